@@ -1,0 +1,87 @@
+// Font tables of the RTF reader and the registry of installed faces.
+// Lookup is a binary search over an index sorted by face name, so that tables
+// of several hundred fonts stay cheap to search for every font change.
+#include "RTFFontTable.h"
+
+#include <algorithm>
+#include <map>
+
+RTFFontTable::RTFFontTable(int capacity) : fCapacity(capacity < 1 ? 1 : capacity) {
+    fEntries.reserve(static_cast<size_t>(fCapacity));
+    fSorted.reserve(static_cast<size_t>(fCapacity));
+}
+
+int RTFFontTable::Find(const std::string &faceName) const {
+    auto it = std::lower_bound(fSorted.begin(), fSorted.end(), faceName,
+                               [this](int idx, const std::string &name) { return At(idx).faceName < name; });
+    if (it != fSorted.end() && At(*it).faceName == faceName)
+        return *it;
+    return -1;
+}
+
+int RTFFontTable::Add(const RTFFontEntry &entry) {
+    if (Count() >= fCapacity)
+        return -1;
+    int index = Count();
+    fEntries.push_back(entry);
+    auto it = std::upper_bound(fSorted.begin(), fSorted.end(), entry.faceName,
+                               [this](const std::string &name, int idx) { return name < At(idx).faceName; });
+    fSorted.insert(it, index);
+    return index;
+}
+
+void RTFFontTable::Clear() {
+    fEntries.clear();
+    fSorted.clear();
+}
+
+int CountPrinterFonts() {
+    return 0;
+}
+
+int RTFFontTableCapacity() {
+    static const int capacity = [] {
+        int n = CountPrinterFonts();
+        return n > 600 ? n + 1 : 600;
+    }();
+    return capacity;
+}
+
+namespace {
+std::map<std::string, uint8_t> &FontRegistry() {
+    // Faces whose glyphs are symbols rather than letters report the symbol
+    // character set; every other face reports 0.
+    static std::map<std::string, uint8_t> registry = {
+        {"Symbol", 2},   {"Wingdings", 2}, {"Wingdings 2", 2}, {"Wingdings 3", 2},
+        {"Webdings", 2}, {"Marlett", 2},   {"MT Extra", 2},    {"Zapf Dingbats", 2},
+    };
+    return registry;
+}
+} // namespace
+
+uint8_t InstalledFontCharSet(const std::string &faceName) {
+    auto &reg = FontRegistry();
+    auto it = reg.find(faceName);
+    return it == reg.end() ? 0 : it->second;
+}
+
+void RegisterInstalledFont(const std::string &faceName, uint8_t charSet) {
+    FontRegistry()[faceName] = charSet;
+}
+
+const char *RTFFamilyWord(uint8_t family) {
+    switch (family) {
+    case 0x10:
+        return "\\froman";
+    case 0x20:
+        return "\\fswiss";
+    case 0x30:
+        return "\\fmodern";
+    case 0x40:
+        return "\\fscript";
+    case 0x50:
+        return "\\fdecor";
+    default:
+        return "\\fnil";
+    }
+}
