@@ -1,0 +1,47 @@
+// IBaseKestrelwood.h: the three-operation reference-counted root of the plug-in service
+// interfaces and of the word-processor add-in's interfaces (Kestrelwood::IBase), with its
+// count template. It is a different root from ::IBase (IBase.h); the two are never mixed.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+namespace Kestrelwood {
+
+// Slots in order: destructor, Retain (adds one reference, returns the new count), Release
+// (drops one reference, returns the new count; the object deletes itself when the count was 1).
+// Counts are plain integers; all counting happens on one thread.
+class IBase {
+public:
+    virtual ~IBase() = default;
+    virtual int Retain() = 0;
+    virtual int Release() = 0;
+
+protected:
+    IBase() = default;
+    IBase(const IBase &) = default;
+    IBase &operator=(const IBase &) = default;
+};
+
+// CBaseObject<T>: derives from the implementation T and adds the count behind T's members.
+// A new object starts with the count 0; whoever keeps it calls Retain.
+template <class T> class CBaseObject : public T {
+public:
+    template <class... Args> explicit CBaseObject(Args &&...args) : T(std::forward<Args>(args)...) {}
+
+    int Retain() override { return ++m_nRefCount; }
+
+    int Release() override {
+        int nCount = --m_nRefCount;
+        if (nCount == 0)
+            delete this;
+        return nCount;
+    }
+
+    int GetRefCount() const { return m_nRefCount; }
+
+private:
+    int m_nRefCount = 0;
+};
+
+} // namespace Kestrelwood

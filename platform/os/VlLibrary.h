@@ -1,0 +1,20 @@
+// Shared-library loading with dlopen. A library named "X.dll" by callers is the
+// file "libX.so" in the same folder here; the name as given is tried first.
+#pragma once
+
+#include <string>
+
+namespace vl::os {
+
+// The file name this system uses for a library: "dir/X.dll" -> "dir/libX.so";
+// other names are returned unchanged.
+std::string NativeLibraryName(const std::string &path);
+
+// Loads the library (RTLD_NOW | RTLD_LOCAL). Returns the handle or null; on
+// failure `error` (when given) receives the loader's message.
+void *LoadSharedLibrary(const std::string &path, std::string *error = nullptr);
+void *FindSymbol(void *handle, const char *name);
+// True when the library was unloaded.
+bool UnloadSharedLibrary(void *handle);
+
+} // namespace vl::os
