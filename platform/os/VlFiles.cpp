@@ -80,7 +80,14 @@ bool GetFileInfo(const std::string &path, FileInfo &info) {
     uint32_t attrs = 0;
     if (S_ISDIR(st.st_mode))
         attrs |= kAttrDirectory;
-    if (::access(path.c_str(), W_OK) != 0 && errno == EACCES)
+    // Read-only: no write bit for the class the caller falls in (owner, group,
+    // others), like a file flag, whatever the caller's privileges.
+    mode_t writeBit = S_IWOTH;
+    if (st.st_uid == ::geteuid())
+        writeBit = S_IWUSR;
+    else if (st.st_gid == ::getegid())
+        writeBit = S_IWGRP;
+    if (!(st.st_mode & writeBit))
         attrs |= kAttrReadOnly;
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
