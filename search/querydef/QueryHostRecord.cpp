@@ -1,0 +1,130 @@
+// CQuery's host record: reading the settings the host editor shows, writing its
+// changes into the document and rewriting the definition file. The file name comes
+// from the definition's config_file and is confined to the definitions folder.
+
+#include "Query.h"
+
+#include "AnsiText.h"
+#include "DefinitionWriter.h"
+#include "LibraryFolder.h"
+#include "PasswordProtection.h"
+#include "QueryDocument.h"
+
+XERCES_CPP_NAMESPACE_USE
+using kelvane::QueryDocument;
+
+namespace {
+
+void read_flag(const QueryDocument &doc, const char16_t *name, int &out) {
+    std::string text;
+    if (doc.read_text(name, text))
+        out = text == "true" ? 1 : 0;
+}
+
+} // namespace
+
+void CQuery::retrieve_host_information(HostInformation *record) {
+    if (!record)
+        return;
+    QueryDocument doc(document_);
+    retrieve_record_name(record->record_name);
+    doc.read_text(u"config_file", record->config_file);
+    doc.read_text(u"host_name", record->host_name);
+    doc.read_text(u"ip_address", record->ip_address);
+    doc.read_text(u"library_type", record->library_type);
+    doc.read_text(u"library_location", record->library_location);
+    doc.read_text(u"description", record->description);
+    doc.read_text(u"host_url", record->host_url);
+    doc.read_text(u"search_prefix", record->search_prefix);
+    doc.read_text(u"retrieve_params", record->retrieve_params);
+    doc.read_text(u"link_url", record->link_url);
+    read_flag(doc, u"user_required", record->user_required);
+    doc.read_text(u"username", record->username);
+    read_flag(doc, u"password_required", record->password_required);
+    std::string stored;
+    if (doc.read_text(u"password", stored)) {
+        std::string password;
+        kelvane::unprotect_password(stored, password);
+        record->password = password;
+    }
+    record->search_one_database_at_a_time = flag(u"search_one_database_at_a_time");
+}
+
+bool CQuery::save_host_information(HostInformation *record) {
+    if (!record || !document_)
+        return false;
+    QueryDocument doc(document_);
+    doc.write_text(u"config_file", record->config_file);
+    doc.write_text(u"host_name", record->host_name);
+    doc.write_text(u"host_url", record->host_url);
+    doc.write_text(u"ip_address", record->ip_address);
+    doc.write_text(u"description", record->description);
+    doc.write_text(u"library_type", record->library_type);
+    doc.write_text(u"library_location", record->library_location);
+    doc.write_text(u"user_required", record->user_required ? "true" : "false");
+    doc.write_text(u"username", record->username);
+    doc.write_text(u"password_required", record->password_required ? "true" : "false");
+    // The password is never written in clear: without a key it is left as it was.
+    std::string sealed;
+    if (kelvane::protect_password(record->password, sealed))
+        doc.write_text(u"password", sealed);
+    else
+        kelvane::report_message("The password could not be protected and was not saved.");
+    doc.write_text(u"search_prefix", record->search_prefix);
+    doc.write_text(u"retrieve_params", record->retrieve_params);
+    doc.write_text(u"link_url", record->link_url);
+
+    // The database list: updated in place when its size matches, else rebuilt at
+    // the end of REC (or left out when the record has no databases).
+    try {
+        size_t n = doc.namespace_elements(u"databases").size();
+        size_t a = record->databases ? static_cast<size_t>(record->databases->GetSize()) : 0;
+        if (n != 0 && n != a + 1) {
+            doc.remove_list(u"databases");
+            n = 0;
+        }
+        if (n != 0) {
+            auto members = doc.members(u"databases");
+            for (size_t c = 0; c < a && c < members.size(); ++c) {
+                const DatabaseInfo *entry = record->databases->GetAt(static_cast<int>(c));
+                DOMElement *member = members[c];
+                if (DOMNode *child = member->getFirstChild()) {
+                    std::u16string text = kelvane::from_ansi(entry->description);
+                    child->setNodeValue(text.c_str());
+                }
+                if (member->getAttributeNode(u"name")) {
+                    std::u16string name = kelvane::from_ansi(entry->name);
+                    member->setAttribute(u"name", name.c_str());
+                }
+            }
+        } else if (a >= 1) {
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (size_t c = 0; c < a; ++c) {
+                const DatabaseInfo *entry = record->databases->GetAt(static_cast<int>(c));
+                entries.emplace_back(entry->name, entry->description);
+            }
+            doc.append_database_list(entries);
+        }
+    } catch (...) {
+    }
+
+    std::string config_file;
+    doc.read_text(u"config_file", config_file);
+    std::string path;
+    if (!kelvane::definition_file_path(config_file, path)) {
+        kelvane::report_message("The definition name \"" + config_file +
+                                "\" is not a valid file name; the definition was not saved.");
+        return false;
+    }
+    std::string text;
+    try {
+        text = kelvane::serialize_definition(document_);
+    } catch (...) {
+        return false;
+    }
+    if (!kelvane::replace_file(path, text)) {
+        kelvane::report_message("File \"" + path + "\"\ncould not be opened.  Check file permissions.");
+        return false;
+    }
+    return true;
+}

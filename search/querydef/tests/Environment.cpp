@@ -1,0 +1,33 @@
+// Starts the XML system once for the test program and points the per-user key of
+// protected passwords at a private folder.
+
+#include "TestSupport.h"
+
+#include <cstdlib>
+
+namespace {
+
+class KelvaneEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kelvane-config-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        config_ = name.data();
+        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+        ASSERT_TRUE(initialize_xerces_xml_system());
+    }
+    void TearDown() override {
+        terminate_xerces_xml_system();
+        std::error_code ec;
+        fs::remove_all(config_, ec);
+    }
+
+private:
+    std::string config_;
+};
+
+[[maybe_unused]] auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new KelvaneEnvironment);
+
+} // namespace
