@@ -86,6 +86,9 @@ void QRY_DOMErrorHandler::note(const char *kind, const SAXParseException &e) {
     text += std::string(kind) + " at file " + file + ", line " + std::to_string(e.getLineNumber()) +
             ", column " + std::to_string(e.getColumnNumber()) +
             "\n   Message: " + kelvane::to_ansi(e.getMessage()) + "\n";
+    // Stop the parser at the first report: the file fails anyway, and going on
+    // could only spend time on a broken or hostile file.
+    throw e;
 }
 
 namespace kelvane {
@@ -150,6 +153,8 @@ bool CQueryFactory::load_file(QueryObjectArray *array, const std::string &path, 
         errors_ += "\nErrors occured, threw a bad alloc exception from attempting to add new query for " +
                    path + " database.\n\n";
         return false;
+    } catch (const SAXParseException &) {
+        // Thrown by the error handler to stop the parser; reported below.
     } catch (const XMLException &e) {
         errors_ += "\nError during parsing: " + path + "\nException message is:  \n" +
                    kelvane::to_ansi(e.getMessage()) + "\n\n";
