@@ -1,0 +1,89 @@
+// What workers and the association manager say to each other: the window message
+// numbers and the blocks passed with them, and the worker interface IFrwgThread that
+// the manager calls from the caller's thread.
+#pragma once
+
+#include "FrwgBase.h"
+#include "IFarrowgate.h"
+
+#include <cstdint>
+
+enum FrwgMessage : uint32_t {
+    kMsgLogin = 1124,       // sent to caller window: LoginRequest*; 1 OK, 2 cancelled
+    kMsgInitInfo = 1125,    // posted to control window: wParam InitInfo*, lParam association
+    kMsgHits = 1126,        // sent to caller window: wParam hits, lParam IHost*
+    kMsgRecord = 1127,      // sent to caller window: RecordNote*; 1 when delivered
+    kMsgSearchReady = 1129, // posted to control window: lParam association
+    kMsgJobDone = 1130,     // posted to control window / sent to caller window
+    kMsgEnded = 1131,       // posted to control window: wParam retry / sent to caller window
+    kMsgStatus = 1132,      // sent to caller window: StatusNote*
+    kMsgError = 1133,       // sent to caller window: StatusNote*
+};
+
+// What the host said at initialisation, in the order the manager copies it.
+struct InitInfo {
+    int32_t version = 0; // 3, 2 or 0
+    // search, present, delete result set, resource report, scan, sort, extended
+    // services, trigger resource control, level-1 segmentation, level-2 segmentation,
+    // concurrent operations, named result sets, resource control, access control
+    int32_t options[14] = {};
+    char implementationId[256] = {};
+    char implementationName[256] = {};
+    char implementationVersion[256] = {};
+    char userInformation[256] = {};
+};
+enum InitOption {
+    kOptSearch,
+    kOptPresent,
+    kOptDelSet,
+    kOptResourceReport,
+    kOptScan,
+    kOptSort,
+    kOptExtendedServices,
+    kOptTriggerResourceCtrl,
+    kOptLevel1Seg,
+    kOptLevel2Seg,
+    kOptConcurrent,
+    kOptNamedResultSets,
+    kOptResourceCtrl,
+    kOptAccessCtrl,
+};
+
+struct LoginRequest {
+    IFarrowgate::IHost *host = nullptr;
+    int32_t requiresUserName = 0;
+    char userName[256] = {};
+    int32_t requiresPassword = 0;
+    char password[256] = {};
+};
+
+struct RecordNote {
+    IFarrowgate::IHost *host;
+    IFarrowgate::IDatabase *database;
+    int32_t syntax;
+    const char *bytes;
+    uint32_t length;
+};
+
+struct StatusNote {
+    IFarrowgate::IHost *host;
+    IFarrowgate::IDatabase *database;
+    const char *text;
+};
+
+class IFrwgThread : public IBase {
+public:
+    virtual int32_t Search(IFarrowgate::IDatabase *database, IFarrowgate::IQuery *query) = 0; // 5
+    virtual void Pause() = 0;                                                                 // 6
+    virtual void Resume() = 0;                                                                // 7
+    virtual void Cancel() = 0;                                                                // 8
+    virtual void Quit() = 0;                                                                  // 9
+    virtual int32_t RequestSearch() = 0;                                                      // 10
+    // Waits for the worker's thread to end (the manager calls it after kMsgEnded).
+    virtual void Join() = 0;
+    virtual const InitInfo &GetInitInfo() const = 0;
+};
+
+// Starts a worker for one association. Returns null when its thread cannot be made.
+IFrwgThread *StartFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
+                             void *association, bool testOnly);

@@ -1,0 +1,395 @@
+// Host file codec, loading and saving, and the saved logins.
+#include "HostFile.h"
+
+#include "DataFolder.h"
+#include "FrwgArchive.h"
+#include "Profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char kHostFileSection[] = "Farrowgate API\\HostFile";
+
+namespace {
+
+enum : uint8_t { kTagDatabase = 1, kTagEnd = 4, kTagInt64 = 12, kTagFields = 13, kTagOptions = 134 };
+
+void SkipUnknown(CArchiveReader &ar, uint8_t tag) {
+    if (tag > 126)
+        ar.Text();
+    else
+        ar.Int32();
+}
+
+void ReadField(SrchAttrItem &f, CArchiveReader &ar) {
+    for (;;) {
+        uint8_t tag = ar.Byte();
+        switch (tag) {
+        case kTagEnd:
+            return;
+        case 135:
+            f.SetName(ar.Text());
+            break;
+        case 14:
+            f.normaliser = ar.Int32();
+            break;
+        case 15:
+            f.use = ar.Int32();
+            break;
+        case 16:
+            f.relation = ar.Int32();
+            break;
+        case 17:
+            f.position = ar.Int32();
+            break;
+        case 18:
+            f.structure = ar.Int32();
+            break;
+        case 19:
+            f.truncation = ar.Int32();
+            break;
+        case 20:
+            f.completeness = ar.Int32();
+            break;
+        default:
+            SkipUnknown(ar, tag);
+        }
+    }
+}
+
+void ReadDatabase(CDatabaseDef &d, CArchiveReader &ar) {
+    for (;;) {
+        uint8_t tag = ar.Byte();
+        switch (tag) {
+        case kTagEnd:
+            return;
+        case 128:
+            d.m_name = ar.Text();
+            break;
+        case 129:
+            d.m_description = ar.Text();
+            break;
+        case 7:
+            d.m_recordType = ar.Int32();
+            break;
+        case 23:
+            d.m_characterSet = ar.Int32();
+            break;
+        case 138:
+            d.m_format = ar.Text();
+            break;
+        case kTagFields: {
+            int32_t n = ar.Int32();
+            // Every field record takes at least its end tag, so a count beyond the
+            // bytes left can only come from a damaged file.
+            if (n < 0 || static_cast<size_t>(n) > ar.Remaining())
+                throw CArchiveError("bad search-field count");
+            d.m_fields.assign(static_cast<size_t>(n), SrchAttrItem{});
+            for (auto &f : d.m_fields)
+                ReadField(f, ar);
+            break;
+        }
+        default:
+            SkipUnknown(ar, tag);
+        }
+    }
+}
+
+void ReadHost(CHost &h, CArchiveReader &ar) {
+    ar.Byte(); // start of record, not checked
+    for (;;) {
+        uint8_t tag = ar.Byte();
+        switch (tag) {
+        case kTagEnd:
+            return;
+        case 128:
+            h.m_name = ar.Text();
+            break;
+        case 129:
+            h.m_description = ar.Text();
+            break;
+        case 130:
+            h.m_address = ar.Text();
+            break;
+        case 131:
+            h.m_location = ar.Text();
+            break;
+        case 132:
+            h.m_libraryType = ar.Text();
+            break;
+        case 133:
+            h.m_url = ar.Text();
+            break;
+        case 5:
+            h.m_port = ar.Int32();
+            break;
+        case 6:
+            h.m_setting6 = ar.Int32();
+            break;
+        case 8:
+            h.m_testStatus = ar.Int32();
+            break;
+        case 10:
+            h.m_setting10 = ar.Int32();
+            break;
+        case 11:
+            h.m_searchEachDatabase = ar.Int32();
+            break;
+        case kTagInt64:
+            h.m_setting12 = ar.Int64();
+            break;
+        case kTagOptions:
+            h.m_options.Load(ar);
+            break;
+        case 21:
+            h.m_requiresUserName = ar.Int32();
+            break;
+        case 22:
+            h.m_requiresPassword = ar.Int32();
+            break;
+        case kTagDatabase: {
+            auto *d = new CDatabaseDef(&h);
+            ReadDatabase(*d, ar);
+            break;
+        }
+        // 136 and 137 (user name, password) are read as unknown tags: the login
+        // comes from the saved logins.
+        default:
+            SkipUnknown(ar, tag);
+        }
+    }
+}
+
+void WriteField(const SrchAttrItem &f, CArchiveWriter &ar) {
+    ar.Byte(135);
+    ar.Text(f.Name());
+    const std::pair<uint8_t, int32_t> ints[] = {{14, f.normaliser},  {15, f.use},       {16, f.relation},
+                                                {17, f.position},    {18, f.structure}, {19, f.truncation},
+                                                {20, f.completeness}};
+    for (auto [tag, v] : ints) {
+        ar.Byte(tag);
+        ar.Int32(v);
+    }
+    ar.Byte(kTagEnd);
+}
+
+void WriteDatabase(const CDatabaseDef &d, CArchiveWriter &ar) {
+    ar.Byte(128);
+    ar.Text(d.m_name);
+    ar.Byte(129);
+    ar.Text(d.m_description);
+    ar.Byte(7);
+    ar.Int32(d.m_recordType);
+    ar.Byte(23);
+    ar.Int32(d.m_characterSet);
+    ar.Byte(138);
+    ar.Text(d.m_format);
+    ar.Byte(kTagFields);
+    ar.Int32(static_cast<int32_t>(d.m_fields.size()));
+    for (const auto &f : d.m_fields)
+        WriteField(f, ar);
+    ar.Byte(kTagEnd);
+}
+
+void WriteHost(const CHost &h, CArchiveWriter &ar) {
+    ar.Byte(0);
+    const std::pair<uint8_t, const std::string *> texts[] = {{128, &h.m_name},        {129, &h.m_description},
+                                                             {130, &h.m_address},     {131, &h.m_location},
+                                                             {132, &h.m_libraryType}, {133, &h.m_url}};
+    for (auto [tag, s] : texts) {
+        ar.Byte(tag);
+        ar.Text(*s);
+    }
+    const std::pair<uint8_t, int32_t> ints[] = {{5, h.m_port},
+                                                {6, h.m_setting6},
+                                                {8, h.m_testStatus},
+                                                {10, h.m_setting10},
+                                                {11, h.m_searchEachDatabase}};
+    for (auto [tag, v] : ints) {
+        ar.Byte(tag);
+        ar.Int32(v);
+    }
+    ar.Byte(kTagInt64);
+    ar.Int64(h.m_setting12);
+    ar.Byte(kTagOptions);
+    h.m_options.Store(ar);
+    ar.Byte(21);
+    ar.Int32(h.m_requiresUserName);
+    ar.Byte(136);
+    ar.Text(h.m_userName);
+    ar.Byte(22);
+    ar.Int32(h.m_requiresPassword);
+    ar.Byte(137);
+    ar.Text(""); // the password lives only in the protected saved logins
+    for (const CDatabaseDef *d : h) {
+        ar.Byte(kTagDatabase);
+        WriteDatabase(*d, ar);
+    }
+    ar.Byte(kTagEnd);
+}
+
+bool FileExists(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+void SetError(std::string *error, const std::string &text) {
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+void WriteHostFile(const CHostArray &hosts, CArchiveWriter &ar) {
+    ar.Int32(static_cast<int32_t>(hosts.size()));
+    for (const CHost *h : hosts)
+        WriteHost(*h, ar);
+}
+
+void ReadHostFile(CHostArray &hosts, CArchiveReader &ar) {
+    int32_t n = ar.Int32();
+    // Every host record takes at least two bytes, so a larger count is damage.
+    if (n < 0 || static_cast<size_t>(n) > ar.Remaining())
+        throw CArchiveError("bad host count");
+    for (int32_t i = 0; i < n; ++i) {
+        auto *h = new CHost();
+        hosts.push_back(h);
+        ReadHost(*h, ar);
+    }
+}
+
+bool LoadHosts(CHostArray &hosts, std::string *error) {
+    std::string path = GetHostFilePath();
+    std::string data;
+    if (!FileExists(path)) {
+        // A missing host file is created empty.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            SetError(error, "Cannot open the host file " + path + ": " + std::strerror(errno));
+            return false;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        data = ss.str();
+    }
+    hosts.m_ownsHosts = 1;
+    hosts.RemoveAll();
+    if (!data.empty()) {
+        CArchiveReader ar(data.data(), data.size());
+        try {
+            ReadHostFile(hosts, ar);
+        } catch (const CArchiveError &e) {
+            SetError(error, "The host file " + path + " is damaged: " + e.what());
+            return false;
+        }
+    }
+    LoadLogins(hosts);
+    return true;
+}
+
+bool SaveHosts(CHostArray &hosts, std::string *error) {
+    SaveLogins(hosts);
+    std::string path = GetHostFilePath();
+    if (hosts.empty() && !FileExists(path))
+        return false;
+    CArchiveWriter ar;
+    WriteHostFile(hosts, ar);
+    // Written beside the old file and renamed over it, so a failed write never
+    // leaves a half-written host list behind.
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        SetError(error, "Cannot write the host file " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const std::string &bytes = ar.Bytes();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            SetError(error, "Cannot write the host file " + path + ": " + std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        SetError(error, "Cannot write the host file " + path + ": " + std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void LoadLogins(CHostArray &hosts) {
+    for (CHost *h : hosts) {
+        auto v = FrwgProfile::GetString(kHostFileSection, h->KeyText());
+        if (!v || v->empty())
+            continue;
+        auto joined = UnprotectSecret(*v);
+        if (!joined) {
+            // A value that does not decode gives an empty login.
+            h->m_userName.clear();
+            h->m_password.clear();
+            continue;
+        }
+        size_t lf = joined->find('\n');
+        h->m_userName = joined->substr(0, lf);
+        if (lf == std::string::npos) {
+            h->m_password.clear();
+        } else {
+            size_t lf2 = joined->find('\n', lf + 1);
+            h->m_password =
+                joined->substr(lf + 1, lf2 == std::string::npos ? std::string::npos : lf2 - lf - 1);
+        }
+    }
+}
+
+void SaveLogin(const CHost &host) {
+    if (host.m_userName.empty() && host.m_password.empty())
+        return;
+    FrwgProfile::WriteString(kHostFileSection, host.KeyText(),
+                             ProtectSecret(host.m_userName + "\n" + host.m_password));
+}
+
+void SaveLogins(const CHostArray &hosts) {
+    FrwgProfile::DeleteRegistryTree(kHostFileSection);
+    for (const CHost *h : hosts)
+        SaveLogin(*h);
+}
+
+void StoreMarkedList(const CDatabaseArray &list, CArchiveWriter &ar) {
+    for (const CDatabaseDef *d : list) {
+        ar.Byte(1);
+        ar.Text(d->m_owner ? d->m_owner->m_address : std::string());
+        ar.Int32(d->m_owner ? d->m_owner->m_port : 0);
+        ar.Text(d->m_name);
+    }
+    ar.Byte(0);
+}
+
+void LoadMarkedList(CDatabaseArray &list, const CHostArray &hosts, CArchiveReader &ar) {
+    while (ar.Byte() != 0) {
+        std::string address = ar.Text();
+        int32_t port = ar.Int32();
+        std::string name = ar.Text();
+        CHost *h = FindHost(hosts, nullptr, address, port);
+        if (!h)
+            continue;
+        if (CDatabaseDef *d = FindDatabase(*h, name))
+            AddUnique(list, d);
+    }
+}

@@ -1,0 +1,162 @@
+// String table of the Z39.50 library. Bib-1 diagnostic texts come from the protocol
+// toolkit's table so that they stay in step with the standard.
+#include "StringTable.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <yaz/diagbib1.h>
+
+namespace {
+
+const std::map<int, const char *> &Table() {
+    static const std::map<int, const char *> t = {
+        {20000, "1 record match."},
+        {20003, "APDU decoding error: %s"},
+        {20004, "APDU encoding error: %s"},
+        {20006, "Farrowgate memory allocation error."},
+        {20007, "Closing..."},
+        {20008, "Connecting to %s:%d..."},
+        {20012, "Internet Hosts"},
+        {20016, "Ready"},
+        {20018, "Failed to connect."},
+        {20020, "Idle"},
+        {20021, "Idle timeout after %d minute(s), quitting..."},
+        {20022, "Initialization failed, quitting..."},
+        {20023, "Initializing..."},
+        {20024, "Logging into %s..."},
+        {20026, "New database"},
+        {20027, "New host"},
+        {20029, "No record matches."},
+        {20030, "(not specified)"},
+        {20031, "%d record matches."},
+        {20034, "Retrieving records %d..%d of %d"},
+        {20035, "Requesting records..."},
+        {20036, "Skipping record %d, record is too large to be downloaded."},
+        {20037, "Present failed, quitting..."},
+        {20038, "Presenting not supported"},
+        {20040, "CANmarc"},
+        {20041, "GRS-1"},
+        {20042, "(not specified)"},
+        {20043, "SUTRS"},
+        {20044, "UKmarc"},
+        {20045, "UNImarc"},
+        {20046, "USmarc"},
+        {20047, "Will retry later."},
+        {20053, "Skipping database - the search does not contain any supported fields. (%s - %s)"},
+        {20054, "Search failed, quitting..."},
+        {20055, "Search failed - no results"},
+        {20056, "Search finished, no records returned."},
+        {20057, "Search finished, %d of %d records returned."},
+        {20058, "Searching database(s): %s..."},
+        {20059, "Searching not supported."},
+        {20060, "Host closed association, quitting..."},
+        {20061, "Host closed connection, quitting..."},
+        {20062, "The host rejected the initialization request. (%s)"},
+        {20065, "Socket error: %s"},
+        {20068, "Timed out waiting for data to arrive."},
+        {20069, "Unexpected APDU received, quitting..."},
+        {20070, "Unsupported database record format #%d (YAZ)"},
+        {20072, "Waiting for the host to respond, %d seconds remaining..."},
+        {20073, "Error Diagnostic: %d (%s). %s"},
+        {20074, "Error Diagnostic: %d (%s)"},
+        // Use attributes of the Bib-1 set, as shown in diagnostics.
+        {10001, "Personal name"},
+        {10002, "Corporate name"},
+        {10003, "Conference name"},
+        {10004, "Title"},
+        {10005, "Title series"},
+        {10006, "Title uniform"},
+        {10007, "ISBN"},
+        {10008, "ISSN"},
+        {10009, "LC card number"},
+        {10012, "Local number"},
+        {10013, "Dewey classification"},
+        {10016, "LC call number"},
+        {10021, "Subject heading"},
+        {10030, "Date"},
+        {10031, "Date of publication"},
+        {10033, "Title key"},
+        {10054, "Code--language"},
+        {10059, "Place of publication"},
+        {10062, "Abstract"},
+        {10063, "Note"},
+        {11003, "Author"},
+        {11004, "Author-name personal"},
+        {11016, "Any"},
+        {11018, "Publisher"},
+        {11035, "Anywhere"},
+        // Socket errors (codes follow the conventional sockets numbering).
+        {33000, "(0) No error"},
+        {43004, "(10004) Interrupted function call"},
+        {43009, "(10009) Bad file descriptor"},
+        {43013, "(10013) Permission denied"},
+        {43014, "(10014) Bad address"},
+        {43022, "(10022) Invalid argument"},
+        {43024, "(10024) Too many open files"},
+        {43035, "(10035) Resource temporarily unavailable"},
+        {43036, "(10036) Operation now in progress"},
+        {43037, "(10037) Operation already in progress"},
+        {43038, "(10038) Socket operation on non-socket"},
+        {43040, "(10040) Message too long"},
+        {43047, "(10047) Address family not supported by protocol family"},
+        {43048, "(10048) Address already in use"},
+        {43049, "(10049) Cannot assign requested address"},
+        {43050, "(10050) Network is down"},
+        {43051, "(10051) Network is unreachable"},
+        {43052, "(10052) Network dropped connection on reset"},
+        {43053, "(10053) Software caused connection abort"},
+        {43054, "(10054) Connection reset by peer"},
+        {43055, "(10055) No buffer space available"},
+        {43056, "(10056) Socket is already connected"},
+        {43057, "(10057) Socket is not connected"},
+        {43058, "(10058) Cannot send after socket shutdown"},
+        {43060, "(10060) Connection timed out"},
+        {43061, "(10061) Connection refused"},
+        {43064, "(10064) Host is down"},
+        {43065, "(10065) No route to host"},
+        {43091, "(10091) Network subsystem is unavailable"},
+        {43093, "(10093) Sockets not initialised"},
+        {44001, "(11001) Host not found"},
+        {44002, "(11002) Non-authoritative host not found"},
+        {44003, "(11003) This is a non-recoverable error"},
+        {44004, "(11004) Valid name, no data record of requested type"},
+        {45000, "(SOCKS4) request granted"},
+        {45091, "(SOCKS4) request rejected or failed"},
+        {45092, "(SOCKS4) request rejected because SOCKS server cannot connect to identd on the client"},
+        {45093, "(SOCKS4) request rejected because the client program and identd report different user-ids"},
+    };
+    return t;
+}
+
+} // namespace
+
+std::string LoadResourceString(int id) {
+    if (id > 8000 && id < 10000) {
+        const char *s = yaz_diag_bib1_str(id - 8000);
+        // The toolkit answers unknown conditions with a generic text; keep it.
+        return s ? s : "";
+    }
+    auto it = Table().find(id);
+    if (it == Table().end() || !it->second)
+        return {};
+    return it->second;
+}
+
+std::string FormatResource(int id, ...) {
+    std::string fmt = LoadResourceString(id);
+    va_list ap;
+    va_start(ap, id);
+    va_list ap2;
+    va_copy(ap2, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt.c_str(), ap);
+    va_end(ap);
+    std::string out;
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), fmt.c_str(), ap2);
+        out.resize(static_cast<size_t>(n));
+    }
+    va_end(ap2);
+    return out;
+}

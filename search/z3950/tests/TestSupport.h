@@ -1,0 +1,85 @@
+// Test support: an isolated settings folder, a yaz-ztest server started on a free
+// local port for one test suite, a tiny TCP server thread for scripted peers, and a
+// sink that records what the association manager reports.
+#pragma once
+
+#include "AssocManager.h"
+#include "IFarrowgate.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ztest {
+
+// A fresh temporary folder (removed by the caller's TearDown if wanted).
+std::string MakeTempDir();
+// Makes the library use a private settings file and key folder below `dir`.
+void UseSettingsIn(const std::string &dir);
+int FreePort();
+bool WaitForPort(int port, int timeoutMs);
+std::string ReadFile(const std::string &path);
+
+class ZtestServer {
+public:
+    bool Start(); // false when yaz-ztest is missing or does not come up
+    void Stop();
+    ~ZtestServer() { Stop(); }
+    int port = 0;
+    std::string log;
+    std::string dir;
+
+private:
+    int m_pid = -1;
+};
+
+// Accepts connections on a local port and runs `serve(fd)` for each, on a thread.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::function<void(int fd)> serve);
+    ~ScriptedPeer();
+    int port = 0;
+
+private:
+    int m_listen = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::function<void(int)> m_serve;
+};
+
+struct Event {
+    std::string kind; // status, error, hits, record, done, finished
+    std::string text;
+    int number = 0;
+};
+
+class RecordingSink : public IFarrowgate::IAssocSink {
+public:
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    void OnAllFinished() override;
+    void OnSearchesDone() override;
+    void OnRecord(IFarrowgate::IDatabaseRecord *record) override;
+    void OnStatus(IFarrowgate::IStatusMsg *status) override;
+    void OnError(IFarrowgate::IStatusMsg *error) override;
+    void OnHits(int32_t hits, IFarrowgate::IHost *host) override;
+
+    // Pumps the caller's messages until `done` holds or the time runs out.
+    bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 15000);
+    std::vector<std::string> Statuses() const;
+    int Count(const std::string &kind) const;
+    bool HasStatus(const std::string &text) const;
+
+    std::vector<Event> events;
+    std::vector<std::string> displayTexts;
+    std::vector<int> recordTypes;
+    int allFinished = 0;
+    int searchesDone = 0;
+};
+
+// A host with one USMARC database "Default" and the usual search fields.
+CHost *MakeHost(CHostArray &owner, const std::string &name, int port, int recordType = 0);
+
+} // namespace ztest
