@@ -48,7 +48,10 @@ void CDirectory::iterator::Advance(int count) {
         return;
     std::string name;
     for (int i = 0; i < count; ++i) {
-        if (!m_listing->Next(name)) {
+        bool more;
+        while ((more = m_listing->Next(name)) && (name == "." || name == ".."))
+            ; // this system may list them anywhere, not only first
+        if (!more) {
             m_listing = nullptr;
             m_folder = nullptr;
             m_entry = CPath();

@@ -1,7 +1,7 @@
-// CP::CDirectory: lists a folder's entries as full paths, files and folders alike,
-// in the system's order, without filtering or sorting ("." and ".." are skipped
-// only at the start). The directory owns the listings its iterators open and
-// must outlive them.
+// CP::CDirectory: lists a folder's entries as full paths, files and folders
+// alike, in the system's order, without filtering or sorting; "." and ".." are
+// never returned (this system may list them anywhere, not only first). The
+// directory owns the listings its iterators open and must outlive them.
 #pragma once
 
 #include "CPPath.h"

@@ -189,47 +189,46 @@ bool CPath::IsDirectory() const {
     return !m_path.empty() && vl::os::IsFolder(GetUtf8());
 }
 
-void CPath::GetPart(int kind, std::u16string &out) const {
+bool CPath::PartOf(int kind, std::u16string &out) const {
     if (kind < kPartWhole || kind > kPartFileUrl)
-        return;
+        return false;
     if (m_path.empty()) {
         out.clear();
-        return;
+        return true;
     }
     switch (kind) {
     case kPartWhole:
         out = m_path;
-        return;
+        return true;
     case kPartFileName:
         out = FileNameOf(m_path);
-        return;
+        return true;
     case kPartFolder: {
         size_t pos = m_path.rfind(kPathSeparator);
         if (pos == std::u16string::npos)
             out.clear();
         else
             out = pos == 0 ? std::u16string(1, kPathSeparator) : m_path.substr(0, pos);
-        return;
+        return true;
     }
     case kPartRoot:
         out = IsSeparator(m_path[0]) ? std::u16string(1, kPathSeparator) : std::u16string();
-        return;
+        return true;
     case kPartExtensionWithDot:
     case kPartExtension: {
         std::u16string name = FileNameOf(m_path);
         size_t dot = name.rfind(u'.');
         if (dot == std::u16string::npos)
-            return;
+            return false;
         out = name.substr(kind == kPartExtension ? dot + 1 : dot);
-        return;
+        return true;
     }
-    case kPartFileUrl: {
+    default: { // kPartFileUrl
         if (!IsSeparator(m_path[0]))
-            return; // only absolute paths name a file URL
-        std::string bytes = GetUtf8();
+            return false; // only absolute paths name a file URL
         std::string url = "file://";
         static const char hex[] = "0123456789ABCDEF";
-        for (unsigned char c : bytes) {
+        for (unsigned char c : GetUtf8()) {
             if (IsUrlSafe(c)) {
                 url.push_back(static_cast<char>(c));
             } else {
@@ -239,28 +238,22 @@ void CPath::GetPart(int kind, std::u16string &out) const {
             }
         }
         if (url.size() > 2084)
-            return; // longer than the longest URL callers accept
+            return false; // longer than the longest URL callers accept
         out = vl::os::Utf8ToWide(url);
-        return;
+        return true;
     }
-    default:
-        return;
     }
+}
+
+void CPath::GetPart(int kind, std::u16string &out) const {
+    PartOf(kind, out);
 }
 
 void CPath::GetPart(int kind, std::string &out, int mode) const {
     try {
         std::u16string wide;
-        bool set = kind >= kPartWhole && kind <= kPartFileUrl;
-        if (set && !m_path.empty()) {
-            std::u16string marker(1, u'\x1');
-            wide = marker;
-            GetPart(kind, wide);
-            if (wide == marker)
-                return; // the part is missing: leave the output unchanged
-        } else if (!set) {
-            return;
-        }
+        if (!PartOf(kind, wide))
+            return; // unknown kind or missing part: the output stays as it was
         CStringConverter converter(wide, mode);
         out = converter.GetNarrow();
     } catch (...) {

@@ -85,6 +85,9 @@ public:
     CFileType GetFileType() const;
 
 private:
+    // The part into `out`; false (and `out` untouched) when there is none.
+    bool PartOf(int kind, std::u16string &out) const;
+
     std::u16string m_path;
 };
 

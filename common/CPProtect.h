@@ -46,6 +46,8 @@ std::u16string ProtectionPassPhrase();
 std::string ScrambleKey();
 void SetProtectionPassPhrase(const std::u16string &passPhrase);
 void SetScrambleKey(const std::string &scrambleKey);
+// Forgets both secrets, so the next need reads them from the settings again.
+void ResetProtectionSecrets();
 
 // The per-user key file; "" restores the default (protection.key in
 // vl::os::UserConfigFolder()). Forgets any key already loaded.
