@@ -1,0 +1,332 @@
+// Searches through the association manager against a real yaz-ztest server: the
+// status sequence and records of a search, the type-1 queries the normalisers send,
+// the association limits, a closed port, and peers that send damaged data.
+#include "AssocManager.h"
+#include "FrwgThread.h"
+#include "ObjectModel.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace ztest;
+
+namespace {
+
+class LiveSearch : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        UseSettingsIn(MakeTempDir());
+        s_server = new ZtestServer();
+        if (!s_server->Start()) {
+            delete s_server;
+            s_server = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override {
+        if (!s_server)
+            GTEST_SKIP() << "yaz-ztest is not available";
+        manager = new CBaseObject<ZFarrowgate::ZAssocManager>();
+        manager->AddRef();
+        manager->Start(&sink);
+    }
+    void TearDown() override {
+        if (!manager)
+            return;
+        manager->QuitAll();
+        sink.PumpUntil([&] { return manager->GetAssociationCount() == 0; }, 10000);
+        manager->Release();
+    }
+
+    // Searches `term` in `field` of every host's first database.
+    int Search(const std::string &field, const std::string &term, std::vector<CHost *> list) {
+        auto *query = new CBaseObject<ZFarrowgate::ZQuery>();
+        query->AddRef();
+        query->AddItem(0, field.c_str(), term.c_str());
+        auto *dbs = new CBaseObject<ZFarrowgate::ZDatabases>();
+        dbs->AddRef();
+        for (CHost *h : list)
+            dbs->m_list.push_back(h->front());
+        int jobs = manager->Search(query, dbs);
+        query->Release();
+        dbs->Release();
+        return jobs;
+    }
+
+    bool WaitDone(int timeoutMs = 20000) {
+        return sink.PumpUntil([&] { return sink.searchesDone > 0 && manager->GetJobCount() == 0; },
+                              timeoutMs);
+    }
+
+    static ZtestServer *s_server;
+    RecordingSink sink;
+    IFarrowgate::IAssocManager *manager = nullptr;
+    CHostArray hosts;
+};
+
+ZtestServer *LiveSearch::s_server = nullptr;
+
+TEST_F(LiveSearch, TwentyFiveHitsArePresentedInBatchesOfTen) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    EXPECT_EQ(Search("Any", "25", {h}), 1);
+    ASSERT_TRUE(WaitDone());
+    std::vector<std::string> expected = {"Connecting to 127.0.0.1:" + std::to_string(s_server->port) + "...",
+                                         "Initializing...",
+                                         "Idle",
+                                         "Searching database(s): Default...",
+                                         "25 record matches.",
+                                         "Requesting records...",
+                                         "Retrieving records 1..10 of 25",
+                                         "Requesting records...",
+                                         "Retrieving records 11..20 of 25",
+                                         "Requesting records...",
+                                         "Retrieving records 21..25 of 25",
+                                         "Search finished, 25 of 25 records returned."};
+    EXPECT_EQ(sink.Statuses(), expected);
+    ASSERT_EQ(sink.displayTexts.size(), 25u);
+    EXPECT_EQ(sink.Count("hits"), 1);
+    EXPECT_EQ(sink.events[4].kind, "hits");
+    EXPECT_EQ(sink.events[4].number, 25);
+    for (const auto &text : sink.displayTexts) {
+        EXPECT_EQ(text.rfind("Host/Database: ztest/Default\nLeader\t", 0), 0u);
+        EXPECT_NE(text.find("\r\n245\t\x87"
+                            "a"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(h->m_options.GetBit(0), true);  // search offered
+    EXPECT_EQ(h->m_options.GetBit(6), false); // access control not offered
+}
+
+TEST_F(LiveSearch, NoHitsGivesNoRecords) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    Search("Any", "0", {h});
+    ASSERT_TRUE(WaitDone());
+    EXPECT_TRUE(sink.HasStatus("No record matches."));
+    EXPECT_TRUE(sink.HasStatus("Search finished, no records returned."));
+    EXPECT_EQ(sink.Count("record"), 0);
+    EXPECT_EQ(sink.Count("hits"), 0);
+}
+
+TEST_F(LiveSearch, SutrsRecordsArriveAsText) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port, 2);
+    Search("Any", "3", {h});
+    ASSERT_TRUE(WaitDone());
+    ASSERT_EQ(sink.displayTexts.size(), 3u);
+    EXPECT_EQ(sink.recordTypes[0], 2);
+    EXPECT_EQ(sink.displayTexts[0].rfind("Database: Default\n", 0), 0u);
+}
+
+TEST_F(LiveSearch, NormalisedTermsReachTheServer) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    struct Case {
+        const char *field, *term, *pqf;
+    } const cases[] = {
+        {"Author", "Smith, John R.", "@attr 1=1003 \"Smith John R.\""},
+        {"AuthorInitials", "Smith, John Ronald", "@attr 1=1003 \"Smith JR\""},
+        {"Year", "March 5, 1998", "@attr 1=31 1998/03/05"},
+        {"Title", "The Theory of Everything", "@attr 1=4 \"Theory Everything\""},
+        {"Title", "smith*", "@attr 1=4 @attr 5=1 smith"},
+        {"Subject", "smith*", "@attr 1=21 @attr 5=1 smith"},
+    };
+    for (const auto &c : cases) {
+        sink.searchesDone = 0;
+        Search(c.field, c.term, {h});
+        ASSERT_TRUE(WaitDone()) << c.term;
+    }
+    std::string log = ReadFile(s_server->log);
+    for (const auto &c : cases)
+        EXPECT_NE(log.find(std::string("RPN @attrset Bib-1 ") + c.pqf), std::string::npos) << c.pqf << "\n"
+                                                                                           << log;
+}
+
+TEST_F(LiveSearch, TenHostsNeverExceedEightAssociations) {
+    std::vector<CHost *> list;
+    for (int i = 0; i < 10; ++i)
+        list.push_back(MakeHost(hosts, "host" + std::to_string(i), s_server->port));
+    EXPECT_EQ(Search("Any", "2", list), 10);
+    int most = 0;
+    bool done = sink.PumpUntil(
+        [&] {
+            most = std::max(most, manager->GetAssociationCount());
+            return manager->GetJobCount() == 0;
+        },
+        30000);
+    ASSERT_TRUE(done);
+    EXPECT_LE(most, 8);
+    EXPECT_EQ(most, 8);
+    EXPECT_EQ(sink.Count("record"), 20);
+    EXPECT_EQ(sink.Count("hits"), 10);
+}
+
+TEST_F(LiveSearch, SearchEachDatabaseMakesOneJobPerDatabase) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    for (int i = 0; i < 2; ++i) {
+        auto *d = new CDatabaseDef(h);
+        d->m_name = "Default";
+        d->m_fields = h->front()->m_fields;
+    }
+    auto *dbs = new CBaseObject<ZFarrowgate::ZDatabases>();
+    dbs->AddRef();
+    dbs->m_list.assign(h->begin(), h->end());
+    auto *query = new CBaseObject<ZFarrowgate::ZQuery>();
+    query->AddRef();
+    query->AddItem(0, "Any", "1");
+    EXPECT_EQ(manager->Search(query, dbs), 1);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(sink.Count("record"), 1);
+    h->m_searchEachDatabase = 1;
+    sink.searchesDone = 0;
+    EXPECT_EQ(manager->Search(query, dbs), 3);
+    EXPECT_LE(manager->GetAssociationCount(), 3);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(sink.Count("record"), 4);
+    query->Release();
+    dbs->Release();
+}
+
+TEST_F(LiveSearch, ClosedPortReportsConnectionRefusedPromptly) {
+    CHost *h = MakeHost(hosts, "closed", FreePort());
+    Search("Any", "1", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 5000));
+    EXPECT_TRUE(sink.HasStatus("Socket error: (10061) Connection refused"));
+    EXPECT_EQ(manager->GetJobCount(), 0);
+    EXPECT_EQ(sink.Count("record"), 0);
+}
+
+TEST_F(LiveSearch, UnsupportedFieldSkipsTheDatabase) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    Search("NoSuchField", "x", {h});
+    ASSERT_TRUE(WaitDone());
+    EXPECT_TRUE(sink.HasStatus(
+        "Skipping database - the search does not contain any supported fields. (ztest - Test database)"));
+}
+
+TEST_F(LiveSearch, ServerDiagnosticIsAnError) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    h->front()->m_name = "x"; // yaz-ztest answers unknown databases with diagnostic 109
+    Search("Any", "1", {h});
+    ASSERT_TRUE(WaitDone());
+    ASSERT_GE(sink.Count("error"), 1);
+    bool found = false;
+    for (const auto &e : sink.events)
+        found |= e.kind == "error" && e.text.rfind("Error Diagnostic: 109 (", 0) == 0;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LiveSearch, LoginPromptCancelledEndsTheAssociation) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    h->m_requiresPassword = 1;
+    Search("Any", "1", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000));
+    EXPECT_TRUE(sink.HasStatus("Initialization failed, quitting..."));
+    EXPECT_EQ(manager->GetJobCount(), 0);
+}
+
+class FixedLogin : public IFarrowgate::ILoginPrompt {
+public:
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    int32_t PromptLogin(const char *caption, int32_t, char *user, int32_t, char *password,
+                        int32_t *remember) override {
+        seenCaption = caption;
+        std::strcpy(user, "alice");
+        std::strcpy(password, "s3cret");
+        *remember = 1;
+        return 1;
+    }
+    std::string seenCaption;
+};
+
+TEST_F(LiveSearch, LoginIsSentAndRememberedProtected) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    h->m_requiresUserName = 1;
+    h->m_requiresPassword = 1;
+    FixedLogin prompt;
+    manager->SetLoginPrompt(&prompt);
+    Search("Any", "1", {h});
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(prompt.seenCaption, "Logging into ztest...");
+    EXPECT_EQ(sink.Count("record"), 1);
+    EXPECT_EQ(h->m_userName, "alice");
+    EXPECT_NE(ReadFile(s_server->log).find("Auth open"), std::string::npos);
+    std::string settings = ReadFile(std::string(getenv("XDG_CONFIG_HOME")) + "/Vellicor/FrwgAPI.settings");
+    EXPECT_NE(settings.find("ztest:127.0.0.1:"), std::string::npos);
+    EXPECT_EQ(settings.find("s3cret"), std::string::npos);
+    EXPECT_EQ(settings.find("alice"), std::string::npos);
+}
+
+TEST_F(LiveSearch, CancelStopsPresentation) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    Search("Any", "100", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.Count("record") >= 1; }));
+    manager->CancelAll();
+    ASSERT_TRUE(WaitDone());
+    EXPECT_LT(sink.Count("record"), 100);
+    auto statuses = sink.Statuses();
+    EXPECT_EQ(statuses.back().rfind("Search finished, ", 0), 0u);
+}
+
+// Peers that misbehave: the association ends with a clear status, nothing crashes.
+class BadPeer : public LiveSearch {};
+
+void ServeAfterInit(int fd, const std::string &reply) {
+    char buf[4096];
+    if (recv(fd, buf, sizeof buf, 0) <= 0)
+        return;
+    send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    // Hold the connection until the client goes away.
+    while (recv(fd, buf, sizeof buf, 0) > 0) {
+    }
+}
+
+TEST_F(BadPeer, GarbageGivesADecodingError) {
+    ScriptedPeer peer([](int fd) { ServeAfterInit(fd, std::string("\x01\x02garbage that is not BER", 25)); });
+    CHost *h = MakeHost(hosts, "bad", peer.port);
+    Search("Any", "1", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000));
+    bool decodeError = false;
+    for (const auto &s : sink.Statuses())
+        decodeError |= s.rfind("APDU decoding error: ", 0) == 0;
+    EXPECT_TRUE(decodeError);
+    EXPECT_TRUE(sink.HasStatus("Initialization failed, quitting..."));
+}
+
+TEST_F(BadPeer, HugeLengthIsRefusedWithoutUnboundedAllocation) {
+    ScriptedPeer peer([](int fd) {
+        char buf[4096];
+        if (recv(fd, buf, sizeof buf, 0) <= 0)
+            return;
+        // An init response that claims 1 GB, then keeps sending filler.
+        std::string head = "\xBC\x84\x40\x00\x00\x00";
+        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        std::string filler(65536, 'x');
+        for (int i = 0; i < 400; ++i)
+            if (send(fd, filler.data(), filler.size(), MSG_NOSIGNAL) <= 0)
+                break;
+    });
+    CHost *h = MakeHost(hosts, "huge", peer.port);
+    Search("Any", "1", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 15000));
+    EXPECT_TRUE(
+        sink.HasStatus("APDU decoding error: the host sent a message larger than the limit of 16 MB"));
+}
+
+TEST_F(BadPeer, ClosedConnectionIsReported) {
+    ScriptedPeer peer([](int fd) {
+        char buf[4096];
+        recv(fd, buf, sizeof buf, 0);
+    });
+    CHost *h = MakeHost(hosts, "closer", peer.port);
+    Search("Any", "1", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000));
+    EXPECT_TRUE(sink.HasStatus("Host closed connection, quitting..."));
+}
+
+} // namespace
