@@ -45,7 +45,8 @@ public:
     const TSortEntry *fTables[256] = {}; // by lead byte; index 0 for codes below 128
     int fReverseSecondary = 0;
 
-protected:
+private:
+    friend struct LanguageSortAccess;
     std::vector<std::vector<TSortEntry>> fOwned; // storage behind fTables
 };
 

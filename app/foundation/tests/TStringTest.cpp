@@ -12,7 +12,7 @@ TEST(TString, ConstructAssignAndEdit) {
     EXPECT_STREQ(TString(s, 4, 100), "o");
     EXPECT_STREQ(TString(s, 9, 1), "");
     EXPECT_STREQ(TString('x'), "x");
-    EXPECT_STREQ(TString(static_cast<const char*>(nullptr)), "");
+    EXPECT_STREQ(TString(static_cast<const char *>(nullptr)), "");
 
     TString t;
     t.Assign(s);

@@ -44,13 +44,13 @@ TEST_F(DateTest, Validity) {
         int year, month, day;
         bool valid;
     } cases[] = {
-        {1998, 0, 0, true},    {1998, 2, 29, false}, {2000, 2, 29, true},  {1900, 2, 29, false},
-        {3200, 2, 29, false},  {3200, 2, 28, true},  {2004, 2, 29, true},  {1998, 0, 5, false},
-        {1998, 13, 0, false},  {0, 1, 1, false},     {1998, 4, 31, false}, {1998, 4, 30, true},
-        {1998, 12, 31, true},  {1998, 1, 32, false}, {1998, -1, 0, false}, {1998, 1, -1, false},
-        {-44, 3, 15, true},    {1998, 6, 0, true},   {1998, 11, 31, false}, {1998, 9, 30, true},
+        {1998, 0, 0, true},   {1998, 2, 29, false}, {2000, 2, 29, true},   {1900, 2, 29, false},
+        {3200, 2, 29, false}, {3200, 2, 28, true},  {2004, 2, 29, true},   {1998, 0, 5, false},
+        {1998, 13, 0, false}, {0, 1, 1, false},     {1998, 4, 31, false},  {1998, 4, 30, true},
+        {1998, 12, 31, true}, {1998, 1, 32, false}, {1998, -1, 0, false},  {1998, 1, -1, false},
+        {-44, 3, 15, true},   {1998, 6, 0, true},   {1998, 11, 31, false}, {1998, 9, 30, true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         TVuzDate d;
         d.SetYear(static_cast<int16_t>(c.year));
         d.SetMonth(static_cast<int16_t>(c.month));
@@ -83,7 +83,7 @@ TEST_F(DateTest, CenturyOption) {
 TEST_F(DateTest, Parse) {
     struct Case {
         int order;
-        const char* text;
+        const char *text;
         int year, month, day;
         bool valid;
     } cases[] = {
@@ -98,7 +98,7 @@ TEST_F(DateTest, Parse) {
         {2, "1998", 1998, 0, 0, true},
         {2, "///1998", 1998, 0, 0, true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         TVuzDate::sDateOrder = static_cast<int16_t>(c.order);
         TVuzDate d;
         d.SetOtherInfo("old");
@@ -120,14 +120,14 @@ TEST_F(DateTest, Display) {
     may7.SetDate(7, 5, 1998, "Spring");
     struct Case {
         int order, century, padMonth, padDay;
-        const char* separator;
-        const char* expected;
+        const char *separator;
+        const char *expected;
     } cases[] = {
-        {0, 0, 1, 1, "/", "05/07/98"}, {0, 1, 1, 1, "/", "05/07/1998"}, {1, 1, 1, 1, ".", "07.05.1998"},
-        {2, 1, 1, 1, "-", "1998-05-07"}, {0, 0, 0, 0, "/", "5/7/98"},   {0, 0, 2, 2, "/", "5/7/98"},
+        {0, 0, 1, 1, "/", "05/07/98"},   {0, 1, 1, 1, "/", "05/07/1998"}, {1, 1, 1, 1, ".", "07.05.1998"},
+        {2, 1, 1, 1, "-", "1998-05-07"}, {0, 0, 0, 0, "/", "5/7/98"},     {0, 0, 2, 2, "/", "5/7/98"},
         {3, 0, 1, 1, "/", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         TVuzDate::sDateOrder = static_cast<int16_t>(c.order);
         TVuzDate::sCenturyOption = c.century;
         TVuzDate::sPadMonth = c.padMonth;
@@ -149,11 +149,10 @@ TEST_F(DateTest, Display) {
 
 TEST_F(DateTest, DayYearAndMonthFormatters) {
     TVuzDate::sOrdinalDays = 1;
-    const char* days[][2] = {{"1", "01st"},  {"2", "02nd"},  {"3", "03rd"},  {"4", "04th"},
-                             {"11", "11th"}, {"12", "12th"}, {"13", "13th"}, {"21", "21st"},
-                             {"22", "22nd"}, {"23", "23rd"}, {"31", "31st"}, {"0", ""},
-                             {"32", ""}};
-    for (const auto& d : days) {
+    const char *days[][2] = {{"1", "01st"},  {"2", "02nd"},  {"3", "03rd"},  {"4", "04th"},  {"11", "11th"},
+                             {"12", "12th"}, {"13", "13th"}, {"21", "21st"}, {"22", "22nd"}, {"23", "23rd"},
+                             {"31", "31st"}, {"0", ""},      {"32", ""}};
+    for (const auto &d : days) {
         TString out;
         EXPECT_STREQ(FormatDateDay(out, static_cast<int16_t>(std::atoi(d[0])), 1), d[1]) << d[0];
     }
