@@ -85,6 +85,12 @@ struct TestProxy {
         return seen;
     }
 
+    // Recorded before the reply goes out, so the client sees it once connected.
+    void Record(const std::string &got) {
+        std::lock_guard lk(mu);
+        seen = got;
+    }
+
     void Serve(int fd) {
         std::string got;
         bool granted = false;
@@ -96,6 +102,7 @@ struct TestProxy {
                 return;
             std::string reply = {'\0',  static_cast<char>(code), got[2], got[3], got[4], got[5], got[6],
                                  got[7]};
+            Record(got);
             send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             granted = code == 90;
         } else {
@@ -128,12 +135,9 @@ struct TestProxy {
             }
             std::string reply = {
                 '\x05', static_cast<char>(code), '\0', '\x01', '\x7F', '\0', '\0', '\x01', '\0', '\0'};
+            Record(got);
             send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             granted = code == 0;
-        }
-        {
-            std::lock_guard lk(mu);
-            seen = got;
         }
         if (granted)
             Relay(fd, targetPort);
