@@ -1,7 +1,9 @@
 // Loading definition files, making new definitions from a template, and the error
 // report (see QueryFactory.h). The files are read by the library itself and handed
-// to the parser from memory, so no path is ever taken as a URL; external entities
-// resolve to nothing.
+// to the parser from memory, so no path is ever taken as a URL. The parser resolves
+// no external entity and no external DTD: a definition that needs one fails with
+// the parser's "unable to open" error instead of reaching the file system or the
+// network.
 
 #include "QueryFactory.h"
 
@@ -23,7 +25,6 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 XERCES_CPP_NAMESPACE_USE
@@ -34,15 +35,6 @@ namespace {
 constexpr size_t kMaxDefinitionBytes = 16u << 20;
 
 std::string g_name_filter;
-
-// Every external entity and external DTD subset reads as empty.
-class NoExternalEntities : public XMLEntityResolver {
-public:
-    InputSource *resolveEntity(XMLResourceIdentifier *) override {
-        static const XMLByte empty[1] = {0};
-        return new MemBufInputSource(empty, 0, u"", false);
-    }
-};
 
 bool read_whole_file(const std::string &path, std::string &out, std::string &why) {
     std::ifstream in(path, std::ios::binary);
@@ -113,7 +105,6 @@ bool CQueryFactory::make_parser() {
     try {
         parser_.reset();
         security_ = std::make_unique<SecurityManager>();
-        resolver_ = std::make_unique<NoExternalEntities>();
         parser_ = std::make_unique<XercesDOMParser>();
         security_->setEntityExpansionLimit(1000);
         parser_->setValidationScheme(XercesDOMParser::Val_Auto);
@@ -123,7 +114,6 @@ bool CQueryFactory::make_parser() {
         parser_->setLoadSchema(false);
         parser_->setLoadExternalDTD(false);
         parser_->setDisableDefaultEntityResolution(true);
-        parser_->setXMLEntityResolver(resolver_.get());
         parser_->setSecurityManager(security_.get());
         parser_->setCreateEntityReferenceNodes(false);
         parser_->setErrorHandler(&handler_);

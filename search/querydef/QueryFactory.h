@@ -5,7 +5,8 @@
 //
 // Contract: one factory per load call; it owns its parser and error handler. The
 // documents it parses pass to the CQuery objects. The XML system must be started.
-// The parser never fetches external entities or DTDs and limits entity expansion.
+// The parser never opens external entities or DTDs (a file that refers to one
+// fails to load) and limits entity expansion.
 // Not thread-safe; the name filter is one process-wide value without a lock.
 #pragma once
 
@@ -20,7 +21,6 @@
 XERCES_CPP_NAMESPACE_BEGIN
 class XercesDOMParser;
 class SecurityManager;
-class XMLEntityResolver;
 XERCES_CPP_NAMESPACE_END
 
 // Receives the parser's warnings and errors for the current file.
@@ -77,7 +77,6 @@ private:
 
     // Declared before the parser so that they outlive it.
     std::unique_ptr<XERCES_CPP_NAMESPACE::SecurityManager> security_;
-    std::unique_ptr<XERCES_CPP_NAMESPACE::XMLEntityResolver> resolver_;
     QRY_DOMErrorHandler handler_;
     std::unique_ptr<XERCES_CPP_NAMESPACE::XercesDOMParser> parser_;
     std::string errors_;

@@ -31,3 +31,9 @@ private:
 [[maybe_unused]] auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new KelvaneEnvironment);
 
 } // namespace
+
+// The XML parser keeps a few bytes it allocated for a document it refused (an
+// external DTD or entity it would not open); that is the parser's own, not ours.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libxerces-c";
+}

@@ -93,15 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedFiles,
                                                    "Errors occured, no output available."},
                                            BadFile{"missing.xml", "could not be opened"}));
 
-TEST(ExternalEntities, ResolveToNothing) {
-    CQuery *q = nullptr;
-    auto array = load_fixture("malformed/external_entity.xml", &q);
-    ASSERT_NE(q, nullptr);
-    std::string name;
-    q->retrieve_database_host_name(name);
-    EXPECT_EQ(name, "beforeafter");
-}
-
 TEST_F(Factory, AnExternalDtdIsNeverRead) {
     // The DTD would make the file valid; since it is not read, validation fails.
     write_text_file(root_ / "grammar.dtd", "<!ELEMENT REC (h)><!ATTLIST REC name CDATA #REQUIRED>"
@@ -113,6 +104,7 @@ TEST_F(Factory, AnExternalDtdIsNeverRead) {
     CQueryFactory factory;
     EXPECT_FALSE(factory.load_file(&array, (defs() / "withdtd.xml").string(), nullptr));
     EXPECT_NE(factory.errors().find("withdtd.xml"), std::string::npos);
+    EXPECT_NE(factory.errors().find("unable to open DTD document"), std::string::npos) << factory.errors();
     // The same grammar inside the file validates: the failure above is the refusal.
     write_text_file(defs() / "inline.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE REC [" +
                                                read_text_file(root_ / "grammar.dtd") +

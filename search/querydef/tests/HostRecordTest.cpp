@@ -48,8 +48,11 @@ TEST_F(HostRecord, SavedPasswordIsProtectedInTheFileAndReadsBack) {
     HostInformation r;
     q->retrieve_host_information(&r);
     r.password = "n\xE9w s\x80cret";
+    r.user_required = 0;
     ASSERT_TRUE(q->save_host_information(&r));
     std::string file = read_text_file(defs() / "login.xml");
+    EXPECT_NE(file.find("<user_required>false</user_required>"), std::string::npos);
+    EXPECT_NE(file.find("<password_required>true</password_required>"), std::string::npos);
     EXPECT_EQ(file.find("s\x80"
                         "cret"),
               std::string::npos);
@@ -155,7 +158,19 @@ TEST_F(HostRecord, DatabaseListIsUpdatedInPlaceRebuiltOrRemoved) {
     ASSERT_TRUE(q->save_host_information(&r));
     file = read_text_file(defs() / "login.xml");
     EXPECT_GT(file.find("<databases"), file.find("<search>")) << file;
+    EXPECT_NE(file.find("<databases xmlns=\"databases\"><database name=\"X\">Ex</database>\n"),
+              std::string::npos);
     EXPECT_NE(file.find("<database name=\"Z\">Zed</database>\n</databases>\n</REC>\n"), std::string::npos);
+    {
+        // The rebuilt list reads back as a list.
+        QueryObjectArray reread;
+        CQueryFactory factory;
+        int at = -1;
+        ASSERT_TRUE(factory.load_file(&reread, (defs() / "login.xml").string(), &at));
+        DatabaseArray *dbs = reread.get_element(at)->retrieve_database_array();
+        ASSERT_EQ(dbs->GetSize(), 3);
+        EXPECT_EQ(dbs->GetAt(2)->name, "Z");
+    }
 
     // None: no list afterwards.
     r.databases->remove_all();

@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include <functional>
+
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -14,41 +16,43 @@ protected:
 };
 
 TEST_F(Settings, TextsAreReadByNameAtAnyDepthFirstInDocumentOrder) {
+    using Read = std::function<void(CQuery &, std::string &)>;
     struct Case {
-        void (CQuery::*read)(std::string &);
+        const char *what;
+        Read read;
         const char *expected;
     } cases[] = {
-        {&CQuery::retrieve_database_host_name, "Example Library Catalogue"},
-        {&CQuery::retrieve_ip_address, "https://search.example.org/cgi/find"},
-        {&CQuery::get_url_address, "https://search.example.org/cgi/find"},
-        {&CQuery::retrieve_config_file_name, "hosts"},
-        {&CQuery::retrieve_database_capture_format, "Example XML"},
-        {&CQuery::retrieve_type_data_stream, "cvnxml"},
-        {&CQuery::retrieve_key_ut, "UT"},
-        {&CQuery::retrieve_get_url, "https://search.example.org/get?id="},
-        {&CQuery::retrieve_number_of_documents, "50"},
-        {&CQuery::retrieve_records_by_recid_format, "https://search.example.org/cgi/fetch?ids=%s"},
-        {&CQuery::get_retrieve_params, "https://search.example.org/cgi/fetch?ids=%s"},
+        {"host_name", &CQuery::retrieve_database_host_name, "Example Library Catalogue"},
+        {"ip_address", &CQuery::retrieve_ip_address, "https://search.example.org/cgi/find"},
+        {"url address", &CQuery::get_url_address, "https://search.example.org/cgi/find"},
+        {"config_file", &CQuery::retrieve_config_file_name, "hosts"},
+        {"capture_format", &CQuery::retrieve_database_capture_format, "Example XML"},
+        {"type_data_stream", &CQuery::retrieve_type_data_stream, "cvnxml"},
+        {"key_ut", &CQuery::retrieve_key_ut, "UT"},
+        {"GET", &CQuery::retrieve_get_url, "https://search.example.org/get?id="},
+        {"num_recs_to_display", &CQuery::retrieve_number_of_documents, "50"},
+        {"retrieve_params", &CQuery::retrieve_records_by_recid_format,
+         "https://search.example.org/cgi/fetch?ids=%s"},
+        {"retrieve_params again", &CQuery::get_retrieve_params,
+         "https://search.example.org/cgi/fetch?ids=%s"},
         // link_url stands three levels down, inside search.
-        {&CQuery::get_link_url, "https://www.example.org/record/%s"},
-        {&CQuery::retrieve_formatted_linkout, "https://www.example.org/record/%s"},
-        {&CQuery::retrieve_record_name, "Example Library"},
+        {"link_url", &CQuery::get_link_url, "https://www.example.org/record/%s"},
+        {"linkout", &CQuery::retrieve_formatted_linkout, "https://www.example.org/record/%s"},
+        {"record name", &CQuery::retrieve_record_name, "Example Library"},
     };
     for (const Case &c : cases) {
         std::string out = "previous";
-        (q_->*c.read)(out);
-        EXPECT_EQ(out, c.expected);
+        c.read(*q_, out);
+        EXPECT_EQ(out, c.expected) << c.what;
     }
 }
 
 TEST_F(Settings, MissingOrEmptyElementsLeaveTheOutputAsGiven) {
-    void (CQuery::*reads[])(std::string &) = {&CQuery::get_search_prefix,
-                                              &CQuery::retrieve_general_search_params};
-    for (auto read : reads) {
-        std::string out = "kept";
-        (q_->*read)(out);
-        EXPECT_EQ(out, "kept");
-    }
+    std::string out = "kept";
+    q_->get_search_prefix(out);
+    EXPECT_EQ(out, "kept");
+    q_->retrieve_general_search_params(out);
+    EXPECT_EQ(out, "kept");
     std::string type = "t", text_type = "tt";
     q_->retrieve_record_text_type(type, text_type);
     EXPECT_EQ(type, "XML");
