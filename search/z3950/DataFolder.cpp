@@ -2,6 +2,7 @@
 #include "DataFolder.h"
 
 #include "Profile.h"
+#include "VlFolders.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -25,21 +26,7 @@ std::string WithSlash(std::string s) {
 }
 
 std::string ProgramFolder() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return "./";
-    std::string p(buf, static_cast<size_t>(n));
-    return p.substr(0, p.rfind('/') + 1);
-}
-
-std::string SharedDocumentsFolder() {
-    const char *x = std::getenv("XDG_DATA_HOME");
-    if (x && *x)
-        return x;
-    if (const char *h = std::getenv("HOME"))
-        return std::string(h) + "/.local/share";
-    return {};
+    return WithSlash(vl::os::ExecutableFolder());
 }
 
 } // namespace
@@ -64,7 +51,7 @@ std::string GetDataFolder() {
     std::string program = ProgramFolder();
     if (HasLibraryFolder(program))
         return program;
-    std::string shared = SharedDocumentsFolder();
+    std::string shared = vl::os::SharedDocumentsFolder();
     if (!shared.empty()) {
         std::string f = shared + "/Vellicor 12/";
         if (HasLibraryFolder(f))

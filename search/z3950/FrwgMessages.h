@@ -3,7 +3,7 @@
 // the manager calls from the caller's thread.
 #pragma once
 
-#include "FrwgBase.h"
+#include "IBase.h"
 #include "IFarrowgate.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // - everything runs on the caller's thread; counts are not interlocked.
 #pragma once
 
-#include "FrwgBase.h"
+#include "IBase.h"
 #include "RefCountedText.h"
 
 #include <cstdint>

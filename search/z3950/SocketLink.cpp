@@ -45,7 +45,7 @@ ProxySettings ProxySettings::Load() {
     p.handleDns = FrwgProfile::GetInt(kProxySection, "HandleDNS", 0);
     p.user = FrwgProfile::GetString(kProxySection, "user").value_or("");
     std::string stored = FrwgProfile::GetString(kProxySection, "password").value_or("");
-    if (stored.compare(0, 5, "VLP1:") == 0)
+    if (IsProtectedForm(stored))
         p.password = UnprotectSecret(stored).value_or("");
     else
         p.password = stored; // clear text written by an earlier installation

@@ -256,7 +256,7 @@ TEST_F(LiveSearch, LoginIsSentAndRememberedProtected) {
     EXPECT_EQ(sink.Count("record"), 1);
     EXPECT_EQ(h->m_userName, "alice");
     EXPECT_NE(ReadFile(s_server->log).find("Auth open"), std::string::npos);
-    std::string settings = ReadFile(std::string(getenv("XDG_CONFIG_HOME")) + "/Vellicor/FrwgAPI.settings");
+    std::string settings = UserSettingsText();
     EXPECT_NE(settings.find("ztest:127.0.0.1:"), std::string::npos);
     EXPECT_EQ(settings.find("s3cret"), std::string::npos);
     EXPECT_EQ(settings.find("alice"), std::string::npos);

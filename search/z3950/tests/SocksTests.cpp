@@ -246,7 +246,7 @@ TEST_F(Socks, Version5RefusalAndNamedProxyWithProxyDns) {
 
 TEST_F(Socks, ProxyPasswordIsStoredProtected) {
     Proxy(2, 1080, false, "bob", "hunter2").Store();
-    std::string settings = ReadFile(std::string(getenv("XDG_CONFIG_HOME")) + "/Vellicor/FrwgAPI.settings");
+    std::string settings = UserSettingsText();
     EXPECT_EQ(settings.find("hunter2"), std::string::npos);
     EXPECT_EQ(ProxySettings::Load().password, "hunter2");
     // A clear-text value from an earlier installation is still read.

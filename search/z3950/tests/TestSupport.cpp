@@ -1,8 +1,10 @@
 // Test support implementation.
 #include "TestSupport.h"
 
+#include "CPProtect.h"
 #include "ObjectModel.h"
 #include "Profile.h"
+#include "VlSettings.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -26,8 +28,14 @@ std::string MakeTempDir() {
 }
 
 void UseSettingsIn(const std::string &dir) {
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    FrwgProfile::SetBackingFile(dir + "/Vellicor/FrwgAPI.settings");
+    setenv("VELLICOR_CONFIG_DIR", (dir + "/user").c_str(), 1);
+    setenv("VELLICOR_MACHINE_CONFIG_DIR", (dir + "/machine").c_str(), 1);
+    vl::settings::Store::ResetRoots();
+    Kestrelwood::CP::SetProtectionKeyFile("");
+}
+
+std::string UserSettingsText() {
+    return ReadFile(vl::settings::Store::DefaultFilePath(vl::settings::Root::CurrentUser));
 }
 
 int FreePort() {

@@ -18,6 +18,8 @@ namespace ztest {
 std::string MakeTempDir();
 // Makes the library use a private settings file and key folder below `dir`.
 void UseSettingsIn(const std::string &dir);
+// The text of the per-user settings file.
+std::string UserSettingsText();
 int FreePort();
 bool WaitForPort(int port, int timeoutMs);
 std::string ReadFile(const std::string &path);
