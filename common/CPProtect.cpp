@@ -231,16 +231,21 @@ bool UnprotectString(const char *bytes, size_t count, std::u16string &out) {
         State &s = GetState();
         std::lock_guard lock(s.mutex);
         if (count >= kTagLen && std::string_view(bytes, kTagLen) == kTag) {
-            // A tagged value is only ever read as such: a failure here means it
-            // was damaged or changed, and must not be "read" some other way.
-            if (!EnsureKeyLocked(s) || !Open(s, bytes + kTagLen, count - kTagLen, out)) {
-                out.clear();
-                return false;
-            }
-            return true;
+            // A tagged value that does not open was damaged or changed: it must
+            // not be "read" as an old cipher-form value.
+            if (EnsureKeyLocked(s) && Open(s, bytes + kTagLen, count - kTagLen, out))
+                return true;
+            out.clear();
         }
         LoadSecretsLocked(s);
         auto *raw = reinterpret_cast<const unsigned char *>(bytes);
+        if (count >= kTagLen && std::string_view(bytes, kTagLen) == kTag) {
+            // Only an old scramble-form value whose first bytes happen to spell
+            // the tag, which its fixed odd bytes show, is read another way.
+            if (Private::LooksScrambled(raw, count, *s.scrambleKey))
+                return Private::Unscramble(raw, count, *s.scrambleKey, out);
+            return false;
+        }
         if (Private::LooksScrambled(raw, count, *s.scrambleKey))
             return Private::Unscramble(raw, count, *s.scrambleKey, out);
         return Private::DecryptRc4Form(raw, count, *s.passPhrase, out);

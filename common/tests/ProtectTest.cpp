@@ -216,6 +216,21 @@ TEST_F(ProtectTest, ScrambleFormReadsBack) {
     EXPECT_EQ(eleven[20], eleven[0]);
 }
 
+TEST_F(ProtectTest, OldValueThatSpellsTheTagStillReads) {
+    // With this key, the scramble of "72Y ok" begins with the bytes "VLP1:".
+    const std::string key = "aLb1cdefghijklmnopqr";
+    CP::SetScrambleKey(key);
+    std::string old = OldScramble(u"72Y ok", key);
+    ASSERT_EQ(old.compare(0, 5, "VLP1:"), 0);
+    std::u16string out;
+    ASSERT_TRUE(Unprotect(old, out));
+    EXPECT_EQ(out, u"72Y ok");
+    // A damaged written value is still refused with that key configured.
+    std::string sealed = Protect(u"new");
+    sealed[8] = sealed[8] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(Unprotect(sealed, out));
+}
+
 TEST_F(ProtectTest, ScrambleFormOfOddLengthFails) {
     CP::SetScrambleKey(kTestScrambleKey);
     std::string old = OldScramble(u"abc", kTestScrambleKey);

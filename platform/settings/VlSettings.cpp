@@ -123,7 +123,9 @@ std::string Store::DefaultFilePath(Root root) {
     case Root::LocalMachine:
         return os::MachineConfigFolder() + "/machine.settings";
     case Root::ClassesRoot:
-        return os::MachineConfigFolder() + "/classes.settings";
+        // File classes are registered per user here, as a user without
+        // administrator rights gets them on the original system.
+        return os::UserConfigFolder() + "/classes.settings";
     }
     return std::string();
 }
@@ -132,7 +134,8 @@ std::shared_ptr<Store> Store::ForRoot(Root root) {
     std::lock_guard lock(gRootsMutex);
     auto &slot = gRoots[root];
     if (!slot)
-        slot = std::make_shared<Store>(DefaultFilePath(root), false, root == Root::CurrentUser ? 0600 : 0644);
+        slot =
+            std::make_shared<Store>(DefaultFilePath(root), false, root == Root::LocalMachine ? 0644 : 0600);
     return slot;
 }
 

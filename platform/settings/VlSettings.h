@@ -67,9 +67,9 @@ public:
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
-    // The process-wide store of a root. Files: "user.settings" in
-    // vl::os::UserConfigFolder(), "machine.settings" and "classes.settings" in
-    // vl::os::MachineConfigFolder(). The folders follow their environment
+    // The process-wide store of a root. Files: "user.settings" and
+    // "classes.settings" (per-user file classes) in vl::os::UserConfigFolder(),
+    // "machine.settings" in vl::os::MachineConfigFolder(). The folders follow their environment
     // overrides (VELLICOR_CONFIG_DIR, VELLICOR_MACHINE_CONFIG_DIR) as they are at
     // first use; ResetRoots() forgets the stores so the next use looks again.
     static std::shared_ptr<Store> ForRoot(Root root);
