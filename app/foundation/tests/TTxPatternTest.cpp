@@ -326,3 +326,44 @@ TEST(TCharMap, PairsBothWays) {
 }
 
 } // namespace
+
+namespace {
+
+// Random pattern texts from the syntax characters: each either compiles or
+// reports an error, and compiled ones match random text without crashing.
+TEST(TTxPattern, RandomPatternsCompileOrFailCleanly) {
+    const char alphabet[] = "ab?*+<>,0123|()[]~-\\x\"{}Ks";
+    TTxPatternLib lib;
+    lib.AddPattern("K", std::make_unique<TTxPattern>("ab", nullptr));
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int compiled = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string pattern;
+        const size_t len = 1 + next() % 14;
+        for (size_t k = 0; k < len; ++k)
+            pattern.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        TTxPattern p;
+        int err = p.Compile(pattern.c_str(), &lib);
+        ASSERT_TRUE(err == kPatOk || err == kPatSyntax || err == kPatEmpty || err == kPatUnknownVariable)
+            << pattern << " gave " << err;
+        if (err != kPatOk)
+            continue;
+        ++compiled;
+        std::string text;
+        for (int k = 0; k < 12; ++k)
+            text.push_back("ab-x0"[next() % 5]);
+        int s, e;
+        if (p.Search(text.data(), 0, static_cast<int>(text.size()) - 1, &s, &e)) {
+            EXPECT_GE(s, 0) << pattern;
+            EXPECT_GE(e, s - 1) << pattern;
+            EXPECT_LT(e, static_cast<int>(text.size())) << pattern;
+        }
+    }
+    EXPECT_GT(compiled, 100);
+}
+
+} // namespace
