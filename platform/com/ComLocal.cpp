@@ -1,0 +1,272 @@
+// ComLocal.cpp: class factories, object creation (here or in the class's program) and the
+// running-object table. Local entries answer directly; entries of other processes are reached
+// through the bus link.
+#include "ComRuntimeImpl.h"
+
+#include <algorithm>
+
+namespace vlcom {
+namespace detail {
+
+static bool ProgIdEqual(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    return std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+    });
+}
+
+static const ClassEntry *FindClass(Runtime &rt, const std::string &progIdOrClsid) {
+    Guid clsid;
+    bool isGuid = Guid::Parse(progIdOrClsid, clsid);
+    for (const ClassEntry &c : rt.classes) {
+        if (isGuid ? c.clsid == clsid : ProgIdEqual(c.progId, progIdOrClsid))
+            return &c;
+    }
+    return nullptr;
+}
+
+HRESULT CreateLocalInstance(Runtime &rt, const std::string &progIdOrClsid, IDispatch **out) {
+    const ClassEntry *c = FindClass(rt, progIdOrClsid);
+    if (c == nullptr)
+        return REGDB_E_CLASSNOTREG;
+    ClassCreator creator = c->creator; // the table may change while the creator runs
+    *out = nullptr;
+    HRESULT hr = creator(out);
+    if (Succeeded(hr) && *out == nullptr)
+        hr = E_UNEXPECTED;
+    return hr;
+}
+
+HRESULT GetLocalActiveObject(Runtime &rt, const Guid &id, IDispatch **out) {
+    for (const RotEntry &e : rt.rot) {
+        if (e.id == id) {
+            void *p = nullptr;
+            HRESULT hr = e.object->QueryInterface(IID_IDispatch, &p);
+            *out = static_cast<IDispatch *>(p);
+            return hr;
+        }
+    }
+    return MK_E_UNAVAILABLE;
+}
+
+std::vector<std::pair<std::string, std::string>> ListLocalClasses(Runtime &rt) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const ClassEntry &c : rt.classes)
+        out.emplace_back(c.progId, c.clsid.ToString());
+    return out;
+}
+
+std::vector<std::string> ListLocalActive(Runtime &rt) {
+    std::vector<std::string> out;
+    for (const RotEntry &e : rt.rot)
+        out.push_back(e.id.ToString());
+    return out;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+HRESULT ComRegisterClassObject(const Guid &clsid, const std::string &progId, ClassCreator creator,
+                               uint32_t *cookie) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    if (!creator)
+        return E_INVALIDARG;
+    uint32_t c = rt->nextCookie++;
+    rt->classes.push_back({c, clsid, progId, std::move(creator)});
+    if (cookie != nullptr)
+        *cookie = c;
+    return S_OK;
+}
+
+HRESULT ComRevokeClassObject(uint32_t cookie) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    auto it =
+        std::find_if(rt->classes.begin(), rt->classes.end(), [&](auto &c) { return c.cookie == cookie; });
+    if (it == rt->classes.end())
+        return E_INVALIDARG;
+    rt->classes.erase(it);
+    return S_OK;
+}
+
+HRESULT ComCreateInstance(const std::string &progIdOrClsid, IDispatch **out) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    hr = CreateLocalInstance(*rt, progIdOrClsid, out);
+    if (hr != REGDB_E_CLASSNOTREG)
+        return hr;
+
+    ServerClassRegistration reg;
+    hr = ComLookupServerClass(progIdOrClsid, reg);
+    if (Failed(hr))
+        return hr;
+    if (!rt->bus)
+        return RPC_E_UNAVAILABLE;
+    BusLink &bus = *rt->bus;
+
+    std::string owner;
+    if (Failed(bus.GetNameOwner(reg.busName, &owner))) {
+        // The program is not running: start it with its automation switch and wait for it to
+        // take its name, as the class's server would be started on demand.
+        if (reg.command.empty() || !SpawnDetached(reg.command))
+            return CO_E_SERVER_EXEC_FAILURE;
+        if (!bus.WaitForName(reg.busName, true, static_cast<int>(bus.startTimeoutMs)))
+            return CO_E_SERVER_EXEC_FAILURE;
+        if (Failed(bus.GetNameOwner(reg.busName, &owner)))
+            return CO_E_SERVER_EXEC_FAILURE;
+    }
+    try {
+        auto proxy = sdbus::createProxy(bus.Connection(), owner, kServicePath);
+        auto call = proxy->createMethodCall(kServiceInterface, "CreateInstance");
+        call << reg.clsid.ToString();
+        sdbus::MethodReply reply;
+        ExcepInfo info;
+        hr = bus.CallAndWait(*proxy, call, reply, &info, owner);
+        if (Failed(hr))
+            return hr;
+        return ReadObjectRef(bus, reply, out, owner);
+    } catch (const sdbus::Error &) {
+        return RPC_E_DISCONNECTED;
+    }
+}
+
+std::string ComRunningObjectBusName(const Guid &id) {
+    return kRunningNamePrefix + id.ToHex();
+}
+
+HRESULT ComRegisterActiveObject(IUnknown *obj, const Guid &id, uint32_t *cookie) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    if (obj == nullptr)
+        return E_INVALIDARG;
+    bool already = std::any_of(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.id == id; });
+    obj->AddRef();
+    uint32_t c = rt->nextCookie++;
+    rt->rot.push_back({c, id, obj});
+    if (cookie != nullptr)
+        *cookie = c;
+    if (already)
+        return MK_S_MONIKERALREADYREGISTERED;
+    if (rt->bus) {
+        // Queue for the name: when another process holds it now, this entry takes over when
+        // that process ends.
+        uint32_t code = 0;
+        if (Succeeded(rt->bus->RequestName(ComRunningObjectBusName(id), true, &code)) && code == 2)
+            return MK_S_MONIKERALREADYREGISTERED;
+    }
+    return S_OK;
+}
+
+HRESULT ComRevokeActiveObject(uint32_t cookie) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    auto it = std::find_if(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.cookie == cookie; });
+    if (it == rt->rot.end())
+        return E_INVALIDARG;
+    RotEntry entry = *it;
+    rt->rot.erase(it);
+    bool stillUsed = std::any_of(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.id == entry.id; });
+    if (!stillUsed && rt->bus)
+        rt->bus->ReleaseName(ComRunningObjectBusName(entry.id));
+    entry.object->Release();
+    return S_OK;
+}
+
+HRESULT ComGetActiveObject(const Guid &id, IDispatch **out) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    hr = GetLocalActiveObject(*rt, id, out);
+    if (hr != MK_E_UNAVAILABLE || !rt->bus)
+        return hr;
+    BusLink &bus = *rt->bus;
+    std::string owner;
+    if (Failed(bus.GetNameOwner(ComRunningObjectBusName(id), &owner)) || owner == bus.UniqueName())
+        return MK_E_UNAVAILABLE;
+    try {
+        auto proxy = sdbus::createProxy(bus.Connection(), owner, kServicePath);
+        auto call = proxy->createMethodCall(kServiceInterface, "GetActiveObject");
+        call << id.ToString();
+        sdbus::MethodReply reply;
+        ExcepInfo info;
+        hr = bus.CallAndWait(*proxy, call, reply, &info, owner);
+        if (Failed(hr))
+            return hr == RPC_E_SERVER_DIED || hr == RPC_E_DISCONNECTED ? MK_E_UNAVAILABLE : hr;
+        return ReadObjectRef(bus, reply, out, owner);
+    } catch (const sdbus::Error &) {
+        return MK_E_UNAVAILABLE;
+    }
+}
+
+HRESULT ComRequestBusName(const std::string &name) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    if (!rt->bus)
+        return RPC_E_UNAVAILABLE;
+    uint32_t code = 0;
+    hr = rt->bus->RequestName(name, false, &code);
+    if (Failed(hr))
+        return hr;
+    return code == 1 || code == 4 ? S_OK : S_FALSE;
+}
+
+HRESULT ComReleaseBusName(const std::string &name) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    if (!rt->bus)
+        return RPC_E_UNAVAILABLE;
+    return rt->bus->ReleaseName(name);
+}
+
+HRESULT ComGetNameOwner(const std::string &name, std::string *owner) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    if (!rt->bus)
+        return RPC_E_UNAVAILABLE;
+    return rt->bus->GetNameOwner(name, owner);
+}
+
+bool ComWaitForName(const std::string &name, bool appear, int timeoutMs) {
+    Runtime *rt = Current();
+    if (rt == nullptr || !rt->bus)
+        return false;
+    return rt->bus->WaitForName(name, appear, timeoutMs);
+}
+
+size_t ComExportedObjectCount() {
+    Runtime *rt = Current();
+    return rt != nullptr && rt->bus ? rt->bus->ExportCount() : 0;
+}
+
+size_t ComProxyCount() {
+    Runtime *rt = Current();
+    return rt != nullptr && rt->bus ? rt->bus->ProxyCount() : 0;
+}
+
+} // namespace vlcom
