@@ -1,13 +1,11 @@
 // The protected form of a password kept in a query definition.
-// A protected password is "VLP1:" followed by base64 of a random nonce and the
-// password sealed with an authenticated cipher (XSalsa20-Poly1305) under a per-user
-// key. The key is 32 random bytes in a file only the user can read:
-// $XDG_CONFIG_HOME/Vellicor/kelvane.key (or ~/.config/Vellicor/kelvane.key),
-// created on first use. A stored value without the tag is an older password kept
-// in plain text and is read as it stands.
+// Passwords are sealed with the portability layer's protected strings (a tagged
+// "VLP1:" form under the user's own key, see CPProtect.h), so the whole system
+// keeps one protected form and one key per user. A stored value without that tag
+// is an older password kept in plain text and is read as it stands.
 //
-// Contract: texts are Windows-1252 bytes, kept losslessly. Thread-safe (the key
-// file is read on every call). Never logs the password.
+// Contract: texts are Windows-1252 bytes, kept losslessly. Thread-safe as the
+// portability layer is. Never logs the password.
 #pragma once
 
 #include <string>

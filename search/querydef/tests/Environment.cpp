@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include "CPProtect.h"
+
 #include <cstdlib>
 
 namespace {
@@ -16,6 +18,7 @@ public:
         ASSERT_NE(mkdtemp(name.data()), nullptr);
         config_ = name.data();
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+        Kestrelwood::CP::SetProtectionKeyFile(config_ + "/protection.key");
         ASSERT_TRUE(initialize_xerces_xml_system());
     }
     void TearDown() override {
