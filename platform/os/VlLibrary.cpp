@@ -3,6 +3,7 @@
 #include "VlLibrary.h"
 
 #include "VlFiles.h"
+#include "VlFolders.h"
 
 #include <cctype>
 #include <dlfcn.h>
@@ -25,17 +26,35 @@ std::string NativeLibraryName(const std::string &path) {
     return path.substr(0, nameStart) + "lib" + stem + ".so";
 }
 
+namespace {
+
+// The file to open for a path: the path itself, or its "lib*.so" twin when the
+// path names a ".dll" that is not there.
+std::string PickFile(const std::string &path) {
+    std::string native = NativeLibraryName(path);
+    return (native != path && !PathExists(path)) ? native : path;
+}
+
+} // namespace
+
 void *LoadSharedLibrary(const std::string &path, std::string *error) {
     if (path.empty()) {
         if (error)
             *error = "empty library path";
         return nullptr;
     }
-    std::string native = NativeLibraryName(path);
-    // A ".dll" name that is not there as given loads its "lib*.so" twin.
-    const std::string &chosen = (native != path && !PathExists(path)) ? native : path;
-    // A bare name would make dlopen search the system paths; callers give files.
-    std::string file = chosen.find('/') == std::string::npos ? "./" + chosen : chosen;
+    std::string file;
+    if (path.find('/') == std::string::npos) {
+        // A bare name: the program's own folder first (never the current
+        // folder, which another user may control), then the system's paths.
+        std::string local = ExecutableFolder() + "/" + path;
+        file = PickFile(local);
+        if (!PathExists(file))
+            file = NativeLibraryName(path);
+    } else {
+        file = PickFile(path);
+    }
+    ::dlerror();
     void *handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle && error) {
         const char *message = ::dlerror();

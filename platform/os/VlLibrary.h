@@ -10,8 +10,10 @@ namespace vl::os {
 // other names are returned unchanged.
 std::string NativeLibraryName(const std::string &path);
 
-// Loads the library (RTLD_NOW | RTLD_LOCAL). Returns the handle or null; on
-// failure `error` (when given) receives the loader's message.
+// Loads the library (RTLD_NOW | RTLD_LOCAL). A bare file name is looked for in
+// the running program's folder, then in the system's library paths (never in the
+// current folder). Returns the handle or null; on failure `error` (when given)
+// receives the loader's message.
 void *LoadSharedLibrary(const std::string &path, std::string *error = nullptr);
 void *FindSymbol(void *handle, const char *name);
 // True when the library was unloaded.

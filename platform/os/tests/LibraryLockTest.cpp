@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "VlFileLock.h"
 #include "VlFiles.h"
+#include "VlFolders.h"
 #include "VlLibrary.h"
 
 #include <cerrno>
@@ -42,6 +43,19 @@ TEST(Library, LoadsDllNameAsSharedObject) {
     EXPECT_EQ(LoadSharedLibrary("/nonexistent/x.dll", &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(UnloadSharedLibrary(nullptr));
+}
+
+TEST(Library, BareNamesNeverComeFromTheCurrentFolder) {
+    vltest::TempDir dir;
+    std::string here = vl::os::CurrentFolder();
+    ASSERT_EQ(::chdir(VL_TEST_PLUGIN_DIR), 0);
+    void *handle = LoadSharedLibrary("libvltestplugin.so");
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    EXPECT_EQ(handle, nullptr);
+    // System libraries are still found by their bare names.
+    void *libm = LoadSharedLibrary("libm.so.6");
+    EXPECT_NE(libm, nullptr);
+    EXPECT_TRUE(UnloadSharedLibrary(libm));
 }
 
 TEST(FileLock, TwoOpensExcludeEachOther) {
