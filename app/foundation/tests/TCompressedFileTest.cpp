@@ -226,6 +226,28 @@ TEST_F(CompressedFileTest, ClosedObjectAndBadArgumentsDoNothing) {
     EXPECT_EQ(got, 0);
 }
 
+// A full disk is reported, never taken for success.
+TEST_F(CompressedFileTest, WriteFailuresAreReported) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    uint64_t counts[256] = {};
+    TCodeTable codes;
+    TDecodeTree tree;
+    BuildCodeTablesFromCounts(counts, codes, tree);
+    TCompressedFile f;
+    int header = 0;
+    ASSERT_TRUE(f.OpenForWrite("/dev/full", 1000, codes, tree, &header));
+    std::vector<uint8_t> data(200000, 'z');
+    int total = 0, done = 0, taken = 0;
+    for (size_t at = 0; at < data.size(); at += 20000) {
+        f.Encode(&total, data.data() + at, 20000, &done);
+        taken += done;
+    }
+    EXPECT_FALSE(f.Close());
+    EXPECT_EQ(f.LastError(), kCfIOError);
+    EXPECT_LT(taken, 200000); // encoding stops once a write failed
+}
+
 // Each case damages a valid file and expects OpenForRead to refuse it.
 TEST_F(CompressedFileTest, DamagedHeadersAreRejected) {
     const std::vector<uint8_t> good = Compress(std::vector<uint8_t>(300, 'q'));
