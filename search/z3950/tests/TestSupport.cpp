@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,10 +22,31 @@
 
 namespace ztest {
 
+namespace {
+// Temporary folders made by the tests, removed when the test program ends.
+std::vector<std::string> &TempDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+void RemoveTempDirs() {
+    for (const auto &d : TempDirs()) {
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+    }
+}
+} // namespace
+
 std::string MakeTempDir() {
-    char tmpl[] = "/tmp/z3950-test-XXXXXX";
-    const char *d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
+    std::string base = std::filesystem::temp_directory_path().string() + "/z3950-test-XXXXXX";
+    std::vector<char> tmpl(base.begin(), base.end());
+    tmpl.push_back('\0');
+    const char *d = mkdtemp(tmpl.data());
+    if (!d)
+        return "/tmp";
+    if (TempDirs().empty())
+        std::atexit(RemoveTempDirs);
+    TempDirs().push_back(d);
+    return d;
 }
 
 void UseSettingsIn(const std::string &dir) {

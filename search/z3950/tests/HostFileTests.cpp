@@ -1,0 +1,325 @@
+// The host file: its exact layout, byte-identical round trips, tolerance of unknown
+// tags, clean errors on damage, and the saved logins kept protected in the settings.
+#include "DataFolder.h"
+#include "FrwgArchive.h"
+#include "HostFile.h"
+#include "Profile.h"
+#include "TestSupport.h"
+#include "VlSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace ztest;
+
+namespace {
+
+class HostFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        UseSettingsIn(dir);
+        mkdir((dir + "/data").c_str(), 0755);
+        mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
+        vl::settings::Store::ForRoot(vl::settings::Root::LocalMachine)
+            ->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", "CFDIR",
+                       vl::settings::Value::String(dir + "/data"));
+        SetModuleHostFileName("");
+    }
+    void TearDown() override { SetModuleHostFileName(""); }
+
+    static std::string Bytes(const CHostArray &hosts) {
+        CArchiveWriter w;
+        WriteHostFile(hosts, w);
+        return w.Bytes();
+    }
+
+    // One host with one database and one search field, all fields set.
+    static void FillOne(CHostArray &hosts) {
+        hosts.m_ownsHosts = 1;
+        auto *h = new CHost();
+        hosts.push_back(h);
+        h->m_name = "Lib";
+        h->m_description = "D";
+        h->m_address = "z.example.org";
+        h->m_location = "L";
+        h->m_libraryType = "T";
+        h->m_url = "u";
+        h->m_port = 210;
+        h->m_testStatus = 0;
+        h->m_searchEachDatabase = 1;
+        h->m_setting12 = 0x0102030405060708LL;
+        h->m_requiresUserName = 1;
+        h->m_userName = "me";
+        auto *d = new CDatabaseDef(h);
+        d->m_name = "Books";
+        d->m_description = "";
+        d->m_recordType = 0;
+        d->m_characterSet = 1;
+        d->m_format = "USMarc";
+        SrchAttrItem f;
+        f.SetName("Author");
+        f.normaliser = 1;
+        f.use = 1003;
+        d->m_fields.push_back(f);
+    }
+
+    std::string dir;
+};
+
+// The layout, spelled out byte by byte.
+std::string ExpectedOneHost() {
+    auto i32 = [](int32_t v) {
+        std::string s;
+        for (int k = 0; k < 4; ++k)
+            s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+        return s;
+    };
+    auto text = [](const std::string &t) { return std::string(1, static_cast<char>(t.size())) + t; };
+    std::string s = i32(1);
+    s += std::string(1, '\0');
+    s += "\x80" + text("Lib") + "\x81" + text("D") + "\x82" + text("z.example.org") + "\x83" + text("L") +
+         "\x84" + text("T") + "\x85" + text("u");
+    s += "\x05" + i32(210) + "\x06" + i32(15) + "\x08" + i32(0) + "\x0A" + i32(0) + "\x0B" + i32(1);
+    s += "\x0C" + std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8);
+    s += "\x86" + text(std::string("\x80\x80\x87\x81\xFF\x81\xBF\x81", 8));
+    s += "\x15" + i32(1) + "\x88" + text("me") + "\x16" + i32(0) + "\x89" + text("");
+    s += "\x01";
+    s += "\x80" + text("Books") + "\x81" + text("") + "\x07" + i32(0) + "\x17" + i32(1) + "\x8A" +
+         text("USMarc");
+    s += "\x0D" + i32(1);
+    s += "\x87" + text("Author") + "\x0E" + i32(1) + "\x0F" + i32(1003) + "\x10" + i32(0) + "\x11" + i32(0) +
+         "\x12" + i32(0) + "\x13" + i32(0) + "\x14" + i32(0) + "\x04";
+    s += "\x04"; // end of database
+    s += "\x04"; // end of host
+    return s;
+}
+
+TEST_F(HostFile, LayoutIsExact) {
+    CHostArray hosts;
+    FillOne(hosts);
+    EXPECT_EQ(Bytes(hosts), ExpectedOneHost());
+}
+
+TEST_F(HostFile, FixtureReadsAndWritesBackByteIdentical) {
+    std::string fixture = ReadFile(std::string(Z3950_TESTDATA) + "/hosts.z39");
+    ASSERT_FALSE(fixture.empty());
+    CHostArray hosts;
+    hosts.m_ownsHosts = 1;
+    CArchiveReader r(fixture.data(), fixture.size());
+    ReadHostFile(hosts, r);
+    EXPECT_TRUE(r.AtEnd());
+    ASSERT_EQ(hosts.size(), 3u);
+    EXPECT_EQ(hosts[0]->size(), 2u);
+    EXPECT_EQ(Bytes(hosts), fixture);
+}
+
+TEST_F(HostFile, SaveAndLoadThroughTheFile) {
+    CHostArray hosts;
+    FillOne(hosts);
+    hosts[0]->m_password = "pw-secret-1234";
+    ASSERT_TRUE(SaveHosts(hosts));
+    std::string onDisk = ReadFile(GetHostFilePath());
+    EXPECT_EQ(onDisk, ExpectedOneHost()); // user name as held, password empty
+    CHostArray back;
+    std::string error;
+    ASSERT_TRUE(LoadHosts(back, &error)) << error;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->m_userName, "me");
+    EXPECT_EQ(back[0]->m_password, "pw-secret-1234");
+    EXPECT_EQ(back[0]->front()->m_fields[0].Name(), "Author");
+    EXPECT_EQ(Bytes(back), onDisk);
+    // The login lives in the settings, protected.
+    std::string settings = UserSettingsText();
+    EXPECT_NE(settings.find("Lib:z.example.org:210"), std::string::npos);
+    EXPECT_EQ(settings.find("pw-secret"), std::string::npos);
+}
+
+TEST_F(HostFile, HostFileNameSelectsThePath) {
+    EXPECT_EQ(GetHostFilePath(), dir + "/data/FrwgAPI/FrwgAPI.z39");
+    EXPECT_FALSE(IsCustomHostFile());
+    SetModuleHostFileName("MyHosts");
+    EXPECT_EQ(GetHostFilePath(), dir + "/data/FrwgAPI/MyHosts.z39");
+    EXPECT_TRUE(IsCustomHostFile());
+    SetModuleHostFileName("FrwgAPI");
+    EXPECT_FALSE(IsCustomHostFile());
+    SetModuleHostFileName("frwgapi");
+    EXPECT_TRUE(IsCustomHostFile());
+}
+
+TEST_F(HostFile, EmptyAndMissingFiles) {
+    CHostArray hosts;
+    ASSERT_TRUE(LoadHosts(hosts)); // missing: created empty
+    EXPECT_TRUE(hosts.empty());
+    struct stat st {};
+    ASSERT_EQ(stat(GetHostFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_TRUE(SaveHosts(hosts)); // exists: writes the count 0
+    EXPECT_EQ(ReadFile(GetHostFilePath()), std::string(4, '\0'));
+    unlink(GetHostFilePath().c_str());
+    EXPECT_FALSE(SaveHosts(hosts)); // empty list and no file: nothing written
+    EXPECT_NE(stat(GetHostFilePath().c_str(), &st), 0);
+}
+
+TEST_F(HostFile, UnknownTagsAreSkippedAtEveryLevel) {
+    CHostArray plain;
+    FillOne(plain);
+    plain[0]->m_userName.clear(); // the user name is read from the saved logins only
+    std::string base = Bytes(plain);
+    std::string unknown = std::string("\x28\x01\x02\x03\x04", 5) + "\xC8\x03" + "abc";
+    // Insert after the host's start byte, after the database tag, after the field count.
+    std::string s = base;
+    size_t fieldAt = s.find("\x87\x06"
+                            "Author");
+    s.insert(fieldAt, unknown);
+    size_t dbAt = s.find("\x80\x05"
+                         "Books");
+    s.insert(dbAt, unknown);
+    s.insert(5, unknown);
+    CHostArray hosts;
+    hosts.m_ownsHosts = 1;
+    CArchiveReader r(s.data(), s.size());
+    ReadHostFile(hosts, r);
+    EXPECT_EQ(Bytes(hosts), base);
+}
+
+TEST_F(HostFile, LongFieldNameKeepsSixtyThreeCharacters) {
+    CHostArray hosts;
+    FillOne(hosts);
+    hosts[0]->m_userName.clear();
+    std::string s = Bytes(hosts);
+    std::string longName(100, 'n');
+    size_t at = s.find("\x87\x06"
+                       "Author");
+    s.replace(at, 8, std::string("\x87\x64", 2) + longName);
+    CHostArray back;
+    back.m_ownsHosts = 1;
+    CArchiveReader r(s.data(), s.size());
+    ReadHostFile(back, r);
+    EXPECT_EQ(back[0]->front()->m_fields[0].Name(), std::string(63, 'n'));
+}
+
+TEST_F(HostFile, DamagedFilesFailCleanly) {
+    CHostArray hosts;
+    FillOne(hosts);
+    std::string good = Bytes(hosts);
+    // Every truncation fails with an archive error and never reads past the end.
+    for (size_t n = 1; n < good.size(); ++n) {
+        CHostArray back;
+        back.m_ownsHosts = 1;
+        CArchiveReader r(good.data(), n);
+        EXPECT_THROW(ReadHostFile(back, r), CArchiveError) << n;
+    }
+    // Counts that no file of this size can hold are refused before allocating.
+    std::string hugeHosts = std::string("\xFF\xFF\xFF\x7F", 4) + good.substr(4);
+    std::string hugeFields = good;
+    size_t at = hugeFields.find(std::string("\x0D\x01\0\0\0", 5));
+    hugeFields.replace(at, 5, std::string("\x0D\xFF\xFF\xFF\x7F", 5));
+    for (const std::string &bad : {hugeHosts, hugeFields}) {
+        CHostArray back;
+        back.m_ownsHosts = 1;
+        CArchiveReader r(bad.data(), bad.size());
+        EXPECT_THROW(ReadHostFile(back, r), CArchiveError);
+    }
+    // Through LoadHosts: an error text, false, and the hosts read so far.
+    std::ofstream(GetHostFilePath(), std::ios::binary) << good.substr(0, good.size() - 3);
+    CHostArray loaded;
+    std::string error;
+    EXPECT_FALSE(LoadHosts(loaded, &error));
+    EXPECT_NE(error.find("damaged"), std::string::npos);
+    EXPECT_EQ(loaded.size(), 1u);
+}
+
+TEST_F(HostFile, SavedLogins) {
+    CHostArray hosts;
+    FillOne(hosts);
+    FillOne(hosts); // same name, address and port: one shared saved login
+    hosts[0]->m_userName = "anna";
+    hosts[0]->m_password = "pa\xE9ss";
+    hosts[1]->m_userName.clear();
+    SaveLogins(hosts);
+    hosts[0]->m_userName.clear();
+    hosts[0]->m_password.clear();
+    LoadLogins(hosts);
+    EXPECT_EQ(hosts[0]->m_userName, "anna");
+    EXPECT_EQ(hosts[0]->m_password, "pa\xE9ss");
+    EXPECT_EQ(hosts[1]->m_userName, "anna");
+
+    // The older form (every byte inverted) is still read.
+    std::string old;
+    for (char c : std::string("olduser\noldpass"))
+        old += static_cast<char>(~static_cast<unsigned char>(c));
+    FrwgProfile::WriteString(kHostFileSection, hosts[0]->KeyText(), old);
+    LoadLogins(hosts);
+    EXPECT_EQ(hosts[0]->m_userName, "olduser");
+    EXPECT_EQ(hosts[0]->m_password, "oldpass");
+
+    // A value that does not decode gives an empty login.
+    FrwgProfile::WriteString(kHostFileSection, hosts[0]->KeyText(), "VLP1:AAAA");
+    LoadLogins(hosts);
+    EXPECT_EQ(hosts[0]->m_userName, "");
+    EXPECT_EQ(hosts[0]->m_password, "");
+}
+
+TEST_F(HostFile, MarkedListResolvesByAddressPortAndName) {
+    CHostArray hosts;
+    FillOne(hosts);
+    CDatabaseArray list;
+    list.push_back(hosts[0]->front());
+    CArchiveWriter w;
+    StoreMarkedList(list, w);
+    EXPECT_EQ(w.Bytes(), std::string("\x01\x0D"
+                                     "z.example.org\xD2\0\0\0\x05"
+                                     "Books\0",
+                                     26));
+    CDatabaseArray back;
+    CArchiveReader r(w.Bytes().data(), w.Bytes().size());
+    LoadMarkedList(back, hosts, r);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], hosts[0]->front());
+}
+
+TEST(HostDefinitions, DefaultsCopiesAndLookups) {
+    CHostArray hosts;
+    hosts.m_ownsHosts = 1;
+    auto *h = new CHost();
+    hosts.push_back(h);
+    EXPECT_EQ(h->m_port, 210);
+    EXPECT_EQ(h->m_address, "1.2.3.4");
+    EXPECT_EQ(h->m_name, "New host");
+    EXPECT_EQ(h->m_options.BitCount(), 15u);
+    for (uint32_t i = 0; i < 15; ++i)
+        EXPECT_TRUE(h->m_options.GetBit(i));
+    EXPECT_EQ(h->m_explain.m_name, "IR-Explain-1");
+    EXPECT_EQ(h->m_explain.m_recordType, 5);
+    EXPECT_TRUE(h->empty());
+
+    h->m_address = "Z.Example.ORG";
+    auto *d0 = new CDatabaseDef(h);
+    d0->m_name = "Main-Library";
+    auto *d2 = new CDatabaseDef(h);
+    d2->m_recordType = 2;
+    EXPECT_EQ(FindHost(hosts, nullptr, "z.example.org", 210), h);
+    EXPECT_EQ(FindHost(hosts, "other", "z.example.org", 210), nullptr);
+    EXPECT_EQ(FindHost(hosts, nullptr, "z.example.org", 211), nullptr);
+    EXPECT_EQ(FindDatabase(*h, "main library"), d0);
+
+    CDatabaseArray all(*h), out;
+    EXPECT_EQ(CollectDatabases(all, h, 3, out), 2);
+    EXPECT_EQ(CollectDatabases(all, h, 2, out), 1);
+    CHostArray grouped;
+    EXPECT_EQ(CollectHosts(all, 0, grouped), 1);
+    EXPECT_EQ(CollectHosts(all, 6, grouped), 0);
+    {
+        CHost copy(*h); // owns nothing: destroying it leaves the databases
+        EXPECT_EQ(copy.size(), 2u);
+        EXPECT_EQ(copy.m_ownsDatabases, 0);
+    }
+    EXPECT_EQ(h->size(), 2u);
+    delete d2;
+    EXPECT_EQ(h->size(), 1u);
+}
+
+} // namespace
