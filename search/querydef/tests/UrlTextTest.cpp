@@ -2,6 +2,7 @@
 // format string, and outside values cannot change the shape of a URL.
 
 #include "UrlText.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,23 @@ TEST(UrlPlace, QueryStartsAtTheFirstQuestionMarkOrHash) {
     EXPECT_EQ(kelvane::url_place_after("https://h/a/b"), UrlPlace::Path);
     EXPECT_EQ(kelvane::url_place_after("https://h/a?b"), UrlPlace::Query);
     EXPECT_EQ(kelvane::url_place_after("https://h/a#b"), UrlPlace::Query);
+}
+
+// The definition's own escaper (kept for callers of the class; the URL builders
+// use the place-aware encoders above).
+class QueryTestAccess {
+public:
+    static std::string escape(const std::string &text) {
+        CQuery q;
+        std::string out = text;
+        EXPECT_TRUE(q._escape_it(out));
+        return out;
+    }
+};
+
+TEST(EscapeIt, EveryNonAlphanumericByteBecomesLowerCaseHexWithoutLeadingZeros) {
+    EXPECT_EQ(QueryTestAccess::escape("ab12"), "ab12");
+    EXPECT_EQ(QueryTestAccess::escape("a b/c"), "a%20b%2fc");
+    EXPECT_EQ(QueryTestAccess::escape(std::string("\x0A\x01", 2)), "%a%1");
+    EXPECT_EQ(QueryTestAccess::escape("caf\xE9"), "caf%e9");
 }
