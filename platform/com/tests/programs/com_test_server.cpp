@@ -2,7 +2,7 @@
 // class, can put an echo object in the running-object table, takes a bus name, prints
 // "ready <unique name>" and runs its loop.
 //
-//   com_test_server [--name BUS] [--rot GUID] [--automation] [--lifetime MS]
+//   com_test_server [--name BUS] [--rot GUID] [--automation] [--lifetime MS] [--allowed-uid UID]
 //
 // --automation: started on demand for a client; the program ends when its last object goes.
 // --lifetime: the program ends after this long in any case, so that no test leaves it behind.
@@ -19,6 +19,7 @@ int main(int argc, char **argv) {
     std::string busName, rot;
     bool automation = false;
     uint32_t lifetimeMs = 60000;
+    InitOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--name" && i + 1 < argc)
@@ -27,10 +28,12 @@ int main(int argc, char **argv) {
             rot = argv[++i];
         else if (a == "--automation" || a == "-Automation")
             automation = true;
+        else if (a == "--allowed-uid" && i + 1 < argc)
+            options.allowedUid = std::strtoll(argv[++i], nullptr, 10);
         else if (a == "--lifetime" && i + 1 < argc)
             lifetimeMs = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     }
-    if (ComInitialize() != S_OK) {
+    if (ComInitialize(options) != S_OK) {
         std::fprintf(stderr, "com_test_server: no session bus\n");
         return 2;
     }
