@@ -1,0 +1,156 @@
+// The engine context: every piece of state of one storage-engine instance (file table, node
+// cache, data block cache, error codes, start parameters, search work areas).
+// Contract: a context is used from one thread at a time. Nothing in the engine keeps state
+// outside its context except the instance registry (kf_instance.cpp), so several engines can
+// live in one process; the global entry points act on the current instance.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kf_header.h"
+
+struct KfEngineContext;
+
+// One open (or reserved) engine file. Owned by the context's file table; addressed by number.
+struct KfFileControl {
+    KfFileHeader hdr; // the file's header, kept in memory while open
+    char state = 'n'; // 'n' free, 'y' open, 'v' virtually closed, 'm' reserved member
+    int fd = -1;      // operating-system handle of the file (-1 when none)
+    std::string name; // file name as given (case kept)
+    int fileNo = 0;
+    KfFileControl *nextMember = nullptr; // next additional member of the same index file
+    KfFileControl *host = nullptr;       // member: superfile host; host: its directory index
+    uint32_t headerPosition = 0;         // position of the header in the physical file
+    uint32_t bodyPosition = 12;
+    // Current key position of an index.
+    uint32_t curNode = 0;
+    int curEntry = 0;
+    std::vector<uint8_t> curKey;
+    // Loaded definitions.
+    std::vector<uint8_t> layout;    // record layout of a data file (resource slot 1)
+    std::vector<uint8_t> collating; // collating table of an index (512 bytes) when stored
+    uint16_t openMode = 0;          // mode given at open, kept for reopening
+    uint64_t lastUse = 0;           // stamp for least-recently-used virtual closing
+    bool counted = false;           // counts against the open-handle budget
+    bool damaged = false;           // a structure check failed: no further changes accepted
+    uint32_t lastSerial = 0;        // last serial taken (stored into records)
+    int serialFieldOffset = 0;      // 1-based offset of the serial field in records, 0 none
+    int isamKey = -1;               // ISAM map: key number of an index (-1 none)
+    int isamData = -1;              // ISAM map: data file of an index (-1 none)
+
+    bool IsMember() const { return (hdr.role & 0x2) != 0; } // member or directory
+    bool IsSuperPart() const { return hdr.role != KF_ROLE_ORDINARY; }
+    bool IsIndex() const { return hdr.fileType == KF_INDEX; }
+    bool IsVariable() const { return hdr.fileType == KF_VAR_DATA; }
+    bool Compressed() const { return (hdr.keyType & 0x0C) != 0; }
+};
+
+// A node of an index held in the node cache, decoded: keys are stored in full (key length
+// bytes each, in order); ptrs holds each entry's child pointer (branch) or record position.
+struct KfNodeBuffer {
+    uint32_t position = 0; // 0 when the buffer is free
+    int fileNo = -1;       // the index's own file number
+    int hostNo = -1;       // the index file (member 0) whose nodes share the position space
+    KfFileControl *index = nullptr;
+    bool dirty = false;
+    int pins = 0; // pinned buffers are never taken for another node
+    uint32_t successor = 0;
+    uint32_t predecessor = 0;
+    uint32_t reserved = 0;
+    uint8_t member = 0;
+    uint8_t leaf = 0;
+    uint32_t used = 0;      // bytes of the entry area the entries take when encoded
+    uint8_t chunk[18] = {}; // chunk header in front of a superfile member's node
+    std::vector<uint8_t> keys;
+    std::vector<uint32_t> ptrs;
+    std::vector<uint8_t> high; // leaf high key
+    int lruPrev = -1, lruNext = -1;
+
+    int Count() const { return int(ptrs.size()); }
+    bool Freed() const { return predecessor == 0xFFFFFFFFu; }
+};
+
+// One block of the data block cache.
+struct KfCacheBlock {
+    std::vector<uint8_t> data;
+    int64_t position = -1; // block-aligned file position, -1 when free
+    int fileNo = -1;       // physical file (a member's blocks belong to its host)
+    uint32_t valid = 0;    // bytes holding file data
+    bool dirty = false;
+    int lruPrev = -1, lruNext = -1;
+};
+
+struct KfEngineContext {
+    // Identity in the instance registry.
+    std::string name;
+
+    // Error state.
+    int16_t lastError = 0;
+    int16_t systemError = 0;
+    int16_t isamError = 0;
+    int16_t isamFile = 0;
+    int fatalNumber = 0; // internal check that last reported a damaged file (0 none)
+
+    // Start parameters and derived sizes.
+    int nodeBuffers = 0, fileCount = 0, sectors = 0, dataBuffers = 0, options = 0;
+    uint32_t pageSize = 2048;
+    int pageShift = 11;
+    int memberNameLength = 255;
+    char separator = '!';
+    std::string dataExtension = ".dat";
+    std::string indexExtension = ".idx";
+    std::vector<uint8_t> fill; // 0xFF bytes used to extend files
+    int handleBudget = 500;
+    int openNonPermanent = 0;
+    uint32_t tempSeed = 0;
+    bool started = false;
+    bool isamStarted = false;
+    bool rebuild = false;
+
+    // Counters.
+    uint32_t filesOpen = 0, filesInUse = 0;
+    uint32_t nodeRequests = 0, nodeHits = 0;
+    uint32_t directReads = 0, bytesRead = 0, directWrites = 0, bytesWritten = 0;
+    uint32_t cacheLookups = 0, cacheHits = 0;
+    uint64_t useClock = 0;
+
+    // Local-directory prefix for relative names (modes 2 and 3).
+    int localDirMode = 0;
+    std::string localDirPrefix;
+
+    // Where the status log goes and where messages are shown.
+    std::string statusLogPath = "QZSTATUS.DWS";
+    std::function<void(const std::string &)> messageSink;
+    std::string privateTempDir; // created on first need, removed at stop when empty
+
+    // File table.
+    std::vector<std::unique_ptr<KfFileControl>> files;
+
+    // Node cache.
+    std::vector<KfNodeBuffer> nodes;
+    std::unordered_map<uint64_t, int> nodeMap;
+    int nodeLruHead = -1; // most recently used
+    int nodeLruTail = -1; // least recently used
+
+    // Data block cache.
+    std::vector<KfCacheBlock> blocks;
+    std::unordered_map<uint64_t, int> blockMap;
+    int blockLruHead = -1, blockLruTail = -1;
+
+    // Search results of the last node search.
+    int curEntry = 0;
+    int lastCompare = 0;
+    int searchResult = 0; // result of the last KfNodeSearch through KfLocateLeaf
+    uint32_t searchEndNode = 0;
+
+    // Work areas of insertion and deletion.
+    uint32_t lastNewNode = 0;
+};
+
+// Registry access (kf_instance.cpp). The current context, or none.
+KfEngineContext *KfCurrentContext();

@@ -1,0 +1,191 @@
+// Public interface of the keyed-file storage engine: engine start and stop, instances, files
+// and superfiles, B-tree keys, record space and resources.
+// Contract: every operation acts on the current instance (KfSwitchInstance), clears the
+// instance's last error, stores its result code there and returns it (or returns a value and
+// leaves the code in the context; see each group). Codes are those of kf_errors.h. Bad file
+// content never ends the process: it gives KF_FILE_DAMAGED (or a specific code) and the
+// file is left as it was. One thread uses an instance at a time. File names keep their case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kf_context.h"
+#include "kf_errors.h"
+
+// ---- Engine start, stop, instances, errors -------------------------------------------
+
+int KfInitEngine(int nodeBuffers, int fileCount, int sectors, int dataBuffers, int options);
+int KfStopEngine();
+int KfRegisterInstance(const char *name);
+int KfSwitchInstance(const char *name);
+KfEngineContext *KfFindInstance(const char *name);
+const char *KfGetInstanceName();
+int KfUnregisterInstance(const char *name);
+int KfSetError(int code);
+int KfSetIsamError(int code, int fileNo);
+// Last codes of the current instance (0 without one).
+int KfLastError();
+int KfIsamError();
+int KfSystemError();
+
+// Writes one entry to the status log. Returns code. A log that cannot be written is reported
+// through the message sink; it does not end the process.
+int KfStatusLog(const char *text, int code);
+// Structure checks that failed: logged and reported through the message sink; the caller
+// gets KF_FILE_DAMAGED back (the process goes on).
+int qzcatend(int module, int line, int fileNo, uint32_t position);
+int KfFatal(int number);
+// Message box stand-in: formats and hands the text to the context's message sink
+// (standard error when none is set).
+void KfMessageBox(const char *format, ...);
+uint32_t KfNow();
+std::string KfTimeText(uint32_t seconds);
+
+// ---- File I/O layer -------------------------------------------------------------------
+
+enum : int { KF_IO_READ = 0, KF_IO_WRITE = 1, KF_IO_BYPASS = 0x10, KF_IO_THROUGH = 0x20 };
+
+int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uint32_t length,
+             uint32_t *count = nullptr);
+int KfRecordIo(int mode, KfFileControl *file, uint32_t position, void *buffer, int32_t length);
+int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode);
+int KfOsCreate(KfFileControl *file, uint16_t mode);
+int KfOsClose(KfFileControl *file);
+int KfOsFlush(KfFileControl *file);
+uint32_t KfOsFileSize(KfFileControl *file);
+int KfOsDelete(const std::string &name);
+int KfOsRename(const std::string &oldName, const std::string &newName);
+int KfReopenFile(KfFileControl *file);
+FILE *KfOpenStream(const std::string &path, const char *mode, int retries);
+int KfApplyDirPrefix(std::string &name);
+int KfCompareFileNames(const std::string &a, const std::string &b);
+// Position of the member separator in name (0 when none); when buffer is given it receives
+// the member part blank-padded to the engine's member-name length.
+int KfMemberName(const std::string &name, std::string *buffer);
+int KfCompareKeys(const uint8_t *a, const uint8_t *b, int keyLength);
+int KfAllBytesEqual(const uint8_t *buffer, uint8_t value, size_t length);
+int KfCacheFlushFile(KfFileControl *file, bool keep);
+
+// ---- Files, headers, superfiles -------------------------------------------------------
+
+int KfCreateDataFile(int fileNo, const char *name, int recordLength, int extensionSize, int mode);
+int KfCreateIndexFile(int fileNo, const char *name, int keyLength, int keyType, int duplicates, int members,
+                      int extensionSize, int mode);
+int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, int member);
+int KfOpenFile(int fileNo, const char *name, int mode);
+int KfCloseFile(int fileNo, int mode);
+int KfDeleteFile(int fileNo);
+long KfGetFileInfo(int fileNo, int selector);
+uint32_t KfGetEntryCount(int fileNo);
+int KfFindFreeFileNumbers(int first, int count, int mode);
+int KfMakeTempName(char *buffer, int bufferLength);
+KfFileControl *KfFileByNumber(int fileNo);
+int KfCheckWritable(KfFileControl *file);
+int KfMarkUpdated(KfFileControl *file);
+int KfWriteHeader(KfFileControl *file);
+int KfWriteHeaderPrefix(KfFileControl *file);
+uint32_t KfExtendFile(KfFileControl *file, uint32_t size, uint32_t alignment);
+bool KfReleaseHandle();
+void KfTouchFile(KfFileControl *file);
+
+// ---- Keys -------------------------------------------------------------------------------
+// Reads return the record position found, 0 when none (last error 0 when simply not found).
+
+uint32_t frskey(int index, uint8_t *buffer);
+uint32_t lstkey(int index, uint8_t *buffer);
+uint32_t KfGetEqualKey(int index, const uint8_t *key);
+uint32_t KfGetKeyGreaterOrEqual(int index, const uint8_t *key, uint8_t *buffer);
+uint32_t KfGetKeyGreater(int index, const uint8_t *key, uint8_t *buffer);
+uint32_t KfGetKeyLess(int index, const uint8_t *key, uint8_t *buffer);
+uint32_t KfSearchKey(int index, uint8_t *buffer, const uint8_t *key, char mode);
+uint32_t KfGetNextKey(int index, uint8_t *buffer);
+uint32_t KfGetPreviousKey(int index, uint8_t *buffer);
+uint32_t KfGetKeyAtOffset(int index, const uint8_t *start, long n, uint8_t *buffer);
+long KfCountKeyRange(int index, const uint8_t *low, const uint8_t *high);
+uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *buffer);
+
+int KfAddKey(int index, const uint8_t *key, uint32_t position, int mode);
+uint32_t KfDeleteKey(int index, const uint8_t *key);
+int KfDeleteKeyAt(int index, const uint8_t *key, uint32_t position);
+int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);
+int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);
+int KfAdjustEntryCount(KfFileControl *index, int delta);
+
+// ---- Record space -------------------------------------------------------------------------
+
+uint32_t KfAllocSpace(KfFileControl *file, int fileNo, uint32_t dataLength, bool chain, bool counting);
+uint32_t KfAllocRecordSpace(int fileNo, uint32_t dataLength);
+int KfWriteVarRecord(int fileNo, uint32_t position, const void *buffer, uint32_t length);
+int KfFreeSpace(int fileNo, int checkNo, uint32_t position);
+int KfFreeRecordSpace(int fileNo, uint32_t position);
+int KfReadVarRecordAt(int fileNo, uint32_t position, void *buffer, int32_t length, bool strict);
+int KfReadVarRecordAtStrict(int fileNo, uint32_t position, void *buffer, int32_t length);
+uint32_t KfCheckVarRead(int fileNo, uint32_t position, void *buffer, int32_t length, bool strict);
+uint32_t KfGetVarLength(int fileNo, uint32_t position);
+int KfReadFixedRecord(int fileNo, uint32_t position, void *buffer);
+int KfDeleteFixedRecord(int fileNo, uint32_t position, bool counting);
+int KfDeleteFixedRecordCounted(int fileNo, uint32_t position);
+int KfCheckFixedPosition(KfFileControl *file, uint32_t position);
+uint32_t KfTakeSerial(KfFileControl *file, int countDelta, bool take);
+void KfStoreSerial(int fileNo, uint8_t *record);
+int KfCreateMember(int hostNo, int memberNo, const char *memberName, int keyLength, int keyType,
+                   int duplicates, int members, int mode, bool isIndex, int recordLength);
+int KfCreateDirectoryIndex(int hostNo, int mode);
+
+// Chunk header (10 bytes in ordinary variable-length files, 18 in superfiles):
+//   0 mark(2)  2 total length(4)  6 used length(4)  10 member number(4)  14 previous chunk(4)
+struct KfChunkHeader {
+    uint16_t mark = 0;
+    uint32_t total = 0;
+    uint32_t used = 0;
+    uint32_t member = 0;
+    uint32_t chain = 0;
+};
+enum : uint16_t {
+    KF_MARK_ACTIVE = 0xFAFA,
+    KF_MARK_FREE = 0xFDFD,
+    KF_MARK_MEMBER_FREE = 0xFCFC,
+    KF_MARK_FREE_NODE = 0xFBBF,
+    KF_MARK_RESOURCE = 0xFEFE,
+};
+int KfChunkHeaderSize(KfFileControl *file);
+int KfReadChunkHeader(KfFileControl *file, uint32_t position, KfChunkHeader &header);
+int KfWriteChunkHeader(KfFileControl *file, uint32_t position, const KfChunkHeader &header);
+int KfCheckMark(const KfChunkHeader &header);
+void KfSpaceKey(KfFileControl *file, uint8_t key[12], uint32_t length, uint32_t position);
+
+// ---- Resources and definitions ------------------------------------------------------------
+
+enum : int {
+    KF_RES_EXACT = 2,
+    KF_RES_FIRST_OF_TYPE = 4,
+    KF_RES_FIRST_NONZERO = 8,
+    KF_RES_BY_NAME = 16,
+    KF_RES_AT_POSITION = 32,
+    KF_RES_IDENTITY = 0x40,
+    KF_RES_NEXT = 128,
+};
+// A resource body: type, number, name and data. Codec: type(4) number(4) name NUL data.
+struct KfResourceKey {
+    uint32_t type = 0;
+    uint32_t number = 0;
+    std::string name;
+    uint32_t position = 0; // for KF_RES_AT_POSITION
+};
+int KfEnableResources(int fileNo);
+uint32_t KfFindResource(int fileNo, const KfResourceKey &key, uint8_t *buffer, uint32_t bufferLength,
+                        int mode);
+uint32_t KfAddResource(int fileNo, uint8_t *body, uint32_t bodyLength);
+int KfUpdateResource(int fileNo, const uint8_t *body, uint32_t bodyLength);
+int KfStoreDefinition(int fileNo, int slot, const void *data, uint32_t length, uint32_t number);
+int KfLoadDefinition(int fileNo, int slot, void *buffer, uint32_t bufferLength);
+int KfGetDefinition(int fileNo, int slot, std::vector<uint8_t> &out);
+int KfSetCollatingTable(int indexNo, const uint8_t *table);
+int KfLoadCollatingTable(int indexNo, uint8_t *buffer);
+int KfSetPadding(int fileNo, const char chars[2]);
+int KfFieldsBeyondFixed(int dataNo, int fieldCount, int extraBytes);
+// Loads the stored definitions of a file that has just been opened (layout or collating
+// table); missing resources are no error.
+int KfLoadFileDefinitions(KfFileControl *file);

@@ -1,0 +1,587 @@
+// File I/O layer: the operating-system side of engine files (positional reads and writes,
+// open-file-description locks standing in for share modes, virtual closing of handles) and
+// the write-back data block cache through which data files are read and written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "kf_internal.h"
+
+namespace {
+
+// Share modes are kept with an open-file-description lock on one byte far beyond any file
+// end: exclusive opens take a write lock, shared and read-only opens a read lock, so an
+// exclusive open and any other open of the same file exclude each other, as the engine's
+// share rules require. The kernel drops the lock when the process dies.
+constexpr off_t kShareLockOffset = off_t(1) << 62;
+
+bool TakeShareLock(int fd, bool exclusive) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kShareLockOffset;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+uint64_t BlockKey(int fileNo, uint32_t pos) {
+    return (uint64_t(uint32_t(fileNo)) << 32) | pos;
+}
+
+void LruUnlink(KfEngineContext &c, int i) {
+    KfCacheBlock &b = c.blocks[i];
+    if (b.lruPrev >= 0)
+        c.blocks[b.lruPrev].lruNext = b.lruNext;
+    else if (c.blockLruHead == i)
+        c.blockLruHead = b.lruNext;
+    if (b.lruNext >= 0)
+        c.blocks[b.lruNext].lruPrev = b.lruPrev;
+    else if (c.blockLruTail == i)
+        c.blockLruTail = b.lruPrev;
+    b.lruPrev = b.lruNext = -1;
+}
+
+void LruFront(KfEngineContext &c, int i) {
+    LruUnlink(c, i);
+    KfCacheBlock &b = c.blocks[i];
+    b.lruNext = c.blockLruHead;
+    if (c.blockLruHead >= 0)
+        c.blocks[c.blockLruHead].lruPrev = i;
+    c.blockLruHead = i;
+    if (c.blockLruTail < 0)
+        c.blockLruTail = i;
+}
+
+void LruBack(KfEngineContext &c, int i) {
+    LruUnlink(c, i);
+    KfCacheBlock &b = c.blocks[i];
+    b.lruPrev = c.blockLruTail;
+    if (c.blockLruTail >= 0)
+        c.blocks[c.blockLruTail].lruNext = i;
+    c.blockLruTail = i;
+    if (c.blockLruHead < 0)
+        c.blockLruHead = i;
+}
+
+void FreeBlock(KfEngineContext &c, int i) {
+    KfCacheBlock &b = c.blocks[i];
+    if (b.position >= 0)
+        c.blockMap.erase(BlockKey(b.fileNo, uint32_t(b.position)));
+    b.position = -1;
+    b.fileNo = -1;
+    b.dirty = false;
+    b.valid = 0;
+    LruBack(c, i);
+}
+
+int ReopenIfVirtual(KfEngineContext &c, KfFileControl *f) {
+    if (f->state == 'v')
+        return KfReopenFile(f);
+    return 0;
+}
+
+// One transfer straight to the file, no cache involved.
+int DirectIo(KfEngineContext &c, KfFileControl *phys, bool write, uint32_t pos, void *buf, uint32_t len,
+             uint32_t *count) {
+    c.lastError = 0;
+    if (count)
+        *count = 0;
+    if (int rc = ReopenIfVirtual(c, phys))
+        return c.lastError = int16_t(rc);
+    if (write && int32_t(len) < 0) {
+        KfStatusLog("Warning: write size request > 2GB", 0);
+        KfStatusLog(phys->name.c_str(), 0);
+    }
+    uint8_t *p = static_cast<uint8_t *>(buf);
+    uint32_t done = 0;
+    while (done < len) {
+        ssize_t n = write ? ::pwrite(phys->fd, p + done, len - done, off_t(pos) + done)
+                          : ::pread(phys->fd, p + done, len - done, off_t(pos) + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            c.systemError = int16_t(errno);
+            if (errno == ESPIPE || errno == EINVAL) {
+                KfStatusLog("SEEK_ERR...", -199);
+                KfStatusLog(phys->name.c_str(), -199);
+                c.lastError = KF_SEEK_FAILED;
+            } else {
+                c.lastError = write ? KF_SHORT_WRITE : KF_SHORT_READ;
+            }
+            break;
+        }
+        if (n == 0) {
+            c.lastError = write ? KF_SHORT_WRITE : KF_SHORT_READ;
+            break;
+        }
+        done += uint32_t(n);
+    }
+    if (write) {
+        ++c.directWrites;
+        c.bytesWritten += done;
+    } else {
+        ++c.directReads;
+        c.bytesRead += done;
+    }
+    if (count)
+        *count = done;
+    return c.lastError;
+}
+
+int FlushBlock(KfEngineContext &c, int i) {
+    KfCacheBlock &b = c.blocks[i];
+    if (!b.dirty || b.position < 0)
+        return 0;
+    KfFileControl *phys = KfBlock(c, b.fileNo);
+    if (!phys)
+        return KF_NO_CONTROL_BLOCK;
+    uint32_t len = b.valid;
+    uint64_t blockLast = uint64_t(b.position) + c.pageSize - 1;
+    if (blockLast < phys->hdr.physicalEnd)
+        len = c.pageSize;
+    if (len == 0) {
+        b.dirty = false;
+        return 0;
+    }
+    int rc = DirectIo(c, phys, true, uint32_t(b.position), b.data.data(), len, nullptr);
+    if (rc == 0)
+        b.dirty = false;
+    return rc;
+}
+
+// Keeps direct transfers coherent with the cache: dirty blocks that overlap the range reach
+// the disk first, and a direct write drops the overlapping blocks afterwards.
+int SyncRange(KfEngineContext &c, int physNo, uint32_t pos, uint32_t len, bool drop) {
+    if (c.blocks.empty() || len == 0 || c.blockMap.empty())
+        return 0;
+    uint32_t first = pos & ~(c.pageSize - 1);
+    uint64_t end = uint64_t(pos) + len;
+    for (uint64_t p = first; p < end; p += c.pageSize) {
+        auto it = c.blockMap.find(BlockKey(physNo, uint32_t(p)));
+        if (it == c.blockMap.end())
+            continue;
+        int i = it->second;
+        if (int rc = FlushBlock(c, i))
+            return rc;
+        if (drop)
+            FreeBlock(c, i);
+    }
+    return 0;
+}
+
+// Finds or loads the block at blockPos. For a write covering the whole block nothing is read.
+int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool wholeWrite, bool probe) {
+    auto it = c.blockMap.find(BlockKey(phys->fileNo, blockPos));
+    if (!probe)
+        ++c.cacheLookups;
+    if (it != c.blockMap.end()) {
+        if (!probe)
+            ++c.cacheHits;
+        LruFront(c, it->second);
+        return it->second;
+    }
+    if (probe)
+        return -1;
+    int i = c.blockLruTail;
+    if (c.blocks[i].dirty) {
+        if (FlushBlock(c, i))
+            return -1;
+    }
+    FreeBlock(c, i);
+    KfCacheBlock &b = c.blocks[i];
+    b.position = blockPos;
+    b.fileNo = phys->fileNo;
+    b.valid = 0;
+    c.blockMap[BlockKey(phys->fileNo, blockPos)] = i;
+    LruFront(c, i);
+    if (!wholeWrite) {
+        uint32_t got = 0;
+        int rc = DirectIo(c, phys, false, blockPos, b.data.data(), c.pageSize, &got);
+        if (rc && rc != KF_SHORT_READ) {
+            FreeBlock(c, i);
+            return -1;
+        }
+        c.lastError = 0;
+        b.valid = got;
+    }
+    if (b.valid < c.pageSize)
+        std::memset(b.data.data() + b.valid, 0xFF, c.pageSize - b.valid);
+    return i;
+}
+
+int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, uint32_t pos, uint8_t *buf,
+             uint32_t len, uint32_t *count) {
+    uint32_t done = 0;
+    c.lastError = 0;
+    if (int rc = ReopenIfVirtual(c, phys))
+        return c.lastError = int16_t(rc);
+    while (done < len) {
+        uint32_t p = pos + done;
+        uint32_t blockPos = p & ~(c.pageSize - 1);
+        uint32_t off = p - blockPos;
+        uint32_t piece = std::min(c.pageSize - off, len - done);
+        if (off == 0 && piece == c.pageSize) {
+            // Whole blocks go to the disk in one transfer, past the cache.
+            uint32_t run = (len - done) & ~(c.pageSize - 1);
+            if (write) {
+                if (int rc = SyncRange(c, phys->fileNo, p, run, true))
+                    return c.lastError = int16_t(rc);
+                uint32_t got = 0;
+                int rc = DirectIo(c, phys, true, p, buf + done, run, &got);
+                done += got;
+                if (rc)
+                    break;
+                continue;
+            }
+            // A read copies cached blocks and reads runs of uncached blocks directly.
+            uint32_t q = 0;
+            int rc = 0;
+            while (q < run && rc == 0) {
+                auto it = c.blockMap.find(BlockKey(phys->fileNo, p + q));
+                if (it != c.blockMap.end()) {
+                    KfCacheBlock &b = c.blocks[it->second];
+                    ++c.cacheLookups;
+                    ++c.cacheHits;
+                    LruFront(c, it->second);
+                    uint32_t n = std::min(b.valid, c.pageSize);
+                    std::memcpy(buf + done + q, b.data.data(), n);
+                    q += n;
+                    if (n < c.pageSize)
+                        rc = c.lastError = KF_SHORT_READ;
+                    continue;
+                }
+                uint32_t r = q;
+                while (r < run && !c.blockMap.count(BlockKey(phys->fileNo, p + r)))
+                    r += c.pageSize;
+                uint32_t got = 0;
+                rc = DirectIo(c, phys, false, p + q, buf + done + q, r - q, &got);
+                q += got;
+            }
+            done += q;
+            if (rc)
+                break;
+            continue;
+        }
+        int i = CacheFind(c, phys, blockPos, false, false);
+        if (i < 0) {
+            if (!c.lastError)
+                c.lastError = KF_SHORT_READ;
+            break;
+        }
+        KfCacheBlock &b = c.blocks[i];
+        if (write) {
+            std::memcpy(b.data.data() + off, buf + done, piece);
+            if (b.valid < off + piece)
+                b.valid = off + piece;
+            b.dirty = true;
+            done += piece;
+            if (through) {
+                if (int rc = FlushBlock(c, i))
+                    return c.lastError = int16_t(rc);
+            }
+        } else {
+            uint32_t avail = b.valid > off ? b.valid - off : 0;
+            uint32_t n = std::min(avail, piece);
+            std::memcpy(buf + done, b.data.data() + off, n);
+            done += n;
+            if (n < piece) {
+                c.lastError = KF_SHORT_READ;
+                break;
+            }
+        }
+    }
+    if (count)
+        *count = done;
+    return c.lastError;
+}
+
+} // namespace
+
+void KfCacheInit(KfEngineContext &c, int blocks) {
+    c.blocks.clear();
+    c.blockMap.clear();
+    c.blockLruHead = c.blockLruTail = -1;
+    c.blocks.resize(size_t(blocks));
+    for (int i = 0; i < blocks; ++i) {
+        c.blocks[i].data.assign(c.pageSize, 0xFF);
+        LruBack(c, i);
+    }
+}
+
+void KfCacheDropFile(KfEngineContext &c, int physNo) {
+    for (int i = 0; i < int(c.blocks.size()); ++i)
+        if (c.blocks[i].fileNo == physNo && c.blocks[i].position >= 0)
+            FreeBlock(c, i);
+}
+
+int KfCacheFlushFile(KfFileControl *file, bool keep) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *phys = KfPhysicalFile(c, file);
+    if (!phys)
+        return 0;
+    int first = 0;
+    for (int i = 0; i < int(c.blocks.size()); ++i) {
+        KfCacheBlock &b = c.blocks[i];
+        if (b.fileNo != phys->fileNo || b.position < 0)
+            continue;
+        int rc = FlushBlock(c, i);
+        if (rc && !first)
+            first = rc;
+        if (!keep && !rc)
+            FreeBlock(c, i);
+    }
+    return first;
+}
+
+int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uint32_t length,
+             uint32_t *count) {
+    KfEngineContext &c = KfCtx();
+    if (count)
+        *count = 0;
+    if (!file)
+        return c.lastError = KF_NO_CONTROL_BLOCK;
+    KfFileControl *phys = KfPhysicalFile(c, file);
+    if (!phys)
+        return c.lastError = KF_NO_CONTROL_BLOCK;
+    bool write = (mode & KF_IO_WRITE) != 0;
+    bool useCache =
+        !(mode & KF_IO_BYPASS) && (file->hdr.fileType != KF_INDEX || (file->IsMember() && mode == 33));
+    if (useCache && !c.blocks.empty()) {
+        bool through = (mode & KF_IO_THROUGH) || (write && (phys->hdr.mode & KF_MODE_WRITETHROUGH));
+        return CachedIo(c, phys, write, through, position, static_cast<uint8_t *>(buffer), length, count);
+    }
+    if (phys->state == 'v') {
+        if (int rc = KfReopenFile(phys))
+            return c.lastError = int16_t(rc);
+    }
+    if (int rc = SyncRange(c, phys->fileNo, position, length, write))
+        return c.lastError = int16_t(rc);
+    return DirectIo(c, phys, write, position, buffer, length, count);
+}
+
+int KfRecordIo(int mode, KfFileControl *file, uint32_t position, void *buffer, int32_t length) {
+    KfEngineContext &c = KfCtx();
+    if (length < 0)
+        return c.lastError = KF_SHORT_RECORD_BUFFER;
+    if (!file)
+        return c.lastError = KF_NO_CONTROL_BLOCK;
+    uint32_t len = length == 0 ? file->hdr.recordLength : uint32_t(length);
+    return KfFileIo(mode, file, position, buffer, len, nullptr);
+}
+
+static std::string PrefixedName(KfEngineContext &c, const std::string &name) {
+    std::string n = name;
+    if (c.localDirMode == 3)
+        KfApplyDirPrefix(n);
+    return n;
+}
+
+int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode) {
+    KfEngineContext &c = KfCtx();
+    c.systemError = 0;
+    bool permanent = (mode & KF_MODE_PERMANENT) != 0;
+    if (!permanent && c.openNonPermanent >= c.handleBudget)
+        KfReleaseHandle();
+    std::string n = PrefixedName(c, name);
+    bool readOnly = (mode & KF_MODE_READONLY) && !(mode & KF_MODE_SHARED);
+    bool exclusive = !(mode & (KF_MODE_SHARED | KF_MODE_READONLY));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(n.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+        if (fd < 0) {
+            c.systemError = int16_t(errno);
+            if ((errno == EMFILE || errno == ENFILE) && attempt == 0 && KfReleaseHandle())
+                continue;
+            return -1;
+        }
+        if (!TakeShareLock(fd, exclusive)) {
+            c.systemError = int16_t(errno);
+            ::close(fd);
+            return -1;
+        }
+        file->fd = fd;
+        file->counted = !permanent;
+        if (!permanent)
+            ++c.openNonPermanent;
+        return fd;
+    }
+    return -1;
+}
+
+int KfOsCreate(KfFileControl *file, uint16_t mode) {
+    KfEngineContext &c = KfCtx();
+    c.systemError = 0;
+    bool permanent = (mode & KF_MODE_PERMANENT) != 0;
+    if (!permanent && c.openNonPermanent >= c.handleBudget)
+        KfReleaseHandle();
+    std::string n = PrefixedName(c, file->name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            c.systemError = int16_t(errno);
+            if (errno == EEXIST) {
+                c.lastError = KF_DATA_EXISTS;
+                return -1;
+            }
+            if ((errno == EMFILE || errno == ENFILE) && attempt == 0 && KfReleaseHandle())
+                continue;
+            return -1;
+        }
+        TakeShareLock(fd, true);
+        file->fd = fd;
+        file->counted = !permanent;
+        if (!permanent)
+            ++c.openNonPermanent;
+        return fd;
+    }
+    return -1;
+}
+
+int KfOsClose(KfFileControl *file) {
+    KfEngineContext &c = KfCtx();
+    if (file->fd < 0)
+        return 0;
+    int rc = ::close(file->fd);
+    file->fd = -1;
+    if (file->counted && c.openNonPermanent > 0)
+        --c.openNonPermanent;
+    file->counted = false;
+    return rc == 0 ? 0 : -1;
+}
+
+int KfOsFlush(KfFileControl *file) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *phys = KfPhysicalFile(c, file);
+    if (!phys || phys->state == 'v' || phys->fd < 0)
+        return c.lastError = 0;
+    if (::fdatasync(phys->fd) != 0) {
+        c.systemError = int16_t(errno);
+        return c.lastError = KF_FLUSH_FAILED;
+    }
+    return c.lastError = 0;
+}
+
+uint32_t KfOsFileSize(KfFileControl *file) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *phys = KfPhysicalFile(c, file);
+    if (!phys)
+        return 0;
+    if (phys->state == 'v' && KfReopenFile(phys)) {
+        KfDamaged(c, phys, 9455);
+        return 0;
+    }
+    struct stat st;
+    if (::fstat(phys->fd, &st) != 0)
+        return 0;
+    return uint32_t(st.st_size);
+}
+
+int KfOsDelete(const std::string &name) {
+    KfEngineContext &c = KfCtx();
+    std::string n = PrefixedName(c, name);
+    if (::unlink(n.c_str()) != 0) {
+        c.systemError = int16_t(errno);
+        return c.lastError = KF_DELETE_FAILED;
+    }
+    return c.lastError = 0;
+}
+
+int KfOsRename(const std::string &oldName, const std::string &newName) {
+    KfEngineContext &c = KfCtx();
+    std::string a = PrefixedName(c, oldName), b = PrefixedName(c, newName);
+    if (::rename(a.c_str(), b.c_str()) != 0)
+        return c.lastError = KF_RENAME_FAILED;
+    return c.lastError = 0;
+}
+
+int KfReopenFile(KfFileControl *file) {
+    KfEngineContext &c = KfCtx();
+    if (KfOsOpen(file, file->name, file->hdr.mode) < 0)
+        return c.lastError = KF_REOPEN_FAILED;
+    file->state = 'y';
+    KfTouchFile(file);
+    return 0;
+}
+
+FILE *KfOpenStream(const std::string &path, const char *mode, int retries) {
+    for (int i = 0; i <= retries; ++i) {
+        FILE *f = std::fopen(path.c_str(), mode);
+        if (f)
+            return f;
+        if (i < retries && KfCurrentContext() && KfCurrentContext()->started)
+            KfReleaseHandle();
+    }
+    return nullptr;
+}
+
+int KfApplyDirPrefix(std::string &name) {
+    KfEngineContext &c = KfCtx();
+    if (c.localDirMode != 2 && c.localDirMode != 3)
+        return 0;
+    if (!name.empty() && (name[0] == '\\' || name[0] == '/'))
+        return 0;
+    if (name.size() > 1 && name[1] == ':')
+        return 0;
+    if (name.size() + c.localDirPrefix.size() > 255)
+        return c.lastError = KF_BAD_DIR_PREFIX;
+    name = c.localDirPrefix + name;
+    return 0;
+}
+
+int KfCompareFileNames(const std::string &a, const std::string &b) {
+    char sep = KfCurrentContext() ? KfCtx().separator : '!';
+    size_t i = 0;
+    for (;; ++i) {
+        char x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        if (std::tolower((unsigned char)x) != std::tolower((unsigned char)y))
+            return 1;
+        if (x == 0)
+            return 0;
+        if (x == sep)
+            break;
+    }
+    ++i;
+    for (;; ++i) {
+        unsigned char x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
+int KfMemberName(const std::string &name, std::string *buffer) {
+    KfEngineContext *c = KfCurrentContext();
+    char sep = c ? c->separator : '!';
+    int len = c ? c->memberNameLength : 255;
+    size_t at = name.find(sep);
+    if (at == std::string::npos || at == 0) {
+        if (buffer)
+            buffer->assign(size_t(len), ' ');
+        return 0;
+    }
+    if (buffer) {
+        buffer->assign(size_t(len), ' ');
+        std::string member = name.substr(at + 1, size_t(len));
+        buffer->replace(0, member.size(), member);
+    }
+    return int(at);
+}
+
+int KfCompareKeys(const uint8_t *a, const uint8_t *b, int keyLength) {
+    for (int i = 0; i < keyLength; ++i)
+        if (a[i] != b[i])
+            return a[i] > b[i] ? i + 1 : -(i + 1);
+    return 0;
+}
+
+int KfAllBytesEqual(const uint8_t *buffer, uint8_t value, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (buffer[i] != value)
+            return 1;
+    return 0;
+}

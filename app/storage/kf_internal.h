@@ -1,0 +1,95 @@
+// Internal operations shared by the engine's source files: node cache and node codec, tree
+// search steps, control-block helpers. Not for use outside app/storage.
+#pragma once
+
+#include "kf_engine.h"
+
+// Engine lifetime (kf_start.cpp).
+int KfStopEngineInternal(KfEngineContext &c);
+
+// Marks a file damaged and reports internal check number; returns KF_FILE_DAMAGED.
+int KfDamaged(KfEngineContext &c, KfFileControl *file, int number);
+
+// The current context; engine entry points check it is there first.
+inline KfEngineContext &KfCtx() {
+    return *KfCurrentContext();
+}
+
+// Control-block helpers (kf_files.cpp).
+KfFileControl *KfBlock(KfEngineContext &c, int fileNo);               // any state, none when out of range
+KfFileControl *KfPhysicalFile(KfEngineContext &c, KfFileControl *f);  // owner of the OS handle
+KfFileControl *KfNodeOwner(KfEngineContext &c, KfFileControl *index); // holds free chain / ends
+void KfFreeBlock(KfEngineContext &c, KfFileControl *f);
+// Creation at a given place: host is the superfile host for a member (else none) and
+// headerPos the member's header position.
+int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int recordLength,
+                   int extensionSize, int mode, KfFileControl *host, uint32_t headerPos,
+                   uint32_t superMember);
+int KfCreateIndexAt(KfEngineContext &c, int fileNo, const std::string &name, int keyLength, int keyType,
+                    int duplicates, int members, int extensionSize, int mode, KfFileControl *host,
+                    uint32_t headerPos, uint32_t superMember);
+// Finds the open superfile host named by the host part of a member name; -1 when none.
+int KfFindOpenHost(KfEngineContext &c, const std::string &memberName);
+int KfSetKeyParameters(KfEngineContext &c, KfFileHeader &h, int keyLength, int keyType, int duplicates,
+                       uint32_t nodeSize, bool transactionRequest);
+
+// Data block cache (kf_fileio.cpp).
+void KfCacheInit(KfEngineContext &c, int blocks);
+void KfCacheDropFile(KfEngineContext &c, int physicalNo);
+
+// Node cache (kf_node.cpp).
+KfNodeBuffer *qzgetnod(int mode, uint32_t position, KfFileControl *index);
+int KfReadNode(KfFileControl *index, KfNodeBuffer *buffer, uint32_t position);
+int KfWriteNode(KfNodeBuffer *buffer);
+KfNodeBuffer *KfTakeBuffer();
+void KfInitNode(KfNodeBuffer *buffer, KfFileControl *index, uint32_t position);
+void KfReleaseBuffer(KfNodeBuffer *buffer);
+void KfPlaceBuffer(KfNodeBuffer *buffer);
+int KfMarkDirty(KfNodeBuffer *buffer);
+void KfNodeCacheInit(KfEngineContext &c, int buffers);
+// Writes every dirty node of the index file (and its members) and, with release, forgets them.
+int KfFlushIndexNodes(KfEngineContext &c, KfFileControl *host, bool release);
+
+// Entry geometry of an index.
+struct KfEntryGeometry {
+    int keyLength = 0;
+    int compressible = 0; // bytes subject to compression
+    bool lead = false, trail = false, dups = false;
+    uint8_t padding = 32;
+};
+KfEntryGeometry KfGeometry(KfFileControl *index);
+// Encoded size of entry `key` after `prev` (none for entry 1) in a leaf or branch.
+uint32_t KfEntrySize(const KfEntryGeometry &g, bool leaf, const uint8_t *prev, const uint8_t *key);
+uint32_t KfNodeCapacity(KfFileControl *index, const KfNodeBuffer *n);
+uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n);
+inline const uint8_t *KfKeyAt(const KfNodeBuffer *n, int entry, int k) {
+    return n->keys.data() + size_t(entry - 1) * k;
+}
+
+// Pins a node buffer for the life of the guard so that fetching other nodes cannot reuse it.
+struct KfPin {
+    KfNodeBuffer *n;
+    explicit KfPin(KfNodeBuffer *b) : n(b) {
+        if (n)
+            ++n->pins;
+    }
+    ~KfPin() {
+        if (n)
+            --n->pins;
+    }
+    KfPin(const KfPin &) = delete;
+    KfPin &operator=(const KfPin &) = delete;
+};
+
+// Tree helpers (kf_search.cpp).
+int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode);
+KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffer *leaf, char mode);
+uint32_t KfStepFromIsamKey(int index, uint8_t *buffer, int direction);
+
+// Key insertion helpers (kf_keyupdate.cpp).
+int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t *key);
+KfNodeBuffer *KfNewNode(KfFileControl *index, bool leaf);
+int KfFreeNode(KfNodeBuffer *node);
+
+// Resources (kf_resource.cpp).
+int KfFreeResourceSpace(KfFileControl *f, uint32_t position);

@@ -1,0 +1,646 @@
+// Key insertion and deletion on the B-link trees: entries placed in order with node splits
+// that grow upward to a new root, and removal that frees emptied leaves and pulls their
+// entries out of the levels above. A structure that contradicts the tree rules stops the
+// operation with KF_FILE_DAMAGED before anything is changed on the strength of it.
+#include <algorithm>
+#include <cstring>
+
+#include "kf_internal.h"
+
+namespace {
+
+constexpr int kMaxDepth = 10;
+constexpr int kMaxRestarts = 100;
+
+struct Level {
+    uint32_t pos = 0;
+    int entry = 0;
+    bool overflow = false;
+};
+
+void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
+    n->used = KfEncodedSize(index, n);
+}
+
+void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int k) {
+    n->keys.insert(n->keys.begin() + size_t(entry - 1) * k, key, key + k);
+    n->ptrs.insert(n->ptrs.begin() + (entry - 1), ptr);
+}
+
+void RemoveAt(KfNodeBuffer *n, int entry, int k) {
+    n->keys.erase(n->keys.begin() + size_t(entry - 1) * k, n->keys.begin() + size_t(entry) * k);
+    n->ptrs.erase(n->ptrs.begin() + (entry - 1));
+}
+
+// Bytes used by entries 1..t once encoded (entry 1 always in full).
+std::vector<uint32_t> Cumulative(KfFileControl *index, const KfNodeBuffer *n) {
+    KfEntryGeometry g = KfGeometry(index);
+    int k = g.keyLength;
+    std::vector<uint32_t> cum(size_t(n->Count()) + 1, 0);
+    for (int i = 1; i <= n->Count(); ++i) {
+        const uint8_t *key = KfKeyAt(n, i, k);
+        cum[i] = cum[i - 1] + KfEntrySize(g, n->leaf, i > 1 ? key - k : nullptr, key);
+    }
+    return cum;
+}
+
+uint32_t SizeFrom(KfFileControl *index, const KfNodeBuffer *n, int from) {
+    KfEntryGeometry g = KfGeometry(index);
+    int k = g.keyLength;
+    uint32_t total = 0;
+    for (int i = from; i <= n->Count(); ++i) {
+        const uint8_t *key = KfKeyAt(n, i, k);
+        total += KfEntrySize(g, n->leaf, i > from ? key - k : nullptr, key);
+    }
+    return total;
+}
+
+int ParentChildError(KfEngineContext &c, KfFileControl *index, uint32_t parent, int entry, uint32_t child) {
+    KfStatusLog("Parent-Child branch error", 0);
+    KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
+    char line[80];
+    std::snprintf(line, sizeof line, "U%lxx E%d D%lxx", (unsigned long)parent, entry, (unsigned long)child);
+    KfStatusLog(line, 0);
+    // The tree's links disagree: using the pointer found would graft the new node onto the
+    // wrong subtree, so the insertion stops here and the index is reported for rebuild.
+    return KfDamaged(c, index, 9495);
+}
+
+// Inserts (key, ptr) at entry number `at` of node n and splits upward as needed.
+int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int at, const uint8_t *key,
+                uint32_t ptr, std::vector<Level> &path) {
+    KfPin pinN(n);
+    int k = index->hdr.keyLength;
+    KfEntryGeometry g = KfGeometry(index);
+    InsertAt(n, at, key, ptr, k);
+    if (g.lead || g.trail) {
+        const uint8_t *prev = at > 1 ? KfKeyAt(n, at - 1, k) : nullptr;
+        const uint8_t *self = KfKeyAt(n, at, k);
+        uint32_t delta = KfEntrySize(g, n->leaf, prev, self);
+        if (at < n->Count()) {
+            const uint8_t *next = KfKeyAt(n, at + 1, k);
+            delta += KfEntrySize(g, n->leaf, self, next);
+            delta -= KfEntrySize(g, n->leaf, prev, next);
+        }
+        n->used += delta;
+    } else {
+        n->used += KfEntrySize(g, n->leaf, nullptr, key);
+    }
+    uint32_t cap = KfNodeCapacity(index, n);
+    int count = n->Count();
+    if (n->used <= cap && count <= index->hdr.maxKeys)
+        return KfMarkDirty(n);
+
+    KfNodeBuffer *m = KfNewNode(index, n->leaf);
+    if (!m) {
+        int rc = c.lastError ? c.lastError : KF_NO_MEMORY;
+        RemoveAt(n, at, k);
+        RecalcUsed(index, n);
+        return rc;
+    }
+    KfPin pinM(m);
+    int t = (count + 1) / 2;
+    if (g.lead || g.trail) {
+        std::vector<uint32_t> cum = Cumulative(index, n);
+        int comp = (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
+        uint32_t E = uint32_t(k + comp + ((!n->leaf || !g.dups) ? 4 : 0));
+        if (cum[t] > cap) {
+            t = 1;
+            while (t + 1 < count && cum[t + 1] + E < cap)
+                ++t;
+        } else if (cum[t] < 2 * E - 4 - uint32_t(comp) && t < count - 1) {
+            while (t < count - 1 && cum[t] < 2 * E - 4 - uint32_t(comp))
+                ++t;
+        }
+        if (t >= count)
+            t = count - 1;
+        if (cum[t] > cap && t > 1)
+            --t;
+        // The right half starts with an entry in full; move the split right until it fits.
+        while (t < count - 1 && SizeFrom(index, n, t + 1) > cap && cum[t + 1] <= cap)
+            ++t;
+    }
+    std::vector<uint8_t> sep(KfKeyAt(n, t, k), KfKeyAt(n, t, k) + k);
+    m->keys.assign(n->keys.begin() + size_t(t) * k, n->keys.end());
+    m->ptrs.assign(n->ptrs.begin() + t, n->ptrs.end());
+    n->keys.resize(size_t(t) * k);
+    n->ptrs.resize(size_t(t));
+    RecalcUsed(index, n);
+    RecalcUsed(index, m);
+    if (n->used > cap || m->used > KfNodeCapacity(index, m))
+        return KfDamaged(c, index, 235);
+    uint32_t oldSucc = n->successor;
+    m->successor = oldSucc;
+    n->successor = m->position;
+    if (n->leaf) {
+        m->high = n->high;
+        n->high = sep;
+        m->predecessor = n->position;
+        if (oldSucc) {
+            KfNodeBuffer *s = qzgetnod(0, oldSucc, index);
+            if (!s)
+                return c.lastError;
+            s->predecessor = m->position;
+            if (int rc = KfMarkDirty(s))
+                return rc;
+        }
+    } else {
+        m->predecessor = 0;
+    }
+    if (int rc = KfMarkDirty(m))
+        return rc;
+    if (int rc = KfMarkDirty(n))
+        return rc;
+
+    if (path.empty())
+        return KfNewRoot(index, n->position, m->position, sep.data());
+    Level up = path.back();
+    path.pop_back();
+    KfNodeBuffer *p = qzgetnod(0, up.pos, index);
+    if (!p)
+        return c.lastError;
+    p = KfLocateLeaf(sep.data(), index, p, 'L');
+    if (!p)
+        return c.lastError == -3 ? KfDamaged(c, index, 9495) : c.lastError;
+    if (p->leaf)
+        return KfDamaged(c, index, 9495);
+    int r = c.searchResult;
+    if (r < 1 || r > p->Count() || p->ptrs[r - 1] != n->position)
+        return ParentChildError(c, index, p->position, r, n->position);
+    p->ptrs[r - 1] = m->position;
+    return InsertEntry(c, index, p, r, sep.data(), n->position, path);
+}
+
+// Descends to the leaf for key, recording the branch path. Returns the leaf or none; on a
+// freed node c.lastError is -3 and the caller starts again.
+KfNodeBuffer *Descend(KfEngineContext &c, KfFileControl *index, const uint8_t *key, char leafMode,
+                      std::vector<Level> &path, const char *where, int branchFatal) {
+    path.clear();
+    uint32_t pos = index->hdr.root;
+    int k = index->hdr.keyLength;
+    while (true) {
+        KfNodeBuffer *n = qzgetnod(0, pos, index);
+        if (!n)
+            return nullptr;
+        if (n->leaf) {
+            KfNodeBuffer *leaf = KfLocateLeaf(key, index, n, leafMode);
+            return leaf;
+        }
+        int r = KfNodeSearch(n, key, 'L');
+        if (r == -3) {
+            c.lastError = -3;
+            return nullptr;
+        }
+        if (r == -1) {
+            pos = n->successor;
+            if (!pos) {
+                KfStatusLog(where, 0);
+                KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
+                c.lastError = KF_NO_LEAF;
+                return nullptr;
+            }
+            continue;
+        }
+        if (r == -2) {
+            KfDamaged(c, index, branchFatal);
+            return nullptr;
+        }
+        if (path.size() >= size_t(kMaxDepth)) {
+            KfDamaged(c, index, 240);
+            return nullptr;
+        }
+        Level lv;
+        lv.pos = n->position;
+        lv.entry = r;
+        lv.overflow = KfNodeCapacity(index, n) < uint32_t(k) + n->used;
+        path.push_back(lv);
+        pos = n->ptrs[r - 1];
+        if (!pos) {
+            KfStatusLog(where, 0);
+            KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
+            c.lastError = KF_NO_LEAF;
+            return nullptr;
+        }
+    }
+}
+
+// Finds the node left of the child at path level `level` + 1 (on that child's level).
+KfNodeBuffer *LeftNeighbour(KfEngineContext &c, KfFileControl *index, const std::vector<Level> &path,
+                            size_t levels) {
+    // levels: number of path entries above X (X is the child of path[levels - 1]).
+    for (size_t i = levels; i-- > 0;) {
+        if (path[i].entry > 1) {
+            KfNodeBuffer *n = qzgetnod(0, path[i].pos, index);
+            if (!n)
+                return nullptr;
+            uint32_t pos = n->ptrs[path[i].entry - 2];
+            for (size_t d = i + 1; d < levels; ++d) {
+                n = qzgetnod(0, pos, index);
+                if (!n || n->Count() == 0)
+                    return nullptr;
+                pos = n->ptrs[n->Count() - 1];
+            }
+            return qzgetnod(0, pos, index);
+        }
+    }
+    return nullptr;
+}
+
+// After node x (right neighbour r) was freed, removes its entry from the levels above.
+int RemoveChild(KfEngineContext &c, KfFileControl *index, std::vector<Level> &path, uint32_t x, uint32_t r,
+                bool xIsLeaf) {
+    int k = index->hdr.keyLength;
+    while (true) {
+        if (path.empty())
+            return KfDamaged(c, index, 241);
+        Level lv = path.back();
+        if (!xIsLeaf && r) {
+            KfNodeBuffer *left = LeftNeighbour(c, index, path, path.size());
+            if (left) {
+                left->successor = r;
+                if (int rc = KfMarkDirty(left))
+                    return rc;
+            }
+        }
+        path.pop_back();
+        if (lv.pos == 0)
+            return KfDamaged(c, index, 241);
+        KfNodeBuffer *p = qzgetnod(0, lv.pos, index);
+        if (!p)
+            return c.lastError;
+        KfPin pin(p);
+        if (lv.entry < 1 || lv.entry > p->Count() || p->ptrs[lv.entry - 1] != x)
+            return ParentChildError(c, index, p->position, lv.entry, x);
+        if (path.empty() && p->Count() < 3) {
+            if (lv.entry != 1)
+                return KfDamaged(c, index, 243);
+            if (!r)
+                return KfDamaged(c, index, 244);
+            index->hdr.root = r;
+            if (int rc = KfWriteHeader(index))
+                return rc;
+            return KfFreeNode(p);
+        }
+        bool wasLast = lv.entry == p->Count();
+        RemoveAt(p, lv.entry, k);
+        RecalcUsed(index, p);
+        if (p->Count() == 0) {
+            uint32_t next = p->successor;
+            uint32_t self = p->position;
+            if (int rc = KfFreeNode(p))
+                return rc;
+            x = self;
+            r = next;
+            xIsLeaf = false;
+            continue;
+        }
+        if (int rc = KfMarkDirty(p))
+            return rc;
+        if (!wasLast)
+            return 0;
+        // p's high key changed: carry its new last key into the ancestors that end with it.
+        std::vector<uint8_t> high(KfKeyAt(p, p->Count(), k), KfKeyAt(p, p->Count(), k) + k);
+        while (!path.empty()) {
+            Level a = path.back();
+            path.pop_back();
+            if (a.pos == 0)
+                return KfDamaged(c, index, 245);
+            KfNodeBuffer *anc = qzgetnod(0, a.pos, index);
+            if (!anc)
+                return c.lastError;
+            if (a.entry < 1 || a.entry > anc->Count())
+                return KfDamaged(c, index, 245);
+            std::memcpy(anc->keys.data() + size_t(a.entry - 1) * k, high.data(), k);
+            RecalcUsed(index, anc);
+            if (anc->used > KfNodeCapacity(index, anc))
+                return KfDamaged(c, index, 246);
+            if (int rc = KfMarkDirty(anc))
+                return rc;
+            if (a.entry != anc->Count())
+                break;
+        }
+        return 0;
+    }
+}
+
+} // namespace
+
+int KfAdjustEntryCount(KfFileControl *index, int delta) {
+    index->hdr.entryCount += uint32_t(delta);
+    if (index->hdr.mode & KF_MODE_WRITETHROUGH)
+        return KfWriteHeader(index);
+    return 0;
+}
+
+KfNodeBuffer *KfNewNode(KfFileControl *index, bool leaf) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *owner = KfNodeOwner(c, index);
+    uint32_t ns = index->hdr.nodeSize;
+    uint8_t chunk[18] = {};
+    bool chunked = owner->IsMember();
+    uint32_t pos = 0;
+    if (!index->hdr.nodeKeep && owner->hdr.freeHead) {
+        uint32_t head = owner->hdr.freeHead;
+        KfNodeBuffer *f = qzgetnod(0, head, index);
+        if (!f)
+            return nullptr;
+        if (!f->Freed()) {
+            char line[80];
+            std::snprintf(line, sizeof line, "KLNK_ERR: pos=%lxx predsr=%lxx", (unsigned long)head,
+                          (unsigned long)f->predecessor);
+            KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
+            KfStatusLog(line, 0);
+            owner->hdr.freeHead = 0;
+            c.lastError = KF_BROKEN_FREE_CHAIN;
+            return nullptr;
+        }
+        owner->hdr.freeHead = f->successor;
+        if (owner->hdr.mode & KF_MODE_WRITETHROUGH)
+            KfWriteHeaderPrefix(owner);
+        std::memcpy(chunk, f->chunk, 18);
+        pos = head;
+        KfReleaseBuffer(f);
+    } else if (index->hdr.fileType == KF_VAR_DATA) {
+        int hs = chunked ? 18 : KfChunkHeaderSize(index);
+        uint32_t at = KfExtendFile(index, ns + uint32_t(hs), 0);
+        if (!at)
+            return nullptr;
+        KfChunkHeader ch;
+        ch.mark = KF_MARK_FREE_NODE;
+        ch.total = ns + uint32_t(hs);
+        ch.used = ns;
+        ch.member = index->hdr.superMemberNumber;
+        if (chunked) {
+            KfPut16(chunk, ch.mark);
+            KfPut32(chunk + 2, ch.total);
+            KfPut32(chunk + 6, ch.used);
+            KfPut32(chunk + 10, ch.member);
+        } else if (KfWriteChunkHeader(index, at, ch)) {
+            return nullptr;
+        }
+        pos = at + uint32_t(hs);
+    } else if (chunked) {
+        KfMarkUpdated(owner->host);
+        uint32_t at = KfExtendFile(owner, ns + 18, c.pageSize);
+        if (!at)
+            return nullptr;
+        KfPut16(chunk, KF_MARK_ACTIVE);
+        KfPut32(chunk + 2, ns + 18);
+        KfPut32(chunk + 6, ns);
+        KfPut32(chunk + 10, owner->hdr.superMemberNumber);
+        pos = at + 18;
+    } else {
+        pos = KfExtendFile(owner, ns, ns);
+        if (!pos)
+            return nullptr;
+    }
+    KfNodeBuffer *b = KfTakeBuffer();
+    if (!b)
+        return nullptr;
+    KfInitNode(b, index, pos);
+    std::memcpy(b->chunk, chunk, 18);
+    b->leaf = leaf ? 1 : 0;
+    c.lastNewNode = pos;
+    return b;
+}
+
+int KfFreeNode(KfNodeBuffer *node) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *index = node->index;
+    KfFileControl *owner = KfNodeOwner(c, index);
+    node->successor = owner->hdr.freeHead;
+    node->predecessor = 0xFFFFFFFFu;
+    node->keys.clear();
+    node->ptrs.clear();
+    node->used = 0;
+    if (int rc = KfWriteNode(node))
+        return rc;
+    uint32_t pos = node->position;
+    KfReleaseBuffer(node);
+    owner->hdr.freeHead = pos;
+    if (owner->hdr.mode & KF_MODE_WRITETHROUGH)
+        return KfWriteHeaderPrefix(owner);
+    return 0;
+}
+
+int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t *key) {
+    KfEngineContext &c = KfCtx();
+    int k = index->hdr.keyLength;
+    KfNodeBuffer *n = KfNewNode(index, right == 0);
+    if (!n)
+        return c.lastError ? c.lastError : KF_NO_MEMORY;
+    KfPin pin(n);
+    if (right == 0) {
+        InsertAt(n, 1, key, left, k);
+        n->high.assign(size_t(k), 0xFF);
+        index->hdr.firstLeaf = n->position;
+    } else {
+        std::vector<uint8_t> top(size_t(k), 0xFF);
+        InsertAt(n, 1, key, left, k);
+        InsertAt(n, 2, top.data(), right, k);
+    }
+    RecalcUsed(index, n);
+    if (int rc = KfMarkDirty(n))
+        return rc;
+    index->hdr.root = n->position;
+    return KfWriteHeader(index);
+}
+
+int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    if ((mode & 0x80) && index->hdr.fileType != KF_INDEX)
+        return c.lastError = KF_WRONG_FILE_TYPE;
+    if (!(mode & 0x20))
+        if (int rc = KfCheckWritable(index))
+            return rc;
+    if (position == 0)
+        return c.lastError = KF_NO_RECORD_POSITION;
+    if (index->hdr.role == KF_ROLE_DIRECTORY && !(mode & 0x10))
+        return c.lastError = KF_DIRECTORY_ADD;
+    int k = index->hdr.keyLength;
+    std::vector<uint8_t> work(key, key + k);
+    std::vector<Level> path;
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        if (index->hdr.root == 0) {
+            if (!(mode & 0x20))
+                if (int rc = KfMarkUpdated(index))
+                    return rc;
+            int rc = KfNewRoot(index, position, 0, work.data());
+            if (rc == 0)
+                KfAdjustEntryCount(index, 1);
+            return c.lastError = int16_t(rc);
+        }
+        KfNodeBuffer *leaf =
+            Descend(c, index, work.data(), 'L', path, "No leaf node found during addkey...", 218);
+        if (!leaf) {
+            if (c.lastError == -3)
+                continue;
+            return c.lastError;
+        }
+        int r = c.searchResult;
+        if (r > 0 && std::memcmp(KfKeyAt(leaf, r, k), work.data(), k) == 0) {
+            if (!(mode & 0x40))
+                return c.lastError = KF_DUPLICATE_KEY;
+            if (!(mode & 0x20))
+                if (int rc = KfMarkUpdated(index))
+                    return rc;
+            leaf->ptrs[r - 1] = position;
+            return c.lastError = int16_t(KfMarkDirty(leaf));
+        }
+        int at = r > 0 ? r : (c.curEntry < 1 ? 1 : c.curEntry);
+        if (!(mode & 0x20))
+            if (int rc = KfMarkUpdated(index))
+                return rc;
+        int rc = InsertEntry(c, index, leaf, at, work.data(), position, path);
+        if (rc == 0)
+            KfAdjustEntryCount(index, 1);
+        return c.lastError = int16_t(rc);
+    }
+    return qzcatend(0, 57, index->fileNo, index->hdr.root);
+}
+
+int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    if ((mode & 0x80) && index->hdr.fileType != KF_INDEX)
+        return c.lastError = KF_WRONG_FILE_TYPE;
+    if (!(mode & 0x20))
+        if (int rc = KfCheckWritable(index))
+            return rc;
+    if (index->hdr.root == 0)
+        return c.lastError = KF_KEY_NOT_FOUND;
+    int k = index->hdr.keyLength;
+    std::vector<uint8_t> work(key, key + k);
+    std::vector<Level> path;
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        KfNodeBuffer *leaf =
+            Descend(c, index, work.data(), 'E', path, "No leaf node found during delkey...", 220);
+        if (!leaf) {
+            if (c.lastError == -3)
+                continue;
+            return c.lastError;
+        }
+        int r = c.searchResult;
+        if (r < 1)
+            return c.lastError = KF_KEY_NOT_FOUND;
+        if (leaf->ptrs[r - 1] != position)
+            return c.lastError = KF_KEY_OTHER_POSITION;
+        if (!(mode & 0x20))
+            if (int rc = KfMarkUpdated(index))
+                return rc;
+        KfPin pin(leaf);
+        {
+            KfEntryGeometry g = KfGeometry(index);
+            const uint8_t *prev = r > 1 ? KfKeyAt(leaf, r - 1, k) : nullptr;
+            const uint8_t *self = KfKeyAt(leaf, r, k);
+            const uint8_t *next = r < leaf->Count() ? KfKeyAt(leaf, r + 1, k) : nullptr;
+            int64_t delta = -int64_t(KfEntrySize(g, true, prev, self));
+            if (next)
+                delta +=
+                    int64_t(KfEntrySize(g, true, prev, next)) - int64_t(KfEntrySize(g, true, self, next));
+            RemoveAt(leaf, r, k);
+            leaf->used = uint32_t(std::max<int64_t>(0, int64_t(leaf->used) + delta));
+        }
+        bool keep = leaf->Count() > 0 || index->hdr.nodeKeep || !leaf->predecessor || !leaf->successor;
+        if (!keep && index->Compressed()) {
+            // Removing the parent's last entry would change high keys up the path; a level
+            // too full to take a longer key keeps the empty leaf instead.
+            for (size_t i = path.size(); i-- > 0;) {
+                KfNodeBuffer *p = qzgetnod(0, path[i].pos, index);
+                if (!p)
+                    return c.lastError;
+                if (path[i].entry != p->Count())
+                    break;
+                if (path[i].overflow) {
+                    keep = true;
+                    break;
+                }
+            }
+        }
+        if (keep) {
+            int rc = KfMarkDirty(leaf);
+            if (rc == 0)
+                KfAdjustEntryCount(index, -1);
+            return c.lastError = int16_t(rc);
+        }
+        if (path.empty())
+            return KfDamaged(c, index, 242);
+        uint32_t pred = leaf->predecessor, succ = leaf->successor, self = leaf->position;
+        KfNodeBuffer *p = qzgetnod(0, pred, index);
+        if (!p)
+            return c.lastError;
+        p->successor = succ;
+        if (int rc = KfMarkDirty(p))
+            return rc;
+        KfNodeBuffer *s = qzgetnod(0, succ, index);
+        if (!s)
+            return c.lastError;
+        s->predecessor = pred;
+        if (int rc = KfMarkDirty(s))
+            return rc;
+        if (int rc = KfFreeNode(leaf))
+            return rc;
+        int rc = RemoveChild(c, index, path, self, succ, true);
+        if (rc == 0)
+            KfAdjustEntryCount(index, -1);
+        return c.lastError = int16_t(rc);
+    }
+    return qzcatend(0, 57, index->fileNo, index->hdr.root);
+}
+
+int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *f = KfFileByNumber(fileNo);
+    if (!f)
+        return c.lastError;
+    int k = f->hdr.keyLength;
+    std::vector<uint8_t> work(key, key + k);
+    if (f->hdr.duplicates && k > 4)
+        KfPutBE32(work.data() + k - 4, position);
+    return addkey(f, work.data(), position, mode | 0x80);
+}
+
+uint32_t KfDeleteKey(int fileNo, const uint8_t *key) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *f = KfFileByNumber(fileNo);
+    if (!f)
+        return 0;
+    if (f->hdr.fileType != KF_INDEX) {
+        c.lastError = KF_WRONG_FILE_TYPE;
+        return 0;
+    }
+    if (f->hdr.duplicates) {
+        c.lastError = KF_DELETE_DUPLICATES;
+        return 0;
+    }
+    if (f->hdr.role == KF_ROLE_DIRECTORY) {
+        c.lastError = KF_DIRECTORY_DELETE;
+        return 0;
+    }
+    std::vector<uint8_t> work(key, key + f->hdr.keyLength);
+    uint32_t pos = fndkey(f, work.data(), 'E', nullptr);
+    if (!pos) {
+        if (!c.lastError)
+            c.lastError = KF_KEY_NOT_FOUND;
+        return 0;
+    }
+    if (delkey(f, work.data(), pos, 0x81))
+        return 0;
+    return pos;
+}
+
+int KfDeleteKeyAt(int fileNo, const uint8_t *key, uint32_t position) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *f = KfFileByNumber(fileNo);
+    if (!f)
+        return c.lastError;
+    int k = f->hdr.keyLength;
+    std::vector<uint8_t> work(key, key + k);
+    if (f->hdr.duplicates && k > 4)
+        KfPutBE32(work.data() + k - 4, position);
+    return delkey(f, work.data(), position, 0x81);
+}

@@ -1,0 +1,462 @@
+// Node cache and node codec. Index nodes are read into a fixed pool of buffers, found by
+// (index file, position) through a hash table and replaced least-recently-used. A node is
+// decoded into full keys when it is read and encoded again when it is written, so the tree
+// code works on plain arrays while the disk keeps the compressed entry formats.
+#include <algorithm>
+#include <cstring>
+
+#include "kf_internal.h"
+
+// Node layout (little-endian), at the node's position; a superfile member's node is preceded
+// by its 18-byte chunk header, which is read and written with it:
+//
+//   off width field
+//     0   4  successor (0 = rightmost on its level)
+//     4   4  predecessor (leaves; 0 in branches; -1 marks a freed node)
+//     8   2  number of entries
+//    10   2  bytes of the entry area in use
+//    12   4  reserved, carried unchanged
+//    16   1  member number of the index within its file
+//    17   1  leaf flag (1 leaf, 0 branch)
+//    18   -  entries; a leaf's high key (key length bytes) lies at 18 + leaf capacity
+//
+// Entry: [pointer 4, little-endian, branches and leaves of unique indexes]
+//        [L 1, leading compression] [T 1, trailing compression]
+//        compressible part without its first L and last T bytes
+//        [4 raw position bytes, big-endian, indexes with duplicates]
+
+namespace {
+
+constexpr int kNodeHeader = 18;
+
+uint64_t NodeKey(int hostNo, uint32_t pos) {
+    return (uint64_t(uint32_t(hostNo)) << 32) | pos;
+}
+
+bool ChunkedNodes(KfEngineContext &c, KfFileControl *index) {
+    KfFileControl *owner = KfNodeOwner(c, index);
+    return owner && owner->IsMember();
+}
+
+void Unlink(KfEngineContext &c, int i) {
+    KfNodeBuffer &b = c.nodes[i];
+    if (b.lruPrev >= 0)
+        c.nodes[b.lruPrev].lruNext = b.lruNext;
+    else if (c.nodeLruHead == i)
+        c.nodeLruHead = b.lruNext;
+    if (b.lruNext >= 0)
+        c.nodes[b.lruNext].lruPrev = b.lruPrev;
+    else if (c.nodeLruTail == i)
+        c.nodeLruTail = b.lruPrev;
+    b.lruPrev = b.lruNext = -1;
+}
+
+void ToFront(KfEngineContext &c, int i) {
+    Unlink(c, i);
+    KfNodeBuffer &b = c.nodes[i];
+    b.lruNext = c.nodeLruHead;
+    if (c.nodeLruHead >= 0)
+        c.nodes[c.nodeLruHead].lruPrev = i;
+    c.nodeLruHead = i;
+    if (c.nodeLruTail < 0)
+        c.nodeLruTail = i;
+}
+
+void ToBack(KfEngineContext &c, int i) {
+    Unlink(c, i);
+    KfNodeBuffer &b = c.nodes[i];
+    b.lruPrev = c.nodeLruTail;
+    if (c.nodeLruTail >= 0)
+        c.nodes[c.nodeLruTail].lruNext = i;
+    c.nodeLruTail = i;
+    if (c.nodeLruHead < 0)
+        c.nodeLruHead = i;
+}
+
+int IndexOf(KfEngineContext &c, const KfNodeBuffer *b) {
+    return int(b - c.nodes.data());
+}
+
+void Forget(KfEngineContext &c, KfNodeBuffer *b) {
+    if (b->hostNo >= 0 && b->position) {
+        auto it = c.nodeMap.find(NodeKey(b->hostNo, b->position));
+        if (it != c.nodeMap.end() && it->second == IndexOf(c, b))
+            c.nodeMap.erase(it);
+    }
+    b->position = 0;
+    b->fileNo = -1;
+    b->hostNo = -1;
+    b->index = nullptr;
+    b->dirty = false;
+    b->keys.clear();
+    b->ptrs.clear();
+}
+
+uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
+    if (!g.trail)
+        return 0;
+    uint32_t t = 0;
+    while (t < uint32_t(g.compressible) && key[g.compressible - 1 - t] == g.padding)
+        ++t;
+    return t;
+}
+
+uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t *key, uint32_t t) {
+    if (!g.lead || !prev)
+        return 0;
+    uint32_t l = 0, cap = uint32_t(g.compressible) - t;
+    while (l < cap && prev[l] == key[l])
+        ++l;
+    return l;
+}
+
+// Decodes the node bytes (starting at the node header) into the buffer's entries.
+int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint8_t *raw) {
+    const KfFileHeader &h = index->hdr;
+    b->successor = KfGet32(raw + 0);
+    b->predecessor = KfGet32(raw + 4);
+    uint32_t n = KfGet16(raw + 8);
+    uint32_t used = KfGet16(raw + 10);
+    b->reserved = KfGet32(raw + 12);
+    b->member = raw[16];
+    b->leaf = raw[17];
+    b->keys.clear();
+    b->ptrs.clear();
+    if (b->Freed()) {
+        b->used = 0;
+        return 0;
+    }
+    KfEntryGeometry g = KfGeometry(index);
+    int k = g.keyLength;
+    if (b->leaf > 1)
+        return KfDamaged(c, index, 233);
+    uint32_t area = b->leaf ? h.leafCapacity : uint32_t(h.nodeSize) - kNodeHeader;
+    if (used > area || n > h.maxKeys)
+        return KfDamaged(c, index, 233);
+    bool ptr = !b->leaf || !g.dups;
+    b->keys.resize(size_t(n) * k);
+    b->ptrs.resize(n);
+    const uint8_t *e = raw + kNodeHeader;
+    uint32_t off = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t *key = b->keys.data() + size_t(i) * k;
+        uint32_t need = (ptr ? 4 : 0) + (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
+        if (off + need > used)
+            return KfDamaged(c, index, 232);
+        uint32_t p = ptr ? KfGet32(e + off) : 0;
+        off += ptr ? 4 : 0;
+        uint32_t L = g.lead ? e[off++] : 0;
+        uint32_t T = g.trail ? e[off++] : 0;
+        if (L + T > uint32_t(g.compressible) || (i == 0 && L > 0))
+            return KfDamaged(c, index, 233);
+        uint32_t stored = uint32_t(g.compressible) - L - T + (g.dups ? 4 : 0);
+        if (off + stored > used)
+            return KfDamaged(c, index, 232);
+        if (L)
+            std::memcpy(key, key - k, L);
+        std::memcpy(key + L, e + off, g.compressible - L - T);
+        std::memset(key + g.compressible - T, g.padding, T);
+        if (g.dups)
+            std::memcpy(key + g.compressible, e + off + g.compressible - L - T, 4);
+        off += stored;
+        b->ptrs[i] = ptr ? p : KfGetBE32(key + k - 4);
+    }
+    if (off != used)
+        return KfDamaged(c, index, 233);
+    if (b->leaf)
+        b->high.assign(raw + kNodeHeader + h.leafCapacity, raw + kNodeHeader + h.leafCapacity + k);
+    // The stored size bounds the encoded size from above (our encoding never takes more bytes
+    // than any valid one), which is all the split decisions need.
+    b->used = used;
+    return 0;
+}
+
+void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
+    const KfFileHeader &h = index->hdr;
+    std::memset(raw, 0, h.nodeSize);
+    KfPut32(raw + 0, b->successor);
+    KfPut32(raw + 4, b->predecessor);
+    KfPut16(raw + 8, uint16_t(b->Freed() ? 0 : b->Count()));
+    KfPut32(raw + 12, b->reserved);
+    raw[16] = b->member;
+    raw[17] = b->leaf;
+    if (b->Freed())
+        return;
+    KfEntryGeometry g = KfGeometry(index);
+    int k = g.keyLength;
+    bool ptr = !b->leaf || !g.dups;
+    uint8_t *e = raw + kNodeHeader;
+    uint32_t off = 0;
+    for (int i = 0; i < b->Count(); ++i) {
+        const uint8_t *key = b->keys.data() + size_t(i) * k;
+        const uint8_t *prev = i ? key - k : nullptr;
+        if (ptr) {
+            KfPut32(e + off, b->ptrs[i]);
+            off += 4;
+        }
+        if (!g.lead && !g.trail) {
+            std::memcpy(e + off, key, k);
+            off += k;
+            continue;
+        }
+        uint32_t T = TrailingPad(g, key);
+        uint32_t L = LeadCount(g, prev, key, T);
+        if (g.lead)
+            e[off++] = uint8_t(L);
+        if (g.trail)
+            e[off++] = uint8_t(T);
+        uint32_t n = uint32_t(g.compressible) - L - T;
+        std::memcpy(e + off, key + L, n);
+        off += n;
+        if (g.dups) {
+            std::memcpy(e + off, key + g.compressible, 4);
+            off += 4;
+        }
+    }
+    KfPut16(raw + 10, uint16_t(off));
+    if (b->leaf && b->high.size() == size_t(k))
+        std::memcpy(e + h.leafCapacity, b->high.data(), k);
+}
+
+} // namespace
+
+KfEntryGeometry KfGeometry(KfFileControl *index) {
+    KfEntryGeometry g;
+    g.keyLength = index->hdr.keyLength;
+    g.dups = index->hdr.duplicates != 0;
+    g.compressible = g.dups ? g.keyLength - 4 : g.keyLength;
+    g.lead = (index->hdr.keyType & 4) != 0;
+    g.trail = (index->hdr.keyType & 8) != 0;
+    g.padding = index->hdr.padding;
+    return g;
+}
+
+uint32_t KfEntrySize(const KfEntryGeometry &g, bool leaf, const uint8_t *prev, const uint8_t *key) {
+    uint32_t ptr = (!leaf || !g.dups) ? 4 : 0;
+    if (!g.lead && !g.trail)
+        return ptr + uint32_t(g.keyLength);
+    uint32_t T = TrailingPad(g, key);
+    uint32_t L = LeadCount(g, prev, key, T);
+    return ptr + (g.lead ? 1 : 0) + (g.trail ? 1 : 0) + uint32_t(g.compressible) - L - T + (g.dups ? 4 : 0);
+}
+
+uint32_t KfNodeCapacity(KfFileControl *index, const KfNodeBuffer *n) {
+    return n->leaf ? index->hdr.leafCapacity : uint32_t(index->hdr.nodeSize) - kNodeHeader;
+}
+
+uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n) {
+    KfEntryGeometry g = KfGeometry(index);
+    int k = g.keyLength;
+    if (!g.lead && !g.trail)
+        return uint32_t(n->Count()) * KfEntrySize(g, n->leaf, nullptr, n->keys.data());
+    uint32_t total = 0;
+    for (int i = 0; i < n->Count(); ++i) {
+        const uint8_t *key = n->keys.data() + size_t(i) * k;
+        total += KfEntrySize(g, n->leaf, i ? key - k : nullptr, key);
+    }
+    return total;
+}
+
+void KfNodeCacheInit(KfEngineContext &c, int buffers) {
+    c.nodes.clear();
+    c.nodes.resize(size_t(buffers));
+    c.nodeMap.clear();
+    c.nodeLruHead = c.nodeLruTail = -1;
+    for (int i = 0; i < buffers; ++i)
+        ToBack(c, i);
+}
+
+KfNodeBuffer *KfTakeBuffer() {
+    KfEngineContext &c = KfCtx();
+    int i = c.nodeLruTail;
+    while (i >= 0 && c.nodes[i].pins > 0)
+        i = c.nodes[i].lruPrev;
+    if (i < 0) {
+        c.lastError = KF_NO_MEMORY;
+        return nullptr;
+    }
+    KfNodeBuffer *b = &c.nodes[i];
+    if (b->dirty && KfWriteNode(b))
+        return nullptr;
+    Forget(c, b);
+    return b;
+}
+
+void KfReleaseBuffer(KfNodeBuffer *b) {
+    KfEngineContext &c = KfCtx();
+    Forget(c, b);
+    ToBack(c, IndexOf(c, b));
+}
+
+void KfPlaceBuffer(KfNodeBuffer *b) {
+    KfEngineContext &c = KfCtx();
+    ToFront(c, IndexOf(c, b));
+}
+
+static void Register(KfEngineContext &c, KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
+    KfFileControl *owner = KfNodeOwner(c, index);
+    b->position = pos;
+    b->index = index;
+    b->fileNo = index->fileNo;
+    b->hostNo = owner->fileNo;
+    c.nodeMap[NodeKey(b->hostNo, pos)] = IndexOf(c, b);
+    ToFront(c, IndexOf(c, b));
+}
+
+int KfReadNode(KfFileControl *index, KfNodeBuffer *b, uint32_t pos) {
+    KfEngineContext &c = KfCtx();
+    bool chunked = ChunkedNodes(c, index);
+    uint32_t ns = index->hdr.nodeSize;
+    uint32_t len = ns + (chunked ? 18 : 0);
+    uint32_t at = pos - (chunked ? 18 : 0);
+    std::vector<uint8_t> raw(len);
+    Register(c, b, index, pos);
+    b->dirty = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        uint32_t got = 0;
+        int rc = KfFileIo(KF_IO_READ, index, at, raw.data(), len, &got);
+        if (rc) {
+            Forget(c, b);
+            return c.lastError = int16_t(rc);
+        }
+        const uint8_t *node = raw.data() + (chunked ? 18 : 0);
+        bool freed = KfGet32(node + 4) == 0xFFFFFFFFu && KfGet32(node) != 0xFFFFFFFFu;
+        if (node[16] == index->hdr.memberNumber || freed) {
+            if (chunked)
+                std::memcpy(b->chunk, raw.data(), 18);
+            if (int drc = Decode(c, index, b, node)) {
+                Forget(c, b);
+                return drc;
+            }
+            return 0;
+        }
+        if (attempt == 2) {
+            KfFileControl *owner = KfNodeOwner(c, index);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "E69: f#=%d km=%d bm=%d node=%lxx predsr=%lxx sucesr=%lxx numrec=%lxx",
+                          owner->fileNo, index->hdr.memberNumber, node[16], (unsigned long)pos,
+                          (unsigned long)KfGet32(node + 4), (unsigned long)KfGet32(node),
+                          (unsigned long)KfPhysicalFile(c, index)->hdr.logicalEnd);
+            KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
+            KfStatusLog(line, 0);
+        }
+    }
+    Forget(c, b);
+    return c.lastError = KF_BAD_NODE;
+}
+
+int KfWriteNode(KfNodeBuffer *b) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *index = b->index;
+    if (!index)
+        return 0;
+    if (!b->Freed() && b->member != index->hdr.memberNumber)
+        return KfDamaged(c, index, 230);
+    bool chunked = ChunkedNodes(c, index);
+    uint32_t ns = index->hdr.nodeSize;
+    std::vector<uint8_t> raw(ns + (chunked ? 18 : 0));
+    if (chunked)
+        std::memcpy(raw.data(), b->chunk, 18);
+    Encode(index, b, raw.data() + (chunked ? 18 : 0));
+    int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), uint32_t(raw.size()));
+    if (rc == 0)
+        b->dirty = false;
+    return c.lastError = int16_t(rc);
+}
+
+KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *owner = KfNodeOwner(c, index);
+    bool probe = mode == 3;
+    if (!probe)
+        ++c.nodeRequests;
+    if (pos == 0) {
+        KfStatusLog("Zero node request (qzgetnod)...", -199);
+        KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), -199);
+        c.lastError = KF_NO_LEAF;
+        return nullptr;
+    }
+    auto it = c.nodeMap.find(NodeKey(owner->fileNo, pos));
+    if (it != c.nodeMap.end()) {
+        KfNodeBuffer *b = &c.nodes[it->second];
+        if (!probe) {
+            ++c.nodeHits;
+            ToFront(c, it->second);
+        }
+        b->index = index;
+        b->fileNo = index->fileNo;
+        return b;
+    }
+    if (probe)
+        return nullptr;
+    bool superPart = owner->IsSuperPart();
+    bool readOnlyFlagged = (owner->hdr.mode & KF_MODE_READONLY) && (owner->openMode & KF_MODE_OPEN_FLAGGED);
+    if (!superPart && !readOnlyFlagged) {
+        KfFileControl *phys = KfPhysicalFile(c, index);
+        if (uint64_t(pos) + index->hdr.nodeSize - 1 > phys->hdr.logicalEnd) {
+            KfStatusLog("node exceeds logical index EOF", KF_NODE_PAST_END);
+            KfStatusLog(phys->name.c_str(), KF_NODE_PAST_END);
+            c.lastError = KF_NODE_PAST_END;
+            return nullptr;
+        }
+    }
+    KfNodeBuffer *b = KfTakeBuffer();
+    if (!b)
+        return nullptr;
+    if (KfReadNode(index, b, pos)) {
+        ToBack(c, IndexOf(c, b));
+        return nullptr;
+    }
+    return b;
+}
+
+void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
+    KfEngineContext &c = KfCtx();
+    Register(c, b, index, pos);
+    b->successor = b->predecessor = 0;
+    b->reserved = 0;
+    b->member = uint8_t(index->hdr.memberNumber);
+    b->leaf = 0;
+    b->used = 0;
+    b->keys.clear();
+    b->ptrs.clear();
+    b->high.assign(index->hdr.keyLength, 0xFF);
+    std::memset(b->chunk, 0, 18);
+    b->dirty = true;
+}
+
+int KfMarkDirty(KfNodeBuffer *b) {
+    KfEngineContext &c = KfCtx();
+    if (b->Count() > 32767)
+        return KfDamaged(c, b->index, 216);
+    b->dirty = true;
+    ToFront(c, IndexOf(c, b));
+    KfFileControl *phys = KfPhysicalFile(c, b->index);
+    if ((b->index->hdr.mode & KF_MODE_WRITETHROUGH) || (phys && (phys->hdr.mode & KF_MODE_WRITETHROUGH)))
+        return KfWriteNode(b);
+    return 0;
+}
+
+int KfFlushIndexNodes(KfEngineContext &c, KfFileControl *f, bool release) {
+    int first = 0;
+    for (auto &b : c.nodes) {
+        if (!b.position || !b.index)
+            continue;
+        bool mine = false;
+        for (KfFileControl *m = f; m && !mine; m = m->nextMember)
+            mine = (b.index == m);
+        if (!mine)
+            continue;
+        if (b.dirty) {
+            int rc = KfWriteNode(&b);
+            if (rc && !first)
+                first = rc;
+            if (rc)
+                continue;
+        }
+        if (release)
+            KfReleaseBuffer(&b);
+    }
+    return first;
+}

@@ -1,0 +1,552 @@
+// Key search on the B-link trees: the search inside one node, the descent from the root with
+// its search modes, and the key reads with the current position each index keeps (first,
+// last, equal, at-or-after, after, before, next, previous, n-th, range count).
+#include <cstring>
+
+#include "kf_internal.h"
+
+namespace {
+
+constexpr int kMaxRestarts = 100;
+
+// Index files and the free-space index of variable-length data files hold keys.
+KfFileControl *KeyFile(int fileNo) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *f = KfFileByNumber(fileNo);
+    if (!f)
+        return nullptr;
+    if (f->hdr.fileType == KF_FIXED_DATA || f->hdr.keyLength == 0) {
+        c.lastError = KF_WRONG_FILE_TYPE;
+        return nullptr;
+    }
+    return f;
+}
+
+uint32_t NoLeaf(KfEngineContext &c, KfFileControl *index, const char *where) {
+    KfStatusLog(where, 0);
+    KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
+    c.lastError = KF_NO_LEAF;
+    return 0;
+}
+
+struct Found {
+    KfNodeBuffer *node = nullptr;
+    int entry = 0;
+};
+
+enum StepResult { kStepOk, kStepEnd, kStepRestart, kStepError };
+
+// Moves one entry back, across predecessors; empty leaves are passed over.
+StepResult StepBack(KfEngineContext &c, Found &at) {
+    int e = at.entry - 1;
+    KfNodeBuffer *n = at.node;
+    while (e < 1) {
+        uint32_t pred = n->predecessor;
+        if (pred == 0)
+            return kStepEnd;
+        n = qzgetnod(0, pred, n->index);
+        if (!n)
+            return kStepError;
+        if (n->Freed())
+            return kStepRestart;
+        e = n->Count();
+    }
+    at.node = n;
+    at.entry = e;
+    return kStepOk;
+}
+
+StepResult StepForward(KfEngineContext &c, Found &at) {
+    int e = at.entry + 1;
+    KfNodeBuffer *n = at.node;
+    while (e > n->Count()) {
+        uint32_t succ = n->successor;
+        if (succ == 0)
+            return kStepEnd;
+        n = qzgetnod(0, succ, n->index);
+        if (!n)
+            return kStepError;
+        if (n->Freed())
+            return kStepRestart;
+        e = 1;
+    }
+    at.node = n;
+    at.entry = e;
+    return kStepOk;
+}
+
+void SetCurrent(KfFileControl *index, const Found &at) {
+    int k = index->hdr.keyLength;
+    index->curNode = at.node->position;
+    index->curEntry = at.entry;
+    index->curKey.assign(KfKeyAt(at.node, at.entry, k), KfKeyAt(at.node, at.entry, k) + k);
+}
+
+uint32_t Deliver(KfFileControl *index, const Found &at, uint8_t *buffer) {
+    int k = index->hdr.keyLength;
+    if (buffer)
+        std::memcpy(buffer, KfKeyAt(at.node, at.entry, k), k);
+    return at.node->ptrs[at.entry - 1];
+}
+
+// Descends to the leaf whose range holds key (moving right as needed). Restart-safe.
+KfNodeBuffer *DescendToLeaf(KfEngineContext &c, KfFileControl *index, const uint8_t *key, char leafMode,
+                            const char *where) {
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        uint32_t pos = index->hdr.root;
+        if (!pos)
+            return nullptr;
+        bool restart = false;
+        while (!restart) {
+            KfNodeBuffer *n = qzgetnod(0, pos, index);
+            if (!n)
+                return nullptr;
+            int r = KfNodeSearch(n, key, n->leaf ? leafMode : 'L');
+            if (r == -3) {
+                restart = true;
+                break;
+            }
+            if (r == -1) {
+                pos = n->successor;
+                if (!pos) {
+                    NoLeaf(c, index, where);
+                    return nullptr;
+                }
+                continue;
+            }
+            if (n->leaf) {
+                c.searchResult = r;
+                return n;
+            }
+            if (r == -2) {
+                KfDamaged(c, index, 214);
+                return nullptr;
+            }
+            pos = n->ptrs[r - 1];
+            if (!pos) {
+                NoLeaf(c, index, where);
+                return nullptr;
+            }
+        }
+    }
+    qzcatend(0, 57, index->fileNo, index->hdr.root);
+    return nullptr;
+}
+
+} // namespace
+
+int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
+    KfEngineContext &c = KfCtx();
+    if (node->Freed())
+        return -3;
+    KfFileControl *index = node->index;
+    int k = index->hdr.keyLength;
+    int n = node->Count();
+    if (node->leaf) {
+        if (node->high.size() == size_t(k) && std::memcmp(key, node->high.data(), k) > 0)
+            return -1;
+        if (mode == 'S' && n == 0 && node->successor)
+            return -1;
+    } else if (n > 0 && std::memcmp(key, KfKeyAt(node, n, k), k) > 0) {
+        c.lastCompare = 1;
+        return -1;
+    }
+    if (n == 0) {
+        c.curEntry = 0;
+        c.lastCompare = -1;
+        return -2;
+    }
+    int lo = 0, hi = n; // first entry >= key, 0-based
+    const uint8_t *keys = node->keys.data();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (std::memcmp(keys + size_t(mid) * k, key, k) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < n) {
+        int cmp = std::memcmp(keys + size_t(lo) * k, key, k);
+        c.curEntry = lo + 1;
+        if (cmp == 0) {
+            c.lastCompare = 0;
+            return lo + 1;
+        }
+        c.lastCompare = -1;
+        return mode == 'E' ? -2 : lo + 1;
+    }
+    c.lastCompare = 1;
+    if ((mode == 'S' && node->successor) || (!node->leaf && index->Compressed()))
+        return -1;
+    c.curEntry = n + 1;
+    return -2;
+}
+
+KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffer *leaf, char mode) {
+    KfEngineContext &c = KfCtx();
+    while (leaf) {
+        int r = KfNodeSearch(leaf, key, mode);
+        if (r == -3) {
+            c.lastError = -3;
+            return nullptr;
+        }
+        if (r != -1) {
+            c.searchResult = r;
+            return leaf;
+        }
+        if (!leaf->successor) {
+            KfDamaged(c, index, 214);
+            return nullptr;
+        }
+        leaf = qzgetnod(0, leaf->successor, index);
+    }
+    return nullptr;
+}
+
+uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    int k = index->hdr.keyLength;
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        char leafMode = (mode == 'E' || mode == 'M' || mode == 'N') ? 'E' : 'S';
+        c.curEntry = 0;
+        KfNodeBuffer *leaf = DescendToLeaf(c, index, key, leafMode, "No leaf node found during fndkey...");
+        if (!leaf)
+            return 0;
+        int r = c.searchResult;
+        c.searchEndNode = leaf->position;
+        Found at{leaf, r > 0 ? r : c.curEntry};
+        StepResult s = kStepOk;
+        switch (mode) {
+        case 'E':
+            if (r < 0)
+                return 0;
+            break;
+        case 'G':
+            if (r < 0)
+                return 0;
+            break;
+        case 'H':
+            if (r < 0)
+                return 0;
+            if (std::memcmp(KfKeyAt(leaf, r, k), key, k) == 0)
+                s = StepForward(c, at);
+            break;
+        case 'M':
+            if (r < 0)
+                s = StepBack(c, at);
+            break;
+        case 'N':
+            s = StepBack(c, at);
+            break;
+        default:
+            c.lastError = KF_BAD_SELECTOR;
+            return 0;
+        }
+        if (s == kStepRestart)
+            continue;
+        if (s != kStepOk)
+            return 0;
+        c.searchEndNode = at.node->position;
+        c.curEntry = at.entry;
+        return Deliver(index, at, buffer);
+    }
+    qzcatend(0, 57, index->fileNo, index->hdr.root);
+    return 0;
+}
+
+uint32_t KfSearchKey(int fileNo, uint8_t *buffer, const uint8_t *key, char mode) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index)
+        return 0;
+    std::vector<uint8_t> found(index->hdr.keyLength);
+    std::vector<uint8_t> probe(key, key + index->hdr.keyLength);
+    uint32_t pos = fndkey(index, probe.data(), mode, found.data());
+    if (!pos)
+        return 0;
+    index->curNode = c.searchEndNode;
+    index->curEntry = c.curEntry;
+    index->curKey = found;
+    if (buffer)
+        std::memcpy(buffer, found.data(), found.size());
+    return pos;
+}
+
+uint32_t KfGetEqualKey(int fileNo, const uint8_t *key) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index)
+        return 0;
+    std::vector<uint8_t> probe(key, key + index->hdr.keyLength);
+    c.searchEndNode = 0;
+    uint32_t pos = fndkey(index, probe.data(), 'E', nullptr);
+    index->curNode = c.searchEndNode;
+    index->curEntry = c.curEntry;
+    if (pos)
+        index->curKey = probe;
+    return pos;
+}
+
+uint32_t KfGetKeyGreaterOrEqual(int fileNo, const uint8_t *key, uint8_t *buffer) {
+    return KfSearchKey(fileNo, buffer, key, 'G');
+}
+uint32_t KfGetKeyGreater(int fileNo, const uint8_t *key, uint8_t *buffer) {
+    return KfSearchKey(fileNo, buffer, key, 'H');
+}
+uint32_t KfGetKeyLess(int fileNo, const uint8_t *key, uint8_t *buffer) {
+    return KfSearchKey(fileNo, buffer, key, 'N');
+}
+
+uint32_t frskey(int fileNo, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index)
+        return 0;
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        uint32_t pos = index->hdr.root;
+        if (!pos)
+            return 0;
+        KfNodeBuffer *n = nullptr;
+        bool restart = false;
+        while (true) {
+            n = qzgetnod(0, pos, index);
+            if (!n)
+                return 0;
+            if (n->Freed()) {
+                restart = true;
+                break;
+            }
+            if (n->leaf)
+                break;
+            pos = n->Count() ? n->ptrs[0] : 0;
+            if (!pos)
+                return NoLeaf(c, index, "No leaf node found during frskey...");
+        }
+        if (restart)
+            continue;
+        Found at{n, 0};
+        StepResult s = StepForward(c, at);
+        if (s == kStepRestart)
+            continue;
+        if (s != kStepOk)
+            return 0;
+        SetCurrent(index, at);
+        return Deliver(index, at, buffer);
+    }
+    qzcatend(0, 57, index->fileNo, index->hdr.root);
+    return 0;
+}
+
+uint32_t lstkey(int fileNo, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index)
+        return 0;
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        uint32_t pos = index->hdr.root;
+        if (!pos)
+            return 0;
+        KfNodeBuffer *n = nullptr;
+        bool restart = false;
+        while (true) {
+            n = qzgetnod(0, pos, index);
+            if (!n)
+                return 0;
+            while (n->successor && !n->Freed()) {
+                n = qzgetnod(0, n->successor, index);
+                if (!n)
+                    return 0;
+            }
+            if (n->Freed()) {
+                restart = true;
+                break;
+            }
+            if (n->leaf)
+                break;
+            pos = n->Count() ? n->ptrs[n->Count() - 1] : 0;
+            if (!pos)
+                return NoLeaf(c, index, "No leaf node found during lstkey...");
+        }
+        if (restart)
+            continue;
+        Found at{n, n->Count() + 1};
+        StepResult s = StepBack(c, at);
+        if (s == kStepRestart)
+            continue;
+        if (s != kStepOk)
+            return 0;
+        SetCurrent(index, at);
+        return Deliver(index, at, buffer);
+    }
+    qzcatend(0, 57, index->fileNo, index->hdr.root);
+    return 0;
+}
+
+// Fetches the current node of an index and checks that the current position still names
+// the current key; none when it does not (the caller then searches by value).
+static KfNodeBuffer *CheckedCurrent(KfEngineContext &c, KfFileControl *index, bool &hardError) {
+    hardError = false;
+    KfNodeBuffer *n = qzgetnod(0, index->curNode, index);
+    if (!n) {
+        if (c.lastError != KF_BAD_NODE)
+            hardError = true;
+        c.lastError = 0;
+        return nullptr;
+    }
+    int k = index->hdr.keyLength;
+    if (n->Freed() || !n->leaf || index->curEntry < 1 || index->curEntry > n->Count())
+        return nullptr;
+    if (std::memcmp(KfKeyAt(n, index->curEntry, k), index->curKey.data(), k) != 0)
+        return nullptr;
+    return n;
+}
+
+uint32_t KfGetNextKey(int fileNo, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index || !index->curNode)
+        return 0;
+    bool hard = false;
+    KfNodeBuffer *n = CheckedCurrent(c, index, hard);
+    if (hard)
+        return 0;
+    if (!n) {
+        std::vector<uint8_t> key = index->curKey;
+        return KfSearchKey(fileNo, buffer, key.data(), 'H');
+    }
+    Found at{n, index->curEntry};
+    Found last = at;
+    StepResult s = StepForward(c, at);
+    if (s == kStepRestart) {
+        std::vector<uint8_t> key = index->curKey;
+        return KfSearchKey(fileNo, buffer, key.data(), 'H');
+    }
+    if (s == kStepEnd) {
+        index->curNode = last.node->position;
+        index->curEntry = last.node->Count();
+        return 0;
+    }
+    if (s != kStepOk)
+        return 0;
+    SetCurrent(index, at);
+    return Deliver(index, at, buffer);
+}
+
+uint32_t KfGetPreviousKey(int fileNo, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index || !index->curNode)
+        return 0;
+    bool hard = false;
+    KfNodeBuffer *n = CheckedCurrent(c, index, hard);
+    if (hard)
+        return 0;
+    if (!n) {
+        std::vector<uint8_t> key = index->curKey;
+        return KfSearchKey(fileNo, buffer, key.data(), 'N');
+    }
+    int e = index->curEntry - 1;
+    while (e < 1) {
+        uint32_t pred = n->predecessor;
+        if (!pred)
+            return 0; // stays on entry 1 of the leftmost leaf
+        uint32_t from = n->position;
+        KfNodeBuffer *p = qzgetnod(0, pred, index);
+        if (!p)
+            return 0;
+        if (p->Freed()) {
+            std::vector<uint8_t> key = index->curKey;
+            return KfSearchKey(fileNo, buffer, key.data(), 'N');
+        }
+        if (p->successor != from) {
+            c.lastError = KF_BROKEN_LEAF_CHAIN;
+            return 0;
+        }
+        n = p;
+        e = n->Count();
+    }
+    Found at{n, e};
+    SetCurrent(index, at);
+    return Deliver(index, at, buffer);
+}
+
+uint32_t KfGetKeyAtOffset(int fileNo, const uint8_t *start, long count, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index || count < 0)
+        return 0;
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        std::vector<uint8_t> probe(start, start + index->hdr.keyLength);
+        if (!fndkey(index, probe.data(), 'G', nullptr))
+            return 0;
+        KfNodeBuffer *n = qzgetnod(0, c.searchEndNode, index);
+        if (!n)
+            return 0;
+        Found at{n, c.curEntry};
+        bool restart = false;
+        for (long left = count; left > 0; --left) {
+            StepResult st = StepForward(c, at);
+            if (st == kStepRestart) {
+                restart = true;
+                break;
+            }
+            if (st != kStepOk)
+                return 0;
+        }
+        if (restart)
+            continue;
+        if (at.entry < 1 || at.entry > at.node->Count())
+            return 0;
+        SetCurrent(index, at);
+        return Deliver(index, at, buffer);
+    }
+    return 0;
+}
+
+long KfCountKeyRange(int fileNo, const uint8_t *low, const uint8_t *high) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index)
+        return 0;
+    int k = index->hdr.keyLength;
+    // A node freed while counting makes the count start again from the low key.
+    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
+        std::vector<uint8_t> probe(low, low + k);
+        if (!fndkey(index, probe.data(), 'G', nullptr))
+            return 0;
+        KfNodeBuffer *n = qzgetnod(0, c.searchEndNode, index);
+        if (!n)
+            return 0;
+        int e = c.curEntry;
+        long total = 0;
+        bool restart = false;
+        while (n) {
+            for (; e <= n->Count(); ++e) {
+                if (std::memcmp(KfKeyAt(n, e, k), high, k) > 0)
+                    return total;
+                ++total;
+            }
+            if (!n->successor)
+                return total;
+            n = qzgetnod(0, n->successor, index);
+            if (!n)
+                return total;
+            if (n->Freed()) {
+                restart = true;
+                break;
+            }
+            e = 1;
+        }
+        if (!restart)
+            return total;
+    }
+    return 0;
+}

@@ -1,0 +1,316 @@
+// B-tree indexes: the search modes, insertion and deletion with splits and freed nodes, and
+// large random workloads on plain, compressed, duplicate and unique indexes checked against
+// an in-memory model and the structural invariants, before and after a reopen.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+
+#include "kf_test_support.h"
+
+namespace {
+
+using Key = std::vector<uint8_t>;
+
+Key K(const std::string &s, size_t n = 8) {
+    return PaddedKey(s, n);
+}
+
+std::string S(const uint8_t *p, size_t n) {
+    return std::string(reinterpret_cast<const char *>(p), n);
+}
+
+class BTreeTest : public KfTest {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start();
+    }
+};
+
+} // namespace
+
+TEST_F(BTreeTest, EmptyIndexAnswersNothing) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("e.idx").c_str(), 8, 0, 0, 0, 0, 0), 0);
+    uint8_t buf[8];
+    EXPECT_EQ(frskey(1, buf), 0u);
+    EXPECT_EQ(lstkey(1, buf), 0u);
+    EXPECT_EQ(KfGetEqualKey(1, K("a").data()), 0u);
+    EXPECT_EQ(KfGetKeyGreaterOrEqual(1, K("a").data(), buf), 0u);
+    EXPECT_EQ(KfGetNextKey(1, buf), 0u);
+    EXPECT_EQ(KfLastError(), 0);
+    EXPECT_EQ(KfCountKeyRange(1, K("a").data(), K("z").data()), 0);
+}
+
+TEST_F(BTreeTest, SearchModesOnUniqueIndex) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("u.idx").c_str(), 8, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("A").data(), 10, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("B").data(), 20, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("C").data(), 30, 0), 0);
+    struct Case {
+        char mode;
+        std::string key;
+        uint32_t expected;
+    } cases[] = {
+        {'E', "B", 20}, {'E', "BB", 0}, {'G', "BB", 30}, {'G', "B", 20},  {'H', "B", 30}, {'H', "C", 0},
+        {'N', "B", 10}, {'N', "A", 0},  {'M', "B", 20},  {'M', "BB", 20}, {'G', "D", 0},  {'N', "Z", 30},
+    };
+    uint8_t buf[8];
+    for (const Case &c : cases) {
+        EXPECT_EQ(KfSearchKey(1, buf, K(c.key).data(), c.mode), c.expected) << c.mode << " " << c.key;
+        EXPECT_EQ(KfLastError(), 0);
+    }
+    EXPECT_EQ(KfGetKeyLess(1, K("B").data(), buf), 10u);
+    EXPECT_EQ(KfGetKeyGreater(1, K("C").data(), buf), 0u);
+    EXPECT_EQ(KfGetKeyGreaterOrEqual(1, K("BB").data(), buf), 30u);
+    EXPECT_EQ(S(buf, 8), S(K("C").data(), 8));
+
+    // Walking: after the last key, next gives nothing and previous gives the one before.
+    EXPECT_EQ(lstkey(1, buf), 30u);
+    EXPECT_EQ(KfGetNextKey(1, buf), 0u);
+    EXPECT_EQ(KfGetPreviousKey(1, buf), 20u);
+    EXPECT_EQ(frskey(1, buf), 10u);
+    EXPECT_EQ(KfGetPreviousKey(1, buf), 0u);
+    EXPECT_EQ(KfGetNextKey(1, buf), 20u);
+
+    EXPECT_EQ(KfGetKeyAtOffset(1, K("B").data(), 0, buf), 20u);
+    EXPECT_EQ(KfGetKeyAtOffset(1, K("A").data(), 2, buf), 30u);
+    EXPECT_EQ(KfGetKeyAtOffset(1, K("A").data(), 3, buf), 0u);
+    EXPECT_EQ(KfCountKeyRange(1, K("A").data(), K("C").data()), 3);
+    EXPECT_EQ(KfCountKeyRange(1, K("AA").data(), K("BB").data()), 1);
+}
+
+TEST_F(BTreeTest, InsertAndDeleteCodes) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("u.idx").c_str(), 8, 0, 0, 0, 0, 0), 0);
+    KfFileControl *f = KfFileByNumber(1);
+    ASSERT_EQ(KfAddKey(1, K("x").data(), 5, 0), 0);
+    EXPECT_EQ(f->hdr.root, f->hdr.firstLeaf);
+    EXPECT_EQ(KfAddKey(1, K("x").data(), 6, 0), KF_DUPLICATE_KEY);
+    EXPECT_EQ(KfAddKey(1, K("x").data(), 6, 0x40), 0);
+    EXPECT_EQ(f->hdr.entryCount, 1u);
+    EXPECT_EQ(KfGetEqualKey(1, K("x").data()), 6u);
+    EXPECT_EQ(KfAddKey(1, K("y").data(), 0, 0), KF_NO_RECORD_POSITION);
+    EXPECT_EQ(KfDeleteKeyAt(1, K("x").data(), 7), KF_KEY_OTHER_POSITION);
+    EXPECT_EQ(KfDeleteKeyAt(1, K("q").data(), 7), KF_KEY_NOT_FOUND);
+    EXPECT_EQ(KfDeleteKey(1, K("x").data()), 6u);
+    EXPECT_EQ(KfDeleteKey(1, K("x").data()), 0u);
+    EXPECT_EQ(KfLastError(), KF_KEY_NOT_FOUND);
+
+    ASSERT_EQ(KfCreateIndexFile(2, Path("d.idx").c_str(), 12, 0, 1, 0, 0, 0), 0);
+    ASSERT_EQ(KfAddKey(2, K("x", 12).data(), 7, 0), 0);
+    EXPECT_EQ(KfDeleteKey(2, K("x", 12).data()), 0u);
+    EXPECT_EQ(KfLastError(), KF_DELETE_DUPLICATES);
+}
+
+TEST_F(BTreeTest, DuplicateKeysOrderByPosition) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("d.idx").c_str(), 12, 0, 1, 0, 0, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("X", 12).data(), 7, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("X", 12).data(), 3, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("Y", 12).data(), 1, 0), 0);
+    Key low = K("X", 12), high = K("X", 12);
+    std::memset(low.data() + 8, 0, 4);
+    std::memset(high.data() + 8, 0xFF, 4);
+    uint8_t buf[12];
+    EXPECT_EQ(KfGetKeyGreaterOrEqual(1, low.data(), buf), 3u);
+    EXPECT_EQ(KfGetBE32(buf + 8), 3u);
+    EXPECT_EQ(KfGetNextKey(1, buf), 7u);
+    EXPECT_EQ(KfCountKeyRange(1, low.data(), high.data()), 2);
+    EXPECT_EQ(KfCountKeyRange(1, low.data(), low.data()), 0);
+    EXPECT_EQ(KfDeleteKeyAt(1, K("X", 12).data(), 3), 0);
+    EXPECT_EQ(KfGetKeyGreaterOrEqual(1, low.data(), buf), 7u);
+}
+
+TEST_F(BTreeTest, FirstSplitMakesABranchRoot) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("s.idx").c_str(), 8, 0, 0, 0, 0, 0), 0);
+    KfFileControl *f = KfFileByNumber(1);
+    // 2048-byte nodes with 12-byte entries: the leaf capacity is 169 entries.
+    int cap = (2048 - 18) / 12;
+    for (int i = 0; i <= cap; ++i) {
+        char k[9];
+        std::snprintf(k, sizeof k, "%08d", i);
+        ASSERT_EQ(KfAddKey(1, reinterpret_cast<uint8_t *>(k), uint32_t(i + 1), 0), 0);
+    }
+    KfNodeBuffer *root = qzgetnod(0, f->hdr.root, f);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->leaf);
+    ASSERT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->ptrs[0], f->hdr.firstLeaf);
+    EXPECT_EQ(Key(KfKeyAt(root, 2, 8), KfKeyAt(root, 2, 8) + 8), Key(8, 0xFF));
+    KfNodeBuffer *left = qzgetnod(0, f->hdr.firstLeaf, f);
+    EXPECT_EQ(left->Count(), (cap + 2) / 2);
+    EXPECT_EQ(CheckIndexInvariants(1), cap + 1);
+}
+
+TEST_F(BTreeTest, EmptiedMiddleLeafIsFreedAndReused) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("f.idx").c_str(), 8, 0, 0, 0, 0, 0), 0);
+    KfFileControl *f = KfFileByNumber(1);
+    for (int i = 0; i < 600; ++i) {
+        char k[9];
+        std::snprintf(k, sizeof k, "%08d", i);
+        ASSERT_EQ(KfAddKey(1, reinterpret_cast<uint8_t *>(k), uint32_t(i + 1), 0), 0);
+    }
+    // Empty the second leaf.
+    KfNodeBuffer *first = qzgetnod(0, f->hdr.firstLeaf, f);
+    uint32_t second = first->successor;
+    KfNodeBuffer *mid = qzgetnod(0, second, f);
+    ASSERT_NE(mid->successor, 0u);
+    std::vector<Key> keys;
+    for (int i = 1; i <= mid->Count(); ++i)
+        keys.emplace_back(KfKeyAt(mid, i, 8), KfKeyAt(mid, i, 8) + 8);
+    for (const Key &k : keys)
+        ASSERT_NE(KfDeleteKey(1, k.data()), 0u);
+    EXPECT_EQ(f->hdr.freeHead, second);
+    KfNodeBuffer *freed = qzgetnod(0, second, f);
+    EXPECT_TRUE(freed->Freed());
+    CheckIndexInvariants(1);
+    // The next node needed comes from the free chain.
+    for (const Key &k : keys)
+        ASSERT_EQ(KfAddKey(1, k.data(), 9, 0), 0);
+    for (int i = 600; i < 800 && f->hdr.freeHead; ++i) {
+        char k[9];
+        std::snprintf(k, sizeof k, "%08d", i);
+        ASSERT_EQ(KfAddKey(1, reinterpret_cast<uint8_t *>(k), uint32_t(i + 1), 0), 0);
+    }
+    EXPECT_EQ(f->hdr.freeHead, 0u);
+    CheckIndexInvariants(1);
+}
+
+TEST_F(BTreeTest, NodeKeepIndexNeverFreesNodes) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("k.idx").c_str(), 8, 16, 0, 0, 0, 0), 0);
+    KfFileControl *f = KfFileByNumber(1);
+    for (int i = 0; i < 600; ++i) {
+        char k[9];
+        std::snprintf(k, sizeof k, "%08d", i);
+        ASSERT_EQ(KfAddKey(1, reinterpret_cast<uint8_t *>(k), uint32_t(i + 1), 0), 0);
+    }
+    for (int i = 100; i < 500; ++i) {
+        char k[9];
+        std::snprintf(k, sizeof k, "%08d", i);
+        ASSERT_NE(KfDeleteKey(1, reinterpret_cast<uint8_t *>(k)), 0u);
+    }
+    EXPECT_EQ(f->hdr.freeHead, 0u);
+    EXPECT_EQ(CheckIndexInvariants(1), 200);
+}
+
+namespace {
+
+struct IndexKind {
+    const char *name;
+    int keyLength;
+    int keyType;
+    int dups;
+};
+
+// Keys with shared prefixes and blank tails, so that both compressions have work to do.
+Key RandomValue(std::mt19937 &rng, int valueLength) {
+    static const char *stems[] = {"SMITH", "SMITHERS", "JONES", "JOHNSON", "NGUYEN", "WANG", "MUELLER", "ZZ"};
+    std::string s = stems[rng() % 8];
+    s += std::to_string(rng() % 100000);
+    if (rng() % 2)
+        s += std::string(1, char('A' + rng() % 26));
+    return PaddedKey(s, size_t(valueLength));
+}
+
+} // namespace
+
+class BTreeWorkload : public BTreeTest, public ::testing::WithParamInterface<IndexKind> {};
+
+TEST_P(BTreeWorkload, RandomKeysSurviveInsertDeleteAndReopen) {
+    const IndexKind kind = GetParam();
+    const int n = 200000;
+    int valueLength = kind.dups ? kind.keyLength - 4 : kind.keyLength;
+    std::string name = Path(std::string(kind.name) + ".idx");
+    ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kind.keyLength, kind.keyType, kind.dups, 0, 32768, 0), 0);
+    std::mt19937 rng(12345);
+    std::map<Key, uint32_t> model; // full key (with position suffix for duplicates) -> position
+    for (int i = 0; i < n; ++i) {
+        Key v = RandomValue(rng, valueLength);
+        uint32_t pos = uint32_t(i + 1);
+        Key full = v;
+        if (kind.dups) {
+            full.resize(size_t(kind.keyLength));
+            KfPutBE32(full.data() + valueLength, pos);
+        }
+        int rc = KfAddKey(1, full.data(), pos, 0);
+        if (!kind.dups && model.count(full)) {
+            ASSERT_EQ(rc, KF_DUPLICATE_KEY);
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << i;
+        model[full] = pos;
+    }
+    ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
+
+    auto walkBothWays = [&]() {
+        std::vector<uint8_t> buf(size_t(kind.keyLength));
+        auto it = model.begin();
+        for (uint32_t p = frskey(1, buf.data()); p; p = KfGetNextKey(1, buf.data()), ++it) {
+            ASSERT_NE(it, model.end());
+            ASSERT_EQ(buf, it->first);
+            ASSERT_EQ(p, it->second);
+        }
+        ASSERT_EQ(it, model.end());
+        auto rit = model.rbegin();
+        for (uint32_t p = lstkey(1, buf.data()); p; p = KfGetPreviousKey(1, buf.data()), ++rit) {
+            ASSERT_NE(rit, model.rend());
+            ASSERT_EQ(buf, rit->first);
+        }
+        ASSERT_EQ(rit, model.rend());
+    };
+    walkBothWays();
+
+    // Delete every other key.
+    std::vector<Key> all;
+    for (auto &[k, p] : model)
+        all.push_back(k);
+    std::shuffle(all.begin(), all.end(), rng);
+    for (size_t i = 0; i < all.size(); i += 2) {
+        ASSERT_EQ(KfDeleteKeyAt(1, all[i].data(), model[all[i]]), 0);
+        model.erase(all[i]);
+    }
+    ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
+
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+    ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
+    walkBothWays();
+
+    // Point searches agree with the model.
+    std::vector<uint8_t> buf(size_t(kind.keyLength));
+    for (int i = 0; i < 2000; ++i) {
+        Key probe = RandomValue(rng, kind.keyLength);
+        auto it = model.lower_bound(probe);
+        uint32_t got = KfGetKeyGreaterOrEqual(1, probe.data(), buf.data());
+        if (it == model.end()) {
+            EXPECT_EQ(got, 0u);
+        } else {
+            EXPECT_EQ(got, it->second);
+            EXPECT_EQ(buf, it->first);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BTreeWorkload,
+                         ::testing::Values(IndexKind{"plain", 16, 0, 0}, IndexKind{"compressed", 24, 12, 0},
+                                           IndexKind{"duplicates", 20, 0, 1},
+                                           IndexKind{"compressedDuplicates", 28, 12, 1},
+                                           IndexKind{"leadOnly", 24, 4, 0}, IndexKind{"trailOnly", 24, 8, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BTreeTest, CompressedEntriesHoldTheirBytes) {
+    // Leading and trailing compression: check the stored entry bytes of a small leaf.
+    ASSERT_EQ(KfCreateIndexFile(1, Path("c.idx").c_str(), 8, 12, 0, 0, 0, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("ABCD").data(), 1, 0), 0);
+    ASSERT_EQ(KfAddKey(1, K("ABXY").data(), 2, 0), 0);
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    std::vector<uint8_t> file = ReadBytes("c.idx");
+    ASSERT_GE(file.size(), 4096u);
+    const uint8_t *node = file.data() + 2048;
+    EXPECT_EQ(KfGet16(node + 8), 2);
+    // entry 1: pointer 1, L 0, T 4, "ABCD"; entry 2: pointer 2, L 2, T 4, "XY"
+    const uint8_t expected[] = {1, 0, 0, 0, 0, 4, 'A', 'B', 'C', 'D', 2, 0, 0, 0, 2, 4, 'X', 'Y'};
+    EXPECT_EQ(KfGet16(node + 10), sizeof expected);
+    EXPECT_EQ(0, std::memcmp(node + 18, expected, sizeof expected));
+    EXPECT_EQ(node[17], 1);
+}
