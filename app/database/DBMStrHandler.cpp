@@ -1,0 +1,455 @@
+// Style codes <-> the RTF subset, and comparison forms. Reading goes through
+// the RTF reader, which reports each character with its format; writing emits
+// one group per format change so that the RTF stays small and regular.
+#include "DBMStrHandler.h"
+
+namespace StyleCode {
+bool IsStyleCommand(uint8_t c) {
+    switch (c) {
+    case kBoldOn:
+    case kBoldOff:
+    case kUnderlineOn:
+    case kUnderlineOff:
+    case kItalicOn:
+    case kItalicOff:
+    case kSuperOn:
+    case kSuperOff:
+    case kSubOn:
+    case kSubOff:
+    case kProtectOn:
+    case kProtectOff:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace StyleCode
+
+bool IsStyledText(const std::string &text) {
+    return text.compare(0, 5, "{\\rtf") == 0;
+}
+
+namespace {
+// Upper case of Windows-1252, as the system folds it.
+uint8_t Upper1252(uint8_t c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<uint8_t>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<uint8_t>(c - 32);
+    switch (c) {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+bool On(uint8_t flag) {
+    return flag != 0;
+}
+} // namespace
+
+DBMStrHandler::DBMStrHandler() : fPrivateTable(RTFFontTableCapacity()) {
+    for (int i = 0; i < 256; ++i)
+        fUpper[i] = static_cast<uint8_t>(i);
+    for (int i = 1; i < 256; ++i)
+        fUpper[i] = Upper1252(static_cast<uint8_t>(i));
+    UseFontTable(&fPrivateTable);
+    InitFontTable();
+}
+
+DBMStrHandler::~DBMStrHandler() = default;
+
+void DBMStrHandler::InitFontTable() {
+    fPrivateTable.Clear();
+    fPrivateTable.Add(RTFFontEntry{2, 0x10, 2, "Symbol"});
+    fPrivateTable.Add(RTFFontEntry{0, 0x20, 2, "Arial"});
+    UseFontTable(&fPrivateTable);
+    fDefaultFont = 1;
+    fFontSize = 8;
+    SetFallbackFont(fDefaultFont);
+    fHeaderFonts = -1;
+}
+
+void DBMStrHandler::RebuildFontTable() {
+    InitFontTable();
+}
+
+void DBMStrHandler::SetFontTable(const std::vector<RTFFontEntry> &entries, int defaultFont, int points) {
+    fPrivateTable.Clear();
+    for (const RTFFontEntry &e : entries)
+        if (fPrivateTable.Add(e) < 0)
+            break;
+    if (fPrivateTable.Count() == 0)
+        fPrivateTable.Add(RTFFontEntry{0, 0x20, 2, "Arial"});
+    UseFontTable(&fPrivateTable);
+    fDefaultFont = defaultFont >= 0 && defaultFont < fPrivateTable.Count() ? defaultFont : 0;
+    fFontSize = points;
+    SetFallbackFont(fDefaultFont);
+    fHeaderFonts = -1;
+}
+
+int DBMStrHandler::AddFont(const RTFFontEntry &entry) {
+    return LookupOrAddFont(entry);
+}
+
+void DBMStrHandler::SetDefaultFont(int index) {
+    if (index < 0 || index >= GetFontCount())
+        return;
+    fDefaultFont = index;
+    SetFallbackFont(index);
+    fHeaderFonts = -1;
+}
+
+uint8_t DBMStrHandler::FontCharSet(int index) const {
+    if (index < 0 || index >= GetFontCount())
+        index = fDefaultFont;
+    return FontTable().At(index).charSet;
+}
+
+int DBMStrHandler::CodeFont(int index) const {
+    if (index < 0 || index >= GetFontCount() || index > 254)
+        return fDefaultFont;
+    return index;
+}
+
+void DBMStrHandler::Reset() {
+    fWritten = RTFCharProps{};
+    fWritten.fontIndex = fDefaultFont;
+    fCodeFormat = fWritten;
+    fOut.clear();
+    fOffPending = false;
+    fGroupOpen = false;
+    SetDirectSource(nullptr);
+}
+
+void DBMStrHandler::SetReadText(const std::string &text) {
+    fReadText = text;
+    fReadPos = 0;
+}
+
+int DBMStrHandler::GetChar() {
+    if (fReadPos >= fReadText.size())
+        return 0;
+    return static_cast<unsigned char>(fReadText[fReadPos++]);
+}
+
+void DBMStrHandler::UngetChar() {
+    if (fReadPos > 0)
+        --fReadPos;
+}
+
+// ---- reading RTF into codes ----
+
+void DBMStrHandler::WriteOffCommands(const RTFCharProps &f) {
+    using namespace StyleCode;
+    if (On(f.bold))
+        WriteByte(kBoldOff);
+    if (On(f.underline))
+        WriteByte(kUnderlineOff);
+    if (On(f.italic))
+        WriteByte(kItalicOff);
+    if (On(f.superscript))
+        WriteByte(kSuperOff);
+    if (On(f.subscript))
+        WriteByte(kSubOff);
+    if (On(f.protect))
+        WriteByte(kProtectOff);
+}
+
+void DBMStrHandler::WriteOnCommands(const RTFCharProps &f) {
+    using namespace StyleCode;
+    if (On(f.bold))
+        WriteByte(kBoldOn);
+    if (On(f.underline))
+        WriteByte(kUnderlineOn);
+    if (On(f.italic))
+        WriteByte(kItalicOn);
+    if (On(f.superscript))
+        WriteByte(kSuperOn);
+    if (On(f.subscript))
+        WriteByte(kSubOn);
+    if (On(f.protect))
+        WriteByte(kProtectOn);
+}
+
+void DBMStrHandler::PutChar(int ch) {
+    // Bytes below 32 other than tab and line break are commands in codes (and 0
+    // ends them): a text character must never become one.
+    if (ch < 32 && ch != 9 && ch != 10)
+        return;
+    EmitFormatted(ch);
+}
+
+void DBMStrHandler::EmitFormatted(int ch) {
+    using namespace StyleCode;
+    RTFCharProps p = CharProps();
+    p.fontIndex = CodeFont(p.fontIndex);
+    if (p.fontIndex != fWritten.fontIndex) {
+        WriteOffCommands(fWritten);
+        if (fWritten.fontIndex != fDefaultFont)
+            WriteByte(kDefaultFont);
+        fWritten = RTFCharProps{};
+        fWritten.fontIndex = p.fontIndex;
+        if (p.fontIndex != fDefaultFont) {
+            WriteByte(kFont);
+            WriteByte(static_cast<uint8_t>(p.fontIndex + 1));
+        }
+    }
+    auto step = [this](uint8_t now, uint8_t was, uint8_t on, uint8_t off) {
+        if (On(now) != On(was))
+            WriteByte(On(now) ? on : off);
+    };
+    step(p.bold, fWritten.bold, kBoldOn, kBoldOff);
+    step(p.underline, fWritten.underline, kUnderlineOn, kUnderlineOff);
+    step(p.italic, fWritten.italic, kItalicOn, kItalicOff);
+    step(p.superscript, fWritten.superscript, kSuperOn, kSuperOff);
+    step(p.subscript, fWritten.subscript, kSubOn, kSubOff);
+    step(p.protect, fWritten.protect, kProtectOn, kProtectOff);
+    WriteByte(static_cast<uint8_t>(ch));
+    fWritten = p;
+}
+
+void DBMStrHandler::RestartRead() {
+    fOut.clear();
+    fWritten = RTFCharProps{};
+    fWritten.fontIndex = fDefaultFont;
+}
+
+int DBMStrHandler::ReadRTF(const std::string &rtf) {
+    fRTFSource = rtf;
+    SetDirectSource(fRTFSource.c_str());
+    int rc = Parse();
+    SetDirectSource(nullptr);
+    fLastStatus = rc;
+    if (rc != RTFParse::kOk && rc != RTFParse::kUnmatchedBrace) {
+        // The reader stopped inside the text: report the whole original as
+        // plain characters so that nothing of the field is lost.
+        RestartRead();
+        RTFCharProps plain;
+        plain.fontIndex = fDefaultFont;
+        SetCharProps(plain);
+        for (char c : fRTFSource)
+            PutChar(static_cast<unsigned char>(c));
+    }
+    return rc;
+}
+
+void DBMStrHandler::FinishCodes(int dropTrailingBlanks) {
+    WriteOffCommands(fWritten);
+    if (fWritten.fontIndex != fDefaultFont)
+        WriteByte(StyleCode::kDefaultFont);
+    fWritten = RTFCharProps{};
+    fWritten.fontIndex = fDefaultFont;
+    while (!fOut.empty() && (fOut.back() == '\n' || (dropTrailingBlanks && fOut.back() == ' ')))
+        fOut.pop_back();
+}
+
+std::string &DBMStrHandler::RTFToCodes(std::string &text, int dropTrailingBlanks) {
+    if (!IsStyledText(text))
+        return text;
+    Reset();
+    ReadRTF(text);
+    FinishCodes(dropTrailingBlanks);
+    text = fOut;
+    return text;
+}
+
+// ---- writing codes as RTF ----
+
+void DBMStrHandler::WriteHeader() {
+    if (fHeaderFonts != GetFontCount()) {
+        std::string h = "{\\rtf1\\ansi\\deff" + std::to_string(fDefaultFont) + "{\\fonttbl";
+        for (int i = 0; i < GetFontCount(); ++i) {
+            const RTFFontEntry &e = FontTable().At(i);
+            h += "{\\f" + std::to_string(i) + RTFFamilyWord(e.family) + "\\fcharset" +
+                 std::to_string(e.charSet) + "\\fprq" + std::to_string(e.pitch) + " " + e.faceName + ";}";
+        }
+        h += "}";
+        fHeaderCache = std::move(h);
+        fHeaderFonts = GetFontCount();
+    }
+    fOut += fHeaderCache;
+}
+
+void DBMStrHandler::RewriteGroup() {
+    const RTFCharProps &f = fCodeFormat;
+    if (fGroupOpen)
+        WriteByte('}');
+    bool anyStyle = On(f.bold) || On(f.underline) || On(f.italic) || On(f.superscript) || On(f.subscript) ||
+                    On(f.protect);
+    fGroupOpen = anyStyle;
+    if (anyStyle)
+        WriteByte('{');
+    if (f.fontIndex != fDefaultFont) {
+        if (!fGroupOpen) {
+            WriteByte('{');
+            fGroupOpen = true;
+        }
+        WriteText("\\f");
+        WriteNumber(f.fontIndex);
+    }
+    if (On(f.bold))
+        WriteText("\\b");
+    if (On(f.underline))
+        WriteText("\\ul");
+    if (On(f.italic))
+        WriteText("\\i");
+    if (On(f.superscript))
+        WriteText("\\super");
+    if (On(f.subscript))
+        WriteText("\\sub");
+    if (On(f.protect))
+        WriteText("\\protect");
+    if (fGroupOpen)
+        WriteByte(' ');
+}
+
+void DBMStrHandler::CodesToRTF(const std::string &codes, std::string &out) {
+    using namespace StyleCode;
+    std::string input = codes; // `out` may be `codes`
+    Reset();
+    SetReadText(input);
+    WriteHeader();
+    WriteText("\\pard\\plain\\fs");
+    WriteNumber(2 * fFontSize);
+    WriteByte(' ');
+    for (int c = GetChar(); c != 0; c = GetChar()) {
+        RTFCharProps &f = fCodeFormat;
+        switch (c) {
+        case kBoldOn:
+        case kProtectOn:
+        case kItalicOn:
+        case kSuperOn:
+        case kUnderlineOn:
+        case kSubOn:
+            if (c == kBoldOn)
+                f.bold = 1;
+            else if (c == kProtectOn)
+                f.protect = 1;
+            else if (c == kItalicOn)
+                f.italic = 1;
+            else if (c == kSuperOn)
+                f.superscript = 1;
+            else if (c == kUnderlineOn)
+                f.underline = 1;
+            else
+                f.subscript = 1;
+            RewriteGroup();
+            fOffPending = false;
+            break;
+        case kFont: {
+            int n = GetChar();
+            if (n == 0) {
+                c = 0;
+                break;
+            }
+            int font = n - 1;
+            f.fontIndex = font < GetFontCount() ? font : fDefaultFont;
+            RewriteGroup();
+            fOffPending = false;
+            break;
+        }
+        case kBoldOff:
+            f.bold = 0;
+            fOffPending = true;
+            break;
+        case kDefaultFont:
+            f.fontIndex = fDefaultFont;
+            fOffPending = true;
+            break;
+        case kProtectOff:
+            f.protect = 0;
+            fOffPending = true;
+            break;
+        case kItalicOff:
+            f.italic = 0;
+            fOffPending = true;
+            break;
+        case kSubOff:
+            f.subscript = 0;
+            fOffPending = true;
+            break;
+        case kUnderlineOff:
+            f.underline = 0;
+            fOffPending = true;
+            break;
+        case kSuperOff:
+            f.superscript = 0;
+            fOffPending = true;
+            break;
+        default:
+            if (c != kTab && c != kLineBreak && c < 32)
+                break;
+            if (fOffPending) {
+                fOffPending = false;
+                RewriteGroup();
+            }
+            if (c == kTab)
+                WriteText("\\tab ");
+            else if (c == kLineBreak)
+                WriteText("\\par ");
+            else if (c == '\\')
+                WriteText("\\\\");
+            else if (c == '{')
+                WriteText("\\{");
+            else if (c == '}')
+                WriteText("\\}");
+            else
+                WriteByte(static_cast<uint8_t>(c));
+        }
+        if (c == 0)
+            break;
+    }
+    if (fGroupOpen)
+        WriteByte('}');
+    WriteText("\\par}");
+    fGroupOpen = false;
+    out = fOut;
+}
+
+int DBMStrHandler::ToRTF(std::string &text) {
+    CodesToRTF(text, text);
+    return 0;
+}
+
+// ---- comparison forms ----
+
+void DBMStrHandler::CodesToCompareForm(const std::string &codes, std::string &out) {
+    using namespace StyleCode;
+    std::string input = codes;
+    SetReadText(input);
+    std::string form;
+    uint8_t cls = static_cast<uint8_t>(FontCharSet(fDefaultFont) + 2);
+    for (int c = GetChar(); c != 0; c = GetChar()) {
+        uint8_t b = static_cast<uint8_t>(c);
+        if (b == kFont) {
+            int n = GetChar();
+            if (n == 0)
+                break;
+            int font = n - 1;
+            cls = static_cast<uint8_t>(FontCharSet(font < GetFontCount() ? font : fDefaultFont) + 2);
+        } else if (b == kDefaultFont) {
+            cls = static_cast<uint8_t>(FontCharSet(fDefaultFont) + 2);
+        } else if (IsStyleCommand(b)) {
+            continue;
+        } else if (b < 32) {
+            form.push_back(2);
+            form.push_back(static_cast<char>(fUpper[b]));
+        } else {
+            form.push_back(static_cast<char>(b <= 64 ? 2 : cls));
+            form.push_back(static_cast<char>(fUpper[b]));
+        }
+    }
+    out = std::move(form);
+}
+
+void DBMStrHandler::ToCompareForm(std::string &text) {
+    CodesToCompareForm(text, text);
+}
