@@ -297,13 +297,14 @@ protected:
 
 TEST_F(CollationKeyTest, LocaleTables) {
     EXPECT_EQ(gLocaleUpperCase[0], 0);
-    EXPECT_EQ(gLocaleUpperCase['a'], 'A');
+    EXPECT_EQ(gLocaleUpperCase[static_cast<uint8_t>('a')], 'A');
     EXPECT_EQ(gLocaleUpperCase[0xE9], 0xC9); // \xE9 to \xC9
-    EXPECT_EQ(gLocaleUpperCase['1'], '1');
+    EXPECT_EQ(gLocaleUpperCase[static_cast<uint8_t>('1')], '1');
     EXPECT_EQ(gLocaleCollationRanks[5], 255);
     // Under C.UTF-8 letters rank in code point order.
-    EXPECT_LT(gLocaleCollationRanks['A'], gLocaleCollationRanks['B']);
-    EXPECT_LT(gLocaleCollationRanks['Z'], gLocaleCollationRanks[0xC9]);
+    EXPECT_LT(gLocaleCollationRanks[static_cast<uint8_t>('A')],
+              gLocaleCollationRanks[static_cast<uint8_t>('B')]);
+    EXPECT_LT(gLocaleCollationRanks[static_cast<uint8_t>('Z')], gLocaleCollationRanks[0xC9]);
 }
 
 TEST_F(CollationKeyTest, Methods) {
@@ -311,8 +312,8 @@ TEST_F(CollationKeyTest, Methods) {
     // Method 0: rank of the upper-case form, byte for byte.
     std::strcpy(text, "ab");
     EXPECT_EQ(MakeCollationKey(text, sizeof text, 0, 0, gLocaleCollationRanks, gLocaleUpperCase), 2);
-    EXPECT_EQ(static_cast<uint8_t>(text[0]), gLocaleCollationRanks['A']);
-    EXPECT_EQ(static_cast<uint8_t>(text[1]), gLocaleCollationRanks['B']);
+    EXPECT_EQ(static_cast<uint8_t>(text[0]), gLocaleCollationRanks[static_cast<uint8_t>('A')]);
+    EXPECT_EQ(static_cast<uint8_t>(text[1]), gLocaleCollationRanks[static_cast<uint8_t>('B')]);
     // Method 1: the locale transform of the upper-cased text, within the buffer.
     std::strcpy(text, "abc");
     EXPECT_EQ(MakeCollationKey(text, sizeof text, 1, 0, gLocaleCollationRanks, gLocaleUpperCase), 0);
