@@ -15,7 +15,8 @@ const std::vector<std::string> &Texts() {
         "The structure of scientific revolutions",
         "\x81\xC5str\x81\xF6m, Karin",
         "Chemistry of the elements, 2nd edition",
-        "Garc\x81\xEDa M\x81\xE1rquez, Gabriel",
+        "Garc\x81\xED"
+        "a M\x81\xE1rquez, Gabriel",
         "c\x81\xF4t\x81\xE9 et cote",
         "Journal of Applied Physics",
         "Llorente, Chema",
