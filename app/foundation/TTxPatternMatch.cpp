@@ -147,12 +147,19 @@ std::unique_ptr<TTxParsing> BuildParse(const std::vector<Event> &events) {
 // the next node is taken from there.
 constexpr size_t kNodeBlock = 128;
 
+// Set once the thread's pool is gone: nodes freed later (by static objects at
+// exit) go straight back to the heap.
+thread_local bool tPoolClosed = false;
+
 struct NodePool {
     struct Block {
         Block *next;
     };
     Block *head = nullptr;
-    ~NodePool() { Clear(); }
+    ~NodePool() {
+        Clear();
+        tPoolClosed = true;
+    }
     void Clear() {
         while (head) {
             Block *b = head;
@@ -167,7 +174,7 @@ thread_local NodePool tNodePool;
 } // namespace
 
 void *TTxPatternNode::operator new(size_t size) {
-    if (size <= kNodeBlock && tNodePool.head) {
+    if (size <= kNodeBlock && !tPoolClosed && tNodePool.head) {
         auto *b = tNodePool.head;
         tNodePool.head = b->next;
         return b;
@@ -178,7 +185,7 @@ void *TTxPatternNode::operator new(size_t size) {
 void TTxPatternNode::operator delete(void *p, size_t size) {
     if (!p)
         return;
-    if (size <= kNodeBlock) {
+    if (size <= kNodeBlock && !tPoolClosed) {
         auto *b = static_cast<NodePool::Block *>(p);
         b->next = tNodePool.head;
         tNodePool.head = b;
