@@ -1,0 +1,13 @@
+// The headless backend: modal dialogs go to the prompt provider.
+#include "ui_backend.h"
+
+#include "ui_context.h"
+#include "ui_dialog.h"
+
+void UiHeadlessBackend::RunModalLoop(CWnd &modal) {
+    if (auto *dlg = DynamicDowncast<CDialog>(&modal)) {
+        UiContext::Get().Prompts().RunDialog(*dlg);
+        return;
+    }
+    UiContext::Get().Log("modal loop without a dialog ended at once");
+}

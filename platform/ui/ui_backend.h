@@ -1,0 +1,58 @@
+// The backend seam: what a drawing toolkit must offer the window layer. Every window
+// keeps its whole state in its own object; a backend gives a window a peer that
+// mirrors that state on a screen and feeds a person's input back through the same
+// operations that tests call (CWnd::SetWindowText, CButton::Click, ...).
+//
+// The headless backend (this file) has no peers: windows are plain objects, modal
+// dialogs are run by the prompt provider, and beeps are counted. A screen backend
+// implements UiBackend and UiPeer and is installed with UiContext::SetBackend before
+// the first window is created; nothing above the layer changes.
+//
+// Thread: user-interface thread only.
+#pragma once
+
+#include "ui_types.h"
+
+#include <memory>
+#include <vector>
+
+class CWnd;
+
+// What changed in a window, so that a peer redraws only that.
+enum class UiPeerChange { Text, Visibility, Enabled, Geometry, Style, Focus, Content };
+
+class UiPeer {
+public:
+    virtual ~UiPeer() = default;
+    virtual void Update(UiPeerChange change) = 0;
+};
+
+class UiBackend {
+public:
+    virtual ~UiBackend() = default;
+    virtual const char *Name() const = 0;
+    // False when no person can see or answer anything (prompts take defaults).
+    virtual bool HasScreen() const = 0;
+    // A peer for a window that has just been created; null when the backend draws nothing.
+    virtual std::unique_ptr<UiPeer> CreatePeer(CWnd &wnd) = 0;
+    // Runs the modal loop of a dialog until the dialog ends it (CDialog::EndDialog).
+    virtual void RunModalLoop(CWnd &modal) = 0;
+    virtual void Beep(UINT type) = 0;
+};
+
+class UiHeadlessBackend : public UiBackend {
+public:
+    const char *Name() const override { return "headless"; }
+    bool HasScreen() const override { return false; }
+    std::unique_ptr<UiPeer> CreatePeer(CWnd &) override { return nullptr; }
+    // Hands the dialog to the prompt provider, which drives and ends it.
+    void RunModalLoop(CWnd &modal) override;
+    void Beep(UINT type) override { m_beeps.push_back(type); }
+
+    // The beeps sounded so far (message-box icon types; 0xFFFFFFFF a plain beep).
+    const std::vector<UINT> &Beeps() const { return m_beeps; }
+    void ClearBeeps() { m_beeps.clear(); }
+
+private:
+    std::vector<UINT> m_beeps;
+};

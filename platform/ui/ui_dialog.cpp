@@ -1,0 +1,347 @@
+// Dialogs: building from a template, modal and modeless runs, data exchange entry
+// point and the dialog-item helpers.
+#include "ui_dialog.h"
+
+#include "ui_app.h"
+#include "ui_commonctrls.h"
+#include "ui_controls.h"
+#include "ui_ddx.h"
+#include "ui_gridwnd.h"
+#include "ui_listctrls.h"
+#include "ui_richedit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+VL_IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+CDialog::CDialog(UINT templateId, CWnd *parent)
+    : m_templateId(templateId), m_parentHwnd(parent ? parent->GetSafeHwnd() : 0) {}
+
+CDialog::~CDialog() {
+    if (IsWindow())
+        CWnd::DestroyWindow();
+}
+
+std::unique_ptr<CWnd> UiCreateControlFor(const UiDlgControl &ctl, DWORD &style, std::string &className) {
+    switch (ctl.kind) {
+    case UiControlKind::Static:
+        className = "Static";
+        return std::make_unique<CStatic>();
+    case UiControlKind::Edit:
+        className = "Edit";
+        return std::make_unique<CEdit>();
+    case UiControlKind::PushButton:
+        className = "Button";
+        return std::make_unique<CButton>();
+    case UiControlKind::DefPushButton:
+        className = "Button";
+        style = (style & ~BS_TYPEMASK) | BS_DEFPUSHBUTTON;
+        return std::make_unique<CButton>();
+    case UiControlKind::CheckBox:
+        className = "Button";
+        if ((style & BS_TYPEMASK) == 0)
+            style |= BS_AUTOCHECKBOX;
+        return std::make_unique<CButton>();
+    case UiControlKind::RadioButton:
+        className = "Button";
+        if ((style & BS_TYPEMASK) == 0)
+            style |= BS_AUTORADIOBUTTON;
+        return std::make_unique<CButton>();
+    case UiControlKind::GroupBox:
+        className = "Button";
+        style = (style & ~BS_TYPEMASK) | BS_GROUPBOX;
+        return std::make_unique<CButton>();
+    case UiControlKind::ComboBox:
+        className = "ComboBox";
+        if ((style & CBS_TYPEMASK) == 0)
+            style |= CBS_DROPDOWN;
+        return std::make_unique<CComboBox>();
+    case UiControlKind::ListBox:
+        className = "ListBox";
+        style |= LBS_NOTIFY;
+        return std::make_unique<CListBox>();
+    case UiControlKind::ListView:
+        className = "SysListView32";
+        return std::make_unique<CListCtrl>();
+    case UiControlKind::TreeView:
+        className = "SysTreeView32";
+        return std::make_unique<CTreeCtrl>();
+    case UiControlKind::Tab:
+        className = "SysTabControl32";
+        return std::make_unique<CTabCtrl>();
+    case UiControlKind::Spin:
+        className = "msctls_updown32";
+        return std::make_unique<CSpinButtonCtrl>();
+    case UiControlKind::Progress:
+        className = "msctls_progress32";
+        return std::make_unique<CProgressCtrl>();
+    case UiControlKind::DateTime:
+        className = "SysDateTimePick32";
+        return std::make_unique<CDateTimeCtrl>();
+    case UiControlKind::RichEdit:
+        className = "RichEdit20A";
+        return std::make_unique<CRichEditCtrl>();
+    case UiControlKind::Grid:
+        className = "GXWND";
+        return std::make_unique<CGXGridWnd>();
+    case UiControlKind::Custom:
+        className = ctl.className;
+        return std::make_unique<CWnd>();
+    }
+    return std::make_unique<CWnd>();
+}
+
+BOOL CDialog::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
+    const UiDlgTemplate *tpl = UiDialogTemplates::Instance().Find(m_templateId);
+    if (!tpl) {
+        UiContext::Get().Log("dialog template " + std::to_string(m_templateId) + " is not registered");
+        return FALSE;
+    }
+    CRect rc = DialogUnitsToPixels(0, 0, tpl->cx, tpl->cy);
+    DWORD style = (tpl->style & ~WS_VISIBLE) | extraStyle;
+    if (!CreateEx(0, "#32770", tpl->caption, style, rc, parent, 0))
+        return FALSE;
+    for (const UiDlgControl &c : tpl->controls) {
+        DWORD st = WS_CHILD | WS_VISIBLE | c.style;
+        std::string cls;
+        std::unique_ptr<CWnd> ctl = UiCreateControlFor(c, st, cls);
+        CRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy);
+        if (ctl->CreateEx(0, cls, c.text, st, r, this, c.id))
+            m_built.push_back(std::move(ctl));
+    }
+    return TRUE;
+}
+
+void CDialog::OnChildReplaced(CWnd *old) {
+    auto it = std::find_if(m_built.begin(), m_built.end(), [&](const auto &p) { return p.get() == old; });
+    if (it != m_built.end())
+        m_built.erase(it); // destroys the window with the object
+    else
+        old->DestroyWindow();
+}
+
+std::intptr_t CDialog::DoModal() {
+    CWnd *parent = FromHandle(m_parentHwnd);
+    if (!parent)
+        if (CWinApp *app = CWinApp::GetApp())
+            parent = app->m_pMainWnd;
+    if (!CreateDialogWindow(parent, 0))
+        return -1;
+    // The owner stays disabled while the dialog runs, as a modal loop requires.
+    CWnd *owner = GetSafeOwner();
+    bool disabledOwner = owner && owner->IsWindowEnabled();
+    if (disabledOwner)
+        owner->EnableWindow(FALSE);
+    m_result = IDCANCEL;
+    m_modalRunning = true;
+    if (SendMessage(WM_INITDIALOG) != 0)
+        if (CWnd *first = !GetChildren().empty() ? GetChildren().front() : nullptr)
+            first->SetFocus();
+    ShowWindow(SW_SHOW);
+    if (m_modalRunning)
+        UiContext::Get().Backend().RunModalLoop(*this);
+    m_modalRunning = false;
+    if (disabledOwner && owner->IsWindow())
+        owner->EnableWindow(TRUE);
+    if (IsWindow())
+        DestroyWindow();
+    m_built.clear();
+    return m_result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd *parent) {
+    if (templateId)
+        m_templateId = templateId;
+    const UiDlgTemplate *tpl = UiDialogTemplates::Instance().Find(m_templateId);
+    if (!CreateDialogWindow(parent ? parent : FromHandle(m_parentHwnd), 0))
+        return FALSE;
+    SendMessage(WM_INITDIALOG);
+    if (tpl && (tpl->style & WS_VISIBLE))
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    if (m_modalRunning)
+        m_modalRunning = false;
+    else if (IsWindow())
+        ShowWindow(SW_HIDE);
+}
+
+LRESULT CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        return OnInitDialog();
+    return CWnd::OnWndMsg(message, wParam, lParam);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const UiDataExchangeFailure &) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) {
+    if (CWnd::OnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
+        return TRUE;
+    if (nCode != CN_COMMAND || (nID != IDOK && nID != IDCANCEL))
+        return FALSE;
+    if (pHasHandler) {
+        *pHasHandler = true;
+        return TRUE;
+    }
+    if (nID == IDOK)
+        OnOK();
+    else
+        OnCancel();
+    return TRUE;
+}
+
+BOOL CDialog::PreTranslateMessage(const UiMsg &msg) {
+    if (msg.message != WM_KEYDOWN || UiContext::Get().Modifiers() != 0)
+        return FALSE;
+    CWnd *target = FromHandle(msg.hwnd);
+    if (!target || (target != this && !IsChild(target)))
+        return FALSE;
+    if (msg.wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    if (msg.wParam == VK_RETURN) {
+        // A multi-line edit that wants Enter keeps it.
+        if (auto *e = DynamicDowncast<CEdit>(target); e && (e->GetStyle() & ES_WANTRETURN))
+            return FALSE;
+        if (auto *b = DynamicDowncast<CButton>(target); b && b->GetButtonStyle() <= BS_DEFPUSHBUTTON) {
+            b->Click();
+            return TRUE;
+        }
+        if (auto *b = DynamicDowncast<CButton>(GetDefaultButton()))
+            b->Click();
+        else
+            SendMessage(WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// --- Items ---
+
+void CDialog::SetDlgItemText(UINT id, const std::string &text) {
+    if (CWnd *w = GetDlgItem(id))
+        w->SetWindowText(text);
+}
+
+std::string CDialog::GetDlgItemText(UINT id) const {
+    CWnd *w = GetDlgItem(id);
+    return w ? w->GetWindowText() : std::string();
+}
+
+void CDialog::SetDlgItemInt(UINT id, int value) {
+    SetDlgItemText(id, std::to_string(value));
+}
+
+int CDialog::GetDlgItemInt(UINT id, BOOL *ok) const {
+    std::string t = GetDlgItemText(id);
+    char *end = nullptr;
+    long v = std::strtol(t.c_str(), &end, 10);
+    bool good = GetDlgItem(id) && end != t.c_str();
+    if (ok)
+        *ok = good;
+    return good ? static_cast<int>(v) : 0;
+}
+
+void CDialog::CheckDlgButton(UINT id, int check) {
+    if (auto *b = DynamicDowncast<CButton>(GetDlgItem(id)))
+        b->SetCheck(check);
+}
+
+int CDialog::IsDlgButtonChecked(UINT id) const {
+    auto *b = DynamicDowncast<CButton>(GetDlgItem(id));
+    return b ? b->GetCheck() : 0;
+}
+
+void CDialog::CheckRadioButton(UINT first, UINT last, UINT check) {
+    for (CWnd *c : GetChildren())
+        if (c->GetDlgCtrlID() >= first && c->GetDlgCtrlID() <= last)
+            if (auto *b = DynamicDowncast<CButton>(c))
+                b->SetCheck(c->GetDlgCtrlID() == check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+UINT CDialog::GetCheckedRadioButton(UINT first, UINT last) const {
+    for (CWnd *c : GetChildren())
+        if (c->GetDlgCtrlID() >= first && c->GetDlgCtrlID() <= last)
+            if (auto *b = DynamicDowncast<CButton>(c); b && b->GetCheck() == BST_CHECKED)
+                return c->GetDlgCtrlID();
+    return 0;
+}
+
+void CDialog::GotoDlgCtrl(CWnd *ctrl) {
+    if (!ctrl)
+        return;
+    ctrl->SetFocus();
+    if (auto *e = DynamicDowncast<CEdit>(ctrl))
+        e->SetSel(0, -1);
+}
+
+void CDialog::MapDialogRect(CRect *rect) const {
+    *rect = DialogUnitsToPixels(rect->left, rect->top, rect->Width(), rect->Height());
+}
+
+CWnd *CDialog::GetDefaultButton() const {
+    for (CWnd *c : GetChildren())
+        if (auto *b = DynamicDowncast<CButton>(c); b && b->GetButtonStyle() == BS_DEFPUSHBUTTON)
+            return b;
+    return GetDlgItem(IDOK);
+}
+
+BOOL CDialog::ClickButton(UINT id) {
+    auto *b = DynamicDowncast<CButton>(FindDescendant(id));
+    return b ? b->Click() : FALSE;
+}
+
+BOOL CDialog::TypeInto(UINT id, const std::string &text) {
+    CWnd *w = FindDescendant(id);
+    if (!w || !w->IsWindowEnabled())
+        return FALSE;
+    w->SetFocus();
+    if (auto *e = DynamicDowncast<CEdit>(w)) {
+        if (e->IsReadOnly())
+            return FALSE;
+        e->SetSel(0, -1);
+        e->ReplaceSel(text, TRUE);
+        return TRUE;
+    }
+    if (auto *c = DynamicDowncast<CComboBox>(w)) {
+        c->UserType(text);
+        return TRUE;
+    }
+    if (auto *r = DynamicDowncast<CRichEditCtrl>(w)) {
+        if (r->IsReadOnly())
+            return FALSE;
+        r->SetSel(0, -1);
+        r->ReplaceSel(text, TRUE);
+        return TRUE;
+    }
+    w->SetWindowText(text);
+    return TRUE;
+}

@@ -1,0 +1,44 @@
+// The window-tree dump.
+#include "ui_dump.h"
+
+#include "ui_window.h"
+
+namespace {
+void DumpOne(const CWnd *w, int depth, std::string &out) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += w->GetRuntimeClass()->m_lpszClassName;
+    out += " id=" + std::to_string(w->GetDlgCtrlID());
+    std::string text = w->GetWindowText();
+    if (text.size() > 40)
+        text = text.substr(0, 37) + "...";
+    for (char &c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    out += " \"" + text + "\"";
+    DWORD st = w->GetStyle();
+    out += (st & WS_VISIBLE) ? " visible" : " hidden";
+    if (st & WS_DISABLED)
+        out += " disabled";
+    if (st & WS_MAXIMIZE)
+        out += " maximized";
+    if (st & WS_MINIMIZE)
+        out += " minimized";
+    if (CWnd::GetFocus() == w)
+        out += " focus";
+    CRect r;
+    w->GetWindowRect(&r);
+    out += " [" + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) +
+           "x" + std::to_string(r.Height()) + "]";
+    w->DumpState(out);
+    out += '\n';
+    for (const CWnd *c : w->GetChildren())
+        DumpOne(c, depth + 1, out);
+}
+} // namespace
+
+std::string UiDumpWindowTree(const CWnd *root) {
+    std::string out;
+    if (root)
+        DumpOne(root, 0, out);
+    return out;
+}

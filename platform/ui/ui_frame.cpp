@@ -1,0 +1,277 @@
+// Frames: view creation and activation, accelerators, the command route, closing,
+// and the MDI main frame with its child frames.
+#include "ui_frame.h"
+
+#include "ui_app.h"
+#include "ui_doctemplate.h"
+#include "ui_strings.h"
+
+#include <algorithm>
+
+VL_IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+VL_IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+VL_IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+namespace {
+std::string FirstLine(const std::string &s) {
+    return s.substr(0, s.find('\n'));
+}
+} // namespace
+
+// --- CFrameWnd ---
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd *parent, CCreateContext *context) {
+    m_nIDHelp = resourceId;
+    std::string title = FirstLine(CStringTable::Instance().Get(resourceId));
+    if (!CreateEx(0, "Frame", title, style & ~WS_VISIBLE, CRect{0, 0, 800, 600}, parent, 0))
+        return FALSE;
+    if (context && !OnCreateClient(context)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::OnCreateClient(CCreateContext *context) {
+    if (context && (context->m_pNewViewClass || context->m_viewFactory))
+        return CreateView(context) != nullptr;
+    return TRUE;
+}
+
+CWnd *CFrameWnd::CreateView(CCreateContext *context, UINT id) {
+    CView *view = nullptr;
+    if (context->m_viewFactory)
+        view = context->m_viewFactory();
+    else if (context->m_pNewViewClass)
+        view = DynamicDowncast<CView>(context->m_pNewViewClass->CreateObject());
+    if (!view)
+        return nullptr;
+    if (context->m_pCurrentDoc)
+        context->m_pCurrentDoc->AddView(view);
+    CRect client;
+    GetClientRect(&client);
+    if (!view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE, client, this, id)) {
+        // A view whose window failed deleted itself only if it got as far as a window.
+        if (view->GetDocument())
+            view->GetDocument()->RemoveView(view);
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+CView *CFrameWnd::GetActiveView() const {
+    return DynamicDowncast<CView>(FromHandle(m_viewActive));
+}
+
+void CFrameWnd::SetActiveView(CView *view, BOOL notify) {
+    CView *old = GetActiveView();
+    if (old == view)
+        return;
+    m_viewActive = view ? view->GetSafeHwnd() : 0;
+    if (!notify)
+        return;
+    if (old)
+        old->OnActivateView(FALSE, view, old);
+    if (view)
+        view->OnActivateView(TRUE, view, old);
+}
+
+CDocument *CFrameWnd::GetActiveDocument() {
+    CView *v = GetActiveView();
+    return v ? v->GetDocument() : nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument *doc, BOOL makeVisible) {
+    if (!GetActiveView())
+        for (CWnd *c : GetChildren())
+            if (auto *v = DynamicDowncast<CView>(c)) {
+                SetActiveView(v, FALSE);
+                break;
+            }
+    // Every view of this frame gets its initial update.
+    std::vector<CWnd *> children = GetChildren();
+    for (CWnd *c : children)
+        if (auto *v = DynamicDowncast<CView>(c))
+            v->OnInitialUpdate();
+    if (makeVisible)
+        ActivateFrame();
+}
+
+void CFrameWnd::ActivateFrame(int cmd) {
+    ShowWindow(cmd == -1 ? SW_SHOW : cmd);
+    if (CView *v = GetActiveView(); v && IsWindowVisible())
+        v->OnActivateView(TRUE, v, v);
+}
+
+void CFrameWnd::OnSetFocus(CWnd *) {
+    if (CView *v = GetActiveView())
+        v->SetFocus();
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) {
+    if (CView *v = GetActiveView(); v && v->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
+        return TRUE;
+    if (DispatchOwnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
+        return TRUE;
+    if (RoutesToApp())
+        if (CWinApp *app = CWinApp::GetApp())
+            return app->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
+    return FALSE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(const UiMsg &msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return FALSE;
+    UINT mods = UiContext::Get().Modifiers();
+    for (const UiAccel &a : m_accel)
+        if (a.vk == msg.wParam && a.mods == mods) {
+            // The command goes through the whole route, as a menu choice would.
+            CWnd *top = this;
+            if (auto *child = DynamicDowncast<CMDIChildWnd>(this))
+                if (CMDIFrameWnd *main = child->GetMDIFrame())
+                    top = main;
+            if (top->QueryCommandState(a.cmd).enabled)
+                top->SendMessage(WM_COMMAND, a.cmd, 0);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CFrameWnd::OnClose() {
+    CWinApp *app = CWinApp::GetApp();
+    if (CDocument *doc = GetActiveDocument(); doc && !doc->CanCloseFrame(this))
+        return;
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified())
+            return;
+        app->CloseAllDocuments(FALSE);
+        if (!IsWindow())
+            return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+    CWinApp *app = CWinApp::GetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        app->PostQuitMessage(0);
+    }
+}
+
+// --- CMDIFrameWnd ---
+
+std::vector<CMDIChildWnd *> CMDIFrameWnd::GetMDIChildren() const {
+    std::vector<CMDIChildWnd *> out;
+    for (CWnd *c : GetChildren())
+        if (auto *m = DynamicDowncast<CMDIChildWnd>(c))
+            out.push_back(m);
+    return out;
+}
+
+CMDIChildWnd *CMDIFrameWnd::MDIGetActive(BOOL *maximized) const {
+    auto *child = DynamicDowncast<CMDIChildWnd>(FromHandle(m_active));
+    if (maximized)
+        *maximized = child && child->IsZoomed();
+    return child;
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd *child) {
+    CMDIChildWnd *old = MDIGetActive();
+    if (old == child)
+        return;
+    m_active = child ? child->GetSafeHwnd() : 0;
+    HWND oldH = old ? old->GetSafeHwnd() : 0, newH = m_active;
+    if (old)
+        old->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
+    if (child)
+        child->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
+}
+
+void CMDIFrameWnd::MDINext() {
+    auto kids = GetMDIChildren();
+    if (kids.empty())
+        return;
+    auto it = std::find(kids.begin(), kids.end(), MDIGetActive());
+    size_t i = it == kids.end() ? 0 : (static_cast<size_t>(it - kids.begin()) + 1) % kids.size();
+    MDIActivate(kids[i]);
+}
+
+void CMDIFrameWnd::ChildGone(CMDIChildWnd *child) {
+    if (FromHandle(m_active) != child)
+        return;
+    m_active = 0;
+    // The next visible child takes over, as the window manager would activate it.
+    for (CMDIChildWnd *c : GetMDIChildren())
+        if (c != child && c->IsWindowVisible()) {
+            MDIActivate(c);
+            break;
+        }
+}
+
+CView *CMDIFrameWnd::GetActiveView() const {
+    CMDIChildWnd *c = MDIGetActive();
+    return c ? c->GetActiveView() : CFrameWnd::GetActiveView();
+}
+
+CDocument *CMDIFrameWnd::GetActiveDocument() {
+    CMDIChildWnd *c = MDIGetActive();
+    return c ? c->GetActiveDocument() : CFrameWnd::GetActiveDocument();
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) {
+    if (CMDIChildWnd *c = MDIGetActive(); c && c->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
+        return TRUE;
+    if (DispatchOwnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
+        return TRUE;
+    if (CWinApp *app = CWinApp::GetApp())
+        return app->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
+    return FALSE;
+}
+
+// --- CMDIChildWnd ---
+
+BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd *parent, CCreateContext *context) {
+    if (!parent)
+        if (CWinApp *app = CWinApp::GetApp())
+            parent = app->m_pMainWnd;
+    if (!DynamicDowncast<CMDIFrameWnd>(parent))
+        return FALSE;
+    return CFrameWnd::LoadFrame(resourceId, style | WS_CHILD, parent, context);
+}
+
+CMDIFrameWnd *CMDIChildWnd::GetMDIFrame() const {
+    return DynamicDowncast<CMDIFrameWnd>(GetParent());
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (CMDIFrameWnd *f = GetMDIFrame())
+        f->MDIActivate(this);
+}
+
+void CMDIChildWnd::ActivateFrame(int cmd) {
+    ShowWindow(cmd == -1 ? SW_SHOW : cmd);
+    if (cmd != SW_HIDE)
+        MDIActivate();
+}
+
+LRESULT CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MDIACTIVATE) {
+        CWnd *deact = FromHandle(wParam), *act = FromHandle(static_cast<HWND>(lParam));
+        OnMDIActivate(act == this, act, deact);
+        return 0;
+    }
+    return CFrameWnd::OnWndMsg(message, wParam, lParam);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *, CWnd *) {
+    if (CView *v = GetActiveView())
+        v->OnActivateView(activate, activate ? v : nullptr, activate ? nullptr : v);
+}
+
+void CMDIChildWnd::OnDestroy() {
+    CFrameWnd::OnDestroy();
+    if (CMDIFrameWnd *f = GetMDIFrame())
+        f->ChildGone(this);
+}

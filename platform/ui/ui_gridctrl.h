@@ -1,0 +1,100 @@
+// Cell controls of the grid: the editor a cell uses (plain edit, static text, check
+// box, combo box, push button, rich edit). A control is registered once per grid under
+// its id and serves whichever cell is current: Init loads the cell, SetValue is what
+// typing does, Store writes the text back through the grid's StoreStyleRowCol.
+//
+// Ownership: the grid owns its registered controls. Thread: user-interface thread.
+#pragma once
+
+#include "ui_grid.h"
+#include "ui_richedit.h"
+
+#include <string>
+
+class CGXControl {
+public:
+    CGXControl(CGXGridCore *grid, UINT id) : m_grid(grid), m_id(id) {}
+    virtual ~CGXControl() = default;
+
+    UINT GetID() const { return m_id; }
+    CGXGridCore *Grid() const { return m_grid; }
+    ROWCOL GetRow() const { return m_nRow; }
+    ROWCOL GetCol() const { return m_nCol; }
+
+    // Binds the control to a cell and loads its value (not active yet).
+    virtual void Init(ROWCOL row, ROWCOL col);
+    virtual void SetActive(BOOL active) { m_active = active != FALSE; }
+    virtual BOOL IsActive() const { return m_active; }
+    virtual void SetValue(const std::string &text);
+    virtual BOOL GetValue(std::string &text) const;
+    virtual BOOL OnValidate() { return TRUE; }
+    // Writes the control's value into its cell.
+    virtual BOOL Store();
+    virtual void Reset();
+    // Whether a person can type into the cell through this control.
+    virtual bool IsEditable() const { return true; }
+    // A click on a cell of this control; TRUE when the control acted on it.
+    virtual BOOL OnClick(ROWCOL row, ROWCOL col) { return FALSE; }
+    BOOL GetModify() const { return m_modified; }
+
+protected:
+    CGXGridCore *m_grid;
+    UINT m_id;
+    ROWCOL m_nRow = 0, m_nCol = 0;
+    bool m_active = false;
+    bool m_modified = false;
+    std::string m_text;
+};
+
+class CGXEditControl : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+};
+
+class CGXStatic : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    bool IsEditable() const override { return false; }
+};
+
+// A check box cell: the value "1" ticked, "0" (or empty) not; a click flips it.
+class CGXCheckBox : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    bool IsEditable() const override { return false; }
+    BOOL OnClick(ROWCOL row, ROWCOL col) override;
+};
+
+// A combo box cell: with listOnly, only an entry of the style's choice list is taken.
+class CGXComboBoxWnd : public CGXControl {
+public:
+    CGXComboBoxWnd(CGXGridCore *grid, UINT id, bool listOnly = false)
+        : CGXControl(grid, id), m_listOnly(listOnly) {}
+    BOOL OnValidate() override;
+
+private:
+    bool m_listOnly;
+};
+
+// A push button cell: a click calls the grid's OnClickedButtonRowCol hook.
+class CGXPushbutton : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    bool IsEditable() const override { return false; }
+    BOOL OnClick(ROWCOL row, ROWCOL col) override;
+};
+
+// A rich-text cell: the value is RTF ("{\rtf...") or plain text; editing goes through
+// a rich edit control, so the cell has the control's formats, selection and limit.
+class CGXRichEditCtrl : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    void Init(ROWCOL row, ROWCOL col) override;
+    void SetValue(const std::string &text) override;
+    BOOL GetValue(std::string &text) const override;
+    CRichEditCtrl &Edit() { return m_edit; }
+
+protected:
+    CRichEditCtrl m_edit;
+    bool m_rtf = false;
+};

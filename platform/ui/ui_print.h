@@ -1,0 +1,137 @@
+// Device contexts for drawing and printing, with a fixed, deterministic set of text
+// metrics so that layouts computed from them are the same on every machine: a screen
+// of 96 pixels per inch and a Letter printer of 600 dots per inch. Drawing operations
+// are recorded per page; a screen backend may replay them.
+//
+// Ownership: a CDC owns its recorded pages. Finished print jobs are kept by UiPrinter
+// until cleared. Thread: user-interface thread.
+#pragma once
+
+#include "ui_types.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int TECHNOLOGY = 2;
+inline constexpr int PHYSICALWIDTH = 110;
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;
+inline constexpr int PHYSICALOFFSETY = 113;
+inline constexpr int DT_RASDISPLAY = 1;
+inline constexpr int DT_RASPRINTER = 2;
+inline constexpr UINT DT_LEFT = 0;
+inline constexpr UINT DT_CENTER = 1;
+inline constexpr UINT DT_RIGHT = 2;
+inline constexpr UINT DT_SINGLELINE = 0x20;
+inline constexpr UINT DT_CALCRECT = 0x400;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// A logical font: height in device units (negative: character height), weight 400/700.
+struct UiFont {
+    std::string face = "Arial";
+    int height = -16;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    BYTE charSet = 0;
+    bool operator==(const UiFont &) const = default;
+};
+
+struct UiTextMetrics {
+    int tmHeight, tmAscent, tmDescent, tmAveCharWidth, tmMaxCharWidth, tmExternalLeading;
+};
+
+struct UiDrawOp {
+    enum Kind { Text, FillRect, Line, Bitmap } kind;
+    CRect rect;
+    std::string text;
+    COLORREF color = 0;
+    UiFont font;
+    UINT bitmapId = 0;
+};
+
+struct UiPage {
+    std::vector<UiDrawOp> ops;
+};
+
+class CDC {
+public:
+    enum Kind { Screen, Printer, Memory };
+    explicit CDC(Kind kind = Screen) : m_kind(kind) {}
+
+    Kind GetKind() const { return m_kind; }
+    BOOL IsPrinting() const { return m_kind == Printer; }
+    int GetDeviceCaps(int index) const;
+
+    UiFont SelectFont(const UiFont &font);
+    const UiFont &GetCurrentFont() const { return m_font; }
+    BOOL GetTextMetrics(UiTextMetrics *tm) const;
+    // Every character is as wide as half the character height (at least 1).
+    CSize GetTextExtent(const std::string &text) const;
+    COLORREF SetTextColor(COLORREF c);
+    COLORREF SetBkColor(COLORREF c);
+    int SetBkMode(int mode);
+
+    void TextOut(int x, int y, const std::string &text);
+    // Draws text in the rectangle; returns the height used (DT_CALCRECT only measures).
+    int DrawText(const std::string &text, CRect *rect, UINT format);
+    void FillSolidRect(const CRect &rect, COLORREF color);
+    void MoveTo(int x, int y) { m_pen = CPoint{x, y}; }
+    void LineTo(int x, int y);
+    void DrawBitmap(UINT bitmapId, const CRect &rect);
+
+    // Print job. StartDoc returns a job number > 0.
+    int StartDoc(const std::string &name);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    void AbortDoc() { m_docName.clear(), m_pages.clear(), m_inDoc = false; }
+    const std::string &GetDocName() const { return m_docName; }
+    // Pages drawn so far (a screen or memory device records into one page).
+    const std::vector<UiPage> &GetPages() const { return m_pages; }
+
+private:
+    UiPage &CurrentPage();
+    Kind m_kind;
+    UiFont m_font;
+    COLORREF m_textColor = 0, m_bkColor = 0xFFFFFF;
+    int m_bkMode = OPAQUE;
+    CPoint m_pen;
+    std::string m_docName;
+    bool m_inDoc = false;
+    std::vector<UiPage> m_pages;
+};
+
+// The state of one print run, passed to the view's print hooks.
+class CPrintInfo {
+public:
+    void SetMinPage(UINT n) { m_nMinPage = n; }
+    void SetMaxPage(UINT n) { m_nMaxPage = n; }
+    UINT GetFromPage() const { return m_nFromPage; }
+    UINT GetToPage() const { return m_nToPage; }
+
+    BOOL m_bDirect = FALSE; // print without asking
+    BOOL m_bPreview = FALSE;
+    BOOL m_bContinuePrinting = TRUE;
+    UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
+    UINT m_nFromPage = 1, m_nToPage = 0xFFFF;
+    UINT m_nCurPage = 1;
+    CRect m_rectDraw;
+};
+
+// Finished print jobs of this process (the printed pages), newest last.
+class UiPrinter {
+public:
+    static UiPrinter &Instance();
+    void Add(CDC job) { m_jobs.push_back(std::move(job)); }
+    const std::vector<CDC> &Jobs() const { return m_jobs; }
+    void Clear() { m_jobs.clear(); }
+
+private:
+    std::vector<CDC> m_jobs;
+};
