@@ -9,7 +9,9 @@
 #include "ComProxy.h"
 #include "ComRuntimeImpl.h"
 
+#include <cstring>
 #include <poll.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 namespace vlcom::detail {
@@ -41,6 +43,26 @@ void SendStatus(sdbus::MethodCall &call, HRESULT hr, const ExcepInfo &info) {
     SendError(call, kErrorName, FormatErrorMessage(hr, info.code, text));
 }
 
+// Tries the address once with the plain library: the wrapper library does not free its
+// connection when connecting to a given address fails, so a dead address is caught here first.
+bool ProbeAddress(const std::string &address, std::string &error) {
+    sd_bus *bus = nullptr;
+    int r = sd_bus_new(&bus);
+    if (r >= 0)
+        r = sd_bus_set_address(bus, address.c_str());
+    if (r >= 0)
+        r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0)
+        r = sd_bus_start(bus);
+    if (r < 0) {
+        error = std::string("Failed to open bus: ") + std::strerror(-r);
+        sd_bus_unref(bus);
+        return false;
+    }
+    sd_bus_flush_close_unref(bus);
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &error) {
@@ -48,6 +70,8 @@ std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &
     link->callTimeoutMs = options.callTimeoutMs;
     link->startTimeoutMs = options.startTimeoutMs;
     link->allowedUid = options.allowedUid >= 0 ? static_cast<uint32_t>(options.allowedUid) : geteuid();
+    if (!options.busAddress.empty() && !ProbeAddress(options.busAddress, error))
+        return nullptr;
     try {
         link->m_conn = options.busAddress.empty()
                            ? sdbus::createSessionBusConnection()
