@@ -304,8 +304,8 @@ int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int 
     KfFileControl *f = c.files[fileNo].get();
     if (f->state != 'n')
         return c.lastError = KF_FILE_NUMBER_IN_USE;
-    bool variable = (mode & KF_MODE_VARIABLE) != 0;
     bool isHost = (mode & SUPERFILE) != 0;
+    bool variable = (mode & KF_MODE_VARIABLE) != 0 || isHost;
     KfFileHeader h;
     if (variable) {
         uint32_t ns = isHost ? c.pageSize : host ? c.pageSize - 18 : 128u * uint32_t(std::min(c.sectors, 4));
