@@ -9,6 +9,7 @@
 #include "ComProxy.h"
 #include "ComRuntimeImpl.h"
 
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <systemd/sd-bus.h>
@@ -69,6 +70,7 @@ std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &
     std::unique_ptr<BusLink> link(new BusLink());
     link->callTimeoutMs = options.callTimeoutMs;
     link->startTimeoutMs = options.startTimeoutMs;
+    link->reporter = options.reporter;
     link->allowedUid = options.allowedUid >= 0 ? static_cast<uint32_t>(options.allowedUid) : geteuid();
     if (!options.busAddress.empty() && !ProbeAddress(options.busAddress, error))
         return nullptr;
@@ -138,9 +140,21 @@ bool BusLink::Drain() {
         for (int i = 0; i < 256 && m_conn->processPendingRequest(); ++i)
             any = true;
     } catch (const sdbus::Error &) {
-        m_broken = true; // the bus went away; cross-process calls fail from now on
+        MarkBroken();
     }
     return any;
+}
+
+void BusLink::MarkBroken() {
+    if (m_broken)
+        return;
+    // The bus went away: cross-process calls fail from now on, and the program goes on alone.
+    m_broken = true;
+    std::string text = "The session bus connection was lost. Cross-process automation is off.";
+    if (reporter)
+        reporter(text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void BusLink::Wait(int timeoutMs, int extraFd) {
@@ -154,7 +168,7 @@ void BusLink::Wait(int timeoutMs, int extraFd) {
             if (lt >= 0 && (timeoutMs < 0 || lt < timeoutMs))
                 timeoutMs = lt;
         } catch (const sdbus::Error &) {
-            m_broken = true;
+            MarkBroken();
         }
     }
     if (extraFd >= 0)

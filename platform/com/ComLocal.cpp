@@ -8,6 +8,11 @@
 namespace vlcom {
 namespace detail {
 
+// A bus that was reached and still answers.
+static bool BusUsable(const Runtime &rt) {
+    return rt.bus && !rt.bus->Broken();
+}
+
 static bool ProgIdEqual(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
@@ -112,7 +117,7 @@ HRESULT ComCreateInstance(const std::string &progIdOrClsid, IDispatch **out) {
     hr = ComLookupServerClass(progIdOrClsid, reg);
     if (Failed(hr))
         return hr;
-    if (!rt->bus)
+    if (!BusUsable(*rt))
         return RPC_E_UNAVAILABLE;
     BusLink &bus = *rt->bus;
 
@@ -161,7 +166,7 @@ HRESULT ComRegisterActiveObject(IUnknown *obj, const Guid &id, uint32_t *cookie)
         *cookie = c;
     if (already)
         return MK_S_MONIKERALREADYREGISTERED;
-    if (rt->bus) {
+    if (BusUsable(*rt)) {
         // Queue for the name: when another process holds it now, this entry takes over when
         // that process ends.
         uint32_t code = 0;
@@ -182,7 +187,7 @@ HRESULT ComRevokeActiveObject(uint32_t cookie) {
     RotEntry entry = *it;
     rt->rot.erase(it);
     bool stillUsed = std::any_of(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.id == entry.id; });
-    if (!stillUsed && rt->bus)
+    if (!stillUsed && BusUsable(*rt))
         rt->bus->ReleaseName(ComRunningObjectBusName(entry.id));
     entry.object->Release();
     return S_OK;
@@ -197,7 +202,7 @@ HRESULT ComGetActiveObject(const Guid &id, IDispatch **out) {
     if (rt == nullptr)
         return hr;
     hr = GetLocalActiveObject(*rt, id, out);
-    if (hr != MK_E_UNAVAILABLE || !rt->bus)
+    if (hr != MK_E_UNAVAILABLE || !BusUsable(*rt))
         return hr;
     BusLink &bus = *rt->bus;
     std::string owner;
@@ -223,7 +228,7 @@ HRESULT ComRequestBusName(const std::string &name) {
     Runtime *rt = Current(&hr);
     if (rt == nullptr)
         return hr;
-    if (!rt->bus)
+    if (!BusUsable(*rt))
         return RPC_E_UNAVAILABLE;
     uint32_t code = 0;
     hr = rt->bus->RequestName(name, false, &code);
@@ -237,7 +242,7 @@ HRESULT ComReleaseBusName(const std::string &name) {
     Runtime *rt = Current(&hr);
     if (rt == nullptr)
         return hr;
-    if (!rt->bus)
+    if (!BusUsable(*rt))
         return RPC_E_UNAVAILABLE;
     return rt->bus->ReleaseName(name);
 }
@@ -247,14 +252,14 @@ HRESULT ComGetNameOwner(const std::string &name, std::string *owner) {
     Runtime *rt = Current(&hr);
     if (rt == nullptr)
         return hr;
-    if (!rt->bus)
+    if (!BusUsable(*rt))
         return RPC_E_UNAVAILABLE;
     return rt->bus->GetNameOwner(name, owner);
 }
 
 bool ComWaitForName(const std::string &name, bool appear, int timeoutMs) {
     Runtime *rt = Current();
-    if (rt == nullptr || !rt->bus)
+    if (rt == nullptr || !BusUsable(*rt))
         return false;
     return rt->bus->WaitForName(name, appear, timeoutMs);
 }

@@ -184,7 +184,7 @@ bool ComIsInitialized() {
 
 bool ComBusAvailable() {
     Runtime *rt = Current();
-    return rt != nullptr && rt->bus != nullptr;
+    return rt != nullptr && rt->bus != nullptr && !rt->bus->Broken();
 }
 
 std::string ComUniqueName() {

@@ -102,8 +102,12 @@ public:
     uint32_t callTimeoutMs = 120000;
     uint32_t startTimeoutMs = 30000;
     uint32_t allowedUid = 0;
+    // Told once when the connection breaks after it was made.
+    std::function<void(const std::string &)> reporter;
+    bool Broken() const { return m_broken; }
 
 private:
+    void MarkBroken();
     BusLink() = default;
     void OnMethodCall(sdbus::MethodCall call);
     void DispatchServiceCall(sdbus::MethodCall &call);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "BusTestSupport.h"
 #include "ComRuntime.h"
@@ -122,6 +125,18 @@ TEST_F(BusTest, ObjectsKeepTheirIdentityAcrossTheBus) {
     // The server's object passed back to the server is the server's object again.
     Variant self = echo.Call("Echo", {Variant::Dispatch(echo.Get())});
     EXPECT_EQ(self.GetDispatch(), echo.Get());
+}
+
+TEST_F(BusTest, QueryInterfaceIsAnsweredByTheRemoteObject) {
+    StartServer();
+    CDispatchDriver echo = CreateEcho();
+    void *p = nullptr;
+    ASSERT_EQ(echo.Get()->QueryInterface(IID_IDispatchInfo, &p), S_OK);
+    EXPECT_EQ(p, static_cast<void *>(echo.Get())); // the proxy itself, with a new reference
+    echo.Get()->Release();
+    p = nullptr;
+    EXPECT_EQ(echo.Get()->QueryInterface(Guid::New(), &p), E_NOINTERFACE);
+    EXPECT_EQ(p, nullptr);
 }
 
 TEST_F(BusTest, SinkIsCalledBackDuringTheCall) {
@@ -315,6 +330,38 @@ TEST_F(BusTest, CommandLineCallsReachTheObjects) {
     }
     if (!ran)
         GTEST_SKIP() << "neither busctl nor gdbus is installed";
+}
+
+TEST(BusLossTest, LostBusIsReportedOnceAndTheProgramGoesOn) {
+    // A bus of this test's own, so that it can be stopped under the running program.
+    FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    ASSERT_NE(p, nullptr);
+    char address[1024] = {0}, pid[64] = {0};
+    bool started =
+        std::fgets(address, sizeof address, p) != nullptr && std::fgets(pid, sizeof pid, p) != nullptr;
+    pclose(p);
+    if (!started)
+        GTEST_SKIP() << "dbus-daemon could not be started";
+    address[std::strcspn(address, "\n")] = '\0';
+
+    InitOptions o;
+    o.busAddress = address;
+    std::vector<std::string> reports;
+    o.reporter = [&](const std::string &text) { reports.push_back(text); };
+    ASSERT_EQ(ComInitialize(o), S_OK);
+    ASSERT_TRUE(ComBusAvailable());
+    kill(static_cast<pid_t>(std::atoi(pid)), SIGTERM);
+    EXPECT_TRUE(ComRunUntil([&] { return !reports.empty(); }, 10000));
+    ComPump(0);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(ComBusAvailable());
+    EXPECT_EQ(ComRequestBusName("org.vellicor.Test.Lost"), RPC_E_UNAVAILABLE);
+    // Objects of this process still work.
+    CBasePtr<IDispatch> echo;
+    vltest::CreateTestEcho(echo.Out());
+    EXPECT_EQ(CDispatchDriver(echo.Get()).Call("Echo", {Variant::I4(9)}), Variant::I4(9));
+    echo.Reset();
+    ComUninitialize();
 }
 
 } // namespace
