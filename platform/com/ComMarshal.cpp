@@ -69,6 +69,10 @@ HRESULT ResolveRef(BusLink &bus, const std::string &owner, const std::string &pa
             return RPC_E_DISCONNECTED;
         p->AddRef();
         *out = p;
+        // A call this process made to itself over the bus counted a reference for itself;
+        // the local pointer now carries it.
+        if (sender == bus.UniqueName())
+            bus.ReleaseFromPeer(path, sender, 1);
         return S_OK;
     }
     if (owner[0] != ':' || path.empty() || path[0] != '/')
