@@ -225,6 +225,11 @@ void DBMStrHandler::RestartRead() {
 int DBMStrHandler::ReadRTF(const std::string &rtf) {
     fRTFSource = rtf;
     SetDirectSource(fRTFSource.c_str());
+    // Every text starts plain: a damaged text read before must not lend its
+    // formatting to this one.
+    RTFCharProps start;
+    start.fontIndex = fDefaultFont;
+    SetCharProps(start);
     int rc = Parse();
     SetDirectSource(nullptr);
     fLastStatus = rc;

@@ -117,6 +117,16 @@ TEST(DBMStrHandler, DamagedRTFIsKeptWholeAsPlainText) {
     EXPECT_EQ(again, broken) << "the kept text round-trips as plain text";
 }
 
+TEST(DBMStrHandler, ADamagedTextDoesNotFormatTheNextOne) {
+    DBMStrHandler h;
+    std::string first = "{\\rtf1\\b\\i abc";
+    h.RTFToCodes(first, 0);
+    EXPECT_EQ(first, Codes({2, 16, 'a', 'b', 'c', 4, 17}));
+    std::string next = "{\\rtf1 xyz}";
+    h.RTFToCodes(next, 0);
+    EXPECT_EQ(next, "xyz");
+}
+
 TEST(DBMStrHandler, CompareFormFromCodes) {
     DBMStrHandler h;
     std::string form;

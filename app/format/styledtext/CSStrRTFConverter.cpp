@@ -80,6 +80,9 @@ int CSStrRTFConverter::ParseToStyledString(CStyledString &out, const std::string
     out.Empty();
     fOut = &out;
 
+    // Every text starts plain: a damaged text read before must not lend its
+    // formatting to this one.
+    SetCharProps(RTFCharProps{});
     int rc = Parse();
     if (rc == kOk || rc == kUnmatchedBrace) {
         // Missing final group ends still leave every character read: keep them.

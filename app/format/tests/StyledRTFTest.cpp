@@ -85,6 +85,16 @@ TEST(StyledRTF, DamagedRTFNeverLosesText) {
     EXPECT_EQ(out.GetText(), "{\\rtf1 a}}tail");
 }
 
+TEST(StyledRTF, ADamagedTextDoesNotFormatTheNextOne) {
+    CSStrRTFConverter c;
+    CStyledString out;
+    EXPECT_EQ(c.ParseToStyledString(out, "{\\rtf1\\b abc", 1), RTFParse::kUnmatchedBrace);
+    EXPECT_EQ(out.GetRuns()[0].flags, kStyleBold);
+    EXPECT_EQ(c.ParseToStyledString(out, "{\\rtf1 xyz}", 1), 0);
+    ASSERT_EQ(out.GetRunCount(), 1);
+    EXPECT_EQ(out.GetRuns()[0].flags, 0);
+}
+
 TEST(StyledRTF, SharedConverterAndDefaults) {
     CStyledString out;
     EXPECT_EQ(RTFToStyledString(out, "{\\rtf1\\b hi}", 1), 0);
