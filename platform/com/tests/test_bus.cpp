@@ -316,6 +316,10 @@ TEST_F(BusTest, CommandLineCallsReachTheObjects) {
                                  &status);
         EXPECT_NE(status, 0);
         EXPECT_NE(out.find("Service Error: Busy"), std::string::npos) << out;
+        out = vltest::RunCommand("busctl --user --timeout=10 call " + m_busName +
+                                     " /org/vellicor/Com org.vellicor.Com1 ListClasses",
+                                 &status);
+        EXPECT_EQ(out, "a(ss) 1 \"VlTest.Echo\" \"" + vltest::CLSID_TestEcho.ToString() + "\"");
     }
     if (vltest::RunCommand("sh -c 'command -v gdbus'", &status), status == 0) {
         ran = true;
