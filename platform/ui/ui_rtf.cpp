@@ -484,10 +484,6 @@ std::string UiWriteRtf(const UiRichText &model, LONG start, LONG end, bool whole
         }
         const CHARFORMAT &f = model.CharAt(i);
         char c = model.Text()[static_cast<size_t>(i)];
-        if (c == '\r') {
-            body += "\\par\n";
-            continue;
-        }
         std::string ctl;
         auto flag = [&](DWORD bit, const char *on, const char *off) {
             if (first || ((cur.dwEffects ^ f.dwEffects) & bit))
@@ -517,7 +513,10 @@ std::string UiWriteRtf(const UiRichText &model, LONG start, LONG end, bool whole
         curFont = fi;
         curColor = ci;
         first = false;
-        AppendEscaped(body, c);
+        if (c == '\r')
+            body += "\\par\n";
+        else
+            AppendEscaped(body, c);
     }
 
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
