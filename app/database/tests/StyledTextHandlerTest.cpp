@@ -265,6 +265,13 @@ TEST(SharedHandlers, DefaultFontAppliesToBoth) {
     EXPECT_EQ(h->GetDefaultFont(), 1);
 }
 
+TEST(VUZStrHandler, CompareFormOfOemText) {
+    VUZStrHandler v;
+    std::string form = "a\xE0\x82";
+    v.ToCompareForm(form);
+    EXPECT_EQ(form, Codes({2, 'A', 4, 'A', 2, 0xC9})) << "alpha becomes a Symbol letter, e-acute is folded";
+}
+
 TEST(VUZStrHandler, OemTextBecomesStyledAndBack) {
     VUZStrHandler v;
     // 0x82 is e-acute in the OEM page, 0xE0 alpha (a Symbol letter), 0x0D a line end.
