@@ -136,6 +136,7 @@ struct KfEngineContext {
     std::unordered_map<uint64_t, int> nodeMap;
     int nodeLruHead = -1; // most recently used
     int nodeLruTail = -1; // least recently used
+    std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written
 
     // Data block cache.
     std::vector<KfCacheBlock> blocks;

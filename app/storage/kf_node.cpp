@@ -309,7 +309,8 @@ int KfReadNode(KfFileControl *index, KfNodeBuffer *b, uint32_t pos) {
     uint32_t ns = index->hdr.nodeSize;
     uint32_t len = ns + (chunked ? 18 : 0);
     uint32_t at = pos - (chunked ? 18 : 0);
-    std::vector<uint8_t> raw(len);
+    std::vector<uint8_t>& raw = c.nodeScratch;
+    if (raw.size() < len) raw.resize(len);
     Register(c, b, index, pos);
     b->dirty = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -355,11 +356,14 @@ int KfWriteNode(KfNodeBuffer *b) {
         return KfDamaged(c, index, 230);
     bool chunked = ChunkedNodes(c, index);
     uint32_t ns = index->hdr.nodeSize;
-    std::vector<uint8_t> raw(ns + (chunked ? 18 : 0));
+    uint32_t len = ns + (chunked ? 18 : 0);
+    std::vector<uint8_t> &raw = c.nodeScratch;
+    if (raw.size() < len)
+        raw.resize(len);
     if (chunked)
         std::memcpy(raw.data(), b->chunk, 18);
     Encode(index, b, raw.data() + (chunked ? 18 : 0));
-    int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), uint32_t(raw.size()));
+    int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), len);
     if (rc == 0)
         b->dirty = false;
     return c.lastError = int16_t(rc);

@@ -137,7 +137,7 @@ TEST_F(DamageTest, ParentChildMismatchStopsTheSplit) {
     KfFileControl *f = KfFileByNumber(1);
     int i = 0;
     auto key = [](int n) {
-        char k[9];
+        char k[16];
         std::snprintf(k, sizeof k, "%08d", n);
         return std::string(k, 8);
     };

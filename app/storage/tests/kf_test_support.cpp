@@ -81,19 +81,22 @@ std::vector<uint8_t> CheckNode(LevelCheck &lc, uint32_t pos, const std::vector<u
     EXPECT_LE(n->Count(), lc.index->hdr.maxKeys);
     for (int i = 2; i <= n->Count(); ++i)
         EXPECT_LT(std::memcmp(KfKeyAt(n, i - 1, k), KfKeyAt(n, i, k), k), 0) << "order in node " << pos;
-    if (n->Count() && lowExclusive)
+    if (n->Count() && lowExclusive) {
         EXPECT_GT(std::memcmp(KfKeyAt(n, 1, k), lowExclusive->data(), k), 0)
             << "node " << pos << " below its range";
+    }
     if (n->leaf) {
         if (leafDepth < 0)
             leafDepth = depth;
         EXPECT_EQ(leafDepth, depth) << "leaves at different depths";
-        if (n->Count())
+        if (n->Count()) {
             EXPECT_LE(std::memcmp(KfKeyAt(n, n->Count(), k), n->high.data(), k), 0);
+        }
         lc.leafKeys += n->Count();
-        if (lc.index->hdr.duplicates)
+        if (lc.index->hdr.duplicates) {
             for (int i = 1; i <= n->Count(); ++i)
                 EXPECT_EQ(n->ptrs[i - 1], KfGetBE32(KfKeyAt(n, i, k) + k - 4));
+        }
         return n->high;
     }
     EXPECT_GT(n->Count(), 0) << "empty branch " << pos;
@@ -138,8 +141,9 @@ long CheckIndexInvariants(int fileNo) {
         EXPECT_EQ(n->predecessor, prev) << "leaf " << pos << " does not link back";
         for (int i = 1; i <= n->Count(); ++i) {
             std::vector<uint8_t> key(KfKeyAt(n, i, lc.k), KfKeyAt(n, i, lc.k) + lc.k);
-            if (!last.empty())
+            if (!last.empty()) {
                 EXPECT_LT(last, key);
+            }
             last = key;
             ++chained;
         }
