@@ -389,7 +389,7 @@ void CTreeCtrl::DumpState(std::string &out) const {
 
 int CTabCtrl::InsertItem(int index, const std::string &text) {
     index = std::clamp(index, 0, GetItemCount());
-    m_items.insert(m_items.begin() + index, text);
+    m_items.insert(m_items.begin() + index, Tab{text});
     if (m_cur < 0)
         m_cur = 0;
     else if (index <= m_cur && GetItemCount() > 1)
@@ -413,18 +413,49 @@ BOOL CTabCtrl::DeleteItem(int index) {
 BOOL CTabCtrl::DeleteAllItems() {
     m_items.clear();
     m_cur = -1;
+    m_first = 0;
     return TRUE;
 }
 
 std::string CTabCtrl::GetItemText(int index) const {
-    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)] : std::string();
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].text : std::string();
 }
 
 BOOL CTabCtrl::SetItemText(int index, const std::string &text) {
     if (index < 0 || index >= GetItemCount())
         return FALSE;
-    m_items[static_cast<size_t>(index)] = text;
+    m_items[static_cast<size_t>(index)].text = text;
     return TRUE;
+}
+
+BOOL CTabCtrl::SetItemColors(int index, COLORREF inactive, COLORREF active) {
+    if (index < 0 || index >= GetItemCount())
+        return FALSE;
+    m_items[static_cast<size_t>(index)].inactive = inactive;
+    m_items[static_cast<size_t>(index)].active = active;
+    NotifyPeer(UiPeerChange::Content);
+    return TRUE;
+}
+
+BOOL CTabCtrl::GetItemColors(int index, COLORREF &inactive, COLORREF &active) const {
+    if (index < 0 || index >= GetItemCount())
+        return FALSE;
+    inactive = m_items[static_cast<size_t>(index)].inactive;
+    active = m_items[static_cast<size_t>(index)].active;
+    return TRUE;
+}
+
+int CTabCtrl::HitTest(CPoint pt) const {
+    if (pt.x < 0)
+        return -1;
+    int x = 0;
+    for (int i = m_first; i < GetItemCount(); ++i) {
+        int w = static_cast<int>(m_items[static_cast<size_t>(i)].text.size()) * 6 + 12;
+        if (pt.x < x + w)
+            return i;
+        x += w;
+    }
+    return -1;
 }
 
 int CTabCtrl::SetCurSel(int index) {

@@ -8,6 +8,7 @@
 
 #include "ui_window.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -165,12 +166,25 @@ public:
     int SetCurSel(int index);
     // A person's click on a tab: selects it and sends TCN_SELCHANGE.
     void UserSelect(int index);
+    // Face colours of a tab, inactive and active (a screen backend paints them).
+    BOOL SetItemColors(int index, COLORREF inactive, COLORREF active);
+    BOOL GetItemColors(int index, COLORREF &inactive, COLORREF &active) const;
+    // Tabs start at x = 0 from the first visible one; each is as wide as its text
+    // (6 pixels a character) plus 12. Returns the tab under the point, or -1.
+    int HitTest(CPoint pt) const;
+    void SetFirstVisible(int index) { m_first = std::max(0, std::min(index, GetItemCount() - 1)); }
+    int GetFirstVisible() const { return m_first; }
 
     void DumpState(std::string &out) const override;
 
 private:
-    std::vector<std::string> m_items;
+    struct Tab {
+        std::string text;
+        COLORREF inactive = 0xFFFFFFFF, active = 0xFFFFFFFF; // 0xFFFFFFFF: the default
+    };
+    std::vector<Tab> m_items;
     int m_cur = -1;
+    int m_first = 0;
 };
 
 class CSpinButtonCtrl : public CWnd {

@@ -100,6 +100,8 @@ BOOL CDialog::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     }
     CRect rc = DialogUnitsToPixels(0, 0, tpl->cx, tpl->cy);
     DWORD style = (tpl->style & ~WS_VISIBLE) | extraStyle;
+    if (extraStyle & WS_CHILD) // a page inside a sheet has no frame of its own
+        style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU);
     if (!CreateEx(0, "#32770", tpl->caption, style, rc, parent, 0))
         return FALSE;
     for (const UiDlgControl &c : tpl->controls) {
@@ -189,16 +191,6 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
-}
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(this, saveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const UiDataExchangeFailure &) {
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) {

@@ -35,8 +35,6 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
-    // FALSE when a validation failed (the control has the focus again).
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
     void SetDlgItemText(UINT id, const std::string &text);
     std::string GetDlgItemText(UINT id) const;
@@ -60,9 +58,10 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) override;
     BOOL PreTranslateMessage(const UiMsg &msg) override;
+    // The dialog's own key handling (Enter, Escape) for a message; TRUE when taken.
+    BOOL IsDialogMessage(const UiMsg &msg) { return PreTranslateMessage(msg); }
 
 protected:
-    virtual void DoDataExchange(CDataExchange *pDX) {}
     // Builds the dialog's window and its controls from the template.
     virtual BOOL CreateDialogWindow(CWnd *parent, DWORD extraStyle);
     void OnClose() override { SendMessage(WM_COMMAND, IDCANCEL, 0); }

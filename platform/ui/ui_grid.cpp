@@ -788,6 +788,47 @@ BOOL CGXGridCore::PasteTextAt(ROWCOL row, ROWCOL col, const std::string &text) {
     return changed;
 }
 
+namespace {
+// Forwards drop notifications of the grid's window to the grid's hooks.
+class GridDropTarget : public COleDropTarget {
+public:
+    explicit GridDropTarget(CGXGridCore *grid) : m_grid(grid) {}
+    DWORD OnDragEnter(CWnd *, COleDataObject *data, DWORD keys, CPoint pt) override {
+        return m_grid->OnGridDragEnter(data, keys, pt);
+    }
+    DWORD OnDragOver(CWnd *, COleDataObject *data, DWORD keys, CPoint pt) override {
+        return m_grid->OnGridDragOver(data, keys, pt);
+    }
+    BOOL OnDrop(CWnd *, COleDataObject *data, DWORD effect, CPoint pt) override {
+        return m_grid->OnGridDrop(data, effect, pt);
+    }
+    void OnDragLeave(CWnd *) override { m_grid->OnGridDragLeave(); }
+
+private:
+    CGXGridCore *m_grid;
+};
+} // namespace
+
+BOOL CGXGridCore::RegisterDropTarget() {
+    CWnd *wnd = GridWnd();
+    if (!wnd || !wnd->IsWindow())
+        return FALSE;
+    m_dropTarget = std::make_unique<GridDropTarget>(this);
+    return m_dropTarget->Register(wnd);
+}
+
+DWORD CGXGridCore::StartDrag(DWORD allowed) {
+    if (!OnGridStartDrag())
+        return DROPEFFECT_NONE;
+    CGXRangeList ranges = m_selection;
+    if (ranges.empty() && m_hasCurrent)
+        ranges.push_back(CGXRange::Cell(m_curRow, m_curCol));
+    COleDataSource src;
+    if (!CacheDragData(src, ranges))
+        return DROPEFFECT_NONE;
+    return src.DoDragDrop(allowed);
+}
+
 std::string CGXGridCore::DumpCells() {
     std::string out;
     for (ROWCOL r = 0; r <= GetRowCount(); ++r) {

@@ -303,8 +303,18 @@ public:
     virtual BOOL Paste();
     // Fills a data source with the selected cells; returns FALSE when nothing to copy.
     virtual BOOL CacheDragData(COleDataSource &source, const CGXRangeList &ranges);
+    virtual DWORD OnGridDragEnter(COleDataObject *data, DWORD keyState, CPoint pt) {
+        return OnGridDragOver(data, keyState, pt);
+    }
     virtual DWORD OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) { return DROPEFFECT_NONE; }
     virtual BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) { return FALSE; }
+    virtual void OnGridDragLeave() {}
+    // Whether a drag of the selection may start now.
+    virtual BOOL OnGridStartDrag() { return TRUE; }
+    // Makes the grid's window a drop target whose notifications reach the hooks above.
+    BOOL RegisterDropTarget();
+    // A person drags the selection out of the grid: returns the drop's effect.
+    DWORD StartDrag(DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE);
     // Pastes text into cells starting at (row, col); FALSE when nothing could change.
     BOOL PasteTextAt(ROWCOL row, ROWCOL col, const std::string &text);
 
@@ -316,6 +326,7 @@ private:
     CGXGridParam *m_param = nullptr;
     bool m_ownParam = false;
     std::map<UINT, std::unique_ptr<CGXControl>> m_controls;
+    std::unique_ptr<COleDropTarget> m_dropTarget;
     bool m_hasCurrent = false;
     ROWCOL m_curRow = 0, m_curCol = 0;
     bool m_editing = false;

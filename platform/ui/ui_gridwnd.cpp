@@ -1,7 +1,10 @@
 // Grid windows and views: mouse and keys reach the grid model's hooks.
 #include "ui_gridwnd.h"
 
+#include "ui_print.h"
 #include "ui_strings.h"
+
+#include <algorithm>
 
 VL_IMPLEMENT_DYNAMIC(CGXGridWnd, CWnd)
 VL_IMPLEMENT_DYNAMIC(CGXGridView, CView)
@@ -59,4 +62,63 @@ LRESULT CGXGridView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CGXGridView::DumpState(std::string &out) const {
     out += " rows=" + std::to_string(GetRowCount()) + " cols=" + std::to_string(GetColCount());
+}
+
+// --- Printing ---
+
+namespace {
+int Scale(int screenPixels, const CDC *dc) {
+    return screenPixels * dc->GetDeviceCaps(LOGPIXELSY) / 96;
+}
+int Points(int points, const CDC *dc) {
+    return points * dc->GetDeviceCaps(LOGPIXELSY) / 72;
+}
+} // namespace
+
+void CGXGridView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
+    const CRect &m = GetParam()->m_printMargins;
+    int usable =
+        dc->GetDeviceCaps(VERTRES) - Points(m.top, dc) - Points(m.bottom, dc) - Scale(GetRowHeight(0), dc);
+    int rowHeight = std::max(1, Scale(GetParam()->m_nDefaultRowHeight, dc));
+    m_rowsPerPage = static_cast<ROWCOL>(std::max(1, usable / rowHeight));
+    ROWCOL rows = 0;
+    for (ROWCOL r = 1; r <= GetRowCount(); ++r)
+        rows += IsRowHidden(r) ? 0 : 1;
+    m_pages = std::max<UINT>(1, static_cast<UINT>((rows + m_rowsPerPage - 1) / m_rowsPerPage));
+    info->SetMaxPage(m_pages);
+}
+
+void CGXGridView::OnPrepareDC(CDC *, CPrintInfo *info) {
+    if (info && info->m_nCurPage > m_pages)
+        info->m_bContinuePrinting = FALSE;
+}
+
+void CGXGridView::OnPrint(CDC *dc, CPrintInfo *info) {
+    const CRect &m = GetParam()->m_printMargins;
+    auto printRow = [&](ROWCOL row, int y) {
+        int x = Points(m.left, dc);
+        for (ROWCOL c = 1; c <= GetColCount(); ++c) {
+            int w = Scale(GetColWidth(c), dc);
+            if (w == 0)
+                continue;
+            dc->TextOut(x, y, GetValueRowCol(row, c));
+            x += w;
+        }
+    };
+    int y = Points(m.top, dc);
+    if (GetRowHeight(0)) {
+        printRow(0, y);
+        y += Scale(GetRowHeight(0), dc);
+    }
+    // The rows of this page, counting only shown rows.
+    ROWCOL first = (info->m_nCurPage - 1) * m_rowsPerPage, index = 0, printed = 0;
+    for (ROWCOL r = 1; r <= GetRowCount() && printed < m_rowsPerPage; ++r) {
+        if (IsRowHidden(r))
+            continue;
+        if (index++ < first)
+            continue;
+        printRow(r, y);
+        y += Scale(GetRowHeight(r), dc);
+        ++printed;
+    }
 }

@@ -24,10 +24,20 @@ public:
     CWnd *GridWnd() override { return this; }
     CRect GetGridClientRect() override;
     void OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) override { Redraw(); }
+    // Printing: pages of rows under the header row, columns scaled to the printer and
+    // placed inside the parameter object's margins (in points).
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrepareDC(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    ROWCOL GetRowsPerPage() const { return m_rowsPerPage; }
     void DumpState(std::string &out) const override;
 
 protected:
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    ROWCOL m_rowsPerPage = 1;
+    UINT m_pages = 1;
 };
 
 // Mouse and key messages of a grid window, shared by both classes.

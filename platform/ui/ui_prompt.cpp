@@ -3,6 +3,7 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "ui_menu.h"
 
 int DefaultMessageBoxAnswer(UINT type) {
     int buttons[3] = {IDOK, 0, 0};
@@ -84,6 +85,12 @@ bool UiDefaultPrompts::ChoosePrinter(const std::string &docName) {
     return true;
 }
 
+UINT UiDefaultPrompts::TrackMenu(const CMenu &menu, HWND) {
+    UiContext::Get().Log("popup menu of " + std::to_string(menu.GetMenuItemCount()) +
+                         " items -> dismissed (no screen)");
+    return 0;
+}
+
 // --- UiScriptedPrompts ---
 
 UiScriptedPrompts &UiScriptedPrompts::ExpectMessageBox(std::string match, int answer) {
@@ -109,6 +116,18 @@ UiScriptedPrompts &UiScriptedPrompts::ExpectDialog(UINT templateId, DialogDriver
     s.kind = Step::Dialog;
     s.templateId = templateId;
     s.driver = std::move(driver);
+    m_steps.push_back(std::move(s));
+    return *this;
+}
+
+UiScriptedPrompts &UiScriptedPrompts::ExpectMenu(UINT choose) {
+    return ExpectMenu([choose](const CMenu &) { return choose; });
+}
+
+UiScriptedPrompts &UiScriptedPrompts::ExpectMenu(std::function<UINT(const CMenu &)> driver) {
+    Step s;
+    s.kind = Step::Menu;
+    s.menuDriver = std::move(driver);
     m_steps.push_back(std::move(s));
     return *this;
 }
@@ -203,4 +222,21 @@ void UiScriptedPrompts::RunDialog(CDialog &dlg) {
 bool UiScriptedPrompts::ChoosePrinter(const std::string &docName) {
     m_transcript.push_back("print dialog [" + docName + "]");
     return true;
+}
+
+UINT UiScriptedPrompts::TrackMenu(const CMenu &menu, HWND) {
+    std::string desc = "popup menu of " + std::to_string(menu.GetMenuItemCount()) + " items";
+    m_transcript.push_back(desc);
+    if (m_steps.empty() || m_steps.front().kind != Step::Menu) {
+        Fail("unexpected " + desc);
+        return 0;
+    }
+    Step s = std::move(m_steps.front());
+    m_steps.pop_front();
+    UINT chosen = s.menuDriver ? s.menuDriver(menu) : 0;
+    if (chosen && (menu.GetMenuState(chosen, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED))) {
+        Fail("script picked a disabled menu item " + std::to_string(chosen));
+        return 0;
+    }
+    return chosen;
 }

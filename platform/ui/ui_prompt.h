@@ -18,6 +18,7 @@
 #include <vector>
 
 class CDialog;
+class CMenu;
 
 struct UiMessageBoxRequest {
     std::string text;
@@ -58,6 +59,8 @@ public:
     virtual void RunDialog(CDialog &dlg) = 0;
     // The print dialog: TRUE prints with the default printer and all pages.
     virtual bool ChoosePrinter(const std::string &docName) = 0;
+    // A popup menu: the command id the person picks, 0 when the menu is dismissed.
+    virtual UINT TrackMenu(const CMenu &menu, HWND owner) = 0;
 };
 
 // Default answers for a run without a screen; every question is logged.
@@ -67,6 +70,7 @@ public:
     UiFileAnswer ChooseFile(const UiFileRequest &req) override;
     void RunDialog(CDialog &dlg) override;
     bool ChoosePrinter(const std::string &docName) override;
+    UINT TrackMenu(const CMenu &menu, HWND owner) override;
 };
 
 // Scripted answers for tests.
@@ -80,6 +84,10 @@ public:
     UiScriptedPrompts &ExpectFile(UiFileAnswer answer, std::string titleMatch = {});
     // Expect a dialog with this template id (0: any) and run the driver on it.
     UiScriptedPrompts &ExpectDialog(UINT templateId, DialogDriver driver);
+    // Expect a popup menu and pick this command (0: dismiss it).
+    UiScriptedPrompts &ExpectMenu(UINT choose);
+    // Expect a popup menu and let the driver look at it and pick.
+    UiScriptedPrompts &ExpectMenu(std::function<UINT(const CMenu &)> driver);
     // Expect a dialog of this run-time class name.
     UiScriptedPrompts &ExpectDialogClass(std::string className, DialogDriver driver);
 
@@ -96,15 +104,17 @@ public:
     void RunDialog(CDialog &dlg) override;
     // Printing is accepted without a script step and noted in the transcript.
     bool ChoosePrinter(const std::string &docName) override;
+    UINT TrackMenu(const CMenu &menu, HWND owner) override;
 
 private:
     struct Step {
-        enum Kind { Box, File, Dialog } kind = Box;
+        enum Kind { Box, File, Dialog, Menu } kind = Box;
         std::string match;
         UINT templateId = 0;
         int answer = 0;
         UiFileAnswer file;
         DialogDriver driver;
+        std::function<UINT(const CMenu &)> menuDriver;
     };
     void Fail(const std::string &what);
 

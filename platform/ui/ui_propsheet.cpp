@@ -80,7 +80,8 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     static const char *labels[7] = {"< &Back", "&Next >", "Finish", "OK", "&Apply", "Cancel", "Help"};
     for (int b = 0; b < 7; ++b) {
         bool wizardButton = b <= PSBTN_FINISH;
-        bool show = b == PSBTN_CANCEL || (m_wizard ? wizardButton : (b == PSBTN_OK || b == PSBTN_APPLYNOW));
+        bool show = m_modal &&
+                    (b == PSBTN_CANCEL || (m_wizard ? wizardButton : (b == PSBTN_OK || b == PSBTN_APPLYNOW)));
         m_buttons[b].Create(labels[b],
                             WS_CHILD | WS_TABSTOP | (show ? WS_VISIBLE : 0) |
                                 (b == PSBTN_OK || b == PSBTN_NEXT ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
@@ -101,8 +102,20 @@ BOOL CPropertySheet::OnInitDialog() {
     return TRUE;
 }
 
+BOOL CPropertySheet::Create(CWnd *parent, DWORD style) {
+    m_modal = false;
+    if (!CreateDialogWindow(parent, style & ~WS_VISIBLE))
+        return FALSE;
+    SendMessage(WM_INITDIALOG);
+    if (style & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
 std::intptr_t CPropertySheet::DoModal() {
+    m_modal = true;
     std::intptr_t r = CDialog::DoModal();
+    m_modal = false;
     for (CPropertyPage *p : m_pages)
         if (p->IsWindow())
             p->DestroyWindow();

@@ -96,6 +96,10 @@ public:
     void UpdateApplyButton();
 
     std::intptr_t DoModal() override;
+    // A modeless sheet, for instance a child of a view (style WS_CHILD | WS_VISIBLE):
+    // the tab control and the pages, without the OK, Cancel and Apply buttons.
+    BOOL Create(CWnd *parent, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    CTabCtrl *GetTabControl() { return m_tab.IsWindow() ? &m_tab : nullptr; }
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) override;
 
 protected:
@@ -114,6 +118,7 @@ private:
     std::string m_caption;
     int m_active = 0;
     bool m_wizard = false;
+    bool m_modal = false;
     DWORD m_wizButtons = PSWIZB_NEXT;
     CTabCtrl m_tab;
     CButton m_buttons[7];

@@ -246,8 +246,13 @@ void CRichEditCtrl::Paste() {
     if (IsReadOnly())
         return;
     COleDataObject obj;
-    if (!obj.AttachClipboard())
-        return;
+    if (obj.AttachClipboard())
+        PasteFrom(obj);
+}
+
+BOOL CRichEditCtrl::PasteFrom(COleDataObject &obj) {
+    if (IsReadOnly() || !QueryAcceptData(obj, TRUE))
+        return FALSE;
     UINT rtf = RegisterClipboardFormat(CF_RTF_NAME);
     std::string data;
     bool isRtf = false;
@@ -257,20 +262,19 @@ void CRichEditCtrl::Paste() {
     } else if (auto t = obj.GetText(CF_TEXT)) {
         data = *t;
     } else {
-        return;
+        return FALSE;
     }
-    Remember();
     LONG room = m_limit - (m_model.Length() - (m_selEnd - m_selStart));
     UiRtfDocument doc;
     if (isRtf && UiReadRtf(data, m_model.InsertionFormat(m_selStart), doc)) {
         if (static_cast<LONG>(doc.text.size()) > room) {
             UiContext::Get().Beep(0xFFFFFFFF);
-            return;
+            return FALSE;
         }
-        StreamIn(SF_RTF | SFF_SELECTION, data);
-    } else {
-        InsertTyped(data);
+        Remember();
+        return StreamIn(SF_RTF | SFF_SELECTION, data) > 0 || doc.text.empty();
     }
+    return InsertTyped(data);
 }
 
 BOOL CRichEditCtrl::CanPaste(UINT format) const {

@@ -93,6 +93,9 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // Pastes RTF (preferred) or text from a data object at the selection, after
+    // QueryAcceptData agrees; FALSE when nothing was inserted.
+    BOOL PasteFrom(COleDataObject &data);
     // Whether the clipboard offers RTF or text (format 0) or the given format.
     BOOL CanPaste(UINT format = 0) const;
 
@@ -101,6 +104,9 @@ public:
 protected:
     // Reflection of the selection change to the control itself, before the parent.
     virtual void OnSelChange() {}
+    // Asked before data is pasted or dropped into the control (reallyInsert FALSE: a
+    // query only). FALSE refuses; the default accepts.
+    virtual BOOL QueryAcceptData(COleDataObject &data, BOOL reallyInsert) { return TRUE; }
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;

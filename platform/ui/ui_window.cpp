@@ -2,6 +2,7 @@
 #include "ui_window.h"
 
 #include "ui_app.h"
+#include "ui_ddx.h"
 
 #include <algorithm>
 
@@ -457,6 +458,16 @@ LRESULT CWnd::NotifyParent(int code) {
                                    static_cast<LPARAM>(m_hwnd));
     NMHDR hdr{m_hwnd, m_id, code};
     return parent->SendMessage(WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr));
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const UiDataExchangeFailure &) {
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // --- Timers and questions ---

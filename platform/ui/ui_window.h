@@ -155,6 +155,11 @@ public:
     // Sends a control notification to the parent (WM_COMMAND, or WM_NOTIFY for negative codes).
     LRESULT NotifyParent(int code);
 
+    // --- Data exchange (dialogs, views and pages) ---
+    // Runs DoDataExchange in one direction; FALSE when a validation failed (the
+    // control has the focus again).
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
     // --- Timers ---
     UINT SetTimer(UINT id, UINT elapseMs, UiContext::TimerProc proc = {});
     BOOL KillTimer(UINT id);
@@ -172,6 +177,7 @@ public:
     virtual void DumpState(std::string &out) const {}
 
 protected:
+    virtual void DoDataExchange(class CDataExchange *pDX) {}
     virtual BOOL PreCreateWindow(CREATESTRUCT &cs) { return TRUE; }
     // Built-in dispatch of a message to the On... hooks.
     virtual LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,203 @@
+// Tool bars, status bars and static splitters.
+#include "ui_ctrlbars.h"
+
+#include "ui_frame.h"
+#include "ui_strings.h"
+
+#include <algorithm>
+
+VL_IMPLEMENT_DYNAMIC(CToolBar, CWnd)
+VL_IMPLEMENT_DYNAMIC(CStatusBar, CWnd)
+VL_IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
+
+// --- CToolBar ---
+
+BOOL CToolBar::SetButtons(const std::vector<UINT> &ids) {
+    m_buttons.clear();
+    for (UINT id : ids)
+        m_buttons.push_back(Button{id});
+    NotifyPeer(UiPeerChange::Content);
+    return TRUE;
+}
+
+UINT CToolBar::GetItemID(int index) const {
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].id : ID_SEPARATOR;
+}
+
+int CToolBar::CommandToIndex(UINT id) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_buttons[static_cast<size_t>(i)].id == id && id != ID_SEPARATOR)
+            return i;
+    return -1;
+}
+
+BOOL CToolBar::IsButtonEnabled(int index) const {
+    return index >= 0 && index < GetCount() && m_buttons[static_cast<size_t>(index)].enabled;
+}
+
+BOOL CToolBar::IsButtonChecked(int index) const {
+    return index >= 0 && index < GetCount() && m_buttons[static_cast<size_t>(index)].checked;
+}
+
+void CToolBar::UpdateButtons(CCmdTarget &target) {
+    for (Button &b : m_buttons) {
+        if (b.id == ID_SEPARATOR)
+            continue;
+        UiCommandState st = target.QueryCommandState(b.id);
+        b.enabled = st.enabled;
+        b.checked = st.check != 0;
+    }
+    NotifyPeer(UiPeerChange::Content);
+}
+
+BOOL CToolBar::ClickButton(int index) {
+    if (!IsWindowVisible() || !IsButtonEnabled(index) || GetItemID(index) == ID_SEPARATOR)
+        return FALSE;
+    CWnd *owner = GetParent();
+    while (owner && !DynamicDowncast<CFrameWnd>(owner))
+        owner = owner->GetParent();
+    if (!owner)
+        owner = GetOwner();
+    if (!owner)
+        return FALSE;
+    owner->SendMessage(WM_COMMAND, GetItemID(index), 0);
+    return TRUE;
+}
+
+void CToolBar::DumpState(std::string &out) const {
+    out += " buttons=";
+    for (const Button &b : m_buttons)
+        out += b.id == ID_SEPARATOR
+                   ? "|"
+                   : std::to_string(b.id) + (b.enabled ? "" : "-") + (b.checked ? "*" : "") + ",";
+}
+
+// --- CStatusBar ---
+
+BOOL CStatusBar::SetIndicators(const std::vector<UINT> &ids) {
+    m_panes.clear();
+    for (UINT id : ids)
+        m_panes.push_back(Pane{id, id == ID_SEPARATOR ? std::string() : CStringTable::Instance().Get(id)});
+    NotifyPeer(UiPeerChange::Content);
+    return TRUE;
+}
+
+int CStatusBar::CommandToIndex(UINT id) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_panes[static_cast<size_t>(i)].id == id)
+            return i;
+    return -1;
+}
+
+BOOL CStatusBar::SetPaneText(int index, const std::string &text) {
+    if (index < 0 || index >= GetCount())
+        return FALSE;
+    m_panes[static_cast<size_t>(index)].text = text;
+    NotifyPeer(UiPeerChange::Content);
+    return TRUE;
+}
+
+std::string CStatusBar::GetPaneText(int index) const {
+    return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].text : std::string();
+}
+
+void CStatusBar::DumpState(std::string &out) const {
+    out += " panes=";
+    for (const Pane &p : m_panes)
+        out += "[" + p.text + "]";
+}
+
+// --- CSplitterWnd ---
+
+BOOL CSplitterWnd::CreateStatic(CWnd *parent, int rows, int cols, DWORD style, UINT id) {
+    if (rows < 1 || cols < 1 || rows > 16 || cols > 16)
+        return FALSE;
+    m_rows = rows;
+    m_cols = cols;
+    m_ideal.assign(static_cast<size_t>(rows), 0);
+    m_min.assign(static_cast<size_t>(rows), 0);
+    CRect rc;
+    if (parent)
+        parent->GetClientRect(&rc);
+    return CreateEx(0, "Splitter", {}, style, rc, parent, id);
+}
+
+BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass *viewClass, CSize size,
+                              CCreateContext *context) {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols || GetPane(row, col) || !viewClass)
+        return FALSE;
+    CWnd *wnd = DynamicDowncast<CWnd>(viewClass->CreateObject());
+    if (!wnd)
+        return FALSE;
+    auto *view = DynamicDowncast<CView>(wnd);
+    if (view && context && context->m_pCurrentDoc)
+        context->m_pCurrentDoc->AddView(view);
+    if (!wnd->CreateEx(0, viewClass->m_lpszClassName, {}, WS_CHILD | WS_VISIBLE,
+                       CRect{0, 0, size.cx, size.cy}, this, IdFromRowCol(row, col))) {
+        if (view && view->GetDocument())
+            view->GetDocument()->RemoveView(view);
+        delete wnd;
+        return FALSE;
+    }
+    m_ideal[static_cast<size_t>(row)] = size.cy;
+    return TRUE;
+}
+
+CWnd *CSplitterWnd::GetPane(int row, int col) const {
+    return GetDlgItem(IdFromRowCol(row, col));
+}
+
+void CSplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
+    if (row < 0 || row >= m_rows)
+        return;
+    m_ideal[static_cast<size_t>(row)] = ideal;
+    m_min[static_cast<size_t>(row)] = minimum;
+}
+
+void CSplitterWnd::GetRowInfo(int row, int &current, int &minimum) const {
+    current = minimum = 0;
+    if (row < 0 || row >= m_rows)
+        return;
+    if (CWnd *p = GetPane(row, 0)) {
+        CRect r;
+        p->GetWindowRect(&r);
+        current = p->IsWindowVisible() ? r.Height() : 0;
+    }
+    minimum = m_min[static_cast<size_t>(row)];
+}
+
+void CSplitterWnd::SetActivePane(int row, int col) {
+    m_activeRow = row;
+    m_activeCol = col;
+    if (CWnd *p = GetPane(row, col))
+        p->SetFocus();
+}
+
+CWnd *CSplitterWnd::GetActivePane(int *row, int *col) const {
+    if (row)
+        *row = m_activeRow;
+    if (col)
+        *col = m_activeCol;
+    return GetPane(m_activeRow, m_activeCol);
+}
+
+void CSplitterWnd::RecalcLayout() {
+    CRect client;
+    GetClientRect(&client);
+    std::vector<int> visible;
+    for (int r = 0; r < m_rows; ++r)
+        if (CWnd *p = GetPane(r, 0); p && (p->GetStyle() & WS_VISIBLE))
+            visible.push_back(r);
+    int y = 0;
+    for (size_t k = 0; k < visible.size(); ++k) {
+        int r = visible[k];
+        int h = k + 1 == visible.size()
+                    ? std::max(0, client.Height() - y)
+                    : std::max(m_ideal[static_cast<size_t>(r)], m_min[static_cast<size_t>(r)]);
+        int x = 0, w = client.Width() / m_cols;
+        for (int c = 0; c < m_cols; ++c, x += w)
+            if (CWnd *p = GetPane(r, c))
+                p->MoveWindow(CRect{x, y, x + w, y + h}, FALSE);
+        y += h;
+    }
+}

@@ -1,0 +1,98 @@
+// Control bars and splitters of frame windows: tool bars whose buttons run commands
+// and follow the frame's update state, status bars with text panes, and static
+// splitters that hold a view or window per pane.
+//
+// Ownership: bars are usually frame members; a splitter's pane views belong to the
+// framework (views delete themselves). Thread: user-interface thread.
+#pragma once
+
+#include "ui_frame.h"
+
+#include <vector>
+
+inline constexpr UINT ID_SEPARATOR = 0;
+inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+
+class CFrameWnd;
+
+class CToolBar : public CWnd {
+    VL_DECLARE_DYNAMIC(CToolBar)
+public:
+    BOOL Create(CWnd *parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = 0xE800) {
+        return CreateEx(0, "ToolbarWindow32", {}, style, CRect{}, parent, id);
+    }
+    // Command ids of the buttons in order; ID_SEPARATOR for a gap.
+    BOOL SetButtons(const std::vector<UINT> &ids);
+    int GetCount() const { return static_cast<int>(m_buttons.size()); }
+    UINT GetItemID(int index) const;
+    int CommandToIndex(UINT id) const;
+    BOOL IsButtonEnabled(int index) const;
+    BOOL IsButtonChecked(int index) const;
+    // Takes each button's state from the target's command route (idle-time update).
+    void UpdateButtons(CCmdTarget &target);
+    // A person's click: the command goes to the owning frame when the button is enabled.
+    BOOL ClickButton(int index);
+
+    void DumpState(std::string &out) const override;
+
+private:
+    struct Button {
+        UINT id;
+        bool enabled = true;
+        bool checked = false;
+    };
+    std::vector<Button> m_buttons;
+};
+
+class CStatusBar : public CWnd {
+    VL_DECLARE_DYNAMIC(CStatusBar)
+public:
+    BOOL Create(CWnd *parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = AFX_IDW_STATUS_BAR) {
+        return CreateEx(0, "msctls_statusbar32", {}, style, CRect{}, parent, id);
+    }
+    // One pane per id; a pane's first text is the id's string resource.
+    BOOL SetIndicators(const std::vector<UINT> &ids);
+    int GetCount() const { return static_cast<int>(m_panes.size()); }
+    int CommandToIndex(UINT id) const;
+    BOOL SetPaneText(int index, const std::string &text);
+    std::string GetPaneText(int index) const;
+
+    void DumpState(std::string &out) const override;
+
+private:
+    struct Pane {
+        UINT id;
+        std::string text;
+    };
+    std::vector<Pane> m_panes;
+};
+
+class CSplitterWnd : public CWnd {
+    VL_DECLARE_DYNAMIC(CSplitterWnd)
+public:
+    BOOL CreateStatic(CWnd *parent, int rows, int cols, DWORD style = WS_CHILD | WS_VISIBLE,
+                      UINT id = AFX_IDW_PANE_FIRST);
+    // Creates the pane's view (or window) of the class, bound to the context's document.
+    BOOL CreateView(int row, int col, const CRuntimeClass *viewClass, CSize size, CCreateContext *context);
+    CWnd *GetPane(int row, int col) const;
+    UINT IdFromRowCol(int row, int col) const {
+        return AFX_IDW_PANE_FIRST + static_cast<UINT>(row * 16 + col);
+    }
+    int GetRowCount() const { return m_rows; }
+    int GetColumnCount() const { return m_cols; }
+    void SetRowInfo(int row, int ideal, int minimum);
+    void GetRowInfo(int row, int &current, int &minimum) const;
+    void SetActivePane(int row, int col);
+    CWnd *GetActivePane(int *row = nullptr, int *col = nullptr) const;
+    // Lays the visible rows out top to bottom at their ideal heights (the last row
+    // takes what is left).
+    void RecalcLayout();
+
+private:
+    int m_rows = 0, m_cols = 0;
+    std::vector<int> m_ideal, m_min;
+    int m_activeRow = -1, m_activeCol = -1;
+};
+
+// The pane ids AFX_IDW_PANE_FIRST + row * 16 + col, for frames that use splitters.
+inline constexpr UINT AFX_IDW_PANE_LAST = AFX_IDW_PANE_FIRST + 0xFF;
