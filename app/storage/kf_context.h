@@ -42,6 +42,17 @@ struct KfFileControl {
     int serialFieldOffset = 0;      // 1-based offset of the serial field in records, 0 none
     int isamKey = -1;               // ISAM map: key number of an index (-1 none)
     int isamData = -1;              // ISAM map: data file of an index (-1 none)
+    // ISAM entry of a file set member.
+    int isamKind = 0;     // 0 not in a set, 1 opened through the stored description, 3 with one
+    int isamNullMode = 0; // 1: keys of only the empty character are not stored (+16 conditional)
+    int isamEmpty = 0;
+    bool isamVarPart = false; // a segment lies in the variable part of the record
+    std::string isamIndexName, firstField, lastField;
+    std::vector<int16_t> segOffset, segLength, segMode; // segment table of an index
+    std::vector<int> indexList;                         // indexes of a data file, in order
+    uint32_t curRecord = 0, savedRecord = 0;            // data file: current and saved record
+    std::vector<uint8_t> curSlot, workSlot;             // index: key of the current record, work key
+    bool curValid = false, workValid = false;
 
     bool IsMember() const { return (hdr.role & 0x2) != 0; } // member or directory
     bool IsSuperPart() const { return hdr.role != KF_ROLE_ORDINARY; }
@@ -134,8 +145,8 @@ struct KfEngineContext {
     // Node cache.
     std::vector<KfNodeBuffer> nodes;
     std::unordered_map<uint64_t, int> nodeMap;
-    int nodeLruHead = -1; // most recently used
-    int nodeLruTail = -1; // least recently used
+    int nodeLruHead = -1;             // most recently used
+    int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written
 
     // Data block cache.
@@ -151,6 +162,12 @@ struct KfEngineContext {
 
     // Work areas of insertion and deletion.
     uint32_t lastNewNode = 0;
+
+    // ISAM layer: key of the last key search and an index whose key check waits for the
+    // next whole-record read (-1 none); fault injection for tests of the undo paths.
+    std::vector<uint8_t> isamKeyWork;
+    int postponedCheck = -1;
+    int faultAfter = 0, faultCode = 0;
 };
 
 // Registry access (kf_instance.cpp). The current context, or none.

@@ -28,6 +28,7 @@ int KfSetIsamError(int code, int fileNo);
 // Last codes of the current instance (0 without one).
 int KfLastError();
 int KfIsamError();
+int KfIsamFile();
 int KfSystemError();
 
 // Writes one entry to the status log. Returns code. A log that cannot be written is reported

@@ -122,6 +122,10 @@ int KfIsamError() {
     KfEngineContext *c = KfCurrentContext();
     return c ? c->isamError : 0;
 }
+int KfIsamFile() {
+    KfEngineContext *c = KfCurrentContext();
+    return c ? c->isamFile : 0;
+}
 int KfSystemError() {
     KfEngineContext *c = KfCurrentContext();
     return c ? c->systemError : 0;

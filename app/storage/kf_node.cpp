@@ -309,8 +309,9 @@ int KfReadNode(KfFileControl *index, KfNodeBuffer *b, uint32_t pos) {
     uint32_t ns = index->hdr.nodeSize;
     uint32_t len = ns + (chunked ? 18 : 0);
     uint32_t at = pos - (chunked ? 18 : 0);
-    std::vector<uint8_t>& raw = c.nodeScratch;
-    if (raw.size() < len) raw.resize(len);
+    std::vector<uint8_t> &raw = c.nodeScratch;
+    if (raw.size() < len)
+        raw.resize(len);
     Register(c, b, index, pos);
     b->dirty = false;
     for (int attempt = 0; attempt < 3; ++attempt) {

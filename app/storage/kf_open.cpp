@@ -78,7 +78,7 @@ int CheckHeader(KfEngineContext &c, const KfFileHeader &h, int mode, bool member
         return KF_COMPACTED;
     if (h.members > 31 || h.memberNumber > 0)
         return KF_BAD_MEMBER;
-    if ((h.creationMode & 0x30) && !(mode & KF_MODE_READONLY) && !c.rebuild)
+    if ((h.creationMode & KF_MODE_TRANSACTION) && !(mode & KF_MODE_READONLY) && !c.rebuild)
         return KF_TRANSACTION_MODE;
     if (h.fileType != KF_INDEX && h.members > 0)
         return KF_BAD_HEADER;

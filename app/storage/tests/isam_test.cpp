@@ -1,0 +1,439 @@
+// File sets, key building and record operations: keys transformed to sort by value, sets
+// created and opened together, and records added, rewritten and deleted with every index kept
+// in step, including when a step fails half-way.
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+
+#include "kf_isam.h"
+#include "kf_test_support.h"
+
+namespace {
+
+class IsamTest : public KfTest {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start();
+    }
+};
+
+// Record: serial (4) | id (8) | group (4, little-endian) | variable part "name\0note".
+constexpr int kFixed = 16;
+
+IFIL RecordSet(const std::string &base) {
+    IFIL set;
+    set.dataFileName = base;
+    set.recordLength = kFixed;
+    set.dataMode = KF_MODE_VARIABLE | KF_MODE_BIGEXT;
+    set.dataExtension = int16_t(32767);
+    set.indexExtension = int16_t(16384);
+    KfIndexDesc byId;
+    byId.keyLength = 8;
+    byId.segments = {{4, 8, 0}};
+    byId.indexName = "id";
+    byId.fileName = base + ".idx";
+    KfIndexDesc byGroup;
+    byGroup.keyLength = 8;
+    byGroup.duplicates = 1;
+    byGroup.segments = {{12, 4, 1}};
+    byGroup.indexName = "group";
+    KfIndexDesc byName;
+    byName.keyLength = 14;
+    byName.keyType = 12;
+    byName.duplicates = 1;
+    byName.nullKeyMode = 1;
+    byName.emptyChar = ' ';
+    byName.segments = {{0, 10, 5}};
+    byName.indexName = "name";
+    KfIndexDesc bySerial;
+    bySerial.keyLength = 4;
+    bySerial.segments = {{0, 4, 3}};
+    bySerial.indexName = "serial";
+    bySerial.fileName = base + ".ser";
+    set.indexes = {byId, byGroup, byName, bySerial};
+    return set;
+}
+
+std::vector<uint8_t> Record(const std::string &id, uint32_t group, const std::string &name,
+                            size_t noteLength) {
+    std::vector<uint8_t> r(kFixed, 0);
+    std::memcpy(r.data() + 4, PaddedKey(id, 8).data(), 8);
+    KfPut32(r.data() + 12, group);
+    r.insert(r.end(), name.begin(), name.end());
+    r.push_back(0);
+    for (size_t i = 0; i < noteLength; ++i)
+        r.push_back(uint8_t('a' + i % 26));
+    return r;
+}
+
+std::string IdOf(const std::vector<uint8_t> &r) {
+    return std::string(reinterpret_cast<const char *>(r.data()) + 4, 8);
+}
+
+} // namespace
+
+TEST_F(IsamTest, KeyTransformationsSortByValue) {
+    IFIL set;
+    set.dataFileName = Path("k");
+    set.recordLength = 40;
+    set.dataMode = KF_MODE_VARIABLE;
+    auto index = [](int len, int mode, int dups = 0) {
+        KfIndexDesc d;
+        d.keyLength = int16_t(len + (dups ? 4 : 0));
+        d.duplicates = int16_t(dups);
+        d.segments = {{0, int16_t(len), int16_t(mode)}};
+        d.fileName = "x";
+        return d;
+    };
+    set.indexes = {index(4, 1), index(4, 8), index(8, 9), index(3, 2), index(3, 2 | 0x10), index(4, 1, 1)};
+    for (size_t i = 0; i < set.indexes.size(); ++i)
+        set.indexes[i].fileName = Path("k" + std::to_string(i) + ".idx");
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0) << KfIsamError();
+    int base = set.openFileNumber + 1;
+    auto key = [&](int i, const void *value, size_t n) {
+        std::vector<uint8_t> rec(40, 0);
+        std::memcpy(rec.data(), value, n);
+        std::vector<uint8_t> k(size_t(set.indexes[size_t(i)].keyLength));
+        EXPECT_GT(KfBuildKey(base + i, rec.data(), k.data(), 77, 40), 0);
+        return k;
+    };
+    uint32_t one = 1, big = 256;
+    EXPECT_LT(key(0, &one, 4), key(0, &big, 4));
+    int32_t minus = -1, plus = 1;
+    EXPECT_LT(key(1, &minus, 4), key(1, &plus, 4));
+    double neg = -2.5, pos = 1.5, more = 3.25, less = -7.0;
+    EXPECT_LT(key(2, &neg, 8), key(2, &pos, 8));
+    EXPECT_LT(key(2, &pos, 8), key(2, &more, 8));
+    EXPECT_LT(key(2, &less, 8), key(2, &neg, 8));
+    EXPECT_EQ(key(3, "abc", 3), std::vector<uint8_t>({'A', 'B', 'C'}));
+    EXPECT_LT(key(4, "abd", 3), key(4, "abc", 3));
+    std::vector<uint8_t> dup = key(5, &one, 4);
+    EXPECT_EQ(KfGetBE32(dup.data() + 4), 77u);
+    // The short form leaves four zero bytes for a search from the first position.
+    std::vector<uint8_t> probe = {1, 0, 0, 0, 9, 9, 9, 9};
+    ASSERT_NE(KfTransformKey(base + 5, probe.data()), nullptr);
+    EXPECT_EQ(probe, std::vector<uint8_t>({0, 0, 0, 1, 0, 0, 0, 0}));
+}
+
+TEST_F(IsamTest, VariablePartFieldsAndNullKeys) {
+    IFIL set = RecordSet(Path("v"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0) << KfIsamError();
+    int nameIdx = set.openFileNumber + 3;
+    std::vector<uint8_t> k(14);
+    std::vector<uint8_t> r = Record("a", 1, "smith", 3);
+    ASSERT_EQ(KfBuildKey(nameIdx, r.data(), k.data(), 5, uint32_t(r.size())), 14);
+    EXPECT_EQ(std::string(k.begin(), k.begin() + 10), "SMITH     ");
+    // Field 0 of a record without a variable part lies beyond the record.
+    std::vector<uint8_t> fixedOnly(r.begin(), r.begin() + kFixed);
+    EXPECT_EQ(KfBuildKey(nameIdx, fixedOnly.data(), k.data(), 5, kFixed), 0);
+    EXPECT_EQ(KfIsamError(), KF_FIELD_BEYOND_RECORD);
+    // A blank name gives no key (null-key mode 1), without an error.
+    std::vector<uint8_t> blank = Record("b", 1, "", 0);
+    EXPECT_EQ(KfBuildKey(nameIdx, blank.data(), k.data(), 5, uint32_t(blank.size())), 0);
+    EXPECT_EQ(KfIsamError(), 0);
+}
+
+TEST_F(IsamTest, FileSetGroupingAndErrors) {
+    IFIL set = RecordSet(Path("g"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0) << KfIsamError();
+    int dataNo = set.openFileNumber;
+    // Three descriptions in g.idx (one host, two members) and one in g.ser.
+    EXPECT_EQ(KfGetFileInfo(dataNo + 1, 13), 0);
+    EXPECT_EQ(KfGetFileInfo(dataNo + 3, 13), 2);
+    EXPECT_EQ(KfGetFileInfo(dataNo + 4, 13), 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("g.dat")));
+    ASSERT_EQ(KfCloseFileSet(set), 0);
+    EXPECT_EQ(set.openFileNumber, -1);
+    EXPECT_EQ(KfCloseFileSet(set), KF_BAD_FILE_NUMBER);
+
+    IFIL wrong = RecordSet(Path("g"));
+    wrong.indexes[1].fileName = Path("g.idx");
+    EXPECT_EQ(KfOpenFileSet(wrong, nullptr, nullptr), KF_MEMBER_COUNT);
+    EXPECT_EQ(wrong.openFileNumber, -1);
+    EXPECT_EQ(KfGetFileInfo(0, 0), -1); // nothing left open
+
+    IFIL bad = RecordSet(Path("b"));
+    bad.indexes[0].segments = {{4, 12, 0}};
+    EXPECT_EQ(KfCreateFileSet(bad, nullptr, nullptr), KF_SEGMENT_LENGTHS);
+    EXPECT_FALSE(std::filesystem::exists(Path("b.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Path("b.idx")));
+
+    // The third index file cannot be created: everything made so far is removed again.
+    IFIL third = RecordSet(Path("t"));
+    third.indexes[3].fileName = Path("missing/dir/t.ser");
+    EXPECT_NE(KfCreateFileSet(third, nullptr, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("t.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Path("t.idx")));
+
+    // Reopen by the data file's name alone, through the stored description.
+    int no = KfOpenFileSetByName(-1, Path("g.dat").c_str(), 0);
+    ASSERT_GE(no, 0) << KfIsamError();
+    EXPECT_EQ(KfBlock(KfCtx(), no)->indexList.size(), 4u);
+    ASSERT_EQ(KfCloseFileSetByNumber(no), 0);
+
+    IFIL plain = RecordSet(Path("n"));
+    plain.dataMode |= KF_MODE_NO_RESOURCES;
+    ASSERT_EQ(KfCreateFileSet(plain, nullptr, nullptr), 0);
+    ASSERT_EQ(KfCloseFileSet(plain), 0);
+    EXPECT_EQ(KfOpenFileSetByName(-1, Path("n.dat").c_str(), 0), -1);
+}
+
+TEST_F(IsamTest, DescriptionCodecRoundTrips) {
+    IFIL set = RecordSet("dir/base");
+    set.firstField = "first";
+    set.indexes[0].altSequence.assign(256, 7);
+    set.indexes[0].padding = '_';
+    std::vector<uint8_t> bytes = KfEncodeFileSet(set, ".dat", ".idx");
+    IFIL back;
+    std::string de, ie;
+    ASSERT_EQ(KfDecodeFileSet(bytes, true, back, de, ie), 0);
+    EXPECT_EQ(back.dataFileName, "dir/base");
+    EXPECT_EQ(back.firstField, "first");
+    ASSERT_EQ(back.indexes.size(), 4u);
+    EXPECT_EQ(back.indexes[2].segments[0].mode, 5);
+    EXPECT_EQ(back.indexes[0].altSequence[9], 7);
+    EXPECT_EQ(back.indexes[0].padding, '_');
+    EXPECT_EQ(back.indexes[3].fileName, "dir/base.ser");
+    EXPECT_EQ(de, ".dat");
+    for (size_t cut = 0; cut + 16 < bytes.size(); cut += 7) {
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+        EXPECT_NE(KfDecodeFileSet(part, true, back, de, ie), 0) << cut;
+    }
+}
+
+TEST_F(IsamTest, SchemaLayoutAndNames) {
+    ASSERT_EQ(KfCreateDataFile(1, Path("s.dat").c_str(), 0, 0, KF_MODE_VARIABLE), 0);
+    std::vector<KfSchemaField> fields = {{"count", 0x31, 0}, {"", 0, 0}, {"title", 0x92, 40}};
+    ASSERT_EQ(KfWriteSchema(1, fields), 0);
+    std::vector<uint8_t> layout, names;
+    ASSERT_EQ(KfGetDefinition(1, 1, layout), 0);
+    ASSERT_EQ(layout.size(), 28u);
+    EXPECT_EQ(layout[3], 32);
+    EXPECT_EQ(KfGet16(layout.data() + 8), 3);
+    EXPECT_EQ(KfGet16(layout.data() + 16), 4); // natural length of type 0x31
+    EXPECT_EQ(layout[16 + 4 + 2], 0x92);
+    ASSERT_EQ(KfGetDefinition(1, 2, names), 0);
+    EXPECT_EQ(names[0], 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(names.data()) + 1), "count");
+    EXPECT_EQ(names[7], 1);
+    std::vector<KfSchemaField> needs = {{"x", 120, 0}};
+    EXPECT_EQ(KfWriteSchema(1, needs), KF_TYPE_NEEDS_LENGTH);
+}
+
+TEST_F(IsamTest, RecordOperationsBasics) {
+    IFIL set = RecordSet(Path("r"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+    int d = set.openFileNumber;
+    std::vector<uint8_t> small = Record("a", 1, "x", 0);
+    small.resize(8);
+    EXPECT_EQ(KfAddVarRecord(d, small.data(), 8), KF_VAR_RECORD_SHORT);
+    std::vector<uint8_t> r1 = Record("id1", 5, "jones", 10);
+    ASSERT_EQ(KfAddVarRecord(d, r1.data(), uint32_t(r1.size())), 0);
+    EXPECT_NE(KfGet32(r1.data()), 0u); // serial number filled in
+    std::vector<uint8_t> r2 = Record("id2", 5, "adams", 20);
+    ASSERT_EQ(KfAddVarRecord(d, r2.data(), uint32_t(r2.size())), 0);
+    EXPECT_EQ(KfGet32(r2.data()), KfGet32(r1.data()) + 1);
+
+    uint8_t fixed[kFixed];
+    std::vector<uint8_t> key = PaddedKey("id1", 8);
+    ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
+    EXPECT_EQ(std::memcmp(fixed, r1.data(), kFixed), 0);
+    uint32_t current = KfCurrentRecordPosition(d);
+    std::vector<uint8_t> none = PaddedKey("zzz", 8);
+    EXPECT_EQ(KfReadRecordByKey(d + 1, none.data(), fixed), KF_NO_RECORD_FOUND);
+    EXPECT_EQ(KfCurrentRecordPosition(d), current);
+    ASSERT_EQ(KfGetVarRecordLength(d), r1.size());
+    std::vector<uint8_t> whole(r1.size());
+    EXPECT_EQ(KfReadVarRecord(d, whole.data(), uint32_t(whole.size() - 1)), KF_BUFFER_TOO_SHORT);
+    ASSERT_EQ(KfReadVarRecord(d, whole.data(), uint32_t(whole.size())), 0);
+    EXPECT_EQ(whole, r1);
+
+    // Rewrite longer while the following chunk is in use: the record moves and every index
+    // follows it.
+    std::vector<uint8_t> grown = Record("id1", 6, "jonas", 400);
+    std::memcpy(grown.data(), r1.data(), 4);
+    ASSERT_EQ(KfRewriteVarRecord(d, grown.data(), uint32_t(grown.size())), 0);
+    uint32_t moved = KfCurrentRecordPosition(d);
+    EXPECT_NE(moved, current);
+    std::vector<uint8_t> byName = PaddedKey("JONAS", 10);
+    byName.resize(14, 0);
+    ASSERT_EQ(KfReadRecordAfterKey(d + 3, PaddedKey("JONAR", 14).data(), fixed), 0);
+    EXPECT_EQ(KfCurrentRecordPosition(d), moved);
+    // Walk by key and by file order.
+    int seen = 0;
+    for (int rc = KfReadFirstRecord(d + 1, fixed); rc == 0; rc = KfReadNextRecord(d + 1, fixed))
+        ++seen;
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(KfIsamError(), KF_NO_RECORD_FOUND);
+    seen = 0;
+    for (int rc = KfReadFirstRecord(d, fixed); rc == 0; rc = KfReadNextRecord(d, fixed))
+        ++seen;
+    EXPECT_EQ(seen, 2);
+    // Delete the current record.
+    ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
+    ASSERT_EQ(KfReadVarRecord(d, whole.data(), 4096), 0);
+    ASSERT_EQ(KfDeleteVarRecord(d), 0);
+    EXPECT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), KF_NO_RECORD_FOUND);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(CheckIndexInvariants(d + i), 1);
+}
+
+namespace {
+
+struct Model {
+    std::map<std::string, std::vector<uint8_t>> byId;
+};
+
+// Compares every index and every record of the set with the model.
+void CheckAgainstModel(int d, const Model &m) {
+    // Index 1 (id): walking in key order visits the ids in order.
+    uint8_t fixed[kFixed];
+    auto it = m.byId.begin();
+    for (int rc = KfReadFirstRecord(d + 1, fixed); rc == 0; rc = KfReadNextRecord(d + 1, fixed), ++it) {
+        ASSERT_NE(it, m.byId.end());
+        ASSERT_EQ(std::string(reinterpret_cast<char *>(fixed) + 4, 8), it->first);
+        uint32_t len = KfGetVarRecordLength(d);
+        ASSERT_EQ(len, it->second.size());
+        std::vector<uint8_t> rec(len);
+        ASSERT_EQ(KfReadVarRecord(d, rec.data(), len), 0);
+        ASSERT_EQ(rec, it->second);
+    }
+    ASSERT_EQ(it, m.byId.end());
+    // The other indexes hold one key per record (the name index skips blank names).
+    size_t named = 0;
+    for (auto &[id, rec] : m.byId)
+        if (rec[kFixed] != 0)
+            ++named;
+    EXPECT_EQ(CheckIndexInvariants(d + 1), long(m.byId.size()));
+    EXPECT_EQ(CheckIndexInvariants(d + 2), long(m.byId.size()));
+    EXPECT_EQ(CheckIndexInvariants(d + 3), long(named));
+    EXPECT_EQ(CheckIndexInvariants(d + 4), long(m.byId.size()));
+    EXPECT_EQ(CheckChunkInvariants(d), long(m.byId.size()));
+}
+
+} // namespace
+
+TEST_F(IsamTest, ManyRecordsMatchAModelAfterReopen) {
+    IFIL set = RecordSet(Path("m"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+    int d = set.openFileNumber;
+    std::mt19937 rng(11);
+    Model m;
+    const int adds = 100000, rewrites = 10000, deletes = 10000;
+    auto name = [&]() {
+        static const char *names[] = {"smith", "jones", "", "adams", "ng", "wang", "mueller"};
+        return std::string(names[rng() % 7]) + std::to_string(rng() % 50);
+    };
+    for (int i = 0; i < adds; ++i) {
+        char id[9];
+        std::snprintf(id, sizeof id, "%08u", unsigned(rng() % 100000000));
+        // Records of 5 to 5,000 bytes, most of them short, so that the file stays near 50 MB.
+        size_t note = rng() % 20 ? rng() % 450 : rng() % 4960;
+        std::vector<uint8_t> r = Record(id, rng() % 100, rng() % 10 ? name() : "", note);
+        r.resize(std::max<size_t>(r.size(), 5));
+        int rc = KfAddVarRecord(d, r.data(), uint32_t(r.size()));
+        if (m.byId.count(id)) {
+            ASSERT_EQ(rc, KF_DUPLICATE_KEY);
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << i;
+        m.byId[id] = r;
+    }
+    std::vector<std::string> ids;
+    for (auto &[id, r] : m.byId)
+        ids.push_back(id);
+    uint8_t fixed[kFixed];
+    std::vector<uint8_t> buf(16384);
+    for (int i = 0; i < rewrites; ++i) {
+        const std::string &id = ids[rng() % ids.size()];
+        std::vector<uint8_t> key(id.begin(), id.end());
+        ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
+        ASSERT_EQ(KfReadVarRecord(d, buf.data(), uint32_t(buf.size())), 0);
+        std::vector<uint8_t> &old = m.byId[id];
+        // Every rewrite grows the record; some find free space behind them, others move.
+        std::vector<uint8_t> r = Record(id, rng() % 100, name(), (old.size() - kFixed) + 1 + rng() % 600);
+        std::memcpy(r.data(), old.data(), 4);
+        ASSERT_EQ(KfRewriteVarRecord(d, r.data(), uint32_t(r.size())), 0) << KfIsamError();
+        old = r;
+    }
+    std::shuffle(ids.begin(), ids.end(), rng);
+    for (int i = 0; i < deletes; ++i) {
+        std::vector<uint8_t> key(ids[size_t(i)].begin(), ids[size_t(i)].end());
+        ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
+        ASSERT_EQ(KfReadVarRecord(d, buf.data(), uint32_t(buf.size())), 0);
+        ASSERT_EQ(KfDeleteVarRecord(d), 0);
+        m.byId.erase(ids[size_t(i)]);
+    }
+    ASSERT_EQ(KfCloseFileSet(set), 0);
+    ASSERT_EQ(KfOpenFileSet(set, nullptr, nullptr), 0);
+    d = set.openFileNumber;
+    CheckAgainstModel(d, m);
+}
+
+TEST_F(IsamTest, FailedStepsLeaveEveryIndexAsItWas) {
+    IFIL set = RecordSet(Path("f"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+    int d = set.openFileNumber;
+    Model m;
+    for (int i = 0; i < 300; ++i) {
+        char id[9];
+        std::snprintf(id, sizeof id, "%08d", i * 3);
+        std::vector<uint8_t> r = Record(id, uint32_t(i % 7), "name" + std::to_string(i % 13), size_t(i % 50));
+        ASSERT_EQ(KfAddVarRecord(d, r.data(), uint32_t(r.size())), 0);
+        m.byId[id] = r;
+    }
+    // A duplicate id: the earlier indexes took nothing, the record's space is given back.
+    uint32_t entriesBefore = KfGetEntryCount(d);
+    std::vector<uint8_t> dup = Record("00000003", 1, "zed", 10);
+    EXPECT_EQ(KfAddVarRecord(d, dup.data(), uint32_t(dup.size())), KF_DUPLICATE_KEY);
+    EXPECT_EQ(KfIsamFile(), d + 1);
+    (void)entriesBefore;
+    CheckAgainstModel(d, m);
+
+    // Faults injected at each step of an add, a rewrite and a delete.
+    uint8_t fixed[kFixed];
+    std::vector<uint8_t> buf(4096);
+    for (int at = 1; at <= 8; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> r = Record("99999999", 3, "fault", 30);
+        KfInjectKeyFault(at, 777);
+        int rc = KfAddVarRecord(d, r.data(), uint32_t(r.size()));
+        KfInjectKeyFault(0, 0);
+        if (rc == 0) {
+            m.byId["99999999"] = r;
+            CheckAgainstModel(d, m);
+            ASSERT_EQ(KfReadRecordByKey(d + 1, PaddedKey("99999999", 8).data(), fixed), 0);
+            ASSERT_EQ(KfReadVarRecord(d, buf.data(), 4096), 0);
+            ASSERT_EQ(KfDeleteVarRecord(d), 0);
+            m.byId.erase("99999999");
+            continue;
+        }
+        EXPECT_EQ(rc, 777);
+        CheckAgainstModel(d, m);
+
+        std::vector<uint8_t> key = PaddedKey("00000030", 8);
+        ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
+        ASSERT_EQ(KfReadVarRecord(d, buf.data(), 4096), 0);
+        std::vector<uint8_t> changed = Record("00000030", 6, "other", 2000);
+        std::memcpy(changed.data(), m.byId["00000030"].data(), 4);
+        KfInjectKeyFault(at, 777);
+        EXPECT_EQ(KfRewriteVarRecord(d, changed.data(), uint32_t(changed.size())), 777);
+        KfInjectKeyFault(0, 0);
+        CheckAgainstModel(d, m);
+
+        ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
+        ASSERT_EQ(KfReadVarRecord(d, buf.data(), 4096), 0);
+        KfInjectKeyFault(at, 777);
+        rc = KfDeleteVarRecord(d);
+        KfInjectKeyFault(0, 0);
+        if (at <= 4)
+            EXPECT_EQ(rc, 777);
+        if (rc == 0)
+            m.byId.erase("00000030");
+        CheckAgainstModel(d, m);
+        if (rc == 0)
+            break;
+    }
+}
