@@ -134,9 +134,8 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass *viewClass, 
         context->m_pCurrentDoc->AddView(view);
     if (!wnd->CreateEx(0, viewClass->m_lpszClassName, {}, WS_CHILD | WS_VISIBLE,
                        CRect{0, 0, size.cx, size.cy}, this, IdFromRowCol(row, col))) {
-        if (view && view->GetDocument())
-            view->GetDocument()->RemoveView(view);
-        delete wnd;
+        if (!view)
+            delete wnd; // plain windows do not delete themselves; views have already gone
         return FALSE;
     }
     m_ideal[static_cast<size_t>(row)] = size.cy;

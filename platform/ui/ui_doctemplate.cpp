@@ -66,12 +66,8 @@ CFrameWnd *CDocTemplate::CreateNewFrame(CDocument *doc, CFrameWnd *other) {
     ctx.m_viewFactory = m_viewFactory;
     CWinApp *app = CWinApp::GetApp();
     CWnd *parent = app ? app->m_pMainWnd : nullptr;
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, parent, &ctx)) {
-        // A frame that never got a window is still ours to delete.
-        if (!frame->IsWindow())
-            delete frame;
-        return nullptr;
-    }
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, parent, &ctx))
+        return nullptr; // a frame that failed has deleted itself
     return frame;
 }
 

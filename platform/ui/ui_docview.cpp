@@ -177,6 +177,12 @@ CView::CView() {
     MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
 }
 
+CView::~CView() {
+    // A view that dies without a window (its creation failed) still leaves its document.
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
 CFrameWnd *CView::GetParentFrame() const {
     for (CWnd *w = GetParent(); w; w = w->GetParent())
         if (auto *f = DynamicDowncast<CFrameWnd>(w))

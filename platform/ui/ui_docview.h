@@ -109,6 +109,7 @@ public:
 
 protected:
     CView();
+    ~CView() override;
     void OnDestroy() override;
     void PostNcDestroy() override { delete this; }
     void OnSetFocus(CWnd *) override {}

@@ -50,13 +50,8 @@ CWnd *CFrameWnd::CreateView(CCreateContext *context, UINT id) {
         context->m_pCurrentDoc->AddView(view);
     CRect client;
     GetClientRect(&client);
-    if (!view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE, client, this, id)) {
-        // A view whose window failed deleted itself only if it got as far as a window.
-        if (view->GetDocument())
-            view->GetDocument()->RemoveView(view);
-        delete view;
-        return nullptr;
-    }
+    if (!view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE, client, this, id))
+        return nullptr; // the view has deleted itself and left its document
     return view;
 }
 
@@ -236,8 +231,10 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd *parent, CCreate
     if (!parent)
         if (CWinApp *app = CWinApp::GetApp())
             parent = app->m_pMainWnd;
-    if (!DynamicDowncast<CMDIFrameWnd>(parent))
+    if (!DynamicDowncast<CMDIFrameWnd>(parent)) {
+        PostNcDestroy(); // fails like any other creation: the frame deletes itself
         return FALSE;
+    }
     return CFrameWnd::LoadFrame(resourceId, style | WS_CHILD, parent, context);
 }
 

@@ -15,6 +15,8 @@ bool Overlaps(const CGXRange &a, const CGXRange &b) {
 }
 } // namespace
 
+VL_IMPLEMENT_DYNAMIC(CGXGridHint, CObject)
+
 bool CGXRange::Contains(ROWCOL row, ROWCOL col) const {
     switch (kind) {
     case Table:

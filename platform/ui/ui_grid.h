@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ui_dataobject.h"
+#include "ui_object.h"
 #include "ui_types.h"
 
 #include <map>
@@ -150,8 +151,10 @@ public:
     DWORD GetDragDropFlags() const { return m_dwDragDropFlags; }
 };
 
-// An update hint passed between views of a grid document.
-class CGXGridHint {
+// An update hint passed between views of a grid document (the hint object of
+// CDocument::UpdateAllViews).
+class CGXGridHint : public CObject {
+    VL_DECLARE_DYNAMIC(CGXGridHint)
 public:
     explicit CGXGridHint(UINT id = 0, int viewId = 0) : m_id(id), m_viewId(viewId) {}
     UINT m_id;

@@ -48,7 +48,7 @@ BOOL CGXCheckBox::OnClick(ROWCOL row, ROWCOL col) {
 BOOL CGXComboBoxWnd::OnValidate() {
     if (!m_listOnly || m_text.empty())
         return TRUE;
-    const std::string &list = m_grid->ComposeStyleRowCol(m_nRow, m_nCol).GetChoiceList();
+    const std::string list = m_grid->ComposeStyleRowCol(m_nRow, m_nCol).GetChoiceList();
     size_t pos = 0;
     while (pos <= list.size()) {
         size_t nl = list.find('\n', pos);

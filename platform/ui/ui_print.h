@@ -31,17 +31,6 @@ inline constexpr UINT DT_CALCRECT = 0x400;
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 
-// A logical font: height in device units (negative: character height), weight 400/700.
-struct UiFont {
-    std::string face = "Arial";
-    int height = -16;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    BYTE charSet = 0;
-    bool operator==(const UiFont &) const = default;
-};
-
 struct UiTextMetrics {
     int tmHeight, tmAscent, tmDescent, tmAveCharWidth, tmMaxCharWidth, tmExternalLeading;
 };

@@ -59,6 +59,17 @@ struct CRect {
     bool operator==(const CRect &) const = default;
 };
 
+// A logical font: height in device units (negative: character height), weight 400/700.
+struct UiFont {
+    std::string face = "Arial";
+    int height = -16;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    BYTE charSet = 0;
+    bool operator==(const UiFont &) const = default;
+};
+
 // Window messages used by the layer and its callers.
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;

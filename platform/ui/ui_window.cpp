@@ -25,8 +25,12 @@ BOOL CWnd::CreateEx(DWORD exStyle, const std::string &className, const std::stri
     cs.x = rect.left, cs.y = rect.top, cs.cx = rect.Width(), cs.cy = rect.Height();
     cs.hwndParent = parent;
     cs.id = id;
-    if (!PreCreateWindow(cs))
+    if (!PreCreateWindow(cs)) {
+        // Every failed creation ends in PostNcDestroy, so self-deleting windows
+        // (frames, views) never leak and their creators never delete them.
+        PostNcDestroy();
         return FALSE;
+    }
     m_className = cs.lpszClass;
     m_text = cs.lpszName;
     m_style = cs.style;
@@ -110,6 +114,20 @@ CWnd *CWnd::GetSafeOwner() const {
     while (w && (w->GetStyle() & WS_CHILD))
         w = w->GetOwner();
     return w;
+}
+
+CWnd *CWnd::GetNonChildAncestor() const {
+    const CWnd *w = this;
+    while (w && (w->GetStyle() & WS_CHILD))
+        w = w->GetParent();
+    return const_cast<CWnd *>(w);
+}
+
+void CWnd::SetFont(const UiFont &font, BOOL redraw) {
+    m_font = font;
+    NotifyPeer(UiPeerChange::Style);
+    if (redraw)
+        Invalidate();
 }
 
 CWnd *CWnd::GetTopLevelParent() const {

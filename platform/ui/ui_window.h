@@ -63,6 +63,8 @@ public:
     ~CWnd() override;
 
     // --- Creation and destruction ---
+    // FALSE when PreCreateWindow or WM_CREATE refused; PostNcDestroy has then run, so
+    // a self-deleting window (frame, view) is already gone.
     virtual BOOL CreateEx(DWORD exStyle, const std::string &className, const std::string &text, DWORD style,
                           const CRect &rect, CWnd *parent, UINT id);
     BOOL Create(const std::string &className, const std::string &text, DWORD style, const CRect &rect,
@@ -90,6 +92,8 @@ public:
     void SetOwner(CWnd *owner) { m_owner = owner ? owner->GetSafeHwnd() : 0; }
     // The first window up the owner/parent chain that is not a child window.
     CWnd *GetSafeOwner() const;
+    // This window when it is not a child window, else the first parent that is not.
+    CWnd *GetNonChildAncestor() const;
     CWnd *GetTopLevelParent() const;
     const std::vector<CWnd *> &GetChildren() const { return m_children; }
     // A direct child with this control id, or null.
@@ -105,6 +109,10 @@ public:
     // Takes the place of the parent's child with this id: this object is created with
     // that window's class, text, style and rectangle, and the old window goes.
     BOOL SubclassDlgItem(UINT id, CWnd *parent);
+
+    // --- Font ---
+    void SetFont(const UiFont &font, BOOL redraw = TRUE);
+    const UiFont &GetFont() const { return m_font; }
 
     // --- Text ---
     virtual void SetWindowText(const std::string &text);
@@ -218,6 +226,7 @@ private:
     std::vector<CWnd *> m_children;
     CRect m_rect;
     CRect m_normalRect;
+    UiFont m_font;
     bool m_redraw = true;
     int m_invalidations = 0;
     std::map<UINT, MessageHandler> m_messages;

@@ -6,6 +6,7 @@
 #include "ui_ddx.h"
 #include "ui_doctemplate.h"
 #include "ui_dump.h"
+#include "ui_grid.h"
 #include "ui_input.h"
 #include "ui_propsheet.h"
 #include "ui_test_support.h"
@@ -540,6 +541,160 @@ TEST_F(ScriptedRunTest, WindowTreeDumpShowsTheFramesDocumentsAndFocus) {
     EXPECT_EQ(dump.rfind("CMDIFrameWnd id=0 \"Test App\" visible", 0), 0u) << dump;
     EXPECT_NE(dump.find("  ChildFrame id=0 \"Editor1\" visible"), std::string::npos) << dump;
     EXPECT_NE(dump.find("    PlainView id=59648 \"\" visible focus"), std::string::npos) << dump;
+}
+
+class RefusingView : public CView {
+    VL_DECLARE_DYNCREATE(RefusingView)
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT &) override { return FALSE; }
+};
+VL_IMPLEMENT_DYNCREATE(RefusingView, CView)
+
+class FailingFrame : public CMDIChildWnd {
+    VL_DECLARE_DYNCREATE(FailingFrame)
+protected:
+    int OnCreate() override { return -1; }
+};
+VL_IMPLEMENT_DYNCREATE(FailingFrame, CMDIChildWnd)
+
+TEST_F(ScriptedRunTest, FailedViewOrFrameCreationOpensNothingAndLeaksNothing) {
+    CStringTable::Instance().Add(142, "\nBad\nBad");
+    auto *badView = new CMultiDocTemplate(142, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(ChildFrame),
+                                          VL_RUNTIME_CLASS(RefusingView));
+    auto *badFrame = new CMultiDocTemplate(142, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(FailingFrame),
+                                           VL_RUNTIME_CLASS(PlainView));
+    app->AddDocTemplate(badView);
+    app->AddDocTemplate(badFrame);
+    EXPECT_EQ(badView->OpenDocumentFile({}), nullptr);
+    EXPECT_EQ(badFrame->OpenDocumentFile({}), nullptr);
+    EXPECT_TRUE(badView->GetDocuments().empty());
+    EXPECT_TRUE(badFrame->GetDocuments().empty());
+    EXPECT_TRUE(main->GetMDIChildren().empty());
+}
+
+// --- Command ranges and placement-restoring child frames ---
+
+class RangeApp : public TestApp {
+public:
+    RangeApp() {
+        // A later range registration (a derived class's) wins over the framework's.
+        MapCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](UINT id) { recent.push_back(id); });
+        MapCommandRange(40165, 40196, [this](UINT id) { plugins.push_back(id - 40165); });
+        MapUpdateRange(40165, 40196, [this](CCmdUI *ui) { ui->Enable(ui->m_nID - 40165 < count); });
+    }
+    std::vector<UINT> recent, plugins;
+    UINT count = 2;
+};
+
+TEST_F(ScriptedRunTest, CommandRangesPassTheIdAndDerivedRangesWin) {
+    RangeApp ranges;
+    CWnd *oldMain = ranges.m_pMainWnd = main;
+    EXPECT_TRUE(main->ExecuteCommand(40166));
+    EXPECT_FALSE(main->GetCommandState(40167).enabled);
+    EXPECT_FALSE(main->ExecuteCommand(40167));
+    EXPECT_EQ(ranges.plugins, (std::vector<UINT>{1}));
+    EXPECT_TRUE(main->ExecuteCommand(ID_FILE_MRU_FIRST + 2));
+    EXPECT_EQ(ranges.recent, (std::vector<UINT>{ID_FILE_MRU_FIRST + 2}));
+    ranges.m_pMainWnd = nullptr;
+    (void)oldMain;
+}
+
+// A child frame that restores a saved placement, as the program's frames do.
+struct SavedPlacement {
+    CRect rect;
+    DWORD flags = 0;
+};
+SavedPlacement g_saved;
+
+class PlacedFrame : public CMDIChildWnd {
+    VL_DECLARE_DYNCREATE(PlacedFrame)
+public:
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override {
+        if (g_saved.flags) {
+            m_show = g_saved.flags;
+            cs.x = g_saved.rect.left, cs.y = g_saved.rect.top;
+            cs.cx = g_saved.rect.Width(), cs.cy = g_saved.rect.Height();
+        }
+        return CMDIChildWnd::PreCreateWindow(cs);
+    }
+    void ActivateFrame(int cmd) override {
+        if (m_show & WS_MAXIMIZE)
+            cmd = SW_SHOWMAXIMIZED;
+        bool hidden = !(m_show & WS_VISIBLE);
+        m_show = WS_VISIBLE;
+        CMDIChildWnd::ActivateFrame(hidden ? SW_HIDE : cmd);
+    }
+    BOOL DestroyWindow() override {
+        WINDOWPLACEMENT wp;
+        if (GetWindowPlacement(&wp))
+            g_saved = {wp.rcNormalPosition,
+                       (IsZoomed() ? WS_MAXIMIZE : 0u) | (IsWindowVisible() ? WS_VISIBLE : 0u)};
+        return CMDIChildWnd::DestroyWindow();
+    }
+    DWORD m_show = WS_VISIBLE;
+};
+VL_IMPLEMENT_DYNCREATE(PlacedFrame, CMDIChildWnd)
+
+TEST_F(ScriptedRunTest, ChildFramesRestoreTheirPlacementAndShowState) {
+    CStringTable::Instance().Add(137, "\nBrowser\nBrowser");
+    auto *tpl = new CMultiDocTemplate(137, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(PlacedFrame),
+                                      VL_RUNTIME_CLASS(PlainView));
+    app->AddDocTemplate(tpl);
+    g_saved = {};
+    CDocument *doc = tpl->OpenDocumentFile({});
+    CFrameWnd *frame = doc->GetViews().front()->GetParentFrame();
+    frame->MoveWindow(CRect{30, 40, 330, 240});
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_EQ(frame->GetNonChildAncestor(), main);
+    doc->OnCloseDocument();
+    EXPECT_EQ(g_saved.rect, (CRect{30, 40, 330, 240}));
+    EXPECT_EQ(g_saved.flags, WS_MAXIMIZE | WS_VISIBLE);
+
+    doc = tpl->OpenDocumentFile({});
+    frame = doc->GetViews().front()->GetParentFrame();
+    EXPECT_TRUE(frame->IsZoomed());
+    WINDOWPLACEMENT wp;
+    frame->GetWindowPlacement(&wp);
+    EXPECT_EQ(wp.rcNormalPosition, (CRect{30, 40, 330, 240}));
+    frame->ShowWindow(SW_HIDE);
+    doc->OnCloseDocument();
+    doc = tpl->OpenDocumentFile({});
+    EXPECT_FALSE(doc->GetViews().front()->GetParentFrame()->IsWindowVisible()); // hidden when last closed
+}
+
+class HintView : public CView {
+    VL_DECLARE_DYNCREATE(HintView)
+public:
+    void OnUpdate(CView *sender, LPARAM hint, CObject *obj) override {
+        if (auto *h = DynamicDowncast<CGXGridHint>(obj))
+            hints.push_back(h->m_id);
+    }
+    std::vector<UINT> hints;
+};
+VL_IMPLEMENT_DYNCREATE(HintView, CView)
+
+TEST_F(ScriptedRunTest, UpdateAllViewsSkipsTheSenderAndCarriesGridHints) {
+    CStringTable::Instance().Add(139, "\nHint\nHint");
+    auto *tpl = new CMultiDocTemplate(139, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(ChildFrame),
+                                      VL_RUNTIME_CLASS(HintView));
+    app->AddDocTemplate(tpl);
+    CDocument *doc = tpl->OpenDocumentFile({});
+    auto *first = static_cast<HintView *>(doc->GetViews().front());
+    // A second frame on the same document.
+    CFrameWnd *second = tpl->CreateNewFrame(doc, nullptr);
+    ASSERT_NE(second, nullptr);
+    tpl->InitialUpdateFrame(second, doc);
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto *other = static_cast<HintView *>(doc->GetViews()[1]);
+    CGXGridHint hint(38);
+    doc->UpdateAllViews(first, 0, &hint);
+    EXPECT_TRUE(first->hints.empty());
+    EXPECT_EQ(other->hints, (std::vector<UINT>{38}));
+    // Closing one frame keeps the document; closing the last one ends it.
+    second->SendMessage(WM_CLOSE);
+    EXPECT_EQ(tpl->GetDocuments().size(), 1u);
+    first->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(tpl->GetDocuments().empty());
 }
 
 } // namespace
