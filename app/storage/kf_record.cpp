@@ -158,7 +158,6 @@ int WalkFrom(KfEngineContext &c, KfFileControl *f, uint32_t pos, bool first, voi
 } // namespace
 
 uint32_t KfStepFromIsamKey(int indexNo, uint8_t *buffer, int direction) {
-    KfEngineContext &c = KfCtx();
     KfFileControl *idx = KfFileByNumber(indexNo);
     if (!idx)
         return 0;

@@ -68,10 +68,6 @@ std::vector<uint8_t> Record(const std::string &id, uint32_t group, const std::st
     return r;
 }
 
-std::string IdOf(const std::vector<uint8_t> &r) {
-    return std::string(reinterpret_cast<const char *>(r.data()) + 4, 8);
-}
-
 } // namespace
 
 TEST_F(IsamTest, KeyTransformationsSortByValue) {
@@ -273,7 +269,8 @@ TEST_F(IsamTest, RecordOperationsBasics) {
     EXPECT_EQ(seen, 2);
     // Delete the current record.
     ASSERT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), 0);
-    ASSERT_EQ(KfReadVarRecord(d, whole.data(), 4096), 0);
+    whole.resize(4096);
+    ASSERT_EQ(KfReadVarRecord(d, whole.data(), uint32_t(whole.size())), 0);
     ASSERT_EQ(KfDeleteVarRecord(d), 0);
     EXPECT_EQ(KfReadRecordByKey(d + 1, key.data(), fixed), KF_NO_RECORD_FOUND);
     for (int i = 1; i <= 4; ++i)
@@ -428,8 +425,9 @@ TEST_F(IsamTest, FailedStepsLeaveEveryIndexAsItWas) {
         KfInjectKeyFault(at, 777);
         rc = KfDeleteVarRecord(d);
         KfInjectKeyFault(0, 0);
-        if (at <= 4)
+        if (at <= 4) {
             EXPECT_EQ(rc, 777);
+        }
         if (rc == 0)
             m.byId.erase("00000030");
         CheckAgainstModel(d, m);
