@@ -72,6 +72,9 @@ BOOL CWinApp::PreTranslateMessage(const UiMsg &msg) {
 }
 
 BOOL CWinApp::OnIdle(LONG count) {
+    if (count == 0)
+        if (auto *frame = DynamicDowncast<CFrameWnd>(m_pMainWnd); frame && frame->IsWindow())
+            frame->OnIdleUpdateCmdUI();
     return FALSE;
 }
 

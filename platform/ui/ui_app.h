@@ -45,7 +45,8 @@ public:
     // empty, and ends with ExitInstance after a quit request.
     virtual int Run();
     virtual BOOL PreTranslateMessage(const UiMsg &msg);
-    // Idle work; return TRUE to be called again with count + 1 before waiting.
+    // Idle work; return TRUE to be called again with count + 1 before waiting. The
+    // first call updates the main frame's tool bars.
     virtual BOOL OnIdle(LONG count);
     // Whether a delivered message restarts idle processing.
     virtual BOOL IsIdleMessage(const UiMsg &msg) { return msg.message != WM_PAINT; }
@@ -97,3 +98,11 @@ private:
 int UiMessageBox(const std::string &text, UINT type = MB_OK, UINT helpId = 0);
 // The same with a string resource as text.
 int UiMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
+// A beep of this message-box icon type (0xFFFFFFFF: the plain beep).
+inline void UiMessageBeep(UINT type) {
+    UiContext::Get().Beep(type);
+}
+// Milliseconds of the layer's clock (the tick count).
+inline std::uint64_t UiGetTickCount() {
+    return UiContext::Get().Now();
+}

@@ -106,6 +106,24 @@ CWnd *UiContext::FromHandle(HWND hwnd) const {
     return it == m_windows.end() ? nullptr : it->second;
 }
 
+UINT UiContext::RegisterWindowMessage(const std::string &name) {
+    auto it = m_registeredMessages.find(name);
+    if (it != m_registeredMessages.end())
+        return it->second;
+    UINT id = 0xC000 + static_cast<UINT>(m_registeredMessages.size());
+    m_registeredMessages[name] = id;
+    return id;
+}
+
+std::vector<CWnd *> UiContext::TopLevelWindows() const {
+    std::lock_guard lock(m_handleLock);
+    std::vector<CWnd *> out;
+    for (const auto &[h, w] : m_windows)
+        if (!w->GetParent())
+            out.push_back(w);
+    return out;
+}
+
 // --- Queue ---
 
 bool UiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -115,6 +115,12 @@ public:
     void SetModifiers(UINT mods) { m_modifiers = mods; }
     bool IsKeyDown(UINT vk) const;
 
+    // --- Registered messages and top-level windows ---
+    // The same number (0xC000 and up) for the same name for the life of the process.
+    UINT RegisterWindowMessage(const std::string &name);
+    // Windows without a parent, in creation order.
+    std::vector<CWnd *> TopLevelWindows() const;
+
     // --- Clipboard ---
     UiClipboard &Clipboard() { return *m_clipboard; }
 
@@ -148,6 +154,7 @@ private:
     int m_quitCode = 0;
 
     std::vector<Timer> m_timers;
+    std::map<std::string, UINT> m_registeredMessages;
     HWND m_focus = 0;
     UINT m_modifiers = 0;
 };

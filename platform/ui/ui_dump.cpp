@@ -42,3 +42,10 @@ std::string UiDumpWindowTree(const CWnd *root) {
         DumpOne(root, 0, out);
     return out;
 }
+
+std::string UiDumpAllWindows() {
+    std::string out;
+    for (const CWnd *w : UiContext::Get().TopLevelWindows())
+        out += UiDumpWindowTree(w);
+    return out;
+}

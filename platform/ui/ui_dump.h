@@ -10,3 +10,5 @@
 class CWnd;
 
 std::string UiDumpWindowTree(const CWnd *root);
+// Every top-level window's tree.
+std::string UiDumpAllWindows();

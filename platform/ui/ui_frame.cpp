@@ -3,6 +3,7 @@
 #include "ui_frame.h"
 
 #include "ui_app.h"
+#include "ui_ctrlbars.h"
 #include "ui_doctemplate.h"
 #include "ui_strings.h"
 
@@ -113,6 +114,20 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler)
         if (CWinApp *app = CWinApp::GetApp())
             return app->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
     return FALSE;
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    // The bars of a child frame ask along the whole route, from the main frame down.
+    CCmdTarget *route = this;
+    if (auto *child = DynamicDowncast<CMDIChildWnd>(this))
+        if (CMDIFrameWnd *main = child->GetMDIFrame())
+            route = main;
+    for (CWnd *c : GetChildren())
+        if (auto *bar = DynamicDowncast<CToolBar>(c); bar && bar->IsWindowVisible())
+            bar->UpdateButtons(*route);
+    if (auto *mdi = DynamicDowncast<CMDIFrameWnd>(this))
+        if (CMDIChildWnd *active = mdi->MDIGetActive())
+            active->OnIdleUpdateCmdUI();
 }
 
 BOOL CFrameWnd::PreTranslateMessage(const UiMsg &msg) {

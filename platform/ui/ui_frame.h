@@ -43,6 +43,8 @@ public:
     virtual void ActivateFrame(int cmd = -1);
 
     void SetAccelerators(std::vector<UiAccel> table) { m_accel = std::move(table); }
+    // Idle-time update of the frame's tool bars from the command route.
+    virtual void OnIdleUpdateCmdUI();
     // What a menu item or tool button of this id shows, asked along the route.
     UiCommandState GetCommandState(UINT id) { return QueryCommandState(id); }
 

@@ -123,6 +123,13 @@ CWnd *CWnd::GetNonChildAncestor() const {
     return const_cast<CWnd *>(w);
 }
 
+BOOL CWnd::UserDropFiles(const std::vector<std::string> &paths) {
+    if (!m_acceptFiles || !IsWindow())
+        return FALSE;
+    SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&paths), 0);
+    return TRUE;
+}
+
 void CWnd::SetFont(const UiFont &font, BOOL redraw) {
     m_font = font;
     NotifyPeer(UiPeerChange::Style);

@@ -110,6 +110,17 @@ public:
     // that window's class, text, style and rectangle, and the old window goes.
     BOOL SubclassDlgItem(UINT id, CWnd *parent);
 
+    // --- Caret and dropped files ---
+    void HideCaret() { m_caretVisible = false; }
+    void ShowCaret() { m_caretVisible = true; }
+    bool IsCaretVisible() const { return m_caretVisible; }
+    // Files dropped on the window arrive as WM_DROPFILES, wParam pointing to a
+    // std::vector<std::string> of paths, while acceptance is on.
+    void DragAcceptFiles(BOOL accept = TRUE) { m_acceptFiles = accept != FALSE; }
+    bool AcceptsFiles() const { return m_acceptFiles; }
+    // A person drops files on the window; FALSE when it does not accept files.
+    BOOL UserDropFiles(const std::vector<std::string> &paths);
+
     // --- Font ---
     void SetFont(const UiFont &font, BOOL redraw = TRUE);
     const UiFont &GetFont() const { return m_font; }
@@ -227,6 +238,8 @@ private:
     CRect m_rect;
     CRect m_normalRect;
     UiFont m_font;
+    bool m_caretVisible = true;
+    bool m_acceptFiles = false;
     bool m_redraw = true;
     int m_invalidations = 0;
     std::map<UINT, MessageHandler> m_messages;

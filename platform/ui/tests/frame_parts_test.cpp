@@ -3,6 +3,7 @@
 #include "ui_app.h"
 #include "ui_ctrlbars.h"
 #include "ui_doctemplate.h"
+#include "ui_dump.h"
 #include "ui_gridwnd.h"
 #include "ui_menu.h"
 #include "ui_print.h"
@@ -295,6 +296,48 @@ TEST_F(FramePartsTest, RichEditAsksBeforeAcceptingData) {
     obj.Attach(text);
     EXPECT_TRUE(edit.PasteFrom(obj));
     EXPECT_EQ(edit.GetWindowText(), "words");
+}
+
+TEST_F(FramePartsTest, IdleTimeUpdatesTheToolBarsOfTheMainFrame) {
+    CWinApp app("Idle");
+    app.m_pMainWnd = frame;
+    CToolBar bar;
+    bar.Create(frame);
+    bar.SetButtons({kCopy, kMark});
+    frame->marked = false;
+    app.OnIdle(0);
+    EXPECT_TRUE(bar.IsButtonEnabled(0));
+    EXPECT_FALSE(bar.IsButtonChecked(1));
+    frame->marked = true;
+    app.OnIdle(1); // only the first idle call updates
+    EXPECT_FALSE(bar.IsButtonChecked(1));
+    app.OnIdle(0);
+    EXPECT_TRUE(bar.IsButtonChecked(1));
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(FramePartsTest, RegisteredMessagesDroppedFilesAndTheWholeDump) {
+    UINT terminate = UiContext::Get().RegisterWindowMessage("VL11.TerminateRequest");
+    EXPECT_EQ(UiContext::Get().RegisterWindowMessage("VL11.TerminateRequest"), terminate);
+    EXPECT_NE(UiContext::Get().RegisterWindowMessage("Other"), terminate);
+    int closes = 0;
+    frame->MapMessage(terminate, [&](WPARAM, LPARAM) -> LRESULT { return ++closes, 0; });
+    for (CWnd *w : UiContext::Get().TopLevelWindows())
+        w->SendMessage(terminate);
+    EXPECT_EQ(closes, 1);
+
+    std::vector<std::string> got;
+    frame->MapMessage(WM_DROPFILES, [&](WPARAM w, LPARAM) -> LRESULT {
+        got = *reinterpret_cast<const std::vector<std::string> *>(w);
+        return 0;
+    });
+    EXPECT_FALSE(frame->UserDropFiles({"/tmp/a.pdf"})); // not accepting yet
+    frame->DragAcceptFiles();
+    EXPECT_TRUE(frame->UserDropFiles({"/tmp/a.pdf", "/tmp/b.pdf"}));
+    EXPECT_EQ(got.size(), 2u);
+
+    std::string all = UiDumpAllWindows();
+    EXPECT_EQ(all.rfind("CFrameWnd id=0 \"F\" visible", 0), 0u) << all;
 }
 
 } // namespace
