@@ -13,6 +13,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <yaz/oid_util.h>
 #include <yaz/z-grs.h>
 
@@ -42,6 +45,8 @@ CFrwgThread::CFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32
       m_testOnly(testOnly ? 1 : 0), m_exchange{m_link, m_cancel, m_quit, nullptr} {
     if (m_host)
         m_host->AddRef();
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake[0] = m_wake[1] = -1;
     m_exchange.status = [this](const std::string &text) { Send(kMsgStatus, text); };
 }
 
@@ -54,6 +59,22 @@ CFrwgThread::~CFrwgThread() {
     if (m_database)
         m_database->Release();
     m_link.Disconnect();
+    for (int fd : m_wake)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void CFrwgThread::Wake() {
+    if (m_wake[1] >= 0) {
+        char b = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wake[1], &b, 1);
+    }
+}
+
+void CFrwgThread::DrainWake() {
+    char buf[64];
+    while (m_wake[0] >= 0 && ::read(m_wake[0], buf, sizeof buf) > 0) {
+    }
 }
 
 void CFrwgThread::Join() {
@@ -99,6 +120,7 @@ int32_t CFrwgThread::Search(IFarrowgate::IDatabase *database, IFarrowgate::IQuer
     m_cancel = 0;
     m_batch = 10;
     m_request = 1;
+    Wake();
     return 1;
 }
 
@@ -112,6 +134,7 @@ int32_t CFrwgThread::RequestSearch() {
     if (!m_controlWindow)
         return 0;
     m_searchWanted = 1;
+    Wake();
     return 1;
 }
 
@@ -311,17 +334,24 @@ void CFrwgThread::StepReadInit() {
 }
 
 bool CFrwgThread::WaitQuietly(int milliseconds) {
-    // Waits in short slices so that a quit or a new request is seen at once.
-    for (int waited = 0; waited < milliseconds; waited += 50) {
+    // Ends at once when the caller's thread sets a flag (it writes to the wake pipe).
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
         if (m_quit || m_searchWanted || m_request == 1 || m_cancel)
             return false;
-        int w = m_link.WaitReadableMs(50);
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        int w = m_wake[0] >= 0 ? m_link.WaitReadableOr(m_wake[0], static_cast<int>(left.count()))
+                               : m_link.WaitReadableMs(static_cast<int>(std::min<int64_t>(left.count(), 50)));
         if (w == 0)
             return true;
-        if (w > 0)
+        if (w == -2)
+            DrainWake();
+        else if (w > 0)
             return false;
     }
-    return false;
 }
 
 void CFrwgThread::StepIdle() {
@@ -375,12 +405,20 @@ void CFrwgThread::StepIdle() {
         m_keepAlive.Start(30);
     }
     if (m_idleTimer.IsExpired()) {
-        Status(20021, static_cast<int>(s_idleSeconds.load() / 60));
+        Status(20021, static_cast<int>((s_idleSeconds.load() + 59) / 60));
         m_quit = 1;
         return;
     }
-    if (!m_quit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!m_quit && m_request == 0 && !m_searchWanted) {
+        // Rest between passes; the caller's thread wakes us through the pipe.
+        if (m_wake[0] >= 0) {
+            pollfd p{m_wake[0], POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0)
+                DrainWake();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 }
 
 void CFrwgThread::SendSearch() {

@@ -22,9 +22,18 @@ public:
 
     int32_t Search(IFarrowgate::IDatabase *database, IFarrowgate::IQuery *query) override;
     void Pause() override;
-    void Resume() override { m_request = 3; }
-    void Cancel() override { m_cancel = 1; }
-    void Quit() override { m_quit = 1; }
+    void Resume() override {
+        m_request = 3;
+        Wake();
+    }
+    void Cancel() override {
+        m_cancel = 1;
+        Wake();
+    }
+    void Quit() override {
+        m_quit = 1;
+        Wake();
+    }
     int32_t RequestSearch() override;
     void Join() override;
     const InitInfo &GetInitInfo() const override { return m_initInfo; }
@@ -54,6 +63,8 @@ private:
     void ReportDiagnostic(Z_DiagRec *diag);
     void ReportDefaultDiagnostic(Z_DefaultDiagFormat *d);
     bool WaitQuietly(int milliseconds); // true when the connection became readable
+    void Wake();                        // ends a quiet wait of the worker at once
+    void DrainWake();
     void HandOver(int32_t syntax, const char *bytes, uint32_t length);
 
     uint32_t m_callerWindow;
@@ -62,7 +73,7 @@ private:
     IFarrowgate::IQuery *m_query = nullptr;
     IFarrowgate::IHost *m_host = nullptr;
     IFarrowgate::IDatabase *m_database = nullptr;
-    int32_t m_state = 0;
+    std::atomic<int32_t> m_state{0};
     std::atomic<int32_t> m_request{0};
     std::atomic<int32_t> m_quit{0};
     std::atomic<int32_t> m_cancel{0};
@@ -81,4 +92,5 @@ private:
     CountdownTimer m_keepAlive;
     CApduExchange m_exchange;
     std::thread m_thread;
+    int m_wake[2] = {-1, -1}; // self-pipe: the caller's thread wakes the worker's waits
 };

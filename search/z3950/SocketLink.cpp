@@ -409,6 +409,26 @@ int CSocketLink::WaitReadableMs(int milliseconds) {
     return n == 0 ? -1 : 0;
 }
 
+int CSocketLink::WaitReadableOr(int wakeFd, int milliseconds) {
+    pollfd p[2] = {{m_fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    nfds_t n = m_fd >= 0 ? 2 : 1;
+    pollfd *first = m_fd >= 0 ? p : p + 1;
+    int r;
+    {
+        SocketCall call;
+        do {
+            r = ::poll(first, n, milliseconds);
+        } while (r < 0 && errno == EINTR);
+    }
+    if (r < 0)
+        return MapErrno(errno);
+    if (r == 0)
+        return -1;
+    if (m_fd >= 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        return 0;
+    return -2;
+}
+
 int CSocketLink::Send(const void *bytes, size_t length) {
     const auto *p = static_cast<const char *>(bytes);
     size_t done = 0;

@@ -38,6 +38,8 @@ public:
     // 0 readable, -1 the time passed, else a sockets error code.
     int WaitReadable(int seconds);
     int WaitReadableMs(int milliseconds);
+    // As WaitReadableMs, but also ends early (-2) when `wakeFd` becomes readable.
+    int WaitReadableOr(int wakeFd, int milliseconds);
     // Bytes sent (all of them), or -1 with LastError() set.
     int Send(const void *bytes, size_t length);
     // Bytes received, 0 when the peer closed, or -1 with LastError() set.

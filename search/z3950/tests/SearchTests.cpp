@@ -273,6 +273,37 @@ TEST_F(LiveSearch, CancelStopsPresentation) {
     EXPECT_EQ(statuses.back().rfind("Search finished, ", 0), 0u);
 }
 
+TEST_F(LiveSearch, PauseHoldsPresentationUntilResumed) {
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    Search("Any", "60", {h});
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.Count("record") >= 1; }));
+    EXPECT_EQ(manager->PauseAll(), 1);
+    EXPECT_TRUE(manager->IsAllPaused());
+    // The response in flight is delivered; after that nothing more is asked for.
+    sink.PumpUntil([] { return false; }, 300);
+    int held = sink.Count("record");
+    sink.PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(sink.Count("record"), held);
+    EXPECT_LT(held, 60);
+    EXPECT_EQ(manager->ResumeAll(), 1);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(sink.Count("record"), 60);
+}
+
+TEST_F(LiveSearch, IdleAssociationTimesOut) {
+    CFrwgThread::s_idleSeconds = 1;
+    CHost *h = MakeHost(hosts, "ztest", s_server->port);
+    Search("Any", "1", {h});
+    bool ended = sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000);
+    CFrwgThread::s_idleSeconds = 300;
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(sink.HasStatus("Idle timeout after 1 minute(s), quitting..."));
+    auto statuses = sink.Statuses();
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_EQ(statuses[statuses.size() - 2], "Closing...");
+    EXPECT_EQ(statuses.back(), "Ready");
+}
+
 // Peers that misbehave: the association ends with a clear status, nothing crashes.
 class BadPeer : public LiveSearch {};
 

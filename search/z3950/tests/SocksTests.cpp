@@ -209,6 +209,24 @@ TEST_F(Socks, Version4RefusalIsNegative) {
     EXPECT_EQ(link.Connect("127.0.0.1", 210, Proxy(1, proxy.peer.port, false, "", "")), -91);
 }
 
+TEST_F(Socks, RefusedProxyGivesFailedToConnect) {
+    TestProxy proxy(4, 91, s_server->port);
+    Proxy(1, proxy.peer.port, false, "", "").Store();
+    RecordingSink sink;
+    CBaseObject<ZFarrowgate::ZAssocManager> manager;
+    manager.Start(&sink);
+    CHostArray hosts;
+    CHost *h = MakeHost(hosts, "refused", 210);
+    CBaseObject<ZFarrowgate::ZQuery> query;
+    query.AddItem(0, "Any", "1");
+    CBaseObject<ZFarrowgate::ZDatabases> dbs;
+    dbs.m_list.push_back(h->front());
+    manager.Search(&query, &dbs);
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000));
+    EXPECT_TRUE(sink.HasStatus("Failed to connect."));
+    EXPECT_EQ(manager.GetJobCount(), 0);
+}
+
 TEST_F(Socks, Version5WithoutPassword) {
     TestProxy proxy(5, 0, s_server->port);
     CSocketLink link;
