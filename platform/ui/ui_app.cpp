@@ -56,7 +56,7 @@ int CWinApp::Run() {
         }
         if (ctx.QuitRequested())
             break;
-        if (!ctx.HasPostedMessages() && !ctx.WaitForWork()) {
+        if (!ctx.HasPostedMessages() && !ctx.Backend().WaitForWork()) {
             ctx.Log("message loop has nothing left to wait for; ending");
             m_exitCode = -1;
             break;

@@ -11,3 +11,7 @@ void UiHeadlessBackend::RunModalLoop(CWnd &modal) {
     }
     UiContext::Get().Log("modal loop without a dialog ended at once");
 }
+
+bool UiBackend::WaitForWork() {
+    return UiContext::Get().WaitForWork();
+}

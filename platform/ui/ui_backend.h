@@ -38,6 +38,10 @@ public:
     // Runs the modal loop of a dialog until the dialog ends it (CDialog::EndDialog).
     virtual void RunModalLoop(CWnd &modal) = 0;
     virtual void Beep(UINT type) = 0;
+    // Blocks the message loop until there is work (a posted message, a due timer, a
+    // person's input). False when nothing can ever arrive. The headless backend
+    // waits on the context's queue; a screen backend runs its toolkit's dispatcher.
+    virtual bool WaitForWork();
 };
 
 class UiHeadlessBackend : public UiBackend {

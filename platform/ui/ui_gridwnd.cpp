@@ -27,6 +27,38 @@ bool UiGridHandleMessage(CGXGridCore &grid, CWnd &wnd, UINT message, WPARAM wPar
             grid.UserDoubleClick(row, col, mods);
         return true;
     }
+    case WM_VSCROLL: {
+        // Scrolling moves the top row; thumb positions count rows from 1.
+        ROWCOL top = grid.GetTopRow(), page = std::max<ROWCOL>(1, grid.CalcVisibleRows());
+        switch (LoWord(wParam)) {
+        case SB_LINEUP:
+            top = top > 1 ? top - 1 : 1;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top = top > page ? top - page : 1;
+            break;
+        case SB_PAGEDOWN:
+            top += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            top = std::max<ROWCOL>(1, HiWord(wParam));
+            break;
+        case SB_TOP:
+            top = 1;
+            break;
+        case SB_BOTTOM:
+            top = grid.GetRowCount();
+            break;
+        default:
+            return true;
+        }
+        grid.SetTopRow(top);
+        return true;
+    }
     default:
         return false;
     }

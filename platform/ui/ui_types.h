@@ -99,6 +99,8 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -235,6 +237,17 @@ inline constexpr DWORD MK_RBUTTON = 2;
 inline constexpr DWORD MK_SHIFT = 4;
 inline constexpr DWORD MK_CONTROL = 8;
 inline constexpr DWORD MK_ALT = 0x20;
+
+// Scroll-bar codes (low word of wParam of WM_VSCROLL / WM_HSCROLL; the high word is the position).
+inline constexpr UINT SB_LINEUP = 0;
+inline constexpr UINT SB_LINEDOWN = 1;
+inline constexpr UINT SB_PAGEUP = 2;
+inline constexpr UINT SB_PAGEDOWN = 3;
+inline constexpr UINT SB_THUMBPOSITION = 4;
+inline constexpr UINT SB_THUMBTRACK = 5;
+inline constexpr UINT SB_TOP = 6;
+inline constexpr UINT SB_BOTTOM = 7;
+inline constexpr UINT SB_ENDSCROLL = 8;
 
 // Modifier keys held during a simulated key or click.
 inline constexpr UINT UI_MOD_NONE = 0;

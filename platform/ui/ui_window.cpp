@@ -419,6 +419,12 @@ LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(static_cast<UINT>(wParam), PointFromParam(lParam));
         return 0;
+    case WM_VSCROLL:
+        OnVScroll(LoWord(wParam), HiWord(wParam), FromHandle(static_cast<HWND>(lParam)));
+        return 0;
+    case WM_HSCROLL:
+        OnHScroll(LoWord(wParam), HiWord(wParam), FromHandle(static_cast<HWND>(lParam)));
+        return 0;
     case WM_CONTEXTMENU:
         OnContextMenu(FromHandle(wParam), PointFromParam(lParam));
         return 0;

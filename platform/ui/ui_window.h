@@ -219,6 +219,8 @@ protected:
     virtual void OnLButtonUp(UINT flags, CPoint pt) {}
     virtual void OnLButtonDblClk(UINT flags, CPoint pt) {}
     virtual void OnContextMenu(CWnd *wnd, CPoint pt) {}
+    virtual void OnVScroll(UINT code, UINT pos, CWnd *scrollBar) {}
+    virtual void OnHScroll(UINT code, UINT pos, CWnd *scrollBar) {}
     // A child was replaced by SubclassDlgItem; the default destroys its window.
     virtual void OnChildReplaced(CWnd *old) { old->DestroyWindow(); }
 

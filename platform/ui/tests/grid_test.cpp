@@ -241,6 +241,10 @@ TEST_F(GridTest, ScrollingKeepsTheCurrentRowVisibleBelowFrozenRows) {
     EXPECT_EQ(grid.HitTest(CPoint{70, 45}, &row, &col), GX_CELLHIT);
     EXPECT_EQ(row, 2u);
     EXPECT_EQ(grid.HitTest(CPoint{10, 5}, &row, &col), GX_HEADERHIT);
+    grid.SendMessage(WM_VSCROLL, MakeWParam(SB_THUMBTRACK, 7));
+    EXPECT_EQ(grid.GetTopRow(), 7u);
+    grid.SendMessage(WM_VSCROLL, MakeWParam(SB_PAGEUP, 0));
+    EXPECT_EQ(grid.GetTopRow(), 4u);
 }
 
 TEST_F(GridTest, ColumnWidthsHiddenColumnsAndTheRedrawLock) {
