@@ -1,0 +1,76 @@
+// The typed values of the filter file's raw stream: how texts, numbers, flag
+// bytes, blocks and raw bytes are written to the uncompressed stream and decoded
+// again, one value at a time, straight out of the compressed filter file.
+//
+//   code  value   bytes in the raw stream (little-endian)
+//   1     text    the characters, then one NUL
+//   3     int16   2
+//   4     int32   4
+//   5     flag    1: the low byte of the flag; read back sign-extended
+//   6     block   int16 length n, then n bytes
+//   0     raw     exactly the number of bytes the caller gives
+//
+// Contract: every read and write returns 0 or an import status: 6030 when a
+// value cannot be decoded in full or is damaged (a negative block length, a
+// text without its NUL within 32,767 bytes), 6020 when memory runs out. The
+// writer remembers the first failed write; callers check Failed() after the
+// stream is written. Not thread-safe per object.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "CapBuffer.h"
+#include "TDataMover.h"
+
+class TCompressedFile;
+
+enum CapValueCode {
+    kCapValueRaw = 0,
+    kCapValueText = 1,
+    kCapValueInt16 = 3,
+    kCapValueInt32 = 4,
+    kCapValueFlag = 5,
+    kCapValueBlock = 6
+};
+
+// Writes typed values to an open raw stream file (not owned).
+class CCapWriter {
+public:
+    explicit CCapWriter(std::FILE *file) : fFile(file) {}
+    int WriteTypedValue(int code, const void *source, int length);
+    int Text(const std::string &text) { return WriteTypedValue(kCapValueText, text.c_str(), 0); }
+    int Int16(int v);
+    int Int32(int32_t v);
+    int Flag(int32_t v);
+    int Block(const CCapBuffer &b) { return WriteTypedValue(kCapValueBlock, &b, 0); }
+    int Raw(const void *bytes, int n) { return WriteTypedValue(kCapValueRaw, bytes, n); }
+    bool Failed() const { return fFailed; }
+
+private:
+    std::FILE *fFile;
+    bool fFailed = false;
+};
+
+// Decodes typed values at a running bit position of a compressed filter file
+// (both borrowed).
+class CCapReader {
+public:
+    CCapReader(TCompressedFile &file, int &bitPosition) : fFile(file), fBitPos(bitPosition) {}
+    virtual ~CCapReader() = default;
+    // Decodes exactly n raw bytes; 6030 when fewer could be decoded.
+    virtual int Raw(void *dest, int n);
+    int Int16(int16_t &v);
+    int Int32(int32_t &v);
+    int Flag(int32_t &v);
+    int Byte(uint8_t &v) { return Raw(&v, 1); }
+    // A NUL-terminated text of at most 32,767 characters.
+    int Text(std::string &out);
+    int Block(CCapBuffer &out);
+    int &BitPosition() { return fBitPos; }
+
+private:
+    TCompressedFile &fFile;
+    int &fBitPos;
+};

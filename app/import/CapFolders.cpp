@@ -1,0 +1,49 @@
+// Folder helpers of the import files, over the program-wide folder record.
+#include "CapFolders.h"
+
+#include "TDBMSimpKey.h"
+#include "VlFolders.h"
+
+namespace {
+
+std::string WithSlash(std::string path) {
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += '/';
+    return path;
+}
+
+std::string Recorded(int index) {
+    return cZorlSysInfo::Get().GetPath(index);
+}
+
+} // namespace
+
+std::string GetTempFolder() {
+    std::string p = Recorded(0);
+    return WithSlash(p.empty() ? vl::os::TempFolder() : p);
+}
+
+std::string GetProgramFolder() {
+    std::string p = Recorded(1);
+    return WithSlash(p.empty() ? vl::os::ExecutableFolder() : p);
+}
+
+std::string GetProgramDataFolder() {
+    std::string p = Recorded(2);
+    return WithSlash(p.empty() ? vl::os::UserDataFolder() : p);
+}
+
+std::string GetImportFolder() {
+    std::string p = Recorded(3);
+    return WithSlash(p.empty() ? GetProgramFolder() + "Import" : p);
+}
+
+void PrependTempFolder(std::string &name) {
+    name = GetTempFolder() + name;
+}
+void PrependProgramFolder(std::string &name) {
+    name = GetProgramFolder() + name;
+}
+void PrependProgramDataFolder(std::string &name) {
+    name = GetProgramDataFolder() + name;
+}

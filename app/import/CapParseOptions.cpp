@@ -1,0 +1,203 @@
+// Parse options of filter tags: defaults, their values in the filter file and
+// copying between objects. Filling them from old filter components lives with
+// the old format (CapOldFilter.cpp).
+#include "CapParseOptions.h"
+
+#include <new>
+
+#include "CapFilterIO.h"
+#include "CapStatus.h"
+
+namespace {
+
+std::unique_ptr<CCapTagDefinition> CloneTag(const CCapTagDefinition &src) {
+    auto tag = std::make_unique<CCapTagDefinition>();
+    tag->fTag = src.fTag;
+    tag->fRemoveTag = src.fRemoveTag;
+    tag->fEndsBefore = src.fEndsBefore;
+    tag->fEndsAfter = src.fEndsAfter;
+    tag->fDestination = src.fDestination;
+    tag->fParseMethod = src.fParseMethod;
+    tag->fReplaceList = src.fReplaceList;
+    if (src.fOptions && tag->CreateParseOptions(src.fParseMethod) == 0 && tag->fOptions)
+        tag->fOptions->Assign(*src.fOptions);
+    return tag;
+}
+
+} // namespace
+
+int CCapNormalParse::Read(CCapReader &in) {
+    return in.Byte(fCase);
+}
+
+int CCapNormalParse::Write(CCapWriter &out) const {
+    return out.Raw(&fCase, 1);
+}
+
+void CCapNormalParse::Assign(const CCapBaseType &other) {
+    if (auto *o = dynamic_cast<const CCapNormalParse *>(&other))
+        fCase = o->fCase;
+}
+
+CCapMultiKeyParse::CCapMultiKeyParse() {
+    fKeySeparator.Assign(";");
+    fSpaceChar.Assign(" ");
+}
+
+int CCapMultiKeyParse::Read(CCapReader &in) {
+    int rc;
+    if ((rc = in.Byte(fCase)) || (rc = in.Block(fKeySeparator)) || (rc = in.Block(fSpaceChar)))
+        return rc;
+    return 0;
+}
+
+int CCapMultiKeyParse::Write(CCapWriter &out) const {
+    out.Raw(&fCase, 1);
+    out.Block(fKeySeparator);
+    return out.Block(fSpaceChar);
+}
+
+void CCapMultiKeyParse::Assign(const CCapBaseType &other) {
+    CCapNormalParse::Assign(other);
+    if (auto *o = dynamic_cast<const CCapMultiKeyParse *>(&other)) {
+        fKeySeparator = o->fKeySeparator;
+        fSpaceChar = o->fSpaceChar;
+    }
+}
+
+CCapPeriodicalParse::CCapPeriodicalParse() {
+    fSpaceChar.Assign(" ");
+    fPeriodChar.Assign(".");
+}
+
+int CCapPeriodicalParse::Read(CCapReader &in) {
+    uint8_t synonym;
+    int rc;
+    if ((rc = in.Byte(fCase)) || (rc = in.Byte(synonym)) || (rc = in.Block(fSpaceChar)) ||
+        (rc = in.Block(fPeriodChar)))
+        return rc;
+    fSynonymType = synonym;
+    return 0;
+}
+
+int CCapPeriodicalParse::Write(CCapWriter &out) const {
+    uint8_t synonym = static_cast<uint8_t>(fSynonymType & 0xFF);
+    out.Raw(&fCase, 1);
+    out.Raw(&synonym, 1);
+    out.Block(fSpaceChar);
+    return out.Block(fPeriodChar);
+}
+
+void CCapPeriodicalParse::Assign(const CCapBaseType &other) {
+    CCapNormalParse::Assign(other);
+    if (auto *o = dynamic_cast<const CCapPeriodicalParse *>(&other)) {
+        fSynonymType = o->fSynonymType;
+        fSpaceChar = o->fSpaceChar;
+        fPeriodChar = o->fPeriodChar;
+    }
+}
+
+CCapReprintParse::CCapReprintParse() {
+    fNotInFile.Assign("Not In File");
+    fInFile.Assign("In File");
+    fOnRequest.Assign("On Request");
+    fDateBegins.Assign("(");
+    fDateEnds.Assign(")");
+}
+
+int CCapReprintParse::Read(CCapReader &in) {
+    int rc;
+    if ((rc = in.Flag(fStatus)))
+        return rc;
+    if (fStatus && ((rc = in.Block(fNotInFile)) || (rc = in.Block(fInFile)) || (rc = in.Block(fOnRequest))))
+        return rc;
+    if ((rc = in.Flag(fRequestDate)))
+        return rc;
+    if (fRequestDate && ((rc = in.Block(fDateBegins)) || (rc = in.Block(fDateEnds))))
+        return rc;
+    return 0;
+}
+
+int CCapReprintParse::Write(CCapWriter &out) const {
+    out.Flag(fStatus);
+    if (fStatus) {
+        out.Block(fNotInFile);
+        out.Block(fInFile);
+        out.Block(fOnRequest);
+    }
+    out.Flag(fRequestDate);
+    if (fRequestDate) {
+        out.Block(fDateBegins);
+        out.Block(fDateEnds);
+    }
+    return 0;
+}
+
+void CCapReprintParse::Assign(const CCapBaseType &other) {
+    if (auto *o = dynamic_cast<const CCapReprintParse *>(&other)) {
+        fStatus = o->fStatus;
+        fNotInFile = o->fNotInFile;
+        fInFile = o->fInFile;
+        fOnRequest = o->fOnRequest;
+        fRequestDate = o->fRequestDate;
+        fDateBegins = o->fDateBegins;
+        fDateEnds = o->fDateEnds;
+    }
+}
+
+int CCapSourceParse::AddSubfield() {
+    if (fSubfields.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
+        return 0;
+    std::unique_ptr<CCapTagDefinition> tag(new (std::nothrow) CCapTagDefinition());
+    if (!tag)
+        return 0;
+    CCapTagInfo info;
+    info.fDefinition = tag.get();
+    fSubfields.push_back(std::move(tag));
+    fSubfieldInfos.push_back(std::move(info));
+    return 1;
+}
+
+int CCapSourceParse::Read(CCapReader &in) {
+    Clear();
+    int16_t n;
+    int rc;
+    if ((rc = in.Int16(n)))
+        return rc;
+    if (n < 0)
+        return kCapFilterReadError;
+    for (int i = 0; i < n; ++i) {
+        if (!AddSubfield())
+            return kCapNoMemory;
+        if ((rc = fSubfields.back()->Read(in)))
+            return rc;
+    }
+    for (int i = 0; i < n; ++i)
+        if ((rc = fSubfieldInfos[static_cast<size_t>(i)].Read(in)))
+            return rc;
+    return in.Flag(fInOrder);
+}
+
+int CCapSourceParse::Write(CCapWriter &out) const {
+    out.Int16(static_cast<int>(fSubfields.size()));
+    for (const auto &t : fSubfields)
+        if (int rc = t->Write(out))
+            return rc;
+    for (const auto &info : fSubfieldInfos)
+        info.Write(out);
+    return out.Flag(fInOrder);
+}
+
+void CCapSourceParse::Assign(const CCapBaseType &other) {
+    auto *o = dynamic_cast<const CCapSourceParse *>(&other);
+    if (!o || o == this)
+        return;
+    Clear();
+    fInOrder = o->fInOrder;
+    for (size_t i = 0; i < o->fSubfields.size(); ++i) {
+        fSubfields.push_back(CloneTag(*o->fSubfields[i]));
+        CCapTagInfo info = o->fSubfieldInfos[i];
+        info.fDefinition = fSubfields.back().get();
+        fSubfieldInfos.push_back(std::move(info));
+    }
+}

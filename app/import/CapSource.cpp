@@ -1,0 +1,155 @@
+// Input sources: the window over a file, a text or an in-memory file, and the
+// searches that reload the window with an overlap so that a match crossing a
+// window's end is found in the next window.
+#include "CapSource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+
+#include "CapModel.h"
+#include "CapStatus.h"
+
+int CCapSourceData::Init() {
+    int size = GetSize();
+    if (size < 1)
+        return 0;
+    int window = size > kMaxWindow - 1 ? kMaxWindow : size;
+    while (window > 0) {
+        if (Reserve(window))
+            break;
+        window -= 4096;
+    }
+    if (window <= 0 || !fData) {
+        Close();
+        return kCapNoMemory;
+    }
+    if (fWindowOffset >= 0 && fWindowOffset < size)
+        Reload(fWindowOffset);
+    return 0;
+}
+
+void CCapSourceData::Reload(int position) {
+    if (position < 0 || position >= GetSize() || !fData)
+        return;
+    fWindowOffset = position;
+    fPosition = 0;
+    fLength = std::max(0, std::min(ReadWindow(position), fCapacity));
+}
+
+void CCapSourceData::MoveTo(int position) {
+    if (position >= fWindowOffset && position < fWindowOffset + fLength)
+        fPosition = position - fWindowOffset;
+    else if (position >= 0 && position < GetSize())
+        Reload(position);
+}
+
+template <typename SearchFn> int CCapSourceData::SearchInput(int from, int to, int overlap, SearchFn search) {
+    int size = GetSize();
+    if (to < 0 || to >= size)
+        to = size - 1;
+    if (from < 0)
+        from = 0;
+    if (from >= size || !fData)
+        return -1;
+    MoveTo(from);
+    for (;;) {
+        int wfrom = std::max(0, from - fWindowOffset);
+        int wto = std::min(to - fWindowOffset, fLength - 1);
+        if (wfrom <= wto) {
+            int p = search(wfrom, wto);
+            if (p >= 0)
+                return fWindowOffset + p;
+        }
+        int windowEnd = fWindowOffset + fLength;
+        if (windowEnd > to || windowEnd >= size || fLength == 0)
+            return -1;
+        int next = windowEnd - overlap;
+        // An overlap as large as the window would load the same window again:
+        // go on from the window's end so that the search always ends.
+        if (next <= fWindowOffset)
+            next = windowEnd;
+        Reload(next);
+        if (fWindowOffset != next)
+            return -1;
+    }
+}
+
+int CCapSourceData::FindText(int from, int to, const uint8_t *pattern, int n, int *matchLength) {
+    *matchLength = 0;
+    if (n <= 0)
+        return -1;
+    return SearchInput(from, to, n + 5, [&](int f, int t) { return Find(f, t, pattern, n, matchLength); });
+}
+
+int CCapSourceData::FindPattern(int from, int to, const CCapCharRun &run, int *matchLength) {
+    *matchLength = 0;
+    if (run.IsEmpty())
+        return -1;
+    return SearchInput(from, to, run.GetMaxLength(),
+                       [&](int f, int t) { return FindRun(f, t, run, matchLength); });
+}
+
+int CCapSourceFile::Open(const std::string &path) {
+    Close();
+    fPath = path;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return kCapTextFileNotFound;
+    if (S_ISDIR(st.st_mode))
+        return kCapTextFileOpenError;
+    fFile = std::fopen(path.c_str(), "rb");
+    if (!fFile)
+        return kCapTextFileOpenError;
+    // Inputs are addressed with 32-bit positions; a larger file is read up to
+    // that limit.
+    fSize = static_cast<int>(std::min<long long>(st.st_size, 0x7FFFFFFELL));
+    fWindowOffset = 0;
+    return Init();
+}
+
+void CCapSourceFile::Close() {
+    if (fFile)
+        std::fclose(fFile);
+    fFile = nullptr;
+}
+
+int CCapSourceFile::ReadWindow(int position) {
+    if (!fFile || position < 0 || position >= fSize)
+        return 0;
+    if (::fseeko(fFile, position, SEEK_SET) != 0)
+        return 0;
+    size_t want = static_cast<size_t>(std::min(fCapacity, fSize - position));
+    return static_cast<int>(std::fread(fData, 1, want, fFile));
+}
+
+int CCapSourceBuffer::Open(const char *text) {
+    fText = text;
+    size_t n = text ? std::strlen(text) : 0;
+    fSize = static_cast<int>(std::min<size_t>(n, 0x7FFFFFFE));
+    fWindowOffset = 0;
+    return Init();
+}
+
+int CCapSourceBuffer::ReadWindow(int position) {
+    if (!fText || position < 0 || position >= fSize)
+        return 0;
+    int n = std::min(fCapacity, fSize - position);
+    std::memcpy(fData, fText + position, static_cast<size_t>(n));
+    return n;
+}
+
+int CCapSourceStream::Open(const std::string *stream, int start) {
+    fStream = stream;
+    fWindowOffset = std::max(0, start);
+    return Init();
+}
+
+int CCapSourceStream::ReadWindow(int position) {
+    if (!fStream || position < 0 || position >= GetSize())
+        return 0;
+    int n = std::min(fCapacity, GetSize() - position);
+    std::memcpy(fData, fStream->data() + position, static_cast<size_t>(n));
+    return n;
+}

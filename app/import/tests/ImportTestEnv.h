@@ -1,0 +1,73 @@
+// Shared helpers of the import tests: a private folder set (temporary,
+// program and user data folders) per test, the token file copied into the
+// program folder, and small file helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TDBMSimpKey.h"
+
+#ifndef VL_IMPORT_SOURCE_DIR
+#define VL_IMPORT_SOURCE_DIR VL_TESTDATA "/../app/import"
+#endif
+
+namespace importtest {
+
+inline std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string &path, const std::string &data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+inline std::string TestData(const std::string &name) {
+    return std::string(VL_TESTDATA) + "/import/" + name;
+}
+
+// Gives every test its own temporary, program and user data folders.
+class ImportEnv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() / ("vl-import-" + std::to_string(::getpid()) + "-" +
+                                                         info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(root);
+        for (const char *sub : {"tmp", "prog", "data"})
+            std::filesystem::create_directories(root / sub);
+        auto &sys = cZorlSysInfo::Get();
+        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
+            saved[i] = sys.GetPath(i);
+        sys.SetPath(0, (root / "tmp").string() + "/");
+        sys.SetPath(1, (root / "prog").string() + "/");
+        sys.SetPath(2, (root / "data").string() + "/");
+        if (withTokens)
+            std::filesystem::copy_file(std::string(VL_IMPORT_SOURCE_DIR) + "/captoken.dat",
+                                       root / "prog" / "captoken.dat");
+    }
+    void TearDown() override {
+        auto &sys = cZorlSysInfo::Get();
+        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
+            sys.SetPath(i, saved[i]);
+        std::filesystem::remove_all(root);
+    }
+
+public:
+    std::string Path(const std::string &name) const { return (root / name).string(); }
+
+protected:
+    bool withTokens = true;
+    std::filesystem::path root;
+    std::string saved[cZorlSysInfo::kPaths];
+};
+
+} // namespace importtest
