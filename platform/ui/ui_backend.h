@@ -42,6 +42,9 @@ public:
     // person's input). False when nothing can ever arrive. The headless backend
     // waits on the context's queue; a screen backend runs its toolkit's dispatcher.
     virtual bool WaitForWork();
+    // Called from any thread after a message was posted, so that a waiting
+    // dispatcher wakes up. The headless backend needs nothing (the queue signals).
+    virtual void WakeUp() {}
 };
 
 class UiHeadlessBackend : public UiBackend {

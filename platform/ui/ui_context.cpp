@@ -134,6 +134,7 @@ bool UiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         m_queue.push_back(UiMsg{hwnd, message, wParam, lParam, 0});
     }
     m_queueCv.notify_all();
+    m_backend->WakeUp();
     return true;
 }
 
