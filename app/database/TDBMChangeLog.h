@@ -40,6 +40,11 @@ public:
     // flag is then set too).
     bool HasOverflowed() const { return fOverflowed; }
     void Clear();
+    // Marks a record entry as published to other program instances (its flag byte).
+    void SetEntryLogged(int i) {
+        if (i >= 0 && i < fCount)
+            fEntries[static_cast<size_t>(i)].spare = 1;
+    }
 
 private:
     friend class TDBMChangeLogMgr;
@@ -69,6 +74,9 @@ public:
     void SetLoggingOn(int on) { fLoggingOn = on; }
     int IsBufferTaken() const { return fBufferTaken; }
     const TDBMChangeLogType &CurrentBuffer() const { return fBuffers[fCurrentIndex]; }
+
+protected:
+    TDBMChangeLogType &MutableCurrentBuffer() { return fBuffers[fCurrentIndex]; }
 
 private:
     int32_t fLoggingOn = 1;

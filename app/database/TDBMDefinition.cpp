@@ -44,6 +44,12 @@ TDBMFieldDefHeapType::TDBMFieldDefHeapType() {
     fEntries.resize(kEntries);
 }
 
+void TDBMFieldDefHeapType::Reset() {
+    for (TDBMFieldDefType &e : fEntries)
+        e = TDBMFieldDefType();
+    fUsed = 0;
+}
+
 TDBMFieldDefType *NewFieldDef(TDBMFieldDefHeapType *pool) {
     if (pool && pool->fUsed < TDBMFieldDefHeapType::kEntries) {
         TDBMFieldDefType *def = &pool->fEntries[static_cast<size_t>(pool->fUsed++)];

@@ -84,6 +84,8 @@ public:
     static constexpr int kEntries = 1295;
     TDBMFieldDefHeapType();
     int Used() const { return fUsed; }
+    // Marks every entry free and clears it; only when no definition uses the pool any more.
+    void Reset();
 
 private:
     friend TDBMFieldDefType *NewFieldDef(TDBMFieldDefHeapType *pool);

@@ -1,0 +1,207 @@
+// TZorlDataBase: the native reference database over the keyed-file storage engine. A
+// database is base + ".vld" (records), base + ".vlx" (an index superfile with the record-
+// number index and the term, sort and word-index members) and, while it is open in shared
+// use, base + ".loc" (the lock file). This class creates, opens, closes, tests and deletes
+// that set of files, chooses between single-user, shared and read-only access, shares out
+// engine file numbers, starts and stops the engine, and keeps the header record.
+//
+// Contract:
+// - Create, Open, Close and the other operations answer 0 or a code: 11000 + an engine code,
+//   12002..12050 the database's own (12005 record number too large, 12028 no file numbers,
+//   12038 unfinished rebuild, 12041 delete while open, 12042 delete failed, 12043 lock file
+//   not usable, 12044 lock file not closed, 12045..12048 brackets). A failed Open leaves the
+//   object closed and reusable; a failed Create removes the files it made.
+// - The first object of the process starts the storage engine (120 node buffers, 252 file
+//   numbers, 16 sectors, 20 data buffers, options 641), the last one stops it; the engine
+//   context found at start is made current before each engine call, so other engine users
+//   of the process are not disturbed.
+// - Every read runs inside BeginRead/EndRead of the transaction handler, every change inside
+//   BeginWrite/EndWrite.
+// - User-interface thread only; nothing is locked within the process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "DBMStrHandler.h"
+#include "TDBMDataBase.h"
+#include "ZorlFileSet.h"
+#include "ZorlHeaderRecord.h"
+
+class TDBMFileTransactionHandler;
+class TZorlDBMChangeLogMgr;
+class TZorlDBMDbDef;
+class TZorlLockFile;
+struct KfEngineContext;
+
+// Program-wide sharing mode: 1 single user (initially), 2 shared.
+void SetSharingMode(int mode);
+int GetSharingMode();
+// 1 when a database at this place must be opened read only.
+int IsReadOnlyLocation(const char *superfileName);
+// The program's default stored sort order that a new database copies into its header
+// (4, 1, 5, 1, 0, 1 until set). The language sort type and parameter come from gSortMethod
+// and gSortLanguage.
+void SetZorlDefaultSortOrder(const int32_t sortOrder[6]);
+
+class TZorlDataBase : public TDBMDataBase {
+    TDBM_DECLARE_CLASS(TZorlDataBase)
+public:
+    static constexpr int kBlocks = 16;
+    static constexpr int kBlockSize = 14;
+    static constexpr int kFileNames = 13;
+    // File-name slots, in the order of the file numbers base + 0 and base + 2 .. base + 13.
+    enum FileName {
+        kSuperfile,
+        kDataFile,
+        kSeqIndex,
+        kAuthors,
+        kKeywords,
+        kJournal,
+        kRefID,
+        kPubYear,
+        kCanon,
+        kQuickSort,
+        kRefSet,
+        kRefWord,
+        kWordHit
+    };
+    static constexpr const char *kRebuildMarker = "_####ReBuIlDINcOmPeTe####_";
+
+    TZorlDataBase();
+    ~TZorlDataBase() override;
+
+    // ---- the database interface ----
+    int32_t GetHeaderNumber() override { return fHeader.headerNumber; }
+    int64_t GetCreatedTime() override { return fHeader.createdTime; }
+    int64_t GetModifiedTime() override { return fHeader.modifiedTime; }
+    std::string &GetDatabaseAuthor(std::string &out) override { return out = fHeader.author; }
+    int SetDatabaseAuthor(const std::string &text) override;
+    std::string &GetDatabaseSubject(std::string &out) override { return out = fHeader.subject; }
+    int SetDatabaseSubject(const std::string &text) override;
+    void GetStoredSortOrder(int32_t *sixWords) override;
+    void SetStoredSortOrder(const int32_t *sixWords) override;
+    int IsOpen() override { return fFilesOpen; }
+    int Exists(TDBMString base) override;
+    void SetPath(TDBMString base) override;
+    int Open(int requestedMode) override;
+    int Create(int requestedMode) override;
+    int Close() override;
+    int DeleteFiles() override;
+    int ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) override;
+    int BeginWrite() override;
+    int EndWrite() override;
+    int BeginRead() override;
+    int EndRead() override;
+    TDBMString GetKeyLabel(int keyKind) const override;
+    int GetFontCount() override;
+    void GetFont(int index, RTFFontEntry &out) override;
+    int AddFont(const RTFFontEntry &font, int lock) override;
+    int GetDefaultFont() override;
+    void SetDefaultFont(int index, int lock) override;
+    int GetFontSize() override;
+    void SetFontSize(int points, int lock) override;
+    TDBMString &GetDisplayName(TDBMString &out) override;
+    virtual int16_t GetSetting1() const { return fHeader.setting1; }
+    virtual int16_t GetSetting2() const { return fHeader.setting2; }
+    virtual int16_t GetSetting3() const { return fHeader.setting3; }
+    virtual void SetSetting1(int16_t v) { fHeader.setting1 = v; }
+    virtual void SetSetting2(int16_t v) { fHeader.setting2 = v; }
+    virtual void SetSetting3(int16_t v) { fHeader.setting3 = v; }
+
+    // ---- files ----
+    int TakeFileNumberBlock();
+    void GiveBackFileNumberBlock();
+    int ChooseAccess(int requestedMode);
+    int CreateIndexFiles(int mode);
+    int OpenFiles();
+    int CloseFiles();
+    void ReopenFiles();
+    int FlushAndReopen();
+    int HasWriteRoom();
+    const std::string &GetFileName(int slot) const { return fFileNames[size_t(slot)]; }
+    int GetFileNumber(int slot) const;
+    int GetEngineOpenMode() const { return fEngineMode; }
+    // True when the word-index members opened with the other files.
+    bool HasWordIndexFiles() const { return fWordIndexFiles; }
+    const std::string &GetProbeFolder() const { return fProbeFolder; }
+
+    // ---- header ----
+    void InitHeader();
+    int WriteHeader();
+    int ReadHeader();
+    TZorlHeaderBlock &Header() { return fHeader; }
+    uint32_t GetHeaderRecNum() const { return fHeaderRecNum; }
+    uint32_t GetDefinitionRecNum() const { return fDefinitionRecNum; }
+    DBMStrHandler &GetStrHandler() { return fStrHandler; }
+    char *&RecordBuffer() { return fRecordBuffer; }
+    int &RecordBufferSize() { return fRecordBufferSize; }
+
+    // ---- brackets and sharing ----
+    TDBMFileTransactionHandler *GetTransactionHandler() const { return fHandler.get(); }
+    TZorlDBMChangeLogMgr *GetZorlChangeLog() const;
+    TZorlLockFile *GetLockFile() const { return fLockFile.get(); }
+    TZorlDBMDbDef *GetZorlDefinition() const { return fZorlDef.get(); }
+    // Forgets the record-order position (after other instances changed the files).
+    void InvalidateCursor() { fCursorPos = -1; }
+
+    // The engine context the native databases of this process use (none before the first
+    // object, or when the engine could not be started).
+    static KfEngineContext *GetEngineContext();
+    // 0, or the engine's code when it could not be started.
+    static int GetEngineStartCode();
+
+protected:
+    // Makes the native databases' engine instance current.
+    static void UseEngine();
+    void InitFileSetDescription();
+
+    int32_t fFileNumbers[kBlockSize] = {};
+    IFIL fFileSet;
+    std::array<std::string, kFileNames> fFileNames;
+    uint16_t fEngineMode = 0;
+    int32_t fFilesOpen = 0;
+    TZorlHeaderBlock fHeader;
+    char *fRecordBuffer = nullptr;
+    int fRecordBufferSize = -1;
+    std::string fBasePath;
+    std::string fProbeFolder;
+    std::unique_ptr<TZorlLockFile> fLockFile;
+    std::unique_ptr<TDBMFileTransactionHandler> fHandler;
+    std::unique_ptr<TZorlDBMDbDef> fZorlDef;
+    uint32_t fHeaderRecNum = 0;
+    uint32_t fDefinitionRecNum = 0;
+    int32_t fCursorPos = -1;
+    bool fHasBlock = false;
+    bool fWordIndexFiles = false;
+    DBMStrHandler fStrHandler;
+
+private:
+    int CreateSteps(int requestedMode, bool &madeIndexFiles, bool &madeDataFiles);
+    void RemoveCreatedFiles(bool indexFiles, bool dataFiles);
+    void ApplyHeaderFonts(bool firstRead);
+    int BracketedChange(void (*change)(TZorlDataBase &, const void *), const void *arg);
+};
+
+// A native database for the program's own working sets (retrieval and duplicate-check
+// results, the import database): type 7, switchable to read only, brackets that always reach
+// the transaction handler.
+class TTempZorlDatabase : public TZorlDataBase {
+    TDBM_DECLARE_CLASS(TTempZorlDatabase)
+public:
+    TTempZorlDatabase();
+    ~TTempZorlDatabase() override = default;
+
+    int BeginWrite() override;
+    int EndWrite() override;
+    // Answers 1 when the database was read only before; read only when `readOnly` is not 0,
+    // else back to the access mode of construction.
+    virtual int SetReadOnly(int readOnly);
+    // Sets the type code and answers the previous one.
+    virtual int SetType(int type);
+
+private:
+    int32_t fInitialAccess;
+};
