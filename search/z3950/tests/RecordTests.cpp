@@ -98,6 +98,30 @@ TEST(MarcRecord, ConvertsAnselUnlessLatin1) {
               std::string::npos);
 }
 
+// Random and mutated records never make the parser read outside the record (run
+// under the address sanitizer to see it).
+TEST(MarcRecord, RandomBytesAreHandledSafely) {
+    std::string base = BuildMarc({{"001", "1"}, {"245", "10|aT|bS"}, {"650", " 0|aX"}});
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        std::string r = base;
+        int changes = 1 + static_cast<int>(next() % 8);
+        for (int k = 0; k < changes; ++k) {
+            size_t at = next() % r.size();
+            const char pick[] = {'\x1E', '\x1F', '\x1D', '9', '0', 'A', '\xE2'};
+            r[at] = (next() % 2) ? pick[next() % sizeof pick] : static_cast<char>(next() & 0xFF);
+        }
+        r.resize(next() % (r.size() + 1));
+        auto rec = CreateDatabaseRecord(0, r.data(), static_cast<uint32_t>(r.size()));
+        if (rec)
+            EXPECT_FALSE(rec->GetDisplayText().empty());
+    }
+}
+
 TEST(SutrsRecord, LinesAndRefusal) {
     EXPECT_EQ(CreateDatabaseRecord(2, "", 0), nullptr);
     auto one = CreateDatabaseRecord(2, "no line feed", 12);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <yaz/proto.h>
+
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -315,6 +317,53 @@ void ServeAfterInit(int fd, const std::string &reply) {
     // Hold the connection until the client goes away.
     while (recv(fd, buf, sizeof buf, 0) > 0) {
     }
+}
+
+// An init response of more than 32 KB, sent in three pieces with pauses between them.
+std::string BigInitResponse() {
+    ODR o = odr_createmem(ODR_ENCODE);
+    Z_APDU *apdu = zget_APDU(o, Z_APDU_initResponse);
+    Z_InitResponse *r = apdu->u.initResponse;
+    ODR_MASK_SET(r->protocolVersion, Z_ProtocolVersion_2);
+    ODR_MASK_SET(r->options, Z_Options_search);
+    ODR_MASK_SET(r->options, Z_Options_present);
+    std::string name(40000, 'n');
+    r->implementationName = odr_strdup(o, name.c_str());
+    z_APDU(o, &apdu, 0, nullptr);
+    int len = 0;
+    char *buf = odr_getbuf(o, &len, nullptr);
+    std::string out(buf, static_cast<size_t>(len));
+    odr_destroy(o);
+    return out;
+}
+
+TEST_F(BadPeer, SplitAndLargeResponseIsReassembled) {
+    const std::string reply = BigInitResponse();
+    ASSERT_GT(reply.size(), 32768u);
+    ScriptedPeer peer([&reply](int fd) {
+        char buf[4096];
+        if (recv(fd, buf, sizeof buf, 0) <= 0)
+            return;
+        size_t third = reply.size() / 3;
+        for (size_t at = 0; at < reply.size(); at += third) {
+            send(fd, reply.data() + at, std::min(third, reply.size() - at), MSG_NOSIGNAL);
+            usleep(50000);
+        }
+        while (recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+    });
+    CHost *h = MakeHost(hosts, "split", peer.port);
+    auto *wrapper = new CBaseObject<ZFarrowgate::ZHost>(h);
+    wrapper->AddRef();
+    EXPECT_EQ(manager->AddTestJob(wrapper), 1); // connect and initialise only
+    wrapper->Release();
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000));
+    EXPECT_TRUE(sink.HasStatus("Idle"));
+    EXPECT_EQ(sink.searchesDone, 2);      // the finished test, then no job left
+    EXPECT_FALSE(h->m_options.GetBit(7)); // scan was not offered
+    EXPECT_TRUE(h->m_options.GetBit(1));
+    // A version-2 association is not sent a close request.
+    EXPECT_FALSE(sink.HasStatus("Closing..."));
 }
 
 TEST_F(BadPeer, GarbageGivesADecodingError) {
