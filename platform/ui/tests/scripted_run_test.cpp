@@ -572,6 +572,41 @@ TEST_F(ScriptedRunTest, FailedViewOrFrameCreationOpensNothingAndLeaksNothing) {
     EXPECT_TRUE(main->GetMDIChildren().empty());
 }
 
+// Classes without dynamic creation come from the template's factories.
+class FactoryDoc : public CDocument {
+public:
+    explicit FactoryDoc(int tag) : tag(tag) {}
+    int tag;
+};
+
+TEST_F(ScriptedRunTest, TemplatesBuildDocumentsFramesAndViewsFromFactories) {
+    CStringTable::Instance().Add(143, "\nFact\nFact");
+    auto *tpl = new CMultiDocTemplate(143, nullptr, nullptr, nullptr);
+    int made = 0;
+    tpl->SetFactories([&] { return new FactoryDoc(++made); }, [] { return new ChildFrame; },
+                      [] { return new PlainView; });
+    app->AddDocTemplate(tpl);
+    auto *doc = dynamic_cast<FactoryDoc *>(tpl->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->tag, 1);
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_NE(DynamicDowncast<PlainView>(doc->GetViews().front()), nullptr);
+    EXPECT_EQ(main->GetActiveDocument(), doc);
+}
+
+TEST(UiScreenlessRunTest, DialogsAndMenusTakeDefaultsWithoutWaiting) {
+    UiContext::Reset();
+    std::vector<std::string> log;
+    UiContext::Get().SetLogSink([&](const std::string &l) { log.push_back(l); });
+    RegisterAgeDialog();
+    AgeDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.age, 30);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("dialog 200 (CDialog) [Age] -> Cancel (no screen)"), std::string::npos) << log[0];
+    UiContext::Reset();
+}
+
 // --- Command ranges and placement-restoring child frames ---
 
 class RangeApp : public TestApp {
