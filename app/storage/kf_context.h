@@ -96,6 +96,17 @@ struct KfCacheBlock {
     int lruPrev = -1, lruNext = -1;
 };
 
+// State of the one ordered key load an engine may run (kf_loadkey.cpp).
+struct KfLoadState {
+    int fileNo = -1;
+    uint32_t current = 0; // rightmost node of the level being filled
+    uint32_t firstLeaf = 0;
+    uint32_t lastSupplied = 0; // node supplied last (an old leaf is reused only after it)
+    uint32_t reuse = 0;        // next old leaf that may be reused
+    std::vector<uint8_t> lastKey;
+    std::vector<uint32_t> oldBranches; // branch nodes of an extended index, freed at finish
+};
+
 struct KfEngineContext {
     // Identity in the instance registry.
     std::string name;
@@ -168,6 +179,9 @@ struct KfEngineContext {
     std::vector<uint8_t> isamKeyWork;
     int postponedCheck = -1;
     int faultAfter = 0, faultCode = 0;
+
+    KfLoadState load;
+    uint32_t sortMemory = 16000; // bytes of memory an external sort may use
 };
 
 // Registry access (kf_instance.cpp). The current context, or none.
