@@ -117,8 +117,9 @@ TEST(MarcRecord, RandomBytesAreHandledSafely) {
         }
         r.resize(next() % (r.size() + 1));
         auto rec = CreateDatabaseRecord(0, r.data(), static_cast<uint32_t>(r.size()));
-        if (rec)
+        if (rec) {
             EXPECT_FALSE(rec->GetDisplayText().empty());
+        }
     }
 }
 

@@ -319,7 +319,7 @@ void ServeAfterInit(int fd, const std::string &reply) {
     }
 }
 
-// An init response of more than 32 KB, sent in three pieces with pauses between them.
+// An init response of more than 32 KB, sent in three chunks with pauses between them.
 std::string BigInitResponse() {
     ODR o = odr_createmem(ODR_ENCODE);
     Z_APDU *apdu = zget_APDU(o, Z_APDU_initResponse);
