@@ -53,6 +53,7 @@ public:
     void SetPolarity(int polarity) { fPolarity = polarity; }
     int GetPolarity() const { return fPolarity; }
     void Clear() { fSet.clear(); }
+    void Remove(uint32_t recNum) { fSet.erase(recNum); }
     size_t SetSize() const { return fSet.size(); }
 
 private:

@@ -340,8 +340,12 @@ int TZorlDataBase::OpenFiles() {
     int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), fEngineMode);
     for (int slot = kAuthors; rc == 0 && slot <= kRefSet; ++slot)
         rc = KfOpenFile(GetFileNumber(slot), fFileNames[size_t(slot)].c_str(), fEngineMode);
-    // The word index is optional: without its two members the database has none.
-    fWordIndexFiles = KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), fEngineMode) == 0 &&
+    // The word index is optional: without its two members the database has none. Its members
+    // are only opened beside an open superfile (the engine would otherwise open the superfile
+    // on its own and keep it).
+    bool superfileOpen = KfGetFileInfo(GetFileNumber(kSuperfile), 3) >= 0;
+    fWordIndexFiles = superfileOpen &&
+                      KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), fEngineMode) == 0 &&
                       KfOpenFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), fEngineMode) == 0;
     if (rc == 0)
         rc = ZorlOpenFileSet(fFileSet);

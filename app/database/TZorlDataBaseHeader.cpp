@@ -58,11 +58,13 @@ int TZorlDataBase::WriteHeader() {
     h.defaultFont = int16_t(fStrHandler.GetDefaultFont());
     h.fontSize = int16_t(fStrHandler.GetFontSize());
     int64_t now = int64_t(std::time(nullptr));
-    if (fHandler->GetVariant() == TDBMFileTransactionHandler::kShared && fLockFile &&
-        uint32_t(now) == uint32_t(fLockFile->ReadValue(4)))
-        // Other instances notice a write by the modification time moving: two writes in one
-        // second must still differ.
-        now += 1;
+    if (fHandler->GetVariant() == TDBMFileTransactionHandler::kShared && fLockFile && fLockFile->IsOpen()) {
+        // Other instances notice a write by the modification time moving past the stamp of
+        // the last write: two writes within one second must still differ.
+        int64_t last = int64_t(uint32_t(fLockFile->ReadValue(4)));
+        if (now <= last)
+            now = last + 1;
+    }
     h.modifiedTime = now;
     std::vector<uint8_t> image;
     EncodeZorlHeader(h, fHeaderRecNum, image);

@@ -1,3 +1,82 @@
-int main() {
+// A second program instance for the sharing tests: opens a native database and follows one
+// command per line from standard input, answering each with one line on standard output.
+//   open <base> <requested mode> <sharing mode>   create <base>
+//   write <subject>   (a write bracket that logs an added record 4242 and sets the subject)
+//   subject           (a read bracket; answers the subject)
+//   hold / release    (begin a read bracket and keep it / end it)
+//   gate / ungate     (begin a write bracket and keep it / end it)
+//   close             quit
+// The first argument, when given, is the lock wait limit in milliseconds.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "TZorlDataBase.h"
+#include "TZorlLockFile.h"
+#include "TZorlTransaction.h"
+
+int main(int argc, char **argv) {
+    if (argc > 1)
+        TZorlLockFile::SetWaitLimitMs(std::atoi(argv[1]));
+    TZorlDataBase *db = nullptr;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string cmd;
+        in >> cmd;
+        std::string answer = "0";
+        int rc = 0;
+        if (cmd == "open" || cmd == "create") {
+            std::string base;
+            int mode = 4, sharing = 2;
+            in >> base >> mode >> sharing;
+            SetSharingMode(sharing);
+            delete db;
+            db = new TZorlDataBase();
+            db->SetPath(base);
+            answer = std::to_string(cmd == "open" ? db->Open(mode) : db->Create(mode));
+        } else if (!db) {
+            answer = "no database";
+        } else if (cmd == "write") {
+            std::string subject;
+            std::getline(in >> std::ws, subject);
+            TDBMFileTransactionHandler *h = db->GetTransactionHandler();
+            h->BeginWrite(&rc);
+            if (rc == 0) {
+                db->GetChangeLogMgr()->AddRecordChange(4242, 1, 0);
+                db->Header().subject = subject;
+                h->EndWrite(&rc);
+            }
+            answer = std::to_string(rc);
+        } else if (cmd == "subject") {
+            rc = db->BeginRead();
+            std::string subject;
+            db->GetDatabaseSubject(subject);
+            db->EndRead();
+            answer = rc ? std::to_string(rc) : subject;
+        } else if (cmd == "hold") {
+            db->GetTransactionHandler()->BeginRead(&rc);
+            answer = std::to_string(rc);
+        } else if (cmd == "release") {
+            db->GetTransactionHandler()->EndRead(&rc);
+            answer = std::to_string(rc);
+        } else if (cmd == "gate") {
+            db->GetTransactionHandler()->BeginWrite(&rc);
+            answer = std::to_string(rc);
+        } else if (cmd == "ungate") {
+            db->GetTransactionHandler()->EndWrite(&rc);
+            answer = std::to_string(rc);
+        } else if (cmd == "close") {
+            answer = std::to_string(db->Close());
+        } else if (cmd == "quit") {
+            break;
+        } else {
+            answer = "unknown";
+        }
+        std::cout << answer << std::endl;
+    }
+    delete db;
     return 0;
 }

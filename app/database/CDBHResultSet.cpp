@@ -1,0 +1,208 @@
+// Result-set handles: hits kept per step in record-number order, and the retrieval and
+// duplicate-check handles that fill their reference list from the current step's hits.
+#include "CDBHResultSet.h"
+
+#include <algorithm>
+
+namespace {
+CDBHDupSettingsLoader &DupLoader() {
+    static CDBHDupSettingsLoader loader;
+    return loader;
+}
+} // namespace
+
+void SetDupCheckSettingsLoader(CDBHDupSettingsLoader loader) { DupLoader() = std::move(loader); }
+
+// ---- CDBHResultSet ----
+
+void CDBHResultSet::SetCurrentStep(int step) {
+    if (step >= 0 && step < kSteps)
+        fCurrentStep = step;
+}
+
+int CDBHResultSet::FindHitPosition(int position, int *recNum) {
+    if (position < 0)
+        return kEnd;
+    const uint16_t bit = static_cast<uint16_t>(1u << fCurrentStep);
+    int seen = 0;
+    for (const Hit &h : fHits)
+        if (h.steps & bit) {
+            if (seen++ == position) {
+                if (recNum)
+                    *recNum = static_cast<int>(h.recNum);
+                return 0;
+            }
+        }
+    return fHits.empty() ? kEmpty : kEnd;
+}
+
+int CDBHResultSet::GetStepHitCount(int step, int *count) {
+    int n = 0;
+    if (step >= 0 && step < kSteps) {
+        const uint16_t bit = static_cast<uint16_t>(1u << step);
+        for (const Hit &h : fHits)
+            if (h.steps & bit)
+                ++n;
+    }
+    if (count)
+        *count = n;
+    return 0;
+}
+
+int CDBHResultSet::GetLastStepHitCount(int *count) {
+    uint16_t all = 0;
+    for (const Hit &h : fHits)
+        all |= h.steps;
+    int last = -1;
+    for (int s = 0; s < kSteps; ++s)
+        if (all & (1u << s))
+            last = s;
+    if (last < 0) {
+        if (count)
+            *count = 0;
+        return 0;
+    }
+    return GetStepHitCount(last, count);
+}
+
+int CDBHResultSet::GetFirstInSet(int &recNum, int step) {
+    fWalk = 0;
+    if (fHits.empty())
+        return kEmpty;
+    return GetNextInSet(recNum, step);
+}
+
+int CDBHResultSet::GetNextInSet(int &recNum, int step) {
+    if (fHits.empty())
+        return kEmpty;
+    if (step < 0 || step >= kSteps)
+        return kEnd;
+    const uint16_t bit = static_cast<uint16_t>(1u << step);
+    while (fWalk < fHits.size()) {
+        const Hit &h = fHits[fWalk++];
+        if (h.steps & bit) {
+            recNum = static_cast<int>(h.recNum);
+            return 0;
+        }
+    }
+    return kEnd;
+}
+
+void CDBHResultSet::AddHit(uint32_t recNum) {
+    const uint16_t bit = static_cast<uint16_t>(1u << fCurrentStep);
+    if (fHits.empty() || fHits.back().recNum < recNum) {
+        fHits.push_back({recNum, bit});
+        return;
+    }
+    auto it = std::lower_bound(fHits.begin(), fHits.end(), recNum,
+                               [](const Hit &h, uint32_t n) { return h.recNum < n; });
+    if (it != fHits.end() && it->recNum == recNum)
+        it->steps |= bit;
+    else
+        fHits.insert(it, {recNum, bit});
+}
+
+void CDBHResultSet::ClearHits() {
+    fHits.clear();
+    fWalk = 0;
+}
+
+// ---- CDBHRetrieval ----
+
+CDBHRetrieval::CDBHRetrieval(std::string name, int kind)
+    : CDBHResultSet(std::move(name), kind), fList(std::make_unique<CEnhancedRefList>(&fDatabase)) {}
+
+CDBHRetrieval::~CDBHRetrieval() = default;
+
+int CDBHRetrieval::GetRecNumAtPos(int position, int *recNum) {
+    if (fList->IsMaterialized())
+        return fList->GetRecNum(position, recNum);
+    return FindHitPosition(position, recNum);
+}
+
+int CDBHRetrieval::FillFromResults() {
+    int n = 0;
+    GetLastStepHitCount(&n);
+    fList->ReserveForCount(n, nullptr);
+    int rec = 0;
+    int code = GetFirstInSet(rec, GetCurrentStep());
+    if (code != 0)
+        return 1;
+    TDBMDataBase *db = fDatabase;
+    if (db && db->BeginRead() != 0)
+        return 0;
+    int answer = 1;
+    int added = 0;
+    for (; code == 0; code = GetNextInSet(rec, GetCurrentStep())) {
+        if (!fList->AddRecord(static_cast<uint32_t>(rec), 0, 1)) {
+            answer = 0;
+            break;
+        }
+        if (++added % CEnhancedRefList::kBracketBatch == 0 && db) {
+            db->EndRead();
+            if (db->BeginRead() != 0)
+                return 0;
+        }
+    }
+    if (db)
+        db->EndRead();
+    return answer;
+}
+
+int CDBHRetrieval::Refresh(int step) {
+    SetCurrentStep(step);
+    const int previous = fList->BeginProgress();
+    const int filled = FillFromResults();
+    if (filled == 1 && fList->IsMaterialized() && fDatabase && fDatabase->GetCapabilityB())
+        fList->SortByText();
+    fList->EndProgress(previous);
+    if (filled == 1)
+        return 0;
+    fList->Reset();
+    return -1;
+}
+
+int CDBHRetrieval::GetListRecNum(int position, int *recNum) { return fList->GetRecNum(position, recNum); }
+
+int CDBHRetrieval::Resort(const int32_t *spec) {
+    const int previous = fList->BeginProgress();
+    if (!fList->IsMaterialized())
+        FillFromResults();
+    const int answer = fList->Resort(spec);
+    fList->EndProgress(previous);
+    return answer;
+}
+
+int CDBHRetrieval::SortMarkedFirst() {
+    const int previous = fList->BeginProgress();
+    if (!fList->IsMaterialized())
+        FillFromResults();
+    const int answer = fList->SortMarkedFirst();
+    fList->EndProgress(previous);
+    return answer;
+}
+
+int CDBHRetrieval::SetSortSpec(const int32_t *spec) {
+    const int answer = fList->SetSortSpec(spec);
+    int n = 0;
+    GetLastStepHitCount(&n);
+    if (n > 0 && !fList->IsMaterialized()) {
+        const int previous = fList->BeginProgress();
+        FillFromResults();
+        fList->EndProgress(previous);
+    }
+    return answer;
+}
+
+void CDBHRetrieval::Unbind() {
+    fList->Reset();
+    fDatabase = nullptr;
+    fDbId = 0xFFFF;
+}
+
+// ---- CDBHDupCheckRet ----
+
+CDBHDupCheckRet::CDBHDupCheckRet(std::string name) : CDBHRetrieval(std::move(name), 2) {
+    if (DupLoader())
+        DupLoader()();
+}

@@ -1,0 +1,105 @@
+// Result-set handles: the retrieval results (id 255) and the duplicate-check results
+// (id 253) shown like a database. CDBHResultSet keeps the hits of the search steps (a
+// record number with the 16-bit set of steps that found it, in record-number order);
+// CDBHRetrieval adds the reference list that it fills from the hits of the current step,
+// so that windows can sort, mark and page through the results like any other list.
+//
+// Contract:
+// - Hit walks answer 0 for a hit, kEmpty (10046) when there are no hits, kEnd (10006)
+//   after the last one. Steps are 0..15.
+// - The database the results belong to is not owned; the handle owns its list.
+// - User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDBHRefList.h"
+
+class CDBHResultSet {
+public:
+    static constexpr int kEmpty = 10046;
+    static constexpr int kEnd = 10006;
+    static constexpr int kSteps = 16;
+
+    CDBHResultSet(std::string name, int kind) : fName(std::move(name)), fKind(kind) {}
+    virtual ~CDBHResultSet() = default;
+    CDBHResultSet(const CDBHResultSet &) = delete;
+    CDBHResultSet &operator=(const CDBHResultSet &) = delete;
+
+    virtual void SetDatabase(TDBMDataBase *db) { fDatabase = db; }
+    TDBMDataBase *GetDatabase() const { return fDatabase; }
+    virtual void SetCurrentStep(int step);
+    int GetCurrentStep() const { return fCurrentStep; }
+    // The record number at a position of the current step's hits.
+    virtual int FindHitPosition(int position, int *recNum);
+    virtual int GetStepHitCount(int step, int *count);
+    // The hit count of the last step that has hits; 0 when there is none.
+    virtual int GetLastStepHitCount(int *count);
+    int GetFirstInSet(int &recNum, int step);
+    int GetNextInSet(int &recNum, int step);
+    // Adds a hit of the current step (kept in record-number order).
+    void AddHit(uint32_t recNum);
+    void ClearHits();
+    const std::string &GetName() const { return fName; }
+    int GetKind() const { return fKind; }
+
+protected:
+    TDBMDataBase *fDatabase = nullptr;
+
+private:
+    struct Hit {
+        uint32_t recNum;
+        uint16_t steps;
+    };
+    std::string fName;
+    int fKind;
+    int fCurrentStep = 0;
+    std::vector<Hit> fHits;
+    size_t fWalk = 0;
+};
+
+class CDBHRetrieval : public CDBHResultSet {
+public:
+    CDBHRetrieval(std::string name, int kind = 1);
+    ~CDBHRetrieval() override;
+
+    void SetDbId(uint16_t id) { fDbId = id; }
+    uint16_t GetDbId() const { return fDbId; }
+    CEnhancedRefList *GetRefList() const { return fList.get(); }
+    // Answers false: the results are not a database of their own.
+    virtual int IsDatabaseLike() const { return 0; }
+    // The record number at a list position: from the list while it is materialized,
+    // else from the hits of the current step.
+    virtual int GetRecNumAtPos(int position, int *recNum);
+    // Fills the list from the step's hits. 0 when complete, -1 when cancelled or
+    // interrupted (the list is then empty and in database order).
+    virtual int Refresh(int step);
+    virtual int GetListRecNum(int position, int *recNum);
+    virtual int Resort(const int32_t *spec);
+    virtual int SortMarkedFirst();
+    virtual int SetSortSpec(const int32_t *spec);
+    // Forgets the database (after it was closed): the list empties, hits stay.
+    void Unbind();
+
+protected:
+    // 1 when every hit was added, 0 when cancelled or interrupted.
+    int FillFromResults();
+
+private:
+    uint16_t fDbId = 0xFFFF;
+    std::unique_ptr<CEnhancedRefList> fList;
+};
+
+// Loads the program's duplicate-check field settings; the maintenance subsystem
+// installs the real loader.
+using CDBHDupSettingsLoader = std::function<void()>;
+void SetDupCheckSettingsLoader(CDBHDupSettingsLoader loader);
+
+class CDBHDupCheckRet : public CDBHRetrieval {
+public:
+    explicit CDBHDupCheckRet(std::string name);
+};

@@ -1,0 +1,253 @@
+// Two processes sharing one native database: the lock file exists exactly while the database
+// is open, a write in one process reaches the other within one poll, a killed process leaves
+// no lock behind, a live reader keeps writers out, exclusive opens are refused while another
+// process has the database, and a damaged lock file is refused. The second process is the
+// zorl_peer program, started and stopped by each test.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TZorlDataBase.h"
+#include "TZorlLockFile.h"
+#include "TZorlTransaction.h"
+#include "ZorlTestSupport.h"
+
+namespace {
+
+// The peer process with a command pipe in and an answer pipe out.
+class Peer {
+public:
+    explicit Peer(int waitLimitMs = 5000) {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        fPid = ::fork();
+        if (fPid == 0) {
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            std::string limit = std::to_string(waitLimitMs);
+            ::execl(ZORL_PEER, ZORL_PEER, limit.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        fIn = ::fdopen(toChild[1], "w");
+        fOut = ::fdopen(fromChild[0], "r");
+    }
+    ~Peer() {
+        if (fIn)
+            std::fclose(fIn);
+        if (fPid > 0 && !fDead) {
+            ::kill(fPid, SIGKILL);
+            ::waitpid(fPid, nullptr, 0);
+        }
+        if (fOut)
+            std::fclose(fOut);
+    }
+    std::string Ask(const std::string &command) {
+        if (!fIn || !fOut)
+            return "no peer";
+        std::fprintf(fIn, "%s\n", command.c_str());
+        std::fflush(fIn);
+        char line[1024];
+        if (!std::fgets(line, sizeof line, fOut))
+            return "no answer";
+        std::string answer = line;
+        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+            answer.pop_back();
+        return answer;
+    }
+    void Kill() {
+        ::kill(fPid, SIGKILL);
+        ::waitpid(fPid, nullptr, 0);
+        fDead = true;
+    }
+
+private:
+    pid_t fPid = -1;
+    FILE *fIn = nullptr;
+    FILE *fOut = nullptr;
+    bool fDead = false;
+};
+
+class ZorlSharingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSharingMode(1);
+        fBase = fScratch.Path("Shared");
+        TZorlDataBase db;
+        db.SetPath(fBase);
+        ASSERT_EQ(db.Create(4), 0);
+        ASSERT_EQ(db.Close(), 0);
+        SetSharingMode(2);
+        TZorlLockFile::SetWaitLimitMs(2000);
+        TZorlDBMChangeLogMgr::SetPollIntervalMs(0);
+    }
+    void TearDown() override {
+        SetSharingMode(1);
+        TZorlLockFile::SetWaitLimitMs(30000);
+        TZorlDBMChangeLogMgr::SetPollIntervalMs(5000);
+    }
+    std::string OpenCommand(int mode = 4) { return "open " + fBase + " " + std::to_string(mode) + " 2"; }
+
+    ZorlScratch fScratch;
+    std::string fBase;
+};
+
+TEST_F(ZorlSharingTest, LockFileExistsExactlyWhileTheDatabaseIsOpen) {
+    Peer peer;
+    std::string loc = fBase + ".loc";
+    EXPECT_FALSE(FileExists(loc));
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    EXPECT_TRUE(FileExists(loc));
+    auto bytes = ReadAll(loc);
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 800);
+
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    EXPECT_EQ(db.GetAccessMode(), TDBMDataBase::kReadWriteShared);
+    EXPECT_EQ(peer.Ask("close"), "0");
+    EXPECT_TRUE(FileExists(loc)); // this process still has the database
+    EXPECT_EQ(db.Close(), 0);
+    EXPECT_FALSE(FileExists(loc));
+}
+
+TEST_F(ZorlSharingTest, AWriteInOneProcessReachesTheOtherWithinOnePoll) {
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    ASSERT_EQ(peer.Ask("write changed elsewhere"), "0");
+    ASSERT_EQ(peer.Ask("write and again"), "0"); // a second write in the same second counts too
+
+    db.GetZorlChangeLog()->Poll();
+    std::string subject;
+    EXPECT_EQ(db.GetDatabaseSubject(subject), "and again");
+    TDBMChangeLogType *buffer = db.GetChangeLogMgr()->TakeBuffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(buffer->GetCount(), 2);
+    EXPECT_EQ(buffer->GetEntry(0).recNum, 4242u);
+    EXPECT_EQ(buffer->GetEntry(0).kind, TDBMChangeLogType::kAdded);
+    EXPECT_EQ(buffer->GetEntry(0).value, 1u);
+    db.GetChangeLogMgr()->ReleaseBuffer();
+
+    // Applied once: polling again finds nothing new.
+    db.GetZorlChangeLog()->Poll();
+    buffer = db.GetChangeLogMgr()->TakeBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetCount(), 0);
+    db.GetChangeLogMgr()->ReleaseBuffer();
+
+    // And the other way: this process's write reaches the peer; its own entries are not
+    // applied back to it.
+    int rc = 0;
+    db.GetTransactionHandler()->BeginWrite(&rc);
+    ASSERT_EQ(rc, 0);
+    db.Header().subject = "from here";
+    db.GetTransactionHandler()->EndWrite(&rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(peer.Ask("subject"), "from here");
+}
+
+TEST_F(ZorlSharingTest, AKilledReaderLeavesNoLockBehind) {
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    ASSERT_EQ(peer.Ask("hold"), "0"); // inside a read bracket
+    peer.Kill();
+
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    int rc = 0;
+    db.GetTransactionHandler()->BeginWrite(&rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(db.GetLockFile()->ReadValue(8), 0); // the dead reader's count was cleared
+    db.GetTransactionHandler()->EndWrite(&rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(db.Close(), 0);
+    EXPECT_FALSE(FileExists(fBase + ".loc")); // the killed process's file went with the last close
+}
+
+TEST_F(ZorlSharingTest, NoWriteWhileALiveReaderIsInside) {
+    TZorlLockFile::SetWaitLimitMs(300);
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_EQ(peer.Ask("hold"), "0");
+    int rc = 0;
+    db.GetTransactionHandler()->BeginWrite(&rc);
+    EXPECT_EQ(rc, 12047);
+    EXPECT_EQ(db.GetTransactionHandler()->GetWriteDepth(), 0);
+    ASSERT_EQ(peer.Ask("release"), "0");
+    rc = 0;
+    db.GetTransactionHandler()->BeginWrite(&rc);
+    EXPECT_EQ(rc, 0);
+    db.GetTransactionHandler()->EndWrite(&rc);
+}
+
+TEST_F(ZorlSharingTest, NoReaderEntersWhileAWriterHoldsTheGate) {
+    TZorlLockFile::SetWaitLimitMs(300);
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_EQ(peer.Ask("gate"), "0");
+    EXPECT_EQ(db.BeginRead(), 12045);
+    ASSERT_EQ(peer.Ask("ungate"), "0");
+    EXPECT_EQ(db.BeginRead(), 0);
+    EXPECT_EQ(db.EndRead(), 0);
+}
+
+TEST_F(ZorlSharingTest, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheDatabase) {
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    int rc = db.Open(TDBMDataBase::kReadWriteExclusive);
+    EXPECT_GT(rc, 11000);
+    EXPECT_EQ(db.IsOpen(), 0);
+    ASSERT_EQ(peer.Ask("close"), "0");
+
+    ASSERT_EQ(peer.Ask(OpenCommand(TDBMDataBase::kReadWriteExclusive)), "0");
+    EXPECT_GT(db.Open(4), 11000);
+    EXPECT_EQ(db.IsOpen(), 0);
+    ASSERT_EQ(peer.Ask("close"), "0");
+    EXPECT_EQ(db.Open(TDBMDataBase::kReadWriteExclusive), 0);
+}
+
+TEST_F(ZorlSharingTest, DamagedLockFileIsRefused) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> content;
+    };
+    const Case cases[] = {
+        {"short", {0x20, 0x03, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"wrong format", {0x21, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        Peer peer;
+        ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+        WriteAll(fBase + ".loc", c.content); // the peer keeps the file open
+        TZorlDataBase db;
+        db.SetPath(fBase);
+        EXPECT_EQ(db.Open(4), 12043) << c.name;
+        EXPECT_EQ(db.IsOpen(), 0);
+        ASSERT_EQ(peer.Ask("close"), "0");
+    }
+}
+
+} // namespace
