@@ -191,6 +191,9 @@ int main(int argc, char **argv) {
           "BM_SqliteLookup/1/min_time:1.000");
     ratio("random lookups (default cache)", "BM_EngineLookup/min_time:1.000",
           "BM_SqliteLookup/0/min_time:1.000");
+    ratio("records added", "BM_EngineRecordsAdd/min_time:1.000", "BM_SqliteRecordsAdd/min_time:1.000");
+    ratio("records read by key", "BM_EngineRecordsRead/min_time:1.000",
+          "BM_SqliteRecordsRead/min_time:1.000");
     std::filesystem::remove_all(ScratchDir());
     benchmark::Shutdown();
     return 0;

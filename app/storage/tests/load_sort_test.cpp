@@ -143,18 +143,19 @@ TEST_F(LoadSortTest, LoadBuildsACompactTree) {
         ASSERT_EQ(KfLoadKey(no, nullptr, 0, 2, &single), 0);
         EXPECT_EQ(CheckIndexInvariants(no), c.count);
         KfFileControl *f = KfFileByNumber(no);
-        if (c.count == 1)
+        if (c.count == 1) {
             EXPECT_EQ(single, 1);
+        }
         if (c.count == 170) {
             KfNodeBuffer *root = qzgetnod(0, f->hdr.root, f);
             EXPECT_FALSE(root->leaf);
             EXPECT_EQ(root->Count(), 2);
         }
         // The tree answers searches like one built key by key.
-        std::vector<uint8_t> buf(size_t(c.keyLength));
         std::memcpy(key.data(), "00000100", 8);
-        if (!c.dups)
+        if (!c.dups) {
             EXPECT_EQ(KfGetEqualKey(no, key.data()), c.count > 100 ? 101u : 0u);
+        }
         no += 2;
     }
 }
