@@ -42,9 +42,12 @@ bool StartServer() {
     std::string listen = "tcp:127.0.0.1:" + std::to_string(g_port);
     g_server = fork();
     if (g_server == 0) {
+        setpgid(0, 0); // its own group: the per-session children are stopped with it
         execlp("yaz-ztest", "yaz-ztest", "-l", "/dev/null", listen.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    if (g_server > 0)
+        setpgid(g_server, g_server);
     for (int i = 0; i < 250; ++i) {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in sa{};
@@ -62,7 +65,7 @@ bool StartServer() {
 
 void StopServer() {
     if (g_server > 0) {
-        kill(g_server, SIGTERM);
+        kill(-g_server, SIGTERM);
         waitpid(g_server, nullptr, 0);
     }
 }

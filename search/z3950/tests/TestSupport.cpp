@@ -103,11 +103,13 @@ bool ZtestServer::Start() {
     std::string listen = "tcp:127.0.0.1:" + std::to_string(port);
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0); // its own group: the per-session children are stopped with it
         execlp("yaz-ztest", "yaz-ztest", "-l", log.c_str(), listen.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     if (pid < 0)
         return false;
+    setpgid(pid, pid); // also here, so a stop right after the fork reaches the group
     m_pid = pid;
     if (!WaitForPort(port, 5000)) {
         Stop();
@@ -118,12 +120,12 @@ bool ZtestServer::Start() {
 
 void ZtestServer::Stop() {
     if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
+        kill(-m_pid, SIGTERM);
         int status = 0;
         for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
             usleep(20000);
         if (waitpid(m_pid, &status, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
+            kill(-m_pid, SIGKILL);
             waitpid(m_pid, &status, 0);
         }
         m_pid = -1;
