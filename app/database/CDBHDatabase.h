@@ -199,6 +199,10 @@ public:
     void OnDatabaseChanged(TDBMDataBase *db) override;
 
 protected:
+    // Whether a new reference is appended to the list (rather than found in database
+    // order): a list that holds its entries explicitly.
+    virtual bool ListTakesNewRecords() const;
+
     int fInList = 0;
     TDBMRecNum fCachedRec;
     TDBMReference fCachedRef;
@@ -239,6 +243,10 @@ public:
     // Where imported references are also recorded as duplicate-check hits.
     void SetDupCheckResults(CDBHResultSet *results) { fDupResults = results; }
     CEnhancedRefList *GetTargetList() const { return fTargetList; }
+
+protected:
+    // The import list collects every reference of the batch.
+    bool ListTakesNewRecords() const override;
 
 private:
     int fKeep = 0;
