@@ -16,14 +16,23 @@ std::unique_ptr<UiContext> &Slot() {
 constexpr int kPumpLimit = 100000; // guards against a handler that re-posts forever
 } // namespace
 
+std::mutex &SlotLock() {
+    static std::mutex m;
+    return m;
+}
+
 UiContext &UiContext::Get() {
+    // A worker may post before the user-interface thread first touched the context.
+    std::lock_guard lock(SlotLock());
     if (!Slot())
         Slot() = std::make_unique<UiContext>();
     return *Slot();
 }
 
 void UiContext::Reset() {
-    Slot() = std::make_unique<UiContext>();
+    auto fresh = std::make_unique<UiContext>();
+    std::lock_guard lock(SlotLock());
+    Slot().swap(fresh);
 }
 
 UiContext::UiContext()

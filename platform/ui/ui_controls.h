@@ -82,6 +82,8 @@ public:
 protected:
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnSetFocus(CWnd *) override { NotifyParent(EN_SETFOCUS); }
+    void OnKillFocus(CWnd *) override { NotifyParent(EN_KILLFOCUS); }
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Inserts typed or pasted text at the selection within the limit; notifies.
     bool InsertUserText(std::string text);

@@ -106,6 +106,11 @@ BOOL CDialog::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
         return FALSE;
     for (const UiDlgControl &c : tpl->controls) {
         DWORD st = WS_CHILD | WS_VISIBLE | c.style;
+        // As in a resource script, controls a person works with are tab stops.
+        if (c.kind != UiControlKind::Static && c.kind != UiControlKind::GroupBox &&
+            c.kind != UiControlKind::Progress && c.kind != UiControlKind::Custom &&
+            !(c.kind == UiControlKind::RadioButton && !(c.style & WS_GROUP)))
+            st |= WS_TABSTOP;
         std::string cls;
         std::unique_ptr<CWnd> ctl = UiCreateControlFor(c, st, cls);
         CRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy);
@@ -137,9 +142,14 @@ std::intptr_t CDialog::DoModal() {
         owner->EnableWindow(FALSE);
     m_result = IDCANCEL;
     m_modalRunning = true;
-    if (SendMessage(WM_INITDIALOG) != 0)
-        if (CWnd *first = !GetChildren().empty() ? GetChildren().front() : nullptr)
-            first->SetFocus();
+    // OnInitDialog returning TRUE gives the focus to the first tab stop.
+    if (SendMessage(WM_INITDIALOG) != 0) {
+        for (CWnd *c : GetChildren())
+            if ((c->GetStyle() & WS_TABSTOP) && c->IsWindowEnabled()) {
+                c->SetFocus();
+                break;
+            }
+    }
     ShowWindow(SW_SHOW);
     if (m_modalRunning)
         UiContext::Get().Backend().RunModalLoop(*this);
@@ -210,11 +220,22 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) {
 }
 
 BOOL CDialog::PreTranslateMessage(const UiMsg &msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && UiContext::Get().Modifiers() == UI_MOD_SHIFT) {
+        CWnd *target = FromHandle(msg.hwnd);
+        if (target && IsChild(target)) {
+            NextDlgCtrl(true);
+            return TRUE;
+        }
+    }
     if (msg.message != WM_KEYDOWN || UiContext::Get().Modifiers() != 0)
         return FALSE;
     CWnd *target = FromHandle(msg.hwnd);
     if (!target || (target != this && !IsChild(target)))
         return FALSE;
+    if (msg.wParam == VK_TAB) {
+        NextDlgCtrl(false);
+        return TRUE;
+    }
     if (msg.wParam == VK_ESCAPE) {
         SendMessage(WM_COMMAND, IDCANCEL, 0);
         return TRUE;
@@ -285,6 +306,23 @@ UINT CDialog::GetCheckedRadioButton(UINT first, UINT last) const {
             if (auto *b = DynamicDowncast<CButton>(c); b && b->GetCheck() == BST_CHECKED)
                 return c->GetDlgCtrlID();
     return 0;
+}
+
+void CDialog::NextDlgCtrl(bool backwards) {
+    // The controls that take the focus by Tab, in child order (the template's order).
+    std::vector<CWnd *> stops;
+    for (CWnd *c : GetChildren())
+        if ((c->GetStyle() & WS_TABSTOP) && c->IsWindowVisible() && c->IsWindowEnabled())
+            stops.push_back(c);
+    if (stops.empty())
+        return;
+    CWnd *focus = GetFocus();
+    while (focus && focus->GetParent() != this)
+        focus = focus->GetParent();
+    auto it = std::find(stops.begin(), stops.end(), focus);
+    size_t n = stops.size(),
+           i = it == stops.end() ? (backwards ? 0 : n - 1) : static_cast<size_t>(it - stops.begin());
+    GotoDlgCtrl(stops[backwards ? (i + n - 1) % n : (i + 1) % n]);
 }
 
 void CDialog::GotoDlgCtrl(CWnd *ctrl) {

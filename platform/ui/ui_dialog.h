@@ -46,6 +46,8 @@ public:
     // The checked radio button between first and last, or 0.
     UINT GetCheckedRadioButton(UINT first, UINT last) const;
     void GotoDlgCtrl(CWnd *ctrl);
+    // Moves the focus to the next (previous) control with WS_TABSTOP, as Tab does.
+    void NextDlgCtrl(bool backwards = false);
     void MapDialogRect(CRect *rect) const;
     // The push button with the default style, else the OK button, or null.
     CWnd *GetDefaultButton() const;

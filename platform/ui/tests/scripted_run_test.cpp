@@ -264,6 +264,31 @@ TEST_F(ScriptedRunTest, DialogRejectsTextThatIsNotANumberAndTooLongNames) {
     EXPECT_EQ(dlg.name, "Bartholomew");
 }
 
+TEST_F(ScriptedRunTest, TabMovesTheFocusThroughTheTabStopsInTemplateOrder) {
+    RegisterAgeDialog();
+    AgeDialog dlg;
+    prompts->ExpectDialog(kAgeDlg, [&](CDialog &d) {
+        std::vector<std::pair<UINT, int>> edits;
+        d.MapNotify(kAge, EN_KILLFOCUS, [&] { edits.push_back({kAge, EN_KILLFOCUS}); });
+        d.MapNotify(kName, EN_SETFOCUS, [&] { edits.push_back({kName, EN_SETFOCUS}); });
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kAge)); // the first tab stop
+        UiInput::PressKey(VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kName));
+        UiInput::PressKey(VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDOK));
+        UiInput::PressKey(VK_TAB, UI_MOD_SHIFT);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kName));
+        d.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+        UiInput::PressKey(VK_TAB);
+        UiInput::PressKey(VK_TAB); // past OK, the disabled Cancel is skipped
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kAge));
+        EXPECT_EQ(edits, (std::vector<std::pair<UINT, int>>{
+                             {kAge, EN_KILLFOCUS}, {kName, EN_SETFOCUS}, {kName, EN_SETFOCUS}}));
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 TEST_F(ScriptedRunTest, EscapeAndEnterReachTheDialogButtons) {
     RegisterAgeDialog();
     AgeDialog dlg;
