@@ -10,3 +10,9 @@
 #include "CapModel.h"
 
 int ReadOldFilter(CCapService &service, TCompressedFile &file, int &bitPosition);
+
+// Destination field and parse method of an old item kind (0 to 43; others 0).
+int KindToDestination(int kind);
+int KindToParseMethod(int kind);
+// Creation (created) or last-write time of a file in seconds, 0 when unknown.
+int64_t GetFileTime(const std::string &path, bool created);
