@@ -78,17 +78,31 @@ CDocument *CFrameWnd::GetActiveDocument() {
     return v ? v->GetDocument() : nullptr;
 }
 
+namespace {
+// The views below a window, depth first (views in splitter panes included).
+void CollectViews(CWnd *w, std::vector<HWND> &out) {
+    for (CWnd *c : w->GetChildren()) {
+        if (DynamicDowncast<CView>(c))
+            out.push_back(c->GetSafeHwnd());
+        CollectViews(c, out);
+    }
+}
+} // namespace
+
 void CFrameWnd::InitialUpdateFrame(CDocument *doc, BOOL makeVisible) {
-    if (!GetActiveView())
-        for (CWnd *c : GetChildren())
-            if (auto *v = DynamicDowncast<CView>(c)) {
-                SetActiveView(v, FALSE);
-                break;
-            }
-    // Every view of this frame gets its initial update.
-    std::vector<CWnd *> children = GetChildren();
-    for (CWnd *c : children)
-        if (auto *v = DynamicDowncast<CView>(c))
+    std::vector<HWND> views;
+    CollectViews(this, views);
+    if (!GetActiveView()) {
+        // The first pane's view, else the first view found.
+        CView *first = DynamicDowncast<CView>(FindDescendant(AFX_IDW_PANE_FIRST));
+        if (!first && !views.empty())
+            first = DynamicDowncast<CView>(FromHandle(views.front()));
+        if (first)
+            SetActiveView(first, FALSE);
+    }
+    // Every view of this frame gets its initial update (handles: a view may close others).
+    for (HWND h : views)
+        if (auto *v = DynamicDowncast<CView>(FromHandle(h)))
             v->OnInitialUpdate();
     if (makeVisible)
         ActivateFrame();

@@ -127,6 +127,9 @@ TEST_F(FramePartsTest, ToolBarFollowsUpdateStatesAndClicksRunCommands) {
 
 class PaneView : public CView {
     VL_DECLARE_DYNCREATE(PaneView)
+public:
+    void OnInitialUpdate() override { ++updates; }
+    int updates = 0;
 };
 VL_IMPLEMENT_DYNCREATE(PaneView, CView)
 
@@ -146,6 +149,8 @@ TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
     EXPECT_EQ(cur, 120);
     split.GetRowInfo(2, cur, min);
     EXPECT_EQ(cur, 300 - 120);
+    frame->InitialUpdateFrame(nullptr, TRUE); // the panes' views get their initial update
+    EXPECT_EQ(static_cast<PaneView *>(split.GetPane(2, 0))->updates, 1);
     split.SetActivePane(2, 0);
     int row = -1;
     EXPECT_EQ(split.GetActivePane(&row), split.GetPane(2, 0));
