@@ -48,9 +48,10 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
         return c.lastError ? c.lastError : KF_BAD_NODE;
     KfPin pin(n);
     const uint8_t *prev = n->Count() ? KfKeyAt(n, n->Count(), k) : nullptr;
+    uint32_t size = KfEntrySize(g, n->leaf, prev, key); // before the insert moves the keys
     n->keys.insert(n->keys.end(), key, key + k);
     n->ptrs.push_back(ptr);
-    n->used += KfEntrySize(g, n->leaf, prev, KfKeyAt(n, n->Count(), k));
+    n->used += size;
     if (!Overfull(idx, n)) {
         n->dirty = true;
         return 0;
