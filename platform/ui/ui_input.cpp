@@ -73,4 +73,18 @@ void Click(CWnd *target, CPoint pt, UINT mods) {
     ctx.SetModifiers(old);
 }
 
+void PostClick(CWnd *target, CPoint pt) {
+    if (!target)
+        return;
+    target->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(pt));
+    target->PostMessage(WM_LBUTTONUP, 0, MakePointParam(pt));
+}
+
+void PostKey(CWnd *target, UINT vk) {
+    if (!target)
+        return;
+    target->PostMessage(WM_KEYDOWN, vk, 0);
+    target->PostMessage(WM_KEYUP, vk, 0);
+}
+
 } // namespace UiInput

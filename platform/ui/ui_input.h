@@ -19,4 +19,8 @@ void PressKey(UINT vk, UINT mods = 0, CWnd *target = nullptr);
 void TypeText(const std::string &text, CWnd *target = nullptr);
 // A left click at a point of target's client area (down, then up).
 void Click(CWnd *target, CPoint pt, UINT mods = 0);
+// The same input queued instead of delivered, for code that drains the queue itself
+// (a long operation polling for its Stop button).
+void PostClick(CWnd *target, CPoint pt = {});
+void PostKey(CWnd *target, UINT vk);
 } // namespace UiInput

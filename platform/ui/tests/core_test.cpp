@@ -1,9 +1,11 @@
 // The layer's foundations: run-time classes, strings, windows and messages, the
 // backend seam, the command line, clipboard and drag and drop, and printing.
 #include "ui_app.h"
+#include "ui_controls.h"
 #include "ui_dataobject.h"
 #include "ui_dialog.h"
 #include "ui_doctemplate.h"
+#include "ui_input.h"
 #include "ui_print.h"
 #include "ui_test_support.h"
 
@@ -136,6 +138,28 @@ TEST_F(WindowTest, PostFromAWorkerThreadIsDeliveredOnThePump) {
     UiContext::Get().PumpMessages();
     ASSERT_EQ(got.size(), 50u);
     EXPECT_EQ(got.back(), 49u);
+}
+
+TEST_F(WindowTest, QueuedClicksReachAButtonWhenTheQueueIsDrained) {
+    CWnd dlg;
+    dlg.CreateEx(0, "D", {}, WS_POPUP | WS_VISIBLE, CRect{}, nullptr, 0);
+    CButton stop;
+    stop.Create("S&top", WS_CHILD | WS_VISIBLE, CRect{0, 0, 50, 14}, &dlg, 5);
+    int clicks = 0;
+    dlg.MapNotify(5, BN_CLICKED, [&] { ++clicks; });
+    UiInput::PostClick(&stop);
+    EXPECT_EQ(clicks, 0);
+    // A long operation drains the queue: peek, take, deliver.
+    UiMsg msg;
+    int delivered = 0;
+    while (UiContext::Get().PeekMessage(msg, false)) {
+        UiContext::Get().PeekMessage(msg, true);
+        if (CWnd *w = CWnd::FromHandle(msg.hwnd))
+            w->SendMessage(msg.message, msg.wParam, msg.lParam);
+        ++delivered;
+    }
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A backend that records what its peers were told: the seam a screen backend uses.
