@@ -7,6 +7,7 @@
 #include "ui_doctemplate.h"
 #include "ui_input.h"
 #include "ui_print.h"
+#include "ui_system.h"
 #include "ui_test_support.h"
 
 #include <thread>
@@ -317,6 +318,17 @@ TEST_F(WindowTest, DragAndDropFollowsThePlannedPathToTheRegisteredTarget) {
 
     dt.Revoke();
     EXPECT_EQ(UiDragDrop::Instance().TargetOf(target.GetSafeHwnd()), nullptr);
+}
+
+TEST(UiSystemTest, FixedColoursMetricsAndFonts) {
+    EXPECT_EQ(UiGetSysColor(COLOR_WINDOW), 0xFFFFFFu);
+    EXPECT_EQ(UiGetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(UiGetDoubleClickTime(), 500u);
+    int symbols = 0;
+    for (const UiFontInfo &f : UiInstalledFonts())
+        symbols += f.charSet == 2;
+    EXPECT_EQ(symbols, 2);
+    EXPECT_EQ(UiInstalledFonts().front().face, "Arial");
 }
 
 // --- Printing ---

@@ -1,0 +1,46 @@
+// What the layer tells windows about the system: colours, screen metrics and the
+// installed fonts. The headless values are fixed, so layouts and tests are the same
+// everywhere; a screen backend replaces them with the real ones at start-up.
+//
+// Thread: user-interface thread.
+#pragma once
+
+#include "ui_types.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr int COLOR_SCROLLBAR = 0;
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_INACTIVEBORDER = 11;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_GRAYTEXT = 17;
+inline constexpr int COLOR_BTNTEXT = 18;
+
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXDOUBLECLK = 36;
+inline constexpr int SM_CYDOUBLECLK = 37;
+
+struct UiFontInfo {
+    std::string face;
+    BYTE charSet = 0; // 0 ANSI, 2 symbol
+    BYTE pitchAndFamily = 0;
+    bool scalable = true; // outline fonts, usable at any size
+};
+
+COLORREF UiGetSysColor(int index);
+void UiSetSysColor(int index, COLORREF color);
+int UiGetSystemMetrics(int index);
+void UiSetSystemMetrics(int index, int value);
+// Milliseconds within which a second click makes a double click.
+UINT UiGetDoubleClickTime();
+// The installed fonts, in a fixed order.
+const std::vector<UiFontInfo> &UiInstalledFonts();
+void UiSetInstalledFonts(std::vector<UiFontInfo> fonts);
