@@ -438,9 +438,14 @@ int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFie
         key->GetSynonymsOfNumber(TDBMRecNum(entry), mine);
         key->GetSynonymsOfNumber(known, theirs);
         key->DeleteTermNumber(TDBMRecNum(entry));
-        for (int i = 1; i <= 4; ++i)
-            if (mine.GetSlot(i) && !theirs.GetSlot(i))
+        for (int i = 1; i <= 4; ++i) {
+            if (!mine.GetSlot(i))
+                continue;
+            if (theirs.GetSlot(i) && !theirs.GetSlot(i)->GetText().empty())
+                LogMessage(kCapLogSynonymDefined, mine.GetSlot(i)->GetText());
+            else
                 theirs.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(mine.GetSlot(i)->GetText());
+        }
         key->SetSynonymsOfNumber(known, theirs);
         value->SetTermNumber(known.Get());
         return 0;
