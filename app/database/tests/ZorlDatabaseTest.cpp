@@ -360,3 +360,33 @@ TEST_F(ZorlDatabaseTest, TemporaryDatabaseBracketsAlwaysReachTheHandler) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZorlFixtureTest, StoredSampleDatabaseOpensAndTakesChanges) {
+    SetSharingMode(1);
+    ZorlScratch scratch;
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(std::string(VL_TESTDATA) + "/database/Sample" + ext,
+                                   scratch.Path(std::string("Sample") + ext));
+    std::string base = scratch.Path("Sample");
+    {
+        TZorlDataBase db;
+        db.SetPath(base);
+        ASSERT_EQ(db.Open(4), 0);
+        std::string text;
+        EXPECT_EQ(db.GetDatabaseAuthor(text), "Fixture Author");
+        EXPECT_EQ(db.GetDatabaseSubject(text), "Fixture database");
+        EXPECT_EQ(db.Header().version, 800);
+        ASSERT_NE(db.GetDatabaseDef()->GetRefType(35), nullptr);
+        EXPECT_EQ(db.GetDatabaseDef()->GetRefType(35)->GetLabel(), "Internet Communication");
+        ASSERT_EQ(db.SetDatabaseSubject("changed"), 0);
+    }
+    TZorlDataBase db;
+    db.SetPath(base);
+    ASSERT_EQ(db.Open(4), 0);
+    std::string text;
+    EXPECT_EQ(db.GetDatabaseSubject(text), "changed");
+}
+
+} // namespace

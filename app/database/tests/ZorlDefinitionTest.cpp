@@ -214,3 +214,17 @@ TEST(ZorlDefinitionTest, SharedTablesLiveWhileAnyDefinitionDoes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZorlDefinitionTest, BuiltInImageMatchesTheStoredFixture) {
+    std::string fixture = std::string(VL_TESTDATA) + "/database/builtin-definition.bin";
+    EXPECT_EQ(ReadAll(fixture), ZorlBuiltInDefinitionImage());
+    ZorlScratch scratch;
+    TZorlDBMDbDef def(nullptr, nullptr);
+    ASSERT_EQ(def.ImportFromFile(fixture), 0);
+    ASSERT_EQ(def.ExportToFile(scratch.Path("again.bin")), 0);
+    EXPECT_EQ(ReadAll(scratch.Path("again.bin")), ReadAll(fixture));
+}
+
+} // namespace
