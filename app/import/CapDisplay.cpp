@@ -31,7 +31,7 @@ std::string CCapLogFile::GetPath() {
 
 void CCapLogFile::Begin() {
     if (!fFile) {
-        fFile = std::fopen(GetPath().c_str(), "wb");
+        fFile = CreateTempFile(GetPath());
         if (!fFile)
             return;
     }

@@ -1,6 +1,9 @@
 // Folder helpers of the import files, over the program-wide folder record.
 #include "CapFolders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "TDBMSimpKey.h"
 #include "VlFolders.h"
 
@@ -46,4 +49,14 @@ void PrependProgramFolder(std::string &name) {
 }
 void PrependProgramDataFolder(std::string &name) {
     name = GetProgramDataFolder() + name;
+}
+
+std::FILE *CreateTempFile(const std::string &path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *f = ::fdopen(fd, "wb");
+    if (!f)
+        ::close(fd);
+    return f;
 }

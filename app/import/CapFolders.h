@@ -6,6 +6,7 @@
 // start-up, else from the system's own folders; results end with "/".
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 std::string GetTempFolder();
@@ -15,3 +16,8 @@ std::string GetImportFolder();
 void PrependTempFolder(std::string &name);
 void PrependProgramFolder(std::string &name);
 void PrependProgramDataFolder(std::string &name);
+
+// Creates (or empties) a file of the temporary folder for writing. A symbolic
+// link in its place is refused, so that a shared temporary folder cannot
+// redirect the write to another file. Null on failure.
+std::FILE *CreateTempFile(const std::string &path);

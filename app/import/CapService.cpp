@@ -209,7 +209,7 @@ int CCapService::Save(const std::string &path, bool asNew) {
     PrependTempFolder(rawPath);
     int rc;
     {
-        std::FILE *raw = std::fopen(rawPath.c_str(), "wb");
+        std::FILE *raw = CreateTempFile(rawPath);
         if (!raw) {
             fModified = 1;
             return kCapTempCreateError;

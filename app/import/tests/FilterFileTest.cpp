@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CapDisplay.h"
 #include "CapParseOptions.h"
 #include "CapShippedFilters.h"
 #include "CapStatus.h"
@@ -266,6 +267,27 @@ TEST(FilterModel, TagInfoOverridesFollowTheDefinition) {
     EXPECT_TRUE(s.fTagFormat.IsEmpty());
     EXPECT_TRUE(s.fRefFormat.fSeparator.IsEmpty());
     EXPECT_EQ(s.fRefFormat.fSeparatorBegins, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilterFile, TemporaryFilesNeverFollowALink) {
+    // A link planted in the temporary folder under the raw stream's name.
+    importtest::WriteFile(Path("victim.txt"), "keep me");
+    std::filesystem::create_symlink(Path("victim.txt"), Path("tmp/capdef.$$$"));
+    CCapService s;
+    s.fServiceName = "Linked";
+    s.SetModified();
+    EXPECT_EQ(s.Save(Path("linked.cap"), false), kCapTempCreateError);
+    EXPECT_EQ(importtest::ReadFile(Path("victim.txt")), "keep me");
+
+    std::filesystem::create_symlink(Path("victim.txt"), Path("tmp/import.log"));
+    CCapLogFile log;
+    log.Begin();
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(importtest::ReadFile(Path("victim.txt")), "keep me");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // build runs them too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "CapParse.h"
@@ -81,7 +82,7 @@ TEST_F(Fuzz, FilterReaderRefusesDamagedStreams) {
     ASSERT_EQ(WriteShippedFilters(Path("")), 0);
     std::string raws[] = {RawStream(Path(kVuzFilterFile)), RawStream(Path(kMedlineFilterFile))};
     std::mt19937 rng(1234);
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < Rounds(600); ++i) {
         std::string raw = Mutate(raws[i % 2], rng);
         WriteFile(Path("tmp/raw"), raw);
         ASSERT_EQ(CompressFilterFile(Path("tmp/raw"), Path("f.cap")), 0);
@@ -97,7 +98,7 @@ TEST_F(Fuzz, FilterReaderRefusesDamagedCompressedFiles) {
     ASSERT_EQ(WriteShippedFilters(Path("")), 0);
     std::string file = ReadFile(Path(kVuzFilterFile));
     std::mt19937 rng(99);
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < Rounds(600); ++i) {
         WriteFile(Path("c.cap"), Mutate(file, rng));
         CCapService s;
         int rc = s.Load(Path("c.cap"));
@@ -163,7 +164,7 @@ TEST_F(Fuzz, ParseEngineSurvivesRandomInput) {
     BuildVuzFilter(vuz);
     BuildMedlineFilter(medline);
     std::mt19937 rng(4321);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < Rounds(400); ++i) {
         WriteFile(Path("in.txt"), RandomTaggedText(rng));
         MemDatabase db;
         db.fKeepRefs = false;
@@ -183,7 +184,7 @@ TEST_F(Fuzz, ParseEngineWithDamagedFilters) {
     std::string raw = RawStream(Path(kVuzFilterFile));
     std::mt19937 rng(777);
     int loaded = 0;
-    for (int i = 0; i < 800 && loaded < 150; ++i) {
+    for (int i = 0; i < Rounds(800) && loaded < Rounds(150); ++i) {
         WriteFile(Path("tmp/raw"), Mutate(raw, rng));
         ASSERT_EQ(CompressFilterFile(Path("tmp/raw"), Path("f.cap")), 0);
         CCapService filter;
