@@ -390,3 +390,40 @@ TEST(ZorlFixtureTest, StoredSampleDatabaseOpensAndTakesChanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZorlChangeLogTest, ProcessStampsDifferEvenWhenMadeInTheSameSecond) {
+    TZorlDataBase a, b;
+    uint64_t sa = a.GetZorlChangeLog()->GetProcessStamp();
+    uint64_t sb = b.GetZorlChangeLog()->GetProcessStamp();
+    EXPECT_NE(sa, 0u);
+    EXPECT_NE(sa, sb);
+    EXPECT_LE(sa, 0xFFFFFFFFu); // the shared list stores 32 bits of it
+}
+
+TEST(ZorlChangeLogTest, PublishedChangesAreNumberedAndOldOnesDropped) {
+    TZorlDataBase db;
+    TZorlDBMChangeLogMgr *log = db.GetZorlChangeLog();
+    TZorlChangeLogEntry old;
+    old.sequence = 1;
+    old.time = 1000; // long ago
+    db.Header().changes.AddTail(old);
+    log->AddRecordChange(11, 1, 0);
+    log->AddRecordChange(12, 3, 0);
+    log->MarkIndexChanged(2);
+    log->PublishChanges();
+    const CZorlExternModList &list = db.Header().changes;
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.Head().recNum, 11u);
+    EXPECT_EQ(list.Tail().action, 3);
+    EXPECT_EQ(list.Tail().sequence, list.Head().sequence + 1);
+    EXPECT_EQ(list.Tail().writerStamp, log->GetProcessStamp());
+    EXPECT_NE(db.Header().stamps[2], 0);
+    EXPECT_EQ(db.Header().stamps[3], 0);
+    // Published once only.
+    log->PublishChanges();
+    EXPECT_EQ(list.GetCount(), 2u);
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
 #include "TZorlTransaction.h"
+#include "ZorlRecords.h"
 #include "ZorlTestSupport.h"
 
 namespace {
@@ -158,6 +159,41 @@ TEST_F(ZorlSharingTest, AWriteInOneProcessReachesTheOtherWithinOnePoll) {
     db.GetTransactionHandler()->EndWrite(&rc);
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(peer.Ask("subject"), "from here");
+}
+
+TEST_F(ZorlSharingTest, RecordsAddedByOneProcessAreReadByTheOther) {
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    std::vector<uint32_t> added;
+    for (int i = 0; i < 30; ++i)
+        added.push_back(uint32_t(std::stoul(peer.Ask("add reference number " + std::to_string(i)))));
+
+    db.GetZorlChangeLog()->Poll();
+    int seq = db.GetFileNumber(TZorlDataBase::kSeqIndex);
+    int data = db.GetFileNumber(TZorlDataBase::kDataFile);
+    ASSERT_EQ(db.BeginRead(), 0);
+    char *buffer = nullptr;
+    int size = -1, length = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
+        ASSERT_EQ(ReadDataRecord(seq, data, added[i], buffer, size, length), 0) << i;
+        EXPECT_EQ(std::string(buffer + 5, size_t(length - 5)), "reference number " + std::to_string(i));
+    }
+    EXPECT_EQ(db.EndRead(), 0);
+
+    // This process adds one too; the peer's next add gets a number after it.
+    int rc = 0;
+    db.GetTransactionHandler()->BeginWrite(&rc);
+    ASSERT_EQ(rc, 0);
+    uint32_t mine = 0;
+    ASSERT_EQ(AddSerialRecord(seq, data, mine, kZorlRecReference), 0);
+    db.GetTransactionHandler()->EndWrite(&rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_GT(mine, added.back());
+    EXPECT_GT(uint32_t(std::stoul(peer.Ask("add after"))), mine);
+    delete[] buffer;
 }
 
 TEST_F(ZorlSharingTest, AKilledReaderLeavesNoLockBehind) {

@@ -2,6 +2,8 @@
 // command per line from standard input, answering each with one line on standard output.
 //   open <base> <requested mode> <sharing mode>   create <base>
 //   write <subject>   (a write bracket that logs an added record 4242 and sets the subject)
+//   add <text>        (a write bracket that adds a reference record holding the text; answers
+//                     its record number)
 //   subject           (a read bracket; answers the subject)
 //   hold / release    (begin a read bracket and keep it / end it)
 //   gate / ungate     (begin a write bracket and keep it / end it)
@@ -16,6 +18,7 @@
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
 #include "TZorlTransaction.h"
+#include "ZorlRecords.h"
 
 int main(int argc, char **argv) {
     if (argc > 1)
@@ -50,6 +53,28 @@ int main(int argc, char **argv) {
                 h->EndWrite(&rc);
             }
             answer = std::to_string(rc);
+        } else if (cmd == "add") {
+            std::string text;
+            std::getline(in >> std::ws, text);
+            TDBMFileTransactionHandler *h = db->GetTransactionHandler();
+            h->BeginWrite(&rc);
+            uint32_t rec = 0;
+            int seq = db->GetFileNumber(TZorlDataBase::kSeqIndex);
+            int data = db->GetFileNumber(TZorlDataBase::kDataFile);
+            if (rc == 0) {
+                rc = AddSerialRecord(seq, data, rec, kZorlRecReference);
+                std::string image(5, '\0');
+                for (int i = 0; i < 4; ++i)
+                    image[size_t(i)] = char(rec >> (8 * i));
+                image[4] = char(kZorlRecReference);
+                image += text;
+                if (rc == 0)
+                    rc = WriteDataRecord(seq, data, image.data(), rec, int(image.size()));
+                if (rc == 0)
+                    db->GetChangeLogMgr()->AddRecordChange(rec, 1, 0);
+                h->EndWrite(&rc);
+            }
+            answer = rc ? "error " + std::to_string(rc) : std::to_string(rec);
         } else if (cmd == "subject") {
             rc = db->BeginRead();
             std::string subject;
