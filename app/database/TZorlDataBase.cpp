@@ -381,7 +381,7 @@ int TZorlDataBase::FlushAndReopen() {
 
 // ---- create, open, close ----
 
-int TZorlDataBase::CreateSteps(int requested, bool &madeIndex, bool &madeData) {
+int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
     if (gEngineStartCode)
         return gEngineStartCode;
     if (!gEngine)
@@ -446,7 +446,7 @@ int TZorlDataBase::Create(int requested) {
         return 12041;
     UseEngine();
     bool madeIndex = false, madeData = false;
-    int rc = CreateSteps(requested, madeIndex, madeData);
+    int rc = CreateSteps(madeIndex, madeData);
     if (rc) {
         // A failed create leaves nothing behind that a later open could mistake for a database.
         RemoveCreatedFiles(madeIndex, madeData);

@@ -179,7 +179,7 @@ protected:
     DBMStrHandler fStrHandler;
 
 private:
-    int CreateSteps(int requestedMode, bool &madeIndexFiles, bool &madeDataFiles);
+    int CreateSteps(bool &madeIndexFiles, bool &madeDataFiles);
     void RemoveCreatedFiles(bool indexFiles, bool dataFiles);
     void ApplyHeaderFonts(bool firstRead);
     int BracketedChange(void (*change)(TZorlDataBase &, const void *), const void *arg);

@@ -234,6 +234,15 @@ TEST_F(ZorlDatabaseTest, CreateOverExistingDatabaseKeepsIt) {
     EXPECT_EQ(db.Open(4), 0);
 }
 
+TEST_F(ZorlDatabaseTest, WriteRoomOfTheDatabaseFolder) {
+    TZorlDataBase db;
+    db.SetPath(fScratch.Path("Room"));
+    EXPECT_EQ(db.GetProbeFolder(), fScratch.Dir() + "/");
+    EXPECT_EQ(db.HasWriteRoom(), 1);
+    db.SetPath("/no/such/folder/Room");
+    EXPECT_EQ(db.HasWriteRoom(), 0);
+}
+
 TEST_F(ZorlDatabaseTest, DisplayNameIsTheLastPathPart) {
     struct Case {
         const char *path;
