@@ -22,6 +22,13 @@ using importtest::WriteFile;
 namespace {
 
 bool IsStatus(int rc) {
+
+    // Rounds of each test; VL_FUZZ_SCALE multiplies them for a long run by hand.
+    int Rounds(int n) {
+        const char *scale = std::getenv("VL_FUZZ_SCALE");
+        int k = scale ? std::atoi(scale) : 1;
+        return n * (k > 0 ? k : 1);
+    }
     return rc == 0 || (rc >= 6001 && rc <= 6083);
 }
 
