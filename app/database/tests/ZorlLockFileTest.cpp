@@ -140,6 +140,14 @@ TEST_F(ZorlLockFileTest, AccessFollowsSharingModeAndRequest) {
     }
 }
 
+TEST_F(ZorlLockFileTest, SingleUserReadOnlyTestFollowsTheFile) {
+    SetSharingMode(1);
+    std::string file = fScratch.Path("Some.vlx");
+    EXPECT_EQ(IsReadOnlyLocation(file.c_str()), 1); // a file that cannot be examined counts as read only
+    WriteAll(file, {0});
+    EXPECT_EQ(IsReadOnlyLocation(file.c_str()), 0);
+}
+
 TEST_F(ZorlLockFileTest, AccessFolderWhereNoFileCanBeMadeMeansReadOnly) {
     SetSharingMode(2);
     std::string folder = fScratch.Dir() + "/";

@@ -110,6 +110,19 @@ TEST(ZorlRecordTest, SmallHelpers) {
     EXPECT_EQ(table[5], 255);
 }
 
+TEST(ZorlRecordTest, PlainSortKeysGoThroughTheHeaderTables) {
+    TZorlHeaderBlock h;
+    h.setting1 = 0;
+    for (int c = 0; c < 256; ++c) {
+        h.caseTable[c] = uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+        h.collation[c] = uint8_t(255 - c);
+    }
+    char text[8] = "aB";
+    EXPECT_EQ(MakeSortKey(text, int(sizeof text), h), 2);
+    EXPECT_EQ(uint8_t(text[0]), 255 - 'A');
+    EXPECT_EQ(uint8_t(text[1]), 255 - 'B');
+}
+
 // ---- header record codec ----
 
 TZorlHeaderBlock SampleHeader() {
