@@ -363,17 +363,21 @@ void TZorlDBMDbDef::WriteImage(std::vector<uint8_t> &out, int &code) {
 }
 
 bool TZorlDBMDbDef::NeedsUpgrade() const {
+    // An older definition shows a type name that was later replaced, or carries the
+    // attachments label in no type at all. A user's own label in some types is no sign.
+    int withField34 = 0, attachments = 0;
     for (int t = 1; t <= kTypes; ++t) {
         const TDBMRefDefType *type = GetRefType(t);
         if (!type)
             continue;
         if (RenamedType(type->GetLabel()))
             return true;
-        const TDBMFieldDefType *attachments = type->GetField(34);
-        if (attachments && attachments->GetLabel() != "File Attachments")
-            return true;
+        if (const TDBMFieldDefType *f = type->GetField(34)) {
+            ++withField34;
+            attachments += f->GetLabel() == "File Attachments" ? 1 : 0;
+        }
     }
-    return false;
+    return withField34 > 0 && attachments == 0;
 }
 
 int TZorlDBMDbDef::ApplyUpgradeLabels() {

@@ -145,7 +145,8 @@ TEST(ZorlDefinitionTest, OldNamesAreUpgradedOnceAndUserLabelsKeptAfterwards) {
     ASSERT_EQ(old.LoadBuiltIn(), 0);
     old.GetRefType(13)->SetLabel("Data File");
     old.GetRefType(13)->GetField(4)->SetLabel("Owner");
-    old.GetRefType(2)->GetField(34)->SetLabel("Link to PDF");
+    for (int t = 1; t <= 35; ++t)
+        old.GetRefType(t)->GetField(34)->SetLabel("Link to PDF");
     ASSERT_EQ(old.ExportToFile(scratch.Path("old.def")), 0);
 
     // Reading the old definition upgrades it.
@@ -158,11 +159,13 @@ TEST(ZorlDefinitionTest, OldNamesAreUpgradedOnceAndUserLabelsKeptAfterwards) {
     // Once upgraded, what the user chooses is written and read as it is.
     def.GetRefType(13)->GetField(4)->SetLabel("Principal Investigator");
     def.GetRefType(1)->GetField(13)->SetLabel("Meeting");
+    def.GetRefType(6)->GetField(34)->SetLabel("Scans");
     ASSERT_EQ(def.ExportToFile(scratch.Path("new.def")), 0);
     TZorlDBMDbDef again(nullptr, nullptr);
     ASSERT_EQ(again.ImportFromFile(scratch.Path("new.def")), 0);
     EXPECT_EQ(FieldLabel(again, 13, 4), "Principal Investigator");
     EXPECT_EQ(FieldLabel(again, 1, 13), "Meeting");
+    EXPECT_EQ(FieldLabel(again, 6, 34), "Scans");
     EXPECT_FALSE(again.NeedsUpgrade());
 }
 
