@@ -35,18 +35,18 @@ const char *const kFileLiterals[TZorlDataBase::kFileNames] = {
     "!RefID.IDX",   "!PubYear.IDX", "!Canon.IDX",   "!QuickSort.IDX", "!RefSet.IDX",
     "!RefWord.IDX", "!WordHit.IDX", ".vld"};
 
-struct MemberSpec {
+struct MemberLayout {
     int slot;
     int keyLength;
     int keyType;
 };
 
 // The ten members created with the superfile, in creation order.
-const MemberSpec kMembers[10] = {{TZorlDataBase::kAuthors, 255, 12},   {TZorlDataBase::kKeywords, 255, 12},
-                                 {TZorlDataBase::kJournal, 255, 12},   {TZorlDataBase::kRefID, 255, 12},
-                                 {TZorlDataBase::kPubYear, 255, 12},   {TZorlDataBase::kCanon, 255, 12},
-                                 {TZorlDataBase::kQuickSort, 255, 12}, {TZorlDataBase::kRefSet, 8, 12},
-                                 {TZorlDataBase::kRefWord, 255, 12},   {TZorlDataBase::kWordHit, 12, 4}};
+const MemberLayout kMembers[10] = {{TZorlDataBase::kAuthors, 255, 12},   {TZorlDataBase::kKeywords, 255, 12},
+                                   {TZorlDataBase::kJournal, 255, 12},   {TZorlDataBase::kRefID, 255, 12},
+                                   {TZorlDataBase::kPubYear, 255, 12},   {TZorlDataBase::kCanon, 255, 12},
+                                   {TZorlDataBase::kQuickSort, 255, 12}, {TZorlDataBase::kRefSet, 8, 12},
+                                   {TZorlDataBase::kRefWord, 255, 12},   {TZorlDataBase::kWordHit, 12, 4}};
 
 int WithBase(int rc) {
     return rc != 0 && rc < 11000 ? rc + 11000 : rc;
@@ -324,7 +324,7 @@ int TZorlDataBase::CreateIndexFiles(int mode) {
         KfCreateDataFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), 0, 0, mode | SUPERFILE);
     if (rc)
         return rc;
-    for (const MemberSpec &m : kMembers) {
+    for (const MemberLayout &m : kMembers) {
         rc = KfCreateIndexFile(GetFileNumber(m.slot), fFileNames[size_t(m.slot)].c_str(), m.keyLength,
                                m.keyType, 0, 0, 0, mode);
         if (rc)
