@@ -215,6 +215,23 @@ TEST_F(ZorlSharingTest, AKilledReaderLeavesNoLockBehind) {
     EXPECT_FALSE(FileExists(fBase + ".loc")); // the killed process's file went with the last close
 }
 
+TEST_F(ZorlSharingTest, AKilledWriterLeavesNoGateBehind) {
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    ASSERT_EQ(peer.Ask("gate"), "0"); // inside a write bracket
+    peer.Kill();
+    EXPECT_EQ(db.BeginRead(), 0);
+    EXPECT_EQ(db.EndRead(), 0);
+    int rc = 0;
+    db.GetTransactionHandler()->BeginWrite(&rc);
+    EXPECT_EQ(rc, 0);
+    db.GetTransactionHandler()->EndWrite(&rc);
+    EXPECT_EQ(rc, 0);
+}
+
 TEST_F(ZorlSharingTest, NoWriteWhileALiveReaderIsInside) {
     TZorlLockFile::SetWaitLimitMs(300);
     Peer peer;
