@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kf_expr.h"
 #include "kf_header.h"
 
 struct KfEngineContext;
@@ -53,6 +54,7 @@ struct KfFileControl {
     uint32_t curRecord = 0, savedRecord = 0;            // data file: current and saved record
     std::vector<uint8_t> curSlot, workSlot;             // index: key of the current record, work key
     bool curValid = false, workValid = false;
+    std::map<int, KfExprTree> condExprs; // data file: compiled conditional expressions by key number
 
     bool IsMember() const { return (hdr.role & 0x2) != 0; } // member or directory
     bool IsSuperPart() const { return hdr.role != KF_ROLE_ORDINARY; }
@@ -181,6 +183,7 @@ struct KfEngineContext {
     int faultAfter = 0, faultCode = 0;
 
     KfLoadState load;
+    int exprCompileResult = 0, exprEvalError = 0;
     uint32_t sortMemory = 16000; // bytes of memory an external sort may use
 };
 

@@ -99,6 +99,7 @@ constexpr int KF_BAD_SEGMENT_MODE = 446;
 constexpr int KF_NO_SCHEMA = 596;
 constexpr int KF_EXPRESSION_COMPILE = 597;
 constexpr int KF_NO_EXPRESSION = 598;
+constexpr int KF_EXPRESSION_FAILED = 599; // evaluation failed; the evaluator's code is kept
 constexpr int KF_RESOURCES_ENABLED = 400;
 constexpr int KF_NO_RESOURCES = 401;
 constexpr int KF_RESOURCES_NOT_ALLOWED = 402;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "kf_expr.h"
 #include "kf_internal.h"
 #include "kf_isam.h"
 
@@ -145,7 +146,7 @@ int KfDefineIndexSegments(int keyNumber, const IFIL &set) {
     data->indexList[size_t(keyNumber)] = idxNo;
     idx->isamData = dataNo;
     idx->isamEmpty = d.emptyChar;
-    idx->isamNullMode = d.nullKeyMode;
+    idx->isamNullMode = d.nullKeyMode | KfHasCondExpr(dataNo, keyNumber);
     idx->isamKey = keyNumber;
     idx->isamIndexName = d.indexName;
     idx->segOffset.clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kf_expr.h"
 #include "kf_internal.h"
 #include "kf_isam.h"
 
@@ -222,6 +223,13 @@ int KfBuildKeyFromRecord(int indexNo, const uint8_t *record, uint8_t *key, uint3
             std::memcpy(dst, record + off, size_t(len));
         }
         out += len;
+    }
+    if (idx->isamNullMode & 16) {
+        int r = KfEvalCondExpr(idx->isamData, idx->isamKey, record, recordLength);
+        if (r < 0)
+            return IsamFail(-r, indexNo);
+        if (r == 0)
+            return 0;
     }
     if ((idx->isamNullMode & 1) && out > 0) {
         bool allEmpty = true;

@@ -681,5 +681,7 @@ int KfLoadFileDefinitions(KfFileControl *f) {
         return rc;
     if (rc == 0)
         f->layout = lay;
+    if (int erc = KfLoadCondExprs(f->fileNo))
+        return erc;
     return c.lastError = 0;
 }
