@@ -184,6 +184,15 @@ struct KfEngineContext {
 
     KfLoadState load;
     int exprCompileResult = 0, exprEvalError = 0;
+
+    // Rebuild: error and file of the last rebuild step, where report lines go (a callback,
+    // else appended to rebuildLogPath when set), and who answers its one question (none: the
+    // header's value is kept, so that no program ever waits on a terminal).
+    int rebuildError = 0, rebuildFile = 0;
+    bool forceDataRebuild = false;
+    std::function<void(const std::string &)> reportSink;
+    std::string rebuildLogPath;
+    std::function<int()> askYesNo;
     uint32_t sortMemory = 16000; // bytes of memory an external sort may use
 };
 

@@ -1,0 +1,31 @@
+// Recovery and rebuild steps: a damaged data file is examined and recovered in place (damaged
+// stretches become free space, never dropped; the free-space index, delete chain and resource
+// chain are made again), and indexes are rebuilt from the data through the external sort and
+// the ordered key loading.
+// Contract: acts on the current engine instance, one thread. Report lines go to the context's
+// reportSink (or rebuildLogPath); the one question (a parameter discrepancy) goes to askYesNo,
+// and without one the header's value is kept. Errors are returned and kept in rebuildError
+// with the file number in rebuildFile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kf_engine.h"
+
+int KfExamineDataFile(int fileNo, const char *name, int recordLength, int extensionSize, int mode);
+int KfRecoverDataFile(KfFileControl *data);
+int KfResetIndexFile(int fileNo, const char *name);
+// Rebuilds index `indexNo` (empty, defined by its file set) from the records of its data file.
+// Keys a unique index refuses are rejected: with purge, each rejected record is appended to the
+// duplicate record file at purgePath (position 4, length 4, bytes; little-endian); without, they
+// are listed in the report. rejected receives their count.
+int KfRebuildIndex(int dataNo, const char *dataName, int indexNo, const char *purgePath, bool purge,
+                   long *rejected);
+int KfRebuildHostIndex(int dataNo, const char *dataName, int indexNo, const char *purgePath, bool purge,
+                       long *rejected);
+int KfRebuildIndexMember(int dataNo, const char *dataName, int indexNo, int member, const char *purgePath,
+                         bool purge, long *rejected);
+int KfAskYesNo();
+// Writes one report line (to the sink or the rebuild log).
+void KfReport(const std::string &text);

@@ -1,0 +1,220 @@
+// Data file recovery and index rebuild: a flagged file, garbage inside and after the chunks,
+// and duplicate keys, each rebuilt with every intact record kept and the indexes equal to a
+// clean build.
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "kf_isam.h"
+#include "kf_rebuild.h"
+#include "kf_test_support.h"
+
+namespace {
+
+constexpr int kFixed = 12; // id (8) | group (4); then a text
+
+IFIL Set(const std::string &base) {
+    IFIL set;
+    set.dataFileName = base;
+    set.recordLength = kFixed;
+    set.dataMode = KF_MODE_VARIABLE;
+    KfIndexDesc id;
+    id.keyLength = 8;
+    id.segments = {{0, 8, 0}};
+    id.fileName = base + ".idx";
+    KfIndexDesc group;
+    group.keyLength = 8;
+    group.duplicates = 1;
+    group.segments = {{8, 4, 1}};
+    set.indexes = {id, group};
+    return set;
+}
+
+std::vector<uint8_t> Rec(int i) {
+    std::vector<uint8_t> r(kFixed + 20 + size_t(i % 50), uint8_t('a' + i % 26));
+    char id[16];
+    std::snprintf(id, sizeof id, "%08d", i);
+    std::memcpy(r.data(), id, 8);
+    KfPut32(r.data() + 8, uint32_t(i % 17));
+    return r;
+}
+
+class RebuildTest : public KfTest {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start();
+        KfCurrentContext()->reportSink = [this](const std::string &s) { report += s; };
+        set = Set(Path("r"));
+        ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+        for (int i = 0; i < 2000; ++i) {
+            std::vector<uint8_t> r = Rec(i);
+            ASSERT_EQ(KfAddVarRecord(set.openFileNumber, r.data(), uint32_t(r.size())), 0);
+        }
+        clean = Keys();
+        ASSERT_EQ(KfCloseFileSet(set), 0);
+    }
+
+    // Every key of both indexes with its record position, in index order.
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> Keys() {
+        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> out;
+        for (int i = 1; i <= 2; ++i) {
+            uint8_t buf[8];
+            for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
+                 p = KfGetNextKey(set.openFileNumber + i, buf))
+                out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
+        }
+        return out;
+    }
+
+    // The rebuild of a whole set: data file first, then every index from the data.
+    int Rebuild(const char *purgePath = nullptr, long *rejected = nullptr) {
+        int d = 10;
+        int rc = KfExamineDataFile(d, Path("r.dat").c_str(), kFixed, 0, KF_MODE_VARIABLE);
+        if (rc)
+            return rc;
+        if (KfResetIndexFile(d + 1, Path("r.idx").c_str()) != 0)
+            return -1;
+        KfEngineContext *c = KfCurrentContext();
+        c->rebuild = true;
+        IFIL s = Set(Path("r"));
+        s.dataFileNumber = int16_t(d);
+        s.indexMode = KF_MODE_OPEN_FLAGGED;
+        rc = KfOpenFileSet(s, nullptr, nullptr);
+        if (rc)
+            return rc;
+        long total = 0;
+        for (int i = 1; i <= 2 && rc == 0; ++i) {
+            long r = 0;
+            rc = i == 1 ? KfRebuildHostIndex(d, nullptr, d + 1, purgePath, purgePath != nullptr, &r)
+                        : KfRebuildIndexMember(d, nullptr, d + 1, 1, purgePath, purgePath != nullptr, &r);
+            total += r;
+        }
+        if (rejected)
+            *rejected = total;
+        KfCloseFileSet(s);
+        c->rebuild = false;
+        return rc;
+    }
+
+    void Reopen() {
+        set = Set(Path("r"));
+        ASSERT_EQ(KfOpenFileSet(set, nullptr, nullptr), 0) << KfIsamError();
+    }
+
+    IFIL set;
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> clean;
+    std::string report;
+};
+
+} // namespace
+
+TEST_F(RebuildTest, CleanFileIsLeftAlone) {
+    std::vector<uint8_t> before = ReadBytes("r.dat");
+    ASSERT_EQ(KfExamineDataFile(10, Path("r.dat").c_str(), kFixed, 0, KF_MODE_VARIABLE), 0);
+    EXPECT_NE(report.find("No data file rebuild necessary."), std::string::npos) << report;
+    EXPECT_EQ(ReadBytes("r.dat"), before);
+}
+
+TEST_F(RebuildTest, FlaggedFileIsRebuiltLikeACleanBuild) {
+    std::vector<uint8_t> b = ReadBytes("r.dat");
+    b[56] = 255;
+    WriteBytes("r.dat", b);
+    ASSERT_EQ(Rebuild(), 0) << report;
+    EXPECT_NE(report.find("Data File is corrupt (flag = 255)."), std::string::npos);
+    EXPECT_NE(report.find("Rebuilding data file."), std::string::npos);
+    Reopen();
+    EXPECT_EQ(Keys(), clean);
+    EXPECT_EQ(CheckChunkInvariants(set.openFileNumber), 2000);
+    CheckIndexInvariants(set.openFileNumber + 1);
+    CheckIndexInvariants(set.openFileNumber + 2);
+}
+
+TEST_F(RebuildTest, GarbageBetweenChunksLosesOnlyTheDamagedRecord) {
+    // Find the chunk of record 1000 and overwrite its header with garbage.
+    Reopen();
+    uint8_t fixed[kFixed];
+    std::vector<uint8_t> key(Rec(1000).begin(), Rec(1000).begin() + 8);
+    ASSERT_EQ(KfReadRecordByKey(set.openFileNumber + 1, key.data(), fixed), 0);
+    uint32_t damaged = KfCurrentRecordPosition(set.openFileNumber);
+    ASSERT_EQ(KfCloseFileSet(set), 0);
+    std::vector<uint8_t> b = ReadBytes("r.dat");
+    for (int i = 0; i < 10; ++i)
+        b[damaged + i] = uint8_t(0x11 * (i + 1));
+    b[56] = 255;
+    // And trailing garbage past the last record.
+    for (int i = 0; i < 37; ++i)
+        b.push_back(uint8_t(i * 7));
+    WriteBytes("r.dat", b);
+    ASSERT_EQ(Rebuild(), 0) << report;
+    EXPECT_NE(report.find("Bad record mark/lengths at file address " + std::to_string(damaged)),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Valid mark at "), std::string::npos);
+    EXPECT_NE(report.find("Hit EOF, File is OK."), std::string::npos);
+    Reopen();
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> expected;
+    for (auto &k : clean)
+        if (k.second != damaged)
+            expected.push_back(k);
+    EXPECT_EQ(Keys(), expected);
+    EXPECT_EQ(CheckChunkInvariants(set.openFileNumber), 1999);
+    // Every intact record reads back whole.
+    std::vector<uint8_t> buf(200);
+    for (int i = 0; i < 2000; i += 97) {
+        if (i == 1000)
+            continue;
+        std::vector<uint8_t> r = Rec(i);
+        ASSERT_EQ(KfReadRecordByKey(set.openFileNumber + 1, r.data(), fixed), 0);
+        ASSERT_EQ(KfReadVarRecord(set.openFileNumber, buf.data(), 200), 0);
+        EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + long(r.size())), r);
+    }
+}
+
+TEST_F(RebuildTest, DuplicateKeysAreReportedOrKept) {
+    // A second record with the id of record 5, written past the indexes.
+    ASSERT_EQ(KfOpenFile(10, Path("r.dat").c_str(), 0), 0);
+    std::vector<uint8_t> twin = Rec(5);
+    twin.back() = '!';
+    uint32_t pos = KfAllocRecordSpace(10, uint32_t(twin.size()));
+    ASSERT_NE(pos, 0u);
+    ASSERT_EQ(KfWriteVarRecord(10, pos, twin.data(), uint32_t(twin.size())), 0);
+    ASSERT_EQ(KfCloseFile(10, 0), 0);
+    std::vector<uint8_t> b = ReadBytes("r.dat");
+    b[56] = 255;
+    WriteBytes("r.dat", b);
+
+    long rejected = 0;
+    EXPECT_EQ(Rebuild(nullptr, &rejected), KF_DUPLICATE_KEY);
+    EXPECT_EQ(rejected, 1);
+    EXPECT_NE(report.find("Duplicate key(s) found for"), std::string::npos) << report;
+    EXPECT_NE(report.find("key value rejected for recpos=" + std::to_string(pos)), std::string::npos);
+    EXPECT_NE(report.find("30 30 30 30 30 30 30 35"), std::string::npos);
+
+    // With purging the refused record goes to the duplicate record file, whole.
+    b[56] = 255;
+    WriteBytes("r.dat", b);
+    report.clear();
+    std::string dup = Path("r.dup");
+    ASSERT_EQ(Rebuild(dup.c_str(), &rejected), 0) << report;
+    EXPECT_EQ(rejected, 1);
+    std::vector<uint8_t> saved = ReadBytes("r.dup");
+    ASSERT_EQ(saved.size(), 8 + twin.size());
+    EXPECT_EQ(KfGet32(saved.data()), pos);
+    EXPECT_EQ(KfGet32(saved.data() + 4), twin.size());
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin() + 8, saved.end()), twin);
+    Reopen();
+    EXPECT_EQ(CheckIndexInvariants(set.openFileNumber + 1), 2000);
+    EXPECT_EQ(CheckIndexInvariants(set.openFileNumber + 2), 2001);
+}
+
+TEST_F(RebuildTest, ParameterDiscrepancyKeepsTheHeaderWithoutAnAnswer) {
+    std::vector<uint8_t> b = ReadBytes("r.dat");
+    b[56] = 255;
+    WriteBytes("r.dat", b);
+    // No one to ask: the header's record length stays.
+    ASSERT_EQ(KfExamineDataFile(10, Path("r.dat").c_str(), 20, 0, KF_MODE_VARIABLE), 0);
+    EXPECT_NE(report.find("WARNING: data record length discrepancy."), std::string::npos);
+    EXPECT_EQ(KfGet16(ReadBytes("r.dat").data() + 44), kFixed);
+    EXPECT_EQ(KfExamineDataFile(10, Path("r.dat").c_str(), kFixed, 0, 0), 122);
+}
