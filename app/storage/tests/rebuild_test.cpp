@@ -134,7 +134,8 @@ TEST_F(RebuildTest, GarbageBetweenChunksLosesOnlyTheDamagedRecord) {
     // Find the chunk of record 1000 and overwrite its header with garbage.
     Reopen();
     uint8_t fixed[kFixed];
-    std::vector<uint8_t> key(Rec(1000).begin(), Rec(1000).begin() + 8);
+    std::vector<uint8_t> record = Rec(1000);
+    std::vector<uint8_t> key(record.begin(), record.begin() + 8);
     ASSERT_EQ(KfReadRecordByKey(set.openFileNumber + 1, key.data(), fixed), 0);
     uint32_t damaged = KfCurrentRecordPosition(set.openFileNumber);
     ASSERT_EQ(KfCloseFileSet(set), 0);
