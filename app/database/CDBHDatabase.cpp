@@ -17,6 +17,7 @@
 #include "TDBMSimpKey.h"
 #include "TVuzDate.h"
 #include "VlFolders.h"
+#include "VlSettings.h"
 
 TDBM_IMPLEMENT_CLASS(CDBHDatabaseWrapper, TDBMDataBase)
 TDBM_IMPLEMENT_CLASS(CDBHDatabase, CDBHDatabaseWrapper)
@@ -48,9 +49,13 @@ CDBHIntSetting &RefIDModeSource() {
 
 } // namespace
 
-void SetNativeDatabaseCreator(CDBHNativeCreator creator) { NativeCreator() = std::move(creator); }
+void SetNativeDatabaseCreator(CDBHNativeCreator creator) {
+    NativeCreator() = std::move(creator);
+}
 
-TDBMDataBase *CreateNativeDatabase() { return NativeCreator() ? NativeCreator()() : nullptr; }
+TDBMDataBase *CreateNativeDatabase() {
+    return NativeCreator() ? NativeCreator()() : nullptr;
+}
 
 const std::string &GetTempDatabaseFolder() {
     std::string &folder = TempFolderSetting();
@@ -68,27 +73,64 @@ void SetTempDatabaseFolder(const std::string &folder) {
     TempFolderSetting() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-int GetDefaultAccessRights() { return AccessRightsSource() ? AccessRightsSource()() : 2; }
-int GetRefIDMode() { return RefIDModeSource() ? RefIDModeSource()() : 0; }
-void SetDefaultAccessRightsSource(CDBHIntSetting source) { AccessRightsSource() = std::move(source); }
-void SetRefIDModeSource(CDBHIntSetting source) { RefIDModeSource() = std::move(source); }
+namespace {
+// The program's per-user settings key; sections are sub-keys.
+constexpr const char *kProductKey = "Software\\Orvid Kestrelwood\\Vellicor 12.0\\";
+
+int ReadIntSetting(const char *section, const char *name, int fallback) {
+    auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
+    vl::settings::Value value;
+    if (!store || store->GetValue(std::string(kProductKey) + section, name, value) != vl::settings::kOk ||
+        value.type != vl::settings::ValueType::Number)
+        return fallback;
+    return static_cast<int>(value.number);
+}
+} // namespace
+
+int GetDefaultAccessRights() {
+    return AccessRightsSource() ? AccessRightsSource()()
+                                : ReadIntSetting("General", "Default Access Rights", 2);
+}
+int GetRefIDMode() {
+    return RefIDModeSource() ? RefIDModeSource()() : ReadIntSetting("ReferenceEdit", "Ref ID Mode", 0);
+}
+void SetDefaultAccessRightsSource(CDBHIntSetting source) {
+    AccessRightsSource() = std::move(source);
+}
+void SetRefIDModeSource(CDBHIntSetting source) {
+    RefIDModeSource() = std::move(source);
+}
 
 // ---- CDBHDatabaseWrapper ----
 
-#define FORWARD(fallback, call)                                                                                \
-    do {                                                                                                       \
-        if (!fEngine)                                                                                          \
-            return fallback;                                                                                   \
-        return fEngine->call;                                                                                  \
+#define FORWARD(fallback, call)                                                                              \
+    do {                                                                                                     \
+        if (!fEngine)                                                                                        \
+            return fallback;                                                                                 \
+        return fEngine->call;                                                                                \
     } while (0)
 
-uint32_t CDBHDatabaseWrapper::GetRecordCount() { FORWARD(0u, GetRecordCount()); }
-int32_t CDBHDatabaseWrapper::GetHeaderNumber() { FORWARD(0, GetHeaderNumber()); }
-int CDBHDatabaseWrapper::GetType() const { FORWARD(fType, GetType()); }
-int CDBHDatabaseWrapper::GetCapabilityA() const { FORWARD(0, GetCapabilityA()); }
-int CDBHDatabaseWrapper::GetCapabilityB() const { FORWARD(0, GetCapabilityB()); }
-int CDBHDatabaseWrapper::IsReadOnly() const { FORWARD(1, IsReadOnly()); }
-int CDBHDatabaseWrapper::GetAccessMode() const { FORWARD(kReadOnly, GetAccessMode()); }
+uint32_t CDBHDatabaseWrapper::GetRecordCount() {
+    FORWARD(0u, GetRecordCount());
+}
+int32_t CDBHDatabaseWrapper::GetHeaderNumber() {
+    FORWARD(0, GetHeaderNumber());
+}
+int CDBHDatabaseWrapper::GetType() const {
+    FORWARD(fType, GetType());
+}
+int CDBHDatabaseWrapper::GetCapabilityA() const {
+    FORWARD(0, GetCapabilityA());
+}
+int CDBHDatabaseWrapper::GetCapabilityB() const {
+    FORWARD(0, GetCapabilityB());
+}
+int CDBHDatabaseWrapper::IsReadOnly() const {
+    FORWARD(1, IsReadOnly());
+}
+int CDBHDatabaseWrapper::GetAccessMode() const {
+    FORWARD(kReadOnly, GetAccessMode());
+}
 void CDBHDatabaseWrapper::ApplySortOrder(const int32_t *s) {
     if (fEngine)
         fEngine->ApplySortOrder(s);
@@ -114,15 +156,25 @@ void CDBHDatabaseWrapper::SetStoredSortOrder(const int32_t *w) {
     if (fEngine)
         fEngine->SetStoredSortOrder(w);
 }
-int CDBHDatabaseWrapper::IsOpen() { FORWARD(0, IsOpen()); }
-int CDBHDatabaseWrapper::Exists(TDBMString path) { FORWARD(0, Exists(path)); }
+int CDBHDatabaseWrapper::IsOpen() {
+    FORWARD(0, IsOpen());
+}
+int CDBHDatabaseWrapper::Exists(TDBMString path) {
+    FORWARD(0, Exists(path));
+}
 void CDBHDatabaseWrapper::SetPath(TDBMString path) {
     if (fEngine)
         fEngine->SetPath(path);
 }
-int CDBHDatabaseWrapper::Open(int mode) { FORWARD(kNoEngine, Open(mode)); }
-int CDBHDatabaseWrapper::Close() { FORWARD(1, Close()); }
-int CDBHDatabaseWrapper::DeleteFiles() { FORWARD(kNoEngine, DeleteFiles()); }
+int CDBHDatabaseWrapper::Open(int mode) {
+    FORWARD(kNoEngine, Open(mode));
+}
+int CDBHDatabaseWrapper::Close() {
+    FORWARD(1, Close());
+}
+int CDBHDatabaseWrapper::DeleteFiles() {
+    FORWARD(kNoEngine, DeleteFiles());
+}
 int CDBHDatabaseWrapper::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
                                        int quick) {
     FORWARD(kNoEngine, ReadReference(rec, ref, request, quick));
@@ -133,36 +185,66 @@ int CDBHDatabaseWrapper::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref)
 int CDBHDatabaseWrapper::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     FORWARD(kNoEngine, AddReference(recOut, ref));
 }
-int CDBHDatabaseWrapper::BeginWrite() { FORWARD(kNoEngine, BeginWrite()); }
-int CDBHDatabaseWrapper::EndWrite() { FORWARD(kNoEngine, EndWrite()); }
-int CDBHDatabaseWrapper::BeginRead() { FORWARD(kNoEngine, BeginRead()); }
-int CDBHDatabaseWrapper::EndRead() { FORWARD(kNoEngine, EndRead()); }
-int CDBHDatabaseWrapper::UpdateReference(TDBMReference &ref) { FORWARD(kNoEngine, UpdateReference(ref)); }
-int CDBHDatabaseWrapper::DeleteReference(TDBMRecNum &rec) { FORWARD(kNoEngine, DeleteReference(rec)); }
+int CDBHDatabaseWrapper::BeginWrite() {
+    FORWARD(kNoEngine, BeginWrite());
+}
+int CDBHDatabaseWrapper::EndWrite() {
+    FORWARD(kNoEngine, EndWrite());
+}
+int CDBHDatabaseWrapper::BeginRead() {
+    FORWARD(kNoEngine, BeginRead());
+}
+int CDBHDatabaseWrapper::EndRead() {
+    FORWARD(kNoEngine, EndRead());
+}
+int CDBHDatabaseWrapper::UpdateReference(TDBMReference &ref) {
+    FORWARD(kNoEngine, UpdateReference(ref));
+}
+int CDBHDatabaseWrapper::DeleteReference(TDBMRecNum &rec) {
+    FORWARD(kNoEngine, DeleteReference(rec));
+}
 int CDBHDatabaseWrapper::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &term,
                                                 int keyKind) {
     FORWARD(kNoEngine, UpdateReferenceForTerm(ref, term, keyKind));
 }
-int CDBHDatabaseWrapper::GetFirstRecNum(TDBMRecNum &rec, int s) { FORWARD(kNoEngine, GetFirstRecNum(rec, s)); }
-int CDBHDatabaseWrapper::GetNextRecNum(TDBMRecNum &rec, int s) { FORWARD(kNoEngine, GetNextRecNum(rec, s)); }
+int CDBHDatabaseWrapper::GetFirstRecNum(TDBMRecNum &rec, int s) {
+    FORWARD(kNoEngine, GetFirstRecNum(rec, s));
+}
+int CDBHDatabaseWrapper::GetNextRecNum(TDBMRecNum &rec, int s) {
+    FORWARD(kNoEngine, GetNextRecNum(rec, s));
+}
 int CDBHDatabaseWrapper::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int s) {
     FORWARD(kNoEngine, GetRecNumAtPosition(position, rec, s));
 }
-int CDBHDatabaseWrapper::HasKey(int keyKind) const { FORWARD(0, HasKey(keyKind)); }
-TDBMSimpKey *CDBHDatabaseWrapper::GetKey(int keyKind) const { FORWARD(nullptr, GetKey(keyKind)); }
-TDBMSimpKey *CDBHDatabaseWrapper::GetRefIDKey() const { FORWARD(nullptr, GetRefIDKey()); }
+int CDBHDatabaseWrapper::HasKey(int keyKind) const {
+    FORWARD(0, HasKey(keyKind));
+}
+TDBMSimpKey *CDBHDatabaseWrapper::GetKey(int keyKind) const {
+    FORWARD(nullptr, GetKey(keyKind));
+}
+TDBMSimpKey *CDBHDatabaseWrapper::GetRefIDKey() const {
+    FORWARD(nullptr, GetRefIDKey());
+}
 void CDBHDatabaseWrapper::SetKey(int keyKind, TDBMSimpKey *key) {
     if (fEngine)
         fEngine->SetKey(keyKind, key);
 }
-TDBMRefWordIdx *CDBHDatabaseWrapper::GetWordIndex() const { FORWARD(nullptr, GetWordIndex()); }
-TDBMDatabaseDef *CDBHDatabaseWrapper::GetDatabaseDef() const { FORWARD(nullptr, GetDatabaseDef()); }
+TDBMRefWordIdx *CDBHDatabaseWrapper::GetWordIndex() const {
+    FORWARD(nullptr, GetWordIndex());
+}
+TDBMDatabaseDef *CDBHDatabaseWrapper::GetDatabaseDef() const {
+    FORWARD(nullptr, GetDatabaseDef());
+}
 void CDBHDatabaseWrapper::SetDatabaseDef(TDBMDatabaseDef *def) {
     if (fEngine)
         fEngine->SetDatabaseDef(def);
 }
-TDBMString CDBHDatabaseWrapper::GetKeyLabel(int keyKind) const { FORWARD(TDBMString(), GetKeyLabel(keyKind)); }
-int CDBHDatabaseWrapper::GetKeyTermCount(int keyKind) { FORWARD(0, GetKeyTermCount(keyKind)); }
+TDBMString CDBHDatabaseWrapper::GetKeyLabel(int keyKind) const {
+    FORWARD(TDBMString(), GetKeyLabel(keyKind));
+}
+int CDBHDatabaseWrapper::GetKeyTermCount(int keyKind) {
+    FORWARD(0, GetKeyTermCount(keyKind));
+}
 int CDBHDatabaseWrapper::GetKeyTermText(int keyKind, int position, TDBMString &text, TDBMRecNum &termNumber) {
     FORWARD(kNoEngine, GetKeyTermText(keyKind, position, text, termNumber));
 }
@@ -172,8 +254,12 @@ int CDBHDatabaseWrapper::FindKeyTermEqual(int keyKind, TDBMString &text, TDBMRec
 int CDBHDatabaseWrapper::FindKeyTermAtLeast(int keyKind, TDBMString &text, TDBMRecNum &termNumber) {
     FORWARD(kNoEngine, FindKeyTermAtLeast(keyKind, text, termNumber));
 }
-int CDBHDatabaseWrapper::GetRefTypeCount() const { FORWARD(35, GetRefTypeCount()); }
-int CDBHDatabaseWrapper::GetRefTypeAt(int index) const { FORWARD(0, GetRefTypeAt(index)); }
+int CDBHDatabaseWrapper::GetRefTypeCount() const {
+    FORWARD(35, GetRefTypeCount());
+}
+int CDBHDatabaseWrapper::GetRefTypeAt(int index) const {
+    FORWARD(0, GetRefTypeAt(index));
+}
 TDBMString &CDBHDatabaseWrapper::GetRefTypeName(TDBMString &out, int refType) const {
     if (!fEngine)
         return out = TDBMString();
@@ -188,18 +274,26 @@ TDBMString &CDBHDatabaseWrapper::GetFieldLabel(TDBMString &out, int refType, int
     fEngine->GetFieldLabel(copy, refType, field);
     return out = copy;
 }
-int CDBHDatabaseWrapper::GetFontCount() { FORWARD(0, GetFontCount()); }
+int CDBHDatabaseWrapper::GetFontCount() {
+    FORWARD(0, GetFontCount());
+}
 void CDBHDatabaseWrapper::GetFont(int index, RTFFontEntry &out) {
     if (fEngine)
         fEngine->GetFont(index, out);
 }
-int CDBHDatabaseWrapper::AddFont(const RTFFontEntry &font, int lock) { FORWARD(-1, AddFont(font, lock)); }
-int CDBHDatabaseWrapper::GetDefaultFont() { FORWARD(0, GetDefaultFont()); }
+int CDBHDatabaseWrapper::AddFont(const RTFFontEntry &font, int lock) {
+    FORWARD(-1, AddFont(font, lock));
+}
+int CDBHDatabaseWrapper::GetDefaultFont() {
+    FORWARD(0, GetDefaultFont());
+}
 void CDBHDatabaseWrapper::SetDefaultFont(int index, int lock) {
     if (fEngine)
         fEngine->SetDefaultFont(index, lock);
 }
-int CDBHDatabaseWrapper::GetFontSize() { FORWARD(0, GetFontSize()); }
+int CDBHDatabaseWrapper::GetFontSize() {
+    FORWARD(0, GetFontSize());
+}
 void CDBHDatabaseWrapper::SetFontSize(int points, int lock) {
     if (fEngine)
         fEngine->SetFontSize(points, lock);
@@ -214,20 +308,34 @@ TDBMString &CDBHDatabaseWrapper::GetDisplayName(TDBMString &out) {
 intptr_t CDBHDatabaseWrapper::PrepareFieldEdit(IRichEditCell &control, int field, int refType) {
     FORWARD(0, PrepareFieldEdit(control, field, refType));
 }
-int CDBHDatabaseWrapper::IsSamePathText(const TDBMString &path) const { FORWARD(0, IsSamePathText(path)); }
-int CDBHDatabaseWrapper::IsSameFile(const std::string &path) const { FORWARD(0, IsSameFile(path)); }
-int CDBHDatabaseWrapper::ScanReferenceKeywords(TDBMReference &ref) { FORWARD(0, ScanReferenceKeywords(ref)); }
+int CDBHDatabaseWrapper::IsSamePathText(const TDBMString &path) const {
+    FORWARD(0, IsSamePathText(path));
+}
+int CDBHDatabaseWrapper::IsSameFile(const std::string &path) const {
+    FORWARD(0, IsSameFile(path));
+}
+int CDBHDatabaseWrapper::ScanReferenceKeywords(TDBMReference &ref) {
+    FORWARD(0, ScanReferenceKeywords(ref));
+}
 int CDBHDatabaseWrapper::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingSimpKeyType *&keywords) {
     FORWARD(0, ScanFieldKeywords(value, keywords));
 }
-int CDBHDatabaseWrapper::SortKeywordField(TDBMReference &ref) { FORWARD(0, SortKeywordField(ref)); }
-int CDBHDatabaseWrapper::GetId() const { FORWARD(fId, GetId()); }
+int CDBHDatabaseWrapper::SortKeywordField(TDBMReference &ref) {
+    FORWARD(0, SortKeywordField(ref));
+}
+int CDBHDatabaseWrapper::GetId() const {
+    FORWARD(fId, GetId());
+}
 void CDBHDatabaseWrapper::SetId(int id) {
     if (fEngine)
         fEngine->SetId(id);
 }
-TDBMChangeLogMgr *CDBHDatabaseWrapper::GetChangeLogMgr() const { FORWARD(nullptr, GetChangeLogMgr()); }
-const std::string &CDBHDatabaseWrapper::GetPathString() const { FORWARD(fPath, GetPathString()); }
+TDBMChangeLogMgr *CDBHDatabaseWrapper::GetChangeLogMgr() const {
+    FORWARD(nullptr, GetChangeLogMgr());
+}
+const std::string &CDBHDatabaseWrapper::GetPathString() const {
+    FORWARD(fPath, GetPathString());
+}
 void CDBHDatabaseWrapper::SetReferenceFont(TDBMReference &ref, const char *faceName, int points) {
     if (fEngine)
         fEngine->SetReferenceFont(ref, faceName, points);
@@ -237,7 +345,9 @@ void CDBHDatabaseWrapper::SetReferenceFont(TDBMReference &ref, const char *faceN
 
 // ---- CDBHDatabase ----
 
-CDBHDatabase::CDBHDatabase() { Reset(); }
+CDBHDatabase::CDBHDatabase() {
+    Reset();
+}
 
 CDBHDatabase::~CDBHDatabase() {
     if (fEngine) {
@@ -291,10 +401,12 @@ int CDBHDatabase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
     fCachedRef.Assign(ref);
     fCachedRec = rec;
     fWholeCache = 1;
+    fCachedQuick = 0; // a whole read is a read of every field with the quick flag clear
     return code;
 }
 
-int CDBHDatabase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request, int quick) {
+int CDBHDatabase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
+                                int quick) {
     if (rec.Get() != 0 && rec.Get() == fCachedRec.Get() && quick == fCachedQuick &&
         (fWholeCache || (request.IsCoveredBy(fCachedRequest) && fCachedRequest.IsCoveredBy(request)))) {
         ref.Assign(fCachedRef);
@@ -527,6 +639,11 @@ int CDBHDatabase::MakeReferenceID(TDBMReference &ref, TDBMBasicSimpKeyType &out)
     return maker->MakeTextID(year, MakeIDBaseText(ref), out);
 }
 
+void CDBHDatabase::ReencodeCachedReference(const std::string &faceName, int points) {
+    if (fCachedRec.Get() != 0)
+        SetReferenceFont(fCachedRef, faceName.c_str(), points);
+}
+
 void CDBHDatabase::OnDatabaseChanged(TDBMDataBase *db) {
     if (db && (db == fEngine || db == this))
         InvalidateCachedRecord(0);
@@ -534,9 +651,13 @@ void CDBHDatabase::OnDatabaseChanged(TDBMDataBase *db) {
 
 // ---- CDBHCapDatabase ----
 
-CDBHCapDatabase::CDBHCapDatabase() { fList->ReserveForCount(CEnhancedRefList::kStoreStep, nullptr); }
+CDBHCapDatabase::CDBHCapDatabase() {
+    fList->ReserveForCount(CEnhancedRefList::kStoreStep, nullptr);
+}
 
-CDBHCapDatabase::~CDBHCapDatabase() { Unbind(); }
+CDBHCapDatabase::~CDBHCapDatabase() {
+    Unbind();
+}
 
 void CDBHCapDatabase::Unbind() {
     fEngine = nullptr; // borrowed: never closed or deleted here
@@ -591,10 +712,18 @@ int CDBHCapDatabase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int
     return code;
 }
 
-int CDBHCapDatabase::GetListRecNum(int position, int *recnum) { return fList->GetRecNum(position, recnum); }
+int CDBHCapDatabase::GetListRecNum(int position, int *recnum) {
+    return fList->GetRecNum(position, recnum);
+}
 
-int CDBHCapDatabase::HasEntries() const { return fList->GetCount() > 0; }
+int CDBHCapDatabase::HasEntries() const {
+    return fList->GetCount() > 0;
+}
 
-bool CDBHDatabase::ListTakesNewRecords() const { return fList->HasStore() && fList->IsMaterialized(); }
+bool CDBHDatabase::ListTakesNewRecords() const {
+    return fList->HasStore() && fList->IsMaterialized();
+}
 
-bool CDBHCapDatabase::ListTakesNewRecords() const { return fList->HasStore(); }
+bool CDBHCapDatabase::ListTakesNewRecords() const {
+    return fList->HasStore();
+}

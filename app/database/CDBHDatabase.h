@@ -130,6 +130,9 @@ public:
 // registers itself here (see CDBHNativeFactory.cpp). Answers a new, closed database or null.
 using CDBHNativeCreator = std::function<TDBMDataBase *()>;
 void SetNativeDatabaseCreator(CDBHNativeCreator creator);
+// Installs the native database's creators (temporary databases, the view's definition and
+// collation); the application calls it once at start-up.
+void RegisterNativeDatabaseAccess();
 TDBMDataBase *CreateNativeDatabase();
 
 // Where temporary databases are made: a folder of this process's own (mode 0700), made
@@ -183,6 +186,8 @@ public:
     // Forgets the cached reference when n is 0 or the cached record.
     void InvalidateCachedRecord(uint32_t n);
     uint32_t GetCachedRecNum() const { return fCachedRec.Get(); }
+    // Rewrites the styled texts of the cached reference to a new default font.
+    void ReencodeCachedReference(const std::string &faceName, int points);
     // Makes a temporary native database (named, or " Temp DB n" in the private temporary
     // folder) and holds it. 0, or the engine's Create code (the handle then holds none).
     int CreateTempDatabase(const char *name);

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CDBHDatabase.h"
 #include "CDBHResultSet.h"
@@ -151,8 +152,8 @@ private:
 
     std::string fFontName;
     int fFontSize = 0;
-    std::map<WORD_ID, CDBHDatabase *>::reverse_iterator fEnumPos;
-    bool fEnumActive = false;
+    std::vector<WORD_ID> fAddOrder; // ids in the order their databases were added
+    size_t fEnumLeft = 0;           // entries of fAddOrder still to enumerate, from the back
     bool fViewToCome = false;
     bool fViewAsCurrent = false;
     WORD_ID fCurrentId = kNoId;

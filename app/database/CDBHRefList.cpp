@@ -13,7 +13,9 @@ std::unique_ptr<CDBHProgress> MakeSortProgressDisplay(const std::string &text);
 namespace {
 
 CDBHProgressFactory &ProgressFactory() {
-    static CDBHProgressFactory factory = [](const std::string &text) { return MakeSortProgressDisplay(text); };
+    static CDBHProgressFactory factory = [](const std::string &text) {
+        return MakeSortProgressDisplay(text);
+    };
     return factory;
 }
 
@@ -30,7 +32,9 @@ void SetRefListProgressFactory(CDBHProgressFactory factory) {
         ProgressFactory() = [](const std::string &text) { return MakeSortProgressDisplay(text); };
 }
 
-int GetRefListWaitCursorDepth() { return gWaitCursorDepth; }
+int GetRefListWaitCursorDepth() {
+    return gWaitCursorDepth;
+}
 
 // ---- CMarkedList ----
 
@@ -315,16 +319,24 @@ int CEnhancedRefList::Rebuild(const int32_t *spec, int withProgress) {
     const int total = db ? static_cast<int>(db->GetRecordCount()) : 0;
     fMarkedCount = 0;
     ReserveForCount(total, spec); // clears the flags of the long operations
+    TDBMRecNum probe;
+    const bool positional = db && db->GetRecNumAtPosition(0, probe, 1) != TDBMDataBase::kNotSupported;
     if (db && db->BeginRead() == 0) {
-        for (int pos = 0; pos < total; ++pos) {
+        TDBMRecNum rec;
+        // A database without positions (the all-databases view) is walked in its order.
+        int walk = positional ? 0 : db->GetFirstRecNum(rec, 1);
+        for (int pos = 0; pos < total && walk == 0; ++pos) {
             if (pos > 0 && pos % kBracketBatch == 0) {
                 db->EndRead();
                 if (db->BeginRead() != 0)
                     break;
             }
-            TDBMRecNum rec;
-            if (db->GetRecNumAtPosition(static_cast<uint32_t>(pos), rec, 1) != 0 || rec.Get() == 0)
-                continue;
+            if (positional) {
+                if (db->GetRecNumAtPosition(static_cast<uint32_t>(pos), rec, 1) != 0 || rec.Get() == 0)
+                    continue;
+            } else if (pos > 0 && (walk = db->GetNextRecNum(rec, 1)) != 0) {
+                break;
+            }
             if (!AddRecord(rec.Get(), fMarks.IsMarked(rec.Get()), 1))
                 break;
         }
@@ -474,8 +486,9 @@ int CEnhancedRefList::EndDeferredRemoval() {
         return 0;
     fDeferred = 0;
     if (fHoles) {
-        fEntries.erase(std::remove_if(fEntries.begin(), fEntries.end(), [](const Entry &e) { return e.recNum == 0; }),
-                       fEntries.end());
+        fEntries.erase(
+            std::remove_if(fEntries.begin(), fEntries.end(), [](const Entry &e) { return e.recNum == 0; }),
+            fEntries.end());
         fCount = static_cast<int>(fEntries.size());
     }
     fHoles = 0;

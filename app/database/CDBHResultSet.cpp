@@ -11,7 +11,9 @@ CDBHDupSettingsLoader &DupLoader() {
 }
 } // namespace
 
-void SetDupCheckSettingsLoader(CDBHDupSettingsLoader loader) { DupLoader() = std::move(loader); }
+void SetDupCheckSettingsLoader(CDBHDupSettingsLoader loader) {
+    DupLoader() = std::move(loader);
+}
 
 // ---- CDBHResultSet ----
 
@@ -162,7 +164,9 @@ int CDBHRetrieval::Refresh(int step) {
     return -1;
 }
 
-int CDBHRetrieval::GetListRecNum(int position, int *recNum) { return fList->GetRecNum(position, recNum); }
+int CDBHRetrieval::GetListRecNum(int position, int *recNum) {
+    return fList->GetRecNum(position, recNum);
+}
 
 int CDBHRetrieval::Resort(const int32_t *spec) {
     const int previous = fList->BeginProgress();

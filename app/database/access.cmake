@@ -1,0 +1,1 @@
+target_link_libraries(vl_database PUBLIC vl_ui vl_settings)
