@@ -216,4 +216,41 @@ TEST_F(ListOfDatabases, ListOperationsById) {
     ASSERT_EQ(list.GetRecNumAndMemberAt(a, 0, viewRec, member, 1), 0);
 }
 
+TEST_F(ListOfDatabases, OpenDatabasesTakeTheListsDefaultFont) {
+    list.BuildFontEntry("Times New Roman", 12, nullptr);
+    const WORD_ID a = Add("a");
+    TDBMDataBase *db = nullptr;
+    ASSERT_EQ(list.GetEngineDatabase(a, db), 0);
+    RTFFontEntry font;
+    db->GetFont(db->GetDefaultFont(), font);
+    EXPECT_EQ(font.faceName, "Times New Roman");
+    EXPECT_EQ(db->GetFontSize(), 12);
+
+    EXPECT_EQ(list.ChangeDefaultFont("Courier New", 9), 7);
+    db->GetFont(db->GetDefaultFont(), font);
+    EXPECT_EQ(font.faceName, "Courier New");
+    EXPECT_EQ(db->GetFontSize(), 9);
+    EXPECT_EQ(db->GetFontCount(), 3) << "Arial, Times New Roman, Courier New";
+}
+
+TEST_F(ListOfDatabases, ImportedReferencesBecomeDuplicateHitsTaggedForTheView) {
+    Add("a");
+    const WORD_ID b = Add("b");
+    CDBHCapDatabase *import = nullptr;
+    ASSERT_EQ(list.PrepareImportDatabase("/memory/b", import), 0);
+    CDBHDupCheckRet *dups = list.GetDupCheckResults();
+    dups->SetDatabase(list.GetAllDatabasesView());
+    dups->SetDbId(0);
+    import->SetDupCheck(1);
+    import->BeginWrite();
+    TDBMReference ref(1);
+    TDBMRecNum rec;
+    ASSERT_EQ(import->AddReference(rec, ref), 0);
+    import->EndWrite();
+    int n = 0;
+    ASSERT_EQ(dups->GetFirstInSet(n, 0), 0);
+    EXPECT_EQ(static_cast<uint32_t>(n), TMultiDataBase::Compose(b, rec.Get()));
+    EXPECT_EQ(list.GetRecordCount(CDBHDatabaseList::kImportId), 1);
+}
+
 } // namespace

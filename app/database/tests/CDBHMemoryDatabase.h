@@ -396,6 +396,22 @@ public:
         return 0;
     }
     TDBMString &GetDisplayName(TDBMString &out) override { return out = TDBMString(fName); }
+    int GetFontCount() override { return static_cast<int>(fonts.size()); }
+    void GetFont(int index, RTFFontEntry &out) override {
+        if (index >= 0 && index < GetFontCount())
+            out = fonts[static_cast<size_t>(index)];
+    }
+    int AddFont(const RTFFontEntry &font, int) override {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i].faceName == font.faceName)
+                return static_cast<int>(i);
+        fonts.push_back(font);
+        return static_cast<int>(fonts.size()) - 1;
+    }
+    int GetDefaultFont() override { return defaultFont; }
+    void SetDefaultFont(int index, int) override { defaultFont = index; }
+    int GetFontSize() override { return fontSize; }
+    void SetFontSize(int points, int) override { fontSize = points; }
     int IsSameFile(const std::string &path) const override { return path == fPath.GetString(); }
 
     static std::string TitleOf(const TDBMReference &ref) {
@@ -413,6 +429,9 @@ public:
     int failWrites = 0;
     int failBrackets = 0;
     bool failOpen = false;
+    std::vector<RTFFontEntry> fonts{RTFFontEntry{0, 0, 0, "Arial"}};
+    int defaultFont = 0;
+    int fontSize = 10;
     static inline int destroyed = 0;
 
 private:
