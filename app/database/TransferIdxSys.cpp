@@ -75,7 +75,7 @@ void CTransferIdxSys::Clear() {
     fRecords.clear();
     fNameMap.clear();
     fCurrentName.clear();
-    fLoaded = fModified = false;
+    fLoaded = fModified = fDamaged = false;
     fSlots = {};
     fCursor = fRecords.end();
     fWalking = false;
@@ -248,7 +248,7 @@ int CTransferIdxSys::DeleteIndex(const std::string &name) {
     if (name == fCurrentName) {
         EmptyRecords();
         fCurrentName.clear();
-        fLoaded = fModified = false;
+        fLoaded = fModified = fDamaged = false;
     }
     return 1;
 }
@@ -257,7 +257,7 @@ int CTransferIdxSys::DeleteIndex(const std::string &name) {
 
 int CTransferIdxSys::Save() {
     const std::string *path = LookupPath(fCurrentName);
-    if (!fModified || !path)
+    if (!fModified || !path || fDamaged)
         return 0;
     trf::FileImage image;
     image.name = fCurrentName;
@@ -287,8 +287,10 @@ int CTransferIdxSys::Load() {
         return 0;
     trf::FileImage image;
     const trf::ReadResult result = trf::Decode(bytes, image);
-    if (result != trf::ReadResult::kOk)
+    if (result != trf::ReadResult::kOk) {
+        fDamaged = result == trf::ReadResult::kTruncated;
         return 0;
+    }
     constexpr uint32_t kUnmapped = 0xFFFFFFFFu;
     std::array<uint32_t, kSlots> map{};
     for (int i = 0; i < kSlots; ++i) {
@@ -334,7 +336,7 @@ int CTransferIdxSys::SelectIndex(const std::string &name) {
         EmptyRecords();
     }
     fCurrentName = name;
-    fLoaded = fModified = false;
+    fLoaded = fModified = fDamaged = false;
     fWalking = false;
     Load();
     return 1;
@@ -345,6 +347,8 @@ int CTransferIdxSys::AddRecord(int slot, uint32_t recNum) {
         return 0;
     if (!fLoaded)
         Load();
+    if (fDamaged)
+        return 0;
     CTISDatabaseSlot &s = fSlots[static_cast<size_t>(slot)];
     if (s.kind == TDBMDataBase::kKindNative) {
         fRecords.push_back({static_cast<uint32_t>(slot), recNum});

@@ -69,6 +69,9 @@ public:
     const CTISDatabaseSlot &GetSlot(int i) const { return fSlots.at(static_cast<size_t>(i)); }
     const std::list<CRecInfo> &GetRecords() const { return fRecords; }
     bool IsLoaded() const { return fLoaded; }
+    // The current index's file could not be read whole: it is neither added to nor
+    // rewritten, so what it still holds is not lost (Clear makes it usable again).
+    bool IsDamaged() const { return fDamaged; }
     bool IsModified() const { return fModified; }
     // Back to the start state (tests; the program never needs it).
     void Clear();
@@ -87,6 +90,7 @@ private:
     std::string fCurrentName;
     bool fLoaded = false;
     bool fModified = false;
+    bool fDamaged = false;
     std::array<CTISDatabaseSlot, kSlots> fSlots;
     std::list<CRecInfo>::const_iterator fCursor;
     int fFilter = 0;

@@ -228,4 +228,29 @@ TEST(TransferIdxCodec, StringsUseTheArchiveLengthForms) {
     EXPECT_EQ(pos, 0u);
 }
 
+TEST_F(TransferFixture, AnIndexDamagedInItsSlotTableIsNeitherExtendedNorRewritten) {
+    auto a = Open("A", 1);
+    trf::FileImage image;
+    image.name = "Torn";
+    std::string bytes = trf::Encode(image);
+    bytes.resize(bytes.size() - 10); // ends inside the slot table
+    std::ofstream(Path("TORN.TRF"), std::ios::binary) << bytes;
+    std::vector<std::string> names;
+    ASSERT_TRUE(sys.Enumerate(names)) << "its header is whole, so it is listed";
+    sys.SelectIndex("Torn");
+    EXPECT_TRUE(sys.IsDamaged());
+    EXPECT_FALSE(sys.AddRecord(1, 5));
+    EXPECT_FALSE(sys.Save());
+    std::string after;
+    ASSERT_TRUE(vl::os::ReadWholeFile(Path("TORN.TRF"), after));
+    EXPECT_EQ(after, bytes);
+    // Clearing makes it usable again.
+    sys.DeleteIndex("Torn");
+    ASSERT_TRUE(sys.CreateIndex("Torn"));
+    sys.SelectIndex("Torn");
+    EXPECT_FALSE(sys.IsDamaged());
+    EXPECT_TRUE(sys.AddRecord(1, 5));
+    EXPECT_TRUE(sys.Save());
+}
+
 } // namespace
