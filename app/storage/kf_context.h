@@ -193,6 +193,7 @@ struct KfEngineContext {
     std::function<void(const std::string &)> reportSink;
     std::string rebuildLogPath;
     std::function<int()> askYesNo;
+    std::string salvagePath;     // damaged stretches of a recovered data file are copied here
     uint32_t sortMemory = 16000; // bytes of memory an external sort may use
 };
 

@@ -224,9 +224,18 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
             end = pos;
             break;
         }
-        KfChunkHeader fh;
-        fh.mark = KF_MARK_FREE;
-        fh.total = uint32_t(found - pos);
+        // The damaged bytes are kept (position, length, bytes) before they become free space.
+        if (!c.salvagePath.empty()) {
+            std::vector<uint8_t> stretch(size_t(found - pos));
+            uint32_t got = 0;
+            KfFileIo(KF_IO_READ, f, uint32_t(pos), stretch.data(), uint32_t(stretch.size()), &got);
+            std::ofstream out(c.salvagePath, std::ios::binary | std::ios::app);
+            uint8_t head[8];
+            KfPut32(head, uint32_t(pos));
+            KfPut32(head + 4, got);
+            out.write(reinterpret_cast<const char *>(head), 8);
+            out.write(reinterpret_cast<const char *>(stretch.data()), std::streamsize(got));
+        }
         lastFree = 0;
         if (int rc = makeFree(pos, uint32_t(found - pos)))
             return rc;

@@ -27,5 +27,17 @@ int KfRebuildHostIndex(int dataNo, const char *dataName, int indexNo, const char
 int KfRebuildIndexMember(int dataNo, const char *dataName, int indexNo, int member, const char *purgePath,
                          bool purge, long *rejected);
 int KfAskYesNo();
+
+// Rebuilds a whole file set: the data file is examined and recovered, every index is made
+// again from the records. Options in set.openFileNumber (restored afterwards): -99 store the
+// description again, -101 purge the records whose keys a unique index refused, -200 both.
+// Refused records are always written to a recovery file beside the data file (data file name
+// + ".rejected", made unique), and the report goes to the context's sink or to a log kept
+// beside the data file (data file name + ".rebuild.log"); both are named in the status log.
+// Returns 0, 650 when keys were refused, or the rebuild error (also as ISAM error).
+struct IFIL;
+int KfRebuildFileSet(IFIL &set, const char *dataExt, const char *indexExt, long permission = 0,
+                     const char *text1 = nullptr, const char *text2 = nullptr);
+constexpr int KF_KEYS_REJECTED = 650;
 // Writes one report line (to the sink or the rebuild log).
 void KfReport(const std::string &text);

@@ -2,6 +2,7 @@
 // and duplicate keys, each rebuilt with every intact record kept and the indexes equal to a
 // clean build.
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -218,4 +219,108 @@ TEST_F(RebuildTest, ParameterDiscrepancyKeepsTheHeaderWithoutAnAnswer) {
     EXPECT_NE(report.find("WARNING: data record length discrepancy."), std::string::npos);
     EXPECT_EQ(KfGet16(ReadBytes("r.dat").data() + 44), kFixed);
     EXPECT_EQ(KfExamineDataFile(10, Path("r.dat").c_str(), kFixed, 0, 0), 122);
+}
+
+namespace {
+
+// Drives whole-set rebuilds; the report goes to a log beside the data file.
+class RebuildSetTest : public RebuildTest {
+protected:
+    void SetUp() override {
+        RebuildTest::SetUp();
+        KfCurrentContext()->reportSink = nullptr;
+    }
+    // Adds a second record with the id of record 5 behind the indexes' back.
+    uint32_t AddTwin(std::vector<uint8_t> &twin) {
+        EXPECT_EQ(KfOpenFile(10, Path("r.dat").c_str(), 0), 0);
+        twin = Rec(5);
+        twin.back() = '!';
+        uint32_t pos = KfAllocRecordSpace(10, uint32_t(twin.size()));
+        EXPECT_EQ(KfWriteVarRecord(10, pos, twin.data(), uint32_t(twin.size())), 0);
+        EXPECT_EQ(KfCloseFile(10, 0), 0);
+        return pos;
+    }
+    std::string Log() {
+        std::ifstream in(Path("r.dat.rebuild.log"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+} // namespace
+
+TEST_F(RebuildSetTest, CleanSetStillGetsEveryIndexRebuilt) {
+    IFIL s = Set(Path("r"));
+    ASSERT_EQ(KfRebuildFileSet(s, nullptr, nullptr), 0) << KfIsamError();
+    EXPECT_EQ(s.openFileNumber, -1);
+    EXPECT_NE(Log().find("No data file rebuild necessary."), std::string::npos);
+    EXPECT_NE(Log().find("Index file rebuild complete (2000 entries added)."), std::string::npos) << Log();
+    EXPECT_FALSE(std::filesystem::exists(Path("r.dat.rejected")));
+    Reopen();
+    EXPECT_EQ(Keys(), clean);
+}
+
+TEST_F(RebuildSetTest, LostIndexFileIsCreatedAgain) {
+    std::filesystem::remove(Path("r.idx"));
+    IFIL s = Set(Path("r"));
+    ASSERT_EQ(KfRebuildFileSet(s, nullptr, nullptr), 0) << KfIsamError();
+    Reopen();
+    EXPECT_EQ(Keys(), clean);
+}
+
+TEST_F(RebuildSetTest, RefusedKeysAreReportedAndKept) {
+    std::vector<uint8_t> twin;
+    uint32_t pos = AddTwin(twin);
+    IFIL s = Set(Path("r"));
+    EXPECT_EQ(KfRebuildFileSet(s, nullptr, nullptr), KF_KEYS_REJECTED);
+    EXPECT_NE(StatusLog().find("1 duplicate key(s) rejected..."), std::string::npos) << StatusLog();
+    EXPECT_NE(Log().find("key value rejected for recpos=" + std::to_string(pos)), std::string::npos);
+    // Without purging the record stays in the data file.
+    Reopen();
+    EXPECT_EQ(CheckChunkInvariants(set.openFileNumber), 2001);
+}
+
+TEST_F(RebuildSetTest, PurgedRecordsGoToTheRecoveryFile) {
+    std::vector<uint8_t> twin;
+    uint32_t pos = AddTwin(twin);
+    IFIL s = Set(Path("r"));
+    s.openFileNumber = -101;
+    EXPECT_EQ(KfRebuildFileSet(s, nullptr, nullptr), KF_KEYS_REJECTED);
+    EXPECT_EQ(s.openFileNumber, -101);
+    EXPECT_NE(StatusLog().find("Completed automatic purge of data records with duplicate keys."),
+              std::string::npos)
+        << StatusLog();
+    EXPECT_NE(StatusLog().find("r.dat.rejected"), std::string::npos);
+    std::vector<uint8_t> saved = ReadBytes("r.dat.rejected");
+    ASSERT_EQ(saved.size(), 8 + twin.size());
+    EXPECT_EQ(KfGet32(saved.data()), pos);
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin() + 8, saved.end()), twin);
+    Reopen();
+    EXPECT_EQ(CheckChunkInvariants(set.openFileNumber), 2000);
+    EXPECT_EQ(Keys(), clean);
+}
+
+TEST_F(RebuildSetTest, DamagedStretchesAreKeptBesideTheData) {
+    std::vector<uint8_t> b = ReadBytes("r.dat");
+    // Garbage over the chunk header of a record in the middle of the file.
+    Reopen();
+    uint8_t fixed[kFixed];
+    std::vector<uint8_t> record = Rec(700);
+    ASSERT_EQ(KfReadRecordByKey(set.openFileNumber + 1, record.data(), fixed), 0);
+    uint32_t damaged = KfCurrentRecordPosition(set.openFileNumber);
+    ASSERT_EQ(KfCloseFileSet(set), 0);
+    b = ReadBytes("r.dat");
+    for (int i = 0; i < 6; ++i)
+        b[damaged + i] = 0x5A;
+    b[56] = 255;
+    WriteBytes("r.dat", b);
+    IFIL s = Set(Path("r"));
+    ASSERT_EQ(KfRebuildFileSet(s, nullptr, nullptr), 0) << KfIsamError();
+    std::vector<uint8_t> saved = ReadBytes("r.dat.rejected");
+    ASSERT_GE(saved.size(), 8 + record.size());
+    EXPECT_EQ(KfGet32(saved.data()), damaged);
+    // The record's bytes are in the kept stretch.
+    std::string kept(saved.begin() + 8, saved.end());
+    EXPECT_NE(kept.find(std::string(record.begin(), record.end())), std::string::npos);
+    Reopen();
+    EXPECT_EQ(CheckIndexInvariants(set.openFileNumber + 1), 1999);
 }
