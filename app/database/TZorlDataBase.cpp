@@ -13,7 +13,9 @@
 
 #include "TDBMEvents.h"
 #include "TZorlDBMDbDef.h"
+#include "TZorlDBMSimpKey.h"
 #include "TZorlLockFile.h"
+#include "TZorlRefWordIdx.h"
 #include "TZorlTransaction.h"
 #include "ZorlRecords.h"
 #include "kf_engine.h"
@@ -175,6 +177,51 @@ TZorlDataBase::TZorlDataBase() {
         fLockFile = std::make_unique<TZorlLockFile>();
     for (int32_t &n : fFileNumbers)
         n = -1;
+    fAuthorKey = std::make_unique<TZorlDBMSimpKey>(this, kKeyAllAuthors, 1);
+    fKeywordKey = std::make_unique<TZorlDBMSimpKey>(this, kKeyKeywords, 0);
+    fJournalKey = std::make_unique<TZorlDBMJournalSimpKey>(this);
+    fPubDateKey = std::make_unique<TZorlDBMPubDateSimpKey>(this);
+    fRefIDKey = std::make_unique<TZorlDBMRefIDSimpKey>(this, kKeyRefIDs);
+    for (int kind : {kKeyPrimaryAuthors, kKeySecondaryAuthors, kKeySeriesAuthors, kKeyAllAuthors})
+        SetKey(kind, fAuthorKey.get());
+    SetKey(kKeyKeywords, fKeywordKey.get());
+    SetKey(kKeyPeriodicals, fJournalKey.get());
+    SetKey(kKeyYears, fPubDateKey.get());
+    SetKey(kKeyRefIDs, fRefIDKey.get());
+    const int32_t noView[6] = {0, 1, 0, 1, 0, 1};
+    ApplySortOrder(noView);
+    SetSortKeyOptions(255, 255);
+}
+
+void TZorlDataBase::BindKeys() {
+    int seq = GetFileNumber(kSeqIndex), data = GetFileNumber(kDataFile), refSet = GetFileNumber(kRefSet);
+    fAuthorKey->Bind(seq, data, GetFileNumber(kAuthors), refSet);
+    fKeywordKey->Bind(seq, data, GetFileNumber(kKeywords), refSet);
+    fJournalKey->Bind(seq, data, GetFileNumber(kJournal), refSet);
+    fPubDateKey->Bind(seq, data, GetFileNumber(kPubYear), refSet);
+    fRefIDKey->GetHelper()->Bind(seq, data, GetFileNumber(kRefID), refSet);
+}
+
+void TZorlDataBase::UnbindKeys() {
+    for (TZorlDBMSimpKey *key : {fAuthorKey.get(), fKeywordKey.get(), fJournalKey.get(), fPubDateKey.get(),
+                                 static_cast<TZorlDBMSimpKey *>(fRefIDKey->GetHelper())})
+        key->Bind(-1, -1, -1, -1);
+    fWordIndex = nullptr;
+    fZorlWordIndex.reset();
+}
+
+// The word index counts only while its stamp matches the header's modification time: an
+// older program that changed references without it leaves a stale stamp behind.
+void TZorlDataBase::OpenWordIndex() {
+    fWordIndex = nullptr;
+    fZorlWordIndex.reset();
+    if (!fWordIndexFiles)
+        return;
+    auto index = std::make_unique<TZorlRefWordIdx>(this, GetFileNumber(kRefWord), GetFileNumber(kWordHit));
+    if (uint32_t(index->ReadStamp()) != uint32_t(fHeader.modifiedTime))
+        return;
+    fZorlWordIndex = std::move(index);
+    fWordIndex = fZorlWordIndex.get();
 }
 
 TZorlDataBase::~TZorlDataBase() {
@@ -411,6 +458,8 @@ int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
         rc = WriteHeader();
     }
     if (rc == 0)
+        rc = TZorlRefWordIdx::WriteStampTo(GetFileNumber(kRefWord), uint32_t(fHeader.modifiedTime));
+    if (rc == 0)
         rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum,
                              kZorlRecDefinition);
     if (rc == 0) {
@@ -501,8 +550,11 @@ int TZorlDataBase::Open(int requested) {
         fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum);
         rc = fZorlDef->Load();
     }
-    if (rc == 0)
+    if (rc == 0) {
+        BindKeys();
+        OpenWordIndex();
         return 0;
+    }
     CloseFiles();
     if (fLockFile && fLockFile->IsOpen())
         fLockFile->CloseAndDelete();
@@ -518,17 +570,13 @@ int TZorlDataBase::Close() {
         GiveBackFileNumberBlock();
         rc = CloseFiles();
         fFilesOpen = 0;
+        UnbindKeys();
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyDatabaseClosed(this);
     }
     if (fLockFile && fLockFile->IsOpen() && fLockFile->CloseAndDelete() != 0)
         return 12044;
     return WithBase(rc);
-}
-
-int TZorlDataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
-    TDBMRefRequest request;
-    return ReadReference(rec, ref, request, 0);
 }
 
 TDBMString TZorlDataBase::GetKeyLabel(int keyKind) const {

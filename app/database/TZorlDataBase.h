@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DBMStrHandler.h"
 #include "TDBMDataBase.h"
@@ -34,6 +35,9 @@ class TDBMFileTransactionHandler;
 class TZorlDBMChangeLogMgr;
 class TZorlDBMDbDef;
 class TZorlLockFile;
+class TZorlDBMSimpKey;
+class TZorlDBMRefIDSimpKey;
+class TZorlRefWordIdx;
 struct KfEngineContext;
 
 // Program-wide sharing mode: 1 single user (initially), 2 shared.
@@ -153,9 +157,87 @@ public:
     // 0, or the engine's code when it could not be started.
     static int GetEngineStartCode();
 
-protected:
     // Makes the native databases' engine instance current.
     static void UseEngine();
+
+    // ---- references (stored records, keys, word index, change log and events) ----
+    int ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request, int quick) override;
+    int AddReference(TDBMRecNum &recOut, TDBMReference &ref) override;
+    int UpdateReference(TDBMReference &ref) override;
+    int DeleteReference(TDBMRecNum &rec) override;
+    int UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm, int keyKind) override;
+    int GetStoredSize(const TDBMReference &ref);
+    int SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length);
+    int DeserializeReference(TDBMReference &ref, const char *buffer, int length,
+                             const TDBMRefRequest &request);
+    int AddReferenceKeys(TDBMReference &ref);
+    // With `tolerant`, missing entries are passed over and every step is tried (undo).
+    int RemoveReferenceKeys(TDBMReference &ref, bool tolerant = false);
+    int ReplaceStoredReference(TDBMReference &old, TDBMReference &changed);
+
+    // ---- sort order, list lines and positions ----
+    void ApplySortOrder(const int32_t *spec) override;
+    char *GetListLine(uint32_t recNum, char *line) override;
+    void SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) override;
+    TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
+    // The sort key of a reference into the key buffer (703 bytes); answers its length.
+    int BuildSortKey(const TDBMReference &ref, int forListLine);
+    const uint8_t *GetSortKey() const { return fKeyBuffer; }
+    int AddSortEntry(const TDBMReference &ref);
+    int DeleteSortEntry(const TDBMReference &ref);
+    int AddQuickSortEntry(const TDBMReference &ref);
+    int DeleteQuickSortEntry(const TDBMReference &ref);
+    bool LoadQuickSortEntry(uint32_t recNum);
+    // Rebuilds the Canon member for the stored sort order; `progress` (may be null) is
+    // called with the count of references done every 100 and stops the walk when it answers
+    // non-zero (the walk then still finishes, so the order stays whole; result 12050).
+    int RebuildSortOrderIndex(int (*progress)(void *context, long done), void *context);
+    uint32_t GetRecordCount() override;
+    int GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) override;
+    int GetNextRecNum(TDBMRecNum &rec, int inSortOrder) override;
+    int GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) override;
+    void SeekSortPosition(int position, TDBMRecNum &out);
+
+    // ---- keys and word index ----
+    TZorlDBMSimpKey *GetZorlKey(int keyKind) const;
+    TZorlDBMRefIDSimpKey *GetZorlRefIDKey() const { return fRefIDKey.get(); }
+    TZorlRefWordIdx *GetZorlWordIndex() const { return fZorlWordIndex.get(); }
+    int RebuildWordIndex(int (*progress)(void *context, long done), void *context);
+
+protected:
+    void BindKeys();
+    void UnbindKeys();
+    void OpenWordIndex();
+    // Undo of a failed add or replace: what AddReferenceKeys created.
+    struct TCreatedTerm {
+        TZorlDBMSimpKey *key;
+        uint32_t number;
+    };
+    std::vector<TCreatedTerm> fCreatedTerms;
+    std::vector<std::string> fDroppedReservations;
+    bool fTrackCreated = false;
+    void UndoAddedKeys(TDBMReference &ref);
+
+    std::unique_ptr<TZorlDBMSimpKey> fAuthorKey, fKeywordKey, fJournalKey, fPubDateKey;
+    std::unique_ptr<TZorlDBMRefIDSimpKey> fRefIDKey;
+    std::unique_ptr<TZorlRefWordIdx> fZorlWordIndex;
+    // Text conversion of kinds 4 and 5 on a read: 0 internal to styled, 1 internal to plain,
+    // 2 unchanged.
+    int fReadConversion = 0;
+    int fQuickConversion = 1;
+    int32_t fViewSpec[6] = {};
+    int fProducers[3] = {};
+    bool fSlowLines = false;
+    TDBMRefRequest fViewRequest;
+    TDBMRefRequest fSortTextRequest;
+    int fAuthorLimit = 255;
+    int fAuthorsUsed = 255;
+    bool fTitleWanted = false;
+    uint8_t fKeyBuffer[704] = {};
+    uint8_t fQuickEntry[256] = {};
+    int32_t fSequentialPos = 0;
+    uint8_t fCursorKey[256] = {};
+    uint32_t fCursorRec = 0;
     void InitFileSetDescription();
 
     int32_t fFileNumbers[kBlockSize] = {};

@@ -6,6 +6,7 @@
 #include "CLanguageSort.h"
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
+#include "TZorlRefWordIdx.h"
 #include "TZorlTransaction.h"
 #include "ZorlRecords.h"
 
@@ -75,8 +76,12 @@ int TZorlDataBase::WriteHeader() {
     for (size_t i = 0; i < image.size(); ++i)
         fRecordBuffer[i] = char(image[i]);
     UseEngine();
-    return WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer, fHeaderRecNum,
-                           int(image.size()));
+    int rc = WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer, fHeaderRecNum,
+                             int(image.size()));
+    // The word index stays current with every header write that it saw.
+    if (rc == 0 && fZorlWordIndex)
+        rc = fZorlWordIndex->WriteStamp(uint32_t(h.modifiedTime));
+    return rc;
 }
 
 void TZorlDataBase::ApplyHeaderFonts(bool firstRead) {
