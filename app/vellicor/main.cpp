@@ -1,18 +1,65 @@
-// Entry point of the main program. For now it reports what it is and which
-// subsystems are built in; the application shell takes over here as it lands.
+// Entry point of the main program: runs the application shell on the headless window
+// layer. Started from a terminal it logs its start-up steps to standard error, opens the
+// databases named on its command line, serves automation, and stays up until asked to
+// quit (a terminate request over the bus, or SIGINT/SIGTERM).
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
-int main(int argc, char **argv)
-{
+#include "CMainFrame.h"
+#include "CZorlApp.h"
+#include "ui_context.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int sig) {
+    gStopSignal = sig;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vellicor 0.1\n");
+            std::printf("vellicor 12.0.0\n");
             return 0;
         }
+        args.emplace_back(argv[i]);
     }
-    std::printf("Vellicor 0.1: reference manager.\n"
-                "The window shell is not built yet; the foundation libraries are.\n"
-                "Run scripts/test to build and test every subsystem.\n");
-    return 0;
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
+    UiContext::Get().SetLogSink(
+        [](const std::string &line) { std::fprintf(stderr, "vellicor: %s\n", line.c_str()); });
+
+    CZorlStartOptions options;
+    options.args = args;
+    CZorlApp app(options);
+    if (!app.InitInstance()) {
+        int code = app.IsSecondInstance() ? 0 : 1;
+        app.ExitInstance();
+        return code;
+    }
+    // A signal ends the program through the main frame's normal closing steps.
+    UiContext::Get().SetTimer(0, 0x7A02, 100, [](HWND, UINT, std::uint64_t) {
+        if (gStopSignal) {
+            gStopSignal = 0;
+            UiContext::Get().Log("signal received: closing");
+            if (CWnd *main = CWinApp::GetApp()->m_pMainWnd)
+                main->PostMessage(WM_CLOSE);
+            else
+                UiContext::Get().PostQuit(0);
+        }
+    });
+    return app.Run();
 }

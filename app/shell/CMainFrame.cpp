@@ -1,0 +1,306 @@
+// The main frame: bars and status bar, placement, the configuration-utility check, the
+// change-log poll and its broadcast, the list-update switch, and the closing steps.
+#include "CMainFrame.h"
+
+#include "CDBHDatabaseList.h"
+#include "CDBHRefList.h"
+#include "CZorlApp.h"
+#include "ShellDocuments.h"
+#include "ShellStrings.h"
+#include "TDBMChangeLog.h"
+#include "TZorlTransaction.h"
+#include "VlFiles.h"
+#include "ui_strings.h"
+#include "ui_system.h"
+
+VL_IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+namespace {
+
+constexpr UINT kEditBarId = 0xE8FE;
+constexpr UINT kGeneralBarId = 0xE8FD;
+constexpr UINT kFormatBarId = 0xE8FC;
+constexpr DWORD kBarStyle = 0x50402834;
+constexpr UINT kIndicatorCaps = 0xE701;
+constexpr UINT kIndicatorNum = 0xE702;
+constexpr UINT kIndicatorScroll = 0xE703;
+
+CZorlSettings *Settings() {
+    CZorlApp *app = CZorlApp::Get();
+    return app ? &app->GetSettings() : nullptr;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() {
+    MapCommand(40131, [this] { OnViewFieldNumbers(); });
+    MapUpdate(40131, [this](CCmdUI *ui) {
+        CZorlApp *app = CZorlApp::Get();
+        ui->Enable(app && app->GetDatabaseList() && app->GetDatabaseList()->GetCount() > 0);
+        ui->SetCheck(m_fieldNumbers);
+    });
+    MapCommand(1137, [this] { ToggleBar(m_wndEditBar); });
+    MapCommand(1045, [this] { ToggleBar(m_wndFormatBar); });
+    MapCommand(1136, [this] { ToggleBar(m_wndGeneralBar); });
+    MapUpdate(1137, [this](CCmdUI *ui) {
+        ui->SetCheck(m_wndEditBar.IsWindow() && m_wndEditBar.IsWindowVisible());
+    });
+    MapUpdate(1045, [this](CCmdUI *ui) {
+        ui->SetCheck(m_wndFormatBar.IsWindow() && m_wndFormatBar.IsWindowVisible());
+    });
+    MapUpdate(1136, [this](CCmdUI *ui) {
+        ui->SetCheck(m_wndGeneralBar.IsWindow() && m_wndGeneralBar.IsWindowVisible());
+    });
+    // Save, Save As, Print and Print Preview: enabled only when a child window handles them.
+    for (UINT id : {57603u, 57604u, 57607u, 57609u})
+        MapUpdate(id, [](CCmdUI *ui) { ui->Enable(FALSE); });
+    MapMessage(WM_VL_PASSED_COMMAND_LINE, [](WPARAM, LPARAM l) -> LRESULT {
+        // The text comes from the guard (lParam points to it) and goes to the opener.
+        if (auto *text = reinterpret_cast<const std::string *>(l))
+            if (CZorlApp *app = CZorlApp::Get())
+                app->OnPassedCommandLine(*text);
+        return 0;
+    });
+    MapMessage(WM_ENDSESSION, [this](WPARAM w, LPARAM) -> LRESULT {
+        if (w)
+            OnClose();
+        return 0;
+    });
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT &cs) {
+    CRect saved;
+    int flags = 0;
+    CZorlSettings *settings = Settings();
+    if (settings &&
+        settings->GetWindowPlacement(shellstr::kSecDesktop, shellstr::kValWindowInfo, &saved, &flags) == 0) {
+        cs.x = saved.left, cs.y = saved.top, cs.cx = saved.Width(), cs.cy = saved.Height();
+        cs.style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+        cs.style |= static_cast<DWORD>(flags) & ~WS_MINIMIZE;
+    } else {
+        cs.x = 5, cs.y = 5;
+        cs.cx = UiGetSystemMetrics(SM_CXSCREEN) - 10;
+        cs.cy = UiGetSystemMetrics(SM_CYSCREEN) - 10;
+    }
+    return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate() {
+    if (CMDIFrameWnd::OnCreate() == -1)
+        return -1;
+    struct BarSpec {
+        CToolBar &bar;
+        UINT id;
+        UINT title;
+        std::vector<UINT> buttons;
+    };
+    BarSpec bars[] = {
+        {m_wndEditBar,
+         kEditBarId,
+         shellstr::kBarEdit,
+         {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 40210, 0, 40016, 0, 40064, 0, 40126, 0, 57607,
+          57670}},
+        {m_wndGeneralBar, kGeneralBarId, shellstr::kBarGeneral, {1143, 1141, 1142, 0, 40200, 40161}},
+        {m_wndFormatBar,
+         kFormatBarId,
+         shellstr::kBarFormat,
+         {1032, 1033, 1034, 1035, 1036, 1037, 1038, 40010}},
+    };
+    for (BarSpec &b : bars) {
+        if (!b.bar.Create(this, kBarStyle, b.id) || !b.bar.SetButtons(b.buttons))
+            return -1;
+        b.bar.SetWindowText(CStringTable::Instance().Get(b.title));
+    }
+    if (!m_wndStatusBar.Create(this) ||
+        !m_wndStatusBar.SetIndicators({ID_SEPARATOR, kIndicatorCaps, kIndicatorNum, kIndicatorScroll}))
+        return -1;
+
+    m_terminateMsg = UiContext::Get().RegisterWindowMessage(kTerminateRequestName);
+    MapMessage(m_terminateMsg, [this](WPARAM, LPARAM) -> LRESULT {
+        PostMessage(WM_CLOSE);
+        return 0;
+    });
+
+    CheckConfigUtility();
+
+    if (CZorlSettings *settings = Settings()) {
+        settings->GetProfileInt(shellstr::kSecGeneral, shellstr::kValViewFieldNumber, m_fieldNumbers);
+        int statusBar = 1;
+        settings->GetProfileInt(shellstr::kSecGeneral, shellstr::kValViewStatusBar, statusBar);
+        m_wndStatusBar.ShowWindow(statusBar ? SW_SHOW : SW_HIDE);
+    }
+    return 0;
+}
+
+void CMainFrame::CheckConfigUtility() {
+    CZorlApp *app = CZorlApp::Get();
+    CZorlSettings *settings = Settings();
+    if (!app || !settings)
+        return;
+    int configured = 0;
+    settings->GetProfileInt(shellstr::kSecGeneral, shellstr::kValVellicorConfig, configured);
+    if (configured != 0)
+        return;
+    std::string utility = app->GetFolders().program + "vellicorconfig";
+    if (!vl::os::PathExists(utility) || vl::os::IsFolder(utility))
+        return;
+    // The utility configures the user and records it; it runs once here and start-up then
+    // goes on in this process, whether or not it succeeded, so that a utility that fails or
+    // does not record its run can never make the program restart itself in a loop.
+    m_ranConfig = true;
+    bool ok = app->Subsystems().RunConfigUtility(utility, "/S", 60000);
+    configured = 0;
+    settings->GetProfileInt(shellstr::kSecGeneral, shellstr::kValVellicorConfig, configured);
+    if (!ok || configured == 0)
+        UiContext::Get().Log("configuration utility did not record its run; start-up goes on");
+}
+
+BOOL CMainFrame::DestroyWindow() {
+    if (IsWindow()) {
+        if (CZorlSettings *settings = Settings()) {
+            WINDOWPLACEMENT wp;
+            if (GetWindowPlacement(&wp))
+                settings->WriteWindowPlacement(shellstr::kSecDesktop, shellstr::kValWindowInfo,
+                                               &wp.rcNormalPosition, IsZoomed() ? int(WS_MAXIMIZE) : 0);
+            int shown = !m_wndStatusBar.IsWindow() || m_wndStatusBar.IsWindowVisible() ? 1 : 0;
+            settings->WriteProfileInt(shellstr::kSecGeneral, shellstr::kValViewStatusBar, shown);
+        }
+        StopChangePoll();
+    }
+    return CMDIFrameWnd::DestroyWindow();
+}
+
+void CMainFrame::OnClose() {
+    CZorlApp *app = CZorlApp::Get();
+    if (!app || app->m_pMainWnd != this) {
+        CMDIFrameWnd::OnClose();
+        return;
+    }
+    // Output-style documents may refuse the close when the user keeps their changes.
+    if (app->m_pOutputStyleTemplate) {
+        auto docs = app->m_pOutputStyleTemplate->GetDocuments();
+        for (CDocument *doc : docs) {
+            if (!doc->SaveModified())
+                return;
+            doc->OnCloseDocument();
+        }
+    }
+    app->SaveOpenDatabaseList();
+    if (!app->CloseAllDatabases())
+        return;
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnTimer(UINT id) {
+    if (id == kChangePollTimer) {
+        if (m_listUpdates)
+            PollDatabaseChanges();
+        else
+            AbsorbDatabaseChanges();
+    }
+}
+
+void CMainFrame::StartChangePoll() {
+    SetTimer(kChangePollTimer, kChangePollPeriodMs);
+}
+
+void CMainFrame::StopChangePoll() {
+    KillTimer(kChangePollTimer);
+}
+
+int CMainFrame::EnableListUpdates(int on) {
+    int previous = m_listUpdates;
+    m_listUpdates = on;
+    if (on)
+        AbsorbDatabaseChanges();
+    return previous;
+}
+
+void CMainFrame::PollDatabaseChanges() {
+    BroadcastChanges(true);
+}
+
+void CMainFrame::AbsorbDatabaseChanges() {
+    BroadcastChanges(false);
+}
+
+namespace {
+
+void ApplyRecordChange(CDBHDatabaseList &list, CDBHDatabase *handle, uint16_t id, int kind, uint32_t rec) {
+    CEnhancedRefList *refs = handle->GetRefList();
+    if (kind == TDBMChangeLogType::kAdded) {
+        if (refs && refs->GetCount() > 0)
+            refs->AddRecord(rec, 0, 0);
+    } else if (kind == TDBMChangeLogType::kDeleted) {
+        if (refs)
+            refs->RemoveRecord(rec);
+        list.RemoveRecordFromResults(id, rec);
+    }
+}
+
+} // namespace
+
+void CMainFrame::BroadcastChanges(bool send) {
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+    if (!list)
+        return;
+    // Collect first: a window that handles a message may open or close databases.
+    std::vector<std::pair<uint16_t, CDBHDatabase *>> open;
+    list->BeginEnum(0);
+    uint16_t id = 0;
+    CDBHDatabase *handle = nullptr;
+    while (list->GetNext(id, handle) == CDBHDatabaseList::kOk)
+        open.emplace_back(id, handle);
+    const int count = list->GetCount();
+    for (auto &[dbId, h] : open) {
+        CDBHDatabase *check = nullptr;
+        if (list->GetDatabase(dbId, check) != 0 || check != h)
+            continue; // closed meanwhile
+        TDBMChangeLogMgr *log = h->GetChangeLogMgr();
+        if (!log)
+            continue;
+        // A native database in shared use picks up other programs' changes here.
+        if (auto *shared = dynamic_cast<TZorlDBMChangeLogMgr *>(log))
+            shared->Poll();
+        TDBMChangeLogType *buffer = log->TakeBuffer();
+        if (!buffer)
+            continue; // still taken by a broadcast that runs further up the stack
+        if (send) {
+            for (int category = 1; category <= 8; ++category)
+                if (buffer->IsCategoryChanged(category)) {
+                    SendMessageToDescendants(WM_VL_TERMS_CHANGED, dbId, category);
+                    (void)count; // the all-databases view refreshes its own term caches
+                }
+            if (buffer->IsDatabaseChanged())
+                SendMessageToDescendants(WM_VL_DATABASE_CHANGED, dbId, 0);
+        }
+        for (int i = 0; i < buffer->GetCount(); ++i) {
+            const TDBMChangeLogType::Entry &e = buffer->GetEntry(i);
+            if (e.value != 0)
+                ApplyRecordChange(*list, h, dbId, e.kind, e.recNum);
+            if (!send)
+                continue;
+            UINT msg = e.kind == TDBMChangeLogType::kAdded     ? WM_VL_RECORD_ADDED
+                       : e.kind == TDBMChangeLogType::kDeleted ? WM_VL_RECORD_DELETED
+                                                               : WM_VL_RECORD_CHANGED;
+            SendMessageToDescendants(msg, (WPARAM(e.value) << 16) | dbId, LPARAM(e.recNum));
+            if (e.kind != TDBMChangeLogType::kAdded)
+                h->InvalidateCachedRecord(e.recNum);
+        }
+        log->ReleaseBuffer();
+    }
+}
+
+void CMainFrame::OnViewFieldNumbers() {
+    m_fieldNumbers = !m_fieldNumbers;
+    if (CZorlSettings *settings = Settings())
+        settings->WriteProfileInt(shellstr::kSecGeneral, shellstr::kValViewFieldNumber, m_fieldNumbers);
+    SendMessageToDescendants(WM_VL_REFRESH, 0, 0);
+}
+
+void CMainFrame::ToggleBar(CWnd &bar) {
+    if (!bar.IsWindow())
+        return;
+    bar.ShowWindow(bar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}

@@ -1,0 +1,74 @@
+// CMainFrame: the program's multiple-document main frame with its three tool bars and the
+// status bar, the one-second poll of the open databases' change logs turned into
+// window-wide change messages, the list-update switch of bulk operations, View > Field
+// Numbers, and the messages from other processes (a second instance's command line, the
+// terminate request). Closing it records the open databases for the next run.
+//
+// Ownership: the window framework (the frame deletes itself when destroyed). Thread:
+// user-interface thread.
+#pragma once
+
+#include "ui_ctrlbars.h"
+#include "ui_frame.h"
+
+class CDBHDatabaseList;
+
+// Change messages sent to every descendant of the main frame.
+inline constexpr UINT WM_VL_RECORD_ADDED = WM_APP + 0x68;
+inline constexpr UINT WM_VL_RECORD_DELETED = WM_APP + 0x69;
+inline constexpr UINT WM_VL_RECORD_CHANGED = WM_APP + 0x6A;
+inline constexpr UINT WM_VL_TERMS_CHANGED = WM_APP + 0x6B;
+inline constexpr UINT WM_VL_REFRESH = WM_APP + 0x6C;
+inline constexpr UINT WM_VL_DATABASE_CHANGED = WM_APP + 0x6D;
+inline constexpr UINT WM_VL_CLOSE_DB_EDITORS = WM_APP + 0x67;
+inline constexpr UINT WM_VL_PASSED_COMMAND_LINE = WM_USER + 100;
+inline constexpr UINT kChangePollTimer = 1108;
+inline constexpr UINT kChangePollPeriodMs = 1000;
+inline constexpr const char *kTerminateRequestName = "VL11.TerminateRequest";
+
+class CMainFrame : public CMDIFrameWnd {
+    VL_DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+
+    // Sets the switch and returns its previous value; switching on absorbs pending changes.
+    int EnableListUpdates(int on);
+    int GetShowFieldNumbers() const { return m_fieldNumbers; }
+    // Timer 1108 while at least one database is open (the database list's hooks).
+    void StartChangePoll();
+    void StopChangePoll();
+    // One tick of the poll (what timer 1108 runs).
+    void PollDatabaseChanges();
+    void AbsorbDatabaseChanges();
+
+    CToolBar &EditBar() { return m_wndEditBar; }
+    CToolBar &GeneralBar() { return m_wndGeneralBar; }
+    CToolBar &FormatBar() { return m_wndFormatBar; }
+    CStatusBar &StatusBar() { return m_wndStatusBar; }
+    UINT TerminateMessage() const { return m_terminateMsg; }
+    // True when creation ran the configuration utility.
+    bool RanConfigUtility() const { return m_ranConfig; }
+
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+    BOOL DestroyWindow() override;
+
+protected:
+    int OnCreate() override;
+    void OnClose() override;
+    void OnTimer(UINT id) override;
+
+private:
+    void CheckConfigUtility();
+    void OnViewFieldNumbers();
+    void ToggleBar(CWnd &bar);
+    void BroadcastChanges(bool send);
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndFormatBar;
+    CToolBar m_wndEditBar;
+    CToolBar m_wndGeneralBar;
+    int m_listUpdates = 1;
+    int m_fieldNumbers = 0;
+    UINT m_terminateMsg = 0;
+    bool m_ranConfig = false;
+};

@@ -1,0 +1,53 @@
+// The seam between the shell and the subsystems it starts but that are built on their
+// own: the plug-in host, the add-in server sink, the automation class factories, the word
+// lists, the database upgrade question and the configuration utility. The default
+// implementation does the least the shell needs and logs what is not there yet; the real
+// subsystems replace single operations by deriving from it.
+//
+// Ownership: the application object owns its one instance. Thread: user-interface thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TDBMDataBase;
+
+class CShellSubsystems {
+public:
+    using Log = std::function<void(const std::string &)>;
+
+    virtual ~CShellSubsystems() = default;
+    void SetLog(Log log) { m_log = std::move(log); }
+
+    // Loads the plug-ins of the folder with the mode number; the number loaded.
+    virtual int LoadPlugins(const std::string &folder, int mode);
+    virtual void UnloadPlugins() {}
+    // Registers the add-in server sink in the running-object table; true on success.
+    virtual bool RegisterAddinServerSink();
+    virtual void RevokeAddinServerSink() {}
+    // Registers the automation class factories with the automation runtime.
+    virtual void RegisterClassFactories();
+    virtual void RevokeClassFactories() {}
+    // Periodical, casing and glossary word lists.
+    virtual void CreateWordLists(const std::string &userDataFolder);
+    virtual void DeleteWordLists() {}
+
+    // The upgrade question of an older native database (dialog 14514).
+    enum UpgradeChoice { kUpgradeCancel = 0, kUpgradeConvert = 1, kUpgradeLeave = 2 };
+    virtual UpgradeChoice AskUpgrade(const std::string &displayName);
+    // Converts the database in place; 0 on success, -1 when the user cancelled.
+    virtual int RunUpgrade(TDBMDataBase &db, const std::string &path);
+
+    // Runs the configuration utility with its parameters and waits for it (at most
+    // timeoutMs); true when it ran and ended with 0.
+    virtual bool RunConfigUtility(const std::string &path, const std::string &params, int timeoutMs);
+
+protected:
+    void Note(const std::string &line) {
+        if (m_log)
+            m_log(line);
+    }
+
+private:
+    Log m_log;
+};

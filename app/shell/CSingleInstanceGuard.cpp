@@ -1,0 +1,140 @@
+// Single-instance guard: the guard name, the hand-over object in the running-object table,
+// and the second instance's call that passes its command line.
+#include "CSingleInstanceGuard.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "IBase.h"
+
+using namespace vlcom;
+
+namespace {
+
+// The object a first instance publishes: PassCommandLine(text) and TerminateRequest().
+class CHandOverObject : public CDispatchObject {
+public:
+    CHandOverObject(CSingleInstanceGuard::CommandLineHandler onLine,
+                    CSingleInstanceGuard::TerminateHandler onEnd)
+        : m_onLine(std::move(onLine)), m_onEnd(std::move(onEnd)) {
+        AddMethod("PassCommandLine", 1, [this](DispArgs &a) {
+            std::string line = a.Utf8(0);
+            if (m_onLine)
+                m_onLine(line);
+            a.SetResult(Variant::Bool(true));
+        });
+        AddMethod("TerminateRequest", 0, [this](DispArgs &a) {
+            if (m_onEnd)
+                m_onEnd();
+            a.SetResult(Variant::I4(0));
+        });
+    }
+
+private:
+    CSingleInstanceGuard::CommandLineHandler m_onLine;
+    CSingleInstanceGuard::TerminateHandler m_onEnd;
+};
+
+const char *kDefaultName = "org.vellicor.Vellicor.Instance";
+
+} // namespace
+
+std::string CSingleInstanceGuard::DefaultName() {
+    const char *env = std::getenv("VELLICOR_INSTANCE_NAME");
+    return env && *env ? std::string(env) : std::string(kDefaultName);
+}
+
+Guid CSingleInstanceGuard::HandOverId(const std::string &busName) {
+    // A fixed identifier for the program's own name; other names get one derived from the
+    // name (FNV-1a), so guards of different names never meet.
+    Guid id;
+    Guid::Parse("{8D1A6F40-3C2B-4E57-9A11-5B0C7E2D4F63}", id);
+    if (busName == kDefaultName)
+        return id;
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : busName) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    id.Data1 ^= static_cast<uint32_t>(h);
+    id.Data2 ^= static_cast<uint16_t>(h >> 32);
+    id.Data3 ^= static_cast<uint16_t>(h >> 48);
+    return id;
+}
+
+CSingleInstanceGuard::CSingleInstanceGuard(std::string busName) : m_name(std::move(busName)) {}
+
+CSingleInstanceGuard::~CSingleInstanceGuard() {
+    Release();
+}
+
+CSingleInstanceGuard::Result CSingleInstanceGuard::Acquire(CommandLineHandler onCommandLine,
+                                                           TerminateHandler onTerminate) {
+    if (!ComIsInitialized() || !ComBusAvailable())
+        return kAlone;
+    HRESULT hr = ComRequestBusName(m_name);
+    if (hr == S_FALSE)
+        return kSecond;
+    if (Failed(hr))
+        return kAlone;
+    m_owned = true;
+    auto *obj = new CBaseObject<CHandOverObject>(std::move(onCommandLine), std::move(onTerminate));
+    obj->AddRef();
+    HRESULT reg = ComRegisterActiveObject(static_cast<IDispatch *>(obj), HandOverId(m_name), &m_cookie);
+    obj->Release(); // the table holds its own reference
+    if (reg != S_OK)
+        m_cookie = 0;
+    return kFirst;
+}
+
+bool CSingleInstanceGuard::ConnectToFirst(int timeoutMs, void **dispatch) {
+    Guid id = HandOverId(m_name);
+    // The first instance publishes the hand-over object just after taking the name; a
+    // second instance that starts in between waits for it rather than losing its files.
+    if (!ComWaitForName(ComRunningObjectBusName(id), true, timeoutMs))
+        return false;
+    IDispatch *p = nullptr;
+    if (Failed(ComGetActiveObject(id, &p)) || !p)
+        return false;
+    *dispatch = p;
+    return true;
+}
+
+bool CSingleInstanceGuard::HandOver(const std::string &commandLine, int timeoutMs) {
+    void *raw = nullptr;
+    if (!ConnectToFirst(timeoutMs, &raw))
+        return false;
+    CDispatchDriver driver;
+    driver.Attach(static_cast<IDispatch *>(raw));
+    std::vector<Variant> args{Variant::Str(commandLine)};
+    Variant result;
+    ExcepInfo error;
+    return Succeeded(driver.InvokeByName("PassCommandLine", DISPATCH_METHOD, args, &result, &error));
+}
+
+bool CSingleInstanceGuard::RequestTerminate(int timeoutMs) {
+    void *raw = nullptr;
+    if (!ConnectToFirst(timeoutMs, &raw))
+        return false;
+    CDispatchDriver driver;
+    driver.Attach(static_cast<IDispatch *>(raw));
+    std::vector<Variant> args;
+    Variant result;
+    ExcepInfo error;
+    return Succeeded(driver.InvokeByName("TerminateRequest", DISPATCH_METHOD, args, &result, &error));
+}
+
+void CSingleInstanceGuard::Release() {
+    if (!ComIsInitialized())
+        return;
+    if (m_cookie) {
+        ComRevokeActiveObject(m_cookie);
+        m_cookie = 0;
+    }
+    if (m_owned) {
+        ComReleaseBusName(m_name);
+        m_owned = false;
+    }
+}

@@ -1,0 +1,422 @@
+// The application object: start-up in its three modes, shutdown, folders, display font,
+// database defaults and document templates.
+#include "CZorlApp.h"
+
+#include <clocale>
+
+#include "CDBHDatabaseList.h"
+#include "CLanguageSort.h"
+#include "CMainFrame.h"
+#include "CSingleInstanceGuard.h"
+#include "ComRuntime.h"
+#include "ShellDocuments.h"
+#include "ShellRegistrations.h"
+#include "ShellStrings.h"
+#include "TZorlDataBase.h"
+#include "VlFiles.h"
+#include "VlFolders.h"
+#include "ui_strings.h"
+
+VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
+
+namespace {
+constexpr UINT kBusPumpTimer = 0x7A01;
+constexpr UINT kBusPumpPeriodMs = 20;
+} // namespace
+
+CZorlApp::CZorlApp(CZorlStartOptions options)
+    : CWinApp("Vellicor 12.0"), m_options(std::move(options)),
+      m_subsystems(std::make_unique<CShellSubsystems>()) {
+    LoadShellStrings();
+    m_subsystems->SetLog([this](const std::string &line) { Note(line); });
+    SetAppSettings(&m_settings);
+    RegisterCommands();
+}
+
+CZorlApp::~CZorlApp() {
+    m_pDatabases.reset();
+    m_guard.reset();
+    if (m_comInitialized)
+        vlcom::ComUninitialize();
+    if (GetAppSettings() == &m_settings)
+        SetAppSettings(nullptr);
+}
+
+CZorlApp *CZorlApp::Get() {
+    return DynamicDowncast<CZorlApp>(CWinApp::GetApp());
+}
+
+void CZorlApp::SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems) {
+    m_subsystems = std::move(subsystems);
+    m_subsystems->SetLog([this](const std::string &line) { Note(line); });
+}
+
+CMainFrame *CZorlApp::GetMainFrame() const {
+    return DynamicDowncast<CMainFrame>(m_pMainWnd);
+}
+
+void CZorlApp::LogStep(int n, const std::string &what) {
+    Note("step " + std::to_string(n) + ": " + what);
+}
+
+void CZorlApp::Note(const std::string &line) {
+    if (m_stepLog)
+        m_stepLog(line);
+    UiContext::Get().Log(line);
+}
+
+BOOL CZorlApp::InitInstance() {
+    LogStep(1, "language sort tables");
+    InitLanguageSorting();
+
+    LogStep(2, "network access");
+    m_bSocketsAvailable = 1; // sockets need no set-up here
+
+    LogStep(3, "automation runtime");
+    vlcom::InitOptions com;
+    com.connectBus = m_options.connectBus;
+    com.busAddress = m_options.busAddress;
+    m_busProblem = "not connected";
+    com.reporter = [this](const std::string &text) { m_busProblem = text; };
+    if (vlcom::Failed(vlcom::ComInitialize(com))) {
+        UiMessageBox(shellstr::kMsgOleFailed, MB_OK);
+        return FALSE;
+    }
+    m_comInitialized = true;
+
+    LogStep(4, "command line");
+    ParseCommandLine(m_cmdInfo, m_options.args);
+    const bool servicesHost = m_cmdInfo.IsServicesHost();
+    Note(std::string("mode: ") +
+         (servicesHost ? "services host"
+                       : (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated ? "automation" : "normal")));
+
+    LogStep(5, servicesHost ? "splash screen off (services host)" : "splash screen");
+    CSplashWnd::EnableSplashScreen(!servicesHost && m_cmdInfo.m_bShowSplash);
+
+    LogStep(6, "sharing mode shared");
+    SetSharingMode(2);
+
+    if (!servicesHost) {
+        LogStep(7, "single-instance guard");
+        std::string name =
+            m_options.guardName.empty() ? CSingleInstanceGuard::DefaultName() : m_options.guardName;
+        m_guard = std::make_unique<CSingleInstanceGuard>(name);
+        auto result = m_guard->Acquire([this](const std::string &line) { OnPassedCommandLine(line); },
+                                       [this] {
+                                           if (m_pMainWnd)
+                                               m_pMainWnd->PostMessage(WM_CLOSE);
+                                           else
+                                               PostQuitMessage(0);
+                                       });
+        if (result == CSingleInstanceGuard::kSecond) {
+            Note("another instance runs: handing the command line over");
+            m_secondInstance = true;
+            if (!m_guard->HandOver(m_lpCmdLine, 10000))
+                Note("the running instance did not take the command line");
+            m_exitCode = 0;
+            return FALSE;
+        }
+        if (result == CSingleInstanceGuard::kAlone)
+            Note("no session bus (" + m_busProblem + "): this instance runs alone");
+    }
+
+    LogStep(8, "settings key and file associations");
+    RegisterFileAssociations(m_settings);
+
+    LogStep(9, "paste hooks");
+    LogStep(10, "grid kit");
+    LogStep(11, "locale");
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C"); // numbers in stored texts keep the '.' of the files
+
+    LogStep(12, "program folders");
+    std::string program =
+        m_options.programFolder.empty() ? vl::os::ExecutableFolder() : m_options.programFolder;
+    m_firstRun = !vl::os::PathExists(vl::os::UserDataFolder());
+    m_folders = CreateAppFolders(m_settings, program);
+    Note("user data folder: " + m_folders.userData);
+
+    LogStep(13, "new-database defaults");
+    LoadDatabaseDefaults();
+
+    LogStep(14, "display font");
+    LoadDisplayFont();
+
+    LogStep(15, "document templates");
+    RegisterDocTemplates();
+
+    LogStep(16, "recent-file list");
+    LoadStdProfileSettings(4);
+    LogStep(17, "recent output styles");
+
+    LogStep(18, "spelling settings");
+    LoadSpellSettings();
+
+    LogStep(19, "add-in server sink");
+    m_subsystems->RegisterAddinServerSink();
+
+    LogStep(20, "periodical dictionary");
+    LogStep(21, "glossary and casing dictionary");
+    m_subsystems->CreateWordLists(m_folders.userData);
+
+    LogStep(22, "plug-in host");
+    m_pluginCount = m_subsystems->LoadPlugins(m_folders.program + "plugins/", m_cmdInfo.PluginMode());
+
+    LogStep(23, "application path");
+    m_settings.WriteProfileString(shellstr::kSecTop, shellstr::kValApplicationPath,
+                                  m_folders.program.c_str());
+
+    LogStep(24, "main frame");
+    auto *frame = new CMainFrame;
+    if (!frame->LoadFrame(shellstr::kMainFrameTitle, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        Note("the main frame could not be created");
+        return FALSE; // a failed frame has deleted itself
+    }
+
+    LogStep(25, "main window");
+    m_pMainWnd = frame;
+    LogStep(26, "help file");
+    m_pszHelpFilePath = m_folders.program + "Vellicor.chm";
+
+    LogStep(27, "list of open databases");
+    m_pDatabases = std::make_unique<CDBHDatabaseList>(m_folders.program);
+    m_pDatabases->ChangeDefaultFont(m_fontFace, m_fontSize);
+    m_pDatabases->SetShellHooks({[this] {
+                                     if (CMainFrame *f = GetMainFrame())
+                                         f->StartChangePoll();
+                                 },
+                                 [this] {
+                                     if (CMainFrame *f = GetMainFrame())
+                                         f->StopChangePoll();
+                                 }});
+
+    LogStep(28, "automation class factories");
+    m_subsystems->RegisterClassFactories();
+    if (vlcom::ComBusAvailable()) {
+        vlcom::HRESULT hr = vlcom::ComRequestBusName("org.vellicor.Vellicor");
+        if (hr != vlcom::S_OK)
+            Note("the automation bus name is held by another program; automation clients reach that one");
+    }
+    if (vlcom::ComBusAvailable())
+        frame->SetTimer(kBusPumpTimer, kBusPumpPeriodMs,
+                        [](HWND, UINT, std::uint64_t) { vlcom::ComPump(0); });
+
+    if (servicesHost) {
+        LogStep(29, "services host: " + std::to_string(m_pluginCount) + " plug-ins");
+        if (m_pluginCount == 0) {
+            Note("services host without plug-ins: ending");
+            return FALSE;
+        }
+        m_ready = true;
+        return TRUE;
+    }
+
+    LogStep(30, "show the main window");
+    m_cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (!ProcessShellCommand(m_cmdInfo))
+        return FALSE;
+    if (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated) {
+        WINDOWPLACEMENT wp;
+        if (frame->GetWindowPlacement(&wp)) {
+            wp.showCmd = SW_SHOWMINNOACTIVE;
+            frame->SetWindowPlacement(&wp);
+        }
+        frame->ShowWindow(SW_SHOWMINNOACTIVE);
+    } else if (frame->GetStyle() & WS_MAXIMIZE) {
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+    } else if (frame->GetStyle() & WS_MINIMIZE) {
+        frame->ShowWindow(SW_SHOWMINIMIZED);
+    } else {
+        frame->ShowWindow(m_nCmdShow);
+    }
+
+    if (m_options.createSample)
+        CreateSampleDatabase();
+
+    LogStep(31, "reopen the databases of the previous run");
+    ReopenLastSession();
+
+    LogStep(32, "open the command line's database");
+    OpenCommandLineFile(nullptr);
+
+    LogStep(33, "ready");
+    m_ready = true;
+    // Command lines handed over while this instance was starting are opened now.
+    std::vector<std::string> pending;
+    pending.swap(m_pendingCommandLines);
+    for (const std::string &line : pending)
+        OpenCommandLineFile(&line);
+    return TRUE;
+}
+
+void CZorlApp::OnPassedCommandLine(const std::string &commandLine) {
+    Note("command line handed over: " + commandLine);
+    if (!m_ready) {
+        m_pendingCommandLines.push_back(commandLine);
+        return;
+    }
+    OpenCommandLineFile(&commandLine);
+}
+
+int CZorlApp::ExitInstance() {
+    Note("shutdown: plug-ins");
+    m_subsystems->UnloadPlugins();
+    Note("shutdown: add-in server sink");
+    m_subsystems->RevokeAddinServerSink();
+    m_subsystems->RevokeClassFactories();
+    Note("shutdown: word lists");
+    m_subsystems->DeleteWordLists();
+    Note("shutdown: list of open databases");
+    m_pDatabases.reset();
+    Note("shutdown: new-database defaults");
+    if (m_settings.IsRooted())
+        SaveDatabaseDefaults();
+    FreeLanguageSorting();
+    if (m_guard)
+        m_guard->Release();
+    Note("shutdown: done");
+    return CWinApp::ExitInstance();
+}
+
+BOOL CZorlApp::PreTranslateMessage(const UiMsg &msg) {
+    if (CSplashWnd::PreTranslateAppMessage(msg))
+        return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+BOOL CZorlApp::IsIdleMessage(const UiMsg &msg) {
+    if (msg.message == WM_TIMER)
+        return FALSE;
+    return CWinApp::IsIdleMessage(msg);
+}
+
+int CZorlApp::DoMessageBox(const std::string &text, UINT type, UINT helpId) {
+    return CWinApp::DoMessageBox(text, type | MB_SETFOREGROUND, helpId);
+}
+
+void CZorlApp::AddToRecentFileList(const std::string &path) {
+    std::string lower = path;
+    for (char &c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find(".vl") != std::string::npos || lower.find(".tdt") != std::string::npos ||
+        lower.find(".qvl") != std::string::npos)
+        CWinApp::AddToRecentFileList(path);
+}
+
+// ---- settings-backed state ----
+
+int CZorlApp::GetDefaultAccessRights() {
+    int value = 2;
+    m_settings.GetProfileInt(shellstr::kSecGeneral, shellstr::kValDefaultAccessRights, value);
+    return value;
+}
+
+void CZorlApp::SetDefaultAccessRights(int value) {
+    m_settings.WriteProfileInt(shellstr::kSecGeneral, shellstr::kValDefaultAccessRights, value);
+}
+
+int AccessModeFromSetting(int setting) {
+    switch (setting) {
+    case 0:
+        return 2;
+    case 1:
+        return 3;
+    case 2:
+        return 1;
+    default:
+        return 255;
+    }
+}
+
+void CZorlApp::LoadDatabaseDefaults() {
+    int sortType = gSortMethod, language = gSortLanguage;
+    m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValTextSortType, sortType);
+    m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValLanguageSortID, language);
+    gSortMethod = static_cast<uint16_t>(sortType);
+    gSortLanguage = static_cast<uint16_t>(language);
+    for (int i = 0; i < 6; ++i) {
+        int v = m_sortSpec[i];
+        m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValSortFld0 + unsigned(i), v);
+        m_sortSpec[i] = v;
+    }
+    SetZorlDefaultSortOrder(m_sortSpec);
+}
+
+void CZorlApp::SaveDatabaseDefaults() {
+    m_settings.WriteProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValTextSortType, gSortMethod);
+    m_settings.WriteProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValLanguageSortID, gSortLanguage);
+    for (int i = 0; i < 6; ++i)
+        m_settings.WriteProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValSortFld0 + unsigned(i),
+                                   m_sortSpec[i]);
+}
+
+void CZorlApp::LoadDisplayFont() {
+    std::string face;
+    int size = 0;
+    m_settings.GetProfileString(shellstr::kSecGeneral, shellstr::kValDisplayFontFace, face);
+    m_settings.GetProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, size);
+    m_fontFace = face.empty() ? "Arial" : face;
+    m_fontSize = size == 0 ? 10 : size;
+}
+
+void CZorlApp::SetDisplayFont(const std::string &face, int size) {
+    m_fontFace = face;
+    m_fontSize = size;
+    m_settings.WriteProfileString(shellstr::kSecGeneral, shellstr::kValDisplayFontFace, face.c_str());
+    m_settings.WriteProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, size);
+    if (m_pDatabases)
+        m_pDatabases->ChangeDefaultFont(face, size);
+}
+
+void CZorlApp::LoadSpellSettings() {
+    std::string lexPath = m_folders.program + "Spell";
+    m_settings.WriteProfileString(shellstr::kSecSpell, shellstr::kValUserLexPath, lexPath.c_str());
+    std::string files;
+    if (m_settings.GetProfileString(shellstr::kSecSpell, shellstr::kValUserLexFiles, files) != 0)
+        m_settings.WriteProfileString(shellstr::kSecSpell, shellstr::kValUserLexFiles,
+                                      "userdic.tlx,correct.tlx,html.tlx,accent.tlx");
+}
+
+void CZorlApp::RegisterDocTemplates() {
+    m_pRefListTemplate =
+        new CRefListDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                                VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
+    AddDocTemplate(m_pRefListTemplate);
+    m_pRefEditTemplate =
+        new CMultiDocTemplate(shellstr::kTplRefEdit, VL_RUNTIME_CLASS(CRefEditDoc),
+                              VL_RUNTIME_CLASS(CRefEditFrame), VL_RUNTIME_CLASS(CRefEditView));
+    AddDocTemplate(m_pRefEditTemplate);
+    m_pBrowserTemplate =
+        new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
+                              VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView));
+    AddDocTemplate(m_pBrowserTemplate);
+    m_pRetrieveTemplate =
+        new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
+                              VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView));
+    AddDocTemplate(m_pRetrieveTemplate);
+    m_pOutputStyleTemplate =
+        new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(COutputStyleDoc),
+                               VL_RUNTIME_CLASS(COutputStyleFrame), VL_RUNTIME_CLASS(COutputStyleView));
+    AddDocTemplate(m_pOutputStyleTemplate);
+}
+
+void CZorlApp::CreateSampleDatabase() {
+    // A first start has no previous run: a sample database in the user's data folder gives
+    // a new user something real to look at.
+    std::string base = m_folders.userData + "Sample";
+    if (!m_firstRun || m_folders.userData == m_folders.program || vl::os::PathExists(base + ".vld"))
+        return;
+    TZorlDataBase db;
+    db.SetPath(base);
+    int rc = db.Create(1);
+    if (rc != 0) {
+        Note("sample database could not be created (" + std::to_string(rc) + ")");
+        return;
+    }
+    db.SetDatabaseSubject("Sample database");
+    db.Close();
+    Note("sample database created: " + base + ".vld");
+    m_settings.SetOpenDatabaseEntry(1, base, 3);
+    m_settings.SetOpenDatabaseEntry(0, base, 3);
+}

@@ -1,0 +1,177 @@
+// CZorlApp: the application object of the main program. It runs the start-up sequence in
+// the three start modes (normal, automation, services host), owns the settings store, the
+// five document templates, the list of open databases and the main frame, opens, upgrades
+// and reopens databases, and shuts down in order.
+//
+// Contract:
+// - InitInstance returns FALSE when the program must end (no automation runtime, main frame
+//   not created, shell command failed, services host without plug-ins, or this is a second
+//   instance that handed its command line over: then ExitCode() is 0 and IsSecondInstance()).
+// - Every start-up step is reported through the step log ("step N: ...") before it runs.
+// - OpenDatabaseFile answers 0, 1, 3, 6, 8, 9, 10, 11 or 9006 (see kOpen... below).
+// - Ownership: the application owns the database list, the templates (through the
+//   framework), the settings store and the subsystem seam. User-interface thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCommandLineInfoEx.h"
+#include "CShellSubsystems.h"
+#include "CZorlSettings.h"
+#include "ShellFolders.h"
+#include "ui_app.h"
+#include "ui_doctemplate.h"
+
+class CDBHDatabase;
+class CDBHDatabaseList;
+class CMainFrame;
+class CSingleInstanceGuard;
+class CMultiDocTemplateX;
+class CRefListDocTemplate;
+class TDBMDataBase;
+
+// What OpenDatabaseFile gets: a path (a native database without its extension), a kind
+// (1..6), the silent flag and the open mode (1..4).
+struct COpenDatabaseRequest {
+    std::string path;
+    int kind = 3;
+    int silent = 0;
+    int mode = 1;
+};
+
+// Start-up options that the program (or a test) sets before InitInstance.
+struct CZorlStartOptions {
+    std::vector<std::string> args; // the command line without the program name
+    std::string programFolder;     // empty: the folder of the running program
+    bool connectBus = true;        // false: run without the session bus
+    std::string busAddress;        // a private bus (tests)
+    std::string guardName;         // the single-instance name; empty: the program's own
+    bool createSample = true;      // make the sample database on first run
+};
+
+class CZorlApp : public CWinApp {
+    VL_DECLARE_DYNAMIC(CZorlApp)
+public:
+    enum OpenResult {
+        kOpenOk = 0,
+        kOpenRenameExists = 1,
+        kOpenFailed = 3,
+        kOpenTooMany = 6,
+        kOpenTypeOpen = 8,
+        kOpenBadKind = 9,
+        kOpenNotFound = 10,
+        kOpenAddFailed = 11,
+        kOpenWebPublished = 9006,
+    };
+    using StepLog = std::function<void(const std::string &)>;
+
+    explicit CZorlApp(CZorlStartOptions options = {});
+    ~CZorlApp() override;
+    static CZorlApp *Get();
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
+    BOOL IsIdleMessage(const UiMsg &msg) override;
+    int DoMessageBox(const std::string &text, UINT type, UINT helpId) override;
+    void AddToRecentFileList(const std::string &path) override;
+
+    void SetStepLog(StepLog log) { m_stepLog = std::move(log); }
+    // Replaces the subsystem seam (before InitInstance).
+    void SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems);
+    CShellSubsystems &Subsystems() { return *m_subsystems; }
+
+    // ---- state ----
+    CZorlSettings &GetSettings() { return m_settings; }
+    CDBHDatabaseList *GetDatabaseList() const { return m_pDatabases.get(); }
+    CMainFrame *GetMainFrame() const;
+    const ShellFolders &GetFolders() const { return m_folders; }
+    const CCommandLineInfoEx &GetCommandLine() const { return m_cmdInfo; }
+    bool IsSecondInstance() const { return m_secondInstance; }
+    int ExitCode() const { return m_exitCode; }
+    int GetPluginCount() const { return m_pluginCount; }
+    int m_bClosing = 0;
+    int m_bForceNewWindow1 = 0;
+    int m_bForceNewWindow2 = 0;
+    int m_bSocketsAvailable = 1;
+
+    // ---- templates ----
+    CRefListDocTemplate *m_pRefListTemplate = nullptr;
+    CMultiDocTemplate *m_pBrowserTemplate = nullptr;
+    CMultiDocTemplate *m_pRetrieveTemplate = nullptr;
+    CMultiDocTemplate *m_pRefEditTemplate = nullptr;
+    CMultiDocTemplateX *m_pOutputStyleTemplate = nullptr;
+
+    // ---- display font and defaults ----
+    std::string GetDisplayFontName() const { return m_fontFace; }
+    int GetDisplayFontSize() const { return m_fontSize; }
+    void SetDisplayFont(const std::string &face, int size);
+    int GetDefaultAccessRights();
+    void SetDefaultAccessRights(int value);
+    void LoadDatabaseDefaults();
+    void SaveDatabaseDefaults();
+    const int32_t *GetDefaultSortSpec() const { return m_sortSpec; }
+
+    // ---- opening databases ----
+    int OpenDatabaseFile(COpenDatabaseRequest &request);
+    int OpenEngineDatabase(TDBMDataBase *db, int mode);
+    int AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet);
+    int AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet);
+    int IsWebPublishedDatabase(const std::string &path);
+    void ReopenLastSession();
+    void OpenCommandLineFile(const std::string *text);
+    // Writes the open databases as the previous-run entries (the main frame calls it when it
+    // closes): entries count..1 in list order, 0 for the current one.
+    void SaveOpenDatabaseList();
+    // Closes every open database (the close worker's last step); TRUE when none is left.
+    BOOL CloseAllDatabases();
+
+    // The running program's command line handed over by a second instance (queued until
+    // start-up has finished).
+    void OnPassedCommandLine(const std::string &commandLine);
+    bool IsReady() const { return m_ready; }
+
+protected:
+    void LogStep(int n, const std::string &what);
+    void Note(const std::string &line);
+    void RegisterDocTemplates();
+    void LoadDisplayFont();
+    void LoadSpellSettings();
+    void CreateSampleDatabase();
+    void RegisterCommands();
+    void ShowNotBuilt(const std::string &feature);
+
+private:
+    CZorlStartOptions m_options;
+    CCommandLineInfoEx m_cmdInfo;
+    CZorlSettings m_settings;
+    ShellFolders m_folders;
+    std::unique_ptr<CDBHDatabaseList> m_pDatabases;
+    std::unique_ptr<CShellSubsystems> m_subsystems;
+    std::unique_ptr<CSingleInstanceGuard> m_guard;
+    StepLog m_stepLog;
+    std::string m_fontFace = "Arial";
+    int m_fontSize = 10;
+    int32_t m_sortSpec[6] = {4, 1, 5, 1, 0, 1};
+    int m_pluginCount = 0;
+    bool m_comInitialized = false;
+    bool m_secondInstance = false;
+    bool m_ready = false;
+    bool m_firstRun = false;
+    std::string m_busProblem;
+    std::vector<std::string> m_pendingCommandLines;
+    int m_exitCode = 0;
+};
+
+// Open mode of an access-rights setting: 0 -> 2, 1 -> 3, 2 -> 1, else 255.
+int AccessModeFromSetting(int setting);
+// Message of an engine error code (11000..12999 through ShowEngineError).
+void ShowErrorMessage(int code);
+void ShowEngineError(int code);
+// The text ShowEngineError would show.
+std::string EngineErrorText(int code);
+// A new unopened engine database of a kind (3 native; others are not built yet: null).
+TDBMDataBase *CreateDatabaseObject(int kind);

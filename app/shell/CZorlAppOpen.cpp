@@ -1,0 +1,373 @@
+// Opening databases: by path, kind and mode with the upgrade question, adding them to the
+// list of open databases, the previous run's databases, the command-line opener, the
+// web-publishing refusal and the engine error messages.
+#include <algorithm>
+#include <cctype>
+
+#include "CDBHDatabaseList.h"
+#include "CMainFrame.h"
+#include "CZorlApp.h"
+#include "ShellDocuments.h"
+#include "ShellStrings.h"
+#include "TZorlDataBase.h"
+#include "VlSettings.h"
+#include "ui_strings.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string FileNameOf(const std::string &path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DisplayNameOf(TDBMDataBase &db) {
+    TDBMString name;
+    db.GetDisplayName(name);
+    return name.GetString().empty() ? db.GetPathString() : name.GetString();
+}
+
+const char *kWebPublishedTail =
+    ".vld, is set up for Web publishing access and cannot be opened as read-write exclusive.";
+
+// Condition B of the upgrade check: a database whose field 13 is still the older data-file
+// field.
+bool NeedsUpgrade(TDBMDataBase &db) {
+    TDBMString label;
+    db.GetFieldLabel(label, 33, 13);
+    return label.GetString() == "Data File";
+}
+
+} // namespace
+
+TDBMDataBase *CreateDatabaseObject(int kind) {
+    if (kind == TDBMDataBase::kKindNative)
+        return new TZorlDataBase();
+    return nullptr; // older formats and the sibling products' readers are not built yet
+}
+
+std::string EngineErrorText(int code) {
+    unsigned id = shellstr::kErrDatabase;
+    if (code == 11012 || code == 11013 || code == 11014 || code == 12035 || code == 12038)
+        id = unsigned(code);
+    else if (code >= 12500 && code <= 12899)
+        id = shellstr::kErrOldFormat;
+    else if (code >= 12900)
+        id = shellstr::kErrMulti;
+    std::string format = CStringTable::Instance().Get(id);
+    return StringFormat(format.c_str(), code);
+}
+
+void ShowEngineError(int code) {
+    UiMessageBox(EngineErrorText(code), MB_OK);
+}
+
+void ShowErrorMessage(int code) {
+    if (code >= 11000 && code <= 12999)
+        ShowEngineError(code);
+    else
+        UiMessageBox("The Following Error has occurred :" + std::to_string(code), MB_OK);
+}
+
+int CZorlApp::IsWebPublishedDatabase(const std::string &path) {
+    CStringTable &s = CStringTable::Instance();
+    std::string keyPath = m_settings.GetRootPath() + "\\" + s.Get(shellstr::kSecPluginsSoap);
+    vl::settings::Key key;
+    if (vl::settings::Key::Open(vl::settings::Root::CurrentUser, keyPath, key) != 0)
+        return 0;
+    for (int n = 0; n < 15; ++n) {
+        std::string value;
+        if (key.GetString(s.Get(shellstr::kValPublishedDB) + std::to_string(n), value) == 0 &&
+            Lower(value) == Lower(path))
+            return 1;
+    }
+    return 0;
+}
+
+int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
+    return db->Open(mode);
+}
+
+int CZorlApp::AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet) {
+    auto *handle = new CDBHDatabase();
+    handle->SetDatabase(db);
+    return AddDatabaseHandle(handle, id, quiet);
+}
+
+int CZorlApp::AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet) {
+    id = CDBHDatabaseList::kNoId;
+    if (!m_pDatabases || m_pDatabases->AddDatabase(handle, id) != 0) {
+        delete handle;
+        if (!quiet)
+            UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
+        return kOpenAddFailed;
+    }
+    bool haveList = m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty();
+    if (!haveList) {
+        if (m_pDatabases->SetCurrentDatabase(id) != 0 && !quiet)
+            UiMessageBox(shellstr::kMsgSetCurrentFailed, MB_OK | MB_ICONERROR);
+        m_pDatabases->SetRetrievalDatabase(id);
+        if (m_pMainWnd) {
+            m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
+            m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
+            m_pRefListTemplate->OpenDocumentFile({}, TRUE);
+        }
+    } else {
+        m_pDatabases->SetCurrentDatabase(id);
+    }
+    Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
+    return kOpenOk;
+}
+
+int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
+    const bool silent = request.silent != 0;
+    if (!m_pDatabases)
+        return kOpenAddFailed;
+    if (m_pDatabases->IsDatabaseOpen(request.path, request.kind)) {
+        if (!silent)
+            UiMessageBox(shellstr::kMsgAlreadyOpen, MB_OK | MB_ICONERROR);
+        return kOpenOk;
+    }
+    if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
+        if (!silent)
+            UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+        return kOpenTooMany;
+    }
+    if (request.mode == 1 && IsWebPublishedDatabase(request.path))
+        return kOpenWebPublished;
+
+    std::unique_ptr<TDBMDataBase> db;
+    switch (request.kind) {
+    case 1:
+    case 2:
+        if (m_pDatabases->IsTypeOpen(request.kind)) {
+            if (!silent)
+                UiMessageBox(shellstr::kMsgTypeOpen, MB_OK | MB_ICONERROR);
+            return kOpenTypeOpen;
+        }
+        ShowNotBuilt("Opening databases of the previous format");
+        return kOpenFailed;
+    case 3:
+        db.reset(new TZorlDataBase());
+        break;
+    case 5:
+    case 6:
+        ShowNotBuilt("Opening the other products' databases");
+        return kOpenFailed;
+    default:
+        return kOpenBadKind;
+    }
+
+    if (!db->Exists(request.path)) {
+        if (!silent)
+            UiMessageBox(shellstr::kMsgNotFound, MB_OK | MB_ICONERROR);
+        return kOpenNotFound;
+    }
+    db->SetPath(request.path);
+    int rc = OpenEngineDatabase(db.get(), request.mode);
+    if (rc != 0) {
+        UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(),
+                                  DisplayNameOf(*db).c_str()),
+                     MB_OK | MB_ICONERROR);
+        ShowErrorMessage(rc);
+        return kOpenFailed;
+    }
+
+    int finalMode = request.mode;
+    if (request.kind == 3 && !silent && NeedsUpgrade(*db)) {
+        std::string name = DisplayNameOf(*db);
+        switch (m_subsystems->AskUpgrade(name)) {
+        case CShellSubsystems::kUpgradeCancel:
+            return kOpenFailed;
+        case CShellSubsystems::kUpgradeLeave:
+            finalMode = 3;
+            break;
+        case CShellSubsystems::kUpgradeConvert:
+            if (request.mode != 1) {
+                UiMessageBox(shellstr::kMsgNeedExclusive, MB_OK);
+                return kOpenFailed;
+            }
+            if (m_subsystems->RunUpgrade(*db, request.path) != 0)
+                return kOpenFailed;
+            break;
+        }
+        if (finalMode != request.mode) {
+            db->Close();
+            db.reset(new TZorlDataBase());
+            db->SetPath(request.path);
+            rc = OpenEngineDatabase(db.get(), finalMode);
+            if (rc != 0) {
+                UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(),
+                                          name.c_str()),
+                             MB_OK | MB_ICONERROR);
+                ShowErrorMessage(rc);
+                return kOpenFailed;
+            }
+        }
+    }
+
+    uint16_t id = 0;
+    int result = AddOpenedDatabase(db.release(), id, 0);
+    if (result == kOpenOk && !silent)
+        AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
+    return result;
+}
+
+void CZorlApp::ReopenLastSession() {
+    std::string currentPath, path;
+    int kind = 0;
+    m_settings.GetOpenDatabaseEntry(0, currentPath, kind);
+    if (m_settings.GetOpenDatabaseEntry(1, path, kind) != 0)
+        return;
+    const int mode = AccessModeFromSetting(GetDefaultAccessRights());
+    std::string refused;
+    int refusedCount = 0, added = 0;
+    uint16_t activate = CDBHDatabaseList::kNoId;
+    for (int n = 1; n < CZorlSettings::kMaxOpenEntries; ++n) {
+        if (m_settings.GetOpenDatabaseEntry(n, path, kind) != 0)
+            break;
+        std::unique_ptr<TDBMDataBase> db(CreateDatabaseObject(kind));
+        if (!db || !db->Exists(path)) {
+            UiMessageBox(shellstr::kMsgNotFound, MB_OK | MB_ICONERROR);
+            continue;
+        }
+        db->SetPath(path);
+        if (mode == 1 && IsWebPublishedDatabase(path)) {
+            refused += (refusedCount ? ", '" : " '") + FileNameOf(path) + ".vld'";
+            ++refusedCount;
+            continue;
+        }
+        int r = OpenEngineDatabase(db.get(), mode);
+        if (r == 0 && kind == 3 && NeedsUpgrade(*db)) {
+            if (m_subsystems->AskUpgrade(DisplayNameOf(*db)) == CShellSubsystems::kUpgradeCancel) {
+                r = kOpenFailed;
+            } else {
+                db->Close();
+                db->SetPath(path);
+                r = OpenEngineDatabase(db.get(), 3); // left in its current format: read only
+            }
+        }
+        if (r != 0) {
+            db->Close();
+            continue;
+        }
+        uint16_t id = CDBHDatabaseList::kNoId;
+        auto *handle = new CDBHDatabase();
+        handle->SetDatabase(db.release());
+        if (m_pDatabases->AddDatabase(handle, id) != 0) {
+            delete handle;
+            UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
+            continue;
+        }
+        ++added;
+        if (added == 1 || Lower(path) == Lower(currentPath))
+            activate = id;
+        Note("database reopened: id " + std::to_string(id) + ", " + path);
+    }
+    if (refusedCount == 1)
+        UiMessageBox("The database" + refused +
+                         " is set up for Web publishing access and cannot be opened as read-write exclusive.",
+                     MB_OK);
+    else if (refusedCount > 1)
+        UiMessageBox(
+            "The databases" + refused +
+                " are set up for Web publishing access and cannot be opened as read-write exclusive.",
+            MB_OK);
+    if (added == 0)
+        return;
+    m_settings.ClearOpenDatabaseEntries();
+    m_pDatabases->SelectDatabase(activate);
+    m_pDatabases->SetRetrievalDatabase(activate);
+    m_pDatabases->SetCurrentDatabase(activate);
+    if (m_pMainWnd && m_pRefListTemplate->GetDocuments().empty()) {
+        m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
+        m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
+        m_pRefListTemplate->OpenDocumentFile({}, TRUE);
+    }
+}
+
+void CZorlApp::OpenCommandLineFile(const std::string *text) {
+    std::string line = text ? *text : m_lpCmdLine;
+    if (line.empty())
+        return;
+    std::string lower = Lower(line);
+    // The whole command line may name several files; switches are skipped. Words between
+    // two switches or files join into one path, so a path may contain blanks. The path keeps
+    // its letter case: file names here are case-sensitive.
+    std::vector<std::string> paths;
+    if (lower.find(".vld") != std::string::npos || lower.find(".vlx") != std::string::npos) {
+        std::string current;
+        size_t pos = 0;
+        while (pos <= line.size()) {
+            size_t blank = line.find(' ', pos);
+            std::string w = line.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
+            pos = blank == std::string::npos ? line.size() + 1 : blank + 1;
+            bool isSwitch =
+                !w.empty() && (w[0] == '-' || (w[0] == '/' && w.find('/', 1) == std::string::npos));
+            if (isSwitch) {
+                current.clear();
+                continue;
+            }
+            current += current.empty() ? w : " " + w;
+            std::string lw = Lower(current);
+            if (lw.ends_with(".vld") || lw.ends_with(".vlx")) {
+                paths.push_back(current);
+                current.clear();
+            }
+        }
+        for (const std::string &p : paths) {
+            COpenDatabaseRequest req;
+            req.path = p.substr(0, p.size() - 4);
+            req.kind = 3;
+            req.silent = 1;
+            req.mode = AccessModeFromSetting(GetDefaultAccessRights());
+            if (OpenDatabaseFile(req) == kOpenWebPublished)
+                UiMessageBox("The datebase, " + FileNameOf(req.path) + kWebPublishedTail, MB_OK);
+        }
+        return;
+    }
+    if (lower.find(".os") != std::string::npos) {
+        ShowNotBuilt("Output styles");
+        return;
+    }
+}
+
+void CZorlApp::SaveOpenDatabaseList() {
+    if (!m_pDatabases)
+        return;
+    m_settings.ClearOpenDatabaseEntries();
+    int counter = 0;
+    m_pDatabases->BeginEnum(0);
+    uint16_t id = 0;
+    CDBHDatabase *handle = nullptr;
+    while (m_pDatabases->GetNext(id, handle) == 0)
+        if (handle->GetType() != TDBMDataBase::kKindTemporary)
+            ++counter;
+    CDBHDatabase *current = m_pDatabases->GetCurrentDatabase();
+    m_pDatabases->BeginEnum(0);
+    while (m_pDatabases->GetNext(id, handle) == 0) {
+        int kind = handle->GetType();
+        if (kind == TDBMDataBase::kKindTemporary)
+            continue;
+        const std::string &path = handle->GetPathString();
+        m_settings.SetOpenDatabaseEntry(counter, path, kind);
+        --counter;
+        if (handle == current)
+            m_settings.SetOpenDatabaseEntry(0, path, kind);
+    }
+}
+
+BOOL CZorlApp::CloseAllDatabases() {
+    if (!m_pDatabases)
+        return TRUE;
+    m_pDatabases->RemoveAllDatabases();
+    m_bClosing = 1;
+    CloseAllDocuments(FALSE);
+    m_bClosing = 0;
+    return m_pDatabases->GetCount() == 0;
+}

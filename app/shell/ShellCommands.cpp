@@ -1,0 +1,265 @@
+// The application object's commands: database file commands, recent files, window
+// activation, the about box text, and the commands of subsystems that are not built yet,
+// which say so plainly.
+#include <spawn.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "CDBHDatabaseList.h"
+#include "CZorlApp.h"
+#include "ShellDocuments.h"
+#include "ShellStrings.h"
+#include "TZorlDataBase.h"
+#include "VlFiles.h"
+#include "VlFolders.h"
+#include "ui_prompt.h"
+#include "ui_strings.h"
+
+namespace {
+
+std::string LowerText(std::string s) {
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct NotBuiltCommand {
+    unsigned id;
+    const char *feature;
+};
+
+// Menu commands whose subsystems come later; each exists and tells the user so.
+const NotBuiltCommand kNotBuilt[] = {
+    {1132, "The options sheet"},
+    {40036, "Importing text files"},
+    {40065, "Moving fields"},
+    {40068, "The term manager"},
+    {40067, "The term manager"},
+    {40066, "The term manager"},
+    {40113, "The term manager"},
+    {40074, "The periodical term dictionary"},
+    {40139, "The casing term dictionary"},
+    {40140, "The phrase list"},
+    {40078, "The reference list display"},
+    {40105, "Database properties"},
+    {40123, "Find and replace"},
+    {40145, "Internet search"},
+    {40127, "The spelling check"},
+    {40072, "Output styles"},
+    {40073, "Output styles"},
+    {40077, "Rebuilding databases"},
+    {40133, "Changing the sort order"},
+    {40104, "Converting journal formats"},
+    {40032, "Field and type editing"},
+    {40037, "Batch duplicate search"},
+    {40110, "Batch keyword scan"},
+    {40141, "Batch keyword list sort"},
+    {40200, "The word-processor link"},
+    {40205, "The word-processor link"},
+    {40206, "The word-processor link"},
+    {40207, "The word-processor link"},
+    {40210, "The word-processor link"},
+};
+
+} // namespace
+
+void CZorlApp::ShowNotBuilt(const std::string &feature) {
+    std::string text =
+        StringFormat(CStringTable::Instance().Get(shellstr::kMsgNotBuilt).c_str(), feature.c_str());
+    Note(text);
+    UiMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZorlApp::RegisterCommands() {
+    for (const NotBuiltCommand &c : kNotBuilt) {
+        std::string feature = c.feature;
+        MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
+    }
+
+    // New Database.
+    MapCommand(57600, [this] {
+        if (!m_pDatabases)
+            return;
+        if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
+            UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+            return;
+        }
+        UiFileRequest req;
+        req.kind = UiFileRequest::Save;
+        req.title = "New Database";
+        req.filter = "Vellicor Databases (*.vld)|*.vld||";
+        req.defaultExt = "vld";
+        req.initialDir = m_folders.userData;
+        UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+        if (!answer.ok || answer.paths.empty())
+            return;
+        std::string path = answer.paths.front();
+        size_t ext = LowerText(path).find(".vld");
+        if (ext != std::string::npos)
+            path.erase(ext);
+        auto *db = new TZorlDataBase();
+        db->SetPath(path);
+        int rc = db->Create(AccessModeFromSetting(GetDefaultAccessRights()));
+        if (rc != 0) {
+            delete db;
+            UiMessageBox(
+                StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(), path.c_str()),
+                MB_OK);
+            return;
+        }
+        uint16_t id = 0;
+        AddOpenedDatabase(db, id, 0);
+    });
+
+    // Open Database: several files at once; web-published ones are refused in one message.
+    MapCommand(57601, [this] {
+        if (!m_pDatabases)
+            return;
+        if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
+            UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+            return;
+        }
+        UiFileRequest req;
+        req.kind = UiFileRequest::Open;
+        req.title = "Open Database";
+        req.filter = "Vellicor Databases (*.vld)|*.vld|All Files (*.*)|*.*||";
+        req.multiSelect = true;
+        req.initialDir = m_folders.userData;
+        UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+        if (!answer.ok)
+            return;
+        std::string refused;
+        const int mode = AccessModeFromSetting(GetDefaultAccessRights());
+        for (const std::string &chosen : answer.paths) {
+            COpenDatabaseRequest r;
+            r.path = chosen;
+            size_t ext = LowerText(chosen).rfind(".vl");
+            if (ext != std::string::npos)
+                r.path = chosen.substr(0, ext);
+            r.kind = 3;
+            r.mode = mode;
+            if (OpenDatabaseFile(r) == kOpenWebPublished)
+                refused += r.path.substr(r.path.find_last_of('/') + 1) + ".vld, ";
+        }
+        if (!refused.empty())
+            UiMessageBox(
+                "The database, " + refused +
+                    "is set up for Web publishing access and cannot be opened as read-write exclusive.",
+                MB_OK);
+    });
+
+    // Close Database: without the close dialog (its subsystem comes later), the current
+    // database closes.
+    MapCommand(57602, [this] {
+        if (!m_pDatabases || m_pDatabases->GetCount() == 0)
+            return;
+        uint16_t id = m_pDatabases->GetCurrentDatabaseId();
+        if (id == CDBHDatabaseList::kNoId || id == 0) {
+            m_pDatabases->BeginEnum(0);
+            CDBHDatabase *h = nullptr;
+            m_pDatabases->GetNext(id, h);
+        }
+        m_pDatabases->RemoveDatabase(id);
+        if (m_pDatabases->GetCount() == 0) {
+            m_bClosing = 1;
+            CloseAllDocuments(FALSE);
+            m_bClosing = 0;
+        } else {
+            m_pDatabases->BeginEnum(0);
+            CDBHDatabase *h = nullptr;
+            uint16_t next = 0;
+            if (m_pDatabases->GetNext(next, h) == 0)
+                m_pDatabases->SetCurrentDatabase(next);
+        }
+    });
+
+    // Recent files: the kind follows the extension.
+    MapCommandRange(57616, 57631, [this](UINT cmd) {
+        size_t index = cmd - 57616;
+        const auto &files = GetRecentFiles();
+        if (index >= files.size())
+            return;
+        std::string entry = files[index];
+        std::string lower = LowerText(entry);
+        COpenDatabaseRequest r;
+        size_t at;
+        if ((at = lower.find(".vld")) != std::string::npos) {
+            r.kind = 3, r.path = entry.substr(0, at);
+        } else if ((at = lower.find(".vl")) != std::string::npos) {
+            r.kind = 1, r.path = entry.substr(0, at);
+        } else if (lower.find(".tdt") != std::string::npos) {
+            r.kind = 6, r.path = entry;
+        } else if (lower.find(".qvl") != std::string::npos) {
+            r.kind = 5, r.path = entry;
+        } else {
+            r.kind = 2, r.path = entry;
+        }
+        r.mode = AccessModeFromSetting(GetDefaultAccessRights());
+        if (OpenDatabaseFile(r) == kOpenWebPublished)
+            UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +
+                             ".vld, is set up for Web publishing access and cannot be opened as read-write "
+                             "exclusive.",
+                         MB_OK);
+    });
+
+    // Filter editing program.
+    MapCommand(40142, [] {
+        std::string path = vl::os::ExecutableFolder() + "/ostrel";
+        if (!vl::os::IsRegularFile(path)) {
+            UiMessageBox(shellstr::kMsgNoOstrel, MB_OK);
+            return;
+        }
+        std::string cmd = path;
+        char *argv[] = {cmd.data(), nullptr};
+        pid_t pid = 0;
+        extern char **environ;
+        posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    });
+
+    // Window activation (F2, F5, F4).
+    auto activate = [this](CMultiDocTemplate *tpl) {
+        if (!tpl || tpl->GetDocuments().empty())
+            return;
+        CDocument *doc = tpl->GetDocuments().front();
+        if (doc->GetViews().empty())
+            return;
+        if (CFrameWnd *frame = DynamicDowncast<CFrameWnd>(doc->GetViews().front()->GetParent())) {
+            if (frame->IsIconic())
+                frame->ShowWindow(SW_RESTORE);
+            frame->ShowWindow(SW_SHOW);
+            if (auto *child = DynamicDowncast<CMDIChildWnd>(frame))
+                child->MDIActivate();
+        }
+    };
+    MapCommand(1141, [this, activate] { activate(m_pRefListTemplate); });
+    MapCommand(1142, [this, activate] { activate(m_pBrowserTemplate); });
+    MapCommand(1143, [this, activate] { activate(m_pRetrieveTemplate); });
+    MapUpdate(1141, [this](CCmdUI *ui) {
+        ui->Enable(m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty());
+    });
+    MapUpdate(1142, [this](CCmdUI *ui) {
+        ui->Enable(m_pBrowserTemplate && !m_pBrowserTemplate->GetDocuments().empty());
+    });
+    MapUpdate(1143, [this](CCmdUI *ui) {
+        ui->Enable(m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty());
+    });
+
+    // Plug-in commands: none until the plug-in services exist.
+    MapCommandRange(40164, 40196, [](UINT) {});
+
+    // About box text.
+    MapCommand(57664, [this] {
+        std::string build;
+        vl::os::FileInfo info;
+        if (vl::os::GetFileInfo(vl::os::ExecutablePath(), info)) {
+            int64_t s = 0, ns = 0;
+            vl::os::FileTimeToUnix(info.modified, s, ns);
+            time_t t = static_cast<time_t>(s);
+            struct tm tmv {};
+            localtime_r(&t, &tmv);
+            build = StringFormat("%02d%02d%02d", tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_year % 100);
+        }
+        UiMessageBox("Vellicor 12.0\n" + build + " Ver. 12.0.0 (Bld 2401)", MB_OK);
+    });
+}

@@ -1,0 +1,31 @@
+// The program-wide folders: temp, program, per-user data, and the import, styles and
+// Z39.50 component folders beneath the content folder. Start-up computes them once and
+// records them in the folder record (cZorlSysInfo) that every subsystem reads.
+//
+// Contract: every folder ends with '/'. A folder that cannot be created falls back to the
+// program folder without a message. The "User Path" setting is only read. User-interface
+// thread only.
+#pragma once
+
+#include <string>
+
+class CZorlSettings;
+
+struct ShellFolders {
+    std::string temp;
+    std::string program;
+    std::string userData;
+    std::string import;
+    std::string styles;
+    std::string z3950;
+};
+
+// The folder with "Styles/" and "Import/": the machine setting "CFDIR", the program folder,
+// the shared documents folder + "Vellicor 12/", else the program folder.
+std::string FindContentFolder(const std::string &programFolder);
+// Computes all six folders (creating the user data folder) and records them.
+ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &programFolder);
+// The recorded styles folder ("" before start-up).
+std::string GetStylesFolder();
+// Adds a '/' unless the text ends with one (an empty text stays empty).
+std::string WithSlash(std::string folder);

@@ -1,0 +1,129 @@
+// File types on a freedesktop system, the automation class table, the splash switch and
+// shell opening.
+#include "ShellRegistrations.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "CZorlSettings.h"
+#include "ShellStrings.h"
+#include "VlFiles.h"
+#include "VlFolders.h"
+
+extern char **environ;
+
+std::string DataHomeFolder() {
+    const char *xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return xdg;
+    return vl::os::HomeFolder() + "/.local/share";
+}
+
+std::string DesktopEntryPath() {
+    return DataHomeFolder() + "/applications/vellicor.desktop";
+}
+
+std::string MimePackagePath() {
+    return DataHomeFolder() + "/mime/packages/vellicor.xml";
+}
+
+namespace {
+
+// A desktop-entry Exec argument: quoted, with the characters the format reserves escaped.
+std::string QuoteExec(const std::string &path) {
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            out += '\\';
+        if (c == '%')
+            out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool WriteWhenMissing(const std::string &path, const std::string &text) {
+    if (vl::os::PathExists(path))
+        return false;
+    std::string folder = path.substr(0, path.rfind('/'));
+    return vl::os::MakeFolders(folder, 0755) && vl::os::WriteFileAtomic(path, text, 0644);
+}
+
+} // namespace
+
+int RegisterFileAssociations(CZorlSettings &settings) {
+    settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle);
+
+    std::string program = vl::os::ExecutablePath();
+    std::string desktop = "[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Vellicor\n"
+                          "Comment=Reference manager\n"
+                          "Exec=" +
+                          QuoteExec(program) +
+                          " %f\n"
+                          "MimeType=application/x-vellicor-database;\n"
+                          "Categories=Office;Education;\n"
+                          "Terminal=false\n";
+    WriteWhenMissing(DesktopEntryPath(), desktop);
+    std::string mime = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"application/x-vellicor-database\">\n"
+                       "    <comment>Vellicor Data File</comment>\n"
+                       "    <glob pattern=\"*.vld\"/>\n"
+                       "  </mime-type>\n"
+                       "</mime-info>\n";
+    WriteWhenMissing(MimePackagePath(), mime);
+
+    settings.WriteProfileString(shellstr::kSecGeneral, shellstr::kValVersion, "12");
+    settings.WriteProfileString(shellstr::kSecReferenceList, shellstr::kValLastDbDestination, "");
+    return 0;
+}
+
+const std::vector<AutomationClassEntry> &AutomationClasses() {
+    static const std::vector<AutomationClassEntry> classes = {
+        {"WTServer", "{575B6FE5-477B-4595-A478-9B141A98D86B}", "Vellicor12.AddinServer"},
+        {"PNRTMatchCitation", "{39656932-995D-11D0-B5A3-00609715DEB2}", "Vellicor9.MatchCitation"},
+        {"PNRTGenerateBibliography", "{39656934-995D-11D0-B5A3-00609715DEB2}",
+         "Vellicor9.GenerateBibliography"},
+        {"PNRTDataExchange", "{39656936-995D-11D0-B5A3-00609715DEB2}", "Vellicor9.PNRTDataExchange"},
+        {"CImportTaggedFile", "{5DF33161-A710-11D2-B798-006008A571B3}", "Vellicor9.ImportTaggedFile"},
+        {"CImportTaggedReference", "{5DF33163-A710-11D2-B798-006008A571B3}",
+         "Vellicor9.ImportTaggedReference"},
+        {"CImportTaggedStream", "{5DF33165-A710-11D2-B798-006008A571B3}", "Vellicor9.ImportTaggedStream"},
+    };
+    return classes;
+}
+
+namespace {
+bool gSplashEnabled = false;
+}
+
+void CSplashWnd::EnableSplashScreen(bool enable) {
+    gSplashEnabled = enable;
+}
+
+bool CSplashWnd::IsEnabled() {
+    return gSplashEnabled;
+}
+
+bool CSplashWnd::PreTranslateAppMessage(const UiMsg &) {
+    return false; // no splash window is ever shown without its picture
+}
+
+bool OpenFileWithShell(const std::string &pathOrLink) {
+    if (pathOrLink.empty())
+        return false;
+    // The text is one argument of its own: never parsed by a shell.
+    std::string opener = "xdg-open";
+    std::string arg = pathOrLink;
+    char *argv[] = {opener.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

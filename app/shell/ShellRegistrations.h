@@ -1,0 +1,46 @@
+// Start-up registrations and small shell services: the settings root and the file types
+// (a desktop entry and a MIME type for ".vld" under the user's data home, written only when
+// missing), the table of the automation classes the program publishes, the splash window
+// switch and the shell-open function.
+//
+// Contract: RegisterFileAssociations always answers 0; a file that cannot be written is
+// skipped (start-up goes on). User-interface thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui_types.h"
+
+class CZorlSettings;
+struct UiMsg;
+
+// Roots the settings at the company key, writes the association files when missing, and
+// stamps General/"Version" and empties ReferenceList/"Last Database Destination".
+int RegisterFileAssociations(CZorlSettings &settings);
+// $XDG_DATA_HOME, else ~/.local/share (where desktop entries and MIME types live).
+std::string DataHomeFolder();
+// The two association files (absolute paths).
+std::string DesktopEntryPath();
+std::string MimePackagePath();
+
+// One creatable automation class of the program.
+struct AutomationClassEntry {
+    const char *className;
+    const char *clsid;
+    const char *progId;
+};
+const std::vector<AutomationClassEntry> &AutomationClasses();
+
+// The splash window shown while the main frame is created. Without a screen (or without
+// its picture) no window is made and the calls do nothing.
+class CSplashWnd {
+public:
+    static void EnableSplashScreen(bool enable);
+    static bool IsEnabled();
+    // True when a key or button message hid the splash (the message is consumed).
+    static bool PreTranslateAppMessage(const UiMsg &msg);
+};
+
+// Opens a file or link with the user's preferred program (xdg-open); true when started.
+bool OpenFileWithShell(const std::string &pathOrLink);

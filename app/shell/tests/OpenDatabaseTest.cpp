@@ -1,0 +1,198 @@
+// Opening databases from real files: the results of the opening operation, the previous
+// run's entries written on close and reopened at the next start, and the command-line
+// opener.
+#include <filesystem>
+#include <fstream>
+
+#include "CDBHDatabaseList.h"
+#include "ShellAppSupport.h"
+#include "ShellDocuments.h"
+#include "VlSettings.h"
+
+namespace {
+
+class OpenDatabaseTest : public ShellAppTest {
+protected:
+    void SetUp() override {
+        ShellAppTest::SetUp();
+        ASSERT_TRUE(StartApp(Options()));
+    }
+    int Open(const std::string &path, int mode = 2, int kind = 3, int silent = 0) {
+        COpenDatabaseRequest r;
+        r.path = path;
+        r.kind = kind;
+        r.mode = mode;
+        r.silent = silent;
+        return app->OpenDatabaseFile(r);
+    }
+    int Count() { return app->GetDatabaseList()->GetCount(); }
+    void Publish(const std::string &path) {
+        vl::settings::Key key;
+        ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser,
+                                            "Software\\Orvid Kestrelwood\\Vellicor 12.0\\Plugins\\SOAP", key),
+                  0);
+        key.SetString("Published DB3", path);
+    }
+    std::string Entry(int n) {
+        std::string path;
+        int kind = 0;
+        if (app->GetSettings().GetOpenDatabaseEntry(n, path, kind) != 0)
+            return "";
+        return path + " " + std::to_string(kind);
+    }
+};
+
+TEST_F(OpenDatabaseTest, OpensARealDatabaseAndRefusesASecondOpen) {
+    std::string a = CopySample("A");
+    EXPECT_EQ(Open(a), CZorlApp::kOpenOk);
+    EXPECT_EQ(Count(), 1);
+    prompts->ExpectMessageBox("This database is already open!", IDOK);
+    EXPECT_EQ(Open(a), CZorlApp::kOpenOk);
+    EXPECT_EQ(Count(), 1);
+    // A reference-list, term-browser and search window now exist.
+    EXPECT_EQ(app->m_pRefListTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(app->m_pBrowserTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(app->m_pRetrieveTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(app->GetRecentFiles().front(), a + ".vld");
+}
+
+TEST_F(OpenDatabaseTest, MissingFilesGiveResult10) {
+    prompts->ExpectMessageBox("Unable to find the specified database", IDOK);
+    EXPECT_EQ(Open(root + "/nowhere"), CZorlApp::kOpenNotFound);
+    EXPECT_EQ(Open(root + "/nowhere", 2, 3, 1), CZorlApp::kOpenNotFound); // silent: no message
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(OpenDatabaseTest, KindsOutsideTheTableGiveResult9) {
+    std::string a = CopySample("A");
+    for (int kind : {0, 4, 7, 42})
+        EXPECT_EQ(Open(a, 2, kind), CZorlApp::kOpenBadKind) << kind;
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(OpenDatabaseTest, DamagedFilesGiveResult3AndTheEngineMessage) {
+    std::string bad = root + "/dbs/Bad";
+    std::filesystem::create_directories(root + "/dbs");
+    for (const char *ext : {".vld", ".vlx"}) {
+        std::ofstream out(bad + ext, std::ios::binary);
+        out << std::string(3000, 'x');
+    }
+    prompts->ExpectMessageBox("Failed to open the database Bad.", IDOK);
+    prompts->ExpectMessageBox("", IDOK); // the engine error's own text
+    EXPECT_EQ(Open(bad), CZorlApp::kOpenFailed);
+    EXPECT_EQ(Count(), 0);
+    // The damaged files are left as they were.
+    EXPECT_EQ(std::filesystem::file_size(bad + ".vld"), 3000u);
+}
+
+TEST_F(OpenDatabaseTest, WebPublishedDatabaseIsRefusedOnlyForExclusiveUse) {
+    std::string a = CopySample("Pub");
+    Publish(a);
+    EXPECT_EQ(Open(a, 1), CZorlApp::kOpenWebPublished);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Open(a, 2), CZorlApp::kOpenOk);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(OpenDatabaseTest, FifteenOpenDatabasesRefuseASixteenth) {
+    std::vector<std::string> bases;
+    for (int i = 0; i < 16; ++i)
+        bases.push_back(CopySample("D" + std::to_string(i)));
+    for (int i = 0; i < 15; ++i)
+        ASSERT_EQ(Open(bases[size_t(i)]), CZorlApp::kOpenOk) << i;
+    EXPECT_EQ(Count(), 15);
+    prompts->ExpectMessageBox("You must close an open database", IDOK);
+    EXPECT_EQ(Open(bases[15]), CZorlApp::kOpenTooMany);
+    prompts->ExpectMessageBox("already open", IDOK);
+    EXPECT_EQ(Open(bases[3]), CZorlApp::kOpenOk); // the already-open test comes first
+}
+
+TEST_F(OpenDatabaseTest, EngineErrorTexts) {
+    struct Row {
+        int code;
+        const char *text;
+    } rows[] = {
+        {11012, " Error (11012) The database must be opened"},
+        {11013, "is not internally a Vellicor Database"},
+        {11500, "Database Error (11500) has occurred while attempting to access"},
+        {12600, "Database Error (12600) has occurred while attempting to read this version 6/7"},
+        {12950, "Error (12950) occurred attempting  to search across"},
+    };
+    for (const Row &r : rows)
+        EXPECT_NE(EngineErrorText(r.code).find(r.text), std::string::npos) << r.code;
+    prompts->ExpectMessageBox("The Following Error has occurred :42", IDOK);
+    ShowErrorMessage(42);
+}
+
+TEST_F(OpenDatabaseTest, CloseWritesTheOpenListAndTheNextStartReopensIt) {
+    std::string a = CopySample("A"), b = CopySample("B"), c = CopySample("C");
+    for (const std::string &p : {a, b, c})
+        ASSERT_EQ(Open(p), CZorlApp::kOpenOk);
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    uint16_t idB = 0;
+    for (uint16_t id = 1; id <= 3; ++id) {
+        CDBHDatabase *h = nullptr;
+        if (list->GetDatabase(id, h) == 0 && h->GetPathString() == b)
+            idB = id;
+    }
+    ASSERT_NE(idB, 0);
+    list->SelectDatabase(idB);
+    app->GetSettings().SetOpenDatabaseEntry(9, "/stale", 3); // cleared first
+
+    CloseApp();
+    EXPECT_EQ(Entry(3), c + " 3");
+    EXPECT_EQ(Entry(2), b + " 3");
+    EXPECT_EQ(Entry(1), a + " 3");
+    EXPECT_EQ(Entry(0), b + " 3");
+    EXPECT_EQ(Entry(9), "");
+    app->ExitInstance();
+    app.reset();
+
+    ASSERT_TRUE(StartApp(Options()));
+    list = app->GetDatabaseList();
+    ASSERT_EQ(list->GetCount(), 3);
+    ASSERT_NE(list->GetCurrentDatabase(), nullptr);
+    EXPECT_EQ(list->GetCurrentDatabase()->GetPathString(), b);
+    EXPECT_EQ(Entry(1), ""); // taken: the entries are cleared once reopened
+}
+
+TEST_F(OpenDatabaseTest, ReopenReportsMissingAndPublishedDatabases) {
+    std::string a = CopySample("A"), p1 = CopySample("P1");
+    Publish(p1);
+    CZorlSettings &s = app->GetSettings();
+    s.SetOpenDatabaseEntry(1, root + "/gone", 3);
+    s.SetOpenDatabaseEntry(2, p1, 3);
+    s.SetOpenDatabaseEntry(3, a, 3);
+    StopApp();
+    prompts->ExpectMessageBox("Unable to find the specified database", IDOK);
+    prompts->ExpectMessageBox("The database 'P1.vld' is set up for Web publishing access", IDOK);
+    ASSERT_TRUE(StartApp(Options()));
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetPathString(), a);
+}
+
+TEST_F(OpenDatabaseTest, CommandLineOpensDatabasesAndKeepsTheirCase) {
+    std::string a = CopySample("Mixed Case");
+    std::string b = CopySample("Other");
+    std::string line = "--headless " + a + ".VLD" + " /Automation " + b + ".vlx";
+    // The extension may be written in capitals; the path before it keeps its own case.
+    app->OpenCommandLineFile(&line);
+    ASSERT_EQ(Count(), 2);
+    CDBHDatabase *h = nullptr;
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, h), 0);
+    EXPECT_EQ(h->GetPathString(), a);
+    std::string nothing = "--headless";
+    app->OpenCommandLineFile(&nothing);
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(OpenDatabaseTest, ClosingTheLastDatabaseStopsThePoll) {
+    std::string a = CopySample("A");
+    ASSERT_EQ(Open(a), CZorlApp::kOpenOk);
+    EXPECT_TRUE(UiContext::Get().HasTimer(app->GetMainFrame()->GetSafeHwnd(), kChangePollTimer));
+    app->GetMainFrame()->ExecuteCommand(57602);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(UiContext::Get().HasTimer(app->GetMainFrame()->GetSafeHwnd(), kChangePollTimer));
+}
+
+} // namespace

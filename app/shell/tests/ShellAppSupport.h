@@ -1,0 +1,75 @@
+// A started application object for the tests: InitInstance with a private program folder
+// and no bus (unless asked), the logged steps kept, and an orderly end.
+#pragma once
+
+#include <iostream>
+#include <memory>
+
+#include "CMainFrame.h"
+#include "CZorlApp.h"
+#include "ShellTestEnv.h"
+
+class ShellAppTest : public ShellTest {
+protected:
+    void TearDown() override {
+        StopApp();
+        ShellTest::TearDown();
+    }
+    CZorlStartOptions Options(std::vector<std::string> args = {}) {
+        CZorlStartOptions o;
+        o.args = std::move(args);
+        o.programFolder = root + "/program";
+        o.connectBus = false;
+        o.createSample = false;
+        return o;
+    }
+    BOOL StartApp(CZorlStartOptions options, std::unique_ptr<CShellSubsystems> subsystems = nullptr) {
+        StopApp();
+        steps.clear();
+        app = std::make_unique<CZorlApp>(std::move(options));
+        app->SetStepLog([this](const std::string &line) { steps.push_back(line); });
+        if (subsystems)
+            app->SetSubsystems(std::move(subsystems));
+        return app->InitInstance();
+    }
+    // Closes the main frame through its closing steps, then runs the shutdown.
+    void CloseApp() {
+        if (!app)
+            return;
+        if (CWnd *main = app->m_pMainWnd)
+            main->SendMessage(WM_CLOSE);
+        app->m_pMainWnd = nullptr;
+    }
+    void StopApp() {
+        if (!app)
+            return;
+        if (CWnd *main = app->m_pMainWnd)
+            main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+        app.reset();
+    }
+    // The numbers of the "step N:" lines, in order.
+    std::vector<int> StepNumbers() const {
+        std::vector<int> out;
+        for (const auto &s : steps)
+            if (s.rfind("step ", 0) == 0)
+                out.push_back(std::stoi(s.substr(5)));
+        return out;
+    }
+    void PrintSteps(const std::string &mode) const {
+        std::cout << "start-up steps (" << mode << "):\n";
+        for (const auto &s : steps)
+            std::cout << "  " << s << "\n";
+    }
+    std::unique_ptr<CZorlApp> app;
+    std::vector<std::string> steps;
+};
+
+inline std::vector<int> Range(int from, int to, std::vector<int> skip = {}) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i)
+        if (std::find(skip.begin(), skip.end(), i) == skip.end())
+            out.push_back(i);
+    return out;
+}
