@@ -12,18 +12,21 @@
 #include <vector>
 
 #include "kf_isam.h"
+#include "kf_rebuild.h"
 
 namespace {
 
 constexpr int kRecords = 50000;
 
 std::filesystem::path Dir() {
-    static std::filesystem::path d = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vl-bench-records-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
+    // Never destroyed: the clean-up at exit still needs it.
+    static auto *d = [] {
+        auto *p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("vl-bench-records-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*p);
         return p;
     }();
-    return d;
+    return *d;
 }
 
 // Removes the scratch folder when the program ends.
@@ -195,6 +198,60 @@ void BM_SqliteRecordsRead(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// Rebuild of a whole set of 100,000 records (data file examined, both indexes made again
+// through the sort and the ordered load) against SQLite's REINDEX of the same table.
+constexpr int kRebuildRecords = 100000;
+
+void BM_EngineRebuild(benchmark::State &state) {
+    std::string base = (Dir() / "rebuild").string();
+    {
+        EngineSet e("rebuild");
+        for (int i = 0; i < kRebuildRecords; ++i) {
+            std::vector<uint8_t> b = Records()[size_t(i % kRecords)].bytes;
+            std::snprintf(reinterpret_cast<char *>(b.data()), 9, "%08d", i);
+            if (KfAddVarRecord(e.set.openFileNumber, b.data(), uint32_t(b.size())))
+                std::abort();
+        }
+    }
+    KfRegisterInstance("records-rebuild-run");
+    KfInitEngine(120, 252, 16, 20, 641);
+    KfCurrentContext()->reportSink = [](const std::string &) {};
+    for (auto _ : state) {
+        IFIL set = Set(base);
+        if (KfRebuildFileSet(set, nullptr, nullptr))
+            std::abort();
+    }
+    KfStopEngine();
+    KfUnregisterInstance("records-rebuild-run");
+    state.SetItemsProcessed(state.iterations() * kRebuildRecords);
+}
+
+void BM_SqliteReindex(benchmark::State &state) {
+    SqliteSet s("reindex.sqlite");
+    sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(s.db, "INSERT INTO r VALUES(?, ?, ?)", -1, &st, nullptr);
+    for (int i = 0; i < kRebuildRecords; ++i) {
+        std::vector<uint8_t> b = Records()[size_t(i % kRecords)].bytes;
+        std::snprintf(reinterpret_cast<char *>(b.data()), 9, "%08d", i);
+        uint32_t g;
+        std::memcpy(&g, b.data() + 8, 4);
+        sqlite3_bind_blob(st, 1, b.data(), 8, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, int(g));
+        sqlite3_bind_blob(st, 3, b.data(), int(b.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+    for (auto _ : state)
+        sqlite3_exec(s.db, "REINDEX r", nullptr, nullptr, nullptr);
+    state.SetItemsProcessed(state.iterations() * kRebuildRecords);
+}
+
+BENCHMARK(BM_EngineRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SqliteReindex)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EngineRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SqliteRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EngineRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -194,6 +194,7 @@ int main(int argc, char **argv) {
     ratio("records added", "BM_EngineRecordsAdd/min_time:1.000", "BM_SqliteRecordsAdd/min_time:1.000");
     ratio("records read by key", "BM_EngineRecordsRead/min_time:1.000",
           "BM_SqliteRecordsRead/min_time:1.000");
+    ratio("records rebuilt", "BM_EngineRebuild/min_time:1.000", "BM_SqliteReindex/min_time:1.000");
     std::filesystem::remove_all(ScratchDir());
     benchmark::Shutdown();
     return 0;
