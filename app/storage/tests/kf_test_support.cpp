@@ -1,6 +1,7 @@
 // Test support: per-test engine instances and the tree and chunk invariant checkers.
 #include "kf_test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -12,8 +13,10 @@ namespace fs = std::filesystem;
 void KfTest::SetUp() {
     static std::atomic<int> counter{0};
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info->name();
+    std::replace(name.begin(), name.end(), '/', '_'); // parameterised names hold a slash
     dir = fs::temp_directory_path() /
-          ("vlkf-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + info->name());
+          ("vlkf-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     instance = std::string("t") + std::to_string(counter.load());
