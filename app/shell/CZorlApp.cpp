@@ -76,6 +76,7 @@ BOOL CZorlApp::InitInstance() {
     vlcom::InitOptions com;
     com.connectBus = m_options.connectBus;
     com.busAddress = m_options.busAddress;
+    com.allowedUid = m_options.allowedUid;
     m_busProblem = "not connected";
     com.reporter = [this](const std::string &text) { m_busProblem = text; };
     if (vlcom::Failed(vlcom::ComInitialize(com))) {
@@ -147,7 +148,8 @@ BOOL CZorlApp::InitInstance() {
     RegisterDocTemplates();
 
     LogStep(16, "recent-file list");
-    LoadStdProfileSettings(4);
+    LoadStdProfileSettings(kRecentFiles);
+    LoadRecentLists();
     LogStep(17, "recent output styles");
 
     LogStep(18, "spelling settings");
@@ -270,8 +272,10 @@ int CZorlApp::ExitInstance() {
     Note("shutdown: list of open databases");
     m_pDatabases.reset();
     Note("shutdown: new-database defaults");
-    if (m_settings.IsRooted())
+    if (m_settings.IsRooted()) {
         SaveDatabaseDefaults();
+        SaveRecentLists();
+    }
     FreeLanguageSorting();
     if (m_guard)
         m_guard->Release();
@@ -293,6 +297,39 @@ BOOL CZorlApp::IsIdleMessage(const UiMsg &msg) {
 
 int CZorlApp::DoMessageBox(const std::string &text, UINT type, UINT helpId) {
     return CWinApp::DoMessageBox(text, type | MB_SETFOREGROUND, helpId);
+}
+
+void CZorlApp::LoadRecentLists() {
+    // Read last entry first: each addition goes to the front of the list.
+    for (int n = kRecentFiles; n >= 1; --n) {
+        std::string path;
+        if (m_settings.GetIndexedString(shellstr::kSecRecentFiles, shellstr::kValRecentFile, n, path) == 0)
+            AddToRecentFileList(path);
+    }
+    m_recentStyles.clear();
+    for (int n = 1; n <= kRecentStyles; ++n) {
+        std::string path;
+        if (m_settings.GetIndexedString(shellstr::kSecRecentStyles, shellstr::kValRecentStyle, n, path) == 0)
+            m_recentStyles.push_back(path);
+    }
+}
+
+void CZorlApp::SaveRecentLists() {
+    const auto &files = GetRecentFiles();
+    for (int n = 1; n <= kRecentFiles; ++n)
+        m_settings.WriteIndexedString(shellstr::kSecRecentFiles, shellstr::kValRecentFile, n,
+                                      size_t(n) <= files.size() ? files[size_t(n - 1)].c_str() : nullptr);
+    for (int n = 1; n <= kRecentStyles; ++n)
+        m_settings.WriteIndexedString(
+            shellstr::kSecRecentStyles, shellstr::kValRecentStyle, n,
+            size_t(n) <= m_recentStyles.size() ? m_recentStyles[size_t(n - 1)].c_str() : nullptr);
+}
+
+void CZorlApp::AddToRecentStyleList(const std::string &path) {
+    std::erase(m_recentStyles, path);
+    m_recentStyles.insert(m_recentStyles.begin(), path);
+    if (m_recentStyles.size() > size_t(kRecentStyles))
+        m_recentStyles.resize(size_t(kRecentStyles));
 }
 
 void CZorlApp::AddToRecentFileList(const std::string &path) {

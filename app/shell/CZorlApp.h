@@ -50,6 +50,7 @@ struct CZorlStartOptions {
     std::string busAddress;        // a private bus (tests)
     std::string guardName;         // the single-instance name; empty: the program's own
     bool createSample = true;      // make the sample database on first run
+    int64_t allowedUid = -1;       // whose calls the bus objects take; -1: this user
 };
 
 class CZorlApp : public CWinApp {
@@ -78,6 +79,11 @@ public:
     BOOL IsIdleMessage(const UiMsg &msg) override;
     int DoMessageBox(const std::string &text, UINT type, UINT helpId) override;
     void AddToRecentFileList(const std::string &path) override;
+    // The output styles used last (at most 10), newest first.
+    static constexpr int kRecentFiles = 4;
+    static constexpr int kRecentStyles = 10;
+    const std::vector<std::string> &GetRecentStyles() const { return m_recentStyles; }
+    void AddToRecentStyleList(const std::string &path);
 
     void SetStepLog(StepLog log) { m_stepLog = std::move(log); }
     // Replaces the subsystem seam (before InitInstance).
@@ -142,6 +148,8 @@ protected:
     void LoadSpellSettings();
     void CreateSampleDatabase();
     void RegisterCommands();
+    void LoadRecentLists();
+    void SaveRecentLists();
     void ShowNotBuilt(const std::string &feature);
 
 private:
@@ -163,6 +171,7 @@ private:
     bool m_firstRun = false;
     std::string m_busProblem;
     std::vector<std::string> m_pendingCommandLines;
+    std::vector<std::string> m_recentStyles;
     int m_exitCode = 0;
 };
 

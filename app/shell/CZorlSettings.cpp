@@ -120,6 +120,37 @@ int CZorlSettings::GetWindowPlacement(unsigned sectionId, unsigned valueId, CRec
     return 0;
 }
 
+int CZorlSettings::GetIndexedString(unsigned sectionId, unsigned formatId, int n, std::string &value) {
+    if (!LoadNames(sectionId, formatId))
+        return kMissing;
+    std::string format = m_value;
+    m_value = StringFormat(format.c_str(), n);
+    Key key;
+    if (Key::Open(Root::CurrentUser, KeyPath(), key) == 0) {
+        std::string stored;
+        if (key.GetString(m_value, stored) == 0)
+            value = stored;
+    }
+    return value.empty() ? kMissing : 0;
+}
+
+int CZorlSettings::WriteIndexedString(unsigned sectionId, unsigned formatId, int n, const char *text) {
+    if (!LoadNames(sectionId, formatId))
+        return kWriteFailed;
+    std::string format = m_value;
+    m_value = StringFormat(format.c_str(), n);
+    Key key;
+    if (!text) {
+        if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)
+            return 0;
+        int rc = key.DeleteValue(m_value);
+        return rc == 0 || rc == vl::settings::kNotFound ? 0 : kWriteFailed;
+    }
+    if (Key::Create(Root::CurrentUser, KeyPath(), key) != 0)
+        return kWriteFailed;
+    return key.SetString(m_value, std::string_view(text)) == 0 ? 0 : kWriteFailed;
+}
+
 int CZorlSettings::GetOpenDatabaseEntry(int n, std::string &path, int &kind) {
     std::string format;
     if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())

@@ -41,6 +41,11 @@ public:
     int WriteWindowPlacement(unsigned sectionId, unsigned valueId, const CRect *rect, int flags);
     int GetWindowPlacement(unsigned sectionId, unsigned valueId, CRect *rect, int *flags);
 
+    // A value whose name is a format string resource with a number ("File%d"); a null text
+    // deletes it. Same codes as the plain readers and writers.
+    int GetIndexedString(unsigned sectionId, unsigned formatId, int n, std::string &value);
+    int WriteIndexedString(unsigned sectionId, unsigned formatId, int n, const char *text);
+
     // Desktop / "OpenDB<n>Path": "<path> <kind>".
     int GetOpenDatabaseEntry(int n, std::string &path, int &kind);
     int SetOpenDatabaseEntry(int n, const std::string &path, int kind);

@@ -137,3 +137,33 @@ TEST_F(GuardTest, TheProgramServesUntilAskedToQuit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GuardTest, ALongCommandLineArrivesWhole) {
+    ASSERT_TRUE(StartApp(BusOptions()));
+    std::string folder = root + "/" + std::string(100, 'd');
+    std::string a = CopySample("First " + std::string(20, 'n'), folder);
+    std::string b = CopySample("Second " + std::string(20, 'n'), folder);
+    std::vector<std::string> argv{VELLICOR_EXE, "--headless", a + ".vld", b + ".vld"};
+    ASSERT_GT(argv[1].size() + argv[2].size() + argv[3].size() + 2, 260u);
+    TestProcess second;
+    ASSERT_TRUE(second.Start(argv, root + "/long.log"));
+    EXPECT_EQ(second.WaitExit(20000, Pump), 0) << second.Log();
+    EXPECT_EQ(app->GetDatabaseList()->GetCount(), 2);
+}
+
+TEST_F(GuardTest, AnotherUsersHandOverIsRefused) {
+    // The first instance takes calls only from a user id that is not the caller's.
+    CZorlStartOptions options = BusOptions();
+    options.allowedUid = int64_t(::getuid()) + 1;
+    ASSERT_TRUE(StartApp(options));
+    std::string db = CopySample("Foreign");
+    TestProcess second;
+    ASSERT_TRUE(second.Start({VELLICOR_EXE, db + ".vld"}, root + "/foreign.log"));
+    EXPECT_EQ(second.WaitExit(20000, Pump), 0) << second.Log();
+    EXPECT_NE(second.Log().find("did not take the command line"), std::string::npos) << second.Log();
+    EXPECT_EQ(app->GetDatabaseList()->GetCount(), 0);
+}
+
+} // namespace

@@ -259,3 +259,20 @@ TEST_F(StartupTest, CommandsOfUnbuiltSubsystemsSaySo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupTest, RecentListsSurviveARestart) {
+    ASSERT_TRUE(StartApp(Options()));
+    for (const char *p : {"/a/One.vld", "/a/Two.vld", "/a/Three.vld", "/a/Four.vld", "/a/Five.vld"})
+        app->AddToRecentFileList(p);
+    app->AddToRecentStyleList("/s/APA.os");
+    app->AddToRecentStyleList("/s/MLA.os");
+    StopApp();
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_EQ(app->GetRecentFiles(),
+              (std::vector<std::string>{"/a/Five.vld", "/a/Four.vld", "/a/Three.vld", "/a/Two.vld"}));
+    EXPECT_EQ(app->GetRecentStyles(), (std::vector<std::string>{"/s/MLA.os", "/s/APA.os"}));
+}
+
+} // namespace
