@@ -108,16 +108,20 @@ int TZorlDBMRefIDSimpKeyHelper::AddTerm(TDBMBasicSimpKeyType &term, int unused, 
 }
 
 int TZorlDBMRefIDSimpKeyHelper::DeleteTerm(const TDBMBasicSimpKeyType &term) {
+    return DeleteIDOf(term.GetText(), 0);
+}
+
+int TZorlDBMRefIDSimpKeyHelper::DeleteIDOf(const TDBMString &text, uint32_t owner) {
     int rc = 0;
     Begin(true, rc);
     if (rc)
         return rc;
     std::string form;
-    rc = NormalKeyForm(term.GetText(), form);
+    rc = NormalKeyForm(text, form);
     uint32_t recNum = 0;
     if (rc == 0) {
         recNum = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
-        if (!recNum)
+        if (!recNum || (owner && recNum != owner))
             rc = 12024;
     }
     if (rc == 0 && recNum != kAllReferences && RemovePostingNumber(kAllReferences, recNum) != 0)
@@ -387,9 +391,15 @@ TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix,
     h->BeginRead(&rc);
     if (rc)
         return ProposeNumericIDOf(out);
-    TDBMString plainAuthor;
-    author.GetPlainText(plainAuthor, 1, 0);
-    std::string name = plainAuthor.GetString();
+    // The author as plain text: style codes and font switches dropped.
+    std::string name;
+    std::string codes = fHelper->ToCodes(author);
+    for (size_t k = 0; k < codes.size(); ++k) {
+        if (uint8_t(codes[k]) == 5)
+            ++k;
+        else if (uint8_t(codes[k]) >= 32)
+            name.push_back(codes[k]);
+    }
     size_t comma = name.find(',');
     if (comma != std::string::npos)
         name.resize(comma);
@@ -401,12 +411,20 @@ TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix,
     const CRTFValidChars *allowed = idField ? idField->GetCharSet() : nullptr;
     std::string kept;
     for (char c : name)
-        if (c != ' ')
+        if (uint8_t(c) > ' ')
             kept.push_back(c);
     if (allowed) {
         TDBMString filtered(kept);
         filtered.FilterCharacters(allowed);
-        kept = filtered.GetString();
+        // The filter hands back styled text: keep its printable characters only.
+        std::string back = fHelper->ToCodes(filtered);
+        kept.clear();
+        for (size_t k = 0; k < back.size(); ++k) {
+            if (uint8_t(back[k]) == 5)
+                ++k;
+            else if (uint8_t(back[k]) > ' ')
+                kept.push_back(back[k]);
+        }
     } else {
         kept.erase(std::remove_if(kept.begin(), kept.end(), [](char c) { return !std::isalnum(uint8_t(c)); }),
                    kept.end());

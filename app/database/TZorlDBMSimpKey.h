@@ -154,6 +154,8 @@ public:
     // Stores the ID for the reference whose record number is `recNum`.
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int recNum) override;
     int DeleteTerm(const TDBMBasicSimpKeyType &term) override;
+    // Removes the ID only when it belongs to the reference `recNum` (12024 otherwise).
+    int DeleteIDOf(const TDBMString &text, uint32_t recNum);
     void ApplyNormalForm(std::string &codes) override;
     void MakeKeyForm(std::string &codes) override;
     int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) override;

@@ -124,6 +124,15 @@ std::string StripCodes(const std::string &codes) {
     return out;
 }
 
+constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
+
+// True when the reference's ID is stored with it (and so posts it in the all-references group).
+bool HasStoredID(const TDBMReference &ref, const TDBMRefDefType *type) {
+    const TDBMBaseRefFieldType *v = ref.GetField(2);
+    return v && !v->IsEmpty() && v->GetKind() == TDBMBaseRefFieldType::kKindRefLabel && type &&
+           type->HasField(2);
+}
+
 int TermCount(const TDBMRepeatingSimpKeyType &list) {
     int n = 0;
     for (int i = 0; i <= list.GetLastIndex(); ++i)
@@ -533,6 +542,10 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             break;
         }
     }
+    // Every reference is in the all-references group, so record-number order (and every walk
+    // built on it) sees references that have no ID as well.
+    if (rc == 0 && !HasStoredID(ref, type))
+        rc = fRefIDKey->GetHelper()->AddPostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
     if (rc == 0)
         rc = AddSortEntry(ref);
     if (rc == 0)
@@ -548,6 +561,11 @@ int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
         rc = 0;
     uint32_t rec = ref.GetRecNum().Get();
     const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+    if (!HasStoredID(ref, type)) {
+        int prc = fRefIDKey->GetHelper()->RemovePostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
+        if (!tolerant && rc == 0)
+            rc = prc;
+    }
     const TDBMRefDefType *generic = fDefinition ? fDefinition->GetRefType(kGenericType) : nullptr;
     for (int f = 1; f <= TDBMReference::kFieldCount && rc == 0; ++f) {
         TDBMBaseRefFieldType *v = ref.GetField(f);
@@ -558,7 +576,8 @@ int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
             continue;
         switch (v->GetKind()) {
         case TDBMBaseRefFieldType::kKindRefLabel:
-            fRefIDKey->GetHelper()->DeleteTerm(*static_cast<TDBMBasicSimpKeyType *>(v));
+            // Never another reference's ID (a failed add may carry an ID that is taken).
+            fRefIDKey->GetHelper()->DeleteIDOf(static_cast<TDBMBasicSimpKeyType *>(v)->GetText(), rec);
             break;
         case TDBMBaseRefFieldType::kKindTermList: {
             auto *list = static_cast<TDBMRepeatingSimpKeyType *>(v);
