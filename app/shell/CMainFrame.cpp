@@ -6,6 +6,7 @@
 #include "CDBHRefList.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
+#include "ShellRegistrations.h"
 #include "ShellStrings.h"
 #include "TDBMChangeLog.h"
 #include "TZorlTransaction.h"
@@ -59,6 +60,15 @@ CMainFrame::CMainFrame() {
         if (auto *text = reinterpret_cast<const std::string *>(l))
             if (CZorlApp *app = CZorlApp::Get())
                 app->OnPassedCommandLine(*text);
+        return 0;
+    });
+    MapCommand(40146, [this] { OpenHelpDocument("VLGettingStartedGuide.pdf"); });
+    MapCommand(40234, [this] { OpenHelpDocument("Vellicor.pdf"); });
+    MapCommand(40148, [] {
+        UiMessageBox(shellstr::kMsgNoUpdater, MB_OK); // updates come from the system's packages
+    });
+    MapMessage(WM_VL_CLOSE_DB_EDITORS, [this](WPARAM w, LPARAM) -> LRESULT {
+        CloseEditorsOf(static_cast<uint16_t>(w));
         return 0;
     });
     MapMessage(WM_ENDSESSION, [this](WPARAM w, LPARAM) -> LRESULT {
@@ -297,6 +307,23 @@ void CMainFrame::OnViewFieldNumbers() {
     if (CZorlSettings *settings = Settings())
         settings->WriteProfileInt(shellstr::kSecGeneral, shellstr::kValViewFieldNumber, m_fieldNumbers);
     SendMessageToDescendants(WM_VL_REFRESH, 0, 0);
+}
+
+void CMainFrame::OpenHelpDocument(const std::string &name) {
+    CZorlApp *app = CZorlApp::Get();
+    std::string path = (app ? app->GetFolders().program : std::string()) + name;
+    if (!vl::os::IsRegularFile(path) || !OpenFileWithShell(path))
+        UiMessageBox("The document " + path + " could not be opened.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::CloseEditorsOf(uint16_t databaseId) {
+    CZorlApp *app = CZorlApp::Get();
+    if (!app || !app->m_pRefEditTemplate)
+        return;
+    auto docs = app->m_pRefEditTemplate->GetDocuments();
+    for (CDocument *doc : docs)
+        if (auto *editor = DynamicDowncast<CRefEditDoc>(doc); editor && editor->m_databaseId == databaseId)
+            doc->OnCloseDocument();
 }
 
 void CMainFrame::ToggleBar(CWnd &bar) {

@@ -8,6 +8,9 @@
 // user-interface thread.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "ui_ctrlbars.h"
 #include "ui_frame.h"
 
@@ -61,6 +64,8 @@ private:
     void CheckConfigUtility();
     void OnViewFieldNumbers();
     void ToggleBar(CWnd &bar);
+    void OpenHelpDocument(const std::string &name);
+    void CloseEditorsOf(uint16_t databaseId);
     void BroadcastChanges(bool send);
 
     CStatusBar m_wndStatusBar;

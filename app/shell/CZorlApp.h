@@ -151,6 +151,7 @@ protected:
     void LoadRecentLists();
     void SaveRecentLists();
     void ShowNotBuilt(const std::string &feature);
+    void DeleteDatabaseCommand();
 
 private:
     CZorlStartOptions m_options;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CAboutDlg.h"
 #include "CDBHDatabaseList.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
@@ -248,18 +249,80 @@ void CZorlApp::RegisterCommands() {
     // Plug-in commands: none until the plug-in services exist.
     MapCommandRange(40164, 40196, [](UINT) {});
 
-    // About box text.
-    MapCommand(57664, [this] {
-        std::string build;
-        vl::os::FileInfo info;
-        if (vl::os::GetFileInfo(vl::os::ExecutablePath(), info)) {
-            int64_t s = 0, ns = 0;
-            vl::os::FileTimeToUnix(info.modified, s, ns);
-            time_t t = static_cast<time_t>(s);
-            struct tm tmv {};
-            localtime_r(&t, &tmv);
-            build = StringFormat("%02d%02d%02d", tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_year % 100);
-        }
-        UiMessageBox("Vellicor 12.0\n" + build + " Ver. 12.0.0 (Bld 2401)", MB_OK);
+    // Update rules of the commands that need an open database or a window.
+    auto anyDatabase = [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCount() > 0); };
+    for (UINT id : {40065u, 40078u, 40123u})
+        MapUpdate(id, anyDatabase);
+    MapUpdate(40133,
+              [this](CCmdUI *ui) { ui->Enable(m_pMainWnd && m_pDatabases && m_pDatabases->GetCount() > 0); });
+    MapUpdate(40105, [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCurrentDatabase()); });
+    MapUpdate(40036, [this](CCmdUI *ui) {
+        ui->Enable(m_pBrowserTemplate && !m_pBrowserTemplate->GetDocuments().empty());
     });
+    for (UINT id : {40145u, 40127u})
+        MapUpdate(id, [this](CCmdUI *ui) {
+            ui->Enable(m_bSocketsAvailable && m_pRetrieveTemplate &&
+                       !m_pRetrieveTemplate->GetDocuments().empty());
+        });
+    MapUpdate(40032, [this](CCmdUI *ui) {
+        CDBHDatabase *current = m_pDatabases ? m_pDatabases->GetCurrentDatabase() : nullptr;
+        ui->Enable(current && current->IsOpen() && current->GetAccessMode() == 1 &&
+                   current->GetType() == TDBMDataBase::kKindNative);
+    });
+
+    // Delete Database.
+    MapCommand(40111, [this] { DeleteDatabaseCommand(); });
+
+    // Window switches: a visible window is hidden, a hidden one shown and brought forward.
+    auto toggle = [this](CMultiDocTemplate *tpl) {
+        if (!tpl || tpl->GetDocuments().empty() || tpl->GetDocuments().front()->GetViews().empty())
+            return;
+        CWnd *frame = tpl->GetDocuments().front()->GetViews().front()->GetParent();
+        if (!frame)
+            return;
+        frame->ShowWindow(frame->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+        if (frame->IsWindowVisible())
+            if (auto *child = DynamicDowncast<CMDIChildWnd>(frame))
+                child->MDIActivate();
+    };
+    MapCommand(1133, [this, toggle] { toggle(m_pRefListTemplate); });
+    MapCommand(1134, [this, toggle] { toggle(m_pBrowserTemplate); });
+    MapCommand(1135, [this, toggle] { toggle(m_pRetrieveTemplate); });
+
+    MapCommand(57664, [] {
+        CAboutDlg about;
+        about.DoModal();
+    });
+}
+
+void CZorlApp::DeleteDatabaseCommand() {
+    CStringTable &s = CStringTable::Instance();
+    const std::string caption = s.Get(shellstr::kDeleteDbTitle);
+    UiFileRequest req;
+    req.kind = UiFileRequest::Open;
+    req.title = caption;
+    req.filter = "Vellicor Databases (*.vld)|*.vld||";
+    req.initialDir = m_folders.userData;
+    UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+    if (!answer.ok || answer.paths.empty())
+        return;
+    std::string path = answer.paths.front();
+    std::string lower = LowerText(path);
+    if (!lower.ends_with(".vld") && !lower.ends_with(".vlx"))
+        return; // only native databases are deleted here
+    path.resize(path.size() - 4);
+    if (m_pDatabases && m_pDatabases->IsDatabaseOpen(path, TDBMDataBase::kKindNative)) {
+        UiMessageBox(s.Get(shellstr::kMsgDeleteOpen), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+        return;
+    }
+    std::string ask = StringFormat(s.Get(shellstr::kMsgDeleteAsk).c_str(), path.c_str());
+    if (UiMessageBox(ask, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) != IDYES)
+        return;
+    TZorlDataBase db;
+    db.SetPath(path);
+    if (db.DeleteFiles() != 0)
+        UiMessageBox(StringFormat(s.Get(shellstr::kMsgDeleteFailed).c_str(), path.c_str()),
+                     MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    else
+        Note("database deleted: " + path);
 }

@@ -7,6 +7,8 @@
 // delete themselves; documents go with their last view). Thread: user-interface thread.
 #pragma once
 
+#include <cstdint>
+
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
 
@@ -56,6 +58,10 @@ public:
 // reference list's closing rule.
 class CRefEditDoc : public CDocument {
     VL_DECLARE_DYNCREATE(CRefEditDoc)
+public:
+    // The database id of the reference shown (0xFFFF: none).
+    uint16_t m_databaseId = 0xFFFF;
+    uint32_t m_recordNumber = 0;
 };
 class CBrowserDoc : public CZorlDoc {
     VL_DECLARE_DYNCREATE(CBrowserDoc)

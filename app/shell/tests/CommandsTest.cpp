@@ -1,0 +1,139 @@
+// Application and frame commands: database deletion, update rules, window switches and
+// placements, the about box, help documents and the terminate message.
+#include <filesystem>
+
+#include "CAboutDlg.h"
+#include "CDBHDatabaseList.h"
+#include "ShellAppSupport.h"
+#include "ShellDocuments.h"
+
+namespace {
+
+class CommandsTest : public ShellAppTest {
+protected:
+    void SetUp() override {
+        ShellAppTest::SetUp();
+        ASSERT_TRUE(StartApp(Options()));
+        frame = app->GetMainFrame();
+    }
+    int Open(const std::string &path) {
+        COpenDatabaseRequest r{path, 3, 0, 2};
+        return app->OpenDatabaseFile(r);
+    }
+    CMDIChildWnd *FrameOf(CMultiDocTemplate *tpl) {
+        if (tpl->GetDocuments().empty() || tpl->GetDocuments().front()->GetViews().empty())
+            return nullptr;
+        return DynamicDowncast<CMDIChildWnd>(tpl->GetDocuments().front()->GetViews().front()->GetParent());
+    }
+    CMainFrame *frame = nullptr;
+};
+
+TEST_F(CommandsTest, DeleteDatabaseAsksAndRemovesTheFiles) {
+    std::string a = CopySample("Gone");
+    prompts->ExpectFile({true, {a + ".vld"}}, "Delete Database");
+    prompts->ExpectMessageBox("Delete \"" + a + "\" database.  Are you sure?", IDNO);
+    frame->ExecuteCommand(40111);
+    EXPECT_TRUE(std::filesystem::exists(a + ".vld"));
+
+    prompts->ExpectFile({true, {a + ".vld"}}, "Delete Database");
+    prompts->ExpectMessageBox("Are you sure?", IDYES);
+    frame->ExecuteCommand(40111);
+    EXPECT_FALSE(std::filesystem::exists(a + ".vld"));
+    EXPECT_FALSE(std::filesystem::exists(a + ".vlx"));
+}
+
+TEST_F(CommandsTest, DeleteDatabaseRefusesAnOpenOne) {
+    std::string a = CopySample("Busy");
+    ASSERT_EQ(Open(a), 0);
+    prompts->ExpectFile({true, {a + ".vld"}}, "Delete Database");
+    prompts->ExpectMessageBox("Cannot delete a database that is currently open.", IDOK);
+    frame->ExecuteCommand(40111);
+    EXPECT_TRUE(std::filesystem::exists(a + ".vld"));
+}
+
+TEST_F(CommandsTest, DatabaseCommandsAreEnabledOnlyWithAnOpenDatabase) {
+    for (UINT id : {40065u, 40078u, 40123u, 40133u, 40131u})
+        EXPECT_FALSE(frame->GetCommandState(id).enabled) << id;
+    ASSERT_EQ(Open(CopySample("A")), 0);
+    for (UINT id : {40065u, 40078u, 40123u, 40133u, 40131u, 40105u, 1141u, 1142u, 1143u})
+        EXPECT_TRUE(frame->GetCommandState(id).enabled) << id;
+    // Field and type editing needs exclusive use.
+    EXPECT_FALSE(frame->GetCommandState(40032).enabled);
+}
+
+TEST_F(CommandsTest, TheSearchWindowsCloseBoxHidesItAndF4BringsItBack) {
+    ASSERT_EQ(Open(CopySample("A")), 0);
+    CMDIChildWnd *search = FrameOf(app->m_pRetrieveTemplate);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(search->IsWindowVisible());
+    search->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(search->IsWindow());
+    EXPECT_FALSE(search->IsWindowVisible());
+    frame->ExecuteCommand(1143);
+    EXPECT_TRUE(search->IsWindowVisible());
+    frame->ExecuteCommand(1135);
+    EXPECT_FALSE(search->IsWindowVisible());
+}
+
+TEST_F(CommandsTest, ChildFramesRememberTheirPlacement) {
+    ASSERT_EQ(Open(CopySample("A")), 0);
+    CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(static_cast<CZorlMDIChildWnd *>(list)->WasPlacementRestored());
+
+    CDocument *editor = app->m_pRefEditTemplate->OpenDocumentFile({}, TRUE);
+    ASSERT_NE(editor, nullptr);
+    CMDIChildWnd *edit = FrameOf(app->m_pRefEditTemplate);
+    ASSERT_NE(edit, nullptr);
+    edit->MoveWindow(CRect{40, 50, 440, 350});
+    edit->ShowWindow(SW_SHOWMAXIMIZED);
+    editor->OnCloseDocument();
+    CRect saved;
+    int flags = 0;
+    ASSERT_EQ(app->GetSettings().GetWindowPlacement(shellstr::kSecReferenceEdit, shellstr::kValWindowInfo,
+                                                    &saved, &flags),
+              0);
+    EXPECT_EQ(saved, (CRect{40, 50, 440, 350}));
+    EXPECT_TRUE(flags & WS_MAXIMIZE);
+
+    ASSERT_NE(app->m_pRefEditTemplate->OpenDocumentFile({}, TRUE), nullptr);
+    edit = FrameOf(app->m_pRefEditTemplate);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->IsZoomed());
+}
+
+TEST_F(CommandsTest, AboutBoxShowsTheBuildDigits) {
+    struct tm t {};
+    t.tm_year = 2008 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 12;
+    EXPECT_EQ(CAboutDlg::BuildText(mktime(&t)), "031508 Ver. 12.0.0 (Bld 2401)");
+    prompts->ExpectDialog(IDD_ABOUTBOX, [](CDialog &d) {
+        EXPECT_NE(d.GetDlgItemText(1015).find(" Ver. 12.0.0 (Bld 2401)"), std::string::npos);
+        EXPECT_EQ(d.GetWindowText(), "About Vellicor");
+        d.ClickButton(IDOK);
+    });
+    frame->ExecuteCommand(57664);
+}
+
+TEST_F(CommandsTest, MissingHelpDocumentIsReported) {
+    prompts->ExpectMessageBox("VLGettingStartedGuide.pdf could not be opened", IDOK);
+    frame->ExecuteCommand(40146);
+    prompts->ExpectMessageBox("The WiseUpdt.exe cannot be found.", IDOK);
+    frame->ExecuteCommand(40148);
+}
+
+TEST_F(CommandsTest, TerminateMessageClosesThroughTheNormalSteps) {
+    std::string a = CopySample("A");
+    ASSERT_EQ(Open(a), 0);
+    UINT msg = UiContext::Get().RegisterWindowMessage("VL11.TerminateRequest");
+    EXPECT_EQ(frame->GetSafeHwnd() ? frame->SendMessage(msg) : 1, 0);
+    UiContext::Get().PumpMessages();
+    EXPECT_TRUE(UiContext::Get().QuitRequested());
+    app->m_pMainWnd = nullptr;
+    std::string path;
+    int kind = 0;
+    ASSERT_EQ(app->GetSettings().GetOpenDatabaseEntry(1, path, kind), 0);
+    EXPECT_EQ(path, a);
+    EXPECT_EQ(app->GetDatabaseList()->GetCount(), 0);
+}
+
+} // namespace
