@@ -254,8 +254,10 @@ TEST_F(StartupTest, BarsAndStatusBarExist) {
 
 TEST_F(StartupTest, CommandsOfUnbuiltSubsystemsSaySo) {
     ASSERT_TRUE(StartApp(Options()));
-    prompts->ExpectMessageBox("not available in this version yet", IDOK);
-    EXPECT_TRUE(app->GetMainFrame()->ExecuteCommand(40036));
+    prompts->ExpectMessageBox("The options sheet is not available in this version yet.", IDOK);
+    EXPECT_TRUE(app->GetMainFrame()->ExecuteCommand(1132));
+    // Import needs an open database first (its term browser).
+    EXPECT_FALSE(app->GetMainFrame()->ExecuteCommand(40036));
 }
 
 } // namespace
