@@ -35,9 +35,26 @@ void UiContext::Reset() {
     Slot().swap(fresh);
 }
 
+namespace {
+UiContext::BackendFactory &DefaultBackendFactory() {
+    static UiContext::BackendFactory factory;
+    return factory;
+}
+} // namespace
+
+void UiContext::SetDefaultBackendFactory(BackendFactory factory) {
+    std::lock_guard lock(SlotLock());
+    DefaultBackendFactory() = std::move(factory);
+}
+
 UiContext::UiContext()
-    : m_backend(std::make_unique<UiHeadlessBackend>()), m_prompts(std::make_unique<UiDefaultPrompts>()),
-      m_clipboard(std::make_unique<UiClipboard>()), m_start(std::chrono::steady_clock::now()) {}
+    : m_prompts(std::make_unique<UiDefaultPrompts>()), m_clipboard(std::make_unique<UiClipboard>()),
+      m_start(std::chrono::steady_clock::now()) {
+    if (DefaultBackendFactory())
+        m_backend = DefaultBackendFactory()();
+    if (!m_backend)
+        m_backend = std::make_unique<UiHeadlessBackend>();
+}
 
 UiContext::~UiContext() = default;
 
@@ -226,10 +243,15 @@ int UiContext::PumpMessages() {
     return n;
 }
 
-bool UiContext::WaitForWork() {
+std::uint64_t UiContext::NextTimerDue() const {
     std::uint64_t next = UINT64_MAX;
     for (const Timer &t : m_timers)
         next = std::min(next, t.due);
+    return next;
+}
+
+bool UiContext::WaitForWork() {
+    std::uint64_t next = NextTimerDue();
     if (m_manual) {
         if (HasPostedMessages())
             return true;

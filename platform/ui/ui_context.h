@@ -41,10 +41,15 @@ public:
     using TimerProc = std::function<void(HWND hwnd, UINT id, std::uint64_t now)>;
     using LogSink = std::function<void(const std::string &)>;
 
+    using BackendFactory = std::function<std::unique_ptr<UiBackend>()>;
+
     static UiContext &Get();
     // Replaces the context by a fresh default one. Windows of the old context must be
     // gone (tests destroy theirs first).
     static void Reset();
+    // The backend every new context starts with (null: the headless backend). A screen
+    // backend's tests set it so that contexts made by Reset draw on that backend too.
+    static void SetDefaultBackendFactory(BackendFactory factory);
 
     UiContext();
     ~UiContext();
@@ -98,6 +103,8 @@ public:
     // Blocks until a message is posted or a timer falls due (real clock), or moves a
     // manual clock to the next timer. False when nothing can ever arrive.
     bool WaitForWork();
+    // The clock time at which the next timer falls due; UINT64_MAX when none runs.
+    std::uint64_t NextTimerDue() const;
 
     // --- Timers ---
     // Window timer (hwnd != 0) or thread timer (hwnd 0, proc required). An existing

@@ -9,6 +9,7 @@
 
 #include "ui_types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,14 +114,22 @@ public:
     CRect m_rectDraw;
 };
 
-// Finished print jobs of this process (the printed pages), newest last.
+// Finished print jobs of this process (the printed pages), newest last. A screen
+// backend sets an output that sends each finished job to a real printer or file.
 class UiPrinter {
 public:
+    using Output = std::function<void(const CDC &job)>;
     static UiPrinter &Instance();
-    void Add(CDC job) { m_jobs.push_back(std::move(job)); }
+    void Add(CDC job) {
+        if (m_output)
+            m_output(job);
+        m_jobs.push_back(std::move(job));
+    }
+    void SetOutput(Output output) { m_output = std::move(output); }
     const std::vector<CDC> &Jobs() const { return m_jobs; }
     void Clear() { m_jobs.clear(); }
 
 private:
     std::vector<CDC> m_jobs;
+    Output m_output;
 };

@@ -1,0 +1,207 @@
+// The Qt backend: peers by window family, the modal loop and the message loop's
+// wait on Qt's event dispatcher, beeps, system values and the start-up choice
+// between screen and headless.
+#include "ui_qt_backend.h"
+
+#include "ui_qt_peer.h"
+#include "ui_qt_print.h"
+#include "ui_qt_prompts.h"
+#include "ui_qt_text.h"
+
+#include "ui_context.h"
+#include "ui_dialog.h"
+#include "ui_system.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+UiQtBackend::UiQtBackend()
+    : m_dispatcher(QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())),
+      m_inputWatch(std::make_unique<UiQtHook>()) {
+    // A person's input restarts idle processing (tool bar and menu states), as a
+    // message from the person would.
+    m_inputWatch->filter = [this](QEvent *e) {
+        switch (e->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::WindowActivate:
+            m_input = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    };
+    qApp->installEventFilter(m_inputWatch.get());
+}
+
+UiQtBackend::~UiQtBackend() {
+    if (qApp)
+        qApp->removeEventFilter(m_inputWatch.get());
+}
+
+std::unique_ptr<UiPeer> UiQtBackend::CreatePeer(CWnd &wnd) {
+    std::unique_ptr<UiQtPeer> peer;
+    for (auto make : {UiQtCreateGridPeer, UiQtCreateRichEditPeer, UiQtCreateDialogPeer, UiQtCreateFramePeer,
+                      UiQtCreateControlPeer, UiQtCreatePlainPeer})
+        if ((peer = make(wnd)))
+            break;
+    if (UiQtPeer *parent = wnd.GetParent() ? UiQtPeer::Of(wnd.GetParent()) : nullptr)
+        parent->AdoptChild(*peer);
+    peer->SyncAll();
+    return peer;
+}
+
+void UiQtBackend::RunModalLoop(CWnd &modal) {
+    UiContext &ctx = UiContext::Get();
+    auto *dlg = DynamicDowncast<CDialog>(&modal);
+    if (!dlg) {
+        ctx.Log("modal loop without a dialog ended at once");
+        return;
+    }
+    if (auto *script = dynamic_cast<UiScriptedPrompts *>(&ctx.Prompts()); script && m_scriptedDialogs) {
+        QCoreApplication::processEvents(); // the dialog is drawn before the script acts
+        script->RunDialog(*dlg);
+        return;
+    }
+    HWND hwnd = modal.GetSafeHwnd();
+    while (dlg->IsModalLoopRunning() && ctx.FromHandle(hwnd) == dlg) {
+        if (ctx.PumpOne())
+            continue;
+        WaitOnce(!ctx.IsManualClock());
+    }
+}
+
+void UiQtBackend::Beep(UINT) {
+    QApplication::beep();
+}
+
+void UiQtBackend::WaitOnce(bool timers) {
+    UiContext &ctx = UiContext::Get();
+    QTimer due;
+    due.setSingleShot(true);
+    if (timers) {
+        std::uint64_t next = ctx.NextTimerDue();
+        if (next != UINT64_MAX) {
+            std::uint64_t now = ctx.Now();
+            due.start(static_cast<int>(next > now ? std::min<std::uint64_t>(next - now, 1u << 30) : 0));
+        }
+    }
+    if (!ctx.HasPostedMessages())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_input) {
+        m_input = false;
+        ctx.PostThreadMessage(WM_NULL, 0, 0);
+    }
+}
+
+bool UiQtBackend::WaitForWork() {
+    UiContext &ctx = UiContext::Get();
+    if (ctx.IsManualClock()) {
+        // Tests move the clock; Qt's pending events are still delivered.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return ctx.WaitForWork();
+    }
+    WaitOnce(true);
+    return true;
+}
+
+void UiQtBackend::WakeUp() {
+    if (m_dispatcher)
+        m_dispatcher->wakeUp();
+}
+
+void UiQtBackend::ProcessFor(int ms, const std::function<bool()> &done) {
+    QElapsedTimer clock;
+    clock.start();
+    UiContext &ctx = UiContext::Get();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ctx.PumpMessages();
+        if (done && done())
+            return;
+        QThread::msleep(1);
+    }
+}
+
+// --- System values ---
+
+void UiQtInstallSystemValues() {
+    QPalette pal = QApplication::palette();
+    UiSetSysColor(COLOR_WINDOW, UiQtColorRef(pal.color(QPalette::Base)));
+    UiSetSysColor(COLOR_WINDOWTEXT, UiQtColorRef(pal.color(QPalette::Text)));
+    UiSetSysColor(COLOR_HIGHLIGHT, UiQtColorRef(pal.color(QPalette::Highlight)));
+    UiSetSysColor(COLOR_HIGHLIGHTTEXT, UiQtColorRef(pal.color(QPalette::HighlightedText)));
+    UiSetSysColor(COLOR_BTNFACE, UiQtColorRef(pal.color(QPalette::Button)));
+    UiSetSysColor(COLOR_BTNTEXT, UiQtColorRef(pal.color(QPalette::ButtonText)));
+    UiSetSysColor(COLOR_GRAYTEXT, UiQtColorRef(pal.color(QPalette::Disabled, QPalette::Text)));
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        UiSetSystemMetrics(SM_CXSCREEN, screen->geometry().width());
+        UiSetSystemMetrics(SM_CYSCREEN, screen->geometry().height());
+    }
+    int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    UiSetSystemMetrics(SM_CXVSCROLL, bar);
+    UiSetSystemMetrics(SM_CYHSCROLL, bar);
+    UiSetSystemMetrics(SM_CYCAPTION, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    std::vector<UiFontInfo> fonts;
+    for (const QString &family : QFontDatabase::families()) {
+        UiFontInfo info;
+        info.face = UiQtToCp1252(family);
+        info.scalable = QFontDatabase::isScalable(family);
+        info.charSet = QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol) ? 2 : 0;
+        fonts.push_back(std::move(info));
+    }
+    if (!fonts.empty())
+        UiSetInstalledFonts(std::move(fonts));
+}
+
+// --- Start-up ---
+
+bool UiInstallScreenBackend(int &argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "--headless") == 0)
+            return false;
+    auto set = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v && *v;
+    };
+    const bool platformAsked = set("QT_QPA_PLATFORM");
+    if (!platformAsked && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return false;
+    if (!platformAsked) {
+        // A display that cannot be reached must not end the program: Qt falls back
+        // to its offscreen platform, which is taken below as "no screen".
+        qputenv("QT_QPA_PLATFORM", set("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+    }
+    if (!QApplication::instance()) {
+        // The application object lives as long as the process: windows of the
+        // layer's context, itself a static, may be destroyed at exit after it.
+        new QApplication(argc, argv);
+    }
+    if (!platformAsked && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        UiContext::Get().Log("no display could be reached; running without a screen");
+        return false;
+    }
+    UiQtInstallSystemValues();
+    UiContext &ctx = UiContext::Get();
+    ctx.SetBackend(std::make_unique<UiQtBackend>());
+    ctx.SetPrompts(std::make_unique<UiQtPrompts>());
+    UiPrinter::Instance().SetOutput([](const CDC &job) {
+        if (!UiQtPrintJob(job, UiQtCurrentPrinter()))
+            UiContext::Get().Log("printing \"" + job.GetDocName() + "\" failed: the printer did not start");
+    });
+    return true;
+}

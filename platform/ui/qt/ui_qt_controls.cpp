@@ -1,0 +1,531 @@
+// Peers of the controls: static text, edit, buttons (push, check, radio, group),
+// combo box, list box, list view, tree, tab, spin button, progress bar and date
+// picker. A person's input calls the controls' User... operations (or the typing
+// path a script uses), which send the parent its notifications; the peer then copies
+// the control's state back, so the layer always decides.
+#include "ui_qt_peer.h"
+#include "ui_qt_text.h"
+
+#include "ui_commonctrls.h"
+#include "ui_controls.h"
+#include "ui_listctrls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+bool CtrlHeld() {
+    return QApplication::keyboardModifiers() & Qt::ControlModifier;
+}
+
+// A static text shows '&' as written; a mnemonic '&' has no meaning on a label without buddy.
+QString LabelText(const std::string &text) {
+    QString s = UiQtFromCp1252Lines(text);
+    s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    s.remove(QChar('&'));
+    s.replace(QChar('\x01'), QChar('&'));
+    return s;
+}
+
+class ControlPeer : public UiQtPeer {
+public:
+    using UiQtPeer::UiQtPeer;
+
+protected:
+    // A person's input, then the control's state copied back (the layer may refuse).
+    void Input(const std::function<void()> &fn, UiPeerChange resync = UiPeerChange::Content) {
+        if (m_updating)
+            return; // a signal of our own mirroring, not a person's input
+        FromUser(fn);
+        if (Alive())
+            Update(resync);
+    }
+};
+
+class StaticPeer : public ControlPeer {
+public:
+    StaticPeer(CWnd &w, QLabel *l) : ControlPeer(w, l), m_label(l) { l->setWordWrap(true); }
+
+protected:
+    void OnText() override { m_label->setText(LabelText(m_wnd.GetWindowText())); }
+    void OnStyle() override {
+        ControlPeer::OnStyle();
+        DWORD align = m_wnd.GetStyle() & 0x3;
+        m_label->setAlignment((align == SS_CENTER  ? Qt::AlignHCenter
+                               : align == SS_RIGHT ? Qt::AlignRight
+                                                   : Qt::AlignLeft) |
+                              Qt::AlignTop);
+    }
+
+private:
+    QLabel *m_label;
+};
+
+class LineEditPeer : public ControlPeer {
+public:
+    LineEditPeer(CEdit &e, QLineEdit *w) : ControlPeer(e, w), m_edit(e), m_line(w) {
+        QObject::connect(w, &QLineEdit::textEdited, Ctx(), [this](const QString &t) {
+            Input(
+                [this, t] {
+                    m_edit.SetSel(0, -1);
+                    m_edit.ReplaceSel(UiQtToCp1252(t), TRUE);
+                },
+                UiPeerChange::Text);
+        });
+    }
+
+protected:
+    void OnText() override {
+        QString t = UiQtFromCp1252(m_edit.GetWindowText());
+        if (m_line->text() != t)
+            m_line->setText(t);
+    }
+    void OnStyle() override {
+        ControlPeer::OnStyle();
+        m_line->setReadOnly(m_edit.IsReadOnly());
+        m_line->setEchoMode(m_edit.GetStyle() & ES_PASSWORD ? QLineEdit::Password : QLineEdit::Normal);
+        m_line->setMaxLength(m_edit.GetLimitText());
+    }
+    void OnContent() override { OnStyle(); }
+
+private:
+    CEdit &m_edit;
+    QLineEdit *m_line;
+};
+
+class MultiEditPeer : public ControlPeer {
+public:
+    MultiEditPeer(CEdit &e, QPlainTextEdit *w) : ControlPeer(e, w), m_edit(e), m_text(w) {
+        QObject::connect(w, &QPlainTextEdit::textChanged, Ctx(), [this] {
+            if (m_updating)
+                return;
+            QString t = m_text->toPlainText();
+            if (t.size() > m_edit.GetLimitText()) { // over the limit: the control keeps its text
+                Update(UiPeerChange::Text);
+                return;
+            }
+            Input(
+                [this, t] {
+                    m_edit.SetSel(0, -1);
+                    m_edit.ReplaceSel(UiQtToCp1252Lines(t), TRUE);
+                },
+                UiPeerChange::Text);
+        });
+    }
+
+protected:
+    void OnText() override {
+        QString t = UiQtFromCp1252Lines(m_edit.GetWindowText());
+        if (m_text->toPlainText() != t)
+            m_text->setPlainText(t);
+    }
+    void OnStyle() override {
+        ControlPeer::OnStyle();
+        m_text->setReadOnly(m_edit.IsReadOnly());
+    }
+
+private:
+    CEdit &m_edit;
+    QPlainTextEdit *m_text;
+};
+
+class ButtonPeer : public ControlPeer {
+public:
+    ButtonPeer(CButton &b, QAbstractButton *w) : ControlPeer(b, w), m_button(b), m_ab(w) {
+        QObject::connect(w, &QAbstractButton::clicked, Ctx(),
+                         [this] { Input([this] { m_button.Click(); }); });
+    }
+
+protected:
+    void OnText() override { m_ab->setText(UiQtFromCp1252(m_button.GetWindowText())); }
+    void OnStyle() override {
+        ControlPeer::OnStyle();
+        if (auto *p = qobject_cast<QPushButton *>(m_ab))
+            p->setDefault(m_button.GetButtonStyle() == BS_DEFPUSHBUTTON);
+    }
+    void OnContent() override {
+        if (auto *c = qobject_cast<QCheckBox *>(m_ab)) {
+            int check = m_button.GetCheck();
+            c->setCheckState(check == BST_CHECKED         ? Qt::Checked
+                             : check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                          : Qt::Unchecked);
+        } else if (m_ab->isCheckable()) {
+            m_ab->setChecked(m_button.GetCheck() == BST_CHECKED);
+        }
+    }
+
+private:
+    CButton &m_button;
+    QAbstractButton *m_ab;
+};
+
+class GroupBoxPeer : public ControlPeer {
+public:
+    GroupBoxPeer(CWnd &w, QGroupBox *g) : ControlPeer(w, g), m_group(g) {}
+
+protected:
+    void OnText() override { m_group->setTitle(UiQtFromCp1252(m_wnd.GetWindowText())); }
+
+private:
+    QGroupBox *m_group;
+};
+
+class ComboPeer : public ControlPeer {
+public:
+    ComboPeer(CComboBox &c, QComboBox *w) : ControlPeer(c, w), m_combo(c), m_box(w) {
+        m_box->setEditable(!c.IsDropDownList());
+        m_box->setInsertPolicy(QComboBox::NoInsert);
+        QObject::connect(w, &QComboBox::activated, Ctx(),
+                         [this](int i) { Input([this, i] { m_combo.UserSelect(i); }); });
+        if (QLineEdit *le = m_box->lineEdit())
+            QObject::connect(le, &QLineEdit::textEdited, Ctx(), [this](const QString &t) {
+                Input([this, t] { m_combo.UserType(UiQtToCp1252(t)); }, UiPeerChange::Text);
+            });
+    }
+
+protected:
+    void OnContent() override {
+        QStringList items;
+        for (int i = 0; i < m_combo.GetCount(); ++i)
+            items << UiQtFromCp1252(m_combo.GetLBText(i));
+        QStringList now;
+        for (int i = 0; i < m_box->count(); ++i)
+            now << m_box->itemText(i);
+        if (now != items) {
+            m_box->clear();
+            m_box->addItems(items);
+        }
+        m_box->setCurrentIndex(m_combo.GetCurSel());
+        OnText();
+    }
+    void OnText() override {
+        if (m_box->isEditable()) {
+            QString t = UiQtFromCp1252(m_combo.GetWindowText());
+            if (m_box->currentText() != t)
+                m_box->setEditText(t);
+        }
+    }
+
+private:
+    CComboBox &m_combo;
+    QComboBox *m_box;
+};
+
+class ListBoxPeer : public ControlPeer {
+public:
+    ListBoxPeer(CListBox &l, QListWidget *w) : ControlPeer(l, w), m_list(l), m_w(w) {
+        QObject::connect(w, &QListWidget::itemClicked, Ctx(), [this](QListWidgetItem *item) {
+            int row = m_w->row(item);
+            Input([this, row] { m_list.UserSelect(row, CtrlHeld()); });
+        });
+        QObject::connect(w, &QListWidget::itemDoubleClicked, Ctx(), [this](QListWidgetItem *item) {
+            int row = m_w->row(item);
+            Input([this, row] { m_list.UserDoubleClick(row); });
+        });
+    }
+
+protected:
+    void OnContent() override {
+        m_w->setSelectionMode(m_list.IsMultiSelect() ? QAbstractItemView::MultiSelection
+                                                     : QAbstractItemView::SingleSelection);
+        QStringList items;
+        for (int i = 0; i < m_list.GetCount(); ++i)
+            items << UiQtFromCp1252(m_list.GetText(i));
+        bool same = m_w->count() == items.size();
+        for (int i = 0; same && i < items.size(); ++i)
+            same = m_w->item(i)->text() == items[i];
+        if (!same) {
+            m_w->clear();
+            m_w->addItems(items);
+        }
+        for (int i = 0; i < m_w->count(); ++i)
+            m_w->item(i)->setSelected(m_list.GetSel(i) > 0);
+        if (!m_list.IsMultiSelect() && m_list.GetCurSel() >= 0)
+            m_w->setCurrentRow(m_list.GetCurSel(), QItemSelectionModel::NoUpdate);
+    }
+
+private:
+    CListBox &m_list;
+    QListWidget *m_w;
+};
+
+class ListViewPeer : public ControlPeer {
+public:
+    ListViewPeer(CListCtrl &l, QTreeWidget *w) : ControlPeer(l, w), m_list(l), m_w(w) {
+        w->setRootIsDecorated(false);
+        w->setUniformRowHeights(true);
+        QObject::connect(w, &QTreeWidget::itemClicked, Ctx(), [this](QTreeWidgetItem *item, int) {
+            int row = m_w->indexOfTopLevelItem(item);
+            Input([this, row] { m_list.UserSelect(row, CtrlHeld()); });
+        });
+        QObject::connect(w, &QTreeWidget::itemDoubleClicked, Ctx(), [this](QTreeWidgetItem *item, int) {
+            int row = m_w->indexOfTopLevelItem(item);
+            Input([this, row] { m_list.UserDoubleClick(row); });
+        });
+        QObject::connect(w, &QTreeWidget::itemChanged, Ctx(), [this](QTreeWidgetItem *item, int col) {
+            if (m_updating || col != 0 || !(m_list.GetExtendedStyle() & LVS_EX_CHECKBOXES))
+                return;
+            int row = m_w->indexOfTopLevelItem(item);
+            bool on = item->checkState(0) == Qt::Checked;
+            Input([this, row, on] { m_list.SetCheck(row, on); });
+        });
+    }
+
+protected:
+    void OnContent() override {
+        int cols = std::max(1, m_list.GetColumnCount());
+        QStringList heads;
+        for (int c = 0; c < m_list.GetColumnCount(); ++c)
+            heads << UiQtFromCp1252(m_list.GetColumnText(c));
+        m_w->setColumnCount(cols);
+        m_w->setHeaderLabels(heads);
+        m_w->setHeaderHidden(!(m_list.GetStyle() & LVS_REPORT) || heads.isEmpty());
+        for (int c = 0; c < m_list.GetColumnCount(); ++c)
+            if (m_list.GetColumnWidth(c) > 0)
+                m_w->setColumnWidth(c, m_list.GetColumnWidth(c));
+        m_w->setSelectionMode(m_list.GetStyle() & LVS_SINGLESEL ? QAbstractItemView::SingleSelection
+                                                                : QAbstractItemView::MultiSelection);
+        while (m_w->topLevelItemCount() > m_list.GetItemCount())
+            delete m_w->takeTopLevelItem(m_w->topLevelItemCount() - 1);
+        while (m_w->topLevelItemCount() < m_list.GetItemCount())
+            m_w->addTopLevelItem(new QTreeWidgetItem);
+        bool checks = m_list.GetExtendedStyle() & LVS_EX_CHECKBOXES;
+        for (int r = 0; r < m_list.GetItemCount(); ++r) {
+            QTreeWidgetItem *item = m_w->topLevelItem(r);
+            for (int c = 0; c < cols; ++c)
+                item->setText(c, UiQtFromCp1252(m_list.GetItemText(r, c)));
+            if (checks)
+                item->setCheckState(0, m_list.GetCheck(r) ? Qt::Checked : Qt::Unchecked);
+            item->setSelected(m_list.GetItemState(r, LVIS_SELECTED) != 0);
+        }
+    }
+
+private:
+    CListCtrl &m_list;
+    QTreeWidget *m_w;
+};
+
+class TreePeer : public ControlPeer {
+public:
+    TreePeer(CTreeCtrl &t, QTreeWidget *w) : ControlPeer(t, w), m_tree(t), m_w(w) {
+        w->setHeaderHidden(true);
+        QObject::connect(w, &QTreeWidget::itemClicked, Ctx(), [this](QTreeWidgetItem *item, int) {
+            HTREEITEM h = item->data(0, Qt::UserRole).value<qulonglong>();
+            Input([this, h] { m_tree.SelectItem(h); });
+        });
+        QObject::connect(w, &QTreeWidget::itemExpanded, Ctx(), [this](QTreeWidgetItem *item) {
+            HTREEITEM h = item->data(0, Qt::UserRole).value<qulonglong>();
+            Input([this, h] { m_tree.Expand(h, TVE_EXPAND); });
+        });
+        QObject::connect(w, &QTreeWidget::itemCollapsed, Ctx(), [this](QTreeWidgetItem *item) {
+            HTREEITEM h = item->data(0, Qt::UserRole).value<qulonglong>();
+            Input([this, h] { m_tree.Expand(h, TVE_COLLAPSE); });
+        });
+        QObject::connect(w, &QTreeWidget::itemChanged, Ctx(), [this](QTreeWidgetItem *item, int) {
+            if (m_updating || !(m_tree.GetStyle() & TVS_CHECKBOXES))
+                return;
+            HTREEITEM h = item->data(0, Qt::UserRole).value<qulonglong>();
+            bool on = item->checkState(0) == Qt::Checked;
+            Input([this, h, on] { m_tree.SetCheck(h, on); });
+        });
+    }
+
+protected:
+    void OnContent() override {
+        m_w->clear();
+        for (HTREEITEM h = m_tree.GetRootItem(); h; h = m_tree.GetNextSiblingItem(h))
+            m_w->addTopLevelItem(Build(h));
+        Expand(m_w->invisibleRootItem());
+    }
+
+private:
+    QTreeWidgetItem *Build(HTREEITEM h) {
+        auto *item = new QTreeWidgetItem(QStringList{UiQtFromCp1252(m_tree.GetItemText(h))});
+        item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(h));
+        if (m_tree.GetStyle() & TVS_CHECKBOXES)
+            item->setCheckState(0, m_tree.GetCheck(h) ? Qt::Checked : Qt::Unchecked);
+        for (HTREEITEM c = m_tree.GetChildItem(h); c; c = m_tree.GetNextSiblingItem(c))
+            item->addChild(Build(c));
+        return item;
+    }
+    // Expansion and selection once the items are in the widget.
+    void Expand(QTreeWidgetItem *parent) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem *item = parent->child(i);
+            HTREEITEM h = item->data(0, Qt::UserRole).value<qulonglong>();
+            item->setExpanded(m_tree.IsExpanded(h));
+            if (h == m_tree.GetSelectedItem())
+                m_w->setCurrentItem(item);
+            Expand(item);
+        }
+    }
+    CTreeCtrl &m_tree;
+    QTreeWidget *m_w;
+};
+
+class TabPeer : public ControlPeer {
+public:
+    TabPeer(CTabCtrl &t, QTabBar *w) : ControlPeer(t, w), m_tab(t), m_bar(w) {
+        w->setExpanding(false);
+        QObject::connect(w, &QTabBar::tabBarClicked, Ctx(), [this](int i) {
+            if (i >= 0)
+                Input([this, i] { m_tab.UserSelect(i); });
+        });
+    }
+
+protected:
+    void OnContent() override {
+        while (m_bar->count() > m_tab.GetItemCount())
+            m_bar->removeTab(m_bar->count() - 1);
+        while (m_bar->count() < m_tab.GetItemCount())
+            m_bar->addTab(QString());
+        for (int i = 0; i < m_tab.GetItemCount(); ++i)
+            m_bar->setTabText(i, UiQtFromCp1252(m_tab.GetItemText(i)));
+        if (m_tab.GetCurSel() >= 0)
+            m_bar->setCurrentIndex(m_tab.GetCurSel());
+    }
+
+private:
+    CTabCtrl &m_tab;
+    QTabBar *m_bar;
+};
+
+class SpinPeer : public ControlPeer {
+public:
+    SpinPeer(CSpinButtonCtrl &s, QWidget *w) : ControlPeer(s, w), m_spin(s) {
+        auto *layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int delta : {+1, -1}) {
+            auto *b = new QToolButton(w);
+            b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            b->setAutoRepeat(true);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            layout->addWidget(b);
+            QObject::connect(b, &QToolButton::clicked, Ctx(),
+                             [this, delta] { Input([this, delta] { m_spin.UserStep(delta); }); });
+        }
+    }
+
+private:
+    CSpinButtonCtrl &m_spin;
+};
+
+class ProgressPeer : public ControlPeer {
+public:
+    ProgressPeer(CProgressCtrl &p, QProgressBar *w) : ControlPeer(p, w), m_progress(p), m_bar(w) {
+        w->setTextVisible(false);
+    }
+
+protected:
+    void OnContent() override {
+        int lo, hi;
+        m_progress.GetRange(lo, hi);
+        m_bar->setRange(lo, std::max(lo, hi));
+        m_bar->setValue(m_progress.GetPos());
+    }
+
+private:
+    CProgressCtrl &m_progress;
+    QProgressBar *m_bar;
+};
+
+class DatePeer : public ControlPeer {
+public:
+    DatePeer(CDateTimeCtrl &d, QDateTimeEdit *w) : ControlPeer(d, w), m_date(d), m_edit(w) {
+        w->setCalendarPopup(true);
+        w->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        w->setSpecialValueText(QStringLiteral(" "));
+        QObject::connect(w, &QDateTimeEdit::dateTimeChanged, Ctx(), [this](const QDateTime &dt) {
+            if (m_updating)
+                return;
+            UiDateTime v{dt.date().year(), dt.date().month(),  dt.date().day(),
+                         dt.time().hour(), dt.time().minute(), dt.time().second()};
+            Input([this, v] { m_date.UserSetTime(&v); });
+        });
+    }
+
+protected:
+    void OnContent() override {
+        UiDateTime v;
+        if (m_date.GetTime(v) == GDT_VALID)
+            m_edit->setDateTime(QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second)));
+        else
+            m_edit->setDateTime(m_edit->minimumDateTime()); // shows the blank special value
+    }
+
+private:
+    CDateTimeCtrl &m_date;
+    QDateTimeEdit *m_edit;
+};
+
+} // namespace
+
+std::unique_ptr<UiQtPeer> UiQtCreateControlPeer(CWnd &wnd) {
+    if (auto *b = DynamicDowncast<CButton>(&wnd)) {
+        switch (b->GetButtonStyle()) {
+        case BS_GROUPBOX:
+            return std::make_unique<GroupBoxPeer>(wnd, new QGroupBox);
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE: {
+            auto *c = new QCheckBox;
+            c->setTristate(b->GetButtonStyle() == BS_3STATE || b->GetButtonStyle() == BS_AUTO3STATE);
+            return std::make_unique<ButtonPeer>(*b, c);
+        }
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: {
+            auto *r = new QRadioButton;
+            r->setAutoExclusive(false); // the layer keeps the group
+            return std::make_unique<ButtonPeer>(*b, r);
+        }
+        default:
+            return std::make_unique<ButtonPeer>(*b, new QPushButton);
+        }
+    }
+    if (auto *e = DynamicDowncast<CEdit>(&wnd)) {
+        if (wnd.GetStyle() & ES_MULTILINE)
+            return std::make_unique<MultiEditPeer>(*e, new QPlainTextEdit);
+        return std::make_unique<LineEditPeer>(*e, new QLineEdit);
+    }
+    if (DynamicDowncast<CStatic>(&wnd))
+        return std::make_unique<StaticPeer>(wnd, new QLabel);
+    if (auto *c = DynamicDowncast<CComboBox>(&wnd))
+        return std::make_unique<ComboPeer>(*c, new QComboBox);
+    if (auto *l = DynamicDowncast<CListBox>(&wnd))
+        return std::make_unique<ListBoxPeer>(*l, new QListWidget);
+    if (auto *l = DynamicDowncast<CListCtrl>(&wnd))
+        return std::make_unique<ListViewPeer>(*l, new QTreeWidget);
+    if (auto *t = DynamicDowncast<CTreeCtrl>(&wnd))
+        return std::make_unique<TreePeer>(*t, new QTreeWidget);
+    if (auto *t = DynamicDowncast<CTabCtrl>(&wnd))
+        return std::make_unique<TabPeer>(*t, new QTabBar);
+    if (auto *s = DynamicDowncast<CSpinButtonCtrl>(&wnd))
+        return std::make_unique<SpinPeer>(*s, new QWidget);
+    if (auto *p = DynamicDowncast<CProgressCtrl>(&wnd))
+        return std::make_unique<ProgressPeer>(*p, new QProgressBar);
+    if (auto *d = DynamicDowncast<CDateTimeCtrl>(&wnd))
+        return std::make_unique<DatePeer>(*d, new QDateTimeEdit);
+    // Controls made by class name only (a plain CWnd of a control class).
+    const std::string &cls = wnd.GetClassName();
+    if (cls == "Static")
+        return std::make_unique<StaticPeer>(wnd, new QLabel);
+    return nullptr;
+}

@@ -1,0 +1,79 @@
+// Peers of dialogs: a modal or modeless dialog is a top-level Qt dialog window over
+// its owner, drawn in the dialog font with its controls placed from the template's
+// dialog units; a dialog inside another window (a property page) is a plain
+// container. Enter and Escape go through the layer's dialog keys, so the default
+// button and Cancel behave as the dialog's code expects.
+#include "ui_qt_peer.h"
+#include "ui_qt_text.h"
+
+#include "ui_dialog.h"
+#include "ui_input.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+class DialogPeer : public UiQtPeer {
+public:
+    DialogPeer(CDialog &dlg, QWidget *w) : UiQtPeer(dlg, w), m_dlg(dlg) {
+        int size = 8;
+        if (const UiDlgTemplate *tpl = UiDialogTemplates::Instance().Find(dlg.GetTemplateId()))
+            size = tpl->fontSize;
+        if (IsTopLevel()) {
+            w->setFont(UiQtDialogFont(size));
+            // A dialog stays over the window that owns it.
+            if (UiQtPeer *owner = UiQtPeer::Of(dlg.GetSafeOwner()))
+                w->setParent(owner->Widget()->window(), Qt::Dialog);
+            else
+                w->setWindowFlags(Qt::Dialog);
+        }
+    }
+
+protected:
+    void OnVisibility() override {
+        if (IsTopLevel() && (m_wnd.GetStyle() & WS_VISIBLE) && !m_widget->isVisible()) {
+            m_widget->setWindowModality(m_dlg.IsModalLoopRunning() ? Qt::ApplicationModal : Qt::NonModal);
+            CRect r;
+            m_wnd.GetWindowRect(&r);
+            if (!r.left && !r.top)
+                Center();
+        }
+        UiQtPeer::OnVisibility();
+    }
+
+    bool OnEvent(QEvent *e) override {
+        if (e->type() == QEvent::KeyPress && IsTopLevel()) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+                UINT vk = k->key() == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN;
+                FromUser([this, vk] {
+                    CWnd *focus = CWnd::GetFocus();
+                    UiInput::PressKey(vk, 0, focus && m_dlg.IsChild(focus) ? focus : &m_dlg);
+                });
+                return true;
+            }
+        }
+        return UiQtPeer::OnEvent(e);
+    }
+
+private:
+    void Center() {
+        QWidget *over = m_widget->parentWidget();
+        QRect area = over && over->isVisible() ? over->frameGeometry()
+                     : m_widget->screen()      ? m_widget->screen()->availableGeometry()
+                                               : QRect();
+        if (area.isValid())
+            m_widget->move(area.center() - QPoint(m_widget->width() / 2, m_widget->height() / 2));
+    }
+    CDialog &m_dlg;
+};
+
+} // namespace
+
+std::unique_ptr<UiQtPeer> UiQtCreateDialogPeer(CWnd &wnd) {
+    auto *dlg = DynamicDowncast<CDialog>(&wnd);
+    if (!dlg)
+        return nullptr;
+    return std::make_unique<DialogPeer>(*dlg, new QWidget);
+}

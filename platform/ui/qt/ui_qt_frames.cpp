@@ -1,0 +1,384 @@
+// Peers of frames and their parts: the main frame as a QMainWindow (MDI area,
+// menu bar from the frame's menu resource, tool bars, status bar, accelerators),
+// child frames as MDI sub-windows, views that paint through OnDraw, and plain
+// containers such as splitters.
+#include "ui_qt_backend.h"
+#include "ui_qt_peer.h"
+#include "ui_qt_print.h"
+#include "ui_qt_text.h"
+
+#include "ui_ctrlbars.h"
+#include "ui_frame.h"
+#include "ui_input.h"
+#include "ui_menu.h"
+#include "ui_print.h"
+#include "ui_strings.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+bool IsPane(const CWnd &w) {
+    return DynamicDowncast<CView>(const_cast<CWnd *>(&w)) ||
+           (w.GetDlgCtrlID() >= AFX_IDW_PANE_FIRST && w.GetDlgCtrlID() <= AFX_IDW_PANE_LAST);
+}
+
+// A frame's client area: views and splitters fill it, and follow its size.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(CWnd &frame) : m_frame(frame), m_hwnd(frame.GetSafeHwnd()) {}
+    void FitPanes() {
+        if (UiContext::Get().FromHandle(m_hwnd) != &m_frame)
+            return;
+        CRect full{0, 0, width(), height()};
+        for (CWnd *c : std::vector<CWnd *>(m_frame.GetChildren())) {
+            if (!IsPane(*c))
+                continue;
+            CRect now;
+            c->GetClientRect(&now);
+            if (now.Width() != full.Width() || now.Height() != full.Height())
+                c->MoveWindow(full);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { FitPanes(); }
+
+private:
+    CWnd &m_frame;
+    HWND m_hwnd;
+};
+
+// Fills a QMenu from a menu resource; each popup asks the frame's command route for
+// its items' states just before it shows.
+void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, QObject *ctx) {
+    for (const CMenu::Item &item : src.Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+        } else if (item.popup) {
+            QMenu *sub = menu->addMenu(UiQtFromCp1252(item.text));
+            FillMenu(sub, *item.popup, frame, frameHwnd, ctx);
+        } else {
+            QAction *a = menu->addAction(UiQtFromCp1252(item.text));
+            a->setData(item.id);
+            UINT id = item.id;
+            QObject::connect(a, &QAction::triggered, ctx, [&frame, frameHwnd, id] {
+                if (UiContext::Get().FromHandle(frameHwnd) == &frame)
+                    frame.SendMessage(WM_COMMAND, id, 0);
+            });
+        }
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, ctx, [menu, &frame, frameHwnd] {
+        if (UiContext::Get().FromHandle(frameHwnd) != &frame)
+            return;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || a->menu() || !a->data().isValid())
+                continue;
+            UiCommandState st = frame.GetCommandState(a->data().toUInt());
+            a->setEnabled(st.enabled);
+            a->setCheckable(st.check != 0);
+            a->setChecked(st.check != 0);
+            if (st.textSet)
+                a->setText(UiQtFromCp1252(st.text));
+        }
+    });
+}
+
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(CView &view) : m_view(view), m_hwnd(view.GetSafeHwnd()) {
+        setAutoFillBackground(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (UiContext::Get().FromHandle(m_hwnd) != &m_view)
+            return;
+        CDC dc(CDC::Screen);
+        m_view.OnDraw(&dc);
+        QPainter p(this);
+        for (const UiPage &page : dc.GetPages())
+            UiQtPaintPage(p, page, 1.0);
+    }
+
+private:
+    CView &m_view;
+    HWND m_hwnd;
+};
+
+class MainFramePeer : public UiQtPeer {
+public:
+    MainFramePeer(CFrameWnd &frame, QMainWindow *win) : UiQtPeer(frame, win), m_frame(frame), m_win(win) {
+        if (DynamicDowncast<CMDIFrameWnd>(&frame)) {
+            m_mdi = new QMdiArea(win);
+            m_mdi->setViewMode(QMdiArea::SubWindowView);
+            win->setCentralWidget(m_mdi);
+            QObject::connect(m_mdi, &QMdiArea::subWindowActivated, Ctx(), [this](QMdiSubWindow *sub) {
+                if (m_updating || !sub)
+                    return;
+                FromUser([this, sub] {
+                    for (CMDIChildWnd *c : static_cast<CMDIFrameWnd &>(m_frame).GetMDIChildren())
+                        if (UiQtPeer *p = UiQtPeer::Of(c);
+                            p && p->Widget() == sub &&
+                            static_cast<CMDIFrameWnd &>(m_frame).MDIGetActive() != c)
+                            c->MDIActivate();
+                    RefreshMenus();
+                });
+            });
+        } else {
+            m_client = new ClientArea(frame);
+            win->setCentralWidget(m_client);
+        }
+        win->menuBar()->installEventFilter(Ctx());
+        RefreshMenus();
+    }
+
+    QWidget *Container() override { return m_mdi ? static_cast<QWidget *>(m_mdi) : m_client; }
+
+    void AdoptChild(UiQtPeer &child) override {
+        QWidget *w = child.Widget();
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            child.m_placed = false;
+            m_win->addToolBar(bar);
+        } else if (auto *status = qobject_cast<QStatusBar *>(w)) {
+            child.m_placed = false;
+            m_win->setStatusBar(status);
+        } else if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && m_mdi) {
+            m_mdi->addSubWindow(sub);
+        } else {
+            w->setParent(Container());
+            if (m_client && IsPane(child.Wnd()))
+                QTimer::singleShot(0, Ctx(), [this] {
+                    if (Alive())
+                        m_client->FitPanes();
+                });
+        }
+    }
+
+    // Shows the menu of the active child frame's resource when it has one, else the
+    // main frame's own.
+    void RefreshMenus() {
+        UINT id = m_frame.GetResourceId();
+        if (auto *mdi = DynamicDowncast<CMDIFrameWnd>(&m_frame))
+            if (CMDIChildWnd *active = mdi->MDIGetActive())
+                if (UiMenuTemplates::Instance().Find(active->GetResourceId()))
+                    id = active->GetResourceId();
+        if (id == m_menuId && m_menuBuilt)
+            return;
+        m_menuId = id;
+        m_menuBuilt = true;
+        QMenuBar *bar = m_win->menuBar();
+        bar->clear();
+        const CMenu *menu = UiMenuTemplates::Instance().Find(id);
+        if (!menu)
+            return;
+        for (const CMenu::Item &item : menu->Items()) {
+            if (item.popup) {
+                QMenu *sub = bar->addMenu(UiQtFromCp1252(item.text));
+                FillMenu(sub, *item.popup, m_frame, m_hwnd, Ctx());
+            } else if (!(item.flags & MF_SEPARATOR)) {
+                QAction *a = bar->addAction(UiQtFromCp1252(item.text));
+                UINT cmd = item.id;
+                QObject::connect(a, &QAction::triggered, Ctx(), [this, cmd] {
+                    FromUser([this, cmd] { m_frame.SendMessage(WM_COMMAND, cmd, 0); });
+                });
+            }
+        }
+    }
+
+protected:
+    void OnContent() override { RefreshMenus(); }
+
+    bool OnEvent(QEvent *e) override {
+        if (e->type() == QEvent::KeyPress) {
+            // Keys no child took: accelerators and the frame's own keys.
+            UINT vk = 0, mods = 0;
+            if (UiQtTranslateKey(*static_cast<QKeyEvent *>(e), vk, mods) &&
+                (mods & (UI_MOD_CONTROL | UI_MOD_ALT) || (vk >= VK_F1 && vk <= VK_F1 + 11))) {
+                FromUser(
+                    [this, vk, mods] { UiInput::PressKey(vk, mods, CWnd::GetFocus() ? nullptr : &m_frame); });
+                return true;
+            }
+        }
+        if (e->type() == QEvent::MouseButtonPress)
+            RefreshMenus(); // the menu bar is about to open a menu
+        return UiQtPeer::OnEvent(e);
+    }
+
+private:
+    CFrameWnd &m_frame;
+    QMainWindow *m_win;
+    QMdiArea *m_mdi = nullptr;
+    ClientArea *m_client = nullptr;
+    UINT m_menuId = 0;
+    bool m_menuBuilt = false;
+};
+
+class ChildFramePeer : public UiQtPeer {
+public:
+    ChildFramePeer(CMDIChildWnd &frame, QMdiSubWindow *sub) : UiQtPeer(frame, sub), m_frame(frame) {
+        m_client = new ClientArea(frame);
+        sub->setWidget(m_client);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    ~ChildFramePeer() override { RefreshMain(); }
+    QWidget *Container() override { return m_client; }
+    void AdoptChild(UiQtPeer &child) override {
+        child.Widget()->setParent(m_client);
+        if (IsPane(child.Wnd()))
+            QTimer::singleShot(0, Ctx(), [this] {
+                if (Alive())
+                    m_client->FitPanes();
+            });
+    }
+
+protected:
+    void OnText() override { m_widget->setWindowTitle(UiQtFromCp1252(m_frame.GetWindowText())); }
+    void OnVisibility() override {
+        UiQtPeer::OnVisibility();
+        RefreshMain();
+    }
+    bool OnEvent(QEvent *e) override {
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.SendMessage(WM_CLOSE); }); });
+            return true;
+        }
+        return UiQtPeer::OnEvent(e);
+    }
+
+private:
+    void RefreshMain() {
+        CMDIFrameWnd *main = m_frame.IsWindow() ? m_frame.GetMDIFrame() : nullptr;
+        if (auto *p = dynamic_cast<MainFramePeer *>(UiQtPeer::Of(main)))
+            p->RefreshMenus();
+    }
+    CMDIChildWnd &m_frame;
+    ClientArea *m_client;
+};
+
+class ToolBarPeer : public UiQtPeer {
+public:
+    ToolBarPeer(CToolBar &bar, QToolBar *w) : UiQtPeer(bar, w), m_bar(bar), m_tb(w) {
+        m_placed = false;
+        w->setMovable(false);
+    }
+
+protected:
+    void OnContent() override {
+        std::vector<UINT> ids;
+        for (int i = 0; i < m_bar.GetCount(); ++i)
+            ids.push_back(m_bar.GetItemID(i));
+        if (ids != m_ids) {
+            m_ids = ids;
+            m_tb->clear();
+            for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
+                if (ids[i] == ID_SEPARATOR) {
+                    m_tb->addSeparator();
+                    continue;
+                }
+                // The string resource of a command: "prompt\ntip"; the button shows the tip.
+                std::string s = CStringTable::Instance().Get(ids[i]);
+                std::string tip = s.find('\n') == std::string::npos ? s : s.substr(s.find('\n') + 1);
+                if (tip.empty())
+                    tip = std::to_string(ids[i]);
+                QAction *a = m_tb->addAction(UiQtFromCp1252(tip));
+                a->setToolTip(UiQtFromCp1252(tip));
+                QObject::connect(a, &QAction::triggered, Ctx(),
+                                 [this, i] { FromUser([this, i] { m_bar.ClickButton(i); }); });
+            }
+        }
+        QList<QAction *> actions = m_tb->actions();
+        for (int i = 0; i < actions.size() && i < m_bar.GetCount(); ++i) {
+            if (actions[i]->isSeparator())
+                continue;
+            actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
+            actions[i]->setCheckable(m_bar.IsButtonChecked(i));
+            actions[i]->setChecked(m_bar.IsButtonChecked(i));
+        }
+        // The idle pass that updates the bars is also when the active child changes.
+        if (CWnd *parent = m_bar.GetParent())
+            if (auto *p = dynamic_cast<MainFramePeer *>(UiQtPeer::Of(parent)))
+                p->RefreshMenus();
+    }
+
+private:
+    CToolBar &m_bar;
+    QToolBar *m_tb;
+    std::vector<UINT> m_ids;
+};
+
+class StatusBarPeer : public UiQtPeer {
+public:
+    StatusBarPeer(CStatusBar &bar, QStatusBar *w) : UiQtPeer(bar, w), m_bar(bar), m_sb(w) {
+        m_placed = false;
+    }
+
+protected:
+    void OnContent() override {
+        while (static_cast<int>(m_labels.size()) < m_bar.GetCount()) {
+            auto *l = new QLabel(m_sb);
+            if (m_labels.empty())
+                m_sb->addWidget(l, 1);
+            else
+                m_sb->addPermanentWidget(l);
+            m_labels.push_back(l);
+        }
+        for (size_t i = 0; i < m_labels.size(); ++i) {
+            bool used = static_cast<int>(i) < m_bar.GetCount();
+            m_labels[i]->setVisible(used);
+            if (used)
+                m_labels[i]->setText(UiQtFromCp1252(m_bar.GetPaneText(static_cast<int>(i))));
+        }
+    }
+
+private:
+    CStatusBar &m_bar;
+    QStatusBar *m_sb;
+    std::vector<QLabel *> m_labels;
+};
+
+class PlainPeer : public UiQtPeer {
+public:
+    using UiQtPeer::UiQtPeer;
+
+protected:
+    void OnContent() override { m_widget->update(); }
+};
+
+} // namespace
+
+std::unique_ptr<UiQtPeer> UiQtCreateFramePeer(CWnd &wnd) {
+    if (auto *child = DynamicDowncast<CMDIChildWnd>(&wnd))
+        return std::make_unique<ChildFramePeer>(*child, new QMdiSubWindow);
+    if (auto *frame = DynamicDowncast<CFrameWnd>(&wnd)) {
+        if (wnd.GetStyle() & WS_CHILD)
+            return std::make_unique<PlainPeer>(wnd, new QWidget);
+        auto *win = new QMainWindow;
+        win->setAttribute(Qt::WA_DeleteOnClose, false);
+        return std::make_unique<MainFramePeer>(*frame, win);
+    }
+    if (auto *bar = DynamicDowncast<CToolBar>(&wnd))
+        return std::make_unique<ToolBarPeer>(*bar, new QToolBar);
+    if (auto *bar = DynamicDowncast<CStatusBar>(&wnd))
+        return std::make_unique<StatusBarPeer>(*bar, new QStatusBar);
+    if (auto *view = DynamicDowncast<CView>(&wnd))
+        return std::make_unique<PlainPeer>(wnd, new ViewWidget(*view));
+    return nullptr;
+}
+
+std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd) {
+    return std::make_unique<PlainPeer>(wnd, new QWidget);
+}

@@ -1,0 +1,271 @@
+// The common part of every peer: mirroring text, visibility, enabling, geometry,
+// focus and font, the dialog-unit scale, and the close and resize of top-level
+// windows by a person.
+#include "ui_qt_peer.h"
+
+#include "ui_dialog.h"
+#include "ui_dlgtemplate.h"
+#include "ui_qt_text.h"
+#include "ui_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QTimer>
+#include <cmath>
+#include <map>
+
+UiQtPeer::UiQtPeer(CWnd &wnd, QWidget *widget)
+    : m_wnd(wnd), m_hwnd(wnd.GetSafeHwnd()), m_widget(widget), m_hook(std::make_unique<UiQtHook>()) {
+    m_hook->filter = [this](QEvent *e) { return OnEvent(e); };
+    widget->installEventFilter(m_hook.get());
+}
+
+UiQtPeer::~UiQtPeer() {
+    if (m_widget) {
+        m_widget->removeEventFilter(m_hook.get());
+        m_widget->hide();
+        m_widget->deleteLater();
+    }
+}
+
+UiQtPeer *UiQtPeer::Of(const CWnd *wnd) {
+    return wnd ? dynamic_cast<UiQtPeer *>(wnd->GetPeer()) : nullptr;
+}
+
+bool UiQtPeer::Alive() const {
+    return m_hwnd && UiContext::Get().FromHandle(m_hwnd) == &m_wnd;
+}
+
+bool UiQtPeer::IsTopLevel() const {
+    return !(m_wnd.GetStyle() & WS_CHILD) || !m_wnd.GetParent();
+}
+
+void UiQtPeer::FromUser(const std::function<void()> &fn) {
+    if (m_updating || !Alive())
+        return;
+    fn(); // may destroy this peer: nothing here touches it afterwards
+}
+
+void UiQtPeer::Update(UiPeerChange change) {
+    if (!m_widget)
+        return;
+    bool was = m_updating;
+    m_updating = true;
+    switch (change) {
+    case UiPeerChange::Text:
+        OnText();
+        break;
+    case UiPeerChange::Visibility:
+        OnVisibility();
+        break;
+    case UiPeerChange::Enabled:
+        OnEnabled();
+        break;
+    case UiPeerChange::Geometry:
+        OnGeometry();
+        break;
+    case UiPeerChange::Style:
+        OnStyle();
+        break;
+    case UiPeerChange::Focus:
+        OnFocus();
+        break;
+    case UiPeerChange::Content:
+        OnContent();
+        break;
+    }
+    m_updating = was;
+}
+
+void UiQtPeer::SyncAll() {
+    for (UiPeerChange c : {UiPeerChange::Style, UiPeerChange::Text, UiPeerChange::Content,
+                           UiPeerChange::Geometry, UiPeerChange::Enabled, UiPeerChange::Visibility})
+        Update(c);
+}
+
+void UiQtPeer::AdoptChild(UiQtPeer &child) {
+    if (QWidget *c = Container())
+        child.Widget()->setParent(c);
+}
+
+void UiQtPeer::OnText() {
+    if (IsTopLevel())
+        m_widget->setWindowTitle(UiQtFromCp1252(m_wnd.GetWindowText()));
+}
+
+void UiQtPeer::OnStyle() {
+    const UiFont &f = m_wnd.GetFont();
+    if (f == UiFont{})
+        return; // the window keeps the toolkit's font until code sets one
+    QFont qf = m_widget->font();
+    qf.setFamily(UiQtFromCp1252(f.face));
+    if (f.height)
+        qf.setPixelSize(std::abs(f.height));
+    qf.setBold(f.weight >= 600);
+    qf.setItalic(f.italic);
+    qf.setUnderline(f.underline);
+    m_widget->setFont(qf);
+}
+
+void UiQtPeer::OnGeometry() {
+    if (!m_placed)
+        return;
+    CRect r;
+    m_wnd.GetWindowRect(&r);
+    if (CWnd *parent = m_wnd.GetParent()) {
+        CPoint origin;
+        parent->ClientToScreen(&origin);
+        r.Offset(-origin.x, -origin.y);
+    }
+    QRect q = ToScreen(r);
+    if (IsTopLevel()) {
+        if (q.width() > 0 && q.height() > 0)
+            m_widget->resize(q.size());
+        if (r.left || r.top)
+            m_widget->move(q.topLeft());
+        return;
+    }
+    m_widget->setGeometry(q);
+}
+
+void UiQtPeer::OnVisibility() {
+    DWORD style = m_wnd.GetStyle();
+    if (!(style & WS_VISIBLE)) {
+        m_widget->hide();
+        return;
+    }
+    if (!IsTopLevel()) {
+        m_widget->show();
+        return;
+    }
+    if (style & WS_MAXIMIZE)
+        m_widget->showMaximized();
+    else if (style & WS_MINIMIZE)
+        m_widget->showMinimized();
+    else
+        m_widget->showNormal();
+}
+
+void UiQtPeer::OnEnabled() {
+    m_widget->setEnabled(m_wnd.IsWindowEnabled());
+}
+
+void UiQtPeer::OnFocus() {
+    if (CWnd::GetFocus() == &m_wnd && !m_widget->hasFocus())
+        m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool UiQtPeer::OnEvent(QEvent *e) {
+    switch (e->type()) {
+    case QEvent::Close:
+        if (!IsTopLevel())
+            return false;
+        // The window decides (a frame may ask to save first); it is closed later, out
+        // of Qt's close handling, since closing destroys this widget.
+        e->ignore();
+        QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_wnd.SendMessage(WM_CLOSE); }); });
+        return true;
+    case QEvent::FocusIn:
+        if (!m_updating && CWnd::GetFocus() != &m_wnd)
+            FromUser([this] { m_wnd.SetFocus(); });
+        return false;
+    case QEvent::Resize:
+        if (IsTopLevel() && e->spontaneous() && Scale() == QPointF(1, 1) && m_widget->isVisible() &&
+            !(m_wnd.GetStyle() & (WS_MAXIMIZE | WS_MINIMIZE)))
+            FromUser([this] {
+                CRect r;
+                m_wnd.GetWindowRect(&r);
+                QSize s = m_widget->size();
+                if (s.width() != r.Width() || s.height() != r.Height())
+                    m_wnd.MoveWindow(CRect{r.left, r.top, r.left + s.width(), r.top + s.height()});
+            });
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- Dialog units ---
+
+QFont UiQtDialogFont(int pointSize) {
+    QFont f = QApplication::font();
+    f.setPointSize(std::max(6, pointSize + 1));
+    return f;
+}
+
+QPointF UiQtPeer::Scale() const {
+    const CWnd *top = &m_wnd;
+    while (top->GetParent())
+        top = top->GetParent();
+    if (top->GetClassName() != "#32770")
+        return {1, 1};
+    int size = 8;
+    if (auto *dlg = DynamicDowncast<CDialog>(const_cast<CWnd *>(top)))
+        if (const UiDlgTemplate *tpl = UiDialogTemplates::Instance().Find(dlg->GetTemplateId()))
+            size = tpl->fontSize;
+    static std::map<int, QPointF> cache;
+    auto it = cache.find(size);
+    if (it != cache.end())
+        return it->second;
+    QFontMetrics fm(UiQtDialogFont(size));
+    // The average width of the alphabet, rounded as dialog base units are.
+    int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    double bx = ((width / 26) + 1) / 2;
+    CSize layer = GetDialogBaseUnits();
+    QPointF s{bx / layer.cx, static_cast<double>(fm.height()) / layer.cy};
+    cache[size] = s;
+    return s;
+}
+
+QRect UiQtPeer::ToScreen(const CRect &r) const {
+    QPointF s = Scale();
+    int l = static_cast<int>(std::lround(r.left * s.x())), t = static_cast<int>(std::lround(r.top * s.y()));
+    int rr = static_cast<int>(std::lround(r.right * s.x())),
+        b = static_cast<int>(std::lround(r.bottom * s.y()));
+    return QRect(l, t, std::max(0, rr - l), std::max(0, b - t));
+}
+
+CRect UiQtPeer::FromScreen(const QRect &q) const {
+    QPointF s = Scale();
+    return CRect{static_cast<int>(std::lround(q.left() / s.x())),
+                 static_cast<int>(std::lround(q.top() / s.y())),
+                 static_cast<int>(std::lround((q.left() + q.width()) / s.x())),
+                 static_cast<int>(std::lround((q.top() + q.height()) / s.y()))};
+}
+
+// --- Keys ---
+
+bool UiQtTranslateKey(const QKeyEvent &e, UINT &vk, UINT &mods) {
+    mods = 0;
+    if (e.modifiers() & Qt::ShiftModifier)
+        mods |= UI_MOD_SHIFT;
+    if (e.modifiers() & Qt::ControlModifier)
+        mods |= UI_MOD_CONTROL;
+    if (e.modifiers() & Qt::AltModifier)
+        mods |= UI_MOD_ALT;
+    int k = e.key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) {
+        vk = static_cast<UINT>(k); // the layer's letter and digit keys are their capital characters
+        return true;
+    }
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) {
+        vk = VK_F1 + static_cast<UINT>(k - Qt::Key_F1);
+        return true;
+    }
+    static const std::map<int, UINT> keys = {
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Space, VK_SPACE},    {Qt::Key_End, VK_END},       {Qt::Key_Home, VK_HOME},
+        {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},         {Qt::Key_Right, VK_RIGHT},
+        {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_Plus, VK_ADD},       {Qt::Key_Minus, VK_SUBTRACT}};
+    auto it = keys.find(k);
+    if (it == keys.end())
+        return false;
+    vk = it->second;
+    if (k == Qt::Key_Backtab)
+        mods |= UI_MOD_SHIFT;
+    return true;
+}

@@ -1,0 +1,85 @@
+// Replays recorded drawing on a QPainter: on screen for views, on a QPrinter for
+// print jobs (printer or PDF file).
+#include "ui_qt_print.h"
+
+#include "ui_qt_text.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <cstdlib>
+
+void UiQtPaintPage(QPainter &painter, const UiPage &page, double scale) {
+    painter.save();
+    for (const UiDrawOp &op : page.ops) {
+        QRectF r(op.rect.left * scale, op.rect.top * scale, op.rect.Width() * scale,
+                 op.rect.Height() * scale);
+        switch (op.kind) {
+        case UiDrawOp::Text: {
+            QFont f(UiQtFromCp1252(op.font.face));
+            f.setPixelSize(
+                std::max(1, static_cast<int>(std::abs(op.font.height ? op.font.height : 16) * scale)));
+            f.setBold(op.font.weight >= 600);
+            f.setItalic(op.font.italic);
+            f.setUnderline(op.font.underline);
+            painter.setFont(f);
+            painter.setPen(UiQtColor(op.color));
+            painter.drawText(QPointF(r.left(), r.top() + QFontMetricsF(f, painter.device()).ascent()),
+                             UiQtFromCp1252(op.text));
+            break;
+        }
+        case UiDrawOp::FillRect:
+            painter.fillRect(r, UiQtColor(op.color));
+            break;
+        case UiDrawOp::Line:
+            painter.setPen(QPen(UiQtColor(op.color), std::max(1.0, scale)));
+            painter.drawLine(QPointF(op.rect.left * scale, op.rect.top * scale),
+                             QPointF(op.rect.right * scale, op.rect.bottom * scale));
+            break;
+        case UiDrawOp::Bitmap:
+            // Bitmaps are resources this layer does not carry: a frame marks the place.
+            painter.setPen(QPen(Qt::gray, std::max(1.0, scale)));
+            painter.drawRect(r);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool UiQtPrintJob(const CDC &job, QPrinter &printer) {
+    printer.setDocName(UiQtFromCp1252(job.GetDocName()));
+    printer.setFullPage(false);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The job was laid out on the layer's printer; its printable area maps onto this
+    // printer's, keeping the proportions.
+    const double srcW = job.GetDeviceCaps(HORZRES), srcH = job.GetDeviceCaps(VERTRES);
+    QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    double scale = std::min(area.width() / srcW, area.height() / srcH);
+    bool first = true;
+    for (const UiPage &page : job.GetPages()) {
+        if (!first && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        first = false;
+        UiQtPaintPage(painter, page, scale);
+    }
+    return painter.end();
+}
+
+QPrinter &UiQtCurrentPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+bool UiQtPrintJobToPdf(const CDC &job, const QString &path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    if (!UiQtPrintJob(job, printer))
+        return false;
+    return QFile::exists(path);
+}

@@ -1,0 +1,181 @@
+// Message boxes, file choosers, the print dialog and popup menus answered by a
+// person through Qt's dialogs.
+#include "ui_qt_prompts.h"
+
+#include "ui_qt_peer.h"
+#include "ui_qt_print.h"
+#include "ui_qt_text.h"
+
+#include "ui_context.h"
+#include "ui_dialog.h"
+#include "ui_menu.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+QWidget *OwnerWidget(HWND owner) {
+    if (UiQtPeer *p = UiQtPeer::Of(UiContext::Get().FromHandle(owner)))
+        return p->Widget()->window();
+    return QApplication::activeWindow();
+}
+
+void FillPopup(QMenu &menu, const CMenu &src) {
+    for (const CMenu::Item &item : src.Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+        } else if (item.popup) {
+            QMenu *sub = menu.addMenu(UiQtFromCp1252(item.text));
+            FillPopup(*sub, *item.popup);
+        } else {
+            QAction *a = menu.addAction(UiQtFromCp1252(item.text));
+            a->setData(item.id);
+            a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            a->setCheckable(item.flags & MF_CHECKED);
+            a->setChecked(item.flags & MF_CHECKED);
+        }
+    }
+}
+
+} // namespace
+
+QString UiQtFileFilter(const std::string &filter) {
+    QStringList parts = UiQtFromCp1252(filter).split(QChar('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QChar(';'), QChar(' '));
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        QString name = parts[i];
+        int paren = name.indexOf(QChar('('));
+        if (paren > 0)
+            name = name.left(paren).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+int UiQtPrompts::MessageBox(const UiMessageBoxRequest &req) {
+    QMessageBox box(OwnerWidget(req.owner));
+    box.setWindowTitle(UiQtFromCp1252(req.caption));
+    box.setText(UiQtFromCp1252Lines(req.text));
+    switch (req.type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    struct Choice {
+        int id;
+        QMessageBox::StandardButton button;
+    };
+    std::vector<Choice> choices;
+    switch (req.type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        choices = {{IDOK, QMessageBox::Ok}, {IDCANCEL, QMessageBox::Cancel}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        choices = {
+            {IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}};
+        break;
+    case MB_YESNOCANCEL:
+        choices = {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}, {IDCANCEL, QMessageBox::Cancel}};
+        break;
+    case MB_YESNO:
+        choices = {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}};
+        break;
+    case MB_RETRYCANCEL:
+        choices = {{IDRETRY, QMessageBox::Retry}, {IDCANCEL, QMessageBox::Cancel}};
+        break;
+    default:
+        choices = {{IDOK, QMessageBox::Ok}};
+        break;
+    }
+    for (const Choice &c : choices)
+        box.addButton(c.button);
+    size_t def = (req.type & MB_DEFMASK) >> 8;
+    if (def < choices.size())
+        box.setDefaultButton(choices[def].button);
+    box.exec();
+    QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const Choice &c : choices)
+        if (c.button == pressed)
+            return c.id;
+    // Closed without a button: the answer a box of this type gives when nobody chooses.
+    return DefaultMessageBoxAnswer(req.type);
+}
+
+UiFileAnswer UiQtPrompts::ChooseFile(const UiFileRequest &req) {
+    QWidget *owner = OwnerWidget(req.owner);
+    QString title = UiQtFromCp1252(req.title);
+    QString dir = UiQtFromCp1252(req.initialDir);
+    if (!req.fileName.empty())
+        dir = dir.isEmpty() ? UiQtFromCp1252(req.fileName) : dir + QChar('/') + UiQtFromCp1252(req.fileName);
+    QString filter = UiQtFileFilter(req.filter);
+    UiFileAnswer answer;
+    QStringList chosen;
+    switch (req.kind) {
+    case UiFileRequest::Folder:
+        chosen << QFileDialog::getExistingDirectory(owner, title, dir);
+        break;
+    case UiFileRequest::Save: {
+        QFileDialog dlg(owner, title, dir, filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(UiQtFromCp1252(req.defaultExt));
+        if (dlg.exec() == QDialog::Accepted)
+            chosen = dlg.selectedFiles();
+        break;
+    }
+    case UiFileRequest::Open:
+        if (req.multiSelect)
+            chosen = QFileDialog::getOpenFileNames(owner, title, dir, filter);
+        else
+            chosen << QFileDialog::getOpenFileName(owner, title, dir, filter);
+        break;
+    }
+    for (const QString &path : chosen)
+        if (!path.isEmpty())
+            answer.paths.push_back(
+                path.toLocal8Bit().toStdString()); // file names as the file system spells them
+    answer.ok = !answer.paths.empty();
+    return answer;
+}
+
+void UiQtPrompts::RunDialog(CDialog &dlg) {
+    UiContext::Get().Log("dialog " + std::to_string(dlg.GetTemplateId()) +
+                         " handed to the prompts; cancelled");
+    dlg.EndDialog(IDCANCEL);
+}
+
+bool UiQtPrompts::ChoosePrinter(const std::string &docName) {
+    QPrinter &printer = UiQtCurrentPrinter();
+    printer.setDocName(UiQtFromCp1252(docName));
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    return dlg.exec() == QDialog::Accepted;
+}
+
+UINT UiQtPrompts::TrackMenu(const CMenu &menu, HWND owner) {
+    QMenu popup(OwnerWidget(owner));
+    FillPopup(popup, menu);
+    QAction *chosen = popup.exec(QCursor::pos());
+    return chosen && chosen->data().isValid() ? chosen->data().toUInt() : 0;
+}
