@@ -39,5 +39,12 @@ struct IFIL;
 int KfRebuildFileSet(IFIL &set, const char *dataExt, const char *indexExt, long permission = 0,
                      const char *text1 = nullptr, const char *text2 = nullptr);
 constexpr int KF_KEYS_REJECTED = 650;
+constexpr int KF_NO_DIRECTORY = 462;   // superfile without a directory index header
+constexpr int KF_REBUILD_REOPEN = 485; // a rebuilt file could not be opened again
+
+// Rebuilds a superfile host from its chunks: members are found again by their header chunks,
+// the directory is filled anew, chains and resources relinked, index members left empty for
+// their index rebuild. The second argument has no effect.
+int KfRebuildSuperfile(const char *hostName, const char *unused = nullptr);
 // Writes one report line (to the sink or the rebuild log).
 void KfReport(const std::string &text);

@@ -324,3 +324,85 @@ TEST_F(RebuildSetTest, DamagedStretchesAreKeptBesideTheData) {
     Reopen();
     EXPECT_EQ(CheckIndexInvariants(set.openFileNumber + 1), 1999);
 }
+
+namespace {
+
+// A set whose data file stands alone and whose indexes live in one superfile, as a reference
+// database keeps them.
+IFIL SuperSet(const std::string &base) {
+    IFIL set = Set(base);
+    set.indexes[0].fileName = base + ".vlx!id";
+    set.indexes[1].fileName = base + ".vlx!group";
+    return set;
+}
+
+class SuperRebuildTest : public KfTest {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start();
+        KfCurrentContext()->reportSink = [](const std::string &) {};
+        ASSERT_EQ(KfCreateDataFile(200, Path("s.vlx").c_str(), 0, 0, SUPERFILE), 0);
+        set = SuperSet(Path("s"));
+        ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0) << KfIsamError();
+        for (int i = 0; i < 3000; ++i) {
+            std::vector<uint8_t> r = Rec(i);
+            ASSERT_EQ(KfAddVarRecord(set.openFileNumber, r.data(), uint32_t(r.size())), 0);
+        }
+        clean = Keys();
+        ASSERT_EQ(KfCloseFileSet(set), 0);
+        ASSERT_EQ(KfCloseFile(200, 0), 0);
+    }
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> Keys() {
+        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> out;
+        for (int i = 1; i <= 2; ++i) {
+            uint8_t buf[8];
+            for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
+                 p = KfGetNextKey(set.openFileNumber + i, buf))
+                out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
+        }
+        return out;
+    }
+    IFIL set;
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> clean;
+};
+
+} // namespace
+
+TEST_F(SuperRebuildTest, OverwrittenDirectoryIsRebuiltFromTheMemberHeaders) {
+    // Overwrite the directory's root node (its chunk in the host) with garbage.
+    std::vector<uint8_t> b = ReadBytes("s.vlx");
+    uint32_t dirHeader = KfGet32(b.data() + 84);
+    uint32_t root = KfGet32(b.data() + dirHeader + 28);
+    ASSERT_NE(root, 0u);
+    for (uint32_t i = 0; i < 200; ++i)
+        b[root - 18 + i] = uint8_t(i * 13 + 5);
+    WriteBytes("s.vlx", b);
+    ASSERT_EQ(KfOpenFile(1, (Path("s.vlx") + "!id").c_str(), 0) == 0 && KfCloseFile(1, 0) == 0, false);
+    for (int n = 240; n < 252; ++n)
+        if (KfFileByNumber(n))
+            KfCloseFile(n, 0);
+
+    ASSERT_EQ(KfRebuildSuperfile(Path("s.vlx").c_str()), 0) << KfCurrentContext()->rebuildError;
+    IFIL s = SuperSet(Path("s"));
+    ASSERT_EQ(KfRebuildFileSet(s, nullptr, nullptr), 0) << KfIsamError();
+    set = SuperSet(Path("s"));
+    ASSERT_EQ(KfOpenFileSet(set, nullptr, nullptr), 0) << KfIsamError();
+    EXPECT_EQ(Keys(), clean);
+    CheckIndexInvariants(set.openFileNumber + 1);
+    CheckIndexInvariants(set.openFileNumber + 2);
+}
+
+TEST_F(SuperRebuildTest, SuperfileWithoutMemberHeadersIs462) {
+    std::vector<uint8_t> b = ReadBytes("s.vlx");
+    // Wipe every member header chunk: the directory's first.
+    uint32_t nameLen = KfGet16(b.data() + 96);
+    for (size_t p = 2048; p + 18 < b.size(); ++p) {
+        if (KfGet16(b.data() + p) == KF_MARK_ACTIVE && KfGet32(b.data() + p + 10) == 0 &&
+            KfGet32(b.data() + p + 6) >= nameLen + 128)
+            b[p] = 0x00;
+    }
+    WriteBytes("s.vlx", b);
+    EXPECT_EQ(KfRebuildSuperfile(Path("s.vlx").c_str()), KF_NO_DIRECTORY);
+    EXPECT_EQ(KfRebuildSuperfile(""), KF_EMPTY_NAME);
+}
