@@ -31,6 +31,8 @@ class CMainFrame;
 class CSingleInstanceGuard;
 class CMultiDocTemplateX;
 class CRefListDocTemplate;
+class CView;
+struct CRefEditRequest;
 class TDBMDataBase;
 
 // What OpenDatabaseFile gets: a path (a native database without its extension), a kind
@@ -135,6 +137,15 @@ public:
     // Closes every open database (the close worker's last step); TRUE when none is left.
     BOOL CloseAllDatabases();
 
+    // ---- reference editors ----
+    // Brings forward the editor that shows the request's record, or loads it into the active
+    // editor, or opens a new editor (always when a force-new-window flag is set).
+    void OpenReferenceEditor(const CRefEditRequest &request);
+    // The first view of the editor showing the record, else a new editor's.
+    CView *FindOrOpenReferenceEditor(uint16_t databaseId, uint32_t recordNumber, BOOL activate);
+    CDocument *FindDocumentByFrameWindow(CWnd *frame);
+    const CRefEditRequest *GetPendingEditRequest() const { return m_pendingEditRequest; }
+
     // The running program's command line handed over by a second instance (queued until
     // start-up has finished).
     void OnPassedCommandLine(const std::string &commandLine);
@@ -173,9 +184,13 @@ private:
     std::string m_busProblem;
     std::vector<std::string> m_pendingCommandLines;
     std::vector<std::string> m_recentStyles;
+    const CRefEditRequest *m_pendingEditRequest = nullptr;
     int m_exitCode = 0;
 };
 
+// Calendar year (0 when the time cannot be converted) and month (1..12, else 0) of a time.
+int GetYearOfTime(int64_t time);
+int GetMonthOfTime(int64_t time);
 // Open mode of an access-rights setting: 0 -> 2, 1 -> 3, 2 -> 1, else 255.
 int AccessModeFromSetting(int setting);
 // Message of an engine error code (11000..12999 through ShowEngineError).

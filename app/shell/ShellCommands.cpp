@@ -8,6 +8,7 @@
 
 #include "CAboutDlg.h"
 #include "CDBHDatabaseList.h"
+#include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
@@ -325,4 +326,99 @@ void CZorlApp::DeleteDatabaseCommand() {
                      MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
     else
         Note("database deleted: " + path);
+}
+
+// ---- reference editors ----
+
+namespace {
+
+CView *FirstView(CDocument *doc) {
+    return doc && !doc->GetViews().empty() ? doc->GetViews().front() : nullptr;
+}
+
+void BringForward(CView *view) {
+    if (!view)
+        return;
+    if (auto *child = DynamicDowncast<CMDIChildWnd>(view->GetParent())) {
+        if (child->IsIconic())
+            child->ShowWindow(SW_RESTORE);
+        child->MDIActivate();
+    }
+}
+
+} // namespace
+
+void CZorlApp::OpenReferenceEditor(const CRefEditRequest &request) {
+    if (!m_pRefEditTemplate)
+        return;
+    if (request.recordNumber != 0)
+        for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
+            if (auto *editor = DynamicDowncast<CRefEditDoc>(doc);
+                editor && editor->IsEditingReference(request.database, request.recordNumber)) {
+                BringForward(FirstView(doc));
+                return;
+            }
+    CMainFrame *main = GetMainFrame();
+    if (!m_bForceNewWindow1 && !m_bForceNewWindow2 && main) {
+        if (CMDIChildWnd *active = main->MDIGetActive())
+            if (auto *editor = DynamicDowncast<CRefEditDoc>(active->GetActiveDocument())) {
+                editor->LoadRequest(request);
+                BringForward(active->GetActiveView());
+                return;
+            }
+    }
+    m_pendingEditRequest = &request;
+    CDocument *doc = m_pRefEditTemplate->OpenDocumentFile({}, TRUE);
+    m_pendingEditRequest = nullptr;
+    if (!doc)
+        UiMessageBox("Problem creating new reference edit window", MB_OK);
+    m_bForceNewWindow1 = m_bForceNewWindow2 = 0;
+}
+
+CView *CZorlApp::FindOrOpenReferenceEditor(uint16_t databaseId, uint32_t recordNumber, BOOL activate) {
+    m_bForceNewWindow1 = 0;
+    CDBHDatabase *handle = nullptr;
+    if (!m_pDatabases || !m_pRefEditTemplate || m_pDatabases->GetDatabase(databaseId, handle) != 0)
+        return nullptr;
+    for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
+        if (auto *editor = DynamicDowncast<CRefEditDoc>(doc);
+            editor && editor->IsEditingReference(handle, recordNumber)) {
+            if (activate)
+                BringForward(FirstView(doc));
+            return FirstView(doc);
+        }
+    CRefEditRequest request{handle, recordNumber, 0};
+    m_pendingEditRequest = &request;
+    CDocument *doc = m_pRefEditTemplate->OpenDocumentFile({}, activate);
+    m_pendingEditRequest = nullptr;
+    if (!doc) {
+        UiMessageBox("Problem creating new reference edit window", MB_OK);
+        return nullptr;
+    }
+    return FirstView(doc);
+}
+
+CDocument *CZorlApp::FindDocumentByFrameWindow(CWnd *frame) {
+    if (!m_pRefEditTemplate || !frame)
+        return nullptr;
+    for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
+        if (CView *view = FirstView(doc); view && view->GetParent() == frame)
+            return doc;
+    return nullptr;
+}
+
+int GetYearOfTime(int64_t time) {
+    time_t t = static_cast<time_t>(time);
+    struct tm local {};
+    if (time < 0 || !localtime_r(&t, &local))
+        return 0;
+    return local.tm_year + 1900;
+}
+
+int GetMonthOfTime(int64_t time) {
+    time_t t = static_cast<time_t>(time);
+    struct tm local {};
+    if (time < 0 || !localtime_r(&t, &local))
+        return 0;
+    return local.tm_mon + 1;
 }

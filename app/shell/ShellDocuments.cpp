@@ -43,6 +43,30 @@ unsigned PlacementSectionOf(unsigned frameResourceId) {
 
 // ---- CZorlMDIChildWnd ----
 
+CZorlMDIChildWnd::CZorlMDIChildWnd() {
+    MapCommand(1144, [this] { OnResetPosition(); });
+    MapCommand(40029, [this] { ShowWindow(SW_HIDE); });
+}
+
+BOOL CZorlMDIChildWnd::PreTranslateMessage(const UiMsg &msg) {
+    bool shiftF10 = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_F10 &&
+                    (UiContext::Get().Modifiers() & UI_MOD_SHIFT);
+    if (shiftF10 || msg.message == WM_CONTEXTMENU) {
+        // The frame's context menu (none is shown when the frame has no menu); the key is
+        // consumed either way.
+        if (m_contextMenu)
+            UiContext::Get().Log("context menu " + std::to_string(m_contextMenu));
+        return TRUE;
+    }
+    return CMDIChildWnd::PreTranslateMessage(msg);
+}
+
+void CZorlMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) {
+    if (activate && activateWnd && !activateWnd->IsWindowVisible())
+        activateWnd->ShowWindow(SW_SHOW);
+    CMDIChildWnd::OnMDIActivate(activate, activateWnd, deactivateWnd);
+}
+
 BOOL CZorlMDIChildWnd::PreCreateWindow(CREATESTRUCT &cs) {
     m_section = PlacementSectionOf(m_nIDHelp);
     CZorlApp *app = CZorlApp::Get();
@@ -143,6 +167,48 @@ void CZorlDoc::SetDefaultTitle() {
         name = list->GetDatabaseName(list->GetCurrentDatabaseId(), 0);
     }
     SetTitle("Reference List - " + name + " Database");
+}
+
+void CZorlDoc::UpdateTitle(const CRefEditDoc *dockedEditor) {
+    std::string text = dockedEditor ? dockedEditor->GetTitleText() : std::string();
+    if (text.empty())
+        SetDefaultTitle();
+    else
+        SetTitle("Reference List - " + text);
+}
+
+// ---- CRefEditDoc ----
+
+BOOL CRefEditDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    if (CZorlApp *app = CZorlApp::Get())
+        if (const CRefEditRequest *request = app->GetPendingEditRequest())
+            LoadRequest(*request);
+    return TRUE;
+}
+
+void CRefEditDoc::LoadRequest(const CRefEditRequest &request) {
+    m_database = request.database;
+    m_recordNumber = request.recordNumber;
+    m_databaseId = 0xFFFF;
+    CZorlApp *app = CZorlApp::Get();
+    if (app && app->GetDatabaseList() && request.database)
+        m_databaseId = app->GetDatabaseList()->GetDatabaseId(const_cast<CDBHDatabase *>(request.database));
+    SetTitle(GetTitleText().empty() ? "<undefined>" : GetTitleText());
+}
+
+BOOL CRefEditDoc::IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const {
+    return database && database == m_database && recordNumber != 0 && recordNumber == m_recordNumber;
+}
+
+std::string CRefEditDoc::GetTitleText() const {
+    if (!m_database || m_recordNumber == 0)
+        return {};
+    CZorlApp *app = CZorlApp::Get();
+    std::string name =
+        app && app->GetDatabaseList() ? app->GetDatabaseList()->GetDatabaseName(m_databaseId, 0) : "";
+    return " Database: " + name + " Reference ID " + std::to_string(m_recordNumber);
 }
 
 CDocument *CRefListDocTemplate::OpenDocumentFile(const std::string &path, BOOL makeVisible) {

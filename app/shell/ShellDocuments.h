@@ -18,7 +18,7 @@ unsigned PlacementSectionOf(unsigned frameResourceId);
 class CZorlMDIChildWnd : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(CZorlMDIChildWnd)
 public:
-    CZorlMDIChildWnd() = default;
+    CZorlMDIChildWnd();
 
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     void ActivateFrame(int cmd = -1) override;
@@ -28,18 +28,23 @@ public:
     virtual BOOL GetDefaultRect(CRect &rect);
     // Command 1144: back to the default rectangle.
     void OnResetPosition();
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
+    void SetContextMenu(unsigned menuId) { m_contextMenu = menuId; }
 
     bool WasPlacementRestored() const { return m_placementRestored != 0; }
     DWORD GetShowState() const { return m_showState; }
 
 protected:
     void OnSysCommand(UINT id, LPARAM lParam) override;
+    void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
 
     unsigned m_section = 0;
     int m_placementRestored = 0;
     DWORD m_showState = WS_VISIBLE;
     unsigned m_contextMenu = 0;
 };
+
+class CRefEditDoc;
 
 // The reference-list document: never asks to be saved; closing it outside the closing of
 // all documents runs File > Close Database instead.
@@ -52,16 +57,36 @@ public:
     void OnCloseDocument() override;
     // "Reference List - <current database> Database".
     void SetDefaultTitle();
+    // The docked editor's title text when it shows a reference, else the default title.
+    void UpdateTitle(const CRefEditDoc *dockedEditor);
 };
 
 // The other templates' documents; the term browser's and the search window's follow the
 // reference list's closing rule.
+class CDBHDatabase;
+
+// What the reference-editor template opens in place of a path: a database handle and a
+// record number (0: a new reference).
+struct CRefEditRequest {
+    CDBHDatabase *database = nullptr;
+    uint32_t recordNumber = 0;
+    int flags = 0;
+};
+
 class CRefEditDoc : public CDocument {
     VL_DECLARE_DYNCREATE(CRefEditDoc)
 public:
+    BOOL OnNewDocument() override;
+    // Shows the request's reference (the editor's grid comes with the reference windows).
+    void LoadRequest(const CRefEditRequest &request);
+    BOOL IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const;
+    // " Database: <name> Reference ID <record>", or "" when no reference is shown.
+    std::string GetTitleText() const;
+
     // The database id of the reference shown (0xFFFF: none).
     uint16_t m_databaseId = 0xFFFF;
     uint32_t m_recordNumber = 0;
+    const CDBHDatabase *m_database = nullptr;
 };
 class CBrowserDoc : public CZorlDoc {
     VL_DECLARE_DYNCREATE(CBrowserDoc)

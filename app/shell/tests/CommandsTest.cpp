@@ -137,3 +137,74 @@ TEST_F(CommandsTest, TerminateMessageClosesThroughTheNormalSteps) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandsTest, AnEditorForAShownRecordIsOnlyBroughtForward) {
+    ASSERT_EQ(Open(CopySample("A")), 0);
+    CView *first = app->FindOrOpenReferenceEditor(1, 5, TRUE);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(app->m_pRefEditTemplate->GetDocuments().size(), 1u);
+    auto *editor = DynamicDowncast<CRefEditDoc>(first->GetDocument());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetTitleText(), " Database: A Reference ID 5");
+
+    EXPECT_EQ(app->FindOrOpenReferenceEditor(1, 5, TRUE), first);
+    CDBHDatabase *handle = nullptr;
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, handle), 0);
+    app->OpenReferenceEditor(CRefEditRequest{handle, 5, 0});
+    EXPECT_EQ(app->m_pRefEditTemplate->GetDocuments().size(), 1u);
+
+    // Another record goes into the active editor unless a new window is asked for.
+    app->m_bForceNewWindow2 = 1;
+    app->OpenReferenceEditor(CRefEditRequest{handle, 6, 0});
+    EXPECT_EQ(app->m_pRefEditTemplate->GetDocuments().size(), 2u);
+    EXPECT_EQ(app->m_bForceNewWindow2, 0);
+    EXPECT_EQ(app->FindDocumentByFrameWindow(first->GetParent()), first->GetDocument());
+    EXPECT_EQ(app->FindDocumentByFrameWindow(frame), nullptr);
+}
+
+TEST_F(CommandsTest, ChildFrameCommandsAndShiftF10) {
+    ASSERT_EQ(Open(CopySample("A")), 0);
+    auto *list = static_cast<CZorlMDIChildWnd *>(FrameOf(app->m_pRefListTemplate));
+    ASSERT_NE(list, nullptr);
+    list->MoveWindow(CRect{1, 2, 3, 4});
+    list->ExecuteCommand(1144);
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(list->GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.rcNormalPosition, (CRect{60, 60, 700, 350}));
+    list->ExecuteCommand(40029);
+    EXPECT_FALSE(list->IsWindowVisible());
+
+    UiContext::Get().SetModifiers(UI_MOD_SHIFT);
+    UiMsg key{list->GetSafeHwnd(), WM_KEYDOWN, VK_F10, 0, 0};
+    EXPECT_TRUE(list->PreTranslateMessage(key)); // consumed even without a menu
+    UiContext::Get().SetModifiers(0);
+    EXPECT_FALSE(list->PreTranslateMessage(key));
+}
+
+TEST_F(CommandsTest, ReferenceListTitleFollowsTheDockedEditor) {
+    ASSERT_EQ(Open(CopySample("Titled")), 0);
+    auto *doc = DynamicDowncast<CZorlDoc>(app->m_pRefListTemplate->GetDocuments().front());
+    ASSERT_NE(doc, nullptr);
+    doc->UpdateTitle(nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Reference List - Titled Database");
+    CRefEditDoc editor;
+    CDBHDatabase *handle = nullptr;
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, handle), 0);
+    editor.LoadRequest(CRefEditRequest{handle, 12, 0});
+    doc->UpdateTitle(&editor);
+    EXPECT_EQ(doc->GetTitle(), "Reference List -  Database: Titled Reference ID 12");
+}
+
+TEST_F(CommandsTest, YearAndMonthOfATime) {
+    struct tm t {};
+    t.tm_year = 2008 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 12;
+    time_t when = mktime(&t);
+    EXPECT_EQ(GetYearOfTime(when), 2008);
+    EXPECT_EQ(GetMonthOfTime(when), 3);
+    EXPECT_EQ(GetYearOfTime(-5), 0);
+    EXPECT_EQ(GetMonthOfTime(-5), 0);
+}
+
+} // namespace
