@@ -38,6 +38,7 @@ class TZorlLockFile;
 class TZorlDBMSimpKey;
 class TZorlDBMRefIDSimpKey;
 class TZorlRefWordIdx;
+class TZorlDBRebuilder;
 struct KfEngineContext;
 
 // Program-wide sharing mode: 1 single user (initially), 2 shared.
@@ -205,6 +206,10 @@ public:
     int RebuildWordIndex(int (*progress)(void *context, long done), void *context);
 
 protected:
+    friend class TZorlDBRebuilder;
+    // The rebuild running on this database, if any: the reader reports lost values and
+    // checks reference IDs through it.
+    TZorlDBRebuilder *fRebuilder = nullptr;
     void BindKeys();
     void UnbindKeys();
     void OpenWordIndex();

@@ -16,6 +16,7 @@
 #include "TDBMDefinition.h"
 #include "TDBMEvents.h"
 #include "TZorlDBMSimpKey.h"
+#include "TZorlDBRebuilder.h"
 #include "TZorlDataBase.h"
 #include "TZorlRefWordIdx.h"
 #include "TZorlTransaction.h"
@@ -345,6 +346,8 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             if (want && !codes.empty()) {
                 label->SetText(toStyled(codes));
                 label->SetEmpty(0);
+                if (fRebuilder)
+                    fRebuilder->CheckReferenceID(*label);
             }
             break;
         }
@@ -364,7 +367,9 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 if (key && rc == 0) {
                     TDBMRecNum number = term->GetTermNumber();
                     int trc = key->ReadTerm(*term, number);
-                    if (trc)
+                    if (trc && fRebuilder)
+                        fRebuilder->CountLostField(*term);
+                    else if (trc)
                         rc = trc;
                 }
                 term->SetEmpty(0);
@@ -412,7 +417,9 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind())) {
                     TDBMRecNum number = journal.GetTermNumber();
                     int trc = key->ReadTerm(journal, number);
-                    if (trc && rc == 0)
+                    if (trc && fRebuilder)
+                        fRebuilder->CountLostField(journal);
+                    else if (trc && rc == 0)
                         rc = trc;
                 }
                 journal.SetEmpty(0);
