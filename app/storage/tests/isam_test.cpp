@@ -52,7 +52,13 @@ IFIL RecordSet(const std::string &base) {
     bySerial.segments = {{0, 4, 3}};
     bySerial.indexName = "serial";
     bySerial.fileName = base + ".ser";
-    set.indexes = {byId, byGroup, byName, bySerial};
+    // A fifth index shares the serial file; it becomes conditional when an expression is set.
+    KfIndexDesc byGroupIf;
+    byGroupIf.keyLength = 12;
+    byGroupIf.duplicates = 1;
+    byGroupIf.segments = {{12, 4, 1}, {4, 4, 0}};
+    byGroupIf.indexName = "groupIf";
+    set.indexes = {byId, byGroup, byName, bySerial, byGroupIf};
     return set;
 }
 
@@ -166,7 +172,7 @@ TEST_F(IsamTest, FileSetGroupingAndErrors) {
     // Reopen by the data file's name alone, through the stored description.
     int no = KfOpenFileSetByName(-1, Path("g.dat").c_str(), 0);
     ASSERT_GE(no, 0) << KfIsamError();
-    EXPECT_EQ(KfBlock(KfCtx(), no)->indexList.size(), 4u);
+    EXPECT_EQ(KfBlock(KfCtx(), no)->indexList.size(), 5u);
     ASSERT_EQ(KfCloseFileSetByNumber(no), 0);
 
     IFIL plain = RecordSet(Path("n"));
@@ -187,7 +193,7 @@ TEST_F(IsamTest, DescriptionCodecRoundTrips) {
     ASSERT_EQ(KfDecodeFileSet(bytes, true, back, de, ie), 0);
     EXPECT_EQ(back.dataFileName, "dir/base");
     EXPECT_EQ(back.firstField, "first");
-    ASSERT_EQ(back.indexes.size(), 4u);
+    ASSERT_EQ(back.indexes.size(), 5u);
     EXPECT_EQ(back.indexes[2].segments[0].mode, 5);
     EXPECT_EQ(back.indexes[0].altSequence[9], 7);
     EXPECT_EQ(back.indexes[0].padding, '_');
@@ -283,8 +289,16 @@ struct Model {
     std::map<std::string, std::vector<uint8_t>> byId;
 };
 
+// Makes index 5 conditional: only records of group 50 and above.
+void MakeConditional(int d) {
+    ASSERT_EQ(KfWriteSchema(
+                  d, {{"serial", 51, 4}, {"id", 144, 8}, {"grp", 51, 4}, {"name", 146, 0}, {"note", 146, 0}}),
+              0);
+    ASSERT_EQ(KfStoreCondExprs(d, {{4, "grp >= 50"}}), 0) << KfExprCompileResult();
+}
+
 // Compares every index and every record of the set with the model.
-void CheckAgainstModel(int d, const Model &m) {
+void CheckAgainstModel(int d, const Model &m, bool conditional = false) {
     // Index 1 (id): walking in key order visits the ids in order.
     uint8_t fixed[kFixed];
     auto it = m.byId.begin();
@@ -307,6 +321,11 @@ void CheckAgainstModel(int d, const Model &m) {
     EXPECT_EQ(CheckIndexInvariants(d + 2), long(m.byId.size()));
     EXPECT_EQ(CheckIndexInvariants(d + 3), long(named));
     EXPECT_EQ(CheckIndexInvariants(d + 4), long(m.byId.size()));
+    size_t admitted = 0;
+    for (auto &[id, rec] : m.byId)
+        if (!conditional || KfGet32(rec.data() + 12) >= 50)
+            ++admitted;
+    EXPECT_EQ(CheckIndexInvariants(d + 5), long(admitted));
     EXPECT_EQ(CheckChunkInvariants(d), long(m.byId.size()));
 }
 
@@ -316,6 +335,7 @@ TEST_F(IsamTest, ManyRecordsMatchAModelAfterReopen) {
     IFIL set = RecordSet(Path("m"));
     ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
     int d = set.openFileNumber;
+    MakeConditional(d);
     std::mt19937 rng(11);
     Model m;
     const int adds = 100000, rewrites = 10000, deletes = 10000;
@@ -366,7 +386,8 @@ TEST_F(IsamTest, ManyRecordsMatchAModelAfterReopen) {
     ASSERT_EQ(KfCloseFileSet(set), 0);
     ASSERT_EQ(KfOpenFileSet(set, nullptr, nullptr), 0);
     d = set.openFileNumber;
-    CheckAgainstModel(d, m);
+    EXPECT_EQ(KfHasCondExpr(d, 4), 16);
+    CheckAgainstModel(d, m, true);
 }
 
 TEST_F(IsamTest, FailedStepsLeaveEveryIndexAsItWas) {
