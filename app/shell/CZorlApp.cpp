@@ -12,6 +12,8 @@
 #include "ShellDocuments.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
+#include "TDBMFieldValues.h"
+#include "TDBMReference.h"
 #include "TZorlDataBase.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
@@ -438,6 +440,82 @@ void CZorlApp::RegisterDocTemplates() {
     AddDocTemplate(m_pOutputStyleTemplate);
 }
 
+namespace {
+
+struct SampleReference {
+    const char *id;
+    const char *title;
+    std::vector<const char *> authors;
+    int year;
+    const char *journal;
+    std::vector<const char *> keywords;
+};
+
+// Made-up references: enough for a new user to see lists, terms and formatting at work.
+const SampleReference kSampleReferences[] = {
+    {"1",
+     "Keeping a reference library in order",
+     {"Marwick, A.", "Tolland, B."},
+     2019,
+     "Journal of Library Practice",
+     {"reference management", "libraries"}},
+    {"2",
+     "Citation styles and how readers use them",
+     {"Penhale, C."},
+     2021,
+     "Scholarly Writing Review",
+     {"citation", "writing"}},
+    {"3",
+     "Searching remote catalogues from the desktop",
+     {"Ostrow, D.", "Marwick, A."},
+     2017,
+     "Information Retrieval Letters",
+     {"catalogues", "searching"}},
+    {"4",
+     "Importing tagged records without losing fields",
+     {"Tolland, B."},
+     2023,
+     "Journal of Library Practice",
+     {"import", "reference management"}},
+};
+
+std::unique_ptr<TDBMRepeatingSimpKeyType> TermList(const std::vector<const char *> &terms) {
+    auto list = std::make_unique<TDBMRepeatingSimpKeyType>();
+    for (const char *t : terms)
+        list->AddTerm(TDBMBasicSimpKeyType(TDBMString(t)));
+    return list;
+}
+
+} // namespace
+
+void CZorlApp::AddSampleReferences(TZorlDataBase &db) {
+    if (db.BeginWrite() != 0)
+        return;
+    for (const SampleReference &s : kSampleReferences) {
+        TDBMReference ref(TDBMDataBase::kGenericType);
+        auto label = std::make_unique<TDBMRefLabelType>();
+        label->SetText(TDBMString(s.id));
+        ref.SetField(2, std::move(label));
+        ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(s.title)));
+        ref.SetField(4, TermList(s.authors));
+        auto date = std::make_unique<TDBMPubDateType>();
+        TVuzDate d;
+        d.SetYearWithCentury(int16_t(s.year), 0);
+        date->SetDate(d);
+        ref.SetField(5, std::move(date));
+        ref.SetField(7, TermList(s.keywords));
+        auto journal = std::make_unique<TDBMJournalType>();
+        journal->SetText(TDBMString(s.journal));
+        ref.SetField(11, std::move(journal));
+        TDBMRecNum rec;
+        if (int rc = db.AddReference(rec, ref); rc != 0) {
+            Note("sample reference " + std::string(s.id) + " not stored (" + std::to_string(rc) + ")");
+            break;
+        }
+    }
+    db.EndWrite();
+}
+
 void CZorlApp::CreateSampleDatabase() {
     // A first start has no previous run: a sample database in the user's data folder gives
     // a new user something real to look at.
@@ -452,6 +530,7 @@ void CZorlApp::CreateSampleDatabase() {
         return;
     }
     db.SetDatabaseSubject("Sample database");
+    AddSampleReferences(db);
     db.Close();
     Note("sample database created: " + base + ".vld");
     m_settings.SetOpenDatabaseEntry(1, base, 3);

@@ -34,6 +34,7 @@ class CRefListDocTemplate;
 class CView;
 struct CRefEditRequest;
 class TDBMDataBase;
+class TZorlDataBase;
 
 // What OpenDatabaseFile gets: a path (a native database without its extension), a kind
 // (1..6), the silent flag and the open mode (1..4).
@@ -158,6 +159,7 @@ protected:
     void LoadDisplayFont();
     void LoadSpellSettings();
     void CreateSampleDatabase();
+    void AddSampleReferences(TZorlDataBase &db);
     void RegisterCommands();
     void LoadRecentLists();
     void SaveRecentLists();

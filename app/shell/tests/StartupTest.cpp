@@ -219,6 +219,10 @@ TEST_F(StartupTest, FirstRunCreatesAndOpensTheSampleDatabase) {
     ASSERT_TRUE(StartApp(options));
     EXPECT_TRUE(std::filesystem::exists(root + "/data/Sample.vld"));
     ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    CDBHDatabase *sample = app->GetDatabaseList()->GetCurrentDatabase();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->GetRecordCount(), 4u);
+    EXPECT_FALSE(LogHas("not stored"));
     StopApp();
 
     // Not on the next start: a user who closed it keeps it closed.
