@@ -1,1 +1,2 @@
-set(BENCH_DEPS vl_database)
+find_package(SQLite3 REQUIRED)
+set(BENCH_DEPS vl_database SQLite::SQLite3)
