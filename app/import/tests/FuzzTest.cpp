@@ -22,14 +22,14 @@ using importtest::WriteFile;
 namespace {
 
 bool IsStatus(int rc) {
-
-    // Rounds of each test; VL_FUZZ_SCALE multiplies them for a long run by hand.
-    int Rounds(int n) {
-        const char *scale = std::getenv("VL_FUZZ_SCALE");
-        int k = scale ? std::atoi(scale) : 1;
-        return n * (k > 0 ? k : 1);
-    }
     return rc == 0 || (rc >= 6001 && rc <= 6083);
+}
+
+// Rounds of each test; VL_FUZZ_SCALE multiplies them for a long run by hand.
+int Rounds(int n) {
+    const char *scale = std::getenv("VL_FUZZ_SCALE");
+    int k = scale ? std::atoi(scale) : 1;
+    return n * (k > 0 ? k : 1);
 }
 
 std::string RawStream(const std::string &path) {
@@ -96,8 +96,9 @@ TEST_F(Fuzz, FilterReaderRefusesDamagedStreams) {
         CCapService s;
         int rc = s.Load(Path("f.cap"));
         EXPECT_TRUE(IsStatus(rc)) << i << " " << rc;
-        if (rc != 0)
+        if (rc != 0) {
             EXPECT_EQ(s.DatabaseCount(), 0);
+        }
     }
 }
 
