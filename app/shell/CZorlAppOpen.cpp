@@ -9,6 +9,7 @@
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
+#include "TDBMEvents.h"
 #include "TZorlDataBase.h"
 #include "VlSettings.h"
 #include "ui_strings.h"
@@ -121,6 +122,8 @@ int CZorlApp::AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet) {
         m_pDatabases->SetCurrentDatabase(id);
     }
     Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
+    if (CDatabaseEventSource *events = GetDatabaseEventSource())
+        events->NotifyDatabaseOpened(handle);
     return kOpenOk;
 }
 
@@ -228,6 +231,7 @@ void CZorlApp::ReopenLastSession() {
     std::string refused;
     int refusedCount = 0, added = 0;
     uint16_t activate = CDBHDatabaseList::kNoId;
+    CDBHDatabase *last = nullptr;
     for (int n = 1; n < CZorlSettings::kMaxOpenEntries; ++n) {
         if (m_settings.GetOpenDatabaseEntry(n, path, kind) != 0)
             break;
@@ -265,6 +269,7 @@ void CZorlApp::ReopenLastSession() {
             continue;
         }
         ++added;
+        last = handle;
         if (added == 1 || Lower(path) == Lower(currentPath))
             activate = id;
         Note("database reopened: id " + std::to_string(id) + ", " + path);
@@ -289,6 +294,8 @@ void CZorlApp::ReopenLastSession() {
         m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
         m_pRefListTemplate->OpenDocumentFile({}, TRUE);
     }
+    if (CDatabaseEventSource *events = GetDatabaseEventSource())
+        events->NotifyDatabaseOpened(last);
 }
 
 void CZorlApp::OpenCommandLineFile(const std::string *text) {

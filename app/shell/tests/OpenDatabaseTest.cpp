@@ -7,6 +7,7 @@
 #include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
+#include "TDBMEvents.h"
 #include "VlSettings.h"
 
 namespace {
@@ -193,6 +194,30 @@ TEST_F(OpenDatabaseTest, ClosingTheLastDatabaseStopsThePoll) {
     app->GetMainFrame()->ExecuteCommand(57602);
     EXPECT_EQ(Count(), 0);
     EXPECT_FALSE(UiContext::Get().HasTimer(app->GetMainFrame()->GetSafeHwnd(), kChangePollTimer));
+}
+
+} // namespace
+
+namespace {
+
+struct OpenedCounter : IDatabaseEventClient {
+    std::vector<TDBMDataBase *> opened;
+    void OnDatabaseOpened(TDBMDataBase *db) override { opened.push_back(db); }
+};
+
+TEST_F(OpenDatabaseTest, OpeningBroadcastsTheOpenedEventOncePerOperation) {
+    OpenedCounter counter; // clients register themselves
+    std::string a = CopySample("A"), b = CopySample("B");
+    ASSERT_EQ(Open(a), 0);
+    ASSERT_EQ(counter.opened.size(), 1u);
+    EXPECT_EQ(counter.opened[0], app->GetDatabaseList()->GetCurrentDatabase());
+    ASSERT_EQ(Open(b), 0);
+    CloseApp();
+    app->ExitInstance();
+    app.reset();
+    counter.opened.clear();
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_EQ(counter.opened.size(), 1u); // the reopening tells once, with the last database
 }
 
 } // namespace
