@@ -48,3 +48,9 @@ constexpr int KF_REBUILD_REOPEN = 485; // a rebuilt file could not be opened aga
 int KfRebuildSuperfile(const char *hostName, const char *unused = nullptr);
 // Writes one report line (to the sink or the rebuild log).
 void KfReport(const std::string &text);
+
+// Brings an index header in line with its description during a rebuild: key parameters when
+// `needed` and they differ, the padding byte, the number of additional members (when >= 0) and
+// the collating table. Returns an error code.
+struct KfIndexDesc;
+int KfSetIndexParams(bool needed, const KfIndexDesc &desc, int indexNo, int mode, int members);

@@ -105,6 +105,50 @@ void Purge(KfEngineContext &c, int dataNo, const std::string &recoveryPath, long
 
 } // namespace
 
+int KfSetIndexParams(bool needed, const KfIndexDesc &desc, int indexNo, int mode, int members) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *f = KfFileByNumber(indexNo);
+    if (!f)
+        return c.lastError;
+    if (f->hdr.fileType != KF_INDEX)
+        return c.lastError = KF_WRONG_FILE_TYPE;
+    KfFileHeader h = f->hdr;
+    if (needed &&
+        (h.keyLength != desc.keyLength || h.keyType != desc.keyType || h.duplicates != desc.duplicates)) {
+        uint8_t padding = h.padding;
+        if (int rc =
+                KfSetKeyParameters(c, h, desc.keyLength, desc.keyType, desc.duplicates, h.nodeSize, false))
+            return c.lastError = int16_t(rc);
+        h.padding = padding;
+    }
+    h.padding = uint8_t(desc.padding >= 0 ? desc.padding : ' ');
+    if (members >= 0 && f->hdr.memberNumber == 0)
+        h.members = uint16_t(members);
+    uint8_t before[KF_HEADER_SIZE], after[KF_HEADER_SIZE];
+    KfEncodeHeader(f->hdr, before);
+    KfEncodeHeader(h, after);
+    bool changed = std::memcmp(before, after, KF_HEADER_SIZE) != 0;
+    f->hdr = h;
+    f->curKey.resize(h.keyLength);
+    std::vector<uint8_t> table;
+    if (!desc.altSequence.empty()) {
+        table.assign(512, 0);
+        for (size_t b = 0; b < 256 && b < desc.altSequence.size(); ++b)
+            KfPut16(table.data() + 2 * b, desc.altSequence[b]);
+    } else if (f->collating.size() == 512) {
+        table = f->collating;
+    }
+    if (!table.empty()) {
+        KfFileControl *owner = KfNodeOwner(c, f);
+        if (!owner->hdr.resourceAnchor)
+            KfEnableResources(owner->fileNo);
+        if (int rc = KfSetCollatingTable(indexNo, table.data()))
+            return rc;
+    }
+    (void)mode;
+    return changed ? KfWriteHeader(f) : 0;
+}
+
 int KfRebuildFileSet(IFIL &set, const char *dataExtGiven, const char *indexExtGiven, long, const char *,
                      const char *) {
     KfEngineContext &c = KfCtx();
@@ -211,6 +255,15 @@ int KfRebuildFileSet(IFIL &set, const char *dataExtGiven, const char *indexExtGi
                 error = rc;
                 errorFile = no + int(m);
                 break;
+            }
+            const KfIndexDesc &md = set.indexes[first + m];
+            if (storeAgain || md.padding >= 0 || !md.altSequence.empty()) {
+                if (int rc =
+                        KfSetIndexParams(storeAgain, md, no + int(m), mode, m == 0 ? int(count - 1) : -1)) {
+                    error = rc;
+                    errorFile = no + int(m);
+                    break;
+                }
             }
             long rejected = 0;
             // Records about to be purged are copied to the recovery file first; otherwise the

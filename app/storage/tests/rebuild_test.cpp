@@ -406,3 +406,16 @@ TEST_F(SuperRebuildTest, SuperfileWithoutMemberHeadersIs462) {
     EXPECT_EQ(KfRebuildSuperfile(Path("s.vlx").c_str()), KF_NO_DIRECTORY);
     EXPECT_EQ(KfRebuildSuperfile(""), KF_EMPTY_NAME);
 }
+
+TEST_F(RebuildSetTest, DescriptionAndIndexParametersAreRestored) {
+    IFIL s = Set(Path("r"));
+    s.indexes[0].padding = '_';
+    s.openFileNumber = -99;
+    ASSERT_EQ(KfRebuildFileSet(s, nullptr, nullptr), 0) << KfIsamError();
+    EXPECT_EQ(s.openFileNumber, -99);
+    EXPECT_EQ(ReadBytes("r.idx")[60], '_');
+    int no = KfOpenFileSetByName(-1, Path("r.dat").c_str(), 0);
+    ASSERT_GE(no, 0);
+    EXPECT_EQ(CheckIndexInvariants(no + 1), 2000);
+    EXPECT_EQ(KfCloseFileSetByNumber(no), 0);
+}
