@@ -6,6 +6,7 @@
 #include "CDBHRefList.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
+#include "ShellMenus.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
 #include "TDBMChangeLog.h"
@@ -128,6 +129,14 @@ int CMainFrame::OnCreate() {
     m_terminateMsg = UiContext::Get().RegisterWindowMessage(kTerminateRequestName);
     MapMessage(m_terminateMsg, [this](WPARAM, LPARAM) -> LRESULT {
         PostMessage(WM_CLOSE);
+        return 0;
+    });
+
+    RegisterShellMenus();
+    m_menu.LoadMenu(IDR_MAINFRAME);
+    ApplyPluginMenuRule(m_menu, {});
+    MapMessage(WM_CONTEXTMENU, [this](WPARAM w, LPARAM l) -> LRESULT {
+        ShowToolBarMenu(CWnd::FromHandle(HWND(w)), PointFromParam(l));
         return 0;
     });
 
@@ -307,6 +316,16 @@ void CMainFrame::OnViewFieldNumbers() {
     if (CZorlSettings *settings = Settings())
         settings->WriteProfileInt(shellstr::kSecGeneral, shellstr::kValViewFieldNumber, m_fieldNumbers);
     SendMessageToDescendants(WM_VL_REFRESH, 0, 0);
+}
+
+void CMainFrame::ShowToolBarMenu(CWnd *under, CPoint point) {
+    // Only a click over one of the bars opens the menu.
+    if (under != &m_wndEditBar && under != &m_wndGeneralBar && under != &m_wndFormatBar)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_TOOLBAR_MENU) || !menu.GetSubMenu(0))
+        return;
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 void CMainFrame::OpenHelpDocument(const std::string &name) {

@@ -13,6 +13,7 @@
 
 #include "ui_ctrlbars.h"
 #include "ui_frame.h"
+#include "ui_menu.h"
 
 class CDBHDatabaseList;
 
@@ -49,6 +50,8 @@ public:
     CToolBar &FormatBar() { return m_wndFormatBar; }
     CStatusBar &StatusBar() { return m_wndStatusBar; }
     UINT TerminateMessage() const { return m_terminateMsg; }
+    // The main menu (resource 128) after the plug-in rule; a screen backend shows it.
+    const CMenu &GetMainMenu() const { return m_menu; }
     // True when creation ran the configuration utility.
     bool RanConfigUtility() const { return m_ranConfig; }
 
@@ -65,9 +68,11 @@ private:
     void OnViewFieldNumbers();
     void ToggleBar(CWnd &bar);
     void OpenHelpDocument(const std::string &name);
+    void ShowToolBarMenu(CWnd *under, CPoint point);
     void CloseEditorsOf(uint16_t databaseId);
     void BroadcastChanges(bool send);
 
+    CMenu m_menu;
     CStatusBar m_wndStatusBar;
     CToolBar m_wndFormatBar;
     CToolBar m_wndEditBar;
