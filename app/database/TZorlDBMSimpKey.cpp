@@ -389,6 +389,18 @@ int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRe
     return 0;
 }
 
+bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
+    // Zero bytes after the prefix: every key form that begins with it is at or after it.
+    std::string probe = keyForm;
+    probe.resize(kKeyFormLength, '\0');
+    uint8_t key[kKeyFormLength + 1] = {};
+    TZorlDataBase::UseEngine();
+    if (!KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(probe.data()), key))
+        return false;
+    found.assign(reinterpret_cast<char *>(key), kKeyFormLength);
+    return true;
+}
+
 // ---- positions and lookups ----
 
 int TZorlDBMSimpKey::GetTermCount() {

@@ -95,6 +95,8 @@ public:
     void SeekPosition(int position, std::string &keyForm, uint32_t &term);
     int MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n);
     void DropCursor() { fCursorPos = -1; }
+    // The first key form of the term index at or after `keyForm` (false when none).
+    bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);

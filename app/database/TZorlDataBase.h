@@ -199,6 +199,12 @@ public:
     int GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) override;
     void SeekSortPosition(int position, TDBMRecNum &out);
 
+    // ---- keyword scan of free text ----
+    int ScanReferenceKeywords(TDBMReference &ref) override;
+    // Creates the list when `keywords` is null (the caller owns it).
+    int ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingSimpKeyType *&keywords) override;
+    int SortKeywordField(TDBMReference &ref) override;
+
     // ---- keys and word index ----
     TZorlDBMSimpKey *GetZorlKey(int keyKind) const;
     TZorlDBMRefIDSimpKey *GetZorlRefIDKey() const { return fRefIDKey.get(); }
