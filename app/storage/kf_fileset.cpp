@@ -605,3 +605,39 @@ int KfWriteSchema(int dataNo, const std::vector<KfSchemaField> &fields) {
         return Isam(rc, dataNo);
     return 0;
 }
+
+long KfGetSchemaFields(int dataNo, long bufferLength, uint8_t *buffer, int alignment, int mode) {
+    KfEngineContext &c = KfCtx();
+    c.isamError = 0;
+    if (mode < 1 || mode > 3) {
+        Isam(KF_BAD_SELECTOR, dataNo);
+        return 0;
+    }
+    KfFileControl *data = KfFileByNumber(dataNo);
+    if (!data) {
+        Isam(c.lastError, dataNo);
+        return 0;
+    }
+    std::vector<uint8_t> out;
+    if (mode & 1) {
+        if (data->layout.size() < 16) {
+            Isam(KF_NO_LAYOUT, dataNo);
+            return 0;
+        }
+        out = data->layout;
+        if (alignment > 0)
+            out[1] = uint8_t(alignment);
+    }
+    if (mode & 2) {
+        std::vector<uint8_t> names;
+        int rc = KfGetDefinition(dataNo, 2, names);
+        if (rc && rc != KF_EMPTY_SLOT && rc != KF_RESOURCE_NOT_FOUND && rc != KF_NO_RESOURCES) {
+            Isam(rc, dataNo);
+            return 0;
+        }
+        out.insert(out.end(), names.begin(), names.end());
+    }
+    if (buffer && bufferLength >= long(out.size()) && !out.empty())
+        std::memcpy(buffer, out.data(), out.size());
+    return long(out.size());
+}

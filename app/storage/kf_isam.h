@@ -66,6 +66,10 @@ int KfCloseFileSetByNumber(int dataNo);
 int KfDefineIndexSegments(int keyNumber, const IFIL &set);
 int KfStoreFileSetDescription(int dataNo, const IFIL &set, const char *dataExt, const char *indexExt);
 int KfWriteSchema(int dataNo, const std::vector<KfSchemaField> &fields);
+// Copies the record layout (mode 1), the field names (mode 2) or both, layout first (mode 3)
+// into buffer when it is large enough; returns the bytes needed, 0 with the ISAM error (116
+// for other modes, 199 without a layout).
+long KfGetSchemaFields(int dataNo, long bufferLength, uint8_t *buffer, int alignment, int mode);
 // Flattened description codec (slot 0 of the definition resource).
 std::vector<uint8_t> KfEncodeFileSet(const IFIL &set, const std::string &dataExt,
                                      const std::string &indexExt);

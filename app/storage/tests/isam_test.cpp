@@ -220,6 +220,13 @@ TEST_F(IsamTest, SchemaLayoutAndNames) {
     EXPECT_EQ(names[0], 7);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(names.data()) + 1), "count");
     EXPECT_EQ(names[7], 1);
+    long need = KfGetSchemaFields(1, 0, nullptr, -1, 3);
+    EXPECT_EQ(need, long(layout.size() + names.size()));
+    std::vector<uint8_t> both(static_cast<size_t>(need));
+    EXPECT_EQ(KfGetSchemaFields(1, need, both.data(), -1, 3), need);
+    EXPECT_EQ(std::vector<uint8_t>(both.begin(), both.begin() + 28), layout);
+    EXPECT_EQ(KfGetSchemaFields(1, need, both.data(), -1, 7), 0);
+    EXPECT_EQ(KfIsamError(), KF_BAD_SELECTOR);
     std::vector<KfSchemaField> needs = {{"x", 120, 0}};
     EXPECT_EQ(KfWriteSchema(1, needs), KF_TYPE_NEEDS_LENGTH);
 }
