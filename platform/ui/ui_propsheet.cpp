@@ -78,6 +78,9 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     for (CPropertyPage *p : m_pages)
         m_tab.InsertItem(m_tab.GetItemCount(), p->GetCaption());
     static const char *labels[7] = {"< &Back", "&Next >", "Finish", "OK", "&Apply", "Cancel", "Help"};
+    // Buttons sit right-aligned under the tabs, counted in places from the right;
+    // Next and Finish share a place, since a wizard shows one of them at a time.
+    static const int place[7] = {2, 1, 1, 2, 1, 0, 3};
     for (int b = 0; b < 7; ++b) {
         bool wizardButton = b <= PSBTN_FINISH;
         bool show = m_modal &&
@@ -85,7 +88,7 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
         m_buttons[b].Create(labels[b],
                             WS_CHILD | WS_TABSTOP | (show ? WS_VISIBLE : 0) |
                                 (b == PSBTN_OK || b == PSBTN_NEXT ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                            CRect{10 + 75 * b, 260, 80 + 75 * b, 285}, this, kButtonIds[b]);
+                            CRect{323 - 75 * place[b], 260, 393 - 75 * place[b], 285}, this, kButtonIds[b]);
     }
     m_buttons[PSBTN_APPLYNOW].EnableWindow(FALSE);
     return TRUE;

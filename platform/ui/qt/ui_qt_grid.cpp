@@ -98,7 +98,13 @@ public:
         if (role != Qt::EditRole || !m_alive())
             return false;
         ROWCOL r = static_cast<ROWCOL>(index.row()) + 1, c = static_cast<ROWCOL>(index.column()) + 1;
-        bool ok = m_grid.UserEditCell(r, c, UiQtToCp1252Lines(value.toString())) != FALSE;
+        // The person has finished the cell when Qt's editor commits: the text is
+        // typed, then validated and stored as leaving the cell would; a refused text
+        // is dropped and the cell keeps its stored value.
+        bool ok = m_grid.UserEditCell(r, c, UiQtToCp1252Lines(value.toString())) &&
+                  m_grid.TransferCurrentCell(TRUE);
+        if (!ok && m_alive() && m_grid.IsActiveCurrentCell())
+            m_grid.TransferCurrentCell(FALSE);
         if (m_alive())
             emit dataChanged(index, index);
         return ok;

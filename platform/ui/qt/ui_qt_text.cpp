@@ -27,8 +27,14 @@ QString UiQtFromCp1252(const std::string &text) {
 std::string UiQtToCp1252(const QString &text) {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (char32_t code : text.toUcs4())
-        out.push_back(UiUnicodeToCp1252(static_cast<unsigned>(code)));
+    for (char32_t code : text.toUcs4()) {
+        // The five bytes Windows-1252 leaves undefined came in as the control characters
+        // of the same number; they go back unchanged, so no byte is lost on the way.
+        if (code >= 0x80 && code < 0xA0)
+            out.push_back(static_cast<char>(code));
+        else
+            out.push_back(UiUnicodeToCp1252(static_cast<unsigned>(code)));
+    }
     return out;
 }
 

@@ -1,0 +1,307 @@
+// Dialogs on screen, driven through their widgets: a template's controls placed from
+// dialog units with the dialog font's metrics, data exchange with a failing
+// validation, the dialog keys, the controls' input, and a property sheet with its
+// tabs and Apply button.
+#include "qt_fixture.h"
+
+#include "ui_commonctrls.h"
+#include "ui_controls.h"
+#include "ui_ddx.h"
+#include "ui_listctrls.h"
+#include "ui_propsheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr UINT kAgeDlg = 7200, kAge = 1001, kName = 1002;
+
+class AgeDialog : public CDialog {
+public:
+    AgeDialog() : CDialog(kAgeDlg) {}
+    int age = 30;
+    std::string name = "Ann";
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override {
+        DDX_Text(pDX, kAge, age);
+        DDV_MinMaxInt(pDX, age, 0, 150);
+        DDX_Text(pDX, kName, name);
+    }
+};
+
+void RegisterAgeDialog() {
+    UiDlgTemplate t;
+    t.id = kAgeDlg;
+    t.caption = "Age";
+    t.cx = 120, t.cy = 60;
+    t.Add(UiControlKind::Edit, kAge, "", 5, 5, 50, 12)
+        .Add(UiControlKind::Edit, kName, "", 5, 20, 50, 12)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 5, 40, 40, 14)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 50, 40, 40, 14);
+    UiDialogTemplates::Instance().Register(t);
+}
+
+// Replaces a line edit's text as a person's typing does (key presses carrying text,
+// so that letters beyond ASCII can be typed too).
+void Retype(QLineEdit *edit, const QString &text) {
+    edit->selectAll();
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+using DialogTest = QtUiTest;
+
+TEST_F(DialogTest, TemplateControlsArePlacedInDialogUnitsOfTheDialogFont) {
+    RegisterAgeDialog();
+    AgeDialog dlg;
+    RunModal(dlg, [&] {
+        QWidget *window = WidgetOf<QWidget>(&dlg);
+        auto *age = WidgetOf<QLineEdit>(dlg.GetDlgItem(kAge));
+        auto *cancel = WidgetOf<QPushButton>(dlg.GetDlgItem(IDCANCEL));
+        ASSERT_TRUE(window && age && cancel);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->windowTitle(), "Age");
+        QFontMetrics fm(UiQtDialogFont(8));
+        double bx =
+            ((fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26) + 1) / 2;
+        double by = fm.height();
+        // x = dlu * base width / 4, y = dlu * base height / 8
+        EXPECT_NEAR(cancel->x(), 50 * bx / 4, 1.5);
+        EXPECT_NEAR(cancel->y(), 40 * by / 8, 1.5);
+        EXPECT_NEAR(cancel->width(), 40 * bx / 4, 1.5);
+        EXPECT_NEAR(window->width(), 120 * bx / 4, 1.5);
+        EXPECT_TRUE(window->rect().contains(cancel->geometry()));
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DialogTest, TypingAndClickingRunTheDataExchangeAndItsValidation) {
+    RegisterAgeDialog();
+    AgeDialog dlg;
+    bool stillOpen = false, focusBack = false;
+    std::intptr_t result = RunModal(dlg, [&] {
+        auto *age = WidgetOf<QLineEdit>(dlg.GetDlgItem(kAge));
+        auto *ok = WidgetOf<QPushButton>(dlg.GetDlgItem(IDOK));
+        ASSERT_TRUE(age && ok);
+        EXPECT_EQ(age->text(), "30"); // loaded by OnInitDialog
+        EXPECT_TRUE(ok->isDefault());
+        Retype(age, "200");
+        EXPECT_EQ(dlg.GetDlgItemText(kAge), "200");
+        prompts->ExpectMessageBox("between 0 and 150", IDOK);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        stillOpen = dlg.IsModalLoopRunning();
+        focusBack = CWnd::GetFocus() == dlg.GetDlgItem(kAge);
+        Retype(age, "42");
+        Retype(WidgetOf<QLineEdit>(dlg.GetDlgItem(kName)), QString::fromUtf8("Zo\u00eb"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(focusBack);
+    EXPECT_EQ(dlg.age, 42);
+    EXPECT_EQ(dlg.name, "Zo\xeb"); // stored as Windows-1252
+}
+
+TEST_F(DialogTest, EnterAndEscapeAreTheDialogKeys) {
+    RegisterAgeDialog();
+    struct Case {
+        Qt::Key key;
+        std::intptr_t result;
+    };
+    for (Case c : {Case{Qt::Key_Escape, IDCANCEL}, Case{Qt::Key_Return, IDOK}}) {
+        AgeDialog dlg;
+        std::intptr_t result = RunModal(dlg, [&] {
+            auto *name = WidgetOf<QLineEdit>(dlg.GetDlgItem(kName));
+            Retype(name, "Eve");
+            QTest::keyClick(name, c.key);
+        });
+        EXPECT_EQ(result, c.result) << c.key;
+        EXPECT_EQ(dlg.name, c.result == IDOK ? "Eve" : "Ann");
+    }
+}
+
+// --- Controls ---
+
+constexpr UINT kCtlDlg = 7210, kCheck = 1101, kRadio1 = 1102, kRadio2 = 1103, kCombo = 1104, kList = 1105,
+               kSpin = 1106, kBuddy = 1107, kProgress = 1108;
+
+class ControlsDialog : public CDialog {
+public:
+    ControlsDialog() : CDialog(kCtlDlg) {
+        MapNotify(kList, LBN_SELCHANGE, [this] { ++listChanges; });
+        MapNotify(kCombo, CBN_SELCHANGE, [this] { ++comboChanges; });
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        auto *combo = DynamicDowncast<CComboBox>(GetDlgItem(kCombo));
+        auto *list = DynamicDowncast<CListBox>(GetDlgItem(kList));
+        for (const char *s : {"Book", "Journal", "Thesis"}) {
+            combo->AddString(s);
+            list->AddString(s);
+        }
+        auto *spin = DynamicDowncast<CSpinButtonCtrl>(GetDlgItem(kSpin));
+        spin->SetRange(0, 10);
+        spin->SetBuddy(GetDlgItem(kBuddy));
+        spin->SetPos(5);
+        DynamicDowncast<CProgressCtrl>(GetDlgItem(kProgress))->SetPos(40);
+        return TRUE;
+    }
+    int listChanges = 0, comboChanges = 0;
+};
+
+TEST_F(DialogTest, ControlsTakeAPersonsInputThroughTheLayer) {
+    UiDlgTemplate t;
+    t.id = kCtlDlg;
+    t.caption = "Controls";
+    t.cx = 200, t.cy = 160;
+    t.Add(UiControlKind::CheckBox, kCheck, "&Abstracts", 5, 5, 80, 10)
+        .Add(UiControlKind::RadioButton, kRadio1, "&Short", 5, 20, 60, 10, WS_GROUP)
+        .Add(UiControlKind::RadioButton, kRadio2, "&Long", 70, 20, 60, 10)
+        .Add(UiControlKind::ComboBox, kCombo, "", 5, 35, 80, 60, CBS_DROPDOWNLIST)
+        .Add(UiControlKind::ListBox, kList, "", 5, 55, 80, 40)
+        .Add(UiControlKind::Edit, kBuddy, "", 100, 55, 30, 12)
+        .Add(UiControlKind::Spin, kSpin, "", 130, 55, 10, 12, UDS_SETBUDDYINT)
+        .Add(UiControlKind::Progress, kProgress, "", 100, 75, 80, 8)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 5, 140, 40, 14);
+    UiDialogTemplates::Instance().Register(t);
+    ControlsDialog dlg;
+    RunModal(dlg, [&] {
+        auto *check = WidgetOf<QCheckBox>(dlg.GetDlgItem(kCheck));
+        auto *r1 = WidgetOf<QRadioButton>(dlg.GetDlgItem(kRadio1));
+        auto *r2 = WidgetOf<QRadioButton>(dlg.GetDlgItem(kRadio2));
+        auto *combo = WidgetOf<QComboBox>(dlg.GetDlgItem(kCombo));
+        auto *list = WidgetOf<QListWidget>(dlg.GetDlgItem(kList));
+        auto *buddy = WidgetOf<QLineEdit>(dlg.GetDlgItem(kBuddy));
+        auto *progress = WidgetOf<QProgressBar>(dlg.GetDlgItem(kProgress));
+        QWidget *spin = WidgetOf<QWidget>(dlg.GetDlgItem(kSpin));
+        ASSERT_TRUE(check && r1 && r2 && combo && list && buddy && progress && spin);
+
+        QTest::mouseClick(check, Qt::LeftButton);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(kCheck), BST_CHECKED);
+        EXPECT_TRUE(check->isChecked());
+
+        // Radio buttons take clicks on their mark and label, at the left.
+        QTest::mouseClick(r1, Qt::LeftButton, {}, QPoint(6, r1->height() / 2));
+        EXPECT_EQ(dlg.GetCheckedRadioButton(kRadio1, kRadio2), kRadio1);
+        QTest::mouseClick(r2, Qt::LeftButton, {}, QPoint(6, r2->height() / 2));
+        EXPECT_EQ(dlg.GetCheckedRadioButton(kRadio1, kRadio2), kRadio2);
+        EXPECT_FALSE(r1->isChecked()); // the layer's group, not Qt's, decides
+        EXPECT_TRUE(r2->isChecked());
+
+        ASSERT_EQ(combo->count(), 3);
+        emit combo->activated(2); // a person's choice from the drop-down list
+        EXPECT_EQ(DynamicDowncast<CComboBox>(dlg.GetDlgItem(kCombo))->GetCurSel(), 2);
+        EXPECT_EQ(dlg.comboChanges, 1);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        EXPECT_EQ(DynamicDowncast<CListBox>(dlg.GetDlgItem(kList))->GetCurSel(), 1);
+        EXPECT_EQ(dlg.listChanges, 1);
+
+        EXPECT_EQ(buddy->text(), "5");
+        QList<QToolButton *> arrows = spin->findChildren<QToolButton *>();
+        ASSERT_EQ(arrows.size(), 2);
+        QTest::mouseClick(arrows[0], Qt::LeftButton);
+        EXPECT_EQ(DynamicDowncast<CSpinButtonCtrl>(dlg.GetDlgItem(kSpin))->GetPos(), 6);
+        EXPECT_EQ(buddy->text(), "6");
+
+        EXPECT_EQ(progress->value(), 40);
+        dlg.GetDlgItem(kCheck)->EnableWindow(FALSE);
+        EXPECT_FALSE(check->isEnabled());
+        dlg.EndDialog(IDOK);
+    });
+}
+
+// --- Property sheets ---
+
+constexpr UINT kPage1 = 7220, kPage2 = 7221, kTitle = 1201, kUpper = 1202;
+
+class TitlePage : public CPropertyPage {
+public:
+    TitlePage() : CPropertyPage(kPage1) {
+        MapNotify(kTitle, EN_CHANGE, [this] { SetModified(); });
+    }
+    BOOL OnApply() override {
+        ++applies;
+        return CPropertyPage::OnApply();
+    }
+    std::string title = "Notes";
+    int applies = 0;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override { DDX_Text(pDX, kTitle, title); }
+};
+
+class CasePage : public CPropertyPage {
+public:
+    CasePage() : CPropertyPage(kPage2) {}
+    int upper = 0;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override { DDX_Check(pDX, kUpper, upper); }
+};
+
+TEST_F(DialogTest, PropertySheetSwitchesPagesByTabAndAppliesChanges) {
+    UiDlgTemplate p1;
+    p1.id = kPage1, p1.caption = "Title", p1.cx = 200, p1.cy = 100;
+    p1.Add(UiControlKind::Edit, kTitle, "", 10, 10, 100, 12);
+    UiDlgTemplate p2;
+    p2.id = kPage2, p2.caption = "Case", p2.cx = 200, p2.cy = 100;
+    p2.Add(UiControlKind::CheckBox, kUpper, "&Upper case", 10, 10, 100, 10);
+    UiDialogTemplates::Instance().Register(p1);
+    UiDialogTemplates::Instance().Register(p2);
+    TitlePage title;
+    CasePage casePage;
+    CPropertySheet sheet("Options");
+    sheet.AddPage(&title);
+    sheet.AddPage(&casePage);
+    std::intptr_t result = RunModal(sheet, [&] {
+        auto *tabs = WidgetOf<QTabBar>(sheet.GetTabControl());
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(0), "Title");
+        QWidget *page1 = WidgetOf<QWidget>(&title);
+        ASSERT_NE(page1, nullptr);
+        EXPECT_TRUE(page1->isVisible());
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_FALSE(page1->isVisible());
+        QTest::mouseClick(WidgetOf<QCheckBox>(casePage.GetDlgItem(kUpper)), Qt::LeftButton);
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        auto *apply = WidgetOf<QPushButton>(sheet.FindDescendant(ID_APPLY_NOW));
+        auto *ok = WidgetOf<QPushButton>(sheet.FindDescendant(IDOK));
+        ASSERT_TRUE(apply && ok);
+        EXPECT_EQ(apply->isEnabled(), sheet.IsApplyEnabled()) << title.IsChanged() << casePage.IsChanged();
+        Retype(WidgetOf<QLineEdit>(title.GetDlgItem(kTitle)), "Memo");
+        EXPECT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        EXPECT_EQ(title.applies, 1);
+        EXPECT_EQ(title.title, "Memo");
+        EXPECT_FALSE(apply->isEnabled());
+        // Every visible button lies inside the sheet.
+        QWidget *window = WidgetOf<QWidget>(&sheet);
+        for (UINT id : {UINT(IDOK), UINT(IDCANCEL), ID_APPLY_NOW})
+            EXPECT_TRUE(window->rect().contains(WidgetOf<QWidget>(sheet.FindDescendant(id))->geometry()))
+                << id;
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(casePage.upper, 1);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The main frame on screen: menus built from the menu resource with their update
+// state, commands routed from menu items, tool buttons and accelerators, the status
+// bar, and an MDI child frame whose own menu replaces the main one while it is active.
+#include "qt_fixture.h"
+
+#include "ui_ctrlbars.h"
+#include "ui_frame.h"
+#include "ui_menu.h"
+#include "ui_strings.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+constexpr UINT IDR_MAIN = 7100, IDR_RECORD = 7101;
+constexpr UINT ID_SORT = 32800, ID_PREVIEW = 32801, ID_RECORD_NEXT = 32802;
+
+class MainFrame : public CMDIFrameWnd {
+public:
+    MainFrame() {
+        MapCommand(ID_SORT, [this] { ++sorts; });
+        MapUpdate(ID_SORT, [this](CCmdUI *ui) { ui->Enable(canSort); });
+        MapCommand(ID_PREVIEW, [this] { preview = !preview; });
+        MapUpdate(ID_PREVIEW, [this](CCmdUI *ui) {
+            ui->SetCheck(preview);
+            ui->SetText(preview ? "Hide &Preview" : "Show &Preview");
+        });
+    }
+    int sorts = 0;
+    bool canSort = false, preview = false;
+    CToolBar toolbar;
+    CStatusBar status;
+
+protected:
+    int OnCreate() override {
+        toolbar.Create(this);
+        toolbar.SetButtons({ID_SORT, ID_SEPARATOR, ID_PREVIEW});
+        status.Create(this);
+        status.SetIndicators({ID_SEPARATOR});
+        return 0;
+    }
+};
+
+void RegisterMenus() {
+    CMenu tools;
+    tools.AppendMenu(MF_STRING, ID_SORT, "&Sort\tCtrl+S");
+    tools.AppendMenu(MF_SEPARATOR);
+    tools.AppendMenu(MF_STRING, ID_PREVIEW, "Show &Preview");
+    CMenu bar;
+    bar.AppendPopup("&Tools", tools);
+    UiMenuTemplates::Instance().Register(IDR_MAIN, bar);
+    CMenu record;
+    record.AppendMenu(MF_STRING, ID_RECORD_NEXT, "&Next");
+    CMenu recordBar;
+    recordBar.AppendPopup("&Record", record);
+    UiMenuTemplates::Instance().Register(IDR_RECORD, recordBar);
+    CStringTable::Instance().Add(IDR_MAIN, "Vellicor");
+    CStringTable::Instance().Add(IDR_RECORD, "Record\nRecord");
+    CStringTable::Instance().Add(ID_SORT, "Sorts the list\nSort");
+}
+
+// Opens a menu as a person would, so that its items are updated, and closes it.
+void ShowMenu(QMenu *menu) {
+    menu->popup(QPoint(0, 0));
+    menu->hide();
+}
+
+QAction *ActionFor(QMenu *menu, UINT id) {
+    for (QAction *a : menu->actions())
+        if (a->data().isValid() && a->data().toUInt() == id)
+            return a;
+    return nullptr;
+}
+
+class FrameTest : public QtUiTest {
+protected:
+    void SetUp() override {
+        QtUiTest::SetUp();
+        RegisterMenus();
+        frame = new MainFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAIN));
+        frame->ShowWindow(SW_SHOW);
+        win = WidgetOf<QMainWindow>(frame);
+        ASSERT_NE(win, nullptr);
+    }
+    void TearDown() override {
+        if (frame->IsWindow())
+            frame->DestroyWindow();
+        QtUiTest::TearDown();
+    }
+    QMenu *TopMenu(int index) {
+        QList<QAction *> tops = win->menuBar()->actions();
+        return index < tops.size() ? tops[index]->menu() : nullptr;
+    }
+    MainFrame *frame = nullptr;
+    QMainWindow *win = nullptr;
+};
+
+TEST_F(FrameTest, MenusShowTheUpdateStateAndRouteTheirCommands) {
+    EXPECT_EQ(win->windowTitle(), "Vellicor");
+    QMenu *tools = TopMenu(0);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->title(), "&Tools");
+    QAction *sort = ActionFor(tools, ID_SORT), *preview = ActionFor(tools, ID_PREVIEW);
+    ASSERT_TRUE(sort && preview);
+    EXPECT_EQ(sort->text(), "&Sort\tCtrl+S");
+
+    ShowMenu(tools);
+    EXPECT_FALSE(sort->isEnabled());
+    EXPECT_FALSE(preview->isChecked());
+    EXPECT_EQ(preview->text(), "Show &Preview");
+
+    frame->canSort = true;
+    frame->preview = true;
+    ShowMenu(tools);
+    EXPECT_TRUE(sort->isEnabled());
+    EXPECT_TRUE(preview->isChecked());
+    EXPECT_EQ(preview->text(), "Hide &Preview");
+
+    sort->trigger();
+    EXPECT_EQ(frame->sorts, 1);
+    preview->trigger();
+    EXPECT_FALSE(frame->preview);
+}
+
+TEST_F(FrameTest, ToolButtonsFollowTheIdleUpdateAndAcceleratorsRunCommands) {
+    QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), win);
+    QList<QAction *> buttons = bar->actions();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_TRUE(buttons[1]->isSeparator());
+    EXPECT_EQ(buttons[0]->text(), "Sort"); // the tip part of the command's string
+
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    frame->canSort = true;
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    buttons[0]->trigger();
+    EXPECT_EQ(frame->sorts, 1);
+
+    frame->SetAccelerators({{'S', UI_MOD_CONTROL, ID_SORT}});
+    QTest::keyClick(win, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(frame->sorts, 2);
+
+    frame->status.SetPaneText(0, "Ready \x96 3 records"); // an en dash in Windows-1252
+    QList<QLabel *> panes = win->statusBar()->findChildren<QLabel *>();
+    ASSERT_FALSE(panes.isEmpty());
+    EXPECT_EQ(panes.front()->text(), QString::fromUtf8("Ready \u2013 3 records"));
+}
+
+TEST_F(FrameTest, ActiveChildFrameBringsItsOwnMenu) {
+    auto *child = new CMDIChildWnd;
+    ASSERT_TRUE(child->LoadFrame(IDR_RECORD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    frame->OnIdleUpdateCmdUI();
+    auto *mdi = qobject_cast<QMdiArea *>(win->centralWidget());
+    ASSERT_NE(mdi, nullptr);
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    EXPECT_EQ(mdi->subWindowList().front()->windowTitle(), "Record");
+    EXPECT_EQ(TopMenu(0)->title(), "&Record");
+
+    child->DestroyWindow(); // deletes itself
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(TopMenu(0)->title(), "&Tools");
+}
+
+TEST_F(FrameTest, ClosingTheWindowAsksTheFrame) {
+    // A person's close goes to the frame as WM_CLOSE once Qt's close handling is over.
+    HWND hwnd = frame->GetSafeHwnd();
+    win->close();
+    EXPECT_TRUE(frame->IsWindow());
+    UiQtBackend::ProcessFor(2000, [hwnd] { return !UiContext::Get().IsWindow(hwnd); });
+    EXPECT_FALSE(UiContext::Get().IsWindow(hwnd));
+    frame = new MainFrame; // TearDown destroys a frame; give it a live one
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAIN));
+}
+
+} // namespace

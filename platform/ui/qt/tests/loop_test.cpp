@@ -1,0 +1,199 @@
+// The message loop on Qt's event dispatcher: layer timers on the real clock, posts
+// from a worker thread waking the loop, idle processing, printing to PDF, the Qt
+// prompts and the start-up choice of backend.
+#include "qt_fixture.h"
+#include "ui_qt_print.h"
+#include "ui_qt_prompts.h"
+#include "ui_qt_text.h"
+
+#include "ui_app.h"
+#include "ui_print.h"
+#include "ui_system.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr UINT WM_WORKER_DONE = WM_APP + 7;
+
+class LoopApp : public CWinApp {
+public:
+    BOOL OnIdle(LONG count) override {
+        ++idle;
+        return CWinApp::OnIdle(count);
+    }
+    int idle = 0;
+};
+
+class Receiver : public CWnd {
+public:
+    Receiver() {
+        MapMessage(WM_WORKER_DONE, [this](WPARAM w, LPARAM) -> LRESULT {
+            result = static_cast<int>(w);
+            MaybeQuit();
+            return 0;
+        });
+    }
+    void OnTimer(UINT) override {
+        ++ticks;
+        MaybeQuit();
+    }
+    void MaybeQuit() {
+        if (result && ticks >= 3)
+            UiContext::Get().PostQuit(0);
+    }
+    int result = 0, ticks = 0;
+};
+
+using LoopTest = QtUiTest;
+
+TEST_F(LoopTest, TimersAndWorkerPostsRunOnQtsEventLoop) {
+    LoopApp app;
+    Receiver rx;
+    ASSERT_TRUE(rx.CreateEx(0, "Receiver", {}, WS_OVERLAPPED, CRect{}, nullptr, 0));
+    rx.SetTimer(1, 10);
+    HWND target = rx.GetSafeHwnd();
+    std::thread worker([target] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        UiContext::Get().Post(target, WM_WORKER_DONE, 42, 0);
+    });
+    // Nothing may keep the loop waiting for ever: after 5 s it is told to stop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        UiContext::Get().PostQuit(1);
+    });
+    guard.start(5000);
+    auto start = std::chrono::steady_clock::now();
+    int code = app.Run();
+    worker.join();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(rx.result, 42);
+    EXPECT_GE(rx.ticks, 3);
+    EXPECT_GE(app.idle, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    rx.DestroyWindow();
+}
+
+TEST_F(LoopTest, PrintJobsBecomePdfPages) {
+    CDC dc(CDC::Printer);
+    ASSERT_GT(dc.StartDoc("Report"), 0);
+    dc.StartPage();
+    dc.TextOut(100, 100, "First page \x80");
+    dc.FillSolidRect(CRect{100, 300, 1000, 400}, MakeRgb(200, 0, 0));
+    dc.MoveTo(100, 500);
+    dc.LineTo(2000, 500);
+    dc.EndPage();
+    dc.StartPage();
+    dc.TextOut(100, 100, "Second page");
+    dc.EndPage();
+    dc.EndDoc();
+    QString path = QStringLiteral(VL_BINARY_DIR "/ui_qt_print_test.pdf");
+    QFile::remove(path);
+    ASSERT_TRUE(UiQtPrintJobToPdf(dc, path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Count 2")) << "two pages";
+    // A file that cannot be written is a failure, not a success.
+    EXPECT_FALSE(UiQtPrintJobToPdf(dc, QStringLiteral("/nonexistent-folder/x.pdf")));
+}
+
+TEST_F(LoopTest, QtMessageBoxesReturnThePersonsButton) {
+    UiQtPrompts qt;
+    struct Case {
+        UINT type;
+        QMessageBox::StandardButton press;
+        int answer;
+    };
+    for (Case c :
+         {Case{MB_YESNOCANCEL, QMessageBox::No, IDNO}, Case{MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL},
+          Case{MB_RETRYCANCEL | MB_ICONERROR, QMessageBox::Retry, IDRETRY}}) {
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                if (QAbstractButton *b = box->button(c.press)) {
+                    pressed = true;
+                    b->click();
+                }
+        });
+        QTimer::singleShot(3000, [] { // never hang: close any box left open
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        UiMessageBoxRequest req;
+        req.text = "Save changes to \"Notes\"?";
+        req.type = c.type;
+        EXPECT_EQ(qt.MessageBox(req), c.answer);
+        EXPECT_TRUE(pressed);
+    }
+}
+
+TEST(UiQtTextTest, FiltersAndTextConvertAtTheEdge) {
+    struct FilterCase {
+        const char *layer, *qt;
+    };
+    for (FilterCase c :
+         {FilterCase{"Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "Text Files (*.txt);;All Files (*)"},
+          FilterCase{"Databases|*.vdb;*.vdx||", "Databases (*.vdb *.vdx)"}, FilterCase{"", ""}})
+        EXPECT_EQ(UiQtFileFilter(c.layer), c.qt) << c.layer;
+    EXPECT_EQ(UiQtFromCp1252("\x80 caf\xe9 \x93q\x94"), QString::fromUtf8("\u20ac caf\u00e9 \u201cq\u201d"));
+    EXPECT_EQ(UiQtToCp1252(QString::fromUtf8("\u20ac caf\u00e9 \u4e2d")), "\x80 caf\xe9 ?");
+    // Every byte survives the way to the screen and back.
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    EXPECT_EQ(UiQtToCp1252(UiQtFromCp1252(all)), all);
+    EXPECT_EQ(UiQtToCp1252Lines(UiQtFromCp1252Lines("a\r\nb")), "a\r\nb");
+}
+
+TEST(UiQtStartTest, ScreenBackendIsChosenUnlessHeadlessIsAsked) {
+    // Start-up replaces the process's system values; the layer's own tests expect the
+    // fixed ones, so they are put back afterwards.
+    const std::vector<int> colours = {COLOR_WINDOW,  COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT,
+                                      COLOR_BTNFACE, COLOR_BTNTEXT,    COLOR_GRAYTEXT};
+    const std::vector<int> metrics = {SM_CXSCREEN, SM_CYSCREEN, SM_CXVSCROLL, SM_CYHSCROLL, SM_CYCAPTION};
+    std::vector<COLORREF> savedColours;
+    std::vector<int> savedMetrics;
+    for (int c : colours)
+        savedColours.push_back(UiGetSysColor(c));
+    for (int m : metrics)
+        savedMetrics.push_back(UiGetSystemMetrics(m));
+    std::vector<UiFontInfo> savedFonts = UiInstalledFonts();
+
+    UiContext::SetDefaultBackendFactory({});
+    UiContext::Reset();
+    char prog[] = "vellicor", headless[] = "--headless";
+    char *withFlag[] = {prog, headless, nullptr};
+    int argc = 2;
+    EXPECT_FALSE(UiInstallScreenBackend(argc, withFlag));
+    EXPECT_NE(UiContext::Get().Headless(), nullptr);
+
+    char *plain[] = {prog, nullptr};
+    argc = 1;
+    EXPECT_TRUE(UiInstallScreenBackend(argc, plain)); // the tests run with QT_QPA_PLATFORM set
+    EXPECT_STREQ(UiContext::Get().Backend().Name(), "qt");
+    EXPECT_TRUE(UiContext::Get().Backend().HasScreen());
+    EXPECT_NE(dynamic_cast<UiQtPrompts *>(&UiContext::Get().Prompts()), nullptr);
+    UiPrinter::Instance().SetOutput({});
+    EXPECT_FALSE(UiInstalledFonts().empty());
+    for (size_t i = 0; i < colours.size(); ++i)
+        UiSetSysColor(colours[i], savedColours[i]);
+    for (size_t i = 0; i < metrics.size(); ++i)
+        UiSetSystemMetrics(metrics[i], savedMetrics[i]);
+    UiSetInstalledFonts(savedFonts);
+    UiContext::SetDefaultBackendFactory([] { return std::make_unique<UiQtBackend>(); });
+    UiContext::Reset();
+}
+
+} // namespace

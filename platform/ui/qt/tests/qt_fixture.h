@@ -1,0 +1,63 @@
+// Fixture of the Qt backend's tests: a fresh context drawn by the Qt backend, scripted
+// answers for message boxes, and helpers that find a window's widget and run a modal
+// dialog while a "person" acts on its widgets (with a guard, so nothing hangs).
+#pragma once
+
+#include "ui_qt_backend.h"
+#include "ui_qt_peer.h"
+
+#include "ui_context.h"
+#include "ui_dialog.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+class QtUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiContext::Reset();
+        backend = dynamic_cast<UiQtBackend *>(&UiContext::Get().Backend());
+        ASSERT_NE(backend, nullptr);
+        UiContext::Get().SetLogSink([this](const std::string &line) { log.push_back(line); });
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+    }
+    void TearDown() override {
+        prompts->VerifyDone();
+        UiContext::Reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    template <class W> static W *WidgetOf(const CWnd *wnd) {
+        UiQtPeer *p = UiQtPeer::Of(wnd);
+        return p ? qobject_cast<W *>(p->Widget()) : nullptr;
+    }
+
+    // Runs the dialog modally; `person` acts on its widgets from inside the modal
+    // loop. A dialog still open after five seconds fails the test and is ended.
+    std::intptr_t RunModal(CDialog &dlg, std::function<void()> person) {
+        backend->SetScriptedDialogs(false);
+        QTimer::singleShot(0, [&dlg, person] {
+            if (dlg.IsModalLoopRunning())
+                person();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&dlg] {
+            if (dlg.IsModalLoopRunning()) {
+                ADD_FAILURE() << "the dialog was still open after 5 s";
+                dlg.EndDialog(-2);
+            }
+        });
+        guard.start(5000);
+        std::intptr_t result = dlg.DoModal();
+        backend->SetScriptedDialogs(true);
+        return result;
+    }
+
+    UiQtBackend *backend = nullptr;
+    UiScriptedPrompts *prompts = nullptr;
+    std::vector<std::string> log;
+};
