@@ -374,6 +374,35 @@ TEST_F(ZorlReferenceTest, WordIndexFollowsReferencesAndItsStamp) {
     EXPECT_EQ(fDb->HasKey(TDBMDataBase::kKeyWordIndex), 0);
 }
 
+TEST_F(ZorlReferenceTest, WordIndexRebuildAndCancel) {
+    TDBMRecNum rec;
+    for (int i = 0; i < 25; ++i) {
+        TDBMReference ref = RefBuilder().Title("alpha beta " + std::to_string(i)).ref;
+        ASSERT_EQ(fDb->AddReference(rec, ref), 0);
+    }
+    auto hitsOf = [&](const char *word) {
+        TDBMRefWordIdx *words = fDb->GetWordIndex();
+        uint32_t number = 0;
+        if (!words || words->GetWordNumber(words->SplitWords(TDBMString(word)).at(0), number))
+            return -1;
+        TDBMRecNum hit;
+        uint64_t fields = 0;
+        int n = 0;
+        for (int rc = words->GetFirstPosting(number, hit, fields); rc == 0;
+             rc = words->GetNextPosting(number, hit, fields))
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(hitsOf("beta"), 25);
+    ASSERT_EQ(fDb->RebuildWordIndex(nullptr, nullptr), 0);
+    EXPECT_EQ(hitsOf("beta"), 25);
+    Reopen();
+    EXPECT_EQ(hitsOf("alpha"), 25) << "the rebuilt index is current after reopening";
+    auto cancelAt20 = [](void *, long done) { return done >= 20 ? 1 : 0; };
+    EXPECT_EQ(fDb->RebuildWordIndex(cancelAt20, nullptr), 12050);
+    EXPECT_EQ(fDb->HasKey(TDBMDataBase::kKeyWordIndex), 0);
+}
+
 // ---- a large database ----
 
 TEST_F(ZorlReferenceTest, TenThousandReferencesComeBackAfterReopening) {
