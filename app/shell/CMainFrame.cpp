@@ -132,6 +132,20 @@ int CMainFrame::OnCreate() {
         return 0;
     });
 
+    // Accelerator table 128.
+    constexpr UINT kF2 = VK_F1 + 1, kF4 = VK_F1 + 3, kF5 = VK_F1 + 4;
+    SetAccelerators({{kF2, UI_MOD_NONE, 1141},           {kF4, UI_MOD_NONE, 1143},
+                     {'R', UI_MOD_CONTROL, 1143},        {kF5, UI_MOD_NONE, 1142},
+                     {'L', UI_MOD_CONTROL, 7116},        {VK_F1, UI_MOD_SHIFT, 57669},
+                     {'0', UI_MOD_ALT, 40200},           {'2', UI_MOD_ALT, 40210},
+                     {'3', UI_MOD_ALT, 40205},           {'8', UI_MOD_ALT, 40206},
+                     {'9', UI_MOD_ALT, 40207},           {'C', UI_MOD_CONTROL, 57634},
+                     {VK_INSERT, UI_MOD_CONTROL, 57634}, {'X', UI_MOD_CONTROL, 57635},
+                     {VK_DELETE, UI_MOD_SHIFT, 57635},   {'V', UI_MOD_CONTROL, 57637},
+                     {VK_INSERT, UI_MOD_SHIFT, 57637},   {'Z', UI_MOD_CONTROL, 57643},
+                     {VK_BACK, UI_MOD_ALT, 57643},       {'M', UI_MOD_CONTROL, 40047},
+                     {'O', UI_MOD_CONTROL, 57601},       {'N', UI_MOD_CONTROL, 57600},
+                     {VK_F1 + 10, UI_MOD_NONE, 1132}});
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
     ApplyPluginMenuRule(m_menu, {});

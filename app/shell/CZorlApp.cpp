@@ -17,6 +17,7 @@
 #include "TZorlDataBase.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "VlSettings.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
@@ -410,6 +411,21 @@ void CZorlApp::SetDisplayFont(const std::string &face, int size) {
 
 void CZorlApp::LoadSpellSettings() {
     std::string lexPath = m_folders.program + "Spell";
+    // The engine's machine-wide lexicon settings; without the right to write them (a user's
+    // own run) the lexicon settings are left as they are.
+    CStringTable &s = CStringTable::Instance();
+    std::string machinePath =
+        "Software\\" + s.Get(shellstr::kCompanyKey) + "\\" + m_pszAppName + "\\" + s.Get(shellstr::kSecSpell);
+    vl::settings::Key machine;
+    if (vl::settings::Key::Create(vl::settings::Root::LocalMachine, machinePath, machine) != 0)
+        return;
+    std::string mainFiles;
+    machine.GetString(s.Get(shellstr::kValMainLexFiles), mainFiles);
+    if (mainFiles.empty() &&
+        machine.SetString(s.Get(shellstr::kValMainLexFiles), "ssceam.tlx,ssceam2.clx") != 0)
+        return;
+    if (machine.SetString(s.Get(shellstr::kValMainLexPath), lexPath) != 0)
+        return;
     m_settings.WriteProfileString(shellstr::kSecSpell, shellstr::kValUserLexPath, lexPath.c_str());
     std::string files;
     if (m_settings.GetProfileString(shellstr::kSecSpell, shellstr::kValUserLexFiles, files) != 0)

@@ -6,6 +6,8 @@
 #include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
+#include "VlSettings.h"
+#include "ui_input.h"
 
 namespace {
 
@@ -205,6 +207,34 @@ TEST_F(CommandsTest, YearAndMonthOfATime) {
     EXPECT_EQ(GetMonthOfTime(when), 3);
     EXPECT_EQ(GetYearOfTime(-5), 0);
     EXPECT_EQ(GetMonthOfTime(-5), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandsTest, AcceleratorsReachTheirCommands) {
+    ASSERT_EQ(Open(CopySample("A")), 0);
+    CMDIChildWnd *search = FrameOf(app->m_pRetrieveTemplate);
+    ASSERT_NE(search, nullptr);
+    search->ShowWindow(SW_HIDE);
+    UiInput::PressKey('R', UI_MOD_CONTROL, frame);
+    EXPECT_TRUE(search->IsWindowVisible());
+    prompts->ExpectMessageBox("The options sheet is not available", IDOK);
+    UiInput::PressKey(VK_F1 + 10, 0, frame);
+}
+
+TEST_F(CommandsTest, SpellingSettingsAreWrittenWhereTheMachineSettingsAllowIt) {
+    vl::settings::Key machine;
+    ASSERT_EQ(vl::settings::Key::Open(vl::settings::Root::LocalMachine,
+                                      "Software\\Orvid Kestrelwood\\Vellicor 12.0\\Spell", machine),
+              0);
+    std::string files, userFiles;
+    EXPECT_EQ(machine.GetString("MainLexFiles", files), 0);
+    EXPECT_EQ(files, "ssceam.tlx,ssceam2.clx");
+    EXPECT_EQ(app->GetSettings().GetProfileString(shellstr::kSecSpell, shellstr::kValUserLexFiles, userFiles),
+              0);
+    EXPECT_EQ(userFiles, "userdic.tlx,correct.tlx,html.tlx,accent.tlx");
 }
 
 } // namespace
