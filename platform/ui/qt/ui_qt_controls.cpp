@@ -214,6 +214,11 @@ protected:
         m_box->setCurrentIndex(m_combo.GetCurSel());
         OnText();
     }
+    // A combo box's rectangle includes its dropped-down list; the closed box is one line high.
+    void OnGeometry() override {
+        ControlPeer::OnGeometry();
+        m_box->resize(m_box->width(), std::min(m_box->height(), m_box->sizeHint().height()));
+    }
     void OnText() override {
         if (m_box->isEditable()) {
             QString t = UiQtFromCp1252(m_combo.GetWindowText());

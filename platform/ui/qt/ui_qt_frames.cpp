@@ -15,6 +15,7 @@
 #include "ui_strings.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -232,6 +234,10 @@ public:
         m_client = new ClientArea(frame);
         sub->setWidget(m_client);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The program has no icon of its own yet; a blank one keeps the toolkit's logo away.
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(blank));
     }
     ~ChildFramePeer() override { RefreshMain(); }
     QWidget *Container() override { return m_client; }
