@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "TDBMDataBase.h"
+
 extern char **environ;
 
 int CShellSubsystems::LoadPlugins(const std::string &folder, int mode) {
@@ -27,6 +29,12 @@ void CShellSubsystems::RegisterClassFactories() {
 
 void CShellSubsystems::CreateWordLists(const std::string &userDataFolder) {
     Note("word lists: periodical, casing and glossary lists are not built yet");
+}
+
+bool CShellSubsystems::NeedsUpgrade(TDBMDataBase &db) {
+    TDBMString label;
+    db.GetFieldLabel(label, TDBMDataBase::kGenericType, 13);
+    return label.GetString() == "Data File";
 }
 
 CShellSubsystems::UpgradeChoice CShellSubsystems::AskUpgrade(const std::string &displayName) {

@@ -32,9 +32,14 @@ public:
     virtual void CreateWordLists(const std::string &userDataFolder);
     virtual void DeleteWordLists() {}
 
+    // Whether an opened native database is in an older layout (its field 13 is still the
+    // older data-file field).
+    virtual bool NeedsUpgrade(TDBMDataBase &db);
     // The upgrade question of an older native database (dialog 14514).
     enum UpgradeChoice { kUpgradeCancel = 0, kUpgradeConvert = 1, kUpgradeLeave = 2 };
     virtual UpgradeChoice AskUpgrade(const std::string &displayName);
+    // The name of the upgraded database (proposal in, choice out); false when cancelled.
+    virtual bool AskUpgradeName(const std::string &displayName, std::string &path) { return true; }
     // Converts the database in place; 0 on success, -1 when the user cancelled.
     virtual int RunUpgrade(TDBMDataBase &db, const std::string &path);
 

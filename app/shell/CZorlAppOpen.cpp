@@ -3,6 +3,7 @@
 // web-publishing refusal and the engine error messages.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "CDBHDatabaseList.h"
 #include "CMainFrame.h"
@@ -35,14 +36,6 @@ std::string DisplayNameOf(TDBMDataBase &db) {
 
 const char *kWebPublishedTail =
     ".vld, is set up for Web publishing access and cannot be opened as read-write exclusive.";
-
-// Condition B of the upgrade check: a database whose field 13 is still the older data-file
-// field.
-bool NeedsUpgrade(TDBMDataBase &db) {
-    TDBMString label;
-    db.GetFieldLabel(label, 33, 13);
-    return label.GetString() == "Data File";
-}
 
 } // namespace
 
@@ -182,35 +175,74 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     }
 
     int finalMode = request.mode;
-    if (request.kind == 3 && !silent && NeedsUpgrade(*db)) {
-        std::string name = DisplayNameOf(*db);
+    if (request.kind == 3 && !silent && m_subsystems->NeedsUpgrade(*db)) {
+        const std::string name = DisplayNameOf(*db);
+        auto failOpen = [&](int code) {
+            UiMessageBox(
+                StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(), name.c_str()),
+                MB_OK | MB_ICONERROR);
+            ShowErrorMessage(code);
+            return kOpenFailed;
+        };
         switch (m_subsystems->AskUpgrade(name)) {
         case CShellSubsystems::kUpgradeCancel:
             return kOpenFailed;
         case CShellSubsystems::kUpgradeLeave:
             finalMode = 3;
             break;
-        case CShellSubsystems::kUpgradeConvert:
+        case CShellSubsystems::kUpgradeConvert: {
             if (request.mode != 1) {
                 UiMessageBox(shellstr::kMsgNeedExclusive, MB_OK);
                 return kOpenFailed;
             }
-            if (m_subsystems->RunUpgrade(*db, request.path) != 0)
-                return kOpenFailed;
-            break;
-        }
-        if (finalMode != request.mode) {
             db->Close();
-            db.reset(new TZorlDataBase());
-            db->SetPath(request.path);
-            rc = OpenEngineDatabase(db.get(), finalMode);
-            if (rc != 0) {
-                UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(),
-                                          name.c_str()),
-                             MB_OK | MB_ICONERROR);
-                ShowErrorMessage(rc);
+            db.reset();
+            // The upgraded database may get a new name: the old files are copied to it and
+            // the old database is left as it was.
+            std::string target = request.path;
+            if (!m_subsystems->AskUpgradeName(name, target))
+                return kOpenFailed;
+            if (target != request.path) {
+                TZorlDataBase probe;
+                if (probe.Exists(target)) {
+                    UiMessageBox(
+                        StringFormat(CStringTable::Instance().Get(shellstr::kMsgUpgradeExists).c_str(),
+                                     target.c_str()),
+                        MB_OK | MB_ICONERROR);
+                    return kOpenRenameExists;
+                }
+                std::error_code ec;
+                for (const char *ext : {".vld", ".vlx"})
+                    std::filesystem::copy_file(request.path + ext, target + ext,
+                                               std::filesystem::copy_options::overwrite_existing, ec);
+                if (ec) {
+                    UiMessageBox(
+                        StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(),
+                                     target.c_str()),
+                        MB_OK);
+                    return kOpenFailed;
+                }
+                request.path = target;
+            }
+            TZorlDataBase upgrading;
+            upgrading.SetPath(request.path);
+            if (int code = OpenEngineDatabase(&upgrading, 1); code != 0)
+                return failOpen(code);
+            if (m_subsystems->RunUpgrade(upgrading, request.path) != 0) {
+                upgrading.Close();
                 return kOpenFailed;
             }
+            upgrading.Close();
+            break;
+        }
+        }
+        if (!db || finalMode != request.mode) {
+            if (db)
+                db->Close();
+            db.reset(new TZorlDataBase());
+            db->SetPath(request.path);
+            if (int code = OpenEngineDatabase(db.get(), finalMode); code != 0)
+                return failOpen(code);
         }
     }
 
@@ -247,7 +279,7 @@ void CZorlApp::ReopenLastSession() {
             continue;
         }
         int r = OpenEngineDatabase(db.get(), mode);
-        if (r == 0 && kind == 3 && NeedsUpgrade(*db)) {
+        if (r == 0 && kind == 3 && m_subsystems->NeedsUpgrade(*db)) {
             if (m_subsystems->AskUpgrade(DisplayNameOf(*db)) == CShellSubsystems::kUpgradeCancel) {
                 r = kOpenFailed;
             } else {
