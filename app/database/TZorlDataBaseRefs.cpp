@@ -136,7 +136,7 @@ bool HasStoredID(const TDBMReference &ref, const TDBMRefDefType *type) {
 
 int TermCount(const TDBMRepeatingSimpKeyType &list) {
     int n = 0;
-    for (int i = 0; i <= list.GetLastIndex(); ++i)
+    for (int i = 0, lastI = list.GetLastIndex(); i <= lastI; ++i)
         if (TDBMBasicSimpKeyType *t = list.GetTerm(i); t && !t->IsEmpty())
             ++n;
     return n;
@@ -236,7 +236,7 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
             uint8_t *countAt = out.At();
             out.PutByte(0);
             int n = 0;
-            for (int i = 0; i <= list->GetLastIndex(); ++i) {
+            for (int i = 0, lastI = list->GetLastIndex(); i <= lastI; ++i) {
                 if (TDBMBasicSimpKeyType *t = list->GetTerm(i)) {
                     putTerm(*t);
                     ++n;
@@ -488,7 +488,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
             if (!key)
                 break;
-            for (int i = 0; i <= list->GetLastIndex() && rc == 0; ++i) {
+            for (int i = 0, lastI = list->GetLastIndex(); i <= lastI && rc == 0; ++i) {
                 TDBMBasicSimpKeyType *term = list->GetTerm(i);
                 if (!term)
                     continue;
@@ -507,7 +507,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                     break;
                 }
                 if (!fd->GetIsAuthorField()) {
-                    for (int j = i + 1; j <= list->GetLastIndex(); ++j) {
+                    for (int j = i + 1, lastJ = list->GetLastIndex(); j <= lastJ; ++j) {
                         TDBMBasicSimpKeyType *later = list->GetTerm(j);
                         if (later && (later->IsEmpty() || later->GetText().empty() ||
                                       key->CompareTermTexts(term->GetText(), later->GetText(), 255) == 0))
@@ -589,7 +589,7 @@ int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
         case TDBMBaseRefFieldType::kKindTermList: {
             auto *list = static_cast<TDBMRepeatingSimpKeyType *>(v);
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
-            for (int i = 0; key && i <= list->GetLastIndex() && rc == 0; ++i)
+            for (int i = 0, lastI = list->GetLastIndex(); key && i <= lastI && rc == 0; ++i)
                 if (TDBMBasicSimpKeyType *t = list->GetTerm(i);
                     t && !t->IsEmpty() && t->GetTermNumber().Get())
                     rc = key->RemovePostingNumber(t->GetTermNumber(), TDBMRecNum(rec));

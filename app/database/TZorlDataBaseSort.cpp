@@ -146,7 +146,7 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
             }
             case TDBMBaseRefFieldType::kKindTermList: {
                 const auto *list = static_cast<const TDBMRepeatingSimpKeyType *>(v);
-                for (int i = 0; i <= list->GetLastIndex(); ++i) {
+                for (int i = 0, lastI = list->GetLastIndex(); i <= lastI; ++i) {
                     const TDBMBasicSimpKeyType *t = list->GetTerm(i);
                     if (t && !t->IsEmpty() && !t->GetText().empty()) {
                         text = fAuthorKey->ToCodes(t->GetText());
@@ -258,7 +258,7 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
     PutLE32(entry, rec);
     auto firstTerm = [&](int field, uint8_t *at) {
         const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(field));
-        for (int i = 0; list && i <= list->GetLastIndex(); ++i) {
+        for (int i = 0, lastI = (list ? list->GetLastIndex() : -1); list && i <= lastI; ++i) {
             const TDBMBasicSimpKeyType *t = list->GetTerm(i);
             if (t && !t->IsEmpty()) {
                 PutLE32(at, t->GetTermNumber().Get());
@@ -507,7 +507,13 @@ void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
     int canon = GetFileNumber(kCanon);
     uint32_t found = 0;
     uint8_t key[256] = {};
-    if (fCursorPos < 0 || std::abs(position - fCursorPos) > 50) {
+    if (fCursorPos >= 0 && position - fCursorPos > 50 && position - fCursorPos < position) {
+        // A far jump forward counts on from the cursor rather than from the first entry: the
+        // same entry, fewer steps.
+        uint8_t start[256] = {};
+        std::memcpy(start, fCursorKey, kCanonKey);
+        found = KfGetKeyAtOffset(canon, start, position - fCursorPos, key);
+    } else if (fCursorPos < 0 || std::abs(position - fCursorPos) > 50) {
         uint8_t start[256] = {};
         found = KfGetKeyAtOffset(canon, start, position, key);
     } else {

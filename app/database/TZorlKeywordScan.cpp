@@ -284,7 +284,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fText = key.ToCodes(TDBMString(value));
     fPos = 0;
     if (found.empty())
-        for (int i = 0; i <= target.GetLastIndex(); ++i)
+        for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
             if (TDBMBasicSimpKeyType *t = target.GetTerm(i))
                 found.push_back(CompareForm(db, key, t->GetText()));
     fAdded = 0;
