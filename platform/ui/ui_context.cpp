@@ -165,10 +165,13 @@ bool UiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void UiContext::PostQuit(int code) {
-    std::lock_guard lock(m_queueLock);
-    m_quit = true;
-    m_quitCode = code;
+    {
+        std::lock_guard lock(m_queueLock);
+        m_quit = true;
+        m_quitCode = code;
+    }
     m_queueCv.notify_all();
+    m_backend->WakeUp(); // a loop waiting in a toolkit's dispatcher sees the request at once
 }
 
 bool UiContext::HasPostedMessages() const {

@@ -74,7 +74,10 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     if (!CreateEx(0, "#32770", m_caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle,
                   CRect{0, 0, 400, 300}, parent, 0))
         return FALSE;
-    m_tab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect{7, 7, 393, 250}, this, AFX_IDC_TAB_CONTROL);
+    // A wizard shows no tabs: its pages are reached only through Back and Next, which
+    // ask the pages (a tab would skip their checks).
+    m_tab.Create(WS_CHILD | (m_wizard ? 0 : WS_VISIBLE | WS_TABSTOP), CRect{7, 7, 393, 250}, this,
+                 AFX_IDC_TAB_CONTROL);
     for (CPropertyPage *p : m_pages)
         m_tab.InsertItem(m_tab.GetItemCount(), p->GetCaption());
     static const char *labels[7] = {"< &Back", "&Next >", "Finish", "OK", "&Apply", "Cancel", "Help"};

@@ -305,3 +305,67 @@ TEST_F(DialogTest, PropertySheetSwitchesPagesByTabAndAppliesChanges) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr UINT kWiz1 = 7230, kWiz2 = 7231, kWizName = 1301;
+
+class NamePage : public CPropertyPage {
+public:
+    NamePage() : CPropertyPage(kWiz1) {}
+    BOOL OnSetActive() override {
+        GetSheet()->SetWizardButtons(PSWIZB_NEXT);
+        return TRUE;
+    }
+    std::intptr_t OnWizardNext() override { return UpdateData(TRUE) && !name.empty() ? 0 : -1; }
+    std::string name;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override { DDX_Text(pDX, kWizName, name); }
+};
+
+class DonePage : public CPropertyPage {
+public:
+    DonePage() : CPropertyPage(kWiz2) {}
+    BOOL OnSetActive() override {
+        GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        return TRUE;
+    }
+};
+
+TEST_F(DialogTest, WizardMovesByBackNextAndFinishWithoutTabs) {
+    UiDlgTemplate p1;
+    p1.id = kWiz1, p1.caption = "Name", p1.cx = 200, p1.cy = 100;
+    p1.Add(UiControlKind::Edit, kWizName, "", 10, 10, 100, 12);
+    UiDlgTemplate p2;
+    p2.id = kWiz2, p2.caption = "Done", p2.cx = 200, p2.cy = 100;
+    p2.Add(UiControlKind::Static, 0xFFFF, "Press Finish.", 10, 10, 100, 10);
+    UiDialogTemplates::Instance().Register(p1);
+    UiDialogTemplates::Instance().Register(p2);
+    NamePage name;
+    DonePage done;
+    CPropertySheet wizard("New library");
+    wizard.AddPage(&name);
+    wizard.AddPage(&done);
+    wizard.SetWizardMode();
+    std::intptr_t result = RunModal(wizard, [&] {
+        auto button = [&](UINT id) { return WidgetOf<QPushButton>(wizard.FindDescendant(id)); };
+        ASSERT_TRUE(button(ID_WIZBACK) && button(ID_WIZNEXT) && button(ID_WIZFINISH));
+        EXPECT_FALSE(WidgetOf<QTabBar>(wizard.GetTabControl())->isVisible());
+        EXPECT_FALSE(button(ID_WIZBACK)->isEnabled());
+        EXPECT_FALSE(button(ID_WIZFINISH)->isVisible());
+        QTest::mouseClick(button(ID_WIZNEXT), Qt::LeftButton); // refused: no name yet
+        EXPECT_EQ(wizard.GetActiveIndex(), 0);
+        Retype(WidgetOf<QLineEdit>(name.GetDlgItem(kWizName)), "Thesis");
+        QTest::mouseClick(button(ID_WIZNEXT), Qt::LeftButton);
+        EXPECT_EQ(wizard.GetActiveIndex(), 1);
+        EXPECT_TRUE(button(ID_WIZBACK)->isEnabled());
+        EXPECT_TRUE(button(ID_WIZFINISH)->isVisible());
+        EXPECT_FALSE(button(ID_WIZNEXT)->isVisible());
+        QTest::mouseClick(button(ID_WIZFINISH), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, ID_WIZFINISH);
+    EXPECT_EQ(name.name, "Thesis");
+}
+
+} // namespace

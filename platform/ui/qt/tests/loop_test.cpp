@@ -84,6 +84,26 @@ TEST_F(LoopTest, TimersAndWorkerPostsRunOnQtsEventLoop) {
     rx.DestroyWindow();
 }
 
+TEST_F(LoopTest, QuitFromAWorkerWakesTheWaitingLoop) {
+    LoopApp app;
+    std::thread worker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        UiContext::Get().PostQuit(3);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        UiContext::Get().PostQuit(1);
+    });
+    guard.start(5000);
+    int code = app.Run();
+    worker.join();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(code, 3);
+}
+
 TEST_F(LoopTest, PrintJobsBecomePdfPages) {
     CDC dc(CDC::Printer);
     ASSERT_GT(dc.StartDoc("Report"), 0);
