@@ -464,7 +464,71 @@ TEST_F(ZorlReferenceTest, TenThousandReferencesComeBackAfterReopening) {
     EXPECT_EQ(hits, kCount / 50);
 }
 
+TEST_F(ZorlReferenceTest, RenamedTermKeepsTheSortOrderInStep) {
+    TDBMRecNum a, b;
+    TDBMReference ra = RefBuilder().Id("A").Authors({"Smith"}).ref,
+                  rb = RefBuilder().Id("B").Authors({"Brown"}).ref;
+    ASSERT_EQ(fDb->AddReference(a, ra), 0);
+    ASSERT_EQ(fDb->AddReference(b, rb), 0);
+    ASSERT_EQ(InSortOrder(*fDb), (std::vector<uint32_t>{b.Get(), a.Get()}));
+    TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
+    TDBMBasicSimpKeyType smith(TDBMString("Smith"));
+    ASSERT_EQ(authors->FindTermEqual(smith), 0);
+    TDBMBasicSimpKeyType renamed(TDBMString("Adams"));
+    renamed.SetTermNumber(smith.GetTermNumber());
+    ASSERT_EQ(authors->RewriteTermAlone(renamed), 0);
+    TDBMReference current;
+    ASSERT_EQ(fDb->ReadWholeReference(a, current), 0);
+    EXPECT_EQ(TermsOf(current, 4), (std::vector<std::string>{"Adams"}));
+    ASSERT_EQ(fDb->UpdateReferenceForTerm(current, smith, TDBMDataBase::kKeyAllAuthors), 0);
+    EXPECT_EQ(InSortOrder(*fDb), (std::vector<uint32_t>{a.Get(), b.Get()}));
+    EXPECT_EQ(fDb->GetRecordCount(), 2u);
+}
+
+TEST_F(ZorlReferenceTest, QuickReadsRefillTheSameValues) {
+    TDBMRecNum a, b;
+    TDBMReference ra = RefBuilder().Title("First title").Authors({"One"}).ref;
+    TDBMReference rb = RefBuilder().Authors({"Two"}).ref;
+    ASSERT_EQ(fDb->AddReference(a, ra), 0);
+    ASSERT_EQ(fDb->AddReference(b, rb), 0);
+    TDBMRefRequest request;
+    request.Set(3, 1);
+    request.Set(4, 255);
+    TDBMReference ref;
+    ASSERT_EQ(fDb->ReadReference(a, ref, request, 1), 0);
+    TDBMBaseRefFieldType *title = ref.GetField(3);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(TextOf(ref, 3), "First title");
+    ASSERT_EQ(fDb->ReadReference(b, ref, request, 1), 0);
+    EXPECT_EQ(ref.GetField(3), title) << "the value object is kept";
+    EXPECT_TRUE(ref.GetField(3)->IsEmpty());
+    EXPECT_EQ(TermsOf(ref, 4), (std::vector<std::string>{"Two"}));
+    EXPECT_EQ(ref.GetRecNum().Get(), b.Get());
+}
+
 // ---- events ----
+
+struct EventCounter : IDatabaseEventClient {
+    int added = 0, updated = 0, deleted = 0;
+    void OnReferenceAdded(TDBMDataBase *, TDBMReference *) override { ++added; }
+    void OnReferenceUpdated(TDBMDataBase *, TDBMReference *, TDBMReference *) override { ++updated; }
+    void OnReferenceDeleted(TDBMDataBase *, TDBMReference *) override { ++deleted; }
+};
+
+TEST_F(ZorlReferenceTest, EventsOnlyForSuccessfulWrites) {
+    EventCounter counter; // a client registers itself for its lifetime
+    TDBMRecNum rec, other;
+    TDBMReference ref = RefBuilder().Id("E1").ref;
+    ASSERT_EQ(fDb->AddReference(rec, ref), 0);
+    TDBMReference taken = RefBuilder().Id("E1").ref;
+    EXPECT_NE(fDb->AddReference(other, taken), 0);
+    ASSERT_EQ(fDb->UpdateReference(ref), 0);
+    ASSERT_EQ(fDb->DeleteReference(rec), 0);
+    EXPECT_NE(fDb->DeleteReference(rec), 0);
+    EXPECT_EQ(counter.added, 1);
+    EXPECT_EQ(counter.updated, 1);
+    EXPECT_EQ(counter.deleted, 1);
+}
 
 TEST_F(ZorlReferenceTest, ChangeLogEntriesForEachWrite) {
     TDBMChangeLogMgr *log = fDb->GetChangeLogMgr();
