@@ -1,4 +1,4 @@
-// The engine context: every piece of state of one storage-engine instance (file table, node
+// The engine context: all the state of one storage-engine instance (file table, node
 // cache, data block cache, error codes, start parameters, search work areas).
 // Contract: a context is used from one thread at a time. Nothing in the engine keeps state
 // outside its context except the instance registry (kf_instance.cpp), so several engines can
