@@ -15,6 +15,7 @@
 #include "ui_strings.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
@@ -105,6 +107,30 @@ public:
     }
 
 protected:
+    // A person's mouse and keys reach the view as the messages its handlers expect.
+    void mousePressEvent(QMouseEvent *e) override { Mouse(e, WM_LBUTTONDOWN); }
+    void mouseReleaseEvent(QMouseEvent *e) override { Mouse(e, WM_LBUTTONUP); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { Mouse(e, WM_LBUTTONDBLCLK); }
+    void contextMenuEvent(QContextMenuEvent *e) override {
+        if (!Alive())
+            return;
+        QPoint g = e->globalPos();
+        m_view.SendMessage(WM_CONTEXTMENU, m_view.GetSafeHwnd(), MakePointParam(CPoint{g.x(), g.y()}));
+    }
+    void keyPressEvent(QKeyEvent *e) override {
+        if (!Alive())
+            return;
+        UINT vk = 0, mods = 0;
+        bool key = UiQtTranslateKey(*e, vk, mods);
+        if (key)
+            UiInput::PressKey(vk, mods, &m_view);
+        // Typed characters (not shortcuts) also arrive as characters.
+        if (Alive() && !(mods & (UI_MOD_CONTROL | UI_MOD_ALT)) && !e->text().isEmpty() &&
+            e->text()[0].isPrint())
+            UiInput::TypeText(UiQtToCp1252(e->text()), &m_view);
+        if (!key && e->text().isEmpty())
+            e->ignore();
+    }
     void paintEvent(QPaintEvent *) override {
         if (UiContext::Get().FromHandle(m_hwnd) != &m_view)
             return;
@@ -116,6 +142,18 @@ protected:
     }
 
 private:
+    bool Alive() const { return UiContext::Get().FromHandle(m_hwnd) == &m_view; }
+    void Mouse(QMouseEvent *e, UINT message) {
+        if (e->button() != Qt::LeftButton || !Alive())
+            return;
+        Qt::KeyboardModifiers m = e->modifiers();
+        WPARAM flags =
+            MK_LBUTTON | (m & Qt::ControlModifier ? MK_CONTROL : 0) | (m & Qt::ShiftModifier ? MK_SHIFT : 0);
+        QPoint p = e->position().toPoint();
+        if (message == WM_LBUTTONDOWN)
+            setFocus(Qt::MouseFocusReason);
+        m_view.SendMessage(message, flags, MakePointParam(CPoint{p.x(), p.y()}));
+    }
     CView &m_view;
     HWND m_hwnd;
 };

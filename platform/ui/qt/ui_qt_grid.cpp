@@ -195,18 +195,23 @@ protected:
                 m_view->setSpan(static_cast<int>(cover.top) - 1, static_cast<int>(cover.left) - 1,
                                 static_cast<int>(cover.bottom - cover.top + 1),
                                 static_cast<int>(cover.right - cover.left + 1));
-        for (ROWCOL c = 1; c <= m_grid.GetColCount(); ++c) {
-            int w = m_grid.GetColWidth(c);
-            m_view->setColumnHidden(static_cast<int>(c) - 1, w == 0);
-            if (w > 0)
+        // Sizes: the defaults for all, then only the rows and columns that differ, so
+        // that a long list costs no more than its exceptions.
+        const CGXGridParam &param = *m_grid.GetParam();
+        m_view->horizontalHeader()->setDefaultSectionSize(param.m_nDefaultColWidth);
+        m_view->verticalHeader()->setDefaultSectionSize(param.m_nDefaultRowHeight);
+        for (const auto &[c, w] : param.m_colWidths)
+            if (c >= 1 && c <= m_grid.GetColCount())
                 m_view->setColumnWidth(static_cast<int>(c) - 1, w);
-        }
-        for (ROWCOL r = 1; r <= m_grid.GetRowCount(); ++r) {
-            int h = m_grid.GetRowHeight(r);
-            m_view->setRowHidden(static_cast<int>(r) - 1, h == 0);
-            if (h > 0)
+        for (const auto &[r, h] : param.m_rowHeights)
+            if (r >= 1 && r <= m_grid.GetRowCount())
                 m_view->setRowHeight(static_cast<int>(r) - 1, h);
-        }
+        for (ROWCOL c : param.m_hiddenCols)
+            if (c >= 1 && c <= m_grid.GetColCount())
+                m_view->setColumnHidden(static_cast<int>(c) - 1, true);
+        for (ROWCOL r : param.m_hiddenRows)
+            if (r >= 1 && r <= m_grid.GetRowCount())
+                m_view->setRowHidden(static_cast<int>(r) - 1, true);
         m_view->verticalHeader()->setVisible(m_grid.GetColWidth(0) > 0);
         m_view->horizontalHeader()->setVisible(m_grid.GetRowHeight(0) > 0);
         ROWCOL r, c;

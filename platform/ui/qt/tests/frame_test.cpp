@@ -4,10 +4,15 @@
 #include "qt_fixture.h"
 
 #include "ui_ctrlbars.h"
+#include "ui_docview.h"
 #include "ui_frame.h"
 #include "ui_menu.h"
+#include "ui_print.h"
 #include "ui_strings.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -184,6 +189,62 @@ TEST_F(FrameTest, ClosingTheWindowAsksTheFrame) {
     EXPECT_FALSE(UiContext::Get().IsWindow(hwnd));
     frame = new MainFrame; // TearDown destroys a frame; give it a live one
     ASSERT_TRUE(frame->LoadFrame(IDR_MAIN));
+}
+
+// A view that draws a red square and records a person's clicks and typing.
+class SketchView : public CView {
+public:
+    void OnDraw(CDC *dc) override { dc->FillSolidRect(CRect{0, 0, 40, 40}, MakeRgb(255, 0, 0)); }
+    std::vector<CPoint> downs;
+    std::string typed;
+    int menus = 0;
+
+protected:
+    void OnLButtonDown(UINT, CPoint pt) override { downs.push_back(pt); }
+    void OnChar(UINT ch, UINT, UINT) override { typed.push_back(static_cast<char>(ch)); }
+    void OnContextMenu(CWnd *, CPoint) override {
+        ++menus;
+        CMenu popup;
+        popup.AppendMenu(MF_STRING, ID_SORT, "&Sort");
+        popup.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, GetParentFrame());
+    }
+    CFrameWnd *GetParentFrame() {
+        for (CWnd *w = GetParent(); w; w = w->GetParent())
+            if (auto *f = DynamicDowncast<CFrameWnd>(w))
+                return DynamicDowncast<CMDIChildWnd>(f) ? DynamicDowncast<CMDIChildWnd>(f)->GetMDIFrame() : f;
+        return nullptr;
+    }
+};
+
+TEST_F(FrameTest, ViewsPaintThroughOnDrawAndTakeMouseKeysAndContextMenus) {
+    auto *child = new CMDIChildWnd;
+    ASSERT_TRUE(child->LoadFrame(IDR_RECORD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+    auto *view = new SketchView;
+    ASSERT_TRUE(view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 300, 200}, child,
+                               AFX_IDW_PANE_FIRST));
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    QWidget *w = WidgetOf<QWidget>(view);
+    ASSERT_NE(w, nullptr);
+    UiQtBackend::ProcessFor(200, [w] { return w->width() > 40; });
+    QImage shot = w->grab().toImage();
+    ASSERT_GT(shot.width(), 40);
+    EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(255, 0, 0));
+    EXPECT_NE(QColor(shot.pixel(shot.width() - 2, shot.height() - 2)), QColor(255, 0, 0));
+
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, 30));
+    ASSERT_EQ(view->downs.size(), 1u);
+    EXPECT_EQ(view->downs[0], (CPoint{20, 30}));
+    QTest::keyClicks(w, "ab");
+    EXPECT_EQ(view->typed, "ab");
+
+    frame->canSort = true;
+    prompts->ExpectMenu(ID_SORT);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w, &menu);
+    EXPECT_EQ(view->menus, 1);
+    EXPECT_EQ(frame->sorts, 1);
+    child->DestroyWindow();
 }
 
 } // namespace
