@@ -419,3 +419,37 @@ TEST_F(RebuildSetTest, DescriptionAndIndexParametersAreRestored) {
     EXPECT_EQ(CheckIndexInvariants(no + 1), 2000);
     EXPECT_EQ(KfCloseFileSetByNumber(no), 0);
 }
+
+TEST(FixedRecovery, DeleteChainAndCountAreMadeAgain) {
+    struct Fixture : KfTest {
+        void TestBody() override {}
+        void Run() {
+            SetUp();
+            // Without a data block cache every transfer goes straight to the file.
+            Start(120, 252, 16, -1);
+            KfCurrentContext()->reportSink = [](const std::string &) {};
+            ASSERT_EQ(KfCreateDataFile(1, Path("f.dat").c_str(), 32, 0, 0), 0);
+            KfFileControl *f = KfFileByNumber(1);
+            uint32_t first = KfExtendFile(f, 32 * 10, 0);
+            std::vector<uint8_t> slot(32, 'r');
+            for (int i = 0; i < 10; ++i)
+                ASSERT_EQ(KfFileIo(KF_IO_WRITE, f, first + 32 * uint32_t(i), slot.data(), 32), 0);
+            EXPECT_EQ(KfCurrentContext()->cacheLookups, 0u);
+            ASSERT_EQ(KfDeleteFixedRecord(1, first + 64, false), 0);
+            ASSERT_EQ(KfDeleteFixedRecord(1, first + 160, false), 0);
+            ASSERT_EQ(KfCloseFile(1, 0), 0);
+            std::vector<uint8_t> b = ReadBytes("f.dat");
+            b[56] = 255;
+            KfPut32(b.data() + 4, 0); // the delete chain is lost
+            WriteBytes("f.dat", b);
+            ASSERT_EQ(KfExamineDataFile(1, Path("f.dat").c_str(), 32, 0, 0), 0);
+            b = ReadBytes("f.dat");
+            EXPECT_EQ(b[56], 0);
+            EXPECT_EQ(KfGet32(b.data() + 24), 8u);         // active records
+            EXPECT_EQ(KfGet32(b.data() + 4), first + 160); // most recent deleted slot
+            EXPECT_EQ(KfGet32(b.data() + first + 160 + 1), first + 64);
+            TearDown();
+        }
+    } t;
+    t.Run();
+}
