@@ -200,6 +200,23 @@ TEST_F(ZorlReferenceTest, FailedAddLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(fDb->GetRecordCount(), 1u);
 }
 
+TEST_F(ZorlReferenceTest, DamagedTermRecordFailsTheAddInsteadOfDroppingTheTerm) {
+    TDBMRecNum term;
+    ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->AddTermText(TDBMString("Broken"), term, 0, 0), 0);
+    // The term record now claims to be of another kind.
+    char image[16] = {
+        char(term.Get()), char(term.Get() >> 8), char(term.Get() >> 16), char(term.Get() >> 24), 9, 0};
+    TZorlDataBase::UseEngine();
+    ASSERT_EQ(WriteDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
+                              fDb->GetFileNumber(TZorlDataBase::kDataFile), image, term.Get(), 8),
+              0);
+    Footprint before = FootprintOf(*fDb);
+    TDBMRecNum rec;
+    TDBMReference ref = RefBuilder().Id("D1").Keywords({"Fine", "Broken"}).ref;
+    EXPECT_EQ(fDb->AddReference(rec, ref), 12007);
+    EXPECT_EQ(FootprintOf(*fDb), before);
+}
+
 TEST_F(ZorlReferenceTest, FailedReplaceKeepsTheStoredReference) {
     TDBMRecNum rec;
     TDBMReference ref = RefBuilder().Id("A1").Authors({"Old, A."}).Keywords({"Kept"}).Title("T").ref;

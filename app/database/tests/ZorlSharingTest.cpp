@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TDBMSimpKey.h"
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
 #include "TZorlTransaction.h"
@@ -194,6 +195,33 @@ TEST_F(ZorlSharingTest, RecordsAddedByOneProcessAreReadByTheOther) {
     EXPECT_GT(mine, added.back());
     EXPECT_GT(uint32_t(std::stoul(peer.Ask("add after"))), mine);
     delete[] buffer;
+}
+
+TEST_F(ZorlSharingTest, ReferencesStoredByOneProcessAreFoundByTheOther) {
+    TZorlDataBase db;
+    db.SetPath(fBase);
+    ASSERT_EQ(db.Open(4), 0);
+    Peer peer;
+    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+    uint32_t theirs = uint32_t(std::stoul(peer.Ask("ref P1 Peer, A.")));
+    TDBMRecNum mine;
+    TDBMReference ref(TDBMDataBase::kGenericType);
+    auto label = std::make_unique<TDBMRefLabelType>();
+    label->SetText(TDBMString("M1"));
+    ref.SetField(2, std::move(label));
+    ASSERT_EQ(db.AddReference(mine, ref), 0);
+    EXPECT_NE(mine.Get(), theirs);
+    EXPECT_EQ(peer.Ask("ref M1 Other, B."), "error 12012") << "the ID this process stored is taken";
+    EXPECT_EQ(db.GetRecordCount(), 2u);
+    TDBMString id("p1");
+    TDBMRecNum found;
+    ASSERT_EQ(db.GetRefIDKey()->FindTermTextEqual(id, found), 0);
+    EXPECT_EQ(found.Get(), theirs);
+    TDBMReference back;
+    ASSERT_EQ(db.ReadWholeReference(found, back), 0);
+    auto *authors = dynamic_cast<TDBMRepeatingSimpKeyType *>(back.GetField(4));
+    ASSERT_NE(authors, nullptr);
+    EXPECT_EQ(authors->GetTerm(0)->GetText().GetString(), "Peer,A.");
 }
 
 TEST_F(ZorlSharingTest, AKilledReaderLeavesNoLockBehind) {

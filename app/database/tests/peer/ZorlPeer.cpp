@@ -4,6 +4,7 @@
 //   write <subject>   (a write bracket that logs an added record 4242 and sets the subject)
 //   add <text>        (a write bracket that adds a reference record holding the text; answers
 //                     its record number)
+//   ref <id> <author> (stores a reference with that ID and author; answers its record number)
 //   subject           (a read bracket; answers the subject)
 //   hold / release    (begin a read bracket and keep it / end it)
 //   gate / ungate     (begin a write bracket and keep it / end it)
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -75,6 +77,20 @@ int main(int argc, char **argv) {
                 h->EndWrite(&rc);
             }
             answer = rc ? "error " + std::to_string(rc) : std::to_string(rec);
+        } else if (cmd == "ref") {
+            std::string id, author;
+            in >> id;
+            std::getline(in >> std::ws, author);
+            TDBMReference ref(TDBMDataBase::kGenericType);
+            auto label = std::make_unique<TDBMRefLabelType>();
+            label->SetText(TDBMString(id));
+            ref.SetField(2, std::move(label));
+            auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
+            authors->AddTerm(TDBMBasicSimpKeyType(TDBMString(author)));
+            ref.SetField(4, std::move(authors));
+            TDBMRecNum rec;
+            rc = db->AddReference(rec, ref);
+            answer = rc ? "error " + std::to_string(rc) : std::to_string(rec.Get());
         } else if (cmd == "subject") {
             rc = db->BeginRead();
             std::string subject;
