@@ -134,6 +134,40 @@ TEST_F(ZorlRebuildTest, RemovedRecordsAreKeptInTheRecoveryFile) {
     EXPECT_EQ(fDb->ReadWholeReference(rec, ref), 0);
 }
 
+TEST_F(ZorlRebuildTest, LostTermsAndMissingIDs) {
+    uint32_t withTerm = Add(RefBuilder().Id("L1").Keywords({"Gone"}).ref);
+    uint32_t noId = Add(RefBuilder().Title("No ID here").ref);
+    TDBMBasicSimpKeyType gone(TDBMString("Gone"));
+    ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->FindTermEqual(gone), 0);
+    uint32_t term = gone.GetTermNumber().Get();
+    char image[8] = {char(term), char(term >> 8), char(term >> 16), char(term >> 24), 9, 0, 0, 0};
+    TZorlDataBase::UseEngine();
+    ASSERT_EQ(WriteDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
+                              fDb->GetFileNumber(TZorlDataBase::kDataFile), image, term, 8),
+              0);
+    ASSERT_EQ(fDb->Close(), 0);
+    TZorlDBRebuilder rebuilder;
+    ASSERT_EQ(rebuilder.Rebuild(TDBMString(fBase)), 12207);
+    std::string report = Report(rebuilder);
+    EXPECT_NE(report.find("\r\nReference L1:\r\n\tPortions of this reference were lost\r\n"),
+              std::string::npos)
+        << report;
+    std::string reassigned = "REASSIGNED" + std::to_string(noId);
+    EXPECT_NE(report.find("\r\nReference " + reassigned + ":\r\n\tWas given a new Reference ID\r\n"),
+              std::string::npos)
+        << report;
+    fDb = std::make_unique<TZorlDataBase>();
+    fDb->SetPath(fBase);
+    ASSERT_EQ(fDb->Open(1), 0);
+    TDBMReference back;
+    TDBMRecNum rec(withTerm);
+    ASSERT_EQ(fDb->ReadWholeReference(rec, back), 0);
+    EXPECT_EQ(TermsOf(back, 7), (std::vector<std::string>{TZorlDBRebuilder::kLostData}));
+    TDBMRecNum other(noId);
+    ASSERT_EQ(fDb->ReadWholeReference(other, back), 0);
+    EXPECT_EQ(TextOf(back, 2), reassigned);
+}
+
 TEST_F(ZorlRebuildTest, CancelLeavesTheMarker) {
     for (int i = 0; i < 5; ++i)
         Add(RefBuilder().Id("C" + std::to_string(i)).ref);
