@@ -7,10 +7,15 @@
 //
 // Contract:
 // - Create, Open, Close and the other operations answer 0 or a code: 11000 + an engine code,
-//   12002..12050 the database's own (12005 record number too large, 12028 no file numbers,
-//   12038 unfinished rebuild, 12041 delete while open, 12042 delete failed, 12043 lock file
-//   not usable, 12044 lock file not closed, 12045..12048 brackets). A failed Open leaves the
-//   object closed and reusable; a failed Create removes the files it made.
+//   12002..12050 the database's own (12005 record number too large, 12020 a reference that
+//   cannot be stored or read as a reference, 12021 no buffer, 12022 no record at a position,
+//   12023 no such record, 12028 no file numbers, 12030..12032 sort entries, 12035 no room to
+//   write, 12038 unfinished rebuild, 12041 delete while open, 12042 delete failed, 12043 lock
+//   file not usable, 12044 lock file not closed, 12045..12048 brackets, 12049 a rebuild needs
+//   exclusive use, 12050 cancelled), and the keys' codes. A failed Open leaves the object
+//   closed and reusable; a failed Create removes the files it made.
+// - A failed AddReference or UpdateReference is taken back whole: the record, term postings,
+//   terms it created, sort entries, word-index hits and ID reservations are as they were.
 // - The first object of the process starts the storage engine (120 node buffers, 252 file
 //   numbers, 16 sectors, 20 data buffers, options 641), the last one stops it; the engine
 //   context found at start is made current before each engine call, so other engine users
@@ -150,7 +155,7 @@ public:
     TZorlLockFile *GetLockFile() const { return fLockFile.get(); }
     TZorlDBMDbDef *GetZorlDefinition() const { return fZorlDef.get(); }
     // Forgets the record-order position (after other instances changed the files).
-    void InvalidateCursor() { fCursorPos = -1; }
+    void InvalidateCursor();
 
     // The engine context the native databases of this process use (none before the first
     // object, or when the engine could not be started).

@@ -114,6 +114,16 @@ TZorlDBMSimpKey *TZorlDataBase::GetZorlKey(int keyKind) const {
     }
 }
 
+void TZorlDataBase::InvalidateCursor() {
+    fCursorPos = -1;
+    // The term lists' positions may have moved as well.
+    for (TZorlDBMSimpKey *key : {fAuthorKey.get(), fKeywordKey.get(), fJournalKey.get(), fPubDateKey.get()})
+        if (key)
+            key->DropCursor();
+    if (fRefIDKey)
+        fRefIDKey->GetHelper()->DropCursor();
+}
+
 // ---- sort keys ----
 
 int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
