@@ -250,11 +250,11 @@ void BM_SqliteReindex(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kRebuildRecords);
 }
 
-BENCHMARK(BM_EngineRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SqliteReindex)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_EngineRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SqliteRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_EngineRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SqliteRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EngineRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SqliteReindex)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_EngineRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SqliteRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_EngineRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SqliteRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 } // namespace

@@ -152,10 +152,10 @@ void BM_SqliteLookup(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(1)->Arg(0);
-BENCHMARK(BM_EngineLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(1)->Arg(0);
+BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Arg(1)->Arg(0);
+BENCHMARK(BM_EngineLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Arg(1)->Arg(0);
 
 // Keeps the rates of the runs so that main can print engine / SQLite ratios.
 class RateReporter : public benchmark::ConsoleReporter {
@@ -183,18 +183,20 @@ int main(int argc, char **argv) {
                         reporter.rates[theirs], reporter.rates[ours] / reporter.rates[theirs]);
     };
     std::printf("Arg 1: SQLite with the engine's cache (120 x 2048 bytes); Arg 0: SQLite's default cache\n");
-    ratio("keys inserted (equal cache)", "BM_EngineInsert/min_time:1.000",
-          "BM_SqliteInsert/1/min_time:1.000");
-    ratio("keys inserted (default cache)", "BM_EngineInsert/min_time:1.000",
-          "BM_SqliteInsert/0/min_time:1.000");
-    ratio("random lookups (equal cache)", "BM_EngineLookup/min_time:1.000",
-          "BM_SqliteLookup/1/min_time:1.000");
-    ratio("random lookups (default cache)", "BM_EngineLookup/min_time:1.000",
-          "BM_SqliteLookup/0/min_time:1.000");
-    ratio("records added", "BM_EngineRecordsAdd/min_time:1.000", "BM_SqliteRecordsAdd/min_time:1.000");
-    ratio("records read by key", "BM_EngineRecordsRead/min_time:1.000",
-          "BM_SqliteRecordsRead/min_time:1.000");
-    ratio("records rebuilt", "BM_EngineRebuild/min_time:1.000", "BM_SqliteReindex/min_time:1.000");
+    ratio("keys inserted (equal cache)", "BM_EngineInsert/min_time:1.000/real_time",
+          "BM_SqliteInsert/1/min_time:1.000/real_time");
+    ratio("keys inserted (default cache)", "BM_EngineInsert/min_time:1.000/real_time",
+          "BM_SqliteInsert/0/min_time:1.000/real_time");
+    ratio("random lookups (equal cache)", "BM_EngineLookup/min_time:1.000/real_time",
+          "BM_SqliteLookup/1/min_time:1.000/real_time");
+    ratio("random lookups (default cache)", "BM_EngineLookup/min_time:1.000/real_time",
+          "BM_SqliteLookup/0/min_time:1.000/real_time");
+    ratio("records added", "BM_EngineRecordsAdd/min_time:1.000/real_time",
+          "BM_SqliteRecordsAdd/min_time:1.000/real_time");
+    ratio("records read by key", "BM_EngineRecordsRead/min_time:1.000/real_time",
+          "BM_SqliteRecordsRead/min_time:1.000/real_time");
+    ratio("records rebuilt", "BM_EngineRebuild/min_time:1.000/real_time",
+          "BM_SqliteReindex/min_time:1.000/real_time");
     std::filesystem::remove_all(ScratchDir());
     benchmark::Shutdown();
     return 0;
