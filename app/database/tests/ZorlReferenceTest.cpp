@@ -154,6 +154,41 @@ TEST_F(ZorlReferenceTest, AddReadUpdateDeleteRoundTrip) {
     EXPECT_EQ(fDb->GetZorlRefIDKey()->IDExists(TDBMString("A1")), 0);
 }
 
+TEST_F(ZorlReferenceTest, StyledTextIsStoredInInternalCodeAndComesBackStyled) {
+    std::string rtf;
+    fDb->GetStrHandler().CodesToRTF(std::string("A \x02"
+                                                "bold\x04 word  "),
+                                    rtf);
+    TDBMRecNum rec;
+    TDBMReference ref = RefBuilder().Id("S1").ref;
+    ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(rtf)));
+    ASSERT_EQ(fDb->AddReference(rec, ref), 0);
+    // The stored record holds the compact codes, trailing blanks dropped.
+    TZorlDataBase::UseEngine();
+    int length = 0;
+    ASSERT_EQ(ReadDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
+                             fDb->GetFileNumber(TZorlDataBase::kDataFile), rec, fDb->RecordBuffer(),
+                             fDb->RecordBufferSize(), length),
+              0);
+    std::string stored(fDb->RecordBuffer(), size_t(length));
+    EXPECT_NE(stored.find("A \x02"
+                          "bold\x04 word"),
+              std::string::npos);
+    EXPECT_EQ(stored.find("word "), std::string::npos);
+    TDBMReference back;
+    ASSERT_EQ(fDb->ReadWholeReference(rec, back), 0);
+    auto *title = dynamic_cast<TDBMStrFieldType *>(back.GetField(3));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->GetText().IsRTF());
+    EXPECT_EQ(TextOf(back, 3), "A bold word");
+    // The quick form is plain text.
+    TDBMRefRequest request;
+    request.Set(3, 1);
+    TDBMReference quick;
+    ASSERT_EQ(fDb->ReadReference(rec, quick, request, 1), 0);
+    EXPECT_EQ(static_cast<TDBMStrFieldType *>(quick.GetField(3))->GetText().GetString(), "A bold word");
+}
+
 TEST_F(ZorlReferenceTest, TooManyTermsAreRefusedBeforeAnythingIsWritten) {
     std::vector<std::string> many;
     for (int i = 0; i < 256; ++i)
