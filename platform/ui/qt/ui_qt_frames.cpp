@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <map>
 
 namespace {
 
@@ -182,6 +183,7 @@ public:
             win->setCentralWidget(m_client);
         }
         win->menuBar()->installEventFilter(Ctx());
+        m_menuId = frame.GetResourceId() + 1; // differs, so that the first refresh builds
         RefreshMenus();
     }
 
@@ -215,13 +217,15 @@ public:
             if (CMDIChildWnd *active = mdi->MDIGetActive())
                 if (UiMenuTemplates::Instance().Find(active->GetResourceId()))
                     id = active->GetResourceId();
-        if (id == m_menuId && m_menuBuilt)
+        // Frames often register their menu while they are being created, after this
+        // peer was made: the bar is built again once the resource appears.
+        const CMenu *menu = UiMenuTemplates::Instance().Find(id);
+        if (id == m_menuId && menu == m_menu)
             return;
         m_menuId = id;
-        m_menuBuilt = true;
+        m_menu = menu;
         QMenuBar *bar = m_win->menuBar();
         bar->clear();
-        const CMenu *menu = UiMenuTemplates::Instance().Find(id);
         if (!menu)
             return;
         for (const CMenu::Item &item : menu->Items()) {
@@ -240,6 +244,10 @@ public:
 
 protected:
     void OnContent() override { RefreshMenus(); }
+    void OnVisibility() override {
+        RefreshMenus();
+        UiQtPeer::OnVisibility();
+    }
 
     bool OnEvent(QEvent *e) override {
         if (e->type() == QEvent::KeyPress) {
@@ -263,7 +271,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     ClientArea *m_client = nullptr;
     UINT m_menuId = 0;
-    bool m_menuBuilt = false;
+    const CMenu *m_menu = nullptr;
 };
 
 class ChildFramePeer : public UiQtPeer {
@@ -333,13 +341,7 @@ protected:
                     m_tb->addSeparator();
                     continue;
                 }
-                // The string resource of a command: "prompt\ntip"; the button shows the tip.
-                std::string s = CStringTable::Instance().Get(ids[i]);
-                std::string tip = s.find('\n') == std::string::npos ? s : s.substr(s.find('\n') + 1);
-                if (tip.empty())
-                    tip = std::to_string(ids[i]);
-                QAction *a = m_tb->addAction(UiQtFromCp1252(tip));
-                a->setToolTip(UiQtFromCp1252(tip));
+                QAction *a = m_tb->addAction(QString());
                 QObject::connect(a, &QAction::triggered, Ctx(),
                                  [this, i] { FromUser([this, i] { m_bar.ClickButton(i); }); });
             }
@@ -348,6 +350,12 @@ protected:
         for (int i = 0; i < actions.size() && i < m_bar.GetCount(); ++i) {
             if (actions[i]->isSeparator())
                 continue;
+            // Texts may be registered after the bar was made; they are looked up each time.
+            QString label = UiQtFromCp1252(ButtonLabel(m_bar.GetItemID(i)));
+            if (actions[i]->text() != label) {
+                actions[i]->setText(label);
+                actions[i]->setToolTip(label);
+            }
             actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
             actions[i]->setCheckable(m_bar.IsButtonChecked(i));
             actions[i]->setChecked(m_bar.IsButtonChecked(i));
@@ -359,6 +367,53 @@ protected:
     }
 
 private:
+    // The button's text: the tip part of the command's string ("prompt\ntip"), else
+    // the command's menu item in the frame's menu without mnemonic and accelerator,
+    // else its number.
+    std::string ButtonLabel(UINT id) const {
+        std::string s = CStringTable::Instance().Get(id);
+        if (s.find('\n') != std::string::npos && s.find('\n') + 1 < s.size())
+            return s.substr(s.find('\n') + 1);
+        for (CWnd *w = m_bar.GetParent(); w; w = w->GetParent())
+            if (auto *frame = DynamicDowncast<CFrameWnd>(w))
+                if (const CMenu *menu = UiMenuTemplates::Instance().Find(frame->GetResourceId()))
+                    if (std::string text = MenuText(*menu, id); !text.empty())
+                        return text;
+        // The framework's own commands have names of their own.
+        static const std::map<UINT, const char *> standard = {{ID_FILE_NEW, "New"},
+                                                              {ID_FILE_OPEN, "Open"},
+                                                              {ID_FILE_SAVE, "Save"},
+                                                              {ID_FILE_PRINT, "Print"},
+                                                              {ID_FILE_PRINT_PREVIEW, "Preview"},
+                                                              {ID_EDIT_CUT, "Cut"},
+                                                              {ID_EDIT_COPY, "Copy"},
+                                                              {ID_EDIT_PASTE, "Paste"},
+                                                              {ID_EDIT_UNDO, "Undo"},
+                                                              {ID_APP_ABOUT, "About"},
+                                                              {ID_HELP, "Help"},
+                                                              {ID_HELP_FINDER, "Help"}};
+        if (auto it = standard.find(id); it != standard.end())
+            return it->second;
+        return std::to_string(id);
+    }
+    static std::string MenuText(const CMenu &menu, UINT id) {
+        for (const CMenu::Item &item : menu.Items()) {
+            if (item.popup) {
+                if (std::string t = MenuText(*item.popup, id); !t.empty())
+                    return t;
+            } else if (item.id == id && !(item.flags & MF_SEPARATOR)) {
+                std::string t = item.text.substr(0, item.text.find('\t'));
+                std::string out;
+                for (size_t i = 0; i < t.size(); ++i)
+                    if (t[i] != '&' || (i + 1 < t.size() && t[i + 1] == '&' && (++i, true)))
+                        out.push_back(t[i]);
+                while (out.size() > 3 && out.compare(out.size() - 3, 3, "...") == 0)
+                    out.resize(out.size() - 3);
+                return out;
+            }
+        }
+        return {};
+    }
     CToolBar &m_bar;
     QToolBar *m_tb;
     std::vector<UINT> m_ids;

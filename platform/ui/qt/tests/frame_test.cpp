@@ -85,6 +85,8 @@ QAction *ActionFor(QMenu *menu, UINT id) {
     return nullptr;
 }
 
+using LateMenuTest = QtUiTest;
+
 class FrameTest : public QtUiTest {
 protected:
     void SetUp() override {
@@ -143,7 +145,8 @@ TEST_F(FrameTest, ToolButtonsFollowTheIdleUpdateAndAcceleratorsRunCommands) {
     QList<QAction *> buttons = bar->actions();
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_TRUE(buttons[1]->isSeparator());
-    EXPECT_EQ(buttons[0]->text(), "Sort"); // the tip part of the command's string
+    EXPECT_EQ(buttons[0]->text(), "Sort");         // the tip part of the command's string
+    EXPECT_EQ(buttons[2]->text(), "Show Preview"); // no string: the menu item's text
 
     frame->OnIdleUpdateCmdUI();
     EXPECT_FALSE(buttons[0]->isEnabled());
@@ -189,6 +192,29 @@ TEST_F(FrameTest, ClosingTheWindowAsksTheFrame) {
     EXPECT_FALSE(UiContext::Get().IsWindow(hwnd));
     frame = new MainFrame; // TearDown destroys a frame; give it a live one
     ASSERT_TRUE(frame->LoadFrame(IDR_MAIN));
+}
+
+// A frame that registers its menu while it is being created, after its window exists.
+class LateMenuFrame : public CMDIFrameWnd {
+protected:
+    int OnCreate() override {
+        CMenu late;
+        late.AppendMenu(MF_STRING, ID_SORT, "&Sort");
+        CMenu bar;
+        bar.AppendPopup("&Late", late);
+        UiMenuTemplates::Instance().Register(7102, bar);
+        return 0;
+    }
+};
+
+TEST_F(LateMenuTest, MenuRegisteredDuringCreationIsShown) {
+    auto *late = new LateMenuFrame;
+    ASSERT_TRUE(late->LoadFrame(7102));
+    late->ShowWindow(SW_SHOW);
+    auto *win = WidgetOf<QMainWindow>(late);
+    ASSERT_FALSE(win->menuBar()->actions().isEmpty());
+    EXPECT_EQ(win->menuBar()->actions().front()->text(), "&Late");
+    late->DestroyWindow();
 }
 
 // A view that draws a red square and records a person's clicks and typing.
