@@ -238,3 +238,49 @@ TEST_F(CommandsTest, SpellingSettingsAreWrittenWhereTheMachineSettingsAllowIt) {
 }
 
 } // namespace
+
+namespace {
+
+void PublishAll(const std::vector<std::string> &paths) {
+    vl::settings::Key key;
+    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser,
+                                        "Software\\Orvid Kestrelwood\\Vellicor 12.0\\Plugins\\SOAP", key),
+              0);
+    for (size_t i = 0; i < paths.size(); ++i)
+        key.SetString("Published DB" + std::to_string(i), paths[i]);
+}
+
+TEST_F(CommandsTest, OpeningSeveralFilesNamesEveryRefusedOneInOneMessage) {
+    std::string a = CopySample("A"), p1 = CopySample("P1"), p2 = CopySample("P2");
+    PublishAll({p1, p2});
+    prompts->ExpectFile({true, {a + ".vld", p1 + ".vld", p2 + ".vld"}}, "Open Database");
+    prompts->ExpectMessageBox("The database, P1.vld, P2.vld, is set up for Web publishing access and cannot be "
+                              "opened as read-write exclusive.",
+                              IDOK);
+    frame->ExecuteCommand(57601);
+    EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
+}
+
+TEST_F(CommandsTest, NewDatabaseIsCreatedAndOpened) {
+    prompts->ExpectFile({true, {root + "/dbs/Fresh.vld"}}, "New Database");
+    std::filesystem::create_directories(root + "/dbs");
+    frame->ExecuteCommand(57600);
+    EXPECT_TRUE(std::filesystem::exists(root + "/dbs/Fresh.vld"));
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetPathString(), root + "/dbs/Fresh");
+}
+
+TEST_F(CommandsTest, RecentFileEntriesOpenByTheirExtension) {
+    std::string a = CopySample("Recent");
+    app->AddToRecentFileList(a + ".VLD");
+    frame->ExecuteCommand(57616);
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetPathString(), a);
+    // An older-format entry is recognised, and its reader is not there yet.
+    app->AddToRecentFileList(root + "/old/Refs.VL");
+    prompts->ExpectMessageBox("previous format is not available", IDOK);
+    frame->ExecuteCommand(57616);
+    frame->ExecuteCommand(57631); // no such entry: nothing happens
+}
+
+} // namespace
