@@ -280,6 +280,7 @@ int CZorlApp::ExitInstance() {
         SaveRecentLists();
     }
     FreeLanguageSorting();
+    RemovePrivateTempFolder(m_folders);
     if (m_guard)
         m_guard->Release();
     Note("shutdown: done");

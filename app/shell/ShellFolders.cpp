@@ -2,6 +2,12 @@
 // folder, recorded in cZorlSysInfo.
 #include "ShellFolders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "CZorlSettings.h"
 #include "ShellStrings.h"
 #include "TDBMSimpKey.h"
@@ -22,7 +28,29 @@ bool HoldsContent(const std::string &folder) {
     return vl::os::IsFolder(folder + "Styles/") && vl::os::IsFolder(folder + "Import/");
 }
 
+// A folder of this process's own (mode 0700, unpredictable name) inside the system's
+// temporary folder: the fixed names other parts give their temporary files ("import.log"...)
+// can then never be planted or read by another user. The user data folder is the fallback.
+std::string MakePrivateTempFolder(const std::string &userData) {
+    std::string pattern = WithSlash(vl::os::TempFolder()) + "vellicor-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        return WithSlash(pattern);
+    std::string fallback = userData + "tmp";
+    if (vl::os::MakeFolders(fallback, 0700) && ::chmod(fallback.c_str(), 0700) == 0)
+        return WithSlash(fallback);
+    return userData;
+}
+
 } // namespace
+
+void RemovePrivateTempFolder(const ShellFolders &folders) {
+    // Only the folder made at start-up goes, with whatever this run left in it.
+    const std::string &t = folders.temp;
+    if (t.empty() || t == folders.userData || t == folders.program)
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(t, ec);
+}
 
 std::string FindContentFolder(const std::string &programFolder) {
     CStringTable &strings = CStringTable::Instance();
@@ -66,7 +94,7 @@ ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &progra
         else
             f.userData = f.program;
     }
-    f.temp = WithSlash(vl::os::TempFolder());
+    f.temp = MakePrivateTempFolder(f.userData);
 
     cZorlSysInfo &info = cZorlSysInfo::Get();
     info.SetPath(0, f.temp);

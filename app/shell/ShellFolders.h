@@ -2,7 +2,8 @@
 // Z39.50 component folders beneath the content folder. Start-up computes them once and
 // records them in the folder record (cZorlSysInfo) that every subsystem reads.
 //
-// Contract: every folder ends with '/'. A folder that cannot be created falls back to the
+// Contract: every folder ends with '/'. The temp folder is private to the process (0700,
+// made at start-up, removed at shutdown). A folder that cannot be created falls back to the
 // program folder without a message. The "User Path" setting is only read. User-interface
 // thread only.
 #pragma once
@@ -25,6 +26,8 @@ struct ShellFolders {
 std::string FindContentFolder(const std::string &programFolder);
 // Computes all six folders (creating the user data folder) and records them.
 ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &programFolder);
+// Removes the private temporary folder made at start-up (shutdown).
+void RemovePrivateTempFolder(const ShellFolders &folders);
 // The recorded styles folder ("" before start-up).
 std::string GetStylesFolder();
 // Adds a '/' unless the text ends with one (an empty text stays empty).

@@ -254,9 +254,10 @@ TEST_F(CommandsTest, OpeningSeveralFilesNamesEveryRefusedOneInOneMessage) {
     std::string a = CopySample("A"), p1 = CopySample("P1"), p2 = CopySample("P2");
     PublishAll({p1, p2});
     prompts->ExpectFile({true, {a + ".vld", p1 + ".vld", p2 + ".vld"}}, "Open Database");
-    prompts->ExpectMessageBox("The database, P1.vld, P2.vld, is set up for Web publishing access and cannot be "
-                              "opened as read-write exclusive.",
-                              IDOK);
+    prompts->ExpectMessageBox(
+        "The database, P1.vld, P2.vld, is set up for Web publishing access and cannot be "
+        "opened as read-write exclusive.",
+        IDOK);
     frame->ExecuteCommand(57601);
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
 }

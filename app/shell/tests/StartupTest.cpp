@@ -110,6 +110,21 @@ TEST_F(StartupTest, FoldersEndWithASlashAndTheUserDataFolderIsCreated) {
     EXPECT_EQ(f.styles, root + "/program/Styles/"); // no content anywhere: the program folder
 }
 
+TEST_F(StartupTest, TheTemporaryFolderIsPrivateToTheRun) {
+    Set("TMPDIR", root + "/");
+    ASSERT_TRUE(StartApp(Options()));
+    std::string temp = app->GetFolders().temp;
+    EXPECT_EQ(temp.rfind(root + "/vellicor-", 0), 0u) << temp;
+    struct stat st {};
+    ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(cZorlSysInfo::Get().GetPath(0), temp);
+    StopApp();
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_NE(app->GetFolders().temp, temp);
+}
+
 TEST_F(StartupTest, ContentFolderFromTheMachineSettingWithoutItsSlash) {
     std::string content = root + "/content";
     std::filesystem::create_directories(content + "/Styles");
