@@ -63,6 +63,16 @@ void CCapParse::LogMessage(int code, const std::string &data) {
         fLog->WriteTextLine(fLog->GetText(code));
 }
 
+void CCapParse::LogCountedMessage(int code, int count) {
+    if (!fLog || OutsideRange())
+        return;
+    if (fRefNotLogged) {
+        fLog->WriteTextLine(fLog->GetText(kCapLogReference) + std::to_string(fProcessed + 1));
+        fRefNotLogged = 0;
+    }
+    fLog->WriteTextLine(std::to_string(count) + " " + fLog->GetText(code));
+}
+
 void CCapParse::WriteLogHeader() {
     if (!fLog || !fSource)
         return;
@@ -211,6 +221,29 @@ void CCapParse::ShowReferenceText() {
 
 // ---- one reference ----
 
+int CCapParse::TagAtInputStart() {
+    // Tag formats open with a line break so that tags are found at line
+    // starts; the input's first line has none before it. The rest of the
+    // format, matched right at position 0, finds a tag there too.
+    const std::vector<CCapCharSet> &sets = fFilter->fTagFormat.fSets;
+    if (sets.empty() || sets[0].fKind != CCapCharSet::kLiteral || sets[0].fChars.IsEmpty() ||
+        sets[0].fChars.Data()[0] != '\r')
+        return 0;
+    CCapCharRun rest;
+    if (sets[0].fChars.Length() > 1) {
+        CCapCharSet literal = sets[0];
+        literal.fChars.Delete(0, 1);
+        rest.Add(literal);
+    }
+    rest.fSets.insert(rest.fSets.end(), sets.begin() + 1, sets.end());
+    if (rest.IsEmpty())
+        return 0;
+    int length = 0;
+    if (fSource->FindPattern(0, 0, rest, &length) != 0 || length > fRefEnd)
+        return 0;
+    return length;
+}
+
 int CCapParse::ParseReference() {
     int length;
     int db = -1;
@@ -267,7 +300,11 @@ int CCapParse::ParseReference() {
         }
         int tagStart = pos;
         int tagLength = 0;
-        int next = fSource->FindPattern(pos + previousLength, fRefEnd - 1, fFilter->fTagFormat, &tagLength);
+        int next = -1;
+        if (pos == 0 && previousLength == 0 && (tagLength = TagAtInputStart()) > 0)
+            next = 0;
+        else
+            next = fSource->FindPattern(pos + previousLength, fRefEnd - 1, fFilter->fTagFormat, &tagLength);
         if (next < 0 || next >= fRefEnd) {
             next = fRefEnd;
             tagLength = 0;
@@ -284,6 +321,11 @@ int CCapParse::ParseReference() {
         pos = next;
         fDisplay->SetProgress(pos);
     }
+    // Characters of a UTF-8 input that had to become "?" are counted once
+    // per reference, so that the log says which references to check.
+    if (fHasData && !OutsideRange())
+        if (int replaced = fSource->CountReplaced(fRefStart, fRefEnd))
+            LogCountedMessage(kCapLogCharsReplaced, replaced);
     int result = StoreReference();
     DiscardReference();
     return result;

@@ -117,6 +117,11 @@ protected:
     void ProcessTagText(int start, int end, int tagLength);
     int ApplyReplaceList(const CCapReplaceList &list, CCapBuffer &buffer, int &end);
     void LogMessage(int code, const std::string &data = std::string());
+    // A message after a count on one line ("3 character(s) ...").
+    void LogCountedMessage(int code, int count);
+    // A tag at the very start of the input, where the tag format's opening
+    // line break has nothing to match: its length, 0 for none.
+    int TagAtInputStart();
     void WriteLogHeader();
     void WriteSummary(int status);
     bool OutsideRange() const;

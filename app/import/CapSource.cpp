@@ -1,6 +1,7 @@
-// Input sources: the window over a file, a text or an in-memory file, and the
+// Input sources: the window over a file, a text or an in-memory file, the
 // searches that reload the window with an overlap so that a match crossing a
-// window's end is found in the next window.
+// window's end is found in the next window, and the converted reading of
+// UTF-8 files and texts.
 #include "CapSource.h"
 
 #include <algorithm>
@@ -91,6 +92,28 @@ int CCapSourceData::FindPattern(int from, int to, const CCapCharRun &run, int *m
                        [&](int f, int t) { return FindRun(f, t, run, matchLength); });
 }
 
+int CCapSourceData::ExamineInput(int64_t rawSize) {
+    auto read = [this](int64_t offset, uint8_t *out, int n) { return ReadRaw(offset, out, n); };
+    fUtf8 = CCapUtf8Text::Examine(rawSize, read);
+    if (fUtf8)
+        return fUtf8->Size();
+    return static_cast<int>(std::min<int64_t>(rawSize, 0x7FFFFFFE));
+}
+
+int CCapSourceData::ReadConverted(int position) {
+    if (!fUtf8 || !fData)
+        return 0;
+    auto read = [this](int64_t offset, uint8_t *out, int n) { return ReadRaw(offset, out, n); };
+    return fUtf8->Decode(position, fData, fCapacity, read);
+}
+
+int CCapSourceData::CountReplaced(int from, int to) {
+    if (!fUtf8 || fUtf8->ReplacedCount() == 0)
+        return 0;
+    auto read = [this](int64_t offset, uint8_t *out, int n) { return ReadRaw(offset, out, n); };
+    return fUtf8->ReplacedBetween(from, to, read);
+}
+
 int CCapSourceFile::Open(const std::string &path) {
     Close();
     fPath = path;
@@ -104,7 +127,8 @@ int CCapSourceFile::Open(const std::string &path) {
         return kCapTextFileOpenError;
     // Inputs are addressed with 32-bit positions; a larger file is read up to
     // that limit.
-    fSize = static_cast<int>(std::min<long long>(st.st_size, 0x7FFFFFFELL));
+    fRawSize = std::min<int64_t>(st.st_size, 0x7FFFFFFE);
+    fSize = ExamineInput(fRawSize);
     fWindowOffset = 0;
     return Init();
 }
@@ -118,16 +142,25 @@ void CCapSourceFile::Close() {
 int CCapSourceFile::ReadWindow(int position) {
     if (!fFile || position < 0 || position >= fSize)
         return 0;
-    if (::fseeko(fFile, position, SEEK_SET) != 0)
+    if (fUtf8)
+        return ReadConverted(position);
+    return ReadRaw(position, fData, std::min(fCapacity, fSize - position));
+}
+
+int CCapSourceFile::ReadRaw(int64_t offset, uint8_t *out, int n) {
+    if (!fFile || offset < 0 || offset >= fRawSize || n <= 0)
         return 0;
-    size_t want = static_cast<size_t>(std::min(fCapacity, fSize - position));
-    return static_cast<int>(std::fread(fData, 1, want, fFile));
+    if (::fseeko(fFile, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return 0;
+    size_t want = static_cast<size_t>(std::min<int64_t>(n, fRawSize - offset));
+    return static_cast<int>(std::fread(out, 1, want, fFile));
 }
 
 int CCapSourceBuffer::Open(const char *text) {
     fText = text;
     size_t n = text ? std::strlen(text) : 0;
-    fSize = static_cast<int>(std::min<size_t>(n, 0x7FFFFFFE));
+    fRawSize = static_cast<int64_t>(std::min<size_t>(n, 0x7FFFFFFE));
+    fSize = ExamineInput(fRawSize);
     fWindowOffset = 0;
     return Init();
 }
@@ -135,9 +168,17 @@ int CCapSourceBuffer::Open(const char *text) {
 int CCapSourceBuffer::ReadWindow(int position) {
     if (!fText || position < 0 || position >= fSize)
         return 0;
-    int n = std::min(fCapacity, fSize - position);
-    std::memcpy(fData, fText + position, static_cast<size_t>(n));
-    return n;
+    if (fUtf8)
+        return ReadConverted(position);
+    return ReadRaw(position, fData, std::min(fCapacity, fSize - position));
+}
+
+int CCapSourceBuffer::ReadRaw(int64_t offset, uint8_t *out, int n) {
+    if (!fText || offset < 0 || offset >= fRawSize || n <= 0)
+        return 0;
+    int count = static_cast<int>(std::min<int64_t>(n, fRawSize - offset));
+    std::memcpy(out, fText + offset, static_cast<size_t>(count));
+    return count;
 }
 
 int CCapSourceStream::Open(const std::string *stream, int start) {

@@ -4,16 +4,24 @@
 //
 // Contract: a source never holds more than its window. Open returns 0 or a
 // status (6026 file missing, 6027 cannot be opened, 6020 no memory). Positions
-// are byte offsets into the input (32-bit: inputs up to 2 GiB). A search
-// result is an input position or -1. The text and stream a source reads are
-// borrowed and must outlive it. Not thread-safe.
+// are byte offsets into the input as the engine sees it (32-bit: inputs up to
+// 2 GiB). A search result is an input position or -1. The text and stream a
+// source reads are borrowed and must outlive it. Not thread-safe.
+//
+// Text files and texts in UTF-8 (CapUtf8Text.h) are converted to Windows-1252
+// as they are read: positions and sizes then count converted bytes, one per
+// character, and characters that Windows-1252 cannot hold read as "?".
+// Other input passes byte for byte. An in-memory file always passes byte for
+// byte: its caller goes on from the positions the engine hands back.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CapBuffer.h"
+#include "CapUtf8Text.h"
 
 class CCapSourceData : public CCapBuffer {
 public:
@@ -36,12 +44,25 @@ public:
     }
     int FindPattern(int from, int to, const CCapCharRun &run, int *matchLength);
 
+    // True when the input was found to be UTF-8 and is read converted.
+    bool IsUtf8() const { return fUtf8 != nullptr; }
+    // Characters read as "?" between two input positions (`to` exclusive).
+    int CountReplaced(int from, int to);
+
     int WindowOffset() const { return fWindowOffset; }
     int WindowEnd() const { return fWindowOffset + fLength; }
     bool HasWindow() const { return fData != nullptr && fCapacity > 0; }
 
 protected:
+    // The raw bytes of the input from an offset: the count read, 0 at the end.
+    virtual int ReadRaw(int64_t offset, uint8_t *out, int n) { return 0; }
+    // Decides whether the input of rawSize bytes is UTF-8; the input size.
+    int ExamineInput(int64_t rawSize);
+    // Fills the window from a position of the converted input.
+    int ReadConverted(int position);
+
     int fWindowOffset = 0;
+    std::unique_ptr<CCapUtf8Text> fUtf8;
 
 private:
     template <typename SearchFn> int SearchInput(int from, int to, int overlap, SearchFn search);
@@ -56,9 +77,13 @@ public:
     int GetSize() const override { return fSize; }
     int ReadWindow(int position) override;
 
+protected:
+    int ReadRaw(int64_t offset, uint8_t *out, int n) override;
+
 private:
     std::FILE *fFile = nullptr;
     std::string fPath;
+    int64_t fRawSize = 0;
     int fSize = 0;
 };
 
@@ -68,8 +93,12 @@ public:
     int GetSize() const override { return fSize; }
     int ReadWindow(int position) override;
 
+protected:
+    int ReadRaw(int64_t offset, uint8_t *out, int n) override;
+
 private:
     const char *fText = nullptr;
+    int64_t fRawSize = 0;
     int fSize = 0;
 };
 

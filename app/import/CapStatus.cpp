@@ -55,6 +55,7 @@ const std::string &CapStatusText(int code) {
         {6219, "duplicate reference(s) imported."},
         {6220, "duplicate reference(s) not imported."},
         {6221, "Duplicate reference(s) put in duplicates database"},
+        {6223, "character(s) that the Windows-1252 code page cannot hold were imported as \"?\"."},
     };
     static const std::string empty;
     auto it = texts.find(code);

@@ -59,6 +59,8 @@ enum CapStatus : int {
     kCapLogDupsImported = 6219,
     kCapLogDupsNotImported = 6220,
     kCapLogDupsPutInDatabase = 6221,
+    // Written after a count, once per reference that had such characters.
+    kCapLogCharsReplaced = 6223,
 };
 
 // The text of a status or log code ("" when the code has none).

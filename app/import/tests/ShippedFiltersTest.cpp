@@ -11,6 +11,7 @@
 using importtest::ImportEnv;
 using importtest::ReadFile;
 using importtest::TestData;
+using importtest::WriteFile;
 
 namespace {
 
@@ -74,6 +75,39 @@ TEST_F(ShippedFilters, MedlineFileThroughTheShippedFilter) {
     EXPECT_EQ(db.FieldText(1, 9), "45");
     EXPECT_EQ(db.FieldText(1, 11), "Chest");
     EXPECT_EQ(db.FieldText(1, 4), "Doe,J.");
+}
+
+TEST_F(ShippedFilters, MedlineFirstRecordWholeWhateverTheFileStartsWith) {
+    const std::string file = ReadFile(TestData("two.medline"));
+    ASSERT_EQ(file.rfind("\nPMID- 11111111\n", 0), 0u);
+    const std::string bare = file.substr(1);
+    std::string crlf;
+    for (char c : bare)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        const char *what;
+        std::string input;
+    } cases[] = {
+        {"a blank line first", file},
+        {"the first record's PMID first", bare},
+        {"PMID first, CR LF line ends", crlf},
+        {"PMID right after a byte-order mark", "\xEF\xBB\xBF" + bare},
+    };
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
+    for (const Case &c : cases) {
+        WriteFile(Path("in.medline"), c.input);
+        MemDatabase db;
+        CCapParse parse;
+        ASSERT_EQ(parse.ImportFile(Path("in.medline"), &filter, &db), 0) << c.what;
+        ASSERT_EQ(db.References().size(), 2u) << c.what;
+        EXPECT_EQ(db.FieldText(0, 18), "11111111") << c.what;
+        EXPECT_EQ(db.FieldText(0, 3), "Heart failure in adults: a review of current treatment options")
+            << c.what;
+        EXPECT_EQ(db.FieldText(0, 4), "Smith,J.R.; van der Berg,A.") << c.what;
+        EXPECT_EQ(db.FieldText(1, 18), "22222222") << c.what;
+        EXPECT_EQ(db.FieldText(1, 11), "Chest") << c.what;
+    }
 }
 
 } // namespace

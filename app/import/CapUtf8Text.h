@@ -1,0 +1,55 @@
+// CCapUtf8Text: the reading of a UTF-8 input as the engine's Windows-1252
+// bytes. The input sources ask it once whether their input is UTF-8; when it
+// is, each character of the input becomes one byte, so the engine's positions
+// count characters, and any stretch of them is converted on demand from a
+// small index of checkpoints: the input is never held whole.
+//
+// Contract: an input is UTF-8 when it starts with a UTF-8 byte-order mark
+// (which is then skipped), or when the first window of 32,766 bytes that holds
+// a byte above 127 is well-formed UTF-8 (a sequence cut by the window's end
+// counts as long as the input goes on). Later bytes that are not well-formed
+// UTF-8 are taken one by one as Windows-1252 bytes; a character that
+// Windows-1252 cannot hold becomes "?" and is counted. The raw reader fills up
+// to n bytes from a raw offset and answers the count (0 at the end); it is
+// passed to every call, never kept. Positions are 32-bit. Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCapUtf8Text {
+public:
+    using RawRead = std::function<int(int64_t offset, uint8_t *out, int n)>;
+
+    // A reading of the input when it is UTF-8, else null (the input is then
+    // read byte for byte, as Windows-1252).
+    static std::unique_ptr<CCapUtf8Text> Examine(int64_t rawSize, const RawRead &read);
+
+    // Converted size: the number of characters after the byte-order mark.
+    int Size() const { return fSize; }
+    bool HasByteOrderMark() const { return fStart > 0; }
+    // Characters read as "?" in the whole input.
+    int ReplacedCount() const { return fReplaced; }
+    // Characters read as "?" from position `from` up to `to` (exclusive).
+    int ReplacedBetween(int from, int to, const RawRead &read) const;
+    // Converts up to n characters from `position` into out; answers the count.
+    int Decode(int position, uint8_t *out, int n, const RawRead &read) const;
+
+private:
+    struct Checkpoint {
+        int64_t raw;  // raw offset of the character
+        int replaced; // characters read as "?" before it
+    };
+    // Walks `count` characters from the checkpoint of `position`, first passing
+    // over those before `position`; writes them to out when given.
+    int Walk(int position, int count, uint8_t *out, int *replaced, const RawRead &read) const;
+    int ReplacedBefore(int position, const RawRead &read) const;
+
+    int64_t fStart = 0;
+    int64_t fRawSize = 0;
+    int fSize = 0;
+    int fReplaced = 0;
+    std::vector<Checkpoint> fCheckpoints;
+};
