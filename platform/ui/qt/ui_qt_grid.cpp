@@ -184,6 +184,8 @@ public:
             });
     }
 
+    ~GridPeer() override { m_dying = true; } // the grid model may be gone already
+
 protected:
     void OnContent() override {
         if (m_grid.IsLockUpdate())

@@ -23,6 +23,7 @@ UiQtPeer::UiQtPeer(CWnd &wnd, QWidget *widget)
 }
 
 UiQtPeer::~UiQtPeer() {
+    m_dying = true;
     if (m_widget) {
         m_widget->removeEventFilter(m_hook.get());
         m_widget->hide();
@@ -35,7 +36,7 @@ UiQtPeer *UiQtPeer::Of(const CWnd *wnd) {
 }
 
 bool UiQtPeer::Alive() const {
-    return m_hwnd && UiContext::Get().FromHandle(m_hwnd) == &m_wnd;
+    return !m_dying && m_hwnd && UiContext::Get().FromHandle(m_hwnd) == &m_wnd;
 }
 
 bool UiQtPeer::IsTopLevel() const {

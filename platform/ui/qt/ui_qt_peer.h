@@ -78,6 +78,9 @@ protected:
     QPointer<QWidget> m_widget;
     std::unique_ptr<UiQtHook> m_hook;
     bool m_updating = false; // set while the layer's state is copied into Qt
+    // Set when the peer goes: the window object may already be partly destroyed (a
+    // grid's model goes before its window part), so nothing may reach it any more.
+    bool m_dying = false;
 };
 
 // Creation of the peers of each family of windows; null when the window is not one
