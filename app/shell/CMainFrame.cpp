@@ -126,6 +126,14 @@ int CMainFrame::OnCreate() {
         !m_wndStatusBar.SetIndicators({ID_SEPARATOR, kIndicatorCaps, kIndicatorNum, kIndicatorScroll}))
         return -1;
 
+    // The bars' saved state.
+    if (CZorlSettings *settings = Settings())
+        for (BarSpec &b : bars) {
+            int shown = 1;
+            settings->GetProfileInt(shellstr::kValBarsInfo, b.title, shown);
+            b.bar.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        }
+
     m_terminateMsg = UiContext::Get().RegisterWindowMessage(kTerminateRequestName);
     MapMessage(m_terminateMsg, [this](WPARAM, LPARAM) -> LRESULT {
         PostMessage(WM_CLOSE);
@@ -221,6 +229,7 @@ void CMainFrame::OnClose() {
     app->SaveOpenDatabaseList();
     if (!app->CloseAllDatabases())
         return;
+    SaveBarState();
     CMDIFrameWnd::OnClose();
 }
 
@@ -357,6 +366,17 @@ void CMainFrame::CloseEditorsOf(uint16_t databaseId) {
     for (CDocument *doc : docs)
         if (auto *editor = DynamicDowncast<CRefEditDoc>(doc); editor && editor->m_databaseId == databaseId)
             doc->OnCloseDocument();
+}
+
+void CMainFrame::SaveBarState() {
+    CZorlSettings *settings = Settings();
+    if (!settings)
+        return;
+    const std::pair<CToolBar *, unsigned> bars[] = {{&m_wndEditBar, shellstr::kBarEdit},
+                                                    {&m_wndGeneralBar, shellstr::kBarGeneral},
+                                                    {&m_wndFormatBar, shellstr::kBarFormat}};
+    for (auto &[bar, title] : bars)
+        settings->WriteProfileInt(shellstr::kValBarsInfo, title, bar->IsWindowVisible() ? 1 : 0);
 }
 
 void CMainFrame::ToggleBar(CWnd &bar) {

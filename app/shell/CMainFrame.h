@@ -67,6 +67,8 @@ private:
     void CheckConfigUtility();
     void OnViewFieldNumbers();
     void ToggleBar(CWnd &bar);
+    // The bars' visibility, as section "BarsInfo" (one value per bar title).
+    void SaveBarState();
     void OpenHelpDocument(const std::string &name);
     void ShowToolBarMenu(CWnd *under, CPoint point);
     void CloseEditorsOf(uint16_t databaseId);

@@ -213,6 +213,8 @@ BOOL CZorlApp::InitInstance() {
             Note("services host without plug-ins: ending");
             return FALSE;
         }
+        // The services host lives while automation clients hold its objects.
+        vlcom::ComSetLastUnlockHandler([this] { PostQuitMessage(0); });
         m_ready = true;
         return TRUE;
     }

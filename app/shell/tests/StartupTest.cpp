@@ -297,3 +297,18 @@ TEST_F(StartupTest, RecentListsSurviveARestart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupTest, HiddenBarsStayHiddenAtTheNextStart) {
+    ASSERT_TRUE(StartApp(Options()));
+    app->GetMainFrame()->ExecuteCommand(1045);
+    ASSERT_FALSE(app->GetMainFrame()->FormatBar().IsWindowVisible());
+    CloseApp();
+    StopApp();
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_FALSE(app->GetMainFrame()->FormatBar().IsWindowVisible());
+    EXPECT_TRUE(app->GetMainFrame()->EditBar().IsWindowVisible());
+}
+
+} // namespace
