@@ -1,0 +1,268 @@
+// Imports through the shipped filters into the real native database: a new
+// database in a scratch folder receives the VUZ and MEDLINE samples, is
+// closed and opened again, and every field is read back from the stored
+// references; a range import writes its log; a read-only database refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CapParse.h"
+#include "CapShippedFilters.h"
+#include "CapStatus.h"
+#include "ImportTestEnv.h"
+#include "TZorlDataBase.h"
+
+using importtest::ImportEnv;
+using importtest::ReadFile;
+using importtest::TestData;
+
+namespace {
+
+std::string Shipped(const char *name) {
+    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
+}
+
+std::string Plain(const TDBMString &s) {
+    TDBMString plain;
+    s.GetPlainText(plain, 1, 0);
+    return plain;
+}
+
+// A field as text: term lists joined with "; ", dates as year/month/day/other.
+std::string FieldText(const TDBMReference &ref, int field) {
+    const TDBMBaseRefFieldType *value = ref.GetField(field);
+    if (!value || value->IsEmpty())
+        return std::string();
+    if (auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value)) {
+        std::string out;
+        for (int i = 0; i <= list->GetLastIndex(); ++i)
+            if (const TDBMBasicSimpKeyType *term = list->GetTerm(i))
+                out += (out.empty() ? "" : "; ") + Plain(term->GetText());
+        return out;
+    }
+    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value)) {
+        const TVuzDate &d = date->GetDate();
+        std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
+        out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
+        out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
+        out += "/" + std::string(d.GetOtherInfo().c_str());
+        return out;
+    }
+    std::string out;
+    value->GetPlainText(out);
+    return out;
+}
+
+class NativeImport : public ImportEnv {
+protected:
+    void SetUp() override {
+        ImportEnv::SetUp();
+        SetSharingMode(1);
+        base = Path("Refs");
+    }
+
+    // A new native database, open for exclusive use.
+    std::unique_ptr<TZorlDataBase> CreateDatabase() {
+        auto db = std::make_unique<TZorlDataBase>();
+        db->SetPath(base);
+        int rc = db->Create(TDBMDataBase::kReadWriteExclusive);
+        EXPECT_EQ(rc, 0) << "the native database could not be created";
+        return rc == 0 ? std::move(db) : nullptr;
+    }
+
+    std::unique_ptr<TZorlDataBase> OpenDatabase(int mode) {
+        auto db = std::make_unique<TZorlDataBase>();
+        db->SetPath(base);
+        int rc = db->Open(mode);
+        EXPECT_EQ(rc, 0) << "the native database could not be opened again";
+        return rc == 0 ? std::move(db) : nullptr;
+    }
+
+    // Every stored reference, by its title.
+    std::map<std::string, std::unique_ptr<TDBMReference>> ReadBack(TZorlDataBase &db) {
+        std::map<std::string, std::unique_ptr<TDBMReference>> refs;
+        TDBMRecNum rec;
+        for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0)) {
+            auto ref = std::make_unique<TDBMReference>();
+            TDBMRecNum r = rec;
+            EXPECT_EQ(db.ReadWholeReference(r, *ref), 0) << "record " << rec.Get();
+            std::string title = FieldText(*ref, 3);
+            refs[title] = std::move(ref);
+        }
+        return refs;
+    }
+
+    std::string base;
+};
+
+TEST_F(NativeImport, VuzFileStoredAndReadBackAfterReopening) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    {
+        auto db = CreateDatabase();
+        ASSERT_TRUE(db);
+        CCapParse parse;
+        parse.fSortKeywords = 0;
+        ASSERT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, db.get()), 0);
+        EXPECT_EQ(parse.Imported(), 6);
+        EXPECT_EQ(parse.Processed(), 6);
+        ASSERT_EQ(db->Close(), 0);
+    }
+    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->GetRecordCount(), 6u);
+    auto refs = ReadBack(*db);
+    ASSERT_EQ(refs.size(), 6u);
+
+    ASSERT_TRUE(refs.count("THE EFFECT OF HEAT ON DNA"));
+    const TDBMReference &first = *refs["THE EFFECT OF HEAT ON DNA"];
+    EXPECT_EQ(first.GetRefType(), 1);
+    EXPECT_EQ(FieldText(first, 2), "17");
+    EXPECT_EQ(FieldText(first, 4), "Smith,John R.; Doe,J.");
+    EXPECT_EQ(FieldText(first, 5), "1998/5/12/");
+    EXPECT_EQ(FieldText(first, 7), "heart disease; Lung");
+    EXPECT_EQ(FieldText(first, 9), "1234");
+    EXPECT_EQ(FieldText(first, 10), "1256"); // the end page completed from the start page
+    EXPECT_EQ(FieldText(first, 11), "Journal of Thermal Biology");
+    EXPECT_EQ(FieldText(first, 12), "23");
+    EXPECT_EQ(FieldText(first, 15), "4");
+    EXPECT_EQ(FieldText(first, 25), "Heat changes DNA. The second line of the abstract");
+
+    ASSERT_TRUE(refs.count("A whole book"));
+    const TDBMReference &book = *refs["A whole book"];
+    EXPECT_EQ(book.GetRefType(), 2);
+    EXPECT_EQ(FieldText(book, 4), "Brown,Alice");
+    EXPECT_EQ(FieldText(book, 16), "Boston");
+    EXPECT_EQ(FieldText(book, 17), "Example Press");
+    EXPECT_EQ(FieldText(book, 26), "0-000-00000-0");
+
+    ASSERT_TRUE(refs.count("A chapter"));
+    const TDBMReference &chapter = *refs["A chapter"];
+    EXPECT_EQ(chapter.GetRefType(), 3);
+    EXPECT_EQ(FieldText(chapter, 4), "Green,Peter Paul");
+    EXPECT_EQ(FieldText(chapter, 13), "The edited book");
+    EXPECT_EQ(FieldText(chapter, 14), "White,W.");
+    EXPECT_EQ(FieldText(chapter, 9), "45");
+    EXPECT_EQ(FieldText(chapter, 10), "67");
+
+    ASSERT_TRUE(refs.count("Fourth reference"));
+    const TDBMReference &fourth = *refs["Fourth reference"];
+    EXPECT_EQ(FieldText(fourth, 5), "2001///");
+    EXPECT_EQ(FieldText(fourth, 10), "05"); // an end page below the start page stays as it is
+    EXPECT_EQ(FieldText(fourth, 33), "http://example.org/a;http://example.org/b");
+
+    ASSERT_TRUE(refs.count("A report"));
+    EXPECT_EQ(refs["A report"]->GetRefType(), 24);
+    EXPECT_EQ(FieldText(*refs["A report"], 5), "2003/11//");
+    ASSERT_TRUE(refs.count("Unknown type goes to the generic type"));
+    EXPECT_EQ(refs["Unknown type goes to the generic type"]->GetRefType(), 33);
+
+    // The keys find what the import posted.
+    TDBMSimpKey *authors = db->GetKey(TDBMDataBase::kKeyAllAuthors);
+    ASSERT_NE(authors, nullptr);
+    TDBMBasicSimpKeyType smith(TDBMString("Smith,John R."));
+    ASSERT_EQ(authors->FindTermEqual(smith), 0);
+    EXPECT_EQ(authors->CountRecordsOfTerm(smith), 1);
+    TDBMSimpKey *ids = db->GetRefIDKey();
+    ASSERT_NE(ids, nullptr);
+    TDBMString id("17");
+    TDBMRecNum idRec;
+    EXPECT_EQ(ids->FindTermTextEqual(id, idRec), 0);
+}
+
+TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
+    {
+        auto db = CreateDatabase();
+        ASSERT_TRUE(db);
+        CCapParse parse;
+        ASSERT_EQ(parse.ImportFile(TestData("two.medline"), &filter, db.get()), 0);
+        EXPECT_EQ(parse.Imported(), 2);
+        ASSERT_EQ(db->Close(), 0);
+    }
+    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+    ASSERT_TRUE(db);
+    auto refs = ReadBack(*db);
+    ASSERT_EQ(refs.size(), 2u);
+
+    const std::string heart = "Heart failure in adults: a review of current treatment options";
+    ASSERT_TRUE(refs.count(heart));
+    const TDBMReference &first = *refs[heart];
+    EXPECT_EQ(first.GetRefType(), 1);
+    EXPECT_EQ(FieldText(first, 18), "11111111");
+    EXPECT_EQ(FieldText(first, 4), "Smith,J.R.; van der Berg,A.");
+    EXPECT_EQ(FieldText(first, 5), "2001/1/15/");
+    EXPECT_EQ(FieldText(first, 9), "123");
+    EXPECT_EQ(FieldText(first, 10), "127");
+    EXPECT_EQ(FieldText(first, 11), "N Engl J Med");
+    EXPECT_EQ(FieldText(first, 12), "344");
+    EXPECT_EQ(FieldText(first, 15), "3");
+    // The import's default keyword sort is the database's own, without regard to case.
+    EXPECT_EQ(FieldText(first, 7), "cardiology; Heart Failure/*therapy; Humans");
+    EXPECT_EQ(FieldText(first, 25), "Heart failure is common. Treatment has improved over the last decade");
+    EXPECT_EQ(FieldText(first, 31), "10.1000/hf.2001.1");
+    EXPECT_EQ(FieldText(first, 32), "Department of Medicine, Example University");
+
+    ASSERT_TRUE(refs.count("Lung function in athletes"));
+    const TDBMReference &second = *refs["Lung function in athletes"];
+    EXPECT_EQ(FieldText(second, 18), "22222222");
+    EXPECT_EQ(FieldText(second, 4), "Doe,J.");
+    EXPECT_EQ(FieldText(second, 5), "1999///Spring");
+    EXPECT_EQ(FieldText(second, 9), "45");
+    EXPECT_EQ(FieldText(second, 10), "");
+    EXPECT_EQ(FieldText(second, 11), "Chest");
+    EXPECT_EQ(FieldText(second, 7), "Lung/physiology");
+}
+
+TEST_F(NativeImport, RangeImportWritesItsLog) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    {
+        auto db = CreateDatabase();
+        ASSERT_TRUE(db);
+        CCapLogFile log;
+        CCapParse parse;
+        parse.SetLog(&log);
+        parse.SetRange(true, 3, 4);
+        ASSERT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, db.get()), 0);
+        EXPECT_EQ(parse.Processed(), 4);
+        EXPECT_EQ(parse.Imported(), 2);
+        std::string text = ReadFile(CCapLogFile::GetPath());
+        EXPECT_NE(text.find("\r\nDatabase: " + db->GetPathString() + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\n2 reference(s) imported out of 4\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\n*** Import successfully completed. ***\r\n"), std::string::npos) << text;
+        ASSERT_EQ(db->Close(), 0);
+    }
+    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+    ASSERT_TRUE(db);
+    auto refs = ReadBack(*db);
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_TRUE(refs.count("A chapter"));
+    EXPECT_TRUE(refs.count("Fourth reference"));
+}
+
+TEST_F(NativeImport, ReadOnlyDatabaseIsRefusedWithoutLog) {
+    {
+        auto db = CreateDatabase();
+        ASSERT_TRUE(db);
+        ASSERT_EQ(db->Close(), 0);
+    }
+    auto db = OpenDatabase(TDBMDataBase::kReadOnly);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->IsReadOnly());
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    CCapLogFile log;
+    CCapParse parse;
+    parse.SetLog(&log);
+    EXPECT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, db.get()), kCapDatabaseReadOnly);
+    EXPECT_FALSE(std::filesystem::exists(CCapLogFile::GetPath()));
+    EXPECT_FALSE(log.Written());
+    EXPECT_EQ(db->GetRecordCount(), 0u);
+}
+
+} // namespace
