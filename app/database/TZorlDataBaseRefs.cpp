@@ -750,7 +750,6 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
     rc = RemoveReferenceKeys(old);
     if (rc == 0 && fZorlWordIndex)
         rc = fZorlWordIndex->UnindexReference(old);
-    bool touched = true;
     if (rc == 0 && EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(changed))) {
         // Nothing of the changed reference was written yet: put the old entries back.
         rc = 12021;
@@ -772,7 +771,7 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
         if (rc)
             UndoAddedKeys(changed);
     }
-    if (rc && touched) {
+    if (rc) {
         // Back to the stored reference as it was: its entries, its words and its record.
         RemoveReferenceKeys(old, true);
         if (fZorlWordIndex)
