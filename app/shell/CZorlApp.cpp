@@ -10,6 +10,7 @@
 #include "CSingleInstanceGuard.h"
 #include "ComRuntime.h"
 #include "ShellDocuments.h"
+#include "ShellPasteHooks.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
 #include "TDBMFieldValues.h"
@@ -129,6 +130,7 @@ BOOL CZorlApp::InitInstance() {
     RegisterFileAssociations(m_settings);
 
     LogStep(9, "paste hooks");
+    InstallPasteHooks();
     LogStep(10, "grid kit");
     LogStep(11, "locale");
     std::setlocale(LC_ALL, "");
