@@ -199,9 +199,6 @@ bool UiInstallScreenBackend(int &argc, char **argv) {
     UiContext &ctx = UiContext::Get();
     ctx.SetBackend(std::make_unique<UiQtBackend>());
     ctx.SetPrompts(std::make_unique<UiQtPrompts>());
-    UiPrinter::Instance().SetOutput([](const CDC &job) {
-        if (!UiQtPrintJob(job, UiQtCurrentPrinter()))
-            UiContext::Get().Log("printing \"" + job.GetDocName() + "\" failed: the printer did not start");
-    });
+    UiQtInstallPrintOutput();
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "ui_qt_text.h"
 
+#include "ui_context.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -72,6 +74,13 @@ bool UiQtPrintJob(const CDC &job, QPrinter &printer) {
 QPrinter &UiQtCurrentPrinter() {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
+}
+
+void UiQtInstallPrintOutput() {
+    UiPrinter::Instance().SetOutput([](const CDC &job) {
+        if (!UiQtPrintJob(job, UiQtCurrentPrinter()))
+            UiContext::Get().Log("printing \"" + job.GetDocName() + "\" failed: the printer did not start");
+    });
 }
 
 bool UiQtPrintJobToPdf(const CDC &job, const QString &path) {

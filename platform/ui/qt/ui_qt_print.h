@@ -19,5 +19,8 @@ bool UiQtPrintJob(const CDC &job, QPrinter &printer);
 // The printer that print jobs go to: the system's default until a person picks
 // another (or a PDF file) in the print dialog.
 QPrinter &UiQtCurrentPrinter();
+// Sends every finished print job of the layer (UiPrinter) to UiQtCurrentPrinter;
+// a printer that does not start is logged.
+void UiQtInstallPrintOutput();
 // Prints a finished job into a PDF file; false when the file could not be written.
 bool UiQtPrintJobToPdf(const CDC &job, const QString &path);

@@ -7,12 +7,15 @@
 #include "ui_qt_text.h"
 
 #include "ui_app.h"
+#include "ui_docview.h"
 #include "ui_print.h"
 #include "ui_system.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <atomic>
 #include <chrono>
@@ -214,6 +217,85 @@ TEST(UiQtStartTest, ScreenBackendIsChosenUnlessHeadlessIsAsked) {
     UiSetInstalledFonts(savedFonts);
     UiContext::SetDefaultBackendFactory([] { return std::make_unique<UiQtBackend>(); });
     UiContext::Reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoopTest, QtFileChooserAnswersWithThePersonsFile) {
+    UiQtPrompts qt;
+    QString dir = QStringLiteral(VL_BINARY_DIR);
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dlg->nameFilters().value(0), "Libraries (*.vdb)");
+            dlg->selectFile(dir + "/ui_qt_chosen");
+            accepted = true;
+            QMetaObject::invokeMethod(dlg, "accept"); // as the Save button does
+        }
+    });
+    QTimer::singleShot(3000, [] { // never hang
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    UiFileRequest req;
+    req.kind = UiFileRequest::Save;
+    req.title = "Save Library As";
+    req.filter = "Libraries (*.vdb)|*.vdb||";
+    req.defaultExt = "vdb";
+    req.initialDir = VL_BINARY_DIR;
+    UiFileAnswer answer = qt.ChooseFile(req);
+    EXPECT_TRUE(accepted);
+    ASSERT_TRUE(answer.ok);
+    ASSERT_EQ(answer.paths.size(), 1u);
+    EXPECT_EQ(answer.paths[0],
+              std::string(VL_BINARY_DIR) + "/ui_qt_chosen.vdb"); // the default extension added
+}
+
+} // namespace
+
+namespace {
+
+class LetterView : public CView {
+public:
+    void OnDraw(CDC *dc) override { dc->TextOut(200, 200, "Dear reader"); }
+};
+
+TEST_F(LoopTest, PrintCommandGoesThroughThePrintDialogToThePrinter) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Letters", WS_OVERLAPPED | WS_VISIBLE, CRect{0, 0, 300, 200},
+                                nullptr, 0));
+    auto *view = new LetterView; // deletes itself with its window
+    ASSERT_TRUE(view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 300, 200}, &parent, 1));
+    UiContext::Get().SetPrompts(std::make_unique<UiQtPrompts>());
+    UiQtInstallPrintOutput();
+    QString path = QStringLiteral(VL_BINARY_DIR "/ui_qt_print_command.pdf");
+    QFile::remove(path);
+    QPrinter &printer = UiQtCurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            dlg->accept(); // the person presses Print
+        }
+    });
+    QTimer::singleShot(3000, [] { // never hang
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    size_t jobs = UiPrinter::Instance().Jobs().size();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    UiPrinter::Instance().SetOutput({});
+    prompts = &UiContext::Get().UseScriptedPrompts(); // the fixture's script again, for its checks
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(UiPrinter::Instance().Jobs().size(), jobs + 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the job reached the printer's PDF file";
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    parent.DestroyWindow();
 }
 
 } // namespace
