@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -80,7 +81,13 @@ private:
 class LineEditPeer : public ControlPeer {
 public:
     LineEditPeer(CEdit &e, QLineEdit *w) : ControlPeer(e, w), m_edit(e), m_line(w) {
-        QObject::connect(w, &QLineEdit::textEdited, Ctx(), [this](const QString &t) {
+        QObject::connect(w, &QLineEdit::textEdited, Ctx(), [this](const QString &typed) {
+            // The edit's styles shape typing as the control's own key handling does.
+            QString t = typed;
+            if (m_edit.GetStyle() & ES_UPPERCASE)
+                t = t.toUpper();
+            else if (m_edit.GetStyle() & ES_LOWERCASE)
+                t = t.toLower();
             Input(
                 [this, t] {
                     m_edit.SetSel(0, -1);
@@ -101,6 +108,12 @@ protected:
         m_line->setReadOnly(m_edit.IsReadOnly());
         m_line->setEchoMode(m_edit.GetStyle() & ES_PASSWORD ? QLineEdit::Password : QLineEdit::Normal);
         m_line->setMaxLength(m_edit.GetLimitText());
+        bool digits = m_edit.GetStyle() & ES_NUMBER;
+        if (digits && !m_line->validator())
+            m_line->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_line));
+        else if (!digits && m_line->validator())
+            m_line->setValidator(nullptr);
     }
     void OnContent() override { OnStyle(); }
 

@@ -116,6 +116,29 @@ TEST_F(DialogTest, TypingAndClickingRunTheDataExchangeAndItsValidation) {
     EXPECT_EQ(dlg.name, "Zo\xeb"); // stored as Windows-1252
 }
 
+TEST_F(DialogTest, EditStylesShapeWhatAPersonTypes) {
+    constexpr UINT kStyled = 7205, kDigits = 1011, kUpper = 1012, kSecret = 1013;
+    UiDlgTemplate t;
+    t.id = kStyled, t.caption = "Styles", t.cx = 120, t.cy = 60;
+    t.Add(UiControlKind::Edit, kDigits, "", 5, 5, 50, 12, ES_NUMBER)
+        .Add(UiControlKind::Edit, kUpper, "", 5, 20, 50, 12, ES_UPPERCASE)
+        .Add(UiControlKind::Edit, kSecret, "", 5, 35, 50, 12, ES_PASSWORD);
+    UiDialogTemplates::Instance().Register(t);
+    CDialog dlg(kStyled);
+    RunModal(dlg, [&] {
+        auto *digits = WidgetOf<QLineEdit>(dlg.GetDlgItem(kDigits));
+        auto *upper = WidgetOf<QLineEdit>(dlg.GetDlgItem(kUpper));
+        ASSERT_TRUE(digits && upper);
+        QTest::keyClicks(digits, "1a2");
+        EXPECT_EQ(dlg.GetDlgItemText(kDigits), "12");
+        QTest::keyClicks(upper, "smith");
+        EXPECT_EQ(dlg.GetDlgItemText(kUpper), "SMITH");
+        EXPECT_EQ(upper->text(), "SMITH");
+        EXPECT_EQ(WidgetOf<QLineEdit>(dlg.GetDlgItem(kSecret))->echoMode(), QLineEdit::Password);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
 TEST_F(DialogTest, EnterAndEscapeAreTheDialogKeys) {
     RegisterAgeDialog();
     struct Case {
