@@ -117,7 +117,7 @@ BOOL CZorlApp::InitInstance() {
         if (result == CSingleInstanceGuard::kSecond) {
             Note("another instance runs: handing the command line over");
             m_secondInstance = true;
-            if (!m_guard->HandOver(m_lpCmdLine, 10000))
+            if (!m_guard->HandOver(HandedOverCommandLine(m_options.args), 10000))
                 Note("the running instance did not take the command line");
             m_exitCode = 0;
             return FALSE;
@@ -257,6 +257,23 @@ BOOL CZorlApp::InitInstance() {
     for (const std::string &line : pending)
         OpenCommandLineFile(&line);
     return TRUE;
+}
+
+std::string HandedOverCommandLine(const std::vector<std::string> &args) {
+    // The running instance has its own working folder: relative file names are made
+    // absolute here, where they were meant.
+    std::string cwd = vl::os::CurrentFolder();
+    std::string line;
+    for (const std::string &a : args) {
+        std::string arg = a;
+        bool isFile = !arg.empty() && arg[0] != '-' && arg[0] != '/' && arg.find('.') != std::string::npos;
+        if (isFile && !cwd.empty())
+            arg = cwd + "/" + arg;
+        if (!line.empty())
+            line += ' ';
+        line += arg;
+    }
+    return line;
 }
 
 void CZorlApp::OnPassedCommandLine(const std::string &commandLine) {

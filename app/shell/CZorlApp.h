@@ -193,6 +193,8 @@ private:
 // Calendar year (0 when the time cannot be converted) and month (1..12, else 0) of a time.
 int GetYearOfTime(int64_t time);
 int GetMonthOfTime(int64_t time);
+// The command line a second instance hands over: relative file names made absolute.
+std::string HandedOverCommandLine(const std::vector<std::string> &args);
 // Open mode of an access-rights setting: 0 -> 2, 1 -> 3, 2 -> 1, else 255.
 int AccessModeFromSetting(int setting);
 // Message of an engine error code (11000..12999 through ShowEngineError).

@@ -346,8 +346,11 @@ void CZorlApp::OpenCommandLineFile(const std::string *text) {
             size_t blank = line.find(' ', pos);
             std::string w = line.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
             pos = blank == std::string::npos ? line.size() + 1 : blank + 1;
+            std::string lw0 = Lower(w);
+            bool namesFile = lw0.ends_with(".vld") || lw0.ends_with(".vlx");
             bool isSwitch =
-                !w.empty() && (w[0] == '-' || (w[0] == '/' && w.find('/', 1) == std::string::npos));
+                !w.empty() &&
+                (w[0] == '-' || (w[0] == '/' && w.find('/', 1) == std::string::npos && !namesFile));
             if (isSwitch) {
                 current.clear();
                 continue;

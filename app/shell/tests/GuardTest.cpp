@@ -9,6 +9,7 @@
 #include "ComRuntime.h"
 #include "ProcessSupport.h"
 #include "ShellAppSupport.h"
+#include "VlFolders.h"
 
 namespace {
 
@@ -164,6 +165,30 @@ TEST_F(GuardTest, AnotherUsersHandOverIsRefused) {
     EXPECT_EQ(second.WaitExit(20000, Pump), 0) << second.Log();
     EXPECT_NE(second.Log().find("did not take the command line"), std::string::npos) << second.Log();
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuardTest, ARelativeFileNameIsResolvedWhereTheSecondInstanceStarted) {
+    ASSERT_TRUE(StartApp(BusOptions()));
+    std::string db = CopySample("Relative", root + "/elsewhere");
+    std::string cwd = vl::os::CurrentFolder();
+    ASSERT_EQ(::chdir((root + "/elsewhere").c_str()), 0);
+    TestProcess second;
+    bool started = second.Start({VELLICOR_EXE, "Relative.vld"}, root + "/relative.log");
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(second.WaitExit(20000, Pump), 0) << second.Log();
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetPathString(), db);
+}
+
+TEST(HandOverTest, SwitchesAndAbsolutePathsStayAsTheyAre) {
+    std::string cwd = vl::os::CurrentFolder();
+    EXPECT_EQ(HandedOverCommandLine({"--headless", "/data/A.vld", "b.vld", "/Automation"}),
+              "--headless /data/A.vld " + cwd + "/b.vld /Automation");
 }
 
 } // namespace
