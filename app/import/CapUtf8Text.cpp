@@ -1,13 +1,13 @@
 // The UTF-8 reading of an input: the decision whether an input is UTF-8, the
 // index of checkpoints (every 4,096 characters: raw offset and the count of
-// characters read as "?" before it), and the conversion of characters to
-// Windows-1252 bytes through a table made once from the os layer's code page.
+// characters read as "?" before it), the conversion of characters to
+// Windows-1252 bytes through a table made once from the os layer's code page,
+// and a small cache of converted blocks.
 #include "CapUtf8Text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "CapSource.h"
 #include "VlCodePage.h"
@@ -18,21 +18,27 @@ constexpr int kStep = 4096;   // characters between checkpoints
 constexpr int kChunk = 65536; // raw bytes read at a time
 constexpr uint8_t kReplacement = '?';
 
-// Windows-1252 bytes of the characters from U+0080 up, made once from the os
-// layer's conversion of every byte above 127.
-const std::unordered_map<uint32_t, uint8_t> &Cp1252Bytes() {
-    static const std::unordered_map<uint32_t, uint8_t> table = [] {
-        std::unordered_map<uint32_t, uint8_t> t;
+// Windows-1252 holds no character at or above this one (its last is U+2122).
+constexpr uint32_t kTableEnd = 0x2200;
+
+// Windows-1252 byte of each character below kTableEnd (0: none), made once
+// from the os layer's conversion of every byte above 127.
+const std::vector<uint8_t> &Cp1252Bytes() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(kTableEnd, 0);
+        bool any = false;
         for (int b = 0x80; b <= 0xFF; ++b) {
             std::u16string wide;
             std::string narrow(1, static_cast<char>(b));
             if (vl::os::NarrowToWide(vl::os::kCodePageAnsi, narrow, wide) && wide.size() == 1 &&
-                wide[0] != 0xFFFD)
-                t.emplace(wide[0], static_cast<uint8_t>(b));
+                wide[0] != 0xFFFD && wide[0] < kTableEnd) {
+                t[wide[0]] = static_cast<uint8_t>(b);
+                any = true;
+            }
         }
-        if (t.empty()) // no conversion here: at least Latin-1 keeps its letters
+        if (!any) // no conversion here: at least Latin-1 keeps its letters
             for (int b = 0xA0; b <= 0xFF; ++b)
-                t.emplace(static_cast<uint32_t>(b), static_cast<uint8_t>(b));
+                t[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
         return t;
     }();
     return table;
@@ -109,10 +115,9 @@ public:
         }
         fPos += n;
         uint32_t cp = CodePoint(p, n);
-        const auto &table = Cp1252Bytes();
-        auto it = table.find(cp);
-        if (it != table.end())
-            return it->second;
+        if (cp < kTableEnd)
+            if (uint8_t b = fTable[cp])
+                return b;
         *replaced = true;
         return kReplacement;
     }
@@ -148,6 +153,7 @@ private:
     std::vector<uint8_t> fBuffer;
     int fPos = 0;
     int fLength = 0;
+    const uint8_t *fTable = Cp1252Bytes().data();
 };
 
 // Whether the first window that holds a byte above 127 is well-formed UTF-8.
@@ -206,48 +212,75 @@ std::unique_ptr<CCapUtf8Text> CCapUtf8Text::Examine(int64_t rawSize, const RawRe
     return text;
 }
 
-int CCapUtf8Text::Walk(int position, int count, uint8_t *out, int *replaced, const RawRead &read) const {
-    *replaced = 0;
-    if (fCheckpoints.empty() || position < 0 || position > fSize)
-        return 0;
-    size_t k = std::min(static_cast<size_t>(position / kStep), fCheckpoints.size() - 1);
-    int skip = position - static_cast<int>(k) * kStep;
-    // A character takes at most 4 bytes: short walks read no more than they may need.
-    int64_t most = (static_cast<int64_t>(skip) + count) * 4;
-    Cursor cursor(read, fRawSize, fCheckpoints[k].raw, static_cast<int>(std::min<int64_t>(most, kChunk)));
-    bool r;
-    for (; skip > 0 && !cursor.AtEnd(); --skip)
-        cursor.Next(&r);
-    int n = 0;
-    while (n < count && !cursor.AtEnd()) {
-        uint8_t b = cursor.Next(&r);
-        if (out)
-            out[n] = b;
-        *replaced += r ? 1 : 0;
-        ++n;
+const CCapUtf8Text::Block &CCapUtf8Text::GetBlock(int index, const RawRead &read) {
+    ++fClock;
+    Block *victim = nullptr;
+    for (Block &b : fBlocks) {
+        if (b.index == index) {
+            b.used = fClock;
+            return b;
+        }
+        if (!victim || b.used < victim->used)
+            victim = &b;
     }
-    return n;
+    if (fBlocks.size() < kCachedBlocks) {
+        fBlocks.emplace_back();
+        victim = &fBlocks.back();
+    }
+    Block &block = *victim;
+    block.index = index;
+    block.used = fClock;
+    block.bytes.clear();
+    block.replacedAt.clear();
+    int count = std::min(kStep, fSize - index * kStep);
+    // A character takes at most 4 bytes.
+    Cursor cursor(read, fRawSize, fCheckpoints[static_cast<size_t>(index)].raw, std::min(count * 4, kChunk));
+    block.bytes.reserve(static_cast<size_t>(count));
+    for (int n = 0; n < count && !cursor.AtEnd(); ++n) {
+        bool replaced;
+        block.bytes.push_back(cursor.Next(&replaced));
+        if (replaced)
+            block.replacedAt.push_back(static_cast<uint16_t>(n));
+    }
+    return block;
 }
 
-int CCapUtf8Text::Decode(int position, uint8_t *out, int n, const RawRead &read) const {
+int CCapUtf8Text::Decode(int position, uint8_t *out, int n, const RawRead &read) {
     if (!out || position < 0 || position >= fSize || n <= 0)
         return 0;
-    int replaced;
-    return Walk(position, std::min(n, fSize - position), out, &replaced, read);
+    n = std::min(n, fSize - position);
+    int done = 0;
+    while (done < n) {
+        int index = (position + done) / kStep;
+        const Block &block = GetBlock(index, read);
+        int offset = position + done - index * kStep;
+        int take = std::min(n - done, static_cast<int>(block.bytes.size()) - offset);
+        if (take <= 0)
+            break; // the raw input ended early (a failed read)
+        std::memcpy(out + done, block.bytes.data() + offset, static_cast<size_t>(take));
+        done += take;
+    }
+    return done;
 }
 
-int CCapUtf8Text::ReplacedBefore(int position, const RawRead &read) const {
-    if (fCheckpoints.empty() || position <= 0)
+int CCapUtf8Text::ReplacedBefore(int position, const RawRead &read) {
+    if (position <= 0)
         return 0;
-    position = std::min(position, fSize);
-    size_t k = std::min(static_cast<size_t>(position / kStep), fCheckpoints.size() - 1);
-    int start = static_cast<int>(k) * kStep;
-    int replaced;
-    Walk(start, position - start, nullptr, &replaced, read);
-    return fCheckpoints[k].replaced + replaced;
+    if (position >= fSize)
+        return fReplaced;
+    size_t index = static_cast<size_t>(position / kStep);
+    int before = fCheckpoints[index].replaced;
+    int inBlock = (index + 1 < fCheckpoints.size() ? fCheckpoints[index + 1].replaced : fReplaced) - before;
+    if (inBlock == 0)
+        return before;
+    const Block &block = GetBlock(static_cast<int>(index), read);
+    int offset = position - static_cast<int>(index) * kStep;
+    return before + static_cast<int>(std::lower_bound(block.replacedAt.begin(), block.replacedAt.end(),
+                                                      static_cast<uint16_t>(offset)) -
+                                     block.replacedAt.begin());
 }
 
-int CCapUtf8Text::ReplacedBetween(int from, int to, const RawRead &read) const {
+int CCapUtf8Text::ReplacedBetween(int from, int to, const RawRead &read) {
     if (fReplaced == 0 || to <= from)
         return 0;
     return ReplacedBefore(to, read) - ReplacedBefore(from, read);

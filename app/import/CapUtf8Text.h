@@ -33,23 +33,35 @@ public:
     // Characters read as "?" in the whole input.
     int ReplacedCount() const { return fReplaced; }
     // Characters read as "?" from position `from` up to `to` (exclusive).
-    int ReplacedBetween(int from, int to, const RawRead &read) const;
+    int ReplacedBetween(int from, int to, const RawRead &read);
     // Converts up to n characters from `position` into out; answers the count.
-    int Decode(int position, uint8_t *out, int n, const RawRead &read) const;
+    int Decode(int position, uint8_t *out, int n, const RawRead &read);
 
 private:
     struct Checkpoint {
         int64_t raw;  // raw offset of the character
         int replaced; // characters read as "?" before it
     };
-    // Walks `count` characters from the checkpoint of `position`, first passing
-    // over those before `position`; writes them to out when given.
-    int Walk(int position, int count, uint8_t *out, int *replaced, const RawRead &read) const;
-    int ReplacedBefore(int position, const RawRead &read) const;
+    // The characters from one checkpoint to the next, converted. The engine
+    // goes back and forth between neighbouring windows (searches that reach
+    // past a window, then the reference's start again), so a few recently
+    // used blocks are kept rather than converted again.
+    struct Block {
+        int index = -1;
+        uint64_t used = 0;
+        std::vector<uint8_t> bytes;
+        std::vector<uint16_t> replacedAt; // offsets of the "?" that stand for a character
+    };
+    static constexpr int kCachedBlocks = 24;
+
+    const Block &GetBlock(int index, const RawRead &read);
+    int ReplacedBefore(int position, const RawRead &read);
 
     int64_t fStart = 0;
     int64_t fRawSize = 0;
     int fSize = 0;
     int fReplaced = 0;
     std::vector<Checkpoint> fCheckpoints;
+    std::vector<Block> fBlocks;
+    uint64_t fClock = 0;
 };

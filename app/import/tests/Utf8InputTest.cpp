@@ -111,6 +111,9 @@ TEST_F(Utf8Input, ConvertedWindowsKeepTheirEdges) {
     EXPECT_EQ(src.CountReplaced(0, CCapSourceData::kMaxWindow), 0);
     EXPECT_EQ(src.CountReplaced(CCapSourceData::kMaxWindow, src.GetSize()), 1);
     EXPECT_EQ(src.CountReplaced(5000, src.GetSize()), 1);
+    EXPECT_EQ(src.CountReplaced(src.GetSize() - 3, src.GetSize()), 1);
+    EXPECT_EQ(src.CountReplaced(src.GetSize() - 2, src.GetSize()), 0);
+    EXPECT_EQ(src.CountReplaced(0, src.GetSize() - 3), 0);
 }
 
 TEST_F(Utf8Input, LongUtf8InputIsShownInWholeWindows) {
