@@ -138,7 +138,7 @@ void RegisterResources() {
     t.caption = "Find References";
     t.cx = 220, t.cy = 110;
     t.Add(UiControlKind::Static, 0xFFFF, "Find &what:", 7, 9, 50, 8)
-        .Add(UiControlKind::Edit, 1001, "Darwin", 60, 7, 150, 12)
+        .Add(UiControlKind::Edit, 1001, "marsh", 60, 7, 150, 12)
         .Add(UiControlKind::Static, 0xFFFF, "&In field:", 7, 27, 50, 8)
         .Add(UiControlKind::ComboBox, 1002, "", 60, 25, 150, 60, 0x0003)
         .Add(UiControlKind::GroupBox, 0xFFFF, "Options", 7, 45, 203, 36)
@@ -228,15 +228,15 @@ TEST(ScreenshotTest, MainWindowAndDialogUnderXvfbAreNotBlank) {
     grid->SetRowCount(4);
     grid->SetColCount(3);
     const char *cells[5][3] = {{"Author", "Year", "Title"},
-                               {"Darwin, C.", "1859", "On the Origin of Species"},
-                               {"Curie, M.", "1904", "Radioactive Substances"},
-                               {"Noether, E.", "1921", "Idealtheorie in Ringbereichen"},
-                               {"Turing, A. M.", "1936", "On Computable Numbers"}};
+                               {"Alder, M.", "1987", "Tidal Marshes of the Northern Coast"},
+                               {"Brennan, K. & Osei, T.", "2003", "Soil Carbon under Grazing"},
+                               {"Castellan, R.", "2011", "A History of the Lending Library"},
+                               {"Dunmore, P.", "2019", "Notes on Field Sampling"}};
     for (ROWCOL r = 0; r < 5; ++r)
         for (ROWCOL c = 0; c < 3; ++c)
             grid->SetValueRange(CGXRange::Cell(r, c + 1), cells[r][c]);
-    grid->SetColWidth(1, 1, 150);
-    grid->SetColWidth(3, 3, 360);
+    grid->SetColWidth(1, 1, 170);
+    grid->SetColWidth(3, 3, 340);
     child->ShowWindow(SW_SHOW);
     child->MDIActivate();
     frame->OnIdleUpdateCmdUI();
