@@ -420,11 +420,16 @@ void CZorlApp::LoadDisplayFont() {
     m_settings.GetProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, size);
     m_fontFace = face.empty() ? "Arial" : face;
     m_fontSize = size == 0 ? 10 : size;
+    m_displayFont = UiFont{};
+    m_displayFont.face = m_fontFace;
+    m_displayFont.height = -(m_fontSize * 96 + 36) / 72;
 }
 
 void CZorlApp::SetDisplayFont(const std::string &face, int size) {
     m_fontFace = face;
     m_fontSize = size;
+    m_displayFont.face = face;
+    m_displayFont.height = -(size * 96 + 36) / 72;
     m_settings.WriteProfileString(shellstr::kSecGeneral, shellstr::kValDisplayFontFace, face.c_str());
     m_settings.WriteProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, size);
     if (m_pDatabases)

@@ -117,6 +117,8 @@ public:
     // ---- display font and defaults ----
     std::string GetDisplayFontName() const { return m_fontFace; }
     int GetDisplayFontSize() const { return m_fontSize; }
+    // The display font as a logical font (height from the point size at 96 dots per inch).
+    void GetDisplayLogFont(UiFont &out) const { out = m_displayFont; }
     void SetDisplayFont(const std::string &face, int size);
     int GetDefaultAccessRights();
     void SetDefaultAccessRights(int value);
@@ -177,6 +179,7 @@ private:
     StepLog m_stepLog;
     std::string m_fontFace = "Arial";
     int m_fontSize = 10;
+    UiFont m_displayFont;
     int32_t m_sortSpec[6] = {4, 1, 5, 1, 0, 1};
     int m_pluginCount = 0;
     bool m_comInitialized = false;

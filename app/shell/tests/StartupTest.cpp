@@ -159,6 +159,16 @@ TEST_F(StartupTest, DisplayFontDefaultsAndAccessMode) {
     ASSERT_TRUE(StartApp(Options()));
     EXPECT_EQ(app->GetDisplayFontName(), "Arial");
     EXPECT_EQ(app->GetDisplayFontSize(), 10);
+    UiFont font;
+    app->GetDisplayLogFont(font);
+    EXPECT_EQ(font.face, "Arial");
+    EXPECT_EQ(font.height, -13);
+    app->SetDisplayFont("Garamond", 12);
+    app->GetDisplayLogFont(font);
+    EXPECT_EQ(font.height, -16);
+    int stored = 0;
+    app->GetSettings().GetProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, stored);
+    EXPECT_EQ(stored, 12);
     EXPECT_EQ(app->GetDefaultAccessRights(), 2);
     const int table[][2] = {{0, 2}, {1, 3}, {2, 1}, {3, 255}, {-1, 255}};
     for (auto &row : table)
