@@ -1,7 +1,8 @@
 // Imports through the shipped filters into the real native database: a new
 // database in a scratch folder receives the VUZ and MEDLINE samples, is
 // closed and opened again, and every field is read back from the stored
-// references; a range import writes its log; a read-only database refuses.
+// references (a UTF-8 MEDLINE file arrives in Windows-1252); a range import
+// writes its log; a read-only database refuses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -216,6 +217,36 @@ TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
     EXPECT_EQ(FieldText(second, 10), "");
     EXPECT_EQ(FieldText(second, 11), "Chest");
     EXPECT_EQ(FieldText(second, 7), "Lung/physiology");
+}
+
+TEST_F(NativeImport, Utf8MedlineStoredInWindows1252) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
+    {
+        auto db = CreateDatabase();
+        ASSERT_TRUE(db);
+        CCapParse parse;
+        ASSERT_EQ(parse.ImportFile(TestData("utf8.medline"), &filter, db.get()), 0);
+        ASSERT_EQ(db->Close(), 0);
+    }
+    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+    ASSERT_TRUE(db);
+    auto refs = ReadBack(*db);
+    ASSERT_EQ(refs.size(), 2u);
+    const std::string title = "?-Synuclein and caf\xE9 ?-blockers";
+    ASSERT_TRUE(refs.count(title));
+    const TDBMReference &first = *refs[title];
+    EXPECT_EQ(FieldText(first, 18), "33333333"); // the file opens with "PMID- "
+    EXPECT_EQ(FieldText(first, 4), "M\xFCller,H.J.; \xC5str\xF6m,K.");
+    EXPECT_EQ(FieldText(first, 11), "Br\xFCn Med");
+    EXPECT_EQ(FieldText(first, 9), "101");
+    EXPECT_EQ(FieldText(first, 10), "109");
+    EXPECT_EQ(FieldText(first, 7), "\xC6sthetics");
+    EXPECT_TRUE(refs.count("Na\xEFve models \x96 a review"));
+    TDBMSimpKey *authors = db->GetKey(TDBMDataBase::kKeyAllAuthors);
+    ASSERT_NE(authors, nullptr);
+    TDBMBasicSimpKeyType mueller(TDBMString("M\xFCller,H.J."));
+    EXPECT_EQ(authors->FindTermEqual(mueller), 0);
 }
 
 TEST_F(NativeImport, RangeImportWritesItsLog) {

@@ -14,6 +14,7 @@
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
+using importtest::TestData;
 using importtest::WriteFile;
 
 namespace {
@@ -145,25 +146,19 @@ TEST_F(Utf8Input, LongUtf8InputIsShownInWholeWindows) {
 TEST_F(Utf8Input, MedlineFileInUtf8) {
     CCapService filter;
     BuildMedlineFilter(filter);
-    WriteFile(Path("utf8.medline"), "PMID- 33333333\n"
-                                    "TI  - \xCE\xB1-Synuclein and caf\xC3\xA9 \xCE\xB2-blockers.\n"
-                                    "AU  - M\xC3\xBCller HJ\n"
-                                    "AU  - \xC3\x85str\xC3\xB6m K\n"
-                                    "TA  - Br\xC3\xBCn Med\n"
-                                    "\n"
-                                    "PMID- 44444444\n"
-                                    "TI  - Na\xC3\xAFve models \xE2\x80\x93 a review.\n"
-                                    "AU  - Doe J\n");
     MemDatabase db;
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);
-    ASSERT_EQ(parse.ImportFile(Path("utf8.medline"), &filter, &db), 0);
+    ASSERT_EQ(parse.ImportFile(TestData("utf8.medline"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 2u);
     EXPECT_EQ(db.FieldText(0, 18), "33333333");
     EXPECT_EQ(db.FieldText(0, 3), "?-Synuclein and caf\xE9 ?-blockers");
     EXPECT_EQ(db.FieldText(0, 4), "M\xFCller,H.J.; \xC5str\xF6m,K.");
     EXPECT_EQ(db.FieldText(0, 11), "Br\xFCn Med");
+    EXPECT_EQ(db.FieldText(0, 5), "2004///F\xE9v");
+    EXPECT_EQ(db.FieldText(0, 7), "\xC6sthetics");
+    EXPECT_EQ(db.FieldText(0, 10), "109");
     EXPECT_EQ(db.FieldText(1, 3), "Na\xEFve models \x96 a review");
     std::string text = ReadFile(CCapLogFile::GetPath());
     EXPECT_NE(text.find("\r\nReference # 1\r\n2 character(s) that the Windows-1252 code page cannot hold "
