@@ -172,6 +172,26 @@ bool UiQtPeer::OnEvent(QEvent *e) {
         if (!m_updating && CWnd::GetFocus() != &m_wnd)
             FromUser([this] { m_wnd.SetFocus(); });
         return false;
+    case QEvent::WindowStateChange:
+        // A person maximized, minimized or restored the window: the window's own state
+        // follows, so that its saved placement is right.
+        if (IsTopLevel() && !m_updating) {
+            Qt::WindowStates st = m_widget->windowState();
+            DWORD style = m_wnd.GetStyle();
+            int cmd = -1;
+            if (st & Qt::WindowMinimized) {
+                if (!(style & WS_MINIMIZE))
+                    cmd = SW_SHOWMINIMIZED;
+            } else if (st & Qt::WindowMaximized) {
+                if (!(style & WS_MAXIMIZE))
+                    cmd = SW_SHOWMAXIMIZED;
+            } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+                cmd = SW_RESTORE;
+            }
+            if (cmd >= 0)
+                FromUser([this, cmd] { m_wnd.ShowWindow(cmd); });
+        }
+        return false;
     case QEvent::Resize:
         if (IsTopLevel() && e->spontaneous() && Scale() == QPointF(1, 1) && m_widget->isVisible() &&
             !(m_wnd.GetStyle() & (WS_MAXIMIZE | WS_MINIMIZE)))

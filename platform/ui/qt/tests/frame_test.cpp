@@ -183,6 +183,15 @@ TEST_F(FrameTest, ActiveChildFrameBringsItsOwnMenu) {
     EXPECT_EQ(TopMenu(0)->title(), "&Tools");
 }
 
+TEST_F(FrameTest, MaximizingOnScreenIsTheFramesOwnState) {
+    win->showMaximized();
+    EXPECT_TRUE(frame->IsZoomed());
+    win->showNormal();
+    EXPECT_FALSE(frame->IsZoomed());
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(win->isMaximized());
+}
+
 TEST_F(FrameTest, ClosingTheWindowAsksTheFrame) {
     // A person's close goes to the frame as WM_CLOSE once Qt's close handling is over.
     HWND hwnd = frame->GetSafeHwnd();
