@@ -588,11 +588,15 @@ int KfWriteSchema(int dataNo, const std::vector<KfSchemaField> &fields) {
         KfPut16(layout.data() + 16 + 4 * i, len);
         layout[16 + 4 * i + 2] = type;
         const std::string &n = fields[i].name;
+        // A name is stored behind one length byte (name length + 2): a longer name would make
+        // every name after it unreadable.
+        if (n.size() > 253)
+            return Isam(KF_BAD_DESCRIPTION, dataNo);
         if (n.empty()) {
             names.push_back(1);
         } else {
             anyName = true;
-            names.push_back(uint8_t(std::min<size_t>(n.size() + 2, 255)));
+            names.push_back(uint8_t(n.size() + 2));
             names.insert(names.end(), n.begin(), n.end());
             names.push_back(0);
         }
@@ -606,10 +610,59 @@ int KfWriteSchema(int dataNo, const std::vector<KfSchemaField> &fields) {
     return 0;
 }
 
+namespace {
+
+bool IsVariableField(uint8_t type) {
+    return type == 0x92 || type == 0x9A || type == 0xA2 || type == 0xAA;
+}
+
+// The field-description array of mode 4; the layout of one description is in kf_isam.h.
+std::vector<uint8_t> FieldDescriptions(const std::vector<uint8_t> &layout,
+                                       const std::vector<std::string> &names, int alignment) {
+    size_t count = KfGet16(layout.data() + 8);
+    std::vector<std::pair<uint16_t, uint8_t>> fields; // length, type; repeat counts expanded
+    for (size_t off = 16; off + 4 <= layout.size() && fields.size() < count; off += 4)
+        for (int r = 0; r <= layout[off + 3] && fields.size() < count; ++r)
+            fields.push_back({KfGet16(&layout[off]), layout[off + 2]});
+    std::vector<uint8_t> out((fields.size() + 1) * KF_FIELD_DESCRIPTION_SIZE, 0);
+    std::vector<uint8_t> block;
+    uint64_t d = 0;
+    bool known = true; // false once a variable-length field has been passed
+    for (size_t i = 0; i < fields.size(); ++i) {
+        auto [length, type] = fields[i];
+        uint8_t *e = out.data() + i * KF_FIELD_DESCRIPTION_SIZE;
+        KfPut32(e, uint32_t(block.size()));
+        if (i < names.size())
+            block.insert(block.end(), names[i].begin(), names[i].end());
+        block.push_back(0);
+        uint32_t at = 0xFFFFFFFFu, padding = 0;
+        if (known) {
+            uint64_t start = IsVariableField(type) ? d : KfAlignSchemaField(d, type, alignment);
+            padding = uint32_t(start - d);
+            d = start + length;
+            if (start < 0xFFFFFFFFu)
+                at = uint32_t(start);
+            else
+                padding = 0;
+            known = !IsVariableField(type);
+        }
+        KfPut32(e + 4, at);
+        KfPut32(e + 8, type);
+        KfPut32(e + 12, length);
+        KfPut32(e + 16, uint32_t(i));
+        KfPut32(e + 20, padding);
+    }
+    KfPut32(out.data() + fields.size() * KF_FIELD_DESCRIPTION_SIZE + 12, 0xFFFFFFFFu);
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+} // namespace
+
 long KfGetSchemaFields(int dataNo, long bufferLength, uint8_t *buffer, int alignment, int mode) {
     KfEngineContext &c = KfCtx();
     c.isamError = 0;
-    if (mode < 1 || mode > 3) {
+    if (mode < 1 || mode > 4) {
         Isam(KF_BAD_SELECTOR, dataNo);
         return 0;
     }
@@ -618,24 +671,32 @@ long KfGetSchemaFields(int dataNo, long bufferLength, uint8_t *buffer, int align
         Isam(c.lastError, dataNo);
         return 0;
     }
-    std::vector<uint8_t> out;
-    if (mode & 1) {
-        if (data->layout.size() < 16) {
-            Isam(KF_NO_LAYOUT, dataNo);
-            return 0;
-        }
-        out = data->layout;
-        if (alignment > 0)
-            out[1] = uint8_t(alignment);
+    if (mode != 2 && data->layout.size() < 16) {
+        Isam(KF_NO_LAYOUT, dataNo);
+        return 0;
     }
-    if (mode & 2) {
-        std::vector<uint8_t> names;
+    std::vector<uint8_t> names;
+    if (mode >= 2) {
         int rc = KfGetDefinition(dataNo, 2, names);
         if (rc && rc != KF_EMPTY_SLOT && rc != KF_RESOURCE_NOT_FOUND && rc != KF_NO_RESOURCES) {
             Isam(rc, dataNo);
             return 0;
         }
-        out.insert(out.end(), names.begin(), names.end());
+        if (rc)
+            names.clear();
+    }
+    std::vector<uint8_t> out;
+    if (mode == 4) {
+        int a = alignment > 0 ? alignment : (data->layout[1] ? data->layout[1] : 8);
+        out = FieldDescriptions(data->layout, KfDecodeFieldNames(names), a);
+    } else {
+        if (mode & 1) {
+            out = data->layout;
+            if (alignment > 0)
+                out[1] = uint8_t(alignment);
+        }
+        if (mode & 2)
+            out.insert(out.end(), names.begin(), names.end());
     }
     if (buffer && bufferLength >= long(out.size()) && !out.empty())
         std::memcpy(buffer, out.data(), out.size());

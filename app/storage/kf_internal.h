@@ -91,5 +91,9 @@ int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t
 KfNodeBuffer *KfNewNode(KfFileControl *index, bool leaf);
 int KfFreeNode(KfNodeBuffer *node);
 
+// Record schema (kf_keybuild.cpp): the offset at which a fixed-length field of the given type
+// starts when the fields before it end at `offset`, with the layout's alignment.
+uint64_t KfAlignSchemaField(uint64_t offset, uint8_t type, int alignment);
+
 // Resources (kf_resource.cpp).
 int KfFreeResourceSpace(KfFileControl *f, uint32_t position);

@@ -65,10 +65,29 @@ int KfCloseFileSet(IFIL &set);
 int KfCloseFileSetByNumber(int dataNo);
 int KfDefineIndexSegments(int keyNumber, const IFIL &set);
 int KfStoreFileSetDescription(int dataNo, const IFIL &set, const char *dataExt, const char *indexExt);
+// Stores the record layout and the field names; 432 for a type that needs a length, 198 for a
+// name longer than 253 bytes. Nothing is stored when a field is refused.
 int KfWriteSchema(int dataNo, const std::vector<KfSchemaField> &fields);
-// Copies the record layout (mode 1), the field names (mode 2) or both, layout first (mode 3)
-// into buffer when it is large enough; returns the bytes needed, 0 with the ISAM error (116
-// for other modes, 199 without a layout).
+// Copies the record layout (mode 1), the field names (mode 2), both, layout first (mode 3), or
+// the field descriptions below (mode 4) into buffer when it is large enough; returns the bytes
+// needed, 0 with the ISAM error (116 for other modes, 199 without a layout). alignment > 0
+// replaces the layout's own alignment.
+//
+// Mode 4: one 28-byte description per field, a descriptor with a repeat count giving that many
+// more fields, then a terminating description, then the names block. Little-endian:
+//    0  4  name: offset of the field's name within the names block, which starts right after
+//          the terminator (an offset, not an address: the bytes mean the same on disk and in
+//          any process)
+//    4  4  offset of the field in the record, its alignment padding included; 0xFFFFFFFF when
+//          it depends on the record's contents (the field follows a variable-length field)
+//    8  4  field type
+//   12  4  field length (signed); -1 in the terminator, whose other fields are 0
+//   16  4  field number, from 0
+//   20  4  alignment padding bytes in front of the field (0 when the offset is unknown)
+//   24  4  reserved, 0
+// The names block holds every field's name zero-terminated, in field order; a field without a
+// name has an empty one.
+constexpr int KF_FIELD_DESCRIPTION_SIZE = 28;
 long KfGetSchemaFields(int dataNo, long bufferLength, uint8_t *buffer, int alignment, int mode);
 // Flattened description codec (slot 0 of the definition resource).
 std::vector<uint8_t> KfEncodeFileSet(const IFIL &set, const std::string &dataExt,

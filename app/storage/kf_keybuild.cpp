@@ -64,20 +64,6 @@ int PrefixSize(uint8_t t) {
     }
 }
 
-uint64_t Align(uint64_t d, uint8_t type, uint8_t alignment) {
-    int k = type & 7;
-    if (k == 0 || k == 2)
-        return d;
-    if (k == 4)
-        return (d + 3) / 4 * 4;
-    uint64_t e = uint64_t(k & (alignment - 1));
-    if (e == 0)
-        return d;
-    while (d & e)
-        ++d;
-    return d;
-}
-
 uint32_t PrefixValue(const uint8_t *p, int size) {
     return size == 1 ? p[0] : size == 2 ? KfGet16(p) : KfGet32(p);
 }
@@ -106,7 +92,7 @@ int SchemaSegment(const Schema &s, int mode, int j, const uint8_t *rec, uint32_t
                 return IsamFail(KF_FIELD_BEYOND_RECORD, indexNo), -1;
             d += ps + PrefixValue(rec + d, ps);
         } else {
-            d = Align(d, f.type, s.alignment) + f.length;
+            d = KfAlignSchemaField(d, f.type, s.alignment) + f.length;
         }
         if (d > recLen)
             return IsamFail(KF_FIELD_BEYOND_RECORD, indexNo), -1;
@@ -116,7 +102,7 @@ int SchemaSegment(const Schema &s, int mode, int j, const uint8_t *rec, uint32_t
     bool raw = !IsText(f.type) || kind == 12 || kind == 13 || (mode & 0x100);
     if (raw) {
         if (!IsText(f.type))
-            d = Align(d, f.type, s.alignment);
+            d = KfAlignSchemaField(d, f.type, s.alignment);
         if (d + uint64_t(segLen) > recLen)
             return IsamFail(KF_FIELD_BEYOND_RECORD, indexNo), -1;
         std::memcpy(out, rec + d, size_t(segLen));
@@ -173,6 +159,20 @@ void Decimal10(uint8_t *p, int n) {
 }
 
 } // namespace
+
+uint64_t KfAlignSchemaField(uint64_t offset, uint8_t type, int alignment) {
+    int k = type & 7;
+    if (k == 0 || k == 2)
+        return offset;
+    if (k == 4)
+        return (offset + 3) / 4 * 4;
+    uint64_t e = uint64_t(k & (alignment - 1));
+    if (e == 0)
+        return offset;
+    while (offset & e)
+        ++offset;
+    return offset;
+}
 
 int KfBuildKeyFromRecord(int indexNo, const uint8_t *record, uint8_t *key, uint32_t recordLength) {
     KfEngineContext &c = KfCtx();

@@ -44,7 +44,9 @@ constexpr int KF_REBUILD_REOPEN = 485; // a rebuilt file could not be opened aga
 
 // Rebuilds a superfile host from its chunks: members are found again by their header chunks,
 // the directory is filled anew, chains and resources relinked, index members left empty for
-// their index rebuild. The second argument has no effect.
+// their index rebuild. Free chunks go back where their owner looks for space: a variable-length
+// data member's to its own free-space index, a fixed-length member's to the host's under its
+// member number, all others to the host. The second argument has no effect.
 int KfRebuildSuperfile(const char *hostName, const char *unused = nullptr);
 // Writes one report line (to the sink or the rebuild log).
 void KfReport(const std::string &text);

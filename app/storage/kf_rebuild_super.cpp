@@ -115,7 +115,9 @@ int KfRebuildSuperfile(const char *hostName, const char *) {
         if (KfReadChunkHeader(host, uint32_t(pos), ch))
             return drop(c.lastError);
         bool bad = KfCheckMark(ch) || ch.total < hs || pos + ch.total > end || ch.used >= ch.total;
-        if (!bad && ch.mark == KF_MARK_FREE_NODE && ch.total != uint32_t(h.nodeSize) + hs)
+        // A free-space node of the host fills node size + header bytes; one of a variable-length
+        // data member, whose nodes are 18 bytes smaller, exactly the host's node size.
+        if (!bad && ch.mark == KF_MARK_FREE_NODE && ch.total != uint32_t(h.nodeSize) + (ch.member ? 0 : hs))
             return drop(KF_NODE_TOO_BIG);
         if (bad) {
             uint64_t found = 0;
@@ -250,8 +252,25 @@ int KfRebuildSuperfile(const char *hostName, const char *) {
             return Fail(c, rc, hostNo + 1);
         }
     }
-    // Free space of the host: every free chunk goes into its free-space index.
+    // Free space: a variable-length data member keeps its own free-space index and gets its
+    // chunks back once it is open (below); a fixed-length data member finds its chunks in the
+    // host's index under its member number. Any other free chunk (of an index member, which
+    // never looks for free space, or of a member that is gone) becomes free space of the host.
+    auto memberFileType = [&](uint32_t number) -> int {
+        auto it = members.find(number);
+        return it == members.end() ? -1 : it->second.hdr.fileType;
+    };
     for (auto &[at, ch] : freeChunks) {
+        if (ch.member && memberFileType(ch.member) == KF_VAR_DATA)
+            continue;
+        if (ch.member && memberFileType(ch.member) != KF_FIXED_DATA) {
+            ch.member = 0;
+            ch.mark = KF_MARK_FREE;
+            if (int rc = KfWriteChunkHeader(host, at, ch)) {
+                KfCloseFile(hostNo, 0);
+                return Fail(c, rc, hostNo);
+            }
+        }
         uint8_t key[12];
         KfPutBE32(key, ch.member);
         KfPutBE32(key + 4, ch.total);
@@ -293,6 +312,19 @@ int KfRebuildSuperfile(const char *hostName, const char *) {
                     KfDeleteFixedRecord(no, at, false);
                 else
                     m->hdr.entryCount++;
+            }
+        }
+        if (m->IsVariable()) {
+            for (auto &[at, ch] : freeChunks) {
+                if (ch.member != number)
+                    continue;
+                uint8_t key[12];
+                KfSpaceKey(m, key, ch.total, at);
+                if (int rc = addkey(m, key, at, 0x20)) {
+                    KfCloseFile(no, 0);
+                    KfCloseFile(hostNo, 0);
+                    return Fail(c, rc, no);
+                }
             }
         }
         m->hdr.resourceAnchor = relink(m, number);

@@ -231,6 +231,114 @@ TEST_F(IsamTest, SchemaLayoutAndNames) {
     EXPECT_EQ(KfWriteSchema(1, needs), KF_TYPE_NEEDS_LENGTH);
 }
 
+// Field descriptions: repeat counts expanded, alignment padding by type, offsets unknown
+// after a variable-length field, names reached through their offsets, the -1 terminator.
+TEST_F(IsamTest, SchemaFieldDescriptions) {
+    ASSERT_EQ(KfCreateDataFile(1, Path("d.dat").c_str(), 0, 0, KF_MODE_VARIABLE), 0);
+    EXPECT_EQ(KfGetSchemaFields(1, 0, nullptr, -1, 4), 0);
+    EXPECT_EQ(KfIsamError(), KF_NO_LAYOUT);
+
+    // 1-byte, 2-byte, 1-byte, three 4-byte (one descriptor, repeat count 2), 8-byte, delimited
+    // text, 2-byte.
+    struct Desc {
+        uint16_t length;
+        uint8_t type, repeat;
+    };
+    const Desc descs[] = {{1, 16, 0},  {2, 33, 0},   {1, 24, 0}, {4, 51, 2},
+                          {8, 103, 0}, {40, 146, 0}, {2, 33, 0}};
+    std::vector<uint8_t> layout(16, 0);
+    layout[0] = 2;
+    layout[1] = 8;
+    layout[3] = ' ';
+    KfPut16(layout.data() + 8, 9);
+    for (const Desc &d : descs) {
+        layout.resize(layout.size() + 4);
+        KfPut16(&layout[layout.size() - 4], d.length);
+        layout[layout.size() - 2] = d.type;
+        layout[layout.size() - 1] = d.repeat;
+    }
+    ASSERT_EQ(KfStoreDefinition(1, 1, layout.data(), uint32_t(layout.size()), 1), 0);
+    std::vector<uint8_t> names;
+    for (std::string n : {"tag", "count", "code", "r1", "", "r3", "value", "title", "year"}) {
+        if (n.empty()) {
+            names.push_back(1);
+            continue;
+        }
+        names.push_back(uint8_t(n.size() + 2));
+        names.insert(names.end(), n.begin(), n.end());
+        names.push_back(0);
+    }
+    ASSERT_EQ(KfStoreDefinition(1, 2, names.data(), uint32_t(names.size()), 1), 0);
+
+    constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+    struct Row {
+        const char *name;
+        uint32_t type, length;
+        uint32_t offset8, padding8; // the layout's alignment 8
+        uint32_t offset2, padding2; // alignment 2 asked for
+    };
+    const Row rows[] = {
+        {"tag", 16, 1, 0, 0, 0, 0},
+        {"count", 33, 2, 2, 1, 2, 1},
+        {"code", 24, 1, 4, 0, 4, 0},
+        {"r1", 51, 4, 8, 3, 6, 1},
+        {"", 51, 4, 12, 0, 10, 0},
+        {"r3", 51, 4, 16, 0, 14, 0},
+        {"value", 103, 8, 24, 4, 18, 0},
+        {"title", 146, 40, 32, 0, 26, 0},
+        {"year", 33, 2, kUnknown, 0, kUnknown, 0},
+    };
+    const size_t n = std::size(rows);
+    for (int alignment : {-1, 2}) {
+        SCOPED_TRACE(alignment);
+        long need = KfGetSchemaFields(1, 0, nullptr, alignment, 4);
+        size_t block = 0;
+        for (const Row &r : rows)
+            block += std::strlen(r.name) + 1;
+        ASSERT_EQ(need, long((n + 1) * KF_FIELD_DESCRIPTION_SIZE + block));
+
+        // One byte short: the bytes needed, the buffer untouched.
+        std::vector<uint8_t> out(size_t(need), 0xAB);
+        EXPECT_EQ(KfGetSchemaFields(1, need - 1, out.data(), alignment, 4), need);
+        EXPECT_EQ(out, std::vector<uint8_t>(size_t(need), 0xAB));
+        ASSERT_EQ(KfGetSchemaFields(1, need, out.data(), alignment, 4), need);
+        EXPECT_EQ(KfIsamError(), 0);
+
+        const uint8_t *names0 = out.data() + (n + 1) * KF_FIELD_DESCRIPTION_SIZE;
+        for (size_t i = 0; i < n; ++i) {
+            const Row &r = rows[i];
+            const uint8_t *e = out.data() + i * KF_FIELD_DESCRIPTION_SIZE;
+            SCOPED_TRACE(i);
+            ASSERT_LT(KfGet32(e), block);
+            EXPECT_STREQ(reinterpret_cast<const char *>(names0 + KfGet32(e)), r.name);
+            EXPECT_EQ(KfGet32(e + 4), alignment == 2 ? r.offset2 : r.offset8);
+            EXPECT_EQ(KfGet32(e + 8), r.type);
+            EXPECT_EQ(KfGet32(e + 12), r.length);
+            EXPECT_EQ(KfGet32(e + 16), i);
+            EXPECT_EQ(KfGet32(e + 20), alignment == 2 ? r.padding2 : r.padding8);
+            EXPECT_EQ(KfGet32(e + 24), 0u);
+        }
+        const uint8_t *end = out.data() + n * KF_FIELD_DESCRIPTION_SIZE;
+        EXPECT_EQ(int32_t(KfGet32(end + 12)), -1);
+        EXPECT_EQ(KfGet32(end) | KfGet32(end + 4) | KfGet32(end + 8), 0u);
+    }
+
+    // Without stored names every field has an empty name.
+    ASSERT_EQ(KfStoreDefinition(1, 2, nullptr, 0, 1), 0);
+    long need = KfGetSchemaFields(1, 0, nullptr, -1, 4);
+    ASSERT_EQ(need, long((n + 1) * KF_FIELD_DESCRIPTION_SIZE + n));
+    std::vector<uint8_t> out(static_cast<size_t>(need));
+    ASSERT_EQ(KfGetSchemaFields(1, need, out.data(), -1, 4), need);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(
+            out[(n + 1) * KF_FIELD_DESCRIPTION_SIZE + KfGet32(out.data() + i * KF_FIELD_DESCRIPTION_SIZE)],
+            0);
+
+    // A name too long for its length byte is refused and the stored schema kept.
+    EXPECT_EQ(KfWriteSchema(1, {{"a", 16, 1}, {std::string(254, 'n'), 16, 1}}), KF_BAD_DESCRIPTION);
+    EXPECT_EQ(KfGetSchemaFields(1, 0, nullptr, -1, 4), need);
+}
+
 TEST_F(IsamTest, RecordOperationsBasics) {
     IFIL set = RecordSet(Path("r"));
     ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
