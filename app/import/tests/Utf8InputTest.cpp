@@ -4,6 +4,7 @@
 // that had to become "?" in the log.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "CapParse.h"
@@ -115,6 +116,47 @@ TEST_F(Utf8Input, ConvertedWindowsKeepTheirEdges) {
     EXPECT_EQ(src.CountReplaced(src.GetSize() - 3, src.GetSize()), 1);
     EXPECT_EQ(src.CountReplaced(src.GetSize() - 2, src.GetSize()), 0);
     EXPECT_EQ(src.CountReplaced(0, src.GetSize() - 3), 0);
+}
+
+TEST_F(Utf8Input, RandomWindowsOfLongInputsMatchTheirCharacters) {
+    // Pieces with the byte each becomes; a stray Windows-1252 byte never
+    // precedes a continuation byte here, so each piece reads on its own.
+    const struct {
+        std::string raw;
+        char converted;
+    } pieces[] = {
+        {"a", 'a'},           {"\n", '\n'},
+        {"\xC3\xA9", '\xE9'}, {"\xE2\x82\xAC", '\x80'},
+        {"\xCE\xA9", '?'},    {"\xF0\x9F\x98\x80", '?'},
+        {"\xE9", '\xE9'},     {"\xC5\x93", '\x9C'},
+    };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3; ++round) {
+        std::string raw = kBom, expected;
+        int count = 150000 + static_cast<int>(rng() % 100000); // more blocks than are kept
+        for (int i = 0; i < count; ++i) {
+            const auto &piece = pieces[rng() % std::size(pieces)];
+            raw += piece.raw;
+            expected += piece.converted;
+        }
+        CCapSourceBuffer src;
+        ASSERT_EQ(src.Open(raw.c_str()), 0);
+        ASSERT_EQ(src.GetSize(), count);
+        for (int probe = 0; probe < 60; ++probe) {
+            int pos = static_cast<int>(rng() % static_cast<unsigned>(count));
+            src.Reload(pos);
+            ASSERT_EQ(src.WindowOffset(), pos);
+            ASSERT_EQ(
+                std::string(reinterpret_cast<const char *>(src.Data()), static_cast<size_t>(src.Length())),
+                expected.substr(static_cast<size_t>(pos), static_cast<size_t>(src.Length())))
+                << "window at " << pos;
+            int to = pos + static_cast<int>(rng() % 20000);
+            size_t end = std::min<size_t>(static_cast<size_t>(to), expected.size());
+            EXPECT_EQ(src.CountReplaced(pos, to),
+                      std::count(expected.begin() + pos, expected.begin() + static_cast<long>(end), '?'))
+                << pos << ".." << to;
+        }
+    }
 }
 
 TEST_F(Utf8Input, LongUtf8InputIsShownInWholeWindows) {
