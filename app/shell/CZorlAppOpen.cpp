@@ -268,7 +268,11 @@ void CZorlApp::ReopenLastSession() {
         if (m_settings.GetOpenDatabaseEntry(n, path, kind) != 0)
             break;
         std::unique_ptr<TDBMDataBase> db(CreateDatabaseObject(kind));
-        if (!db || !db->Exists(path)) {
+        if (!db) {
+            ShowNotBuilt("Opening databases of the previous format and of the other products");
+            continue;
+        }
+        if (!db->Exists(path)) {
             UiMessageBox(shellstr::kMsgNotFound, MB_OK | MB_ICONERROR);
             continue;
         }

@@ -221,3 +221,17 @@ TEST_F(OpenDatabaseTest, OpeningBroadcastsTheOpenedEventOncePerOperation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenDatabaseTest, PreviousRunEntriesOfUnreadableKindsSaySoAndTheRestOpen) {
+    std::string a = CopySample("A");
+    app->GetSettings().SetOpenDatabaseEntry(1, root + "/old/Refs.vl", 1);
+    app->GetSettings().SetOpenDatabaseEntry(2, a, 3);
+    StopApp();
+    prompts->ExpectMessageBox("is not available in this version yet", IDOK);
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
+}
+
+} // namespace
