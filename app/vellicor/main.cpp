@@ -1,5 +1,6 @@
-// Entry point of the main program: runs the application shell on the headless window
-// layer. Started from a terminal it logs its start-up steps to standard error, opens the
+// Entry point of the main program: runs the application shell on the window layer,
+// drawn by Qt when a screen is there and headless otherwise (or with --headless).
+// Started from a terminal it logs its start-up steps to standard error, opens the
 // databases named on its command line, serves automation, and stays up until asked to
 // quit (a terminate request over the bus, or SIGINT/SIGTERM).
 #include <csignal>
@@ -11,6 +12,9 @@
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ui_context.h"
+#ifdef VL_HAVE_QT
+#include "ui_qt_backend.h"
+#endif
 
 namespace {
 
@@ -41,6 +45,11 @@ int main(int argc, char **argv) {
 
     UiContext::Get().SetLogSink(
         [](const std::string &line) { std::fprintf(stderr, "vellicor: %s\n", line.c_str()); });
+
+#ifdef VL_HAVE_QT
+    if (UiInstallScreenBackend(argc, argv))
+        UiContext::Get().Log("drawing windows on screen");
+#endif
 
     CZorlStartOptions options;
     options.args = args;
