@@ -3,6 +3,7 @@
 // decoded into full keys when it is read and encoded again when it is written, so the tree
 // code works on plain arrays while the disk keeps the compressed entry formats.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kf_internal.h"
@@ -92,11 +93,29 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     b->ptrs.clear();
 }
 
+// Both counts below run eight bytes at a time: index keys are often 255 bytes long with a few
+// dozen significant ones, and these two loops are what every encode and size estimate pays.
+static_assert(std::endian::native == std::endian::little, "the byte counts read words little-endian");
+
+inline uint64_t Load64(const uint8_t *p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
 uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
     if (!g.trail)
         return 0;
+    const uint32_t n = uint32_t(g.compressible);
+    const uint64_t pattern = 0x0101010101010101ull * g.padding;
     uint32_t t = 0;
-    while (t < uint32_t(g.compressible) && key[g.compressible - 1 - t] == g.padding)
+    while (n - t >= 8) {
+        uint64_t x = Load64(key + n - t - 8) ^ pattern;
+        if (x)
+            return t + uint32_t(__builtin_clzll(x)) / 8;
+        t += 8;
+    }
+    while (t < n && key[n - 1 - t] == g.padding)
         ++t;
     return t;
 }
@@ -104,7 +123,14 @@ uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
 uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t *key, uint32_t t) {
     if (!g.lead || !prev)
         return 0;
-    uint32_t l = 0, cap = uint32_t(g.compressible) - t;
+    const uint32_t cap = uint32_t(g.compressible) - t;
+    uint32_t l = 0;
+    while (cap - l >= 8) {
+        uint64_t x = Load64(prev + l) ^ Load64(key + l);
+        if (x)
+            return l + uint32_t(__builtin_ctzll(x)) / 8;
+        l += 8;
+    }
     while (l < cap && prev[l] == key[l])
         ++l;
     return l;

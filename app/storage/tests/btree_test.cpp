@@ -314,3 +314,46 @@ TEST_F(BTreeTest, CompressedEntriesHoldTheirBytes) {
     EXPECT_EQ(0, std::memcmp(node + 18, expected, sizeof expected));
     EXPECT_EQ(node[17], 1);
 }
+
+TEST_F(BTreeTest, CompressionCountsAcrossWordEdges) {
+    // The shared-prefix and blank-tail counts of a 40-byte key at lengths around multiples of
+    // eight, read back from the stored second entry (pointer 4, L 1, T 1, rest).
+    struct Case {
+        std::string first, second;
+        int lead, trail;
+    };
+    const std::string a7 = "ABCDEFG", a8 = "ABCDEFGH", a16 = "ABCDEFGHIJKLMNOP";
+    const Case cases[] = {
+        {"", a7 + "x", 0, 32},                // first key all blank: nothing shared
+        {a7 + "a", a7 + "b", 7, 32},          // prefix ends one byte short of a word
+        {a8 + "a", a8 + "b", 8, 31},          // prefix ends on a word
+        {a8 + "Ia", a8 + "Ib", 9, 30},        // one byte past a word
+        {a16 + "a", a16 + "b", 16, 23},       // two words
+        {a16 + "Q", a16 + "Q" + "z", 17, 22}, // the first key ends where the second goes on
+        {std::string(39, 'Z') + "a", std::string(39, 'Z') + "b", 39, 0}, // no blank tail at all
+        {"ABC", "ABC" + std::string(32, 'Y'), 3, 5},                     // tail of five blanks
+    };
+    int file = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.second);
+        std::string name = "w" + std::to_string(file) + ".idx";
+        ASSERT_EQ(KfCreateIndexFile(file, Path(name).c_str(), 40, 12, 0, 0, 0, 0), 0);
+        ASSERT_EQ(KfAddKey(file, K(c.first, 40).data(), 1, 0), 0);
+        ASSERT_EQ(KfAddKey(file, K(c.second, 40).data(), 2, 0), 0);
+        ASSERT_EQ(KfCloseFile(file, 0), 0);
+        std::vector<uint8_t> bytes = ReadBytes(name);
+        ASSERT_GE(bytes.size(), 4096u);
+        const uint8_t *node = bytes.data() + 2048;
+        ASSERT_EQ(KfGet16(node + 8), 2);
+        const uint8_t *e = node + 18;
+        uint32_t firstSize = 4 + 2 + 40 - e[5];
+        const uint8_t *second = e + firstSize;
+        EXPECT_EQ(KfGet32(second), 2u);
+        EXPECT_EQ(second[4], c.lead);
+        EXPECT_EQ(second[5], c.trail);
+        std::string padded = S(K(c.second, 40).data(), 40);
+        EXPECT_EQ(S(second + 6, 40 - c.lead - c.trail), padded.substr(c.lead, 40 - c.lead - c.trail));
+        EXPECT_EQ(KfGet16(node + 10), firstSize + 6 + 40 - c.lead - c.trail);
+        ++file;
+    }
+}
