@@ -47,10 +47,19 @@ CDBHIntSetting &RefIDModeSource() {
     return source;
 }
 
+CDBHRefIDMakerCreator &RefIDMakerCreator() {
+    static CDBHRefIDMakerCreator creator;
+    return creator;
+}
+
 } // namespace
 
 void SetNativeDatabaseCreator(CDBHNativeCreator creator) {
     NativeCreator() = std::move(creator);
+}
+
+void SetRefIDMakerCreator(CDBHRefIDMakerCreator creator) {
+    RefIDMakerCreator() = std::move(creator);
 }
 
 TDBMDataBase *CreateNativeDatabase() {
@@ -625,7 +634,13 @@ TDBMString CDBHDatabase::MakeIDBaseText(const TDBMReference &ref) const {
 }
 
 int CDBHDatabase::MakeReferenceID(TDBMReference &ref, TDBMBasicSimpKeyType &out) {
-    auto *maker = dynamic_cast<CDBHRefIDMaker *>(GetRefIDKey());
+    TDBMSimpKey *key = GetRefIDKey();
+    auto *maker = dynamic_cast<CDBHRefIDMaker *>(key);
+    std::unique_ptr<CDBHRefIDMaker> made;
+    if (!maker && key && RefIDMakerCreator()) {
+        made = RefIDMakerCreator()(key);
+        maker = made.get();
+    }
     if (!maker)
         return kNotSupported;
     if (GetRefIDMode() == 0)

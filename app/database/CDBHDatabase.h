@@ -126,6 +126,15 @@ public:
     virtual int MakeTextID(const TDBMString &year, const TDBMString &base, TDBMBasicSimpKeyType &out) = 0;
 };
 
+// How a handle finds the ID maker of a reference-ID key that is not one itself: the
+// native database registers a maker over its key here (CDBHNativeRefIDMaker.cpp). The
+// creator answers a maker bound to the key (not owning it), or null when it cannot make
+// IDs with that key.
+using CDBHRefIDMakerCreator = std::function<std::unique_ptr<CDBHRefIDMaker>(TDBMSimpKey *key)>;
+void SetRefIDMakerCreator(CDBHRefIDMakerCreator creator);
+// Installs the native reference-ID key's maker (part of RegisterNativeDatabaseAccess).
+void RegisterNativeRefIDMaker();
+
 // How a handle makes the engine database of a temporary database; the native database
 // registers itself here (see CDBHNativeFactory.cpp). Answers a new, closed database or null.
 using CDBHNativeCreator = std::function<TDBMDataBase *()>;

@@ -7,6 +7,7 @@
 #include "TZorlDataBase.h"
 
 void RegisterNativeDatabaseAccess() {
+    RegisterNativeRefIDMaker();
     SetNativeDatabaseCreator([]() -> TDBMDataBase * { return new TZorlDataBase(); });
     SetAllDBDefinitionCreator([]() -> TDBMDatabaseDef * {
         auto *def = new TZorlDBMDbDef(nullptr, nullptr);
