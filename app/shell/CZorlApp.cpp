@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "CDBHDatabase.h"
 #include "CDBHDatabaseList.h"
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
@@ -15,7 +16,9 @@
 #include "ShellStrings.h"
 #include "TDBMFieldValues.h"
 #include "TDBMReference.h"
+#include "TZorlDBMDbDef.h"
 #include "TZorlDataBase.h"
+#include "TransferIdxSys.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
@@ -142,6 +145,13 @@ BOOL CZorlApp::InitInstance() {
     m_firstRun = !vl::os::PathExists(vl::os::UserDataFolder());
     m_folders = CreateAppFolders(m_settings, program);
     Note("user data folder: " + m_folders.userData);
+    if (int copied = PrepareUserImportFolder(m_folders))
+        Note(std::to_string(copied) + " import filters copied to " + m_folders.import);
+    // Reference indexes live beside the user's other files; temporary databases go into
+    // this run's private folder, which shutdown removes.
+    GetTransferIdxSys().SetUserDataFolder(m_folders.userData);
+    if (!m_folders.temp.empty() && m_folders.temp != m_folders.userData)
+        SetTempDatabaseFolder(m_folders.temp);
 
     LogStep(13, "new-database defaults");
     LoadDatabaseDefaults();
@@ -187,6 +197,8 @@ BOOL CZorlApp::InitInstance() {
     m_pszHelpFilePath = m_folders.program + "Vellicor.chm";
 
     LogStep(27, "list of open databases");
+    // The native database plugs into the access layer before the list opens anything.
+    RegisterNativeDatabaseAccess();
     m_pDatabases = std::make_unique<CDBHDatabaseList>(m_folders.program);
     m_pDatabases->ChangeDefaultFont(m_fontFace, m_fontSize);
     m_pDatabases->SetShellHooks({[this] {
@@ -295,6 +307,7 @@ int CZorlApp::ExitInstance() {
     m_subsystems->DeleteWordLists();
     Note("shutdown: list of open databases");
     m_pDatabases.reset();
+    DeleteDefaultDatabaseDef();
     Note("shutdown: new-database defaults");
     if (m_settings.IsRooted()) {
         SaveDatabaseDefaults();
@@ -302,6 +315,8 @@ int CZorlApp::ExitInstance() {
     }
     FreeLanguageSorting();
     RemovePrivateTempFolder(m_folders);
+    if (!m_folders.temp.empty() && m_folders.temp != m_folders.userData)
+        SetTempDatabaseFolder(""); // the folder is gone with the private temp folder
     if (m_guard)
         m_guard->Release();
     Note("shutdown: done");

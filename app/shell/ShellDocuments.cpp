@@ -150,6 +150,13 @@ BOOL CRetrieveFrame::GetDefaultRect(CRect &rect) {
 CZorlDoc::CZorlDoc() = default;
 CZorlDoc::~CZorlDoc() = default;
 
+BOOL CZorlDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    SetDefaultTitle();
+    return TRUE;
+}
+
 void CZorlDoc::OnCloseDocument() {
     CZorlApp *app = CZorlApp::Get();
     if (!app || app->m_bClosing) {

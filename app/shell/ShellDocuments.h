@@ -54,6 +54,8 @@ public:
     CZorlDoc();
     ~CZorlDoc() override;
     BOOL SaveModified() override { return TRUE; }
+    // A new reference list is titled after the current database (not the template's name).
+    BOOL OnNewDocument() override;
     void OnCloseDocument() override;
     // "Reference List - <current database> Database".
     void SetDefaultTitle();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -104,6 +105,34 @@ ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &progra
     info.SetPath(4, f.styles);
     info.SetPath(5, f.z3950);
     return f;
+}
+
+int PrepareUserImportFolder(ShellFolders &folders) {
+    if (folders.userData.empty() || folders.userData == folders.program)
+        return 0;
+    const std::string mine = folders.userData + "Import/";
+    int copied = 0;
+    if (!vl::os::IsFolder(mine)) {
+        // Without shipped filters to start from, the shipped folder stays the import folder.
+        if (!vl::os::IsFolder(folders.import) || !vl::os::MakeFolders(mine, 0700))
+            return 0;
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(folders.import, ec)) {
+            const std::filesystem::path &from = entry.path();
+            std::string ext = from.extension().string();
+            for (char &c : ext)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".cap" || !entry.is_regular_file(ec))
+                continue;
+            std::error_code copyError;
+            if (std::filesystem::copy_file(from, mine + from.filename().string(),
+                                           std::filesystem::copy_options::skip_existing, copyError))
+                ++copied;
+        }
+    }
+    folders.import = mine;
+    cZorlSysInfo::Get().SetPath(3, mine);
+    return copied;
 }
 
 std::string GetStylesFolder() {

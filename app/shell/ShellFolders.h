@@ -26,6 +26,13 @@ struct ShellFolders {
 std::string FindContentFolder(const std::string &programFolder);
 // Computes all six folders (creating the user data folder) and records them.
 ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &programFolder);
+// The first run of a user (no "Import" folder in the user data folder yet) makes that
+// folder and copies the shipped filters ("*.cap" of the content's import folder) into it,
+// never over a file that is there. Whenever the user's "Import" folder exists it becomes
+// the import folder (recorded too): a person changes and adds filters there, not beside
+// the program. Nothing happens when the user data folder is the program folder. Answers
+// the number of filters copied. Without a shipped import folder a first run changes nothing.
+int PrepareUserImportFolder(ShellFolders &folders);
 // Removes the private temporary folder made at start-up (shutdown).
 void RemovePrivateTempFolder(const ShellFolders &folders);
 // The recorded styles folder ("" before start-up).

@@ -157,6 +157,23 @@ TEST_F(OpenDatabaseTest, CloseWritesTheOpenListAndTheNextStartReopensIt) {
     EXPECT_EQ(Entry(1), ""); // taken: the entries are cleared once reopened
 }
 
+TEST_F(OpenDatabaseTest, TheReferenceListIsTitledAfterTheCurrentDatabase) {
+    auto title = [this] {
+        const auto &docs = app->m_pRefListTemplate->GetDocuments();
+        return docs.empty() ? std::string() : docs.front()->GetTitle();
+    };
+    std::string a = CopySample("Physics");
+    ASSERT_EQ(Open(a), CZorlApp::kOpenOk);
+    EXPECT_EQ(title(), "Reference List - Physics Database") << "opened by the user";
+
+    CloseApp();
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(StartApp(Options()));
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(title(), "Reference List - Physics Database") << "reopened from the previous run";
+}
+
 TEST_F(OpenDatabaseTest, ReopenReportsMissingAndPublishedDatabases) {
     std::string a = CopySample("A"), p1 = CopySample("P1");
     Publish(p1);

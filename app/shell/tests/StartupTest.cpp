@@ -5,10 +5,13 @@
 
 #include <sys/stat.h>
 
+#include "CDBHDatabase.h"
 #include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
 #include "ShellRegistrations.h"
+#include "TAllDBView.h"
 #include "TDBMSimpKey.h"
+#include "TransferIdxSys.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
 
@@ -123,6 +126,33 @@ TEST_F(StartupTest, TheTemporaryFolderIsPrivateToTheRun) {
     EXPECT_FALSE(std::filesystem::exists(temp));
     ASSERT_TRUE(StartApp(Options()));
     EXPECT_NE(app->GetFolders().temp, temp);
+}
+
+TEST_F(StartupTest, TheNativeDatabaseReachesTheAccessLayer) {
+    Set("TMPDIR", root + "/");
+    ASSERT_TRUE(StartApp(Options()));
+    const std::string temp = app->GetFolders().temp;
+    EXPECT_EQ(GetTransferIdxSys().GetUserDataFolder(), app->GetFolders().userData);
+
+    // A temporary database is a native one, made in this run's private folder.
+    auto *handle = new CDBHDatabase();
+    ASSERT_EQ(handle->CreateTempDatabase(nullptr), 0);
+    EXPECT_EQ(handle->GetDatabase()->GetType(), TDBMDataBase::kKindNative);
+    EXPECT_EQ(handle->GetDatabase()->GetPathString().rfind(temp, 0), 0u)
+        << handle->GetDatabase()->GetPathString();
+    WORD_ID id = CDBHDatabaseList::kNoId;
+    ASSERT_EQ(app->GetDatabaseList()->AddDatabase(handle, id), 0);
+    EXPECT_FALSE(
+        app->GetDatabaseList()->GetAllDatabasesView()->GetKeyLabel(TDBMDataBase::kKeyAllAuthors).empty())
+        << "the all-databases view labels its keys from the native definition";
+
+    // New reference IDs come from the native reference-ID key.
+    TDBMReference ref(TDBMDataBase::kGenericType);
+    TDBMBasicSimpKeyType out;
+    EXPECT_EQ(handle->MakeReferenceID(ref, out), 0);
+    EXPECT_EQ(out.GetText().GetString(), "1");
+    StopApp();
+    EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
 TEST_F(StartupTest, ContentFolderFromTheMachineSettingWithoutItsSlash) {
