@@ -55,6 +55,16 @@ struct KfFileControl {
     std::vector<uint8_t> curSlot, workSlot;             // index: key of the current record, work key
     bool curValid = false, workValid = false;
     std::map<int, KfExprTree> condExprs; // data file: compiled conditional expressions by key number
+    // Leaf directory of an index (kf_search.cpp): its leaves in key order with the number of
+    // entries before each (one more element: the total), so that the n-th key is found with
+    // one leaf read. Nothing on disk; it is valid while nodeStamp is the stamp it was built
+    // under, and every change to the index's nodes bumps nodeStamp (NodesChanged).
+    uint64_t nodeStamp = 0;
+    uint64_t leafDirStamp = ~uint64_t(0);
+    std::vector<uint32_t> leafDirNode, leafDirStart;
+    std::unordered_map<uint32_t, uint32_t> leafDirSlot; // leaf position -> index in leafDirNode
+
+    void NodesChanged() { ++nodeStamp; }
 
     bool IsMember() const { return (hdr.role & 0x2) != 0; } // member or directory
     bool IsSuperPart() const { return hdr.role != KF_ROLE_ORDINARY; }

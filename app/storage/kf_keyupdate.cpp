@@ -408,6 +408,7 @@ int KfFreeNode(KfNodeBuffer *node) {
     KfEngineContext &c = KfCtx();
     KfFileControl *index = node->index;
     KfFileControl *owner = KfNodeOwner(c, index);
+    index->NodesChanged();
     node->successor = owner->hdr.freeHead;
     node->predecessor = 0xFFFFFFFFu;
     node->keys.clear();

@@ -90,6 +90,7 @@ int KfLoadKey(int fileNo, const uint8_t *keyIn, uint32_t position, int action, l
     if (!idx)
         return c.lastError;
     int k = idx->hdr.keyLength;
+    idx->NodesChanged(); // leaves are filled and chained below without passing KfMarkDirty
     std::vector<uint8_t> key;
     if (keyIn) {
         key.assign(keyIn, keyIn + k);

@@ -455,6 +455,7 @@ void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     b->high.assign(index->hdr.keyLength, 0xFF);
     std::memset(b->chunk, 0, 18);
     b->dirty = true;
+    index->NodesChanged();
 }
 
 int KfMarkDirty(KfNodeBuffer *b) {
@@ -462,6 +463,7 @@ int KfMarkDirty(KfNodeBuffer *b) {
     if (b->Count() > 32767)
         return KfDamaged(c, b->index, 216);
     b->dirty = true;
+    b->index->NodesChanged();
     ToFront(c, IndexOf(c, b));
     KfFileControl *phys = KfPhysicalFile(c, b->index);
     if ((b->index->hdr.mode & KF_MODE_WRITETHROUGH) || (phys && (phys->hdr.mode & KF_MODE_WRITETHROUGH)))

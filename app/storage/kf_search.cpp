@@ -1,6 +1,7 @@
 // Key search on the B-link trees: the search inside one node, the descent from the root with
 // its search modes, and the key reads with the current position each index keeps (first,
 // last, equal, at-or-after, after, before, next, previous, n-th, range count).
+#include <algorithm>
 #include <cstring>
 
 #include "kf_internal.h"
@@ -476,6 +477,101 @@ uint32_t KfGetPreviousKey(int fileNo, uint8_t *buffer) {
     return Deliver(index, at, buffer);
 }
 
+namespace {
+
+void DropLeafDirectory(KfFileControl *index) {
+    index->leafDirStamp = ~uint64_t(0);
+    index->leafDirNode.clear();
+    index->leafDirStart.clear();
+    index->leafDirSlot.clear();
+}
+
+// Walks the leaf level from the leftmost leaf and records each leaf with the number of
+// entries before it. False when the walk meets anything but a plain chain of leaves; the
+// caller then counts entry by entry as before.
+bool BuildLeafDirectory(KfEngineContext &c, KfFileControl *index) {
+    DropLeafDirectory(index);
+    uint32_t pos = index->hdr.root;
+    KfNodeBuffer *n = nullptr;
+    for (int depth = 0; pos; ++depth) {
+        n = qzgetnod(0, pos, index);
+        if (!n || n->Freed() || depth > 10)
+            return false;
+        if (n->leaf)
+            break;
+        pos = n->Count() ? n->ptrs[0] : 0;
+    }
+    if (!pos || !n)
+        return false;
+    // More leaves than the file has room for nodes means the chain runs in a circle.
+    KfFileControl *phys = KfPhysicalFile(c, index);
+    size_t limit = (phys ? phys->hdr.logicalEnd : 0) / std::max<uint32_t>(index->hdr.nodeSize, 1) + 1;
+    uint32_t total = 0;
+    while (true) {
+        if (n->Freed() || !n->leaf || index->leafDirNode.size() >= limit) {
+            DropLeafDirectory(index);
+            return false;
+        }
+        index->leafDirSlot[n->position] = uint32_t(index->leafDirNode.size());
+        index->leafDirNode.push_back(n->position);
+        index->leafDirStart.push_back(total);
+        total += uint32_t(n->Count());
+        if (!n->successor)
+            break;
+        n = qzgetnod(0, n->successor, index);
+        if (!n) {
+            DropLeafDirectory(index);
+            return false;
+        }
+    }
+    index->leafDirStart.push_back(total);
+    index->leafDirStamp = index->nodeStamp;
+    return true;
+}
+
+// Moves `at` forward by count entries through the leaf directory. 1: moved; 0: there are not
+// that many entries after it; -1: the directory cannot answer (the caller walks instead).
+int JumpByDirectory(KfEngineContext &c, KfFileControl *index, Found &at, long count) {
+    uint32_t from = at.node->position;
+    int fromEntry = at.entry;
+    if (index->leafDirStamp != index->nodeStamp) {
+        int16_t error = c.lastError;
+        if (!BuildLeafDirectory(c, index)) {
+            c.lastError = error;
+            return -1;
+        }
+    }
+    auto it = index->leafDirSlot.find(from);
+    if (it == index->leafDirSlot.end())
+        return -1;
+    const std::vector<uint32_t> &start = index->leafDirStart;
+    uint32_t slot = it->second;
+    // The directory is checked against each leaf it names before that leaf is used.
+    auto leafAt = [&](uint32_t s) -> KfNodeBuffer * {
+        KfNodeBuffer *n = qzgetnod(0, index->leafDirNode[s], index);
+        if (!n || n->Freed() || !n->leaf || uint32_t(n->Count()) != start[s + 1] - start[s]) {
+            DropLeafDirectory(index);
+            return nullptr;
+        }
+        return n;
+    };
+    if (!leafAt(slot))
+        return -1;
+    uint64_t target = uint64_t(start[slot]) + uint64_t(fromEntry - 1) + uint64_t(count);
+    if (target >= start.back())
+        return 0;
+    uint32_t to =
+        uint32_t(std::upper_bound(start.begin(), start.end(), uint32_t(target)) - start.begin()) - 1;
+    KfNodeBuffer *n = leafAt(to);
+    if (!n)
+        return -1;
+    at.node = n;
+    at.entry = int(target - start[to]) + 1;
+    return 1;
+}
+
+} // namespace
+
 uint32_t KfGetKeyAtOffset(int fileNo, const uint8_t *start, long count, uint8_t *buffer) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
@@ -486,12 +582,39 @@ uint32_t KfGetKeyAtOffset(int fileNo, const uint8_t *start, long count, uint8_t 
         std::vector<uint8_t> probe(start, start + index->hdr.keyLength);
         if (!fndkey(index, probe.data(), 'G', nullptr))
             return 0;
-        KfNodeBuffer *n = qzgetnod(0, c.searchEndNode, index);
+        const uint32_t startNode = c.searchEndNode;
+        const int startEntry = c.curEntry;
+        KfNodeBuffer *n = qzgetnod(0, startNode, index);
         if (!n)
             return 0;
-        Found at{n, c.curEntry};
+        Found at{n, startEntry};
+        if (at.entry < 1 || at.entry > n->Count())
+            return 0;
+        // A jump over more than a few leaves goes through the leaf directory (built by the
+        // first such jump after a change); short ones read the leaves on the way.
+        if (count > 8L * std::max<long>(index->hdr.maxKeys, 1)) {
+            int r = JumpByDirectory(c, index, at, count);
+            if (r == 0)
+                return 0;
+            if (r == 1) {
+                SetCurrent(index, at);
+                return Deliver(index, at, buffer);
+            }
+            n = qzgetnod(0, startNode, index);
+            if (!n)
+                return 0;
+            at = Found{n, startEntry};
+        }
         bool restart = false;
-        for (long left = count; left > 0; --left) {
+        for (long left = count; left > 0;) {
+            // The rest of this leaf is passed over in one step.
+            long room = long(at.node->Count()) - at.entry;
+            if (left <= room) {
+                at.entry += int(left);
+                break;
+            }
+            left -= room;
+            at.entry = at.node->Count();
             StepResult st = StepForward(c, at);
             if (st == kStepRestart) {
                 restart = true;
@@ -499,6 +622,7 @@ uint32_t KfGetKeyAtOffset(int fileNo, const uint8_t *start, long count, uint8_t 
             }
             if (st != kStepOk)
                 return 0;
+            --left;
         }
         if (restart)
             continue;

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "kf_load.h"
 #include "kf_test_support.h"
 
 namespace {
@@ -356,4 +357,78 @@ TEST_F(BTreeTest, CompressionCountsAcrossWordEdges) {
         EXPECT_EQ(KfGet16(node + 10), firstSize + 6 + 40 - c.lead - c.trail);
         ++file;
     }
+}
+
+TEST_F(BTreeTest, KeyAtOffsetFollowsEveryChange) {
+    // Far positional reads go through a directory of the leaves kept in memory; each kind of
+    // change to the index (insertion with splits, deletion that frees leaves, an ordered load
+    // at the end) must show in the next read, which is checked against a model.
+    ASSERT_EQ(KfCreateIndexFile(1, Path("pos.idx").c_str(), 16, 0, 0, 0, 32768, 0), 0);
+    std::mt19937 rng(77);
+    std::set<Key> model;
+    auto text = [](uint32_t v) {
+        char s[17];
+        std::snprintf(s, sizeof s, "k%08u", v);
+        return K(s, 16);
+    };
+    auto add = [&](uint32_t v) {
+        Key key = text(v);
+        if (model.insert(key).second) {
+            ASSERT_EQ(KfAddKey(1, key.data(), v + 1, 0), 0);
+        }
+    };
+    auto check = [&](const char *stage) {
+        SCOPED_TRACE(stage);
+        std::vector<Key> all(model.begin(), model.end());
+        const long n = long(all.size());
+        Key zero(16, 0);
+        uint8_t buf[16];
+        const long offsets[] = {0, 1, 999, 1000, 5000, n / 2, n - 2, n - 1, n, n + 5};
+        for (long offset : offsets) {
+            uint32_t got = KfGetKeyAtOffset(1, zero.data(), offset, buf);
+            if (offset < 0 || offset >= n) {
+                EXPECT_EQ(got, 0u) << offset;
+                continue;
+            }
+            ASSERT_NE(got, 0u) << offset;
+            EXPECT_EQ(Key(buf, buf + 16), all[size_t(offset)]) << offset;
+            // The position is the current one: the next key follows it.
+            if (offset + 1 < n) {
+                ASSERT_NE(KfGetNextKey(1, buf), 0u);
+                EXPECT_EQ(Key(buf, buf + 16), all[size_t(offset + 1)]) << offset;
+            }
+        }
+        // From a start key in the middle, and far from it.
+        for (int i = 0; i < 20; ++i) {
+            size_t from = rng() % all.size();
+            long count = long(rng() % (all.size() - from));
+            ASSERT_NE(KfGetKeyAtOffset(1, all[from].data(), count, buf), 0u);
+            EXPECT_EQ(Key(buf, buf + 16), all[from + size_t(count)]) << from << "+" << count;
+        }
+    };
+
+    for (int i = 0; i < 20000; ++i)
+        add(rng() % 1000000);
+    check("filled");
+    add(0); // a new first key shifts every position by one
+    check("one key in front");
+    std::vector<Key> all(model.begin(), model.end());
+    for (size_t i = 100; i < 9000; ++i) { // a run of leaves emptied and freed
+        ASSERT_NE(KfDeleteKey(1, all[i].data()), 0u);
+        model.erase(all[i]);
+    }
+    check("run deleted");
+    for (int i = 0; i < 3000; ++i)
+        add(rng() % 1000000);
+    check("refilled");
+    ASSERT_EQ(KfLoadKey(1, text(2000000).data(), 1, 0, nullptr), 0);
+    model.insert(text(2000000));
+    for (uint32_t v = 2000001; v < 2005000; ++v) {
+        ASSERT_EQ(KfLoadKey(1, text(v).data(), v, 1, nullptr), 0);
+        model.insert(text(v));
+    }
+    long loaded = 0;
+    ASSERT_EQ(KfLoadKey(1, nullptr, 0, 2, &loaded), 0);
+    check("loaded at the end");
+    ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
 }
