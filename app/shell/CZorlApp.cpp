@@ -150,6 +150,9 @@ BOOL CZorlApp::InitInstance() {
     // Reference indexes live beside the user's other files; temporary databases go into
     // this run's private folder, which shutdown removes.
     GetTransferIdxSys().SetUserDataFolder(m_folders.userData);
+    // The native database plugs into the access layer before plug-ins or the list of open
+    // databases open anything.
+    RegisterNativeDatabaseAccess();
     if (!m_folders.temp.empty() && m_folders.temp != m_folders.userData)
         SetTempDatabaseFolder(m_folders.temp);
 
@@ -197,8 +200,6 @@ BOOL CZorlApp::InitInstance() {
     m_pszHelpFilePath = m_folders.program + "Vellicor.chm";
 
     LogStep(27, "list of open databases");
-    // The native database plugs into the access layer before the list opens anything.
-    RegisterNativeDatabaseAccess();
     m_pDatabases = std::make_unique<CDBHDatabaseList>(m_folders.program);
     m_pDatabases->ChangeDefaultFont(m_fontFace, m_fontSize);
     m_pDatabases->SetShellHooks({[this] {
