@@ -5,7 +5,8 @@
 #   itself is the public include root (headers are included by file name).
 # vl_tests(<label> DEPS libs... [SOURCES extra...])
 #   One test program from tests/*.cpp of the calling folder, registered with ctest
-#   under <label> so that `ctest -L <label>` runs one subsystem.
+#   under <label> so that `ctest -L <label>` runs one subsystem. Headers shared by all
+#   test programs live in testing/.
 
 function(vl_library target)
     cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -24,6 +25,7 @@ function(vl_tests label)
     set(exe ${label}_tests)
     add_executable(${exe} ${srcs} ${A_SOURCES})
     target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
     target_compile_definitions(${exe} PRIVATE VL_TESTDATA="${CMAKE_SOURCE_DIR}/testdata"
                                               VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)

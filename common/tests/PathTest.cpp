@@ -4,7 +4,7 @@
 #include "CPLibrary.h"
 #include "CPPath.h"
 #include "CPStringConverter.h"
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 
 #include <algorithm>
 #include <fstream>

@@ -3,7 +3,7 @@
 // read back.
 #include "CPProtect.h"
 #include "CPStringConverter.h"
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
 

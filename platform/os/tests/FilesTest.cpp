@@ -1,5 +1,5 @@
 // Files: atomic replacement, times, attributes and listing.
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 #include "VlDirListing.h"
 #include "VlFiles.h"
 

@@ -1,5 +1,5 @@
 // Special folders: XDG locations and their overrides.
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 

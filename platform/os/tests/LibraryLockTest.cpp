@@ -1,6 +1,6 @@
 // Library loading with the ".dll" naming, and open-file-description locks
 // between two opens in one process and between processes.
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 #include "VlFileLock.h"
 #include "VlFiles.h"
 #include "VlFolders.h"

@@ -1,6 +1,6 @@
 // The settings file: what is on disk, crashes mid-write, damaged files, and
 // several writers (threads, stores and processes) sharing one file.
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 #include "VlDirListing.h"
 #include "VlFiles.h"
 #include "VlFolders.h"

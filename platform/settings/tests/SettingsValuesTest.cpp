@@ -1,6 +1,6 @@
 // Settings values: every type survives the file, "missing" differs from
 // "empty", names fold case, keys enumerate and delete like registry keys.
-#include "TestSupport.h"
+#include "VlTestSupport.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
 

@@ -1,4 +1,4 @@
-// Helpers for the settings tests: a private temporary folder and scoped environment
+// Helpers shared by the test programs: a private temporary folder and scoped environment
 // variables, so no test touches the real home folder.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace vltest {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlset.XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vltest.XXXXXX").string();
         char *made = ::mkdtemp(pattern.data());
         m_path = made ? made : "";
     }
