@@ -25,9 +25,8 @@ struct Schema {
 
 // Record layout: 16-byte head (alignment at 1, delimiter at 2, padding at 3, field count at
 // 8) and 4-byte descriptors: length (2), type (1), repeat count (1).
-Schema ReadSchema(const KfFileControl *data) {
+Schema ParseSchema(const std::vector<uint8_t> &lay) {
     Schema s;
-    const std::vector<uint8_t> &lay = data->layout;
     if (lay.size() < 16)
         return s;
     s.present = true;
@@ -41,6 +40,27 @@ Schema ReadSchema(const KfFileControl *data) {
             s.fields.push_back(f);
     }
     return s;
+}
+
+// Every key built from a record needs its file's schema; the last few layouts parsed are kept
+// per thread, keyed by their bytes, so that a key costs one comparison instead of a parse.
+// The reference is valid until the next call.
+const Schema &ReadSchema(const KfFileControl *data) {
+    struct Parsed {
+        std::vector<uint8_t> layout;
+        Schema schema; // an empty layout parses to no schema: the initial entries are right
+    };
+    thread_local Parsed memo[4];
+    thread_local size_t next = 0;
+    const std::vector<uint8_t> &lay = data->layout;
+    for (Parsed &p : memo)
+        if (p.layout == lay)
+            return p.schema;
+    Parsed &p = memo[next];
+    next = (next + 1) % 4;
+    p.layout = lay;
+    p.schema = ParseSchema(lay);
+    return p.schema;
 }
 
 bool IsText(uint8_t t) {
@@ -184,7 +204,7 @@ int KfBuildKeyFromRecord(int indexNo, const uint8_t *record, uint8_t *key, uint3
         return IsamFail(c.lastError, idx->isamData);
     if (recordLength == 0 || !record)
         return IsamFail(KF_FIELD_BEYOND_RECORD, indexNo);
-    Schema s = ReadSchema(data);
+    const Schema &s = ReadSchema(data);
     uint8_t delimiter = s.present ? s.delimiter : 0;
     uint8_t padding = s.present ? s.padding : ' ';
     uint32_t fixedEnd = data->hdr.recordLength;
@@ -249,7 +269,8 @@ uint8_t *KfTransformKey(int indexNo, uint8_t *key, uint32_t position, bool addPo
         return nullptr;
     }
     KfFileControl *data = idx->isamData >= 0 ? KfBlock(c, idx->isamData) : nullptr;
-    Schema s = data ? ReadSchema(data) : Schema();
+    static const Schema kNoSchema;
+    const Schema &s = data ? ReadSchema(data) : kNoSchema;
     uint8_t padding = s.present ? s.padding : ' ';
     int pos = 0;
     static const int kSchemaKinds[19] = {0, 0, 0, 0, 8, 1, 8, 1, 8, 1, 1, 9, 9, 10, 9, 1, 0, 0, 0};
