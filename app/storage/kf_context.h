@@ -9,13 +9,34 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kf_expr.h"
 #include "kf_header.h"
 
 struct KfEngineContext;
+
+// Allocator whose resize leaves new elements default-initialised (bytes: unwritten). A node's
+// key area is written in full by the decoder right after it is sized; zero-filling it first
+// cost as much as the decoding itself.
+template <typename T, typename A = std::allocator<T>> class KfUninitAllocator : public A {
+    using Traits = std::allocator_traits<A>;
+
+public:
+    template <typename U> struct rebind {
+        using other = KfUninitAllocator<U, typename Traits::template rebind_alloc<U>>;
+    };
+    using A::A;
+    template <typename U> void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+        Traits::construct(static_cast<A &>(*this), p, std::forward<Args>(args)...);
+    }
+};
 
 // One open (or reserved) engine file. Owned by the context's file table; addressed by number.
 struct KfFileControl {
@@ -89,7 +110,7 @@ struct KfNodeBuffer {
     uint8_t leaf = 0;
     uint32_t used = 0;      // bytes of the entry area the entries take when encoded
     uint8_t chunk[18] = {}; // chunk header in front of a superfile member's node
-    std::vector<uint8_t> keys;
+    std::vector<uint8_t, KfUninitAllocator<uint8_t>> keys;
     std::vector<uint32_t> ptrs;
     std::vector<uint8_t> high; // leaf high key
     int lruPrev = -1, lruNext = -1;

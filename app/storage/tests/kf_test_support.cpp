@@ -105,7 +105,7 @@ std::vector<uint8_t> CheckNode(LevelCheck &lc, uint32_t pos, const std::vector<u
     EXPECT_GT(n->Count(), 0) << "empty branch " << pos;
     std::vector<uint8_t> low = lowExclusive ? *lowExclusive : std::vector<uint8_t>();
     std::vector<uint32_t> ptrs = n->ptrs;
-    std::vector<uint8_t> keys = n->keys;
+    std::vector<uint8_t> keys(n->keys.begin(), n->keys.end());
     for (size_t i = 0; i < ptrs.size(); ++i) {
         std::vector<uint8_t> sep(keys.begin() + i * k, keys.begin() + (i + 1) * k);
         std::vector<uint8_t> childHigh =
