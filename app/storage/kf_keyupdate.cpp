@@ -23,7 +23,12 @@ void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
 }
 
 void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int k) {
-    n->keys.insert(n->keys.begin() + size_t(entry - 1) * k, key, key + k);
+    // By hand: the key area's allocator would copy a range insert byte by byte.
+    size_t at = size_t(entry - 1) * k, old = n->keys.size();
+    n->keys.resize(old + size_t(k));
+    uint8_t *d = n->keys.data();
+    std::memmove(d + at + k, d + at, old - at);
+    std::memcpy(d + at, key, size_t(k));
     n->ptrs.insert(n->ptrs.begin() + (entry - 1), ptr);
 }
 
