@@ -21,6 +21,14 @@ Registry &TheRegistry() {
     return registry;
 }
 
+// The current context, kept beside the ring's index: every engine call asks for it, and the
+// answer must not cost a guarded static and two indirections each time.
+KfEngineContext *gCurrent = nullptr;
+
+void SyncCurrent(Registry &r) {
+    gCurrent = r.current < 0 ? nullptr : r.ring[size_t(r.current)].get();
+}
+
 int FindIndex(const char *name) {
     Registry &r = TheRegistry();
     for (size_t i = 0; i < r.ring.size(); ++i)
@@ -32,8 +40,7 @@ int FindIndex(const char *name) {
 } // namespace
 
 KfEngineContext *KfCurrentContext() {
-    Registry &r = TheRegistry();
-    return r.current < 0 ? nullptr : r.ring[r.current].get();
+    return gCurrent;
 }
 
 int KfRegisterInstance(const char *name) {
@@ -49,6 +56,7 @@ int KfRegisterInstance(const char *name) {
     int at = r.current < 0 ? 0 : r.current + 1;
     r.ring.insert(r.ring.begin() + at, std::move(ctx));
     r.current = at;
+    SyncCurrent(r);
     return KF_OK;
 }
 
@@ -60,6 +68,7 @@ int KfSwitchInstance(const char *name) {
     if (i < 0)
         return KfSetError(KF_INSTANCE_NOT_FOUND);
     r.current = i;
+    SyncCurrent(r);
     return KF_OK;
 }
 
@@ -85,8 +94,10 @@ int KfUnregisterInstance(const char *name) {
         // Stopping frees files and caches so that nothing of the instance outlives it.
         int cur = r.current;
         r.current = i;
+        SyncCurrent(r);
         KfStopEngineInternal(*ctx);
         r.current = cur;
+        SyncCurrent(r);
     }
     bool wasCurrent = (i == r.current);
     r.ring.erase(r.ring.begin() + i);
@@ -97,6 +108,7 @@ int KfUnregisterInstance(const char *name) {
     } else if (r.current > i) {
         --r.current;
     }
+    SyncCurrent(r);
     return KF_OK;
 }
 
