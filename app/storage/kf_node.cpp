@@ -109,6 +109,14 @@ uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
     const uint32_t n = uint32_t(g.compressible);
     const uint64_t pattern = 0x0101010101010101ull * g.padding;
     uint32_t t = 0;
+    // Blank tails are usually long: whole 32-byte blocks first.
+    while (n - t >= 32) {
+        const uint8_t *p = key + n - t - 32;
+        if ((Load64(p) ^ pattern) | (Load64(p + 8) ^ pattern) | (Load64(p + 16) ^ pattern) |
+            (Load64(p + 24) ^ pattern))
+            break;
+        t += 32;
+    }
     while (n - t >= 8) {
         uint64_t x = Load64(key + n - t - 8) ^ pattern;
         if (x)
