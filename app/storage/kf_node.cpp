@@ -172,7 +172,21 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
     b->ptrs.resize(n);
     const uint8_t *e = raw + kNodeHeader;
     uint32_t off = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    if (!g.lead && !g.trail) {
+        // Uncompressed entries all have one size: [pointer] key.
+        const uint32_t size = (ptr ? 4 : 0) + uint32_t(k);
+        if (uint64_t(n) * size > used)
+            return KfDamaged(c, index, 232);
+        if (uint64_t(n) * size < used)
+            return KfDamaged(c, index, 233);
+        uint8_t *key = b->keys.data();
+        for (uint32_t i = 0; i < n; ++i, e += size, key += k) {
+            std::memcpy(key, e + (ptr ? 4 : 0), size_t(k));
+            b->ptrs[i] = ptr ? KfGet32(e) : KfGetBE32(key + k - 4);
+        }
+        off = used;
+    }
+    for (uint32_t i = 0; i < n && (g.lead || g.trail); ++i) {
         uint8_t *key = b->keys.data() + size_t(i) * k;
         uint32_t need = (ptr ? 4 : 0) + (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
         if (off + need > used)
@@ -221,17 +235,22 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
     bool ptr = !b->leaf || !g.dups;
     uint8_t *e = raw + kNodeHeader;
     uint32_t off = 0;
-    for (int i = 0; i < b->Count(); ++i) {
+    const int count = b->Count();
+    if (!g.lead && !g.trail) {
+        const uint32_t size = (ptr ? 4 : 0) + uint32_t(k);
+        const uint8_t *key = b->keys.data();
+        for (int i = 0; i < count; ++i, key += k, off += size) {
+            if (ptr)
+                KfPut32(e + off, b->ptrs[size_t(i)]);
+            std::memcpy(e + off + (ptr ? 4 : 0), key, size_t(k));
+        }
+    }
+    for (int i = 0; i < count && (g.lead || g.trail); ++i) {
         const uint8_t *key = b->keys.data() + size_t(i) * k;
         const uint8_t *prev = i ? key - k : nullptr;
         if (ptr) {
             KfPut32(e + off, b->ptrs[i]);
             off += 4;
-        }
-        if (!g.lead && !g.trail) {
-            std::memcpy(e + off, key, k);
-            off += k;
-            continue;
         }
         uint32_t T = TrailingPad(g, key);
         uint32_t L = LeadCount(g, prev, key, T);

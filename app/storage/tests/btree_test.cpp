@@ -432,3 +432,47 @@ TEST_F(BTreeTest, KeyAtOffsetFollowsEveryChange) {
     check("loaded at the end");
     ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
 }
+
+TEST_F(BTreeTest, UncompressedEntriesHoldTheirBytes) {
+    // A leaf of a unique index stores pointer and key; a leaf of an index with duplicates
+    // stores only the key, whose last four bytes are the record position, big-endian.
+    struct Case {
+        const char *name;
+        int dups;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"unique.idx", 0, {1, 0, 0, 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
+                           2, 0, 0, 0, 'A', 'B', 'X', 'Y', ' ', ' ', ' ', ' '}},
+        {"dups.idx", 1, {'A', 'B', 'X', 'Y', 0, 0, 0, 1, 'A', 'B', 'X', 'Y', 0, 0, 1, 2}},
+    };
+    int file = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(KfCreateIndexFile(file, Path(c.name).c_str(), 8, 0, c.dups, 0, 0, 0), 0);
+        if (c.dups) {
+            Key a = K("ABXY");
+            KfPutBE32(a.data() + 4, 0x102);
+            ASSERT_EQ(KfAddKey(file, a.data(), 0x102, 0), 0);
+            KfPutBE32(a.data() + 4, 1);
+            ASSERT_EQ(KfAddKey(file, a.data(), 1, 0), 0);
+        } else {
+            ASSERT_EQ(KfAddKey(file, K("ABXY").data(), 2, 0), 0);
+            ASSERT_EQ(KfAddKey(file, K("ABCDEFGH").data(), 1, 0), 0);
+        }
+        ASSERT_EQ(KfCloseFile(file, 0), 0);
+        std::vector<uint8_t> bytes = ReadBytes(c.name);
+        ASSERT_GE(bytes.size(), 4096u);
+        const uint8_t *node = bytes.data() + 2048;
+        EXPECT_EQ(KfGet16(node + 8), 2);
+        EXPECT_EQ(KfGet16(node + 10), c.expected.size());
+        EXPECT_EQ(std::vector<uint8_t>(node + 18, node + 18 + c.expected.size()), c.expected);
+        // Read back through a fresh open: the decoder gives the same keys and positions.
+        ASSERT_EQ(KfOpenFile(file, Path(c.name).c_str(), 0), 0);
+        uint8_t buf[8];
+        EXPECT_EQ(frskey(file, buf), 1u);
+        EXPECT_EQ(KfGetNextKey(file, buf), c.dups ? 0x102u : 2u);
+        EXPECT_EQ(KfGetNextKey(file, buf), 0u);
+        ++file;
+    }
+}
