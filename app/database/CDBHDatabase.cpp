@@ -494,13 +494,13 @@ TDBMString &CDBHDatabase::GetName(TDBMString &out) {
     return out = doubled;
 }
 
-int CDBHDatabase::SortList(const int32_t *spec) {
+int CDBHDatabase::SortList(const int32_t *sortOrder) {
     const int previous = fList->BeginProgress();
     int answer;
     if (fList->IsMaterialized()) {
-        answer = fList->Resort(spec);
+        answer = fList->Resort(sortOrder);
     } else {
-        answer = fList->Rebuild(spec, 0);
+        answer = fList->Rebuild(sortOrder, 0);
         if (answer == 0)
             fList->SortByText();
     }

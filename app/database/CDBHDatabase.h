@@ -182,7 +182,7 @@ public:
     // The display name with every "&" doubled (for menus and tabs).
     virtual TDBMString &GetName(TDBMString &out);
     // 0 when the list was sorted, non-zero when cancelled or interrupted.
-    virtual int SortList(const int32_t *spec);
+    virtual int SortList(const int32_t *sortOrder);
     virtual int SortMarkedFirst();
     virtual int SetMarkNewReferences();
     virtual int ClearMarkNewReferences();

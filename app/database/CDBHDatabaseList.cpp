@@ -476,15 +476,15 @@ int CDBHDatabaseList::FindNextMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int want
     return code;
 }
 
-int CDBHDatabaseList::SortList(WORD_ID id, const int32_t *spec) {
+int CDBHDatabaseList::SortList(WORD_ID id, const int32_t *sortOrder) {
     if (CDBHRetrieval *rs = ResultSetOf(id))
-        return rs->Resort(spec);
+        return rs->Resort(sortOrder);
     CDBHDatabase *handle = nullptr;
     if (id == kImportId)
         handle = fImport.get();
     else if (GetDatabase(id, handle) != kOk || !handle)
         return kUnknownId;
-    return handle->SortList(spec);
+    return handle->SortList(sortOrder);
 }
 
 int CDBHDatabaseList::SortMarkedFirst(WORD_ID id) {

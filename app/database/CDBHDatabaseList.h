@@ -129,7 +129,7 @@ public:
     int FindNextMarked(WORD_ID id, int &position, int wanted);
     int FindFirstMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int wanted);
     int FindNextMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int wanted);
-    int SortList(WORD_ID id, const int32_t *spec);
+    int SortList(WORD_ID id, const int32_t *sortOrder);
     int SortMarkedFirst(WORD_ID id);
     int BeginDeferredRemoval();
     int EndDeferredRemoval();

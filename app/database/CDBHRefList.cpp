@@ -89,18 +89,18 @@ void CEnhancedRefList::GrowStore(int capacity) {
     fEntries.reserve(static_cast<size_t>(capacity));
 }
 
-void CEnhancedRefList::ReserveForCount(int n, const int32_t *spec) {
+void CEnhancedRefList::ReserveForCount(int n, const int32_t *sortOrder) {
     const int need = (std::max(n, 0) / kStoreStep) * kStoreStep + kStoreStep;
     if (fStoreCapacity == 0 || n >= fStoreCapacity)
         GrowStore(need);
     Reset();
     if (Db())
-        SetSortSpec(spec);
+        SetSortSpec(sortOrder);
 }
 
-int CEnhancedRefList::SetSortSpec(const int32_t *spec) {
-    if (spec)
-        std::copy(spec, spec + 6, fSpec.begin());
+int CEnhancedRefList::SetSortSpec(const int32_t *sortOrder) {
+    if (sortOrder)
+        std::copy(sortOrder, sortOrder + 6, fSpec.begin());
     if (Db())
         Db()->ApplySortOrder(fSpec.data());
     return 0;
@@ -313,12 +313,12 @@ int CEnhancedRefList::FindNextRecNum(int &recNum, int wanted) {
     return GetRecNum(pos, &recNum);
 }
 
-int CEnhancedRefList::Rebuild(const int32_t *spec, int withProgress) {
+int CEnhancedRefList::Rebuild(const int32_t *sortOrder, int withProgress) {
     const int previous = withProgress ? BeginProgress() : 0;
     TDBMDataBase *db = Db();
     const int total = db ? static_cast<int>(db->GetRecordCount()) : 0;
     fMarkedCount = 0;
-    ReserveForCount(total, spec); // clears the flags of the long operations
+    ReserveForCount(total, sortOrder); // clears the flags of the long operations
     TDBMRecNum probe;
     const bool positional = db && db->GetRecNumAtPosition(0, probe, 1) != TDBMDataBase::kNotSupported;
     if (db && db->BeginRead() == 0) {
@@ -356,10 +356,10 @@ int CEnhancedRefList::Rebuild(const int32_t *spec, int withProgress) {
     return 1;
 }
 
-int CEnhancedRefList::Resort(const int32_t *spec) {
+int CEnhancedRefList::Resort(const int32_t *sortOrder) {
     TDBMDataBase *db = Db();
-    if (spec && db)
-        db->ApplySortOrder(spec);
+    if (sortOrder && db)
+        db->ApplySortOrder(sortOrder);
     fCancelled = fInterrupted = 0;
     if (db && db->BeginRead() == 0) {
         for (int i = 0; i < fCount && !Stopped(); ++i) {

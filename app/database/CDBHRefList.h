@@ -82,8 +82,8 @@ public:
     CEnhancedRefList &operator=(const CEnhancedRefList &) = delete;
 
     void Reset();
-    void ReserveForCount(int n, const int32_t *spec);
-    int SetSortSpec(const int32_t *spec);
+    void ReserveForCount(int n, const int32_t *sortOrder);
+    int SetSortSpec(const int32_t *sortOrder);
     const CDBHSortSpec &GetSortSpec() const { return fSpec; }
     // Appends an entry; 0 when the work was cancelled or interrupted (the entry is kept).
     int AddRecord(uint32_t recNum, int mark, int withText);
@@ -102,9 +102,9 @@ public:
     int FindNextRecNum(int &recNum, int wanted);
     // Fills the list from the database in its sort order. 0 when complete, 1 when
     // cancelled or interrupted (the list is then empty and in database order).
-    int Rebuild(const int32_t *spec, int withProgress);
+    int Rebuild(const int32_t *sortOrder, int withProgress);
     // Refreshes every display line and sorts by text. 0, or 1 when cancelled.
-    int Resort(const int32_t *spec);
+    int Resort(const int32_t *sortOrder);
     int SortByText();
     int SortByMarks();
     int SortMarkedFirst();

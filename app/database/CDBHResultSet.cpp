@@ -168,11 +168,11 @@ int CDBHRetrieval::GetListRecNum(int position, int *recNum) {
     return fList->GetRecNum(position, recNum);
 }
 
-int CDBHRetrieval::Resort(const int32_t *spec) {
+int CDBHRetrieval::Resort(const int32_t *sortOrder) {
     const int previous = fList->BeginProgress();
     if (!fList->IsMaterialized())
         FillFromResults();
-    const int answer = fList->Resort(spec);
+    const int answer = fList->Resort(sortOrder);
     fList->EndProgress(previous);
     return answer;
 }
@@ -186,8 +186,8 @@ int CDBHRetrieval::SortMarkedFirst() {
     return answer;
 }
 
-int CDBHRetrieval::SetSortSpec(const int32_t *spec) {
-    const int answer = fList->SetSortSpec(spec);
+int CDBHRetrieval::SetSortSpec(const int32_t *sortOrder) {
+    const int answer = fList->SetSortSpec(sortOrder);
     int n = 0;
     GetLastStepHitCount(&n);
     if (n > 0 && !fList->IsMaterialized()) {

@@ -79,9 +79,9 @@ public:
     // interrupted (the list is then empty and in database order).
     virtual int Refresh(int step);
     virtual int GetListRecNum(int position, int *recNum);
-    virtual int Resort(const int32_t *spec);
+    virtual int Resort(const int32_t *sortOrder);
     virtual int SortMarkedFirst();
-    virtual int SetSortSpec(const int32_t *spec);
+    virtual int SetSortSpec(const int32_t *sortOrder);
     // Forgets the database (after it was closed): the list empties, hits stay.
     void Unbind();
 
