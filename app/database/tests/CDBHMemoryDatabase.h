@@ -312,10 +312,10 @@ public:
         std::snprintf(buffer, kListLineSize, "%s %10u", title.c_str(), recNum);
         return buffer;
     }
-    void ApplySortOrder(const int32_t *spec) override {
+    void ApplySortOrder(const int32_t *sortOrder) override {
         ++sortApplied;
-        if (spec)
-            std::copy(spec, spec + 6, lastSpec);
+        if (sortOrder)
+            std::copy(sortOrder, sortOrder + 6, lastSpec);
     }
     int IsOpen() override { return fOpen; }
     int Open(int) override {

@@ -195,8 +195,8 @@ TEST(CDBHRefListInterruption, ADeletionDuringARebuildLeavesTheListEmpty) {
 TEST_F(ListFixture, ResortAppliesTheSpecificationAndKeepsItsOwn) {
     Fill(5);
     ASSERT_EQ(list.Rebuild(nullptr, 0), 0);
-    const int32_t spec[6] = {3, 0, 0, 0, 0, 0};
-    EXPECT_EQ(list.Resort(spec), 0);
+    const int32_t sortOrder[6] = {3, 0, 0, 0, 0, 0};
+    EXPECT_EQ(list.Resort(sortOrder), 0);
     EXPECT_EQ(db.lastSpec[0], 3);
     EXPECT_EQ(list.GetSortSpec()[0], 4) << "the list's own specification is unchanged";
 }

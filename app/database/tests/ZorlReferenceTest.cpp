@@ -361,18 +361,18 @@ TEST_F(ZorlReferenceTest, ListLinesFastAndSlow) {
     ASSERT_EQ(fDb->AddReference(b, rb), 0);
     char la[703], lb[703];
     struct Case {
-        int32_t spec[6];
+        int32_t sortOrder[6];
         bool aFirst;
     } cases[] = {
         {{4, 1, 0, 1, 0, 1}, false}, {{4, 0, 0, 1, 0, 1}, true},  {{5, 1, 0, 1, 0, 1}, false},
         {{2, 1, 0, 1, 0, 1}, true},  {{3, 1, 0, 1, 0, 1}, false}, {{3, 0, 4, 1, 0, 1}, true},
     };
     for (const Case &c : cases) {
-        fDb->ApplySortOrder(c.spec);
+        fDb->ApplySortOrder(c.sortOrder);
         fDb->GetListLine(a, la);
         fDb->GetListLine(b, lb);
         ASSERT_NE(la[0], 0);
-        EXPECT_EQ(std::memcmp(la, lb, 702) < 0, c.aFirst) << c.spec[0] << "/" << c.spec[1];
+        EXPECT_EQ(std::memcmp(la, lb, 702) < 0, c.aFirst) << c.sortOrder[0] << "/" << c.sortOrder[1];
     }
     char none[703] = "x";
     const int32_t byAuthor[6] = {4, 1, 0, 1, 0, 1};
