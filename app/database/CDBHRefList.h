@@ -37,7 +37,7 @@ void SetRefListProgressFactory(CDBHProgressFactory factory);
 // The wait cursor the lists show for short work: a nesting count.
 int GetRefListWaitCursorDepth();
 
-// Sort specification: three pairs of field number and ascending flag.
+// Sort order: three pairs of field number and ascending flag.
 using CDBHSortSpec = std::array<int32_t, 6>;
 inline constexpr CDBHSortSpec kDefaultSortSpec = {4, 1, 3, 1, 5, 1};
 
