@@ -255,20 +255,43 @@ uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *bu
     return 0;
 }
 
+namespace {
+
+// A private copy of a caller's key (which may be the index's own current key, changed by the
+// search), on the stack for every key length an index can be created with.
+class KeyCopy {
+public:
+    KeyCopy(const uint8_t *key, size_t n) : fSize(n) {
+        if (n > sizeof fLocal)
+            fHeap.resize(n);
+        if (key)
+            std::memcpy(data(), key, n);
+    }
+    uint8_t *data() { return fHeap.empty() ? fLocal : fHeap.data(); }
+    size_t size() const { return fSize; }
+
+private:
+    uint8_t fLocal[256];
+    std::vector<uint8_t> fHeap;
+    size_t fSize;
+};
+
+} // namespace
+
 uint32_t KfSearchKey(int fileNo, uint8_t *buffer, const uint8_t *key, char mode) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
     KfFileControl *index = KeyFile(fileNo);
     if (!index)
         return 0;
-    std::vector<uint8_t> found(index->hdr.keyLength);
-    std::vector<uint8_t> probe(key, key + index->hdr.keyLength);
+    KeyCopy found(nullptr, index->hdr.keyLength);
+    KeyCopy probe(key, index->hdr.keyLength);
     uint32_t pos = fndkey(index, probe.data(), mode, found.data());
     if (!pos)
         return 0;
     index->curNode = c.searchEndNode;
     index->curEntry = c.curEntry;
-    index->curKey = found;
+    index->curKey.assign(found.data(), found.data() + found.size());
     if (buffer)
         std::memcpy(buffer, found.data(), found.size());
     return pos;
@@ -280,13 +303,13 @@ uint32_t KfGetEqualKey(int fileNo, const uint8_t *key) {
     KfFileControl *index = KeyFile(fileNo);
     if (!index)
         return 0;
-    std::vector<uint8_t> probe(key, key + index->hdr.keyLength);
+    KeyCopy probe(key, index->hdr.keyLength);
     c.searchEndNode = 0;
     uint32_t pos = fndkey(index, probe.data(), 'E', nullptr);
     index->curNode = c.searchEndNode;
     index->curEntry = c.curEntry;
     if (pos)
-        index->curKey = probe;
+        index->curKey.assign(probe.data(), probe.data() + probe.size());
     return pos;
 }
 
