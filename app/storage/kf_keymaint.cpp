@@ -49,6 +49,20 @@ std::vector<KfFileControl *> Indexes(KfEngineContext &c, KfFileControl *data) {
     return out;
 }
 
+// Indexes() without the list, for the read paths that visit every index after each record.
+template <typename Visit> void ForEachIndex(KfEngineContext &c, KfFileControl *data, Visit visit) {
+    size_t seen = 0;
+    for (int no : data->indexList) {
+        if (no < 0 || seen >= 32)
+            break;
+        KfFileControl *f = KfBlock(c, no);
+        if (f && (f->state == 'y' || f->state == 'v')) {
+            ++seen;
+            visit(f);
+        }
+    }
+}
+
 KfFileControl *DataFile(KfEngineContext &c, int dataNo, int &rc) {
     KfFileControl *data = KfFileByNumber(dataNo);
     if (!data) {
@@ -129,9 +143,9 @@ int KfSetCurrentFromRecord(int dataNo, uint32_t position, const uint8_t *image, 
         length = data->hdr.recordLength;
     int last = 0;
     if (image && indexNo != -2) {
-        for (KfFileControl *idx : Indexes(c, data)) {
+        ForEachIndex(c, data, [&](KfFileControl *idx) {
             if (indexNo >= 0 && idx->fileNo != indexNo)
-                continue;
+                return;
             idx->curSlot.resize(idx->hdr.keyLength);
             c.isamError = 0;
             idx->curValid = KfBuildKey(idx->fileNo, image, idx->curSlot.data(), position, length) > 0;
@@ -144,7 +158,7 @@ int KfSetCurrentFromRecord(int dataNo, uint32_t position, const uint8_t *image, 
                 }
                 idx->curKey = idx->curSlot;
             }
-        }
+        });
     }
     data->curRecord = position;
     c.isamError = int16_t(last);
