@@ -182,7 +182,7 @@ public:
     int ReplaceStoredReference(TDBMReference &old, TDBMReference &changed);
 
     // ---- sort order, list lines and positions ----
-    void ApplySortOrder(const int32_t *spec) override;
+    void ApplySortOrder(const int32_t *order) override;
     char *GetListLine(uint32_t recNum, char *line) override;
     void SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) override;
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;

@@ -127,12 +127,12 @@ void TZorlDataBase::InvalidateCursor() {
 // ---- sort keys ----
 
 int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
-    const int32_t *spec = forListLine ? fViewSpec : fHeader.sortOrder;
+    const int32_t *order = forListLine ? fViewSpec : fHeader.sortOrder;
     std::memset(fKeyBuffer, 0, sizeof fKeyBuffer);
     TZorlDBMRefIDSimpKeyHelper *helper = fRefIDKey->GetHelper();
     for (int p = 0; p < 3; ++p) {
-        int field = spec[2 * p];
-        bool ascending = spec[2 * p + 1] != 0;
+        int field = order[2 * p];
+        bool ascending = order[2 * p + 1] != 0;
         std::string text;
         const TDBMBaseRefFieldType *v = field >= 1 && field <= 37 ? ref.GetField(field) : nullptr;
         if (field == 0)
@@ -334,11 +334,11 @@ bool TZorlDataBase::LoadQuickSortEntry(uint32_t recNum) {
 
 // ---- view order and list lines ----
 
-void TZorlDataBase::ApplySortOrder(const int32_t *spec) {
+void TZorlDataBase::ApplySortOrder(const int32_t *order) {
     fViewRequest = TDBMRefRequest();
     fSlowLines = false;
     for (int i = 0; i < 6; ++i)
-        fViewSpec[i] = spec ? spec[i] : 0;
+        fViewSpec[i] = order ? order[i] : 0;
     for (int p = 0; p < 3; ++p) {
         int field = fViewSpec[2 * p];
         fViewRequest.Set(field, 1);
