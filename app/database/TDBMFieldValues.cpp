@@ -160,17 +160,19 @@ std::unique_ptr<TDBMBaseRefFieldType> TDBMJournalType::Clone() const {
 
 TDBMRepeatingSimpKeyType::TDBMRepeatingSimpKeyType(const TDBMRepeatingSimpKeyType &other)
     : TDBMBaseRefFieldType(other) {
-    for (int i = 0; i < kSlots; ++i)
-        if (other.fTerms[i])
-            fTerms[i] = std::make_unique<TDBMBasicSimpKeyType>(*other.fTerms[i]);
+    for (int i = 0; i < other.fTerms.End(); ++i)
+        if (const TDBMBasicSimpKeyType *t = other.fTerms.Get(i))
+            fTerms.At(i) = std::make_unique<TDBMBasicSimpKeyType>(*t);
 }
 
 TDBMRepeatingSimpKeyType &TDBMRepeatingSimpKeyType::operator=(const TDBMRepeatingSimpKeyType &other) {
     if (&other != this) {
         TDBMRepeatingSimpKeyType copy(other);
         TDBMBaseRefFieldType::operator=(other);
-        for (int i = 0; i < kSlots; ++i)
-            fTerms[i] = std::move(copy.fTerms[i]);
+        fTerms.ResetAll();
+        for (int i = 0; i < copy.fTerms.End(); ++i)
+            if (auto &t = copy.fTerms.At(i))
+                fTerms.At(i) = std::move(t);
     }
     return *this;
 }
@@ -180,8 +182,8 @@ int TDBMRepeatingSimpKeyType::IsEqualTo(const TDBMBaseRefFieldType &o) const {
     if (!t || t->GetLastIndex() != GetLastIndex())
         return 0;
     for (int i = 0; i <= GetLastIndex(); ++i) {
-        const TDBMBasicSimpKeyType *a = fTerms[i].get();
-        const TDBMBasicSimpKeyType *b = t->fTerms[i].get();
+        const TDBMBasicSimpKeyType *a = fTerms.Get(i);
+        const TDBMBasicSimpKeyType *b = t->fTerms.Get(i);
         if (!a && !b)
             continue;
         if (!a || !b || !a->IsEqualTo(*b))
@@ -195,17 +197,14 @@ std::unique_ptr<TDBMBaseRefFieldType> TDBMRepeatingSimpKeyType::Clone() const {
 }
 
 int TDBMRepeatingSimpKeyType::GetLastIndex() const {
-    for (int i = kSlots - 1; i >= 0; --i)
-        if (fTerms[i])
-            return i;
-    return -1;
+    return fTerms.LastUsed();
 }
 
 int TDBMRepeatingSimpKeyType::SortTerms() {
     int n = GetLastIndex() + 1;
-    std::array<TDBMBasicSimpKeyType *, kSlots> before{};
+    std::array<TDBMBasicSimpKeyType *, kSlots> before; // [0, n) filled below
     for (int i = 0; i < n; ++i)
-        before[i] = fTerms[i].get();
+        before[i] = fTerms.Get(i);
     // Null slots (a list with gaps) sort behind every term.
     std::sort(fTerms.begin(), fTerms.begin() + n, [](const auto &a, const auto &b) {
         if (!a || !b)
@@ -213,7 +212,7 @@ int TDBMRepeatingSimpKeyType::SortTerms() {
         return a->IsLess(*b) != 0;
     });
     for (int i = 0; i < n; ++i) {
-        if (fTerms[i].get() != before[i]) {
+        if (fTerms.Get(i) != before[i]) {
             SetEmpty(0);
             return 1;
         }
@@ -224,21 +223,21 @@ int TDBMRepeatingSimpKeyType::SortTerms() {
 TDBMBasicSimpKeyType *TDBMRepeatingSimpKeyType::GetTerm(int index) const {
     if (index < 0 || index >= kSlots)
         return nullptr;
-    return fTerms[index].get();
+    return fTerms.Get(index);
 }
 
 bool TDBMRepeatingSimpKeyType::SetTerm(int index, std::unique_ptr<TDBMBasicSimpKeyType> term) {
     if (index < 0 || index >= kSlots)
         return false;
-    fTerms[index] = std::move(term);
+    fTerms.At(index) = std::move(term);
     return true;
 }
 
 int TDBMRepeatingSimpKeyType::AddTerm(const TDBMBasicSimpKeyType &term) {
     for (int i = 0; i < kSlots; ++i) {
-        if (!fTerms[i]) {
-            fTerms[i] = std::make_unique<TDBMBasicSimpKeyType>();
-            fTerms[i]->Assign(term);
+        if (auto &slot = fTerms.At(i); !slot) {
+            slot = std::make_unique<TDBMBasicSimpKeyType>();
+            slot->Assign(term);
             fIsEmpty = 0;
             return i;
         }
@@ -247,8 +246,7 @@ int TDBMRepeatingSimpKeyType::AddTerm(const TDBMBasicSimpKeyType &term) {
 }
 
 void TDBMRepeatingSimpKeyType::RemoveAll() {
-    for (auto &t : fTerms)
-        t.reset();
+    fTerms.ResetAll();
 }
 
 // ---- kind 6 ----

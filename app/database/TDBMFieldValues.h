@@ -25,6 +25,7 @@
 
 #include "TDBMObject.h"
 #include "TDBMRecNum.h"
+#include "TDBMSlotArray.h"
 #include "TDBMString.h"
 #include "TVuzDate.h"
 
@@ -218,7 +219,7 @@ public:
     void RemoveAll();
 
 private:
-    std::array<std::unique_ptr<TDBMBasicSimpKeyType>, kSlots> fTerms;
+    TDBMSlotArray<TDBMBasicSimpKeyType, kSlots> fTerms;
 };
 
 class TDBMPubDateType : public TDBMBaseRefFieldType {

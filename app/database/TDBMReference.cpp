@@ -137,19 +137,15 @@ std::unique_ptr<TDBMBasicSimpKeyType> &TDBMSimpSynonyms::GetSlot(int index) {
         fOutside.reset();
         return fOutside;
     }
-    return fSlots[static_cast<size_t>(index)];
+    return fSlots.At(index);
 }
 
 int TDBMSimpSynonyms::GetLastUsedSlot() const {
-    for (int i = kSlots - 1; i >= 0; --i)
-        if (fSlots[static_cast<size_t>(i)])
-            return i;
-    return -1;
+    return fSlots.LastUsed();
 }
 
 void TDBMSimpSynonyms::DeleteAll() {
-    for (auto &s : fSlots)
-        s.reset();
+    fSlots.ResetAll();
 }
 
 // ---- contains results ----

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TDBMFieldValues.h"
+#include "TDBMSlotArray.h"
 
 class TDBMRefDefType;
 class TDBMRefRequest;
@@ -91,10 +92,12 @@ public:
     // The slot itself, so that the caller may read or store the term.
     virtual std::unique_ptr<TDBMBasicSimpKeyType> &GetSlot(int index);
     virtual int GetLastUsedSlot() const;
+    // One past the highest slot ever handed out; no slot at or above it holds a term.
+    int GetSlotEnd() const { return fSlots.End(); }
     virtual void DeleteAll();
 
 private:
-    std::array<std::unique_ptr<TDBMBasicSimpKeyType>, kSlots> fSlots;
+    TDBMSlotArray<TDBMBasicSimpKeyType, kSlots> fSlots;
     std::unique_ptr<TDBMBasicSimpKeyType> fOutside; // answered for a bad index
 };
 

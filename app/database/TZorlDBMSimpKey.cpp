@@ -293,7 +293,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
 
 int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest) {
     int budget = 74;
-    for (int i = 0; i < TDBMSimpSynonyms::kSlots; ++i)
+    for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
         if (auto &s = synonyms.GetSlot(i))
             budget += int(s->GetText().size()) + 2;
     if (EnsureBuffer(fBuffer, fBufferSize, budget))
@@ -307,7 +307,7 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
     p[4] = fTermKind;
     p[6] = uint8_t(highest);
     int pos = 7, n = 0;
-    for (int i = 0; i < TDBMSimpSynonyms::kSlots; ++i) {
+    for (int i = 0; i < synonyms.GetSlotEnd(); ++i) {
         auto &s = synonyms.GetSlot(i);
         if (!s || s->GetText().empty())
             continue;
@@ -327,7 +327,7 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
 }
 
 int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n) {
-    for (int i = 0; i < count && i < TDBMSimpSynonyms::kSlots; ++i) {
+    for (int i = 0; i < count && i < synonyms.GetSlotEnd(); ++i) {
         auto &s = synonyms.GetSlot(i);
         if (!s || s->GetText().empty())
             continue;
@@ -370,12 +370,12 @@ int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRe
         return rc;
     }
     TDBMBasicSimpKeyType *found = nullptr;
-    for (int i = 0; i < TDBMSimpSynonyms::kSlots && !found; ++i) {
+    for (int i = 0; i < synonyms.GetSlotEnd() && !found; ++i) {
         auto &s = synonyms.GetSlot(i);
         if (s && s->GetTermAttribute() == term.GetTermAttribute())
             found = s.get();
     }
-    for (int i = 0; i < TDBMSimpSynonyms::kSlots && !found; ++i)
+    for (int i = 0; i < synonyms.GetSlotEnd() && !found; ++i)
         if (auto &s = synonyms.GetSlot(i); s && !s->GetText().empty())
             found = s.get();
     if (!found) {
@@ -656,7 +656,7 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
     std::vector<std::string> forms;
     int next = 0, found = 0;
     bool indexed = false;
-    for (int i = 0; i < TDBMSimpSynonyms::kSlots && !indexed; ++i) {
+    for (int i = 0; i < synonyms.GetSlotEnd() && !indexed; ++i) {
         auto &s = synonyms.GetSlot(i);
         if (!s)
             continue;
@@ -695,7 +695,7 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
             rc = 12012;
     if (rc == 0) {
         // The caller's synonyms take the stored (normalised) forms and attributes.
-        for (int i = 0; i < TDBMSimpSynonyms::kSlots; ++i) {
+        for (int i = 0; i < normal.GetSlotEnd(); ++i) {
             auto &n = normal.GetSlot(i);
             auto &s = synonyms.GetSlot(i);
             if (n && s) {
@@ -764,7 +764,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
     Begin(true, rc);
     if (rc)
         return rc;
-    for (int i = 0; i < TDBMSimpSynonyms::kSlots; ++i)
+    for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
         if (auto &s = synonyms.GetSlot(i))
             NormaliseTermText(s->GetText());
     if (FindDuplicateSynonym(synonyms) != kNoDuplicate)
@@ -773,7 +773,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
     int count = 0, highest = 0;
     if (rc == 0)
         rc = ReadTermRecord(old, termNumber, count, highest);
-    for (int i = 0; rc == 0 && i < TDBMSimpSynonyms::kSlots; ++i) {
+    for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
         auto &s = synonyms.GetSlot(i);
         if (s && s->GetTermAttribute() < 0) {
             if (++highest > 255)
@@ -783,7 +783,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         }
     }
     // A new text that is already another term's synonym is refused before anything changes.
-    for (int i = 0; rc == 0 && i < TDBMSimpSynonyms::kSlots; ++i) {
+    for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
         auto &s = synonyms.GetSlot(i);
         if (!s || s->GetText().empty())
             continue;

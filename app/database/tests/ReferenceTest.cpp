@@ -2,6 +2,10 @@
 // term sorting and reads into existing references; and of definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "TDBMDefinition.h"
 #include "TDBMReference.h"
 #include "VLArchive.h"
@@ -164,6 +168,102 @@ TEST(TDBMRepeatingSimpKeyType, SortReportsAChangeOnce) {
     EXPECT_EQ(list->SortTerms(), 0);
     EXPECT_EQ(list->GetLastIndex(), 2);
     EXPECT_EQ(TDBMRepeatingSimpKeyType().GetLastIndex(), -1);
+}
+
+// Slots set high and low, in any order: the last used slot, clearing, and what a list
+// or synonym set holds after a clear and a refill with lower slots only.
+struct SlotCase {
+    std::vector<int> first, second; // second is stored after a clear
+};
+const SlotCase kSlotCases[] = {
+    {{0}, {}},       {{255}, {0}},      {{0, 255}, {1}}, {{200, 3}, {2, 7}},
+    {{5, 254}, {5}}, {{128}, {255, 0}}, {{}, {9}},
+};
+
+int LastOf(const std::vector<int> &slots) {
+    return slots.empty() ? -1 : *std::max_element(slots.begin(), slots.end());
+}
+
+TEST(TDBMSimpSynonyms, ClearAndSearchAfterHighAndLowSlots) {
+    for (const SlotCase &c : kSlotCases) {
+        TDBMSimpSynonyms syn;
+        for (int i : c.first)
+            syn.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("t" + std::to_string(i)));
+        EXPECT_EQ(syn.GetLastUsedSlot(), LastOf(c.first));
+        for (int i : c.first)
+            ASSERT_TRUE(syn.GetSlot(i)) << i;
+        syn.DeleteAll();
+        EXPECT_EQ(syn.GetLastUsedSlot(), -1);
+        for (int i : c.second)
+            syn.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("u" + std::to_string(i)));
+        EXPECT_EQ(syn.GetLastUsedSlot(), LastOf(c.second));
+        for (int i = 0; i < TDBMSimpSynonyms::kSlots; ++i) {
+            bool wanted = std::find(c.second.begin(), c.second.end(), i) != c.second.end();
+            ASSERT_EQ(syn.GetSlot(i) != nullptr, wanted) << "slot " << i;
+            if (wanted)
+                EXPECT_EQ(syn.GetSlot(i)->GetText().GetString(), "u" + std::to_string(i));
+        }
+    }
+}
+
+TEST(TDBMSimpSynonyms, SlotsKeepTheirPlaceAndBadIndexesHoldNothing) {
+    TDBMSimpSynonyms syn;
+    auto &low = syn.GetSlot(0);
+    low = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("low"));
+    syn.GetSlot(255) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("high"));
+    EXPECT_EQ(&low, &syn.GetSlot(0)) << "a slot handed out stays where it is";
+    EXPECT_EQ(low->GetText().GetString(), "low");
+    syn.GetSlot(256) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("out"));
+    syn.GetSlot(-1) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("out"));
+    EXPECT_FALSE(syn.GetSlot(256));
+    EXPECT_FALSE(syn.GetSlot(-1));
+    EXPECT_EQ(syn.GetLastUsedSlot(), 255);
+}
+
+TEST(TDBMRepeatingSimpKeyType, ClearCopyAndAssignAfterHighAndLowSlots) {
+    for (const SlotCase &c : kSlotCases) {
+        TDBMRepeatingSimpKeyType list;
+        for (int i : c.first)
+            ASSERT_TRUE(
+                list.SetTerm(i, std::make_unique<TDBMBasicSimpKeyType>(TDBMString("t" + std::to_string(i)))));
+        EXPECT_EQ(list.GetLastIndex(), LastOf(c.first));
+        TDBMRepeatingSimpKeyType copy(list);
+        EXPECT_EQ(copy.GetLastIndex(), LastOf(c.first));
+        EXPECT_TRUE(copy.IsEqualTo(list));
+
+        TDBMRepeatingSimpKeyType refill;
+        for (int i : c.second)
+            refill.SetTerm(i, std::make_unique<TDBMBasicSimpKeyType>(TDBMString("u" + std::to_string(i))));
+        copy = refill; // the copied high slots must not survive
+        EXPECT_EQ(copy.GetLastIndex(), LastOf(c.second));
+        for (int i = 0; i < TDBMRepeatingSimpKeyType::kSlots; ++i) {
+            bool wanted = std::find(c.second.begin(), c.second.end(), i) != c.second.end();
+            ASSERT_EQ(copy.GetTerm(i) != nullptr, wanted) << "slot " << i;
+        }
+
+        list.RemoveAll();
+        EXPECT_EQ(list.GetLastIndex(), -1);
+        for (int i = 0; i < TDBMRepeatingSimpKeyType::kSlots; ++i)
+            ASSERT_EQ(list.GetTerm(i), nullptr) << "slot " << i;
+        // A term added after the clear goes to the first slot.
+        EXPECT_EQ(list.AddTerm(TDBMBasicSimpKeyType(TDBMString("again"))), 0);
+        EXPECT_EQ(list.GetLastIndex(), 0);
+    }
+}
+
+TEST(TDBMRepeatingSimpKeyType, AddFillsTheFirstGapAndStopsWhenFull) {
+    TDBMRepeatingSimpKeyType list;
+    list.SetTerm(0, std::make_unique<TDBMBasicSimpKeyType>(TDBMString("a")));
+    list.SetTerm(200, std::make_unique<TDBMBasicSimpKeyType>(TDBMString("b")));
+    EXPECT_EQ(list.AddTerm(TDBMBasicSimpKeyType(TDBMString("c"))), 1);
+    for (int i = 0; i < TDBMRepeatingSimpKeyType::kSlots; ++i)
+        if (!list.GetTerm(i))
+            list.AddTerm(TDBMBasicSimpKeyType(TDBMString("x")));
+    EXPECT_EQ(list.GetLastIndex(), 255);
+    EXPECT_EQ(list.AddTerm(TDBMBasicSimpKeyType(TDBMString("over"))), -1);
+    EXPECT_FALSE(list.SetTerm(256, std::make_unique<TDBMBasicSimpKeyType>(TDBMString("over"))));
+    EXPECT_EQ(list.GetTerm(256), nullptr);
+    EXPECT_EQ(list.GetTerm(200)->GetText().GetString(), "b");
 }
 
 TEST(TDBMReference, TypeFieldAndMissingFields) {
