@@ -61,6 +61,16 @@ int ZorlFindRecord(int indexNo, uint32_t recNum, uint8_t fixed[5]) {
     return KfReadRecordByKey(indexNo, key, fixed);
 }
 
+int ZorlReadWholeRecord(int indexNo, uint32_t recNum, std::vector<uint8_t> &record) {
+    record.clear();
+    uint8_t key[4] = {uint8_t(recNum), uint8_t(recNum >> 8), uint8_t(recNum >> 16), uint8_t(recNum >> 24)};
+    if (!KfTransformKey(indexNo, key)) {
+        int rc = KfIsamError();
+        return rc ? rc : KF_NO_RECORD_FOUND;
+    }
+    return KfReadWholeRecordByKey(indexNo, key, record);
+}
+
 uint32_t ZorlCurrentLength(int dataNo, int &code) {
     uint32_t n = KfGetVarRecordLength(dataNo);
     code = n ? 0 : (KfIsamError() ? KfIsamError() : KF_NO_CURRENT_RECORD);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kf_isam.h"
 
@@ -35,6 +36,9 @@ int ZorlAddRecord(int dataNo, uint8_t *image, uint32_t length, uint32_t &recNum)
 // Finds the record with this number through the index `indexNo` and reads its fixed part
 // (5 bytes); it becomes current.
 int ZorlFindRecord(int indexNo, uint32_t recNum, uint8_t fixed[5]);
+// Finds the record with this number and reads it whole in one pass (the checks of a find
+// followed by a read of the current record); it becomes current. Empty on failure.
+int ZorlReadWholeRecord(int indexNo, uint32_t recNum, std::vector<uint8_t> &record);
 // Length of the current record (0 with the engine's code in `code`).
 uint32_t ZorlCurrentLength(int dataNo, int &code);
 int ZorlReadCurrent(int dataNo, uint8_t *buffer, uint32_t bufferLength);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "CLanguageSort.h"
 #include "ZorlFileSet.h"
@@ -34,27 +35,20 @@ int EnsureBuffer(char *&buffer, int &size, int wanted) {
     return 0;
 }
 
-int ReadDataRecord(int index, int data, uint32_t recNum, char *&buffer, int &bufferSize, int &length) {
+// The index knows its data file.
+int ReadDataRecord(int index, int /*data*/, uint32_t recNum, char *&buffer, int &bufferSize, int &length) {
     length = 0;
-    uint8_t fixed[5];
-    if (int rc = ZorlFindRecord(index, recNum, fixed))
+    // One read of the whole record; kept between calls so that reads reuse its room.
+    thread_local std::vector<uint8_t> record;
+    if (int rc = ZorlReadWholeRecord(index, recNum, record))
         return rc;
-    int code = 0;
-    uint32_t n = ZorlCurrentLength(data, code);
-    if (code)
-        return code;
-    if (n > 0x7FFFFFFFu)
+    if (record.size() > 0x7FFFFFFFu)
         return KF_VAR_RECORD_SHORT;
-    length = int(n);
-    if (EnsureBuffer(buffer, bufferSize, length)) {
-        length = 0;
+    if (EnsureBuffer(buffer, bufferSize, int(record.size())))
         return 12021;
-    }
-    if (int rc = ZorlReadCurrent(data, reinterpret_cast<uint8_t *>(buffer), uint32_t(length))) {
-        length = 0;
-        return rc;
-    }
-    ZorlScrambleWith(reinterpret_cast<uint8_t *>(buffer), length, fixed[0]);
+    length = int(record.size());
+    std::memcpy(buffer, record.data(), record.size());
+    ZorlScramble(reinterpret_cast<uint8_t *>(buffer), length);
     return 0;
 }
 

@@ -113,6 +113,10 @@ int KfUndoKeyChanges(int kind, int dataNo, int done, uint32_t newPos, uint32_t o
 int KfAddVarRecord(int dataNo, void *image, uint32_t length);
 int KfReadRecordByKey(int indexNo, uint8_t *key, void *buffer);
 int KfReadRecordAfterKey(int indexNo, uint8_t *key, void *buffer);
+// Finds the variable-length record by key and reads it whole in one pass, with the checks of
+// KfReadRecordByKey followed by KfReadVarRecord: it must be active and carry the key (also a
+// key in the variable part). It becomes current. `record` is empty on failure.
+int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &record);
 uint32_t KfGetVarRecordLength(int dataNo);
 int KfReadVarRecord(int dataNo, void *buffer, uint32_t length);
 int KfRewriteVarRecord(int dataNo, const void *image, uint32_t length);

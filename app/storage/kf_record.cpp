@@ -79,11 +79,12 @@ int ReadByIndexKey(KfEngineContext &c, KfFileControl *idx, uint32_t pos, void *b
     return 0;
 }
 
-int SearchAndRead(int indexNo, uint8_t *key, void *buffer, bool after) {
-    KfEngineContext &c = KfCtx();
+// Looks the key up (or the first key after it); on success the index and the record's
+// position, with the key kept in isamKeyWork for the carries-the-key check.
+int SearchKey(KfEngineContext &c, int indexNo, uint8_t *key, bool after, KfFileControl *&idx, uint32_t &pos) {
     c.isamError = 0;
     c.isamFile = 0;
-    KfFileControl *idx = KfFileByNumber(indexNo);
+    idx = KfFileByNumber(indexNo);
     if (!idx)
         return Isam(c.lastError, indexNo);
     if (idx->hdr.fileType != KF_INDEX || idx->isamData < 0)
@@ -91,10 +92,19 @@ int SearchAndRead(int indexNo, uint8_t *key, void *buffer, bool after) {
     if (!(c.options & 1) && !KfTransformKey(indexNo, key))
         return c.isamError;
     c.isamKeyWork.assign(key, key + idx->hdr.keyLength);
-    uint32_t pos = after ? KfGetKeyGreater(indexNo, c.isamKeyWork.data(), c.isamKeyWork.data())
-                         : KfGetEqualKey(indexNo, c.isamKeyWork.data());
+    pos = after ? KfGetKeyGreater(indexNo, c.isamKeyWork.data(), c.isamKeyWork.data())
+                : KfGetEqualKey(indexNo, c.isamKeyWork.data());
     if (!pos)
         return Isam(c.lastError ? c.lastError : KF_NO_RECORD_FOUND, indexNo);
+    return 0;
+}
+
+int SearchAndRead(int indexNo, uint8_t *key, void *buffer, bool after) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *idx = nullptr;
+    uint32_t pos = 0;
+    if (int rc = SearchKey(c, indexNo, key, after, idx, pos))
+        return rc;
     return ReadByIndexKey(c, idx, pos, buffer);
 }
 
@@ -192,6 +202,36 @@ int KfReadRecordByKey(int indexNo, uint8_t *key, void *buffer) {
 }
 int KfReadRecordAfterKey(int indexNo, uint8_t *key, void *buffer) {
     return SearchAndRead(indexNo, key, buffer, true);
+}
+
+int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &record) {
+    KfEngineContext &c = KfCtx();
+    record.clear();
+    KfFileControl *idx = nullptr;
+    uint32_t pos = 0;
+    if (int rc = SearchKey(c, indexNo, key, false, idx, pos))
+        return rc;
+    KfFileControl *data = KfBlock(c, idx->isamData);
+    if (!data || (data->state != 'y' && data->state != 'v'))
+        return Isam(KF_BAD_KEY_NUMBER, idx->fileNo);
+    if (!data->IsVariable())
+        return Isam(KF_WRONG_FILE_TYPE, data->fileNo);
+    if (int rc = ReadAt(c, data, pos, record, 0, true)) {
+        record.clear();
+        return Isam(rc, data->fileNo);
+    }
+    c.postponedCheck = -1;
+    // The whole record is at hand, so a key in the variable part is checked now too.
+    std::vector<uint8_t> built(idx->hdr.keyLength);
+    int n = KfBuildKey(idx->fileNo, record.data(), built.data(), pos, uint32_t(record.size()));
+    if (n <= 0 || std::memcmp(built.data(), c.isamKeyWork.data(), idx->hdr.keyLength) != 0) {
+        record.clear();
+        return Isam(KF_KEY_MISMATCH, idx->fileNo);
+    }
+    c.isamError = 0;
+    KfSetCurrentFromRecord(data->fileNo, pos, record.data(), uint32_t(record.size()), -1);
+    c.isamError = 0;
+    return 0;
 }
 
 uint32_t KfCurrentRecordPosition(int dataNo) {

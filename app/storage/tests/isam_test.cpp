@@ -398,6 +398,44 @@ TEST_F(IsamTest, RecordOperationsBasics) {
         EXPECT_EQ(CheckIndexInvariants(d + i), 1);
 }
 
+// Reading a record whole by key in one pass gives what a find followed by a whole read
+// gives: the same bytes, the same current record, the same refusals.
+TEST_F(IsamTest, WholeReadByKeyMatchesFindThenRead) {
+    IFIL set = RecordSet(Path("w"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+    int d = set.openFileNumber;
+    std::vector<uint8_t> r1 = Record("id1", 5, "jones", 10);
+    std::vector<uint8_t> r2 = Record("id2", 7, "adams", 900);
+    ASSERT_EQ(KfAddVarRecord(d, r1.data(), uint32_t(r1.size())), 0);
+    ASSERT_EQ(KfAddVarRecord(d, r2.data(), uint32_t(r2.size())), 0);
+
+    std::vector<uint8_t> whole;
+    for (const auto *r : {&r1, &r2}) {
+        std::vector<uint8_t> id(r->begin() + 4, r->begin() + 12);
+        ASSERT_EQ(KfReadWholeRecordByKey(d + 1, id.data(), whole), 0);
+        EXPECT_EQ(whole, *r);
+        uint32_t current = KfCurrentRecordPosition(d);
+        uint8_t fixed[kFixed];
+        ASSERT_EQ(KfReadRecordByKey(d + 1, id.data(), fixed), 0);
+        EXPECT_EQ(KfCurrentRecordPosition(d), current);
+        // The record is current for what follows, as after a find.
+        EXPECT_EQ(KfGetVarRecordLength(d), r->size());
+    }
+
+    uint32_t current = KfCurrentRecordPosition(d);
+    std::vector<uint8_t> none = PaddedKey("zzz", 8);
+    EXPECT_EQ(KfReadWholeRecordByKey(d + 1, none.data(), whole), KF_NO_RECORD_FOUND);
+    EXPECT_TRUE(whole.empty());
+    EXPECT_EQ(KfCurrentRecordPosition(d), current);
+    std::vector<uint8_t> id1 = PaddedKey("id1", 8);
+    EXPECT_EQ(KfReadWholeRecordByKey(d, id1.data(), whole), KF_WRONG_FILE_TYPE) << "a data file is no index";
+
+    ASSERT_EQ(KfReadWholeRecordByKey(d + 1, id1.data(), whole), 0);
+    ASSERT_EQ(KfDeleteVarRecord(d), 0);
+    EXPECT_EQ(KfReadWholeRecordByKey(d + 1, id1.data(), whole), KF_NO_RECORD_FOUND);
+    EXPECT_TRUE(whole.empty());
+}
+
 namespace {
 
 struct Model {
