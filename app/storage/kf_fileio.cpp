@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kf_internal.h"
+#include "kf_lru.h"
 
 namespace {
 
@@ -34,38 +35,15 @@ uint64_t BlockKey(int fileNo, uint32_t pos) {
 }
 
 void LruUnlink(KfEngineContext &c, int i) {
-    KfCacheBlock &b = c.blocks[i];
-    if (b.lruPrev >= 0)
-        c.blocks[b.lruPrev].lruNext = b.lruNext;
-    else if (c.blockLruHead == i)
-        c.blockLruHead = b.lruNext;
-    if (b.lruNext >= 0)
-        c.blocks[b.lruNext].lruPrev = b.lruPrev;
-    else if (c.blockLruTail == i)
-        c.blockLruTail = b.lruPrev;
-    b.lruPrev = b.lruNext = -1;
+    KfLruUnlink(c.blocks, c.blockLruHead, c.blockLruTail, i);
 }
 
 void LruFront(KfEngineContext &c, int i) {
-    LruUnlink(c, i);
-    KfCacheBlock &b = c.blocks[i];
-    b.lruNext = c.blockLruHead;
-    if (c.blockLruHead >= 0)
-        c.blocks[c.blockLruHead].lruPrev = i;
-    c.blockLruHead = i;
-    if (c.blockLruTail < 0)
-        c.blockLruTail = i;
+    KfLruToFront(c.blocks, c.blockLruHead, c.blockLruTail, i);
 }
 
 void LruBack(KfEngineContext &c, int i) {
-    LruUnlink(c, i);
-    KfCacheBlock &b = c.blocks[i];
-    b.lruPrev = c.blockLruTail;
-    if (c.blockLruTail >= 0)
-        c.blocks[c.blockLruTail].lruNext = i;
-    c.blockLruTail = i;
-    if (c.blockLruHead < 0)
-        c.blockLruHead = i;
+    KfLruToBack(c.blocks, c.blockLruHead, c.blockLruTail, i);
 }
 
 void FreeBlock(KfEngineContext &c, int i) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kf_internal.h"
+#include "kf_lru.h"
 
 // Node layout (little-endian), at the node's position; a superfile member's node is preceded
 // by its 18-byte chunk header, which is read and written with it:
@@ -40,38 +41,15 @@ bool ChunkedNodes(KfEngineContext &c, KfFileControl *index) {
 }
 
 void Unlink(KfEngineContext &c, int i) {
-    KfNodeBuffer &b = c.nodes[i];
-    if (b.lruPrev >= 0)
-        c.nodes[b.lruPrev].lruNext = b.lruNext;
-    else if (c.nodeLruHead == i)
-        c.nodeLruHead = b.lruNext;
-    if (b.lruNext >= 0)
-        c.nodes[b.lruNext].lruPrev = b.lruPrev;
-    else if (c.nodeLruTail == i)
-        c.nodeLruTail = b.lruPrev;
-    b.lruPrev = b.lruNext = -1;
+    KfLruUnlink(c.nodes, c.nodeLruHead, c.nodeLruTail, i);
 }
 
 void ToFront(KfEngineContext &c, int i) {
-    Unlink(c, i);
-    KfNodeBuffer &b = c.nodes[i];
-    b.lruNext = c.nodeLruHead;
-    if (c.nodeLruHead >= 0)
-        c.nodes[c.nodeLruHead].lruPrev = i;
-    c.nodeLruHead = i;
-    if (c.nodeLruTail < 0)
-        c.nodeLruTail = i;
+    KfLruToFront(c.nodes, c.nodeLruHead, c.nodeLruTail, i);
 }
 
 void ToBack(KfEngineContext &c, int i) {
-    Unlink(c, i);
-    KfNodeBuffer &b = c.nodes[i];
-    b.lruPrev = c.nodeLruTail;
-    if (c.nodeLruTail >= 0)
-        c.nodes[c.nodeLruTail].lruNext = i;
-    c.nodeLruTail = i;
-    if (c.nodeLruHead < 0)
-        c.nodeLruHead = i;
+    KfLruToBack(c.nodes, c.nodeLruHead, c.nodeLruTail, i);
 }
 
 int IndexOf(KfEngineContext &c, const KfNodeBuffer *b) {
