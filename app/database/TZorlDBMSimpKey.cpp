@@ -1,6 +1,7 @@
 // Term keys of the native database: normal and key forms, term records, lookups, positions,
 // contains-search, storing and deleting terms, postings in RefSet.
 #include "TZorlDBMSimpKey.h"
+#include "kf_header.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,17 +65,6 @@ void CollapseAll(std::string &s, const char *from, const char *to) {
     size_t n = std::strlen(from);
     for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p))
         s.replace(p, n, to);
-}
-
-void PutBE32(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-uint32_t GetBE32(const uint8_t *p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 bool HasStyleCodes(const std::string &codes) {
@@ -876,8 +866,8 @@ int TZorlDBMSimpKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRe
     if (rc)
         return rc;
     uint8_t key[8];
-    PutBE32(key, termNumber.Get());
-    PutBE32(key + 4, recNum.Get());
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, recNum.Get());
     int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
     if (add != 0 && add != 2 && add != 3)
         rc = 11000 + add;
@@ -891,8 +881,8 @@ int TZorlDBMSimpKey::RemovePostingNumber(const TDBMRecNum &termNumber, const TDB
     if (rc)
         return rc;
     uint8_t key[8];
-    PutBE32(key, termNumber.Get());
-    PutBE32(key + 4, recNum.Get());
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, recNum.Get());
     if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == 5)
         rc = 11005;
     End(true, rc);
@@ -905,11 +895,11 @@ int TZorlDBMSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TD
     if (rc)
         return rc;
     uint8_t key[8];
-    PutBE32(key, termNumber.Get());
-    PutBE32(key + 4, 0);
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, 0);
     uint32_t pos = KfGetKeyGreaterOrEqual(fRefSet, key, fRefSetKey);
-    if (pos && GetBE32(fRefSetKey) == termNumber.Get())
-        recNum = GetBE32(fRefSetKey + 4);
+    if (pos && KfGetBE32(fRefSetKey) == termNumber.Get())
+        recNum = KfGetBE32(fRefSetKey + 4);
     else
         rc = 12015;
     End(false, rc);
@@ -923,8 +913,8 @@ int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDB
         return rc;
     uint8_t key[8];
     uint32_t pos = KfGetNextKey(fRefSet, key);
-    if (pos && GetBE32(key) == termNumber.Get()) {
-        recNum = GetBE32(key + 4);
+    if (pos && KfGetBE32(key) == termNumber.Get()) {
+        recNum = KfGetBE32(key + 4);
         std::memcpy(fRefSetKey, key, 8);
     } else {
         rc = 12016;

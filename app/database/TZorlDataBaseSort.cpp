@@ -21,34 +21,13 @@
 #include "TZorlTransaction.h"
 #include "ZorlRecords.h"
 #include "kf_engine.h"
+#include "kf_header.h"
 
 namespace {
 
 constexpr int kSegment = 234;
 constexpr int kCanonKey = 255;
 constexpr uint32_t kAllRefs = 0xFFFFFFFFu;
-
-void PutBE32(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-uint32_t GetBE32(const uint8_t *p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-uint32_t GetLE32(const uint8_t *p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLE32(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 bool IsStripped(uint8_t c) {
     switch (c) {
@@ -223,7 +202,7 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
     size_t limit = forListLine ? 698 : size_t(kCanonKey - 4);
     if (at > limit)
         at = limit;
-    PutBE32(fKeyBuffer + at, ref.GetRecNum().Get());
+    KfPutBE32(fKeyBuffer + at, ref.GetRecNum().Get());
     at += 4;
     if (!forListLine)
         for (size_t i = at; i < 256; ++i)
@@ -265,13 +244,13 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
     UseEngine();
     uint8_t entry[256] = {};
     uint32_t rec = ref.GetRecNum().Get();
-    PutLE32(entry, rec);
+    KfPut32(entry, rec);
     auto firstTerm = [&](int field, uint8_t *at) {
         const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(field));
         for (int i = 0, lastI = (list ? list->GetLastIndex() : -1); list && i <= lastI; ++i) {
             const TDBMBasicSimpKeyType *t = list->GetTerm(i);
             if (t && !t->IsEmpty()) {
-                PutLE32(at, t->GetTermNumber().Get());
+                KfPut32(at, t->GetTermNumber().Get());
                 at[4] = uint8_t(t->GetTermAttribute());
                 return;
             }
@@ -286,7 +265,7 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
     firstTerm(7, entry + 11);
     if (const auto *journal = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(11));
         journal && !journal->IsEmpty()) {
-        PutLE32(entry + 16, journal->GetTermNumber().Get());
+        KfPut32(entry + 16, journal->GetTermNumber().Get());
         entry[20] = uint8_t(journal->GetTermAttribute());
     }
     std::string id;
@@ -316,7 +295,7 @@ int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
         return rc;
     UseEngine();
     uint8_t probe[256] = {}, found[256] = {};
-    PutLE32(probe, ref.GetRecNum().Get());
+    KfPut32(probe, ref.GetRecNum().Get());
     if (KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, found) && std::memcmp(found, probe, 4) == 0)
         KfDeleteKey(GetFileNumber(kQuickSort), found);
     fHandler->EndWrite(&rc);
@@ -326,10 +305,10 @@ int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
 bool TZorlDataBase::LoadQuickSortEntry(uint32_t recNum) {
     UseEngine();
     uint8_t probe[256] = {};
-    PutLE32(probe, recNum);
+    KfPut32(probe, recNum);
     if (!KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, fQuickEntry))
         return false;
-    return GetLE32(fQuickEntry) == recNum;
+    return KfGet32(fQuickEntry) == recNum;
 }
 
 // ---- view order and list lines ----
@@ -390,7 +369,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         auto termColumn = [&](TZorlDBMSimpKey *key, const uint8_t *at) {
             TDBMBasicSimpKeyType term;
             term.SetTermAttribute(at[4]);
-            uint32_t number = GetLE32(at);
+            uint32_t number = KfGet32(at);
             std::string form;
             if (number && key->FillTermFromRecord(term, TDBMRecNum(number)) != 0)
                 return;
@@ -564,13 +543,13 @@ int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int i
             rc = 12022;
     } else {
         uint8_t start[8], key[8];
-        PutBE32(start, kAllRefs);
-        PutBE32(start + 4, 0);
+        KfPutBE32(start, kAllRefs);
+        KfPutBE32(start + 4, 0);
         uint32_t found = KfGetKeyAtOffset(GetFileNumber(kRefSet), start, long(position), key);
-        if (!found || GetBE32(key) != kAllRefs)
+        if (!found || KfGetBE32(key) != kAllRefs)
             rc = 12022;
         else
-            rec = GetBE32(key + 4);
+            rec = KfGetBE32(key + 4);
     }
     fHandler->EndRead(&rc);
     return rc;

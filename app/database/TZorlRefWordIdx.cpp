@@ -1,6 +1,7 @@
 // The native word index: word numbers in RefWord, hits in WordHit, the time stamp that ties
 // the index to the header's modification time.
 #include "TZorlRefWordIdx.h"
+#include "kf_header.h"
 
 #include <cstring>
 #include <vector>
@@ -13,26 +14,15 @@ TDBM_IMPLEMENT_CLASS(TZorlRefWordIdx, TDBMRefWordIdx)
 
 namespace {
 
-void PutBE32(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-uint32_t GetBE32(const uint8_t *p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 void WordKey(uint8_t key[256], const std::string &word) {
     std::memset(key, ' ', 256);
     std::memcpy(key, word.data(), word.size() < 255 ? word.size() : 255);
 }
 
 void HitKey(uint8_t key[12], uint32_t word, uint32_t high, uint32_t rec) {
-    PutBE32(key, word);
-    PutBE32(key + 4, high);
-    PutBE32(key + 8, rec);
+    KfPutBE32(key, word);
+    KfPutBE32(key + 4, high);
+    KfPutBE32(key + 8, rec);
 }
 
 } // namespace
@@ -120,9 +110,9 @@ int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &f
         return rc;
     uint8_t start[12], key[12];
     HitKey(start, word, 0, 0);
-    for (uint32_t pos = KfGetKeyGreaterOrEqual(fWordHit, start, key); pos && GetBE32(key) == word;
+    for (uint32_t pos = KfGetKeyGreaterOrEqual(fWordHit, start, key); pos && KfGetBE32(key) == word;
          pos = KfGetNextKey(fWordHit, key))
-        fHits[GetBE32(key + 8)] = {pos, GetBE32(key + 4)};
+        fHits[KfGetBE32(key + 8)] = {pos, KfGetBE32(key + 4)};
     EndRead(rc);
     if (fHits.empty())
         return 12015;
