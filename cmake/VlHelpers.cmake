@@ -28,5 +28,7 @@ function(vl_tests label)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
     target_compile_definitions(${exe} PRIVATE VL_TESTDATA="${CMAKE_SOURCE_DIR}/testdata"
                                               VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+    # Tests read machine-wide settings from the build tree, never from /etc.
+    gtest_discover_tests(${exe} PROPERTIES LABELS ${label}
+        ENVIRONMENT "VELLICOR_MACHINE_CONFIG_DIR=${CMAKE_BINARY_DIR}/testing/machine" DISCOVERY_TIMEOUT 60)
 endfunction()

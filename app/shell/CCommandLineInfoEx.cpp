@@ -29,3 +29,22 @@ void CCommandLineInfoEx::ParseParam(const char *param, BOOL flag, BOOL last) {
     }
     CCommandLineInfo::ParseParam(param, flag, last);
 }
+
+const char *CCommandLineInfoEx::UsageText() {
+    return "Usage: vellicor [SWITCH]... [DATABASE]\n"
+           "Opens the reference database named (a .vld file), or the databases of the last run.\n"
+           "Switches start with '/' or '-' and do not depend on case.\n"
+           "\n"
+           "  -h, --help           show this help and exit\n"
+           "      --version        show the version and exit\n"
+           "      --headless       run without drawing windows on screen\n"
+           "  /Automation          start for an automation client (window minimised)\n"
+           "  /Embedding           start for an embedding client (no splash screen)\n"
+           "  /Register, /Regserver      register the program's automation classes\n"
+           "  /Unregister, /Unregserver  remove them again\n"
+           "  /p DATABASE          print the database's references\n"
+           "  /ServicesHelper      run as the plug-ins' services host\n"
+           "  /NoServicesHelper    start without the plug-ins' services\n"
+           "\n"
+           "A second start hands its command line to the running program and ends.\n";
+}

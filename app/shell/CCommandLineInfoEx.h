@@ -19,6 +19,10 @@ public:
     // The mode handed to the plug-in host: 0 services off, 2 services host, 1 otherwise.
     int PluginMode() const { return m_servicesAllowed == 0 ? 0 : (IsServicesHost() ? 2 : 1); }
 
+    // What `vellicor --help` prints: every switch the program takes.
+    static const char *UsageText();
+    static constexpr const char *kVersionText = "vellicor 12.0.0";
+
     int m_servicesAllowed = 1;
     int m_servicesHostRequest = 0;
     // Switches of this program's own on Linux ("--headless", "--version").

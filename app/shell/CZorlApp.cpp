@@ -22,6 +22,7 @@
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
+#include "kf_engine.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
@@ -155,6 +156,15 @@ BOOL CZorlApp::InitInstance() {
     RegisterNativeDatabaseAccess();
     if (!m_folders.temp.empty() && m_folders.temp != m_folders.userData)
         SetTempDatabaseFolder(m_folders.temp);
+    // The engine's status log goes to the user's state folder, never into the folder the
+    // program happened to be started from.
+    std::string state = vl::os::UserStateFolder();
+    if (!state.empty() && vl::os::MakeFolders(state, 0700)) {
+        KfSetStatusLogPath(state + "/" + kKfDefaultStatusLog);
+        Note("status log: " + KfGetStatusLogPath());
+    } else {
+        Note("no state folder (" + state + "): the engine's status log stays in the current folder");
+    }
 
     LogStep(13, "new-database defaults");
     LoadDatabaseDefaults();
@@ -315,6 +325,7 @@ int CZorlApp::ExitInstance() {
         SaveRecentLists();
     }
     FreeLanguageSorting();
+    KfSetStatusLogPath(""); // this run's folders are not the next user's of the process
     RemovePrivateTempFolder(m_folders);
     if (!m_folders.temp.empty() && m_folders.temp != m_folders.userData)
         SetTempDatabaseFolder(""); // the folder is gone with the private temp folder
@@ -454,21 +465,8 @@ void CZorlApp::SetDisplayFont(const std::string &face, int size) {
 
 void CZorlApp::LoadSpellSettings() {
     std::string lexPath = m_folders.program + "Spell";
-    // The engine's machine-wide lexicon settings; without the right to write them (a user's
-    // own run) the lexicon settings are left as they are.
-    CStringTable &s = CStringTable::Instance();
-    std::string machinePath =
-        "Software\\" + s.Get(shellstr::kCompanyKey) + "\\" + m_pszAppName + "\\" + s.Get(shellstr::kSecSpell);
-    vl::settings::Key machine;
-    if (vl::settings::Key::Create(vl::settings::Root::LocalMachine, machinePath, machine) != 0)
-        return;
-    std::string mainFiles;
-    machine.GetString(s.Get(shellstr::kValMainLexFiles), mainFiles);
-    if (mainFiles.empty() &&
-        machine.SetString(s.Get(shellstr::kValMainLexFiles), "ssceam.tlx,ssceam2.clx") != 0)
-        return;
-    if (machine.SetString(s.Get(shellstr::kValMainLexPath), lexPath) != 0)
-        return;
+    // The lexicon's machine-wide values are the installer's to write; a run only reads them
+    // and keeps its own choices in the user's settings.
     m_settings.WriteProfileString(shellstr::kSecSpell, shellstr::kValUserLexPath, lexPath.c_str());
     std::string files;
     if (m_settings.GetProfileString(shellstr::kSecSpell, shellstr::kValUserLexFiles, files) != 0)

@@ -19,6 +19,9 @@
 
 struct KfEngineContext;
 
+// The engine's own status log: a file of this name in the current folder.
+inline constexpr const char kKfDefaultStatusLog[] = "QZSTATUS.DWS";
+
 // Allocator whose resize leaves new elements default-initialised (bytes: unwritten). A node's
 // key area is written in full by the decoder right after it is sized; zero-filling it first
 // cost as much as the decoding itself.
@@ -179,7 +182,7 @@ struct KfEngineContext {
     std::string localDirPrefix;
 
     // Where the status log goes and where messages are shown.
-    std::string statusLogPath = "QZSTATUS.DWS";
+    std::string statusLogPath = kKfDefaultStatusLog;
     std::function<void(const std::string &)> messageSink;
     std::string privateTempDir; // created on first need, removed at stop when empty
 

@@ -31,6 +31,12 @@ int KfIsamError();
 int KfIsamFile();
 int KfSystemError();
 
+// The status log's file. Every instance starts with the engine's default, "QZSTATUS.DWS" in
+// the current folder, unless the program has named another file: KfSetStatusLogPath sets it
+// for every instance, present and future ("" brings the default back). The folder must exist.
+void KfSetStatusLogPath(const std::string &path);
+const std::string &KfGetStatusLogPath(); // of the current instance
+
 // Writes one entry to the status log. Returns code. A log that cannot be written is reported
 // through the message sink; it does not end the process.
 int KfStatusLog(const char *text, int code);

@@ -14,6 +14,7 @@ namespace {
 struct Registry {
     std::vector<std::unique_ptr<KfEngineContext>> ring;
     int current = -1;
+    std::string statusLogPath = kKfDefaultStatusLog; // given to each new instance
 };
 
 Registry &TheRegistry() {
@@ -53,11 +54,23 @@ int KfRegisterInstance(const char *name) {
     }
     auto ctx = std::make_unique<KfEngineContext>();
     ctx->name = n;
+    ctx->statusLogPath = r.statusLogPath;
     int at = r.current < 0 ? 0 : r.current + 1;
     r.ring.insert(r.ring.begin() + at, std::move(ctx));
     r.current = at;
     SyncCurrent(r);
     return KF_OK;
+}
+
+void KfSetStatusLogPath(const std::string &path) {
+    Registry &r = TheRegistry();
+    r.statusLogPath = path.empty() ? std::string(kKfDefaultStatusLog) : path;
+    for (auto &c : r.ring)
+        c->statusLogPath = r.statusLogPath;
+}
+
+const std::string &KfGetStatusLogPath() {
+    return gCurrent ? gCurrent->statusLogPath : TheRegistry().statusLogPath;
 }
 
 int KfSwitchInstance(const char *name) {
@@ -170,8 +183,7 @@ void KfMessageBox(const char *format, ...) {
 }
 
 int KfStatusLog(const char *text, int code) {
-    KfEngineContext *c = KfCurrentContext();
-    std::string path = c ? c->statusLogPath : std::string("QZSTATUS.DWS");
+    std::string path = KfGetStatusLogPath();
     int attempts = 11;
     int printed = code;
     if (code < -198) {

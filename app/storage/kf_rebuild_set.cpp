@@ -50,7 +50,7 @@ std::vector<std::pair<size_t, size_t>> Groups(const IFIL &set) {
 
 // Deletes the keys of every record in the recovery file from the set, then the records.
 void Purge(KfEngineContext &c, int dataNo, const std::string &recoveryPath, long expected) {
-    KfMessageBox("\nSee QZSTATUS.DWS for details on automatic purging of duplicate keys.\n");
+    KfMessageBox("\nSee %s for details on automatic purging of duplicate keys.\n", c.statusLogPath.c_str());
     std::ifstream in(recoveryPath, std::ios::binary);
     if (!in) {
         KfStatusLog("Could not process any rejected records (tmp)", 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CCommandLineInfoEx.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ui_context.h"
@@ -29,8 +30,13 @@ void OnStopSignal(int sig) {
 int main(int argc, char **argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
+        // Answered before anything starts, as any command-line program does.
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vellicor 12.0.0\n");
+            std::printf("%s\n", CCommandLineInfoEx::kVersionText);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(CCommandLineInfoEx::UsageText(), stdout);
             return 0;
         }
         args.emplace_back(argv[i]);

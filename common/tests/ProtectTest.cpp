@@ -3,9 +3,9 @@
 // read back.
 #include "CPProtect.h"
 #include "CPStringConverter.h"
-#include "VlTestSupport.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
+#include "VlTestSupport.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -272,7 +272,7 @@ TEST_F(ProtectTest, SecretsComeFromTheMachineSettings) {
     vltest::ScopedEnv machine("VELLICOR_MACHINE_CONFIG_DIR", (m_dir / "machine").c_str());
     vl::settings::Store::ResetRoots();
     vl::settings::Key key;
-    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::LocalMachine,
+    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Store::ForMachineInstall(),
                                         "Software\\Orvid Kestrelwood\\Protection", key),
               vl::settings::kOk);
     ASSERT_EQ(key.SetString("ScrambleKey", kTestScrambleKey), vl::settings::kOk);

@@ -149,6 +149,14 @@ std::string UserConfigFolder() {
     return base.empty() ? base : base + "/Vellicor";
 }
 
+std::string UserStateFolder() {
+    std::string v = Env("VELLICOR_STATE_DIR");
+    if (!v.empty())
+        return StripTrailingSlash(v);
+    std::string base = XdgBase("XDG_STATE_HOME", ".local/state");
+    return base.empty() ? base : base + "/Vellicor";
+}
+
 std::string MachineConfigFolder() {
     return Overridable("VELLICOR_MACHINE_CONFIG_DIR", "/etc/Vellicor");
 }

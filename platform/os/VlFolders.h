@@ -28,7 +28,13 @@ std::string UserDataFolder();
 // ~/.config/Vellicor. Not created here.
 std::string UserConfigFolder();
 
-// Machine-wide settings: $VELLICOR_MACHINE_CONFIG_DIR, else /etc/Vellicor.
+// Per-user state (logs and other files that are neither settings nor documents):
+// $VELLICOR_STATE_DIR, else $XDG_STATE_HOME/Vellicor, else ~/.local/state/Vellicor.
+// Not created here.
+std::string UserStateFolder();
+
+// Machine-wide settings: $VELLICOR_MACHINE_CONFIG_DIR, else /etc/Vellicor. Read by every
+// run; written only by the installer (see vl::settings::Store::ForMachineInstall).
 std::string MachineConfigFolder();
 
 // Machine-wide application data: $VELLICOR_COMMON_DATA_DIR, else /var/lib/Vellicor.

@@ -133,10 +133,15 @@ std::string Store::DefaultFilePath(Root root) {
 std::shared_ptr<Store> Store::ForRoot(Root root) {
     std::lock_guard lock(gRootsMutex);
     auto &slot = gRoots[root];
-    if (!slot)
-        slot =
-            std::make_shared<Store>(DefaultFilePath(root), false, root == Root::LocalMachine ? 0644 : 0600);
+    if (!slot) {
+        bool machine = root == Root::LocalMachine;
+        slot = std::make_shared<Store>(DefaultFilePath(root), machine, machine ? 0644 : 0600);
+    }
     return slot;
+}
+
+std::shared_ptr<Store> Store::ForMachineInstall() {
+    return std::make_shared<Store>(DefaultFilePath(Root::LocalMachine), false, 0644);
 }
 
 void Store::ResetRoots() {

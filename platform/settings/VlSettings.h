@@ -72,7 +72,12 @@ public:
     // "machine.settings" in vl::os::MachineConfigFolder(). The folders follow their environment
     // overrides (VELLICOR_CONFIG_DIR, VELLICOR_MACHINE_CONFIG_DIR) as they are at
     // first use; ResetRoots() forgets the stores so the next use looks again.
+    // The machine root is read-only here, whoever runs the process (root included): a
+    // program or test run writes only the user's files.
     static std::shared_ptr<Store> ForRoot(Root root);
+    // The machine-wide settings opened for writing: for the installer alone, which sets
+    // the values every user's run then reads through ForRoot(Root::LocalMachine).
+    static std::shared_ptr<Store> ForMachineInstall();
     static void ResetRoots();
     static std::string DefaultFilePath(Root root);
 

@@ -50,9 +50,17 @@ intptr_t CMessageWnd::OnLogin(LoginRequest *req) {
     std::memcpy(req->userName, user, sizeof user);
     std::memcpy(req->password, password, sizeof password);
     if (remember && host) {
-        host->m_userName = user;
-        host->m_password = password;
-        SaveLogin(*host);
+        if (IsStorableLogin(user, password)) {
+            host->m_userName = user;
+            host->m_password = password;
+            SaveLogin(*host);
+        } else if (m_sink) {
+            // Used for this login only; remembering it would corrupt the saved one.
+            auto *msg = new CBaseObject<ZStatusMsg>(FormatResource(20075, host->m_name.c_str()), req->host);
+            msg->AddRef();
+            m_sink->OnError(msg);
+            msg->Release();
+        }
     }
     std::memset(password, 0, sizeof password);
     return 1;
@@ -83,7 +91,7 @@ intptr_t CMessageWnd::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
     case kMsgStatus:
     case kMsgError: {
         auto *note = reinterpret_cast<StatusNote *>(lParam);
-        auto *msg = new CBaseObject<ZStatusMsg>(note->text ? note->text : "", note->host);
+        auto *msg = new CBaseObject<ZStatusMsg>(note->text ? note->text : "", note->host, note->database);
         msg->AddRef();
         if (m_sink) {
             if (message == kMsgStatus)
@@ -275,21 +283,26 @@ void CAssocManager::OnInitInfo(const InitInfo *info, CAssociation *a) {
         a->host->m_options.SetBit(static_cast<uint32_t>(bit[i]), info->options[i]);
 }
 
-void CAssocManager::OnSearchReady(CAssociation *a) {
-    if (!Known(a))
-        return;
-    CSearchJob *job = JobOf(a);
-    if (!job || job->kind == 1 || job->databases.empty())
-        return;
-    auto *db = new CBaseObject<ZDatabase>(job->databases.front());
+bool CAssocManager::SearchCurrent(CSearchJob *job, CAssociation *a) {
+    auto *db = new CBaseObject<ZDatabase>(job->databases[job->current]);
     auto *query = new CBaseObject<ZQuery>();
     query->m_items = job->items;
     db->AddRef();
     query->AddRef();
-    if (a->worker->Search(db, query))
-        job->state = 1;
+    bool accepted = a->worker->Search(db, query) != 0;
     db->Release();
     query->Release();
+    return accepted;
+}
+
+void CAssocManager::OnSearchReady(CAssociation *a) {
+    if (!Known(a))
+        return;
+    CSearchJob *job = JobOf(a);
+    if (!job || job->kind == 1 || job->current >= job->databases.size())
+        return;
+    if (SearchCurrent(job, a))
+        job->state = 1;
 }
 
 void CAssocManager::OnJobDone(bool testFinished, CAssociation *a) {
@@ -298,10 +311,17 @@ void CAssocManager::OnJobDone(bool testFinished, CAssociation *a) {
     if (testFinished)
         SendWindowMessage(m_callerWindow, kMsgJobDone, 1, reinterpret_cast<intptr_t>(a));
     for (size_t i = 0; i < m_jobs.size(); ++i) {
-        if (m_jobs[i]->association == a) {
-            RemoveJob(i);
-            break;
+        CSearchJob *job = m_jobs[i].get();
+        if (job->association != a)
+            continue;
+        // The next database of the job goes to the same association, which is idle now.
+        if (job->kind == 0 && !job->cancelled && job->current + 1 < job->databases.size()) {
+            ++job->current;
+            if (SearchCurrent(job, a))
+                return;
         }
+        RemoveJob(i);
+        break;
     }
     if (m_limitReached)
         a->worker->Quit();
@@ -362,6 +382,7 @@ void CAssocManager::CancelAll() {
     for (size_t i = 0; i < m_jobs.size();) {
         CSearchJob *job = m_jobs[i].get();
         if ((job->state == 1 || job->state == 2) && job->association) {
+            job->cancelled = true;
             job->association->worker->Cancel();
             ++i;
         } else {

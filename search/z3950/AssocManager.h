@@ -29,6 +29,10 @@ struct CSearchJob {
     CAssociation *association = nullptr;
     int32_t recordType = 0;
     int32_t state = 0; // 0 not started, 1 running, 2 paused
+    // A job's databases are searched one after the other on its association, each with a
+    // search of its own, so that hits, records and statuses come per database.
+    size_t current = 0;     // index of the database being searched
+    bool cancelled = false; // no further database is searched
 };
 
 class CAssocManager;
@@ -87,6 +91,7 @@ private:
     void QuitIdle();
     void RemoveJob(size_t index);
     CSearchJob *JobOf(const CAssociation *a);
+    bool SearchCurrent(CSearchJob *job, CAssociation *a);
 
     std::vector<std::unique_ptr<CAssociation>> m_associations;
     WindowHandle m_callerWindow;

@@ -138,9 +138,29 @@ int32_t CFrwgThread::RequestSearch() {
     return 1;
 }
 
+// Reports and records are posted with a copy of their data rather than sent: the worker
+// goes on with the protocol while the caller's thread takes them, instead of waiting for a
+// thread switch on every one. The caller's queue keeps them in order, and before the
+// job-done and ended messages that follow them.
+namespace {
+
+struct PostedStatus {
+    StatusNote note;
+    std::string text;
+};
+
+struct PostedRecord {
+    RecordNote note;
+    std::string bytes;
+};
+
+} // namespace
+
 void CFrwgThread::Send(uint32_t message, const std::string &text) {
-    StatusNote note{m_host, m_database, text.c_str()};
-    SendWindowMessage(m_callerWindow, message, 0, reinterpret_cast<intptr_t>(&note));
+    auto posted = std::make_shared<PostedStatus>();
+    posted->text = text;
+    posted->note = StatusNote{m_host, m_database, posted->text.c_str()};
+    PostWindowMessage(m_callerWindow, message, 0, std::shared_ptr<void>(posted, &posted->note));
 }
 
 void CFrwgThread::Status(int id, ...) {
@@ -479,7 +499,7 @@ void CFrwgThread::StepReadSearch() {
     m_next = next;
     if (r->searchStatus && *r->searchStatus) {
         if (hits > 0)
-            SendWindowMessage(m_callerWindow, kMsgHits, static_cast<uintptr_t>(hits),
+            PostWindowMessage(m_callerWindow, kMsgHits, static_cast<uintptr_t>(hits),
                               reinterpret_cast<intptr_t>(m_host));
         if (next == 0 && hits > 0 && m_returned == 0)
             m_next = 1;
@@ -514,6 +534,11 @@ void CFrwgThread::SendPresent() {
         FinishSearch();
         return;
     }
+    // The caller takes the last batch before the next is asked for: a pause or cancel of the
+    // caller then stops presentation within one batch.
+    SendWindowMessage(m_callerWindow, kMsgFlush, 0, 0);
+    if (m_cancel || m_quit || m_request != 3)
+        return;
     m_batch = std::min<int32_t>(m_batch, m_hits - m_next + 1);
     Status(20035);
     std::string address = Take(m_host->GetAddress());
@@ -607,8 +632,10 @@ void CFrwgThread::HandOver(int32_t syntax, const char *bytes, uint32_t length) {
     ++m_delivered;
     if (m_cancel || m_quit)
         return;
-    RecordNote note{m_host, m_database, syntax, bytes, length};
-    SendWindowMessage(m_callerWindow, kMsgRecord, 0, reinterpret_cast<intptr_t>(&note));
+    auto posted = std::make_shared<PostedRecord>();
+    posted->bytes.assign(bytes, length);
+    posted->note = RecordNote{m_host, m_database, syntax, posted->bytes.data(), length};
+    PostWindowMessage(m_callerWindow, kMsgRecord, 0, std::shared_ptr<void>(posted, &posted->note));
 }
 
 void CFrwgThread::DeliverRecords(Z_NamePlusRecordList *list) {

@@ -358,11 +358,21 @@ void LoadLogins(CHostArray &hosts) {
     }
 }
 
-void SaveLogin(const CHost &host) {
+bool IsStorableLogin(const std::string &userName, const std::string &password) {
+    // The saved value joins the two texts with a line feed: a line break inside either
+    // would split them in the wrong place when read back.
+    auto breaks = [](const std::string &t) { return t.find_first_of("\r\n") != std::string::npos; };
+    return !breaks(userName) && !breaks(password);
+}
+
+bool SaveLogin(const CHost &host) {
     if (host.m_userName.empty() && host.m_password.empty())
-        return;
+        return true;
+    if (!IsStorableLogin(host.m_userName, host.m_password))
+        return false;
     FrwgProfile::WriteString(kHostFileSection, host.KeyText(),
                              ProtectSecret(host.m_userName + "\n" + host.m_password));
+    return true;
 }
 
 void SaveLogins(const CHostArray &hosts) {

@@ -37,7 +37,10 @@ void ReadHostFile(CHostArray &hosts, CArchiveReader &ar); // throws CArchiveErro
 
 void LoadLogins(CHostArray &hosts);
 void SaveLogins(const CHostArray &hosts);
-void SaveLogin(const CHost &host);
+// Writes nothing and answers false for a login that holds a line break (CR or LF): the
+// saved form could not give it back. An empty login is not saved either (true).
+bool SaveLogin(const CHost &host);
+bool IsStorableLogin(const std::string &userName, const std::string &password);
 
 // The marked list: per database byte 1, host address, host port, database name; then byte 0.
 void StoreMarkedList(const CDatabaseArray &list, CArchiveWriter &ar);

@@ -133,6 +133,9 @@ public:
     virtual int32_t Reserved10() = 0;         // 10
     virtual CRefCountedText Reserved11() = 0; // 11
     virtual int32_t Reserved12() = 0;         // 12
+    // The database the message is about (the one being searched), or null; no reference
+    // added, valid during the sink call.
+    virtual IDatabase *GetDatabase() = 0; // 13
 };
 
 // Implemented by the caller; called only on the caller's thread, from the message

@@ -21,7 +21,8 @@ struct Message {
     uint32_t message;
     uintptr_t wParam;
     intptr_t lParam;
-    std::shared_ptr<Reply> reply; // set for sent messages
+    std::shared_ptr<Reply> reply;  // set for sent messages
+    std::shared_ptr<void> payload; // what lParam points at, for posted data
 };
 
 struct Registry {
@@ -97,6 +98,19 @@ bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, 
     if (it == r.windows.end())
         return false;
     r.queues[it->second.second].push_back({window, message, wParam, lParam, nullptr});
+    r.cv.notify_all();
+    return true;
+}
+
+bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                       std::shared_ptr<void> payload) {
+    Registry &r = R();
+    std::lock_guard lk(r.mu);
+    auto it = r.windows.find(window);
+    if (it == r.windows.end())
+        return false;
+    auto lParam = reinterpret_cast<intptr_t>(payload.get());
+    r.queues[it->second.second].push_back({window, message, wParam, lParam, nullptr, std::move(payload)});
     r.cv.notify_all();
     return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 using WindowHandle = uint32_t;
@@ -30,6 +31,11 @@ private:
 // From any thread. Sent from the owner thread, the handler runs at once.
 intptr_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Posts a message whose lParam is `payload`; the queue keeps the payload alive until the
+// owner thread has handled or dropped the message. Lets a thread hand over data without
+// waiting for the owner thread to take it.
+bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                       std::shared_ptr<void> payload);
 bool IsWindowAlive(WindowHandle window);
 
 // Runs the handlers of messages queued for windows of the calling thread. Waits up to

@@ -142,7 +142,8 @@ public:
 
 class ZStatusMsg : public IFarrowgate::IStatusMsg {
 public:
-    ZStatusMsg(std::string text, IFarrowgate::IHost *host) : m_text(std::move(text)), m_host(host) {}
+    ZStatusMsg(std::string text, IFarrowgate::IHost *host, IFarrowgate::IDatabase *database = nullptr)
+        : m_text(std::move(text)), m_host(host), m_database(database) {}
     CRefCountedText Reserved5() override { return CRefCountedText::Make(""); }
     IFarrowgate::IHost *GetHost() override { return m_host; }
     int32_t Reserved7() override { return 0; }
@@ -151,8 +152,10 @@ public:
     int32_t Reserved10() override { return 0; }
     CRefCountedText Reserved11() override { return CRefCountedText::Make(""); }
     int32_t Reserved12() override { return 0; }
+    IFarrowgate::IDatabase *GetDatabase() override { return m_database; }
     std::string m_text;
     IFarrowgate::IHost *m_host;
+    IFarrowgate::IDatabase *m_database;
 };
 
 // Helpers to reach the definitions behind the library's own wrappers (null for others).

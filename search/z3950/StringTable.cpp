@@ -60,6 +60,7 @@ const std::map<int, const char *> &Table() {
         {20072, "Waiting for the host to respond, %d seconds remaining..."},
         {20073, "Error Diagnostic: %d (%s). %s"},
         {20074, "Error Diagnostic: %d (%s)"},
+        {20075, "The login for %s was not remembered: a user name or password cannot hold a line break."},
         // Use attributes of the Bib-1 set, as shown in diagnostics.
         {10001, "Personal name"},
         {10002, "Corporate name"},

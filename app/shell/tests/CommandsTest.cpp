@@ -224,14 +224,14 @@ TEST_F(CommandsTest, AcceleratorsReachTheirCommands) {
     UiInput::PressKey(VK_F1 + 10, 0, frame);
 }
 
-TEST_F(CommandsTest, SpellingSettingsAreWrittenWhereTheMachineSettingsAllowIt) {
+TEST_F(CommandsTest, SpellingSettingsGoToTheUserNeverToTheMachine) {
     vl::settings::Key machine;
-    ASSERT_EQ(vl::settings::Key::Open(vl::settings::Root::LocalMachine,
+    EXPECT_EQ(vl::settings::Key::Open(vl::settings::Root::LocalMachine,
                                       "Software\\Orvid Kestrelwood\\Vellicor 12.0\\Spell", machine),
-              0);
-    std::string files, userFiles;
-    EXPECT_EQ(machine.GetString("MainLexFiles", files), 0);
-    EXPECT_EQ(files, "ssceam.tlx,ssceam2.clx");
+              vl::settings::kNotFound);
+    EXPECT_FALSE(
+        std::filesystem::exists(vl::settings::Store::DefaultFilePath(vl::settings::Root::LocalMachine)));
+    std::string userFiles;
     EXPECT_EQ(app->GetSettings().GetProfileString(shellstr::kSecSpell, shellstr::kValUserLexFiles, userFiles),
               0);
     EXPECT_EQ(userFiles, "userdic.tlx,correct.tlx,html.tlx,accent.tlx");

@@ -29,6 +29,7 @@ protected:
         Set("VELLICOR_CONFIG_DIR", root + "/config");
         Set("VELLICOR_MACHINE_CONFIG_DIR", root + "/machine");
         Set("VELLICOR_DATA_DIR", root + "/data");
+        Set("VELLICOR_STATE_DIR", root + "/state");
         Set("XDG_DATA_HOME", root + "/xdg");
         Set("VELLICOR_SHARED_DIR", root + "/shared");
         vl::settings::Store::ResetRoots();

@@ -14,6 +14,7 @@
 #include "TransferIdxSys.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
+#include "kf_engine.h"
 
 namespace {
 
@@ -42,6 +43,16 @@ TEST_F(StartupTest, NormalModeRunsEveryStepInOrderAndShowsTheWindow) {
     EXPECT_EQ(app->GetCommandLine().PluginMode(), 1);
     EXPECT_TRUE(LogHas("this instance runs alone"));
     EXPECT_TRUE(app->IsReady());
+}
+
+TEST_F(StartupTest, EngineStatusLogGoesToTheUsersStateFolder) {
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/state"));
+    EXPECT_EQ(std::filesystem::status(root + "/state").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(KfGetStatusLogPath(), root + "/state/QZSTATUS.DWS");
+    KfStatusLog("written by the program", 0);
+    EXPECT_TRUE(std::filesystem::exists(root + "/state/QZSTATUS.DWS"));
 }
 
 TEST_F(StartupTest, AutomationModeShowsTheWindowMinimizedAndInactive) {
@@ -160,7 +171,7 @@ TEST_F(StartupTest, ContentFolderFromTheMachineSettingWithoutItsSlash) {
     std::filesystem::create_directories(content + "/Styles");
     std::filesystem::create_directories(content + "/Import");
     vl::settings::Key key;
-    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::LocalMachine,
+    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Store::ForMachineInstall(),
                                         "SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", key),
               0);
     ASSERT_EQ(key.SetString("CFDIR", content), 0);
@@ -173,7 +184,7 @@ TEST_F(StartupTest, ContentFolderWithoutImportIsIgnored) {
     std::string content = root + "/content";
     std::filesystem::create_directories(content + "/Styles");
     vl::settings::Key key;
-    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::LocalMachine,
+    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Store::ForMachineInstall(),
                                         "SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", key),
               0);
     key.SetString("CFDIR", content + "/");

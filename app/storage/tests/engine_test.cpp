@@ -1,4 +1,5 @@
 // Engine start and stop, the instance registry and the status log.
+#include <fstream>
 #include <regex>
 
 #include "kf_test_support.h"
@@ -77,6 +78,22 @@ TEST_F(EngineTest, StatusLogEntries) {
     EXPECT_NE(log.find("\tsecond: 519\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tthird\n"), std::string::npos);
     EXPECT_EQ(log.find("first:"), std::string::npos);
+}
+
+TEST_F(EngineTest, StatusLogPathNamedByTheProgramReachesEveryInstance) {
+    EXPECT_EQ(KfGetStatusLogPath(), "QZSTATUS.DWS"); // a fresh instance of a tool that names none
+    KfSetStatusLogPath(Path("state.log"));
+    EXPECT_EQ(KfGetStatusLogPath(), Path("state.log"));
+    ASSERT_EQ(KfRegisterInstance("later"), 0);
+    EXPECT_EQ(KfGetStatusLogPath(), Path("state.log"));
+    KfStatusLog("from the later instance", 0);
+    KfUnregisterInstance("later");
+    KfSwitchInstance(instance.c_str());
+    KfSetStatusLogPath("");
+    EXPECT_EQ(KfGetStatusLogPath(), "QZSTATUS.DWS");
+    std::ifstream in(Path("state.log"));
+    std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("\tfrom the later instance\n"), std::string::npos) << log;
 }
 
 TEST_F(EngineTest, UnwritableStatusLogIsReportedNotFatal) {

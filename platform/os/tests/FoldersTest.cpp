@@ -1,7 +1,7 @@
 // Special folders: XDG locations and their overrides.
-#include "VlTestSupport.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "VlTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,18 +17,25 @@ TEST(Folders, XdgLocationsAndOverrides) {
     vltest::ScopedEnv c("XDG_CONFIG_HOME", nullptr);
     vltest::ScopedEnv vd("VELLICOR_DATA_DIR", nullptr);
     vltest::ScopedEnv vc("VELLICOR_CONFIG_DIR", nullptr);
+    vltest::ScopedEnv s("XDG_STATE_HOME", nullptr);
+    vltest::ScopedEnv vs("VELLICOR_STATE_DIR", nullptr);
     EXPECT_EQ(UserDataFolder(), home / ".local/share/Vellicor");
     EXPECT_EQ(UserConfigFolder(), home / ".config/Vellicor");
+    EXPECT_EQ(UserStateFolder(), home / ".local/state/Vellicor");
     {
         vltest::ScopedEnv x("XDG_DATA_HOME", "/x/data/");
         vltest::ScopedEnv y("XDG_CONFIG_HOME", "/x/config");
+        vltest::ScopedEnv z("XDG_STATE_HOME", "/x/state");
         EXPECT_EQ(UserDataFolder(), "/x/data/Vellicor");
         EXPECT_EQ(UserConfigFolder(), "/x/config/Vellicor");
+        EXPECT_EQ(UserStateFolder(), "/x/state/Vellicor");
         vltest::ScopedEnv rel("XDG_DATA_HOME", "relative"); // not absolute: ignored
         EXPECT_EQ(UserDataFolder(), home / ".local/share/Vellicor");
     }
     vltest::ScopedEnv o("VELLICOR_CONFIG_DIR", "/over/ride/");
     EXPECT_EQ(UserConfigFolder(), "/over/ride");
+    vltest::ScopedEnv os("VELLICOR_STATE_DIR", "/state/over/");
+    EXPECT_EQ(UserStateFolder(), "/state/over");
 }
 
 TEST(Folders, TempFolderEndsWithSeparator) {

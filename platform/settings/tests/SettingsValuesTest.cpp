@@ -1,8 +1,8 @@
 // Settings values: every type survives the file, "missing" differs from
 // "empty", names fold case, keys enumerate and delete like registry keys.
-#include "VlTestSupport.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
+#include "VlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -183,10 +183,18 @@ TEST_F(SettingsTest, RootsFollowTheConfigOverride) {
     Key key;
     ASSERT_EQ(Key::Create(Root::CurrentUser, "Software\\X", key), kOk);
     ASSERT_EQ(key.SetNumber("n", 5), kOk);
-    ASSERT_EQ(Key::Create(Root::LocalMachine, "Software\\X", key), kOk);
+    // A run writes only the user's files; the machine file is the installer's.
+    EXPECT_EQ(Key::Create(Root::LocalMachine, "Software\\X", key), kAccessDenied);
+    EXPECT_FALSE(vl::os::PathExists(m_dir / "machine/machine.settings"));
+    ASSERT_EQ(Key::Create(Store::ForMachineInstall(), "Software\\X", key), kOk);
     ASSERT_EQ(key.SetNumber("n", 6), kOk);
     EXPECT_TRUE(vl::os::IsRegularFile(m_dir / "cfg/user.settings"));
     EXPECT_TRUE(vl::os::IsRegularFile(m_dir / "machine/machine.settings"));
+    uint32_t machineN = 0;
+    ASSERT_EQ(Key::Open(Root::LocalMachine, "Software\\X", key), kOk);
+    EXPECT_EQ(key.GetNumber("n", machineN), kOk);
+    EXPECT_EQ(machineN, 6u);
+    EXPECT_EQ(key.SetNumber("n", 7), kAccessDenied);
     EXPECT_EQ(Store::ForRoot(Root::CurrentUser), Store::ForRoot(Root::CurrentUser));
     uint32_t n = 0;
     ASSERT_EQ(Key::Open(Root::CurrentUser, "Software\\X", key), kOk);

@@ -23,9 +23,9 @@ protected:
         UseSettingsIn(dir);
         mkdir((dir + "/data").c_str(), 0755);
         mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
-        vl::settings::Store::ForRoot(vl::settings::Root::LocalMachine)
-            ->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", "CFDIR",
-                       vl::settings::Value::String(dir + "/data"));
+        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
+                                                           "CFDIR",
+                                                           vl::settings::Value::String(dir + "/data"));
         SetModuleHostFileName("");
     }
     void TearDown() override { SetModuleHostFileName(""); }
@@ -261,6 +261,33 @@ TEST_F(HostFile, SavedLogins) {
     LoadLogins(hosts);
     EXPECT_EQ(hosts[0]->m_userName, "");
     EXPECT_EQ(hosts[0]->m_password, "");
+}
+
+TEST_F(HostFile, LoginWithALineBreakIsRefusedAndLeavesTheSavedOne) {
+    CHostArray hosts;
+    FillOne(hosts);
+    CHost &h = *hosts[0];
+    h.m_userName = "anna";
+    h.m_password = "pw";
+    ASSERT_TRUE(SaveLogin(h));
+    const struct {
+        const char *user, *password;
+    } refused[] = {{"a\nb", "p"}, {"a", "p\nq"}, {"a\rb", "p"}, {"\n", ""}};
+    for (const auto &c : refused) {
+        h.m_userName = c.user;
+        h.m_password = c.password;
+        EXPECT_FALSE(SaveLogin(h)) << c.user << "/" << c.password;
+        LoadLogins(hosts);
+        EXPECT_EQ(h.m_userName, "anna");
+        EXPECT_EQ(h.m_password, "pw");
+    }
+    // Rewriting the whole section drops what cannot be stored instead of splitting it.
+    h.m_userName = "a\nb";
+    h.m_password = "p";
+    SaveLogins(hosts);
+    LoadLogins(hosts);
+    EXPECT_NE(h.m_userName, "a");
+    EXPECT_NE(h.m_password, "b");
 }
 
 TEST_F(HostFile, MarkedListResolvesByAddressPortAndName) {

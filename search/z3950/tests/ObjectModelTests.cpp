@@ -42,9 +42,9 @@ protected:
         UseSettingsIn(dir);
         mkdir((dir + "/data").c_str(), 0755);
         mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
-        vl::settings::Store::ForRoot(vl::settings::Root::LocalMachine)
-            ->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", "CFDIR",
-                       vl::settings::Value::String(dir + "/data"));
+        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
+                                                           "CFDIR",
+                                                           vl::settings::Value::String(dir + "/data"));
     }
 
     void SetUp() override {

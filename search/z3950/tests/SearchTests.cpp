@@ -167,11 +167,11 @@ TEST_F(LiveSearch, TenHostsNeverExceedEightAssociations) {
     EXPECT_EQ(sink.Count("hits"), 10);
 }
 
-TEST_F(LiveSearch, SearchEachDatabaseMakesOneJobPerDatabase) {
+TEST_F(LiveSearch, EveryChosenDatabaseOfAHostIsSearchedAndReported) {
     CHost *h = MakeHost(hosts, "ztest", s_server->port);
-    for (int i = 0; i < 2; ++i) {
+    for (const char *name : {"Default2", "Default3"}) {
         auto *d = new CDatabaseDef(h);
-        d->m_name = "Default";
+        d->m_name = name;
         d->m_fields = h->front()->m_fields;
     }
     auto *dbs = new CBaseObject<ZFarrowgate::ZDatabases>();
@@ -180,15 +180,25 @@ TEST_F(LiveSearch, SearchEachDatabaseMakesOneJobPerDatabase) {
     auto *query = new CBaseObject<ZFarrowgate::ZQuery>();
     query->AddRef();
     query->AddItem(0, "Any", "1");
+    // One job: the databases are searched in turn on one association, each on its own.
     EXPECT_EQ(manager->Search(query, dbs), 1);
     ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(sink.Count("record"), 1);
+    EXPECT_EQ(manager->GetAssociationCount(), 1);
+    EXPECT_EQ(sink.Count("hits"), 3);
+    ASSERT_EQ(sink.displayTexts.size(), 3u);
+    std::vector<std::string> names = {"Default", "Default2", "Default3"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(sink.HasStatus("Searching database(s): " + names[i] + "...")) << names[i];
+        EXPECT_EQ(sink.displayTexts[i].rfind("Host/Database: ztest/" + names[i] + "\n", 0), 0u)
+            << sink.displayTexts[i];
+    }
+    // With search-each-database set, one job per database, on up to three associations.
     h->m_searchEachDatabase = 1;
     sink.searchesDone = 0;
     EXPECT_EQ(manager->Search(query, dbs), 3);
     EXPECT_LE(manager->GetAssociationCount(), 3);
     ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(sink.Count("record"), 4);
+    EXPECT_EQ(sink.Count("record"), 6);
     query->Release();
     dbs->Release();
 }
