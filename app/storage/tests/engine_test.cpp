@@ -81,7 +81,10 @@ TEST_F(EngineTest, StatusLogEntries) {
 }
 
 TEST_F(EngineTest, StatusLogPathNamedByTheProgramReachesEveryInstance) {
-    EXPECT_EQ(KfGetStatusLogPath(), "QZSTATUS.DWS"); // a fresh instance of a tool that names none
+    ASSERT_EQ(KfRegisterInstance("fresh"), 0); // a tool that names none keeps the engine's default
+    EXPECT_EQ(KfGetStatusLogPath(), "QZSTATUS.DWS");
+    KfUnregisterInstance("fresh");
+    KfSwitchInstance(instance.c_str());
     KfSetStatusLogPath(Path("state.log"));
     EXPECT_EQ(KfGetStatusLogPath(), Path("state.log"));
     ASSERT_EQ(KfRegisterInstance("later"), 0);

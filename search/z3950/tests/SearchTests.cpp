@@ -5,6 +5,7 @@
 #include "FrwgThread.h"
 #include "ObjectModel.h"
 #include "TestSupport.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,12 @@ TEST_F(LiveSearch, EveryChosenDatabaseOfAHostIsSearchedAndReported) {
     std::vector<std::string> names = {"Default", "Default2", "Default3"};
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(sink.HasStatus("Searching database(s): " + names[i] + "...")) << names[i];
+        // Each database's own hit count, told with the database it is about.
+        EXPECT_EQ(std::count_if(
+                      sink.events.begin(), sink.events.end(),
+                      [&](const Event &e) { return e.text == "1 record match." && e.database == names[i]; }),
+                  1)
+            << names[i];
         EXPECT_EQ(sink.displayTexts[i].rfind("Host/Database: ztest/" + names[i] + "\n", 0), 0u)
             << sink.displayTexts[i];
     }

@@ -179,30 +179,31 @@ std::string Take(CRefCountedText t) {
 
 void RecordingSink::OnAllFinished() {
     ++allFinished;
-    events.push_back({"finished", "", 0});
+    events.push_back({"finished", "", 0, {}});
 }
 
 void RecordingSink::OnSearchesDone() {
     ++searchesDone;
-    events.push_back({"done", "", 0});
+    events.push_back({"done", "", 0, {}});
 }
 
 void RecordingSink::OnRecord(IFarrowgate::IDatabaseRecord *record) {
     displayTexts.push_back(Take(record->GetDisplayText()));
     recordTypes.push_back(record->GetRecordType());
-    events.push_back({"record", "", record->GetRecordType()});
+    events.push_back({"record", "", record->GetRecordType(), {}});
 }
 
 void RecordingSink::OnStatus(IFarrowgate::IStatusMsg *status) {
-    events.push_back({"status", Take(status->GetText()), 0});
+    IFarrowgate::IDatabase *db = status->GetDatabase();
+    events.push_back({"status", Take(status->GetText()), 0, db ? Take(db->GetName()) : std::string()});
 }
 
 void RecordingSink::OnError(IFarrowgate::IStatusMsg *error) {
-    events.push_back({"error", Take(error->GetText()), 0});
+    events.push_back({"error", Take(error->GetText()), 0, {}});
 }
 
 void RecordingSink::OnHits(int32_t hits, IFarrowgate::IHost *host) {
-    events.push_back({"hits", "", hits});
+    events.push_back({"hits", "", hits, {}});
 }
 
 bool RecordingSink::PumpUntil(const std::function<bool()> &done, int timeoutMs) {

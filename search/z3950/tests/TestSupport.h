@@ -55,6 +55,7 @@ struct Event {
     std::string kind; // status, error, hits, record, done, finished
     std::string text;
     int number = 0;
+    std::string database; // of a status or error: the database it is about
 };
 
 class RecordingSink : public IFarrowgate::IAssocSink {
