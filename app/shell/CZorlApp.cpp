@@ -148,6 +148,8 @@ BOOL CZorlApp::InitInstance() {
     Note("user data folder: " + m_folders.userData);
     if (int copied = PrepareUserImportFolder(m_folders))
         Note(std::to_string(copied) + " import filters copied to " + m_folders.import);
+    if (int copied = PrepareUserStylesFolder(m_folders))
+        Note(std::to_string(copied) + " output styles copied to " + m_folders.styles);
     // Reference indexes live beside the user's other files; temporary databases go into
     // this run's private folder, which shutdown removes.
     GetTransferIdxSys().SetUserDataFolder(m_folders.userData);

@@ -107,31 +107,59 @@ ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &progra
     return f;
 }
 
-int PrepareUserImportFolder(ShellFolders &folders) {
+namespace {
+
+// The first run of a user makes `name` in the user data folder and copies the shipped
+// files with extension `ext` into it, never over a file that is there. Answers the
+// number copied, and the user's folder in `mine` whenever it exists.
+int PrepareUserFolder(const ShellFolders &folders, const std::string &shipped, const char *name,
+                      const char *ext, std::string &mine) {
+    mine.clear();
     if (folders.userData.empty() || folders.userData == folders.program)
         return 0;
-    const std::string mine = folders.userData + "Import/";
+    std::string folder = folders.userData + name + "/";
     int copied = 0;
-    if (!vl::os::IsFolder(mine)) {
-        // Without shipped filters to start from, the shipped folder stays the import folder.
-        if (!vl::os::IsFolder(folders.import) || !vl::os::MakeFolders(mine, 0700))
+    if (!vl::os::IsFolder(folder)) {
+        // Without shipped files to start from, the shipped folder stays in use.
+        if (!vl::os::IsFolder(shipped) || !vl::os::MakeFolders(folder, 0700))
             return 0;
         std::error_code ec;
-        for (const auto &entry : std::filesystem::directory_iterator(folders.import, ec)) {
+        for (const auto &entry : std::filesystem::directory_iterator(shipped, ec)) {
             const std::filesystem::path &from = entry.path();
-            std::string ext = from.extension().string();
-            for (char &c : ext)
+            std::string e = from.extension().string();
+            for (char &c : e)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (ext != ".cap" || !entry.is_regular_file(ec))
+            if (e != ext || !entry.is_regular_file(ec))
                 continue;
             std::error_code copyError;
-            if (std::filesystem::copy_file(from, mine + from.filename().string(),
+            if (std::filesystem::copy_file(from, folder + from.filename().string(),
                                            std::filesystem::copy_options::skip_existing, copyError))
                 ++copied;
         }
     }
-    folders.import = mine;
-    cZorlSysInfo::Get().SetPath(3, mine);
+    mine = folder;
+    return copied;
+}
+
+} // namespace
+
+int PrepareUserImportFolder(ShellFolders &folders) {
+    std::string mine;
+    int copied = PrepareUserFolder(folders, folders.import, "Import", ".cap", mine);
+    if (!mine.empty()) {
+        folders.import = mine;
+        cZorlSysInfo::Get().SetPath(3, mine);
+    }
+    return copied;
+}
+
+int PrepareUserStylesFolder(ShellFolders &folders) {
+    std::string mine;
+    int copied = PrepareUserFolder(folders, folders.styles, "Styles", ".os", mine);
+    if (!mine.empty()) {
+        folders.styles = mine;
+        cZorlSysInfo::Get().SetPath(4, mine);
+    }
     return copied;
 }
 

@@ -33,6 +33,9 @@ ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &progra
 // the program. Nothing happens when the user data folder is the program folder. Answers
 // the number of filters copied. Without a shipped import folder a first run changes nothing.
 int PrepareUserImportFolder(ShellFolders &folders);
+// The same for the shipped output styles ("*.os" of the content's styles folder) and the
+// user's "Styles" folder, which then becomes the styles folder.
+int PrepareUserStylesFolder(ShellFolders &folders);
 // Removes the private temporary folder made at start-up (shutdown).
 void RemovePrivateTempFolder(const ShellFolders &folders);
 // The recorded styles folder ("" before start-up).

@@ -84,7 +84,8 @@ void CFileBasedDocument::Report(int status, const std::string &defaultMessage, i
         return;
     }
     std::string detail = StyleStatusText(status);
-    UiMessageBox(detail.empty() ? defaultMessage : defaultMessage + "\n" + detail, MB_OK | MB_ICONEXCLAMATION);
+    UiMessageBox(detail.empty() ? defaultMessage : defaultMessage + "\n" + detail,
+                 MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CFileBasedDocument::OpenFile(const std::string &path, unsigned flags, int *callerStatus) {
@@ -100,7 +101,8 @@ bool CFileBasedDocument::OpenFile(const std::string &path, unsigned flags, int *
         }
         created = true;
     }
-    bool opened = (flags & kOpenReadOnly) ? file.OpenReadOnly() : (file.OpenReadWrite() || file.OpenReadOnly());
+    bool opened =
+        (flags & kOpenReadOnly) ? file.OpenReadOnly() : (file.OpenReadWrite() || file.OpenReadOnly());
     if (opened && (flags & kOpenNeedWrite) && file.IsReadOnly()) {
         file.Close();
         opened = false;
@@ -108,7 +110,8 @@ bool CFileBasedDocument::OpenFile(const std::string &path, unsigned flags, int *
         return false;
     }
     if (!opened) {
-        Report(file.LastError() == EACCES ? kStyleAccessDenied : kStyleCannotOpen, kFailedToOpen, callerStatus);
+        Report(file.LastError() == EACCES ? kStyleAccessDenied : kStyleCannotOpen, kFailedToOpen,
+               callerStatus);
         return false;
     }
     if (created) {

@@ -147,8 +147,7 @@ void COutputStyleDoc::UpdateNumericCitation() {
 
 // Reads a map. With `convertFrom` >= 0 every entry is decoded in that version and
 // encoded again in version 6; otherwise each entry is decoded once to prove it sound.
-template <class Style>
-void COutputStyleDoc::ReadMap(VLArchive &ar, StyleMap &map, int convertFrom) {
+template <class Style> void COutputStyleDoc::ReadMap(VLArchive &ar, StyleMap &map, int convertFrom) {
     uint16_t count = ar.ReadWord();
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t type = ar.ReadWord();
@@ -294,16 +293,14 @@ uint16_t COutputStyleDoc::FindRefTypeOfName(const std::string &name) {
 namespace {
 
 // Copies one format through its archive form, so every stored member goes along.
-template <class Format>
-void CopyFormat(const Format &from, Format &to) {
+template <class Format> void CopyFormat(const Format &from, Format &to) {
     VLArchive out;
     const_cast<Format &>(from).Serialize(out, kStyleCurrentVersion);
     VLArchive in(out.Buffer());
     to.Serialize(in, kStyleCurrentVersion);
 }
 
-template <class Style>
-void CopyFields(const COSCopyRequest &request, const Style &source, Style &target) {
+template <class Style> void CopyFields(const COSCopyRequest &request, const Style &source, Style &target) {
     if (request.m_copyAllFields)
         target.m_template = source.m_template;
     const int authors[3] = {4, 14, 24}, titles[3] = {3, 13, 23}, dates[2] = {5, 28};

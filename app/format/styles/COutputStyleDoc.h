@@ -37,9 +37,9 @@ struct COSCopyRequest {
     int m_copyCitationFieldProps = 0;
     int m_copyBibliographyFieldProps = 0;
     int m_copyAllFields = 1;
-    std::string m_sourceType;                 // a type name, or "<name>" for the generic type
-    std::vector<uint16_t> m_targetTypes;      // 0xFFFF the generic type
-    std::array<bool, 256> m_fields = [] {     // field formats to copy (9 pages, 7 keywords, 11 periodical)
+    std::string m_sourceType;             // a type name, or "<name>" for the generic type
+    std::vector<uint16_t> m_targetTypes;  // 0xFFFF the generic type
+    std::array<bool, 256> m_fields = [] { // field formats to copy (9 pages, 7 keywords, 11 periodical)
         std::array<bool, 256> all{};
         all.fill(true);
         return all;
@@ -109,13 +109,10 @@ protected:
     void InitNewContents() override;
 
 private:
-    template <class Style>
-    bool LoadStyleFromMap(const StyleMap &map, uint16_t type, Style &style) const;
-    template <class Style>
-    int StoreStyleToMap(StyleMap &map, uint16_t type, const Style &style, int version);
+    template <class Style> bool LoadStyleFromMap(const StyleMap &map, uint16_t type, Style &style) const;
+    template <class Style> int StoreStyleToMap(StyleMap &map, uint16_t type, const Style &style, int version);
     void SerializeOldCitationBlock(VLArchive &ar, int version);
-    template <class Style>
-    void ReadMap(VLArchive &ar, StyleMap &map, int version);
+    template <class Style> void ReadMap(VLArchive &ar, StyleMap &map, int version);
     static void WriteMap(VLArchive &ar, const StyleMap &map);
 
     StyleMap m_firstCitations;

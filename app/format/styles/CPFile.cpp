@@ -39,7 +39,8 @@ bool CPFile::OpenLocked(bool readOnly) {
         ::close(fd);
         return false;
     }
-    int rc = vl::os::TryLockRange(fd, 0, 0, readOnly ? vl::os::LockKind::Shared : vl::os::LockKind::Exclusive);
+    int rc =
+        vl::os::TryLockRange(fd, 0, 0, readOnly ? vl::os::LockKind::Shared : vl::os::LockKind::Exclusive);
     if (rc != 0) {
         m_error = rc == EAGAIN ? EACCES : rc;
         ::close(fd);

@@ -61,7 +61,8 @@ void STYLDLG_AuthorSeparators::Serialize(VLArchive &ar, int) {
 }
 
 void STYLDLG_AuthorNames::Serialize(VLArchive &ar, int) {
-    for (int *v : {&m_firstOrder, &m_firstInitials, &m_firstCase, &m_otherOrder, &m_otherInitials, &m_otherCase})
+    for (int *v :
+         {&m_firstOrder, &m_firstInitials, &m_firstCase, &m_otherOrder, &m_otherInitials, &m_otherCase})
         ByteInt(ar, *v);
 }
 

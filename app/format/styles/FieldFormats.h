@@ -58,9 +58,9 @@ public:
     STYLDLG_AuthorSeparators();
     void Serialize(VLArchive &ar, int version);
 
-    CStyledString m_betweenTwo;      // " and "
-    CStyledString m_betweenMany;     // ", "
-    CStyledString m_beforeLast;      // ", and "
+    CStyledString m_betweenTwo;  // " and "
+    CStyledString m_betweenMany; // ", "
+    CStyledString m_beforeLast;  // ", and "
 };
 
 // Name order: 0 "First Middle Last", 1 "Last, First Middle", 2 "Last First Middle",
@@ -88,8 +88,7 @@ public:
 };
 
 // The author format: list, separators, names and text, archived in that order.
-template <class ListPage>
-class STYLDLG_AuthorSheet {
+template <class ListPage> class STYLDLG_AuthorSheet {
 public:
     void Serialize(VLArchive &ar, int version) {
         m_list.Serialize(ar, version);

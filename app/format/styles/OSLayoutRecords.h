@@ -64,11 +64,11 @@ public:
     void Serialize(VLArchive &ar);
     bool operator==(const OSFieldsLayout &) const = default;
 
-    int m_showRefId = 0;     // field 2
-    int m_showNotes = 0;     // field 6
-    int m_showAbstract = 0;  // field 25
-    int m_showReprint = 0;   // field 8
-    int m_showKeywords = 0;  // field 7
+    int m_showRefId = 0;    // field 2
+    int m_showNotes = 0;    // field 6
+    int m_showAbstract = 0; // field 25
+    int m_showReprint = 0;  // field 8
+    int m_showKeywords = 0; // field 7
 };
 
 class OSPageLayout {

@@ -124,11 +124,12 @@ void BuildFootnote(COutputStyleDoc &doc) {
 }
 
 void BuildModernLanguage(COutputStyleDoc &doc) {
-    SetReference(doc,
-                 "|<[04] Authors, primary>|. \"<[03] Title, primary>|.\" <[11] Periodical>| <[12] Volume>|.<[15] "
-                 "Issue>| (<[05] Date, primary>)|: <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] Publisher>|. "
-                 "\xBB|",
-                 nullptr);
+    SetReference(
+        doc,
+        "|<[04] Authors, primary>|. \"<[03] Title, primary>|.\" <[11] Periodical>| <[12] Volume>|.<[15] "
+        "Issue>| (<[05] Date, primary>)|: <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] Publisher>|. "
+        "\xBB|",
+        nullptr);
     CCitationStyle style;
     style.m_template = Stored("|<Any Author>| <Page Numbers>|", true);
     for (STYLDLG_Author_Manuscript &a : style.m_authors) {

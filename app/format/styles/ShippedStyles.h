@@ -12,8 +12,8 @@
 class COutputStyleDoc;
 
 struct ShippedStyle {
-    const char *fileName;  // "<name>.os"
-    const char *title;     // the style's summary title
+    const char *fileName; // "<name>.os"
+    const char *title;    // the style's summary title
     void (*build)(COutputStyleDoc &doc);
 };
 

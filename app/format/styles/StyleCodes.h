@@ -53,17 +53,17 @@ enum StyleFieldCode : int {
 // Result codes of style documents and journal formats (0 = success).
 enum StyleStatus : int {
     kStyleOk = 0,
-    kStyleCannotOpen = 2,           // the file cannot be opened
-    kStyleBadJournalTags = 999,     // journal format: the header tags are not an accepted pair
-    kStyleBadSchema = 7001,         // bad magic, application code, document type or record schema
-    kStyleBadVersion = 7002,        // wrong kind, or a version newer than this program reads
-    kStyleDamaged = 7003,           // the file ends early or a count runs past its end
-    kStyleBlobTooLarge = 7004,      // a template's encoded form exceeds 65,535 bytes
-    kStyleDamagedTemplate = 7005,   // a stored template cannot be decoded
-    kStyleWriteFailed = 7006,       // the file cannot be written
-    kStyleAccessDenied = 7007,      // the file is in use or not writable
-    kStyleBadJournalType = 7009,    // journal format: a reference-type index of 34 or more
-    kStyleNotAFile = 7408,          // "Invalid file format. File is not a Vellicor file."
+    kStyleCannotOpen = 2,         // the file cannot be opened
+    kStyleBadJournalTags = 999,   // journal format: the header tags are not an accepted pair
+    kStyleBadSchema = 7001,       // bad magic, application code, document type or record schema
+    kStyleBadVersion = 7002,      // wrong kind, or a version newer than this program reads
+    kStyleDamaged = 7003,         // the file ends early or a count runs past its end
+    kStyleBlobTooLarge = 7004,    // a template's encoded form exceeds 65,535 bytes
+    kStyleDamagedTemplate = 7005, // a stored template cannot be decoded
+    kStyleWriteFailed = 7006,     // the file cannot be written
+    kStyleAccessDenied = 7007,    // the file is in use or not writable
+    kStyleBadJournalType = 7009,  // journal format: a reference-type index of 34 or more
+    kStyleNotAFile = 7408,        // "Invalid file format. File is not a Vellicor file."
 };
 
 std::string StyleStatusText(int code);

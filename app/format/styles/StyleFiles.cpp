@@ -69,7 +69,8 @@ bool TemplateFields(const CStyledString &text, std::vector<int> &codes) {
 }
 
 bool IsAuthorYear(const std::vector<int> &f) {
-    return f.size() >= 2 && (f[0] == kFieldAnyAuthor || f[0] == kFieldAnyAuthorTitle || IsAuthorField(f[0])) &&
+    return f.size() >= 2 &&
+           (f[0] == kFieldAnyAuthor || f[0] == kFieldAnyAuthorTitle || IsAuthorField(f[0])) &&
            (f[1] == kFieldAnyDate || IsDateField(f[1]));
 }
 
@@ -89,7 +90,8 @@ bool AnyCitationPasses(const COutputStyleDoc &style, bool (*test)(const std::vec
     auto passes = [&](uint16_t type) {
         CCitationStyle cite;
         std::vector<int> codes;
-        return style.GetPrimaryCitationStyle(type, cite) && TemplateFields(cite.m_template, codes) && test(codes);
+        return style.GetPrimaryCitationStyle(type, cite) && TemplateFields(cite.m_template, codes) &&
+               test(codes);
     };
     if (passes(kGenericRefType) || passes(1))
         return true;
@@ -144,8 +146,8 @@ std::string GetStylesFolder() {
         return WithSlash(recorded);
     StylesFolderSources sources;
     vl::settings::Key machine;
-    if (vl::settings::Key::Open(vl::settings::Root::LocalMachine, "SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
-                                machine) == 0)
+    if (vl::settings::Key::Open(vl::settings::Root::LocalMachine,
+                                "SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", machine) == 0)
         machine.GetString("CFDIR", sources.contentFolder);
     sources.applicationPath = vl::os::ExecutableFolder();
     sources.sharedDocuments = vl::os::SharedDocumentsFolder();
@@ -158,7 +160,8 @@ std::string MakeStyleDisplayName(const std::string &path, const std::string &sty
     SplitPath(path, folder, name, ext);
     std::string styles = WithSlash(stylesFolder);
     std::string shown;
-    if (!styles.empty() && folder.size() >= styles.size() && EqualNoCase(folder.substr(0, styles.size()), styles))
+    if (!styles.empty() && folder.size() >= styles.size() &&
+        EqualNoCase(folder.substr(0, styles.size()), styles))
         shown = folder.substr(styles.size());
     else
         shown = folder;

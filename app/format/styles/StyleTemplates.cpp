@@ -17,9 +17,9 @@ struct SpecialField {
     const char *name;
 };
 constexpr SpecialField kSpecials[6] = {
-    {kFieldAnyAuthor, 0xFE, "Any Author"},     {kFieldAnyAuthorTitle, 0xFD, "Any Author-Title"},
-    {kFieldAnyTitle, 0xFC, "Any Title"},       {kFieldCitationNumber, 0xFB, "Citation Number"},
-    {kFieldAnyDate, 0xFA, "Any Date"},         {kFieldPageNumbers, 0xF9, "Page Numbers"},
+    {kFieldAnyAuthor, 0xFE, "Any Author"}, {kFieldAnyAuthorTitle, 0xFD, "Any Author-Title"},
+    {kFieldAnyTitle, 0xFC, "Any Title"},   {kFieldCitationNumber, 0xFB, "Citation Number"},
+    {kFieldAnyDate, 0xFA, "Any Date"},     {kFieldPageNumbers, 0xF9, "Page Numbers"},
 };
 
 char FoldAscii(char c) {
@@ -125,7 +125,8 @@ int MatchFieldName(const CFieldNameTable &table, const std::string &text, size_t
     return static_cast<int>(best);
 }
 
-void ParseTemplateSegments(const CFieldNameTable &table, const std::string &text, CTemplateSegmentList &list) {
+void ParseTemplateSegments(const CFieldNameTable &table, const std::string &text,
+                           CTemplateSegmentList &list) {
     list.segments.clear();
     list.error = kTemplateOk;
     list.errorPos = 0;
@@ -291,8 +292,7 @@ const FormatCaptions &Captions() {
 
 } // namespace
 
-template <class AuthorFormat>
-CTemplateStyle<AuthorFormat>::CTemplateStyle() {
+template <class AuthorFormat> CTemplateStyle<AuthorFormat>::CTemplateStyle() {
     const FormatCaptions &c = Captions();
     for (size_t i = 0; i < 3; ++i) {
         m_authors[i].m_caption.m_caption = c.authors[i];
@@ -305,8 +305,7 @@ CTemplateStyle<AuthorFormat>::CTemplateStyle() {
     m_pages.m_caption.m_caption = "Page Numbers";
 }
 
-template <class AuthorFormat>
-void CTemplateStyle<AuthorFormat>::Serialize(VLArchive &ar, int version) {
+template <class AuthorFormat> void CTemplateStyle<AuthorFormat>::Serialize(VLArchive &ar, int version) {
     if (ar.IsStoring())
         ar << m_template;
     else

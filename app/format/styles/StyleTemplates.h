@@ -99,8 +99,7 @@ bool ConvertDisplayToStored(CStyledString &text, bool forCitation, const CVLWork
 // A template with its field formats: authors 4, 14, 24; titles 3, 13, 23; the
 // periodical 11; dates 5, 28; keywords; page numbers. Archived in that order after
 // the template text.
-template <class AuthorFormat>
-class CTemplateStyle {
+template <class AuthorFormat> class CTemplateStyle {
 public:
     CTemplateStyle();
     void Serialize(VLArchive &ar, int version);

@@ -85,6 +85,34 @@ TEST_F(ImportFolderTest, TheProgramCopiesItsFiltersIntoANewUsersFolder) {
     EXPECT_EQ(program.WaitExit(20000), 0) << program.Log();
     for (const char *name : {"VUZ.cap", "Medline.cap"})
         EXPECT_EQ(Read(data + "/Import/" + name), Read(kShipped + name)) << name;
+    // The shipped output styles too.
+    const std::string styles = std::string(VL_TESTDATA) + "/../content/Styles/";
+    for (const char *name : {"Author-Date.os", "Modern Language Association.os"}) {
+        EXPECT_TRUE(fs::is_regular_file(exe.parent_path() / "Styles" / name)) << name;
+        EXPECT_EQ(Read(data + "/Styles/" + name), Read(styles + name)) << name;
+    }
+}
+
+// A first run copies the shipped styles into the user's "Styles" folder, which then is
+// the styles folder; a style the user has there is never replaced.
+TEST_F(ImportFolderTest, AFirstRunGetsTheShippedStylesAndKeepsTheUsersOwn) {
+    const std::string shipped = std::string(VL_TESTDATA) + "/../content/Styles/";
+    ShipFilters();
+    fs::create_directories(root + "/program/Styles");
+    for (const char *name : {"Author-Date.os", "Footnote.os"})
+        fs::copy_file(shipped + name, root + "/program/Styles/" + name);
+    fs::create_directories(root + "/data/Styles");
+    ASSERT_TRUE(vl::os::WriteFileAtomic(root + "/data/Styles/Footnote.os", "mine"));
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_EQ(app->GetFolders().styles, root + "/data/Styles/");
+    EXPECT_EQ(cZorlSysInfo::Get().GetPath(4), root + "/data/Styles/");
+    EXPECT_EQ(Read(root + "/data/Styles/Footnote.os"), "mine");
+    EXPECT_FALSE(fs::exists(root + "/data/Styles/Author-Date.os")) << "the folder existed: no first run";
+    StopApp();
+    fs::remove_all(root + "/data/Styles");
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_EQ(Read(root + "/data/Styles/Author-Date.os"), Read(shipped + "Author-Date.os"));
+    StopApp();
 }
 
 } // namespace

@@ -50,8 +50,7 @@ std::string NewStyleBytes() {
 }
 
 // An encoded template in the layout of `version`.
-template <class Style>
-std::string Blob(const Style &style, int version) {
+template <class Style> std::string Blob(const Style &style, int version) {
     VLArchive ar;
     const_cast<Style &>(style).Serialize(ar, version);
     return ar.Buffer();
@@ -72,16 +71,16 @@ TEST(StyleHeader, NewStyleBytes) {
     ASSERT_GT(bytes.size(), header.size());
     EXPECT_EQ(bytes.substr(0, header.size()), header);
     VLArchive ar(bytes.substr(header.size()));
-    EXPECT_EQ(ar.ReadString(), "");        // associated path
-    EXPECT_EQ(ar.ReadByte(), 0);           // not numeric
+    EXPECT_EQ(ar.ReadString(), ""); // associated path
+    EXPECT_EQ(ar.ReadByte(), 0);    // not numeric
     CStyleRun run;
     ar >> run;
-    EXPECT_EQ(ar.ReadWord(), 0);           // first-citation map
-    EXPECT_EQ(ar.ReadWord(), 0);           // subsequent-citation map
+    EXPECT_EQ(ar.ReadWord(), 0); // first-citation map
+    EXPECT_EQ(ar.ReadWord(), 0); // subsequent-citation map
     OSCitationLayout layout;
     layout.Serialize(ar);
-    EXPECT_EQ(ar.ReadByte(), 1);           // include bibliography
-    EXPECT_EQ(ar.ReadWord(), 1);           // one reference template
+    EXPECT_EQ(ar.ReadByte(), 1); // include bibliography
+    EXPECT_EQ(ar.ReadWord(), 1); // one reference template
     EXPECT_EQ(ar.ReadWord(), 0xFFFF);
     uint16_t length = ar.ReadWord();
     std::string blob(length, '\0');
@@ -133,11 +132,11 @@ TEST(StyleHeader, AnyKindAtVersionSeven) {
     ar.WriteWord(0);
     ar.WriteWord(0);
     OSCitationLayout().Serialize(ar);
-    ar.WriteByte(1);                       // grouped citations: read as 0
+    ar.WriteByte(1); // grouped citations: read as 0
     ar << CStyledString("+");
     for (int v : {1, 2, 1, 1, 0, 1})
         ar.WriteByte(static_cast<uint8_t>(v));
-    ar.WriteByte(0);                       // include bibliography
+    ar.WriteByte(0); // include bibliography
     ar.WriteWord(0);
     CReferenceListStyle().Serialize(ar, 7);
     Doc doc;
@@ -227,7 +226,10 @@ TEST(StyleLoad, DamagedTemplateIsReported) {
     ar.WriteString("");
     ar.WriteByte(0);
     ar << CStyleRun();
-    WriteMap(ar, 0xFFFF, std::string("\x05" "ab", 3)); // text of 5 bytes holding 2
+    WriteMap(ar, 0xFFFF,
+             std::string("\x05"
+                         "ab",
+                         3)); // text of 5 bytes holding 2
     ar.WriteWord(0);
     OSCitationLayout().Serialize(ar);
     ar.WriteByte(1);

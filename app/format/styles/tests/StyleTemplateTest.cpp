@@ -38,9 +38,15 @@ TEST(TemplateTokenizer, Segments) {
         {"|<[04] Authors, primary>. |", "SFSL", 0, 0},
         {"\xAB(|<Page Numbers>|)\xBB", "BSFSE", 0, 0},
         {"|<Any Author><Any Date>|", "SFFSL", 3, 13},
-        {"\xBB" "abc", "L", 1, 0},
-        {"\xAB" "abc", "B", 2, 4},
-        {"\xBB\xAB" "abc", "B", 2, 5},
+        {"\xBB"
+         "abc",
+         "L", 1, 0},
+        {"\xAB"
+         "abc",
+         "B", 2, 4},
+        {"\xBB\xAB"
+         "abc",
+         "B", 2, 5},
         {"a\\|b", "L", 0, 0},
         {"\\<Any Author>", "L", 0, 0},
         {"<any AUTHOR>", "F", 0, 0},
@@ -145,8 +151,8 @@ TEST(LayoutRecords, Defaults) {
     EXPECT_EQ(spec.m_fontName, "Times New Roman");
     EXPECT_EQ(spec.m_fontSize, 10);
     OSCitationLayout cite;
-    EXPECT_EQ(cite.m_leftDelimiter.GetText() + cite.m_rightDelimiter.GetText() + cite.m_citationSeparator.GetText() +
-                  cite.m_rangeSeparator.GetText(),
+    EXPECT_EQ(cite.m_leftDelimiter.GetText() + cite.m_rightDelimiter.GetText() +
+                  cite.m_citationSeparator.GetText() + cite.m_rangeSeparator.GetText(),
               "(); -");
     OSCitationLayoutEx ex;
     EXPECT_EQ(ex.m_addLetter, 1);
