@@ -176,8 +176,9 @@ TEST_F(StartupTest, ContentFolderFromTheMachineSettingWithoutItsSlash) {
               0);
     ASSERT_EQ(key.SetString("CFDIR", content), 0);
     ASSERT_TRUE(StartApp(Options()));
-    EXPECT_EQ(app->GetFolders().styles, content + "/Styles/");
     EXPECT_EQ(app->GetFolders().z3950, content + "/FrwgAPI/");
+    // The content folder's styles went to the user's own styles folder on this first run.
+    EXPECT_EQ(app->GetFolders().styles, root + "/data/Styles/");
 }
 
 TEST_F(StartupTest, ContentFolderWithoutImportIsIgnored) {
