@@ -411,10 +411,14 @@ void CPageCache::AddText(const CStyledString &text, const CStreamParaFormat &par
             int fit = pos + 1;
             while (fit < end && line.x + Measure(text, pos, fit + 1) <= line.rightLimit)
                 ++fit;
-            Place(text, pos, fit);
-            EndLine(kEndWrap, para);
-            pos = fit;
-            continue;
+            if (fit == end - 1 && IsControl(last))
+                fit = end; // only the control character is left: it ends this line
+            if (fit < end) {
+                Place(text, pos, fit);
+                EndLine(kEndWrap, para);
+                pos = fit;
+                continue;
+            }
         }
         Place(text, pos, end);
         pos = end;
