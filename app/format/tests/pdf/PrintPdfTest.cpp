@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 
 #include "CPrintStream.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::string Run(const std::string &command) {
+std::string RunCommand(const std::string &command) {
     std::string out;
     if (FILE *p = popen(command.c_str(), "r")) {
         char buf[256];
@@ -51,8 +52,10 @@ TEST(PrintToPdf, TwoPagesOfReferencesGiveATwoPagePdf) {
     vltest::TempDir dir;
     std::string pdf = dir / "references.pdf";
     ASSERT_TRUE(UiQtPrintJobToPdf(dc, QString::fromStdString(pdf)));
-    std::string report = Run(std::string(PDFINFO) + " '" + pdf + "'");
-    EXPECT_NE(report.find("Pages:          2"), std::string::npos) << report;
+    std::string report = RunCommand(std::string(PDFINFO) + " '" + pdf + "'");
+    std::smatch pages;
+    ASSERT_TRUE(std::regex_search(report, pages, std::regex(R"(Pages:\s+(\d+))"))) << report;
+    EXPECT_EQ(pages[1].str(), "2") << report;
 }
 
 } // namespace
