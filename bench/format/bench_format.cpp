@@ -55,8 +55,8 @@ template <class Stream> void RunStream(benchmark::State &state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["references/s"] =
-        benchmark::Counter(static_cast<double>(kReferences) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["references/s"] = benchmark::Counter(static_cast<double>(kReferences) * state.iterations(),
+                                                        benchmark::Counter::kIsRate);
 }
 
 void BM_RTFStream(benchmark::State &state) {

@@ -44,7 +44,8 @@ void CPageCache::Begin(CTwipsDC *dc, const CTwipsRect &pageRect) {
     int fd = mkstemp(name.data());
     if (fd < 0) {
         int cause = errno;
-        throw CStreamFileException(cause, templ, "cannot create the page file \"" + templ + "\": " + std::strerror(cause));
+        throw CStreamFileException(cause, templ,
+                                   "cannot create the page file \"" + templ + "\": " + std::strerror(cause));
     }
     m_path = name.data();
     m_file = fdopen(fd, "w+b");
@@ -81,7 +82,8 @@ void CPageCache::StorePage(const CStyledPage &page, long offset) {
     const std::string &bytes = ar.Buffer();
     if (!m_file || std::fseek(m_file, offset, SEEK_SET) != 0 ||
         std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size() || std::fflush(m_file) != 0) {
-        UiContext::Get().Log("page file \"" + m_path + "\": a page could not be stored: " + std::strerror(errno));
+        UiContext::Get().Log("page file \"" + m_path +
+                             "\": a page could not be stored: " + std::strerror(errno));
     }
 }
 
@@ -128,7 +130,8 @@ std::string CPageCache::ReadStored(int index) {
         to = std::ftell(m_file);
     }
     std::string bytes(static_cast<size_t>(std::max(0L, to - from)), '\0');
-    if (std::fseek(m_file, from, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+    if (std::fseek(m_file, from, SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
         throw CStreamFileException(errno, m_path, "cannot read the page file \"" + m_path + "\"");
     return bytes;
 }
@@ -169,8 +172,8 @@ void CPageCache::StartLine(const CStreamParaFormat &para) {
         lastTab = m_rect.left + para.leftIndent;
     }
     int rel = lastTab - m_rect.left;
-    for (int pos = (rel / 720 + 1) * 720; m_rect.left + pos <= m_rect.right && line.tabCount < CPageLine::kMaxTabs;
-         pos += 720) {
+    for (int pos = (rel / 720 + 1) * 720;
+         m_rect.left + pos <= m_rect.right && line.tabCount < CPageLine::kMaxTabs; pos += 720) {
         line.tabPositions[line.tabCount] = m_rect.left + pos;
         line.tabKinds[line.tabCount++] = kTabLeft;
     }
@@ -271,7 +274,8 @@ void CPageCache::EndLine(int reason, const CStreamParaFormat &para) {
     }
     line.end = reason;
     const int height = line.rect.Height();
-    line.extra = line.leading + (reason == kEndParagraph ? height * para.spaceAfter : height * para.lineSpacing / 2);
+    line.extra =
+        line.leading + (reason == kEndParagraph ? height * para.spaceAfter : height * para.lineSpacing / 2);
     if (line.extra < 0)
         line.extra = line.leading;
     for (CPageCell &c : line.cells) {

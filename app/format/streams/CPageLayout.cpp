@@ -179,7 +179,8 @@ void CStyledPage::Draw(CTwipsDC &dc, CStyledFontList &fonts, const CTwipsRect *c
             const int cellHeight = cell.rect.Height();
             for (int i = 0; i < runs.GetSize(); ++i) {
                 const CStyleRun &run = runs[i];
-                std::string text = cell.text.GetText().substr(static_cast<size_t>(p), static_cast<size_t>(run.length));
+                std::string text =
+                    cell.text.GetText().substr(static_cast<size_t>(p), static_cast<size_t>(run.length));
                 p += run.length;
                 while (!text.empty() && (text.back() == '\t' || text.back() == '\n' || text.back() == '\r' ||
                                          text.back() == '\f'))

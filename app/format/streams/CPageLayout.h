@@ -107,9 +107,9 @@ public:
     CTwipsRect m_rect;
     int m_x = 0, m_y = 0;
     int m_state = kLineFirst;
-    CPageLine m_line;          // the line being built
-    bool m_lineOpen = false;   // m_line has been started (not stored)
-    CPageLine m_carry;         // a line that moves to the next page (not stored)
+    CPageLine m_line;        // the line being built
+    bool m_lineOpen = false; // m_line has been started (not stored)
+    CPageLine m_carry;       // a line that moves to the next page (not stored)
     bool m_hasCarry = false;
     bool m_full = false;
 };

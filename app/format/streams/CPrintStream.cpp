@@ -75,7 +75,8 @@ void CPrintStream::DrawPageNumber(CTwipsDC &dc, int page, const CTwipsRect &rect
     dc.SelectFont(m_setup.baseFace, -20 * m_setup.baseSize, 400, false, false);
     const int h = dc.GetTextMetrics().height;
     const int top = -dc.OffsetY() + std::min(m_setup.topMargin - h, 720);
-    const int paperBottom = dc.PhysicalHeight() > 0 ? dc.PhysicalHeight() - dc.OffsetY() : dc.PrintableHeight();
+    const int paperBottom =
+        dc.PhysicalHeight() > 0 ? dc.PhysicalHeight() - dc.OffsetY() : dc.PrintableHeight();
     const int bottom = paperBottom - std::min(m_setup.bottomMargin - h, 720);
     std::string text = std::to_string(m_setup.firstPageNumber + page - 1);
     int w = dc.GetTextWidth(text);
@@ -90,7 +91,8 @@ void CPrintStream::DrawPageNumber(CTwipsDC &dc, int page, const CTwipsRect &rect
 void CPrintStream::PrintPage(CDC *dc, CPrintInfo *info) {
     CTwipsDC twips(*dc);
     CTwipsRect area{twips.ToTwips(info->m_rectDraw.left, false), twips.ToTwips(info->m_rectDraw.top, true),
-                    twips.ToTwips(info->m_rectDraw.right, false), twips.ToTwips(info->m_rectDraw.bottom, true)};
+                    twips.ToTwips(info->m_rectDraw.right, false),
+                    twips.ToTwips(info->m_rectDraw.bottom, true)};
     ApplyMargins(twips, area);
     const int page = static_cast<int>(info->m_nCurPage);
     const bool numbered = m_setup.pageNumbers && !(page == 1 && m_setup.titlePage);

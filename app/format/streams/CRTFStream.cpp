@@ -7,17 +7,21 @@
 
 const std::vector<CInstalledFont> &GetPrinterFontFamilies() {
     static const std::vector<CInstalledFont> fonts = {
-        {"Times New Roman", 0x12}, {"Arial", 0x22},        {"Courier New", 0x31}, {"Symbol", 0x52},
-        {"Georgia", 0x12},         {"Verdana", 0x22},      {"Tahoma", 0x22},      {"Garamond", 0x12},
-        {"Helvetica", 0x22},       {"Times", 0x12},        {"Courier", 0x31},     {"Liberation Serif", 0x12},
-        {"Liberation Sans", 0x22}, {"Liberation Mono", 0x31}, {"DejaVu Serif", 0x12}, {"DejaVu Sans", 0x22},
+        {"Times New Roman", 0x12},  {"Arial", 0x22},
+        {"Courier New", 0x31},      {"Symbol", 0x52},
+        {"Georgia", 0x12},          {"Verdana", 0x22},
+        {"Tahoma", 0x22},           {"Garamond", 0x12},
+        {"Helvetica", 0x22},        {"Times", 0x12},
+        {"Courier", 0x31},          {"Liberation Serif", 0x12},
+        {"Liberation Sans", 0x22},  {"Liberation Mono", 0x31},
+        {"DejaVu Serif", 0x12},     {"DejaVu Sans", 0x22},
         {"DejaVu Sans Mono", 0x31},
     };
     return fonts;
 }
 
 namespace {
-const char *const kFamilyWords[] = {"\\fnil",  "\\froman", "\\fswiss", "\\fmodern",
+const char *const kFamilyWords[] = {"\\fnil",    "\\froman", "\\fswiss", "\\fmodern",
                                     "\\fscript", "\\fdecor", "\\ftech",  "\\fbidi"};
 const char *AlignWord(int alignment) {
     switch (alignment) {
@@ -115,8 +119,8 @@ void CRTFStream::BeginDocument() {
         std::string face;
         for (char c : m_fonts[i].face)
             face += EscapeChar(static_cast<unsigned char>(c));
-        Control("{\\f" + std::to_string(i + 1) + kFamilyWords[(m_fonts[i].pitchAndFamily >> 4) & 7] + " " + face +
-                ";}");
+        Control("{\\f" + std::to_string(i + 1) + kFamilyWords[(m_fonts[i].pitchAndFamily >> 4) & 7] + " " +
+                face + ";}");
     }
     Control("}");
     LineBreak();
@@ -143,7 +147,8 @@ void CRTFStream::BeginBody() {
     if (m_setup.pageNumbers) {
         int f = FontNumber(m_setup.baseFace);
         char buf[200];
-        std::snprintf(buf, sizeof buf, "{%s \\pard%s\\li0\\ri0\\fi0\\f%d\\fs%d{\\field{\\*\\fldinst PAGE}}\\par }",
+        std::snprintf(buf, sizeof buf,
+                      "{%s \\pard%s\\li0\\ri0\\fi0\\f%d\\fs%d{\\field{\\*\\fldinst PAGE}}\\par }",
                       m_setup.numberPlace == 0 ? "\\header" : "\\footer", AlignWord(m_setup.numberAlignment),
                       f ? f : 1, 2 * m_setup.baseSize);
         Control(buf);

@@ -8,8 +8,8 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 
-const char *const kFormatStreamFilter =
-    "Microsoft Word (Rich Text Format)|*.rtf|WordPerfect (Rich Text Format)|*.rtf|HTML|*.htm|Text Only|*.txt||";
+const char *const kFormatStreamFilter = "Microsoft Word (Rich Text Format)|*.rtf|WordPerfect (Rich Text "
+                                        "Format)|*.rtf|HTML|*.htm|Text Only|*.txt||";
 
 namespace {
 CWordProcessorFormatSetting &Setting() {

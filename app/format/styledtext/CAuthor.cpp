@@ -66,9 +66,11 @@ bool ScanSuffixes(CStyledString &text, CAuthor &author) {
         CStyledString item = text.Mid(static_cast<int>(last + 1));
         std::string key = TrimBlanks(item.GetText());
         if (InList(kSuffixes, key))
-            author.m_suffix = item.Mid(static_cast<int>(item.GetText().find(key)), static_cast<int>(key.size()));
+            author.m_suffix =
+                item.Mid(static_cast<int>(item.GetText().find(key)), static_cast<int>(key.size()));
         else if (InList(kTitles, key))
-            author.m_title = item.Mid(static_cast<int>(item.GetText().find(key)), static_cast<int>(key.size()));
+            author.m_title =
+                item.Mid(static_cast<int>(item.GetText().find(key)), static_cast<int>(key.size()));
         else
             break;
         text = text.Left(static_cast<int>(last));

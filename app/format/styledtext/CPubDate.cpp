@@ -24,7 +24,7 @@ enum : uint8_t {
     kKinds = 0x07,
 };
 
-const char *const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",    "APRIL",   "MAY",      "JUNE",
+const char *const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER",
                                "SPRING",  "SUMMER",   "FALL",      "WINTER",  "AUTUMN"};
 const char *const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
@@ -84,7 +84,8 @@ uint8_t DigitsWithEra(const std::string &w) {
     if (d == 0 || d == w.size())
         return 0;
     std::string rest = w.substr(d);
-    if (rest != "AD" && rest != "BC" && !(rest.size() == 1 && IsCharAlphaA(static_cast<unsigned char>(rest[0]))))
+    if (rest != "AD" && rest != "BC" &&
+        !(rest.size() == 1 && IsCharAlphaA(static_cast<unsigned char>(rest[0]))))
         return 0;
     if (EndsWith(w, "A") || EndsWith(w, "B") || EndsWith(w, "AD") || EndsWith(w, "BC"))
         return kWord | kCanYear | kEra;
@@ -105,7 +106,8 @@ uint8_t ClassifyWord(const std::string &w) {
             ++d;
         std::string suffix = w.substr(d);
         if ((w.size() == 3 || w.size() == 4) && d == w.size() - 2 &&
-            (suffix == "ST" || suffix == "ND" || suffix == "RD" || suffix == "TH") && std::atoi(w.c_str()) <= 31)
+            (suffix == "ST" || suffix == "ND" || suffix == "RD" || suffix == "TH") &&
+            std::atoi(w.c_str()) <= 31)
             return kWord | kCanDay;
         if (uint8_t code = DigitsWithEra(w))
             return code;

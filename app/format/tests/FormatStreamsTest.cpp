@@ -108,16 +108,18 @@ TEST(CRTFStreamTest, ScriptedRunGivesTheExactDocument) {
     s.SetInstalledFonts({{"Times New Roman", 0x12}, {"Arial", 0x22}});
     s.SetBuffer(&out);
     ScriptedRun(s);
-    EXPECT_EQ(out, "{\\rtf1\\ansi\\deff1\\deflang1033{\\fonttbl{\\f1\\froman Times New Roman;}\r\n"
-                   "{\\f2\\fswiss Arial;}}\r\n\r\n"
-                   "\\margl1800\\margr1800\\margt1440\\margb1440\\sectd\r\n"
-                   "\\widowctrl\r\n"
-                   "{\\footer \\pard\\qr\\li0\\ri0\\fi0\\f1\\fs20{\\field{\\*\\fldinst PAGE}}\\par }\r\n"
-                   "\r\n"
-                   "\\pard\\li360\\ri0\\fi-360\\tx360\\f1\\fs20\r\n"
-                   "{\\f1\\fs20 \\tab 1.\\tab }{\\f1\\fs20\\b Caf\\'e9}{\\f1\\fs20  \\{a\\\\b\\} <x> & \"q\" see htt\r\n"
-                   "p://example.org/p now}{\\f1\\fs20\\super 2}{\\f1\\fs20 \\par }\r\n"
-                   "{\\f1\\fs20 tail\\'80}}");
+    EXPECT_EQ(
+        out,
+        "{\\rtf1\\ansi\\deff1\\deflang1033{\\fonttbl{\\f1\\froman Times New Roman;}\r\n"
+        "{\\f2\\fswiss Arial;}}\r\n\r\n"
+        "\\margl1800\\margr1800\\margt1440\\margb1440\\sectd\r\n"
+        "\\widowctrl\r\n"
+        "{\\footer \\pard\\qr\\li0\\ri0\\fi0\\f1\\fs20{\\field{\\*\\fldinst PAGE}}\\par }\r\n"
+        "\r\n"
+        "\\pard\\li360\\ri0\\fi-360\\tx360\\f1\\fs20\r\n"
+        "{\\f1\\fs20 \\tab 1.\\tab }{\\f1\\fs20\\b Caf\\'e9}{\\f1\\fs20  \\{a\\\\b\\} <x> & \"q\" see htt\r\n"
+        "p://example.org/p now}{\\f1\\fs20\\super 2}{\\f1\\fs20 \\par }\r\n"
+        "{\\f1\\fs20 tail\\'80}}");
 }
 
 TEST(CRTFStreamTest, ParagraphFormatIsWrittenOnceUnlessFlavourOne) {
@@ -143,12 +145,15 @@ TEST(CHTMLStreamTest, ScriptedRunGivesTheExactPage) {
     s.SetTitle("Refs & <notes>");
     s.SetBuffer(&out);
     ScriptedRun(s);
-    EXPECT_EQ(out, "<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n\r\n<title>Refs &amp; &lt;notes&gt;</title>\r\n"
-                   "\r\n<body>\r\n"
-                   "\r\n<ol>\r\n<li><span style=\"font-weight: bold;\">Caf&#233;</span>"
-                   " {a\\b} &lt;x&gt; &amp; &quot;q&quot; see <A HREF=\"http://example.org/p\">http://example.org/p</A> now"
-                   "<span style=\"font-size: 60%; vertical-align: super;\">2</span><p>\r\n"
-                   "tail&#8364;\r\n</ol>\r\n</body>\r\n</html>\r\n");
+    EXPECT_EQ(
+        out,
+        "<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n\r\n<title>Refs &amp; &lt;notes&gt;</title>\r\n"
+        "\r\n<body>\r\n"
+        "\r\n<ol>\r\n<li><span style=\"font-weight: bold;\">Caf&#233;</span>"
+        " {a\\b} &lt;x&gt; &amp; &quot;q&quot; see <A HREF=\"http://example.org/p\">http://example.org/p</A> "
+        "now"
+        "<span style=\"font-size: 60%; vertical-align: super;\">2</span><p>\r\n"
+        "tail&#8364;\r\n</ol>\r\n</body>\r\n</html>\r\n");
 }
 
 TEST(CHTMLStreamTest, FacesAndSizesBecomeEscapedSpans) {
