@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "CDBHResultSet.h"
+#include "CRTEHighLightRefHit.h"
 #include "TDBMDataBase.h"
 #include "TDBMRefWordIdx.h"
 #include "TDBMSimpKey.h"
@@ -341,4 +342,18 @@ int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &t
     }
     fDatabase->EndRead();
     return fCancelled ? rte::kCancelled : 0;
+}
+
+int TRTEResultType::HighlightHitsInText(TDBMReference &ref, std::vector<uint8_t> &fieldFlags, int step) {
+    CRTEHighLightRefHit marker(fDatabase, ref);
+    for (const auto &[line, node] : fParams.Lines()) {
+        if (line > step)
+            break;
+        if (const auto *single = dynamic_cast<const TRTEPParamType *>(node.get()))
+            marker.Highlight(node->kind, node->code, single->term, fieldFlags);
+        else if (const auto *list = dynamic_cast<const TRTEPSubParamType *>(node.get()))
+            for (const CRTESubParamInfo &e : list->elements)
+                marker.Highlight(node->kind, node->code, e.term, fieldFlags);
+    }
+    return 1;
 }

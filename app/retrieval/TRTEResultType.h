@@ -50,6 +50,10 @@ public:
     int GetCurrentStepHitCount(uint32_t &count) { return fResults->GetCurrentStepHitCount(count); }
     int MarkHitsFrom(int step, uint32_t first) { return fResults->MarkHitsFrom(step, first); }
 
+    // Marks where a shown record matched the lines up to `step` (CRTEHighLightRefHit).
+    // Answers 1.
+    int HighlightHitsInText(TDBMReference &ref, std::vector<uint8_t> &fieldFlags, int step);
+
     // Records that could not be read during the last search's record tests.
     uint32_t GetUnreadable() const { return fUnreadable; }
 

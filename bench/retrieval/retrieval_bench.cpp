@@ -83,8 +83,8 @@ public:
              "CREATE INDEX refs_keyword ON refs(keyword); CREATE INDEX refs_year ON refs(year);"
              "CREATE VIRTUAL TABLE refs_words USING fts5(title, content='refs', content_rowid='rec');");
         sqlite3_stmt *insert = nullptr, *words = nullptr;
-        sqlite3_prepare_v2(fDb, "INSERT INTO refs(author, author2, year, keyword, title) VALUES(?,?,?,?,?)", -1,
-                           &insert, nullptr);
+        sqlite3_prepare_v2(fDb, "INSERT INTO refs(author, author2, year, keyword, title) VALUES(?,?,?,?,?)",
+                           -1, &insert, nullptr);
         sqlite3_prepare_v2(fDb, "INSERT INTO refs_words(rowid, title) VALUES(?,?)", -1, &words, nullptr);
         Exec("BEGIN");
         for (long i = 0; i < kReferences; ++i) {
@@ -212,7 +212,8 @@ void BM_KeywordAndTitleWord(benchmark::State &state) {
 }
 
 void BM_YearRange(benchmark::State &state) {
-    Compare(state, {{1, 4, 2, "1990-1995"}}, "SELECT rec FROM refs WHERE year BETWEEN ?1 AND ?2", {"1990", "1995"});
+    Compare(state, {{1, 4, 2, "1990-1995"}}, "SELECT rec FROM refs WHERE year BETWEEN ?1 AND ?2",
+            {"1990", "1995"});
 }
 
 // A database model that only lists record numbers 1..n.
