@@ -11,15 +11,9 @@
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char &c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Whether a key value matches the term in its wildcard form.
 bool ValueMatches(const std::string &value, const TRTEWildcards &w) {
-    const std::string v = Upper(value), t = Upper(w.text);
+    const std::string v = UpperText(value), t = UpperText(w.text);
     switch (w.mode) {
     case TRTEWildcards::kEndsWith:
         return v.find(t + ",") != std::string::npos ||
@@ -65,7 +59,7 @@ bool InRanges(const std::string &value, const std::string &ranges, int mode) {
             const long v = std::atol(value.c_str());
             if (v >= std::atol(low.c_str()) && v <= std::atol(high.c_str()))
                 return true;
-        } else if (Upper(value) >= Upper(low) && Upper(value) <= Upper(high)) {
+        } else if (UpperText(value) >= UpperText(low) && UpperText(value) <= UpperText(high)) {
             return true;
         }
     }
@@ -94,7 +88,7 @@ void CRTEHighLightRefHit::Highlight(int kind, int code, const TRTETerm &term, st
                 fDatabase->GetRefTypeName(name, static_cast<TDBMRefTypeFieldType *>(v)->GetRefType());
             else
                 v->GetPlainText(plain), name = plain;
-            if (Upper(name) == Upper(term.text))
+            if (UpperText(name) == UpperText(term.text))
                 flag(f);
             break;
         }
@@ -120,7 +114,7 @@ void CRTEHighLightRefHit::Highlight(int kind, int code, const TRTETerm &term, st
         case TDBMBaseRefFieldType::kKindPubDate: {
             const TVuzDate &d = static_cast<TDBMPubDateType *>(v)->GetDate();
             if (f == 5 ? InRanges(std::to_string(d.GetYear()), term.text, CRTERange::kNumeric)
-                       : Upper(v->GetPlainText(plain)).find(Upper(term.text)) != std::string::npos)
+                       : UpperText(v->GetPlainText(plain)).find(UpperText(term.text)) != std::string::npos)
                 flag(f);
             break;
         }

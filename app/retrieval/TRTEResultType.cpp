@@ -8,6 +8,7 @@
 
 #include "CDBHResultSet.h"
 #include "CRTEHighLightRefHit.h"
+#include "CRTEParamCheck.h"
 #include "TDBMDataBase.h"
 #include "TDBMRefWordIdx.h"
 #include "TDBMSimpKey.h"
@@ -31,50 +32,6 @@ Hits Combine(const Hits &a, const Hits &b, int connector) {
     else
         std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
     return out;
-}
-
-std::string Upper(std::string s) {
-    for (char &c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Ranges "a-b, c" of a year or reference-ID line; false when the text is not one.
-bool ParseRanges(const std::string &text, bool numeric,
-                 std::vector<std::pair<std::string, std::string>> &out) {
-    out.clear();
-    size_t at = 0;
-    auto trim = [](std::string s) {
-        const size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-        return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-    };
-    if (trim(text).empty())
-        return true;
-    while (at <= text.size()) {
-        size_t comma = text.find(',', at);
-        const std::string item =
-            trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (item.empty())
-            return false;
-        const size_t dash = item.find('-', 1);
-        std::string low = trim(item.substr(0, dash)),
-                    high = dash == std::string::npos ? low : trim(item.substr(dash + 1));
-        if (low.empty() || high.empty() || high.find('-', 1) != std::string::npos)
-            return false;
-        if (numeric) {
-            auto digits = [](const std::string &s) {
-                return s.find_first_not_of("0123456789-") == std::string::npos;
-            };
-            if (!digits(low) || !digits(high) || std::atoi(low.c_str()) == 0 ||
-                std::atoi(high.c_str()) == 0 || std::atoi(low.c_str()) > std::atoi(high.c_str()))
-                return false;
-        }
-        out.emplace_back(low, high);
-        if (comma == std::string::npos)
-            break;
-        at = comma + 1;
-    }
-    return true;
 }
 
 } // namespace
@@ -198,9 +155,10 @@ int TRTEResultType::SearchKeys(const TRTEParameterNode &node, const TRTETerm &te
         std::vector<uint32_t> terms;
         const bool ranges = (kind == TDBMDataBase::kKeyYears || kind == TDBMDataBase::kKeyRefIDs) &&
                             w.mode == TRTEWildcards::kExact && term.text.find('-', 1) != std::string::npos;
-        std::vector<std::pair<std::string, std::string>> bounds;
-        if (ranges && ParseRanges(term.text, kind == TDBMDataBase::kKeyYears, bounds)) {
-            for (const auto &[low, high] : bounds) {
+        CRTERange bounds;
+        if (ranges && bounds.Set(term.text, kind == TDBMDataBase::kKeyYears ? CRTERange::kNumeric
+                                                                            : CRTERange::kRefIDs)) {
+            for (const auto &[low, high] : bounds.Ranges()) {
                 TDBMString t(low);
                 TDBMRecNum n;
                 for (int rc = key->FindTermTextAtLeast(t, n); rc == 0 && !Poll();
@@ -247,7 +205,7 @@ bool TRTEResultType::TestRecord(const TRTEParameterNode &node, const TRTETerm &t
                                 const TDBMReference &ref) const {
     const bool any = term.IsLoneAsterisk();
     TDBMString wanted(term.text);
-    const std::string upper = Upper(term.text);
+    const std::string upper = UpperText(term.text);
     for (int f : TRTEGeneralToSpecific::Fields(node.kind, node.code)) {
         const TDBMBaseRefFieldType *v = ref.GetField(f);
         if (!v || v->IsEmpty())
@@ -264,13 +222,13 @@ bool TRTEResultType::TestRecord(const TRTEParameterNode &node, const TRTETerm &t
         case TDBMBaseRefFieldType::kKindRefType: {
             TDBMString name;
             fDatabase->GetRefTypeName(name, static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType());
-            if (Upper(name) == upper)
+            if (UpperText(name) == upper)
                 return true;
             break;
         }
         default:
             v->GetPlainText(plain);
-            if (Upper(plain).find(upper) != std::string::npos)
+            if (UpperText(plain).find(upper) != std::string::npos)
                 return true;
             break;
         }

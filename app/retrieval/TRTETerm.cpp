@@ -2,6 +2,7 @@
 #include "TRTETerm.h"
 
 #include <algorithm>
+#include <cctype>
 
 bool TRTETerm::WildAt(uint32_t pos) const {
     return std::binary_search(wild.begin(), wild.end(), pos);
@@ -60,4 +61,10 @@ TRTEWildcards AnalyseWildcards(const TRTETerm &term) {
         w.compareLength = int(term.text.size());
     }
     return w;
+}
+
+std::string UpperText(std::string text) {
+    for (char &c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }

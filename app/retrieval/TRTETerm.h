@@ -39,5 +39,8 @@ struct TRTEWildcards {
     int compareLength = 255; // characters compared (term walks)
 };
 
+// The text in capitals (ASCII letters), for comparisons without regard to case.
+std::string UpperText(std::string text);
+
 // The wildcard form of a term.
 TRTEWildcards AnalyseWildcards(const TRTETerm &term);

@@ -146,3 +146,44 @@ TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
 }
 
 } // namespace
+
+namespace {
+
+// Three records titled "x"; record 2 cannot be read.
+class FlakyDatabase : public TDBMDataBase {
+public:
+    uint32_t GetRecordCount() override { return 3; }
+    int GetFirstRecNum(TDBMRecNum &rec, int) override {
+        fAt = 0;
+        return GetNextRecNum(rec, 0);
+    }
+    int GetNextRecNum(TDBMRecNum &rec, int) override {
+        if (fAt >= 3)
+            return 1;
+        rec = ++fAt;
+        return 0;
+    }
+    int ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &, int) override {
+        if (rec.Get() == 2)
+            return 12015;
+        ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("x")));
+        return 0;
+    }
+
+private:
+    uint32_t fAt = 0;
+};
+
+TEST(DriverScan, UnreadableRecordsAreCountedNotHidden) {
+    FlakyDatabase db;
+    TRTEResultType driver;
+    ASSERT_EQ(driver.SetDatabase(&db), 0);
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 5, "x", 1), 0);
+    ASSERT_EQ(driver.Execute(), 0);
+    uint32_t n = 0;
+    driver.GetStepHitCount(1, n);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(driver.GetUnreadable(), 1u);
+}
+
+} // namespace
