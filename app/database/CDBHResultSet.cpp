@@ -17,44 +17,52 @@ void SetDupCheckSettingsLoader(CDBHDupSettingsLoader loader) {
 
 // ---- CDBHResultSet ----
 
+CDBHResultSet::CDBHResultSet(std::string name, int kind)
+    : fName(std::move(name)), fKind(kind),
+      fResults(std::make_unique<TRTERetrievalResults>(kSteps, TRTERetrievalResults::kDefaultCapacity, kind)) {
+}
+
+CDBHResultSet::~CDBHResultSet() = default;
+
+void CDBHResultSet::SetDatabase(TDBMDataBase *db) {
+    fDatabase = db;
+    if (db)
+        fResults->SetDatabase(db);
+}
+
 void CDBHResultSet::SetCurrentStep(int step) {
     if (step >= 0 && step < kSteps)
-        fCurrentStep = step;
+        fResults->SetCurrentStep(step);
 }
 
 int CDBHResultSet::FindHitPosition(int position, int *recNum) {
     if (position < 0)
         return kEnd;
-    const uint16_t bit = static_cast<uint16_t>(1u << fCurrentStep);
-    int seen = 0;
-    for (const Hit &h : fHits)
-        if (h.steps & bit) {
-            if (seen++ == position) {
-                if (recNum)
-                    *recNum = static_cast<int>(h.recNum);
-                return 0;
-            }
-        }
-    return fHits.empty() ? kEmpty : kEnd;
+    if (fResults->GetHitCount() == 0)
+        return kEmpty;
+    uint32_t n = 0;
+    const int code = fResults->GetStepHit(static_cast<uint32_t>(position), n);
+    if (code != 0)
+        return kEnd;
+    if (recNum)
+        *recNum = static_cast<int>(n);
+    return 0;
 }
 
 int CDBHResultSet::GetStepHitCount(int step, int *count) {
-    int n = 0;
-    if (step >= 0 && step < kSteps) {
-        const uint16_t bit = static_cast<uint16_t>(1u << step);
-        for (const Hit &h : fHits)
-            if (h.steps & bit)
-                ++n;
-    }
+    uint32_t n = 0;
+    fResults->CountStepHits(step, n);
     if (count)
-        *count = n;
+        *count = static_cast<int>(n);
     return 0;
 }
 
 int CDBHResultSet::GetLastStepHitCount(int *count) {
     uint16_t all = 0;
-    for (const Hit &h : fHits)
-        all |= h.steps;
+    fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+        all |= steps;
+        return 0;
+    });
     int last = -1;
     for (int s = 0; s < kSteps; ++s)
         if (all & (1u << s))
@@ -68,45 +76,31 @@ int CDBHResultSet::GetLastStepHitCount(int *count) {
 }
 
 int CDBHResultSet::GetFirstInSet(int &recNum, int step) {
-    fWalk = 0;
-    if (fHits.empty())
-        return kEmpty;
-    return GetNextInSet(recNum, step);
+    uint32_t n = 0;
+    const int code = fResults->GetFirstInSet(n, step);
+    if (code == 0)
+        recNum = static_cast<int>(n);
+    return code;
 }
 
 int CDBHResultSet::GetNextInSet(int &recNum, int step) {
-    if (fHits.empty())
+    if (fResults->GetHitCount() == 0)
         return kEmpty;
-    if (step < 0 || step >= kSteps)
-        return kEnd;
-    const uint16_t bit = static_cast<uint16_t>(1u << step);
-    while (fWalk < fHits.size()) {
-        const Hit &h = fHits[fWalk++];
-        if (h.steps & bit) {
-            recNum = static_cast<int>(h.recNum);
-            return 0;
-        }
-    }
-    return kEnd;
+    uint32_t n = 0;
+    const int code = fResults->GetNextInSet(n, step);
+    if (code == 0)
+        recNum = static_cast<int>(n);
+    return code;
 }
 
 void CDBHResultSet::AddHit(uint32_t recNum) {
-    const uint16_t bit = static_cast<uint16_t>(1u << fCurrentStep);
-    if (fHits.empty() || fHits.back().recNum < recNum) {
-        fHits.push_back({recNum, bit});
-        return;
-    }
-    auto it = std::lower_bound(fHits.begin(), fHits.end(), recNum,
-                               [](const Hit &h, uint32_t n) { return h.recNum < n; });
-    if (it != fHits.end() && it->recNum == recNum)
-        it->steps |= bit;
-    else
-        fHits.insert(it, {recNum, bit});
+    const int step = fResults->GetCurrentStep();
+    fResults->AddHit(recNum);
+    fResults->SetStepBit(recNum, step >= 0 && step < kSteps ? step : 0, true);
 }
 
 void CDBHResultSet::ClearHits() {
-    fHits.clear();
-    fWalk = 0;
+    fResults->Reset(false, false);
 }
 
 // ---- CDBHRetrieval ----

@@ -1,13 +1,16 @@
 // Result-set handles: the retrieval results (id 255) and the duplicate-check results
-// (id 253) shown like a database. CDBHResultSet keeps the hits of the search steps (a
-// record number with the 16-bit set of steps that found it, in record-number order);
-// CDBHRetrieval adds the reference list that it fills from the hits of the current step,
-// so that windows can sort, mark and page through the results like any other list.
+// (id 253) shown like a database. CDBHResultSet holds the result set of the searches run
+// for it (TRTERetrievalResults: every record of the bound database with the 16-bit set of
+// steps that found it) and the cancel flag that a running search polls; the retrieval
+// engine drives its searches on these. CDBHRetrieval adds the reference list that it
+// fills from the hits of the current step, so that windows can sort, mark and page
+// through the results like any other list.
 //
 // Contract:
-// - Hit walks answer 0 for a hit, kEmpty (10046) when there are no hits, kEnd (10006)
-//   after the last one. Steps are 0..15.
-// - The database the results belong to is not owned; the handle owns its list.
+// - Hit walks answer 0 for a hit, kEmpty (10046) when the set has no entries, kEnd
+//   (10006) after the last hit. Steps are 0..15.
+// - The database the results belong to is not owned; the handle owns its result set
+//   and its list.
 // - User-interface thread only.
 #pragma once
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "CDBHRefList.h"
+#include "TRTERetrievalResults.h"
 
 class CDBHResultSet {
 public:
@@ -25,15 +29,16 @@ public:
     static constexpr int kEnd = 10006;
     static constexpr int kSteps = 16;
 
-    CDBHResultSet(std::string name, int kind) : fName(std::move(name)), fKind(kind) {}
-    virtual ~CDBHResultSet() = default;
+    CDBHResultSet(std::string name, int kind);
+    virtual ~CDBHResultSet();
     CDBHResultSet(const CDBHResultSet &) = delete;
     CDBHResultSet &operator=(const CDBHResultSet &) = delete;
 
-    virtual void SetDatabase(TDBMDataBase *db) { fDatabase = db; }
+    // Binds the handle and its result set to a database (the result set is refilled).
+    virtual void SetDatabase(TDBMDataBase *db);
     TDBMDataBase *GetDatabase() const { return fDatabase; }
     virtual void SetCurrentStep(int step);
-    int GetCurrentStep() const { return fCurrentStep; }
+    int GetCurrentStep() const { return fResults->GetCurrentStep(); }
     // The record number at a position of the current step's hits.
     virtual int FindHitPosition(int position, int *recNum);
     virtual int GetStepHitCount(int step, int *count);
@@ -41,9 +46,14 @@ public:
     virtual int GetLastStepHitCount(int *count);
     int GetFirstInSet(int &recNum, int step);
     int GetNextInSet(int &recNum, int step);
-    // Adds a hit of the current step (kept in record-number order).
+    // Makes a record a hit of the current step (an entry is added when it has none).
     void AddHit(uint32_t recNum);
+    // Clears every step set.
     void ClearHits();
+    TRTERetrievalResults &GetResults() { return *fResults; }
+    // While set, a search running on these results stops at its next check.
+    void SetCancel(int flag) { fCancel = flag; }
+    int IsCancelled() const { return fCancel; }
     const std::string &GetName() const { return fName; }
     int GetKind() const { return fKind; }
 
@@ -51,15 +61,10 @@ protected:
     TDBMDataBase *fDatabase = nullptr;
 
 private:
-    struct Hit {
-        uint32_t recNum;
-        uint16_t steps;
-    };
     std::string fName;
     int fKind;
-    int fCurrentStep = 0;
-    std::vector<Hit> fHits;
-    size_t fWalk = 0;
+    int fCancel = 0;
+    std::unique_ptr<TRTERetrievalResults> fResults;
 };
 
 class CDBHRetrieval : public CDBHResultSet {

@@ -1,0 +1,172 @@
+// Validation of search lines: terms in keys, range lists and dates.
+#include "CRTEParamCheck.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "TDBMDataBase.h"
+#include "TDBMSimpKey.h"
+#include "TVuzDate.h"
+
+namespace {
+
+std::string Trim(const std::string &s) {
+    const size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Holds the program-wide date settings and restores them when it goes.
+class DateSettingsScope {
+public:
+    DateSettingsScope() : fOrder(TVuzDate::sDateOrder), fCentury(TVuzDate::sCenturyOption) {}
+    ~DateSettingsScope() {
+        TVuzDate::sDateOrder = fOrder;
+        TVuzDate::sCenturyOption = fCentury;
+    }
+    DateSettingsScope(const DateSettingsScope &) = delete;
+    DateSettingsScope &operator=(const DateSettingsScope &) = delete;
+
+private:
+    int16_t fOrder;
+    int fCentury;
+};
+
+} // namespace
+
+bool CRTERange::Set(const std::string &text, int mode) {
+    fRanges.clear();
+    fPos = 0;
+    if (Trim(text).empty())
+        return true;
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = text.find(',', at);
+        const std::string item =
+            Trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        const size_t dash = item.find('-', 1);
+        const std::string low = Trim(item.substr(0, dash));
+        const std::string high = dash == std::string::npos ? low : Trim(item.substr(dash + 1));
+        if (item.empty() || low.empty() || high.empty() || high.find('-', 1) != std::string::npos) {
+            fRanges.clear();
+            return false;
+        }
+        if (mode == kNumeric) {
+            auto digits = [](const std::string &s) {
+                return s.find_first_not_of("0123456789-") == std::string::npos;
+            };
+            const long a = std::atol(low.c_str()), b = std::atol(high.c_str());
+            if (!digits(low) || !digits(high) || a == 0 || b == 0 || a > b) {
+                fRanges.clear();
+                return false;
+            }
+        } else if (low > high) {
+            fRanges.clear();
+            return false;
+        }
+        fRanges.emplace_back(low, high);
+        if (comma == std::string::npos)
+            return true;
+        at = comma + 1;
+    }
+}
+
+int CRTERange::FirstRange(std::string &low, std::string &high) {
+    fPos = 0;
+    return NextRange(low, high);
+}
+
+int CRTERange::NextRange(std::string &low, std::string &high) {
+    if (fPos >= fRanges.size())
+        return rte::kNoFurtherRange;
+    std::tie(low, high) = fRanges[fPos++];
+    return 0;
+}
+
+bool CRTEParamCheck::CheckTerm(int keyKind, TRTETerm &term) {
+    TDBMSimpKey *key = fDatabase ? fDatabase->GetKey(keyKind) : nullptr;
+    if (!key)
+        return false;
+    const TRTEWildcards w = AnalyseWildcards(term);
+    if (w.mode == TRTEWildcards::kEndsWith || w.mode == TRTEWildcards::kAllTerms)
+        return true;
+    if (w.mode == TRTEWildcards::kNothing)
+        return false;
+    if (w.mode == TRTEWildcards::kContains) {
+        TDBMSimpkeyContainsResult result;
+        key->FindTermsContainingText(TDBMString(w.text), result, 1, 0, 1);
+        return result.GetSize() > 0;
+    }
+    TDBMString at(w.text);
+    TDBMRecNum n;
+    if (key->FindTermTextAtLeast(at, n) != 0)
+        return false;
+    int length = w.mode == TRTEWildcards::kPrefix ? w.compareLength : 255;
+    const bool author = keyKind == 1 || keyKind == 4 || keyKind == 5 || keyKind == 8;
+    if (author && w.mode == TRTEWildcards::kExact) {
+        // Author completion: "Smith" finds "Smith, J." as "Smith, *".
+        const std::string &t = at, &typed = term.text;
+        const size_t b = typed.size();
+        if (b > 0 && t.size() >= b && t.compare(0, b, typed) == 0) {
+            if (t[b - 1] == ',')
+                term.AppendWild();
+            else if (t.size() > b && (t[b] == ',' || t[b] == '-')) {
+                term.text += ',';
+                term.AppendWild();
+            }
+        }
+        length = int(term.text.size());
+    }
+    return key->CompareTermTexts(TDBMString(term.text), at, length) == 0;
+}
+
+int CRTEParamCheck::CheckTermsInKey(int keyKind, CRTEParseParameter &parser) {
+    if (!fDatabase || !fDatabase->HasKey(keyKind))
+        return 0;
+    TRTETerm term;
+    int connector = rte::kOr;
+    int n = 1;
+    for (int rc = parser.GetFirstElement(term); rc == 0; rc = parser.GetNextElement(connector, term), ++n) {
+        if (term.text.size() > 255)
+            return rte::kTermTooLong;
+        if (!CheckTerm(keyKind, term))
+            return rte::NotFound(n);
+        parser.ReplaceCurrentElement(connector, term);
+    }
+    return 0;
+}
+
+int CRTEParamCheck::CheckRanges(CRTEParseParameter &parser, int mode) {
+    for (const CRTESubParamInfo &e : parser.Elements()) {
+        CRTERange range;
+        if (!range.Set(e.term.text, mode))
+            return rte::kRangeError;
+    }
+    return 0;
+}
+
+int CRTEParamCheck::CheckDate(CRTEParseParameter &parser, const std::string &shortFormat, char separator) {
+    if (parser.Elements().empty())
+        return rte::kBadDate;
+    // The order of the parts follows the short date format; it is set for this parse only.
+    std::string parts;
+    for (char c : shortFormat) {
+        const char u = char(std::toupper(static_cast<unsigned char>(c)));
+        if ((u == 'D' || u == 'M' || u == 'Y') && (parts.empty() || parts.back() != u))
+            parts += u;
+    }
+    DateSettingsScope scope;
+    if (parts.rfind("MD", 0) == 0)
+        TVuzDate::sDateOrder = 0;
+    else if (parts.rfind("DM", 0) == 0)
+        TVuzDate::sDateOrder = 1;
+    else if (parts.rfind("YM", 0) == 0)
+        TVuzDate::sDateOrder = 2;
+    TVuzDate::sCenturyOption = 1;
+    std::string text = parser.Elements()[0].term.text;
+    if (separator != '/')
+        for (char &c : text)
+            if (c == separator)
+                c = '/';
+    TVuzDate date;
+    return date.Parse(text.c_str(), '/') ? 0 : rte::kBadDate;
+}

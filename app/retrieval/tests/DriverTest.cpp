@@ -1,0 +1,189 @@
+// The driver against a native fixture database with known answers: term, prefix,
+// ends-with and contains searches, ranges, titles through the word index and by record
+// tests, terms joined within a line, and lines combined by AND, OR and NOT.
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "../../database/tests/ZorlTestReferences.h"
+#include "CDBHResultSet.h"
+#include "TRTEResultType.h"
+
+namespace {
+
+class DriverFixture : public ZorlOpenDatabase {
+protected:
+    void SetUp() override {
+        ZorlOpenDatabase::SetUp();
+        Add(RefBuilder()
+                .Id("1")
+                .Authors({"Smith, J."})
+                .Title("Cancer in mice")
+                .Year(1990)
+                .Keywords({"cancer"}));
+        Add(RefBuilder().Id("2").Authors({"Smithson, A.", "Jones, B."}).Title("Virus and cancer").Year(1994));
+        Add(RefBuilder()
+                .Id("3")
+                .Authors({"Jones, B."})
+                .Title("Plant growth")
+                .Year(1999)
+                .Keywords({"growth"}));
+        Add(RefBuilder().Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001));
+    }
+    void Add(RefBuilder b) {
+        TDBMRecNum rec;
+        ASSERT_EQ(fDb->BeginWrite(), 0);
+        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
+        ASSERT_EQ(fDb->EndWrite(), 0);
+        fRecs.push_back(rec.Get());
+    }
+    // The reference numbers (1-based order of adding) found by the last line.
+    std::vector<int> Run(const std::vector<std::tuple<int, int, int, std::string>> &lines) {
+        TRTEResultType driver;
+        EXPECT_EQ(driver.SetDatabase(fDb.get()), 0);
+        int line = 0;
+        for (const auto &[kind, code, connector, text] : lines) {
+            ++line;
+            EXPECT_EQ(driver.Params().AddParameter(line - 1, connector, kind, code, text, line), 0);
+        }
+        EXPECT_EQ(driver.Execute(), 0);
+        std::vector<int> out;
+        uint32_t count = 0;
+        driver.GetStepHitCount(line, count);
+        driver.SetCurrentStep(line);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t rec = 0;
+            EXPECT_EQ(driver.GetStepHit(i, rec), 0);
+            out.push_back(int(std::find(fRecs.begin(), fRecs.end(), rec) - fRecs.begin()) + 1);
+        }
+        return out;
+    }
+    std::vector<uint32_t> fRecs;
+};
+
+using V = std::vector<int>;
+
+TEST_F(DriverFixture, AuthorTermForms) {
+    EXPECT_EQ(Run({{1, 1, 2, "Smith, J."}}), V({1, 4}));
+    EXPECT_EQ(Run({{1, 1, 2, "Smith*"}}), V({1, 2, 4}));
+    EXPECT_EQ(Run({{1, 1, 2, "*son, A."}}), V({2}));
+    EXPECT_EQ(Run({{1, 1, 2, "*ones*"}}), V({2, 3}));
+    EXPECT_EQ(Run({{1, 1, 2, "*"}}), V({1, 2, 3, 4}));
+    EXPECT_EQ(Run({{1, 1, 2, "Sm*th"}}), V({}));
+}
+
+TEST_F(DriverFixture, TermsJoinedWithinALine) {
+    EXPECT_EQ(Run({{1, 1, 2, "{Smith, J.} AND {Brown, C.}"}}), V({4}));
+    EXPECT_EQ(Run({{1, 1, 2, "{Smith*} NOT {Jones, B.}"}}), V({1, 4}));
+    EXPECT_EQ(Run({{1, 1, 2, "{Brown, C.} OR {Jones, B.}"}}), V({2, 3, 4}));
+}
+
+TEST_F(DriverFixture, YearRangesAndTitles) {
+    EXPECT_EQ(Run({{1, 4, 2, "1990-1995"}}), V({1, 2}));
+    EXPECT_EQ(Run({{1, 4, 2, "1999"}}), V({3}));
+    EXPECT_EQ(Run({{1, 5, 2, "mice"}}), V({1, 4}));
+    EXPECT_EQ(Run({{1, 5, 2, "and cancer"}}), V({2}));
+    EXPECT_EQ(Run({{1, 5, 2, "*"}}), V({1, 2, 3, 4}));
+}
+
+TEST_F(DriverFixture, LinesCombineWithTheirOperand) {
+    EXPECT_EQ(Run({{1, 1, 2, "Smith*"}, {1, 5, 1, "cancer"}}), V({1, 2}));
+    EXPECT_EQ(Run({{1, 1, 2, "Smith*"}, {1, 5, 3, "cancer"}}), V({4}));
+    EXPECT_EQ(Run({{1, 4, 2, "1999"}, {1, 2, 2, "cancer"}}), V({1, 3}));
+}
+
+TEST_F(DriverFixture, HitCountsPerLineAndCancel) {
+    TRTEResultType driver;
+    ASSERT_EQ(driver.SetDatabase(fDb.get()), 0);
+    EXPECT_EQ(driver.Execute(), 0) << "no lines";
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 1, "Smith*", 1), 0);
+    ASSERT_EQ(driver.Params().AddParameter(1, 1, 1, 5, "cancer", 2), 0);
+    ASSERT_EQ(driver.Execute(), 0);
+    uint32_t n = 0;
+    driver.GetCurrentStepHitCount(n);
+    EXPECT_EQ(n, 0u) << "no current step after a search";
+    driver.GetStepHitCount(1, n);
+    EXPECT_EQ(n, 3u);
+    driver.GetStepHitCount(2, n);
+    EXPECT_EQ(n, 2u);
+    driver.SetCancelCheck([] { return true; });
+    EXPECT_EQ(driver.Execute(), rte::kCancelled);
+    EXPECT_EQ(TRTEResultType().SetDatabase(nullptr), rte::kNoDatabase);
+}
+
+TEST_F(DriverFixture, DriverOnTheProgramWideHandle) {
+    CDBHRetrieval handle("/prog/");
+    handle.SetDatabase(fDb.get());
+    TRTEResultType driver(handle);
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 1, "Jones, B.", 1), 0);
+    ASSERT_EQ(driver.Execute(), 0);
+    int rec = 0;
+    ASSERT_EQ(handle.GetFirstInSet(rec, 1), 0);
+    EXPECT_EQ(uint32_t(rec), fRecs[1]);
+    handle.SetCancel(1);
+    EXPECT_EQ(driver.Execute(), rte::kCancelled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
+    ASSERT_EQ(fDb->Close(), 0);
+    const std::string command = std::string(VL_SEARCH) + " " + fBase + " 1:1:2:Smith* 1:5:1:cancer 2>&1";
+    FILE *p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    EXPECT_EQ(::pclose(p), 0) << out;
+    EXPECT_EQ(out, "line 1: 3 hits\nline 2: 2 hits\n" + std::to_string(fRecs[0]) + "\n" +
+                       std::to_string(fRecs[1]) + "\n");
+    const std::string bad = std::string(VL_SEARCH) + " " + fBase + " nonsense >/dev/null 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Three records titled "x"; record 2 cannot be read.
+class FlakyDatabase : public TDBMDataBase {
+public:
+    uint32_t GetRecordCount() override { return 3; }
+    int GetFirstRecNum(TDBMRecNum &rec, int) override {
+        fAt = 0;
+        return GetNextRecNum(rec, 0);
+    }
+    int GetNextRecNum(TDBMRecNum &rec, int) override {
+        if (fAt >= 3)
+            return 1;
+        rec = ++fAt;
+        return 0;
+    }
+    int ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &, int) override {
+        if (rec.Get() == 2)
+            return 12015;
+        ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("x")));
+        return 0;
+    }
+
+private:
+    uint32_t fAt = 0;
+};
+
+TEST(DriverScan, UnreadableRecordsAreCountedNotHidden) {
+    FlakyDatabase db;
+    TRTEResultType driver;
+    ASSERT_EQ(driver.SetDatabase(&db), 0);
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 5, "x", 1), 0);
+    ASSERT_EQ(driver.Execute(), 0);
+    uint32_t n = 0;
+    driver.GetStepHitCount(1, n);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(driver.GetUnreadable(), 1u);
+}
+
+} // namespace
