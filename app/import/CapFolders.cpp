@@ -84,6 +84,8 @@ void PrependProgramDataFolder(std::string &name) {
 }
 
 std::FILE *CreateTempFile(const std::string &path) {
+    if (path.empty() || path[0] != '/') // no temporary folder could be made
+        return nullptr;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return nullptr;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -1,6 +1,7 @@
 // Builders of the shipped import filters. Both filters find tags at the start
 // of a line (a CR in a filter text stands for any line break) and keep every
-// tag as a common tag, so that every reference type sees all of them.
+// tag as a common tag, so that every reference type sees all of them; the VUZ
+// filter points a tag of each reference type at the field that type gives it.
 #include "CapShippedFilters.h"
 
 #include <cstring>
@@ -57,10 +58,6 @@ void SetCommonProperties(CCapService &s, const char *name, const char *descripti
     s.fTextStyle.fAnsi = 1;
     s.SetModified();
 }
-
-} // namespace
-
-namespace {
 
 // The generic fields of the native database that the tagged formats fill.
 enum Field {
@@ -314,6 +311,8 @@ void BuildVuzFilter(CCapService &s) {
     s.fDefaultDatabase = 0;
 }
 
+namespace {
+
 // A "Source" tag whose text is one article identifier followed by its kind in
 // brackets ("10.1000/x [doi]", "S0000-0000(00)00000-0 [pii]"): the DOI goes to
 // the DOI field and any other identifier to `otherField`, without its kind.
@@ -342,6 +341,8 @@ void AddArticleIdTag(CCapService &s, const char *name, int otherField) {
     AddReplace(other, "", " [pmc]", "");
     AddReplace(other, " [", "]", "");
 }
+
+} // namespace
 
 void BuildMedlineFilter(CCapService &s) {
     SetCommonProperties(
