@@ -315,6 +315,60 @@ std::string CCapParse::BuildAuthorName(const std::string &piece, const TTxParsin
     return name;
 }
 
+namespace {
+
+// An author name reduced to what its short form keeps: the last name, the
+// initials of the given names and the suffix, without periods or blanks,
+// upper case.
+std::string AuthorKey(const std::string &name) {
+    std::string key;
+    size_t comma = name.find(',');
+    for (size_t i = 0; i < std::min(comma, name.size()); ++i)
+        key += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    if (comma == std::string::npos)
+        return key;
+    key += ',';
+    size_t suffix = name.find(',', comma + 1);
+    bool wordStart = true;
+    for (size_t i = comma + 1; i < std::min(suffix, name.size()); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == ' ' || c == '.' || c == '-') {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart || std::isupper(c))
+            key += static_cast<char>(std::toupper(c));
+        wordStart = false;
+    }
+    if (suffix != std::string::npos)
+        for (size_t i = suffix; i < name.size(); ++i)
+            if (name[i] != ' ' && name[i] != '.')
+                key += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    return key;
+}
+
+} // namespace
+
+bool CCapParse::IsShortFormOfLastAuthor(const CCapTagInfo &info, const std::string &name) const {
+    if (fLastAuthorField == 0 || fLastAuthorField != info.GetDestination() ||
+        fLastAuthorTag == info.fDefinition || name.empty())
+        return false;
+    // Same last name, and the short form's initials begin the full form's
+    // ("Saqi,M.A." after "Saqi,Mansoor A S").
+    std::string shortKey = AuthorKey(name), fullKey = AuthorKey(fLastAuthorName);
+    size_t comma = shortKey.find(',');
+    if (comma == std::string::npos || shortKey.size() <= comma + 1)
+        return shortKey == fullKey;
+    return fullKey.compare(0, shortKey.size(), shortKey) == 0 && fullKey.size() >= shortKey.size() &&
+           fullKey.compare(0, comma + 1, shortKey, 0, comma + 1) == 0;
+}
+
+void CCapParse::NoteAuthor(const CCapTagInfo &info, const std::string &name) {
+    fLastAuthorField = info.GetDestination();
+    fLastAuthorTag = info.fDefinition;
+    fLastAuthorName = name;
+}
+
 std::string CCapParse::DateForm(const std::string &text, const TTxParsing *tree) {
     std::string year;
     for (const char *n : {"Year", "YearBC", "Year4Num", "Year3Num", "Year2Num", "Year1Num"}) {
@@ -397,9 +451,13 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
                 author->Search(piece.data(), 0, static_cast<int>(piece.size()) - 1, &s, &e, &tree)) {
                 std::string name = BuildAuthorName(piece, tree.get());
                 ConvertCase(name, caseCode);
+                if (IsShortFormOfLastAuthor(info, name))
+                    continue;
                 StoreFieldValue(info, name);
+                NoteAuthor(info, name);
             } else {
                 StoreFieldValue(info, piece);
+                NoteAuthor(info, piece);
             }
         }
         break;

@@ -36,6 +36,19 @@ bool AppendsText(int field) {
     return (field >= 18 && field <= 22) || (field >= 29 && field <= 31) || (field >= 33 && field <= 37);
 }
 
+// Whether `value` is one of the items of a joined list.
+bool IsListedValue(const std::string &list, const std::string &value, const std::string &separator) {
+    size_t from = 0;
+    for (;;) {
+        size_t to = list.find(separator, from);
+        if (list.compare(from, to == std::string::npos ? std::string::npos : to - from, value) == 0)
+            return true;
+        if (to == std::string::npos)
+            return false;
+        from = to + separator.size();
+    }
+}
+
 int ToInt(const std::string &s) {
     long v = 0;
     for (char c : s) {
@@ -105,6 +118,10 @@ void CCapParse::StartReference(int type) {
             if (!k.empty())
                 StoreKeyword(7, k, def, false);
     fHasData = 0; // additional keywords alone never make a reference storable
+    fTagsSeen = 0;
+    fLastAuthorField = 0;
+    fLastAuthorTag = nullptr;
+    fLastAuthorName.clear();
 }
 
 void CCapParse::DiscardReference() {
@@ -139,6 +156,7 @@ void CCapParse::ProcessTagText(int start, int end, int tagLength) {
     };
     if (!tryInfos(fRefTypeDef->fTagInfos) && !tryInfos(fRefTypeDef->fCommonInfos))
         return;
+    ++fTagsSeen;
     fSource->MoveTo(start);
     if (fSource->WindowEnd() < end && fSource->WindowOffset() != start)
         fSource->Reload(start);
@@ -345,6 +363,8 @@ int CCapParse::StoreText(int field, const std::string &text, const TDBMFieldDefT
         if (!AppendsText(field))
             return kCapLogFieldHasData;
         TDBMString joined = value->GetText();
+        if (IsListedValue(PlainOf(joined), PlainOf(s), field == 36 ? "\r\n\r\n" : ";"))
+            return 0; // the same value again (a format that gives it twice) adds nothing
         TDBMString separator(field == 36 ? "\r\n\r\n" : ";");
         if (!joined.IsRTF() && !s.IsRTF())
             joined += separator + s;

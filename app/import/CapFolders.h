@@ -3,7 +3,10 @@
 // ("IgDict.dat", "ImprtDup") and the import folder of the shipped filters.
 //
 // Contract: each folder comes from the program-wide folder record filled at
-// start-up, else from the system's own folders; results end with "/".
+// start-up, else from the system's own folders; results end with "/". With no
+// temporary folder recorded (a tool that sets none), a folder of this process
+// that only its user can enter is made under the system's temporary folder
+// and removed at exit.
 #pragma once
 
 #include <cstdio>
@@ -17,7 +20,8 @@ void PrependTempFolder(std::string &name);
 void PrependProgramFolder(std::string &name);
 void PrependProgramDataFolder(std::string &name);
 
-// Creates (or empties) a file of the temporary folder for writing. A symbolic
-// link in its place is refused, so that a shared temporary folder cannot
-// redirect the write to another file. Null on failure.
+// Creates a new file of the temporary folder for writing: whatever stands
+// under its name (an old file, a link) is removed first and the file is made
+// exclusively, so that nothing planted there is written through or kept.
+// Null on failure (also when the old entry cannot be removed).
 std::FILE *CreateTempFile(const std::string &path);

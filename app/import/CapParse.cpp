@@ -270,6 +270,7 @@ int CCapParse::ParseReference() {
             break;
         }
     }
+    bool typeNamed = typeIndex >= 0;
     if (typeIndex < 0)
         typeIndex = database.fDefaultRefType;
     if (typeIndex < 0 || typeIndex >= database.RefTypeCount())
@@ -290,6 +291,8 @@ int CCapParse::ParseReference() {
     StartReference(type);
     if (!fReference)
         return kCapNoMemory;
+    // A reference that names its type is a reference, whatever its tags give.
+    fTagsSeen = typeNamed ? 1 : 0;
 
     int pos = fRefStart;
     int previousLength = 0;
@@ -326,6 +329,12 @@ int CCapParse::ParseReference() {
     if (fHasData && !OutsideRange())
         if (int replaced = fSource->CountReplaced(fRefStart, fRefEnd))
             LogCountedMessage(kCapLogCharsReplaced, replaced);
+    if (!fHasData && fTagsSeen > 0 && !OutsideRange()) {
+        // Tags were found but none gave a value: say so and count the
+        // reference, so that it is never lost without a word.
+        LogMessage(kCapLogNothingImported);
+        ++fProcessed;
+    }
     int result = StoreReference();
     DiscardReference();
     return result;

@@ -133,6 +133,12 @@ protected:
     TTxPattern *SelectPattern(const char *name) const;
     std::string BuildAuthorName(const std::string &piece, const TTxParsing *tree);
     std::string DateForm(const std::string &text, const TTxParsing *tree);
+    // True when `name`, from another tag than the author stored just before
+    // in the same field, is that author's short form ("Mangalam,H." after
+    // "Mangalam,Harry"): formats that give each author twice, written out and
+    // with initials, then keep the fuller form only.
+    bool IsShortFormOfLastAuthor(const CCapTagInfo &info, const std::string &name) const;
+    void NoteAuthor(const CCapTagInfo &info, const std::string &name);
     std::string ParseDateText(const std::string &text);
 
     // value stores (CapFieldStore.cpp)
@@ -167,6 +173,11 @@ protected:
     TDBMRefDefType *fTypeDef = nullptr;
     int fRefType = 0;
     int fHasData = 0;
+    int fTagsSeen = 0; // tags of the current reference that a tag info took
+    // The author stored last in the current reference: its field, tag and name.
+    int fLastAuthorField = 0;
+    const CCapTagDefinition *fLastAuthorTag = nullptr;
+    std::string fLastAuthorName;
     CCapLogFile *fLog = nullptr;
     int fRefNotLogged = 0;
     CCapDisplay *fDisplay = nullptr;

@@ -1,11 +1,16 @@
 // Builders of the shipped import filters. Both filters find tags at the start
 // of a line (a CR in a filter text stands for any line break) and keep every
-// tag as a common tag, so that every reference type sees all of them.
+// tag as a common tag, so that every reference type sees all of them; the VUZ
+// filter points a tag of each reference type at the field that type gives it.
 #include "CapShippedFilters.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <strings.h>
 
 #include "CapParseOptions.h"
+#include "TZorlDBMDbDef.h"
 
 const char *const kVuzFilterFile = "VUZ.cap";
 const char *const kMedlineFilterFile = "Medline.cap";
@@ -54,13 +59,153 @@ void SetCommonProperties(CCapService &s, const char *name, const char *descripti
     s.SetModified();
 }
 
+// The generic fields of the native database that the tagged formats fill.
+enum Field {
+    kRefID = 2,
+    kTitle = 3,
+    kAuthors = 4,
+    kDate = 5,
+    kNotes = 6,
+    kKeywords = 7,
+    kReprint = 8,
+    kStartPage = 9,
+    kEndPage = 10,
+    kPeriodical = 11,
+    kVolume = 12,
+    kSecondaryTitle = 13,
+    kSecondaryAuthors = 14,
+    kIssue = 15,
+    kPubPlace = 16,
+    kPublisher = 17,
+    kUser1 = 18,
+    kSeriesTitle = 23,
+    kSeriesAuthors = 24,
+    kAbstract = 25,
+    kIsbn = 26,
+    kAvailability = 27,
+    kSecondaryDate = 28,
+    kMisc1 = 29,
+    kMisc2 = 30,
+    kMisc3 = 31,
+    kAddress = 32,
+    kUrl = 33,
+    kAttachments = 34,
+    kFullText = 35,
+    kRelated = 36,
+    kImages = 37,
+};
+
+// Reference types of the native database that the format's type codes name.
+struct TypeCode {
+    const char *code;
+    int type;
+};
+
+const TypeCode kVuzTypes[] = {
+    {"JOUR", 1},  {"EJOUR", 1},  {"BOOK", 2},    {"EBOOK", 2},   {"CHAP", 3},   {"ECHAP", 3},  {"ABST", 4},
+    {"UNPB", 5},  {"INPR", 6},   {"ART", 7},     {"ADVS", 8},    {"VIDEO", 8},  {"SOUND", 8},  {"CASE", 9},
+    {"CTLG", 10}, {"COMP", 11},  {"CONF", 12},   {"CPAPER", 12}, {"GRNT", 13},  {"GRANT", 13}, {"BILL", 14},
+    {"HEAR", 15}, {"MGZN", 16},  {"MAP", 17},    {"MPCT", 18},   {"MUSIC", 19}, {"NEWS", 20},  {"PAMP", 21},
+    {"PAT", 22},  {"PCOMM", 23}, {"RPRT", 24},   {"GOVDOC", 24}, {"SER", 25},   {"SLIDE", 26}, {"EDBOOK", 27},
+    {"STAT", 28}, {"THES", 29},  {"UNBILL", 30}, {"ELEC", 34},   {"WEB", 34},   {"BLOG", 34},  {"JFULL", 32},
+    {"GEN", 33},  {"ICOMM", 35},
+};
+
+// Types whose secondary title ("T2") is the journal or other periodical.
+bool IsPeriodicalType(int type) {
+    return type == 1 || type == 4 || type == 6 || type == 16 || type == 20 || type == 32 || type == 34;
+}
+
+bool IsWholeBookType(int type) {
+    return type == 2 || type == 25 || type == 27;
+}
+
+bool SameLabel(const std::string &a, const char *b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// The field of a reference type whose label is one of `labels` (0: none).
+int FieldLabeled(const TDBMRefDefType *def, std::initializer_list<const char *> labels) {
+    if (!def)
+        return 0;
+    for (const char *label : labels)
+        for (int f = 1; f <= TDBMRefDefType::kFields; ++f)
+            if (const TDBMFieldDefType *fd = def->GetField(f))
+                if (def->IsFieldInUse(f) && SameLabel(fd->GetLabel(), label))
+                    return f;
+    return 0;
+}
+
+int DoiField(const TDBMRefDefType *def) {
+    if (!def)
+        return 0;
+    for (int f = 1; f <= TDBMRefDefType::kFields; ++f)
+        if (const TDBMFieldDefType *fd = def->GetField(f))
+            if (def->IsFieldInUse(f) && strcasestr(fd->GetLabel().c_str(), "DOI"))
+                return f;
+    return 0;
+}
+
+bool InUse(const TDBMRefDefType *def, int field) {
+    return def && def->IsFieldInUse(field);
+}
+
+// The field that a tag of the tagged format fills in a reference type, as the
+// type labels its fields; 0 when the tag has no field of its own there (its
+// text then goes to the notes, so that nothing is dropped unseen).
+int VuzDestination(const std::string &tag, const std::string &code, int type, const TDBMRefDefType *def) {
+    auto labeledOr = [&](std::initializer_list<const char *> labels, int fallback) {
+        int f = FieldLabeled(def, labels);
+        return f ? f : fallback;
+    };
+    if (tag == "T2") {
+        if (code == "CPAPER")
+            return kSecondaryTitle; // a paper's T2 is the conference's name
+        if (IsPeriodicalType(type) || type == 12)
+            return kPeriodical;
+        if (IsWholeBookType(type))
+            return kSeriesTitle;
+        if (InUse(def, kSecondaryTitle))
+            return kSecondaryTitle;
+        return InUse(def, kSeriesTitle) ? kSeriesTitle : kSecondaryTitle;
+    }
+    if (tag == "BT")
+        return IsWholeBookType(type) ? kTitle : kSecondaryTitle;
+    if (tag == "JO" || tag == "JF" || tag == "JA" || tag == "J1" || tag == "J2")
+        return InUse(def, kPeriodical) || !InUse(def, kSecondaryTitle) ? kPeriodical : kSecondaryTitle;
+    if (tag == "VL")
+        return labeledOr({"Volume"}, kVolume);
+    if (tag == "IS") {
+        int f = FieldLabeled(def, {"Issue"});
+        if (f)
+            return f;
+        return IsWholeBookType(type) || type == 3 ? labeledOr({"Num Volumes"}, kNotes) : kNotes;
+    }
+    if (tag == "ET")
+        return labeledOr({"Edition"}, kNotes);
+    if (tag == "DO")
+        return DoiField(def) ? DoiField(def) : (type == 33 ? kMisc3 : kNotes);
+    if (tag == "M3") {
+        int f = FieldLabeled(def, {"Type of Work", "Type", "Document Type", "Media Type", "Medium"});
+        if (f && f != DoiField(def))
+            return f;
+        return DoiField(def) == kMisc3 ? kMisc1 : kMisc3;
+    }
+    if (tag == "M1" || tag == "M2") {
+        int f = tag == "M1" ? kMisc1 : kMisc2;
+        return f == DoiField(def) ? kNotes : f;
+    }
+    return 0; // the tag's common destination
+}
+
 } // namespace
 
 void BuildVuzFilter(CCapService &s) {
     SetCommonProperties(
         s, "VUZ Tagged Format",
-        "Two-letter tags as publishers and catalogues export them: \"TY  - \" opens a reference "
-        "and \"ER  - \" closes it.");
+        "Two-letter tags as reference programs, publishers and catalogues export them: \"TY  - \" "
+        "opens a reference and \"ER  - \" closes it. Each tag goes to the field it names in the "
+        "reference's type.");
     // A tag: a line break, two characters, two blanks and a hyphen.
     s.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kLiteral, "\r", 1),
                           CCapCharSet(CCapCharSet::kUpper, "", 1),
@@ -70,23 +215,66 @@ void BuildVuzFilter(CCapService &s) {
     s.fRefFormat.fSeparatorBegins = 1;
     s.fRefFormat.fSeparatorIsTag = 0;
 
+    // Common destinations; VuzDestination moves a tag per reference type.
     static const TagSpec tags[] = {
-        {"ID  -", 2, kParseNormal},      {"T1  -", 3, kParseNormal},      {"TI  -", 3, kParseNormal},
-        {"CT  -", 3, kParseNormal},      {"A1  -", 4, kParseAuthor},      {"AU  -", 4, kParseAuthor},
-        {"Y1  -", 5, kParseDate},        {"PY  -", 5, kParseDate},        {"N1  -", 6, kParseNormal},
-        {"KW  -", 7, kParseMultiKey},    {"RP  -", 8, kParseReprint},     {"SP  -", 9, kParsePages},
-        {"EP  -", 10, kParsePages},      {"JF  -", 11, kParsePeriodical}, {"JO  -", 11, kParsePeriodical},
-        {"JA  -", 11, kParsePeriodical}, {"J1  -", 11, kParsePeriodical}, {"J2  -", 11, kParsePeriodical},
-        {"VL  -", 12, kParseNormal},     {"T2  -", 13, kParseNormal},     {"BT  -", 13, kParseNormal},
-        {"A2  -", 14, kParseAuthor},     {"ED  -", 14, kParseAuthor},     {"IS  -", 15, kParseNormal},
-        {"CY  -", 16, kParseNormal},     {"PB  -", 17, kParseNormal},     {"U1  -", 18, kParseNormal},
-        {"U2  -", 19, kParseNormal},     {"U3  -", 20, kParseNormal},     {"U4  -", 21, kParseNormal},
-        {"U5  -", 22, kParseNormal},     {"T3  -", 23, kParseNormal},     {"A3  -", 24, kParseAuthor},
-        {"N2  -", 25, kParseNormal},     {"AB  -", 25, kParseNormal},     {"SN  -", 26, kParseNormal},
-        {"AV  -", 27, kParseNormal},     {"Y2  -", 28, kParseDate},       {"M1  -", 29, kParseNormal},
-        {"M2  -", 30, kParseNormal},     {"M3  -", 31, kParseNormal},     {"AD  -", 32, kParseNormal},
-        {"UR  -", 33, kParseNormal},     {"L1  -", 34, kParseNormal},     {"L2  -", 35, kParseNormal},
-        {"L3  -", 36, kParseNormal},     {"L4  -", 37, kParseNormal},
+        {"ID  -", kRefID, kParseNormal},
+        {"T1  -", kTitle, kParseNormal},
+        {"TI  -", kTitle, kParseNormal},
+        {"CT  -", kTitle, kParseNormal},
+        {"A1  -", kAuthors, kParseAuthor},
+        {"AU  -", kAuthors, kParseAuthor},
+        {"Y1  -", kDate, kParseDate},
+        {"PY  -", kDate, kParseDate},
+        {"DA  -", kDate, kParseDate},
+        {"N1  -", kNotes, kParseNormal},
+        {"KW  -", kKeywords, kParseMultiKey},
+        {"RP  -", kReprint, kParseReprint},
+        {"SP  -", kStartPage, kParsePages},
+        {"EP  -", kEndPage, kParsePages},
+        {"JF  -", kPeriodical, kParsePeriodical},
+        {"JO  -", kPeriodical, kParsePeriodical},
+        {"JA  -", kPeriodical, kParsePeriodical},
+        {"J1  -", kPeriodical, kParsePeriodical},
+        {"J2  -", kPeriodical, kParsePeriodical},
+        {"VL  -", kVolume, kParseNormal},
+        {"T2  -", kSecondaryTitle, kParseNormal},
+        {"BT  -", kSecondaryTitle, kParseNormal},
+        {"A2  -", kSecondaryAuthors, kParseAuthor},
+        {"ED  -", kSecondaryAuthors, kParseAuthor},
+        {"IS  -", kIssue, kParseNormal},
+        {"CY  -", kPubPlace, kParseNormal},
+        {"PB  -", kPublisher, kParseNormal},
+        {"ET  -", kNotes, kParseNormal},
+        {"U1  -", kUser1, kParseNormal},
+        {"U2  -", kUser1 + 1, kParseNormal},
+        {"U3  -", kUser1 + 2, kParseNormal},
+        {"U4  -", kUser1 + 3, kParseNormal},
+        {"U5  -", kUser1 + 4, kParseNormal},
+        {"C1  -", kUser1, kParseNormal},
+        {"C2  -", kUser1 + 1, kParseNormal},
+        {"C3  -", kUser1 + 2, kParseNormal},
+        {"C4  -", kUser1 + 3, kParseNormal},
+        {"C5  -", kUser1 + 4, kParseNormal},
+        {"C6  -", kNotes, kParseNormal},
+        {"C7  -", kNotes, kParseNormal},
+        {"C8  -", kNotes, kParseNormal},
+        {"T3  -", kSeriesTitle, kParseNormal},
+        {"A3  -", kSeriesAuthors, kParseAuthor},
+        {"N2  -", kAbstract, kParseNormal},
+        {"AB  -", kAbstract, kParseNormal},
+        {"SN  -", kIsbn, kParseNormal},
+        {"AV  -", kAvailability, kParseNormal},
+        {"Y2  -", kSecondaryDate, kParseDate},
+        {"M1  -", kMisc1, kParseNormal},
+        {"M2  -", kMisc2, kParseNormal},
+        {"M3  -", kMisc3, kParseNormal},
+        {"DO  -", kMisc3, kParseNormal},
+        {"AD  -", kAddress, kParseNormal},
+        {"UR  -", kUrl, kParseNormal},
+        {"L1  -", kAttachments, kParseNormal},
+        {"L2  -", kFullText, kParseNormal},
+        {"L3  -", kRelated, kParseNormal},
+        {"L4  -", kImages, kParseNormal},
     };
     for (const TagSpec &t : tags) {
         CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
@@ -99,36 +287,69 @@ void BuildVuzFilter(CCapService &s) {
         }
     }
 
-    static const struct {
-        const char *code;
-        int type;
-    } types[] = {
-        {"JOUR", 1},   {"BOOK", 2},   {"CHAP", 3},    {"ABST", 4},   {"UNPB", 5},   {"INPR", 6},
-        {"ART", 7},    {"ADVS", 8},   {"CASE", 9},    {"CTLG", 10},  {"COMP", 11},  {"CONF", 12},
-        {"GRNT", 13},  {"BILL", 14},  {"HEAR", 15},   {"MGZN", 16},  {"MAP", 17},   {"MPCT", 18},
-        {"MUSIC", 19}, {"NEWS", 20},  {"PAMP", 21},   {"PAT", 22},   {"PCOMM", 23}, {"RPRT", 24},
-        {"SER", 25},   {"SLIDE", 26}, {"EDBOOK", 27}, {"STAT", 28},  {"THES", 29},  {"UNBILL", 30},
-        {"ELEC", 31},  {"JFULL", 32}, {"GEN", 33},    {"ICOMM", 35},
-    };
     s.AddDatabase();
     CCapDatabase &db = *s.fDatabases.back();
     db.fName = "VUZ";
-    for (const auto &t : types) {
+    const TDBMDatabaseDef *definition = GetDefaultDatabaseDef();
+    for (const TypeCode &t : kVuzTypes) {
         db.AddRefType(s);
         CCapRefTypeDefinition &rt = *db.fRefTypes.back();
         rt.fRefType = t.type;
         rt.fIdentifier.SetLiteral(std::string("TY  - ") + t.code + "\r");
+        const TDBMRefDefType *def = definition ? definition->GetRefType(t.type) : nullptr;
+        for (size_t i = 0; i < rt.fCommonInfos.size(); ++i) {
+            CCapTagInfo &info = rt.fCommonInfos[i];
+            std::string code =
+                info.fDefinition ? info.fDefinition->fTag.ToText().substr(0, 2) : std::string();
+            int field = VuzDestination(code, t.code, t.type, def);
+            if (field != 0 && field != info.GetDestination())
+                info.SetDestination(field, false);
+        }
         if (t.type == 33)
             db.fDefaultRefType = static_cast<int16_t>(db.fRefTypes.size() - 1);
     }
     s.fDefaultDatabase = 0;
 }
 
+namespace {
+
+// A "Source" tag whose text is one article identifier followed by its kind in
+// brackets ("10.1000/x [doi]", "S0000-0000(00)00000-0 [pii]"): the DOI goes to
+// the DOI field and any other identifier to `otherField`, without its kind.
+void AddArticleIdTag(CCapService &s, const char *name, int otherField) {
+    CCapTagDefinition &tag = AddTag(s, name, kMisc3, kParseSource);
+    auto *source = dynamic_cast<CCapSourceParse *>(tag.fOptions.get());
+    if (!source)
+        return;
+    source->fInOrder = 0;
+    auto addPart = [&](const char *found, int destination) -> CCapTagDefinition & {
+        source->AddSubfield();
+        CCapTagDefinition &part = *source->fSubfields.back();
+        part.fTag.Assign(found);
+        part.fRemoveTag = 0;
+        part.fDestination = destination;
+        part.fParseMethod = kParseNormal;
+        part.CreateParseOptions(kParseNormal);
+        return part;
+    };
+    // Every DOI begins with "10."; the text keeps the blank after the tag.
+    addPart(" 10.", kMisc3).fEndsBefore.Assign(" [doi]");
+    // Any other identifier: a DOI or a PubMed Central ID (kept by its own
+    // tag) is dropped whole, the kind after the rest.
+    CCapTagDefinition &other = addPart(" ", otherField);
+    AddReplace(other, "", " [doi]", "");
+    AddReplace(other, "", " [pmc]", "");
+    AddReplace(other, " [", "]", "");
+}
+
+} // namespace
+
 void BuildMedlineFilter(CCapService &s) {
     SetCommonProperties(
         s, "MEDLINE (PubMed)",
         "MEDLINE records as PubMed exports them: four-character tags ending with \"- \", each "
-        "record opened by \"PMID- \".");
+        "record opened by \"PMID- \". Full author names (FAU) are taken when given, the "
+        "short forms (AU) otherwise.");
     s.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kLiteral, "\r", 1),
                           CCapCharSet(CCapCharSet::kUpper, "", 1),
                           CCapCharSet(CCapCharSet::kUser, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", 3),
@@ -139,24 +360,44 @@ void BuildMedlineFilter(CCapService &s) {
     s.fRefFormat.fSeparatorBegins = 1;
     s.fRefFormat.fSeparatorIsTag = 0;
 
+    // Fields as the journal type labels them: user fields 1 to 3 hold the
+    // PubMed ID, the publisher item identifier and the language, field 22 the
+    // PubMed Central ID, "Medium" the publication types, "Date Accessed" the
+    // date of electronic publication.
     static const TagSpec tags[] = {
-        {"PMID-", 18, kParseNormal},     {"TI  -", 3, kParseNormal},      {"AB  -", 25, kParseNormal},
-        {"AU  -", 4, kParseAuthor},      {"CN  -", 4, kParseNormal},      {"DP  -", 5, kParseDate},
-        {"TA  -", 11, kParsePeriodical}, {"JT  -", 11, kParsePeriodical}, {"VI  -", 12, kParseNormal},
-        {"IP  -", 15, kParseNormal},     {"PG  -", 9, kParsePages},       {"MH  -", 7, kParseMultiKey},
-        {"OT  -", 7, kParseMultiKey},    {"AD  -", 32, kParseNormal},     {"PL  -", 16, kParseNormal},
-        {"AID -", 31, kParseNormal},
+        {"PMID-", kUser1, kParseNormal},
+        {"PMC -", kUser1 + 4, kParseNormal},
+        {"TI  -", kTitle, kParseNormal},
+        {"AB  -", kAbstract, kParseNormal},
+        {"FAU -", kAuthors, kParseAuthor},
+        {"AU  -", kAuthors, kParseAuthor},
+        {"CN  -", kAuthors, kParseNormal},
+        {"FED -", kSecondaryAuthors, kParseAuthor},
+        {"ED  -", kSecondaryAuthors, kParseAuthor},
+        {"DP  -", kDate, kParseDate},
+        {"DEP -", kSecondaryDate, kParseDate},
+        {"TA  -", kPeriodical, kParsePeriodical},
+        {"JT  -", kPeriodical, kParsePeriodical},
+        {"VI  -", kVolume, kParseNormal},
+        {"IP  -", kIssue, kParseNormal},
+        {"PG  -", kStartPage, kParsePages},
+        {"IS  -", kIsbn, kParseNormal},
+        {"PT  -", kMisc1, kParseNormal},
+        {"MH  -", kKeywords, kParseMultiKey},
+        {"OT  -", kKeywords, kParseMultiKey},
+        {"AD  -", kAddress, kParseNormal},
+        {"PL  -", kPubPlace, kParseNormal},
+        {"PB  -", kPublisher, kParseNormal},
+        {"LA  -", kUser1 + 2, kParseNormal},
+        {"GN  -", kNotes, kParseNormal},
     };
     for (const TagSpec &t : tags) {
         CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
         if (t.method == kParsePeriodical)
             SetPeriodicalForm(tag, std::string(t.tag, 2) == "JT" ? 0 : 1);
-        if (std::string(t.tag) == "AID -") {
-            // Only the DOI is kept: other article identifiers give an empty field.
-            AddReplace(tag, "", " [pii]", "");
-            AddReplace(tag, " [doi]", "", "");
-        }
     }
+    AddArticleIdTag(s, "LID -", kUser1 + 1);
+    AddArticleIdTag(s, "AID -", kUser1 + 1);
     s.AddDatabase();
     CCapDatabase &db = *s.fDatabases.back();
     db.fName = "MEDLINE";

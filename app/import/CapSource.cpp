@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "CapModel.h"
 #include "CapStatus.h"
@@ -122,13 +125,38 @@ int CCapSourceFile::Open(const std::string &path) {
         return kCapTextFileNotFound;
     if (S_ISDIR(st.st_mode))
         return kCapTextFileOpenError;
-    fFile = std::fopen(path.c_str(), "rb");
-    if (!fFile)
+    // Opened without waiting, so that a named pipe or a device never holds
+    // the import up; only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return kCapTextFileOpenError;
-    // Inputs are addressed with 32-bit positions; a larger file is read up to
-    // that limit.
-    fRawSize = std::min<int64_t>(st.st_size, 0x7FFFFFFE);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kCapTextFileNotRegular;
+    }
+    // Positions are 32-bit: a larger file is refused whole rather than cut.
+    if (st.st_size > kMaxInputSize) {
+        ::close(fd);
+        return kCapTextFileTooLarge;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fFile = ::fdopen(fd, "rb");
+    if (!fFile) {
+        ::close(fd);
+        return kCapTextFileOpenError;
+    }
+    fRawSize = st.st_size;
     fSize = ExamineInput(fRawSize);
+    if (!fUtf8) {
+        // Text holds hardly any NUL bytes: input in which they are common
+        // is UTF-16 without its byte-order mark, UTF-32 or no text at all.
+        std::vector<uint8_t> head(kMaxWindow);
+        int n = ReadRaw(0, head.data(), kMaxWindow);
+        if (n > 0 && std::count(head.begin(), head.begin() + n, 0) * 8 > n) {
+            Close();
+            return kCapTextFileUndecodable;
+        }
+    }
     fWindowOffset = 0;
     return Init();
 }

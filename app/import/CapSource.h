@@ -3,7 +3,8 @@
 // filter texts and patterns that run over the whole input window by window.
 //
 // Contract: a source never holds more than its window. Open returns 0 or a
-// status (6026 file missing, 6027 cannot be opened, 6020 no memory). Positions
+// status (6026 file missing, 6027 cannot be opened, 6020 no memory; a file
+// opens only when it is a regular file of at most kMaxInputSize bytes). Positions
 // are byte offsets into the input as the engine sees it (32-bit: inputs up to
 // 2 GiB). A search result is an input position or -1. The text and stream a
 // source reads are borrowed and must outlive it. Not thread-safe.
@@ -26,6 +27,8 @@
 class CCapSourceData : public CCapBuffer {
 public:
     static constexpr int kMaxWindow = 32766;
+    // The largest input, in bytes, that 32-bit positions address.
+    static constexpr int64_t kMaxInputSize = 0x7FFFFFFE;
 
     ~CCapSourceData() override = default;
     // Allocates the window and loads it at the window offset; 0 or 6020.

@@ -56,6 +56,13 @@ const std::string &CapStatusText(int code) {
         {6220, "duplicate reference(s) not imported."},
         {6221, "Duplicate reference(s) put in duplicates database"},
         {6223, "character(s) that the Windows-1252 code page cannot hold were imported as \"?\"."},
+        {6224, "No field of this reference could be imported; the reference was skipped."},
+        {6225, "The text file's encoding cannot be read (only UTF-8, UTF-16 with a byte-order mark and "
+               "Windows-1252 text can be imported)."},
+        {6226, "The text file is not a regular file (a named pipe, a device or a socket) and cannot be "
+               "imported; save its contents to a file first."},
+        {6227, "The text file is larger than 2 GB and cannot be imported whole; split it into smaller "
+               "files."},
     };
     static const std::string empty;
     auto it = texts.find(code);

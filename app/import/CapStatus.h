@@ -61,6 +61,12 @@ enum CapStatus : int {
     kCapLogDupsPutInDatabase = 6221,
     // Written after a count, once per reference that had such characters.
     kCapLogCharsReplaced = 6223,
+    // A reference whose tags gave no value: it is counted, not imported.
+    kCapLogNothingImported = 6224,
+    // An input that is neither text nor a stream the engine can read.
+    kCapTextFileUndecodable = 6225,
+    kCapTextFileNotRegular = 6226,
+    kCapTextFileTooLarge = 6227,
 };
 
 // The text of a status or log code ("" when the code has none).

@@ -89,13 +89,109 @@ uint32_t CodePoint(const uint8_t *p, int n) {
     return cp;
 }
 
+// Letters of U+0100..U+017F as the nearest Windows-1252 letter (0: none):
+// the base letter, or for the double acute the diaeresis that stands for it.
+const uint8_t kLatinExtendedA[128] = {
+    'A', 'a',  'A',  'a', 'A',  'a',  'C',  'c',  'C', 'c', 'C', 'c',  'C',  'c', 'D', 'd', 'D', 'd',  'E',
+    'e', 'E',  'e',  'E', 'e',  'E',  'e',  'E',  'e', 'G', 'g', 'G',  'g',  'G', 'g', 'G', 'g', 'H',  'h',
+    'H', 'h',  'I',  'i', 'I',  'i',  'I',  'i',  'I', 'i', 'I', 'i',  0,    0,   'J', 'j', 'K', 'k',  'k',
+    'L', 'l',  'L',  'l', 'L',  'l',  'L',  'l',  'L', 'l', 'N', 'n',  'N',  'n', 'N', 'n', 'n', 'N',  'n',
+    'O', 'o',  'O',  'o', 0xD6, 0xF6, 0x8C, 0x9C, 'R', 'r', 'R', 'r',  'R',  'r', 'S', 's', 'S', 's',  'S',
+    's', 0x8A, 0x9A, 'T', 't',  'T',  't',  'T',  't', 'U', 'u', 'U',  'u',  'U', 'u', 'U', 'u', 0xDC, 0xFC,
+    'U', 'u',  'W',  'w', 'Y',  'y',  0x9F, 'Z',  'z', 'Z', 'z', 0x8E, 0x9E, 's',
+};
+
+// The Windows-1252 byte that comes closest to a character Windows-1252 does
+// not hold: blanks, dashes, quotes, the tilde operator, full-width forms and
+// letters with marks; 0 when there is none.
+uint8_t CloseForm(uint32_t cp) {
+    if (cp >= 0x0100 && cp <= 0x017F)
+        return kLatinExtendedA[cp - 0x0100];
+    if (cp >= 0xFF01 && cp <= 0xFF5E)
+        return static_cast<uint8_t>(cp - 0xFEE0);
+    if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000)
+        return ' ';
+    switch (cp) {
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2043:
+    case 0x2212:
+    case 0xFE63:
+        return '-';
+    case 0x2015:
+        return 0x97;
+    case 0x2032:
+    case 0x2035:
+    case 0x02B9:
+    case 0x02BC:
+        return '\'';
+    case 0x2033:
+    case 0x2036:
+    case 0x02BA:
+        return '"';
+    case 0x201B:
+        return 0x91;
+    case 0x201F:
+        return 0x93;
+    case 0x223C:
+    case 0x2053:
+    case 0x301C:
+        return '~';
+    case 0x2044:
+    case 0x2215:
+        return '/';
+    case 0x2217:
+        return '*';
+    case 0x2219:
+    case 0x22C5:
+        return 0xB7;
+    case 0x03BC:
+        return 0xB5;
+    default:
+        return 0;
+    }
+}
+
+bool IsCombiningMark(uint32_t cp) {
+    return cp >= 0x0300 && cp <= 0x036F;
+}
+
+// A letter followed by a combining mark, as one Windows-1252 letter (0: none).
+uint8_t Compose(uint8_t base, uint32_t mark) {
+    static const struct {
+        char base;
+        uint16_t mark;
+        uint8_t letter;
+    } kForms[] = {
+        {'A', 0x300, 0xC0}, {'A', 0x301, 0xC1}, {'A', 0x302, 0xC2}, {'A', 0x303, 0xC3}, {'A', 0x308, 0xC4},
+        {'A', 0x30A, 0xC5}, {'a', 0x300, 0xE0}, {'a', 0x301, 0xE1}, {'a', 0x302, 0xE2}, {'a', 0x303, 0xE3},
+        {'a', 0x308, 0xE4}, {'a', 0x30A, 0xE5}, {'C', 0x327, 0xC7}, {'c', 0x327, 0xE7}, {'E', 0x300, 0xC8},
+        {'E', 0x301, 0xC9}, {'E', 0x302, 0xCA}, {'E', 0x308, 0xCB}, {'e', 0x300, 0xE8}, {'e', 0x301, 0xE9},
+        {'e', 0x302, 0xEA}, {'e', 0x308, 0xEB}, {'I', 0x300, 0xCC}, {'I', 0x301, 0xCD}, {'I', 0x302, 0xCE},
+        {'I', 0x308, 0xCF}, {'i', 0x300, 0xEC}, {'i', 0x301, 0xED}, {'i', 0x302, 0xEE}, {'i', 0x308, 0xEF},
+        {'N', 0x303, 0xD1}, {'n', 0x303, 0xF1}, {'O', 0x300, 0xD2}, {'O', 0x301, 0xD3}, {'O', 0x302, 0xD4},
+        {'O', 0x303, 0xD5}, {'O', 0x308, 0xD6}, {'o', 0x300, 0xF2}, {'o', 0x301, 0xF3}, {'o', 0x302, 0xF4},
+        {'o', 0x303, 0xF5}, {'o', 0x308, 0xF6}, {'U', 0x300, 0xD9}, {'U', 0x301, 0xDA}, {'U', 0x302, 0xDB},
+        {'U', 0x308, 0xDC}, {'u', 0x300, 0xF9}, {'u', 0x301, 0xFA}, {'u', 0x302, 0xFB}, {'u', 0x308, 0xFC},
+        {'Y', 0x301, 0xDD}, {'y', 0x301, 0xFD}, {'y', 0x308, 0xFF}, {'Y', 0x308, 0x9F}, {'S', 0x30C, 0x8A},
+        {'s', 0x30C, 0x9A}, {'Z', 0x30C, 0x8E}, {'z', 0x30C, 0x9E},
+    };
+    for (const auto &f : kForms)
+        if (static_cast<uint8_t>(f.base) == base && f.mark == mark)
+            return f.letter;
+    return 0;
+}
+
 // Reads the raw input forward in chunks, one character at a time.
 class Cursor {
 public:
     // `chunk` bytes are read at a time (at least 4, so that a whole character
     // is always readable at once).
-    Cursor(const CCapUtf8Text::RawRead &read, int64_t rawSize, int64_t offset, int chunk = kChunk)
-        : fRead(read), fRawSize(rawSize), fBase(offset), fBuffer(static_cast<size_t>(std::max(chunk, 4))) {}
+    Cursor(const CCapUtf8Text::RawRead &read, int encoding, int64_t rawSize, int64_t offset,
+           int chunk = kChunk)
+        : fRead(read), fEncoding(encoding), fRawSize(rawSize), fBase(offset),
+          fBuffer(static_cast<size_t>(std::max(chunk, 8))) {}
 
     bool AtEnd() { return Available() == 0; }
     int64_t Offset() const { return fBase + fPos; }
@@ -104,28 +200,91 @@ public:
     // character had no such byte.
     uint8_t Next(bool *replaced) {
         *replaced = false;
-        int avail = Available();
-        if (avail == 0)
+        uint32_t cp;
+        if (!Take(&cp))
             return 0;
-        const uint8_t *p = fBuffer.data() + fPos;
-        int n = SequenceLength(p, avail);
-        if (n <= 1) { // ASCII, or a byte that is not UTF-8: kept as it stands
-            ++fPos;
-            return p[0];
+        if (cp == kNotText)
+            return fLastByte; // a byte that is not UTF-8: kept as it stands
+        uint8_t out = 0;
+        if (cp < 0x80)
+            out = static_cast<uint8_t>(cp);
+        else if (cp < kTableEnd)
+            out = fTable[cp];
+        if (!out)
+            out = CloseForm(cp);
+        // Combining marks after a character belong to it: a letter and its
+        // mark become the letter with the mark when Windows-1252 has it, else
+        // the mark is dropped.
+        for (;;) {
+            int64_t before = Offset();
+            uint32_t mark;
+            if (!Take(&mark))
+                break;
+            if (mark == kNotText || !IsCombiningMark(mark)) {
+                Rewind(before);
+                break;
+            }
+            if (out)
+                if (uint8_t composed = Compose(out, mark))
+                    out = composed;
         }
-        fPos += n;
-        uint32_t cp = CodePoint(p, n);
-        if (cp < kTableEnd)
-            if (uint8_t b = fTable[cp])
-                return b;
+        if (out)
+            return out;
         *replaced = true;
         return kReplacement;
     }
 
 private:
+    static constexpr uint32_t kNotText = 0xFFFFFFFF;
+
+    // Decodes the next character; false at the end. A byte that is not
+    // UTF-8 gives kNotText (the byte in fLastByte); a broken UTF-16 unit
+    // gives U+FFFD.
+    bool Take(uint32_t *cp) {
+        int avail = Available();
+        if (avail == 0)
+            return false;
+        const uint8_t *p = fBuffer.data() + fPos;
+        if (fEncoding == CCapUtf8Text::kUtf8) {
+            int n = SequenceLength(p, avail);
+            if (n <= 1) {
+                ++fPos;
+                fLastByte = p[0];
+                *cp = p[0] < 0x80 ? p[0] : kNotText;
+                return true;
+            }
+            fPos += n;
+            *cp = CodePoint(p, n);
+            return true;
+        }
+        if (avail < 2) {
+            ++fPos;
+            *cp = 0xFFFD;
+            return true;
+        }
+        auto unit = [&](int i) -> uint32_t {
+            return fEncoding == CCapUtf8Text::kUtf16Le ? p[i] | (p[i + 1] << 8) : (p[i] << 8) | p[i + 1];
+        };
+        uint32_t u = unit(0);
+        fPos += 2;
+        if (u >= 0xD800 && u <= 0xDBFF && avail >= 4) {
+            uint32_t low = unit(2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                fPos += 2;
+                *cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                return true;
+            }
+        }
+        *cp = u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
+        return true;
+    }
+
+    // Goes back to a raw offset read since the last refill.
+    void Rewind(int64_t offset) { fPos = static_cast<int>(offset - fBase); }
+
     // Bytes readable at the cursor: at least 4 unless the input ends first.
     int Available() {
-        if (fLength - fPos >= 4)
+        if (fLength - fPos >= 8)
             return fLength - fPos;
         int keep = fLength - fPos;
         std::memmove(fBuffer.data(), fBuffer.data() + fPos, static_cast<size_t>(keep));
@@ -148,6 +307,8 @@ private:
     }
 
     const CCapUtf8Text::RawRead &fRead;
+    int fEncoding;
+    uint8_t fLastByte = 0;
     int64_t fRawSize;
     int64_t fBase; // raw offset of fBuffer[0]
     std::vector<uint8_t> fBuffer;
@@ -186,17 +347,24 @@ std::unique_ptr<CCapUtf8Text> CCapUtf8Text::Examine(int64_t rawSize, const RawRe
     if (rawSize <= 0)
         return nullptr;
     int64_t start = 0;
+    int encoding = kUtf8;
     uint8_t head[3] = {};
-    if (rawSize >= 3 && read(0, head, 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+    int got = read(0, head, static_cast<int>(std::min<int64_t>(rawSize, 3)));
+    if (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
         start = 3;
+    else if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE)
+        start = 2, encoding = kUtf16Le;
+    else if (got >= 2 && head[0] == 0xFE && head[1] == 0xFF)
+        start = 2, encoding = kUtf16Be;
     else if (!LooksLikeUtf8(0, rawSize, read))
         return nullptr;
 
     std::unique_ptr<CCapUtf8Text> text(new CCapUtf8Text());
     text->fStart = start;
+    text->fEncoding = encoding;
     text->fRawSize = rawSize;
     // One pass over the input counts the characters and sets the checkpoints.
-    Cursor cursor(read, rawSize, start);
+    Cursor cursor(read, text->fEncoding, rawSize, start);
     int64_t count = 0;
     int replaced = 0;
     while (count < 0x7FFFFFFE && !cursor.AtEnd()) {
@@ -234,7 +402,8 @@ const CCapUtf8Text::Block &CCapUtf8Text::GetBlock(int index, const RawRead &read
     block.replacedAt.clear();
     int count = std::min(kStep, fSize - index * kStep);
     // A character takes at most 4 bytes.
-    Cursor cursor(read, fRawSize, fCheckpoints[static_cast<size_t>(index)].raw, std::min(count * 4, kChunk));
+    Cursor cursor(read, fEncoding, fRawSize, fCheckpoints[static_cast<size_t>(index)].raw,
+                  std::min(count * 8, kChunk));
     block.bytes.reserve(static_cast<size_t>(count));
     for (int n = 0; n < count && !cursor.AtEnd(); ++n) {
         bool replaced;

@@ -4,6 +4,12 @@
 // count characters, and any stretch of them is converted on demand from a
 // small index of checkpoints: the input is never held whole.
 //
+// An input that starts with a UTF-16 byte-order mark (either byte order) is
+// read the same way, character by character. Characters that Windows-1252
+// lacks become their closest Windows-1252 form where there is one (blanks,
+// dashes, quotes, letters with marks); a combining mark joins the letter
+// before it.
+//
 // Contract: an input is UTF-8 when it starts with a UTF-8 byte-order mark
 // (which is then skipped), or when the first window of 32,766 bytes that holds
 // a byte above 127 is well-formed UTF-8 (a sequence cut by the window's end
@@ -22,6 +28,7 @@
 class CCapUtf8Text {
 public:
     using RawRead = std::function<int(int64_t offset, uint8_t *out, int n)>;
+    enum Encoding { kUtf8 = 0, kUtf16Le = 1, kUtf16Be = 2 };
 
     // A reading of the input when it is UTF-8, else null (the input is then
     // read byte for byte, as Windows-1252).
@@ -58,6 +65,7 @@ private:
     int ReplacedBefore(int position, const RawRead &read);
 
     int64_t fStart = 0;
+    int fEncoding = kUtf8;
     int64_t fRawSize = 0;
     int fSize = 0;
     int fReplaced = 0;

@@ -3,10 +3,14 @@
 // read-only, failures that keep the old file) and damaged or foreign files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
 #include "CapDisplay.h"
+#include "CapFolders.h"
 #include "CapParseOptions.h"
 #include "CapShippedFilters.h"
 #include "CapStatus.h"
@@ -273,21 +277,54 @@ TEST(FilterModel, TagInfoOverridesFollowTheDefinition) {
 
 namespace {
 
-TEST_F(FilterFile, TemporaryFilesNeverFollowALink) {
-    // A link planted in the temporary folder under the raw stream's name.
+TEST_F(FilterFile, TemporaryFilesAreMadeAfreshNeverThroughWhatStandsThere) {
+    // A link and a file planted in the temporary folder under the names of
+    // the raw stream and the log: each is replaced by a file of our own.
     importtest::WriteFile(Path("victim.txt"), "keep me");
     std::filesystem::create_symlink(Path("victim.txt"), Path("tmp/capdef.$$$"));
     CCapService s;
     s.fServiceName = "Linked";
     s.SetModified();
-    EXPECT_EQ(s.Save(Path("linked.cap"), false), kCapTempCreateError);
+    EXPECT_EQ(s.Save(Path("linked.cap"), false), 0);
     EXPECT_EQ(importtest::ReadFile(Path("victim.txt")), "keep me");
+    CCapService back;
+    EXPECT_EQ(back.Load(Path("linked.cap")), 0);
 
     std::filesystem::create_symlink(Path("victim.txt"), Path("tmp/import.log"));
-    CCapLogFile log;
-    log.Begin();
-    EXPECT_FALSE(log.IsOpen());
+    {
+        CCapLogFile log;
+        log.Begin();
+        EXPECT_TRUE(log.IsOpen());
+        log.Close();
+    }
     EXPECT_EQ(importtest::ReadFile(Path("victim.txt")), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("tmp/import.log")));
+}
+
+TEST_F(FilterFile, WithNoTemporaryFolderSetAPrivateOneIsUsed) {
+    // A tool that sets no temporary folder: the shared one is never written.
+    const char *saved = std::getenv("TMPDIR");
+    std::string savedValue = saved ? saved : "";
+    std::filesystem::create_directories(Path("shared"));
+    ::setenv("TMPDIR", Path("shared").c_str(), 1);
+    importtest::WriteFile(Path("shared/capdef.$$$"), "planted");
+    cZorlSysInfo::Get().SetPath(0, "");
+    CCapService s;
+    s.fServiceName = "Private";
+    s.SetModified();
+    EXPECT_EQ(s.Save(Path("private.cap"), false), 0);
+    std::string folder = GetTempFolder();
+    if (saved)
+        ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(importtest::ReadFile(Path("shared/capdef.$$$")), "planted");
+    EXPECT_NE(folder, Path("shared") + "/");
+    struct stat st;
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    CCapService back;
+    EXPECT_EQ(back.Load(Path("private.cap")), 0);
 }
 
 } // namespace

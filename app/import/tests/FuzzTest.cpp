@@ -22,7 +22,7 @@ using importtest::WriteFile;
 namespace {
 
 bool IsStatus(int rc) {
-    return rc == 0 || (rc >= 6001 && rc <= 6083);
+    return rc == 0 || (rc >= 6001 && rc <= 6083) || rc == kCapTextFileUndecodable;
 }
 
 // Rounds of each test; VL_FUZZ_SCALE multiplies them for a long run by hand.

@@ -3,8 +3,10 @@
 // field where it belongs.
 #include <gtest/gtest.h>
 
+#include "CapDisplay.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
+#include "CapStatus.h"
 #include "ImportTestEnv.h"
 #include "MemDatabase.h"
 
@@ -108,6 +110,195 @@ TEST_F(ShippedFilters, MedlineFirstRecordWholeWhateverTheFileStartsWith) {
         EXPECT_EQ(db.FieldText(1, 18), "22222222") << c.what;
         EXPECT_EQ(db.FieldText(1, 11), "Chest") << c.what;
     }
+}
+
+// One expected field of one reference.
+struct Expect {
+    size_t ref;
+    int field;
+    const char *text;
+};
+
+void ExpectFields(const MemDatabase &db, const std::vector<Expect> &expected, const char *file) {
+    for (const Expect &e : expected)
+        EXPECT_EQ(db.FieldText(e.ref, e.field), e.text)
+            << file << ": reference " << e.ref << ", field " << e.field;
+}
+
+TEST_F(ShippedFilters, VuzAsReferenceProgramsWriteIt) {
+    // UTF-8 with a byte-order mark, CR LF line ends, the journal in T2.
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    MemDatabase db;
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(TestData("programs.vuz"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 5u);
+    EXPECT_EQ(parse.Processed(), 5);
+    EXPECT_EQ(db.References()[0]->GetRefType(), 1);
+    EXPECT_EQ(db.References()[2]->GetRefType(), 3);
+    EXPECT_EQ(db.References()[3]->GetRefType(), 2);
+    EXPECT_EQ(db.References()[4]->GetRefType(), 12);
+    ExpectFields(db,
+                 {
+                     {0, 4, "\xC1lvarez-Parra,S\xEDlvia; Chen,Wei"},
+                     {0, 3, "Sea ice and the carbon cycle"},
+                     {0, 11, "Journal of Polar Science"},
+                     {0, 13, ""},
+                     {0, 5, "2021/3/14/"},
+                     {0, 12, "12"},
+                     {0, 15, "3"},
+                     {0, 9, "201"},
+                     {0, 10, "219"},
+                     {0, 26, "1234-5678"},
+                     {0, 31, "10.1000/jps.2021.12.201"},
+                     {0, 33, "https://example.org/jps/12/201"},
+                     {0, 29, "Article"},
+                     {0, 7, "sea ice; carbon"},
+                     {0, 25, "Sea ice stores carbon"},
+                     {0, 6, "Cited by 3"},
+                     {0, 32, "Department of Earth Sciences, Example University"},
+                     {0, 18, "Legal note"},
+                     {0, 34, "file:///home/user/papers/seaice.pdf"},
+                     // A reference of a type and a DOI only is kept.
+                     {1, 31, "10.1000/only.doi"},
+                     // A chapter: T2 is the book, T3 the series.
+                     {2, 4, "Green,Peter"},
+                     {2, 14, "White,Wendy"},
+                     {2, 3, "A chapter on ice"},
+                     {2, 13, "The Book of Ice"},
+                     {2, 23, "Ice Series"},
+                     {2, 16, "Oxford"},
+                     {2, 17, "Example Press"},
+                     {2, 9, "45"},
+                     {2, 10, "67"},
+                     {2, 26, "978-0-00-000000-0"},
+                     {2, 31, "10.1000/book.ch3"},
+                     // A book: T2 is the series, ET the edition, VL the volume.
+                     {3, 3, "A whole book"},
+                     {3, 23, "Studies in Ice"},
+                     {3, 12, "2nd"},
+                     {3, 15, "4"},
+                     {3, 17, "Example Press"},
+                     {3, 16, "Boston"},
+                     // Proceedings: T2 is the proceedings' title.
+                     {4, 11, "Proceedings of the Ice Conference"},
+                     {4, 29, "7"},
+                 },
+                 "programs.vuz");
+}
+
+TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    MemDatabase db;
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(TestData("publisher.vuz"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 1u);
+    ExpectFields(db,
+                 {
+                     {0, 3, "Heat flow in thin films"},
+                     {0, 4, "Novak,Jana; O'Brien,Liam"},
+                     {0, 11, "Phys. Films"},
+                     {0, 5, "2019/11/2/"},
+                     {0, 12, "8"},
+                     {0, 15, "11"},
+                     {0, 9, "1100"},
+                     {0, 10, "1109"},
+                     {0, 17, "Example Publishing"},
+                     {0, 33, "https://doi.org/10.1000/pf.2019.8.1100"},
+                     {0, 31, "10.1000/pf.2019.8.1100"},
+                     {0, 25, "Films conduct heat"},
+                 },
+                 "publisher.vuz");
+}
+
+TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    WriteFile(Path("empty.vuz"), "TY  - JOUR\nLA  - English\nER  - \n\nTY  - JOUR\nTI  - Kept\nER  - \n");
+    MemDatabase db;
+    CCapLogFile log;
+    CCapParse parse;
+    parse.SetLog(&log);
+    ASSERT_EQ(parse.ImportFile(Path("empty.vuz"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 1u);
+    EXPECT_EQ(parse.Processed(), 2);
+    std::string text = ReadFile(log.GetPath());
+    EXPECT_NE(text.find(CapStatusText(kCapLogNothingImported)), std::string::npos) << text;
+    EXPECT_NE(text.find("1 " + CapStatusText(kCapLogImportedOutOf) + " 2"), std::string::npos) << text;
+}
+
+TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
+    MemDatabase db;
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(TestData("medline-1.txt"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 1u);
+    ExpectFields(db,
+                 {
+                     {0, 18, "12230038"},
+                     {0, 26, "1467-5463 (Print)"},
+                     {0, 12, "3"},
+                     {0, 15, "3"},
+                     {0, 5, "2002/9//"},
+                     {0, 3, "The Bio* toolkits--a brief overview"},
+                     {0, 9, "296"},
+                     {0, 10, "302"},
+                     {0, 32, "tacg Informatics, Irvine, CA 92612, USA. hjm@tacgi.com"},
+                     {0, 4, "Mangalam,Harry"},
+                     {0, 20, "eng"},
+                     {0, 29, "Journal Article"},
+                     {0, 16, "England"},
+                     {0, 11, "Brief Bioinform"},
+                     {0, 7,
+                      "*Computational Biology; Computer Systems; Humans; Internet; *Programming Languages; "
+                      "*Software; User-Computer Interface"},
+                 },
+                 "medline-1.txt");
+    std::string abstract = db.FieldText(0, 25);
+    EXPECT_EQ(
+        abstract.rfind("Bioinformatics research is often difficult to do with commercial software. The Open "
+                       "Source BioPerl",
+                       0),
+        0u)
+        << abstract;
+    EXPECT_EQ(abstract.size() - abstract.rfind(" programmer"), std::string(" programmer").size()) << abstract;
+
+    MemDatabase db2;
+    CCapParse parse2;
+    parse2.fSortKeywords = 0;
+    ASSERT_EQ(parse2.ImportFile(TestData("medline-2.txt"), &filter, &db2), 0);
+    ASSERT_EQ(db2.References().size(), 4u);
+    ExpectFields(db2,
+                 {
+                     {0, 18, "16403221"},
+                     {0, 26, "1471-2105 (Electronic)"},
+                     {0, 12, "7"},
+                     {0, 5, "2006///"},
+                     {0, 3, "A high level interface to SCOP and ASTRAL implemented in python"},
+                     {0, 9, "10"},
+                     {0, 4, "Casbon,James A.; Crooks,Gavin E.; Saqi,Mansoor A. S."},
+                     {0, 29, "Evaluation Studies;Journal Article"},
+                     {0, 28, "2006/1/10/"},
+                     {0, 11, "BMC Bioinformatics"},
+                     {0, 22, "PMC1373603"},
+                     {0, 19, "1471-2105-7-10"},
+                     {0, 31, "10.1186/1471-2105-7-10"},
+                     {1, 18, "16377612"},
+                     {1, 15, "5"},
+                     {1, 5, "2006/3/1/"},
+                     {1, 9, "616"},
+                     {1, 10, "617"},
+                     {1, 4, "Pritchard,Leighton; White,Jennifer A.; Birch,Paul R. J.; Toth,Ian K."},
+                     {1, 19, "btk021"},
+                     {1, 31, "10.1093/bioinformatics/btk021"},
+                     {1, 28, "2005/12/23/"},
+                     {2, 4, "de Hoon,M.J. L.; Imoto,S.; Nolan,J.; Miyano,S."},
+                 },
+                 "medline-2.txt");
 }
 
 } // namespace
