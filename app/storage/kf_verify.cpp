@@ -35,9 +35,9 @@ struct Checker {
 
     // Walks one level from `first`; `expected` (empty for the root level) lists the children
     // its parents named, in order. Collects this level's children into `below`.
-    int Level(uint32_t first, const std::vector<uint32_t> &expected, const std::vector<std::vector<uint8_t>> &bounds,
-              std::vector<uint32_t> &below, std::vector<std::vector<uint8_t>> &belowBounds, bool &leaf,
-              uint64_t &entries) {
+    int Level(uint32_t first, const std::vector<uint32_t> &expected,
+              const std::vector<std::vector<uint8_t>> &bounds, std::vector<uint32_t> &below,
+              std::vector<std::vector<uint8_t>> &belowBounds, bool &leaf, uint64_t &entries) {
         below.clear();
         belowBounds.clear();
         KfNodeWalk walk(index);

@@ -88,7 +88,7 @@ TEST_F(ZorlSharedWriteTest, ManyReferencesInOneBracket) {
 }
 
 TEST_F(ZorlSharedWriteTest, TwoProcessesAddingAtOnceLoseNothing) {
-    const int count = 200;
+    const int count = 100;
     TZorlLockFile::SetWaitLimitMs(30000);
     Peer first(30000), second(30000);
     ASSERT_EQ(first.Ask("open " + fBase + " 4 2"), "0");

@@ -12,8 +12,8 @@
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
 #include "TZorlTransaction.h"
-#include "ZorlRecords.h"
 #include "ZorlPeerProcess.h"
+#include "ZorlRecords.h"
 #include "ZorlTestSupport.h"
 
 namespace {

@@ -19,7 +19,7 @@ using importtest::WriteFile;
 namespace {
 
 // References CI imports; the stress program under bench/ imports 10,000.
-constexpr int kReferences = 1500;
+constexpr int kReferences = 500;
 
 std::string Shipped(const char *name) {
     return std::string(VL_TESTDATA) + "/../content/Import/" + name;

@@ -25,7 +25,8 @@ inline TDBMReference PeerReference(const std::string &prefix, int i) {
     ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(PeerRefTitle(prefix, i))));
     auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
     for (int a = 0; a <= i % 4; ++a)
-        authors->AddTerm(TDBMBasicSimpKeyType(TDBMString(prefix + "Author" + std::to_string(i * 5 + a) + ", A.")));
+        authors->AddTerm(
+            TDBMBasicSimpKeyType(TDBMString(prefix + "Author" + std::to_string(i * 5 + a) + ", A.")));
     ref.SetField(4, std::move(authors));
     auto date = std::make_unique<TDBMPubDateType>();
     TVuzDate d;
