@@ -345,7 +345,13 @@ int TZorlDataBase::ChooseAccess(int requested) {
             fEngineMode = 2;
             fAccessMode = kReadWriteExclusive;
         } else {
-            fEngineMode = 67;
+            // Shared and permanent, without write-through: a write bracket's changes reach
+            // the disk together when the bracket ends (the files are closed and opened
+            // again before the writer gate opens), and no other process looks at the files
+            // while a bracket is open. Writing every node and header through as it changed
+            // left nodes and headers of the index file out of step after a few dozen
+            // references.
+            fEngineMode = 3;
             fAccessMode = kReadWriteShared;
         }
     } else if (requested == kReadWriteExclusive) {
@@ -424,6 +430,26 @@ int TZorlDataBase::FlushAndReopen() {
     if (rc == 0)
         rc = WithBase(open);
     return rc;
+}
+
+int TZorlDataBase::VerifyFiles(std::string *problem) {
+    if (!fFilesOpen)
+        return 0;
+    UseEngine();
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return rc;
+    // The superfile's directory and free-space index, then every index member.
+    std::vector<int> files = {GetFileNumber(kSuperfile) + 1, GetFileNumber(kSuperfile)};
+    for (int slot = kSeqIndex; slot <= kWordHit; ++slot)
+        if (KfGetFileInfo(GetFileNumber(slot), 3) >= 0)
+            files.push_back(GetFileNumber(slot));
+    for (size_t i = 0; i < files.size() && rc == 0; ++i)
+        rc = KfVerifyIndex(files[i], problem);
+    int end = 0;
+    fHandler->EndRead(&end);
+    return rc ? WithBase(rc) : end;
 }
 
 // ---- create, open, close ----

@@ -130,6 +130,9 @@ public:
     int CloseFiles();
     void ReopenFiles();
     int FlushAndReopen();
+    // Checks the structure of every index the database keeps (0, or 11000 + the engine's
+    // code with what was found in `problem`). Inside a read bracket; nothing is written.
+    int VerifyFiles(std::string *problem = nullptr);
     int HasWriteRoom();
     const std::string &GetFileName(int slot) const { return fFileNames[size_t(slot)]; }
     int GetFileNumber(int slot) const;

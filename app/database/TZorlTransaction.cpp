@@ -116,7 +116,9 @@ void TDBMFileTransactionHandler::SharedEndWrite(int *result) {
     if (--fWriteDepth > 0)
         return;
     fDatabase->GetZorlChangeLog()->PublishChanges();
-    int rc = fDatabase->IsOpen() ? fDatabase->WriteHeader() : 0;
+    // Everything the bracket changed reaches the disk before the gate opens: the header, then
+    // every node, header and data block, written by closing the files and opening them again.
+    int rc = fDatabase->IsOpen() ? fDatabase->FlushAndReopen() : 0;
     if (rc)
         Fail(result, rc);
     TZorlLockFile *lock = fDatabase->GetLockFile();

@@ -86,6 +86,12 @@ int KfCloseFile(int fileNo, int mode);
 int KfDeleteFile(int fileNo);
 long KfGetFileInfo(int fileNo, int selector);
 uint32_t KfGetEntryCount(int fileNo);
+// Checks the tree of an index file and of its additional members (or the free-space index of a
+// variable-length data file): every level a chain that
+// ends, matching the pointers of the level above, keys in order and within their parent's
+// separators, leaf back links, the first leaf and the entry count as the header says. Answers
+// 0 or KF_FILE_DAMAGED with what was found in `problem` (when given). Nothing is written.
+int KfVerifyIndex(int fileNo, std::string *problem = nullptr);
 int KfFindFreeFileNumbers(int first, int count, int mode);
 int KfMakeTempName(char *buffer, int bufferLength);
 KfFileControl *KfFileByNumber(int fileNo);

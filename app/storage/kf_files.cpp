@@ -98,27 +98,29 @@ int KfWriteHeader(KfFileControl *f) {
     return KfFileIo(KF_IO_WRITE | KF_IO_THROUGH, f, f->headerPosition, raw, KF_HEADER_SIZE);
 }
 
-static int MarkOne(KfEngineContext &c, KfFileControl *f) {
-    if (!f || (f->hdr.mode & KF_MODE_WRITETHROUGH) || f->hdr.updateFlag != KF_FLAG_CLEAN)
-        return 0;
-    f->hdr.updateFlag = KF_FLAG_UPDATING;
-    if (int rc = KfWriteHeader(f))
-        return rc;
-    return KfOsFlush(f);
+static bool NeedsMark(KfFileControl *f) {
+    return f && !(f->hdr.mode & KF_MODE_WRITETHROUGH) && f->hdr.updateFlag == KF_FLAG_CLEAN;
 }
 
 int KfMarkUpdated(KfFileControl *f) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    if (int rc = MarkOne(c, f))
-        return c.lastError = int16_t(rc);
+    // The file, the owner of its nodes and the physical file each carry the flag; their
+    // headers are written first and reach the disk in one flush, before any change does.
     KfFileControl *owner = KfNodeOwner(c, f);
-    if (owner != f)
-        if (int rc = MarkOne(c, owner))
-            return c.lastError = int16_t(rc);
     KfFileControl *phys = KfPhysicalFile(c, f);
-    if (phys && phys != f && phys != owner)
-        if (int rc = MarkOne(c, phys))
+    KfFileControl *marked[3] = {f, owner != f ? owner : nullptr, phys != f && phys != owner ? phys : nullptr};
+    KfFileControl *flush = nullptr;
+    for (KfFileControl *m : marked) {
+        if (!NeedsMark(m))
+            continue;
+        m->hdr.updateFlag = KF_FLAG_UPDATING;
+        if (int rc = KfWriteHeader(m))
+            return c.lastError = int16_t(rc);
+        flush = m;
+    }
+    if (flush)
+        if (int rc = KfOsFlush(flush))
             return c.lastError = int16_t(rc);
     return c.lastError = 0;
 }

@@ -81,6 +81,20 @@ struct KfPin {
     KfPin &operator=(const KfPin &) = delete;
 };
 
+// Bounds a walk over the nodes of an index (a descent, a run along a level, a chain of
+// successors or predecessors): no walk meets more nodes than the file has room for, so one
+// that goes on longer runs in a circle. Step answers false once that many steps were taken and
+// reports the file damaged (check 249), so that a damaged file never makes a walk hang.
+class KfNodeWalk {
+public:
+    explicit KfNodeWalk(KfFileControl *index);
+    bool Step();
+
+private:
+    KfFileControl *fIndex;
+    uint64_t fLeft;
+};
+
 // Tree helpers (kf_search.cpp).
 int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode);
 KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffer *leaf, char mode);

@@ -183,7 +183,10 @@ KfNodeBuffer *Descend(KfEngineContext &c, KfFileControl *index, const uint8_t *k
     path.clear();
     uint32_t pos = index->hdr.root;
     int k = index->hdr.keyLength;
+    KfNodeWalk walk(index);
     while (true) {
+        if (!walk.Step())
+            return nullptr;
         KfNodeBuffer *n = qzgetnod(0, pos, index);
         if (!n)
             return nullptr;

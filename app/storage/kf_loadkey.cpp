@@ -125,7 +125,10 @@ int KfLoadKey(int fileNo, const uint8_t *keyIn, uint32_t position, int action, l
                 if (level >= 10)
                     return KfDamaged(c, idx, 247);
                 uint32_t first = n->Count() ? n->ptrs[0] : 0;
+                KfNodeWalk walk(idx);
                 for (uint32_t p = levelStart; p;) {
+                    if (!walk.Step())
+                        return c.lastError;
                     KfNodeBuffer *b = qzgetnod(0, p, idx);
                     if (!b)
                         return c.lastError;
@@ -137,7 +140,10 @@ int KfLoadKey(int fileNo, const uint8_t *keyIn, uint32_t position, int action, l
                 levelStart = first;
             }
             uint32_t p = idx->hdr.firstLeaf;
+            KfNodeWalk walk(idx);
             while (p) {
+                if (!walk.Step())
+                    return c.lastError;
                 KfNodeBuffer *n = qzgetnod(0, p, idx);
                 if (!n)
                     return c.lastError;
@@ -208,7 +214,10 @@ int KfLoadKey(int fileNo, const uint8_t *keyIn, uint32_t position, int action, l
     st.reuse = 0;
     uint32_t levelFirst = st.firstLeaf;
     long levelNodes = 0;
+    KfNodeWalk walk(idx);
     for (uint32_t p = levelFirst; p;) {
+        if (!walk.Step())
+            return c.lastError;
         KfNodeBuffer *n = qzgetnod(0, p, idx);
         if (!n)
             return c.lastError;

@@ -498,3 +498,19 @@ int KfFlushIndexNodes(KfEngineContext &c, KfFileControl *f, bool release) {
     }
     return first;
 }
+
+KfNodeWalk::KfNodeWalk(KfFileControl *index) : fIndex(index) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *phys = index ? KfPhysicalFile(c, index) : nullptr;
+    uint32_t nodeSize = index && index->hdr.nodeSize ? index->hdr.nodeSize : 1;
+    fLeft = (phys ? uint64_t(phys->hdr.logicalEnd) : 0) / nodeSize + 2;
+}
+
+bool KfNodeWalk::Step() {
+    if (fLeft == 0) {
+        KfDamaged(KfCtx(), fIndex, 249);
+        return false;
+    }
+    --fLeft;
+    return true;
+}

@@ -41,10 +41,13 @@ enum StepResult { kStepOk, kStepEnd, kStepRestart, kStepError };
 StepResult StepBack(KfEngineContext &c, Found &at) {
     int e = at.entry - 1;
     KfNodeBuffer *n = at.node;
+    KfNodeWalk walk(n->index);
     while (e < 1) {
         uint32_t pred = n->predecessor;
         if (pred == 0)
             return kStepEnd;
+        if (!walk.Step())
+            return kStepError;
         n = qzgetnod(0, pred, n->index);
         if (!n)
             return kStepError;
@@ -60,10 +63,13 @@ StepResult StepBack(KfEngineContext &c, Found &at) {
 StepResult StepForward(KfEngineContext &c, Found &at) {
     int e = at.entry + 1;
     KfNodeBuffer *n = at.node;
+    KfNodeWalk walk(n->index);
     while (e > n->Count()) {
         uint32_t succ = n->successor;
         if (succ == 0)
             return kStepEnd;
+        if (!walk.Step())
+            return kStepError;
         n = qzgetnod(0, succ, n->index);
         if (!n)
             return kStepError;
@@ -98,7 +104,10 @@ KfNodeBuffer *DescendToLeaf(KfEngineContext &c, KfFileControl *index, const uint
         if (!pos)
             return nullptr;
         bool restart = false;
+        KfNodeWalk walk(index);
         while (!restart) {
+            if (!walk.Step())
+                return nullptr;
             KfNodeBuffer *n = qzgetnod(0, pos, index);
             if (!n)
                 return nullptr;
@@ -185,7 +194,10 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
 
 KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffer *leaf, char mode) {
     KfEngineContext &c = KfCtx();
+    KfNodeWalk walk(index);
     while (leaf) {
+        if (!walk.Step())
+            return nullptr;
         int r = KfNodeSearch(leaf, key, mode);
         if (r == -3) {
             c.lastError = -3;
@@ -335,7 +347,10 @@ uint32_t frskey(int fileNo, uint8_t *buffer) {
             return 0;
         KfNodeBuffer *n = nullptr;
         bool restart = false;
+        KfNodeWalk walk(index);
         while (true) {
+            if (!walk.Step())
+                return 0;
             n = qzgetnod(0, pos, index);
             if (!n)
                 return 0;
@@ -376,11 +391,16 @@ uint32_t lstkey(int fileNo, uint8_t *buffer) {
             return 0;
         KfNodeBuffer *n = nullptr;
         bool restart = false;
+        KfNodeWalk walk(index);
         while (true) {
+            if (!walk.Step())
+                return 0;
             n = qzgetnod(0, pos, index);
             if (!n)
                 return 0;
             while (n->successor && !n->Freed()) {
+                if (!walk.Step())
+                    return 0;
                 n = qzgetnod(0, n->successor, index);
                 if (!n)
                     return 0;
@@ -476,10 +496,13 @@ uint32_t KfGetPreviousKey(int fileNo, uint8_t *buffer) {
         return KfSearchKey(fileNo, buffer, key.data(), 'N');
     }
     int e = index->curEntry - 1;
+    KfNodeWalk walk(index);
     while (e < 1) {
         uint32_t pred = n->predecessor;
         if (!pred)
             return 0; // stays on entry 1 of the leftmost leaf
+        if (!walk.Step())
+            return 0;
         uint32_t from = n->position;
         KfNodeBuffer *p = qzgetnod(0, pred, index);
         if (!p)
@@ -675,7 +698,10 @@ long KfCountKeyRange(int fileNo, const uint8_t *low, const uint8_t *high) {
         int e = c.curEntry;
         long total = 0;
         bool restart = false;
+        KfNodeWalk walk(index);
         while (n) {
+            if (!walk.Step())
+                return 0;
             for (; e <= n->Count(); ++e) {
                 if (std::memcmp(KfKeyAt(n, e, k), high, k) > 0)
                     return total;

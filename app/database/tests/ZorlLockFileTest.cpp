@@ -126,7 +126,7 @@ TEST_F(ZorlLockFileTest, AccessFollowsSharingModeAndRequest) {
     };
     const Case cases[] = {
         {1, 4, TDBMDataBase::kReadWriteExclusive, 2}, {1, 3, TDBMDataBase::kReadOnly, 10},
-        {1, 1, TDBMDataBase::kReadWriteExclusive, 2}, {2, 4, TDBMDataBase::kReadWriteShared, 67},
+        {1, 1, TDBMDataBase::kReadWriteExclusive, 2}, {2, 4, TDBMDataBase::kReadWriteShared, 3},
         {2, 3, TDBMDataBase::kReadOnly, 67},          {2, 1, TDBMDataBase::kReadWriteExclusive, 2},
     };
     for (const Case &c : cases) {

@@ -3,12 +3,7 @@
 // no lock behind, a live reader keeps writers out, exclusive opens are refused while another
 // process has the database, and a damaged lock file is refused. The second process is the
 // zorl_peer program, started and stopped by each test.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,68 +12,11 @@
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
 #include "TZorlTransaction.h"
+#include "ZorlPeerProcess.h"
 #include "ZorlRecords.h"
 #include "ZorlTestSupport.h"
 
 namespace {
-
-// The peer process with a command pipe in and an answer pipe out.
-class Peer {
-public:
-    explicit Peer(int waitLimitMs = 5000) {
-        int toChild[2], fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
-            return;
-        fPid = ::fork();
-        if (fPid == 0) {
-            ::dup2(toChild[0], 0);
-            ::dup2(fromChild[1], 1);
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            std::string limit = std::to_string(waitLimitMs);
-            ::execl(ZORL_PEER, ZORL_PEER, limit.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        fIn = ::fdopen(toChild[1], "w");
-        fOut = ::fdopen(fromChild[0], "r");
-    }
-    ~Peer() {
-        if (fIn)
-            std::fclose(fIn);
-        if (fPid > 0 && !fDead) {
-            ::kill(fPid, SIGKILL);
-            ::waitpid(fPid, nullptr, 0);
-        }
-        if (fOut)
-            std::fclose(fOut);
-    }
-    std::string Ask(const std::string &command) {
-        if (!fIn || !fOut)
-            return "no peer";
-        std::fprintf(fIn, "%s\n", command.c_str());
-        std::fflush(fIn);
-        char line[1024];
-        if (!std::fgets(line, sizeof line, fOut))
-            return "no answer";
-        std::string answer = line;
-        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
-            answer.pop_back();
-        return answer;
-    }
-    void Kill() {
-        ::kill(fPid, SIGKILL);
-        ::waitpid(fPid, nullptr, 0);
-        fDead = true;
-    }
-
-private:
-    pid_t fPid = -1;
-    FILE *fIn = nullptr;
-    FILE *fOut = nullptr;
-    bool fDead = false;
-};
 
 class ZorlSharingTest : public ::testing::Test {
 protected:

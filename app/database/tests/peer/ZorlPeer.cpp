@@ -5,6 +5,10 @@
 //   add <text>        (a write bracket that adds a reference record holding the text; answers
 //                     its record number)
 //   ref <id> <author> (stores a reference with that ID and author; answers its record number)
+//   refs <prefix> <n> (adds references 1..n of the prefix, one write bracket each; answers
+//                     how many were stored, or "error <code> at <i>")
+//   check <prefix> <n> (reads references 1..n of the prefix back; answers 0 or what differs)
+//   verify            (the database's structure check; answers 0 or the code and what it found)
 //   subject           (a read bracket; answers the subject)
 //   hold / release    (begin a read bracket and keep it / end it)
 //   gate / ungate     (begin a write bracket and keep it / end it)
@@ -20,6 +24,7 @@
 #include "TZorlDataBase.h"
 #include "TZorlLockFile.h"
 #include "TZorlTransaction.h"
+#include "ZorlPeerRefs.h"
 #include "ZorlRecords.h"
 
 int main(int argc, char **argv) {
@@ -91,6 +96,39 @@ int main(int argc, char **argv) {
             TDBMRecNum rec;
             rc = db->AddReference(rec, ref);
             answer = rc ? "error " + std::to_string(rc) : std::to_string(rec.Get());
+        } else if (cmd == "refs") {
+            std::string prefix;
+            int n = 0;
+            in >> prefix >> n;
+            int stored = 0;
+            for (int i = 1; i <= n && rc == 0; ++i) {
+                TDBMReference ref = PeerReference(prefix, i);
+                TDBMRecNum rec;
+                rc = db->AddReference(rec, ref);
+                if (rc == 0)
+                    ++stored;
+                else
+                    answer = "error " + std::to_string(rc) + " at " + std::to_string(i);
+            }
+            if (rc == 0)
+                answer = std::to_string(stored);
+        } else if (cmd == "check") {
+            std::string prefix;
+            int n = 0;
+            in >> prefix >> n;
+            rc = db->BeginRead();
+            answer = rc ? "read bracket " + std::to_string(rc) : "0";
+            for (int i = 1; i <= n && rc == 0 && answer == "0"; ++i) {
+                std::string wrong = CheckPeerReference(*db, prefix, i);
+                if (!wrong.empty())
+                    answer = wrong;
+            }
+            if (rc == 0)
+                db->EndRead();
+        } else if (cmd == "verify") {
+            std::string problem;
+            rc = db->VerifyFiles(&problem);
+            answer = rc ? std::to_string(rc) + " " + problem : "0";
         } else if (cmd == "subject") {
             rc = db->BeginRead();
             std::string subject;

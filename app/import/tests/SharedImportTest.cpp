@@ -1,0 +1,106 @@
+// Import into a shared native database as the program opens every database (sharing mode 2,
+// opened as allowed, no outer write bracket): a generated VUZ file of many references is
+// stored whole, every reference reads back equal by its ID and the indexes pass the
+// database's structure check.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CapParse.h"
+#include "CapShippedFilters.h"
+#include "ImportTestEnv.h"
+#include "TDBMSimpKey.h"
+#include "TZorlDataBase.h"
+
+using importtest::ImportEnv;
+using importtest::WriteFile;
+
+namespace {
+
+// References CI imports; the stress program under bench/ imports 10,000.
+constexpr int kReferences = 500;
+
+std::string Shipped(const char *name) {
+    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
+}
+
+std::string Title(int i) {
+    return "Shared import reference " + std::to_string(i);
+}
+
+std::string GeneratedVuz(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "TY  - JOUR\r\nID  - G" + std::to_string(i) + "\r\n";
+        for (int a = 0; a <= i % 4; ++a)
+            text += "A1  - Writer" + std::to_string(i * 3 + a) + ", Q.\r\n";
+        text += "T1  - " + Title(i) + "\r\n";
+        text += "JF  - Journal of Imports " + std::to_string(i % 40) + "\r\n";
+        text += "Y1  - " + std::to_string(1900 + i % 120) + "///\r\n";
+        text += "KW  - keyword" + std::to_string(i % 90) + "; subject " + std::to_string(i) + "\r\n";
+        text += "ER  - \r\n\r\n";
+    }
+    return text;
+}
+
+class SharedImport : public ImportEnv {
+protected:
+    void TearDown() override {
+        SetSharingMode(1);
+        ImportEnv::TearDown();
+    }
+};
+
+TEST_F(SharedImport, GeneratedFileIsStoredWholeAndReadsBack) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    std::string base = Path("Shared");
+    {
+        SetSharingMode(1);
+        TZorlDataBase made;
+        made.SetPath(base);
+        ASSERT_EQ(made.Create(TDBMDataBase::kReadWriteExclusive), 0);
+        ASSERT_EQ(made.Close(), 0);
+    }
+    SetSharingMode(2);
+    WriteFile(Path("many.vuz"), GeneratedVuz(kReferences));
+    auto db = std::make_unique<TZorlDataBase>();
+    db->SetPath(base);
+    ASSERT_EQ(db->Open(TDBMDataBase::kAccessAsAllowed), 0);
+    ASSERT_EQ(db->GetAccessMode(), TDBMDataBase::kReadWriteShared);
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(Path("many.vuz"), &filter, db.get()), 0);
+    EXPECT_EQ(parse.Imported(), kReferences);
+    std::string problem;
+    EXPECT_EQ(db->VerifyFiles(&problem), 0) << problem;
+    ASSERT_EQ(db->Close(), 0);
+
+    db = std::make_unique<TZorlDataBase>();
+    db->SetPath(base);
+    ASSERT_EQ(db->Open(TDBMDataBase::kAccessAsAllowed), 0);
+    EXPECT_EQ(db->GetRecordCount(), uint32_t(kReferences));
+    EXPECT_EQ(db->VerifyFiles(&problem), 0) << problem;
+    ASSERT_EQ(db->BeginRead(), 0);
+    for (int i = 1; i <= kReferences; ++i) {
+        TDBMRecNum rec;
+        TDBMString id("G" + std::to_string(i));
+        ASSERT_EQ(db->GetRefIDKey()->FindTermTextEqual(id, rec), 0) << i;
+        TDBMReference ref;
+        ASSERT_EQ(db->ReadWholeReference(rec, ref), 0) << i;
+        std::string title;
+        ref.GetField(3)->GetPlainText(title);
+        ASSERT_EQ(title, Title(i));
+    }
+    EXPECT_EQ(db->EndRead(), 0);
+    // The record order walks every reference too.
+    int walked = 0;
+    TDBMRecNum rec;
+    for (int rc = db->GetFirstRecNum(rec, 1); rc == 0; rc = db->GetNextRecNum(rec, 1))
+        ++walked;
+    EXPECT_EQ(walked, kReferences);
+    EXPECT_EQ(db->Close(), 0);
+}
+
+} // namespace
