@@ -279,6 +279,8 @@ int RTFParse::Parse() {
 
     for (;;) {
         int ch = ReadByte();
+        if (ch == 0 && fInput == kInBinary)
+            return kEndOfFile; // the input ended inside binary data
         if (ch == 0)
             return fDepth < 0 ? kStackUnderflow : fDepth == 0 ? kOk : kUnmatchedBrace;
         if (fInput == kInBinary) {
@@ -405,6 +407,8 @@ int RTFParse::DispatchKeyword(const Keyword &kw, int param, bool hasParam) {
             return kOk;
         switch (kw.index) {
         case sBin:
+            if (hasParam && (param < 0 || param > kMaxBinary))
+                return kBadBinary;
             if (hasParam && param > 0) {
                 fInput = kInBinary;
                 fBinCount = param;
@@ -565,6 +569,8 @@ void RTFParse::ApplyProperty(const Keyword &kw, int value) {
 }
 
 int RTFParse::PushGroup() {
+    if (fDepth >= kMaxDepth)
+        return kStackOverflow;
     fStack.push_back(SavedGroup{fChar, fPara, fSect, fDoc, fDest, fInput});
     ++fDepth;
     fInput = kInNormal;

@@ -73,7 +73,12 @@ public:
     static constexpr int kInvalidHex = 4;     // a non-hex digit after \'
     static constexpr int kBadTable = 5;       // keyword table entry of unknown kind
     static constexpr int kAssertion = 6;      // unknown input state
-    static constexpr int kEndOfFile = 7;      // end of input inside a control word
+    static constexpr int kEndOfFile = 7;      // end of input inside a control word or \bin data
+    static constexpr int kBadBinary = 8;      // a \bin count that is negative or too large
+    // Group nesting deeper than this is refused with kStackOverflow.
+    static constexpr int kMaxDepth = 256;
+    // Largest \bin count accepted (binary data is skipped, never kept).
+    static constexpr long kMaxBinary = 64L * 1024 * 1024;
 
     RTFParse();
     virtual ~RTFParse();

@@ -39,6 +39,35 @@ BOOL CToolBar::IsButtonChecked(int index) const {
     return index >= 0 && index < GetCount() && m_buttons[static_cast<size_t>(index)].checked;
 }
 
+void CToolBar::SetButtonState(int index, bool enabled, bool checked) {
+    if (index < 0 || index >= GetCount())
+        return;
+    Button &b = m_buttons[static_cast<size_t>(index)];
+    if (b.enabled == enabled && b.checked == checked)
+        return;
+    b.enabled = enabled;
+    b.checked = checked;
+    NotifyPeer(UiPeerChange::Content);
+}
+
+void CToolBar::SetButtonIcon(int index, const std::string &themeName, const std::string &glyph) {
+    if (index < 0 || index >= GetCount())
+        return;
+    m_buttons[static_cast<size_t>(index)].icon = themeName;
+    m_buttons[static_cast<size_t>(index)].glyph = glyph;
+    NotifyPeer(UiPeerChange::Content);
+}
+
+const std::string &CToolBar::GetButtonIconName(int index) const {
+    static const std::string none;
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].icon : none;
+}
+
+const std::string &CToolBar::GetButtonGlyph(int index) const {
+    static const std::string none;
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].glyph : none;
+}
+
 void CToolBar::UpdateButtons(CCmdTarget &target) {
     for (Button &b : m_buttons) {
         if (b.id == ID_SEPARATOR)

@@ -8,6 +8,7 @@
 
 #include "ui_frame.h"
 
+#include <string>
 #include <vector>
 
 inline constexpr UINT ID_SEPARATOR = 0;
@@ -28,10 +29,16 @@ public:
     int CommandToIndex(UINT id) const;
     BOOL IsButtonEnabled(int index) const;
     BOOL IsButtonChecked(int index) const;
+    void SetButtonState(int index, bool enabled, bool checked);
+    // The button's picture: a name of the desktop icon theme, and a short glyph text
+    // the program draws itself when the theme has no such icon.
+    void SetButtonIcon(int index, const std::string &themeName, const std::string &glyph);
+    const std::string &GetButtonIconName(int index) const;
+    const std::string &GetButtonGlyph(int index) const;
     // Takes each button's state from the target's command route (idle-time update).
-    void UpdateButtons(CCmdTarget &target);
+    virtual void UpdateButtons(CCmdTarget &target);
     // A person's click: the command goes to the owning frame when the button is enabled.
-    BOOL ClickButton(int index);
+    virtual BOOL ClickButton(int index);
 
     void DumpState(std::string &out) const override;
 
@@ -40,6 +47,7 @@ private:
         UINT id;
         bool enabled = true;
         bool checked = false;
+        std::string icon, glyph;
     };
     std::vector<Button> m_buttons;
 };

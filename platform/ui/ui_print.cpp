@@ -57,6 +57,7 @@ BOOL CDC::GetTextMetrics(UiTextMetrics *tm) const {
     tm->tmAveCharWidth = std::max(1, h / 2);
     tm->tmMaxCharWidth = tm->tmAveCharWidth;
     tm->tmExternalLeading = 0;
+    tm->tmInternalLeading = h / 8;
     return TRUE;
 }
 

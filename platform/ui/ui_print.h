@@ -34,6 +34,7 @@ inline constexpr int OPAQUE = 2;
 
 struct UiTextMetrics {
     int tmHeight, tmAscent, tmDescent, tmAveCharWidth, tmMaxCharWidth, tmExternalLeading;
+    int tmInternalLeading = 0; // the accent room inside tmHeight
 };
 
 struct UiDrawOp {

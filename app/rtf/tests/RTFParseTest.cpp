@@ -87,8 +87,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"endInsideControlWord", "{\\rtf1 a\\", 7, "a"},
         ParseCase{"endAfterMinus", "{\\rtf1 a\\li-", 7, "a"},
         ParseCase{"parAtVeryEnd", "{\\rtf1 a}\\par", 0, "a\n"},
-        ParseCase{"unicodeFallbackIsText", "{\\rtf1 \\u8212?}", 0, "?"}),
+        ParseCase{"unicodeFallbackIsText", "{\\rtf1 \\u8212?}", 0, "?"},
+        ParseCase{"negativeBinIsAnError", "{\\rtf1 a\\bin-5 xyz}", 8, "a"},
+        ParseCase{"hugeBinIsAnError", "{\\rtf1 a\\bin999999999 xyz}", 8, "a"},
+        ParseCase{"binPastTheEndIsAnError", "{\\rtf1 a\\bin50 xyz}", 7, "a"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RTFParse, NestingDeeperThanTheLimitIsRefused) {
+    Recorder r;
+    std::string deep(RTFParse::kMaxDepth, '{');
+    deep += "x" + std::string(RTFParse::kMaxDepth, '}');
+    EXPECT_EQ(r.Run(deep, true), 0);
+    EXPECT_EQ(r.Text(), "x");
+    std::string tooDeep(100000, '{');
+    EXPECT_EQ(r.Run(tooDeep + "x", false), RTFParse::kStackOverflow);
+    EXPECT_EQ(r.Text(), "");
+}
 
 TEST(RTFParse, CharacterPropertiesFollowControlWords) {
     Recorder r;

@@ -1,0 +1,39 @@
+// CRISEdit: the program's rich edit window: a rich edit control carrying the
+// CRISEditExt mix-in (character policy, formatting keys, clipboard, format bar).
+// Cut, Copy and Paste go through the mix-in; a read-only edit refuses all three and
+// shows no context menu. Subclasses (browser, import, glossary and style edits) add
+// their own keys through the keystroke listener or by overriding.
+//
+// Ownership: as any window; the mix-in lives inside the edit. Thread: UI thread.
+#pragma once
+
+#include "CRISEditExt.h"
+
+class CRISEdit : public CRichEditCtrl {
+    VL_DECLARE_DYNAMIC(CRISEdit)
+public:
+    CRISEdit();
+
+    CRISEditExt &Ext() { return m_ext; }
+    const CRISEditExt &Ext() const { return m_ext; }
+
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
+
+protected:
+    int OnCreate() override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnSetFocus(CWnd *oldWnd) override;
+    void OnKillFocus(CWnd *newWnd) override;
+    void OnSelChange() override;
+    void OnContextMenu(CWnd *wnd, CPoint pt) override;
+    LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL QueryAcceptData(COleDataObject &data, BOOL reallyInsert) override;
+
+private:
+    CRISEditExt m_ext;
+};

@@ -1,0 +1,43 @@
+// CRISFontDlg ("Font Selection"): the face and the five character effects for the
+// selection of a rich edit, with a preview that follows every change. The format bar
+// runs it and applies the answer to its edit.
+//
+// Ownership: on the caller's stack for one modal run. Thread: user-interface thread.
+#pragma once
+
+#include "CRISEditExt.h"
+#include "ui_dialog.h"
+
+inline constexpr UINT IDD_RIS_FONT = 111;
+inline constexpr UINT IDC_FONT_PREVIEW = 1001;
+inline constexpr UINT IDC_FONT_FACE = 1003;
+inline constexpr UINT IDC_FONT_BOLD = 1006;
+inline constexpr UINT IDC_FONT_ITALIC = 1007;
+inline constexpr UINT IDC_FONT_UNDERLINE = 1008;
+inline constexpr UINT IDC_FONT_SUPERSCRIPT = 1009;
+inline constexpr UINT IDC_FONT_SUBSCRIPT = 1010;
+
+class CRISFontDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(CRISFontDlg)
+public:
+    explicit CRISFontDlg(CWnd *parent = nullptr);
+
+    CRISEditExt *m_edit = nullptr;
+    std::string m_faceName;
+    int m_subscript = 0, m_underline = 0, m_superscript = 0, m_bold = 0, m_italic = 0;
+
+    // The preview's font as it stands.
+    const UiFont &PreviewFont() const { return m_preview; }
+
+    BOOL OnInitDialog() override;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    void OnFaceChanged();
+    void OnScriptClicked(UINT id, UINT other);
+    void RebuildPreview();
+
+    UiFont m_preview;
+};
