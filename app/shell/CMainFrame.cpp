@@ -9,6 +9,7 @@
 #include "ShellMenus.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
+#include "ShellToolBars.h"
 #include "TDBMChangeLog.h"
 #include "TZorlTransaction.h"
 #include "VlFiles.h"
@@ -117,11 +118,16 @@ int CMainFrame::OnCreate() {
          shellstr::kBarFormat,
          {1032, 1033, 1034, 1035, 1036, 1037, 1038, 40010}},
     };
+    RegisterToolBarTexts();
     for (BarSpec &b : bars) {
         if (!b.bar.Create(this, kBarStyle, b.id) || !b.bar.SetButtons(b.buttons))
             return -1;
         b.bar.SetWindowText(CStringTable::Instance().Get(b.title));
+        DecorateToolBar(b.bar);
     }
+    for (CRISToolBar *bar : {static_cast<CRISToolBar *>(&m_wndEditBar), static_cast<CRISToolBar *>(&m_wndGeneralBar),
+                             static_cast<CRISToolBar *>(&m_wndFormatBar)})
+        bar->SetContextMenuId(IDR_TOOLBAR_MENU);
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators({ID_SEPARATOR, kIndicatorCaps, kIndicatorNum, kIndicatorScroll}))
         return -1;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "CFormatBar.h"
+#include "CRISToolBar.h"
 #include "ui_ctrlbars.h"
 #include "ui_frame.h"
 #include "ui_menu.h"
@@ -47,7 +49,7 @@ public:
 
     CToolBar &EditBar() { return m_wndEditBar; }
     CToolBar &GeneralBar() { return m_wndGeneralBar; }
-    CToolBar &FormatBar() { return m_wndFormatBar; }
+    CFormatBar &FormatBar() { return m_wndFormatBar; }
     CStatusBar &StatusBar() { return m_wndStatusBar; }
     UINT TerminateMessage() const { return m_terminateMsg; }
     // The main menu (resource 128) after the plug-in rule; a screen backend shows it.
@@ -76,9 +78,9 @@ private:
 
     CMenu m_menu;
     CStatusBar m_wndStatusBar;
-    CToolBar m_wndFormatBar;
-    CToolBar m_wndEditBar;
-    CToolBar m_wndGeneralBar;
+    CFormatBar m_wndFormatBar;
+    CRISToolBar m_wndEditBar;
+    CRISToolBar m_wndGeneralBar;
     int m_listUpdates = 1;
     int m_fieldNumbers = 0;
     UINT m_terminateMsg = 0;

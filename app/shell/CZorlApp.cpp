@@ -2,6 +2,8 @@
 // database defaults and document templates.
 #include "CZorlApp.h"
 
+#include "CRISEditExt.h"
+
 #include <clocale>
 
 #include "CDBHDatabase.h"
@@ -442,6 +444,16 @@ void CZorlApp::SaveDatabaseDefaults() {
                                    m_sortSpec[i]);
 }
 
+namespace {
+// The rich edits start their default format from the display font (height in twips).
+void PassDisplayFontToEdits(const std::string &face, int points) {
+    RISDisplayFont font;
+    font.faceName = face.substr(0, 31);
+    font.height = points * 20;
+    SetDefaultDisplayFont(font);
+}
+} // namespace
+
 void CZorlApp::LoadDisplayFont() {
     std::string face;
     int size = 0;
@@ -452,6 +464,7 @@ void CZorlApp::LoadDisplayFont() {
     m_displayFont = UiFont{};
     m_displayFont.face = m_fontFace;
     m_displayFont.height = -(m_fontSize * 96 + 36) / 72;
+    PassDisplayFontToEdits(m_fontFace, m_fontSize);
 }
 
 void CZorlApp::SetDisplayFont(const std::string &face, int size) {
@@ -459,6 +472,7 @@ void CZorlApp::SetDisplayFont(const std::string &face, int size) {
     m_fontSize = size;
     m_displayFont.face = face;
     m_displayFont.height = -(size * 96 + 36) / 72;
+    PassDisplayFontToEdits(face, size);
     m_settings.WriteProfileString(shellstr::kSecGeneral, shellstr::kValDisplayFontFace, face.c_str());
     m_settings.WriteProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, size);
     if (m_pDatabases)

@@ -1,6 +1,8 @@
 // The rich edits' paste hooks.
 #include "ShellPasteHooks.h"
 
+#include "CRISEditExt.h"
+
 #include "TDBMString.h"
 #include "ui_richedit.h"
 
@@ -30,6 +32,9 @@ bool PasteLengthCheckHook(const std::string &text, const CRichEditCtrl &edit) {
 void InstallPasteHooks() {
     gConverter = PasteTextConverterHook;
     gLengthCheck = PasteLengthCheckHook;
+    // The program's rich edits reach the same two hooks.
+    SetRISPasteHooks([](const std::string &text, CRISEditExt &edit) { return PasteLengthCheckHook(text, edit.Ctrl()); },
+                     [](std::string &text, CRISEditExt &edit) { PasteTextConverterHook(text, edit.GetValidChars()); });
 }
 
 const PasteConverter &GetPasteConverterHook() {

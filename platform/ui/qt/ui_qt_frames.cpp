@@ -30,6 +30,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <map>
 
 namespace {
@@ -356,6 +359,11 @@ protected:
                 actions[i]->setText(label);
                 actions[i]->setToolTip(label);
             }
+            std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i);
+            if (actions[i]->property("vlIcon").toString() != UiQtFromCp1252(iconKey)) {
+                actions[i]->setProperty("vlIcon", UiQtFromCp1252(iconKey));
+                actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonGlyph(i)));
+            }
             actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
             actions[i]->setCheckable(m_bar.IsButtonChecked(i));
             actions[i]->setChecked(m_bar.IsButtonChecked(i));
@@ -367,6 +375,27 @@ protected:
     }
 
 private:
+    // The desktop theme's icon of that name, else the glyph drawn on a small tile.
+    static QIcon ButtonIcon(const std::string &name, const std::string &glyph) {
+        if (!name.empty()) {
+            QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
+            if (!themed.isNull())
+                return themed;
+        }
+        if (glyph.empty())
+            return QIcon();
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(glyph.size() > 2 ? 12 : 18);
+        p.setFont(f);
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(pm.rect(), Qt::AlignCenter, UiQtFromCp1252(glyph));
+        return QIcon(pm);
+    }
     // The button's text: the tip part of the command's string ("prompt\ntip"), else
     // the command's menu item in the frame's menu without mnemonic and accelerator,
     // else its number.
