@@ -125,8 +125,9 @@ int CMainFrame::OnCreate() {
         b.bar.SetWindowText(CStringTable::Instance().Get(b.title));
         DecorateToolBar(b.bar);
     }
-    for (CRISToolBar *bar : {static_cast<CRISToolBar *>(&m_wndEditBar), static_cast<CRISToolBar *>(&m_wndGeneralBar),
-                             static_cast<CRISToolBar *>(&m_wndFormatBar)})
+    for (CRISToolBar *bar :
+         {static_cast<CRISToolBar *>(&m_wndEditBar), static_cast<CRISToolBar *>(&m_wndGeneralBar),
+          static_cast<CRISToolBar *>(&m_wndFormatBar)})
         bar->SetContextMenuId(IDR_TOOLBAR_MENU);
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators({ID_SEPARATOR, kIndicatorCaps, kIndicatorNum, kIndicatorScroll}))

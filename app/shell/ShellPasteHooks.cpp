@@ -33,8 +33,9 @@ void InstallPasteHooks() {
     gConverter = PasteTextConverterHook;
     gLengthCheck = PasteLengthCheckHook;
     // The program's rich edits reach the same two hooks.
-    SetRISPasteHooks([](const std::string &text, CRISEditExt &edit) { return PasteLengthCheckHook(text, edit.Ctrl()); },
-                     [](std::string &text, CRISEditExt &edit) { PasteTextConverterHook(text, edit.GetValidChars()); });
+    SetRISPasteHooks(
+        [](const std::string &text, CRISEditExt &edit) { return PasteLengthCheckHook(text, edit.Ctrl()); },
+        [](std::string &text, CRISEditExt &edit) { PasteTextConverterHook(text, edit.GetValidChars()); });
 }
 
 const PasteConverter &GetPasteConverterHook() {

@@ -30,9 +30,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <map>
 
 namespace {

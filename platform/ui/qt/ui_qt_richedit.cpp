@@ -7,8 +7,10 @@
 #include "ui_qt_text.h"
 
 #include "ui_app.h"
+#include "ui_input.h"
 #include "ui_richedit.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -157,6 +159,33 @@ public:
 protected:
     void OnText() override { Show(); }
     void OnContent() override { Show(); }
+    // A person's typing goes through the layer's key handling, so the control's
+    // filters (character policy, text limit, formatting keys) decide; moving the caret
+    // and selecting stay with the widget and come back as selection changes.
+    bool OnEvent(QEvent *e) override {
+        if (e->type() != QEvent::KeyPress || m_ctrl.IsReadOnly() || m_updating)
+            return UiQtPeer::OnEvent(e);
+        auto *k = static_cast<QKeyEvent *>(e);
+        UINT vk = 0, mods = 0;
+        bool known = UiQtTranslateKey(*k, vk, mods);
+        QString text = k->text();
+        bool typed = text.size() == 1 && text[0].unicode() >= 32 && !(mods & (UI_MOD_CONTROL | UI_MOD_ALT));
+        static const std::string ctrlKeys = "BIUKGCVX";
+        bool ctrlKey = known && (mods & UI_MOD_CONTROL) &&
+                       ((vk < 128 && ctrlKeys.find(static_cast<char>(vk)) != std::string::npos) ||
+                        vk == VK_ADD || vk == VK_SUBTRACT || vk == VK_OEM_PLUS || vk == VK_OEM_MINUS);
+        bool editKey = known && !(mods & UI_MOD_CONTROL) && (vk == VK_BACK || vk == VK_DELETE);
+        if (!typed && !ctrlKey && !editKey)
+            return UiQtPeer::OnEvent(e);
+        std::string chars = UiQtToCp1252(text);
+        FromUser([&] {
+            if (typed)
+                UiInput::TypeText(chars, &m_ctrl);
+            else
+                UiInput::PressKey(vk, mods, &m_ctrl);
+        });
+        return true;
+    }
     void OnStyle() override {
         UiQtPeer::OnStyle();
         m_edit->setReadOnly(m_ctrl.IsReadOnly());

@@ -113,6 +113,18 @@ TEST_F(ContentTest, RichEditKeepsItsTextWhenAnEditPassesTheLimit) {
     EXPECT_EQ(te->toPlainText(), "short");
 }
 
+TEST_F(ContentTest, TypingGoesThroughTheControlsLimit) {
+    CRichEditCtrl re;
+    ASSERT_TRUE(re.Create(WS_CHILD | WS_VISIBLE, CRect{10, 10, 400, 300}, &parent, 100));
+    re.LimitText(5);
+    auto *te = WidgetOf<QTextEdit>(&re);
+    QTest::keyClicks(te, "abcdefg");
+    EXPECT_EQ(re.GetWindowText(), "abcde");
+    EXPECT_EQ(te->toPlainText(), "abcde");
+    QTest::keyClick(te, Qt::Key_Backspace);
+    EXPECT_EQ(re.GetWindowText(), "abcd");
+}
+
 // --- Grid ---
 
 TEST_F(ContentTest, GridModelIsShownEditedAndRefusedThroughTheView) {
