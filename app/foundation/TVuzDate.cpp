@@ -36,11 +36,11 @@ int SafeAtoi(const char *text) {
     return static_cast<int>(static_cast<unsigned long>(v));
 }
 
-int16_t YearFromText(const std::string &text) {
+int16_t YearFromText(const std::string &text, int centuryOption) {
     if (text.empty())
         return TVuzDate::kNoYear;
     int16_t year = static_cast<int16_t>(SafeAtoi(text.c_str()));
-    if (TVuzDate::sCenturyOption && static_cast<uint16_t>(year) <= 99)
+    if (centuryOption && static_cast<uint16_t>(year) <= 99)
         year = static_cast<int16_t>(year + CurrentCentury());
     return year;
 }
@@ -116,9 +116,13 @@ bool TVuzDate::SetToday() {
 }
 
 bool TVuzDate::Parse(const char *text, char separator) {
+    return Parse(text, separator, sDateOrder, sCenturyOption);
+}
+
+bool TVuzDate::Parse(const char *text, char separator, int16_t dateOrder, int centuryOption) {
     enum Part { kMonth, kDay, kYear };
     static const Part kOrders[3][3] = {{kMonth, kDay, kYear}, {kDay, kMonth, kYear}, {kYear, kMonth, kDay}};
-    const Part *order = kOrders[(sDateOrder == 1 || sDateOrder == 2) ? sDateOrder : 0];
+    const Part *order = kOrders[(dateOrder == 1 || dateOrder == 2) ? dateOrder : 0];
     Clear();
     std::string rest = text ? text : "";
     for (int i = 0; i < 3; ++i) {
@@ -129,7 +133,7 @@ bool TVuzDate::Parse(const char *text, char separator) {
         rest.erase(0, sep == std::string::npos ? rest.size() : sep);
         switch (order[i]) {
         case kYear:
-            fYear = YearFromText(part);
+            fYear = YearFromText(part, centuryOption);
             break;
         case kMonth:
             fMonth = static_cast<int16_t>(SafeAtoi(part.c_str()));

@@ -40,6 +40,9 @@ public:
 
     // Parses "part<sep>part<sep>part" in the order of sDateOrder; clears first.
     bool Parse(const char *text, char separator = '/');
+    // The same with the field order and century option given for this call only
+    // (the program-wide settings are neither read nor changed).
+    bool Parse(const char *text, char separator, int16_t dateOrder, int centuryOption);
 
     bool IsValid() const;
     bool IsLeapYear() const;

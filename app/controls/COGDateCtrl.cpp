@@ -1,0 +1,275 @@
+// The date cell: mask, display text and parsing under the date order.
+#include "COGDateCtrl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+struct UserDateSettings {
+    std::string separator = "/";
+    std::string pattern = "MM/dd/yy";
+};
+UserDateSettings &UserSettings() {
+    static UserDateSettings s;
+    return s;
+}
+const char *const kModeNames[] = {"SpellOut", "LongYear", "ShortYear", "YearOnly"};
+
+std::string TwoDigits(int v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+}
+} // namespace
+
+bool COGMaskData::IsValidChar(const std::string &mask, int pos, char &ch, bool allowMinus, bool maskOn) {
+    if (!maskOn)
+        return true;
+    if (pos < 0 || pos >= static_cast<int>(mask.size()))
+        return false;
+    char m = mask[static_cast<size_t>(pos)];
+    static const std::string kPlaceholders = "#&?AUL";
+    if (kPlaceholders.find(m) == std::string::npos)
+        return false; // a literal of the mask
+    if (ch == ' ')
+        return true; // the prompt character
+    unsigned char u = static_cast<unsigned char>(ch);
+    switch (m) {
+    case '#':
+        return std::isdigit(u) || (allowMinus && ch == '-');
+    case '&':
+        return true;
+    case '?':
+        return std::isalpha(u);
+    case 'A':
+        return std::isalnum(u);
+    case 'L':
+        if (!std::isalpha(u))
+            return false;
+        ch = static_cast<char>(std::tolower(u));
+        return true;
+    case 'U':
+        if (!std::isalpha(u))
+            return false;
+        ch = static_cast<char>(std::toupper(u));
+        return true;
+    default:
+        return false;
+    }
+}
+
+COGDateCtrl::COGDateCtrl(CGXGridCore *grid, UINT id) : CGXEditControl(grid, id) {
+    InitDateSettings();
+}
+
+void COGDateCtrl::SetUserDateSettings(const std::string &separator, const std::string &pattern) {
+    UserSettings() = UserDateSettings{separator.empty() ? "/" : separator.substr(0, 1),
+                                      pattern.empty() ? "MM/dd/yy" : pattern.substr(0, 11)};
+}
+
+void COGDateCtrl::InitDateSettings() {
+    m_order = {kMonth, kDay, kYear};
+    m_separator = "/";
+    m_mode = kLongYear;
+    m_date.Clear();
+    ReadDateOrder(UserSettings().separator, UserSettings().pattern);
+}
+
+void COGDateCtrl::ReadDateOrder(const std::string &separator, const std::string &pattern) {
+    m_separator = separator.empty() ? "/" : separator.substr(0, 1);
+    m_order = {kNone, kNone, kNone};
+    size_t slot = 0;
+    for (char c : pattern) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == m_separator[0]) {
+            if (++slot >= m_order.size())
+                break;
+        } else if (c == 'D') {
+            m_order[slot] = kDay;
+        } else if (c == 'M') {
+            m_order[slot] = kMonth;
+        } else if (c == 'Y') {
+            m_order[slot] = kYear;
+        }
+    }
+    if (m_mode == kYearOnly)
+        m_order = {kYear, kNone, kNone};
+}
+
+const char *COGDateCtrl::ModeName(int mode) {
+    return mode >= 0 && mode <= 3 ? kModeNames[mode] : kModeNames[kLongYear];
+}
+
+int COGDateCtrl::ModeFromName(const std::string &name) {
+    for (int i = 0; i < 4; ++i)
+        if (name == kModeNames[i])
+            return i;
+    return kLongYear;
+}
+
+void COGDateCtrl::SetMode(int mode) {
+    m_mode = mode >= 0 && mode <= 3 ? mode : kLongYear;
+    ReadDateOrder(UserSettings().separator, UserSettings().pattern);
+}
+
+std::string COGDateCtrl::BuildDateMask() const {
+    if (m_mode == kYearOnly)
+        return "#####";
+    std::string mask;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        if (i > 0)
+            mask += m_separator;
+        if (m_order[i] == kMonth || m_order[i] == kDay)
+            mask += "##";
+        else if (m_order[i] == kYear)
+            mask += m_mode == kShortYear ? "##" : "#####";
+    }
+    return mask;
+}
+
+std::string COGDateCtrl::FormatDate(const TVuzDate &date) const {
+    std::string text;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        switch (m_order[i]) {
+        case kMonth:
+            if (date.GetMonth() >= 1 && date.GetMonth() <= 12)
+                text += TwoDigits(date.GetMonth());
+            else if (date.GetMonth() == 0)
+                text += "  ";
+            break;
+        case kDay:
+            if (date.GetDay() >= 1 && date.GetDay() <= 31)
+                text += TwoDigits(date.GetDay());
+            else if (date.GetDay() == 0)
+                text += "  ";
+            break;
+        case kYear: {
+            int year = date.GetYear();
+            bool set = year != 0 && year != TVuzDate::kNoYear;
+            if (!set) {
+                text += m_mode == kShortYear ? "  " : "     ";
+            } else if (m_mode == kShortYear) {
+                text += TwoDigits(std::abs(year) % 100);
+            } else {
+                std::string y = std::to_string(year);
+                bool last = i + 1 == m_order.size() || m_order[i + 1] == kNone;
+                if (!last && y.size() < 5)
+                    y.insert(0, 5 - y.size(), ' ');
+                text += y;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (m_mode == kYearOnly)
+        text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                       : text.find_first_not_of(' '));
+    return text;
+}
+
+bool COGDateCtrl::ParseDateText(const std::string &cellText, TVuzDate &target, bool remember) {
+    target.Clear();
+    std::string current = "x";
+    if (remember) {
+        current = m_text;
+        current.erase(0, std::min(current.size(), current.find_first_not_of(' ')));
+    }
+    std::string work;
+    if (current.empty() || cellText.empty() || cellText == "0") {
+        work = "00/00/0000";
+    } else {
+        const size_t yearWidth = m_mode == kShortYear ? 2 : 5;
+        auto widthOf = [&](int slot) { return slot == kYear ? yearWidth : slot == kNone ? 0 : 2; };
+        auto partOf = [&](int wanted, size_t width) -> std::optional<std::string> {
+            size_t offset = 0;
+            for (int slot : m_order) {
+                if (slot == wanted) {
+                    if (offset >= cellText.size())
+                        return std::nullopt;
+                    std::string part = cellText.substr(offset, width);
+                    // The mask's unused trailing places are blanks, not zeros.
+                    while (part.size() < width && width == 2)
+                        part += ' ';
+                    if (wanted == kYear)
+                        part.erase(part.find_last_not_of(' ') + 1);
+                    return part;
+                }
+                offset += widthOf(slot);
+            }
+            return std::string(width == 2 ? "  " : "");
+        };
+        std::optional<std::string> year;
+        if (m_mode == kYearOnly) {
+            year = cellText.substr(0, 5);
+            year->erase(year->find_last_not_of(' ') + 1);
+            work = "00/00/" + *year;
+        } else {
+            std::string month = partOf(kMonth, 2).value_or("  ");
+            std::string day = partOf(kDay, 2).value_or("  ");
+            year = partOf(kYear, yearWidth);
+            if (!year)
+                return target.Clear(), false; // the text does not reach the year
+            work = month + "/" + day + "/" + *year;
+        }
+        // The year's digits must make a 16-bit year.
+        std::string digits;
+        for (char c : *year)
+            if (c != ' ')
+                digits += c;
+        char *end = nullptr;
+        long value = std::strtol(digits.c_str(), &end, 10);
+        if (digits.empty() || *end != '\0' || value < -32766 || value > 32767)
+            return target.Clear(), false;
+    }
+    // Blanks of the last part count as zeros.
+    size_t lastSep = work.find_last_of("/-");
+    for (size_t i = lastSep == std::string::npos ? 0 : lastSep; i < work.size(); ++i)
+        if (work[i] == ' ')
+            work[i] = '0';
+    TVuzDate parsed;
+    // Month, day, year order and the two-digit rule for this parse only.
+    if (!parsed.Parse(work.c_str(), '/', 0, m_mode == kShortYear ? 1 : 0)) {
+        target.Clear();
+        return false;
+    }
+    target = parsed;
+    if (remember) {
+        if (parsed.GetYear() == m_date.GetYear()) {
+            m_date.SetMonth(parsed.GetMonth());
+            m_date.SetDay(parsed.GetDay());
+        } else {
+            m_date = parsed;
+        }
+    }
+    return true;
+}
+
+bool COGDateCtrl::ValidateAndKeep(const std::string &cellText) {
+    TVuzDate copy = m_date, scratch;
+    if (!ParseDateText(cellText, scratch, true)) {
+        m_date = copy;
+        return false;
+    }
+    if (m_date.GetDay() == 0)
+        m_date.SetDay(copy.GetDay());
+    if (m_date.GetMonth() == 0)
+        m_date.SetMonth(copy.GetMonth());
+    if (m_date.GetYear() == 0)
+        m_date = TVuzDate(m_date), m_date.SetYearWithCentury(copy.GetYear(), 0);
+    return true;
+}
+
+void COGDateCtrl::Init(ROWCOL row, ROWCOL col) {
+    CGXEditControl::Init(row, col);
+    std::string mode = m_grid->ComposeStyleRowCol(row, col).GetUserAttribute(GX_IDS_UA_DATEMODE);
+    SetMode(mode.empty() ? m_mode : ModeFromName(mode));
+}
+
+BOOL COGDateCtrl::OnValidate() {
+    TVuzDate scratch;
+    std::string text;
+    GetValue(text);
+    return text.empty() || ParseDateText(text, scratch, false);
+}
