@@ -74,7 +74,19 @@ void CRISEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 
 void CRISEdit::OnSetFocus(CWnd *oldWnd) {
     CRichEditCtrl::OnSetFocus(oldWnd);
+    ApplyDialogFocusRule(*this);
     m_ext.OnSetFocus();
+}
+
+void ApplyDialogFocusRule(CRichEditCtrl &edit) {
+    // Only top-level dialogs with a system menu; not pages or dialog bars.
+    constexpr DWORD kDialogStyles = WS_POPUP | WS_BORDER | WS_SYSMENU;
+    CWnd *parent = edit.GetParent();
+    if (!parent || parent->GetClassName() != "#32770" ||
+        (parent->GetStyle() & kDialogStyles) != kDialogStyles)
+        return;
+    if (edit.GetTextLength() > 0)
+        edit.SetSel(0, -1);
 }
 
 void CRISEdit::OnKillFocus(CWnd *newWnd) {

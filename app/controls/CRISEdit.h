@@ -37,3 +37,7 @@ protected:
 private:
     CRISEditExt m_ext;
 };
+
+// A rich edit of a top-level dialog with a system menu selects its whole text when it
+// gets the focus (by keyboard or mouse); an empty one keeps its caret.
+void ApplyDialogFocusRule(CRichEditCtrl &edit);

@@ -170,6 +170,8 @@ int CMainFrame::OnCreate() {
     });
 
     CheckConfigUtility();
+    if (!m_ranConfig)
+        CSplashWnd::ShowSplashScreen(this);
 
     if (CZorlSettings *settings = Settings()) {
         settings->GetProfileInt(shellstr::kSecGeneral, shellstr::kValViewFieldNumber, m_fieldNumbers);

@@ -97,22 +97,6 @@ const std::vector<AutomationClassEntry> &AutomationClasses() {
     return classes;
 }
 
-namespace {
-bool gSplashEnabled = false;
-}
-
-void CSplashWnd::EnableSplashScreen(bool enable) {
-    gSplashEnabled = enable;
-}
-
-bool CSplashWnd::IsEnabled() {
-    return gSplashEnabled;
-}
-
-bool CSplashWnd::PreTranslateAppMessage(const UiMsg &) {
-    return false; // no splash window is ever shown without its picture
-}
-
 bool OpenFileWithShell(const std::string &pathOrLink) {
     if (pathOrLink.empty())
         return false;

@@ -7,6 +7,8 @@
 // skipped (start-up goes on). User-interface thread only.
 #pragma once
 
+#include "CSplashWnd.h"
+
 #include <string>
 #include <vector>
 
@@ -31,16 +33,6 @@ struct AutomationClassEntry {
     const char *progId;
 };
 const std::vector<AutomationClassEntry> &AutomationClasses();
-
-// The splash window shown while the main frame is created. Without a screen (or without
-// its picture) no window is made and the calls do nothing.
-class CSplashWnd {
-public:
-    static void EnableSplashScreen(bool enable);
-    static bool IsEnabled();
-    // True when a key or button message hid the splash (the message is consumed).
-    static bool PreTranslateAppMessage(const UiMsg &msg);
-};
 
 // Opens a file or link with the user's preferred program (xdg-open); true when started.
 bool OpenFileWithShell(const std::string &pathOrLink);

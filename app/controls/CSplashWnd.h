@@ -1,0 +1,36 @@
+// CSplashWnd: the picture shown while the main frame is made. One splash window at a
+// time; it hides itself after 750 ms or at the first key or mouse-button press
+// anywhere in the program (which it consumes), or when asked.
+//
+// Ownership: the window deletes itself when destroyed; Current() is null afterwards.
+// Thread: user-interface thread.
+#pragma once
+
+#include "ui_window.h"
+
+inline constexpr UINT IDB_SPLASH = 155;
+
+class CSplashWnd : public CWnd {
+public:
+    static void EnableSplashScreen(bool enable);
+    // Whether the splash picture is there (a program without it shows no splash).
+    static void SetPictureAvailable(bool available);
+    static bool IsEnabled();
+    // Shows the splash over the parent unless disabled or already shown.
+    static void ShowSplashScreen(CWnd *parent);
+    static void HideSplashScreen();
+    // The application's message filter asks first: TRUE hides the splash and
+    // consumes the message (key and mouse-button presses only).
+    static BOOL PreTranslateAppMessage(const UiMsg &msg);
+    static CSplashWnd *Current();
+
+protected:
+    int OnCreate() override;
+    void OnTimer(UINT id) override;
+    void OnDestroy() override;
+    void PostNcDestroy() override { delete this; }
+
+private:
+    CSplashWnd() = default;
+    ~CSplashWnd() override;
+};

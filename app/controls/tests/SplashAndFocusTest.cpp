@@ -1,0 +1,92 @@
+// Tests of the splash window and of the dialog focus rule of rich edits.
+#include "CRISEdit.h"
+#include "CSplashWnd.h"
+#include "ui_context.h"
+#include "ui_input.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiContext::Reset();
+        UiContext::Get().UseManualClock(1000);
+        CSplashWnd::SetPictureAvailable(true);
+        frame.CreateEx(0, "Frame", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 800, 600}, nullptr, 0);
+    }
+    void TearDown() override {
+        CSplashWnd::HideSplashScreen();
+        CSplashWnd::EnableSplashScreen(false);
+        CSplashWnd::SetPictureAvailable(false);
+        frame.DestroyWindow();
+        UiContext::Reset();
+    }
+    CWnd frame;
+};
+
+TEST_F(SplashTest, DisabledSplashShowsNothing) {
+    CSplashWnd::EnableSplashScreen(false);
+    CSplashWnd::ShowSplashScreen(&frame);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_F(SplashTest, HidesAfterItsTimer) {
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(&frame);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    CSplashWnd::ShowSplashScreen(&frame); // one at a time
+    UiContext::Get().AdvanceClock(700);
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    UiContext::Get().AdvanceClock(100);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_F(SplashTest, FirstKeyOnlyHidesTheSplash) {
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(&frame);
+    UiMsg key{frame.GetSafeHwnd(), WM_KEYDOWN, 'A', 0, 0};
+    EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(key));
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(key));
+    UiMsg move{frame.GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0};
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(move));
+}
+
+struct FocusCase {
+    const char *name;
+    DWORD parentStyle;
+    const char *parentClass;
+    const char *text;
+    bool selectsAll;
+};
+
+TEST(DialogFocusRule, SelectsAllOnlyInTopLevelDialogsWithText) {
+    const FocusCase cases[] = {
+        {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, "#32770", "abc", true},
+        {"emptyEdit", WS_POPUP | WS_CAPTION | WS_SYSMENU, "#32770", "", false},
+        {"noSystemMenu", WS_POPUP | WS_CAPTION, "#32770", "abc", false},
+        {"childDialog", WS_CHILD | WS_BORDER | WS_SYSMENU, "#32770", "abc", false},
+        {"otherWindow", WS_POPUP | WS_CAPTION | WS_SYSMENU, "Frame", "abc", false},
+    };
+    for (const FocusCase &c : cases) {
+        UiContext::Reset();
+        CWnd parent;
+        parent.CreateEx(0, c.parentClass, {}, c.parentStyle | WS_VISIBLE, CRect{0, 0, 300, 200}, nullptr, 0);
+        CRISEdit edit;
+        edit.Create(WS_CHILD | WS_VISIBLE, CRect{0, 0, 100, 20}, &parent, 100);
+        edit.SetWindowText(c.text);
+        edit.SetSel(1, 1);
+        edit.SetFocus();
+        LONG s, e;
+        edit.GetSel(s, e);
+        bool all = s == 0 && e == edit.GetTextLength() && e > 0;
+        EXPECT_EQ(all, c.selectsAll) << c.name;
+        edit.DestroyWindow();
+        parent.DestroyWindow();
+    }
+    UiContext::Reset();
+}
+
+} // namespace
