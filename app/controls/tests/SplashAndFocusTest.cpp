@@ -90,3 +90,32 @@ TEST(DialogFocusRule, SelectsAllOnlyInTopLevelDialogsWithText) {
 }
 
 } // namespace
+
+#include "ResolveShortcut.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+TEST(ResolveShortcut, LinksAndDesktopLinkFilesGiveTheirTargets) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vl_shortcut_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "target.pdf") << "x";
+    fs::create_symlink("target.pdf", dir / "link.pdf");
+    std::ofstream(dir / "paper.desktop") << "[Desktop Entry]\nType=Link\nName=Paper\nURL=file:///home/a/My%20Paper.pdf\n";
+    std::ofstream(dir / "app.desktop") << "[Desktop Entry]\nType=Application\nExec=true\n";
+    std::string out = "stale";
+    EXPECT_EQ(ResolveShortcut((dir / "link.pdf").string(), out), kShortcutOk);
+    EXPECT_EQ(out, (dir / "target.pdf").string());
+    EXPECT_EQ(ResolveShortcut((dir / "paper.desktop").string(), out), kShortcutOk);
+    EXPECT_EQ(out, "/home/a/My Paper.pdf");
+    EXPECT_EQ(ResolveShortcut((dir / "app.desktop").string(), out), kShortcutFail);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(ResolveShortcut((dir / "missing").string(), out), kShortcutFail);
+    fs::remove_all(dir);
+}
+
+} // namespace
