@@ -72,24 +72,24 @@ void CGXRichEditCtrl::Init(ROWCOL row, ROWCOL col) {
     CGXControl::Init(row, col);
     m_rtf = m_text.rfind("{\\rtf", 0) == 0;
     if (m_rtf)
-        m_edit.StreamIn(SF_RTF, m_text);
+        m_edit->StreamIn(SF_RTF, m_text);
     else
-        m_edit.SetWindowText(m_text);
-    m_edit.SetSel(m_edit.GetTextLength(), m_edit.GetTextLength());
+        m_edit->SetWindowText(m_text);
+    m_edit->SetSel(m_edit->GetTextLength(), m_edit->GetTextLength());
     m_modified = false;
 }
 
 void CGXRichEditCtrl::SetValue(const std::string &text) {
     if (text.rfind("{\\rtf", 0) == 0) {
-        m_edit.StreamIn(SF_RTF, text);
+        m_edit->StreamIn(SF_RTF, text);
         m_rtf = true;
     } else {
-        m_edit.SetWindowText(text);
+        m_edit->SetWindowText(text);
     }
     m_modified = true;
 }
 
 BOOL CGXRichEditCtrl::GetValue(std::string &text) const {
-    text = m_rtf ? m_edit.StreamOut(SF_RTF) : m_edit.GetWindowText();
+    text = m_rtf ? m_edit->StreamOut(SF_RTF) : m_edit->GetWindowText();
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "ui_grid.h"
 #include "ui_richedit.h"
 
+#include <memory>
 #include <string>
 
 class CGXControl {
@@ -88,13 +89,15 @@ public:
 // a rich edit control, so the cell has the control's formats, selection and limit.
 class CGXRichEditCtrl : public CGXControl {
 public:
-    using CGXControl::CGXControl;
+    // A subclass may hand in its own kind of rich edit (null: a plain one).
+    CGXRichEditCtrl(CGXGridCore *grid, UINT id, std::unique_ptr<CRichEditCtrl> edit = nullptr)
+        : CGXControl(grid, id), m_edit(edit ? std::move(edit) : std::make_unique<CRichEditCtrl>()) {}
     void Init(ROWCOL row, ROWCOL col) override;
     void SetValue(const std::string &text) override;
     BOOL GetValue(std::string &text) const override;
-    CRichEditCtrl &Edit() { return m_edit; }
+    CRichEditCtrl &Edit() { return *m_edit; }
 
 protected:
-    CRichEditCtrl m_edit;
+    std::unique_ptr<CRichEditCtrl> m_edit;
     bool m_rtf = false;
 };

@@ -105,7 +105,8 @@ TEST(ResolveShortcut, LinksAndDesktopLinkFilesGiveTheirTargets) {
     fs::create_directories(dir);
     std::ofstream(dir / "target.pdf") << "x";
     fs::create_symlink("target.pdf", dir / "link.pdf");
-    std::ofstream(dir / "paper.desktop") << "[Desktop Entry]\nType=Link\nName=Paper\nURL=file:///home/a/My%20Paper.pdf\n";
+    std::ofstream(dir / "paper.desktop")
+        << "[Desktop Entry]\nType=Link\nName=Paper\nURL=file:///home/a/My%20Paper.pdf\n";
     std::ofstream(dir / "app.desktop") << "[Desktop Entry]\nType=Application\nExec=true\n";
     std::string out = "stale";
     EXPECT_EQ(ResolveShortcut((dir / "link.pdf").string(), out), kShortcutOk);

@@ -1,0 +1,28 @@
+// COGRISEditCtrl: the rich-text cell of the program's grids: the grid's rich edit cell
+// whose editor carries the rich edit mix-in (character policy, limit, formatting keys,
+// format bar), and whose inactive cells are drawn with CRTFTextOut. A value whose
+// first line ends in "||||||" shows the attachment picture (bitmap 110) instead.
+//
+// Ownership: registered with its grid, which owns it. Thread: user-interface thread.
+#pragma once
+
+#include "CRISEdit.h"
+#include "CRTFTextOut.h"
+#include "ui_gridctrl.h"
+
+inline constexpr UINT IDB_CELL_ATTACHMENT = 110;
+
+class COGRISEditCtrl : public CGXRichEditCtrl {
+public:
+    COGRISEditCtrl(CGXGridCore *grid, UINT id);
+
+    CRISEdit &RisEdit() { return static_cast<CRISEdit &>(Edit()); }
+    CRISEditExt &Ext() { return RisEdit().Ext(); }
+    void Init(ROWCOL row, ROWCOL col) override;
+    // Draws an inactive cell's value into the rectangle.
+    void DrawInactive(CDC &dc, const CRect &rect, const std::string &value, COLORREF text, COLORREF back);
+    const CRTFTextOut &TextOut() const { return m_out; }
+
+private:
+    CRTFTextOut m_out;
+};

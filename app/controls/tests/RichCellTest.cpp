@@ -1,0 +1,42 @@
+// Tests of the rich-text grid cell: its editor carries the mix-in, and inactive cells
+// are drawn as runs or as the attachment picture.
+#include "COGRISEditCtrl.h"
+#include "ui_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
+    UiContext::Reset();
+    CGXGridCore grid;
+    grid.SetRowCount(2);
+    grid.SetColCount(1);
+    auto owned = std::make_unique<COGRISEditCtrl>(&grid, 30000);
+    COGRISEditCtrl *cell = owned.get();
+    grid.RegisterControl(30000, std::move(owned));
+    grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetControl(30000).SetValue("{\\rtf1 Smith}"));
+    cell->Init(1, 1);
+    EXPECT_EQ(cell->Edit().GetWindowText(), "Smith");
+    EXPECT_TRUE(DynamicDowncast<CRISEdit>(&cell->Edit()) != nullptr);
+
+    struct Case {
+        const char *value;
+        bool picture;
+        size_t runs;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 word||||||}", true, 0}, {"||||||", false, 0}, {"{\\rtf1 a{\\b b}}", false, 2}};
+    for (const Case &c : cases) {
+        CDC dc(CDC::Screen);
+        cell->DrawInactive(dc, CRect{0, 0, 200, 20}, c.value, 0, 0xFFFFFF);
+        bool picture = false;
+        for (const UiDrawOp &op : dc.GetPages().at(0).ops)
+            picture |= op.kind == UiDrawOp::Bitmap && op.bitmapId == IDB_CELL_ATTACHMENT;
+        EXPECT_EQ(picture, c.picture) << c.value;
+        EXPECT_EQ(picture ? 0u : cell->TextOut().LastRuns().size(), c.runs) << c.value;
+    }
+    UiContext::Reset();
+}
+
+} // namespace
