@@ -367,6 +367,8 @@ int TZorlDBRebuilder::PhaseReferences() {
             continue;
         }
         auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2));
+        // The ID as read, taken now: replacing a missing ID frees the field it came from.
+        std::string readId = label ? std::string(label->GetText()) : std::string();
         if (!label || label->IsEmpty() || label->GetText().empty()) {
             auto id = std::make_unique<TDBMRefLabelType>();
             id->SetText(TDBMString("REASSIGNED" + std::to_string(number)));
@@ -392,7 +394,7 @@ int TZorlDBRebuilder::PhaseReferences() {
         else
             rc = 12204;
         if (fLost || fNewID) {
-            std::string id = label ? std::string(label->GetText()) : std::string();
+            std::string id = readId;
             if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2)))
                 id = now->GetText();
             std::string line = "\r\nReference " + id + ":\r\n";
