@@ -223,11 +223,14 @@ int TZorlDBRebuilder::PhaseOpen() {
     }
     db.fFilesOpen = 1;
     uint8_t fixed[5];
-    if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0)
+    // The header and the definition are the first two records; when they were lost another
+    // record would take their place and be overwritten, so the rebuild stops instead.
+    if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 || fixed[4] != kZorlRecHeader)
         return 12205;
     db.fHeaderRecNum =
         uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
-    if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0)
+    if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 ||
+        fixed[4] != kZorlRecDefinition)
         return 12205;
     db.fDefinitionRecNum =
         uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;

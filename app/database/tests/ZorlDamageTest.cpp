@@ -105,7 +105,9 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
              true},
             {"index header zeroed", [](const std::string &b) { Zero(b + ".vlx", 128); }, true},
             {"index flipped", [](const std::string &b) { Flip(b + ".vlx", 0, SIZE_MAX, 7, 4); }, true},
-            {"data header flipped", [](const std::string &b) { Flip(b + ".vld", 0, 128, 11, 4); }, false},
+            {"data header flipped", [](const std::string &b) { Flip(b + ".vld", 0, 128, 11, 4); }, true},
+            {"data header zeroed", [](const std::string &b) { Zero(b + ".vld", 128); }, true},
+            {"data start zeroed", [](const std::string &b) { Zero(b + ".vld", 4096); }, false},
             {"data body flipped", [](const std::string &b) { Flip(b + ".vld", 128, SIZE_MAX, 13, 2); },
              false},
         };
