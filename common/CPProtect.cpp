@@ -153,7 +153,7 @@ void LoadSecretsLocked(State &s) {
 
 bool Seal(State &s, const std::u16string &text, std::string &out) {
     std::vector<unsigned char> clear;
-    clear.reserve(text.size() * 2);
+    clear.reserve(text.size() * 2 + 1); // never a null buffer, even for an empty text
     for (char16_t c : text) {
         clear.push_back(static_cast<unsigned char>(c & 0xFF));
         clear.push_back(static_cast<unsigned char>(c >> 8));
@@ -176,6 +176,8 @@ bool Seal(State &s, const std::u16string &text, std::string &out) {
 }
 
 bool Open(State &s, const char *text, size_t count, std::u16string &out) {
+    if (count == 0)
+        return false;
     std::vector<unsigned char> sealed(count);
     size_t sealedLen = 0;
     if (sodium_base642bin(sealed.data(), sealed.size(), text, count, nullptr, &sealedLen, nullptr,
@@ -183,7 +185,8 @@ bool Open(State &s, const char *text, size_t count, std::u16string &out) {
         return false;
     if (sealedLen < kNonceBytes + kMacBytes)
         return false;
-    std::vector<unsigned char> clear(sealedLen - kNonceBytes - kMacBytes);
+    // One spare byte keeps the buffer real when the sealed text holds nothing.
+    std::vector<unsigned char> clear(sealedLen - kNonceBytes - kMacBytes + 1);
     unsigned long long clearLen = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             clear.data(), &clearLen, nullptr, sealed.data() + kNonceBytes, sealedLen - kNonceBytes,

@@ -223,11 +223,14 @@ int TZorlDBRebuilder::PhaseOpen() {
     }
     db.fFilesOpen = 1;
     uint8_t fixed[5];
-    if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0)
+    // The header and the definition are the first two records; when they were lost another
+    // record would take their place and be overwritten, so the rebuild stops instead.
+    if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 || fixed[4] != kZorlRecHeader)
         return 12205;
     db.fHeaderRecNum =
         uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
-    if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0)
+    if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 ||
+        fixed[4] != kZorlRecDefinition)
         return 12205;
     db.fDefinitionRecNum =
         uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
@@ -367,6 +370,8 @@ int TZorlDBRebuilder::PhaseReferences() {
             continue;
         }
         auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2));
+        // The ID as read, taken now: replacing a missing ID frees the field it came from.
+        std::string readId = label ? std::string(label->GetText()) : std::string();
         if (!label || label->IsEmpty() || label->GetText().empty()) {
             auto id = std::make_unique<TDBMRefLabelType>();
             id->SetText(TDBMString("REASSIGNED" + std::to_string(number)));
@@ -392,7 +397,7 @@ int TZorlDBRebuilder::PhaseReferences() {
         else
             rc = 12204;
         if (fLost || fNewID) {
-            std::string id = label ? std::string(label->GetText()) : std::string();
+            std::string id = readId;
             if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2)))
                 id = now->GetText();
             std::string line = "\r\nReference " + id + ":\r\n";

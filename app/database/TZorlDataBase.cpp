@@ -566,6 +566,8 @@ int TZorlDataBase::Open(int requested) {
             rc = ReadHeader();
         if (rc == 0 && fHeader.subject.compare(0, 26, kRebuildMarker) == 0)
             rc = 12038;
+        if (rc == 0)
+            rc = CheckIndexMatchesData();
     }
     if (lockTakesPart)
         fLockFile->Release();

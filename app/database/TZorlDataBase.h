@@ -136,6 +136,13 @@ public:
     int HasWriteRoom();
     const std::string &GetFileName(int slot) const { return fFileNames[size_t(slot)]; }
     int GetFileNumber(int slot) const;
+
+    // ---- damage ----
+    // True for the codes of Open (11000 + engine code, or the database's own) that say the
+    // files are damaged or disagree with each other: only a rebuild gives the references back.
+    static bool IsDamageCode(int code);
+    // True when the data file is there and the index superfile is not.
+    bool IndexFileMissing() const;
     int GetEngineOpenMode() const { return fEngineMode; }
     // True when the word-index members opened with the other files.
     bool HasWordIndexFiles() const { return fWordIndexFiles; }
@@ -227,6 +234,9 @@ protected:
     void BindKeys();
     void UnbindKeys();
     void OpenWordIndex();
+    // Compares the record-number index with the data file it indexes (KF_FILE_DAMAGED when an
+    // older or newer copy of either, or a damaged one, would show fewer references).
+    int CheckIndexMatchesData();
     // Undo of a failed add or replace: what AddReferenceKeys created.
     struct TCreatedTerm {
         TZorlDBMSimpKey *key;

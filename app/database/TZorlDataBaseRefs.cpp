@@ -305,13 +305,16 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         return TDBMString(out);
     };
     auto readTerm = [&](TDBMBasicSimpKeyType &t) {
-        int32_t number = int32_t(in.GetLong());
+        // A negative number says an attribute byte follows; the magnitude is taken unsigned,
+        // since a damaged record may hold the one value whose negation overflows.
+        uint32_t stored = uint32_t(in.GetLong());
+        uint32_t number = stored;
         int attribute = 0;
-        if (number < 0) {
-            number = -number;
+        if (int32_t(stored) < 0) {
+            number = 0u - stored;
             attribute = in.GetByte();
         }
-        t.SetTermNumber(uint32_t(number));
+        t.SetTermNumber(number);
         t.SetTermAttribute(attribute);
     };
     for (int e = 0; e < entries && rc == 0 && !in.Overflow(); ++e) {

@@ -129,6 +129,10 @@ public:
     // ---- opening databases ----
     int OpenDatabaseFile(COpenDatabaseRequest &request);
     int OpenEngineDatabase(TDBMDataBase *db, int mode);
+    // Says why a native database cannot be opened as it is (code 0: its index file is
+    // missing; else the damage code of the open) and offers the rebuild; true when the
+    // person accepted and the rebuild finished, so that the open can be tried again.
+    bool OfferRebuild(const std::string &path, const std::string &name, int code);
     int AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet);
     int AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet);
     int IsWebPublishedDatabase(const std::string &path);

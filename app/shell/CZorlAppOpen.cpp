@@ -11,6 +11,7 @@
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
 #include "TDBMEvents.h"
+#include "TZorlDBRebuilder.h"
 #include "TZorlDataBase.h"
 #include "VlSettings.h"
 #include "ui_strings.h"
@@ -87,6 +88,42 @@ int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
     return db->Open(mode);
 }
 
+bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, int code) {
+    CStringTable &s = CStringTable::Instance();
+    std::string question =
+        code == 0
+            ? StringFormat(s.Get(shellstr::kMsgIndexMissing).c_str(), name.c_str(), (path + ".vlx").c_str())
+            : StringFormat(s.Get(shellstr::kMsgOfferRebuild).c_str(), name.c_str(), code);
+    if (UiMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return false;
+    TZorlDBRebuilder rebuilder;
+    int rc = rebuilder.Rebuild(TDBMString(path));
+    Note("database rebuilt: " + path + ", code " + std::to_string(rc) + ", " +
+         std::to_string(rebuilder.GetWrittenCount()) + " reference(s)");
+    // 12207: finished, with report lines or references it could not read.
+    if (rc != 0 && rc != 12207) {
+        UiMessageBox(StringFormat(s.Get(shellstr::kMsgRebuildFailed).c_str(), name.c_str(), rc),
+                     MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::string text =
+        StringFormat(s.Get(shellstr::kMsgRebuildDone).c_str(), name.c_str(), rebuilder.GetWrittenCount());
+    if (!rebuilder.GetRecoveryFile().empty())
+        text += "\n\n" +
+                StringFormat(s.Get(shellstr::kMsgRebuildKept).c_str(), rebuilder.GetRecoveryFile().c_str());
+    std::string report;
+    for (const std::string &line : rebuilder.GetReportLines())
+        report += line;
+    if (!report.empty()) {
+        constexpr size_t kShown = 4000;
+        if (report.size() > kShown)
+            report = report.substr(0, kShown) + "\n...";
+        text += "\n\n" + report;
+    }
+    UiMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 int CZorlApp::AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet) {
     auto *handle = new CDBHDatabase();
     handle->SetDatabase(db);
@@ -159,13 +196,30 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         return kOpenBadKind;
     }
 
-    if (!db->Exists(request.path)) {
-        if (!silent)
-            UiMessageBox(shellstr::kMsgNotFound, MB_OK | MB_ICONERROR);
-        return kOpenNotFound;
-    }
     db->SetPath(request.path);
+    auto *native = dynamic_cast<TZorlDataBase *>(db.get());
+    if (!db->Exists(request.path)) {
+        // A data file without its index still holds every reference: say so, whether or not
+        // the open was asked for quietly, and offer to make the index again.
+        if (native && native->IndexFileMissing()) {
+            if (!OfferRebuild(request.path, DisplayNameOf(*db), 0))
+                return kOpenFailed;
+        } else {
+            if (!silent)
+                UiMessageBox(shellstr::kMsgNotFound, MB_OK | MB_ICONERROR);
+            return kOpenNotFound;
+        }
+    }
     int rc = OpenEngineDatabase(db.get(), request.mode);
+    if (rc != 0 && native && TZorlDataBase::IsDamageCode(rc)) {
+        // Damaged files are never shown as a smaller database: the rebuild is offered.
+        db->Close();
+        if (!OfferRebuild(request.path, DisplayNameOf(*db), rc))
+            return kOpenFailed;
+        db.reset(new TZorlDataBase());
+        db->SetPath(request.path);
+        rc = OpenEngineDatabase(db.get(), request.mode);
+    }
     if (rc != 0) {
         UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(),
                                   DisplayNameOf(*db).c_str()),

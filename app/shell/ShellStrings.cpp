@@ -105,6 +105,17 @@ const Entry kStrings[] = {
     {shellstr::kMsgUpgradeExists,
      "The database %s already exists and cannot be overwritten.  Please enter a new database name."},
     {shellstr::kMsgNotBuilt, "%s is not available in this version yet."},
+    {shellstr::kMsgIndexMissing,
+     "The index file of the database %s is missing (%s).\n\nIts references are still in the data file. "
+     "Rebuild the database now? The rebuild makes the index again from the references."},
+    {shellstr::kMsgOfferRebuild,
+     "The database %s is damaged (error %i): its files do not agree with each other or cannot be read "
+     "whole, so it cannot be shown as it is.\n\nRebuild the database now? The rebuild recovers every "
+     "reference still in the data file and keeps a copy of anything it cannot read."},
+    {shellstr::kMsgRebuildDone, "The rebuild of the database %s is finished: %ld reference(s) recovered."},
+    {shellstr::kMsgRebuildKept, "What the rebuild could not read or had to change is kept in %s."},
+    {shellstr::kMsgRebuildFailed,
+     "The rebuild of the database %s stopped with error %i. The database was not opened."},
     {shellstr::kErrDatabase, "Database Error (%i) has occurred while attempting to access this database."},
     {shellstr::kErrExclusive,
      " Error (%i) The database must be opened with Read-Write Exclusive access rights."},

@@ -84,6 +84,8 @@ int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, 
 int KfOpenFile(int fileNo, const char *name, int mode);
 int KfCloseFile(int fileNo, int mode);
 int KfDeleteFile(int fileNo);
+// Selectors: 0 record length, 1 key length, 2 file type, 3 mode, ..., 24 superfile member
+// number, 25 the highest serial number given out (data files).
 long KfGetFileInfo(int fileNo, int selector);
 uint32_t KfGetEntryCount(int fileNo);
 // Checks the tree of an index file and of its additional members (or the free-space index of a

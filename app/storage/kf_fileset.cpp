@@ -237,6 +237,14 @@ static int OpenSet(KfEngineContext &c, IFIL &set, const std::string &dataExt, co
     }
     opened.push_back(dataNo);
     KfFileControl *data = KfBlock(c, dataNo);
+    // Callers size their record buffers by the description: a header that claims a longer
+    // fixed part than described cannot be the file that was created for it.
+    if (set.recordLength > 0 && data->hdr.recordLength > uint16_t(set.recordLength)) {
+        int rc = KfDamaged(c, data, 701);
+        CloseAll(opened, false);
+        set.openFileNumber = -1;
+        return Isam(rc, dataNo);
+    }
     if (data->IsVariable())
         set.dataMode |= KF_MODE_VARIABLE;
     data->isamKind = reuseDataNo >= 0 ? 1 : 3;

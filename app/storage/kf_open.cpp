@@ -205,6 +205,15 @@ int OpenOrdinary(KfEngineContext &c, KfFileControl *f, const std::string &name, 
         rc = CheckHeader(c, disk, mode, false);
         if (rc == 0 && disk.headerPosition != 0)
             rc = KF_BAD_HEADER;
+        // A file shorter than its header says was cut: what lies past its end (nodes, records)
+        // is gone and must not read as empty. Shared files are left out, since another process
+        // may have written the header before the bytes it covers.
+        if (rc == 0 && !(mode & KF_MODE_SHARED) && uint64_t(disk.logicalEnd) + 1 > KfOsFileSize(f)) {
+            KfStatusLog(("File is shorter than its header says: " + name).c_str(), 0);
+            c.fatalNumber = 702;
+            f->damaged = true;
+            rc = KF_FILE_DAMAGED;
+        }
         f->hdr = disk;
         if (rc == 0 && disk.fileType == KF_INDEX) {
             if (f->fileNo + disk.members >= c.fileCount)
@@ -500,6 +509,8 @@ long KfGetFileInfo(int fileNo, int selector) {
         return h.role;
     case 24:
         return long(h.superMemberNumber);
+    case 25:
+        return long(h.serial);
     default:
         c.lastError = KF_BAD_SELECTOR;
         return -1;

@@ -15,6 +15,10 @@
 
 namespace {
 
+// Set while a data file is recovered under a header made anew: its node size is a guess, so
+// free-space index nodes are taken as free space whatever their length.
+bool gNodeSizeGuessed = false;
+
 std::string Format(const char *fmt, ...) {
     char buf[512];
     va_list ap;
@@ -161,7 +165,7 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
                 action = ch.used ? 0 : 1;
                 break;
             case KF_MARK_FREE_NODE:
-                if (ch.total != h.nodeSize + hs)
+                if (ch.total != h.nodeSize + hs && !gNodeSizeGuessed)
                     return KF_NODE_TOO_BIG;
                 action = 1;
                 break;
@@ -303,6 +307,32 @@ int RecoverFixed(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
     return 0;
 }
 
+// True when the header can describe a variable-length data file the engine made.
+bool VariableHeaderUsable(const KfEngineContext &c, const KfFileHeader &h) {
+    return h.format == KF_FORMAT_WORD && h.fileType == KF_VAR_DATA && h.role == KF_ROLE_ORDINARY &&
+           h.nodeSize >= 20 && h.nodeSize <= c.pageSize && h.members == 0 && h.memberNumber == 0;
+}
+
+bool PlausibleChunkAt(KfFileControl *f, uint64_t pos, uint64_t end, uint32_t hs, KfChunkHeader &ch) {
+    if (pos + hs > end || KfReadChunkHeader(f, uint32_t(pos), ch) || KfCheckMark(ch))
+        return false;
+    return ch.total >= hs && ch.used < ch.total && pos + ch.total <= end;
+}
+
+// The first place after the 128-byte header where two chunks follow each other with valid
+// marks and lengths (or one ends the file): where the records of a file with an unreadable
+// header can be walked from. 0 when there is none.
+uint64_t FirstChunkChain(KfFileControl *f, uint64_t end, uint32_t hs) {
+    KfChunkHeader a, b;
+    for (uint64_t q = KF_HEADER_SIZE; q + hs <= end; ++q) {
+        if (!PlausibleChunkAt(f, q, end, hs, a))
+            continue;
+        if (q + a.total == end || PlausibleChunkAt(f, q + a.total, end, hs, b))
+            return q;
+    }
+    return 0;
+}
+
 bool Ask(KfEngineContext &c) {
     return c.askYesNo ? c.askYesNo() != 0 : false;
 }
@@ -333,6 +363,12 @@ int KfRecoverDataFile(KfFileControl *f) {
     ResourceMap found;
     int rc = f->hdr.fileType == KF_VAR_DATA ? RecoverVariable(c, f, found) : RecoverFixed(c, f, found);
     int link = Relink(c, f, found);
+    if (link == KF_NO_RESOURCES) {
+        // The anchor was in a damaged stretch: the file starts a new resource chain.
+        KfReport("\nThe resource anchor was lost; the resources found are left unlinked.");
+        f->hdr.resourceAnchor = 0;
+        link = 0;
+    }
     return rc ? rc : link;
 }
 
@@ -364,6 +400,34 @@ int KfExamineDataFile(int fileNo, const char *nameIn, int recordLength, int exte
     };
     KfFileHeader &h = f->hdr;
     bool changed = false;
+    bool guessed = false;
+    if ((mode & KF_MODE_VARIABLE) && !VariableHeaderUsable(c, h)) {
+        // The records carry their own framing: a header made anew from the description lets
+        // the recovery walk them, unless nothing in the file looks like a record at all.
+        uint64_t end = KfOsFileSize(f);
+        KfFileHeader fresh;
+        fresh.fileType = KF_VAR_DATA;
+        fresh.physicalEnd = fresh.logicalEnd = uint32_t(end ? end - 1 : 0);
+        h = fresh; // reads below are bounded by the file, not by the damaged ends
+        uint32_t hs = uint32_t(KfChunkHeaderSize(f));
+        uint64_t first = FirstChunkChain(f, end, hs);
+        if (!first) {
+            KfReport("\nData file header unreadable and no record found: the file is left as it is.");
+            return fail(KF_BAD_HEADER);
+        }
+        KfReport(Format("\nData file header unreadable: a new header is written and the records are found "
+                        "by their marks from file address %ld.",
+                        long(first)));
+        fresh.nodeSize = uint16_t(std::min<uint64_t>(first, c.pageSize));
+        fresh.recordLength = uint16_t(recordLength);
+        fresh.extensionSize = uint16_t(extensionSize);
+        fresh.creationMode = uint16_t(mode & (KF_MODE_VARIABLE | KF_MODE_BIGEXT | KF_MODE_NO_RESOURCES));
+        fresh.mode = uint16_t(fresh.creationMode | KF_MODE_PERMANENT);
+        fresh.updateFlag = KF_FLAG_UPDATING;
+        h = fresh;
+        changed = true;
+        guessed = true;
+    }
     if (h.format != KF_FORMAT_WORD) {
         KfReport("\nData file version incompatibility detected.");
         return fail(KF_BAD_FORMAT_WORD);
@@ -426,7 +490,9 @@ int KfExamineDataFile(int fileNo, const char *nameIn, int recordLength, int exte
     h.resourceAnchor = 0;
     if (int rc = KfWriteHeader(f))
         return fail(rc);
+    gNodeSizeGuessed = guessed;
     int rc = KfRecoverDataFile(f);
+    gNodeSizeGuessed = false;
     if (rc)
         return fail(rc);
     if (!h.resourceAnchor && !(mode & KF_MODE_NO_RESOURCES)) {

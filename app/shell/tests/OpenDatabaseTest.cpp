@@ -8,7 +8,10 @@
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "TDBMEvents.h"
+#include "TZorlDataBase.h"
 #include "VlSettings.h"
+#include "ZorlTestReferences.h"
+#include "kf_engine.h"
 
 namespace {
 
@@ -78,12 +81,64 @@ TEST_F(OpenDatabaseTest, DamagedFilesGiveResult3AndTheEngineMessage) {
         std::ofstream out(bad + ext, std::ios::binary);
         out << std::string(3000, 'x');
     }
-    prompts->ExpectMessageBox("Failed to open the database Bad.", IDOK);
-    prompts->ExpectMessageBox("", IDOK); // the engine error's own text
+    // The files are called damaged and the rebuild offered; declined, nothing is touched.
+    prompts->ExpectMessageBox("The database Bad is damaged", IDNO);
     EXPECT_EQ(Open(bad), CZorlApp::kOpenFailed);
     EXPECT_EQ(Count(), 0);
     // The damaged files are left as they were.
     EXPECT_EQ(std::filesystem::file_size(bad + ".vld"), 3000u);
+    EXPECT_EQ(std::filesystem::file_size(bad + ".vlx"), 3000u);
+}
+
+// One reference ID per reference.
+uint32_t ReferenceCount(TZorlDataBase &db) {
+    TZorlDataBase::UseEngine();
+    return KfGetEntryCount(db.GetFileNumber(TZorlDataBase::kRefID));
+}
+
+// A cut or missing index is never shown as an empty database: the open says what is wrong,
+// offers the rebuild, and after it every reference is back.
+TEST_F(OpenDatabaseTest, DamagedOrMissingIndexOffersTheRebuildThatBringsTheReferencesBack) {
+    struct Case {
+        const char *name;
+        void (*damage)(const std::string &base);
+        const char *question;
+    };
+    const Case cases[] = {
+        {"Cut",
+         [](const std::string &base) {
+             std::filesystem::resize_file(base + ".vlx", std::filesystem::file_size(base + ".vlx") / 4);
+         },
+         "is damaged"},
+        {"Missing", [](const std::string &base) { std::filesystem::remove(base + ".vlx"); },
+         "index file of the database Missing is missing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string base = CopySample(c.name);
+        uint32_t before = 0;
+        {
+            TZorlDataBase db;
+            db.SetPath(TDBMString(base));
+            ASSERT_EQ(db.Open(1), 0);
+            for (int i = 0; i < 5; ++i) {
+                TDBMRecNum rec;
+                TDBMReference ref =
+                    RefBuilder().Id("S" + std::to_string(i)).Title("Kept " + std::to_string(i)).ref;
+                ASSERT_EQ(db.AddReference(rec, ref), 0);
+            }
+            before = ReferenceCount(db);
+            ASSERT_GT(before, 0u);
+        }
+        c.damage(base);
+        prompts->ExpectMessageBox(c.question, IDYES);
+        prompts->ExpectMessageBox("reference(s) recovered", IDOK);
+        ASSERT_EQ(Open(base, 2, 3, 1), CZorlApp::kOpenOk);
+        CDBHDatabase *open = app->GetDatabaseList()->GetCurrentDatabase();
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(ReferenceCount(*static_cast<TZorlDataBase *>(open->GetDatabase())), before);
+        app->GetDatabaseList()->RemoveAllDatabases();
+    }
 }
 
 TEST_F(OpenDatabaseTest, WebPublishedDatabaseIsRefusedOnlyForExclusiveUse) {

@@ -64,7 +64,12 @@ TEST_F(DamageTest, TruncatedIndexFiles) {
             EXPECT_EQ(KfSystemError(), -539);
             continue;
         }
-        ASSERT_EQ(rc, 0);
+        // A file shorter than its header says is damaged: never read as a smaller index.
+        EXPECT_EQ(rc, KF_FILE_DAMAGED);
+        if (rc == 0)
+            KfCloseFile(1, 0);
+        // Shared opens leave the length to the reads, which must cope with the missing nodes.
+        ASSERT_EQ(KfOpenFile(1, Path("t.idx").c_str(), KF_MODE_SHARED), 0);
         Exercise(1);
         KfCloseFile(1, 0);
     }

@@ -422,6 +422,15 @@ TEST_F(IsamTest, WholeReadByKeyMatchesFindThenRead) {
         EXPECT_EQ(KfGetVarRecordLength(d), r->size());
     }
 
+    // Through the record-number index: the key is the serial number the add filled in.
+    for (const auto *r : {&r1, &r2}) {
+        std::vector<uint8_t> serial(r->begin(), r->begin() + 4);
+        ASSERT_NE(KfTransformKey(d + 4, serial.data()), nullptr);
+        ASSERT_EQ(KfReadWholeRecordByKey(d + 4, serial.data(), whole), 0);
+        EXPECT_EQ(whole, *r);
+        EXPECT_EQ(KfGetVarRecordLength(d), r->size());
+    }
+
     uint32_t current = KfCurrentRecordPosition(d);
     std::vector<uint8_t> none = PaddedKey("zzz", 8);
     EXPECT_EQ(KfReadWholeRecordByKey(d + 1, none.data(), whole), KF_NO_RECORD_FOUND);
