@@ -19,7 +19,9 @@ namespace {
 using Hits = std::vector<uint32_t>;
 
 void Normalise(Hits &h) {
-    std::sort(h.begin(), h.end());
+    // Postings and key lists mostly arrive in record order already.
+    if (!std::is_sorted(h.begin(), h.end()))
+        std::sort(h.begin(), h.end());
     h.erase(std::unique(h.begin(), h.end()), h.end());
 }
 
@@ -60,7 +62,11 @@ bool TRTEResultType::IsCancelled() {
 }
 
 bool TRTEResultType::Poll() {
-    if (!fCancelled && (fPolls++ & 0x3F) == 0)
+    if (fCancelled)
+        return true;
+    if (fPump)
+        fPump();
+    if (fProgress.PollDue())
         fCancelled = IsCancelled();
     return fCancelled;
 }
@@ -76,7 +82,7 @@ int TRTEResultType::Execute() {
     fResults->SetLineCount(fParams.LastLine());
     fCancelled = false;
     fUnreadable = 0;
-    fPolls = 0;
+    fProgress.ResetPoll();
     for (auto &[line, node] : fParams.Lines()) {
         if (int rc = EvaluateLine(*node))
             return rc;
@@ -148,6 +154,7 @@ int TRTEResultType::SearchKeys(const TRTEParameterNode &node, const TRTETerm &te
     const TRTEWildcards w = AnalyseWildcards(term);
     if (w.mode == TRTEWildcards::kNothing)
         return 0;
+    fProgress.StartIndex();
     for (int kind : TRTEGeneralToSpecific::KeyKinds(fDatabase, node.kind, node.code)) {
         TDBMSimpKey *key = kind > 0 ? fDatabase->GetKey(kind) : nullptr;
         if (!key)
@@ -165,6 +172,7 @@ int TRTEResultType::SearchKeys(const TRTEParameterNode &node, const TRTETerm &te
                      rc = key->FindTermTextGreater(t, n)) {
                     if (key->CompareTermTexts(t, TDBMString(high), 255) > 0)
                         break;
+                    fProgress.currentTerm = t;
                     terms.push_back(n.Get());
                 }
             }
@@ -181,6 +189,7 @@ int TRTEResultType::SearchKeys(const TRTEParameterNode &node, const TRTETerm &te
                  rc = key->FindTermTextGreater(t, n)) {
                 if (length >= 1 && key->CompareTermTexts(TDBMString(w.text), t, length) != 0)
                     break;
+                fProgress.currentTerm = t;
                 terms.push_back(n.Get());
                 if (w.mode == TRTEWildcards::kExact)
                     break;
@@ -278,10 +287,12 @@ int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &t
         });
     if (fDatabase->BeginRead() != 0)
         return 0;
+    fProgress.StartScan(uint32_t(candidates.size()));
     size_t sinceBracket = 0;
     for (uint32_t rec : candidates) {
         if (Poll())
             break;
+        fProgress.Step();
         TDBMReference ref;
         TDBMRecNum n(rec);
         if (fDatabase->ReadReference(n, ref, request, 0) != 0) {

@@ -6,7 +6,8 @@
 // the terms of one line combine by their connectors, and the lines combine in line order
 // with the result of their operand line (AND, OR, NOT).
 //
-// Contract: engine codes of RTECodes.h; rte::kCancelled when the cancel check says so.
+// Contract: engine codes of RTECodes.h; rte::kCancelled when the cancel check says so
+// (asked at most every 101 ms while a search runs; the message pump runs at every check).
 // The driver owns its result set, or uses the one of a result-set handle it is built on.
 // Records that cannot be read during a scan are skipped and counted (GetUnreadable).
 // User-interface thread only.
@@ -18,6 +19,7 @@
 
 #include "TRTEParameters.h"
 #include "TRTERetrievalResults.h"
+#include "TRTEUIInformation.h"
 
 class TDBMDataBase;
 class TDBMReference;
@@ -42,6 +44,11 @@ public:
 
     virtual bool IsCancelled();
     void SetCancelCheck(std::function<bool()> check) { fCancelCheck = std::move(check); }
+    // Called at every check of a running search so that a window can handle its waiting
+    // messages (its cancel button among them).
+    void SetMessagePump(std::function<void()> pump) { fPump = std::move(pump); }
+    // What the running (or last) search shows: progress of a scan or the current term.
+    const TRTEUIInformation &Progress() const { return fProgress; }
 
     int SetCurrentStep(int step) { return fResults->SetCurrentStep(step); }
     int GetStepHit(uint32_t n, uint32_t &recNum) { return fResults->GetStepHit(n, recNum); }
@@ -72,7 +79,8 @@ private:
     TRTERetrievalResults *fResults = nullptr;
     CDBHResultSet *fHandle = nullptr;
     std::function<bool()> fCancelCheck;
+    std::function<void()> fPump;
+    TRTEUIInformation fProgress{this};
     bool fCancelled = false;
     uint32_t fUnreadable = 0;
-    uint32_t fPolls = 0;
 };

@@ -187,3 +187,49 @@ TEST(DriverScan, UnreadableRecordsAreCountedNotHidden) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DriverScan, ProgressOfAScanAndCancelAsked) {
+    FlakyDatabase db;
+    TRTEResultType driver;
+    ASSERT_EQ(driver.SetDatabase(&db), 0);
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 5, "x", 1), 0);
+    int pumped = 0, asked = 0;
+    driver.SetMessagePump([&] { ++pumped; });
+    driver.SetCancelCheck([&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_EQ(driver.Execute(), 0);
+    const TRTEUIInformation &p = driver.Progress();
+    EXPECT_TRUE(p.showProgress);
+    EXPECT_EQ(p.total, 3u);
+    EXPECT_EQ(p.progress, 100u);
+    EXPECT_EQ(pumped, 3) << "one check per record";
+    EXPECT_GE(asked, 1) << "the first check of a search asks at once";
+}
+
+TEST_F(DriverFixture, IndexSearchShowsTheCurrentTerm) {
+    TRTEResultType driver;
+    ASSERT_EQ(driver.SetDatabase(fDb.get()), 0);
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 1, "Smith*", 1), 0);
+    ASSERT_EQ(driver.Execute(), 0);
+    EXPECT_FALSE(driver.Progress().showProgress);
+    EXPECT_EQ(driver.Progress().currentTerm, "Smithson,A.") << "the key form of the last term walked";
+}
+
+TEST(ProgressRecord, PollsAtMostEvery101Ms) {
+    TRTEUIInformation p;
+    const auto t0 = TRTEUIInformation::Clock::now();
+    EXPECT_TRUE(p.PollDue(t0));
+    EXPECT_FALSE(p.PollDue(t0 + std::chrono::milliseconds(100)));
+    EXPECT_TRUE(p.PollDue(t0 + std::chrono::milliseconds(101)));
+    p.ResetPoll();
+    EXPECT_TRUE(p.PollDue(t0 + std::chrono::milliseconds(102)));
+    p.StartScan(0);
+    p.Step();
+    EXPECT_EQ(p.progress, 100u) << "an empty scan is done";
+}
+
+} // namespace
