@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "TDBMDataBase.h"
+#include "TDBMDefinition.h"
 #include "TDBMSimpKey.h"
+#include "TRTEFieldGroups.h"
 #include "TVuzDate.h"
 
 namespace {
@@ -144,9 +146,8 @@ int CRTEParamCheck::CheckRanges(CRTEParseParameter &parser, int mode) {
     return 0;
 }
 
-int CRTEParamCheck::CheckDate(CRTEParseParameter &parser, const std::string &shortFormat, char separator) {
-    if (parser.Elements().empty())
-        return rte::kBadDate;
+int CRTEParamCheck::CompileDate(const std::string &typed, TVuzDate &date, const std::string &shortFormat,
+                                char separator) {
     // The order of the parts follows the short date format; it is set for this parse only.
     std::string parts;
     for (char c : shortFormat) {
@@ -162,11 +163,146 @@ int CRTEParamCheck::CheckDate(CRTEParseParameter &parser, const std::string &sho
     else if (parts.rfind("YM", 0) == 0)
         TVuzDate::sDateOrder = 2;
     TVuzDate::sCenturyOption = 1;
-    std::string text = parser.Elements()[0].term.text;
+    std::string text = typed;
     if (separator != '/')
         for (char &c : text)
             if (c == separator)
                 c = '/';
-    TVuzDate date;
     return date.Parse(text.c_str(), '/') ? 0 : rte::kBadDate;
+}
+
+int CRTEParamCheck::CheckDate(CRTEParseParameter &parser, const std::string &shortFormat, char separator) {
+    if (parser.Elements().empty())
+        return rte::kBadDate;
+    TVuzDate date;
+    return CompileDate(parser.Elements()[0].term.text, date, shortFormat, separator);
+}
+
+int CRTEParamCheck::CompileRefType(const std::string &text, int &refType) const {
+    const std::string wanted = UpperText(Trim(text));
+    if (fDatabase && !wanted.empty())
+        for (int i = 0; i < fDatabase->GetRefTypeCount(); ++i) {
+            const int t = fDatabase->GetRefTypeAt(i);
+            TDBMString name;
+            if (UpperText(fDatabase->GetRefTypeName(name, t)) == wanted) {
+                refType = t;
+                return 0;
+            }
+        }
+    return rte::kUnknownRefType;
+}
+
+int CRTEParamCheck::CompileReprintStatus(const std::string &text, int &status) const {
+    const std::string wanted = UpperText(Trim(text));
+    const TDBMDatabaseDef *def = fDatabase ? fDatabase->GetDatabaseDef() : nullptr;
+    for (int s = 1; s <= 3 && !wanted.empty(); ++s) {
+        std::string name;
+        if (def)
+            def->GetReprintStatusText(name, s);
+        else
+            name = s == 1 ? "In File" : s == 2 ? "Not in File" : "On Request";
+        if (UpperText(name) == wanted) {
+            status = s;
+            return 0;
+        }
+    }
+    return rte::kUnknownReprintStatus;
+}
+
+int CRTEParamCheck::CheckTermsInKeys(const std::vector<int> &keyKinds, CRTEParseParameter &parser) {
+    TRTETerm term;
+    int connector = rte::kOr;
+    int n = 1;
+    for (int rc = parser.GetFirstElement(term); rc == 0; rc = parser.GetNextElement(connector, term), ++n) {
+        if (term.text.size() > 255)
+            return rte::kTermTooLong;
+        bool found = false;
+        for (int k : keyKinds) {
+            if (!fDatabase || !fDatabase->HasKey(k))
+                continue;
+            TRTETerm tried = term;
+            found = CheckTerm(k, tried);
+            parser.ReplaceCurrentElement(connector, tried);
+            if (found)
+                break;
+        }
+        if (!found)
+            return rte::NotFound(n);
+    }
+    return 0;
+}
+
+int CRTEParamCheck::CheckRefTypes(CRTEParseParameter &parser) {
+    int n = 1, type = 0;
+    for (const CRTESubParamInfo &e : parser.Elements())
+        if (CompileRefType(e.term.text, type) != 0)
+            return rte::NotFound(n);
+        else
+            ++n;
+    return 0;
+}
+
+int CRTEParamCheck::CheckReprintStatus(CRTEParseParameter &parser) {
+    int n = 1, status = 0;
+    for (const CRTESubParamInfo &e : parser.Elements())
+        if (CompileReprintStatus(e.term.text, status) != 0)
+            return rte::NotFound(n);
+        else
+            ++n;
+    return 0;
+}
+
+int CRTEParamCheck::CheckReferenceIndex(CRTEParseParameter &parser) {
+    if (parser.Elements().empty())
+        return rte::kUnknownReferenceIndex;
+    const std::string wanted = UpperText(Trim(parser.Elements()[0].term.text));
+    for (const std::string &name : fIndexNames)
+        if (UpperText(name) == wanted)
+            return 0;
+    return rte::kUnknownReferenceIndex;
+}
+
+int CRTEParamCheck::CheckParameter(int kind, int code, int keyKind, CRTEParseParameter &parser,
+                                   const std::string &shortFormat, char separator) {
+    if (kind == 2) { // a single field
+        switch (code) {
+        case 1:
+        case 4:
+        case 11:
+        case 14:
+        case 24:
+            return CheckTermsInKey(keyKind, parser);
+        case 2:
+            return CheckRanges(parser, CRTERange::kRefIDs);
+        case 5:
+            return CheckRanges(parser, CRTERange::kNumeric);
+        case 8:
+            return CheckReprintStatus(parser);
+        default:
+            return 0;
+        }
+    }
+    switch (code) {
+    case rte::kGroupAuthors:
+        if (fDatabase && fDatabase->HasKey(keyKind))
+            return CheckTermsInKey(keyKind, parser);
+        return CheckTermsInKeys({1, 4, 5}, parser);
+    case rte::kGroupKeywords:
+    case rte::kGroupPeriodical:
+        return CheckTermsInKey(keyKind, parser);
+    case rte::kGroupYear:
+        return CheckRanges(parser, CRTERange::kNumeric);
+    case rte::kGroupRefType:
+        return CheckRefTypes(parser);
+    case rte::kGroupPendReprint:
+        return CheckDate(parser, shortFormat, separator);
+    case rte::kGroupReprintStat:
+        return CheckReprintStatus(parser);
+    case rte::kGroupRefIndex:
+        return CheckReferenceIndex(parser);
+    case rte::kGroupRefID:
+        return CheckRanges(parser, CRTERange::kRefIDs);
+    default:
+        return 0;
+    }
 }

@@ -12,6 +12,7 @@
 #include "TRTEParameters.h"
 
 class TDBMDataBase;
+class TVuzDate;
 
 class CRTERange {
 public:
@@ -39,6 +40,28 @@ public:
                   char separator = '/');
     bool CheckTerm(int keyKind, TRTETerm &term);
 
+    // Checks a parsed line by its kind and field or group code (terms in keys, ranges,
+    // reference types, reprint statuses, dates, reference-index names); codes that need
+    // no check answer 0. `keyKind` is the key the caller searches for the line.
+    int CheckParameter(int kind, int code, int keyKind, CRTEParseParameter &parser,
+                       const std::string &shortFormat = "MM/dd/yy", char separator = '/');
+    // Each sub-parameter must be found in one of the keys (those the database has).
+    int CheckTermsInKeys(const std::vector<int> &keyKinds, CRTEParseParameter &parser);
+    int CheckRefTypes(CRTEParseParameter &parser);
+    int CheckReprintStatus(CRTEParseParameter &parser);
+    // The first sub-parameter must name one of the reference indexes (SetReferenceIndexes).
+    int CheckReferenceIndex(CRTEParseParameter &parser);
+    void SetReferenceIndexes(std::vector<std::string> names) { fIndexNames = std::move(names); }
+
+    // The reference type named by the text (no case): 0, or rte::kUnknownRefType.
+    int CompileRefType(const std::string &text, int &refType) const;
+    // The reprint status (1..3) named by the text (no case): 0, or rte::kUnknownReprintStatus.
+    int CompileReprintStatus(const std::string &text, int &status) const;
+    // A date typed in the given short date format and separator: 0, or rte::kBadDate.
+    static int CompileDate(const std::string &text, TVuzDate &date,
+                           const std::string &shortFormat = "MM/dd/yy", char separator = '/');
+
 private:
     TDBMDataBase *fDatabase;
+    std::vector<std::string> fIndexNames;
 };

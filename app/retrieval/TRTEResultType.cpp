@@ -13,6 +13,7 @@
 #include "TDBMRefWordIdx.h"
 #include "TDBMSimpKey.h"
 #include "TRTEFieldGroups.h"
+#include "TVuzDate.h"
 
 namespace {
 
@@ -37,6 +38,30 @@ Hits Combine(const Hits &a, const Hits &b, int connector) {
 }
 
 } // namespace
+
+// What a term of a reference-type, reprint-status or pending-reprint line means, compiled
+// once per search. A name that does not compile matches no record.
+struct TRTECompiledTerm {
+    enum What { kText, kRefType, kReprintStatus, kPendingReprint } what = kText;
+    bool ok = true;
+    int value = 0;
+    TVuzDate date;
+
+    TRTECompiledTerm(TDBMDataBase *db, const TRTEParameterNode &node, const TRTETerm &term) {
+        CRTEParamCheck check(db);
+        if ((node.kind == 1 && node.code == rte::kGroupRefType) || (node.kind == 2 && node.code == 1)) {
+            what = kRefType;
+            ok = check.CompileRefType(term.text, value) == 0;
+        } else if ((node.kind == 1 && node.code == rte::kGroupReprintStat) ||
+                   (node.kind == 2 && node.code == 8)) {
+            what = kReprintStatus;
+            ok = check.CompileReprintStatus(term.text, value) == 0;
+        } else if (node.kind == 1 && node.code == rte::kGroupPendReprint) {
+            what = kPendingReprint;
+            ok = CRTEParamCheck::CompileDate(term.text, date) == 0;
+        }
+    }
+};
 
 TRTEResultType::TRTEResultType(int mode)
     : fOwned(std::make_unique<TRTERetrievalResults>(kSteps, TRTERetrievalResults::kDefaultCapacity, mode)),
@@ -211,7 +236,9 @@ int TRTEResultType::SearchKeys(const TRTEParameterNode &node, const TRTETerm &te
 }
 
 bool TRTEResultType::TestRecord(const TRTEParameterNode &node, const TRTETerm &term,
-                                const TDBMReference &ref) const {
+                                const TRTECompiledTerm &compiled, const TDBMReference &ref) const {
+    if (!compiled.ok)
+        return false;
     const bool any = term.IsLoneAsterisk();
     TDBMString wanted(term.text);
     const std::string upper = UpperText(term.text);
@@ -229,9 +256,33 @@ bool TRTEResultType::TestRecord(const TRTEParameterNode &node, const TRTETerm &t
                 return true;
             break;
         case TDBMBaseRefFieldType::kKindRefType: {
+            if (compiled.what == TRTECompiledTerm::kRefType) {
+                if (static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType() == compiled.value)
+                    return true;
+                break;
+            }
             TDBMString name;
             fDatabase->GetRefTypeName(name, static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType());
             if (UpperText(name) == upper)
+                return true;
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindReprint: {
+            const auto *r = static_cast<const TDBMReprintType *>(v);
+            if (compiled.what == TRTECompiledTerm::kReprintStatus) {
+                if (r->GetStatus() == compiled.value)
+                    return true;
+                break;
+            }
+            if (compiled.what == TRTECompiledTerm::kPendingReprint) {
+                // On request, asked for on or before the date given.
+                if (r->GetStatus() == TDBMReprintType::kOnRequest && r->GetRequestDate().IsValid() &&
+                    r->GetRequestDate() <= compiled.date)
+                    return true;
+                break;
+            }
+            v->GetPlainText(plain);
+            if (UpperText(plain).find(upper) != std::string::npos)
                 return true;
             break;
         }
@@ -287,6 +338,7 @@ int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &t
         });
     if (fDatabase->BeginRead() != 0)
         return 0;
+    const TRTECompiledTerm compiled(fDatabase, node, term);
     fProgress.StartScan(uint32_t(candidates.size()));
     size_t sinceBracket = 0;
     for (uint32_t rec : candidates) {
@@ -299,7 +351,7 @@ int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &t
             ++fUnreadable;
             continue;
         }
-        if (TestRecord(node, term, ref))
+        if (TestRecord(node, term, compiled, ref))
             found.push_back(rec);
         // Let other work on the database through now and then.
         if (++sinceBracket == 150) {

@@ -22,6 +22,7 @@
 #include "TRTEUIInformation.h"
 
 class TDBMDataBase;
+struct TRTECompiledTerm;
 class TDBMReference;
 class CDBHResultSet;
 
@@ -70,7 +71,8 @@ private:
     int EvaluateTerm(const TRTEParameterNode &node, const TRTETerm &term, std::vector<uint32_t> &found);
     int SearchKeys(const TRTEParameterNode &node, const TRTETerm &term, std::vector<uint32_t> &found);
     int ScanRecords(const TRTEParameterNode &node, const TRTETerm &term, std::vector<uint32_t> &found);
-    bool TestRecord(const TRTEParameterNode &node, const TRTETerm &term, const TDBMReference &ref) const;
+    bool TestRecord(const TRTEParameterNode &node, const TRTETerm &term, const TRTECompiledTerm &compiled,
+                    const TDBMReference &ref) const;
     bool Poll();
 
     TDBMDataBase *fDatabase = nullptr;

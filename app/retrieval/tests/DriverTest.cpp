@@ -9,6 +9,7 @@
 #include "../../database/tests/ZorlTestReferences.h"
 #include "CDBHResultSet.h"
 #include "TRTEResultType.h"
+#include "TVuzDate.h"
 
 namespace {
 
@@ -230,6 +231,57 @@ TEST(ProgressRecord, PollsAtMostEvery101Ms) {
     p.StartScan(0);
     p.Step();
     EXPECT_EQ(p.progress, 100u) << "an empty scan is done";
+}
+
+} // namespace
+
+namespace {
+
+// Records with reprint statuses: 1 in file, 2 on request since 1998, 3 on request since
+// 2003, 4 without one.
+class ReprintFixture : public DriverFixture {
+protected:
+    void SetUp() override {
+        ZorlOpenDatabase::SetUp();
+        Add(Reprint(RefBuilder().Title("a"), TDBMReprintType::kInFile, 0));
+        Add(Reprint(RefBuilder().Title("b"), TDBMReprintType::kOnRequest, 1998));
+        Add(Reprint(RefBuilder().Title("c"), TDBMReprintType::kOnRequest, 2003));
+        Add(RefBuilder().Title("d"));
+    }
+    static RefBuilder Reprint(RefBuilder b, int status, int year) {
+        auto r = std::make_unique<TDBMReprintType>();
+        r->SetStatus(status);
+        if (year) {
+            TVuzDate d;
+            d.Parse(("6/15/" + std::to_string(year)).c_str(), '/');
+            r->SetRequestDate(d);
+        }
+        b.ref.SetField(8, std::move(r));
+        return b;
+    }
+};
+
+TEST_F(ReprintFixture, CompiledTypesStatusesAndPendingDates) {
+    struct Case {
+        int kind, code;
+        const char *text;
+        V hits;
+    };
+    const Case cases[] = {
+        {1, 8, "on request", {2, 3}},
+        {2, 8, "In File", {1}},
+        {1, 8, "{in file} OR {on request}", {1, 2, 3}},
+        {1, 8, "lost", {}},
+        {1, 7, "1/1/2000", {2}},
+        {1, 7, "12/31/2005", {2, 3}},
+        {1, 7, "not a date", {}},
+        {1, 6, "generic", {1, 2, 3, 4}},
+        {2, 1, "GENERIC", {1, 2, 3, 4}},
+        {1, 6, "Journal Article", {}},
+        {1, 6, "nonsense", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Run({{c.kind, c.code, 2, c.text}}), c.hits) << c.kind << "/" << c.code << " " << c.text;
 }
 
 } // namespace

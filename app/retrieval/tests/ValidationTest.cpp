@@ -98,4 +98,59 @@ TEST_F(TermCheck, AuthorCompletion) {
     EXPECT_EQ(p.Elements()[0].term.Display(), "Smith,*");
 }
 
+TEST_F(TermCheck, LinesAreCheckedByKindAndCode) {
+    struct Case {
+        int kind, code, keyKind;
+        const char *text;
+        int code_;
+    };
+    const Case cases[] = {
+        {1, 1, 8, "Smith", 0},
+        {1, 1, 8, "{Smith, J.} OR {Nobody}", 10020},
+        {1, 1, 99, "Smith, J.", 0}, // no such key: the author keys are tried
+        {1, 1, 99, "Nobody", 10019},
+        {1, 2, 2, "{cancer} AND {tumour}", 10020},
+        {1, 4, 0, "1990-1995, 2001", 0},
+        {1, 4, 0, "1995-1990", rte::kRangeError},
+        {2, 5, 0, "0-5", rte::kRangeError},
+        {1, 6, 0, "generic", 0},
+        {1, 6, 0, "{Generic} OR {Nonsense}", 10020},
+        {1, 6, 0, "*", 10019},
+        {2, 1, 0, "GENERIC", 0},
+        {1, 7, 0, "1/1/2000", 0},
+        {1, 7, 0, "13/45/2000", rte::kBadDate},
+        {1, 8, 0, "{in file} OR {On Request}", 0},
+        {2, 8, 0, "Lost", 10019},
+        {1, 9, 0, "topics", rte::kUnknownReferenceIndex},
+        {1, 5, 0, "anything", 0}, // titles need no check
+        {2, 3, 0, "anything", 0},
+    };
+    for (const Case &c : cases) {
+        CRTEParamCheck check(fDb.get());
+        CRTEParseParameter p;
+        ASSERT_TRUE(p.Parse(c.text, true)) << c.text;
+        EXPECT_EQ(check.CheckParameter(c.kind, c.code, c.keyKind, p), c.code_)
+            << c.kind << "/" << c.code << " " << c.text;
+    }
+    CRTEParamCheck check(fDb.get());
+    check.SetReferenceIndexes({"Topics", "Methods"});
+    CRTEParseParameter p;
+    p.Parse("{topics} OR {unknown}", true);
+    EXPECT_EQ(check.CheckParameter(1, 9, 0, p), 0) << "only the first names an index";
+}
+
+TEST_F(TermCheck, CompiledValues) {
+    CRTEParamCheck check(fDb.get());
+    int value = 0;
+    EXPECT_EQ(check.CompileReprintStatus("not in file", value), 0);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(check.CompileReprintStatus("", value), rte::kUnknownReprintStatus);
+    EXPECT_EQ(check.CompileRefType("generic", value), 0);
+    EXPECT_EQ(value, TDBMDataBase::kGenericType);
+    EXPECT_EQ(check.CompileRefType("Nothing", value), rte::kUnknownRefType);
+    TVuzDate date;
+    EXPECT_EQ(CRTEParamCheck::CompileDate("31.12.1999", date, "dd.MM.yyyy", '.'), 0);
+    EXPECT_EQ(date.GetYear(), 1999);
+}
+
 } // namespace
