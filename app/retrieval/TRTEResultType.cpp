@@ -108,24 +108,36 @@ int TRTEResultType::Execute() {
     fCancelled = false;
     fUnreadable = 0;
     fProgress.ResetPoll();
+    fLineHits.fill(0);
     for (auto &[line, node] : fParams.Lines()) {
         if (int rc = EvaluateLine(*node))
             return rc;
     }
-    // Count the hits of every line.
+    // A line's bit is final once the line is evaluated: its count is known already.
     fResults->ClearStepCounters();
-    const int lines = fParams.LastLine();
-    fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
-        for (int l = 1; l <= lines; ++l)
-            if (steps & (1u << l))
-                fResults->AddToStepCounter(l);
-        return 0;
-    });
+    for (int l = 1; l <= fParams.LastLine() && l < kSteps; ++l)
+        fResults->SetStepCounter(l, fLineHits[size_t(l)]);
     fResults->ClearCurrentStep();
     return 0;
 }
 
 int TRTEResultType::EvaluateLine(TRTEParameterNode &node) {
+    // An AND or NOT line keeps nothing outside its operand line's hits. When those are few,
+    // reading and testing just them beats walking the word index's postings for every
+    // record holding the word.
+    Hits operandHits;
+    fOnly = nullptr;
+    if (node.operand > 0 && node.operand < kSteps &&
+        (node.connector == rte::kAnd || node.connector == rte::kNot) && !IsIndexed(node.kind, node.code) &&
+        uint64_t(fLineHits[size_t(node.operand)]) * kFewHitsDivisor < fResults->GetHitCount()) {
+        const uint16_t operandBit = uint16_t(1u << node.operand);
+        fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
+            if (steps & operandBit)
+                operandHits.push_back(rec);
+            return 0;
+        });
+        fOnly = &operandHits;
+    }
     Hits hits;
     if (auto *single = dynamic_cast<TRTEPParamType *>(&node)) {
         if (int rc = EvaluateTerm(node, single->term, hits))
@@ -147,7 +159,9 @@ int TRTEResultType::EvaluateLine(TRTEParameterNode &node) {
     const int line = node.line, operand = node.operand;
     if (node.connector < 0 || node.connector > 3)
         return rte::kBadConnector;
+    fOnly = nullptr;
     const uint16_t bit = uint16_t(1u << line), from = uint16_t(operand > 0 ? 1u << operand : 0);
+    uint32_t lineHits = 0;
     size_t at = 0;
     fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
         while (at < hits.size() && hits[at] < rec)
@@ -160,8 +174,11 @@ int TRTEResultType::EvaluateLine(TRTEParameterNode &node) {
                                                  : mine || other;
         }
         steps = mine ? uint16_t(steps | bit) : uint16_t(steps & ~bit);
+        lineHits += mine;
         return 0;
     });
+    if (line >= 0 && line < kSteps)
+        fLineHits[size_t(line)] = lineHits;
     node.evaluated = 1;
     node.operationCreated = 1;
     return 0;
@@ -301,7 +318,7 @@ int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &t
     TRTEGeneralToSpecific::MarkFieldsToRead(node.kind, node.code, request);
     TDBMRefWordIdx *words = fDatabase->GetWordIndex();
     std::vector<uint32_t> candidates;
-    bool useWords = words && !term.IsLoneAsterisk() && !term.text.empty() &&
+    bool useWords = !fOnly && words && !term.IsLoneAsterisk() && !term.text.empty() &&
                     TRTEGeneralToSpecific::AllMarkedFieldsWordIndexed(request);
     size_t wordCount = 0;
     if (useWords) {
@@ -331,7 +348,9 @@ int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &t
         found = candidates;
         return 0;
     }
-    if (!useWords)
+    if (fOnly)
+        candidates = *fOnly;
+    else if (!useWords)
         fResults->ForEachEntry([&](uint32_t rec, uint16_t &) {
             candidates.push_back(rec);
             return 0;

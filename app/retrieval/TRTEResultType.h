@@ -13,6 +13,7 @@
 // User-interface thread only.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,4 +86,11 @@ private:
     TRTEUIInformation fProgress{this};
     bool fCancelled = false;
     uint32_t fUnreadable = 0;
+    // Hits of each line evaluated so far in this search.
+    std::array<uint32_t, kSteps> fLineHits{};
+    // When set, the records a record test is limited to (the operand hits of the line).
+    const std::vector<uint32_t> *fOnly = nullptr;
+    // An AND/NOT line tests only its operand's hits when they are fewer than this part
+    // of all records.
+    static constexpr uint32_t kFewHitsDivisor = 32;
 };

@@ -285,3 +285,33 @@ TEST_F(ReprintFixture, CompiledTypesStatusesAndPendingDates) {
 }
 
 } // namespace
+
+namespace {
+
+// Seventy records titled "alpha" or "alpha beta"; two of them by "Rare, A.".
+class FewOperandHits : public DriverFixture {
+protected:
+    void SetUp() override {
+        ZorlOpenDatabase::SetUp();
+        for (int i = 1; i <= 70; ++i) {
+            RefBuilder b;
+            b.Title(i % 2 ? "alpha beta" : "alpha").Authors({i == 3 || i == 6 ? "Rare, A." : "Common, B."});
+            Add(b);
+        }
+    }
+};
+
+TEST_F(FewOperandHits, AndAndNotLinesTestOnlyTheOperandHits) {
+    TRTEResultType driver;
+    ASSERT_EQ(driver.SetDatabase(fDb.get()), 0);
+    ASSERT_EQ(driver.Params().AddParameter(0, 2, 1, 1, "Rare, A.", 1), 0);
+    ASSERT_EQ(driver.Params().AddParameter(1, 1, 1, 5, "beta", 2), 0);
+    ASSERT_EQ(driver.Execute(), 0);
+    EXPECT_EQ(driver.Progress().total, 2u) << "only the two operand hits were read";
+    EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 1, "beta"}}), V({3}));
+    EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 3, "beta"}}), V({6}));
+    EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 1, "{beta} OR {gamma}"}}), V({3}));
+    EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 2, "beta"}}).size(), 36u) << "OR lines see every record";
+}
+
+} // namespace
