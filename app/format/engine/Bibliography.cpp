@@ -1,0 +1,75 @@
+#include "Bibliography.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "COutputStyleDoc.h"
+#include "RecordSortKeys.h"
+#include "VLDBRecord.h"
+
+std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style) {
+    std::vector<uint32_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0u);
+    int type = SortTypeOfStyleOrder(style.m_referenceListStyle.m_sortOrder);
+    if (type == kSortKeyInput || records.size() < 2)
+        return order;
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        keys.push_back(MakeSortKey(type, *records[i], static_cast<long>(i), 0, &style));
+    SortRecordIndexes(order, keys, 0, static_cast<int>(order.size()) - 1);
+    return order;
+}
+
+std::vector<uint32_t> FormatBibliography(const BibliographyRun &run, const std::vector<VLDBRecord *> &records) {
+    const COutputStyleDoc &style = *run.style;
+    OSBibliographySpec spec = BibliographySpecOfStyle(style);
+    ApplyBibliographySpecToStream(*run.stream, spec, static_cast<int>(records.size()));
+    CRefFormatter formatter(style, spec.m_referenceLayout.m_firstNumber, nullptr);
+    ApplyBibliographySpecToFormatter(formatter, spec, run.abstractLimit);
+    formatter.SetOutputStream(run.stream);
+    formatter.BeginOutput();
+    const CStyledString &title = spec.m_referenceLayout.m_title;
+    if (run.writeTitle && !title.IsEmpty()) {
+        CStreamParaFormat para = run.stream->m_para;
+        run.stream->m_para.alignment = kAlignCenter;
+        run.stream->m_para.firstIndent = run.stream->m_para.leftIndent = 0;
+        formatter.Core().m_writer->SetText(title, nullptr);
+        formatter.Core().m_writer->Flush();
+        run.stream->WriteChar('\r');
+        run.stream->m_para = para;
+    }
+    std::vector<uint32_t> order = SortRecordsForStyle(records, style);
+    for (uint32_t index : order)
+        formatter.FormatRecord(*records[index]);
+    formatter.EndOutput();
+    return order;
+}
+
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group, const OSCitationLayout &layout) {
+    std::vector<NumericCitation> sorted = group;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const NumericCitation &a, const NumericCitation &b) { return a.number < b.number; });
+    std::string out = layout.m_leftDelimiter.GetText();
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const NumericCitation &c = sorted[i];
+        out += c.prefix;
+        out += std::to_string(c.number);
+        out += c.suffix;
+        if (layout.m_numberRanges && c.prefix.empty() && c.suffix.empty()) {
+            size_t j = i;
+            while (j + 1 < sorted.size() && sorted[j + 1].number == sorted[j].number + 1 &&
+                   sorted[j + 1].prefix.empty() && sorted[j + 1].suffix.empty())
+                ++j;
+            if (j - i + 1 >= 3) {
+                out += layout.m_rangeSeparator.GetText();
+                out += std::to_string(sorted[j].number);
+                i = j;
+            }
+        }
+        if (i + 1 < sorted.size())
+            out += layout.m_citationSeparator.GetText();
+    }
+    out += layout.m_rightDelimiter.GetText();
+    return out;
+}

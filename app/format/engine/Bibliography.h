@@ -1,0 +1,35 @@
+// A reference list: records ordered by the style's sort, numbered from the style's
+// first number and written through a CRefFormatter into a stream, with the
+// bibliography title first; and numeric in-text citation groups.
+//
+// Contract: records are the caller's; the stream is not owned. Returns the order
+// in which the records were written (indexes into `records`). User-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CRefFormatter.h"
+
+class VLDBRecord;
+
+struct BibliographyRun {
+    const COutputStyleDoc *style = nullptr;
+    CFormatStream *stream = nullptr;
+    bool writeTitle = true;
+    int abstractLimit = 0;
+};
+
+// Indexes of `records` in the style's reference-list order.
+std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style);
+std::vector<uint32_t> FormatBibliography(const BibliographyRun &run, const std::vector<VLDBRecord *> &records);
+
+// One citation of a numeric group.
+struct NumericCitation {
+    int number = 0;
+    std::string prefix;
+    std::string suffix;
+};
+// "[1-3, 5]": numbers sorted, runs of three or more joined by the range separator
+// when ranges are on; a citation with a prefix or suffix never joins a range.
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group, const OSCitationLayout &layout);
