@@ -34,8 +34,9 @@ std::string FormatInitials(const std::string &name, bool periods) {
     return out;
 }
 
-static void CopyAuthorFormat(CAuthorFormat &a, const STYLDLG_AuthorList &list, const STYLDLG_AuthorSeparators &sep,
-                             const STYLDLG_AuthorNames &names, const STYLDLG_AuthorText &text) {
+static void CopyAuthorFormat(CAuthorFormat &a, const STYLDLG_AuthorList &list,
+                             const STYLDLG_AuthorSeparators &sep, const STYLDLG_AuthorNames &names,
+                             const STYLDLG_AuthorText &text) {
     a.listAll = list.m_abbreviated ? 0 : 1;
     a.thresholdN = list.m_ifMoreThan;
     a.shownM = list.m_listFirst;
@@ -246,7 +247,8 @@ bool PNCFldAuthor::WriteSubstitute(CFormatterCore &context) const {
     context.WritePendingGroups();
     WritePrefix(w);
     if (m_authors.emptyMode == 1) {
-        const PNCItem *sub = context.m_titleSubstitute ? context.m_titleSubstitute : context.m_periodicalSubstitute;
+        const PNCItem *sub =
+            context.m_titleSubstitute ? context.m_titleSubstitute : context.m_periodicalSubstitute;
         if (const auto *t = dynamic_cast<const PNCFldTitle *>(sub))
             w.SetText(ApplyTextCase(text, t->m_caseMode), &t->m_format);
         else if (const auto *j = dynamic_cast<const PNCFldJournal *>(sub))
@@ -274,8 +276,8 @@ void PNCFldAuthor::Format(CFormatterCore &context) const {
         return;
     CSSFormat &w = *context.m_writer;
     const CAuthorFormat &f = m_authors;
-    bool repeated = context.m_entryEmpty && context.m_previousAuthors && context.m_previousAuthors->IsEqual(*list) &&
-                    f.repeatMode != 0;
+    bool repeated = context.m_entryEmpty && context.m_previousAuthors &&
+                    context.m_previousAuthors->IsEqual(*list) && f.repeatMode != 0;
     bool hidden = !f.listAll && g > f.thresholdN && f.shownM == 0;
     if (repeated || hidden) {
         if (f.repeatMode == 1 && !hidden) {
@@ -299,7 +301,8 @@ void PNCFldAuthor::Format(CFormatterCore &context) const {
         w.Append(f.singleAfter);
     } else {
         w.Append(f.multipleBefore);
-        FormatAuthorList(names, *list, showAll, f.shownM, g == 2 ? f.twoSeparator : f.separator, f.etAl, state);
+        FormatAuthorList(names, *list, showAll, f.shownM, g == 2 ? f.twoSeparator : f.separator, f.etAl,
+                         state);
         w.SetText(names, &m_format);
         w.Append(f.multipleAfter);
     }
@@ -350,7 +353,8 @@ void PNCFldCiteAuth::Format(CFormatterCore &context) const {
     CAmbiguityState *state = context.FindAmbiguity();
     CStyledString names;
     w.Append(count == 1 ? f.singleBefore : f.multipleBefore);
-    FormatAuthorList(names, list, showAll, f.shownM, count == 2 ? f.twoSeparator : f.separator, f.etAl, state);
+    FormatAuthorList(names, list, showAll, f.shownM, count == 2 ? f.twoSeparator : f.separator, f.etAl,
+                     state);
     if (state && state->addTitle)
         AppendTitleForAmbiguity(context, names);
     w.SetText(names, &m_format);

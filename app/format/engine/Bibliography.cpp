@@ -7,7 +7,8 @@
 #include "RecordSortKeys.h"
 #include "VLDBRecord.h"
 
-std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style) {
+std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
+                                          const COutputStyleDoc &style) {
     std::vector<uint32_t> order(records.size());
     std::iota(order.begin(), order.end(), 0u);
     int type = SortTypeOfStyleOrder(style.m_referenceListStyle.m_sortOrder);
@@ -21,7 +22,8 @@ std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &recor
     return order;
 }
 
-std::vector<uint32_t> FormatBibliography(const BibliographyRun &run, const std::vector<VLDBRecord *> &records) {
+std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
+                                         const std::vector<VLDBRecord *> &records) {
     const COutputStyleDoc &style = *run.style;
     OSBibliographySpec spec = BibliographySpecOfStyle(style);
     ApplyBibliographySpecToStream(*run.stream, spec, static_cast<int>(records.size()));
@@ -46,7 +48,8 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run, const std::
     return order;
 }
 
-std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group, const OSCitationLayout &layout) {
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
+                                       const OSCitationLayout &layout) {
     std::vector<NumericCitation> sorted = group;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const NumericCitation &a, const NumericCitation &b) { return a.number < b.number; });
@@ -72,4 +75,55 @@ std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group
     }
     out += layout.m_rightDelimiter.GetText();
     return out;
+}
+
+CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record, int number,
+                                bool firstCitation, const CCitationSpecifier *specifier,
+                                CAmbiguityMap *ambiguity) {
+    CStyledStringStream stream;
+    CFormatterCore core;
+    core.m_stream = &stream;
+    core.m_style = &style;
+    core.m_writer = std::make_unique<CSSFormat>(&stream);
+    core.m_record = &record;
+    core.m_citedPagesMode = 1;
+    core.m_ambiguity = ambiguity;
+    core.m_currentNumber = number;
+    RecFmtOptions options;
+    options.m_citationLayout = style.m_citationLayout;
+    options.m_citationLayoutEx = style.m_citationLayoutEx;
+    if (specifier) {
+        core.m_writer->SetText(specifier->prefix, nullptr);
+        core.m_citedPages = specifier->citedPages;
+    }
+    CCitationStyle templ;
+    style.GetCitationStyle(static_cast<uint16_t>(record.GetRefType()), firstCitation, templ);
+    if (auto list = BuildCitationTemplateStyle(templ, record, specifier))
+        list->FormatRecord(core, options);
+    if (specifier)
+        core.m_writer->SetText(specifier->suffix, nullptr);
+    core.m_writer->Flush();
+    return stream.m_text;
+}
+
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group) {
+    const OSCitationLayout &layout = style.m_citationLayout;
+    if (style.m_numericCitation) {
+        std::vector<NumericCitation> numbers;
+        for (const CitedRecord &c : group)
+            numbers.push_back({c.number, {}, {}});
+        return FormatNumericCitationGroup(numbers, layout);
+    }
+    std::string out;
+    for (const CitedRecord &c : group) {
+        std::string text = FormatOneCitation(style, *c.record, c.number, true).GetText();
+        if (text.empty())
+            continue;
+        if (!out.empty())
+            out += layout.m_citationSeparator.GetText();
+        out += text;
+    }
+    if (out.empty())
+        return out;
+    return layout.m_leftDelimiter.GetText() + out + layout.m_rightDelimiter.GetText();
 }

@@ -21,8 +21,10 @@ struct BibliographyRun {
 };
 
 // Indexes of `records` in the style's reference-list order.
-std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style);
-std::vector<uint32_t> FormatBibliography(const BibliographyRun &run, const std::vector<VLDBRecord *> &records);
+std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
+                                          const COutputStyleDoc &style);
+std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
+                                         const std::vector<VLDBRecord *> &records);
 
 // One citation of a numeric group.
 struct NumericCitation {
@@ -32,4 +34,18 @@ struct NumericCitation {
 };
 // "[1-3, 5]": numbers sorted, runs of three or more joined by the range separator
 // when ranges are on; a citation with a prefix or suffix never joins a range.
-std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group, const OSCitationLayout &layout);
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
+                                       const OSCitationLayout &layout);
+
+// One citation through the style's first- or subsequent-citation template for the
+// record's type; `number` is its number in the reference list.
+CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record, int number,
+                                bool firstCitation, const CCitationSpecifier *specifier = nullptr,
+                                CAmbiguityMap *ambiguity = nullptr);
+struct CitedRecord {
+    VLDBRecord *record = nullptr;
+    int number = 0; // place in the reference list
+};
+// A citation group: numbers with ranges for numeric styles, else the formatted
+// citations joined by the citation separator, inside the style's delimiters.
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group);

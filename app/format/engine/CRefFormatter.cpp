@@ -149,7 +149,8 @@ OSBibliographySpec BibliographySpecOfStyle(const COutputStyleDoc &style) {
     return spec;
 }
 
-void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySpec &spec, int referenceCount) {
+void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySpec &spec,
+                                   int referenceCount) {
     CStreamPageSetup &setup = stream.m_setup;
     setup.leftMargin = spec.m_pageLayout.m_left;
     setup.topMargin = spec.m_pageLayout.m_top;
@@ -172,13 +173,15 @@ void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySp
     stream.m_para = setup.defaultPara;
 }
 
-void ApplyBibliographySpecToFormatter(CRefFormatter &formatter, const OSBibliographySpec &spec, int abstractLimit) {
+void ApplyBibliographySpecToFormatter(CRefFormatter &formatter, const OSBibliographySpec &spec,
+                                      int abstractLimit) {
     RecFmtOptions &options = formatter.Options();
     static_cast<OSBibliographySpec &>(options) = spec;
     options.m_fields = CBitSet256(-1);
     options.ApplyFieldSelection();
     const OSReferenceLayout &layout = spec.m_referenceLayout;
-    formatter.Core().m_numbering.SetFormat(1, layout.m_numberAlignment, layout.m_numberPrefix, layout.m_numberSuffix);
+    formatter.Core().m_numbering.SetFormat(1, layout.m_numberAlignment, layout.m_numberPrefix,
+                                           layout.m_numberSuffix);
     formatter.Core().m_firstNumber = formatter.Core().m_currentNumber = layout.m_firstNumber;
     formatter.Core().m_abstractLimit = abstractLimit;
 }

@@ -87,7 +87,8 @@ std::string PartText(int part, const OneDate &d, const STYLDLG_Date &f) {
         return f.m_dayFormat == 1 ? FormatRomanNumeral(d.day) : Number(d.day, f.m_padZeros != 0);
     case kPartYear:
         return FormatYear(f.m_yearFormat, static_cast<uint16_t>(d.year), static_cast<uint8_t>(d.letter),
-                          static_cast<uint8_t>(d.uncertainty), static_cast<uint8_t>(d.era), f.m_padZeros != 0);
+                          static_cast<uint8_t>(d.uncertainty), static_cast<uint8_t>(d.era),
+                          f.m_padZeros != 0);
     default:
         return {};
     }
@@ -152,7 +153,8 @@ void PNCFldDate::WriteDateText(const CStyledString &text, CFormatterCore &contex
         WriteByParts(w, first, m_date, &format);
         if (!IsRangeEndRedundant(date, m_date)) {
             w.SetText(CStyledString("-"), &format);
-            OneDate second{date.m_month2, date.m_day2, date.m_year2, date.m_letter2, date.m_uncertainty2, date.m_era2};
+            OneDate second{date.m_month2,  date.m_day2,         date.m_year2,
+                           date.m_letter2, date.m_uncertainty2, date.m_era2};
             WriteByParts(w, second, m_date, &format);
         }
         return;

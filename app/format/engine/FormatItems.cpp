@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "COutputStyleDoc.h"
-#include "CRefFormatter.h"
 #include "CPageRange.h"
+#include "CRefFormatter.h"
 #include "CharClass.h"
 #include "StyleTemplates.h"
 #include "VLDBRecord.h"
@@ -120,9 +120,12 @@ CStyledString ApplyTextCase(const CStyledString &text, int mode) {
     CStyledString out = text;
     std::string s = out.GetText();
     const int n = static_cast<int>(s.size());
-    auto alnum = [&](int i) { return IsCharAlphaNumericA(static_cast<unsigned char>(s[static_cast<size_t>(i)])); };
+    auto alnum = [&](int i) {
+        return IsCharAlphaNumericA(static_cast<unsigned char>(s[static_cast<size_t>(i)]));
+    };
     auto raise = [&](int i) {
-        s[static_cast<size_t>(i)] = static_cast<char>(CharUpperA(static_cast<unsigned char>(s[static_cast<size_t>(i)])));
+        s[static_cast<size_t>(i)] =
+            static_cast<char>(CharUpperA(static_cast<unsigned char>(s[static_cast<size_t>(i)])));
     };
     switch (mode) {
     case 1:
@@ -220,7 +223,9 @@ static void StripComma(CStyledString &text) {
         text = text.Left(text.GetLength() - 2);
 }
 
-void PNCFldGeneric::StripTrailingSeparator() { StripComma(m_suffix); }
+void PNCFldGeneric::StripTrailingSeparator() {
+    StripComma(m_suffix);
+}
 
 bool PNCFldGeneric::IsEmpty(VLDBRecord &record, const CFormatterCore &) const {
     return m_field != 0 && record.GetFieldByCode(m_field).IsEmpty();
@@ -239,7 +244,8 @@ void PNCFldGeneric::WriteField(CFormatterCore &context, const CStyledString &tex
 void PNCFldGeneric::AppendFieldText(CFormatterCore &context) const {
     CStyledString text = PrepareFieldText(context.m_record->GetFieldByCode(m_field));
     // The abstract is cut to the run's limit; the ellipsis marks a cut only.
-    if (m_field == kFieldAbstract && context.m_abstractLimit > 0 && text.GetLength() > context.m_abstractLimit) {
+    if (m_field == kFieldAbstract && context.m_abstractLimit > 0 &&
+        text.GetLength() > context.m_abstractLimit) {
         text = text.Left(context.m_abstractLimit);
         text += "\x85";
     }
@@ -322,7 +328,9 @@ void PNCFldKeyword::Format(CFormatterCore &context) const {
 
 // ---- page numbers -----------------------------------------------------------
 
-void PNCFldPageNum::SetPageFormat(const STYLDLG_PageNumber &format) { m_pages = format; }
+void PNCFldPageNum::SetPageFormat(const STYLDLG_PageNumber &format) {
+    m_pages = format;
+}
 
 bool PNCFldPageNum::IsEmpty(VLDBRecord &record, const CFormatterCore &context) const {
     if (context.m_citedPagesMode) {
@@ -397,7 +405,8 @@ void PNCFldPageNum::Format(CFormatterCore &context) const {
         if (r.m_parsed) {
             piece += r.m_prefix;
             piece += r.m_firstPage;
-            std::string last = ShortenLastPage(r.m_firstPage.GetText(), r.m_lastPage.GetText(), m_pages.m_rangeFormat);
+            std::string last =
+                ShortenLastPage(r.m_firstPage.GetText(), r.m_lastPage.GetText(), m_pages.m_rangeFormat);
             if (m_pages.m_rangeFormat != 4 && !last.empty()) {
                 piece += "-";
                 piece += last.c_str();
@@ -531,7 +540,8 @@ static int ResolveCode(int code, VLDBRecord &record) {
 
 template <class Templ, class MakeAuthor>
 static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &record, const CStyledString &text,
-                                           MakeAuthor makeAuthor, const CCitationSpecifier *spec, bool citation) {
+                                           MakeAuthor makeAuthor, const CCitationSpecifier *spec,
+                                           bool citation) {
     auto list = std::make_unique<PNCWFStyle>();
     CTemplateSegmentList segments;
     ParseTemplateSegments(Tokens(), text.GetText(), segments);
@@ -545,7 +555,8 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
             if (AuthorFieldSet().Test(code)) {
                 if (spec && spec->excludeAuthor)
                     continue;
-                item = makeAuthor(templ.m_authors[static_cast<size_t>(IndexIn(AuthorFieldSet(), code, 4, 14, 24))]);
+                item = makeAuthor(
+                    templ.m_authors[static_cast<size_t>(IndexIn(AuthorFieldSet(), code, 4, 14, 24))]);
             } else if (code == kFieldPeriodical) {
                 if (templ.m_journal.m_firstValue) {
                     auto j = std::make_unique<PNCFldJournal>();
@@ -559,7 +570,8 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
                 }
             } else if (TitleFieldSet().Test(code)) {
                 auto t = std::make_unique<PNCFldTitle>();
-                t->m_caseMode = templ.m_titles[static_cast<size_t>(IndexIn(TitleFieldSet(), code, 3, 13, 23))].m_titleCase;
+                t->m_caseMode = templ.m_titles[static_cast<size_t>(IndexIn(TitleFieldSet(), code, 3, 13, 23))]
+                                    .m_titleCase;
                 item = std::move(t);
             } else if (DateFieldSet().Test(code)) {
                 if (spec && spec->excludeDate) {
@@ -632,8 +644,8 @@ std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const CWorkformStyle &templ, VLDB
         nullptr, false);
 }
 
-std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const COutputStyleDoc &style, VLDBRecord &record, uint16_t type,
-                                               bool flagA, bool flagB) {
+std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const COutputStyleDoc &style, VLDBRecord &record,
+                                               uint16_t type, bool flagA, bool flagB) {
     CWorkformStyle templ;
     if (!style.GetWorkformStyle(type, templ))
         return nullptr;

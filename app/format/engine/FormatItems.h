@@ -46,9 +46,9 @@ private:
 };
 
 // The field sets used by the compiler.
-const CBitSet256 &AuthorFieldSet(); // 4, 14, 24
-const CBitSet256 &TitleFieldSet();  // 3, 13, 23
-const CBitSet256 &DateFieldSet();   // 5, 28
+const CBitSet256 &AuthorFieldSet();  // 4, 14, 24
+const CBitSet256 &TitleFieldSet();   // 3, 13, 23
+const CBitSet256 &DateFieldSet();    // 5, 28
 const CBitSet256 &KeywordFieldSet(); // 7
 inline constexpr int kFieldPeriodical = 11;
 inline constexpr int kFieldPages = 43;
@@ -250,12 +250,14 @@ public:
     void SetAuthorFormat(const STYLDLG_Author &format);
     // The joined names of the first entries of `list`.
     void FormatAuthorList(CStyledString &out, const CAuthorList &list, bool showAll, int shown,
-                          const CStyledString &between, const CStyledString &etAl, CAmbiguityState *state) const;
+                          const CStyledString &between, const CStyledString &etAl,
+                          CAmbiguityState *state) const;
 
     CAuthorFormat m_authors;
 
 protected:
-    void FormatOneAuthor(CStyledString &out, const CAuthor &author, bool first, const CAmbiguityState *state) const;
+    void FormatOneAuthor(CStyledString &out, const CAuthor &author, bool first,
+                         const CAmbiguityState *state) const;
     bool WriteSubstitute(CFormatterCore &context) const;
 };
 
@@ -293,8 +295,8 @@ struct CCitationSpecifier {
 // Compiles the reference template of `type` (0xFFFF generic); null when the style
 // has no template for it. Flag A and not flag B with grouped references drop the
 // "|.|" items.
-std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const COutputStyleDoc &style, VLDBRecord &record, uint16_t type,
-                                               bool flagA, bool flagB);
+std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const COutputStyleDoc &style, VLDBRecord &record,
+                                               uint16_t type, bool flagA, bool flagB);
 std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const CWorkformStyle &templ, VLDBRecord &record);
 // Compiles an in-text citation template; null when its text is empty.
 std::unique_ptr<PNCWFStyle> BuildCitationTemplateStyle(const CCitationStyle &templ, VLDBRecord &record,

@@ -44,7 +44,8 @@ static std::string AuthorCount(const VLDBRecord &record) {
 }
 
 // The threshold and count of a style whose citations shorten author lists.
-static void StyleAuthorLimits(const COutputStyleDoc *style, const VLDBRecord &record, int &threshold, int &count) {
+static void StyleAuthorLimits(const COutputStyleDoc *style, const VLDBRecord &record, int &threshold,
+                              int &count) {
     threshold = count = 255;
     if (!style)
         return;
@@ -145,7 +146,8 @@ std::string MakeSortKey(int type, const VLDBRecord &record, long position, char 
     return out;
 }
 
-void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::string> &keys, int first, int last) {
+void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::string> &keys, int first,
+                       int last) {
     while (first < last) {
         const std::string pivot = keys[order[static_cast<size_t>((first + last) / 2)]];
         int i = first, j = last;

@@ -37,6 +37,7 @@ CStyledString MakeSortKeyText(int type, const VLDBRecord &record, long position,
 std::string MakeSortKey(int type, const VLDBRecord &record, long position, char yearSuffix,
                         const COutputStyleDoc *style);
 // Sorts indexes [first, last] of `order` by keys[order[i]], byte-wise.
-void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::string> &keys, int first, int last);
+void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::string> &keys, int first,
+                       int last);
 // The record sort type of a style's sort order (reference list or citations).
 int SortTypeOfStyleOrder(int order);

@@ -29,12 +29,23 @@ VLDBRecord Ref(int recNum, std::initializer_list<std::pair<int, const char *>> f
 
 Fixture Sample() {
     Fixture f;
-    f.records.push_back(Ref(1, {{4, "Zeller, Anna B.\nKohl, Peter"}, {5, "1998"}, {3, "Rivers of the north"},
-                                {11, "J. Hydrol."}, {12, "12"}, {15, "3"}, {9, "101"}, {10, "108"}}));
-    f.records.push_back(Ref(2, {{4, "Adams, Carl"}, {5, "2004"}, {3, "Mountain soils"}, {11, "Soil Sci."},
-                                {12, "7"}, {9, "5"}, {10, "9"}}));
-    f.records.push_back(Ref(3, {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"},
-                                {17, "Norsk Forlag"}}));
+    f.records.push_back(Ref(1, {{4, "Zeller, Anna B.\nKohl, Peter"},
+                                {5, "1998"},
+                                {3, "Rivers of the north"},
+                                {11, "J. Hydrol."},
+                                {12, "12"},
+                                {15, "3"},
+                                {9, "101"},
+                                {10, "108"}}));
+    f.records.push_back(Ref(2, {{4, "Adams, Carl"},
+                                {5, "2004"},
+                                {3, "Mountain soils"},
+                                {11, "Soil Sci."},
+                                {12, "7"},
+                                {9, "5"},
+                                {10, "9"}}));
+    f.records.push_back(
+        Ref(3, {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"}, {17, "Norsk Forlag"}}));
     return f;
 }
 
@@ -62,10 +73,12 @@ TEST(Bibliography, NumberedAlphabeticalToText) {
     std::vector<uint32_t> order;
     std::string out = Text("Numbered Alphabetical.os", f, &order);
     EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 0}));
-    EXPECT_EQ(out, "Reference List\r\n\r\n"
-                   "\t1. \tAdams, Carl. Early work 1990. Oslo: Norsk Forlag. \r\n\r\n"
-                   "\t2. \tAdams, Carl. Mountain soils. Soil Sci. 2004;7:5-9\r\n\r\n"
-                   "\t3. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. 1998;12(3):101-108\r\n\r\n");
+    EXPECT_EQ(
+        out,
+        "Reference List\r\n\r\n"
+        "\t1. \tAdams, Carl. Early work 1990. Oslo: Norsk Forlag. \r\n\r\n"
+        "\t2. \tAdams, Carl. Mountain soils. Soil Sci. 2004;7:5-9\r\n\r\n"
+        "\t3. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. 1998;12(3):101-108\r\n\r\n");
 }
 
 TEST(Bibliography, AuthorDateToText) {

@@ -71,8 +71,14 @@ TEST(TemplateGroups, GroupsShowOnlyWithContent) {
     } cases[] = {
         {"|\xC2\xAB(|{12}|)\xC2\xBB|", Record({}), ""},
         {"|\xC2\xAB(|{12}|)\xC2\xBB|", Record({{12, "12"}}), "(12)"},
-        {"|\xC2\xAB" "A \xC2\xAB" "B |{12}| C\xC2\xBB D\xC2\xBB|", Record({}), ""},
-        {"|\xC2\xAB" "A \xC2\xAB" "B |{12}| C\xC2\xBB D\xC2\xBB|", Record({{12, "text"}}), "A B text C D"},
+        {"|\xC2\xAB"
+         "A \xC2\xAB"
+         "B |{12}| C\xC2\xBB D\xC2\xBB|",
+         Record({}), ""},
+        {"|\xC2\xAB"
+         "A \xC2\xAB"
+         "B |{12}| C\xC2\xBB D\xC2\xBB|",
+         Record({{12, "text"}}), "A B text C D"},
         {"|{3}|. {12}|.|", Record({{3, "Title"}}), "Title."},
         {"|a\\b \\\\|", Record({}), "a\\b \\"},
         // A citation-number code in a reference template reads no field.
@@ -88,14 +94,10 @@ TEST(AuthorItems, NamesByOrderInitialsAndCase) {
         int order, initials, upper;
         const char *expected;
     } cases[] = {
-        {"Smith, John A.", 1, 2, 0, "Smith, J. A."},
-        {"Smith, John A.", 0, 3, 0, "J.A.Smith"},
-        {"Smith, John A.", 1, 5, 0, "Smith,JA"},
-        {"Smith, John, Jr.", 1, 1, 0, "Smith, John, Jr."},
-        {"Smith, John A.", 1, 1, 1, "SMITH, John A."},
-        {"Smith, John A.", 1, 1, 2, "SMITH, JOHN A."},
-        {"Dupont, Jean-Pierre", 1, 2, 0, "Dupont, J.-P."},
-        {"Smith, John A.", 3, 0, 0, "Smith"},
+        {"Smith, John A.", 1, 2, 0, "Smith, J. A."},       {"Smith, John A.", 0, 3, 0, "J.A.Smith"},
+        {"Smith, John A.", 1, 5, 0, "Smith,JA"},           {"Smith, John, Jr.", 1, 1, 0, "Smith, John, Jr."},
+        {"Smith, John A.", 1, 1, 1, "SMITH, John A."},     {"Smith, John A.", 1, 1, 2, "SMITH, JOHN A."},
+        {"Dupont, Jean-Pierre", 1, 2, 0, "Dupont, J.-P."}, {"Smith, John A.", 3, 0, 0, "Smith"},
     };
     for (auto &c : cases) {
         std::string out = Fmt("|{4}|", Record({{4, c.field}}), [&](CWorkformStyle &t) {
@@ -145,7 +147,8 @@ TEST(AuthorItems, EmptyAuthorSubstitutes) {
 
 TEST(FieldItems, TitleCaseAndPeriodicals) {
     auto title = [](int mode) { return [mode](CWorkformStyle &t) { t.m_titles[0].m_titleCase = mode; }; };
-    EXPECT_EQ(Fmt("|{3}|", Record({{3, "the art of war: a history"}}), title(3)), "the Art of War: a History");
+    EXPECT_EQ(Fmt("|{3}|", Record({{3, "the art of war: a history"}}), title(3)),
+              "the Art of War: a History");
     EXPECT_EQ(Fmt("|{3}|", Record({{3, "abc"}}), title(1)), "ABC");
     EXPECT_EQ(Fmt("|{3}|", Record({{3, "=keep me"}}), title(1)), "keep me");
     auto journal = [](int p) { return [p](CWorkformStyle &t) { t.m_journal.m_punctuation = p; }; };
@@ -222,7 +225,8 @@ TEST(SortKeys, YearParts) {
     EXPECT_EQ(GetYearSortText(Record({{5, "400 BC"}}), true, 0), " 9599");
     EXPECT_EQ(GetYearSortText(Record({{5, "1990"}}), true, 0), "1990");
     EXPECT_EQ(GetYearSortText(Record({}), true, 0), "");
-    EXPECT_EQ(GetYearSortText(Record({{5, "1990"}}), true, 'b'), "1990\x01" "b");
+    EXPECT_EQ(GetYearSortText(Record({{5, "1990"}}), true, 'b'), "1990\x01"
+                                                                 "b");
 }
 
 TEST(SortKeys, KeyTextsPerType) {
@@ -232,11 +236,18 @@ TEST(SortKeys, KeyTextsPerType) {
         const char *expected;
     } cases[] = {
         {0, "0000000007"},
-        {2, "1990\x01" "0000000007"},
-        {3, "8009\x01" "0000000007"},
-        {5, "Smith,J.  Jones,K.\x01T\x01" "0000000007"},
-        {7, "Smith,J.\x01" "002\x01" "1990\x01" "0000000007"},
-        {42, "\x01" "0000000007"},
+        {2, "1990\x01"
+            "0000000007"},
+        {3, "8009\x01"
+            "0000000007"},
+        {5, "Smith,J.  Jones,K.\x01T\x01"
+            "0000000007"},
+        {7, "Smith,J.\x01"
+            "002\x01"
+            "1990\x01"
+            "0000000007"},
+        {42, "\x01"
+             "0000000007"},
     };
     for (auto &c : cases)
         EXPECT_EQ(MakeSortKeyText(c.type, r, 7, 0, nullptr).GetText(), c.expected) << c.type;
