@@ -283,3 +283,62 @@ TEST(Citations, NumericGroups) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Stored(const std::string &pattern);
+
+// Entries of a style whose generic template is `pattern`, one per record.
+std::string Entries(const std::string &pattern, std::vector<VLDBRecord> records,
+                    const std::function<void(CWorkformStyle &)> &setup, int spaceAfter = 0,
+                    bool numbered = false) {
+    COutputStyleDoc doc;
+    CWorkformStyle templ;
+    templ.m_template = CStyledString(Stored(pattern));
+    if (setup)
+        setup(templ);
+    EXPECT_EQ(doc.SetWorkformStyle(kGenericRefType, templ), 0);
+    CStyledStringStream stream;
+    OSBibliographySpec spec;
+    spec.m_referenceLayout.m_numbering = numbered;
+    spec.m_referenceLayout.m_numberAlignment = 2;
+    spec.m_referenceLayout.m_spaceAfter = spaceAfter;
+    stream.m_setup.defaultPara.spaceAfter = spaceAfter;
+    CRefFormatter formatter(doc, 1, nullptr);
+    ApplyBibliographySpecToFormatter(formatter, spec, 0);
+    formatter.SetOutputStream(&stream);
+    formatter.BeginOutput();
+    formatter.BeginOutput();
+    for (VLDBRecord &r : records)
+        formatter.FormatRecord(r);
+    formatter.EndOutput();
+    std::string out = stream.m_text.GetText();
+    for (char &c : out)
+        if (c == '\r')
+            c = '|';
+    return out;
+}
+
+TEST(RefFormatter, RepeatedAuthors) {
+    auto repeat = [](int mode) {
+        return [mode](CWorkformStyle &t) {
+            t.m_authors[0].m_list.m_subsequentWorks = mode;
+            t.m_authors[0].m_list.m_replacementText = "---";
+        };
+    };
+    std::vector<VLDBRecord> recs = {Record({{4, "Smith, J."}, {3, "One"}}),
+                                    Record({{4, "Smith, J."}, {3, "Two"}}),
+                                    Record({{4, "Jones, K."}, {3, "Three"}})};
+    EXPECT_EQ(Entries("|{4}|. {3}|", recs, repeat(0)), "Smith, J. One|Smith, J. Two|Jones, K. Three|");
+    EXPECT_EQ(Entries("|{4}|: {3}|", recs, repeat(1)), "Smith, J.: One|---: Two|Jones, K.: Three|");
+    EXPECT_EQ(Entries("|\xC2\xAB[|{4}|]\xC2\xBB|{3}|", recs, repeat(2)),
+              "[Smith, J.]One|Two|[Jones, K.]Three|");
+}
+
+TEST(RefFormatter, NumbersAndEntryEnds) {
+    std::vector<VLDBRecord> recs = {Record({{3, "A"}}, 3), Record({{3, "B"}}, 7)};
+    EXPECT_EQ(Entries("|{3}|", recs, nullptr, 0, true), "1. A|2. B|");
+    EXPECT_EQ(Entries("|{3}|", recs, nullptr, 4), "A|\fB|\f");
+}
+
+} // namespace
