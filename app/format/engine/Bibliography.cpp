@@ -1,7 +1,11 @@
 #include "Bibliography.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+
+#include "CAuthor.h"
+#include "CharClass.h"
 
 #include "COutputStyleDoc.h"
 #include "RecordSortKeys.h"
@@ -106,7 +110,44 @@ CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record
     return stream.m_text;
 }
 
-std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group) {
+// Sort types of the in-text citation orders 1 to 6.
+static int CitationSortType(const COutputStyleDoc &style, const VLDBRecord &record) {
+    static const int kTypes[] = {kSortKeyInput,         kSortKeyAuthorYearTitle2, kSortKeyAuthorYearTitle,
+                                 kSortKeyAuthorTitle,   kSortKeyAuthorTitleYear,  kSortKeyYearAscending,
+                                 kSortKeyYearDescending};
+    int order = style.m_citationLayout.m_citationOrder;
+    int type = order >= 0 && order <= 6 ? kTypes[order] : kSortKeyInput;
+    if (type == kSortKeyAuthorYearTitle2) {
+        CCitationStyle citation;
+        style.GetCitationStyle(static_cast<uint16_t>(record.GetRefType()), true, citation);
+        if (citation.m_authors[0].m_list.m_abbreviated)
+            type = kSortKeyStyleAuthors;
+    }
+    return type;
+}
+
+void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map) {
+    std::map<std::string, std::vector<VLDBRecord *>> groups;
+    for (VLDBRecord *r : records) {
+        CAuthorList list;
+        list.Parse(r->GetField(4));
+        std::string key = GetAuthorListSortText(list, 255, 255).GetText();
+        for (char &c : key)
+            c = static_cast<char>(CharUpperA(static_cast<unsigned char>(c)));
+        key += '\x01' + GetYearSortText(*r, true, 0);
+        groups[key].push_back(r);
+    }
+    for (auto &[key, members] : groups) {
+        if (members.size() < 2)
+            continue;
+        int letter = 1;
+        for (VLDBRecord *r : members)
+            map[r->GetRecNum()].letter = letter++;
+    }
+}
+
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
+                                CAmbiguityMap *ambiguity) {
     const OSCitationLayout &layout = style.m_citationLayout;
     if (style.m_numericCitation) {
         std::vector<NumericCitation> numbers;
@@ -114,9 +155,21 @@ std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<
             numbers.push_back({c.number, {}, {}});
         return FormatNumericCitationGroup(numbers, layout);
     }
+    std::vector<uint32_t> order(group.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (group.size() >= 2) {
+        int type = CitationSortType(style, *group[0].record);
+        if (type != kSortKeyInput) {
+            std::vector<std::string> keys;
+            for (size_t i = 0; i < group.size(); ++i)
+                keys.push_back(MakeSortKey(type, *group[i].record, static_cast<long>(i), 0, &style));
+            SortRecordIndexes(order, keys, 0, static_cast<int>(order.size()) - 1);
+        }
+    }
     std::string out;
-    for (const CitedRecord &c : group) {
-        std::string text = FormatOneCitation(style, *c.record, c.number, true).GetText();
+    for (uint32_t index : order) {
+        const CitedRecord &c = group[index];
+        std::string text = FormatOneCitation(style, *c.record, c.number, true, nullptr, ambiguity).GetText();
         if (text.empty())
             continue;
         if (!out.empty())

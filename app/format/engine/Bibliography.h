@@ -48,4 +48,9 @@ struct CitedRecord {
 };
 // A citation group: numbers with ranges for numeric styles, else the formatted
 // citations joined by the citation separator, inside the style's delimiters.
-std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group);
+// Author-date groups are ordered by the style's in-text citation order.
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
+                                CAmbiguityMap *ambiguity = nullptr);
+// Gives records with the same authors and year the letters a, b, ... in the order
+// given (the reference-list order).
+void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map);

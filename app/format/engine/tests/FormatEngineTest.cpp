@@ -342,3 +342,38 @@ TEST(RefFormatter, NumbersAndEntryEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Citations, AuthorDateGroupsWithLetters) {
+    COutputStyleDoc doc;
+    CCitationStyle cite;
+    cite.m_template = CStyledString(Stored("|{255}|, {253}|"));
+    cite.m_authors[0].m_names.m_firstOrder = 3;
+    cite.m_dates[0].m_enabled = 1;
+    cite.m_dates[0].m_first = cite.m_dates[0].m_second = 3;
+    cite.m_dates[0].m_third = 2;
+    cite.m_dates[0].m_yearFormat = 0;
+    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, cite), 0);
+    doc.m_numericCitation = 0;
+    doc.m_citationLayout.m_citationOrder = 1; // author, date
+    std::vector<VLDBRecord> recs = {Record({{4, "Smith, J."}, {5, "1998"}, {3, "B"}}),
+                                    Record({{4, "Smith, J."}, {5, "1998"}, {3, "A"}}),
+                                    Record({{4, "Adams, C."}, {5, "2004"}})};
+    for (int i = 0; i < 3; ++i)
+        recs[static_cast<size_t>(i)].SetRecNum(i + 1);
+    CAmbiguityMap letters;
+    AssignYearLetters({&recs[1], &recs[0], &recs[2]}, letters); // reference-list order
+    EXPECT_EQ(letters[2].letter, 1);
+    EXPECT_EQ(letters[1].letter, 2);
+    EXPECT_EQ(letters.count(3), 0u);
+    std::vector<CitedRecord> group = {{&recs[1], 2}, {&recs[2], 3}, {&recs[0], 1}};
+    EXPECT_EQ(FormatCitationGroup(doc, group, &letters), "(Adams, 2004; Smith, 1998a; Smith, 1998b)");
+    // Numeric styles: numbers from the reference list, joined into ranges.
+    doc.m_numericCitation = 1;
+    doc.m_citationLayout.m_citationSeparator = ", ";
+    std::vector<CitedRecord> numbers = {{&recs[0], 3}, {&recs[1], 1}, {&recs[2], 2}};
+    EXPECT_EQ(FormatCitationGroup(doc, numbers), "(1-3)");
+}
+
+} // namespace
