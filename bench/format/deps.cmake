@@ -1,1 +1,1 @@
-set(BENCH_DEPS vl_format)
+set(BENCH_DEPS vl_format vl_formatengine)

@@ -1,0 +1,182 @@
+#include "Bibliography.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "CAuthor.h"
+#include "CharClass.h"
+
+#include "COutputStyleDoc.h"
+#include "RecordSortKeys.h"
+#include "VLDBRecord.h"
+
+std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
+                                          const COutputStyleDoc &style) {
+    std::vector<uint32_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0u);
+    int type = SortTypeOfStyleOrder(style.m_referenceListStyle.m_sortOrder);
+    if (type == kSortKeyInput || records.size() < 2)
+        return order;
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        keys.push_back(MakeSortKey(type, *records[i], static_cast<long>(i), 0, &style));
+    SortRecordIndexes(order, keys, 0, static_cast<int>(order.size()) - 1);
+    return order;
+}
+
+std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
+                                         const std::vector<VLDBRecord *> &records) {
+    const COutputStyleDoc &style = *run.style;
+    OSBibliographySpec spec = BibliographySpecOfStyle(style);
+    ApplyBibliographySpecToStream(*run.stream, spec, static_cast<int>(records.size()));
+    CRefFormatter formatter(style, spec.m_referenceLayout.m_firstNumber, nullptr);
+    ApplyBibliographySpecToFormatter(formatter, spec, run.abstractLimit);
+    formatter.SetOutputStream(run.stream);
+    formatter.BeginOutput();
+    const CStyledString &title = spec.m_referenceLayout.m_title;
+    if (run.writeTitle && !title.IsEmpty()) {
+        CStreamParaFormat para = run.stream->m_para;
+        run.stream->m_para.alignment = kAlignCenter;
+        run.stream->m_para.firstIndent = run.stream->m_para.leftIndent = 0;
+        formatter.Core().m_writer->SetText(title, nullptr);
+        formatter.Core().m_writer->Flush();
+        run.stream->WriteChar('\r');
+        run.stream->m_para = para;
+    }
+    std::vector<uint32_t> order = SortRecordsForStyle(records, style);
+    for (uint32_t index : order)
+        formatter.FormatRecord(*records[index]);
+    formatter.EndOutput();
+    return order;
+}
+
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
+                                       const OSCitationLayout &layout) {
+    std::vector<NumericCitation> sorted = group;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const NumericCitation &a, const NumericCitation &b) { return a.number < b.number; });
+    std::string out = layout.m_leftDelimiter.GetText();
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const NumericCitation &c = sorted[i];
+        out += c.prefix;
+        out += std::to_string(c.number);
+        out += c.suffix;
+        if (layout.m_numberRanges && c.prefix.empty() && c.suffix.empty()) {
+            size_t j = i;
+            while (j + 1 < sorted.size() && sorted[j + 1].number == sorted[j].number + 1 &&
+                   sorted[j + 1].prefix.empty() && sorted[j + 1].suffix.empty())
+                ++j;
+            if (j - i + 1 >= 3) {
+                out += layout.m_rangeSeparator.GetText();
+                out += std::to_string(sorted[j].number);
+                i = j;
+            }
+        }
+        if (i + 1 < sorted.size())
+            out += layout.m_citationSeparator.GetText();
+    }
+    out += layout.m_rightDelimiter.GetText();
+    return out;
+}
+
+CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record, int number,
+                                bool firstCitation, const CCitationSpecifier *specifier,
+                                CAmbiguityMap *ambiguity) {
+    CStyledStringStream stream;
+    CFormatterCore core;
+    core.m_stream = &stream;
+    core.m_style = &style;
+    core.m_writer = std::make_unique<CSSFormat>(&stream);
+    core.m_record = &record;
+    core.m_citedPagesMode = 1;
+    core.m_ambiguity = ambiguity;
+    core.m_currentNumber = number;
+    RecFmtOptions options;
+    options.m_citationLayout = style.m_citationLayout;
+    options.m_citationLayoutEx = style.m_citationLayoutEx;
+    if (specifier) {
+        core.m_writer->SetText(specifier->prefix, nullptr);
+        core.m_citedPages = specifier->citedPages;
+    }
+    CCitationStyle templ;
+    style.GetCitationStyle(static_cast<uint16_t>(record.GetRefType()), firstCitation, templ);
+    if (auto list = BuildCitationTemplateStyle(templ, record, specifier))
+        list->FormatRecord(core, options);
+    if (specifier)
+        core.m_writer->SetText(specifier->suffix, nullptr);
+    core.m_writer->Flush();
+    return stream.m_text;
+}
+
+// Sort types of the in-text citation orders 1 to 6.
+static int CitationSortType(const COutputStyleDoc &style, const VLDBRecord &record) {
+    static const int kTypes[] = {kSortKeyInput,         kSortKeyAuthorYearTitle2, kSortKeyAuthorYearTitle,
+                                 kSortKeyAuthorTitle,   kSortKeyAuthorTitleYear,  kSortKeyYearAscending,
+                                 kSortKeyYearDescending};
+    int order = style.m_citationLayout.m_citationOrder;
+    int type = order >= 0 && order <= 6 ? kTypes[order] : kSortKeyInput;
+    if (type == kSortKeyAuthorYearTitle2) {
+        CCitationStyle citation;
+        style.GetCitationStyle(static_cast<uint16_t>(record.GetRefType()), true, citation);
+        if (citation.m_authors[0].m_list.m_abbreviated)
+            type = kSortKeyStyleAuthors;
+    }
+    return type;
+}
+
+void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map) {
+    std::map<std::string, std::vector<VLDBRecord *>> groups;
+    for (VLDBRecord *r : records) {
+        CAuthorList list;
+        list.Parse(r->GetField(4));
+        std::string key = GetAuthorListSortText(list, 255, 255).GetText();
+        for (char &c : key)
+            c = static_cast<char>(CharUpperA(static_cast<unsigned char>(c)));
+        key += '\x01' + GetYearSortText(*r, true, 0);
+        groups[key].push_back(r);
+    }
+    for (auto &[key, members] : groups) {
+        if (members.size() < 2)
+            continue;
+        int letter = 1;
+        for (VLDBRecord *r : members)
+            map[r->GetRecNum()].letter = letter++;
+    }
+}
+
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
+                                CAmbiguityMap *ambiguity) {
+    const OSCitationLayout &layout = style.m_citationLayout;
+    if (style.m_numericCitation) {
+        std::vector<NumericCitation> numbers;
+        for (const CitedRecord &c : group)
+            numbers.push_back({c.number, {}, {}});
+        return FormatNumericCitationGroup(numbers, layout);
+    }
+    std::vector<uint32_t> order(group.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (group.size() >= 2) {
+        int type = CitationSortType(style, *group[0].record);
+        if (type != kSortKeyInput) {
+            std::vector<std::string> keys;
+            for (size_t i = 0; i < group.size(); ++i)
+                keys.push_back(MakeSortKey(type, *group[i].record, static_cast<long>(i), 0, &style));
+            SortRecordIndexes(order, keys, 0, static_cast<int>(order.size()) - 1);
+        }
+    }
+    std::string out;
+    for (uint32_t index : order) {
+        const CitedRecord &c = group[index];
+        std::string text = FormatOneCitation(style, *c.record, c.number, true, nullptr, ambiguity).GetText();
+        if (text.empty())
+            continue;
+        if (!out.empty())
+            out += layout.m_citationSeparator.GetText();
+        out += text;
+    }
+    if (out.empty())
+        return out;
+    return layout.m_leftDelimiter.GetText() + out + layout.m_rightDelimiter.GetText();
+}

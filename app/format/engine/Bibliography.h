@@ -1,0 +1,56 @@
+// A reference list: records ordered by the style's sort, numbered from the style's
+// first number and written through a CRefFormatter into a stream, with the
+// bibliography title first; and numeric in-text citation groups.
+//
+// Contract: records are the caller's; the stream is not owned. Returns the order
+// in which the records were written (indexes into `records`). User-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CRefFormatter.h"
+
+class VLDBRecord;
+
+struct BibliographyRun {
+    const COutputStyleDoc *style = nullptr;
+    CFormatStream *stream = nullptr;
+    bool writeTitle = true;
+    int abstractLimit = 0;
+};
+
+// Indexes of `records` in the style's reference-list order.
+std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
+                                          const COutputStyleDoc &style);
+std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
+                                         const std::vector<VLDBRecord *> &records);
+
+// One citation of a numeric group.
+struct NumericCitation {
+    int number = 0;
+    std::string prefix;
+    std::string suffix;
+};
+// "[1-3, 5]": numbers sorted, runs of three or more joined by the range separator
+// when ranges are on; a citation with a prefix or suffix never joins a range.
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
+                                       const OSCitationLayout &layout);
+
+// One citation through the style's first- or subsequent-citation template for the
+// record's type; `number` is its number in the reference list.
+CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record, int number,
+                                bool firstCitation, const CCitationSpecifier *specifier = nullptr,
+                                CAmbiguityMap *ambiguity = nullptr);
+struct CitedRecord {
+    VLDBRecord *record = nullptr;
+    int number = 0; // place in the reference list
+};
+// A citation group: numbers with ranges for numeric styles, else the formatted
+// citations joined by the citation separator, inside the style's delimiters.
+// Author-date groups are ordered by the style's in-text citation order.
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
+                                CAmbiguityMap *ambiguity = nullptr);
+// Gives records with the same authors and year the letters a, b, ... in the order
+// given (the reference-list order).
+void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map);

@@ -1,0 +1,27 @@
+// In-text citations of one document: the first citation of a record uses the
+// style's first-citation template, later ones the subsequent template, until the
+// document's citations are read again (ResetInText).
+//
+// Contract: the style and the records are the caller's. User-interface thread.
+#pragma once
+
+#include "Bibliography.h"
+#include "CVlDbRecNumSet.h"
+
+class CBibliographyFormatter {
+public:
+    CBibliographyFormatter(const COutputStyleDoc &style, CAmbiguityMap *ambiguity)
+        : m_style(style), m_ambiguity(ambiguity) {}
+
+    // Nothing for a hidden entry or one without a record. A citation that leaves
+    // the author out does not count as the record's first citation.
+    CStyledString FormatOneCitation(VLDBRecord *record, int citationNumber,
+                                    const CCitationSpecifier &specifier, bool hidden = false);
+    void ResetInText() { m_cited.RemoveAll(); }
+    const CVlDbRecNumSet &Cited() const { return m_cited; }
+
+private:
+    const COutputStyleDoc &m_style;
+    CAmbiguityMap *m_ambiguity;
+    CVlDbRecNumSet m_cited;
+};

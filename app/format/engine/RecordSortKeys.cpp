@@ -1,0 +1,195 @@
+#include "RecordSortKeys.h"
+
+#include <cstdio>
+
+#include "CAuthor.h"
+#include "CLanguageSort.h"
+#include "COutputStyleDoc.h"
+#include "CPubDate.h"
+#include "VLDBRecord.h"
+
+static constexpr char kSep = '\x01';
+
+std::string GetYearSortText(const VLDBRecord &record, bool ascending, char yearSuffix) {
+    CPubDate date;
+    date.Set(record.GetField(5).GetText());
+    if (date.m_year == 0)
+        return {};
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%.4d", date.m_year);
+    bool bc = date.m_era == CPubDate::kEraBC;
+    if (bc == ascending)
+        for (char *p = digits; *p; ++p)
+            *p = static_cast<char>('9' - (*p - '0'));
+    std::string out = bc ? std::string(" ") + digits : std::string(digits);
+    if (yearSuffix) {
+        out += kSep;
+        out += yearSuffix;
+    }
+    return out;
+}
+
+static CStyledString AuthorPart(const VLDBRecord &record, int threshold, int count) {
+    CAuthorList list;
+    list.Parse(record.GetField(4));
+    return GetAuthorListSortText(list, threshold, count);
+}
+
+static std::string AuthorCount(const VLDBRecord &record) {
+    CAuthorList list;
+    list.Parse(record.GetField(4));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.3d", list.GetEffectiveCount());
+    return buf;
+}
+
+// The threshold and count of a style whose citations shorten author lists.
+static void StyleAuthorLimits(const COutputStyleDoc *style, const VLDBRecord &record, int &threshold,
+                              int &count) {
+    threshold = count = 255;
+    if (!style)
+        return;
+    CCitationStyle citation;
+    if (!style->GetCitationStyle(static_cast<uint16_t>(record.GetRefType()), true, citation))
+        citation = style->GetDefaultCitationStyle();
+    const auto &list = citation.m_authors[0].m_list;
+    if (list.m_abbreviated) {
+        threshold = list.m_ifMoreThan;
+        count = list.m_listFirst;
+    }
+}
+
+CStyledString MakeSortKeyText(int type, const VLDBRecord &record, long position, char yearSuffix,
+                              const COutputStyleDoc *style) {
+    char pos[24];
+    std::snprintf(pos, sizeof pos, "%.10ld", position);
+    if (type == kSortKeyInput)
+        return CStyledString(pos);
+    CStyledString key;
+    auto sep = [&] { key += kSep; };
+    switch (type) {
+    case kSortKeyAuthorYearTitle:
+    case kSortKeyAuthorYearTitle2:
+    case kSortKeyStyleAuthors: {
+        int threshold = 255, count = 255;
+        if (type == kSortKeyStyleAuthors)
+            StyleAuthorLimits(style, record, threshold, count);
+        key += AuthorPart(record, threshold, count);
+        sep();
+        key += GetYearSortText(record, true, yearSuffix).c_str();
+        sep();
+        key += record.GetField(3);
+        break;
+    }
+    case kSortKeyYearAscending:
+        key += GetYearSortText(record, true, yearSuffix).c_str();
+        break;
+    case kSortKeyYearDescending:
+        key += GetYearSortText(record, false, yearSuffix).c_str();
+        break;
+    case kSortKeyAuthorTitle:
+        key += AuthorPart(record, 255, 255);
+        sep();
+        key += record.GetField(3);
+        break;
+    case kSortKeyAuthorTitleYear:
+        key += AuthorPart(record, 255, 255);
+        sep();
+        key += record.GetField(3);
+        sep();
+        key += GetYearSortText(record, true, yearSuffix).c_str();
+        break;
+    case kSortKeyFirstAuthorCountYear:
+        key += AuthorPart(record, 1, 1);
+        sep();
+        key += AuthorCount(record).c_str();
+        sep();
+        key += GetYearSortText(record, true, yearSuffix).c_str();
+        break;
+    case kSortKeyFirstAuthorYearCount:
+        key += AuthorPart(record, 1, 1);
+        sep();
+        key += GetYearSortText(record, true, yearSuffix).c_str();
+        sep();
+        key += AuthorCount(record).c_str();
+        break;
+    default:
+        break;
+    }
+    sep();
+    key += pos;
+    return key;
+}
+
+std::string MakeSortKey(int type, const VLDBRecord &record, long position, char yearSuffix,
+                        const COutputStyleDoc *style) {
+    CStyledString text = MakeSortKeyText(type, record, position, yearSuffix, style);
+    const int length = text.GetLength();
+    std::vector<TFontRun> runs;
+    for (int i = 0; i < text.GetRunCount(); ++i) {
+        const CStyleRun &r = text.GetRuns()[i];
+        TFontRun f;
+        f.fLength = static_cast<uint16_t>(r.length);
+        f.fFlags = r.flags;
+        f.fSize = static_cast<uint16_t>(r.size);
+        std::copy(r.face.begin(), r.face.end(), f.fFaceName);
+        runs.push_back(f);
+    }
+    std::vector<char> flat(static_cast<size_t>(2 * length + 1));
+    EncodeFontRunsAsBytes(flat.data(), static_cast<int>(flat.size()), text.GetText(), runs);
+    std::vector<char> key(static_cast<size_t>(4 * length + 5));
+    static const CLanguageSort plain;
+    const CLanguageSort &sort = gLanguageSort ? *gLanguageSort : plain;
+    sort.MakeSortKey(key.data(), static_cast<int>(key.size()), flat.data(), 0);
+    std::string out(key.data());
+    out += "\x01\x01";
+    return out;
+}
+
+void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::string> &keys, int first,
+                       int last) {
+    while (first < last) {
+        const std::string pivot = keys[order[static_cast<size_t>((first + last) / 2)]];
+        int i = first, j = last;
+        while (i <= j) {
+            while (keys[order[static_cast<size_t>(i)]] < pivot)
+                ++i;
+            while (pivot < keys[order[static_cast<size_t>(j)]])
+                --j;
+            if (i <= j) {
+                std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
+                ++i;
+                --j;
+            }
+        }
+        // Recurse into the smaller part, loop over the larger: bounded stack.
+        if (j - first < last - i) {
+            if (first < j)
+                SortRecordIndexes(order, keys, first, j);
+            first = i;
+        } else {
+            if (i < last)
+                SortRecordIndexes(order, keys, i, last);
+            last = j;
+        }
+    }
+}
+
+int SortTypeOfStyleOrder(int order) {
+    switch (order) {
+    case kSortAuthorDate:
+        return kSortKeyAuthorYearTitle2;
+    case kSortAuthorDateTitle:
+        return kSortKeyAuthorYearTitle;
+    case kSortAuthorTitle:
+        return kSortKeyAuthorTitle;
+    case kSortAuthorTitleDate:
+        return kSortKeyAuthorTitleYear;
+    case kSortDateAscending:
+        return kSortKeyYearAscending;
+    case kSortDateDescending:
+        return kSortKeyYearDescending;
+    default:
+        return kSortKeyInput;
+    }
+}

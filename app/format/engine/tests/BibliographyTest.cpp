@@ -1,0 +1,114 @@
+// Small reference lists through the shipped styles, to plain text and RTF.
+#include <gtest/gtest.h>
+
+#include "Bibliography.h"
+#include "COutputStyleDoc.h"
+#include "CRTFStream.h"
+#include "VLDBRecord.h"
+
+namespace {
+
+struct Fixture {
+    std::vector<VLDBRecord> records;
+    std::vector<VLDBRecord *> Pointers() {
+        std::vector<VLDBRecord *> out;
+        for (VLDBRecord &r : records)
+            out.push_back(&r);
+        return out;
+    }
+};
+
+VLDBRecord Ref(int recNum, std::initializer_list<std::pair<int, const char *>> fields) {
+    VLDBRecord r;
+    r.SetRefType(0);
+    r.SetRecNum(recNum);
+    for (auto &[field, text] : fields)
+        r.SetField(CStyledString(text), field);
+    return r;
+}
+
+Fixture Sample() {
+    Fixture f;
+    f.records.push_back(Ref(1, {{4, "Zeller, Anna B.\nKohl, Peter"},
+                                {5, "1998"},
+                                {3, "Rivers of the north"},
+                                {11, "J. Hydrol."},
+                                {12, "12"},
+                                {15, "3"},
+                                {9, "101"},
+                                {10, "108"}}));
+    f.records.push_back(Ref(2, {{4, "Adams, Carl"},
+                                {5, "2004"},
+                                {3, "Mountain soils"},
+                                {11, "Soil Sci."},
+                                {12, "7"},
+                                {9, "5"},
+                                {10, "9"}}));
+    f.records.push_back(
+        Ref(3, {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"}, {17, "Norsk Forlag"}}));
+    return f;
+}
+
+bool OpenShipped(COutputStyleDoc &doc, const char *name) {
+    return doc.OpenFile(std::string(VL_SHIPPED_STYLES) + "/" + name, kOpenForFormatting);
+}
+
+std::string Text(const char *styleName, Fixture &f, std::vector<uint32_t> *order = nullptr) {
+    COutputStyleDoc doc;
+    EXPECT_TRUE(OpenShipped(doc, styleName)) << styleName;
+    std::string out;
+    CTextStream stream;
+    stream.SetBuffer(&out);
+    BibliographyRun run;
+    run.style = &doc;
+    run.stream = &stream;
+    auto written = FormatBibliography(run, f.Pointers());
+    if (order)
+        *order = written;
+    return out;
+}
+
+TEST(Bibliography, NumberedAlphabeticalToText) {
+    Fixture f = Sample();
+    std::vector<uint32_t> order;
+    std::string out = Text("Numbered Alphabetical.os", f, &order);
+    EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 0}));
+    EXPECT_EQ(
+        out,
+        "Reference List\r\n\r\n"
+        "\t1. \tAdams, Carl. Early work 1990. Oslo: Norsk Forlag. \r\n\r\n"
+        "\t2. \tAdams, Carl. Mountain soils. Soil Sci. 2004;7:5-9\r\n\r\n"
+        "\t3. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. 1998;12(3):101-108\r\n\r\n");
+}
+
+TEST(Bibliography, AuthorDateToText) {
+    Fixture f = Sample();
+    EXPECT_EQ(Text("Author-Date.os", f),
+              "Reference List\r\n\r\n"
+              "Adams, Carl. 1990. Early work. Oslo: Norsk Forlag. \r\n\r\n"
+              "Adams, Carl. 2004. Mountain soils. Soil Sci., 7, 5-9\r\n\r\n"
+              "Zeller, Anna B. and Peter Kohl. 1998. Rivers of the north. J.Hydrol., 12(3), 101-108\r\n\r\n");
+}
+
+TEST(Bibliography, CitationOrderKeepsInputOrder) {
+    Fixture f = Sample();
+    std::vector<uint32_t> order;
+    Text("Numbered Citation Order.os", f, &order);
+    EXPECT_EQ(order, (std::vector<uint32_t>{0, 1, 2}));
+}
+
+TEST(Bibliography, RtfHoldsEntries) {
+    Fixture f = Sample();
+    COutputStyleDoc doc;
+    ASSERT_TRUE(OpenShipped(doc, "Modern Language Association.os"));
+    std::string out;
+    CRTFStream stream;
+    stream.SetBuffer(&out);
+    BibliographyRun run{&doc, &stream};
+    FormatBibliography(run, f.Pointers());
+    EXPECT_EQ(out.rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(out.find("Mountain soils"), std::string::npos);
+    EXPECT_NE(out.find("Works Cited"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// References stored in a native database, loaded for formatting and written as a
+// reference list by vl-format.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "Bibliography.h"
+#include "COutputStyleDoc.h"
+#include "RecordFeeding.h"
+#include "VLDBRecord.h"
+#include "ZorlTestReferences.h"
+
+namespace {
+
+class StoredReferences : public ZorlOpenDatabase {
+protected:
+    void AddSample() {
+        TDBMRecNum rec;
+        recs.clear();
+        TDBMReference a = RefBuilder()
+                              .Title("Rivers of the north")
+                              .Authors({"Zeller, Anna B.", "Kohl, Peter"})
+                              .Year(1998)
+                              .Journal("J. Hydrol.")
+                              .Text(12, "12")
+                              .Text(9, "101")
+                              .Text(10, "108")
+                              .ref;
+        ASSERT_EQ(fDb->AddReference(rec, a), 0);
+        recs.push_back(rec.Get());
+        TDBMReference b =
+            RefBuilder().Title("Mountain soils").Authors({"Adams, Carl"}).Year(2004).Journal("Soil Sci.").ref;
+        ASSERT_EQ(fDb->AddReference(rec, b), 0);
+        recs.push_back(rec.Get());
+    }
+    std::vector<uint32_t> recs;
+};
+
+TEST_F(StoredReferences, LoadedRecordsCarryTheirFields) {
+    AddSample();
+    RecordFeed feed = FeedDatabase(*fDb);
+    ASSERT_EQ(feed.records.size(), 2u);
+    EXPECT_TRUE(feed.unreadable.empty());
+    const VLDBRecord &r = feed.records[0];
+    EXPECT_EQ(r.GetField(3).GetText(), "Rivers of the north");
+    EXPECT_EQ(r.GetField(4).GetText(), "Zeller,Anna B.\nKohl,Peter");
+    EXPECT_EQ(r.GetField(5).GetText().substr(0, 4), "1998");
+    EXPECT_EQ(r.GetField(11).GetText(), "J.Hydrol.");
+    EXPECT_EQ(r.GetRecNum(), static_cast<int32_t>(recs[0]));
+}
+
+TEST_F(StoredReferences, UnreadableRecordsAreReportedAndTheWalkGoesOn) {
+    AddSample();
+    RecordFeed feed = FeedRecords(*fDb, {recs[1], 77, recs[0]});
+    ASSERT_EQ(feed.records.size(), 2u);
+    EXPECT_EQ(feed.records[0].GetRecNum(), static_cast<int32_t>(recs[1]));
+    EXPECT_EQ(feed.unreadable, (std::vector<uint32_t>{77}));
+    EXPECT_NE(feed.firstError, 0);
+}
+
+std::string RunTool(const std::string &args, int &rc) {
+    std::string out;
+    FILE *p = ::popen((std::string(VL_FORMAT) + " " + args + " 2>/dev/null").c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = ::pclose(p);
+    rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
+    AddSample();
+    ASSERT_EQ(fDb->Close(), 0);
+    const std::string style = std::string("\"") + VL_SHIPPED_STYLES + "/Numbered Alphabetical.os\" " + fBase;
+    int rc = -1;
+    std::string text = RunTool(style, rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(
+        text,
+        "Reference List\r\n\r\n"
+        "\t1. \tAdams, Carl. Mountain soils. Soil Sci. 2004\r\n\r\n"
+        "\t2. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. 1998;12:101-108\r\n\r\n");
+    std::string rtf = RunTool("--rtf " + style, rc);
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(rtf.find("Mountain soils"), std::string::npos);
+    const std::string both = std::to_string(recs[0]) + "," + std::to_string(recs[1]) + " ";
+    EXPECT_EQ(RunTool("--cite " + both + style, rc), "[1,2]\n");
+    const std::string authorDate = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
+    EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 98; Adams, 04)\n");
+    RunTool(style + " " + std::to_string(recs[0]) + " 99", rc);
+    EXPECT_EQ(rc, 3) << "an unreadable record is reported";
+}
+
+} // namespace

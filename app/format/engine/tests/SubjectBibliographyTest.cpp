@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "COutputStyleDoc.h"
+#include "StyleTemplates.h"
+#include "SubjectBibliography.h"
+#include "VLDBRecord.h"
+
+namespace {
+
+VLDBRecord Ref(std::initializer_list<std::pair<int, const char *>> fields) {
+    VLDBRecord r;
+    for (auto &[field, text] : fields)
+        r.SetField(CStyledString(text), field);
+    return r;
+}
+
+TEST(SubjectTerms, NormalisingAndMerging) {
+    std::string display, key;
+    NormalizeTerm("  --Soil   science ", display, key);
+    EXPECT_EQ(display, "Soil science");
+    EXPECT_EQ(key, "SOIL SCIENCE");
+    NormalizeTerm("9", display, key);
+    EXPECT_EQ(key, "0000000009");
+    NormalizeTerm(" ,; ", display, key);
+    EXPECT_EQ(key, "");
+
+    SubjectBibController c;
+    c.CollectTerms(
+        {Ref({{4, "Smith, J.;;Jones, K."}, {7, "soil"}}), Ref({{4, "SMITH, J."}, {7, "Soil\nwater"}})},
+        {4, 7});
+    ASSERT_EQ(c.Terms().size(), 4u);
+    EXPECT_EQ(c.Terms()[0].display, "Jones, K.");
+    EXPECT_EQ(c.Terms()[1].display, "Smith, J.");
+    EXPECT_EQ(c.Terms()[1].records, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(c.Terms()[2].display, "soil");
+    EXPECT_EQ(c.Terms()[2].Count(), 2);
+
+    c.m_splitAuthors = false;
+    c.CollectTerms({Ref({{4, "Smith, J.;;Jones, K."}})}, {4});
+    EXPECT_EQ(c.Terms().size(), 1u);
+
+    c.CollectTerms({Ref({{3, "100"}}), Ref({{3, "9"}}), Ref({{3, "10"}}), Ref({{3, "9"}})}, {3});
+    ASSERT_EQ(c.Terms().size(), 3u);
+    EXPECT_EQ(c.Terms()[0].display, "9");
+    EXPECT_EQ(c.Terms()[2].display, "100");
+    c.SortTerms(1);
+    EXPECT_EQ(c.Terms()[2].display, "9");
+    c.SortTerms(1);
+    EXPECT_EQ(c.Terms()[0].display, "9");
+}
+
+std::string Write(SubjectBibController &c, bool recycle) {
+    COutputStyleDoc doc;
+    CWorkformStyle templ;
+    templ.m_template = CStyledString("|" + FieldToken(3) + "|");
+    doc.SetWorkformStyle(kGenericRefType, templ);
+    OSBibliographySpec spec;
+    spec.m_referenceLayout.m_title = "Subjects";
+    spec.m_referenceLayout.m_numbering = 1;
+    spec.m_referenceLayout.m_numberAlignment = 2;
+    c.m_options.recycleNumbers = recycle;
+    c.m_options.textBefore = "";
+    c.m_options.textAfter = "^p";
+    CStyledStringStream stream;
+    StreamingSubjectBibliography run(c, doc, stream, spec);
+    run.WriteAll();
+    std::string out = stream.m_text.GetText();
+    for (char &ch : out)
+        if (ch == '\r')
+            ch = '|';
+    return out;
+}
+
+TEST(SubjectBibliographyOutput, HeadingsCountsAndNumbering) {
+    SubjectBibController c;
+    c.CollectTerms({Ref({{3, "Rivers"}, {4, "Kohl, P."}, {7, "water"}}),
+                    Ref({{3, "Soils"}, {4, "Adams, C."}, {7, "water;soil"}})},
+                   {4, 7});
+    c.SelectAll();
+    EXPECT_EQ(Write(c, true), "Subjects||Adams, C.\t(1)|1. Soils|Kohl, P.\t(1)|1. Rivers|soil\t(1)|1. Soils|"
+                              "water\t(2)|1. Rivers|2. Soils|");
+    EXPECT_EQ(Write(c, false), "Subjects||Adams, C.\t(1)|1. Soils|Kohl, P.\t(1)|2. Rivers|soil\t(1)|3. Soils|"
+                               "water\t(2)|4. Rivers|5. Soils|");
+    c.m_options.termsOnly = true;
+    c.SelectTerms({3});
+    EXPECT_EQ(Write(c, true), "Subjects||water\t(2)|");
+    c.SelectTerms({});
+    EXPECT_EQ(Write(c, true), "");
+}
+
+} // namespace

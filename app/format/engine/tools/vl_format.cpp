@@ -1,0 +1,137 @@
+// vl-format: formats references of a database with an output style.
+//
+//   vl-format [--text|--rtf|--html] [--cite N,N,...] STYLE.os DATABASE.vld [RECNUM...]
+//
+// Without --cite it writes the reference list of the given records (all records
+// when none are given) to standard output, ordered and numbered as the style says.
+// With --cite it writes one in-text citation group of the given record numbers.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Bibliography.h"
+#include "CHTMLStream.h"
+#include "COutputStyleDoc.h"
+#include "CRTFStream.h"
+#include "RecordFeeding.h"
+#include "StyleCodes.h"
+#include "TZorlDataBase.h"
+#include "VLDBRecord.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: vl-format [--text|--rtf|--html] [--cite N,N,...] STYLE.os DATABASE.vld [RECNUM...]\n");
+    return 1;
+}
+
+bool ParseNumber(const std::string &text, uint32_t &out) {
+    char *end = nullptr;
+    unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end || v == 0 || v > 0xFFFFFFFFul)
+        return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string kind = "text";
+    std::string cite;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--text" || opt == "--rtf" || opt == "--html")
+            kind = opt.substr(2);
+        else if (opt == "--cite" && i + 1 < argc)
+            cite = argv[++i];
+        else
+            return Usage();
+    }
+    if (argc - i < 2)
+        return Usage();
+    const std::string stylePath = argv[i++];
+    std::string base = argv[i++];
+    std::vector<uint32_t> wanted;
+    for (; i < argc; ++i) {
+        uint32_t n = 0;
+        if (!ParseNumber(argv[i], n))
+            return Usage();
+        wanted.push_back(n);
+    }
+
+    COutputStyleDoc style;
+    int status = 0;
+    if (!style.OpenFile(stylePath, kOpenForFormatting, &status)) {
+        std::fprintf(stderr, "vl-format: cannot open style %s (code %d)\n", stylePath.c_str(),
+                     style.LastStatus());
+        return 2;
+    }
+    for (const char *ext : {".vld", ".VLD"})
+        if (base.size() > 4 && base.compare(base.size() - 4, 4, ext) == 0)
+            base.resize(base.size() - 4);
+    SetSharingMode(1);
+    TZorlDataBase db;
+    db.SetPath(base);
+    if (const int rc = db.Open(TDBMDataBase::kReadOnly); rc != 0) {
+        std::fprintf(stderr, "vl-format: cannot open database %s (code %d)\n", base.c_str(), rc);
+        return 2;
+    }
+    RecordFeed feed = wanted.empty() ? FeedDatabase(db) : FeedRecords(db, wanted);
+    for (uint32_t n : feed.unreadable)
+        std::fprintf(stderr, "vl-format: record %u could not be read\n", n);
+
+    std::vector<VLDBRecord *> records;
+    for (VLDBRecord &r : feed.records)
+        records.push_back(&r);
+
+    int rc = feed.unreadable.empty() ? 0 : 3;
+    if (!cite.empty()) {
+        // Numbers follow the reference list of all fed records.
+        std::vector<uint32_t> order = SortRecordsForStyle(records, style);
+        std::map<uint32_t, int> numberOf;
+        for (size_t k = 0; k < order.size(); ++k)
+            numberOf[static_cast<uint32_t>(records[order[k]]->GetRecNum())] =
+                style.m_referenceListStyle.m_firstNumber + static_cast<int>(k);
+        std::vector<CitedRecord> group;
+        std::stringstream list(cite);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            uint32_t n = 0;
+            if (!ParseNumber(item, n))
+                return Usage();
+            auto it = numberOf.find(n);
+            if (it == numberOf.end()) {
+                std::fprintf(stderr, "vl-format: record %u is not in the list\n", n);
+                rc = 3;
+                continue;
+            }
+            for (VLDBRecord *r : records)
+                if (static_cast<uint32_t>(r->GetRecNum()) == n)
+                    group.push_back({r, it->second});
+        }
+        std::printf("%s\n", FormatCitationGroup(style, group).c_str());
+        return rc;
+    }
+
+    std::unique_ptr<CFileBasedStream> stream;
+    if (kind == "rtf")
+        stream = std::make_unique<CRTFStream>();
+    else if (kind == "html")
+        stream = std::make_unique<CHTMLStream>();
+    else
+        stream = std::make_unique<CTextStream>();
+    stream->SetFile(stdout);
+    BibliographyRun run;
+    run.style = &style;
+    run.stream = stream.get();
+    FormatBibliography(run, records);
+    std::fflush(stdout);
+    return rc;
+}
