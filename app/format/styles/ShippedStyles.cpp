@@ -12,6 +12,15 @@ CStyledString Stored(const char *display, bool forCitation) {
     return text;
 }
 
+// A new citation format starts from the year alone in two digits; the shipped
+// styles cite the full year ("Smith, 1998"), as readers expect.
+CCitationStyle FullYearCitation() {
+    CCitationStyle style;
+    for (STYLDLG_Date &d : style.m_dates)
+        d.m_yearFormat = 0;
+    return style;
+}
+
 // Italic for the characters of `part` wherever it first occurs in `text`.
 void Italicize(CStyledString &text, const char *part) {
     size_t at = text.GetText().find(part);
@@ -43,7 +52,7 @@ void SetReference(COutputStyleDoc &doc, const char *display, const char *italicP
 }
 
 void SetAuthorDateCitation(COutputStyleDoc &doc, const char *display) {
-    CCitationStyle style;
+    CCitationStyle style = FullYearCitation();
     style.m_template = Stored(display, true);
     for (STYLDLG_Author_Manuscript &a : style.m_authors) {
         a.m_list.m_abbreviated = 1;
@@ -57,7 +66,7 @@ void SetAuthorDateCitation(COutputStyleDoc &doc, const char *display) {
 }
 
 void SetNumberCitation(COutputStyleDoc &doc) {
-    CCitationStyle style;
+    CCitationStyle style = FullYearCitation();
     style.m_template = Stored("<Citation Number>", true);
     doc.SetPrimaryCitationStyle(kGenericRefType, style);
     doc.m_citationLayout.m_leftDelimiter = "[";
@@ -108,10 +117,10 @@ void BuildFootnote(COutputStyleDoc &doc) {
                  "no. <[15] Issue>| (<[05] Date, primary>)|: <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] "
                  "Publisher>|. \xBB|",
                  nullptr);
-    CCitationStyle first;
+    CCitationStyle first = FullYearCitation();
     first.m_template = Stored("|<Any Author>|, <Any Title>|, <Any Date>|, <Page Numbers>|.|", true);
     doc.SetPrimaryCitationStyle(kGenericRefType, first);
-    CCitationStyle later;
+    CCitationStyle later = FullYearCitation();
     later.m_template = Stored("|<Any Author>|, <Any Title>|, <Page Numbers>|.|", true);
     doc.SetAlternateCitationStyle(kGenericRefType, later);
     doc.m_citationLayout.m_leftDelimiter = "";
@@ -130,7 +139,7 @@ void BuildModernLanguage(COutputStyleDoc &doc) {
         "Issue>| (<[05] Date, primary>)|: <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] Publisher>|. "
         "\xBB|",
         nullptr);
-    CCitationStyle style;
+    CCitationStyle style = FullYearCitation();
     style.m_template = Stored("|<Any Author>| <Page Numbers>|", true);
     for (STYLDLG_Author_Manuscript &a : style.m_authors) {
         a.m_list.m_abbreviated = 1;

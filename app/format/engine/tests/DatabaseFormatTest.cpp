@@ -88,7 +88,7 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     const std::string both = std::to_string(recs[0]) + "," + std::to_string(recs[1]) + " ";
     EXPECT_EQ(RunTool("--cite " + both + style, rc), "[1,2]\n");
     const std::string authorDate = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
-    EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 98; Adams, 04)\n");
+    EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 1998; Adams, 2004)\n");
     RunTool(style + " " + std::to_string(recs[0]) + " 99", rc);
     EXPECT_EQ(rc, 3) << "an unreadable record is reported";
 }
