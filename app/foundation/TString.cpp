@@ -96,6 +96,15 @@ bool IsWhiteSpaceChar(int c) {
     return c == 32 || (c >= 9 && c <= 13);
 }
 
+bool EqualsNoCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 int PrefixDiffersNoCase(const char *prefix, const char *text) {
     if (!prefix)
         return 0;

@@ -79,6 +79,9 @@ bool IsWhiteSpaceChar(int c);
 // An empty or null prefix gives 0.
 int PrefixDiffersNoCase(const char *prefix, const char *text);
 
+// True when both texts are equal comparing without case (tolower, byte by byte).
+bool EqualsNoCase(const std::string &a, const std::string &b);
+
 // Free bytes available on the file system holding `path`, capped at 2147483647;
 // 0 when the system cannot tell (missing path, no permission).
 int64_t GetDiskFreeBytes(const char *path);

@@ -15,21 +15,13 @@
 #include <iterator>
 
 #include "TDBMString.h"
+#include "TString.h"
 
 namespace {
 
 constexpr size_t kHeader = 29;
 constexpr size_t kOldFirst = 24;
 constexpr size_t kOldRecord = 319;
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // A NUL-terminated text within [at, end); false when no NUL stands there.
 bool ReadText(const std::vector<uint8_t> &b, size_t at, size_t end, std::string &out, size_t &next) {
@@ -123,7 +115,7 @@ bool CRTEStrategiesLow::GetNextName(std::string &name) {
 
 bool CRTEStrategiesLow::IsNameFree(const std::string &name) const {
     for (const std::string &n : fNames)
-        if (EqualNoCase(n, name))
+        if (EqualsNoCase(n, name))
             return false;
     return true;
 }
@@ -298,7 +290,7 @@ bool CRTEStrategiesLow::SaveStrategy(const std::string &name, std::string *path)
 
 bool CRTEStrategiesLow::DeleteStrategy(const std::string &name) {
     for (auto it = fFiles.begin(); it != fFiles.end(); ++it) {
-        if (!EqualNoCase(it->first, name))
+        if (!EqualsNoCase(it->first, name))
             continue;
         if (::unlink(it->second.path.c_str()) != 0)
             return false;

@@ -6,6 +6,7 @@
 #include "COutputStyleDoc.h"
 #include "StyleArchive.h"
 #include "TDBMSimpKey.h"
+#include "TString.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
@@ -16,15 +17,6 @@ std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
-}
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Splits a path into folder (with '/'), file name and extension (with '.').
@@ -161,12 +153,12 @@ std::string MakeStyleDisplayName(const std::string &path, const std::string &sty
     std::string styles = WithSlash(stylesFolder);
     std::string shown;
     if (!styles.empty() && folder.size() >= styles.size() &&
-        EqualNoCase(folder.substr(0, styles.size()), styles))
+        EqualsNoCase(folder.substr(0, styles.size()), styles))
         shown = folder.substr(styles.size());
     else
         shown = folder;
     shown += name;
-    if (!EqualNoCase(ext, defaultExtension))
+    if (!EqualsNoCase(ext, defaultExtension))
         shown += ext;
     return shown;
 }
@@ -178,7 +170,7 @@ std::string BuildStylePath(const std::string &displayName, const std::string &st
     std::string path = displayName[0] == '/' ? displayName : WithSlash(stylesFolder) + displayName;
     std::string folder, name, ext;
     SplitPath(displayName, folder, name, ext);
-    if (!EqualNoCase(ext, defaultExtension))
+    if (!EqualsNoCase(ext, defaultExtension))
         path += defaultExtension;
     return path;
 }
