@@ -29,13 +29,13 @@ std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &recor
 std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
                                          const std::vector<VLDBRecord *> &records) {
     const COutputStyleDoc &style = *run.style;
-    OSBibliographySpec spec = BibliographySpecOfStyle(style);
-    ApplyBibliographySpecToStream(*run.stream, spec, static_cast<int>(records.size()));
-    CRefFormatter formatter(style, spec.m_referenceLayout.m_firstNumber, nullptr);
-    ApplyBibliographySpecToFormatter(formatter, spec, run.abstractLimit);
+    OSBibliographySpec bibliography = BibliographySpecOfStyle(style);
+    ApplyBibliographySpecToStream(*run.stream, bibliography, static_cast<int>(records.size()));
+    CRefFormatter formatter(style, bibliography.m_referenceLayout.m_firstNumber, nullptr);
+    ApplyBibliographySpecToFormatter(formatter, bibliography, run.abstractLimit);
     formatter.SetOutputStream(run.stream);
     formatter.BeginOutput();
-    const CStyledString &title = spec.m_referenceLayout.m_title;
+    const CStyledString &title = bibliography.m_referenceLayout.m_title;
     if (run.writeTitle && !title.IsEmpty()) {
         CStreamParaFormat para = run.stream->m_para;
         run.stream->m_para.alignment = kAlignCenter;

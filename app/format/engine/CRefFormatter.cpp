@@ -42,11 +42,11 @@ RecFmtOptions::RecFmtOptions() {
     m_subjectLayout.m_values[3] = 0;
 }
 
-void RecFmtOptions::Assign(const OSBibliographySpec *spec, const OSCitationLayout *layout,
+void RecFmtOptions::Assign(const OSBibliographySpec *bibliography, const OSCitationLayout *layout,
                            const OSCitationLayoutEx *layoutEx, const OSSubjectBibliographyLayout *subject,
                            bool applyFields) {
-    if (spec)
-        static_cast<OSBibliographySpec &>(*this) = *spec;
+    if (bibliography)
+        static_cast<OSBibliographySpec &>(*this) = *bibliography;
     if (layout)
         m_citationLayout = *layout;
     if (layoutEx)
@@ -144,21 +144,21 @@ void CRefFormatter::EndOutput() {
 // ---- set-up ----------------------------------------------------------------------
 
 OSBibliographySpec BibliographySpecOfStyle(const COutputStyleDoc &style) {
-    OSBibliographySpec spec;
-    static_cast<OSReferenceLayout &>(spec.m_referenceLayout) = style.m_referenceListStyle;
-    return spec;
+    OSBibliographySpec bibliography;
+    static_cast<OSReferenceLayout &>(bibliography.m_referenceLayout) = style.m_referenceListStyle;
+    return bibliography;
 }
 
-void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySpec &spec,
+void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySpec &bibliography,
                                    int referenceCount) {
     CStreamPageSetup &setup = stream.m_setup;
-    setup.leftMargin = spec.m_pageLayout.m_left;
-    setup.topMargin = spec.m_pageLayout.m_top;
-    setup.rightMargin = spec.m_pageLayout.m_right;
-    setup.bottomMargin = spec.m_pageLayout.m_bottom;
-    setup.baseFace = spec.m_fontName;
-    setup.baseSize = spec.m_fontSize;
-    const OSReferenceLayout &layout = spec.m_referenceLayout;
+    setup.leftMargin = bibliography.m_pageLayout.m_left;
+    setup.topMargin = bibliography.m_pageLayout.m_top;
+    setup.rightMargin = bibliography.m_pageLayout.m_right;
+    setup.bottomMargin = bibliography.m_pageLayout.m_bottom;
+    setup.baseFace = bibliography.m_fontName;
+    setup.baseSize = bibliography.m_fontSize;
+    const OSReferenceLayout &layout = bibliography.m_referenceLayout;
     setup.defaultPara.lineSpacing = layout.m_lineSpacing;
     setup.defaultPara.spaceAfter = layout.m_spaceAfter;
     CNumberedListLayout list;
@@ -169,17 +169,18 @@ void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySp
     list.textBefore = layout.m_numberPrefix.GetText();
     list.textAfter = layout.m_numberSuffix.GetText();
     list.numberMode = layout.m_numberAlignment;
-    SetupNumberedParagraphFormat(spec.m_fontName, spec.m_fontSize, list, stream, referenceCount);
+    SetupNumberedParagraphFormat(bibliography.m_fontName, bibliography.m_fontSize, list, stream,
+                                 referenceCount);
     stream.m_para = setup.defaultPara;
 }
 
-void ApplyBibliographySpecToFormatter(CRefFormatter &formatter, const OSBibliographySpec &spec,
+void ApplyBibliographySpecToFormatter(CRefFormatter &formatter, const OSBibliographySpec &bibliography,
                                       int abstractLimit) {
     RecFmtOptions &options = formatter.Options();
-    static_cast<OSBibliographySpec &>(options) = spec;
+    static_cast<OSBibliographySpec &>(options) = bibliography;
     options.m_fields = CBitSet256(-1);
     options.ApplyFieldSelection();
-    const OSReferenceLayout &layout = spec.m_referenceLayout;
+    const OSReferenceLayout &layout = bibliography.m_referenceLayout;
     formatter.Core().m_numbering.SetFormat(1, layout.m_numberAlignment, layout.m_numberPrefix,
                                            layout.m_numberSuffix);
     formatter.Core().m_firstNumber = formatter.Core().m_currentNumber = layout.m_firstNumber;

@@ -16,7 +16,7 @@ struct RecFmtOptions : OSBibliographySpec {
     RecFmtOptions();
     // Copies the parts given (each may be null); `applyFields` then drops the
     // optional fields the fields layout turns off.
-    void Assign(const OSBibliographySpec *spec, const OSCitationLayout *layout,
+    void Assign(const OSBibliographySpec *bibliography, const OSCitationLayout *layout,
                 const OSCitationLayoutEx *layoutEx, const OSSubjectBibliographyLayout *subject,
                 bool applyFields);
     void ApplyFieldSelection();
@@ -55,8 +55,9 @@ private:
 
 // The style's reference list (title, numbering, layout) into the stream's page
 // and paragraph set-up, and into the formatter's options.
-void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySpec &spec, int referenceCount);
-void ApplyBibliographySpecToFormatter(CRefFormatter &formatter, const OSBibliographySpec &spec,
+void ApplyBibliographySpecToStream(CFormatStream &stream, const OSBibliographySpec &bibliography,
+                                   int referenceCount);
+void ApplyBibliographySpecToFormatter(CRefFormatter &formatter, const OSBibliographySpec &bibliography,
                                       int abstractLimit);
-// The bibliography spec a style asks for by itself (its own reference layout).
+// The reference-list set-up a style asks for by itself (its own reference layout).
 OSBibliographySpec BibliographySpecOfStyle(const COutputStyleDoc &style);

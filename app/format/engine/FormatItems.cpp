@@ -540,7 +540,7 @@ static int ResolveCode(int code, VLDBRecord &record) {
 
 template <class Templ, class MakeAuthor>
 static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &record, const CStyledString &text,
-                                           MakeAuthor makeAuthor, const CCitationSpecifier *spec,
+                                           MakeAuthor makeAuthor, const CCitationSpecifier *cited,
                                            bool citation) {
     auto list = std::make_unique<PNCWFStyle>();
     CTemplateSegmentList segments;
@@ -553,7 +553,7 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
             int code = ResolveCode(seg.code, record);
             std::unique_ptr<PNCFldGeneric> item;
             if (AuthorFieldSet().Test(code)) {
-                if (spec && spec->excludeAuthor)
+                if (cited && cited->excludeAuthor)
                     continue;
                 item = makeAuthor(
                     templ.m_authors[static_cast<size_t>(IndexIn(AuthorFieldSet(), code, 4, 14, 24))]);
@@ -574,7 +574,7 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
                                     .m_titleCase;
                 item = std::move(t);
             } else if (DateFieldSet().Test(code)) {
-                if (spec && spec->excludeDate) {
+                if (cited && cited->excludeDate) {
                     list->StripLastSeparator();
                     continue;
                 }

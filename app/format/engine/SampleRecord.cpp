@@ -57,9 +57,9 @@ DBSampleRecord::DBSampleRecord(bool fullJournalName) {
 
 bool RenderReferenceSample(CFormatStream &stream, VLDBRecord &record, const COutputStyleDoc &style) {
     try {
-        OSBibliographySpec spec = BibliographySpecOfStyle(style);
-        CRefFormatter formatter(style, spec.m_referenceLayout.m_firstNumber, nullptr);
-        ApplyBibliographySpecToFormatter(formatter, spec, 0);
+        OSBibliographySpec bibliography = BibliographySpecOfStyle(style);
+        CRefFormatter formatter(style, bibliography.m_referenceLayout.m_firstNumber, nullptr);
+        ApplyBibliographySpecToFormatter(formatter, bibliography, 0);
         formatter.Options().m_referenceLayout.m_title.Empty();
         formatter.SetOutputStream(&stream);
         formatter.BeginOutput();

@@ -132,15 +132,15 @@ void SubjectBibController::SortTerms(int column) {
 StreamingSubjectBibliography::StreamingSubjectBibliography(SubjectBibController &controller,
                                                            const COutputStyleDoc &style,
                                                            CFormatStream &stream,
-                                                           const OSBibliographySpec &spec)
+                                                           const OSBibliographySpec &bibliography)
     : m_controller(controller), m_stream(stream),
-      m_formatter(style, spec.m_referenceLayout.m_firstNumber, nullptr) {
+      m_formatter(style, bibliography.m_referenceLayout.m_firstNumber, nullptr) {
     for (const SBTerm &t : controller.Terms())
         if (t.selected)
             m_output.push_back(t);
     SortBy(m_output, controller.m_options.orderByCount, controller.m_options.ascending);
-    ApplyBibliographySpecToStream(stream, spec, static_cast<int>(controller.Records().size()));
-    ApplyBibliographySpecToFormatter(m_formatter, spec, 0);
+    ApplyBibliographySpecToStream(stream, bibliography, static_cast<int>(controller.Records().size()));
+    ApplyBibliographySpecToFormatter(m_formatter, bibliography, 0);
     m_formatter.SetOutputStream(&stream);
     m_formatter.BeginOutput();
 }

@@ -74,7 +74,7 @@ private:
 class StreamingSubjectBibliography {
 public:
     StreamingSubjectBibliography(SubjectBibController &controller, const COutputStyleDoc &style,
-                                 CFormatStream &stream, const OSBibliographySpec &spec);
+                                 CFormatStream &stream, const OSBibliographySpec &bibliography);
     // False at the end (the output is then ended); the first call writes the title.
     bool NextTerm();
     void WriteAll() {

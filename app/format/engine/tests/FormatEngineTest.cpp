@@ -299,13 +299,13 @@ std::string Entries(const std::string &pattern, std::vector<VLDBRecord> records,
         setup(templ);
     EXPECT_EQ(doc.SetWorkformStyle(kGenericRefType, templ), 0);
     CStyledStringStream stream;
-    OSBibliographySpec spec;
-    spec.m_referenceLayout.m_numbering = numbered;
-    spec.m_referenceLayout.m_numberAlignment = 2;
-    spec.m_referenceLayout.m_spaceAfter = spaceAfter;
+    OSBibliographySpec bibliography;
+    bibliography.m_referenceLayout.m_numbering = numbered;
+    bibliography.m_referenceLayout.m_numberAlignment = 2;
+    bibliography.m_referenceLayout.m_spaceAfter = spaceAfter;
     stream.m_setup.defaultPara.spaceAfter = spaceAfter;
     CRefFormatter formatter(doc, 1, nullptr);
-    ApplyBibliographySpecToFormatter(formatter, spec, 0);
+    ApplyBibliographySpecToFormatter(formatter, bibliography, 0);
     formatter.SetOutputStream(&stream);
     formatter.BeginOutput();
     formatter.BeginOutput();

@@ -54,15 +54,15 @@ std::string Write(SubjectBibController &c, bool recycle) {
     CWorkformStyle templ;
     templ.m_template = CStyledString("|" + FieldToken(3) + "|");
     doc.SetWorkformStyle(kGenericRefType, templ);
-    OSBibliographySpec spec;
-    spec.m_referenceLayout.m_title = "Subjects";
-    spec.m_referenceLayout.m_numbering = 1;
-    spec.m_referenceLayout.m_numberAlignment = 2;
+    OSBibliographySpec bibliography;
+    bibliography.m_referenceLayout.m_title = "Subjects";
+    bibliography.m_referenceLayout.m_numbering = 1;
+    bibliography.m_referenceLayout.m_numberAlignment = 2;
     c.m_options.recycleNumbers = recycle;
     c.m_options.textBefore = "";
     c.m_options.textAfter = "^p";
     CStyledStringStream stream;
-    StreamingSubjectBibliography run(c, doc, stream, spec);
+    StreamingSubjectBibliography run(c, doc, stream, bibliography);
     run.WriteAll();
     std::string out = stream.m_text.GetText();
     for (char &ch : out)
