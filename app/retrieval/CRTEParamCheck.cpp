@@ -232,24 +232,30 @@ int CRTEParamCheck::CheckTermsInKeys(const std::vector<int> &keyKinds, CRTEParse
     return 0;
 }
 
-int CRTEParamCheck::CheckRefTypes(CRTEParseParameter &parser) {
-    int n = 1, type = 0;
-    for (const CRTESubParamInfo &e : parser.Elements())
-        if (CompileRefType(e.term.text, type) != 0)
+namespace {
+
+// The not-found code of the first term that `compile` refuses (numbered from 1), or 0
+// when every term compiles.
+template <class Compile> int FirstUncompiledTerm(CRTEParseParameter &parser, Compile compile) {
+    int n = 1, value = 0;
+    for (const CRTESubParamInfo &e : parser.Elements()) {
+        if (compile(e.term.text, value) != 0)
             return rte::NotFound(n);
-        else
-            ++n;
+        ++n;
+    }
     return 0;
 }
 
+} // namespace
+
+int CRTEParamCheck::CheckRefTypes(CRTEParseParameter &parser) {
+    return FirstUncompiledTerm(
+        parser, [this](const std::string &text, int &type) { return CompileRefType(text, type); });
+}
+
 int CRTEParamCheck::CheckReprintStatus(CRTEParseParameter &parser) {
-    int n = 1, status = 0;
-    for (const CRTESubParamInfo &e : parser.Elements())
-        if (CompileReprintStatus(e.term.text, status) != 0)
-            return rte::NotFound(n);
-        else
-            ++n;
-    return 0;
+    return FirstUncompiledTerm(
+        parser, [this](const std::string &text, int &status) { return CompileReprintStatus(text, status); });
 }
 
 int CRTEParamCheck::CheckReferenceIndex(CRTEParseParameter &parser) {

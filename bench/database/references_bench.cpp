@@ -17,6 +17,7 @@
 
 #include "CLanguageSort.h"
 #include "TZorlDBMSimpKey.h"
+#include "BenchFolder.h"
 #include "TZorlDataBase.h"
 
 namespace {
@@ -24,20 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string BenchFolder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("vl-bench-refs-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir.string();
+    static const vlbench::ScratchFolder folder("refs");
+    return folder.Path();
 }
-
-struct FolderCleanup {
-    ~FolderCleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(BenchFolder(), ec);
-    }
-} gCleanup;
 
 // The i-th generated reference: a few hundred distinct authors, keywords and journals.
 struct Generated {

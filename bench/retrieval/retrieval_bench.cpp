@@ -18,6 +18,7 @@
 
 #include "CLanguageSort.h"
 #include "TRTEResultType.h"
+#include "BenchFolder.h"
 #include "TZorlDataBase.h"
 
 namespace {
@@ -26,20 +27,9 @@ using Clock = std::chrono::steady_clock;
 constexpr long kReferences = 100000;
 
 std::string BenchFolder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("vl-bench-retr-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir.string();
+    static const vlbench::ScratchFolder folder("retr");
+    return folder.Path();
 }
-
-struct FolderCleanup {
-    ~FolderCleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(BenchFolder(), ec);
-    }
-} gCleanup;
 
 struct Generated {
     std::string author, author2, keyword, title;
