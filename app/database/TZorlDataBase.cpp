@@ -90,6 +90,15 @@ int GetSharingMode() {
     return gSharingMode;
 }
 
+int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path) {
+    for (const char *ext : {".vld", ".VLD"})
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0)
+            path.resize(path.size() - 4);
+    SetSharingMode(2);
+    db.SetPath(path);
+    return db.Open(TDBMDataBase::kReadOnly);
+}
+
 int IsReadOnlyLocation(const char *superfileName) {
     std::string name = superfileName ? superfileName : "";
     if (gSharingMode == 1)

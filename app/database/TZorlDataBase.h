@@ -316,3 +316,8 @@ public:
 private:
     int32_t fInitialAccess;
 };
+
+// Opens the database at `path` (with or without its ".vld") read only, for the
+// command-line tools. It shares the files as the program does, so a tool can read a
+// database that is open in the program; answers Open's code.
+int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path);

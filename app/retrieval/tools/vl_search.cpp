@@ -16,7 +16,10 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: vl-search DATABASE KIND:CODE:CONNECTOR:TEXT...\n");
+    std::fprintf(stderr, "usage: vl-search DATABASE KIND:CODE:CONNECTOR:TEXT...\n"
+                         "  KIND 1 field group, 2 field; CODE the group or field number;\n"
+                         "  CONNECTOR 1 AND, 2 OR, 3 NOT with the line before;\n"
+                         "  TEXT terms in braces or plain, * as wildcard, e.g. 1:1:2:{smith*}\n");
     return 1;
 }
 } // namespace
@@ -25,13 +28,8 @@ int main(int argc, char **argv) {
     if (argc < 3)
         return Usage();
     std::string base = argv[1];
-    for (const char *ext : {".vld", ".VLD"})
-        if (base.size() > 4 && base.compare(base.size() - 4, 4, ext) == 0)
-            base.resize(base.size() - 4);
-    SetSharingMode(1);
     TZorlDataBase db;
-    db.SetPath(base);
-    if (const int rc = db.Open(TDBMDataBase::kReadOnly); rc != 0) {
+    if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
         std::fprintf(stderr, "vl-search: cannot open %s (code %d)\n", argv[1], rc);
         return 2;
     }

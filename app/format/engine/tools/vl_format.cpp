@@ -73,13 +73,8 @@ int main(int argc, char **argv) {
                      style.LastStatus());
         return 2;
     }
-    for (const char *ext : {".vld", ".VLD"})
-        if (base.size() > 4 && base.compare(base.size() - 4, 4, ext) == 0)
-            base.resize(base.size() - 4);
-    SetSharingMode(1);
     TZorlDataBase db;
-    db.SetPath(base);
-    if (const int rc = db.Open(TDBMDataBase::kReadOnly); rc != 0) {
+    if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
         std::fprintf(stderr, "vl-format: cannot open database %s (code %d)\n", base.c_str(), rc);
         return 2;
     }
