@@ -1,18 +1,32 @@
 # Helpers shared by every subsystem folder.
 #
-# vl_library(<target> [DEPS libs...])
-#   A static library from every .cpp directly in the calling folder; the folder
-#   itself is the public include root (headers are included by file name).
+# vl_library(<target> [DEPS libs...] [SOURCE_DIRS dirs...] [INCLUDE_ROOT dir])
+#   A static library from every .cpp directly in the calling folder (and in the
+#   SOURCE_DIRS below it); those folders are the public include roots (headers are
+#   included by file name), unless INCLUDE_ROOT names one root above them, from which
+#   includes name their folder ("database/native/TZorlDataBase.h").
 # vl_tests(<label> DEPS libs... [SOURCES extra...])
 #   One test program from tests/*.cpp of the calling folder, registered with ctest
 #   under <label> so that `ctest -L <label>` runs one subsystem. Headers shared by all
 #   test programs live in testing/.
 
 function(vl_library target)
-    cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    cmake_parse_arguments(A "" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;SOURCE_DIRS" ${ARGN})
+    set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(d IN LISTS A_SOURCE_DIRS)
+        list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    endforeach()
+    set(srcs)
+    foreach(d IN LISTS dirs)
+        file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+        list(APPEND srcs ${s})
+    endforeach()
     add_library(${target} STATIC ${srcs})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(A_INCLUDE_ROOT)
+        target_include_directories(${target} PUBLIC ${A_INCLUDE_ROOT})
+    else()
+        target_include_directories(${target} PUBLIC ${dirs})
+    endif()
     target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "CapFolders.h"
-#include "TDBMString.h"
 #include "VlFiles.h"
+#include "database/model/TDBMString.h"
 
 namespace {
 

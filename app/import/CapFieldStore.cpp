@@ -9,7 +9,7 @@
 
 #include "CapParse.h"
 #include "CapStatus.h"
-#include "TDBMSimpKey.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "CapBuffer.h"
-#include "TDataMover.h"
+#include "database/native/TDataMover.h"
 
 class TCompressedFile;
 

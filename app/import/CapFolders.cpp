@@ -8,8 +8,8 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "TDBMSimpKey.h"
 #include "VlFolders.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "CapModel.h"
 #include "CapParseOptions.h"
 #include "CapSource.h"
-#include "TDBMDataBase.h"
-#include "TDBMDefinition.h"
 #include "TTxPatternLib.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
 
 // The test of one reference against the existing references.
 class ICapDuplicateCheck {

@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "CapParseOptions.h"
-#include "TZorlDBMDbDef.h"
+#include "database/native/TZorlDBMDbDef.h"
 
 const char *const kVuzFilterFile = "VUZ.cap";
 const char *const kMedlineFilterFile = "Medline.cap";

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "CRTEParamCheck.h"
-#include "TDBMDataBase.h"
-#include "TDBMReference.h"
 #include "TRTEFieldGroups.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMReference.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "TDBMDataBase.h"
-#include "TDBMDefinition.h"
-#include "TDBMSimpKey.h"
 #include "TRTEFieldGroups.h"
 #include "TVuzDate.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "TDBMString.h"
 #include "TString.h"
+#include "database/model/TDBMString.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "RTECodes.h"
-#include "TDBMDataBase.h"
-#include "TDBMDefinition.h"
+#include "database/access/RTECodes.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
 
 bool IsIndexed(int kind, int code) {
     if (kind == 1)

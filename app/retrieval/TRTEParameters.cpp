@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "TDBMString.h"
 #include "TRTEFieldGroups.h"
+#include "database/model/TDBMString.h"
 
 namespace {
 bool IsBlank(char c) {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "RTECodes.h"
 #include "TRTETerm.h"
+#include "database/access/RTECodes.h"
 
 namespace rte {
 constexpr int kAnd = 1, kOr = 2, kNot = 3;

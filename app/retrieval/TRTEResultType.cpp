@@ -6,14 +6,14 @@
 #include <cctype>
 #include <climits>
 
-#include "CDBHResultSet.h"
 #include "CRTEHighLightRefHit.h"
 #include "CRTEParamCheck.h"
-#include "TDBMDataBase.h"
-#include "TDBMRefWordIdx.h"
-#include "TDBMSimpKey.h"
 #include "TRTEFieldGroups.h"
 #include "TVuzDate.h"
+#include "database/access/CDBHResultSet.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMRefWordIdx.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "TRTEParameters.h"
-#include "TRTERetrievalResults.h"
 #include "TRTEUIInformation.h"
+#include "database/access/TRTERetrievalResults.h"
 
 class TDBMDataBase;
 struct TRTECompiledTerm;

@@ -2,17 +2,17 @@
 // change-log poll and its broadcast, the list-update switch, and the closing steps.
 #include "CMainFrame.h"
 
-#include "CDBHDatabaseList.h"
-#include "CDBHRefList.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
 #include "ShellToolBars.h"
-#include "TDBMChangeLog.h"
-#include "TZorlTransaction.h"
 #include "VlFiles.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/CDBHRefList.h"
+#include "database/model/TDBMChangeLog.h"
+#include "database/native/TZorlTransaction.h"
 #include "ui_strings.h"
 #include "ui_system.h"
 

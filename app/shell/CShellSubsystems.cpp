@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "TDBMDataBase.h"
+#include "database/model/TDBMDataBase.h"
 
 extern char **environ;
 

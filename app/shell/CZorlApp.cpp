@@ -6,8 +6,6 @@
 
 #include <clocale>
 
-#include "CDBHDatabase.h"
-#include "CDBHDatabaseList.h"
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CSingleInstanceGuard.h"
@@ -16,14 +14,17 @@
 #include "ShellPasteHooks.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
-#include "TDBMFieldValues.h"
-#include "TDBMReference.h"
-#include "TZorlDBMDbDef.h"
-#include "TZorlDataBase.h"
-#include "TransferIdxSys.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/TransferIdxSys.h"
+#include "database/dialogs/CDBHProgressSortDlg.h"
+#include "database/model/TDBMFieldValues.h"
+#include "database/model/TDBMReference.h"
+#include "database/native/TZorlDBMDbDef.h"
+#include "database/native/TZorlDataBase.h"
 #include "kf_engine.h"
 #include "ui_strings.h"
 
@@ -107,6 +108,7 @@ BOOL CZorlApp::InitInstance() {
 
     LogStep(6, "sharing mode shared");
     SetSharingMode(2);
+    InstallSortProgressDialog();
 
     if (!servicesHost) {
         LogStep(7, "single-instance guard");

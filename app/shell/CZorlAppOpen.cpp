@@ -5,15 +5,15 @@
 #include <cctype>
 #include <filesystem>
 
-#include "CDBHDatabaseList.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
-#include "TDBMEvents.h"
-#include "TZorlDBRebuilder.h"
-#include "TZorlDataBase.h"
 #include "VlSettings.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/model/TDBMEvents.h"
+#include "database/native/TZorlDBRebuilder.h"
+#include "database/native/TZorlDataBase.h"
 #include "ui_strings.h"
 
 namespace {

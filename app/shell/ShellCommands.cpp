@@ -7,14 +7,14 @@
 #include <ctime>
 
 #include "CAboutDlg.h"
-#include "CDBHDatabaseList.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
-#include "TZorlDataBase.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/native/TZorlDataBase.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 

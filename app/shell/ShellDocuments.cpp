@@ -2,9 +2,9 @@
 // window kind, and the closing rule of the reference list, term browser and search window.
 #include "ShellDocuments.h"
 
-#include "CDBHDatabaseList.h"
 #include "CZorlApp.h"
 #include "ShellStrings.h"
+#include "database/access/CDBHDatabaseList.h"
 
 VL_IMPLEMENT_DYNCREATE(CZorlMDIChildWnd, CMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CZorlDoc, CDocument)

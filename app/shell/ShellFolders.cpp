@@ -11,10 +11,10 @@
 
 #include "CZorlSettings.h"
 #include "ShellStrings.h"
-#include "TDBMSimpKey.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
+#include "database/model/TDBMSimpKey.h"
 #include "ui_strings.h"
 
 std::string WithSlash(std::string folder) {

@@ -3,7 +3,7 @@
 
 #include "CRISEditExt.h"
 
-#include "TDBMString.h"
+#include "database/model/TDBMString.h"
 #include "ui_richedit.h"
 
 namespace {

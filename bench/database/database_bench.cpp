@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "TZorlDBMDbDef.h"
-#include "TZorlDataBase.h"
-#include "ZorlHeaderRecord.h"
-#include "ZorlRecords.h"
+#include "database/native/TZorlDBMDbDef.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlHeaderRecord.h"
+#include "database/native/ZorlRecords.h"
 
 namespace {
 

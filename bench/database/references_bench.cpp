@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "CLanguageSort.h"
-#include "TZorlDBMSimpKey.h"
 #include "BenchFolder.h"
-#include "TZorlDataBase.h"
+#include "CLanguageSort.h"
+#include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "../../app/database/tests/CDBHMemoryDatabase.h"
-#include "TAllDBKeys.h"
-#include "TAllDBView.h"
+#include "database/access/TAllDBKeys.h"
+#include "database/access/TAllDBView.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "COutputStyleDoc.h"
 #include "ShippedStyles.h"
 #include "StyleCodes.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 namespace {
 

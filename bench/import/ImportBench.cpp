@@ -18,7 +18,7 @@
 #include "CapParse.h"
 #include "CapShippedFilters.h"
 #include "MemDatabase.h"
-#include "TDBMSimpKey.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

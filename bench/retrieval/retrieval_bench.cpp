@@ -16,10 +16,10 @@
 #include <tuple>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "CLanguageSort.h"
 #include "TRTEResultType.h"
-#include "BenchFolder.h"
-#include "TZorlDataBase.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <fstream>
 #include <string>
 
-#include "../../app/database/tests/peer/ZorlPeerRefs.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
-#include "TZorlDataBase.h"
-#include "TZorlLockFile.h"
-#include "TZorlTransaction.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlLockFile.h"
+#include "database/native/TZorlTransaction.h"
+#include "database/testsupport/ZorlPeerRefs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // previous entry had the same authors.
 #include "CharClass.h"
 #include "FormatItems.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 std::string FormatInitials(const std::string &name, bool periods) {
     if (name.size() == 3 && name[2] == '.')

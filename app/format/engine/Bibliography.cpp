@@ -9,7 +9,7 @@
 
 #include "COutputStyleDoc.h"
 #include "RecordSortKeys.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
                                           const COutputStyleDoc &style) {

@@ -1,6 +1,6 @@
 #include "CBibliographyFormatter.h"
 
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 CStyledString CBibliographyFormatter::FormatOneCitation(VLDBRecord *record, int citationNumber,
                                                         const CCitationSpecifier &specifier, bool hidden) {

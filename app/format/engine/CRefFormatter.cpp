@@ -1,7 +1,7 @@
 #include "CRefFormatter.h"
 
 #include "COutputStyleDoc.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 static constexpr uint16_t kGenericType = 0xFFFF;
 static constexpr int kSpacePageBreak = 4;

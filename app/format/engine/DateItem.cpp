@@ -4,7 +4,7 @@
 
 #include "CPubDate.h"
 #include "FormatItems.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 namespace {
 

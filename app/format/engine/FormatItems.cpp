@@ -7,7 +7,7 @@
 #include "CRefFormatter.h"
 #include "CharClass.h"
 #include "StyleTemplates.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 // ---- field sets ------------------------------------------------------------
 

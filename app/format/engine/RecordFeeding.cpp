@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "CSStrRTFConverter.h"
-#include "TDBMDataBase.h"
-#include "TDBMFieldValues.h"
-#include "TDBMReference.h"
-#include "TDBMString.h"
-#include "VLDBRecord.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMFieldValues.h"
+#include "database/model/TDBMReference.h"
+#include "database/model/TDBMString.h"
+#include "database/model/VLDBRecord.h"
 
 // A stored date as the date items read it: "year/month/day", "=" and the other
 // information; B.C. years (stored negative) as "500 BC".

@@ -6,7 +6,7 @@
 #include "CLanguageSort.h"
 #include "COutputStyleDoc.h"
 #include "CPubDate.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 static constexpr char kSep = '\x01';
 

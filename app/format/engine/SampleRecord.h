@@ -7,7 +7,7 @@
 #pragma once
 
 #include "CFormatStream.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 class COutputStyleDoc;
 

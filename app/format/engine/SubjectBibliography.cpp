@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "CharClass.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 static bool IsBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "StyleArchive.h"
-#include "VLDBRecord.h"
 #include "VlFolders.h"
+#include "database/model/VLDBRecord.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "COutputStyleDoc.h"
 #include "StyleArchive.h"
-#include "TDBMSimpKey.h"
 #include "TString.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

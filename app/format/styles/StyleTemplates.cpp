@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "CFileBasedDocument.h"
-#include "TZorlDBMDbDef.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
+#include "database/native/TZorlDBMDbDef.h"
 
 namespace {
 

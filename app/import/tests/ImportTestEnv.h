@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "TDBMSimpKey.h"
+#include "database/model/TDBMSimpKey.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
 #define VL_IMPORT_SOURCE_DIR VL_TESTDATA "/../app/import"

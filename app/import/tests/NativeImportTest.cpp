@@ -14,7 +14,7 @@
 #include "CapShippedFilters.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "TZorlDataBase.h"
+#include "database/native/TZorlDataBase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;

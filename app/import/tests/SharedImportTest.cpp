@@ -10,8 +10,8 @@
 #include "CapParse.h"
 #include "CapShippedFilters.h"
 #include "ImportTestEnv.h"
-#include "TDBMSimpKey.h"
-#include "TZorlDataBase.h"
+#include "database/model/TDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
 
 using importtest::ImportEnv;
 using importtest::WriteFile;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "TDBMDataBase.h"
-#include "TDBMDefinition.h"
-#include "TDBMSimpKey.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMSimpKey.h"
 
 // A term key: terms with numbers, up to four forms per term (slots 1-4), and
 // the records that use each term. Every form of a term finds the term.

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../../database/tests/ZorlTestReferences.h"
-#include "CDBHResultSet.h"
 #include "TRTEResultType.h"
 #include "TVuzDate.h"
+#include "database/access/CDBHResultSet.h"
+#include "database/testsupport/ZorlTestReferences.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "RTECodes.h"
-#include "TDBMDataBase.h"
-#include "TDBMDefinition.h"
-#include "TDBMReference.h"
 #include "TRTEFieldGroups.h"
+#include "database/access/RTECodes.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMReference.h"
 
 namespace {
 

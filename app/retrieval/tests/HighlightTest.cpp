@@ -2,8 +2,8 @@
 // after the shown step left alone.
 #include <gtest/gtest.h>
 
-#include "../../database/tests/ZorlTestReferences.h"
 #include "TRTEResultType.h"
+#include "database/testsupport/ZorlTestReferences.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // program's date settings) and terms checked against a key with author completion.
 #include <gtest/gtest.h>
 
-#include "../../database/tests/ZorlTestReferences.h"
 #include "CRTEParamCheck.h"
 #include "TVuzDate.h"
+#include "database/testsupport/ZorlTestReferences.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "TRTEResultType.h"
-#include "TZorlDataBase.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 int Usage() {

@@ -1,10 +1,10 @@
 // The change-log poll of the main frame: another process writes to a shared database and
 // the next tick of timer 1108 sends the change message to the windows below the frame; the
 // list-update switch absorbs changes silently; a tick during a broadcast skips the database.
-#include "CDBHDatabaseList.h"
 #include "ProcessSupport.h"
 #include "ShellAppSupport.h"
-#include "TZorlTransaction.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/native/TZorlTransaction.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "CAboutDlg.h"
-#include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "VlSettings.h"
+#include "database/access/CDBHDatabaseList.h"
 #include "ui_input.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "BusTestSupport.h"
-#include "CDBHDatabaseList.h"
 #include "CSingleInstanceGuard.h"
 #include "ComRuntime.h"
 #include "ProcessSupport.h"
 #include "ShellAppSupport.h"
 #include "VlFolders.h"
+#include "database/access/CDBHDatabaseList.h"
 
 namespace {
 

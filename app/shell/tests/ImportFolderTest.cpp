@@ -6,8 +6,8 @@
 #include "BusTestSupport.h"
 #include "ProcessSupport.h"
 #include "ShellAppSupport.h"
-#include "TDBMSimpKey.h"
 #include "VlFiles.h"
+#include "database/model/TDBMSimpKey.h"
 
 namespace {
 

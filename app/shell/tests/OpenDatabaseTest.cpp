@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
-#include "TDBMEvents.h"
-#include "TZorlDataBase.h"
 #include "VlSettings.h"
-#include "ZorlTestReferences.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/model/TDBMEvents.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/testsupport/ZorlTestReferences.h"
 #include "kf_engine.h"
 
 namespace {

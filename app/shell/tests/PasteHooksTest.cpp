@@ -3,7 +3,7 @@
 #include "RTFValidChars.h"
 #include "ShellPasteHooks.h"
 #include "ShellTestEnv.h"
-#include "TDBMString.h"
+#include "database/model/TDBMString.h"
 #include "ui_richedit.h"
 
 namespace {

@@ -5,15 +5,15 @@
 
 #include <sys/stat.h>
 
-#include "CDBHDatabase.h"
-#include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
 #include "ShellRegistrations.h"
-#include "TAllDBView.h"
-#include "TDBMSimpKey.h"
-#include "TransferIdxSys.h"
 #include "VlFiles.h"
 #include "VlSettings.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBView.h"
+#include "database/access/TransferIdxSys.h"
+#include "database/model/TDBMSimpKey.h"
 #include "kf_engine.h"
 
 namespace {

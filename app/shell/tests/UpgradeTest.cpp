@@ -2,8 +2,8 @@
 // current format (read only), convert in place or under a new name, and the refusals.
 #include <filesystem>
 
-#include "CDBHDatabaseList.h"
 #include "ShellAppSupport.h"
+#include "database/access/CDBHDatabaseList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "CBibliographyFormatter.h"
 #include "COutputStyleDoc.h"
 #include "StyleTemplates.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "RecordFeeding.h"
-#include "VLDBRecord.h"
-#include "ZorlTestReferences.h"
+#include "database/model/VLDBRecord.h"
+#include "database/testsupport/ZorlTestReferences.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "COutputStyleDoc.h"
 #include "StyleTemplates.h"
 #include "SubjectBibliography.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
 
 namespace {
 

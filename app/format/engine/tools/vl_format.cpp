@@ -18,8 +18,8 @@
 #include "CRTFStream.h"
 #include "RecordFeeding.h"
 #include "StyleCodes.h"
-#include "TZorlDataBase.h"
-#include "VLDBRecord.h"
+#include "database/model/VLDBRecord.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 

@@ -1,1 +1,0 @@
-target_link_libraries(vl_database PUBLIC vl_ui vl_settings)

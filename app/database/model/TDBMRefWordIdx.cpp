@@ -1,0 +1,154 @@
+// The word index base: splitting texts into words, indexing whole references
+// and the contains-search over the index words.
+#include "database/model/TDBMRefWordIdx.h"
+
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+
+TDBM_IMPLEMENT_CLASS(TDBMRefWordIdx, TDBMObject)
+
+TDBMRefWordIdx::TDBMRefWordIdx(TDBMDataBase *database) : fDatabase(database) {
+    for (int c = 128; c < 256; ++c)
+        fWordChar[static_cast<size_t>(c)] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        fWordChar[static_cast<size_t>(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        fWordChar[static_cast<size_t>(c)] = true;
+        fWordChar[static_cast<size_t>(c + 32)] = true;
+    }
+}
+
+void TDBMRefWordIdx::BeginScan(const TDBMString &text) {
+    fScanText = text;
+    if (fScanText.IsRTF()) {
+        fScanText.MakeCompareKey(1);
+    } else {
+        // Plain text is a code string without commands: its folded form has
+        // the same two-byte layout as that of styled text.
+        std::string form;
+        GetSharedStrHandler()->CodesToCompareForm(text, form);
+        fScanText = form;
+    }
+    fScanPos = 0;
+}
+
+std::string TDBMRefWordIdx::NextWord() {
+    const std::string &s = fScanText;
+    auto isWordChar = [&](size_t pos) { return fWordChar[static_cast<uint8_t>(s[pos + 1])]; };
+    while (fScanPos + 1 < s.size() && !isWordChar(fScanPos))
+        fScanPos += 2;
+    std::string word;
+    while (fScanPos + 1 < s.size() && isWordChar(fScanPos)) {
+        if (word.size() < kMaxWordChars * 2)
+            word.append(s, fScanPos, 2);
+        fScanPos += 2;
+    }
+    return word;
+}
+
+std::vector<std::string> TDBMRefWordIdx::SplitWords(const TDBMString &text) {
+    std::vector<std::string> words;
+    BeginScan(text);
+    for (std::string w = NextWord(); !w.empty(); w = NextWord())
+        words.push_back(std::move(w));
+    return words;
+}
+
+int TDBMRefWordIdx::IndexReference(const TDBMReference &ref) {
+    return IndexOrUnindex(ref, true);
+}
+
+int TDBMRefWordIdx::UnindexReference(const TDBMReference &ref) {
+    return IndexOrUnindex(ref, false);
+}
+
+int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
+    int rc = 0;
+    BeginWrite(rc);
+    if (rc != 0)
+        return rc;
+    fWordFields.clear();
+    const TDBMDatabaseDef *def = fDatabase ? fDatabase->GetDatabaseDef() : nullptr;
+    const TDBMRefDefType *type = def ? def->GetRefType(ref.GetRefType()) : nullptr;
+    if (type) {
+        for (int n = 1; n <= TDBMReference::kFieldCount; ++n) {
+            const TDBMBaseRefFieldType *v = ref.GetField(n);
+            if (!v || v->IsEmpty() || !type->HasField(n))
+                continue;
+            if (v->GetKind() != TDBMBaseRefFieldType::kKindString &&
+                v->GetKind() != TDBMBaseRefFieldType::kKindFreeText)
+                continue;
+            const auto *s = dynamic_cast<const TDBMStrFieldType *>(v);
+            if (!s)
+                continue;
+            BeginScan(s->GetText());
+            for (std::string w = NextWord(); !w.empty(); w = NextWord())
+                fWordFields[w] |= uint64_t{1} << n;
+        }
+    }
+    for (const auto &[word, fields] : fWordFields) {
+        uint32_t number = 0;
+        rc = GetWordNumber(word, number);
+        if (rc == 0)
+            rc = add ? AddPosting(number, ref.GetRecNum(), fields)
+                     : RemovePosting(number, ref.GetRecNum(), fields);
+        if (rc != 0)
+            break;
+    }
+    int endRc = 0;
+    EndWrite(endRc);
+    return rc != 0 ? rc : endRc;
+}
+
+bool TDBMRefWordIdx::Matches(const std::string &indexWord, const std::string &searchWord, int mode) {
+    size_t n = indexWord.size(), m = searchWord.size();
+    if (m > n)
+        return false;
+    switch (mode) {
+    case kEndsWith:
+        return indexWord.compare(n - m, m, searchWord) == 0;
+    case kBeginsWith:
+        return indexWord.compare(0, m, searchWord) == 0;
+    case kContains:
+        // Whole characters only: the forms are pairs of bytes.
+        for (size_t off = 0; off + m <= n; off += 2)
+            if (indexWord.compare(off, m, searchWord) == 0)
+                return true;
+        return false;
+    case kEquals:
+        return indexWord == searchWord;
+    default:
+        return false;
+    }
+}
+
+int TDBMRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsResultArray &results, int clear) {
+    int rc = 0;
+    BeginRead(rc);
+    if (rc != 0)
+        return rc;
+    if (clear)
+        results.clear();
+    fSearchWords = SplitWords(text);
+    fSearchModes.clear();
+    size_t count = fSearchWords.size();
+    for (size_t j = 0; j < count; ++j) {
+        uint16_t mode = count == 1 ? kContains : j == 0 ? kEndsWith : j + 1 == count ? kBeginsWith : kEquals;
+        fSearchModes.push_back(mode);
+    }
+    // This search's results follow whatever the array already held.
+    size_t base = results.size();
+    results.resize(base + count);
+    if (count > 0) {
+        std::string word;
+        uint32_t number = 0;
+        for (GetFirstWord(word, number); !word.empty(); GetNextWord(word, number)) {
+            for (size_t j = 0; j < count; ++j)
+                if (Matches(word, fSearchWords[j], fSearchModes[j]))
+                    results[base + j].Add(number);
+        }
+    }
+    int endRc = 0;
+    EndRead(endRc);
+    return endRc;
+}

@@ -1,0 +1,82 @@
+// TDBMRefWordIdx: the word index of a database. Every distinct word of the text
+// fields gets a word number; for each word the index keeps the references that
+// contain it with the set of fields it occurs in. The base splits texts into
+// words, indexes and unindexes whole references and runs the contains-search;
+// concrete indexes supply storage and the read/write brackets.
+//
+// Words are upper-cased comparison forms (two bytes per character: class byte,
+// character); letters, digits and bytes above 127 make words, everything else
+// separates them. Words are cut at 255 characters.
+//
+// Contract: IndexReference, UnindexReference and FindWordsContaining answer 0 or
+// the first failing code (bracket, word number, posting). User-interface thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/model/TDBMReference.h"
+
+class TDBMDataBase;
+
+class TDBMRefWordIdx : public TDBMObject {
+    TDBM_DECLARE_CLASS(TDBMRefWordIdx)
+public:
+    // Longest word kept, in characters.
+    static constexpr size_t kMaxWordChars = 255;
+
+    // How a search word must match an index word.
+    enum MatchMode : uint16_t {
+        kEndsWith = 0,   // the first of several words
+        kBeginsWith = 1, // the last of several words
+        kContains = 2,   // a single search word
+        kEquals = 3,     // a middle word
+    };
+
+    explicit TDBMRefWordIdx(TDBMDataBase *database);
+    ~TDBMRefWordIdx() override = default;
+
+    virtual int GetFirstPosting(uint32_t /*word*/, TDBMRecNum & /*rec*/, uint64_t & /*fields*/) { return 0; }
+    virtual int GetNextPosting(uint32_t /*word*/, TDBMRecNum & /*rec*/, uint64_t & /*fields*/) { return 0; }
+    virtual int FindWordsContaining(const TDBMString &text, TDBMContainsResultArray &results, int clear);
+    virtual int IndexReference(const TDBMReference &ref);
+    virtual int UnindexReference(const TDBMReference &ref);
+    virtual int AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) = 0;
+    virtual int RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) = 0;
+    // The number of a word (comparison form); a new word is given a number.
+    virtual int GetWordNumber(const std::string &word, uint32_t &number) = 0;
+    // Walks the index words; an empty text ends the walk.
+    virtual const std::string &GetFirstWord(std::string &word, uint32_t &number) = 0;
+    virtual const std::string &GetNextWord(std::string &word, uint32_t &number) = 0;
+    virtual void BeginRead(int &result) = 0;
+    virtual void EndRead(int &result) = 0;
+    virtual void BeginWrite(int &result) = 0;
+    virtual void EndWrite(int &result) = 0;
+
+    // Word splitting: starts on a text, then answers one word per call (its
+    // comparison form), an empty text when the text is used up.
+    void BeginScan(const TDBMString &text);
+    std::string NextWord();
+    // The words of a text, in order.
+    std::vector<std::string> SplitWords(const TDBMString &text);
+    // The search words of the last FindWordsContaining and their modes.
+    const std::vector<std::string> &GetSearchWords() const { return fSearchWords; }
+    const std::vector<uint16_t> &GetSearchModes() const { return fSearchModes; }
+    static bool Matches(const std::string &indexWord, const std::string &searchWord, int mode);
+
+    TDBMDataBase *GetDatabase() const { return fDatabase; }
+
+private:
+    int IndexOrUnindex(const TDBMReference &ref, bool add);
+
+    TDBMDataBase *fDatabase;
+    TDBMString fScanText;
+    size_t fScanPos = 0;
+    std::array<bool, 256> fWordChar{};
+    std::vector<std::string> fSearchWords;
+    std::vector<uint16_t> fSearchModes;
+    std::map<std::string, uint64_t> fWordFields;
+};

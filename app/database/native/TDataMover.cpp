@@ -1,0 +1,97 @@
+// Bounded little-endian reader and writer over a caller's buffer.
+#include "database/native/TDataMover.h"
+
+#include <cstring>
+
+void TDataMover::SetBuffer(uint8_t *begin, size_t size) {
+    fBegin = begin;
+    fEnd = begin ? begin + size : nullptr;
+}
+
+bool TDataMover::Fits(const uint8_t *cursor, size_t n) {
+    // Compare as offsets so that a cursor outside the buffer is refused, not
+    // moved past it.
+    if (!fBegin || cursor < fBegin || cursor > fEnd || n > static_cast<size_t>(fEnd - cursor)) {
+        fOverflow = true;
+        return false;
+    }
+    return true;
+}
+
+void TDataMover::GetByte(uint8_t *&cursor, uint8_t &value) {
+    if (Fits(cursor, 1))
+        value = *cursor++;
+}
+
+void TDataMover::GetShort(uint8_t *&cursor, uint16_t &value) {
+    if (!Fits(cursor, 2))
+        return;
+    value = static_cast<uint16_t>(cursor[0] | (cursor[1] << 8));
+    cursor += 2;
+}
+
+void TDataMover::GetLong(uint8_t *&cursor, uint32_t &value) {
+    if (!Fits(cursor, 4))
+        return;
+    value = static_cast<uint32_t>(cursor[0]) | (static_cast<uint32_t>(cursor[1]) << 8) |
+            (static_cast<uint32_t>(cursor[2]) << 16) | (static_cast<uint32_t>(cursor[3]) << 24);
+    cursor += 4;
+}
+
+void TDataMover::GetBytes(uint8_t *&cursor, void *out, size_t n) {
+    if (!Fits(cursor, n))
+        return;
+    std::memcpy(out, cursor, n);
+    cursor += n;
+}
+
+void TDataMover::GetText(uint8_t *&cursor, std::string &text) {
+    text.clear();
+    if (!Fits(cursor, 1))
+        return;
+    const void *zero = std::memchr(cursor, 0, static_cast<size_t>(fEnd - cursor));
+    if (!zero) {
+        fOverflow = true;
+        ++cursor;
+        return;
+    }
+    size_t n = static_cast<size_t>(static_cast<const uint8_t *>(zero) - cursor);
+    text.assign(reinterpret_cast<const char *>(cursor), n);
+    cursor += n + 1;
+}
+
+void TDataMover::PutByte(uint8_t *&cursor, uint8_t value) {
+    if (Fits(cursor, 1))
+        *cursor++ = value;
+}
+
+void TDataMover::PutShort(uint8_t *&cursor, uint16_t value) {
+    if (!Fits(cursor, 2))
+        return;
+    cursor[0] = static_cast<uint8_t>(value & 0xFF);
+    cursor[1] = static_cast<uint8_t>(value >> 8);
+    cursor += 2;
+}
+
+void TDataMover::PutLong(uint8_t *&cursor, uint32_t value) {
+    if (!Fits(cursor, 4))
+        return;
+    for (int i = 0; i < 4; ++i)
+        cursor[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
+    cursor += 4;
+}
+
+void TDataMover::PutBytes(uint8_t *&cursor, const void *data, size_t n) {
+    if (!Fits(cursor, n))
+        return;
+    std::memcpy(cursor, data, n);
+    cursor += n;
+}
+
+void TDataMover::PutText(uint8_t *&cursor, const std::string &text) {
+    if (!Fits(cursor, text.size() + 1))
+        return;
+    std::memcpy(cursor, text.data(), text.size());
+    cursor[text.size()] = 0;
+    cursor += text.size() + 1;
+}

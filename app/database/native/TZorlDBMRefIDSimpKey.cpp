@@ -1,0 +1,460 @@
+// The reference-ID key: the helper that stores IDs in the RefID member (no term records; an
+// ID's position is its reference's record number) and the wrapper that answers the key
+// interface for IDs and tests, reserves and proposes IDs.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "database/model/TDBMDefinition.h"
+#include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlTransaction.h"
+#include "kf_engine.h"
+
+TDBM_IMPLEMENT_CLASS(TZorlDBMRefIDSimpKeyHelper, TZorlDBMSimpKey)
+TDBM_IMPLEMENT_CLASS(TZorlDBMRefIDSimpKey, TDBMSimpKey)
+
+// ---- helper ----
+
+TZorlDBMRefIDSimpKeyHelper::TZorlDBMRefIDSimpKeyHelper(TZorlDataBase *database)
+    : TZorlDBMSimpKey(database, 7, 0) {
+    fFlagA = 0;
+    fFlagB = 0;
+    fByAttribute = false;
+    fTermKind = 2;
+}
+
+void TZorlDBMRefIDSimpKeyHelper::Upper(std::string &codes) {
+    const uint8_t *table = fDatabase->Header().caseTable;
+    bool any = false;
+    for (int i = 1; i < 256 && !any; ++i)
+        any = table[i] != 0;
+    for (char &c : codes) {
+        uint8_t b = uint8_t(c);
+        c = char(any && table[b] ? table[b] : uint8_t(std::toupper(b)));
+    }
+}
+
+void TZorlDBMRefIDSimpKeyHelper::ApplyNormalForm(std::string &codes) {
+    TZorlDBMSimpKey::ApplyNormalForm(codes);
+    Upper(codes);
+    if (!codes.empty() && std::isdigit(uint8_t(codes[0]))) {
+        size_t last = codes.find_last_not_of(' ');
+        codes.resize(last == std::string::npos ? 0 : last + 1);
+        if (codes.size() < size_t(kMaxIDLength))
+            codes.insert(0, size_t(kMaxIDLength) - codes.size(), '0');
+    }
+}
+
+void TZorlDBMRefIDSimpKeyHelper::MakeKeyForm(std::string &codes) {
+    codes.resize(kKeyFormLength, ' ');
+}
+
+void TZorlDBMRefIDSimpKeyHelper::NormaliseIDText(TDBMString &text) {
+    std::string codes = ToCodes(text);
+    size_t b = codes.find_first_not_of(' ');
+    size_t e = codes.find_last_not_of(' ');
+    codes = b == std::string::npos ? std::string() : codes.substr(b, e - b + 1);
+    Upper(codes);
+    size_t nz = codes.find_first_not_of('0');
+    codes.erase(0, nz == std::string::npos ? codes.size() : nz);
+    text = FromCodes(codes);
+}
+
+int TZorlDBMRefIDSimpKeyHelper::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int) {
+    attribute = 0;
+    std::string codes = text.GetString();
+    size_t last = codes.find_last_not_of(' ');
+    codes.resize(last == std::string::npos ? 0 : last + 1);
+    text = FromCodes(codes);
+    NormaliseIDText(text);
+    return term.Get() == 0 ? 12014 : 0;
+}
+
+int TZorlDBMRefIDSimpKeyHelper::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) {
+    // An ID is read through its reference, not through a term record.
+    (void)text;
+    (void)termNumber;
+    return 12033;
+}
+
+int TZorlDBMRefIDSimpKeyHelper::AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int, int recNum) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    termNumber = kAllReferences;
+    std::string form;
+    rc = NormalKeyForm(text, form);
+    if (rc == 0 && KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), uint32_t(recNum), 0))
+        rc = 12012;
+    if (rc == 0) {
+        rc = AddPostingNumber(kAllReferences, TDBMRecNum(uint32_t(recNum)));
+        if (rc)
+            KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+    }
+    if (rc == 0)
+        LogKeyChange();
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMRefIDSimpKeyHelper::AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) {
+    TDBMRecNum number;
+    int rc = AddTermText(term.GetText(), number, unused, recNum);
+    if (rc == 0)
+        term.SetTermNumber(number);
+    return rc;
+}
+
+int TZorlDBMRefIDSimpKeyHelper::DeleteTerm(const TDBMBasicSimpKeyType &term) {
+    return DeleteIDOf(term.GetText(), 0);
+}
+
+int TZorlDBMRefIDSimpKeyHelper::DeleteIDOf(const TDBMString &text, uint32_t owner) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    std::string form;
+    rc = NormalKeyForm(text, form);
+    uint32_t recNum = 0;
+    if (rc == 0) {
+        recNum = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+        if (!recNum || (owner && recNum != owner))
+            rc = 12024;
+    }
+    if (rc == 0 && recNum != kAllReferences && RemovePostingNumber(kAllReferences, recNum) != 0)
+        rc = 12024;
+    if (rc == 0 && KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+        rc = 11000 + (KfLastError() ? KfLastError() : 4);
+    if (rc == 0)
+        LogKeyChange();
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMRefIDSimpKeyHelper::ReserveID(const TDBMString &text) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    std::string form;
+    rc = NormalKeyForm(text, form);
+    if (rc == 0 && KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), kAllReferences, 0))
+        rc = 12026;
+    if (rc == 0)
+        LogKeyChange();
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMRefIDSimpKeyHelper::DropReservation(const TDBMString &text) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    std::string form;
+    rc = NormalKeyForm(text, form);
+    if (rc == 0) {
+        // Only a reservation is dropped: a stored ID keeps its reference.
+        uint32_t pos = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+        if (pos != kAllReferences ||
+            KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+            rc = 12027;
+    }
+    fCursorPos = -1;
+    End(true, rc);
+    return rc;
+}
+
+// ---- the key of kind 7 ----
+
+TZorlDBMRefIDSimpKey::TZorlDBMRefIDSimpKey(TZorlDataBase *database, int)
+    : fDatabase(database), fHelper(new TZorlDBMRefIDSimpKeyHelper(database)) {
+    fFlagA = 0;
+    fFlagB = 0;
+}
+
+TZorlDBMRefIDSimpKey::~TZorlDBMRefIDSimpKey() {
+    delete fHelper;
+}
+
+int TZorlDBMRefIDSimpKey::GetTermCount() {
+    return fHelper->GetTermCount();
+}
+int TZorlDBMRefIDSimpKey::GetTermAt(int p, TDBMBasicSimpKeyType &t) {
+    return fHelper->GetTermAt(p, t);
+}
+int TZorlDBMRefIDSimpKey::GetTermTextAt(int p, TDBMString &t, TDBMRecNum &n) {
+    return fHelper->GetTermTextAt(p, t, n);
+}
+int TZorlDBMRefIDSimpKey::FindTerm(const TDBMBasicSimpKeyType &t, int &p) {
+    return fHelper->FindTerm(t, p);
+}
+int TZorlDBMRefIDSimpKey::FindTermText(const TDBMString &t, int &p) {
+    return fHelper->FindTermText(t, p);
+}
+int TZorlDBMRefIDSimpKey::FindTermEqual(TDBMBasicSimpKeyType &t) {
+    return fHelper->FindTermEqual(t);
+}
+int TZorlDBMRefIDSimpKey::FindTermTextEqual(TDBMString &t, TDBMRecNum &n) {
+    return fHelper->FindTermTextEqual(t, n);
+}
+int TZorlDBMRefIDSimpKey::FindTermAtLeast(TDBMBasicSimpKeyType &t) {
+    return fHelper->FindTermAtLeast(t);
+}
+int TZorlDBMRefIDSimpKey::FindTermTextAtLeast(TDBMString &t, TDBMRecNum &n) {
+    return fHelper->FindTermTextAtLeast(t, n);
+}
+int TZorlDBMRefIDSimpKey::FindTermGreater(TDBMBasicSimpKeyType &t) {
+    return fHelper->FindTermGreater(t);
+}
+int TZorlDBMRefIDSimpKey::FindTermTextGreater(TDBMString &t, TDBMRecNum &n) {
+    return fHelper->FindTermTextGreater(t, n);
+}
+int TZorlDBMRefIDSimpKey::FindTermLess(TDBMBasicSimpKeyType &t) {
+    return fHelper->FindTermLess(t);
+}
+int TZorlDBMRefIDSimpKey::FindTermTextLess(TDBMString &t, TDBMRecNum &n) {
+    return fHelper->FindTermTextLess(t, n);
+}
+int TZorlDBMRefIDSimpKey::FindTermsContainingText(const TDBMString &t, TDBMSimpkeyContainsResult &r, int c,
+                                                  int a, int m) {
+    return fHelper->FindTermsContainingText(t, r, c, a, m);
+}
+int TZorlDBMRefIDSimpKey::ReadTerm(TDBMBasicSimpKeyType &t, const TDBMRecNum &n) {
+    return fHelper->ReadTerm(t, n);
+}
+int TZorlDBMRefIDSimpKey::ReadTermText(TDBMString &t, const TDBMRecNum &n) {
+    return fHelper->ReadTermText(t, n);
+}
+int TZorlDBMRefIDSimpKey::AddTerm(TDBMBasicSimpKeyType &t, int u, int r) {
+    return fHelper->AddTerm(t, u, r);
+}
+int TZorlDBMRefIDSimpKey::AddTermText(const TDBMString &t, TDBMRecNum &n, int u, int r) {
+    return fHelper->AddTermText(t, n, u, r);
+}
+int TZorlDBMRefIDSimpKey::DeleteTerm(const TDBMBasicSimpKeyType &t) {
+    return fHelper->DeleteTerm(t);
+}
+int TZorlDBMRefIDSimpKey::AddPosting(const TDBMBasicSimpKeyType &t, const TDBMRecNum &r) {
+    return fHelper->AddPosting(t, r);
+}
+int TZorlDBMRefIDSimpKey::AddPostingNumber(const TDBMRecNum &t, const TDBMRecNum &r) {
+    return fHelper->AddPostingNumber(t, r);
+}
+int TZorlDBMRefIDSimpKey::RemovePosting(const TDBMBasicSimpKeyType &t, const TDBMRecNum &r) {
+    return fHelper->RemovePosting(t, r);
+}
+int TZorlDBMRefIDSimpKey::RemovePostingNumber(const TDBMRecNum &t, const TDBMRecNum &r) {
+    return fHelper->RemovePostingNumber(t, r);
+}
+int TZorlDBMRefIDSimpKey::TermHasRecords(const TDBMBasicSimpKeyType &t) {
+    return fHelper->TermHasRecords(t);
+}
+int TZorlDBMRefIDSimpKey::TermNumberHasRecords(const TDBMRecNum &n) {
+    return fHelper->TermNumberHasRecords(n);
+}
+int TZorlDBMRefIDSimpKey::GetFirstRecordOfTerm(const TDBMBasicSimpKeyType &t, TDBMRecNum &r) {
+    return GetFirstRecordOfTermNumber(t.GetTermNumber(), r);
+}
+int TZorlDBMRefIDSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &n, TDBMRecNum &r) {
+    if (n.Get() == TZorlDBMSimpKey::kAllReferences)
+        return 12015;
+    r = n;
+    return 0;
+}
+int TZorlDBMRefIDSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
+    return fHelper->CompareTermTexts(a, b, bytes);
+}
+
+int TZorlDBMRefIDSimpKey::IDExists(const TDBMString &text) {
+    TDBMString copy = text;
+    fHelper->NormaliseText(copy);
+    TDBMRecNum n;
+    return fHelper->FindTermTextEqual(copy, n) == 0 ? 1 : 0;
+}
+
+int TZorlDBMRefIDSimpKey::ReserveID(const TDBMString &text) {
+    if (IDExists(text))
+        return 12025;
+    return fHelper->ReserveID(text);
+}
+
+int TZorlDBMRefIDSimpKey::DropReservation(const TDBMString &text) {
+    return fHelper->DropReservation(text);
+}
+
+TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeNumericIDOf(TDBMBasicSimpKeyType &term) {
+    term.SetTermNumber(0);
+    TDBMString text;
+    ProposeNumericID(text);
+    term.SetText(text);
+    return term;
+}
+
+namespace {
+
+bool AllDigits(const std::string &s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)); });
+}
+
+// Adds one to a decimal text ("" gives "1", "999" gives "1000").
+std::string Increment(std::string s) {
+    if (s.empty())
+        return "1";
+    int i = int(s.size()) - 1;
+    for (; i >= 0; --i) {
+        if (s[size_t(i)] == '9') {
+            s[size_t(i)] = '0';
+        } else {
+            ++s[size_t(i)];
+            break;
+        }
+    }
+    if (i < 0)
+        s.insert(0, 1, '1');
+    return s;
+}
+
+} // namespace
+
+TDBMString &TZorlDBMRefIDSimpKey::ProposeNumericID(TDBMString &out) {
+    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
+    int rc = 0;
+    h->BeginRead(&rc);
+    if (rc)
+        return out;
+    out = TDBMString();
+    std::string probe(233, '9');
+    probe.push_back('A');
+    std::string number;
+    for (;;) {
+        TDBMString text(probe);
+        TDBMRecNum n;
+        if (fHelper->FindTermTextLess(text, n) != 0) {
+            number.clear();
+            break;
+        }
+        std::string found = fHelper->ToCodes(text);
+        // The padded stored form is what orders the IDs; look below it next time.
+        std::string form = found;
+        fHelper->ApplyNormalForm(form);
+        if (AllDigits(found)) {
+            number = found;
+            break;
+        }
+        if (form.empty())
+            break;
+        probe = form;
+    }
+    // Numbers are stored without leading zeros in display form.
+    size_t nz = number.find_first_not_of('0');
+    number.erase(0, nz == std::string::npos ? number.size() : nz);
+    std::string candidate = Increment(number);
+    while (candidate.size() <= size_t(TZorlDBMRefIDSimpKeyHelper::kMaxIDLength) &&
+           IDExists(TDBMString(candidate)))
+        candidate = Increment(candidate);
+    if (candidate.size() <= size_t(TZorlDBMRefIDSimpKeyHelper::kMaxIDLength)) {
+        out = TDBMString(candidate);
+        fHelper->NormaliseIDText(out);
+    }
+    h->EndRead(&rc);
+    return out;
+}
+
+bool TZorlDBMRefIDSimpKey::NextLetterSuffix(std::string &candidate, size_t baseLength) {
+    for (;;) {
+        int i = int(candidate.size()) - 1;
+        for (; i >= int(baseLength); --i) {
+            if (candidate[size_t(i)] == 'Z') {
+                candidate[size_t(i)] = 'A';
+            } else {
+                ++candidate[size_t(i)];
+                break;
+            }
+        }
+        if (i < int(baseLength))
+            candidate.insert(baseLength, 1, 'A');
+        if (candidate.size() > size_t(TZorlDBMRefIDSimpKeyHelper::kMaxIDLength))
+            return false;
+        if (!IDExists(TDBMString(candidate)))
+            return true;
+    }
+}
+
+TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix, TDBMString &author,
+                                                      TDBMBasicSimpKeyType &out) {
+    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
+    int rc = 0;
+    h->BeginRead(&rc);
+    if (rc)
+        return ProposeNumericIDOf(out);
+    // The author as plain text: style codes and font switches dropped.
+    std::string name;
+    std::string codes = fHelper->ToCodes(author);
+    for (size_t k = 0; k < codes.size(); ++k) {
+        if (uint8_t(codes[k]) == 5)
+            ++k;
+        else if (uint8_t(codes[k]) >= 32)
+            name.push_back(codes[k]);
+    }
+    size_t comma = name.find(',');
+    if (comma != std::string::npos)
+        name.resize(comma);
+    fHelper->Upper(name);
+    const TDBMFieldDefType *idField = nullptr;
+    if (TDBMDatabaseDef *def = fDatabase->GetDatabaseDef())
+        if (TDBMRefDefType *generic = def->GetRefType(TDBMDataBase::kGenericType))
+            idField = generic->GetField(2);
+    const CRTFValidChars *allowed = idField ? idField->GetCharSet() : nullptr;
+    std::string kept;
+    for (char c : name)
+        if (uint8_t(c) > ' ')
+            kept.push_back(c);
+    if (allowed) {
+        TDBMString filtered(kept);
+        filtered.FilterCharacters(allowed);
+        // The filter hands back styled text: keep its printable characters only.
+        std::string back = fHelper->ToCodes(filtered);
+        kept.clear();
+        for (size_t k = 0; k < back.size(); ++k) {
+            if (uint8_t(back[k]) == 5)
+                ++k;
+            else if (uint8_t(back[k]) > ' ')
+                kept.push_back(back[k]);
+        }
+    } else {
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [](char c) { return !std::isalnum(uint8_t(c)); }),
+                   kept.end());
+    }
+    if (kept.size() > 229)
+        kept.resize(229);
+    if (kept.empty())
+        kept = "ANON";
+    out.SetTermNumber(0);
+    std::string candidate;
+    bool found = false;
+    while (!kept.empty()) {
+        candidate = kept + suffix;
+        if (!IDExists(TDBMString(candidate))) {
+            found = true;
+            break;
+        }
+        std::string lettered = candidate;
+        if (NextLetterSuffix(lettered, candidate.size())) {
+            candidate = lettered;
+            found = true;
+            break;
+        }
+        kept.pop_back();
+    }
+    h->EndRead(&rc);
+    if (!found)
+        return ProposeNumericIDOf(out);
+    TDBMString text(candidate);
+    fHelper->NormaliseIDText(text);
+    out.SetText(text);
+    return out;
+}

@@ -1,0 +1,975 @@
+// Term keys of the native database: normal and key forms, term records, lookups, positions,
+// contains-search, storing and deleting terms, postings in RefSet.
+#include "database/native/TZorlDBMSimpKey.h"
+#include "kf_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlRecords.h"
+#include "kf_engine.h"
+
+TDBM_IMPLEMENT_CLASS(TZorlDBMSimpKey, TDBMSimpKey)
+TDBM_IMPLEMENT_CLASS(TZorlDBMJournalSimpKey, TZorlDBMSimpKey)
+TDBM_IMPLEMENT_CLASS(TZorlDBMPubDateSimpKey, TZorlDBMSimpKey)
+
+namespace {
+
+bool IsControlCode(uint8_t c) {
+    switch (c) {
+    case 22:
+    case 19:
+    case 20:
+    case 25:
+    case 2:
+    case 4:
+    case 21:
+    case 23:
+    case 16:
+    case 17:
+    case 10:
+    case 3:
+    case 7:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Removes the style codes (not font switches) unless they follow a code 5.
+void RemoveControlCodes(std::string &s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint8_t c = uint8_t(s[i]);
+        if (IsControlCode(c) && !(i > 0 && uint8_t(s[i - 1]) == 5))
+            continue;
+        out.push_back(char(c));
+    }
+    s.swap(out);
+}
+
+void Trim(std::string &s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) {
+        s.clear();
+        return;
+    }
+    size_t e = s.find_last_not_of(' ');
+    s = s.substr(b, e - b + 1);
+}
+
+void CollapseAll(std::string &s, const char *from, const char *to) {
+    size_t n = std::strlen(from);
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p))
+        s.replace(p, n, to);
+}
+
+bool HasStyleCodes(const std::string &codes) {
+    for (char ch : codes) {
+        uint8_t c = uint8_t(ch);
+        if (c == 5 || c == 6 || (IsControlCode(c) && c != 10))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- construction and binding ----
+
+TZorlDBMSimpKey::TZorlDBMSimpKey(TZorlDataBase *database, int keyKind, int equalsHandling)
+    : fDatabase(database), fKeyKind(keyKind), fEquals(equalsHandling != 0) {
+    fFlagA = 1;
+    fFlagB = 1;
+    switch (keyKind) {
+    case 8:
+        fTermKind = kZorlRecAuthorTerm;
+        break;
+    case 2:
+        fTermKind = kZorlRecKeywordTerm;
+        break;
+    case 3:
+        fTermKind = kZorlRecJournalTerm;
+        break;
+    case 6:
+        fTermKind = kZorlRecPubYearTerm;
+        break;
+    default:
+        fTermKind = kZorlRecAuthorTerm;
+    }
+}
+
+TZorlDBMSimpKey::~TZorlDBMSimpKey() {
+    delete[] fBuffer;
+}
+
+void TZorlDBMSimpKey::Bind(int seqIndex, int dataFile, int termIndex, int refSet) {
+    fSeqIndex = seqIndex;
+    fDataFile = dataFile;
+    fTermIndex = termIndex;
+    fRefSet = refSet;
+    fCursorPos = -1;
+}
+
+void TZorlDBMSimpKey::Begin(bool write, int &rc) {
+    rc = 0;
+    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
+    if (write)
+        h->BeginWrite(&rc);
+    else
+        h->BeginRead(&rc);
+    if (rc == 0)
+        TZorlDataBase::UseEngine();
+}
+
+void TZorlDBMSimpKey::End(bool write, int &rc) {
+    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
+    if (write)
+        h->EndWrite(&rc);
+    else
+        h->EndRead(&rc);
+}
+
+void TZorlDBMSimpKey::LogKeyChange() {
+    if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
+        log->MarkIndexChanged(fKeyKind);
+    fCursorPos = -1;
+}
+
+// ---- text forms ----
+
+std::string TZorlDBMSimpKey::ToCodes(const TDBMString &text) {
+    std::string s = text.GetString();
+    return fDatabase->GetStrHandler().RTFToCodes(s, 1);
+}
+
+TDBMString TZorlDBMSimpKey::FromCodes(const std::string &codes) {
+    if (!HasStyleCodes(codes))
+        return TDBMString(codes);
+    std::string out;
+    fDatabase->GetStrHandler().CodesToRTF(codes, out);
+    return TDBMString(out);
+}
+
+void TZorlDBMSimpKey::ApplyNormalForm(std::string &s) {
+    bool keepPunctuation = false;
+    if (fEquals) {
+        RemoveControlCodes(s);
+        Trim(s);
+        keepPunctuation = !s.empty() && s[0] == '=';
+    }
+    if (!keepPunctuation) {
+        for (bool changed = true; changed;) {
+            std::string before = s;
+            if (fCollapseCommas)
+                CollapseAll(s, ", ", ",");
+            CollapseAll(s, ". ", ".");
+            CollapseAll(s, "  ", " ");
+            changed = before != s;
+        }
+    }
+    // Font switches to fonts the table no longer names are dropped with their end code.
+    const DBMStrHandler &strings = fDatabase->GetStrHandler();
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (uint8_t(s[i]) != 5 || (i > 0 && uint8_t(s[i - 1]) == 5))
+            continue;
+        int font = int(uint8_t(s[i + 1])) - 1;
+        bool empty =
+            font < 0 || font >= strings.GetFontCount() || strings.FontTable().At(font).faceName.empty();
+        if (!empty)
+            continue;
+        s.erase(i, 2);
+        size_t end = s.find(char(6), i);
+        if (end != std::string::npos)
+            s.erase(end, 1);
+        --i;
+    }
+    RemoveControlCodes(s);
+    Trim(s);
+}
+
+void TZorlDBMSimpKey::MakeKeyForm(std::string &s) {
+    const TZorlHeaderBlock &h = fDatabase->Header();
+    std::string text = s;
+    if (h.version > 899 && fEquals && !text.empty() && text[0] == '=')
+        text.erase(0, 1);
+    char buffer[1100] = {};
+    size_t n = std::min<size_t>(text.size(), kKeyFormLength);
+    std::memcpy(buffer, text.data(), n);
+    MakeSortKey(buffer, 1024, h);
+    size_t len = strnlen(buffer, kKeyFormLength);
+    std::string form(buffer, len);
+    if (h.setting1 != 0) {
+        for (int i = 0; i < 2 && form.size() < size_t(kKeyFormLength); ++i)
+            form.push_back(char(1));
+    }
+    form.resize(kKeyFormLength, ' ');
+    s.swap(form);
+}
+
+int TZorlDBMSimpKey::NormalKeyForm(const TDBMString &text, std::string &keyForm) {
+    keyForm = ToCodes(text);
+    ApplyNormalForm(keyForm);
+    if (keyForm.empty())
+        return 12037;
+    MakeKeyForm(keyForm);
+    return 0;
+}
+
+void TZorlDBMSimpKey::NormaliseTermText(TDBMString &text) {
+    std::string codes = ToCodes(text);
+    ApplyNormalForm(codes);
+    text = FromCodes(codes);
+}
+
+int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
+    std::string ka = ToCodes(a), kb = ToCodes(b);
+    ApplyNormalForm(ka);
+    ApplyNormalForm(kb);
+    MakeKeyForm(ka);
+    MakeKeyForm(kb);
+    int n = std::clamp(bytes, 0, kKeyFormLength);
+    int c = std::memcmp(ka.data(), kb.data(), size_t(n));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// ---- term records ----
+
+int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest) {
+    count = 0;
+    highest = 0;
+    int length = 0;
+    TZorlDataBase::UseEngine();
+    if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
+        return 12006;
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(fBuffer);
+    if (length < 7)
+        return 12007;
+    uint32_t number = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    if (number != term || p[4] != fTermKind)
+        return 12007;
+    int n = p[5];
+    highest = p[6];
+    int pos = 7;
+    synonyms.DeleteAll();
+    int slot = 0;
+    for (int i = 0; i < n; ++i) {
+        if (pos >= length)
+            return 12007;
+        int attribute = p[pos++];
+        const void *zero = std::memchr(p + pos, 0, size_t(length - pos));
+        if (!zero)
+            return 12007;
+        size_t len = size_t(static_cast<const uint8_t *>(zero) - (p + pos));
+        std::string text(reinterpret_cast<const char *>(p + pos), len);
+        pos += int(len) + 1;
+        int target = fByAttribute ? attribute : slot++;
+        if (text.empty() || target >= TDBMSimpSynonyms::kSlots)
+            continue;
+        auto &s = synonyms.GetSlot(target);
+        if (!s)
+            s = std::make_unique<TDBMBasicSimpKeyType>();
+        s->SetText(TDBMString(text));
+        s->SetTermAttribute(attribute);
+        s->SetTermNumber(term);
+        s->SetEmpty(0);
+        count = std::max(count, target + 1);
+    }
+    return 0;
+}
+
+int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest) {
+    int budget = 74;
+    for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
+        if (auto &s = synonyms.GetSlot(i))
+            budget += int(s->GetText().size()) + 2;
+    if (EnsureBuffer(fBuffer, fBufferSize, budget))
+        return 12008;
+    std::memset(fBuffer, 0, size_t(budget));
+    uint8_t *p = reinterpret_cast<uint8_t *>(fBuffer);
+    p[0] = uint8_t(term);
+    p[1] = uint8_t(term >> 8);
+    p[2] = uint8_t(term >> 16);
+    p[3] = uint8_t(term >> 24);
+    p[4] = fTermKind;
+    p[6] = uint8_t(highest);
+    int pos = 7, n = 0;
+    for (int i = 0; i < synonyms.GetSlotEnd(); ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (!s || s->GetText().empty())
+            continue;
+        const std::string &t = s->GetText();
+        if (pos + int(t.size()) + 2 >= budget)
+            return 12008;
+        p[pos++] = uint8_t(fByAttribute ? i : s->GetTermAttribute());
+        std::memcpy(p + pos, t.data(), t.size());
+        pos += int(t.size()) + 1;
+        ++n;
+    }
+    if (n > 255)
+        return 12008;
+    p[5] = uint8_t(n);
+    TZorlDataBase::UseEngine();
+    return WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1) ? 12009 : 0;
+}
+
+int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n) {
+    for (int i = 0; i < count && i < synonyms.GetSlotEnd(); ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (!s || s->GetText().empty())
+            continue;
+        std::string form = s->GetText();
+        MakeKeyForm(form);
+        if (std::memcmp(form.data(), keyForm.data(), size_t(std::min(n, kKeyFormLength))) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) {
+    if (term.Get() == 0)
+        return 12013;
+    TDBMSimpSynonyms synonyms;
+    int count = 0, highest = 0;
+    if (int rc = ReadTermRecord(synonyms, term, count, highest)) {
+        return rc;
+    }
+    std::string keyForm = text.GetString();
+    keyForm.resize(kKeyFormLength, ' ');
+    int i = MatchSynonym(synonyms, count, keyForm, n);
+    if (i < 0) {
+        term = 0;
+        return 12014;
+    }
+    text = FromCodes(synonyms.GetSlot(i)->GetText());
+    attribute = synonyms.GetSlot(i)->GetTermAttribute();
+    return 0;
+}
+
+int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
+    if (termNumber.Get() == 0)
+        return 0;
+    TDBMSimpSynonyms synonyms;
+    int count = 0, highest = 0;
+    int rc = ReadTermRecord(synonyms, termNumber, count, highest);
+    if (rc) {
+        term.SetEmpty(1);
+        return rc;
+    }
+    TDBMBasicSimpKeyType *found = nullptr;
+    for (int i = 0; i < synonyms.GetSlotEnd() && !found; ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (s && s->GetTermAttribute() == term.GetTermAttribute())
+            found = s.get();
+    }
+    for (int i = 0; i < synonyms.GetSlotEnd() && !found; ++i)
+        if (auto &s = synonyms.GetSlot(i); s && !s->GetText().empty())
+            found = s.get();
+    if (!found) {
+        term.SetEmpty(1);
+        return 12014;
+    }
+    term.SetText(found->GetText());
+    term.SetTermAttribute(found->GetTermAttribute());
+    term.SetTermNumber(termNumber);
+    term.SetEmpty(0);
+    return 0;
+}
+
+bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
+    // Zero bytes after the prefix: every key form that begins with it is at or after it.
+    std::string probe = keyForm;
+    probe.resize(kKeyFormLength, '\0');
+    uint8_t key[kKeyFormLength + 1] = {};
+    TZorlDataBase::UseEngine();
+    if (!KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(probe.data()), key))
+        return false;
+    found.assign(reinterpret_cast<char *>(key), kKeyFormLength);
+    return true;
+}
+
+// ---- positions and lookups ----
+
+int TZorlDBMSimpKey::GetTermCount() {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return 0;
+    int n = int(KfGetEntryCount(fTermIndex));
+    End(false, rc);
+    return n;
+}
+
+void TZorlDBMSimpKey::SeekPosition(int position, std::string &keyForm, uint32_t &term) {
+    uint8_t key[kKeyFormLength + 1] = {};
+    uint32_t found = 0;
+    if (fCursorPos < 0 || std::abs(position - fCursorPos) > 50) {
+        uint8_t start[kKeyFormLength + 1] = {};
+        found = KfGetKeyAtOffset(fTermIndex, start, position, key);
+    } else {
+        std::memcpy(key, fCursorKey.data(), kKeyFormLength);
+        found = 1;
+        for (int at = fCursorPos; at != position && found;) {
+            uint8_t next[kKeyFormLength + 1] = {};
+            found =
+                at < position ? KfGetKeyGreater(fTermIndex, key, next) : KfGetKeyLess(fTermIndex, key, next);
+            if (found) {
+                std::memcpy(key, next, kKeyFormLength);
+                at += at < position ? 1 : -1;
+            }
+        }
+        if (fCursorPos == position)
+            found = KfGetEqualKey(fTermIndex, key);
+    }
+    if (found) {
+        keyForm.assign(reinterpret_cast<char *>(key), kKeyFormLength);
+        term = found;
+        fCursorPos = position;
+        fCursorKey = keyForm;
+    } else {
+        term = 0;
+        fCursorPos = -1;
+    }
+}
+
+int TZorlDBMSimpKey::GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) {
+    TDBMBasicSimpKeyType term;
+    int rc = GetTermAt(position, term);
+    if (rc == 0) {
+        text = term.GetText();
+        termNumber = term.GetTermNumber();
+    }
+    return rc;
+}
+
+int TZorlDBMSimpKey::GetTermAt(int position, TDBMBasicSimpKeyType &term) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    std::string keyForm;
+    uint32_t number = 0;
+    SeekPosition(position, keyForm, number);
+    TDBMRecNum n(number);
+    TDBMString text(keyForm);
+    int attribute = 0;
+    rc = MatchTermText(n, text, attribute, kKeyFormLength);
+    if (rc == 0) {
+        term.SetText(text);
+        term.SetTermNumber(n);
+        term.SetTermAttribute(attribute);
+    }
+    term.SetEmpty(rc != 0);
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attribute, char mode) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    TDBMString original = text;
+    std::string keyForm;
+    rc = NormalKeyForm(text, keyForm);
+    if (rc == 0) {
+        uint8_t found[kKeyFormLength + 1] = {};
+        uint32_t number = 0;
+        if (mode == 'E') {
+            number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
+        } else {
+            number = KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
+            if (number)
+                keyForm.assign(reinterpret_cast<char *>(found), kKeyFormLength);
+        }
+        termNumber = number;
+        text = TDBMString(keyForm);
+        rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
+    }
+    if (rc)
+        text = original;
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::LookupTerm(TDBMBasicSimpKeyType &term, char mode) {
+    TDBMString text = term.GetText();
+    TDBMRecNum number;
+    int attribute = 0;
+    int rc = Lookup(text, number, attribute, mode);
+    if (rc == 0) {
+        term.SetText(text);
+        term.SetTermNumber(number);
+        term.SetTermAttribute(attribute);
+    }
+    term.SetEmpty(rc != 0);
+    return rc;
+}
+
+int TZorlDBMSimpKey::FindTermEqual(TDBMBasicSimpKeyType &term) {
+    return LookupTerm(term, 'E');
+}
+int TZorlDBMSimpKey::FindTermAtLeast(TDBMBasicSimpKeyType &term) {
+    return LookupTerm(term, 'G');
+}
+int TZorlDBMSimpKey::FindTermGreater(TDBMBasicSimpKeyType &term) {
+    return LookupTerm(term, 'H');
+}
+int TZorlDBMSimpKey::FindTermLess(TDBMBasicSimpKeyType &term) {
+    return LookupTerm(term, 'N');
+}
+int TZorlDBMSimpKey::FindTermTextEqual(TDBMString &text, TDBMRecNum &n) {
+    int a = 0;
+    return Lookup(text, n, a, 'E');
+}
+int TZorlDBMSimpKey::FindTermTextAtLeast(TDBMString &text, TDBMRecNum &n) {
+    int a = 0;
+    return Lookup(text, n, a, 'G');
+}
+int TZorlDBMSimpKey::FindTermTextGreater(TDBMString &text, TDBMRecNum &n) {
+    int a = 0;
+    return Lookup(text, n, a, 'H');
+}
+int TZorlDBMSimpKey::FindTermTextLess(TDBMString &text, TDBMRecNum &n) {
+    int a = 0;
+    return Lookup(text, n, a, 'N');
+}
+
+int TZorlDBMSimpKey::FindTermText(const TDBMString &text, int &position) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    std::string keyForm;
+    rc = NormalKeyForm(text, keyForm);
+    if (rc == 0) {
+        uint8_t low[kKeyFormLength + 1] = {};
+        long c = KfCountKeyRange(fTermIndex, low, reinterpret_cast<const uint8_t *>(keyForm.data()));
+        position = int(c);
+        if (c >= 1) {
+            uint8_t key[kKeyFormLength + 1] = {};
+            if (KfGetKeyAtOffset(fTermIndex, low, c - 1, key) &&
+                std::memcmp(key, keyForm.data(), kKeyFormLength) == 0)
+                position = int(c - 1);
+        }
+    }
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result,
+                                             int clear, int anchored, int max) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    std::string codes = ToCodes(text);
+    if (codes.empty()) {
+        rc = 12037;
+        End(false, rc);
+        return rc;
+    }
+    ApplyNormalForm(codes);
+    auto cut = [](std::string &form) {
+        size_t last = form.find_last_not_of(' ');
+        form.resize(last == std::string::npos ? 0 : last + 1);
+        size_t one = form.find(char(1));
+        if (one != std::string::npos && one > 1)
+            form.resize(one);
+    };
+    std::string plain = codes, withComma = codes + ",";
+    MakeKeyForm(plain);
+    MakeKeyForm(withComma);
+    cut(plain);
+    cut(withComma);
+    if (clear)
+        result.RemoveAll();
+    uint8_t key[kKeyFormLength + 1] = {};
+    uint32_t number = frskey(fTermIndex, key);
+    while (number && max > 0 && !plain.empty()) {
+        std::string entry(reinterpret_cast<char *>(key), kKeyFormLength);
+        size_t last = entry.find_last_not_of(' ');
+        entry.resize(last == std::string::npos ? 0 : last + 1);
+        size_t one = entry.find(char(1));
+        if (one != std::string::npos)
+            entry.resize(one);
+        bool match = false;
+        for (size_t p = entry.find(plain); p != std::string::npos && !match; p = entry.find(plain, p + 1)) {
+            if (!anchored)
+                match = true;
+            else if (p + plain.size() == entry.size())
+                match = true;
+            else if (fEquals && entry.compare(p, withComma.size(), withComma) == 0)
+                match = true;
+        }
+        if (match) {
+            result.Add(number);
+            --max;
+        }
+        number = KfGetNextKey(fTermIndex, key);
+    }
+    End(false, rc);
+    return 0;
+}
+
+// ---- reading, storing and deleting terms ----
+
+int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    rc = FillTermFromRecord(term, termNumber);
+    if (rc == 0)
+        term.SetText(FromCodes(term.GetText()));
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) {
+    TDBMBasicSimpKeyType term;
+    int rc = ReadTerm(term, termNumber);
+    if (rc == 0)
+        text = term.GetText();
+    return rc;
+}
+
+int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int highest, int isNew) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    TDBMSimpSynonyms normal;
+    std::vector<std::string> forms;
+    int next = 0, found = 0;
+    bool indexed = false;
+    for (int i = 0; i < synonyms.GetSlotEnd() && !indexed; ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (!s)
+            continue;
+        std::string codes = ToCodes(s->GetText());
+        ApplyNormalForm(codes);
+        if (codes.empty())
+            continue;
+        auto &n = normal.GetSlot(i);
+        n = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(codes));
+        n->SetTermAttribute(isNew ? next++ : s->GetTermAttribute());
+        std::string form = codes;
+        MakeKeyForm(form);
+        if (std::find(forms.begin(), forms.end(), form) == forms.end())
+            forms.push_back(form);
+        else
+            rc = 12018;
+        if (KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())))
+            indexed = true;
+        ++found;
+    }
+    if (rc == 0 && found == 0)
+        rc = 12011;
+    if (rc == 0 && indexed)
+        rc = 12010;
+    if (rc == 0 && isNew) {
+        uint32_t number = 0;
+        if (AddSerialRecord(fSeqIndex, fDataFile, number, fTermKind) != 0)
+            rc = 12009;
+        term = number;
+        highest = found - 1;
+    }
+    if (rc == 0)
+        rc = WriteTermRecord(normal, term, highest);
+    for (size_t i = 0; rc == 0 && i < forms.size(); ++i)
+        if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
+            rc = 12012;
+    if (rc == 0) {
+        // The caller's synonyms take the stored (normalised) forms and attributes.
+        for (int i = 0; i < normal.GetSlotEnd(); ++i) {
+            auto &n = normal.GetSlot(i);
+            auto &s = synonyms.GetSlot(i);
+            if (n && s) {
+                s->SetText(FromCodes(n->GetText()));
+                s->SetTermAttribute(n->GetTermAttribute());
+                s->SetTermNumber(term);
+            }
+        }
+        LogKeyChange();
+    }
+    fCursorPos = -1;
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int, int) {
+    TDBMSimpSynonyms synonyms;
+    synonyms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(text);
+    TDBMRecNum number;
+    int rc = StoreTerm(synonyms, number, 0, 1);
+    if (rc == 0)
+        termNumber = number;
+    return rc;
+}
+
+int TZorlDBMSimpKey::AddTerm(TDBMBasicSimpKeyType &term, int, int) {
+    TDBMSimpSynonyms synonyms;
+    synonyms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(term.GetText());
+    TDBMRecNum number;
+    int rc = StoreTerm(synonyms, number, 0, 1);
+    if (rc == 0) {
+        term.SetTermNumber(number);
+        term.SetText(synonyms.GetSlot(0)->GetText());
+        term.SetTermAttribute(0);
+        term.SetEmpty(0);
+    }
+    return rc;
+}
+
+int TZorlDBMSimpKey::WriteTermNumberSynonyms(TDBMSimpSynonyms &synonyms, const TDBMRecNum &termNumber,
+                                             const TDBMRecNum &, int) {
+    TDBMRecNum number;
+    int rc = StoreTerm(synonyms, number, 0, 1);
+    if (rc == 0)
+        const_cast<TDBMRecNum &>(termNumber) = number;
+    return rc;
+}
+
+int TZorlDBMSimpKey::GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    int count = 0, highest = 0;
+    rc = ReadTermRecord(synonyms, termNumber, count, highest);
+    if (rc == 0)
+        for (int i = 0; i < count; ++i)
+            if (auto &s = synonyms.GetSlot(i))
+                s->SetText(FromCodes(s->GetText()));
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
+        if (auto &s = synonyms.GetSlot(i))
+            NormaliseTermText(s->GetText());
+    if (FindDuplicateSynonym(synonyms) != kNoDuplicate)
+        rc = 12018;
+    TDBMSimpSynonyms old;
+    int count = 0, highest = 0;
+    if (rc == 0)
+        rc = ReadTermRecord(old, termNumber, count, highest);
+    for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (s && s->GetTermAttribute() < 0) {
+            if (++highest > 255)
+                rc = 12019;
+            else
+                s->SetTermAttribute(highest);
+        }
+    }
+    // A new text that is already another term's synonym is refused before anything changes.
+    for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (!s || s->GetText().empty())
+            continue;
+        std::string form = ToCodes(s->GetText());
+        ApplyNormalForm(form);
+        MakeKeyForm(form);
+        uint32_t owner = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+        if (owner && owner != termNumber.Get())
+            rc = 12010;
+    }
+    std::vector<std::string> removed;
+    for (int i = 0; rc == 0 && i < count; ++i) {
+        auto &s = old.GetSlot(i);
+        if (!s)
+            continue;
+        std::string form = s->GetText();
+        MakeKeyForm(form);
+        if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+            rc = 11000 + (KfLastError() ? KfLastError() : 4);
+        else
+            removed.push_back(form);
+    }
+    TDBMRecNum number = termNumber;
+    if (rc == 0)
+        rc = StoreTerm(synonyms, number, highest, 0);
+    if (rc != 0) {
+        // Put the old synonyms' index entries back so the term stays findable.
+        for (const std::string &form : removed)
+            KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0);
+    }
+    fCursorPos = -1;
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::RewriteTermTextAlone(const TDBMString &text, int termNumber) {
+    TDBMSimpSynonyms synonyms;
+    synonyms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(text);
+    synonyms.GetSlot(0)->SetTermAttribute(-1);
+    return SetSynonymsOfNumber(TDBMRecNum(uint32_t(termNumber)), synonyms);
+}
+
+int TZorlDBMSimpKey::RewriteTermAlone(TDBMBasicSimpKeyType &term) {
+    TDBMSimpSynonyms synonyms;
+    synonyms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(term.GetText());
+    synonyms.GetSlot(0)->SetTermAttribute(-1);
+    int rc = SetSynonymsOfNumber(term.GetTermNumber(), synonyms);
+    if (rc == 0) {
+        term.SetText(synonyms.GetSlot(0)->GetText());
+        term.SetTermAttribute(synonyms.GetSlot(0)->GetTermAttribute());
+    }
+    return rc;
+}
+
+int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    TDBMRecNum first;
+    if (GetFirstRecordOfTermNumber(termNumber, first) == 0)
+        rc = 12017;
+    TDBMSimpSynonyms synonyms;
+    int count = 0, highest = 0;
+    if (rc == 0)
+        rc = ReadTermRecord(synonyms, termNumber, count, highest);
+    for (int i = 0; rc == 0 && i < count; ++i) {
+        auto &s = synonyms.GetSlot(i);
+        if (!s)
+            continue;
+        std::string form = s->GetText();
+        MakeKeyForm(form);
+        if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+            rc = 11000 + (KfLastError() ? KfLastError() : 4);
+    }
+    if (rc == 0)
+        rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
+    if (rc == 0)
+        LogKeyChange();
+    fCursorPos = -1;
+    End(true, rc);
+    return rc;
+}
+
+// ---- postings ----
+
+int TZorlDBMSimpKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    uint8_t key[8];
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, recNum.Get());
+    int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
+    if (add != 0 && add != 2 && add != 3)
+        rc = 11000 + add;
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
+    int rc = 0;
+    Begin(true, rc);
+    if (rc)
+        return rc;
+    uint8_t key[8];
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, recNum.Get());
+    if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == 5)
+        rc = 11005;
+    End(true, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    uint8_t key[8];
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, 0);
+    uint32_t pos = KfGetKeyGreaterOrEqual(fRefSet, key, fRefSetKey);
+    if (pos && KfGetBE32(fRefSetKey) == termNumber.Get())
+        recNum = KfGetBE32(fRefSetKey + 4);
+    else
+        rc = 12015;
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    uint8_t key[8];
+    uint32_t pos = KfGetNextKey(fRefSet, key);
+    if (pos && KfGetBE32(key) == termNumber.Get()) {
+        recNum = KfGetBE32(key + 4);
+        std::memcpy(fRefSetKey, key, 8);
+    } else {
+        rc = 12016;
+    }
+    End(false, rc);
+    return rc;
+}
+
+// ---- journal and publication-year keys ----
+
+TZorlDBMJournalSimpKey::TZorlDBMJournalSimpKey(TZorlDataBase *database) : TZorlDBMSimpKey(database, 3, 0) {
+    fByAttribute = true;
+    fCollapseCommas = false;
+}
+
+TZorlDBMPubDateSimpKey::TZorlDBMPubDateSimpKey(TZorlDataBase *database) : TZorlDBMSimpKey(database, 6, 0) {
+    fFlagA = 0;
+    fFlagB = 1;
+}
+
+void TZorlDBMPubDateSimpKey::ApplyNormalForm(std::string &codes) {
+    TZorlDBMSimpKey::ApplyNormalForm(codes);
+    if (codes.empty())
+        return;
+    bool minus = codes[0] == '-';
+    if (minus)
+        codes.erase(0, 1);
+    if (codes.size() < 4)
+        codes.insert(0, 4 - codes.size(), '0');
+    if (minus)
+        codes.insert(0, 1, '-');
+}
+
+namespace {
+void UnpadYear(std::string &t) {
+    bool minus = !t.empty() && t[0] == '-';
+    if (minus)
+        t.erase(0, 1);
+    size_t nz = t.find_first_not_of('0');
+    t.erase(0, nz == std::string::npos ? t.size() : nz);
+    if (minus)
+        t.insert(0, 1, '-');
+}
+} // namespace
+
+int TZorlDBMPubDateSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) {
+    int rc = TZorlDBMSimpKey::MatchTermText(term, text, attribute, n);
+    if (rc == 0)
+        UnpadYear(text);
+    return rc;
+}
+
+int TZorlDBMPubDateSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
+    int rc = TZorlDBMSimpKey::FillTermFromRecord(term, termNumber);
+    if (rc == 0)
+        UnpadYear(term.GetText());
+    return rc;
+}

@@ -1,0 +1,258 @@
+// Term keys of the native database: the author, keyword, journal and publication-year term
+// lists, and the reference-ID key with its helper. A term is a record of the data file (its
+// record number is the term number); each synonym of a term has one entry in the key's own
+// term-index member; RefSet, shared by all keys of a database, holds the postings.
+//
+// Stored forms:
+//   term record   0 4 record number   4 1 kind (2 authors, 3 keywords, 4 journals, 7 years)
+//                 5 1 synonym entries n   6 1 highest attribute handed out
+//                 7 . n x (1 byte attribute, text in internal code, zero byte)   end 1 zero
+//   term index    255-byte key form of a synonym, record position = term number
+//   RefSet        8 bytes: term number BE, record number BE; position = record number
+//   RefID         255-byte ID key form, position = record number (0xFFFFFFFF: reserved)
+//
+// Contract: operations answer 0 or a code (12006..12019, 12024..12027, 12033, 12037, 11000 +
+// an engine code); each runs inside the database's read or write bracket. Texts handed in
+// and out are styled or plain texts; term texts are stored in the database's internal code.
+// A key does nothing until Bind gives it its files (every open does). User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "database/model/TDBMSimpKey.h"
+
+class TZorlDataBase;
+
+class TZorlDBMSimpKey : public TDBMSimpKey {
+    TDBM_DECLARE_CLASS(TZorlDBMSimpKey)
+public:
+    static constexpr int kKeyFormLength = 255;
+    static constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
+
+    TZorlDBMSimpKey(TZorlDataBase *database, int keyKind, int equalsHandling);
+    ~TZorlDBMSimpKey() override;
+
+    // Engine numbers of the record-number index, the data file, the term index and RefSet
+    // (-1 unbinds).
+    void Bind(int seqIndex, int dataFile, int termIndex, int refSet);
+    void SetTermRecordKind(uint8_t kind) { fTermKind = kind; }
+    uint8_t GetTermRecordKind() const { return fTermKind; }
+    int GetKeyKind() const { return fKeyKind; }
+    int IsBound() const { return fTermIndex >= 0; }
+
+    int GetTermCount() override;
+    int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
+    int GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermText(const TDBMString &text, int &position) override;
+    int FindTermEqual(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermAtLeast(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermGreater(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermLess(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
+                                int anchored, int max) override;
+    int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
+    int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
+    int AddTerm(TDBMBasicSimpKeyType &term, int unused, int flags) override;
+    int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int flags) override;
+    int RewriteTermAlone(TDBMBasicSimpKeyType &term) override;
+    // `termNumber` names the term whose synonyms become the one text.
+    int RewriteTermTextAlone(const TDBMString &text, int termNumber) override;
+    int DeleteTermNumber(const TDBMRecNum &termNumber) override;
+    int AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
+    int RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
+    int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
+    int GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
+    void NormaliseTermText(TDBMString &text) override;
+    int GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;
+    // Stores a new term; its number is written back into `termNumber`.
+    int WriteTermNumberSynonyms(TDBMSimpSynonyms &synonyms, const TDBMRecNum &termNumber,
+                                const TDBMRecNum &recNum, int flags) override;
+    int SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;
+    int GetSynonymCapacity() const override { return fByAttribute ? 4 : TDBMSimpSynonyms::kSlots; }
+    int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
+    int GetKeyExtra() const override { return fByAttribute ? 1 : 0; }
+
+    // The term's text for the value's attribute (first synonym when none), no bracket; the
+    // text stays in internal code.
+    virtual int FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber);
+    // Normal form of a text in internal code, by class.
+    virtual void ApplyNormalForm(std::string &codes);
+    // The 255-byte key form of a normalised text in internal code.
+    virtual void MakeKeyForm(std::string &codes);
+    // Writes a term record and its index entries; for a new term `term` receives the number.
+    virtual int StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int highest, int isNew);
+    // The synonym of the term whose key form equals `keyForm` over n bytes: text (styled)
+    // and attribute.
+    virtual int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n);
+
+    int ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest);
+    int WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest);
+    void SeekPosition(int position, std::string &keyForm, uint32_t &term);
+    int MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n);
+    void DropCursor() { fCursorPos = -1; }
+    // The first key form of the term index at or after `keyForm` (false when none).
+    bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
+
+    // Text conversions between the database's internal code and styled or plain text.
+    std::string ToCodes(const TDBMString &text);
+    TDBMString FromCodes(const std::string &codes);
+
+protected:
+    // Lookup by mode: 'E' equal, 'G' at least, 'H' greater, 'N' less.
+    int Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attribute, char mode);
+    int LookupTerm(TDBMBasicSimpKeyType &term, char mode);
+    int NormalKeyForm(const TDBMString &text, std::string &keyForm);
+    void LogKeyChange();
+    void Begin(bool write, int &rc);
+    void End(bool write, int &rc);
+
+    TZorlDataBase *fDatabase;
+    int fSeqIndex = -1;
+    int fDataFile = -1;
+    int fTermIndex = -1;
+    int fRefSet = -1;
+    uint8_t fTermKind = 0;
+    int fKeyKind;
+    bool fEquals;
+    bool fByAttribute = false;
+    bool fCollapseCommas = true;
+    char *fBuffer = nullptr;
+    int fBufferSize = -1;
+    int fCursorPos = -1;
+    std::string fCursorKey;
+    uint8_t fRefSetKey[8] = {};
+};
+
+class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {
+    TDBM_DECLARE_CLASS(TZorlDBMJournalSimpKey)
+public:
+    explicit TZorlDBMJournalSimpKey(TZorlDataBase *database);
+};
+
+class TZorlDBMPubDateSimpKey : public TZorlDBMSimpKey {
+    TDBM_DECLARE_CLASS(TZorlDBMPubDateSimpKey)
+public:
+    explicit TZorlDBMPubDateSimpKey(TZorlDataBase *database);
+    void ApplyNormalForm(std::string &codes) override;
+    int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) override;
+    int FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
+};
+
+// The reference-ID term key: IDs lead straight to their reference (the "term number" of an
+// ID is its reference's record number); there are no term records.
+class TZorlDBMRefIDSimpKeyHelper : public TZorlDBMSimpKey {
+    TDBM_DECLARE_CLASS(TZorlDBMRefIDSimpKeyHelper)
+public:
+    static constexpr int kMaxIDLength = 234;
+
+    explicit TZorlDBMRefIDSimpKeyHelper(TZorlDataBase *database);
+
+    int AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) override;
+    // Stores the ID for the reference whose record number is `recNum`.
+    int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int recNum) override;
+    int DeleteTerm(const TDBMBasicSimpKeyType &term) override;
+    // Removes the ID only when it belongs to the reference `recNum` (12024 otherwise).
+    int DeleteIDOf(const TDBMString &text, uint32_t recNum);
+    void ApplyNormalForm(std::string &codes) override;
+    void MakeKeyForm(std::string &codes) override;
+    int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) override;
+    int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
+
+    void NormaliseTextOf(TDBMBasicSimpKeyType &term) { NormaliseTermText(term.GetText()); }
+    void NormaliseText(TDBMString &text) { NormaliseTermText(text); }
+    void NormaliseIDTextOf(TDBMBasicSimpKeyType &term) { NormaliseIDText(term.GetText()); }
+    void NormaliseIDText(TDBMString &text);
+    int ReserveID(const TDBMString &text);
+    int DropReservation(const TDBMString &text);
+    // Upper case through the database's case table.
+    void Upper(std::string &codes);
+};
+
+class TZorlDBMRefIDSimpKey : public TDBMSimpKey {
+    TDBM_DECLARE_CLASS(TZorlDBMRefIDSimpKey)
+public:
+    TZorlDBMRefIDSimpKey(TZorlDataBase *database, int keyKind);
+    ~TZorlDBMRefIDSimpKey() override;
+    TZorlDBMRefIDSimpKeyHelper *GetHelper() const { return fHelper; }
+
+    int GetTermCount() override;
+    int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
+    int GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTerm(const TDBMBasicSimpKeyType &term, int &position) override;
+    int FindTermText(const TDBMString &text, int &position) override;
+    int FindTermEqual(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermAtLeast(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermGreater(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermLess(TDBMBasicSimpKeyType &term) override;
+    int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
+    int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
+                                int anchored, int max) override;
+    int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
+    int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
+    int AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) override;
+    int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int recNum) override;
+    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return 12033; }
+    int RewriteTermTextAlone(const TDBMString &, int) override { return 12033; }
+    int DeleteTerm(const TDBMBasicSimpKeyType &term) override;
+    int DeleteTermNumber(const TDBMRecNum &) override { return 12033; }
+    int AddPosting(const TDBMBasicSimpKeyType &term, const TDBMRecNum &recNum) override;
+    int AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
+    int RemovePosting(const TDBMBasicSimpKeyType &term, const TDBMRecNum &recNum) override;
+    int RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
+    int TermHasRecords(const TDBMBasicSimpKeyType &term) override;
+    int TermNumberHasRecords(const TDBMRecNum &termNumber) override;
+    int GetFirstRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRecNum &recNum) override;
+    int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
+    int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &, TDBMRecNum &) override { return 12016; }
+    int GetNextRecordOfTermNumber(const TDBMRecNum &, TDBMRecNum &) override { return 12016; }
+    void NormaliseTerm(TDBMBasicSimpKeyType &term) override { fHelper->NormaliseTextOf(term); }
+    void NormaliseTermText(TDBMString &text) override { fHelper->NormaliseText(text); }
+    int GetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return 12033; }
+    int GetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return 12033; }
+    int WriteTermSynonyms(TDBMSimpSynonyms &, const TDBMBasicSimpKeyType &, const TDBMRecNum &,
+                          int) override {
+        return 12033;
+    }
+    int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
+        return 12033;
+    }
+    int SetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return 12033; }
+    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return 12033; }
+    int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
+    int GetKeyExtra() const override { return 0; }
+
+    void NormaliseIDTextOf(TDBMBasicSimpKeyType &term) { fHelper->NormaliseIDTextOf(term); }
+    void NormaliseIDText(TDBMString &text) { fHelper->NormaliseIDText(text); }
+    void NormaliseTextOf(TDBMBasicSimpKeyType &term) { fHelper->NormaliseTextOf(term); }
+    void NormaliseText(TDBMString &text) { fHelper->NormaliseText(text); }
+
+    virtual int IDExistsOf(const TDBMBasicSimpKeyType &term) { return IDExists(term.GetText()); }
+    // 1 when the ID is stored or reserved.
+    virtual int IDExists(const TDBMString &text);
+    virtual TDBMBasicSimpKeyType &ProposeNumericIDOf(TDBMBasicSimpKeyType &term);
+    // The next free decimal ID (empty when none of at most 234 digits is free).
+    virtual TDBMString &ProposeNumericID(TDBMString &out);
+    // An ID from the author's family name and the suffix, with letters when taken.
+    virtual TDBMBasicSimpKeyType &ProposeID(const std::string &suffix, TDBMString &author,
+                                            TDBMBasicSimpKeyType &out);
+    virtual int ReserveIDOf(const TDBMBasicSimpKeyType &term) { return ReserveID(term.GetText()); }
+    virtual int ReserveID(const TDBMString &text);
+    virtual int DropReservationOf(const TDBMBasicSimpKeyType &term) {
+        return DropReservation(term.GetText());
+    }
+    virtual int DropReservation(const TDBMString &text);
+
+private:
+    bool NextLetterSuffix(std::string &candidate, size_t baseLength);
+
+    TZorlDataBase *fDatabase;
+    TZorlDBMRefIDSimpKeyHelper *fHelper;
+};

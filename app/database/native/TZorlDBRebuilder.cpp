@@ -1,0 +1,420 @@
+// The native database rebuild: engine files, open, header, definition, term records,
+// references, finish; with the report, progress, cancel and the recovery file of removed items.
+#include "database/native/TZorlDBRebuilder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "database/native/TZorlDBMDbDef.h"
+#include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlRefWordIdx.h"
+#include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlFileSet.h"
+#include "database/native/ZorlRecords.h"
+#include "kf_context.h"
+#include "kf_engine.h"
+#include "kf_rebuild.h"
+
+TDBM_IMPLEMENT_CLASS(TZorlDBRebuilder, TDBMObject)
+
+namespace {
+
+int WithBase(int rc) {
+    return rc != 0 && rc < 11000 ? rc + 11000 : rc;
+}
+
+std::string FreshName(const std::string &base) {
+    std::error_code ec;
+    std::string name = base;
+    for (int n = 1; std::filesystem::exists(name, ec); ++n)
+        name = base + "." + std::to_string(n);
+    return name;
+}
+
+// True when the engine kept refused or damaged data beside the data file.
+bool SalvageFileExists(const std::string &dataName) {
+    std::error_code ec;
+    std::filesystem::path data(dataName);
+    std::string prefix = data.filename().string() + ".rejected";
+    for (const auto &entry : std::filesystem::directory_iterator(data.parent_path(), ec))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0 && entry.file_size(ec) > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TZorlDBRebuilder::TZorlDBRebuilder() = default;
+TZorlDBRebuilder::~TZorlDBRebuilder() = default;
+
+int TZorlDBRebuilder::GetProgressPercent() const {
+    if (!fRunning)
+        return 100;
+    return int(fDone / fTotal * 100.0);
+}
+
+void TZorlDBRebuilder::Pump() {
+    if (fPump)
+        fPump();
+}
+
+// ---- recovery file ----
+
+void TZorlDBRebuilder::KeepText(const std::string &text) {
+    if (fRecoveryPath.empty())
+        fRecoveryPath = FreshName(fPath.GetString() + ".lost");
+    std::ofstream out(fRecoveryPath, std::ios::binary | std::ios::app);
+    out << text;
+}
+
+void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason) {
+    std::string text = "Record " + std::to_string(recNum) + ": " + reason + "\r\n";
+    int length = 0;
+    TZorlDataBase::UseEngine();
+    if (ReadDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
+                       fDb->GetFileNumber(TZorlDataBase::kDataFile), recNum, fDb->RecordBuffer(),
+                       fDb->RecordBufferSize(), length) == 0) {
+        // The stored bytes, unscrambled, as hexadecimal: nothing is lost even when it cannot be
+        // decoded any more.
+        char hex[4];
+        for (int i = 0; i < length; ++i) {
+            std::snprintf(hex, sizeof hex, "%02X", uint8_t(fDb->RecordBuffer()[i]));
+            text += hex;
+            if (i % 32 == 31)
+                text += "\r\n";
+        }
+        text += "\r\n";
+    } else {
+        text += "(the record could not be read)\r\n";
+    }
+    KeepText(text + "\r\n");
+}
+
+// ---- called by the reference reader ----
+
+void TZorlDBRebuilder::CountLostField(TDBMBaseRefFieldType &value) {
+    if (auto *term = dynamic_cast<TDBMBasicSimpKeyType *>(&value)) {
+        term->SetText(TDBMString(kLostData));
+        term->SetTermNumber(0);
+        term->SetTermAttribute(0);
+    } else if (auto *text = dynamic_cast<TDBMStrFieldType *>(&value)) {
+        text->SetText(TDBMString(kLostData));
+    }
+    value.SetEmpty(0);
+    ++fLost;
+}
+
+void TZorlDBRebuilder::CheckReferenceID(TDBMBasicSimpKeyType &value) {
+    TDBMBasicSimpKeyType probe;
+    probe.Assign(value);
+    TDBMString plain;
+    std::string codes = fDb->GetZorlRefIDKey()->GetHelper()->ToCodes(value.GetText());
+    bool taken = !codes.empty() && fDb->GetZorlRefIDKey()->FindTermEqual(probe) == 0;
+    if (taken || codes.empty() || codes.size() > 234) {
+        std::string old = value.GetText();
+        uint32_t rec = fRef.GetRecNum().Get();
+        value.SetText(TDBMString("REASSIGNED" + std::to_string(rec)));
+        fNewID = true;
+        KeepText("Record " + std::to_string(rec) + ": reference ID \"" + old + "\" replaced by REASSIGNED" +
+                 std::to_string(rec) + (taken ? " (another reference has it)" : "") + "\r\n\r\n");
+    }
+    value.SetEmpty(0);
+}
+
+// ---- the run ----
+
+int TZorlDBRebuilder::Rebuild(TDBMString path) {
+    fPath = path;
+    fReport.clear();
+    fDone = 0;
+    fTotal = 1;
+    fCancel = false;
+    fUnreadable = fWritten = 0;
+    fHoldsBracket = false;
+    fRunning = true;
+    fRecoveryPath.clear();
+    fDb = std::make_unique<TZorlDataBase>();
+    fDb->SetPath(path);
+    int rc = fDb->TakeFileNumberBlock() ? 0 : 12028;
+    using Phase = int (TZorlDBRebuilder::*)();
+    for (Phase phase :
+         {&TZorlDBRebuilder::PhaseFiles, &TZorlDBRebuilder::PhaseOpen, &TZorlDBRebuilder::PhaseHeader,
+          &TZorlDBRebuilder::PhaseDefinition, &TZorlDBRebuilder::PhaseTerms,
+          &TZorlDBRebuilder::PhaseReferences, &TZorlDBRebuilder::PhaseFinish}) {
+        if (rc || fCancel)
+            break;
+        rc = (this->*phase)();
+    }
+    if (fHoldsBracket) {
+        int end = 0;
+        fDb->fHandler->EndWrite(&end);
+        fHoldsBracket = false;
+    }
+    fDb->fRebuilder = nullptr;
+    fDb->Close();
+    fDb->GiveBackFileNumberBlock();
+    fDb.reset();
+    fRunning = false;
+    if (!fRecoveryPath.empty())
+        fReport.push_back("\r\nWhat the rebuild removed or replaced is kept in the file " + fRecoveryPath +
+                          "\r\n");
+    if (fCancel)
+        return 12206;
+    if (rc == 11012 || rc == 11019)
+        return 12208;
+    if (rc)
+        return rc;
+    return !fReport.empty() || fUnreadable ? 12207 : 0;
+}
+
+int TZorlDBRebuilder::PhaseFiles() {
+    TZorlDataBase &db = *fDb;
+    TZorlDataBase::UseEngine();
+    KfEngineContext *ctx = KfCurrentContext();
+    // The engine's report lines (records it set aside, its recovery file) join ours.
+    auto savedSink = ctx->reportSink;
+    std::vector<std::string> engineLines;
+    ctx->reportSink = [&engineLines](const std::string &line) { engineLines.push_back(line + "\r\n"); };
+    // The superfile's members are all made again from the records below, so a fresh, empty
+    // superfile serves as well as a repaired one.
+    ::unlink(db.GetFileName(TZorlDataBase::kSuperfile).c_str());
+    int rc = db.CreateIndexFiles(2);
+    if (rc == 0)
+        rc = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                               db.GetFileName(TZorlDataBase::kSeqIndex).c_str(), 4, 4, 0, 0, 0, 2);
+    KfCloseFile(db.GetFileNumber(TZorlDataBase::kSeqIndex), 0);
+    for (int slot = TZorlDataBase::kAuthors; slot <= TZorlDataBase::kWordHit; ++slot)
+        KfCloseFile(db.GetFileNumber(slot), 0);
+    if (rc == 0) {
+        IFIL &set = db.fFileSet;
+        set.dataMode = 4;
+        set.indexMode = 0;
+        set.openFileNumber = -101;
+        rc = KfRebuildFileSet(set, " ", nullptr);
+        // Records the engine set aside are in its own recovery file, which its report names.
+        if (rc == KF_KEYS_REJECTED || rc == 651 ||
+            SalvageFileExists(db.GetFileName(TZorlDataBase::kDataFile)))
+            fReport.insert(fReport.end(), engineLines.begin(), engineLines.end());
+        if (rc == KF_KEYS_REJECTED || rc == 651)
+            rc = 0;
+    }
+    KfCloseFile(db.GetFileNumber(TZorlDataBase::kSuperfile), 0);
+    ctx->reportSink = savedSink;
+    return WithBase(rc);
+}
+
+int TZorlDBRebuilder::PhaseOpen() {
+    TZorlDataBase &db = *fDb;
+    db.ChooseAccess(1);
+    int rc = db.OpenFiles();
+    if (rc)
+        return WithBase(rc);
+    if (!db.HasWordIndexFiles()) {
+        int made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kRefWord),
+                                     db.GetFileName(TZorlDataBase::kRefWord).c_str(), 255, 12, 0, 0, 0, 2);
+        if (made == 0)
+            made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kWordHit),
+                                     db.GetFileName(TZorlDataBase::kWordHit).c_str(), 12, 4, 0, 0, 0, 2);
+        db.fWordIndexFiles = made == 0;
+    }
+    db.fFilesOpen = 1;
+    uint8_t fixed[5];
+    // The header and the definition are the first two records; when they were lost another
+    // record would take their place and be overwritten, so the rebuild stops instead.
+    if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 || fixed[4] != kZorlRecHeader)
+        return 12205;
+    db.fHeaderRecNum =
+        uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
+    if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 ||
+        fixed[4] != kZorlRecDefinition)
+        return 12205;
+    db.fDefinitionRecNum =
+        uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
+    db.BindKeys();
+    db.fZorlDef->SetLocation(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                             db.GetFileNumber(TZorlDataBase::kDataFile), db.fDefinitionRecNum);
+    if (db.fWordIndexFiles) {
+        db.fZorlWordIndex = std::make_unique<TZorlRefWordIdx>(&db, db.GetFileNumber(TZorlDataBase::kRefWord),
+                                                              db.GetFileNumber(TZorlDataBase::kWordHit));
+        db.fWordIndex = db.fZorlWordIndex.get();
+    }
+    int bracket = 0;
+    db.fHandler->BeginWrite(&bracket);
+    fHoldsBracket = bracket == 0;
+    db.fRebuilder = this;
+    fTotal = 8.0 * double(KfGetEntryCount(db.GetFileNumber(TZorlDataBase::kSeqIndex)));
+    if (fTotal <= 0)
+        fTotal = 1;
+    return 0;
+}
+
+int TZorlDBRebuilder::PhaseHeader() {
+    TZorlDataBase &db = *fDb;
+    if (db.ReadHeader() != 0) {
+        db.InitHeader();
+        if (db.WriteHeader() != 0)
+            return 12203;
+    }
+    std::string &subject = db.fHeader.subject;
+    if (subject.find(TZorlDataBase::kRebuildMarker) == std::string::npos)
+        subject.insert(0, TZorlDataBase::kRebuildMarker);
+    BuildCollationTable(db.fHeader.collation);
+    db.fHeader.changes.RemoveAll();
+    return db.WriteHeader() ? 12203 : 0;
+}
+
+int TZorlDBRebuilder::PhaseDefinition() {
+    TZorlDataBase &db = *fDb;
+    if (db.fZorlDef->Load() == 0)
+        return 0;
+    fReport.push_back(
+        "Any Edits you might have made via the \"Field and Type Editor\" for this database have "
+        "been lost\r\n\r\n");
+    if (db.fZorlDef->LoadBuiltIn() != 0 || db.fZorlDef->Save() != 0)
+        return 12202;
+    return 0;
+}
+
+std::vector<std::pair<uint32_t, uint8_t>> TZorlDBRebuilder::CollectRecords(int &rc) {
+    // The numbers are collected first, so records deleted or rewritten on the way never move
+    // the walk.
+    std::vector<std::pair<uint32_t, uint8_t>> records;
+    TZorlDataBase::UseEngine();
+    int seq = fDb->GetFileNumber(TZorlDataBase::kSeqIndex);
+    uint8_t fixed[5];
+    rc = 0;
+    for (int r = ZorlFirstRecord(seq, fixed); r == 0; r = ZorlNextRecord(seq, fixed)) {
+        records.push_back({uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
+                               uint32_t(fixed[3]) << 24,
+                           fixed[4]});
+        rc = 0;
+    }
+    int last = KfIsamError();
+    if (last && last != KF_NO_RECORD_FOUND)
+        rc = WithBase(last);
+    return records;
+}
+
+int TZorlDBRebuilder::PhaseTerms() {
+    TZorlDataBase &db = *fDb;
+    int rc = 0;
+    auto records = CollectRecords(rc);
+    for (auto [number, kind] : records) {
+        if (fCancel)
+            return 0;
+        fDone += 1;
+        if (number == db.fHeaderRecNum || number == db.fDefinitionRecNum)
+            continue;
+        TZorlDataBase::UseEngine();
+        if (kind < 1 || kind > 7) {
+            KeepRecord(number, "record of unknown kind " + std::to_string(kind) + " removed");
+            DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                             db.GetFileNumber(TZorlDataBase::kDataFile), number);
+            continue;
+        }
+        int keyKind = kind == 2 ? 8 : kind == 3 ? 2 : kind == 4 ? 3 : kind == 7 ? 6 : 0;
+        if (!keyKind)
+            continue;
+        TZorlDBMSimpKey *key = db.GetZorlKey(keyKind);
+        TDBMSimpSynonyms synonyms;
+        int count = 0, highest = 0;
+        if (key->ReadTermRecord(synonyms, number, count, highest) != 0) {
+            KeepRecord(number, "unreadable term record removed");
+            DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                             db.GetFileNumber(TZorlDataBase::kDataFile), number);
+        } else {
+            TDBMRecNum term(number);
+            if (key->StoreTerm(synonyms, term, highest, 0) != 0) {
+                KeepRecord(number, "term that could not be indexed again removed");
+                TZorlDataBase::UseEngine();
+                DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                                 db.GetFileNumber(TZorlDataBase::kDataFile), number);
+            }
+        }
+        Pump();
+    }
+    return rc;
+}
+
+int TZorlDBRebuilder::PhaseReferences() {
+    TZorlDataBase &db = *fDb;
+    int rc = 0;
+    auto records = CollectRecords(rc);
+    TDBMRefRequest all;
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
+        all.Set(f, 255);
+    for (auto [number, kind] : records) {
+        if (fCancel || rc)
+            return rc;
+        fDone += 7;
+        if (kind != kZorlRecReference)
+            continue;
+        fLost = 0;
+        fNewID = false;
+        fUnreadableRef = false;
+        Pump();
+        fRef.Clear();
+        fRef.GetRecNum() = number;
+        TDBMRecNum rec(number);
+        if (db.ReadReference(rec, fRef, all, 0) != 0) {
+            ++fUnreadable;
+            fUnreadableRef = true;
+            KeepRecord(number, "unreadable reference removed");
+            TZorlDataBase::UseEngine();
+            DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                             db.GetFileNumber(TZorlDataBase::kDataFile), number);
+            continue;
+        }
+        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2));
+        // The ID as read, taken now: replacing a missing ID frees the field it came from.
+        std::string readId = label ? std::string(label->GetText()) : std::string();
+        if (!label || label->IsEmpty() || label->GetText().empty()) {
+            auto id = std::make_unique<TDBMRefLabelType>();
+            id->SetText(TDBMString("REASSIGNED" + std::to_string(number)));
+            fRef.SetField(2, std::move(id));
+            fNewID = true;
+        }
+        int step = db.AddReferenceKeys(fRef);
+        if (step == 0 && db.fZorlWordIndex)
+            step = db.fZorlWordIndex->IndexReference(fRef);
+        int length = 0;
+        if (step == 0 && EnsureBuffer(db.fRecordBuffer, db.fRecordBufferSize, db.GetStoredSize(fRef)) != 0)
+            step = 12021;
+        if (step == 0)
+            step = db.SerializeReference(fRef, db.fRecordBuffer, unsigned(db.fRecordBufferSize), length);
+        if (step == 0) {
+            TZorlDataBase::UseEngine();
+            step =
+                WriteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                                db.GetFileNumber(TZorlDataBase::kDataFile), db.fRecordBuffer, number, length);
+        }
+        if (step == 0)
+            ++fWritten;
+        else
+            rc = 12204;
+        if (fLost || fNewID) {
+            std::string id = readId;
+            if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2)))
+                id = now->GetText();
+            std::string line = "\r\nReference " + id + ":\r\n";
+            if (fNewID)
+                line += "\tWas given a new Reference ID\r\n";
+            if (fLost)
+                line += "\tPortions of this reference were lost\r\n";
+            fReport.push_back(line);
+        }
+    }
+    return rc;
+}
+
+int TZorlDBRebuilder::PhaseFinish() {
+    TZorlDataBase &db = *fDb;
+    std::string &subject = db.fHeader.subject;
+    if (subject.compare(0, 26, TZorlDataBase::kRebuildMarker) == 0)
+        subject.erase(0, 26);
+    return db.WriteHeader() ? 12203 : 0;
+}

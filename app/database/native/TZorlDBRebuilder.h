@@ -1,0 +1,84 @@
+// TZorlDBRebuilder: repairs a damaged native database in place. The engine rebuilds the data
+// file set (a damaged superfile is made anew, its members empty), then the header, the
+// definition, every term-index entry from the term records and every reference's keys,
+// word-index hits and record are made again from the references themselves; duplicate or
+// missing reference IDs are replaced by "REASSIGNED<record number>".
+//
+// Nothing a user stored vanishes without a copy: every record the rebuild removes (unknown
+// kinds, unreadable term and reference records, terms that cannot be indexed again) and every
+// ID it replaces is written to a recovery file beside the database (base + ".lost", made
+// unique), which the report names; the engine's own recovery file and report lines are taken
+// into the report too.
+//
+// Contract: Rebuild answers 0, 12206 cancelled, 12207 finished with report lines or unreadable
+// references, 12208 the engine answered 12 or 19, 12028, 12202..12205, 11000 + engine code.
+// While it runs the database carries the rebuild marker in its subject, so an interrupted
+// rebuild makes Open answer 12038. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/model/TDBMReference.h"
+
+class TZorlDataBase;
+
+class TZorlDBRebuilder : public TDBMObject {
+    TDBM_DECLARE_CLASS(TZorlDBRebuilder)
+public:
+    static constexpr const char *kLostData = "!Lost Data";
+
+    TZorlDBRebuilder();
+    ~TZorlDBRebuilder() override;
+
+    int Rebuild(TDBMString path);
+    int GetProgressPercent() const;
+    const std::vector<std::string> &GetReportLines() const { return fReport; }
+    long GetUnreadableCount() const { return fUnreadable; }
+    long GetWrittenCount() const { return fWritten; }
+    // The recovery file of this run (empty when nothing had to be removed).
+    const std::string &GetRecoveryFile() const { return fRecoveryPath; }
+
+    // Lets pending window messages run (once per record); the maintenance window's cancel
+    // button calls Cancel from there.
+    void SetMessagePump(std::function<void()> pump) { fPump = std::move(pump); }
+    void Cancel() { fCancel = true; }
+
+    // Called by the reference reader while the rebuild runs.
+    void CountLostField(TDBMBaseRefFieldType &value);
+    void CheckReferenceID(TDBMBasicSimpKeyType &value);
+
+private:
+    int PhaseFiles();
+    int PhaseOpen();
+    int PhaseHeader();
+    int PhaseDefinition();
+    int PhaseTerms();
+    int PhaseReferences();
+    int PhaseFinish();
+    std::vector<std::pair<uint32_t, uint8_t>> CollectRecords(int &rc);
+    // Copies the stored record (unscrambled) into the recovery file with the reason.
+    void KeepRecord(uint32_t recNum, const std::string &reason);
+    void KeepText(const std::string &text);
+    void Pump();
+
+    std::unique_ptr<TZorlDataBase> fDb;
+    TDBMReference fRef;
+    std::vector<std::string> fReport;
+    bool fCancel = false;
+    long fUnreadable = 0;
+    long fWritten = 0;
+    bool fHoldsBracket = false;
+    int fLost = 0;
+    bool fNewID = false;
+    bool fUnreadableRef = false;
+    double fTotal = 1;
+    double fDone = 0;
+    bool fRunning = false;
+    TDBMString fPath;
+    std::string fRecoveryPath;
+    std::function<void()> fPump;
+};

@@ -1,0 +1,95 @@
+// The native database's damage checks: which open failures only a rebuild mends, and the
+// comparison of the record-number index with the data file made on every open, so that a
+// truncated, stale or mismatched pair of files is reported instead of shown as a database
+// with fewer references.
+#include <sys/stat.h>
+
+#include "database/native/TZorlDataBase.h"
+#include "kf_engine.h"
+#include "kf_header.h"
+
+bool TZorlDataBase::IsDamageCode(int code) {
+    switch (code) {
+    case 12001: // definition unreadable
+    case 12003: // header record of another kind or number
+    case 12004: // header record cut short
+    case 12020: // a record that is no reference where one should be
+    case 12022:
+    case 12023:
+    case 12029: // header record of no known version
+    case 12038: // an interrupted rebuild
+        return true;
+    default:
+        break;
+    }
+    if (code < 11000 || code >= 12000)
+        return false;
+    switch (code - 11000) {
+    case KF_BAD_HEADER:
+    case KF_NOT_CLOSED:
+    case KF_COMPACTED:
+    case KF_BAD_MEMBER:
+    case KF_BROKEN_FREE_CHAIN:
+    case KF_POSITION_ZERO:
+    case KF_POSITION_PAST_END:
+    case KF_BROKEN_LEAF_CHAIN:
+    case KF_SHORT_READ:
+    case KF_NODE_TOO_BIG:
+    case KF_BAD_FORMAT_WORD:
+    case KF_KEY_TOO_LONG:
+    case KF_WRONG_FILE_TYPE:
+    case KF_BAD_KEY_TYPE:
+    case KF_BAD_NODE:
+    case KF_NO_RECORD_FOUND:
+    case KF_DELETED_RECORD:
+    case KF_UNKNOWN_MARK:
+    case KF_NOT_ACTIVE_RECORD:
+    case KF_HEADER_POSITION_ZERO:
+    case KF_KEY_MISMATCH:
+    case KF_MEMBER_HEADER_MISSING:
+    case KF_CHUNK_TOO_SMALL:
+    case KF_NODE_PAST_END:
+    case KF_NO_LEAF:
+    case KF_HOST_NODE_SIZE:
+    case KF_MEMBER_NAME_LENGTH:
+    case KF_FILE_DAMAGED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TZorlDataBase::IndexFileMissing() const {
+    struct stat st;
+    return ::stat(fFileNames[kDataFile].c_str(), &st) == 0 &&
+           ::stat(fFileNames[kSuperfile].c_str(), &st) != 0;
+}
+
+// Every record number the data file gave out is below its serial counter, and the index holds
+// the numbers of the records still there. An index naming a number above the counter belongs
+// to another (newer) data file; a record numbered above the index's highest entry was added
+// after the index was copied or lost from it. Only in that second case, which a deletion of
+// the newest references also leaves, is the data file walked to tell the two apart.
+int TZorlDataBase::CheckIndexMatchesData() {
+    UseEngine();
+    int seq = GetFileNumber(kSeqIndex), data = GetFileNumber(kDataFile);
+    uint8_t key[4] = {};
+    if (!lstkey(seq, key))
+        return KF_FILE_DAMAGED;
+    uint32_t highest = KfGetBE32(key);
+    long serial = KfGetFileInfo(data, 25);
+    if (serial < 0)
+        return KF_FILE_DAMAGED;
+    if (highest > uint32_t(serial))
+        return KF_FILE_DAMAGED;
+    if (highest == uint32_t(serial))
+        return 0;
+    uint8_t fixed[5];
+    int rc = KfReadFirstRecord(data, fixed);
+    for (; rc == 0; rc = KfReadNextRecord(data, fixed)) {
+        uint32_t number = KfGet32(fixed);
+        if (number > highest)
+            return KF_FILE_DAMAGED;
+    }
+    return rc == KF_NO_RECORD_FOUND ? 0 : KF_FILE_DAMAGED;
+}

@@ -1,0 +1,880 @@
+// Stored reference records of the native database: the record codec, reading, adding,
+// changing and deleting references with their term postings, sort entries, word-index hits,
+// change-log entries and change events kept in step. A failed add or change is undone so
+// the database is left as it was.
+//
+// Reference record (kind 1; bytes 5.. scrambled on disk):
+//   0 4 record number   4 1 kind 1   5 1 field entries n (0..37)
+//   6 . n field entries: 1 byte field number, then the value by the field's value kind
+//   end 1 zero byte
+// Values by kind: 1 type byte; 2, 4, 5 text in internal code + zero; 3 term list (1 byte
+// count, then per term a signed 32-bit term number, negated and followed by an attribute
+// byte when the attribute is not 0); 6 day, month, year (int16), free text + zero; 8 a
+// one-term list; 9 status byte, and for status 3 day, month, year, free text + zero.
+#include <cstring>
+
+#include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMEvents.h"
+#include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlDBRebuilder.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlRefWordIdx.h"
+#include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlRecords.h"
+
+namespace {
+
+// Bounded little-endian cursor over the record buffer: an access that does not fit sets the
+// overflow flag and moves nothing.
+class RecordCursor {
+public:
+    RecordCursor(uint8_t *begin, size_t size) : fAt(begin), fBegin(begin), fEnd(begin + size) {}
+    bool Overflow() const { return fOverflow; }
+    size_t Written() const { return size_t(fAt - fBegin); }
+    uint8_t *At() { return fAt; }
+
+    void Put(const void *data, size_t n) {
+        if (!Fits(n))
+            return;
+        std::memcpy(fAt, data, n);
+        fAt += n;
+    }
+    void PutByte(uint8_t v) { Put(&v, 1); }
+    void PutShort(int16_t v) {
+        uint8_t b[2] = {uint8_t(uint16_t(v)), uint8_t(uint16_t(v) >> 8)};
+        Put(b, 2);
+    }
+    void PutLong(uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        Put(b, 4);
+    }
+    void PutText(const std::string &t) { Put(t.c_str(), t.size() + 1); }
+
+    bool Get(void *out, size_t n) {
+        if (!Fits(n))
+            return false;
+        std::memcpy(out, fAt, n);
+        fAt += n;
+        return true;
+    }
+    uint8_t GetByte() {
+        uint8_t v = 0;
+        Get(&v, 1);
+        return v;
+    }
+    int16_t GetShort() {
+        uint8_t b[2] = {};
+        Get(b, 2);
+        return int16_t(uint16_t(b[0] | b[1] << 8));
+    }
+    uint32_t GetLong() {
+        uint8_t b[4] = {};
+        Get(b, 4);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    std::string GetText() {
+        if (fOverflow || fAt >= fEnd) {
+            fOverflow = true;
+            return std::string();
+        }
+        const void *zero = std::memchr(fAt, 0, size_t(fEnd - fAt));
+        if (!zero) {
+            fOverflow = true;
+            return std::string();
+        }
+        std::string t(reinterpret_cast<const char *>(fAt), size_t(static_cast<const uint8_t *>(zero) - fAt));
+        fAt += t.size() + 1;
+        return t;
+    }
+
+private:
+    bool Fits(size_t n) {
+        if (fOverflow || size_t(fEnd - fAt) < n) {
+            fOverflow = true;
+            return false;
+        }
+        return true;
+    }
+    uint8_t *fAt;
+    uint8_t *fBegin;
+    uint8_t *fEnd;
+    bool fOverflow = false;
+};
+
+bool HasCodes(const std::string &codes) {
+    for (char ch : codes) {
+        uint8_t c = uint8_t(ch);
+        if (c < 32 && c != 9 && c != 10)
+            return true;
+    }
+    return false;
+}
+
+std::string StripCodes(const std::string &codes) {
+    std::string out;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        uint8_t c = uint8_t(codes[i]);
+        if (c == 5) {
+            ++i;
+            continue;
+        }
+        if (c < 32 && c != 9 && c != 10)
+            continue;
+        out.push_back(char(c));
+    }
+    return out;
+}
+
+constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
+
+// True when the reference's ID is stored with it (and so posts it in the all-references group).
+bool HasStoredID(const TDBMReference &ref, const TDBMRefDefType *type) {
+    const TDBMBaseRefFieldType *v = ref.GetField(2);
+    return v && !v->IsEmpty() && v->GetKind() == TDBMBaseRefFieldType::kKindRefLabel && type &&
+           type->HasField(2);
+}
+
+int TermCount(const TDBMRepeatingSimpKeyType &list) {
+    int n = 0;
+    for (int i = 0, lastI = list.GetLastIndex(); i <= lastI; ++i)
+        if (TDBMBasicSimpKeyType *t = list.GetTerm(i); t && !t->IsEmpty())
+            ++n;
+    return n;
+}
+
+} // namespace
+
+// ---- codec ----
+
+int TZorlDataBase::GetStoredSize(const TDBMReference &ref) {
+    int size = 9;
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f) {
+        const TDBMBaseRefFieldType *v = ref.GetField(f);
+        if (!v)
+            continue;
+        size += 1;
+        switch (v->GetKind()) {
+        case TDBMBaseRefFieldType::kKindRefType:
+            size += 1;
+            break;
+        case TDBMBaseRefFieldType::kKindRefLabel:
+            size += int(static_cast<const TDBMBasicSimpKeyType *>(v)->GetText().size()) + 1;
+            break;
+        case TDBMBaseRefFieldType::kKindString:
+        case TDBMBaseRefFieldType::kKindFreeText:
+            size += int(static_cast<const TDBMStrFieldType *>(v)->GetText().size()) + 1;
+            break;
+        case TDBMBaseRefFieldType::kKindTermList:
+            size += 5 * (static_cast<const TDBMRepeatingSimpKeyType *>(v)->GetLastIndex() + 1) + 1;
+            break;
+        case TDBMBaseRefFieldType::kKindJournal:
+            size += 6;
+            break;
+        case TDBMBaseRefFieldType::kKindPubDate:
+            // Sized from the real free-text part: a long date note must still fit.
+            size +=
+                4 + int(static_cast<const TDBMPubDateType *>(v)->GetDate().GetOtherInfo().str().size()) + 1;
+            break;
+        case TDBMBaseRefFieldType::kKindReprint:
+            size +=
+                1 + 4 +
+                int(static_cast<const TDBMReprintType *>(v)->GetRequestDate().GetOtherInfo().str().size()) +
+                1;
+            break;
+        default:
+            break;
+        }
+    }
+    return size;
+}
+
+int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length) {
+    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+    std::memset(buffer, 0, size);
+    RecordCursor out(reinterpret_cast<uint8_t *>(buffer), size);
+    out.PutLong(ref.GetRecNum().Get());
+    out.PutByte(kZorlRecReference);
+    out.PutByte(0);
+    int entries = 0;
+    auto putTerm = [&](const TDBMBasicSimpKeyType &t) {
+        int attribute = t.GetTermAttribute();
+        int32_t number = int32_t(t.GetTermNumber().Get());
+        if (attribute >= 1) {
+            out.PutLong(uint32_t(-number));
+            out.PutByte(uint8_t(attribute));
+        } else {
+            out.PutLong(uint32_t(number));
+        }
+    };
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f) {
+        const TDBMBaseRefFieldType *v = ref.GetField(f);
+        if (!v || v->IsEmpty() || !type || !type->HasField(f))
+            continue;
+        int kind = v->GetKind();
+        if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 5 && kind != 6 && kind != 8 &&
+            kind != 9)
+            continue;
+        out.PutByte(uint8_t(f));
+        ++entries;
+        switch (kind) {
+        case TDBMBaseRefFieldType::kKindRefType:
+            out.PutByte(uint8_t(static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType()));
+            break;
+        case TDBMBaseRefFieldType::kKindRefLabel: {
+            std::string t = static_cast<const TDBMBasicSimpKeyType *>(v)->GetText();
+            out.PutText(fStrHandler.RTFToCodes(t, 1));
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindString:
+        case TDBMBaseRefFieldType::kKindFreeText: {
+            std::string t = static_cast<const TDBMStrFieldType *>(v)->GetText();
+            out.PutText(fStrHandler.RTFToCodes(t, 1));
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindTermList: {
+            const auto *list = static_cast<const TDBMRepeatingSimpKeyType *>(v);
+            uint8_t *countAt = out.At();
+            out.PutByte(0);
+            int n = 0;
+            for (int i = 0, lastI = list->GetLastIndex(); i <= lastI; ++i) {
+                if (TDBMBasicSimpKeyType *t = list->GetTerm(i)) {
+                    putTerm(*t);
+                    ++n;
+                }
+            }
+            // The count is one byte: a longer list would corrupt the record.
+            if (n > 255)
+                return 12020;
+            if (!out.Overflow())
+                *countAt = uint8_t(n);
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindJournal:
+            out.PutByte(1);
+            putTerm(*static_cast<const TDBMBasicSimpKeyType *>(v));
+            break;
+        case TDBMBaseRefFieldType::kKindPubDate: {
+            const TVuzDate &d = static_cast<const TDBMPubDateType *>(v)->GetDate();
+            out.PutByte(uint8_t(d.GetDay()));
+            out.PutByte(uint8_t(d.GetMonth()));
+            out.PutShort(d.GetYear());
+            out.PutText(d.GetOtherInfo().str());
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindReprint: {
+            const auto *r = static_cast<const TDBMReprintType *>(v);
+            out.PutByte(uint8_t(r->GetStatus()));
+            if (r->GetStatus() == 3) {
+                const TVuzDate &d = r->GetRequestDate();
+                out.PutByte(uint8_t(d.GetDay()));
+                out.PutByte(uint8_t(d.GetMonth()));
+                out.PutShort(d.GetYear());
+                out.PutText(d.GetOtherInfo().str());
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!out.Overflow() && size > 5)
+        buffer[5] = char(uint8_t(entries));
+    length = int(out.Written()) + 1;
+    if (out.Overflow() || unsigned(length) > size)
+        return 12020;
+    return 0;
+}
+
+int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, int length,
+                                        const TDBMRefRequest &request) {
+    ref.SetRefType(kGenericType);
+    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(kGenericType) : nullptr;
+    ref.CreateMissingFields(kGenericType, type);
+    RecordCursor in(reinterpret_cast<uint8_t *>(const_cast<char *>(buffer)), size_t(length > 0 ? length : 0));
+    in.GetLong();
+    uint8_t kind = in.GetByte();
+    if (in.Overflow() || kind != kZorlRecReference)
+        return 12020;
+    int rc = 0;
+    int entries = in.GetByte();
+    auto toStyled = [this](const std::string &codes) -> TDBMString {
+        if (!HasCodes(codes))
+            return TDBMString(codes);
+        std::string out;
+        fStrHandler.CodesToRTF(codes, out);
+        return TDBMString(out);
+    };
+    auto readTerm = [&](TDBMBasicSimpKeyType &t) {
+        // A negative number says an attribute byte follows; the magnitude is taken unsigned,
+        // since a damaged record may hold the one value whose negation overflows.
+        uint32_t stored = uint32_t(in.GetLong());
+        uint32_t number = stored;
+        int attribute = 0;
+        if (int32_t(stored) < 0) {
+            number = 0u - stored;
+            attribute = in.GetByte();
+        }
+        t.SetTermNumber(number);
+        t.SetTermAttribute(attribute);
+    };
+    for (int e = 0; e < entries && rc == 0 && !in.Overflow(); ++e) {
+        int f = in.GetByte();
+        if (in.Overflow())
+            break;
+        if (f < 1 || f > TDBMReference::kFieldCount) {
+            rc = 12020;
+            break;
+        }
+        const TDBMFieldDefType *fd = type ? type->GetField(f) : nullptr;
+        if (!fd)
+            break; // without a definition the entry cannot be measured
+        int want = request.Get(f);
+        switch (fd->GetValueKind()) {
+        case 1: {
+            int t = in.GetByte();
+            ref.SetRefType(t);
+            if (const TDBMRefDefType *real = fDefinition->GetRefType(t)) {
+                type = real;
+                ref.CreateMissingFields(t, type);
+            }
+            break;
+        }
+        case 2: {
+            std::string codes = in.GetText();
+            auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
+            if (!label) {
+                ref.SetField(f, std::make_unique<TDBMRefLabelType>());
+                label = static_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
+            }
+            if (want && !codes.empty()) {
+                label->SetText(toStyled(codes));
+                label->SetEmpty(0);
+                if (fRebuilder)
+                    fRebuilder->CheckReferenceID(*label);
+            }
+            break;
+        }
+        case 3: {
+            int n = in.GetByte();
+            auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
+            if (!list) {
+                ref.SetField(f, std::make_unique<TDBMRepeatingSimpKeyType>());
+                list = static_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
+            }
+            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            for (int i = 0; i < n && !in.Overflow(); ++i) {
+                auto term = std::make_unique<TDBMBasicSimpKeyType>();
+                readTerm(*term);
+                if (i >= want || in.Overflow())
+                    continue;
+                if (key && rc == 0) {
+                    TDBMRecNum number = term->GetTermNumber();
+                    int trc = key->ReadTerm(*term, number);
+                    if (trc && fRebuilder)
+                        fRebuilder->CountLostField(*term);
+                    else if (trc)
+                        rc = trc;
+                }
+                term->SetEmpty(0);
+                list->SetTerm(i, std::move(term));
+                list->SetEmpty(0);
+            }
+            break;
+        }
+        case 4:
+        case 5: {
+            std::string codes = in.GetText();
+            auto *value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
+            if (!value) {
+                ref.SetField(f, TDBMBaseRefFieldType::CreateOfKind(fd->GetValueKind()));
+                value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
+            }
+            if (value && want && !codes.empty()) {
+                if (fReadConversion == 0)
+                    value->SetText(toStyled(codes));
+                else if (fReadConversion == 1)
+                    value->SetText(TDBMString(StripCodes(codes)));
+                else
+                    value->SetText(TDBMString(codes));
+                value->SetEmpty(0);
+            }
+            break;
+        }
+        case 6: {
+            TVuzDate d;
+            d.SetDay(int16_t(in.GetByte()));
+            d.SetMonth(int16_t(in.GetByte()));
+            d.SetYearWithCentury(in.GetShort(), 0);
+            std::string other = in.GetText();
+            d.SetOtherInfo(other.c_str());
+            auto value = std::make_unique<TDBMPubDateType>();
+            value->SetDate(d);
+            ref.SetField(f, std::move(value));
+            break;
+        }
+        case 8: {
+            in.GetByte(); // one term
+            TDBMJournalType journal;
+            readTerm(journal);
+            if (want && !in.Overflow()) {
+                if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind())) {
+                    TDBMRecNum number = journal.GetTermNumber();
+                    int trc = key->ReadTerm(journal, number);
+                    if (trc && fRebuilder)
+                        fRebuilder->CountLostField(journal);
+                    else if (trc && rc == 0)
+                        rc = trc;
+                }
+                journal.SetEmpty(0);
+                ref.SetField(f, std::make_unique<TDBMJournalType>(journal));
+            }
+            break;
+        }
+        case 9: {
+            auto value = std::make_unique<TDBMReprintType>();
+            value->SetStatus(in.GetByte());
+            if (value->GetStatus() == 3) {
+                TVuzDate d;
+                d.SetDay(int16_t(in.GetByte()));
+                d.SetMonth(int16_t(in.GetByte()));
+                d.SetYearWithCentury(in.GetShort(), 0);
+                std::string other = in.GetText();
+                d.SetOtherInfo(other.c_str());
+                value->SetRequestDate(d);
+            }
+            ref.SetField(f, std::move(value));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return in.Overflow() ? 12020 : rc;
+}
+
+// ---- keys of a reference ----
+
+int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
+    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+    uint32_t rec = ref.GetRecNum().Get();
+    int rc = 0;
+    auto findOrAdd = [&](TZorlDBMSimpKey *key, TDBMBasicSimpKeyType &term) -> int {
+        int lrc = key->FindTermEqual(term);
+        if (lrc == 12013) {
+            term.SetEmpty(0);
+            lrc = key->AddTerm(term, 0, 0);
+            if (lrc == 0 && fTrackCreated)
+                fCreatedTerms.push_back({key, term.GetTermNumber().Get()});
+        }
+        if (lrc == 0)
+            lrc = key->AddPostingNumber(term.GetTermNumber(), TDBMRecNum(rec));
+        return lrc;
+    };
+    for (int f = 1; type && f <= TDBMReference::kFieldCount && rc == 0; ++f) {
+        TDBMBaseRefFieldType *v = ref.GetField(f);
+        const TDBMFieldDefType *fd = type->GetField(f);
+        if (!v || v->IsEmpty() || !fd)
+            continue;
+        switch (v->GetKind()) {
+        case TDBMBaseRefFieldType::kKindRefLabel: {
+            auto *label = static_cast<TDBMBasicSimpKeyType *>(v);
+            TZorlDBMRefIDSimpKeyHelper *helper = fRefIDKey->GetHelper();
+            helper->NormaliseIDText(label->GetText());
+            if (helper->DropReservation(label->GetText()) == 0 && fTrackCreated)
+                fDroppedReservations.push_back(label->GetText());
+            TDBMRecNum number;
+            rc = helper->AddTermText(label->GetText(), number, 0, int(rec));
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindTermList: {
+            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(v);
+            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            if (!key)
+                break;
+            for (int i = 0, lastI = list->GetLastIndex(); i <= lastI && rc == 0; ++i) {
+                TDBMBasicSimpKeyType *term = list->GetTerm(i);
+                if (!term)
+                    continue;
+                if (term->IsEmpty() || term->GetText().empty()) {
+                    list->SetTerm(i, nullptr);
+                    continue;
+                }
+                int lrc = findOrAdd(key, *term);
+                if (lrc == 12037) {
+                    // Only blanks or style codes: nothing to index.
+                    list->SetTerm(i, nullptr);
+                    continue;
+                }
+                if (lrc) {
+                    rc = lrc;
+                    break;
+                }
+                if (!fd->GetIsAuthorField()) {
+                    for (int j = i + 1, lastJ = list->GetLastIndex(); j <= lastJ; ++j) {
+                        TDBMBasicSimpKeyType *later = list->GetTerm(j);
+                        if (later && (later->IsEmpty() || later->GetText().empty() ||
+                                      key->CompareTermTexts(term->GetText(), later->GetText(), 255) == 0))
+                            list->SetTerm(j, nullptr);
+                    }
+                }
+            }
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindPubDate: {
+            int16_t year = static_cast<TDBMPubDateType *>(v)->GetDate().GetYear();
+            if (!fd->GetIsDateKey() || year == TVuzDate::kNoYear)
+                break;
+            TDBMString text(std::to_string(year));
+            TDBMRecNum number;
+            rc = fPubDateKey->FindTermTextEqual(text, number);
+            if (rc == 12013) {
+                rc = fPubDateKey->AddTermText(text, number, 0, 0);
+                if (rc == 0 && fTrackCreated)
+                    fCreatedTerms.push_back({fPubDateKey.get(), number.Get()});
+            }
+            if (rc == 0)
+                rc = fPubDateKey->AddPostingNumber(number, TDBMRecNum(rec));
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindJournal: {
+            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            if (!key)
+                break;
+            auto *journal = static_cast<TDBMBasicSimpKeyType *>(v);
+            rc = findOrAdd(key, *journal);
+            if (rc == 12037) {
+                journal->SetEmpty(1);
+                rc = 0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Every reference is in the all-references group, so record-number order (and every walk
+    // built on it) sees references that have no ID as well.
+    if (rc == 0 && !HasStoredID(ref, type))
+        rc = fRefIDKey->GetHelper()->AddPostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
+    if (rc == 0)
+        rc = AddSortEntry(ref);
+    if (rc == 0)
+        rc = AddQuickSortEntry(ref);
+    return rc;
+}
+
+int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
+    int rc = DeleteSortEntry(ref);
+    if (rc == 0 || tolerant)
+        DeleteQuickSortEntry(ref);
+    if (tolerant)
+        rc = 0;
+    uint32_t rec = ref.GetRecNum().Get();
+    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+    if (!HasStoredID(ref, type)) {
+        int prc = fRefIDKey->GetHelper()->RemovePostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
+        if (!tolerant && rc == 0)
+            rc = prc;
+    }
+    const TDBMRefDefType *generic = fDefinition ? fDefinition->GetRefType(kGenericType) : nullptr;
+    for (int f = 1; f <= TDBMReference::kFieldCount && rc == 0; ++f) {
+        TDBMBaseRefFieldType *v = ref.GetField(f);
+        const TDBMFieldDefType *fd = type ? type->GetField(f) : nullptr;
+        if (!fd && generic)
+            fd = generic->GetField(f);
+        if (!v || v->IsEmpty() || !fd)
+            continue;
+        switch (v->GetKind()) {
+        case TDBMBaseRefFieldType::kKindRefLabel:
+            // Never another reference's ID (a failed add may carry an ID that is taken).
+            fRefIDKey->GetHelper()->DeleteIDOf(static_cast<TDBMBasicSimpKeyType *>(v)->GetText(), rec);
+            break;
+        case TDBMBaseRefFieldType::kKindTermList: {
+            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(v);
+            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            for (int i = 0, lastI = list->GetLastIndex(); key && i <= lastI && rc == 0; ++i)
+                if (TDBMBasicSimpKeyType *t = list->GetTerm(i);
+                    t && !t->IsEmpty() && t->GetTermNumber().Get())
+                    rc = key->RemovePostingNumber(t->GetTermNumber(), TDBMRecNum(rec));
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindPubDate: {
+            int16_t year = static_cast<TDBMPubDateType *>(v)->GetDate().GetYear();
+            if (!fd->GetIsDateKey() || year == TVuzDate::kNoYear)
+                break;
+            TDBMString text(std::to_string(year));
+            TDBMRecNum number;
+            int lrc = fPubDateKey->FindTermTextEqual(text, number);
+            if (lrc == 0)
+                lrc = fPubDateKey->RemovePostingNumber(number, TDBMRecNum(rec));
+            if (!tolerant)
+                rc = lrc;
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindJournal: {
+            auto *journal = static_cast<TDBMBasicSimpKeyType *>(v);
+            if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind()); key && journal->GetTermNumber().Get())
+                rc = key->RemovePostingNumber(journal->GetTermNumber(), TDBMRecNum(rec));
+            break;
+        }
+        default:
+            break;
+        }
+        if (tolerant)
+            rc = 0;
+    }
+    return rc;
+}
+
+// Takes back what a failed AddReferenceKeys and IndexReference did for `ref`: its entries,
+// the terms it created and the reservations it dropped.
+void TZorlDataBase::UndoAddedKeys(TDBMReference &ref) {
+    RemoveReferenceKeys(ref, true);
+    if (fZorlWordIndex)
+        fZorlWordIndex->UnindexReference(ref);
+    for (auto it = fCreatedTerms.rbegin(); it != fCreatedTerms.rend(); ++it)
+        it->key->DeleteTermNumber(TDBMRecNum(it->number));
+    for (const std::string &id : fDroppedReservations)
+        fRefIDKey->GetHelper()->ReserveID(TDBMString(id));
+    fCreatedTerms.clear();
+    fDroppedReservations.clear();
+}
+
+namespace {
+
+// A term list longer than its one-byte count cannot be stored.
+int CheckStorable(const TDBMReference &ref) {
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f) {
+        const TDBMBaseRefFieldType *v = ref.GetField(f);
+        if (v && v->GetKind() == TDBMBaseRefFieldType::kKindTermList &&
+            TermCount(*static_cast<const TDBMRepeatingSimpKeyType *>(v)) > 255)
+            return 12020;
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- operations ----
+
+int TZorlDataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
+                                 int quick) {
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    fReadConversion = quick ? fQuickConversion : 0;
+    ref.PrepareForRead(request, quick);
+    int length = 0;
+    if (ReadDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get(), fRecordBuffer,
+                       fRecordBufferSize, length) != 0)
+        rc = 12023;
+    else
+        rc = DeserializeReference(ref, fRecordBuffer, length, request);
+    ref.GetRecNum() = rec;
+    fReadConversion = 0;
+    fHandler->EndRead(&rc);
+    return rc;
+}
+
+int TZorlDataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
+    TDBMRefRequest request;
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
+        request.Set(f, 255);
+    return ReadReference(rec, ref, request, 0);
+}
+
+int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+    InvalidateCursor();
+    if (!HasWriteRoom())
+        return 12035;
+    if (int rc = CheckStorable(ref))
+        return rc;
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(ref))) {
+        rc = 12021;
+        fHandler->EndWrite(&rc);
+        return rc;
+    }
+    uint32_t number = 0;
+    rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number, kZorlRecReference);
+    if (rc && rc < 11000)
+        rc += 11000;
+    bool placed = rc == 0 || rc == 12005;
+    if (rc == 0) {
+        recOut = number;
+        ref.GetRecNum() = number;
+        fCreatedTerms.clear();
+        fDroppedReservations.clear();
+        fTrackCreated = true;
+        rc = AddReferenceKeys(ref);
+        if (rc == 0 && fZorlWordIndex)
+            rc = fZorlWordIndex->IndexReference(ref);
+        int length = 0;
+        if (rc == 0)
+            rc = SerializeReference(ref, fRecordBuffer, unsigned(fRecordBufferSize), length);
+        if (rc == 0)
+            rc = WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer, number,
+                                 length);
+        fTrackCreated = false;
+        if (rc) {
+            UndoAddedKeys(ref);
+            ref.GetRecNum() = 0;
+            recOut = 0;
+        }
+    }
+    if (rc && placed && number)
+        DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number);
+    if (rc == 0)
+        GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
+    fHandler->EndWrite(&rc);
+    if (rc == 0)
+        if (CDatabaseEventSource *events = GetDatabaseEventSource())
+            events->NotifyReferenceAdded(this, &ref);
+    return rc;
+}
+
+int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
+    InvalidateCursor();
+    if (!HasWriteRoom())
+        return 12035;
+    if (int rc = CheckStorable(changed))
+        return rc;
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    rc = RemoveReferenceKeys(old);
+    if (rc == 0 && fZorlWordIndex)
+        rc = fZorlWordIndex->UnindexReference(old);
+    if (rc == 0 && EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(changed))) {
+        // Nothing of the changed reference was written yet: put the old entries back.
+        rc = 12021;
+    }
+    if (rc == 0) {
+        fCreatedTerms.clear();
+        fDroppedReservations.clear();
+        fTrackCreated = true;
+        rc = AddReferenceKeys(changed);
+        if (rc == 0 && fZorlWordIndex)
+            rc = fZorlWordIndex->IndexReference(changed);
+        int length = 0;
+        if (rc == 0)
+            rc = SerializeReference(changed, fRecordBuffer, unsigned(fRecordBufferSize), length);
+        if (rc == 0)
+            rc = WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer,
+                                 changed.GetRecNum().Get(), length);
+        fTrackCreated = false;
+        if (rc)
+            UndoAddedKeys(changed);
+    }
+    if (rc) {
+        // Back to the stored reference as it was: its entries, its words and its record.
+        RemoveReferenceKeys(old, true);
+        if (fZorlWordIndex)
+            fZorlWordIndex->UnindexReference(old);
+        AddReferenceKeys(old);
+        if (fZorlWordIndex)
+            fZorlWordIndex->IndexReference(old);
+        int length = 0;
+        if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(old)) == 0 &&
+            SerializeReference(old, fRecordBuffer, unsigned(fRecordBufferSize), length) == 0)
+            WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer,
+                            old.GetRecNum().Get(), length);
+    }
+    if (rc == 0)
+        GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);
+    fHandler->EndWrite(&rc);
+    return rc;
+}
+
+int TZorlDataBase::UpdateReference(TDBMReference &ref) {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    TDBMReference old;
+    TDBMRecNum rec = ref.GetRecNum();
+    rc = ReadWholeReference(rec, old);
+    if (rc == 0)
+        rc = ReplaceStoredReference(old, ref);
+    fHandler->EndWrite(&rc);
+    if (rc == 0)
+        if (CDatabaseEventSource *events = GetDatabaseEventSource())
+            events->NotifyReferenceUpdated(this, &old, &ref);
+    return rc;
+}
+
+int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
+    InvalidateCursor();
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    TDBMReference stored;
+    rc = ReadWholeReference(rec, stored);
+    if (rc == 0)
+        rc = RemoveReferenceKeys(stored);
+    if (rc == 0 && fZorlWordIndex)
+        rc = fZorlWordIndex->UnindexReference(stored);
+    if (rc == 0) {
+        UseEngine();
+        rc = DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get());
+    }
+    GetChangeLogMgr()->AddRecordChange(rec.Get(), TDBMChangeLogType::kDeleted, 0);
+    fHandler->EndWrite(&rc);
+    if (rc == 0)
+        if (CDatabaseEventSource *events = GetDatabaseEventSource())
+            events->NotifyReferenceDeleted(this, &stored);
+    return rc;
+}
+
+int TZorlDataBase::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm,
+                                          int keyKind) {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    TDBMReference stored;
+    TDBMRecNum rec = ref.GetRecNum();
+    rc = ReadWholeReference(rec, stored);
+    if (rc == 0) {
+        UseEngine();
+        BuildSortKey(stored, 0);
+        bool found = KfGetEqualKey(GetFileNumber(kCanon), fKeyBuffer) != 0;
+        int fields[3] = {};
+        if (keyKind == 2)
+            fields[0] = 7;
+        else if (keyKind == 3)
+            fields[0] = 11;
+        else if (keyKind == 8)
+            fields[0] = 4, fields[1] = 14, fields[2] = 24;
+        int sortField = 0;
+        for (int i = 0; !found && i < 3 && !sortField && fields[i]; ++i)
+            for (int p = 0; p < 3; ++p)
+                if (fHeader.sortOrder[2 * p] == fields[i])
+                    sortField = fields[i];
+        if (!found && sortField) {
+            TDBMBaseRefFieldType *v = stored.GetField(sortField);
+            std::unique_ptr<TDBMBaseRefFieldType> kept = v ? v->Clone() : nullptr;
+            if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(v)) {
+                list->SetTerm(0, std::make_unique<TDBMBasicSimpKeyType>(oldTerm.GetText()));
+            } else if (auto *journal = dynamic_cast<TDBMBasicSimpKeyType *>(v)) {
+                journal->SetText(oldTerm.GetText());
+            }
+            int drc = DeleteSortEntry(stored);
+            stored.SetField(sortField, std::move(kept));
+            if (drc == 0)
+                AddSortEntry(stored);
+        }
+        rc = ReplaceStoredReference(stored, ref);
+    }
+    fHandler->EndWrite(&rc);
+    return rc;
+}

@@ -1,0 +1,620 @@
+// Sort order of the native database: Canon sort keys and QuickSort entries, list lines and
+// sort-key texts, record counts and positions in sort and record-number order, and the
+// rebuild of the Canon member.
+//
+// Canon key (255 bytes, position = record number): up to three 234-byte segments, each
+// appended at the first zero byte of what was built, then the record number big-endian at
+// the first zero byte (at byte 251 at the latest, so every entry keeps it), blanks to 255.
+// QuickSort entry (255 bytes, position = record number):
+//   0 4 record number LE   4 4 first author term   8 1 its attribute   9 2 year (int16)
+//   11 4 first keyword term   15 1 attribute   16 4 journal term   20 1 attribute
+//   21 234 reference ID (display form, internal code, blank padded)
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "CLanguageSort.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlRefWordIdx.h"
+#include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlRecords.h"
+#include "kf_engine.h"
+#include "kf_header.h"
+
+namespace {
+
+constexpr int kSegment = 234;
+constexpr int kCanonKey = 255;
+constexpr uint32_t kAllRefs = 0xFFFFFFFFu;
+
+bool IsStripped(uint8_t c) {
+    switch (c) {
+    case 22:
+    case 19:
+    case 20:
+    case 25:
+    case 2:
+    case 4:
+    case 21:
+    case 23:
+    case 16:
+    case 17:
+    case 10:
+    case 3:
+    case 7:
+    case 6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Removes style codes: a font switch (5 n, n not 1) with its number, and every style byte
+// that does not follow a code 5.
+static std::string StripStyleCodes(const std::string &s) {
+    std::string a;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (uint8_t(s[i]) == 5 && !(i + 1 < s.size() && uint8_t(s[i + 1]) == 1)) {
+            ++i;
+            continue;
+        }
+        a.push_back(s[i]);
+    }
+    std::string b;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (IsStripped(uint8_t(a[i])) && !(i > 0 && uint8_t(a[i - 1]) == 5))
+            continue;
+        b.push_back(a[i]);
+    }
+    return b;
+}
+
+TZorlDBMSimpKey *TZorlDataBase::GetZorlKey(int keyKind) const {
+    switch (keyKind) {
+    case kKeyAllAuthors:
+    case kKeyPrimaryAuthors:
+    case kKeySecondaryAuthors:
+    case kKeySeriesAuthors:
+        return fAuthorKey.get();
+    case kKeyKeywords:
+        return fKeywordKey.get();
+    case kKeyPeriodicals:
+        return fJournalKey.get();
+    case kKeyYears:
+        return fPubDateKey.get();
+    case kKeyRefIDs:
+        return fRefIDKey ? fRefIDKey->GetHelper() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void TZorlDataBase::InvalidateCursor() {
+    fCursorPos = -1;
+    // The term lists' positions may have moved as well.
+    for (TZorlDBMSimpKey *key : {fAuthorKey.get(), fKeywordKey.get(), fJournalKey.get(), fPubDateKey.get()})
+        if (key)
+            key->DropCursor();
+    if (fRefIDKey)
+        fRefIDKey->GetHelper()->DropCursor();
+}
+
+// ---- sort keys ----
+
+int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
+    const int32_t *order = forListLine ? fViewSpec : fHeader.sortOrder;
+    std::memset(fKeyBuffer, 0, sizeof fKeyBuffer);
+    TZorlDBMRefIDSimpKeyHelper *helper = fRefIDKey->GetHelper();
+    for (int p = 0; p < 3; ++p) {
+        int field = order[2 * p];
+        bool ascending = order[2 * p + 1] != 0;
+        std::string text;
+        const TDBMBaseRefFieldType *v = field >= 1 && field <= 37 ? ref.GetField(field) : nullptr;
+        if (field == 0)
+            continue;
+        if (v && !v->IsEmpty()) {
+            switch (v->GetKind()) {
+            case TDBMBaseRefFieldType::kKindRefType: {
+                int t = static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType();
+                if (!forListLine) {
+                    text.push_back(char(uint8_t(t)));
+                } else if (const TDBMRefDefType *def = fDefinition->GetRefType(t)) {
+                    text = def->GetLabel().substr(0, 256);
+                }
+                break;
+            }
+            case TDBMBaseRefFieldType::kKindRefLabel: {
+                TDBMString id = static_cast<const TDBMBasicSimpKeyType *>(v)->GetText();
+                helper->NormaliseText(id);
+                text = helper->ToCodes(id);
+                break;
+            }
+            case TDBMBaseRefFieldType::kKindTermList: {
+                const auto *list = static_cast<const TDBMRepeatingSimpKeyType *>(v);
+                for (int i = 0, lastI = list->GetLastIndex(); i <= lastI; ++i) {
+                    const TDBMBasicSimpKeyType *t = list->GetTerm(i);
+                    if (t && !t->IsEmpty() && !t->GetText().empty()) {
+                        text = fAuthorKey->ToCodes(t->GetText());
+                        fAuthorKey->ApplyNormalForm(text);
+                        break;
+                    }
+                }
+                break;
+            }
+            case TDBMBaseRefFieldType::kKindString:
+            case TDBMBaseRefFieldType::kKindFreeText: {
+                std::string t = static_cast<const TDBMStrFieldType *>(v)->GetText();
+                text = StripStyleCodes(fStrHandler.RTFToCodes(t, 1));
+                break;
+            }
+            case TDBMBaseRefFieldType::kKindPubDate: {
+                int16_t year = static_cast<const TDBMPubDateType *>(v)->GetDate().GetYear();
+                if (year != TVuzDate::kNoYear) {
+                    text = std::to_string(year);
+                    fPubDateKey->ApplyNormalForm(text);
+                }
+                break;
+            }
+            case TDBMBaseRefFieldType::kKindJournal: {
+                std::string t = static_cast<const TDBMBasicSimpKeyType *>(v)->GetText();
+                text = fStrHandler.RTFToCodes(t, 1);
+                break;
+            }
+            case TDBMBaseRefFieldType::kKindReprint: {
+                const auto *r = static_cast<const TDBMReprintType *>(v);
+                text.push_back(char(uint8_t(r->GetStatus())));
+                if (r->GetStatus() == 3) {
+                    char date[64];
+                    const TVuzDate &d = r->GetRequestDate();
+                    std::snprintf(date, sizeof date, "%4d%2d%2d", d.GetYear(), d.GetMonth(), d.GetDay());
+                    text += date;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (text.size() > 256)
+            text.resize(256);
+        char segment[1100] = {};
+        std::memcpy(segment, text.data(), text.size());
+        MakeSortKey(segment, 1024, fHeader);
+        size_t len = strnlen(segment, 1024);
+        if (len <= 233)
+            segment[len++] = 1;
+        if (fHeader.setting1 == 2 && len <= 233)
+            segment[len++] = 1;
+        if (!ascending)
+            for (int i = 0; i < kSegment && segment[i]; ++i)
+                segment[i] = char(uint8_t(256 - uint8_t(segment[i])));
+        size_t at = strnlen(reinterpret_cast<char *>(fKeyBuffer), 702);
+        size_t n = strnlen(segment, kSegment);
+        if (at + n > 702)
+            n = 702 - at;
+        std::memcpy(fKeyBuffer + at, segment, n);
+    }
+    size_t at = strnlen(reinterpret_cast<char *>(fKeyBuffer), 702);
+    size_t limit = forListLine ? 698 : size_t(kCanonKey - 4);
+    if (at > limit)
+        at = limit;
+    KfPutBE32(fKeyBuffer + at, ref.GetRecNum().Get());
+    at += 4;
+    if (!forListLine)
+        for (size_t i = at; i < 256; ++i)
+            fKeyBuffer[i] = ' ';
+    return int(at);
+}
+
+int TZorlDataBase::AddSortEntry(const TDBMReference &ref) {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    BuildSortKey(ref, 0);
+    if (KfAddKey(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get(), 0) != 0)
+        rc = 12030;
+    fHandler->EndWrite(&rc);
+    return rc;
+}
+
+int TZorlDataBase::DeleteSortEntry(const TDBMReference &ref) {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    BuildSortKey(ref, 0);
+    if (KfDeleteKeyAt(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get()) != 0)
+        rc = 12031;
+    fHandler->EndWrite(&rc);
+    return rc;
+}
+
+int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    uint8_t entry[256] = {};
+    uint32_t rec = ref.GetRecNum().Get();
+    KfPut32(entry, rec);
+    auto firstTerm = [&](int field, uint8_t *at) {
+        const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(field));
+        for (int i = 0, lastI = (list ? list->GetLastIndex() : -1); list && i <= lastI; ++i) {
+            const TDBMBasicSimpKeyType *t = list->GetTerm(i);
+            if (t && !t->IsEmpty()) {
+                KfPut32(at, t->GetTermNumber().Get());
+                at[4] = uint8_t(t->GetTermAttribute());
+                return;
+            }
+        }
+    };
+    firstTerm(4, entry + 4);
+    if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5)); date && !date->IsEmpty()) {
+        uint16_t y = uint16_t(date->GetDate().GetYear());
+        entry[9] = uint8_t(y);
+        entry[10] = uint8_t(y >> 8);
+    }
+    firstTerm(7, entry + 11);
+    if (const auto *journal = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(11));
+        journal && !journal->IsEmpty()) {
+        KfPut32(entry + 16, journal->GetTermNumber().Get());
+        entry[20] = uint8_t(journal->GetTermAttribute());
+    }
+    std::string id;
+    if (const auto *label = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(2));
+        label && !label->IsEmpty()) {
+        TDBMString text = label->GetText();
+        fRefIDKey->GetHelper()->NormaliseIDText(text);
+        id = fRefIDKey->GetHelper()->ToCodes(text);
+    }
+    if (id.size() > size_t(kSegment)) {
+        rc = 12032;
+    } else {
+        std::memset(entry + 21, ' ', kSegment);
+        std::memcpy(entry + 21, id.data(), id.size());
+        int add = KfAddKey(GetFileNumber(kQuickSort), entry, rec, 0);
+        if (add)
+            rc = add < 11000 ? add + 11000 : add;
+    }
+    fHandler->EndWrite(&rc);
+    return rc;
+}
+
+int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    uint8_t probe[256] = {}, found[256] = {};
+    KfPut32(probe, ref.GetRecNum().Get());
+    if (KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, found) && std::memcmp(found, probe, 4) == 0)
+        KfDeleteKey(GetFileNumber(kQuickSort), found);
+    fHandler->EndWrite(&rc);
+    return 0;
+}
+
+bool TZorlDataBase::LoadQuickSortEntry(uint32_t recNum) {
+    UseEngine();
+    uint8_t probe[256] = {};
+    KfPut32(probe, recNum);
+    if (!KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, fQuickEntry))
+        return false;
+    return KfGet32(fQuickEntry) == recNum;
+}
+
+// ---- view order and list lines ----
+
+void TZorlDataBase::ApplySortOrder(const int32_t *order) {
+    fViewRequest = TDBMRefRequest();
+    fSlowLines = false;
+    for (int i = 0; i < 6; ++i)
+        fViewSpec[i] = order ? order[i] : 0;
+    for (int p = 0; p < 3; ++p) {
+        int field = fViewSpec[2 * p];
+        fViewRequest.Set(field, 1);
+        switch (field) {
+        case 0:
+        case 2:
+        case 4:
+        case 5:
+        case 7:
+        case 11:
+            fProducers[p] = field;
+            break;
+        default:
+            fProducers[p] = -1;
+            fSlowLines = true;
+        }
+    }
+}
+
+char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
+    if (fSlowLines) {
+        TDBMReference ref;
+        TDBMRecNum rec(recNum);
+        fQuickConversion = 2;
+        int rc = ReadReference(rec, ref, fViewRequest, 1);
+        fQuickConversion = 1;
+        if (rc == 0) {
+            BuildSortKey(ref, 1);
+            std::memcpy(line, fKeyBuffer, 702);
+        } else {
+            line[0] = 0;
+        }
+        line[702] = 0;
+        return line;
+    }
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return line;
+    if (!LoadQuickSortEntry(recNum)) {
+        line[0] = 0;
+        fHandler->EndRead(&rc);
+        return line;
+    }
+    std::memset(line, ' ', kListLineSize);
+    for (int p = 0; p < 3; ++p) {
+        uint8_t column[kSegment];
+        std::memset(column, 1, sizeof column);
+        auto termColumn = [&](TZorlDBMSimpKey *key, const uint8_t *at) {
+            TDBMBasicSimpKeyType term;
+            term.SetTermAttribute(at[4]);
+            uint32_t number = KfGet32(at);
+            std::string form;
+            if (number && key->FillTermFromRecord(term, TDBMRecNum(number)) != 0)
+                return;
+            if (number)
+                form = term.GetText();
+            key->MakeKeyForm(form);
+            std::memcpy(column, form.data(), kSegment);
+        };
+        switch (fProducers[p]) {
+        case 4:
+            termColumn(fAuthorKey.get(), fQuickEntry + 4);
+            break;
+        case 7:
+            termColumn(fKeywordKey.get(), fQuickEntry + 11);
+            break;
+        case 11:
+            termColumn(fJournalKey.get(), fQuickEntry + 16);
+            break;
+        case 5: {
+            std::string year = std::to_string(int16_t(uint16_t(fQuickEntry[9] | fQuickEntry[10] << 8)));
+            fPubDateKey->ApplyNormalForm(year);
+            fPubDateKey->MakeKeyForm(year);
+            std::memcpy(column, year.data(), 4);
+            break;
+        }
+        case 2: {
+            std::string id(reinterpret_cast<char *>(fQuickEntry + 21), kSegment);
+            size_t last = id.find_last_not_of(' ');
+            id.resize(last == std::string::npos ? 0 : last + 1);
+            fRefIDKey->GetHelper()->ApplyNormalForm(id);
+            fKeywordKey->MakeKeyForm(id);
+            std::memcpy(column, id.data(), kSegment);
+            break;
+        }
+        default:
+            break;
+        }
+        if (fViewSpec[2 * p + 1] == 0)
+            for (uint8_t &b : column)
+                b = uint8_t(256 - b);
+        std::memcpy(line + p * kSegment, column, kSegment);
+    }
+    line[702] = 0;
+    fHandler->EndRead(&rc);
+    return line;
+}
+
+void TZorlDataBase::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) {
+    fSortTextRequest = TDBMRefRequest();
+    fSortTextRequest.Set(4, uint8_t(authorLimit));
+    fSortTextRequest.Set(5, 1);
+    fAuthorLimit = authorLimit;
+    fAuthorsUsed = authorsUsed;
+    fTitleWanted = authorLimit == 255 && authorsUsed == 255;
+    if (fTitleWanted)
+        fSortTextRequest.Set(3, 1);
+}
+
+TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
+    out = TDBMString();
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return out;
+    TDBMReference ref;
+    TDBMRecNum rec(recNum);
+    if (ReadReference(rec, ref, fSortTextRequest, 0) == 0) {
+        std::string text;
+        if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(4))) {
+            int n = list->GetLastIndex() + 1;
+            if (n >= fAuthorLimit)
+                n = fAuthorsUsed;
+            for (int i = 0; i < n; ++i) {
+                const TDBMBasicSimpKeyType *t = list->GetTerm(i);
+                if (!t)
+                    continue;
+                std::string codes = fAuthorKey->ToCodes(t->GetText());
+                if (!codes.empty() && codes[0] == '=')
+                    codes.erase(0, 1);
+                text += codes + " ";
+            }
+        }
+        std::string year;
+        if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5));
+            date && !date->IsEmpty())
+            if (date->GetDate().GetYear() != TVuzDate::kNoYear)
+                year = std::to_string(date->GetDate().GetYear());
+        fPubDateKey->ApplyNormalForm(year);
+        text += year + " ";
+        if (fTitleWanted)
+            if (const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(3));
+                title && !title->IsEmpty()) {
+                std::string t = title->GetText();
+                text += fStrHandler.RTFToCodes(t, 1) + " ";
+            }
+        text = StripStyleCodes(text);
+        std::vector<char> buffer(text.size() * 4 + 8, 0);
+        std::memcpy(buffer.data(), text.data(), text.size());
+        MakeCollationKey(buffer.data(), int(buffer.size()) - 3, gSortMethod, gSortLanguage,
+                         gLocaleCollationRanks, gLocaleUpperCase);
+        std::string key(buffer.data(), strnlen(buffer.data(), buffer.size() - 3));
+        key += "\x01\x01";
+        out = TDBMString(key);
+    }
+    fHandler->EndRead(&rc);
+    return out;
+}
+
+// ---- counts and positions ----
+
+uint32_t TZorlDataBase::GetRecordCount() {
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return 0;
+    UseEngine();
+    uint32_t n = KfGetEntryCount(GetFileNumber(kCanon));
+    fHandler->EndRead(&rc);
+    return n;
+}
+
+void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
+    UseEngine();
+    int canon = GetFileNumber(kCanon);
+    uint32_t found = 0;
+    uint8_t key[256] = {};
+    if (fCursorPos >= 0 && position - fCursorPos > 50 && position - fCursorPos < position) {
+        // A far jump forward counts on from the cursor rather than from the first entry: the
+        // same entry, fewer steps.
+        uint8_t start[256] = {};
+        std::memcpy(start, fCursorKey, kCanonKey);
+        found = KfGetKeyAtOffset(canon, start, position - fCursorPos, key);
+    } else if (fCursorPos < 0 || std::abs(position - fCursorPos) > 50) {
+        uint8_t start[256] = {};
+        found = KfGetKeyAtOffset(canon, start, position, key);
+    } else {
+        std::memcpy(key, fCursorKey, kCanonKey);
+        found = fCursorRec;
+        int at = fCursorPos;
+        while (at != position && found) {
+            uint8_t next[256] = {};
+            found = at < position ? KfGetKeyGreater(canon, key, next) : KfGetKeyLess(canon, key, next);
+            if (found) {
+                std::memcpy(key, next, kCanonKey);
+                at += at < position ? 1 : -1;
+            }
+        }
+    }
+    if (found) {
+        out = found;
+        fCursorPos = position;
+        fCursorRec = found;
+        std::memcpy(fCursorKey, key, kCanonKey);
+    } else {
+        out = 0;
+        fCursorPos = -1;
+    }
+}
+
+int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) {
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    if (position > 0x7FFFFFFFu) {
+        rc = 12022;
+    } else if (inSortOrder) {
+        SeekSortPosition(int(position), rec);
+        if (rec.Get() == 0)
+            rc = 12022;
+    } else {
+        uint8_t start[8], key[8];
+        KfPutBE32(start, kAllRefs);
+        KfPutBE32(start + 4, 0);
+        uint32_t found = KfGetKeyAtOffset(GetFileNumber(kRefSet), start, long(position), key);
+        if (!found || KfGetBE32(key) != kAllRefs)
+            rc = 12022;
+        else
+            rec = KfGetBE32(key + 4);
+    }
+    fHandler->EndRead(&rc);
+    return rc;
+}
+
+int TZorlDataBase::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
+    if (inSortOrder) {
+        fSequentialPos = 0;
+        return GetRecNumAtPosition(0, rec, 1);
+    }
+    return fRefIDKey->GetHelper()->GetFirstRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
+}
+
+int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
+    if (inSortOrder)
+        return GetRecNumAtPosition(uint32_t(++fSequentialPos), rec, 1);
+    return fRefIDKey->GetHelper()->GetNextRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
+}
+
+// ---- rebuilding the sort order ----
+
+int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *context) {
+    if (fAccessMode != kReadWriteExclusive)
+        return 12049;
+    UseEngine();
+    // The walk goes by record numbers collected first, so the rebuild never depends on a
+    // cursor that the reads move.
+    std::vector<uint32_t> records;
+    TDBMRecNum rec;
+    for (int rc = GetFirstRecNum(rec, 0); rc == 0; rc = GetNextRecNum(rec, 0))
+        records.push_back(rec.Get());
+    UseEngine();
+    int canon = GetFileNumber(kCanon);
+    int rc = KfDeleteFile(canon);
+    if (rc == 0)
+        rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, 2);
+    if (rc)
+        return rc < 11000 ? rc + 11000 : rc;
+    InvalidateCursor();
+    TDBMRefRequest request;
+    for (int p = 0; p < 3; ++p)
+        request.Set(fHeader.sortOrder[2 * p], 255);
+    int failures = 0;
+    bool cancelled = false;
+    long count = 0;
+    for (uint32_t number : records) {
+        TDBMReference ref;
+        TDBMRecNum r(number);
+        if (ReadReference(r, ref, request, 0) == 0) {
+            UseEngine();
+            BuildSortKey(ref, 0);
+            if (KfAddKey(canon, fKeyBuffer, number, 0) != 0)
+                ++failures;
+        } else {
+            ++failures;
+        }
+        // A cancel is noted, but the walk completes: a half-built order would hide references.
+        if (!cancelled && progress && count % 100 == 0 && progress(context, count) != 0)
+            cancelled = true;
+        ++count;
+    }
+    rc = FlushAndReopen();
+    if (rc == 0 && cancelled)
+        rc = 12050;
+    if (rc == 0 && failures)
+        rc = 12030;
+    return rc;
+}

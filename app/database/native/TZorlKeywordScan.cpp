@@ -1,0 +1,345 @@
+// The keyword scan of free text and the database operations that use it: scanning one field or
+// every free-text field of a reference into its keyword field, and sorting that field.
+#include "database/native/TZorlKeywordScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlTransaction.h"
+
+namespace {
+
+const char *const kTrailing = "!,.:;?";
+const char *const kClosing = "\"')";
+const char *const kOpening = "\"'(@";
+const char *const kWhite = "\t\n\v\f\r ";
+
+// (closing mark, its opening mark)
+const char kPairs[][2] = {{'"', '"'}, {'\'', '\''}, {')', '('}};
+
+bool In(const char *set, char c) {
+    return c != 0 && std::strchr(set, c) != nullptr;
+}
+
+struct Suffix {
+    const char *ending;
+    const char *replacement;
+};
+
+const Suffix kSuffixes[] = {{"A", "UM"},    {"UM", "A"},    {"US", "II"},   {"II", "US"}, {"F", "VES"},
+                            {"VES", "F"},   {"CH", "CHES"}, {"CHES", "CH"}, {"X", "XES"}, {"XES", "X"},
+                            {"AY", "YS"},   {"EY", "YS"},   {"IY", "YS"},   {"OY", "YS"}, {"UY", "YS"},
+                            {"Y", "IES"},   {"IES", "Y"},   {"Z", "ZES"},   {"ZES", "Z"}, {"SS", "SSES"},
+                            {"SSES", "SS"}, {"S", ""},      {"", "S"}};
+
+// The case-folded comparison form of a term's text.
+std::string CompareForm(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMString &text) {
+    std::string form;
+    db.GetStrHandler().CodesToCompareForm(key.ToCodes(text), form);
+    return form;
+}
+
+} // namespace
+
+cScanKey &cScanKey::Get() {
+    static cScanKey scanner;
+    return scanner;
+}
+
+bool cScanKey::ApplySuffix(std::string &word) {
+    for (const Suffix &s : kSuffixes) {
+        size_t n = std::strlen(s.ending);
+        if (word.size() < n + 2 || word.compare(word.size() - n, n, s.ending) != 0)
+            continue;
+        word.replace(word.size() - n, n, s.replacement);
+        return true;
+    }
+    return false;
+}
+
+cScanKey::Token cScanKey::NextToken(std::string &word) {
+    if (fEnd)
+        return kEnd;
+    if (fHasPendingWord) {
+        fHasPendingWord = false;
+        word = fPendingWord;
+        return kWord;
+    }
+    if (fPendingBoundary) {
+        fPendingBoundary = false;
+        return kBoundary;
+    }
+    const uint8_t *upper = fDb->Header().caseTable;
+    for (;;) {
+        while (fPos < fText.size() && In(kWhite, fText[fPos]))
+            ++fPos;
+        if (fPos >= fText.size()) {
+            fEnd = true;
+            return kEnd;
+        }
+        size_t start = fPos;
+        while (fPos < fText.size() && !In(kWhite, fText[fPos]))
+            ++fPos;
+        word = fText.substr(start, fPos - start);
+        fKey->ApplyNormalForm(word);
+        for (char &c : word)
+            if (upper[uint8_t(c)])
+                c = char(upper[uint8_t(c)]);
+        bool opening = false, closing = false;
+        while (!word.empty()) {
+            char last = word.back();
+            if (In(kTrailing, last)) {
+                word.pop_back();
+                closing = true;
+                continue;
+            }
+            if (In(kClosing, last)) {
+                char open = 0;
+                for (const auto &p : kPairs)
+                    if (p[0] == last)
+                        open = p[1];
+                size_t at = word.size() >= 2 ? word.rfind(open, word.size() - 2) : std::string::npos;
+                if (at != std::string::npos && at > 0)
+                    break; // a mark inside the word, as in word(s): both stay
+                word.pop_back();
+                closing = true;
+                if (at == 0) {
+                    word.erase(0, 1);
+                    opening = true;
+                }
+                continue;
+            }
+            break;
+        }
+        while (!word.empty() && In(kOpening, word[0])) {
+            word.erase(0, 1);
+            opening = true;
+        }
+        if (word.empty()) {
+            if (opening || closing)
+                return kBoundary;
+            continue;
+        }
+        if (closing)
+            fPendingBoundary = true;
+        if (opening) {
+            fHasPendingWord = true;
+            fPendingWord = word;
+            return kBoundary;
+        }
+        return kWord;
+    }
+}
+
+std::string cScanKey::BufferText() const {
+    std::string text;
+    for (const std::string &w : fBuffer)
+        text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+void cScanKey::FillBuffer() {
+    if (fHasHeld) {
+        if (fBuffer.empty() || BufferText().size() + 1 + fHeld.size() < 255) {
+            fBuffer.push_back(fHeld);
+            fHasHeld = false;
+        } else {
+            return;
+        }
+    }
+    while (!fHasHeld && fState == 0) {
+        std::string word;
+        Token t = NextToken(word);
+        if (t == kBoundary) {
+            fState = 1;
+        } else if (t == kEnd) {
+            fState = 2;
+        } else if (fBuffer.empty() ||
+                   (BufferText().size() + 1 + word.size() <= 255 && fBuffer.size() - 1 < 4)) {
+            fBuffer.push_back(word);
+        } else {
+            fHeld = word;
+            fHasHeld = true;
+        }
+    }
+}
+
+std::string cScanKey::NextCandidate() {
+    for (;;) {
+        if (!fBuffer.empty()) {
+            std::string word = fBuffer.front();
+            fBuffer.pop_front();
+            if (!fCandidate.empty()) {
+                fCandidate.push_back(word);
+            } else if (KeywordBeginsWith(word, true, true)) {
+                FillBuffer();
+                fCandidate.push_back(word);
+            } else {
+                continue;
+            }
+            std::string text;
+            for (const std::string &w : fCandidate)
+                text += (text.empty() ? "" : " ") + w;
+            return text;
+        }
+        if (fCandidate.empty()) {
+            if (fState == 2 && !fHasHeld)
+                return std::string();
+            if (fState == 1)
+                fState = 0;
+            FillBuffer();
+            if (fBuffer.empty() && fState == 2 && !fHasHeld)
+                return std::string();
+            continue;
+        }
+        // The candidates from this start are used up: the next start is the word after it.
+        for (size_t i = fCandidate.size(); i-- > 1;)
+            fBuffer.push_front(fCandidate[i]);
+        fCandidate.clear();
+        if (fState == 0)
+            FillBuffer();
+    }
+}
+
+bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes) {
+    if (cutHyphen) {
+        size_t hyphen = word.find('-');
+        if (hyphen != std::string::npos)
+            word.resize(hyphen);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string normal = word;
+        fKey->ApplyNormalForm(normal);
+        if (!normal.empty()) {
+            size_t n = normal.size();
+            std::string form = normal, found;
+            fKey->MakeKeyForm(form);
+            size_t len = std::min(n, form.size());
+            if (fKey->FirstKeyFormAtLeast(form.substr(0, len), found) &&
+                found.compare(0, len, form, 0, len) == 0)
+                return true;
+        }
+        if (!trySuffixes || !ApplySuffix(word))
+            return false;
+    }
+    return false;
+}
+
+void cScanKey::TryCandidate(const std::string &candidate) {
+    std::vector<std::string> variants;
+    auto withSuffix = [](std::string s) {
+        ApplySuffix(s);
+        return s;
+    };
+    auto replaced = [](std::string s, char from, const char *to) {
+        std::string out;
+        for (char c : s) {
+            if (c == from)
+                out += to;
+            else
+                out.push_back(c);
+        }
+        return out;
+    };
+    variants.push_back(candidate);
+    variants.push_back(withSuffix(candidate));
+    bool hyphens = candidate.find('-') != std::string::npos,
+         blanks = candidate.find(' ') != std::string::npos;
+    if (hyphens) {
+        variants.push_back(replaced(candidate, '-', " "));
+        variants.push_back(withSuffix(variants.back()));
+    }
+    if (blanks) {
+        variants.push_back(replaced(candidate, ' ', "-"));
+        variants.push_back(withSuffix(variants.back()));
+    }
+    if (hyphens) {
+        variants.push_back(replaced(candidate, '-', ""));
+        variants.push_back(withSuffix(variants.back()));
+    }
+    for (const std::string &v : variants) {
+        if (v.empty() || !KeywordBeginsWith(v, false, false))
+            continue;
+        TDBMBasicSimpKeyType term(fKey->FromCodes(v));
+        if (fKey->FindTermEqual(term) != 0)
+            continue;
+        std::string form = CompareForm(*fDb, *fKey, term.GetText());
+        if (std::find(fFound->begin(), fFound->end(), form) != fFound->end() || fFound->size() >= 255)
+            continue;
+        fTarget->SetEmpty(0);
+        fTarget->SetTerm(int(fFound->size()), std::make_unique<TDBMBasicSimpKeyType>(term));
+        fFound->push_back(form);
+        ++fAdded;
+    }
+}
+
+int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFieldType &value,
+                   TDBMRepeatingSimpKeyType &target, std::vector<std::string> &found) {
+    fDb = &db;
+    fKey = &key;
+    fTarget = &target;
+    fFound = &found;
+    fText = key.ToCodes(TDBMString(value));
+    fPos = 0;
+    if (found.empty())
+        for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
+            if (TDBMBasicSimpKeyType *t = target.GetTerm(i))
+                found.push_back(CompareForm(db, key, t->GetText()));
+    fAdded = 0;
+    fEnd = fPendingBoundary = fHasPendingWord = fHasHeld = false;
+    fPendingWord.clear();
+    fHeld.clear();
+    fBuffer.clear();
+    fCandidate.clear();
+    fState = 0;
+    for (std::string c = NextCandidate(); !c.empty(); c = NextCandidate())
+        TryCandidate(c);
+    return fAdded;
+}
+
+// ---- the database operations ----
+
+int TZorlDataBase::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingSimpKeyType *&keywords) {
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return 0;
+    std::vector<std::string> found;
+    if (!keywords)
+        keywords = new TDBMRepeatingSimpKeyType();
+    keywords->SetEmpty(0);
+    int added = cScanKey::Get().Scan(*this, *fKeywordKey, value, *keywords, found);
+    fHandler->EndRead(&rc);
+    return added;
+}
+
+int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
+    int rc = 0;
+    fHandler->BeginRead(&rc);
+    if (rc)
+        return rc;
+    std::unique_ptr<TDBMRepeatingSimpKeyType> list;
+    if (auto *existing = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7)))
+        list = std::make_unique<TDBMRepeatingSimpKeyType>(*existing);
+    else
+        list = std::make_unique<TDBMRepeatingSimpKeyType>();
+    std::vector<std::string> found;
+    int added = 0;
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f) {
+        const TDBMBaseRefFieldType *v = ref.GetField(f);
+        if (v && v->GetKind() == TDBMBaseRefFieldType::kKindFreeText && !v->IsEmpty())
+            added += cScanKey::Get().Scan(*this, *fKeywordKey, *v, *list, found);
+    }
+    if (added)
+        list->SetEmpty(0);
+    ref.SetField(7, std::move(list));
+    fHandler->EndRead(&rc);
+    return added;
+}
+
+int TZorlDataBase::SortKeywordField(TDBMReference &ref) {
+    auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7));
+    return list ? list->SortTerms() : 0;
+}

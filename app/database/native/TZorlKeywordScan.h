@@ -1,0 +1,59 @@
+// cScanKey: finds, in a free-text value, the phrases that are already keywords of a native
+// database and adds them to a keyword list. The text is cut into words (marks and trailing
+// punctuation stripped, brackets and quotes making phrase boundaries); every word that can
+// begin a keyword starts candidates of one to five words (at most 255 characters), and each
+// candidate is tried with spelling variants (plural and singular endings, hyphens and blanks)
+// against the keyword key.
+//
+// Contract: Scan answers the number of keywords added to the target list; a keyword whose
+// comparison form is already in the found list is not added again; at most 255 keywords are
+// in the found list. One program-wide scanner; scans must not overlap (user-interface thread).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "database/model/TDBMReference.h"
+
+class TZorlDBMSimpKey;
+class TZorlDataBase;
+
+class cScanKey {
+public:
+    static cScanKey &Get();
+
+    // Scans `value` (a text value) into `target`. `found` holds the comparison forms of the
+    // keywords already in the list; when empty on entry, it is filled from `target` first.
+    int Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFieldType &value,
+             TDBMRepeatingSimpKeyType &target, std::vector<std::string> &found);
+
+    // The suffix table applied to the end of a word; true when the word changed.
+    static bool ApplySuffix(std::string &word);
+
+private:
+    enum Token { kWord, kBoundary, kEnd };
+    Token NextToken(std::string &word);
+    void FillBuffer();
+    std::string NextCandidate();
+    bool KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes);
+    void TryCandidate(const std::string &candidate);
+    std::string BufferText() const;
+
+    TZorlDataBase *fDb = nullptr;
+    TZorlDBMSimpKey *fKey = nullptr;
+    TDBMRepeatingSimpKeyType *fTarget = nullptr;
+    std::vector<std::string> *fFound = nullptr;
+    std::string fText;
+    size_t fPos = 0;
+    int fAdded = 0;
+    bool fEnd = false;
+    bool fPendingBoundary = false;
+    bool fHasPendingWord = false;
+    std::string fPendingWord;
+    std::deque<std::string> fBuffer;
+    std::vector<std::string> fCandidate;
+    bool fHasHeld = false;
+    std::string fHeld;
+    int fState = 0; // 0 open, 1 stopped at a boundary, 2 end of text
+};

@@ -1,0 +1,287 @@
+// The lock file of a shared native database on open-file-description byte-range locks: the
+// reader count, the writer gate, live-reader and session ranges, and the creation, joining
+// and deletion of the file without races between processes.
+#include "database/native/TZorlLockFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "VlFileLock.h"
+
+using vl::os::LockKind;
+
+namespace {
+
+constexpr uint64_t kCountRange = 8;
+constexpr uint64_t kGateRange = 12;
+constexpr uint64_t kReaderRange = 16;
+constexpr uint64_t kSessionRange = 17;
+
+int gWaitLimitMs = 30000;
+
+// Retries the lock with short pauses until it is granted or the wait limit has passed.
+int LockTimed(int fd, uint64_t offset, uint64_t length, LockKind kind) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gWaitLimitMs);
+    int pause = 1;
+    for (;;) {
+        int rc = vl::os::TryLockRange(fd, offset, length, kind);
+        if (rc == 0)
+            return 0;
+        if (rc != EAGAIN && rc != EACCES)
+            return rc;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ETIMEDOUT;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = pause < 16 ? pause * 2 : 16;
+    }
+}
+
+int ReadU32(int fd, int offset, uint32_t &value) {
+    uint8_t b[4];
+    ssize_t n = ::pread(fd, b, 4, offset);
+    if (n != 4)
+        return n < 0 ? errno : EIO;
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return 0;
+}
+
+int WriteU32(int fd, int offset, uint32_t value) {
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    ssize_t n = ::pwrite(fd, b, 4, offset);
+    if (n != 4)
+        return n < 0 ? errno : EIO;
+    return 0;
+}
+
+// True while `fd` is still the file named `path` (not deleted or replaced meanwhile).
+bool StillNamed(int fd, const std::string &path) {
+    struct stat a, b;
+    if (::fstat(fd, &a) != 0 || a.st_nlink == 0)
+        return false;
+    if (::stat(path.c_str(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Deletes the lock file when no process has the database open. Another process joining at
+// the same moment finds the file gone once it holds its session lock and starts again.
+void DeleteIfUnused(const std::string &path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (vl::os::TryLockRange(fd, kSessionRange, 1, LockKind::Exclusive) == 0 && StillNamed(fd, path))
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+} // namespace
+
+void TZorlLockFile::SetWaitLimitMs(int ms) {
+    gWaitLimitMs = ms < 0 ? 0 : ms;
+}
+
+int TZorlLockFile::WaitLimitMs() {
+    return gWaitLimitMs;
+}
+
+TZorlLockFile::~TZorlLockFile() {
+    Close();
+}
+
+void TZorlLockFile::Close() {
+    if (fFd >= 0)
+        ::close(fFd);
+    fFd = -1;
+}
+
+int TZorlLockFile::ReadValue(int offset) const {
+    uint32_t v = 0;
+    if (fFd < 0 || ReadU32(fFd, offset, v))
+        return -1;
+    return int(v);
+}
+
+int TZorlLockFile::EnterRead(int &stamp) {
+    if (fFd < 0)
+        return EBADF;
+    if (int rc = LockTimed(fFd, kGateRange, 4, LockKind::Shared))
+        return rc;
+    int rc = LockTimed(fFd, kCountRange, 4, LockKind::Exclusive);
+    if (rc == 0) {
+        uint32_t count = 0;
+        if (ReadU32(fFd, 8, count) == 0)
+            WriteU32(fFd, 8, count + 1);
+        uint32_t s = 0;
+        if (ReadU32(fFd, 4, s) == 0)
+            stamp = int(s);
+        rc = LockTimed(fFd, kReaderRange, 1, LockKind::Shared);
+        vl::os::UnlockRange(fFd, kCountRange, 4);
+    }
+    vl::os::UnlockRange(fFd, kGateRange, 4);
+    return rc;
+}
+
+int TZorlLockFile::LeaveRead() {
+    if (fFd < 0)
+        return EBADF;
+    int rc = LockTimed(fFd, kCountRange, 4, LockKind::Exclusive);
+    if (rc == 0) {
+        uint32_t count = 0;
+        int32_t left = ReadU32(fFd, 8, count) == 0 ? int32_t(count) - 1 : 0;
+        rc = WriteU32(fFd, 8, uint32_t(left > 0 ? left : 0));
+        vl::os::UnlockRange(fFd, kCountRange, 4);
+    }
+    vl::os::UnlockRange(fFd, kReaderRange, 1);
+    return rc;
+}
+
+int TZorlLockFile::BeginWriteGate(bool ownReader) {
+    if (fFd < 0)
+        return EBADF;
+    if (int rc = LockTimed(fFd, kGateRange, 4, LockKind::Exclusive))
+        return rc;
+    // Wait for the readers inside; a reader that died has lost its lock and does not count.
+    if (int rc = LockTimed(fFd, kReaderRange, 1, LockKind::Exclusive)) {
+        vl::os::UnlockRange(fFd, kGateRange, 4);
+        return rc;
+    }
+    // Only this process can be inside now: a count left by readers that died is corrected.
+    uint32_t count = 0;
+    uint32_t live = ownReader ? 1 : 0;
+    if (LockTimed(fFd, kCountRange, 4, LockKind::Exclusive) == 0) {
+        if (ReadU32(fFd, 8, count) != 0 || count != live)
+            WriteU32(fFd, 8, live);
+        vl::os::UnlockRange(fFd, kCountRange, 4);
+    }
+    return 0;
+}
+
+int TZorlLockFile::EndWriteGate(int stamp, bool ownReader) {
+    if (fFd < 0)
+        return EBADF;
+    int rc = WriteU32(fFd, 4, uint32_t(stamp));
+    if (ownReader)
+        vl::os::TryLockRange(fFd, kReaderRange, 1, LockKind::Shared);
+    else
+        vl::os::UnlockRange(fFd, kReaderRange, 1);
+    int un = vl::os::UnlockRange(fFd, kGateRange, 4);
+    return rc ? rc : un;
+}
+
+int TZorlLockFile::OpenExisting(const std::string &path) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        int rc = LockTimed(fd, kSessionRange, 1, LockKind::Shared);
+        if (rc) {
+            ::close(fd);
+            return rc;
+        }
+        if (StillNamed(fd, path)) {
+            fFd = fd;
+            return 0;
+        }
+        ::close(fd); // deleted or replaced meanwhile: look again
+    }
+    return ENOENT;
+}
+
+int TZorlLockFile::CreateNew(const std::string &path, int64_t stamp) {
+    // The file appears under its name only complete: written under a unique name first and
+    // then linked, which fails when another process was quicker.
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    uint8_t content[16] = {};
+    uint32_t values[4] = {kFormat, uint32_t(stamp), 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b)
+            content[i * 4 + b] = uint8_t(values[i] >> (8 * b));
+    int rc = 0;
+    if (::pwrite(fd, content, sizeof content, 0) != ssize_t(sizeof content))
+        rc = errno ? errno : EIO;
+    if (rc == 0)
+        rc = vl::os::TryLockRange(fd, kSessionRange, 1, LockKind::Shared);
+    if (rc == 0 && ::link(temp.c_str(), path.c_str()) != 0)
+        rc = errno;
+    ::unlink(temp.c_str());
+    if (rc) {
+        ::close(fd);
+        return rc;
+    }
+    fFd = fd;
+    return 0;
+}
+
+int TZorlLockFile::Reset(const std::string &path) {
+    Close();
+    fPath = path;
+    DeleteIfUnused(path);
+    if (OpenExisting(path) != 0)
+        return 0; // nobody else uses the database
+    int stamp = 0;
+    return EnterRead(stamp);
+}
+
+int TZorlLockFile::Release() {
+    if (fFd < 0)
+        return 0;
+    int rc = LeaveRead();
+    Close();
+    DeleteIfUnused(fPath);
+    return rc;
+}
+
+int TZorlLockFile::CreateOrJoin(const std::string &path, int64_t stamp) {
+    Close();
+    fPath = path;
+    DeleteIfUnused(path);
+    int last = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int rc = OpenExisting(path);
+        if (rc == 0) {
+            struct stat st;
+            uint32_t format = 0;
+            if (::fstat(fFd, &st) != 0) {
+                rc = errno;
+                Close();
+                return rc;
+            }
+            if (st.st_size != kFileSize || ReadU32(fFd, 0, format) != 0 || format != kFormat) {
+                Close();
+                return 1;
+            }
+            return 0;
+        }
+        if (rc != ENOENT)
+            return rc;
+        rc = CreateNew(path, stamp);
+        if (rc == 0)
+            return 0;
+        last = rc;
+        if (rc != EEXIST)
+            return rc;
+    }
+    return last ? last : EAGAIN;
+}
+
+int TZorlLockFile::CloseAndDelete() {
+    if (fFd < 0)
+        return 0;
+    if (vl::os::TryLockRange(fFd, kSessionRange, 1, LockKind::Exclusive) == 0 && StillNamed(fFd, fPath))
+        ::unlink(fPath.c_str());
+    int rc = ::close(fFd);
+    fFd = -1;
+    return rc == 0 ? 0 : errno;
+}

@@ -1,0 +1,228 @@
+// The native word index: word numbers in RefWord, hits in WordHit, the time stamp that ties
+// the index to the header's modification time.
+#include "database/native/TZorlRefWordIdx.h"
+#include "kf_header.h"
+
+#include <cstring>
+#include <vector>
+
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlTransaction.h"
+#include "kf_engine.h"
+
+TDBM_IMPLEMENT_CLASS(TZorlRefWordIdx, TDBMRefWordIdx)
+
+namespace {
+
+void WordKey(uint8_t key[256], const std::string &word) {
+    std::memset(key, ' ', 256);
+    std::memcpy(key, word.data(), word.size() < 255 ? word.size() : 255);
+}
+
+void HitKey(uint8_t key[12], uint32_t word, uint32_t high, uint32_t rec) {
+    KfPutBE32(key, word);
+    KfPutBE32(key + 4, high);
+    KfPutBE32(key + 8, rec);
+}
+
+} // namespace
+
+TZorlRefWordIdx::TZorlRefWordIdx(TZorlDataBase *database, int refWordNo, int wordHitNo)
+    : TDBMRefWordIdx(database), fDatabase(database), fRefWord(refWordNo), fWordHit(wordHitNo) {
+    fHitAt = fHits.end();
+}
+
+void TZorlRefWordIdx::BeginRead(int &result) {
+    result = 0;
+    fDatabase->GetTransactionHandler()->BeginRead(&result);
+    TZorlDataBase::UseEngine();
+}
+void TZorlRefWordIdx::EndRead(int &result) {
+    fDatabase->GetTransactionHandler()->EndRead(&result);
+}
+void TZorlRefWordIdx::BeginWrite(int &result) {
+    result = 0;
+    fDatabase->GetTransactionHandler()->BeginWrite(&result);
+    TZorlDataBase::UseEngine();
+}
+void TZorlRefWordIdx::EndWrite(int &result) {
+    fDatabase->GetTransactionHandler()->EndWrite(&result);
+}
+
+int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
+    WordKey(fKey, word);
+    int rc = 0;
+    BeginRead(rc);
+    if (rc)
+        return rc;
+    number = KfGetEqualKey(fRefWord, fKey);
+    EndRead(rc);
+    if (number || rc)
+        return rc;
+    BeginWrite(rc);
+    if (rc)
+        return rc;
+    number = KfGetEntryCount(fRefWord) + 1;
+    int add = KfAddKey(fRefWord, fKey, number, 0);
+    if (add)
+        rc = add < 11000 ? add + 11000 : add;
+    EndWrite(rc);
+    return rc;
+}
+
+int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
+    int rc = 0;
+    BeginWrite(rc);
+    if (rc)
+        return rc;
+    uint8_t key[12];
+    HitKey(key, word, uint32_t(fields >> 32), rec.Get());
+    int add = KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0);
+    if (add != 0 && add != 2 && add != 3)
+        rc = 11000 + add;
+    if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
+        log->MarkIndexChanged(0);
+    EndWrite(rc);
+    return rc;
+}
+
+int TZorlRefWordIdx::RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
+    int rc = 0;
+    BeginWrite(rc);
+    if (rc)
+        return rc;
+    uint8_t key[12];
+    HitKey(key, word, uint32_t(fields >> 32), rec.Get());
+    if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == 5)
+        rc = 11005;
+    if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
+        log->MarkIndexChanged(0);
+    EndWrite(rc);
+    return rc;
+}
+
+int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
+    fHits.clear();
+    fHitAt = fHits.end();
+    int rc = 0;
+    BeginRead(rc);
+    if (rc)
+        return rc;
+    uint8_t start[12], key[12];
+    HitKey(start, word, 0, 0);
+    for (uint32_t pos = KfGetKeyGreaterOrEqual(fWordHit, start, key); pos && KfGetBE32(key) == word;
+         pos = KfGetNextKey(fWordHit, key))
+        fHits[KfGetBE32(key + 8)] = {pos, KfGetBE32(key + 4)};
+    EndRead(rc);
+    if (fHits.empty())
+        return 12015;
+    fHitAt = fHits.begin();
+    return GetNextPosting(word, rec, fields);
+}
+
+int TZorlRefWordIdx::GetNextPosting(uint32_t, TDBMRecNum &rec, uint64_t &fields) {
+    if (fHitAt == fHits.end())
+        return 12016;
+    rec = fHitAt->first;
+    fields = uint64_t(fHitAt->second.second) << 32 | fHitAt->second.first;
+    ++fHitAt;
+    return 0;
+}
+
+const std::string &TZorlRefWordIdx::GetFirstWord(std::string &word, uint32_t &number) {
+    TZorlDataBase::UseEngine();
+    number = frskey(fRefWord, fKey);
+    word.clear();
+    if (number) {
+        std::string key(reinterpret_cast<char *>(fKey), 255);
+        word = key.substr(0, key.find("  "));
+    }
+    return word;
+}
+
+const std::string &TZorlRefWordIdx::GetNextWord(std::string &word, uint32_t &number) {
+    TZorlDataBase::UseEngine();
+    number = KfGetNextKey(fRefWord, fKey);
+    word.clear();
+    if (number) {
+        std::string key(reinterpret_cast<char *>(fKey), 255);
+        word = key.substr(0, key.find("  "));
+    }
+    return word;
+}
+
+int TZorlRefWordIdx::WriteStampTo(int refWordNo, uint32_t stamp) {
+    uint8_t key[256];
+    WordKey(key, kStampWord);
+    KfDeleteKey(refWordNo, key);
+    int rc = KfAddKey(refWordNo, key, stamp ? stamp : 1, 0);
+    return rc;
+}
+
+int TZorlRefWordIdx::WriteStamp(uint32_t stamp) {
+    TZorlDataBase::UseEngine();
+    return WriteStampTo(fRefWord, stamp);
+}
+
+int64_t TZorlRefWordIdx::ReadStamp() {
+    int rc = 0;
+    BeginRead(rc);
+    if (rc)
+        return rc;
+    uint8_t key[256];
+    WordKey(key, kStampWord);
+    uint32_t pos = KfGetEqualKey(fRefWord, key);
+    EndRead(rc);
+    return pos;
+}
+
+// ---- rebuilding the word index ----
+
+int TZorlDataBase::RebuildWordIndex(int (*progress)(void *, long), void *context) {
+    if (fAccessMode != kReadWriteExclusive)
+        return 12049;
+    UseEngine();
+    std::vector<uint32_t> records;
+    TDBMRecNum rec;
+    for (int r = GetFirstRecNum(rec, 0); r == 0; r = GetNextRecNum(rec, 0))
+        records.push_back(rec.Get());
+    fWordIndex = nullptr;
+    fZorlWordIndex.reset();
+    UseEngine();
+    // Both members are made again empty: quicker than deleting their entries one by one.
+    for (int slot : {kRefWord, kWordHit})
+        if (fWordIndexFiles)
+            KfDeleteFile(GetFileNumber(slot));
+    int rc = KfCreateIndexFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), 255, 12, 0, 0, 0, 2);
+    if (rc == 0)
+        rc = KfCreateIndexFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), 12, 4, 0, 0, 0, 2);
+    fWordIndexFiles = rc == 0;
+    if (rc)
+        return rc < 11000 ? rc + 11000 : rc;
+    auto index = std::make_unique<TZorlRefWordIdx>(this, GetFileNumber(kRefWord), GetFileNumber(kWordHit));
+    rc = 0;
+    fHandler->BeginWrite(&rc);
+    if (rc)
+        return rc;
+    long count = 0;
+    for (uint32_t number : records) {
+        TDBMReference ref;
+        TDBMRecNum r(number);
+        if (ReadWholeReference(r, ref) == 0)
+            index->IndexReference(ref);
+        if (progress && count % 10 == 0 && progress(context, count) != 0) {
+            // A part-built index is no index: the database goes on without one.
+            index.reset();
+            int end = 0;
+            fHandler->EndWrite(&end);
+            return 12050;
+        }
+        ++count;
+    }
+    fZorlWordIndex = std::move(index);
+    fWordIndex = fZorlWordIndex.get();
+    fHandler->EndWrite(&rc);
+    if (rc == 0)
+        rc = FlushAndReopen();
+    return rc;
+}

@@ -1,0 +1,54 @@
+// TZorlRefWordIdx: the native database's word index, kept in the superfile members RefWord
+// (one 255-byte entry per distinct word, position = word number, plus the stamp entry
+// "Last modified Key Stamp" whose position is the index's time stamp) and WordHit (one
+// 12-byte entry per word and reference: word number BE, field bits 32..63 BE, record number
+// BE; position = field bits 0..31 with bit 0 set).
+//
+// Contract: operations answer 0 or a code (12015 no reference, 12016 no further reference,
+// 11005 a refused delete, 11000 + engine code); the database's brackets surround each change.
+// The index is current only while its stamp equals the header's modification time (low 32
+// bits); the database drops a stale index at open. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "database/model/TDBMRefWordIdx.h"
+
+class TZorlDataBase;
+
+class TZorlRefWordIdx : public TDBMRefWordIdx {
+    TDBM_DECLARE_CLASS(TZorlRefWordIdx)
+public:
+    static constexpr const char *kStampWord = "Last modified Key Stamp";
+
+    TZorlRefWordIdx(TZorlDataBase *database, int refWordNo, int wordHitNo);
+
+    int GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) override;
+    int GetNextPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) override;
+    int AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) override;
+    int RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) override;
+    int GetWordNumber(const std::string &word, uint32_t &number) override;
+    const std::string &GetFirstWord(std::string &word, uint32_t &number) override;
+    const std::string &GetNextWord(std::string &word, uint32_t &number) override;
+    void BeginRead(int &result) override;
+    void EndRead(int &result) override;
+    void BeginWrite(int &result) override;
+    void EndWrite(int &result) override;
+
+    int WriteStamp(uint32_t stamp);
+    // The stamp, 0 when there is none, or the read bracket's code.
+    int64_t ReadStamp();
+    // Writes the stamp entry into a RefWord member directly (no bracket).
+    static int WriteStampTo(int refWordNo, uint32_t stamp);
+
+private:
+    TZorlDataBase *fDatabase;
+    int fRefWord;
+    int fWordHit;
+    uint8_t fKey[256] = {};
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> fHits;
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>>::iterator fHitAt;
+};

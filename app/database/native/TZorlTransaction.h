@@ -1,0 +1,79 @@
+// Read and write brackets of a native database and its change-log manager for shared use.
+// TDBMFileTransactionHandler counts bracket nesting; in single-user use the outermost write
+// bracket's end writes the header and closes and reopens the files so that finished changes
+// reach the disk; in shared use the brackets go through the lock file and apply or publish
+// the changes other program instances see through the header's shared change list.
+// TZorlDBMChangeLogMgr keeps what was applied and polls for other instances' changes.
+//
+// Contract: Begin operations set *result (0 or a code: 12045 no place among the readers,
+// 12047 no writer gate); End operations set it only while it is still 0 (12046, 12048, or the
+// header write's code), so the first error survives. A failed Begin leaves the depths as they
+// were. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "database/model/TDBMChangeLog.h"
+
+class TZorlDataBase;
+
+class TDBMFileTransactionHandler {
+public:
+    enum Variant { kSingleUser = 1, kShared = 2 };
+
+    explicit TDBMFileTransactionHandler(TZorlDataBase *database);
+
+    void SetVariant(int variant) { fVariant = variant == kShared ? kShared : kSingleUser; }
+    int GetVariant() const { return fVariant; }
+
+    void BeginWrite(int *result);
+    void EndWrite(int *result);
+    void BeginRead(int *result);
+    void EndRead(int *result);
+
+    int GetWriteDepth() const { return fWriteDepth; }
+    int GetReadDepth() const { return fReadDepth; }
+    // Used by Create to store the first definition without the end-of-bracket work.
+    void RaiseWriteDepth() { ++fWriteDepth; }
+    void LowerWriteDepth() { --fWriteDepth; }
+
+private:
+    void SingleEndWrite(int *result);
+    void SharedBeginWrite(int *result);
+    void SharedEndWrite(int *result);
+    void SharedBeginRead(int *result);
+    void SharedEndRead(int *result);
+
+    TZorlDataBase *fDatabase;
+    int32_t fWriteDepth = 0;
+    int32_t fReadDepth = 0;
+    int fVariant = kSingleUser;
+};
+
+class TZorlDBMChangeLogMgr : public TDBMChangeLogMgr {
+    TDBM_DECLARE_CLASS(TZorlDBMChangeLogMgr)
+public:
+    explicit TZorlDBMChangeLogMgr(TZorlDataBase *database);
+
+    // Called by the main window's change-log timer: in shared use, at most every poll interval,
+    // looks for other instances' changes through a read bracket.
+    virtual void Poll();
+    void ApplyExternalChanges();
+    void PublishChanges();
+    void LoadStamps();
+
+    // This process's stamp in the shared change list: a random nonzero 32-bit value (the list
+    // stores 32 bits), so processes started in the same second still tell their changes apart.
+    uint64_t GetProcessStamp() const { return fProcessStamp; }
+    uint32_t GetLastApplied() const { return fLastApplied; }
+    // Shortest time between two polls that look at the files (milliseconds; 5000 unless
+    // changed), for every manager of the process.
+    static void SetPollIntervalMs(int64_t ms);
+
+private:
+    TZorlDataBase *fDatabase;
+    int64_t fLastPollMs = 0;
+    uint32_t fLastApplied = 0;
+    int64_t fStamps[10] = {};
+    uint64_t fProcessStamp = 0;
+};

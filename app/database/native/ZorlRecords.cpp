@@ -1,0 +1,108 @@
+// Record framing, scrambling and the read/write/add/delete helpers of the native data file,
+// and the sort-key utilities that use the header's collation tables.
+#include "database/native/ZorlRecords.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "CLanguageSort.h"
+#include "database/native/ZorlFileSet.h"
+#include "database/native/ZorlHeaderRecord.h"
+#include "kf_errors.h"
+
+void ZorlScrambleWith(uint8_t *record, int length, uint8_t s) {
+    for (int i = 5; i < length; ++i)
+        record[i] = uint8_t(record[i] ^ uint8_t(s + i));
+}
+
+void ZorlScramble(uint8_t *record, int length) {
+    if (length > 5)
+        ZorlScrambleWith(record, length, record[0]);
+}
+
+int EnsureBuffer(char *&buffer, int &size, int wanted) {
+    if (buffer && wanted <= size)
+        return 0;
+    delete[] buffer;
+    buffer = nullptr;
+    size = -1;
+    buffer = new (std::nothrow) char[size_t(wanted > 0 ? wanted : 1)];
+    if (!buffer)
+        return 12021;
+    size = wanted;
+    return 0;
+}
+
+// The index knows its data file.
+int ReadDataRecord(int index, int /*data*/, uint32_t recNum, char *&buffer, int &bufferSize, int &length) {
+    length = 0;
+    // One read of the whole record; kept between calls so that reads reuse its room.
+    thread_local std::vector<uint8_t> record;
+    if (int rc = ZorlReadWholeRecord(index, recNum, record))
+        return rc;
+    if (record.size() > 0x7FFFFFFFu)
+        return KF_VAR_RECORD_SHORT;
+    if (EnsureBuffer(buffer, bufferSize, int(record.size())))
+        return 12021;
+    length = int(record.size());
+    std::memcpy(buffer, record.data(), record.size());
+    ZorlScramble(reinterpret_cast<uint8_t *>(buffer), length);
+    return 0;
+}
+
+int WriteDataRecord(int index, int data, char *image, uint32_t recNum, int length) {
+    uint8_t fixed[5];
+    if (int rc = ZorlFindRecord(index, recNum, fixed))
+        return rc + 11000;
+    if (length > 5)
+        ZorlScrambleWith(reinterpret_cast<uint8_t *>(image), length, fixed[0]);
+    if (int rc = ZorlRewriteCurrent(data, reinterpret_cast<const uint8_t *>(image), uint32_t(length)))
+        return rc + 11000;
+    return 0;
+}
+
+int AddSerialRecord(int /*index*/, int data, uint32_t &recNum, uint8_t kind) {
+    uint8_t image[8] = {0, 0, 0, 0, kind, 0, 0, 0};
+    if (int rc = ZorlAddRecord(data, image, sizeof image, recNum))
+        return rc;
+    return recNum > kZorlMaxRecNum ? 12005 : 0;
+}
+
+int DeleteDataRecord(int index, int data, uint32_t recNum) {
+    uint8_t fixed[5];
+    if (int rc = ZorlFindRecord(index, recNum, fixed))
+        return rc + 11000;
+    if (int rc = ZorlDeleteCurrent(data))
+        return rc + 11000;
+    return 0;
+}
+
+uint32_t ByteSwap32(uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+int MakeSortKey(char *text, int size, const TZorlHeaderBlock &header) {
+    int n =
+        MakeCollationKey(text, size, header.setting1, header.setting2, header.collation, header.caseTable);
+    if (header.setting1 != 0 && n == 0)
+        n = int(strnlen(text, size_t(size)));
+    return n;
+}
+
+uint8_t *BuildCollationTable(uint8_t table[256]) {
+    // The locale tables are built on first use of the sort keys.
+    char probe[1] = {0};
+    MakeCollationKey(probe, 1, 0, 0, nullptr, nullptr);
+    std::memcpy(table, gLocaleCollationRanks, 256);
+    table[5] = 255;
+    return table;
+}
+
+void BuildCaseTable(uint8_t table[256]) {
+    char probe[1] = {0};
+    MakeCollationKey(probe, 1, 0, 0, nullptr, nullptr);
+    std::memcpy(table, gLocaleUpperCase, 256);
+    table[0] = 0;
+}

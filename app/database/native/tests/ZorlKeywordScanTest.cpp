@@ -1,0 +1,67 @@
+// The keyword scan of free text: phrases that are keywords of the database are found through
+// case, punctuation, brackets, plural endings, hyphens and blanks, and added once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "database/model/TDBMSimpKey.h"
+#include "database/native/TZorlKeywordScan.h"
+#include "database/testsupport/ZorlTestReferences.h"
+
+namespace {
+
+class ZorlKeywordScanTest : public ZorlOpenDatabase {
+protected:
+    void SetUp() override {
+        ZorlOpenDatabase::SetUp();
+        for (const char *k : {"machine learning", "datum", "x-ray", "word(s)", "cell", "ion channel"}) {
+            TDBMRecNum n;
+            ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->AddTermText(TDBMString(k), n, 0, 0), 0) << k;
+        }
+    }
+    std::vector<std::string> Scan(const std::string &text, std::vector<std::string> already = {}) {
+        TDBMReference ref = RefBuilder().Keywords(already).ref;
+        ref.SetField(25, std::make_unique<TDBMFreeTextType>(TDBMString(text)));
+        fDb->ScanReferenceKeywords(ref);
+        std::vector<std::string> terms = TermsOf(ref, 7);
+        std::sort(terms.begin(), terms.end());
+        return terms;
+    }
+};
+
+TEST_F(ZorlKeywordScanTest, FindsKeywordPhrasesInText) {
+    struct Case {
+        const char *text;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"We compare Methods of Machine Learning.", {"machine learning"}},
+        {"The data were noisy", {"datum"}},
+        {"An x ray image", {"x-ray"}},
+        {"Sources (cells) and (ion channels).", {"cell", "ion channel"}},
+        {"Count the word(s) here", {"word(s)"}},
+        {"machine. learning", {}},
+        {"nothing relevant at all", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Scan(c.text), c.found) << c.text;
+}
+
+TEST_F(ZorlKeywordScanTest, KeywordsAlreadyPresentAreNotAddedAgain) {
+    EXPECT_EQ(Scan("Machine learning and MACHINE LEARNING", {"Machine Learning"}),
+              (std::vector<std::string>{"Machine Learning"}));
+}
+
+TEST_F(ZorlKeywordScanTest, SuffixTable) {
+    struct Case {
+        const char *in, *out;
+        bool changed;
+    } cases[] = {{"DATA", "DATUM", true}, {"CELLS", "CELL", true},    {"CELL", "CELLS", true},
+                 {"BOXES", "BOX", true},  {"STUDY", "STUDIES", true}, {"S", "S", false}};
+    for (const Case &c : cases) {
+        std::string w = c.in;
+        EXPECT_EQ(cScanKey::ApplySuffix(w), c.changed) << c.in;
+        EXPECT_EQ(w, c.out) << c.in;
+    }
+}
+
+} // namespace

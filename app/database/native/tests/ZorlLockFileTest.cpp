@@ -1,0 +1,188 @@
+// The lock file on its own (two objects stand for two processes: each has its own open file
+// description) and the access choice of shared databases, with the read-only test of the
+// "VLACCESS" folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlLockFile.h"
+#include "database/testsupport/ZorlTestSupport.h"
+
+namespace {
+
+class ZorlLockFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { TZorlLockFile::SetWaitLimitMs(200); }
+    void TearDown() override {
+        TZorlLockFile::SetWaitLimitMs(30000);
+        SetSharingMode(1);
+    }
+    ZorlScratch fScratch;
+};
+
+TEST_F(ZorlLockFileTest, CreateJoinAndDeleteWithTheLastSession) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile first, second;
+    ASSERT_EQ(first.CreateOrJoin(path, 0x123456789LL), 0);
+    auto bytes = ReadAll(path);
+    EXPECT_EQ(bytes,
+              (std::vector<uint8_t>{0x20, 0x03, 0, 0, 0x89, 0x67, 0x45, 0x23, 0, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(second.CreateOrJoin(path, 5), 0); // joins: the stamp stays
+    EXPECT_EQ(second.ReadValue(4), 0x23456789);
+    EXPECT_EQ(first.CloseAndDelete(), 0);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(second.CloseAndDelete(), 0);
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(ZorlLockFileTest, AnUnusedLeftoverFileIsReplaced) {
+    std::string path = fScratch.Path("Base.loc");
+    WriteAll(path, {1, 2, 3}); // left by a process that died: nobody holds it
+    TZorlLockFile lock;
+    ASSERT_EQ(lock.CreateOrJoin(path, 9), 0);
+    EXPECT_EQ(ReadAll(path).size(), 16u);
+    EXPECT_EQ(lock.ReadValue(0), 800);
+}
+
+TEST_F(ZorlLockFileTest, AHeldFileThatIsNoLockFileIsRefused) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile holder;
+    ASSERT_EQ(holder.CreateOrJoin(path, 1), 0);
+    WriteAll(path, std::vector<uint8_t>(17, 0));
+    TZorlLockFile other;
+    EXPECT_EQ(other.CreateOrJoin(path, 1), 1);
+    EXPECT_FALSE(other.IsOpen());
+}
+
+TEST_F(ZorlLockFileTest, ReadersAndTheWriterGateExcludeEachOther) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile reader, writer;
+    ASSERT_EQ(reader.CreateOrJoin(path, 1), 0);
+    ASSERT_EQ(writer.CreateOrJoin(path, 1), 0);
+    int stamp = 0;
+    ASSERT_EQ(reader.EnterRead(stamp), 0);
+    EXPECT_EQ(stamp, 1);
+    EXPECT_EQ(reader.ReadValue(8), 1);
+    EXPECT_EQ(writer.BeginWriteGate(), ETIMEDOUT); // never under a live reader
+    ASSERT_EQ(reader.LeaveRead(), 0);
+    EXPECT_EQ(reader.ReadValue(8), 0);
+    ASSERT_EQ(writer.BeginWriteGate(), 0);
+    EXPECT_EQ(reader.EnterRead(stamp), ETIMEDOUT); // no reader enters while the gate is held
+    ASSERT_EQ(writer.EndWriteGate(77), 0);
+    ASSERT_EQ(reader.EnterRead(stamp), 0);
+    EXPECT_EQ(stamp, 77);
+    ASSERT_EQ(reader.LeaveRead(), 0);
+}
+
+TEST_F(ZorlLockFileTest, AWriterThatIsItselfReadingDoesNotWaitForItself) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile lock, other;
+    ASSERT_EQ(lock.CreateOrJoin(path, 1), 0);
+    ASSERT_EQ(other.CreateOrJoin(path, 1), 0);
+    int stamp = 0;
+    ASSERT_EQ(lock.EnterRead(stamp), 0);
+    ASSERT_EQ(lock.BeginWriteGate(true), 0);
+    ASSERT_EQ(lock.EndWriteGate(3, true), 0);
+    // Still inside its read bracket: another writer must wait.
+    EXPECT_EQ(other.BeginWriteGate(), ETIMEDOUT);
+    ASSERT_EQ(lock.LeaveRead(), 0);
+    EXPECT_EQ(other.BeginWriteGate(), 0);
+    EXPECT_EQ(other.EndWriteGate(4), 0);
+}
+
+TEST_F(ZorlLockFileTest, AStaleReaderCountIsCorrectedByTheNextWriter) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile lock;
+    ASSERT_EQ(lock.CreateOrJoin(path, 1), 0);
+    {
+        TZorlLockFile dying;
+        ASSERT_EQ(dying.CreateOrJoin(path, 1), 0);
+        int stamp = 0;
+        ASSERT_EQ(dying.EnterRead(stamp), 0);
+    } // closed inside its read bracket: its locks are gone, its count stays
+    EXPECT_EQ(lock.ReadValue(8), 1);
+    ASSERT_EQ(lock.BeginWriteGate(), 0);
+    EXPECT_EQ(lock.ReadValue(8), 0);
+    EXPECT_EQ(lock.EndWriteGate(2), 0);
+}
+
+// ---- access choice ----
+
+TEST_F(ZorlLockFileTest, AccessFollowsSharingModeAndRequest) {
+    std::string base = fScratch.Path("Access");
+    SetSharingMode(1);
+    {
+        TZorlDataBase db;
+        db.SetPath(base);
+        ASSERT_EQ(db.Create(4), 0);
+    }
+    struct Case {
+        int sharing;
+        int requested;
+        int access;
+        int engineMode;
+    };
+    const Case cases[] = {
+        {1, 4, TDBMDataBase::kReadWriteExclusive, 2}, {1, 3, TDBMDataBase::kReadOnly, 10},
+        {1, 1, TDBMDataBase::kReadWriteExclusive, 2}, {2, 4, TDBMDataBase::kReadWriteShared, 3},
+        {2, 3, TDBMDataBase::kReadOnly, 67},          {2, 1, TDBMDataBase::kReadWriteExclusive, 2},
+    };
+    for (const Case &c : cases) {
+        SetSharingMode(c.sharing);
+        TZorlDataBase db;
+        db.SetPath(base);
+        ASSERT_EQ(db.Open(c.requested), 0) << c.sharing << "/" << c.requested;
+        EXPECT_EQ(db.GetAccessMode(), c.access) << c.sharing << "/" << c.requested;
+        EXPECT_EQ(db.GetEngineOpenMode(), c.engineMode) << c.sharing << "/" << c.requested;
+        EXPECT_EQ(FileExists(base + ".loc"), c.access != TDBMDataBase::kReadWriteExclusive && c.sharing == 2);
+    }
+}
+
+TEST_F(ZorlLockFileTest, SingleUserReadOnlyTestFollowsTheFile) {
+    SetSharingMode(1);
+    std::string file = fScratch.Path("Some.vlx");
+    EXPECT_EQ(IsReadOnlyLocation(file.c_str()), 1); // a file that cannot be examined counts as read only
+    WriteAll(file, {0});
+    EXPECT_EQ(IsReadOnlyLocation(file.c_str()), 0);
+}
+
+TEST_F(ZorlLockFileTest, AccessFolderWhereNoFileCanBeMadeMeansReadOnly) {
+    SetSharingMode(2);
+    std::string folder = fScratch.Dir() + "/";
+    std::string name = folder + "Base.vlx";
+    EXPECT_EQ(IsReadOnlyLocation(name.c_str()), 0); // no access folder at all
+    ASSERT_EQ(::mkdir((folder + "VLACCESS").c_str(), 0777), 0);
+    EXPECT_EQ(IsReadOnlyLocation(name.c_str()), 0); // files can be made there
+    ::rmdir((folder + "VLACCESS").c_str());
+    WriteAll(folder + "VLACCESS", {0}); // not a folder: nothing can be made in it
+    EXPECT_EQ(IsReadOnlyLocation(name.c_str()), 1);
+    ::unlink((folder + "VLACCESS").c_str());
+    // A shortcut to an access folder.
+    std::string target = fScratch.Path("elsewhere");
+    ASSERT_EQ(::mkdir(target.c_str(), 0777), 0);
+    ASSERT_EQ(::symlink(target.c_str(), (folder + "VLACCESS.LNK").c_str()), 0);
+    EXPECT_EQ(IsReadOnlyLocation(name.c_str()), 0);
+    // No probe file is left behind.
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+TEST_F(ZorlLockFileTest, ReadOnlyAccessFolderMakesSharedOpensReadOnly) {
+    std::string base = fScratch.Path("Guarded");
+    SetSharingMode(1);
+    {
+        TZorlDataBase db;
+        db.SetPath(base);
+        ASSERT_EQ(db.Create(4), 0);
+    }
+    WriteAll(fScratch.Path("VLACCESS"), {0});
+    SetSharingMode(2);
+    TZorlDataBase db;
+    db.SetPath(base);
+    ASSERT_EQ(db.Open(4), 0);
+    EXPECT_EQ(db.GetAccessMode(), TDBMDataBase::kReadOnly);
+    EXPECT_EQ(db.GetEngineOpenMode(), 67);
+}
+
+} // namespace
