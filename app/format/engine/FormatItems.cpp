@@ -546,8 +546,7 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
     CTemplateSegmentList segments;
     ParseTemplateSegments(Tokens(), text.GetText(), segments);
     const std::vector<CTemplateSegment> &segs = segments.segments;
-    for (size_t n = 0; n < segs.size(); ++n) {
-        const CTemplateSegment &seg = segs[n];
+    for (const CTemplateSegment &seg : segs) {
         switch (seg.kind) {
         case kSegField: {
             int code = ResolveCode(seg.code, record);
@@ -601,29 +600,14 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
             list->Add(std::move(item));
             break;
         }
-        case kSegBeginGroup: {
-            // Text between the item's start and the group mark opens the group too.
-            int from = seg.p2;
-            if (n > 0 && segs[n - 1].kind == kSegSeparator && segs[n - 1].p2 < seg.p1) {
-                CStyledString opening = Cut(text, segs[n - 1].p2, seg.p1);
-                opening += Cut(text, seg.p2, seg.p3);
-                list->Add(std::make_unique<PNCTextItem>(kItemBeginGroup, opening));
-                break;
-            }
-            list->Add(std::make_unique<PNCTextItem>(kItemBeginGroup, Cut(text, from, seg.p3)));
+        case kSegBeginGroup:
+            list->Add(std::make_unique<PNCTextItem>(kItemBeginGroup, Cut(text, seg.p1, seg.p2 - 1) +
+                                                                         Cut(text, seg.p2, seg.p3)));
             break;
-        }
         case kSegEndGroup:
             list->Add(std::make_unique<PNCTextItem>(kItemEndGroup, Cut(text, seg.p1, seg.p2)));
             break;
         case kSegLiteral:
-            // Text right before a group's close mark is the group's closing text.
-            if (n + 1 < segs.size() && segs[n + 1].kind == kSegEndGroup && segs[n + 1].p1 == segs[n + 1].p2 &&
-                segs[n + 1].p1 == seg.p2) {
-                list->Add(std::make_unique<PNCTextItem>(kItemEndGroup, Cut(text, seg.p1, seg.p2)));
-                ++n;
-                break;
-            }
             list->Add(std::make_unique<PNCTextItem>(kItemStatic, Cut(text, seg.p1, seg.p2)));
             break;
         default:
@@ -644,14 +628,13 @@ std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const CWorkformStyle &templ, VLDB
         nullptr, false);
 }
 
-std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const COutputStyleDoc &style, VLDBRecord &record,
-                                               uint16_t type, bool flagA, bool flagB) {
-    CWorkformStyle templ;
+bool GetReferenceTemplate(const COutputStyleDoc &style, uint16_t type, bool flagA, bool flagB,
+                          CWorkformStyle &templ) {
     if (!style.GetWorkformStyle(type, templ))
-        return nullptr;
+        return false;
     if (style.m_citationLayoutEx.m_groupedCitations && flagA && !flagB)
         templ.m_template.ReplaceAll("|.|", "|");
-    return BuildWorkformStyle(templ, record);
+    return true;
 }
 
 std::unique_ptr<PNCWFStyle> BuildCitationTemplateStyle(const CCitationStyle &templ, VLDBRecord &record,

@@ -170,7 +170,9 @@ void ParseTemplateSegments(const CFieldNameTable &table, const std::string &text
         const unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
         if (c == 0xAB) {
             closeLast(i);
-            append(kSegBeginGroup, i, i + 1, i + 1);
+            // Text of the item before the group mark opens the group too.
+            append(kSegBeginGroup, itemStart >= 0 ? itemStart : i, i + 1, i + 1);
+            itemStart = -1;
             ++depth;
         } else if (c == 0xBB) {
             if (depth < 1) {
@@ -180,8 +182,15 @@ void ParseTemplateSegments(const CFieldNameTable &table, const std::string &text
                 }
                 continue;
             }
-            closeLast(i);
-            append(kSegEndGroup, itemStart >= 0 ? itemStart : i, i, i + 1);
+            // Text after a nested group's close, up to this mark, closes this group.
+            int closeFrom = itemStart >= 0 ? itemStart : i;
+            if (itemStart < 0 && !segs.empty() && segs.back().kind == kSegLiteral) {
+                closeFrom = segs.back().p1;
+                segs.pop_back();
+            } else {
+                closeLast(i);
+            }
+            append(kSegEndGroup, closeFrom, i, i + 1);
             itemStart = -1;
             --depth;
         } else if (c == '|') {

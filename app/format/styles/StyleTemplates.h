@@ -60,7 +60,9 @@ enum TemplateSegmentKind : uint8_t {
 
 // One piece of a template. Positions by kind:
 //   field:       p1 prefix start, p2 "<", p3 after the marker, p4 end of the suffix
-//   begin group: p1 the group mark, p2 after it, p3 end of the opening text
+//   begin group: p1 start of the item's text before the group mark (the mark
+//                when there is none), p2 after the mark, p3 end of the opening
+//                text; the opening text is [p1, p2 - 1) followed by [p2, p3)
 //   end group:   p1 start of the closing text, p2 the group mark, p3 after it
 //   separator:   p1 "|", p2 after it
 //   literal:     p1 start, p2 end

@@ -79,6 +79,18 @@ TEST(TemplateGroups, GroupsShowOnlyWithContent) {
          "A \xC2\xAB"
          "B |{12}| C\xC2\xBB D\xC2\xBB|",
          Record({{12, "text"}}), "A B text C D"},
+        // Text before a group in the same item opens the group.
+        {"|x\xC2\xAB(|{12}|)\xC2\xBB|", Record({}), ""},
+        {"|x\xC2\xAB(|{12}|)\xC2\xBB|", Record({{12, "12"}}), "x(12)"},
+        // Text after a nested group closes the outer group.
+        {"|\xC2\xAB"
+         "A \xC2\xAB"
+         "B |{12}|\xC2\xBB D\xC2\xBB|",
+         Record({{12, "t"}}), "A B t D"},
+        {"|\xC2\xAB"
+         "A \xC2\xAB"
+         "B |{12}|\xC2\xBB D\xC2\xBB|",
+         Record({}), ""},
         {"|{3}|. {12}|.|", Record({{3, "Title"}}), "Title."},
         {"|a\\b \\\\|", Record({}), "a\\b \\"},
         // A citation-number code in a reference template reads no field.

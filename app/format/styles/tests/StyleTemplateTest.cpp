@@ -73,6 +73,33 @@ TEST(TemplateTokenizer, Segments) {
     EXPECT_EQ(Parse("<Citation Number>", true).segments[0].code, kFieldCitationNumber);
 }
 
+TEST(TemplateTokenizer, TextAroundGroupMarksKeepsItsPlace) {
+    // Text of an item before a group mark belongs to the group's opening.
+    CTemplateSegmentList list = Parse("|ab\xAB(|<Page Numbers>|)\xBB|");
+    ASSERT_EQ(Kinds(list), "SBSFSESL");
+    EXPECT_EQ(list.segments[1].p1, 1);
+    EXPECT_EQ(list.segments[1].p2, 4);
+    EXPECT_EQ(list.segments[1].p3, 5);
+    // Text after a nested group's close is the outer group's closing text.
+    list = Parse("\xAB"
+                 "a\xAB"
+                 "b\xBB"
+                 "cd\xBB");
+    ASSERT_EQ(Kinds(list), "BBEE");
+    EXPECT_EQ(list.segments[0].p3, 2);
+    EXPECT_EQ(list.segments[2].p1, 4);
+    EXPECT_EQ(list.segments[2].p2, 4);
+    EXPECT_EQ(list.segments[3].p1, 5);
+    EXPECT_EQ(list.segments[3].p2, 7);
+    // Text after a group at the top level stays a literal.
+    list = Parse("\xAB"
+                 "a\xBB"
+                 "cd");
+    ASSERT_EQ(Kinds(list), "BEL");
+    EXPECT_EQ(list.segments[2].p1, 3);
+    EXPECT_EQ(list.segments[2].p2, 5);
+}
+
 TEST(TemplateTokenizer, LongestNameWinsAndTokens) {
     CFieldNameTable table{};
     table[3] = "<Title>";
