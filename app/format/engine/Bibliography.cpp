@@ -8,6 +8,7 @@
 #include "CharClass.h"
 
 #include "COutputStyleDoc.h"
+#include "RecordFeeding.h"
 #include "RecordSortKeys.h"
 #include "database/model/VLDBRecord.h"
 
@@ -102,6 +103,7 @@ CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record
     }
     CCitationStyle templ;
     style.GetCitationStyle(static_cast<uint16_t>(record.GetRefType()), firstCitation, templ);
+    PeriodicalSynonymSwap periodical(record, templ.m_journal);
     if (auto list = BuildCitationTemplateStyle(templ, record, specifier))
         list->FormatRecord(core, options);
     if (specifier)

@@ -12,3 +12,12 @@ CStyledString CBibliographyFormatter::FormatOneCitation(VLDBRecord *record, int 
         m_cited.Add(recNum);
     return ::FormatOneCitation(m_style, *record, citationNumber, !subsequent, &specifier, m_ambiguity);
 }
+
+void CBibliographyFormatter::FormatCitationList(std::vector<Citation> &citations, bool addToCited) {
+    for (size_t i = 0; i < citations.size(); ++i) {
+        Citation &c = citations[i];
+        if (addToCited && c.record)
+            m_cited.Add(static_cast<uint32_t>(c.record->GetRecNum()));
+        c.text = FormatOneCitation(c.record, static_cast<int>(i + 1), c.specifier);
+    }
+}

@@ -17,6 +17,15 @@ public:
     // the author out does not count as the record's first citation.
     CStyledString FormatOneCitation(VLDBRecord *record, int citationNumber,
                                     const CCitationSpecifier &specifier, bool hidden = false);
+    // One citation of a caller's list and the text formatted for it.
+    struct Citation {
+        VLDBRecord *record = nullptr;
+        CCitationSpecifier specifier;
+        CStyledString text;
+    };
+    // Formats each citation on its own, numbered by its place in the list (from 1);
+    // with `addToCited` each record counts as cited before it is formatted.
+    void FormatCitationList(std::vector<Citation> &citations, bool addToCited);
     void ResetInText() { m_cited.RemoveAll(); }
     const CVlDbRecNumSet &Cited() const { return m_cited; }
 

@@ -1,6 +1,9 @@
 #include "CRefFormatter.h"
 
+#include <optional>
+
 #include "COutputStyleDoc.h"
+#include "RecordFeeding.h"
 #include "database/model/VLDBRecord.h"
 
 static constexpr uint16_t kGenericType = 0xFFFF;
@@ -105,10 +108,22 @@ void CRefFormatter::FormatRecord(VLDBRecord &record, bool flagA, bool flagB) {
     m_core.m_record = &record;
     m_core.m_entryEmpty = 1;
     const COutputStyleDoc &style = *m_core.m_style;
-    auto list = BuildWorkformStyle(style, record, static_cast<uint16_t>(record.GetRefType()), flagA, flagB);
-    if (!list || list->GetSize() == 0)
-        list = BuildWorkformStyle(style, record, kGenericType, flagA, flagB);
-    if (list && list->GetSize() > 0) {
+    // The type's own template, else the generic one; the periodical is written in
+    // the form that template's periodical format chooses.
+    CWorkformStyle templ;
+    std::unique_ptr<PNCWFStyle> list;
+    std::optional<PeriodicalSynonymSwap> periodical;
+    for (uint16_t type : {static_cast<uint16_t>(record.GetRefType()), kGenericType}) {
+        if (!GetReferenceTemplate(style, type, flagA, flagB, templ))
+            continue;
+        periodical.emplace(record, templ.m_journal);
+        list = BuildWorkformStyle(templ, record);
+        if (list && list->GetSize() > 0)
+            break;
+        list.reset();
+        periodical.reset();
+    }
+    if (list) {
         CFormatStream &stream = *m_core.m_stream;
         stream.m_para.spaceAfter = 0;
         list->FormatRecord(m_core, m_options);

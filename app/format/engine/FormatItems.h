@@ -292,11 +292,10 @@ struct CCitationSpecifier {
     int excludeDate = 0;
 };
 
-// Compiles the reference template of `type` (0xFFFF generic); null when the style
-// has no template for it. Flag A and not flag B with grouped references drop the
-// "|.|" items.
-std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const COutputStyleDoc &style, VLDBRecord &record,
-                                               uint16_t type, bool flagA, bool flagB);
+// The reference template of `type` (0xFFFF generic); false when the style has none
+// for it. Flag A and not flag B with grouped references drop the "|.|" items.
+bool GetReferenceTemplate(const COutputStyleDoc &style, uint16_t type, bool flagA, bool flagB,
+                          CWorkformStyle &templ);
 std::unique_ptr<PNCWFStyle> BuildWorkformStyle(const CWorkformStyle &templ, VLDBRecord &record);
 // Compiles an in-text citation template; null when its text is empty.
 std::unique_ptr<PNCWFStyle> BuildCitationTemplateStyle(const CCitationStyle &templ, VLDBRecord &record,

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "COutputStyleDoc.h"
 #include "CSStrRTFConverter.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
+#include "database/model/TDBMSimpKey.h"
 #include "database/model/TDBMString.h"
 #include "database/model/VLDBRecord.h"
 
@@ -43,6 +45,14 @@ static std::string TermLines(const TDBMRepeatingSimpKeyType &list) {
     return out;
 }
 
+// Styled field text is kept as RTF; text that does not read as RTF is kept plain.
+static CStyledString StyledTextOf(const TDBMString &text) {
+    CStyledString styled;
+    if (!text.IsRTF() || RTFToStyledString(styled, text.GetString(), 1) != 0)
+        styled = CStyledString(text.GetString());
+    return styled;
+}
+
 void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out) {
     out = VLDBRecord();
     out.SetRefType(static_cast<int16_t>(ref.GetRefType()));
@@ -64,9 +74,8 @@ void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out) {
             if (plain.empty())
                 continue;
             styled = CStyledString(plain);
-        } else if (!text.IsRTF() || RTFToStyledString(styled, text.GetString(), 1) != 0) {
-            // Styled field text is kept as RTF; text that does not read as RTF is kept plain.
-            styled = CStyledString(text.GetString());
+        } else {
+            styled = StyledTextOf(text);
         }
         out.SetField(styled, field);
     }
@@ -80,41 +89,70 @@ int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out) {
     ref.GetRecNum() = rec;
     LoadStyledRecord(ref, out);
     out.SetRecNum(static_cast<int32_t>(recNum));
+    LoadPeriodicalSynonyms(db, ref, out);
     return 0;
 }
 
-static void FeedOne(TDBMDataBase &db, uint32_t recNum, RecordFeed &feed) {
-    VLDBRecord record;
-    if (int rc = LoadStyledRecord(db, recNum, record); rc != 0) {
-        feed.unreadable.push_back(recNum);
-        if (!feed.firstError)
-            feed.firstError = rc;
+void LoadPeriodicalSynonyms(TDBMDataBase &db, const TDBMReference &ref, VLDBRecord &out) {
+    out.SetExtraText(out.GetField(11), -1);
+    const auto *term = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(11));
+    TDBMSimpKey *key = db.GetKey(TDBMDataBase::kKeyPeriodicals);
+    if (!term || term->IsEmpty() || !key)
+        return;
+    TDBMRecNum number = term->GetTermNumber();
+    if (number.Get() == 0) {
+        TDBMString text(term->GetText());
+        if (key->FindTermTextEqual(text, number) != 0)
+            return;
+    }
+    TDBMSimpSynonyms synonyms;
+    if (key->GetSynonymsOfNumber(number, synonyms) != 0)
+        return;
+    for (int form = 0; form < VLDBRecord::kPeriodicalForms; ++form)
+        if (const auto &slot = synonyms.GetSlot(form); slot && !slot->IsEmpty())
+            out.SetExtraText(StyledTextOf(slot->GetText()), form);
+}
+
+// The style's reference template for a type, else its generic one.
+static const STYLDLG_Journal *JournalFormatOf(const COutputStyleDoc &style, int refType,
+                                              CWorkformStyle &templ) {
+    if (style.GetWorkformStyle(static_cast<uint16_t>(refType), templ) ||
+        style.GetWorkformStyle(0xFFFF, templ))
+        return &templ.m_journal;
+    return nullptr;
+}
+
+int LoadStyledRecordForStyle(TDBMDataBase &db, uint32_t recNum, const COutputStyleDoc &style,
+                             VLDBRecord &out) {
+    if (int rc = LoadStyledRecord(db, recNum, out); rc != 0)
+        return rc;
+    CWorkformStyle templ;
+    if (const STYLDLG_Journal *journal = JournalFormatOf(style, out.GetRefType(), templ))
+        ChoosePeriodicalSynonym(out, journal->m_synonym, journal->m_secondChoice);
+    return 0;
+}
+
+void ChoosePeriodicalSynonym(VLDBRecord &record, int first, int second) {
+    constexpr int kNoForm = 4;
+    if (first == kNoForm) {
+        record.SetField(CStyledString(), 11);
         return;
     }
-    feed.records.push_back(std::move(record));
-}
-
-RecordFeed FeedDatabase(TDBMDataBase &db) {
-    RecordFeed feed;
-    db.BeginRead();
-    std::vector<uint32_t> numbers;
-    TDBMRecNum rec;
-    for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0)) {
-        if (!numbers.empty() && rec.Get() <= numbers.back())
-            break; // a walk that stops advancing ends here
-        numbers.push_back(rec.Get());
+    for (int form : {first, second}) {
+        if (form >= 0 && form < VLDBRecord::kPeriodicalForms && !record.GetExtraText(form).IsEmpty()) {
+            record.SetField(record.GetExtraText(form), 11);
+            return;
+        }
     }
-    for (uint32_t n : numbers)
-        FeedOne(db, n, feed);
-    db.EndRead();
-    return feed;
+    if (!record.GetExtraText(-1).IsEmpty())
+        record.SetField(record.GetExtraText(-1), 11);
 }
 
-RecordFeed FeedRecords(TDBMDataBase &db, const std::vector<uint32_t> &recNums) {
-    RecordFeed feed;
-    db.BeginRead();
-    for (uint32_t n : recNums)
-        FeedOne(db, n, feed);
-    db.EndRead();
-    return feed;
+PeriodicalSynonymSwap::PeriodicalSynonymSwap(VLDBRecord &record, const STYLDLG_Journal &journal)
+    : m_record(record), m_saved(record.GetField(11)) {
+    ChoosePeriodicalSynonym(record, journal.m_synonym, journal.m_secondChoice);
+}
+
+PeriodicalSynonymSwap::~PeriodicalSynonymSwap() {
+    m_record.SetField(m_saved, 11);
 }

@@ -1,30 +1,49 @@
 // Feeding records to the formatters: a stored reference loaded into a VLDBRecord
-// (styled field texts, type, record number), and walks over a list of record
-// numbers or a whole database that report every record they could not read.
+// (styled field texts, type, record number, the periodical's name forms), the
+// periodical form an output style chooses.
 //
-// Contract: the database stays the caller's and open. A failed read is counted and
-// its record number kept; the walk goes on and its result says so. User-interface
-// thread only.
+// Contract: the database stays the caller's and open. User-interface thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "CStyledString.h"
+
+class COutputStyleDoc;
+class STYLDLG_Journal;
 class TDBMDataBase;
 class TDBMReference;
 class VLDBRecord;
 
 // Fills `out` from a reference already read (the record number from the reference).
 void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out);
-// Reads one record; 0 or the database's error code (`out` then holds nothing).
+// Reads one record with its periodical's name forms; 0 or the database's error
+// code (`out` then holds nothing).
 int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out);
+// As LoadStyledRecord, with field 11 set to the periodical form that the style's
+// reference template of the record's type (else the generic one) chooses.
+int LoadStyledRecordForStyle(TDBMDataBase &db, uint32_t recNum, const COutputStyleDoc &style,
+                             VLDBRecord &out);
+// Keeps field 11 as the periodical's own text (extra text -1) and the four name
+// forms of its term in the periodical list (forms 0 to 3, empty when none).
+void LoadPeriodicalSynonyms(TDBMDataBase &db, const TDBMReference &ref, VLDBRecord &out);
 
-struct RecordFeed {
-    std::vector<VLDBRecord> records;
-    std::vector<uint32_t> unreadable; // record numbers that could not be read
-    int firstError = 0;               // the first read's error code, 0 when all were read
+// Field 11 becomes form `first` (0..3), else form `second` (0..3; 4 none), else
+// the periodical's own text (the extra text; field 11 as it stands when no own
+// text was loaded). A first choice of 4 leaves the field empty.
+void ChoosePeriodicalSynonym(VLDBRecord &record, int first, int second);
+
+// Field 11 at the form a template's periodical format chooses, for one scope; the
+// field is put back after.
+class PeriodicalSynonymSwap {
+public:
+    PeriodicalSynonymSwap(VLDBRecord &record, const STYLDLG_Journal &journal);
+    ~PeriodicalSynonymSwap();
+    PeriodicalSynonymSwap(const PeriodicalSynonymSwap &) = delete;
+    PeriodicalSynonymSwap &operator=(const PeriodicalSynonymSwap &) = delete;
+
+private:
+    VLDBRecord &m_record;
+    CStyledString m_saved;
 };
-// Every record of the database, in record-number order.
-RecordFeed FeedDatabase(TDBMDataBase &db);
-// The given records, in the given order.
-RecordFeed FeedRecords(TDBMDataBase &db, const std::vector<uint32_t> &recNums);

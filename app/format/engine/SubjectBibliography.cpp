@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "COutputStyleDoc.h"
 #include "CharClass.h"
+#include "StyleCodes.h"
 #include "database/model/VLDBRecord.h"
 
 static bool IsBlank(unsigned char c) {
@@ -55,6 +57,63 @@ void SubjectBibController::CollectTerms(std::vector<VLDBRecord> records, const s
             AddFieldTerms(i, field);
     m_lastColumn = 0;
     m_ascending = true;
+}
+
+bool SubjectBibController::CollectTerms(TDBMDataBase &db, RecordSource &source,
+                                        const std::vector<int> &fields, FormatProgress *progress) {
+    if (source.Count() == 0)
+        return false;
+    RecordFeed feed = FeedSource(db, source, progress);
+    if (feed.cancelled)
+        return false;
+    CollectTerms(std::move(feed.records), fields);
+    return true;
+}
+
+void SubjectBibController::SetSetup(const SubjectBibSetup &setup) {
+    m_setup = std::make_unique<SubjectBibSetup>(setup);
+    ApplySetup();
+}
+
+static uint16_t StyleFlags(int bold, int italic, int underline) {
+    return static_cast<uint16_t>((bold ? kStyleBold : 0) | (italic ? kStyleItalic : 0) |
+                                 (underline ? kStyleUnderline : 0));
+}
+
+void SubjectBibController::ApplySetup() {
+    if (!m_setup)
+        return;
+    const SubjectBibSetup &s = *m_setup;
+    SubjectBibOptions &o = m_options;
+    o.termsOnly = s.refListType == 0;
+    o.recycleNumbers = s.recycleNumbers != 0;
+    o.showCounts = s.showCounts != 0;
+    o.showIdList = s.showIdList != 0;
+    o.idListSameLine = s.idListNextLine == 0;
+    o.ascending = s.termOrder == 0 || s.termOrder == 2;
+    o.orderByCount = s.termOrder == 2 || s.termOrder == 3;
+    o.termStyle = StyleFlags(s.termBold, s.termItalic, s.termUnderline);
+    o.upperCaseTerms = s.termUpper != 0;
+    o.countStyle = StyleFlags(s.countBold, s.countItalic, s.countUnderline);
+    o.idListStyle = StyleFlags(s.idListBold, s.idListItalic, s.idListUnderline);
+    o.textBefore = s.termBefore;
+    o.textAfter = s.termAfter;
+}
+
+static std::unique_ptr<SubjectBibController> &ControllerSlot() {
+    static std::unique_ptr<SubjectBibController> controller;
+    return controller;
+}
+
+SubjectBibController &GetSubjectBibController() {
+    auto &slot = ControllerSlot();
+    if (!slot)
+        slot = std::make_unique<SubjectBibController>();
+    return *slot;
+}
+
+void DeleteSubjectBibController() {
+    ControllerSlot().reset();
 }
 
 void SubjectBibController::AddFieldTerms(uint32_t index, int field) {
@@ -129,46 +188,77 @@ void SubjectBibController::SortTerms(int column) {
     SortBy(m_terms, column == 1, m_ascending);
 }
 
+// ---- output drivers ------------------------------------------------------------
+
 StreamingSubjectBibliography::StreamingSubjectBibliography(SubjectBibController &controller,
                                                            const COutputStyleDoc &style,
                                                            CFormatStream &stream,
                                                            const OSBibliographySpec &bibliography)
-    : m_controller(controller), m_stream(stream),
-      m_formatter(style, bibliography.m_referenceLayout.m_firstNumber, nullptr) {
-    for (const SBTerm &t : controller.Terms())
-        if (t.selected)
-            m_output.push_back(t);
-    SortBy(m_output, controller.m_options.orderByCount, controller.m_options.ascending);
-    ApplyBibliographySpecToStream(stream, bibliography, static_cast<int>(controller.Records().size()));
-    ApplyBibliographySpecToFormatter(m_formatter, bibliography, 0);
-    m_formatter.SetOutputStream(&stream);
-    m_formatter.BeginOutput();
+    : m_controller(controller) {
+    Prepare(stream, style, bibliography);
 }
 
-bool StreamingSubjectBibliography::NextTerm() {
-    if (m_position >= m_output.size()) {
-        if (!m_ended) {
-            m_formatter.EndOutput();
-            m_ended = true;
-        }
-        return false;
+StreamingSubjectBibliography::StreamingSubjectBibliography(SubjectBibController &controller)
+    : m_controller(controller) {}
+
+StreamingSubjectBibliography::~StreamingSubjectBibliography() = default;
+
+StreamingSubjectBibliography::StreamingSubjectBibliography(SubjectBibController &controller,
+                                                           CFormatStream &stream)
+    : m_controller(controller) {
+    if (const COutputStyleDoc *style = OpenSetupStyle())
+        Prepare(stream, *style, controller.Setup()->bibliography);
+}
+
+const COutputStyleDoc *StreamingSubjectBibliography::OpenSetupStyle() {
+    const SubjectBibSetup *setup = m_controller.Setup();
+    if (!setup)
+        return nullptr;
+    auto style = std::make_unique<COutputStyleDoc>();
+    int status = 0;
+    if (!style->OpenFile(setup->stylePath, kOpenForFormatting, &status)) {
+        m_styleFailed = true;
+        return nullptr;
     }
+    m_ownStyle = std::move(style);
+    return m_ownStyle.get();
+}
+
+void StreamingSubjectBibliography::Prepare(CFormatStream &stream, const COutputStyleDoc &style,
+                                           const OSBibliographySpec &bibliography) {
+    m_stream = &stream;
+    for (const SBTerm &t : m_controller.Terms())
+        if (t.selected)
+            m_output.push_back(t);
+    SortBy(m_output, m_controller.m_options.orderByCount, m_controller.m_options.ascending);
+    ApplyBibliographySpecToStream(stream, bibliography, static_cast<int>(m_controller.Records().size()));
+    m_formatter =
+        std::make_unique<CRefFormatter>(style, bibliography.m_referenceLayout.m_firstNumber, nullptr);
+    ApplyBibliographySpecToFormatter(*m_formatter, bibliography, 0);
+    m_formatter->SetOutputStream(&stream);
+    m_formatter->BeginOutput();
+}
+
+bool StreamingSubjectBibliography::WriteNext() {
+    if (!m_formatter || AtEnd())
+        return false;
     if (!m_titleWritten) {
         m_titleWritten = true;
-        const CStyledString &title = m_formatter.Options().m_referenceLayout.m_title;
-        if (!title.IsEmpty()) {
-            CStreamParaFormat saved = m_stream.m_para;
-            m_stream.m_para = m_stream.m_setup.defaultPara;
-            m_stream.m_para.alignment = kAlignCenter;
-            m_stream.m_para.leftIndent = m_stream.m_para.firstIndent = 0;
-            m_formatter.Core().m_writer->SetText(title + "\r\r", nullptr);
-            m_formatter.Core().m_writer->Flush();
-            m_stream.m_para = saved;
-        }
+        WriteBibliographyTitle(*m_formatter);
         return true;
     }
     WriteTermEntry(m_output[m_position++]);
     return true;
+}
+
+bool StreamingSubjectBibliography::NextTerm() {
+    if (WriteNext())
+        return true;
+    if (m_formatter && !m_ended) {
+        m_formatter->EndOutput();
+        m_ended = true;
+    }
+    return false;
 }
 
 void StreamingSubjectBibliography::WriteTermHeading(const SBTerm &term) {
@@ -201,13 +291,14 @@ void StreamingSubjectBibliography::WriteTermHeading(const SBTerm &term) {
         part(ids, o.idListStyle);
     }
     part(after, o.termStyle);
-    m_formatter.Core().ResetEntryState(o.recycleNumbers);
-    CStreamParaFormat saved = m_stream.m_para;
-    m_stream.m_para = m_stream.m_setup.defaultPara;
-    m_stream.m_para.alignment = kAlignLeft;
-    m_formatter.Core().m_writer->SetText(heading, nullptr);
-    m_formatter.Core().m_writer->Flush();
-    m_stream.m_para = saved;
+    m_formatter->Core().ResetEntryState(o.recycleNumbers);
+    CFormatStream &stream = *m_stream;
+    CStreamParaFormat saved = stream.m_para;
+    stream.m_para = stream.m_setup.defaultPara;
+    stream.m_para.alignment = kAlignLeft;
+    m_formatter->Core().m_writer->SetText(heading, nullptr);
+    m_formatter->Core().m_writer->Flush();
+    stream.m_para = saved;
 }
 
 void StreamingSubjectBibliography::WriteTermEntry(const SBTerm &term) {
@@ -216,6 +307,52 @@ void StreamingSubjectBibliography::WriteTermEntry(const SBTerm &term) {
         return;
     for (uint32_t index : term.records) {
         VLDBRecord record = m_controller.Records()[index];
-        m_formatter.FormatRecord(record);
+        m_formatter->FormatRecord(record);
+        if (!m_controller.m_pumpMessages)
+            continue;
+        // Input handled here may write a newer entry; this older one then stops.
+        int &depth = m_controller.m_depth;
+        int &deepest = m_controller.m_deepest;
+        ++depth;
+        m_controller.m_pumpMessages();
+        --depth;
+        if (depth > deepest)
+            deepest = depth;
+        if (depth < deepest) {
+            --deepest;
+            return;
+        }
     }
+}
+
+void FragmentRTFStream::BeginFragment() {
+    m_budget = kLineWidth;
+    m_paraStart = true;
+    m_firstPara = true;
+    m_groupOpen = false;
+    m_lastFont = CStreamFont();
+    m_lastPara = CStreamParaFormat();
+    m_pending = CStyledString();
+    m_para = m_setup.defaultPara;
+    m_font = CStreamFont();
+    BeginDocument();
+    BeginBody();
+}
+
+IncrementalSubjectBibliography::IncrementalSubjectBibliography(SubjectBibController &controller)
+    : StreamingSubjectBibliography(controller) {
+    m_rtf.SetBuffer(&m_buffer);
+    if (const COutputStyleDoc *style = OpenSetupStyle())
+        Prepare(m_rtf, *style, controller.Setup()->bibliography);
+}
+
+std::string IncrementalSubjectBibliography::NextFragment() {
+    if (!WriteNext())
+        return {};
+    m_rtf.EndBody();
+    m_rtf.EndDocument();
+    std::string fragment;
+    fragment.swap(m_buffer);
+    m_rtf.BeginFragment();
+    return fragment;
 }

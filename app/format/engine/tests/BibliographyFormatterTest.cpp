@@ -44,4 +44,40 @@ TEST(BibliographyFormatter, FirstAndSubsequentCitations) {
     EXPECT_EQ(f.FormatOneCitation(&r, 1, plain).GetText(), "Smith");
 }
 
+// Field 11 is written in the name form the template chooses and put back after.
+TEST(BibliographyFormatter, CitationListWithPeriodicalForms) {
+    COutputStyleDoc doc;
+    CCitationStyle first = Citation("|" + FieldToken(251) + ". " + FieldToken(11) + "|");
+    first.m_journal.m_synonym = 2;
+    first.m_journal.m_secondChoice = 1;
+    CCitationStyle later = Citation("|" + FieldToken(251) + ": " + FieldToken(11) + "|");
+    later.m_journal.m_synonym = 0;
+    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, first), 0);
+    ASSERT_EQ(doc.SetAlternateCitationStyle(kGenericRefType, later), 0);
+    VLDBRecord withForms, plain;
+    withForms.SetRecNum(1);
+    withForms.SetField(CStyledString("J Hydrol"), 11);
+    withForms.SetExtraText(CStyledString("J Hydrol"), -1);
+    withForms.SetExtraText(CStyledString("Journal of Hydrology"), 0);
+    withForms.SetExtraText(CStyledString("Jnl Hydrology"), 1);
+    plain.SetRecNum(2);
+    plain.SetField(CStyledString("Soil Science"), 11);
+
+    CBibliographyFormatter f(doc, nullptr);
+    std::vector<CBibliographyFormatter::Citation> list(3);
+    list[0].record = &withForms;
+    list[1].record = &plain;
+    list[2].record = &withForms;
+    f.FormatCitationList(list, false);
+    EXPECT_EQ(list[0].text.GetText(), "1. Jnl Hydrology"); // form 2 empty: the second choice
+    EXPECT_EQ(list[1].text.GetText(), "2. Soil Science");  // no forms: its own text
+    EXPECT_EQ(list[2].text.GetText(), "3: Journal of Hydrology");
+    EXPECT_EQ(withForms.GetField(11).GetText(), "J Hydrol");
+
+    f.ResetInText();
+    f.FormatCitationList(list, true);
+    EXPECT_EQ(list[0].text.GetText(), "1: Journal of Hydrology");
+    EXPECT_EQ(list[1].text.GetText(), "2: Soil Science");
+}
+
 } // namespace

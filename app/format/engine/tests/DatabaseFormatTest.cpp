@@ -6,7 +6,7 @@
 
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
-#include "RecordFeeding.h"
+#include "RecordWalk.h"
 #include "database/model/VLDBRecord.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
@@ -91,6 +91,24 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 1998; Adams, 2004)\n");
     RunTool(style + " " + std::to_string(recs[0]) + " 99", rc);
     EXPECT_EQ(rc, 3) << "an unreadable record is reported";
+}
+
+TEST_F(StoredReferences, ToolWritesASubjectBibliography) {
+    AddSample();
+    ASSERT_EQ(fDb->Close(), 0);
+    const std::string style = std::string("\"") + VL_SHIPPED_STYLES + "/Numbered Alphabetical.os\" " + fBase;
+    int rc = -1;
+    std::string text = RunTool("--subject 4 " + style, rc);
+    EXPECT_EQ(rc, 0);
+    const std::string zeller = "\t1. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. "
+                               "1998;12:101-108\r\n\r\n";
+    EXPECT_EQ(text, "Reference List\r\n\r\n\r\n\r\n"
+                    "Adams,Carl\t(1)\r\n\r\n\r\n\r\n"
+                    "\t1. \tAdams, Carl. Mountain soils. Soil Sci. 2004\r\n\r\n"
+                    "Kohl,Peter\t(1)\r\n\r\n\r\n\r\n" +
+                        zeller + "Zeller,Anna B.\t(1)\r\n\r\n\r\n\r\n" + zeller);
+    RunTool("--subject 4,38 " + style, rc);
+    EXPECT_EQ(rc, 1) << "fields are 1 to 37";
 }
 
 } // namespace

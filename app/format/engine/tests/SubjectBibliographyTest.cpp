@@ -49,26 +49,36 @@ TEST(SubjectTerms, NormalisingAndMerging) {
     EXPECT_EQ(c.Terms()[0].display, "9");
 }
 
-std::string Write(SubjectBibController &c, bool recycle) {
+struct TitleStyle {
+    TitleStyle() {
+        CWorkformStyle templ;
+        templ.m_template = CStyledString("|" + FieldToken(3) + "|");
+        doc.SetWorkformStyle(kGenericRefType, templ);
+        bibliography.m_referenceLayout.m_title = "Subjects";
+        bibliography.m_referenceLayout.m_numbering = 1;
+        bibliography.m_referenceLayout.m_numberAlignment = 2;
+    }
     COutputStyleDoc doc;
-    CWorkformStyle templ;
-    templ.m_template = CStyledString("|" + FieldToken(3) + "|");
-    doc.SetWorkformStyle(kGenericRefType, templ);
     OSBibliographySpec bibliography;
-    bibliography.m_referenceLayout.m_title = "Subjects";
-    bibliography.m_referenceLayout.m_numbering = 1;
-    bibliography.m_referenceLayout.m_numberAlignment = 2;
-    c.m_options.recycleNumbers = recycle;
-    c.m_options.textBefore = "";
-    c.m_options.textAfter = "^p";
-    CStyledStringStream stream;
-    StreamingSubjectBibliography run(c, doc, stream, bibliography);
-    run.WriteAll();
+};
+
+std::string Bars(const CStyledStringStream &stream) {
     std::string out = stream.m_text.GetText();
     for (char &ch : out)
         if (ch == '\r')
             ch = '|';
     return out;
+}
+
+std::string Write(SubjectBibController &c, bool recycle) {
+    TitleStyle style;
+    c.m_options.recycleNumbers = recycle;
+    c.m_options.textBefore = "";
+    c.m_options.textAfter = "^p";
+    CStyledStringStream stream;
+    StreamingSubjectBibliography run(c, style.doc, stream, style.bibliography);
+    run.WriteAll();
+    return Bars(stream);
 }
 
 TEST(SubjectBibliographyOutput, HeadingsCountsAndNumbering) {
@@ -86,6 +96,29 @@ TEST(SubjectBibliographyOutput, HeadingsCountsAndNumbering) {
     EXPECT_EQ(Write(c, true), "Subjects||water\t(2)|");
     c.SelectTerms({});
     EXPECT_EQ(Write(c, true), "");
+}
+
+// Input handled between two references may write a newer output; the older
+// entry then stops after the reference it was writing.
+TEST(SubjectBibliographyOutput, ANewerOutputStopsTheOlderEntry) {
+    SubjectBibController c;
+    c.CollectTerms({Ref({{3, "Rivers"}, {7, "water"}}), Ref({{3, "Soils"}, {7, "water"}})}, {7});
+    c.SelectAll();
+    c.m_options.textBefore = "";
+    c.m_options.textAfter = "^p";
+    TitleStyle style;
+    CStyledStringStream older, newer;
+    int pumps = 0;
+    c.m_pumpMessages = [&] {
+        if (pumps++ == 0) {
+            StreamingSubjectBibliography run(c, style.doc, newer, style.bibliography);
+            run.WriteAll();
+        }
+    };
+    StreamingSubjectBibliography run(c, style.doc, older, style.bibliography);
+    run.WriteAll();
+    EXPECT_EQ(Bars(newer), "Subjects||water\t(2)|1. Rivers|2. Soils|");
+    EXPECT_EQ(Bars(older), "Subjects||water\t(2)|1. Rivers|");
 }
 
 } // namespace

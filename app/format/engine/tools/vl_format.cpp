@@ -1,23 +1,27 @@
 // vl-format: formats references of a database with an output style.
 //
-//   vl-format [--text|--rtf|--html] [--cite N,N,...] STYLE.os DATABASE.vld [RECNUM...]
+//   vl-format [--text|--rtf|--html] [--cite N,N,...|--subject F,F,...] STYLE.os DATABASE.vld [RECNUM...]
 //
 // Without --cite it writes the reference list of the given records (all records
 // when none are given) to standard output, ordered and numbered as the style says.
 // With --cite it writes one in-text citation group of the given record numbers.
+// With --subject it writes a subject bibliography of the given fields (numbers 1
+// to 37): each term with its count, then the references that hold it.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Bibliography.h"
 #include "CHTMLStream.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
-#include "RecordFeeding.h"
+#include "RecordWalk.h"
 #include "StyleCodes.h"
+#include "SubjectBibliography.h"
 #include "database/model/VLDBRecord.h"
 #include "database/native/TZorlDataBase.h"
 
@@ -26,16 +30,29 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: vl-format [--text|--rtf|--html] [--cite N,N,...] STYLE.os DATABASE.vld [RECNUM...]\n");
+        "usage: vl-format [--text|--rtf|--html] [--cite N,N,...|--subject F,F,...] STYLE.os DATABASE.vld "
+        "[RECNUM...]\n");
     return 1;
 }
 
+bool ParseList(const std::string &text, std::vector<uint32_t> &out) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        char *end = nullptr;
+        unsigned long v = std::strtoul(item.c_str(), &end, 10);
+        if (item.empty() || *end || v == 0 || v > 0xFFFFFFFFul)
+            return false;
+        out.push_back(static_cast<uint32_t>(v));
+    }
+    return !out.empty();
+}
+
 bool ParseNumber(const std::string &text, uint32_t &out) {
-    char *end = nullptr;
-    unsigned long v = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end || v == 0 || v > 0xFFFFFFFFul)
+    std::vector<uint32_t> one;
+    if (text.find(',') != std::string::npos || !ParseList(text, one))
         return false;
-    out = static_cast<uint32_t>(v);
+    out = one[0];
     return true;
 }
 
@@ -44,6 +61,7 @@ bool ParseNumber(const std::string &text, uint32_t &out) {
 int main(int argc, char **argv) {
     std::string kind = "text";
     std::string cite;
+    std::vector<int> subjectFields;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
         std::string opt = argv[i];
@@ -51,7 +69,16 @@ int main(int argc, char **argv) {
             kind = opt.substr(2);
         else if (opt == "--cite" && i + 1 < argc)
             cite = argv[++i];
-        else
+        else if (opt == "--subject" && i + 1 < argc) {
+            std::vector<uint32_t> fields;
+            if (!ParseList(argv[++i], fields))
+                return Usage();
+            for (uint32_t f : fields) {
+                if (f > VLDBRecord::kFields)
+                    return Usage();
+                subjectFields.push_back(static_cast<int>(f));
+            }
+        } else
             return Usage();
     }
     if (argc - i < 2)
@@ -95,12 +122,10 @@ int main(int argc, char **argv) {
             numberOf[static_cast<uint32_t>(records[order[k]]->GetRecNum())] =
                 style.m_referenceListStyle.m_firstNumber + static_cast<int>(k);
         std::vector<CitedRecord> group;
-        std::stringstream list(cite);
-        std::string item;
-        while (std::getline(list, item, ',')) {
-            uint32_t n = 0;
-            if (!ParseNumber(item, n))
-                return Usage();
+        std::vector<uint32_t> cited;
+        if (!ParseList(cite, cited))
+            return Usage();
+        for (uint32_t n : cited) {
             auto it = numberOf.find(n);
             if (it == numberOf.end()) {
                 std::fprintf(stderr, "vl-format: record %u is not in the list\n", n);
@@ -123,6 +148,18 @@ int main(int argc, char **argv) {
     else
         stream = std::make_unique<CTextStream>();
     stream->SetFile(stdout);
+    if (!subjectFields.empty()) {
+        SubjectBibController subjects;
+        SubjectBibSetup setup;
+        setup.showCounts = 1;
+        subjects.SetSetup(setup);
+        subjects.CollectTerms(std::move(feed.records), subjectFields);
+        subjects.SelectAll();
+        StreamingSubjectBibliography run(subjects, style, *stream, BibliographySpecOfStyle(style));
+        run.WriteAll();
+        std::fflush(stdout);
+        return rc;
+    }
     BibliographyRun run;
     run.style = &style;
     run.stream = stream.get();
