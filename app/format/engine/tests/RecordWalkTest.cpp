@@ -317,7 +317,7 @@ TEST_F(FlowFixture, LayoutRestartsThePassAndPrintingWritesEveryTerm) {
         m.SelectAll();
         m.Accept();
     };
-    size_t firstPass = 0, secondPass = 0;
+    size_t firstPass = 0, secondPass = 0, afterTerms = 0;
     w.display = [&](CSBDisplayModel &m) {
         ASSERT_TRUE(m.Step()); // the title
         ASSERT_TRUE(m.Step()); // the first term
@@ -329,12 +329,25 @@ TEST_F(FlowFixture, LayoutRestartsThePassAndPrintingWritesEveryTerm) {
         firstPass = m.Fragments().size();
         m.RunPass();
         secondPass = m.Fragments().size();
+        // "Terms...": a smaller choice restarts the pass with it.
+        w.terms = [](CSBTermsModel &terms) {
+            terms.ClearSelection();
+            EXPECT_FALSE(terms.OkEnabled());
+            terms.Toggle(1);
+            terms.Accept();
+        };
+        m.Terms();
+        m.RunPass();
+        afterTerms = m.Fragments().size();
         m.Print(false);
         m.Close();
     };
     CSBDialogManager::GetInstance().Run(References(), w);
     EXPECT_EQ(firstPass, 2u);
     EXPECT_EQ(secondPass, 3u) << "title and two authors; the first fragment replaced the content";
+    EXPECT_EQ(afterTerms, 2u);
+    EXPECT_EQ(w.termsShown, 2);
+    EXPECT_EQ(w.displayShown, 1) << "the open display restarts, no second one opens";
     EXPECT_EQ(w.printed, 1);
 }
 
