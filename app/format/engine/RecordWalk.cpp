@@ -1,11 +1,12 @@
 #include "RecordWalk.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "CRefFormatter.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
-#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMBracket.h"
 
 // ---- progress ------------------------------------------------------------------
 
@@ -27,14 +28,13 @@ void DatabaseSource::Load() {
     if (m_loaded)
         return;
     m_loaded = true;
-    m_db.BeginRead();
+    TDBMReadBracket bracket(m_db);
     TDBMRecNum rec;
     for (int rc = m_db.GetFirstRecNum(rec, 0); rc == 0; rc = m_db.GetNextRecNum(rec, 0)) {
         if (!m_numbers.empty() && rec.Get() <= m_numbers.back())
             break; // a walk that stops advancing ends here
         m_numbers.push_back(rec.Get());
     }
-    m_db.EndRead();
 }
 
 int DatabaseSource::Count() {
@@ -129,27 +129,6 @@ bool ResultSetSource::Next(uint32_t &recNum) {
 
 // ---- walks ---------------------------------------------------------------------
 
-// Holds the database's read bracket and renews it every 51 references.
-class ReadBracket {
-public:
-    explicit ReadBracket(TDBMDataBase &db) : m_db(db) { m_db.BeginRead(); }
-    ~ReadBracket() { m_db.EndRead(); }
-    ReadBracket(const ReadBracket &) = delete;
-    ReadBracket &operator=(const ReadBracket &) = delete;
-    void Tick() {
-        if (++m_passes <= kRenewAfter)
-            return;
-        m_passes = 0;
-        m_db.EndRead();
-        m_db.BeginRead();
-    }
-
-private:
-    static constexpr int kRenewAfter = 50;
-    TDBMDataBase &m_db;
-    int m_passes = 0;
-};
-
 WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
                        const std::function<void(VLDBRecord &)> &process, FormatProgress *progress,
                        const COutputStyleDoc *style) {
@@ -157,10 +136,17 @@ WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
     source.Reset();
     if (progress)
         progress->Start(source.Count());
-    ReadBracket bracket(db);
+    // The read bracket is renewed every 51 references so that others may write.
+    constexpr int kRenewAfter = 50;
+    std::optional<TDBMReadBracket> bracket(std::in_place, db);
+    int passes = 0;
     uint32_t recNum = 0;
     while (!(progress && progress->IsCancelled()) && source.Next(recNum)) {
-        bracket.Tick();
+        if (++passes > kRenewAfter) {
+            passes = 0;
+            bracket.reset();
+            bracket.emplace(db);
+        }
         VLDBRecord record;
         int rc = style ? LoadStyledRecordForStyle(db, recNum, *style, record)
                        : LoadStyledRecord(db, recNum, record);
