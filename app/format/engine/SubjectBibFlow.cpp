@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "RecordWalk.h"
 #include "StyleTemplates.h"
 #include "database/model/VLDBRecord.h"
 

@@ -5,6 +5,7 @@
 
 #include "COutputStyleDoc.h"
 #include "CharClass.h"
+#include "RecordWalk.h"
 #include "StyleCodes.h"
 #include "database/model/VLDBRecord.h"
 

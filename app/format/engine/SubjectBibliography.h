@@ -16,7 +16,6 @@
 
 #include "CRTFStream.h"
 #include "CRefFormatter.h"
-#include "RecordWalk.h"
 
 class VLDBRecord;
 class TDBMDataBase;
@@ -139,7 +138,6 @@ public:
         while (NextTerm()) {
         }
     }
-    bool IsReady() const { return m_formatter != nullptr; }
     // The style file could not be opened (only with the controller's setup).
     bool StyleFailed() const { return m_styleFailed; }
 

@@ -351,6 +351,22 @@ TEST_F(FlowFixture, LayoutRestartsThePassAndPrintingWritesEveryTerm) {
     EXPECT_EQ(w.printed, 1);
 }
 
+TEST_F(FlowFixture, AStyleThatCannotBeOpenedWritesNothing) {
+    SubjectBibController c;
+    c.CollectTerms({VLDBRecord()}, {3});
+    c.SelectAll();
+    CStyledStringStream out;
+    StreamingSubjectBibliography none(c, out);
+    EXPECT_FALSE(none.NextTerm()) << "no setup confirmed yet";
+    SubjectBibSetup setup;
+    setup.stylePath = fBase + ".missing.os";
+    c.SetSetup(setup);
+    StreamingSubjectBibliography run(c, out);
+    EXPECT_TRUE(run.StyleFailed());
+    EXPECT_FALSE(run.NextTerm());
+    EXPECT_TRUE(out.m_text.IsEmpty());
+}
+
 TEST(SubjectBibSetup, SheetValuesBecomeTheOptions) {
     SubjectBibController c;
     EXPECT_TRUE(c.m_options.showCounts) << "defaults before any sheet";
