@@ -51,9 +51,9 @@ void ExpandLayoutCodes(std::string &text) {
 }
 
 void SubjectBibController::CollectTerms(std::vector<VLDBRecord> records, const std::vector<int> &fields) {
-    m_records = std::move(records);
+    m_records = std::make_shared<const std::vector<VLDBRecord>>(std::move(records));
     m_terms.clear();
-    for (uint32_t i = 0; i < m_records.size(); ++i)
+    for (uint32_t i = 0; i < m_records->size(); ++i)
         for (int field : fields)
             AddFieldTerms(i, field);
     m_lastColumn = 0;
@@ -118,7 +118,7 @@ void DeleteSubjectBibController() {
 }
 
 void SubjectBibController::AddFieldTerms(uint32_t index, int field) {
-    std::string text = m_records[index].GetField(field).GetText();
+    std::string text = (*m_records)[index].GetField(field).GetText();
     if (text.empty())
         return;
     bool split =
@@ -232,7 +232,8 @@ void StreamingSubjectBibliography::Prepare(CFormatStream &stream, const COutputS
         if (t.selected)
             m_output.push_back(t);
     SortBy(m_output, m_controller.m_options.orderByCount, m_controller.m_options.ascending);
-    ApplyBibliographySpecToStream(stream, bibliography, static_cast<int>(m_controller.Records().size()));
+    m_records = m_controller.SharedRecords();
+    ApplyBibliographySpecToStream(stream, bibliography, static_cast<int>(m_records->size()));
     m_formatter =
         std::make_unique<CRefFormatter>(style, bibliography.m_referenceLayout.m_firstNumber, nullptr);
     ApplyBibliographySpecToFormatter(*m_formatter, bibliography, 0);
@@ -286,7 +287,7 @@ void StreamingSubjectBibliography::WriteTermHeading(const SBTerm &term) {
         part(o.idListSameLine ? "\t" : "\r", 0);
         std::string ids;
         for (uint32_t index : term.records) {
-            const std::string &id = m_controller.Records()[index].GetField(2).GetText();
+            const std::string &id = (*m_records)[index].GetField(2).GetText();
             ids += ids.empty() ? id : ", " + id;
         }
         part(ids, o.idListStyle);
@@ -307,7 +308,7 @@ void StreamingSubjectBibliography::WriteTermEntry(const SBTerm &term) {
     if (m_controller.m_options.termsOnly)
         return;
     for (uint32_t index : term.records) {
-        VLDBRecord record = m_controller.Records()[index];
+        VLDBRecord record = (*m_records)[index];
         m_formatter->FormatRecord(record);
         if (!m_controller.m_pumpMessages)
             continue;

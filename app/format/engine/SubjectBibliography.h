@@ -16,8 +16,8 @@
 
 #include "CRTFStream.h"
 #include "CRefFormatter.h"
+#include "database/model/VLDBRecord.h"
 
-class VLDBRecord;
 class TDBMDataBase;
 class RecordSource;
 class FormatProgress;
@@ -91,7 +91,10 @@ public:
     void SortTerms(int column);
 
     const std::vector<SBTerm> &Terms() const { return m_terms; }
-    const std::vector<VLDBRecord> &Records() const { return m_records; }
+    const std::vector<VLDBRecord> &Records() const { return *m_records; }
+    // The records shared with an output running on them, so that a collection made
+    // while that output dispatches messages leaves its records alone.
+    std::shared_ptr<const std::vector<VLDBRecord>> SharedRecords() const { return m_records; }
 
     bool m_splitAuthors = true;
     bool m_splitOtherFields = false;
@@ -105,7 +108,7 @@ private:
     void AddFieldTerms(uint32_t index, int field);
     void AddSubjectTerm(const std::string &piece, int field, uint32_t index);
 
-    std::vector<VLDBRecord> m_records;
+    std::shared_ptr<const std::vector<VLDBRecord>> m_records = std::make_shared<std::vector<VLDBRecord>>();
     std::vector<SBTerm> m_terms;
     int m_lastColumn = 0;
     bool m_ascending = true;
@@ -157,6 +160,7 @@ protected:
     CFormatStream *m_stream = nullptr;
     std::unique_ptr<COutputStyleDoc> m_ownStyle;
     std::unique_ptr<CRefFormatter> m_formatter;
+    std::shared_ptr<const std::vector<VLDBRecord>> m_records; // what the output's terms index
     std::vector<SBTerm> m_output;
     size_t m_position = 0;
     bool m_titleWritten = false;

@@ -351,6 +351,53 @@ TEST_F(FlowFixture, LayoutRestartsThePassAndPrintingWritesEveryTerm) {
     EXPECT_EQ(w.printed, 1);
 }
 
+// "Layout..." pressed while a pass fills the display: the old pass ends its
+// term unseen, a new collection cannot pull its records away, and the new pass
+// starts the content over.
+TEST_F(FlowFixture, ANewPassDuringAStepReplacesTheOldOne) {
+    ScriptedWindows w;
+    w.setup = Setup;
+    w.fields = [](CSBFieldsModel &m) {
+        m.SetSelected(6, true);
+        m.Accept();
+    };
+    w.terms = [](CSBTermsModel &m) {
+        m.SelectAll();
+        m.Accept();
+    };
+    std::vector<std::string> fragments;
+    w.display = [&](CSBDisplayModel &m) {
+        SubjectBibController &c = GetSubjectBibController();
+        int pumps = 0;
+        c.m_pumpMessages = [&] {
+            if (pumps++ != 0)
+                return;
+            VLDBRecord only;
+            only.SetField(CStyledString("Only"), 7);
+            only.SetField(CStyledString("Only title"), 3);
+            c.CollectTerms({only}, {7}); // the old output keeps its own records
+            c.SelectAll();
+            w.setup = [](SubjectBibSetup &s) {
+                Setup(s);
+                s.showCounts = 0;
+                return true;
+            };
+            m.Layout();
+        };
+        ASSERT_TRUE(m.Step()); // the title
+        ASSERT_TRUE(m.Step()); // the first term, replaced while it is written
+        EXPECT_EQ(m.Fragments().size(), 1u) << "the old pass's term is not shown";
+        m.RunPass();
+        fragments = m.Fragments();
+        c.m_pumpMessages = nullptr;
+    };
+    CSBDialogManager::GetInstance().Run(References(), w);
+    // The new pass runs over the new collection with the new layout.
+    ASSERT_EQ(fragments.size(), 2u);
+    EXPECT_NE(fragments[1].find("Only title"), std::string::npos);
+    EXPECT_EQ(fragments[1].find("(1)"), std::string::npos);
+}
+
 TEST_F(FlowFixture, AStyleThatCannotBeOpenedWritesNothing) {
     SubjectBibController c;
     c.CollectTerms({VLDBRecord()}, {3});
