@@ -4,6 +4,7 @@
 
 #include "COutputStyleDoc.h"
 #include "CSStrRTFConverter.h"
+#include "TString.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
@@ -45,11 +46,20 @@ static std::string TermLines(const TDBMRepeatingSimpKeyType &list) {
     return out;
 }
 
+void ClearFaceName(CStyledString &text, const std::string &face) {
+    CStyleRunArray &runs = text.GetRuns();
+    for (int i = 0; i < runs.GetSize(); ++i)
+        if (EqualsNoCase(runs[i].GetFace(), face))
+            runs[i].SetFace("");
+}
+
 // Styled field text is kept as RTF; text that does not read as RTF is kept plain.
+// Runs in the database's stand-in face take the output's font.
 static CStyledString StyledTextOf(const TDBMString &text) {
     CStyledString styled;
     if (!text.IsRTF() || RTFToStyledString(styled, text.GetString(), 1) != 0)
         styled = CStyledString(text.GetString());
+    ClearFaceName(styled, kStandInFace);
     return styled;
 }
 

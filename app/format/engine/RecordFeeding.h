@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CStyledString.h"
@@ -15,6 +16,11 @@ class STYLDLG_Journal;
 class TDBMDataBase;
 class TDBMReference;
 class VLDBRecord;
+
+// The face the database writes for text that has no font of its own.
+inline constexpr const char *kStandInFace = "System";
+// Empties the face of every run whose face is `face` (case ignored).
+void ClearFaceName(CStyledString &text, const std::string &face);
 
 // Fills `out` from a reference already read (the record number from the reference).
 void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out);

@@ -2,6 +2,7 @@
 
 #include "CBibliographyFormatter.h"
 #include "COutputStyleDoc.h"
+#include "RecordFeeding.h"
 #include "StyleTemplates.h"
 #include "database/model/VLDBRecord.h"
 
@@ -78,6 +79,20 @@ TEST(BibliographyFormatter, CitationListWithPeriodicalForms) {
     f.FormatCitationList(list, true);
     EXPECT_EQ(list[0].text.GetText(), "1: Journal of Hydrology");
     EXPECT_EQ(list[1].text.GetText(), "2: Soil Science");
+}
+
+TEST(RecordLoading, StandInFacesGiveWayToTheOutputFont) {
+    CStyledString text("ab");
+    CStyleRun system, times;
+    system.Set(kStyleBold, 20, "SYSTEM", 1);
+    times.Set(0, 20, "Times New Roman", 1);
+    text.GetRuns().RemoveAll();
+    text.GetRuns().Add(system);
+    text.GetRuns().Add(times);
+    ClearFaceName(text, kStandInFace);
+    EXPECT_EQ(text.GetRuns()[0].GetFace(), "");
+    EXPECT_EQ(text.GetRuns()[0].flags, kStyleBold);
+    EXPECT_EQ(text.GetRuns()[1].GetFace(), "Times New Roman");
 }
 
 } // namespace
