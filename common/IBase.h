@@ -119,3 +119,11 @@ public:
 private:
     I *m_p = nullptr;
 };
+
+// Makes a new object and holds its first reference: the object lives while the holder
+// (or whoever it hands the reference to) does.
+template <class T, class... Args> CBasePtr<CBaseObject<T>> MakeBaseObject(Args &&...args) {
+    CBasePtr<CBaseObject<T>> p;
+    p.Share(new CBaseObject<T>(std::forward<Args>(args)...));
+    return p;
+}

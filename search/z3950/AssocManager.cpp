@@ -56,10 +56,8 @@ intptr_t CMessageWnd::OnLogin(LoginRequest *req) {
             SaveLogin(*host);
         } else if (m_sink) {
             // Used for this login only; remembering it would corrupt the saved one.
-            auto *msg = new CBaseObject<ZStatusMsg>(FormatResource(20075, host->m_name.c_str()), req->host);
-            msg->AddRef();
-            m_sink->OnError(msg);
-            msg->Release();
+            auto msg = MakeBaseObject<ZStatusMsg>(FormatResource(20075, host->m_name.c_str()), req->host);
+            m_sink->OnError(msg.Get());
         }
     }
     std::memset(password, 0, sizeof password);
@@ -81,25 +79,21 @@ intptr_t CMessageWnd::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
             return 0; // unsupported or unparsable: dropped without a sink call
         rec->m_host = HostOf(note->host);
         rec->m_database = DatabaseOf(note->database);
-        auto *wrapper = new CBaseObject<ZDatabaseRecord>(std::move(rec));
-        wrapper->AddRef();
+        auto wrapper = MakeBaseObject<ZDatabaseRecord>(std::move(rec));
         if (m_sink)
-            m_sink->OnRecord(wrapper);
-        wrapper->Release();
+            m_sink->OnRecord(wrapper.Get());
         return 1;
     }
     case kMsgStatus:
     case kMsgError: {
         auto *note = reinterpret_cast<StatusNote *>(lParam);
-        auto *msg = new CBaseObject<ZStatusMsg>(note->text ? note->text : "", note->host, note->database);
-        msg->AddRef();
+        auto msg = MakeBaseObject<ZStatusMsg>(note->text ? note->text : "", note->host, note->database);
         if (m_sink) {
             if (message == kMsgStatus)
-                m_sink->OnStatus(msg);
+                m_sink->OnStatus(msg.Get());
             else
-                m_sink->OnError(msg);
+                m_sink->OnError(msg.Get());
         }
-        msg->Release();
         return 0;
     }
     case kMsgJobDone:
@@ -127,7 +121,7 @@ CAssocManager::~CAssocManager() {
         a->worker->Quit();
     for (auto &a : m_associations) {
         a->worker->Join();
-        a->worker->Release();
+        a->worker.Reset();
     }
 }
 
@@ -252,13 +246,10 @@ CAssociation *CAssocManager::GetAssociation(CHost *host, bool test) {
     if (static_cast<int>(m_associations.size()) < kMaxAssociations) {
         auto a = std::make_unique<CAssociation>();
         a->host = host;
-        auto *hostWrapper = new CBaseObject<ZHost>(host);
-        hostWrapper->AddRef();
-        a->worker = StartFrwgThread(hostWrapper, m_callerWindow, m_control->Handle(), a.get(), test);
-        hostWrapper->Release();
+        auto hostWrapper = MakeBaseObject<ZHost>(host);
+        a->worker = StartFrwgThread(hostWrapper.Get(), m_callerWindow, m_control->Handle(), a.get(), test);
         if (!a->worker)
             return nullptr; // no thread to be had: the job waits
-        a->worker->AddRef();
         m_associations.push_back(std::move(a));
         return m_associations.back().get();
     }
@@ -284,15 +275,10 @@ void CAssocManager::OnInitInfo(const InitInfo *info, CAssociation *a) {
 }
 
 bool CAssocManager::SearchCurrent(CSearchJob *job, CAssociation *a) {
-    auto *db = new CBaseObject<ZDatabase>(job->databases[job->current]);
-    auto *query = new CBaseObject<ZQuery>();
+    auto db = MakeBaseObject<ZDatabase>(job->databases[job->current]);
+    auto query = MakeBaseObject<ZQuery>();
     query->m_items = job->items;
-    db->AddRef();
-    query->AddRef();
-    bool accepted = a->worker->Search(db, query) != 0;
-    db->Release();
-    query->Release();
-    return accepted;
+    return a->worker->Search(db.Get(), query.Get()) != 0;
 }
 
 void CAssocManager::OnSearchReady(CAssociation *a) {
@@ -365,7 +351,7 @@ void CAssocManager::OnWorkerEnded(bool retry, CAssociation *a) {
     std::unique_ptr<CAssociation> gone = std::move(*it);
     m_associations.erase(it);
     gone->worker->Join();
-    gone->worker->Release();
+    gone->worker.Reset();
     m_limitReached = 0;
     StartWaitingJobs();
     if (m_associations.empty())

@@ -18,7 +18,7 @@ struct CAssociation {
     int32_t initialised = 0;
     InitInfo initInfo;
     CHost *host = nullptr;
-    IFrwgThread *worker = nullptr; // one reference held
+    CBasePtr<IFrwgThread> worker;
 };
 
 struct CSearchJob {

@@ -86,5 +86,5 @@ public:
 };
 
 // Starts a worker for one association. Returns null when its thread cannot be made.
-IFrwgThread *StartFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
-                             void *association, bool testOnly);
+CBasePtr<IFrwgThread> StartFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
+                                      void *association, bool testOnly);

@@ -41,10 +41,9 @@ constexpr int kResponseSeconds = 120;
 
 CFrwgThread::CFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
                          void *association, bool testOnly)
-    : m_callerWindow(callerWindow), m_controlWindow(controlWindow), m_association(association), m_host(host),
+    : m_callerWindow(callerWindow), m_controlWindow(controlWindow), m_association(association),
       m_testOnly(testOnly ? 1 : 0), m_exchange{m_link, m_cancel, m_quit, nullptr} {
-    if (m_host)
-        m_host->AddRef();
+    m_host.Share(host);
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
     m_exchange.status = [this](const std::string &text) { Send(kMsgStatus, text); };
@@ -52,12 +51,6 @@ CFrwgThread::CFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32
 
 CFrwgThread::~CFrwgThread() {
     Join();
-    if (m_query)
-        m_query->Release();
-    if (m_host)
-        m_host->Release();
-    if (m_database)
-        m_database->Release();
     m_link.Disconnect();
     for (int fd : m_wake)
         if (fd >= 0)
@@ -91,29 +84,19 @@ bool CFrwgThread::StartThread() {
     return true;
 }
 
-IFrwgThread *StartFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
-                             void *association, bool testOnly) {
-    auto *t = new CBaseObject<CFrwgThread>(host, callerWindow, controlWindow, association, testOnly);
-    if (!t->StartThread()) {
-        delete t;
-        return nullptr;
-    }
-    return t;
+CBasePtr<IFrwgThread> StartFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
+                                      void *association, bool testOnly) {
+    auto t = MakeBaseObject<CFrwgThread>(host, callerWindow, controlWindow, association, testOnly);
+    if (!t->StartThread())
+        return {};
+    return CBasePtr<IFrwgThread>(t.Detach());
 }
 
 int32_t CFrwgThread::Search(IFarrowgate::IDatabase *database, IFarrowgate::IQuery *query) {
     if (m_state != 4 || m_quit)
         return 0;
-    if (database)
-        database->AddRef();
-    if (query)
-        query->AddRef();
-    if (m_database)
-        m_database->Release();
-    if (m_query)
-        m_query->Release();
-    m_database = database;
-    m_query = query;
+    m_database.Share(database);
+    m_query.Share(query);
     m_hits = 0;
     m_next = 0;
     m_delivered = 0;
@@ -159,7 +142,7 @@ struct PostedRecord {
 void CFrwgThread::Send(uint32_t message, const std::string &text) {
     auto posted = std::make_shared<PostedStatus>();
     posted->text = text;
-    posted->note = StatusNote{m_host, m_database, posted->text.c_str()};
+    posted->note = StatusNote{m_host.Get(), m_database.Get(), posted->text.c_str()};
     PostWindowMessage(m_callerWindow, message, 0, std::shared_ptr<void>(posted, &posted->note));
 }
 
@@ -261,7 +244,7 @@ void CFrwgThread::StepInitialise() {
     std::string password = needPassword ? Take(m_host->GetPassword()) : std::string();
     if ((needUser && user.empty()) || (needPassword && password.empty())) {
         LoginRequest req;
-        req.host = m_host;
+        req.host = m_host.Get();
         req.requiresUserName = needUser;
         req.requiresPassword = needPassword;
         CopyText(req.userName, user.c_str());
@@ -451,7 +434,7 @@ void CFrwgThread::SendSearch() {
     }
     QTree tree;
     tree.m_attributeSet = kAttrSetBib1;
-    BuildQueryTree(m_query, tree, m_database);
+    BuildQueryTree(m_query.Get(), tree, m_database.Get());
     if (!tree.m_root) {
         Status(20053, Take(m_host->GetName()).c_str(), Take(m_database->GetDescription()).c_str());
         m_quit = 1;
@@ -500,7 +483,7 @@ void CFrwgThread::StepReadSearch() {
     if (r->searchStatus && *r->searchStatus) {
         if (hits > 0)
             PostWindowMessage(m_callerWindow, kMsgHits, static_cast<uintptr_t>(hits),
-                              reinterpret_cast<intptr_t>(m_host));
+                              reinterpret_cast<intptr_t>(m_host.Get()));
         if (next == 0 && hits > 0 && m_returned == 0)
             m_next = 1;
         if (hits == 0)
@@ -634,7 +617,7 @@ void CFrwgThread::HandOver(int32_t syntax, const char *bytes, uint32_t length) {
         return;
     auto posted = std::make_shared<PostedRecord>();
     posted->bytes.assign(bytes, length);
-    posted->note = RecordNote{m_host, m_database, syntax, posted->bytes.data(), length};
+    posted->note = RecordNote{m_host.Get(), m_database.Get(), syntax, posted->bytes.data(), length};
     PostWindowMessage(m_callerWindow, kMsgRecord, 0, std::shared_ptr<void>(posted, &posted->note));
 }
 

@@ -70,9 +70,9 @@ private:
     uint32_t m_callerWindow;
     uint32_t m_controlWindow;
     void *m_association;
-    IFarrowgate::IQuery *m_query = nullptr;
-    IFarrowgate::IHost *m_host = nullptr;
-    IFarrowgate::IDatabase *m_database = nullptr;
+    CBasePtr<IFarrowgate::IQuery> m_query;
+    CBasePtr<IFarrowgate::IHost> m_host;
+    CBasePtr<IFarrowgate::IDatabase> m_database;
     std::atomic<int32_t> m_state{0};
     std::atomic<int32_t> m_request{0};
     std::atomic<int32_t> m_quit{0};

@@ -24,31 +24,22 @@ CDatabaseDef *DatabaseOf(IFarrowgate::IDatabase *database) {
     return z ? z->m_db : nullptr;
 }
 
-ZApplication::~ZApplication() {
-    if (m_settings)
-        m_settings->Release();
-    if (m_hosts)
-        m_hosts->Release();
-}
+ZApplication::~ZApplication() = default;
 
 IFarrowgate::ISettings *ZApplication::GetSettings() {
-    if (!m_settings) {
-        m_settings = new (std::nothrow) CBaseObject<ZSettings>();
-        if (m_settings)
-            m_settings->AddRef();
-    }
-    return m_settings;
+    if (!m_settings)
+        m_settings.Share(new (std::nothrow) CBaseObject<ZSettings>());
+    return m_settings.Get();
 }
 
 IFarrowgate::IHosts *ZApplication::GetHosts() {
     if (!m_hosts) {
-        m_hosts = new (std::nothrow) CBaseObject<ZHosts>();
+        m_hosts.Share(new (std::nothrow) CBaseObject<ZHosts>());
         if (!m_hosts)
             return nullptr;
-        m_hosts->AddRef();
         m_hosts->Load();
     }
-    return m_hosts;
+    return m_hosts.Get();
 }
 
 // The host configuration dialog and the database chooser belong to the window layer;
@@ -213,22 +204,17 @@ void ZDatabaseRecord::GetRawData(const unsigned char **data, int32_t *length) {
 
 namespace {
 std::mutex g_appMu;
-IFarrowgate::IApplication *g_application = nullptr;
+CBasePtr<IFarrowgate::IApplication> g_application;
 } // namespace
 
 IFarrowgate::IApplication *FrwgGetApplicationObject() {
     std::lock_guard lk(g_appMu);
-    if (!g_application) {
-        g_application = new (std::nothrow) CBaseObject<ZFarrowgate::ZApplication>();
-        if (g_application)
-            g_application->AddRef();
-    }
-    return g_application;
+    if (!g_application)
+        g_application.Share(new (std::nothrow) CBaseObject<ZFarrowgate::ZApplication>());
+    return g_application.Get();
 }
 
 void ReleaseModuleApplication() {
     std::lock_guard lk(g_appMu);
-    if (g_application)
-        g_application->Release();
-    g_application = nullptr;
+    g_application.Reset();
 }

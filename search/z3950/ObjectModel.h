@@ -32,8 +32,8 @@ public:
     IFarrowgate::IAssocManager *CreateAssocManager() override;
 
 private:
-    IFarrowgate::ISettings *m_settings = nullptr;
-    IFarrowgate::IHosts *m_hosts = nullptr;
+    CBasePtr<IFarrowgate::ISettings> m_settings;
+    CBasePtr<IFarrowgate::IHosts> m_hosts;
 };
 
 class ZSettings : public IFarrowgate::ISettings {

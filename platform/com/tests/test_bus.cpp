@@ -36,6 +36,8 @@ protected:
     void TearDown() override {
         m_sink.Reset();
         m_server.Kill();
+        // The class registration is process-wide: leave none behind for the next test.
+        ComUnregisterServerClass(vltest::CLSID_TestEcho);
         ComUninitialize();
     }
 

@@ -128,6 +128,7 @@ TEST(RuntimeInitTest, UnreachableBusIsReportedOnceAndProgramGoesOn) {
     CBasePtr<IDispatch> obj;
     EXPECT_EQ(ComCreateInstance("VlTest.Echo", obj.Out()), S_OK);
     obj.Reset();
+    EXPECT_EQ(ComRevokeClassObject(cookie), S_OK); // the class table outlives this test
     ComUninitialize();
     ComUninitialize();
     EXPECT_FALSE(ComIsInitialized());
