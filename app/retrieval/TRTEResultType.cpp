@@ -1,73 +1,27 @@
-// The retrieval driver: evaluating lines from term keys, the word index and record tests,
-// and combining terms and lines into the step sets of the result set.
+// The retrieval driver: building the tasks of the lines, running them, and combining the
+// lines with their operand lines into the step sets of the result set.
 #include "TRTEResultType.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
+#include <bit>
 
 #include "CRTEHighLightRefHit.h"
 #include "CRTEParamCheck.h"
 #include "TRTEFieldGroups.h"
-#include "TVuzDate.h"
+#include "TRTEMatching.h"
 #include "database/access/CDBHResultSet.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 
-namespace {
-
-using Hits = std::vector<uint32_t>;
-
-void Normalise(Hits &h) {
-    // Postings and key lists mostly arrive in record order already.
-    if (!std::is_sorted(h.begin(), h.end()))
-        std::sort(h.begin(), h.end());
-    h.erase(std::unique(h.begin(), h.end()), h.end());
-}
-
-Hits Combine(const Hits &a, const Hits &b, int connector) {
-    Hits out;
-    if (connector == rte::kAnd)
-        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    else if (connector == rte::kNot)
-        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    else
-        std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
-}
-
-} // namespace
-
-// What a term of a reference-type, reprint-status or pending-reprint line means, compiled
-// once per search. A name that does not compile matches no record.
-struct TRTECompiledTerm {
-    enum What { kText, kRefType, kReprintStatus, kPendingReprint } what = kText;
-    bool ok = true;
-    int value = 0;
-    TVuzDate date;
-
-    TRTECompiledTerm(TDBMDataBase *db, const TRTEParameterNode &node, const TRTETerm &term) {
-        CRTEParamCheck check(db);
-        if ((node.kind == 1 && node.code == rte::kGroupRefType) || (node.kind == 2 && node.code == 1)) {
-            what = kRefType;
-            ok = check.CompileRefType(term.text, value) == 0;
-        } else if ((node.kind == 1 && node.code == rte::kGroupReprintStat) ||
-                   (node.kind == 2 && node.code == 8)) {
-            what = kReprintStatus;
-            ok = check.CompileReprintStatus(term.text, value) == 0;
-        } else if (node.kind == 1 && node.code == rte::kGroupPendReprint) {
-            what = kPendingReprint;
-            ok = CRTEParamCheck::CompileDate(term.text, date) == 0;
-        }
-    }
-};
-
 TRTEResultType::TRTEResultType(int mode)
-    : fOwned(std::make_unique<TRTERetrievalResults>(kSteps, TRTERetrievalResults::kDefaultCapacity, mode)),
+    : fMode(mode),
+      fOwned(std::make_unique<TRTERetrievalResults>(kSteps, TRTERetrievalResults::kDefaultCapacity, mode)),
       fResults(fOwned.get()) {}
 
-TRTEResultType::TRTEResultType(CDBHResultSet &handle) : fResults(&handle.GetResults()), fHandle(&handle) {
+TRTEResultType::TRTEResultType(CDBHResultSet &handle)
+    : fMode(handle.GetKind() == rte::kModeDupCheck ? rte::kModeDupCheck : rte::kModeRetrieval),
+      fResults(&handle.GetResults()), fHandle(&handle) {
     fDatabase = handle.GetDatabase();
 }
 
@@ -96,292 +50,177 @@ bool TRTEResultType::Poll() {
     return fCancelled;
 }
 
+template <class Task>
+TRTETaskNode &TRTEResultType::TableTask(std::array<std::unique_ptr<TRTETaskNode>, kSteps> &table,
+                                        size_t &used) {
+    std::unique_ptr<TRTETaskNode> &task = table[used++];
+    if (!task)
+        task = std::make_unique<Task>(*this, fMode);
+    task->Clear();
+    return *task;
+}
+
 int TRTEResultType::BuildTasks() {
+    fTasks.Clear();
+    if (!fSeqOnDB)
+        fSeqOnDB = std::make_unique<TRTETaskSeqOnDB>(*this, fMode);
+    fSeqOnDB->Clear();
+    const auto &lines = fParams.Lines();
+    auto indexed = [](const TRTEParameterNode &n) { return IsIndexed(n.kind, n.code); };
+    auto orLine = [](const TRTEParameterNode &n) { return n.connector == rte::kOr; };
+    // One scan of every record for the lines no index answers, when any of them is an OR
+    // line (its hits may lie anywhere).
+    bool scan = false;
+    for (const auto &[line, node] : lines)
+        if (!indexed(*node) && orLine(*node)) {
+            if (int rc = fSeqOnDB->AddLine(*node))
+                return rc;
+            scan = true;
+        }
+    if (scan) {
+        for (const auto &[line, node] : lines)
+            if (!indexed(*node) && !orLine(*node))
+                if (int rc = fSeqOnDB->AddLine(*node)) {
+                    fSeqOnDB->Clear();
+                    return rc;
+                }
+        fTasks.Append(fSeqOnDB.get());
+    }
+    size_t indexOnDB = 0, indexOnHits = 0, seqOnHits = 0;
+    for (const auto &[line, node] : lines) {
+        TRTETaskNode *task = nullptr;
+        if (indexed(*node))
+            task = orLine(*node) ? &TableTask<TRTETaskIndexOnDB>(fIndexOnDB, indexOnDB)
+                                 : &TableTask<TRTETaskIndexOnHits>(fIndexOnHits, indexOnHits);
+        else if (!scan && !orLine(*node))
+            task = &TableTask<TRTETaskSeqOnHits>(fSeqOnHits, seqOnHits);
+        if (!task)
+            continue;
+        if (int rc = task->AddLine(*node)) {
+            fTasks.Clear();
+            return rc;
+        }
+        fTasks.Append(task);
+    }
     return 0;
+}
+
+int TRTEResultType::Run(bool withMinimum, uint32_t minimum) {
+    fResults->SetLineCount(fParams.LastLine());
+    fCancelled = false;
+    fUnreadable = 0;
+    fProgress.ResetPoll();
+    for (const auto &[line, node] : fParams.Lines())
+        node->evaluated = node->operationCreated = 0;
+    if (withMinimum)
+        return fTasks.RunWithMinimum(minimum);
+    return fTasks.RunAll();
 }
 
 int TRTEResultType::Execute() {
     if (!fDatabase)
         return rte::kNoDatabase;
+    if (int rc = BuildTasks())
+        return rc;
     fResults->Reset(false, false);
-    fResults->SetLineCount(fParams.LastLine());
-    fCancelled = false;
-    fUnreadable = 0;
-    fProgress.ResetPoll();
-    fLineHits.fill(0);
-    for (auto &[line, node] : fParams.Lines()) {
-        if (int rc = EvaluateLine(*node))
-            return rc;
-    }
-    // A line's bit is final once the line is evaluated: its count is known already.
-    fResults->ClearStepCounters();
-    for (int l = 1; l <= fParams.LastLine() && l < kSteps; ++l)
-        fResults->SetStepCounter(l, fLineHits[size_t(l)]);
-    fResults->ClearCurrentStep();
-    return 0;
+    if (int rc = Run(false, 0))
+        return rc;
+    return Combine();
 }
 
-int TRTEResultType::EvaluateLine(TRTEParameterNode &node) {
-    // An AND or NOT line keeps nothing outside its operand line's hits. When those are few,
-    // reading and testing just them beats walking the word index's postings for every
-    // record holding the word.
-    Hits operandHits;
-    fOnly = nullptr;
-    if (node.operand > 0 && node.operand < kSteps &&
-        (node.connector == rte::kAnd || node.connector == rte::kNot) && !IsIndexed(node.kind, node.code) &&
-        uint64_t(fLineHits[size_t(node.operand)]) * kFewHitsDivisor < fResults->GetHitCount()) {
-        const uint16_t operandBit = uint16_t(1u << node.operand);
-        fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
-            if (steps & operandBit)
-                operandHits.push_back(rec);
-            return 0;
-        });
-        fOnly = &operandHits;
-    }
-    Hits hits;
-    if (auto *single = dynamic_cast<TRTEPParamType *>(&node)) {
-        if (int rc = EvaluateTerm(node, single->term, hits))
-            return rc;
-    } else if (auto *list = dynamic_cast<TRTEPSubParamType *>(&node)) {
-        bool first = true;
-        for (const CRTESubParamInfo &e : list->elements) {
-            Hits one;
-            if (int rc = EvaluateTerm(node, e.term, one))
-                return rc;
-            if (e.connector < 0 || e.connector > 3)
-                return rte::kBadConnector;
-            hits = first ? one : Combine(hits, one, e.connector);
-            first = false;
-        }
-    }
-    if (fCancelled)
-        return rte::kCancelled;
-    const int line = node.line, operand = node.operand;
-    if (node.connector < 0 || node.connector > 3)
-        return rte::kBadConnector;
-    fOnly = nullptr;
-    const uint16_t bit = uint16_t(1u << line), from = uint16_t(operand > 0 ? 1u << operand : 0);
-    uint32_t lineHits = 0;
-    size_t at = 0;
-    fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
-        while (at < hits.size() && hits[at] < rec)
-            ++at;
-        bool mine = at < hits.size() && hits[at] == rec;
-        if (from) {
-            const bool other = steps & from;
-            mine = node.connector == rte::kAnd   ? mine && other
-                   : node.connector == rte::kNot ? other && !mine
-                                                 : mine || other;
-        }
-        steps = mine ? uint16_t(steps | bit) : uint16_t(steps & ~bit);
-        lineHits += mine;
-        return 0;
-    });
-    if (line >= 0 && line < kSteps)
-        fLineHits[size_t(line)] = lineHits;
-    node.evaluated = 1;
-    node.operationCreated = 1;
-    return 0;
-}
-
-int TRTEResultType::EvaluateTerm(const TRTEParameterNode &node, const TRTETerm &term, Hits &found) {
-    found.clear();
-    const int rc =
-        IsIndexed(node.kind, node.code) ? SearchKeys(node, term, found) : ScanRecords(node, term, found);
-    Normalise(found);
+int TRTEResultType::ExecuteWithCount(int restart, uint32_t &count, uint32_t minimum) {
+    count = 0;
+    if (!fDatabase)
+        return rte::kNoDatabase;
+    if (int rc = BuildTasks())
+        return rc;
+    fResults->Reset(false, restart == 0);
+    if (Run(true, minimum) != 0)
+        return 1;
+    const int rc = Combine();
+    fResults->GetStepHitCount(15, count);
     return rc;
 }
 
-int TRTEResultType::SearchKeys(const TRTEParameterNode &node, const TRTETerm &term, Hits &found) {
-    const TRTEWildcards w = AnalyseWildcards(term);
-    if (w.mode == TRTEWildcards::kNothing)
-        return 0;
-    fProgress.StartIndex();
-    for (int kind : TRTEGeneralToSpecific::KeyKinds(fDatabase, node.kind, node.code)) {
-        TDBMSimpKey *key = kind > 0 ? fDatabase->GetKey(kind) : nullptr;
-        if (!key)
-            continue; // reference indexes and missing keys
-        std::vector<uint32_t> terms;
-        const bool ranges = (kind == TDBMDataBase::kKeyYears || kind == TDBMDataBase::kKeyRefIDs) &&
-                            w.mode == TRTEWildcards::kExact && term.text.find('-', 1) != std::string::npos;
-        CRTERange bounds;
-        if (ranges && bounds.Set(term.text, kind == TDBMDataBase::kKeyYears ? CRTERange::kNumeric
-                                                                            : CRTERange::kRefIDs)) {
-            for (const auto &[low, high] : bounds.Ranges()) {
-                TDBMString t(low);
-                TDBMRecNum n;
-                for (int rc = key->FindTermTextAtLeast(t, n); rc == 0 && !Poll();
-                     rc = key->FindTermTextGreater(t, n)) {
-                    if (key->CompareTermTexts(t, TDBMString(high), 255) > 0)
-                        break;
-                    fProgress.currentTerm = t;
-                    terms.push_back(n.Get());
-                }
-            }
-        } else if (w.mode == TRTEWildcards::kEndsWith || w.mode == TRTEWildcards::kContains) {
-            TDBMSimpkeyContainsResult result;
-            key->FindTermsContainingText(TDBMString(w.text), result, 1, w.mode == TRTEWildcards::kEndsWith,
-                                         INT_MAX);
-            terms = result.Numbers();
-        } else {
-            const int length = w.mode == TRTEWildcards::kExact ? 255 : w.compareLength;
-            TDBMString t(length < 1 ? std::string("0") : w.text);
-            TDBMRecNum n;
-            for (int rc = key->FindTermTextAtLeast(t, n); rc == 0 && !Poll();
-                 rc = key->FindTermTextGreater(t, n)) {
-                if (length >= 1 && key->CompareTermTexts(TDBMString(w.text), t, length) != 0)
-                    break;
-                fProgress.currentTerm = t;
-                terms.push_back(n.Get());
-                if (w.mode == TRTEWildcards::kExact)
-                    break;
-            }
-        }
-        if (fDatabase->BeginRead() != 0)
+int TRTEResultType::BuildOperations(int upTo, bool strict, TRTEOperList &ops) {
+    for (int l = 1; l <= upTo && l < kSteps; ++l) {
+        TRTEParameterNode *node = fParams.Find(l);
+        if (!node)
             continue;
-        for (uint32_t number : terms) {
-            TDBMRecNum rec;
-            for (int rc = key->GetFirstRecordOfTermNumber(TDBMRecNum(number), rec); rc == 0;
-                 rc = key->GetNextRecordOfTermNumber(TDBMRecNum(number), rec))
-                found.push_back(rec.Get());
-            if (Poll())
-                break;
+        if (!node->evaluated) {
+            if (strict)
+                return rte::kLineNotEvaluated;
+            continue;
         }
-        fDatabase->EndRead();
+        if (node->operationCreated)
+            continue;
+        node->operationCreated = 1;
+        // Line 1, and a line standing on its own, keep their hits as they are.
+        if (l > 1 && node->operand > 0)
+            ops.push_back({node->connector, l, node->operand});
     }
-    return fCancelled ? rte::kCancelled : 0;
+    return 0;
 }
 
-bool TRTEResultType::TestRecord(const TRTEParameterNode &node, const TRTETerm &term,
-                                const TRTECompiledTerm &compiled, const TDBMReference &ref) const {
-    if (!compiled.ok)
-        return false;
-    const bool any = term.IsLoneAsterisk();
-    TDBMString wanted(term.text);
-    const std::string upper = UpperText(term.text);
-    for (int f : TRTEGeneralToSpecific::Fields(node.kind, node.code)) {
-        const TDBMBaseRefFieldType *v = ref.GetField(f);
-        if (!v || v->IsEmpty())
-            continue;
-        if (any)
-            return true;
-        std::string plain;
-        switch (v->GetKind()) {
-        case TDBMBaseRefFieldType::kKindString:
-        case TDBMBaseRefFieldType::kKindFreeText:
-            if (static_cast<const TDBMStrFieldType *>(v)->GetText().Find(wanted, 0, 0) >= 0)
-                return true;
-            break;
-        case TDBMBaseRefFieldType::kKindRefType: {
-            if (compiled.what == TRTECompiledTerm::kRefType) {
-                if (static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType() == compiled.value)
-                    return true;
-                break;
-            }
-            TDBMString name;
-            fDatabase->GetRefTypeName(name, static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType());
-            if (UpperText(name) == upper)
-                return true;
-            break;
-        }
-        case TDBMBaseRefFieldType::kKindReprint: {
-            const auto *r = static_cast<const TDBMReprintType *>(v);
-            if (compiled.what == TRTECompiledTerm::kReprintStatus) {
-                if (r->GetStatus() == compiled.value)
-                    return true;
-                break;
-            }
-            if (compiled.what == TRTECompiledTerm::kPendingReprint) {
-                // On request, asked for on or before the date given.
-                if (r->GetStatus() == TDBMReprintType::kOnRequest && r->GetRequestDate().IsValid() &&
-                    r->GetRequestDate() <= compiled.date)
-                    return true;
-                break;
-            }
-            v->GetPlainText(plain);
-            if (UpperText(plain).find(upper) != std::string::npos)
-                return true;
-            break;
-        }
-        default:
-            v->GetPlainText(plain);
-            if (UpperText(plain).find(upper) != std::string::npos)
-                return true;
-            break;
-        }
-    }
-    return false;
+int TRTEResultType::ApplyToAll(const TRTEOperList &ops) {
+    const bool dupCheck = fMode == rte::kModeDupCheck;
+    return fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+        if (!dupCheck || !(steps & rte::kReportedBit))
+            steps = ApplyOperations(ops, steps);
+        return 0;
+    });
 }
 
-int TRTEResultType::ScanRecords(const TRTEParameterNode &node, const TRTETerm &term, Hits &found) {
-    TDBMRefRequest request;
-    TRTEGeneralToSpecific::MarkFieldsToRead(node.kind, node.code, request);
-    TDBMRefWordIdx *words = fDatabase->GetWordIndex();
-    std::vector<uint32_t> candidates;
-    bool useWords = !fOnly && words && !term.IsLoneAsterisk() && !term.text.empty() &&
-                    TRTEGeneralToSpecific::AllMarkedFieldsWordIndexed(request);
-    size_t wordCount = 0;
-    if (useWords) {
-        TDBMContainsResultArray lists;
-        if (words->FindWordsContaining(TDBMString(term.text), lists, 1) != 0 || lists.empty()) {
-            useWords = false;
-        } else {
-            wordCount = lists.size();
-            std::vector<uint32_t> common;
-            for (size_t w = 0; w < lists.size(); ++w) {
-                std::vector<uint32_t> recs;
-                for (uint32_t word : lists[w].Numbers()) {
-                    TDBMRecNum rec;
-                    uint64_t fields = 0;
-                    for (int rc = words->GetFirstPosting(word, rec, fields); rc == 0;
-                         rc = words->GetNextPosting(word, rec, fields))
-                        if (TRTEGeneralToSpecific::FieldsIntersect(node.kind, node.code, fields))
-                            recs.push_back(rec.Get());
-                }
-                Normalise(recs);
-                common = w == 0 ? recs : Combine(common, recs, rte::kAnd);
-            }
-            candidates = std::move(common);
-        }
-    }
-    if (useWords && wordCount == 1) {
-        found = candidates;
-        return 0;
-    }
-    if (fOnly)
-        candidates = *fOnly;
-    else if (!useWords)
-        fResults->ForEachEntry([&](uint32_t rec, uint16_t &) {
-            candidates.push_back(rec);
+int TRTEResultType::Combine() {
+    const int lines = std::min(fParams.LastLine(), kSteps - 1);
+    TRTEOperList ops;
+    if (int rc = BuildOperations(lines, true, ops))
+        return rc;
+    fResults->ClearStepCounters();
+    std::array<uint32_t, kSteps> counts{};
+    const bool dupCheck = fMode == rte::kModeDupCheck;
+    const int countUpTo = dupCheck ? kSteps - 1 : lines;
+    const uint16_t lastBit = lines > 0 ? uint16_t(1u << lines) : uint16_t(0);
+    uint32_t reported = TRTERetrievalResults::kNoRecord;
+    // Counts the lines of one step set.
+    auto count = [&counts](uint32_t bits) {
+        for (bits >>= 1; bits; bits &= bits - 1)
+            ++counts[size_t(std::countr_zero(bits)) + 1];
+    };
+    if (!dupCheck && ops.empty()) {
+        fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+            count(steps);
             return 0;
         });
-    if (fDatabase->BeginRead() != 0)
-        return 0;
-    const TRTECompiledTerm compiled(fDatabase, node, term);
-    fProgress.StartScan(uint32_t(candidates.size()));
-    size_t sinceBracket = 0;
-    for (uint32_t rec : candidates) {
-        if (Poll())
-            break;
-        fProgress.Step();
-        TDBMReference ref;
-        TDBMRecNum n(rec);
-        if (fDatabase->ReadReference(n, ref, request, 0) != 0) {
-            ++fUnreadable;
-            continue;
-        }
-        if (TestRecord(node, term, compiled, ref))
-            found.push_back(rec);
-        // Let other work on the database through now and then.
-        if (++sinceBracket == 150) {
-            sinceBracket = 0;
-            fDatabase->EndRead();
-            if (fDatabase->BeginRead() != 0)
-                return 0;
-        }
+    } else {
+        fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
+            uint16_t s = ops.empty() ? steps : ApplyOperations(ops, steps);
+            if (dupCheck && (s & lastBit)) {
+                // Every record matching the last line ends up marked; the first in
+                // record order is the one reported.
+                if (reported != TRTERetrievalResults::kNoRecord)
+                    s |= rte::kReportedBit;
+                else
+                    reported = rec;
+            }
+            if (s != steps)
+                steps = s;
+            count(s);
+            return 0;
+        });
     }
-    fDatabase->EndRead();
-    return fCancelled ? rte::kCancelled : 0;
+    for (int b = 1; b <= countUpTo; ++b)
+        fResults->SetStepCounter(b, counts[size_t(b)]);
+    fReported = reported;
+    if (dupCheck && reported != TRTERetrievalResults::kNoRecord) {
+        fResults->SetStepBit(reported, 15, true);
+        fResults->AddToStepCounter(15, 1);
+        TRTEDupCheckSettings &settings = DupCheckSettings();
+        if (settings.collect)
+            settings.reported.push_back(reported);
+    }
+    fResults->ClearCurrentStep();
+    return 0;
 }
 
 int TRTEResultType::HighlightHitsInText(TDBMReference &ref, std::vector<uint8_t> &fieldFlags, int step) {

@@ -1,16 +1,18 @@
 // TRTEResultType: the retrieval driver, through which every caller runs a search: bind a
-// database, add lines to the parameter tree, execute, then read the hits of the last line.
-// Each line is evaluated into its bit of the records' step sets, from the term keys
-// (terms, prefixes, ends-with and contains forms, year and reference-ID ranges) or by
-// testing records (through the word index when every tested field is word-indexed);
-// the terms of one line combine by their connectors, and the lines combine in line order
-// with the result of their operand line (AND, OR, NOT).
+// database, add lines to the parameter tree, build the tasks, execute, then read the hits
+// of the last line. BuildTasks turns the lines into tasks (TRTETasks.h): one scan of the
+// records for the lines that no term index answers when any of them is an OR line, one
+// index task per indexed line, one scan of the operand hits per other AND or NOT line.
+// Execute runs them and combines the lines in line order with their operand lines.
+// A driver in duplicate-check mode (rte::kModeDupCheck) compares texts by similarity,
+// skips records already reported and reports the first record matching the last line
+// (ExecuteWithCount).
 //
 // Contract: engine codes of RTECodes.h; rte::kCancelled when the cancel check says so
 // (asked at most every 101 ms while a search runs; the message pump runs at every check).
-// The driver owns its result set, or uses the one of a result-set handle it is built on.
-// Records that cannot be read during a scan are skipped and counted (GetUnreadable).
-// User-interface thread only.
+// The driver owns its tasks and its result set, or uses the one of a result-set handle it
+// is built on. Records that cannot be read during a scan are skipped and counted
+// (GetUnreadable). User-interface thread only.
 #pragma once
 
 #include <array>
@@ -19,11 +21,11 @@
 #include <vector>
 
 #include "TRTEParameters.h"
+#include "TRTETasks.h"
 #include "TRTEUIInformation.h"
 #include "database/access/TRTERetrievalResults.h"
 
 class TDBMDataBase;
-struct TRTECompiledTerm;
 class TDBMReference;
 class CDBHResultSet;
 
@@ -31,7 +33,7 @@ class TRTEResultType {
 public:
     static constexpr int kSteps = 16;
 
-    explicit TRTEResultType(int mode = 1);
+    explicit TRTEResultType(int mode = rte::kModeRetrieval);
     // A driver on a result-set handle's results and cancel flag.
     explicit TRTEResultType(CDBHResultSet &handle);
     virtual ~TRTEResultType();
@@ -41,8 +43,17 @@ public:
     TRTERetrievalParamType &Params() { return fParams; }
     TRTERetrievalResults &Results() { return *fResults; }
 
+    int GetMode() const { return fMode; }
+
+    // Turns the lines into tasks: 0, or rte::kTooManySearchInfos when the lines that share
+    // one scan need more search infos than a task holds. Execute builds them again.
     int BuildTasks();
+    const TRTETaskProcessType &Tasks() const { return fTasks; }
     int Execute();
+    // Duplicate check: runs the tasks while each finds at least `minimum` records (1 when
+    // one does not), combines, and gives the records matching the last line in `count`.
+    // With `restart` 0 the records reported by earlier runs stay reported.
+    int ExecuteWithCount(int restart, uint32_t &count, uint32_t minimum);
 
     virtual bool IsCancelled();
     void SetCancelCheck(std::function<bool()> check) { fCancelCheck = std::move(check); }
@@ -67,15 +78,27 @@ public:
     uint32_t GetUnreadable() const { return fUnreadable; }
 
 private:
-    int EvaluateLine(TRTEParameterNode &node);
-    // Evaluates one term of a line into `found`.
-    int EvaluateTerm(const TRTEParameterNode &node, const TRTETerm &term, std::vector<uint32_t> &found);
-    int SearchKeys(const TRTEParameterNode &node, const TRTETerm &term, std::vector<uint32_t> &found);
-    int ScanRecords(const TRTEParameterNode &node, const TRTETerm &term, std::vector<uint32_t> &found);
-    bool TestRecord(const TRTEParameterNode &node, const TRTETerm &term, const TRTECompiledTerm &compiled,
-                    const TDBMReference &ref) const;
-    bool Poll();
+    friend class TRTETaskNode;
+    friend class TRTETaskSeq;
+    friend class TRTETaskSeqOnDB;
+    friend class TRTETaskSeqOnHits;
 
+    int Run(bool withMinimum, uint32_t minimum);
+    // The operations of the evaluated lines 1..upTo that have none yet. With `strict` a
+    // line not evaluated stops the building with rte::kLineNotEvaluated.
+    int BuildOperations(int upTo, bool strict, TRTEOperList &ops);
+    // Applies `ops` to every record that passes `filter`.
+    int ApplyToAll(const TRTEOperList &ops);
+    // Combines all lines and counts every line's hits (in a duplicate check also reports
+    // the first record matching the last line).
+    int Combine();
+    // Drains waiting messages and, at most every 101 ms, asks IsCancelled.
+    bool Poll();
+    // The line's task of a table, created on first use and cleared.
+    template <class Task>
+    TRTETaskNode &TableTask(std::array<std::unique_ptr<TRTETaskNode>, kSteps> &table, size_t &used);
+
+    int fMode;
     TDBMDataBase *fDatabase = nullptr;
     TRTERetrievalParamType fParams;
     std::unique_ptr<TRTERetrievalResults> fOwned;
@@ -86,11 +109,9 @@ private:
     TRTEUIInformation fProgress{this};
     bool fCancelled = false;
     uint32_t fUnreadable = 0;
-    // Hits of each line evaluated so far in this search.
-    std::array<uint32_t, kSteps> fLineHits{};
-    // When set, the records a record test is limited to (the operand hits of the line).
-    const std::vector<uint32_t> *fOnly = nullptr;
-    // An AND/NOT line tests only its operand's hits when they are fewer than this part
-    // of all records.
-    static constexpr uint32_t kFewHitsDivisor = 32;
+    TRTETaskProcessType fTasks;
+    std::unique_ptr<TRTETaskNode> fSeqOnDB;
+    std::array<std::unique_ptr<TRTETaskNode>, kSteps> fIndexOnDB, fIndexOnHits, fSeqOnHits;
+    // The record reported by the last duplicate-check search (none: kNoRecord).
+    uint32_t fReported = TRTERetrievalResults::kNoRecord;
 };

@@ -3,6 +3,7 @@
 // tests, terms joined within a line, and lines combined by AND, OR and NOT.
 #include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -142,8 +143,54 @@ TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
     EXPECT_EQ(::pclose(p), 0) << out;
     EXPECT_EQ(out, "line 1: 3 hits\nline 2: 2 hits\n" + std::to_string(fRecs[0]) + "\n" +
                        std::to_string(fRecs[1]) + "\n");
-    const std::string bad = std::string(VL_SEARCH) + " " + fBase + " nonsense >/dev/null 2>&1";
-    EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+// Runs vl-search; its exit status and what it wrote to its error output.
+std::pair<int, std::string> RunTool(const std::string &args) {
+    const std::string command = std::string(VL_SEARCH) + " " + args + " 2>&1 >/dev/null";
+    FILE *p = ::popen(command.c_str(), "r");
+    if (!p)
+        return {-1, ""};
+    std::string out;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(DriverFixture, CommandLineToolExplainsBadLines) {
+    ASSERT_EQ(fDb->Close(), 0);
+    struct Case {
+        const char *line;
+        int status;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"nonsense", 1, "expected KIND:CODE:CONNECTOR:TEXT"},
+        {"3:1:2:x", 1, "KIND must be 1"},
+        {"1:13:2:x", 1, "CODE must be 1..12"},
+        {"2:38:2:x", 1, "CODE must be 1..37"},
+        {"1:x:2:x", 1, "CODE must be"},
+        {"1:1:4:x", 1, "CONNECTOR must be"},
+        {"1:1:2:", 1, "no text"},
+        {"'1:5:2:{open'", 1, "Invalid parameter! (engine code 10017"},
+        {"1:4:2:1995-1990", 1, "Range error in parameter (engine code 10044)"},
+        {"1:7:2:31/31/99", 1, "Date doesn't conform to system date format MM/DD/YY"},
+        {"1:8:2:lost", 0, "Subparameter #1: Not found!"},
+        {"1:9:2:nowhere", 1, "Invalid Reference Index name"},
+        {"'1:1:2:Nobody, Q.'", 0, "Subparameter #1: Not found!"},
+    };
+    for (const Case &c : cases) {
+        const auto [status, said] = RunTool(fBase + " " + c.line);
+        EXPECT_EQ(status, c.status) << c.line << ": " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.line << ": " << said;
+    }
+    std::string many = fBase;
+    for (int i = 0; i < 16; ++i)
+        many += " 1:1:2:x";
+    EXPECT_EQ(RunTool(many).first, 1) << "sixteen lines";
+    EXPECT_EQ(RunTool(fBase + ".missing 1:1:2:x").first, 2);
 }
 
 } // namespace

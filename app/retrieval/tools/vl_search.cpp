@@ -5,13 +5,22 @@
 //   LINE = KIND:CODE:CONNECTOR:TEXT  (kind 1 field group, 2 field; connector 1 AND,
 //          2 OR, 3 NOT; each line is combined with the one before it)
 //
-// Exit status: 0 on success, 1 for bad arguments, 2 when the database cannot be opened,
-// 3 when the search fails (the engine code is printed).
+// Every line is checked before the search: its form, kind, code and connector, the syntax
+// of its text, and its ranges, dates, reference types, reprint statuses and reference-index
+// names. A term that no index holds is noted and finds nothing.
+//
+// Exit status: 0 on success, 1 for bad arguments or a bad line (the line and the reason
+// are printed), 2 when the database cannot be opened, 3 when the search fails (the
+// engine code is printed).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "CRTEParamCheck.h"
+#include "RTEMessages.h"
+#include "TRTEFieldGroups.h"
 #include "TRTEResultType.h"
+#include "database/access/TransferIdxSys.h"
 #include "database/native/TZorlDataBase.h"
 
 namespace {
@@ -22,11 +31,93 @@ int Usage() {
                          "  TEXT terms in braces or plain, * as wildcard, e.g. 1:1:2:{smith*}\n");
     return 1;
 }
+
+struct Line {
+    int kind = 0, code = 0, connector = 0;
+    std::string text;
+};
+
+bool ParseNumber(const std::string &text, int low, int high, int &out) {
+    if (text.empty() || text.size() > 3)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    out = std::atoi(text.c_str());
+    return out >= low && out <= high;
+}
+
+// Splits and range-checks one argument; the reason is left in `why` when it fails.
+bool SplitLine(const std::string &arg, Line &line, std::string &why) {
+    const size_t a = arg.find(':'), b = a == std::string::npos ? a : arg.find(':', a + 1),
+                 c = b == std::string::npos ? b : arg.find(':', b + 1);
+    if (c == std::string::npos) {
+        why = "expected KIND:CODE:CONNECTOR:TEXT";
+        return false;
+    }
+    if (!ParseNumber(arg.substr(0, a), rte::kKindGroup, rte::kKindField, line.kind)) {
+        why = "KIND must be 1 (field group) or 2 (field)";
+        return false;
+    }
+    const int last = line.kind == rte::kKindGroup ? rte::kGroupAllNonIndexed : rte::kFieldCount;
+    if (!ParseNumber(arg.substr(a + 1, b - a - 1), 1, last, line.code)) {
+        why = "CODE must be 1.." + std::to_string(last);
+        return false;
+    }
+    if (!ParseNumber(arg.substr(b + 1, c - b - 1), rte::kAnd, rte::kNot, line.connector)) {
+        why = "CONNECTOR must be 1 (AND), 2 (OR) or 3 (NOT)";
+        return false;
+    }
+    line.text = arg.substr(c + 1);
+    if (line.text.empty()) {
+        why = "no text";
+        return false;
+    }
+    return true;
+}
+
+// Checks the text of a line as the retrieval window does before a search. False for a
+// line that cannot be searched; a term missing from the index is only noted.
+bool CheckLine(TDBMDataBase &db, int n, const Line &line) {
+    CRTEParseParameter parser;
+    if (!parser.Parse(line.text, IsIndexed(line.kind, line.code))) {
+        std::fprintf(stderr, "vl-search: line %d: %s (engine code %d, characters %d-%d)\n", n,
+                     RetrievalErrorText(parser.GetError()).c_str(), parser.GetError(),
+                     parser.GetErrorStart() + 1, parser.GetErrorEnd());
+        return false;
+    }
+    CRTEParamCheck check(&db);
+    if (line.kind == rte::kKindGroup && line.code == rte::kGroupRefIndex) {
+        std::vector<std::string> names;
+        GetTransferIdxSys().Enumerate(names);
+        check.SetReferenceIndexes(std::move(names));
+    }
+    const std::vector<int> keys = TRTEGeneralToSpecific::KeyKinds(&db, line.kind, line.code);
+    const int rc = check.CheckParameter(line.kind, line.code, keys.empty() ? 0 : keys.front(), parser);
+    if (rc == 0)
+        return true;
+    std::fprintf(stderr, "vl-search: line %d: %s (engine code %d)\n", n, RetrievalErrorText(rc).c_str(), rc);
+    return rc > rte::kNotFoundBase && rc < rte::kNoFirstElement;
+}
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 3)
         return Usage();
+    if (argc - 2 > rte::kMaxLines) {
+        std::fprintf(stderr, "vl-search: at most %d lines\n", rte::kMaxLines);
+        return 1;
+    }
+    std::vector<Line> lines;
+    for (int i = 2; i < argc; ++i) {
+        Line line;
+        std::string why;
+        if (!SplitLine(argv[i], line, why)) {
+            std::fprintf(stderr, "vl-search: line %d (%s): %s\n", i - 1, argv[i], why.c_str());
+            return Usage();
+        }
+        lines.push_back(std::move(line));
+    }
     std::string base = argv[1];
     TZorlDataBase db;
     if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
@@ -39,23 +130,21 @@ int main(int argc, char **argv) {
         return 3;
     }
     int line = 0;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const size_t a = arg.find(':'), b = arg.find(':', a + 1), c = arg.find(':', b + 1);
-        if (a == std::string::npos || b == std::string::npos || c == std::string::npos)
-            return Usage();
-        const int kind = std::atoi(arg.substr(0, a).c_str());
-        const int code = std::atoi(arg.substr(a + 1, b - a - 1).c_str());
-        const int connector = std::atoi(arg.substr(b + 1, c - b - 1).c_str());
+    for (const Line &l : lines) {
         ++line;
-        if (const int rc =
-                driver.Params().AddParameter(line - 1, connector, kind, code, arg.substr(c + 1), line);
+        if (!CheckLine(db, line, l))
+            return 1;
+        if (const int rc = driver.Params().AddParameter(line - 1, l.connector, l.kind, l.code, l.text, line);
             rc != 0) {
-            std::fprintf(stderr, "vl-search: line %d: engine code %d\n", line, rc);
-            return 3;
+            std::fprintf(stderr, "vl-search: line %d: %s (engine code %d)\n", line,
+                         RetrievalErrorText(rc).c_str(), rc);
+            return 1;
         }
     }
-    driver.BuildTasks();
+    if (const int rc = driver.BuildTasks(); rc != 0) {
+        std::fprintf(stderr, "vl-search: engine code %d\n", rc);
+        return 3;
+    }
     if (const int rc = driver.Execute(); rc != 0) {
         std::fprintf(stderr, "vl-search: engine code %d\n", rc);
         return 3;
