@@ -8,7 +8,7 @@
 
 #include "FrwgMessages.h"
 #include "HostDefs.h"
-#include "MessageWindow.h"
+#include "VlHiddenWindow.h"
 #include "ObjectModel.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // finish and close, reporting every step as a status text.
 #include "FrwgThread.h"
 
-#include "MessageWindow.h"
+#include "VlHiddenWindow.h"
 #include "QueryTree.h"
 #include "SearchTerms.h"
 #include "StringTable.h"

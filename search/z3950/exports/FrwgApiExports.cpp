@@ -3,7 +3,7 @@
 #include "FrwgApi.h"
 
 #include "DataFolder.h"
-#include "MessageWindow.h"
+#include "VlHiddenWindow.h"
 #include "ObjectModel.h"
 
 #include <yaz/yconfig.h>

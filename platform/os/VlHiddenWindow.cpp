@@ -1,5 +1,6 @@
-// Per-thread message queues for hidden windows.
-#include "MessageWindow.h"
+// Per-thread message queues for hidden windows (the stand-in for window messages
+// between threads, shared by the search libraries).
+#include "VlHiddenWindow.h"
 
 #include <chrono>
 #include <condition_variable>
