@@ -1,6 +1,7 @@
 // The IWeb object model and the message window.
 #include "ObjectModel.h"
 
+#include "HostConfigureDlg.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 
@@ -370,6 +371,8 @@ IWeb::IApplication *g_application = nullptr;
 
 IWeb::IApplication *GetApplicationObject() {
     if (!g_application) {
+        if (!DialogHooks().configureHosts)
+            InstallWebDialogs();
         g_application = new CBaseObject<ZApplication>();
         g_application->AddRef();
     }

@@ -245,13 +245,14 @@ void CWebThread::StepConnect() {
     SendStatus(FormatWebString(WebStr::Connecting, m_address.c_str(), m_port));
     m_request = GetRequestInfo();
     m_proxy = m_request ? m_request->GetProxy() : nullptr;
-    if (!m_proxy) {
-        // Without a request object there is nobody to convert or receive results.
+    if (!m_proxy && !m_test) {
+        // Without a request object there is nobody to convert or receive results; a
+        // host test needs none.
         SendStatus(LoadWebString(WebStr::InitFailed));
         m_quit.store(true);
         return;
     }
-    WindowHandle statusWindow = m_request->m_statusWindow;
+    WindowHandle statusWindow = m_request ? m_request->m_statusWindow : 0;
     auto status = [statusWindow](const std::string &text) {
         if (statusWindow != 0 && IsWindowAlive(statusWindow))
             SendWindowMessage(statusWindow, kWmSetText, 0, reinterpret_cast<intptr_t>(text.c_str()));

@@ -1,0 +1,310 @@
+// Host, database and login pages.
+#include "HostPages.h"
+
+#include "WebProfile.h"
+#include "WebStrings.h"
+#include "ui_app.h"
+#include "ui_ddx.h"
+#include "ui_dlgtemplate.h"
+
+#include <mutex>
+
+namespace ZMoravel {
+
+void HideControls(CWnd &dialog, std::initializer_list<UINT> ids) {
+    for (UINT id : ids)
+        if (CWnd *w = dialog.GetDlgItem(id))
+            w->ShowWindow(SW_HIDE);
+}
+
+void FailField(CDataExchange *pDX, UINT id, const std::string &message) {
+    UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    pDX->PrepareCtrl(id);
+    pDX->Fail();
+}
+
+namespace {
+
+void RegisterServerTemplate(UINT id, bool pubmed) {
+    using K = UiControlKind;
+    UiDlgTemplate t;
+    t.id = id;
+    t.caption = "Server";
+    t.style = WS_CHILD;
+    t.cx = 260, t.cy = 200;
+    t.Add(K::CheckBox, IDC_HOST_AUTO_DISPLAY,
+          pubmed ? "Automatically display the internet search results" : "Auto Display", 7, 5, 200, 10)
+        .Add(K::Edit, IDC_HOST_DISPLAY_COUNT, "", 210, 4, 30, 12)
+        .Add(K::Static, 0, "Host name:", 7, 22, 70, 10)
+        .Add(K::Edit, IDC_HOST_NAME, "", 80, 20, 170, 12, WS_TABSTOP)
+        .Add(K::Static, 0, "Server Address:", 7, 38, 70, 10)
+        .Add(K::Edit, IDC_HOST_ADDRESS, "", 80, 36, 170, 12, WS_TABSTOP)
+        .Add(K::Edit, IDC_HOST_PORT, "", 80, 52, 40, 12)
+        .Add(K::Static, 0, "Search:", 7, 70, 70, 10)
+        .Add(K::Edit, IDC_HOST_SEARCH, "", 80, 68, 170, 12, WS_TABSTOP)
+        .Add(K::Static, IDC_HOST_RETRIEVE_LABEL, "Retrieve:", 7, 86, 70, 10)
+        .Add(K::Edit, IDC_HOST_RETRIEVE, "", 80, 84, 170, 12, WS_TABSTOP)
+        .Add(K::Static, 0, "Link URL:", 7, 102, 70, 10)
+        .Add(K::Edit, IDC_HOST_LINK_URL, "", 80, 100, 170, 12, WS_TABSTOP)
+        .Add(K::Static, IDC_HOST_PROMO_LABEL, "Promotional code:", 7, 118, 70, 10)
+        .Add(K::Edit, IDC_HOST_PROMO, "", 80, 116, 170, 12, pubmed ? 0 : WS_DISABLED)
+        .Add(K::CheckBox, IDC_HOST_USER_REQUIRED, "Requires U&sername:", 7, 136, 80, 10, WS_TABSTOP)
+        .Add(K::Edit, IDC_HOST_USER, "", 90, 134, 160, 12, WS_TABSTOP)
+        .Add(K::CheckBox, IDC_HOST_PASSWORD_REQUIRED, "Requires &Password:", 7, 152, 80, 10, WS_TABSTOP)
+        .Add(K::Edit, IDC_HOST_PASSWORD, "", 90, 150, 160, 12, WS_TABSTOP)
+        .Add(K::PushButton, IDC_HOST_RESTORE, "Restore Defaults", 7, 175, 80, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(t);
+}
+
+} // namespace
+
+void RegisterWebDialogTemplates() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using K = UiControlKind;
+        RegisterServerTemplate(IDD_HOST_SERVER, false);
+        RegisterServerTemplate(IDD_HOST_SERVER_PUBMED, true);
+
+        UiDlgTemplate db;
+        db.id = IDD_HOST_DATABASE;
+        db.caption = "Database";
+        db.style = WS_CHILD;
+        db.cx = 260, db.cy = 120;
+        db.Add(K::Static, 0, "Database &Name:", 7, 7, 70, 10)
+            .Add(K::Edit, IDC_DB_NAME, "", 80, 5, 170, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "&Description:", 7, 23, 70, 10)
+            .Add(K::Edit, IDC_DB_DESCRIPTION, "", 80, 21, 170, 40, WS_TABSTOP | ES_MULTILINE);
+        UiDialogTemplates::Instance().Register(db);
+
+        UiDlgTemplate login;
+        login.id = IDD_HOST_LOGIN;
+        login.caption = "Login";
+        login.cx = 200, login.cy = 90;
+        login.Add(K::Static, IDC_LOGIN_USER_LABEL, "User &Name:", 7, 9, 50, 10)
+            .Add(K::Edit, IDC_LOGIN_USER, "", 60, 7, 130, 12, WS_TABSTOP)
+            .Add(K::Static, IDC_LOGIN_PASSWORD_LABEL, "Pass&word:", 7, 27, 50, 10)
+            .Add(K::Edit, IDC_LOGIN_PASSWORD, "", 60, 25, 130, 12, WS_TABSTOP)
+            .Add(K::CheckBox, IDC_LOGIN_REMEMBER, "&Remember login information", 7, 45, 150, 10, WS_TABSTOP)
+            .Add(K::DefPushButton, IDOK, "OK", 30, 68, 45, 14, WS_TABSTOP)
+            .Add(K::PushButton, IDCANCEL, "Cancel", 80, 68, 45, 14, WS_TABSTOP)
+            .Add(K::PushButton, 9, "Help", 130, 68, 45, 14, WS_TABSTOP);
+        UiDialogTemplates::Instance().Register(login);
+
+        for (UINT id : {IDD_CONFIGURE_HOSTS, IDD_CONFIGURE_PUBMED}) {
+            bool full = id == IDD_CONFIGURE_HOSTS;
+            UiDlgTemplate c;
+            c.id = id;
+            c.caption = "Configure Hosts";
+            c.cx = 320, c.cy = 200;
+            c.Add(K::TreeView, IDC_HOST_LIST, "", 7, 7, 240, 170, WS_TABSTOP)
+                .Add(K::DefPushButton, IDOK, "OK", 255, 7, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDCANCEL, "Cancel", 255, 24, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, 57670, "Help", 255, 41, 58, 14, WS_TABSTOP)
+                .Add(K::Progress, IDC_TEST_PROGRESS, "", 7, 182, 240, 10);
+            if (full)
+                c.Add(K::PushButton, IDC_NEW_HOST, "New &Host", 255, 65, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_NEW_DATABASE, "New &Database", 255, 82, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_DELETE, "De&lete", 255, 99, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_TEST_HOST, LoadWebString(WebStr::TestAll), 255, 133, 58, 14,
+                         WS_TABSTOP);
+            c.Add(K::PushButton, IDC_PROPERTIES, "&Properties", 255, 116, 58, 14, WS_TABSTOP);
+            UiDialogTemplates::Instance().Register(c);
+        }
+    });
+}
+
+// ---- login ----
+
+BOOL CHostLoginDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(caption);
+    if (!passwordRequired) {
+        GetDlgItem(IDC_LOGIN_PASSWORD_LABEL)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_LOGIN_PASSWORD)->ShowWindow(SW_HIDE);
+    }
+    if (!userRequired) {
+        // The password takes the place of the user name.
+        CWnd *userLabel = GetDlgItem(IDC_LOGIN_USER_LABEL);
+        CWnd *user = GetDlgItem(IDC_LOGIN_USER);
+        userLabel->ShowWindow(SW_HIDE);
+        user->ShowWindow(SW_HIDE);
+        const UiDlgTemplate *t = UiDialogTemplates::Instance().Find(IDD_HOST_LOGIN);
+        for (auto [from, to] : {std::pair{IDC_LOGIN_USER_LABEL, IDC_LOGIN_PASSWORD_LABEL},
+                                std::pair{IDC_LOGIN_USER, IDC_LOGIN_PASSWORD}}) {
+            const UiDlgControl *c = t->FindControl(from);
+            GetDlgItem(to)->MoveWindow(DialogUnitsToPixels(c->x, c->y, c->cx, c->cy));
+        }
+    }
+    return TRUE;
+}
+
+void CHostLoginDlg::DoDataExchange(CDataExchange *pDX) {
+    DDX_Text(pDX, IDC_LOGIN_USER, userName);
+    DDV_MaxChars(pDX, userName, 255);
+    DDX_Text(pDX, IDC_LOGIN_PASSWORD, password);
+    DDV_MaxChars(pDX, password, 255);
+    DDX_Check(pDX, IDC_LOGIN_REMEMBER, remember);
+}
+
+// ---- server page ----
+
+UINT CHostServerPage::TemplateFor(const CHostArray &hosts, const CHost *host) {
+    if (host)
+        return EqualNoCase(host->hostName, "PubMed") ? IDD_HOST_SERVER_PUBMED : IDD_HOST_SERVER;
+    return hosts.size() == 1 && EqualNoCase(hosts[0]->hostName, "PubMed") ? IDD_HOST_SERVER_PUBMED
+                                                                          : IDD_HOST_SERVER;
+}
+
+CHostServerPage::CHostServerPage(CHostArray &hosts, CHost *host)
+    : CPropertyPage(TemplateFor(hosts, host)), m_hosts(hosts), m_host(host) {
+    RegisterWebDialogTemplates();
+    if (host) {
+        hostName = host->hostName;
+        address = host->address;
+        searchPrefix = host->searchPrefix;
+        retrieveParams = host->retrieveParams;
+        linkUrl = host->linkUrl;
+        promotionalCode = host->promotionalCode;
+        userRequired = host->userRequired;
+        userName = host->userName;
+        passwordRequired = host->passwordRequired;
+        password = host->password;
+    }
+    const std::string section = LoadWebString(WebStr::InternetSearchSection);
+    autoDisplay = WebProfile::GetInt(section, LoadWebString(WebStr::DisplayResults), 0);
+    displayCount = std::to_string(WebProfile::GetInt(section, LoadWebString(WebStr::NumberToDisplay), 25));
+    MapCommand(IDC_HOST_RESTORE, [this] { RestoreDefaults(); });
+    MapCommand(IDC_HOST_AUTO_DISPLAY, [this] {
+        GetDlgItem(IDC_HOST_DISPLAY_COUNT)->EnableWindow(IsDlgButtonChecked(IDC_HOST_AUTO_DISPLAY));
+    });
+}
+
+BOOL CHostServerPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    HideControls(*this, {IDC_HOST_PORT});
+    if (GetTemplateId() == IDD_HOST_SERVER)
+        HideControls(*this, {IDC_HOST_AUTO_DISPLAY, IDC_HOST_DISPLAY_COUNT, IDC_HOST_RETRIEVE_LABEL,
+                             IDC_HOST_RETRIEVE});
+    else
+        HideControls(*this, {IDC_HOST_PROMO_LABEL, IDC_HOST_PROMO});
+    GetDlgItem(IDC_HOST_DISPLAY_COUNT)->EnableWindow(autoDisplay != 0);
+    return TRUE;
+}
+
+void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
+    DDX_Check(pDX, IDC_HOST_AUTO_DISPLAY, autoDisplay);
+    DDX_Text(pDX, IDC_HOST_DISPLAY_COUNT, displayCount);
+    DDV_MaxChars(pDX, displayCount, 3);
+    DDX_Text(pDX, IDC_HOST_NAME, hostName);
+    DDV_MaxChars(pDX, hostName, 255);
+    DDX_Text(pDX, IDC_HOST_ADDRESS, address);
+    DDV_MaxChars(pDX, address, 255);
+    DDX_Text(pDX, IDC_HOST_SEARCH, searchPrefix);
+    DDV_MaxChars(pDX, searchPrefix, 255);
+    DDX_Text(pDX, IDC_HOST_RETRIEVE, retrieveParams);
+    DDV_MaxChars(pDX, retrieveParams, 255);
+    DDX_Text(pDX, IDC_HOST_LINK_URL, linkUrl);
+    DDV_MaxChars(pDX, linkUrl, 255);
+    DDX_Text(pDX, IDC_HOST_PROMO, promotionalCode);
+    DDV_MaxChars(pDX, promotionalCode, 255);
+    DDX_Check(pDX, IDC_HOST_USER_REQUIRED, userRequired);
+    DDX_Text(pDX, IDC_HOST_USER, userName);
+    DDV_MaxChars(pDX, userName, 255);
+    DDX_Check(pDX, IDC_HOST_PASSWORD_REQUIRED, passwordRequired);
+    DDX_Text(pDX, IDC_HOST_PASSWORD, password);
+    DDV_MaxChars(pDX, password, 255);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    if (hostName.empty())
+        FailField(pDX, IDC_HOST_NAME, LoadWebString(WebStr::NeedHostName));
+    for (CHost *other : m_hosts.hosts)
+        if (other != m_host && EqualNoCase(other->hostName, hostName))
+            FailField(pDX, IDC_HOST_NAME, FormatWebString(WebStr::DuplicateHostName, hostName.c_str()));
+    if (address.empty())
+        FailField(pDX, IDC_HOST_ADDRESS, LoadWebString(WebStr::NeedHostAddress));
+}
+
+BOOL CHostServerPage::OnApply() {
+    const std::string section = LoadWebString(WebStr::InternetSearchSection);
+    WebProfile::WriteInt(section, LoadWebString(WebStr::DisplayResults), autoDisplay);
+    WebProfile::WriteInt(section, LoadWebString(WebStr::NumberToDisplay), std::atoi(displayCount.c_str()));
+    return CPropertyPage::OnApply();
+}
+
+void CHostServerPage::ApplyTo(CHost *host) const {
+    host->hostName = hostName;
+    host->address = address;
+    host->searchPrefix = searchPrefix;
+    host->retrieveParams = retrieveParams;
+    host->linkUrl = linkUrl;
+    host->promotionalCode = promotionalCode;
+    host->userRequired = userRequired != 0;
+    host->userName = userName;
+    host->passwordRequired = passwordRequired != 0;
+    host->password = password;
+}
+
+void CHostServerPage::RestoreDefaults() {
+    if (!m_host)
+        return;
+    std::vector<std::string> f = ReadDefaultValues(m_host->hostName);
+    if (f.empty())
+        return;
+    // Fields the entry does not restore keep what was typed in them.
+    hostName = GetDlgItemText(IDC_HOST_NAME);
+    address = GetDlgItemText(IDC_HOST_ADDRESS);
+    searchPrefix = GetDlgItemText(IDC_HOST_SEARCH);
+    retrieveParams = GetDlgItemText(IDC_HOST_RETRIEVE);
+    linkUrl = GetDlgItemText(IDC_HOST_LINK_URL);
+    promotionalCode = GetDlgItemText(IDC_HOST_PROMO);
+    userName = GetDlgItemText(IDC_HOST_USER);
+    password = GetDlgItemText(IDC_HOST_PASSWORD);
+    userRequired = IsDlgButtonChecked(IDC_HOST_USER_REQUIRED);
+    passwordRequired = IsDlgButtonChecked(IDC_HOST_PASSWORD_REQUIRED);
+    autoDisplay = IsDlgButtonChecked(IDC_HOST_AUTO_DISPLAY);
+    displayCount = GetDlgItemText(IDC_HOST_DISPLAY_COUNT);
+    std::string *texts[] = {&hostName, &address,      nullptr,         &userName, nullptr,
+                            &password, &searchPrefix, &retrieveParams, &linkUrl};
+    for (size_t i = 0; i < f.size() && i < 9; ++i) {
+        if (i == 2)
+            userRequired = std::atoi(f[i].c_str()) != 0;
+        else if (i == 4)
+            passwordRequired = std::atoi(f[i].c_str()) != 0;
+        else
+            *texts[i] = f[i];
+    }
+    if (f.size() > 9) {
+        promotionalCode = f[9];
+        autoDisplay = 0;
+        displayCount = "25";
+    }
+    UpdateData(FALSE);
+}
+
+// ---- database page ----
+
+CHostDatabasePage::CHostDatabasePage(CDatabaseRec *record)
+    : CPropertyPage(IDD_HOST_DATABASE), name(record->name), description(record->description),
+      m_record(record) {
+    RegisterWebDialogTemplates();
+}
+
+void CHostDatabasePage::DoDataExchange(CDataExchange *pDX) {
+    DDX_Text(pDX, IDC_DB_NAME, name);
+    DDX_Text(pDX, IDC_DB_DESCRIPTION, description);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    if (name.empty())
+        FailField(pDX, IDC_DB_NAME, LoadWebString(WebStr::NeedDatabaseName));
+    if (m_record->owner)
+        for (CDatabaseRec *other : m_record->owner->databases)
+            if (other != m_record && EqualNoCase(other->name, name))
+                FailField(pDX, IDC_DB_NAME, FormatWebString(WebStr::DuplicateDatabaseName, name.c_str()));
+}
+
+void CHostDatabasePage::ApplyTo(CDatabaseRec *record) const {
+    record->name = name;
+    record->description = description;
+}
+
+} // namespace ZMoravel

@@ -1,0 +1,128 @@
+// The pages that edit what the library keeps about a host: the server page (one
+// host's names, address, URLs and login), the database page (one database of a
+// host) and the login dialog shown when a worker needs a user name or password.
+// Pages load from their record when shown, validate on OK (a failed check keeps the
+// sheet open with the focus in the field) and write back through Apply.
+//
+// Thread: the user-interface thread.
+#pragma once
+
+#include "HostDefs.h"
+#include "ui_dialog.h"
+#include "ui_propsheet.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace ZMoravel {
+
+// Dialog templates and control ids.
+enum : UINT {
+    IDD_HOSTS_ALL = 10000,
+    IDD_HOSTS_MARKED = 10001,
+    IDD_HOST_DATABASE = 10003,
+    IDD_HOST_LOGIN = 10004,
+    IDD_HOST_SERVER = 10005,
+    IDD_CONFIGURE_HOSTS = 10011,
+    IDD_HOST_SERVER_PUBMED = 10019,
+    IDD_CONFIGURE_PUBMED = 10020,
+    IDC_DB_DESCRIPTION = 1016,
+    IDC_DB_CAPTURE = 1017,
+    IDC_DB_NAME = 1019,
+    IDC_DB_RECORD_FORMAT = 1020,
+    IDC_DB_GRID = 1067,
+    IDC_DB_ENCODING = 20126,
+    IDC_HOST_ADDRESS = 1026,
+    IDC_HOST_NAME = 1039,
+    IDC_HOST_PORT = 1040,
+    IDC_HOST_PASSWORD_REQUIRED = 1054,
+    IDC_HOST_PASSWORD = 1055,
+    IDC_HOST_USER_REQUIRED = 1069,
+    IDC_HOST_USER = 1070,
+    IDC_HOST_SEARCH = 1072,
+    IDC_HOST_RETRIEVE = 1073,
+    IDC_HOST_LINK_URL = 1074,
+    IDC_HOST_PROMO = 1075,
+    IDC_HOST_RETRIEVE_LABEL = 1080,
+    IDC_HOST_PROMO_LABEL = 1081,
+    IDC_HOST_AUTO_DISPLAY = 1077,
+    IDC_HOST_RESTORE = 1078,
+    IDC_HOST_DISPLAY_COUNT = 1079,
+    IDC_LOGIN_REMEMBER = 1049,
+    IDC_LOGIN_PASSWORD = 1050,
+    IDC_LOGIN_PASSWORD_LABEL = 1051,
+    IDC_LOGIN_USER = 1052,
+    IDC_LOGIN_USER_LABEL = 1053,
+    IDC_HOST_LIST = 1030,
+    IDC_NEW_HOST = 1033,
+    IDC_NEW_DATABASE = 1032,
+    IDC_DELETE = 1027,
+    IDC_PROPERTIES = 1031,
+    IDC_TEST_HOST = 1037,
+    IDC_TEST_PROGRESS = 1068,
+};
+
+// Registers the templates of the library's dialogs (once).
+void RegisterWebDialogTemplates();
+
+class CHostLoginDlg : public CDialog {
+public:
+    CHostLoginDlg() : CDialog(IDD_HOST_LOGIN) {}
+    BOOL OnInitDialog() override;
+
+    std::string caption;
+    std::string userName;
+    std::string password;
+    int remember = 0;
+    bool userRequired = true;
+    bool passwordRequired = true;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+};
+
+class CHostServerPage : public CPropertyPage {
+public:
+    // host: the host edited (for New Host, the new host's record).
+    CHostServerPage(CHostArray &hosts, CHost *host);
+    BOOL OnInitDialog() override;
+    BOOL OnApply() override;
+    // Writes the page's values into the host.
+    void ApplyTo(CHost *host) const;
+    void RestoreDefaults();
+
+    int autoDisplay = 0;
+    std::string displayCount = "25";
+    std::string hostName, address, searchPrefix, retrieveParams, linkUrl, promotionalCode;
+    int userRequired = 0, passwordRequired = 0;
+    std::string userName, password;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    static UINT TemplateFor(const CHostArray &hosts, const CHost *host);
+    CHostArray &m_hosts;
+    CHost *m_host;
+};
+
+class CHostDatabasePage : public CPropertyPage {
+public:
+    explicit CHostDatabasePage(CDatabaseRec *record);
+    // Writes the page's values into the record.
+    void ApplyTo(CDatabaseRec *record) const;
+
+    std::string name, description;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    CDatabaseRec *m_record;
+};
+
+void HideControls(CWnd &dialog, std::initializer_list<UINT> ids);
+// Shows a warning and fails the exchange with the focus on the control.
+[[noreturn]] void FailField(CDataExchange *pDX, UINT id, const std::string &message);
+
+} // namespace ZMoravel
