@@ -1,6 +1,7 @@
 // The Configure Hosts dialog and the host tests.
 #include "HostConfigureDlg.h"
 
+#include "HostChoicePages.h"
 #include "HostPages.h"
 #include "ObjectModel.h"
 #include "ServiceRequest.h"
@@ -290,6 +291,7 @@ void CHostConfigureDlg::OnTestHost() {
 void CHostConfigureDlg::OnTestReport(CAssociation *association) {
     if (!association) {
         // No test request is left.
+        UiMessageBeep(MB_ICONINFORMATION);
         m_stop = false;
         m_testing = false;
         UpdateControls();
@@ -312,6 +314,9 @@ void InstallWebDialogs() {
         int result = static_cast<int>(dlg.DoModal());
         changed = dlg.Changed();
         return result == IDOK ? 1 : 2;
+    };
+    hooks.chooseDatabases = [](CHostArray &hosts, CDatabaseArray &chosen) {
+        return RunChooseDatabases(hosts, chosen);
     };
     hooks.login = [](const std::string &caption, LoginRequest &request, bool &remember) {
         RegisterWebDialogTemplates();

@@ -8,8 +8,8 @@
 
 #include "FrwgMessages.h"
 #include "HostDefs.h"
-#include "VlHiddenWindow.h"
 #include "ObjectModel.h"
+#include "VlHiddenWindow.h"
 
 #include <memory>
 #include <vector>

@@ -2,10 +2,10 @@
 // finish and close, reporting every step as a status text.
 #include "FrwgThread.h"
 
-#include "VlHiddenWindow.h"
 #include "QueryTree.h"
 #include "SearchTerms.h"
 #include "StringTable.h"
+#include "VlHiddenWindow.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,6 +2,7 @@
 #include "ObjectModel.h"
 
 #include "AssocManager.h"
+#include "FrwgDialogs.h"
 #include "HostFile.h"
 #include "Profile.h"
 
@@ -42,8 +43,8 @@ IFarrowgate::IHosts *ZApplication::GetHosts() {
     return m_hosts.Get();
 }
 
-// The host configuration dialog and the database chooser belong to the window layer;
-// without it both report "not confirmed" and change nothing.
+// The host configuration dialog belongs to the window layer (FrwgDialogs); the
+// database chooser is not offered: it reports "not confirmed" and changes nothing.
 int32_t ZApplication::ConfigureHosts() {
     IFarrowgate::IHosts *hosts = GetHosts();
     return hosts ? hosts->Configure() : 0;
@@ -198,6 +199,10 @@ void ZDatabaseRecord::GetRawData(const unsigned char **data, int32_t *length) {
         *data = reinterpret_cast<const unsigned char *>(m_record->m_data);
     if (length)
         *length = static_cast<int32_t>(m_record->m_length);
+}
+
+int32_t ZHosts::Configure() {
+    return RunHostConfiguration(m_hosts);
 }
 
 } // namespace ZFarrowgate

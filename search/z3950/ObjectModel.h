@@ -52,7 +52,7 @@ public:
     IFarrowgate::IHost *Item(int32_t index) override;
     IFarrowgate::IHost *Find(const char *name, const char *address, int32_t port) override;
     int32_t GetKind() override { return 4; }
-    int32_t Configure() override { return 0; }
+    int32_t Configure() override;
 
     CHostArray m_hosts;
     std::string m_lastError;

@@ -3,8 +3,9 @@
 #include "FrwgApi.h"
 
 #include "DataFolder.h"
-#include "VlHiddenWindow.h"
+#include "HostConfigureDlg.h"
 #include "ObjectModel.h"
+#include "VlHiddenWindow.h"
 
 #include <yaz/yconfig.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 __attribute__((constructor)) void ModuleLoad() {
     yaz_init_globals();
+    ZFarrowgate::InstallZ3950Dialogs();
 }
 
 // Releases the module's reference to the application object at unload.

@@ -1,0 +1,301 @@
+// Configure Hosts of the Z39.50 library.
+#include "HostConfigureDlg.h"
+
+#include "DataFolder.h"
+#include "FrwgDialogs.h"
+#include "FrwgMessages.h"
+#include "HostPages.h"
+#include "StringTable.h"
+#include "ui_app.h"
+#include "ui_propsheet.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ZFarrowgate {
+
+namespace {
+
+void Enable(const CDialog &d, UINT id, bool on) {
+    if (CWnd *w = d.GetDlgItem(id))
+        w->EnableWindow(on);
+}
+
+// The status column: nothing until a test of the host ended.
+std::string RowText(const CHost *host) {
+    std::string text = host->m_name;
+    if (host->m_testStatus == 0)
+        text += "\tOK";
+    else if (host->m_testStatus == -2)
+        text += "\tFailed";
+    return text;
+}
+
+} // namespace
+
+intptr_t CHostConfigureDlg::TestWindow::WindowProc(uint32_t message, uintptr_t, intptr_t lParam) {
+    if (message == kMsgJobDone)
+        m_dlg->OnTestResult(reinterpret_cast<CAssociation *>(lParam));
+    return 0; // a login asked by a tested host is refused
+}
+
+CHostConfigureDlg::CHostConfigureDlg(CHostArray &hosts)
+    : CDialog(
+          (RegisterZ3950DialogTemplates(), IsCustomHostFile() ? IDD_Z_CONFIGURE_REDUCED : IDD_Z_CONFIGURE)),
+      m_hosts(hosts), m_testWnd(std::make_unique<TestWindow>(this)),
+      m_manager(std::make_unique<CAssocManager>(m_testWnd->Handle())) {
+    MapCommand(IDC_Z_NEW_HOST, [this] { OnNewHost(); });
+    MapCommand(IDC_Z_NEW_DATABASE, [this] { OnNewDatabase(); });
+    MapCommand(IDC_Z_DELETE, [this] { OnDelete(); });
+    MapCommand(IDC_Z_PROPERTIES, [this] { OnProperties(); });
+    MapCommand(IDC_Z_PORTS, [this] { OnPortNumbers(); });
+    MapCommand(IDC_Z_TEST_HOST, [this] { OnTestHost(); });
+    MapCommand(IDC_Z_TEST_ALL, [this] { OnTestAll(); });
+    MapNotify(IDC_Z_TREE, TVN_SELCHANGED, [this] { UpdateControls(); });
+}
+
+CHostConfigureDlg::~CHostConfigureDlg() {
+    m_stop = true;
+    m_manager->QuitAll();
+    while (m_manager->JobCount() > 0 || m_manager->AssociationCount() > 0)
+        PumpWindowMessages(20);
+    m_manager.reset();
+}
+
+BOOL CHostConfigureDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (CHost *host : m_hosts)
+        AddHostRow(host);
+    if (HTREEITEM first = Tree()->GetRootItem())
+        Tree()->SelectItem(first);
+    UpdateControls();
+    return TRUE;
+}
+
+CTreeCtrl *CHostConfigureDlg::Tree() const {
+    return DynamicDowncast<CTreeCtrl>(GetDlgItem(IDC_Z_TREE));
+}
+
+std::string CHostConfigureDlg::StatusText(const CHost *host) const {
+    return host->m_testStatus == 0 ? "OK" : host->m_testStatus == -2 ? "Failed" : "";
+}
+
+HTREEITEM CHostConfigureDlg::AddHostRow(CHost *host) {
+    HTREEITEM row = Tree()->InsertItem(RowText(host));
+    Tree()->SetItemData(row, reinterpret_cast<std::uintptr_t>(host));
+    for (CDatabaseDef *db : *host) {
+        HTREEITEM child = Tree()->InsertItem(db->m_description, row);
+        Tree()->SetItemData(child, reinterpret_cast<std::uintptr_t>(db));
+    }
+    return row;
+}
+
+HTREEITEM CHostConfigureDlg::RowOf(const CHost *host) const {
+    for (HTREEITEM h = Tree()->GetRootItem(); h; h = Tree()->GetNextSiblingItem(h))
+        if (reinterpret_cast<const CHost *>(Tree()->GetItemData(h)) == host)
+            return h;
+    return 0;
+}
+
+CHost *CHostConfigureDlg::SelectedHost() const {
+    HTREEITEM item = Tree()->GetSelectedItem();
+    if (!item)
+        return nullptr;
+    if (HTREEITEM parent = Tree()->GetParentItem(item))
+        item = parent;
+    return reinterpret_cast<CHost *>(Tree()->GetItemData(item));
+}
+
+CDatabaseDef *CHostConfigureDlg::SelectedDatabase() const {
+    HTREEITEM item = Tree()->GetSelectedItem();
+    if (!item || !Tree()->GetParentItem(item))
+        return nullptr;
+    return reinterpret_cast<CDatabaseDef *>(Tree()->GetItemData(item));
+}
+
+void CHostConfigureDlg::UpdateControls() {
+    bool selected = Tree()->GetSelectedItem() != 0;
+    for (UINT id : {IDC_Z_NEW_DATABASE, IDC_Z_DELETE, IDC_Z_PROPERTIES, IDC_Z_TEST_HOST})
+        Enable(*this, id, !m_testing && selected);
+    Enable(*this, IDC_Z_NEW_HOST, !m_testing);
+    Enable(*this, IDC_Z_PORTS, !m_testing);
+    Enable(*this, IDC_Z_TEST_ALL, !m_hosts.empty() && !(m_testing && m_stop));
+    if (CWnd *all = GetDlgItem(IDC_Z_TEST_ALL))
+        all->SetWindowText(LoadResourceString(m_testing ? 20066 : 20067));
+    if (CWnd *progress = GetDlgItem(IDC_Z_PROGRESS))
+        progress->ShowWindow(m_testing ? SW_SHOW : SW_HIDE);
+}
+
+// ---- hosts and databases ----
+
+void CHostConfigureDlg::OnNewHost() {
+    auto host = std::make_unique<CHost>();
+    CPropertySheet sheet(LoadResourceString(20019), this);
+    CHostServerPage page(m_hosts, nullptr);
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != IDOK)
+        return;
+    page.StoreToHost(host.get());
+    CHost *added = host.release();
+    m_hosts.push_back(added);
+    m_changed = true;
+    Tree()->SelectItem(AddHostRow(added));
+    while (NewDatabaseFor(added)) {
+    }
+    UpdateControls();
+}
+
+bool CHostConfigureDlg::NewDatabaseFor(CHost *host) {
+    CPropertySheet sheet(LoadResourceString(20011), this);
+    CHostDatabasePage page(host, nullptr);
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != IDOK)
+        return false;
+    auto *db = new CDatabaseDef(host);
+    page.StoreToDefinition(db);
+    m_changed = true;
+    if (HTREEITEM row = RowOf(host)) {
+        HTREEITEM child = Tree()->InsertItem(db->m_description, row);
+        Tree()->SetItemData(child, reinterpret_cast<std::uintptr_t>(db));
+        Tree()->Expand(row, TVE_EXPAND);
+    }
+    return UiMessageBox(FormatResource(20001, host->m_name.c_str()), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CHostConfigureDlg::OnNewDatabase() {
+    if (CHost *host = SelectedHost())
+        while (NewDatabaseFor(host)) {
+        }
+    UpdateControls();
+}
+
+void CHostConfigureDlg::OnDelete() {
+    HTREEITEM item = Tree()->GetSelectedItem();
+    if (!item)
+        return;
+    if (CDatabaseDef *db = SelectedDatabase()) {
+        delete db; // leaves its host's list
+    } else {
+        CHost *host = SelectedHost();
+        if (UiMessageBox(FormatResource(20015, host->m_name.c_str()), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        m_hosts.erase(std::remove(m_hosts.begin(), m_hosts.end(), host), m_hosts.end());
+        delete host;
+    }
+    Tree()->DeleteItem(item);
+    m_changed = true;
+    UpdateControls();
+}
+
+void CHostConfigureDlg::OnProperties() {
+    HTREEITEM item = Tree()->GetSelectedItem();
+    if (!item)
+        return;
+    if (CDatabaseDef *db = SelectedDatabase()) {
+        CPropertySheet sheet(LoadResourceString(20011), this);
+        CHostDatabasePage page(db->m_owner, db);
+        sheet.AddPage(&page);
+        if (sheet.DoModal() == IDOK) {
+            page.StoreToDefinition(db);
+            m_changed = true;
+            Tree()->SetItemText(item, db->m_description);
+        }
+    } else if (CHost *host = SelectedHost()) {
+        CPropertySheet sheet(LoadResourceString(20019), this);
+        CHostServerPage page(m_hosts, host);
+        sheet.AddPage(&page);
+        if (sheet.DoModal() == IDOK) {
+            page.StoreToHost(host);
+            m_changed = true;
+            Tree()->SetItemText(item, RowText(host));
+        }
+    }
+    UpdateControls();
+}
+
+void CHostConfigureDlg::OnPortNumbers() {
+    std::set<int32_t> ports;
+    for (const CHost *host : m_hosts)
+        ports.insert(host->m_port);
+    std::string list;
+    for (int32_t p : ports)
+        list += std::to_string(p) + " ";
+    UiMessageBox(FormatResource(20033, list.c_str()));
+}
+
+// ---- host tests ----
+
+void CHostConfigureDlg::StartTests(bool all) {
+    m_allHosts = all;
+    m_testing = true;
+    DynamicDowncast<CProgressCtrl>(GetDlgItem(IDC_Z_PROGRESS))->SetPos(0);
+    if (all) {
+        for (CHost *host : m_hosts) {
+            host->m_testStatus = -1;
+            if (HTREEITEM row = RowOf(host))
+                Tree()->SetItemText(row, RowText(host));
+        }
+        m_runSize = m_manager->AddTestJobs(m_hosts);
+    } else {
+        CHost *host = SelectedHost();
+        host->m_testStatus = -1;
+        m_runSize = m_manager->AddTestJob(host);
+    }
+    UpdateControls();
+}
+
+void CHostConfigureDlg::OnTestHost() {
+    if (!m_testing && SelectedHost())
+        StartTests(false);
+}
+
+void CHostConfigureDlg::OnTestAll() {
+    if (!m_testing) {
+        StartTests(true);
+        return;
+    }
+    m_stop = true;
+    m_manager->QuitAll();
+    UpdateControls();
+}
+
+void CHostConfigureDlg::OnTestResult(CAssociation *association) {
+    if (!association) {
+        // The run ended.
+        if (m_allHosts)
+            UiMessageBeep(MB_ICONINFORMATION);
+        m_stop = false;
+        m_testing = false;
+        UpdateControls();
+        return;
+    }
+    if (m_stop || !association->host)
+        return;
+    CHost *host = association->host;
+    bool answered = association->initialised != 0;
+    host->m_testStatus = answered ? 0 : -2;
+    if (m_runSize > 0)
+        DynamicDowncast<CProgressCtrl>(GetDlgItem(IDC_Z_PROGRESS))
+            ->SetPos(100 * (m_runSize - m_manager->JobCount()) / m_runSize);
+    if (m_allHosts) {
+        for (HTREEITEM h = Tree()->GetRootItem(); h; h = Tree()->GetNextSiblingItem(h)) {
+            auto *rowHost = reinterpret_cast<CHost *>(Tree()->GetItemData(h));
+            if (rowHost->m_name == host->m_name)
+                Tree()->SetItemText(h, RowText(host));
+        }
+    } else {
+        UiMessageBox(host->m_name + ": " + LoadResourceString(answered ? 20064 : 20063));
+    }
+    UpdateControls();
+}
+
+void InstallZ3950Dialogs() {
+    FrwgDialogs().configureHosts = [](CHostArray &hosts, bool &changed) {
+        CHostConfigureDlg dlg(hosts);
+        int result = static_cast<int>(dlg.DoModal());
+        changed = dlg.Changed();
+        return result == IDOK ? 1 : 0;
+    };
+}
+
+} // namespace ZFarrowgate

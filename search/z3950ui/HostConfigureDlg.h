@@ -1,0 +1,72 @@
+// Configure Hosts of the Z39.50 library: the host list with each host's databases,
+// adding, editing and deleting hosts and databases, the ports in use, and host
+// tests through an association manager of its own. The dialog edits the list in
+// place; its runner (RunHostConfiguration) writes or re-reads the host file after.
+//
+// Thread: the user-interface thread; while a test runs the thread keeps pumping
+// window messages (PumpWindowMessages) so that the test results arrive.
+#pragma once
+
+#include "AssocManager.h"
+#include "HostDefs.h"
+#include "VlHiddenWindow.h"
+#include "ui_commonctrls.h"
+#include "ui_dialog.h"
+
+#include <memory>
+
+namespace ZFarrowgate {
+
+class CHostConfigureDlg : public CDialog {
+public:
+    explicit CHostConfigureDlg(CHostArray &hosts);
+    ~CHostConfigureDlg() override; // stops the tests and waits for their workers
+
+    BOOL OnInitDialog() override;
+    bool Changed() const { return m_changed; }
+    bool Testing() const { return m_testing; }
+    // The status shown for a host row: "", "OK" or "Failed".
+    std::string StatusText(const CHost *host) const;
+
+    void OnNewHost();
+    void OnNewDatabase();
+    void OnDelete();
+    void OnProperties();
+    void OnPortNumbers();
+    void OnTestHost();
+    void OnTestAll();
+
+private:
+    class TestWindow : public CHiddenWindow {
+    public:
+        explicit TestWindow(CHostConfigureDlg *dlg) : CHiddenWindow("ConfigureHosts"), m_dlg(dlg) {}
+        intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    private:
+        CHostConfigureDlg *m_dlg;
+    };
+
+    void OnTestResult(CAssociation *association);
+    bool NewDatabaseFor(CHost *host);
+    HTREEITEM AddHostRow(CHost *host);
+    HTREEITEM RowOf(const CHost *host) const;
+    CHost *SelectedHost() const;
+    CDatabaseDef *SelectedDatabase() const;
+    CTreeCtrl *Tree() const;
+    void StartTests(bool all);
+    void UpdateControls();
+
+    CHostArray &m_hosts;
+    std::unique_ptr<TestWindow> m_testWnd;
+    std::unique_ptr<CAssocManager> m_manager;
+    int m_runSize = 0;
+    bool m_allHosts = false;
+    bool m_stop = false;
+    bool m_testing = false;
+    bool m_changed = false;
+};
+
+// Installs the dialog as the object model's Configure Hosts runner.
+void InstallZ3950Dialogs();
+
+} // namespace ZFarrowgate

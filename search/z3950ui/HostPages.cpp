@@ -1,0 +1,221 @@
+// Host and database pages of the Z39.50 library.
+#include "HostPages.h"
+
+#include "StringTable.h"
+#include "ui_app.h"
+#include "ui_ddx.h"
+#include "ui_dlgtemplate.h"
+#include "ui_listctrls.h"
+
+#include <mutex>
+
+namespace ZFarrowgate {
+
+namespace {
+
+[[noreturn]] void Refuse(CDataExchange *pDX, UINT id, const std::string &message) {
+    UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    pDX->PrepareCtrl(id);
+    pDX->Fail();
+}
+
+// Record types in list order, with their record-syntax numbers and texts.
+const struct {
+    int number;
+    int text;
+} kRecordTypes[] = {{3, 20042}, {0, 20046}, {4, 20045}, {6, 20044}, {7, 20040}, {2, 20043}};
+
+} // namespace
+
+void RegisterZ3950DialogTemplates() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using K = UiControlKind;
+        UiDlgTemplate server;
+        server.id = IDD_Z_SERVER;
+        server.caption = "Server";
+        server.style = WS_CHILD;
+        server.cx = 260, server.cy = 220;
+        server.Add(K::Static, 0, "Host &Name:", 7, 7, 90, 10)
+            .Add(K::Edit, IDC_Z_NAME, "", 100, 5, 150, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "&Domain Name or IP Address:", 7, 23, 90, 10)
+            .Add(K::Edit, IDC_Z_ADDRESS, "", 100, 21, 150, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "Port Nu&mber:", 7, 39, 90, 10)
+            .Add(K::Edit, IDC_Z_PORT, "", 100, 37, 40, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "L&ibrary Type:", 7, 55, 90, 10)
+            .Add(K::Edit, IDC_Z_LIBRARY_TYPE, "", 100, 53, 150, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "L&ocation (Country; State/Prov) :", 7, 71, 90, 10)
+            .Add(K::Edit, IDC_Z_LOCATION, "", 100, 69, 150, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "&URL:", 7, 87, 90, 10)
+            .Add(K::Edit, IDC_Z_URL, "", 100, 85, 150, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "D&escription:", 7, 103, 90, 10)
+            .Add(K::Edit, IDC_Z_DESCRIPTION, "", 100, 101, 150, 40, WS_TABSTOP | ES_MULTILINE)
+            .Add(K::CheckBox, IDC_Z_USER_REQUIRED, "Requires U&sername:", 7, 150, 90, 10, WS_TABSTOP)
+            .Add(K::Edit, IDC_Z_USER, "", 100, 148, 150, 12, WS_TABSTOP)
+            .Add(K::CheckBox, IDC_Z_PASSWORD_REQUIRED, "Requires &Password:", 7, 166, 90, 10, WS_TABSTOP)
+            .Add(K::Edit, IDC_Z_PASSWORD, "", 100, 164, 150, 12, WS_TABSTOP);
+        UiDialogTemplates::Instance().Register(server);
+
+        UiDlgTemplate db;
+        db.id = IDD_Z_DATABASE;
+        db.caption = "Database";
+        db.style = WS_CHILD;
+        db.cx = 260, db.cy = 120;
+        db.Add(K::Static, 0, "Database &Name:", 7, 7, 70, 10)
+            .Add(K::Edit, IDC_Z_DB_NAME, "", 80, 5, 170, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "&Description:", 7, 23, 70, 10)
+            .Add(K::Edit, IDC_Z_DB_DESCRIPTION, "", 80, 21, 170, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "&Record Type:", 7, 39, 70, 10)
+            .Add(K::ComboBox, IDC_Z_DB_RECORD_TYPE, "", 80, 37, 100, 80, WS_TABSTOP | CBS_DROPDOWNLIST)
+            .Add(K::Static, 0, "&Text:", 7, 55, 70, 10)
+            .Add(K::ComboBox, IDC_Z_DB_TEXT, "", 80, 53, 100, 40, WS_TABSTOP | CBS_DROPDOWNLIST);
+        UiDialogTemplates::Instance().Register(db);
+
+        for (UINT id : {IDD_Z_CONFIGURE, IDD_Z_CONFIGURE_REDUCED}) {
+            bool full = id == IDD_Z_CONFIGURE;
+            UiDlgTemplate c;
+            c.id = id;
+            c.caption = "Configure Hosts";
+            c.cx = 330, c.cy = 220;
+            c.Add(K::TreeView, IDC_Z_TREE, "", 7, 7, 250, 185, WS_TABSTOP)
+                .Add(K::DefPushButton, IDOK, "OK", 265, 7, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDCANCEL, "&Cancel", 265, 24, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, 57670, "&Help", 265, 41, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDC_Z_NEW_HOST, "&New Host", 265, 65, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDC_Z_NEW_DATABASE, "Ne&w Database", 265, 82, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDC_Z_DELETE, "&Delete", 265, 99, 58, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDC_Z_PROPERTIES, "&Properties", 265, 116, 58, 14, WS_TABSTOP);
+            if (full)
+                c.Add(K::PushButton, IDC_Z_PORTS, "Po&rt Numbers", 265, 140, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_Z_TEST_HOST, "&Test Host", 265, 157, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_Z_TEST_ALL, LoadResourceString(20067), 265, 174, 58, 14,
+                         WS_TABSTOP)
+                    .Add(K::Progress, IDC_Z_PROGRESS, "", 7, 198, 250, 10);
+            UiDialogTemplates::Instance().Register(c);
+        }
+    });
+}
+
+// ---- server page ----
+
+CHostServerPage::CHostServerPage(const CHostArray &hosts, const CHost *edited)
+    : CPropertyPage((RegisterZ3950DialogTemplates(), IDD_Z_SERVER)), m_hosts(hosts), m_edited(edited) {
+    if (edited) {
+        name = edited->m_name;
+        address = edited->m_address;
+        port = edited->m_port;
+        libraryType = edited->m_libraryType;
+        location = edited->m_location;
+        url = edited->m_url;
+        description = edited->m_description;
+        requiresUserName = edited->m_requiresUserName;
+        userName = edited->m_userName;
+        requiresPassword = edited->m_requiresPassword;
+        password = edited->m_password;
+    }
+}
+
+void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
+    DDX_Text(pDX, IDC_Z_NAME, name);
+    DDV_MaxChars(pDX, name, 255);
+    DDX_Text(pDX, IDC_Z_ADDRESS, address);
+    DDV_MaxChars(pDX, address, 255);
+    DDX_Text(pDX, IDC_Z_PORT, port);
+    DDV_MinMaxInt(pDX, port, 0, 32767);
+    DDX_Text(pDX, IDC_Z_LIBRARY_TYPE, libraryType);
+    DDX_Text(pDX, IDC_Z_LOCATION, location);
+    DDX_Text(pDX, IDC_Z_URL, url);
+    DDV_MaxChars(pDX, url, 255);
+    DDX_Text(pDX, IDC_Z_DESCRIPTION, description);
+    DDV_MaxChars(pDX, description, 32767);
+    DDX_Check(pDX, IDC_Z_USER_REQUIRED, requiresUserName);
+    DDX_Text(pDX, IDC_Z_USER, userName);
+    DDV_MaxChars(pDX, userName, 255);
+    DDX_Check(pDX, IDC_Z_PASSWORD_REQUIRED, requiresPassword);
+    DDX_Text(pDX, IDC_Z_PASSWORD, password);
+    DDV_MaxChars(pDX, password, 255);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    if (name.empty())
+        Refuse(pDX, IDC_Z_NAME, LoadResourceString(20017));
+    for (const CHost *other : m_hosts)
+        if (other != m_edited && EqualsNoCase(other->m_name, name))
+            Refuse(pDX, IDC_Z_NAME, FormatResource(20028, name.c_str()));
+    if (address.empty())
+        Refuse(pDX, IDC_Z_ADDRESS, LoadResourceString(20025));
+    for (const CHost *other : m_hosts)
+        if (other != m_edited && EqualsNoCase(other->m_address, address) && other->m_port == port)
+            Refuse(pDX, IDC_Z_ADDRESS, FormatResource(20002, address.c_str(), port, other->m_name.c_str()));
+}
+
+void CHostServerPage::StoreToHost(CHost *host) const {
+    host->m_name = name;
+    host->m_address = address;
+    host->m_port = port;
+    host->m_libraryType = libraryType;
+    host->m_location = location;
+    host->m_url = url;
+    host->m_description = description;
+    host->m_requiresUserName = requiresUserName;
+    host->m_userName = userName;
+    host->m_requiresPassword = requiresPassword;
+    host->m_password = password;
+}
+
+// ---- database page ----
+
+CHostDatabasePage::CHostDatabasePage(const CHost *owner, const CDatabaseDef *edited)
+    : CPropertyPage((RegisterZ3950DialogTemplates(), IDD_Z_DATABASE)), m_owner(owner), m_edited(edited) {
+    if (edited) {
+        name = edited->m_name;
+        description = edited->m_description;
+        recordType = edited->m_recordType;
+        characterSet = edited->m_characterSet;
+    }
+}
+
+BOOL CHostDatabasePage::OnInitDialog() {
+    auto *types = DynamicDowncast<CComboBox>(GetDlgItem(IDC_Z_DB_RECORD_TYPE));
+    for (const auto &t : kRecordTypes)
+        types->SetItemData(types->AddString(LoadResourceString(t.text)),
+                           static_cast<std::uintptr_t>(t.number));
+    auto *text = DynamicDowncast<CComboBox>(GetDlgItem(IDC_Z_DB_TEXT));
+    text->SetItemData(text->AddString("ANSEL"), 0);
+    text->SetItemData(text->AddString("Latin-1"), 1);
+    return CPropertyPage::OnInitDialog();
+}
+
+void CHostDatabasePage::DoDataExchange(CDataExchange *pDX) {
+    DDX_Text(pDX, IDC_Z_DB_NAME, name);
+    DDX_Text(pDX, IDC_Z_DB_DESCRIPTION, description);
+    for (auto [id, value] :
+         {std::pair{IDC_Z_DB_RECORD_TYPE, &recordType}, std::pair{IDC_Z_DB_TEXT, &characterSet}}) {
+        auto *combo = DynamicDowncast<CComboBox>(pDX->PrepareCtrl(id));
+        if (!pDX->m_bSaveAndValidate) {
+            combo->SetCurSel(-1);
+            for (int i = 0; i < combo->GetCount(); ++i)
+                if (static_cast<int>(combo->GetItemData(i)) == *value)
+                    combo->SetCurSel(i);
+        } else {
+            int sel = combo->GetCurSel();
+            *value = sel < 0 ? -1 : static_cast<int>(combo->GetItemData(sel));
+        }
+    }
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    if (name.empty())
+        Refuse(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
+    if (m_owner)
+        for (const CDatabaseDef *other : *m_owner)
+            if (other != m_edited && EqualsNoCase(other->m_name, name))
+                Refuse(pDX, IDC_Z_DB_NAME, FormatResource(20010, name.c_str()));
+}
+
+void CHostDatabasePage::StoreToDefinition(CDatabaseDef *def) const {
+    def->m_name = name;
+    def->m_description = description;
+    def->m_recordType = recordType;
+    def->m_characterSet = characterSet;
+}
+
+} // namespace ZFarrowgate

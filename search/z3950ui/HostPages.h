@@ -1,0 +1,88 @@
+// The pages that edit one Z39.50 host and one of its databases. A page loads from
+// its record when made, validates on OK (a failed check names the problem and keeps
+// the sheet open with the focus in the field) and is copied into the record by its
+// caller through StoreToHost / StoreToDefinition.
+//
+// Thread: the user-interface thread.
+#pragma once
+
+#include "HostDefs.h"
+#include "ui_propsheet.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace ZFarrowgate {
+
+enum : UINT {
+    IDD_Z_CONFIGURE = 10002,
+    IDD_Z_CONFIGURE_REDUCED = 10008,
+    IDD_Z_DATABASE = 10003,
+    IDD_Z_SERVER = 10005,
+    IDC_Z_DB_DESCRIPTION = 1016,
+    IDC_Z_DB_NAME = 1019,
+    IDC_Z_DB_RECORD_TYPE = 1020,
+    IDC_Z_DB_TEXT = 20126,
+    IDC_Z_ADDRESS = 1026,
+    IDC_Z_LIBRARY_TYPE = 1014,
+    IDC_Z_LOCATION = 1015,
+    IDC_Z_DESCRIPTION = 1038,
+    IDC_Z_NAME = 1039,
+    IDC_Z_PORT = 1040,
+    IDC_Z_URL = 1041,
+    IDC_Z_PASSWORD_REQUIRED = 1054,
+    IDC_Z_PASSWORD = 1055,
+    IDC_Z_USER_REQUIRED = 1069,
+    IDC_Z_USER = 1070,
+    IDC_Z_TREE = 1030,
+    IDC_Z_NEW_HOST = 1033,
+    IDC_Z_NEW_DATABASE = 1032,
+    IDC_Z_DELETE = 1027,
+    IDC_Z_PROPERTIES = 1031,
+    IDC_Z_PORTS = 1034,
+    IDC_Z_TEST_HOST = 1036,
+    IDC_Z_TEST_ALL = 1037,
+    IDC_Z_PROGRESS = 1068,
+};
+
+void RegisterZ3950DialogTemplates();
+
+class CHostServerPage : public CPropertyPage {
+public:
+    // edited: the host whose values are shown (null for a new host); it never
+    // conflicts with itself.
+    CHostServerPage(const CHostArray &hosts, const CHost *edited);
+    void StoreToHost(CHost *host) const;
+
+    std::string name, address, libraryType, location, url, description, userName, password;
+    int port = 210;
+    int requiresUserName = 0, requiresPassword = 0;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    const CHostArray &m_hosts;
+    const CHost *m_edited;
+};
+
+class CHostDatabasePage : public CPropertyPage {
+public:
+    // owner: the host the database belongs to; edited: the definition shown.
+    CHostDatabasePage(const CHost *owner, const CDatabaseDef *edited);
+    BOOL OnInitDialog() override;
+    void StoreToDefinition(CDatabaseDef *def) const;
+
+    std::string name, description;
+    int recordType = 0;   // record-syntax number; -1 when none is chosen
+    int characterSet = 0; // 0 ANSEL, 1 Latin-1
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    const CHost *m_owner;
+    const CDatabaseDef *m_edited;
+};
+
+} // namespace ZFarrowgate

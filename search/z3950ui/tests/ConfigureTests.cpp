@@ -1,0 +1,192 @@
+// Configure Hosts of the Z39.50 library driven as a person would: adding hosts and
+// databases with their checks, keeping or dropping the edits, the ports in use and
+// Test All against yaz-ztest and a closed port.
+#include "DataFolder.h"
+#include "FrwgDialogs.h"
+#include "HostConfigureDlg.h"
+#include "HostFile.h"
+#include "HostPages.h"
+#include "TestSupport.h"
+#include "VlSettings.h"
+#include "ui_context.h"
+#include "ui_prompt.h"
+#include "ui_propsheet.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace ZFarrowgate;
+using namespace ztest;
+
+namespace {
+
+class Configure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiContext::Reset();
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        dir = MakeTempDir();
+        UseSettingsIn(dir);
+        mkdir((dir + "/data").c_str(), 0755);
+        mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
+        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
+                                                           "CFDIR",
+                                                           vl::settings::Value::String(dir + "/data"));
+        SetModuleHostFileName("");
+        hosts.m_ownsHosts = 1;
+        InstallZ3950Dialogs();
+    }
+    void TearDown() override {
+        prompts->VerifyDone();
+        FrwgDialogs() = FrwgDialogHooks();
+        UiContext::Reset();
+    }
+    // Runs Configure Hosts as the object model does, with the driver on the dialog.
+    int Run(const std::function<void(CHostConfigureDlg &)> &driver) {
+        prompts->ExpectDialog(IDD_Z_CONFIGURE,
+                              [&](CDialog &d) { driver(static_cast<CHostConfigureDlg &>(d)); });
+        return RunHostConfiguration(hosts);
+    }
+    static void Select(CHostConfigureDlg &d, const std::string &prefix) {
+        auto *t = DynamicDowncast<CTreeCtrl>(d.GetDlgItem(IDC_Z_TREE));
+        for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
+            if (t->GetItemText(h).rfind(prefix, 0) == 0)
+                return (void)t->SelectItem(h);
+            for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
+                if (t->GetItemText(c).rfind(prefix, 0) == 0)
+                    return (void)t->SelectItem(c);
+        }
+        ADD_FAILURE() << "no row " << prefix;
+    }
+    std::vector<std::string> SavedHostNames() {
+        CHostArray loaded;
+        loaded.m_ownsHosts = 1;
+        EXPECT_TRUE(LoadHosts(loaded));
+        std::vector<std::string> names;
+        for (CHost *h : loaded)
+            names.push_back(h->m_name + ":" + std::to_string(h->m_testStatus));
+        return names;
+    }
+
+    UiScriptedPrompts *prompts = nullptr;
+    std::string dir;
+    CHostArray hosts;
+};
+
+TEST_F(Configure, NewHostIsCheckedThenAddedWithItsDatabaseAndSaved) {
+    MakeHost(hosts, "Library", 210);
+    int r = Run([&](CHostConfigureDlg &d) {
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s) {
+            auto &sheet = static_cast<CPropertySheet &>(s);
+            CPropertyPage *page = sheet.GetActivePage();
+            struct {
+                const char *name, *address, *port, *message;
+            } refusals[] = {
+                {"", "h", "210", "You must specify a host name."},
+                {"LIBRARY", "h", "210",
+                 "A host with the name LIBRARY already exists. Please specify a different host name."},
+                {"Other", "", "210", "You must specify a host address."},
+                {"Other", "127.0.0.1", "210",
+                 "The address:port number combination (127.0.0.1:210) is currently assigned to Library. You "
+                 "must "
+                 "specify a unique address:port number combination."},
+            };
+            for (const auto &c : refusals) {
+                page->TypeInto(IDC_Z_NAME, c.name);
+                page->TypeInto(IDC_Z_ADDRESS, c.address);
+                page->TypeInto(IDC_Z_PORT, c.port);
+                prompts->ExpectMessageBox(c.message, IDOK);
+                sheet.PressButton(PSBTN_OK);
+                EXPECT_TRUE(sheet.IsModalLoopRunning());
+            }
+            page->TypeInto(IDC_Z_PORT, "7090");
+            // New Database follows at once.
+            prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s2) {
+                auto &dbSheet = static_cast<CPropertySheet &>(s2);
+                CPropertyPage *dbPage = dbSheet.GetActivePage();
+                prompts->ExpectMessageBox("You must specify a database name.", IDOK);
+                dbSheet.PressButton(PSBTN_OK);
+                dbPage->TypeInto(IDC_Z_DB_NAME, "Books");
+                dbPage->TypeInto(IDC_Z_DB_DESCRIPTION, "All books");
+                prompts->ExpectMessageBox("Add another database to Other ?", IDNO);
+                dbSheet.PressButton(PSBTN_OK);
+            });
+            sheet.PressButton(PSBTN_OK);
+        });
+        d.ClickButton(IDC_Z_NEW_HOST);
+        prompts->ExpectMessageBox("The following port numbers are being used: 210 7090 ", IDOK);
+        d.ClickButton(IDC_Z_PORTS);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r, 1);
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_EQ(hosts[1]->m_port, 7090);
+    ASSERT_EQ(hosts[1]->size(), 1u);
+    EXPECT_EQ((*hosts[1])[0]->m_name, "Books");
+    EXPECT_EQ(SavedHostNames(), (std::vector<std::string>{"Library:-1", "Other:-1"}));
+}
+
+TEST_F(Configure, CancelAfterAChangeReadsTheFileAgain) {
+    MakeHost(hosts, "Kept", 210);
+    ASSERT_TRUE(SaveHosts(hosts));
+    int r = Run([&](CHostConfigureDlg &d) {
+        Select(d, "Kept");
+        prompts->ExpectMessageBox("Are you sure you want to delete Kept?", IDYES);
+        d.ClickButton(IDC_Z_DELETE);
+        EXPECT_TRUE(d.Changed());
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(hosts[0]->m_name, "Kept");
+}
+
+TEST_F(Configure, DatabaseNamesAreUniquePerHost) {
+    CHost *h = MakeHost(hosts, "Library", 210);
+    Run([&](CHostConfigureDlg &d) {
+        Select(d, "Library");
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s) {
+            auto &sheet = static_cast<CPropertySheet &>(s);
+            sheet.GetActivePage()->TypeInto(IDC_Z_DB_NAME, "default");
+            prompts->ExpectMessageBox(
+                "A database with the name default already exists. Please specify a different database name.",
+                IDOK);
+            sheet.PressButton(PSBTN_OK);
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        d.ClickButton(IDC_Z_NEW_DATABASE);
+        EXPECT_FALSE(d.Changed());
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(h->size(), 1u);
+}
+
+TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
+    ZtestServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "yaz-ztest is not available";
+    MakeHost(hosts, "Answers", server.port);
+    MakeHost(hosts, "Silent", FreePort());
+    int r = Run([&](CHostConfigureDlg &d) {
+        EXPECT_EQ(d.GetDlgItem(IDC_Z_TEST_ALL)->GetWindowText(), "Test &All");
+        d.ClickButton(IDC_Z_TEST_ALL);
+        EXPECT_EQ(d.GetDlgItem(IDC_Z_TEST_ALL)->GetWindowText(), "&Stop Testing");
+        EXPECT_FALSE(d.GetDlgItem(IDC_Z_NEW_HOST)->IsWindowEnabled());
+        for (int i = 0; i < 1500 && d.Testing(); ++i)
+            PumpWindowMessages(20);
+        EXPECT_FALSE(d.Testing());
+        EXPECT_EQ(d.StatusText(hosts[0]), "OK");
+        EXPECT_EQ(d.StatusText(hosts[1]), "Failed");
+        // An edit (a database goes without a question), so that OK writes the host
+        // file with the test results.
+        DynamicDowncast<CTreeCtrl>(d.GetDlgItem(IDC_Z_TREE))->SelectItem(0);
+        Select(d, "Test database");
+        d.ClickButton(IDC_Z_DELETE);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(SavedHostNames(), (std::vector<std::string>{"Answers:0", "Silent:-2"}));
+}
+
+} // namespace
