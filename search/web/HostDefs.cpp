@@ -3,14 +3,13 @@
 
 #include "HostInformation.h"
 #include "Query.h"
-#include "VlFolders.h"
+#include "SearchDataFolder.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace ZMoravel {
 
@@ -426,34 +425,8 @@ int CompareNames(const std::string &a, const std::string &b) {
     return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
 }
 
-// ---- data folder ----
-
-namespace {
-
-bool HasLibraryFolder(const std::string &folder) {
-    struct stat st {};
-    return stat((folder + "FrwgAPI").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '/')
-        s += '/';
-    return s;
-}
-
-} // namespace
-
 std::string GetDataFolder() {
-    auto cfdir = WebProfile::GetMachineString("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", "CFDIR");
-    if (cfdir && !cfdir->empty() && HasLibraryFolder(WithSlash(*cfdir)))
-        return WithSlash(*cfdir);
-    std::string program = WithSlash(vl::os::ExecutableFolder());
-    if (HasLibraryFolder(program))
-        return program;
-    std::string shared = vl::os::SharedDocumentsFolder();
-    if (!shared.empty() && HasLibraryFolder(shared + "/Vellicor 12/"))
-        return shared + "/Vellicor 12/";
-    return program;
+    return GetSearchDataFolder();
 }
 
 } // namespace ZMoravel

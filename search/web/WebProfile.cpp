@@ -59,14 +59,6 @@ void DeleteTree(const std::string &section) {
     User()->DeleteKey(KeyOf(section), true);
 }
 
-std::optional<std::string> GetMachineString(const std::string &key, const std::string &name) {
-    vl::settings::Value v;
-    auto store = vl::settings::Store::ForRoot(vl::settings::Root::LocalMachine);
-    if (store->GetValue(key, name, v) != vl::settings::kOk || v.type != vl::settings::ValueType::String)
-        return std::nullopt;
-    return v.text;
-}
-
 std::string Protect(const std::string &plain) {
     std::u16string wide;
     for (char c : plain)

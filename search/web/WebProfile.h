@@ -18,8 +18,6 @@ bool WriteInt(const std::string &section, const std::string &name, int32_t value
 bool DeleteValue(const std::string &section, const std::string &name);
 // Deletes the section and everything below it; nothing when it does not exist.
 void DeleteTree(const std::string &section);
-// A string value of the machine root.
-std::optional<std::string> GetMachineString(const std::string &key, const std::string &name);
 
 // The protected form of an 8-bit text (empty when the platform cannot protect).
 std::string Protect(const std::string &plain);
