@@ -298,6 +298,40 @@ TEST_F(HostDialogs, TestAllSavesEachHostsResult) {
     EXPECT_EQ(missing->status, -2);
 }
 
+TEST_F(HostDialogs, RestoreDefaultsBringsBackTheFirstValues) {
+    CHost *h = AddHost("Alpha");
+    Run([&](CDialog &d) {
+        // Opening the dialog recorded the host's values as its defaults.
+        h->address = "http://edited.example/";
+        Select(d, "Alpha");
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s) {
+            auto &sheet = static_cast<CPropertySheet &>(s);
+            CPropertyPage *page = sheet.GetActivePage();
+            EXPECT_EQ(page->GetDlgItemText(IDC_HOST_ADDRESS), "http://edited.example/");
+            page->TypeInto(IDC_HOST_USER, "typed");
+            page->ClickButton(IDC_HOST_RESTORE);
+            EXPECT_EQ(page->GetDlgItemText(IDC_HOST_ADDRESS), "http://127.0.0.1:9/eutils/esearch.fcgi");
+            EXPECT_EQ(page->GetDlgItemText(IDC_HOST_USER), "");
+            sheet.PressButton(PSBTN_OK);
+        });
+        d.ClickButton(IDC_PROPERTIES);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(h->address, "http://127.0.0.1:9/eutils/esearch.fcgi");
+}
+
+TEST_F(HostDialogs, OnlyPubMedOffersOnlyProperties) {
+    AddHost("PubMed");
+    CHostConfigureDlg dlg(hosts->Array());
+    prompts->ExpectDialog(IDD_CONFIGURE_PUBMED, [&](CDialog &d) {
+        for (UINT id : {IDC_NEW_HOST, IDC_NEW_DATABASE, IDC_DELETE, IDC_TEST_HOST})
+            EXPECT_EQ(d.GetDlgItem(id), nullptr) << id;
+        EXPECT_NE(d.GetDlgItem(IDC_PROPERTIES), nullptr);
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(HostDialogs, LoginDialogForAPasswordOnlyHost) {
     RegisterWebDialogTemplates();
     CHostLoginDlg dlg;
