@@ -115,10 +115,7 @@ LocalWebServer::LocalWebServer() {
 }
 
 LocalWebServer::~LocalWebServer() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    Stop();
 }
 
 std::string LocalWebServer::Http(const std::string &path) const {
@@ -141,14 +138,6 @@ bool LocalWebServer::Start() {
         return false;
     m_root = MakeTempDir();
     std::string www = m_root + "/www";
-    m_http = FreePort();
-    m_https = FreePort();
-    m_other = FreePort();
-    while (m_https == m_http)
-        m_https = FreePort();
-    while (m_other == m_http || m_other == m_https)
-        m_other = FreePort();
-
     // A certificate for 127.0.0.1, made for this run.
     m_cert = m_root + "/cert.pem";
     std::string key = m_root + "/key.pem";
@@ -177,6 +166,46 @@ bool LocalWebServer::Start() {
                                        "printf '<eSearchResult><Count>3</Count></eSearchResult>'\n");
     WriteFile(m_root + "/users", "reader:secret\n");
 
+    // Another test program may take a port between the look-up and lighttpd's bind:
+    // a server that does not come up, or that answers with another server's token, is
+    // started again on other ports.
+    const std::string token = fs::path(m_root).filename().string();
+    WriteFile(www + "/token.txt", token);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_http = FreePort();
+        do
+            m_https = FreePort();
+        while (m_https == m_http);
+        do
+            m_other = FreePort();
+        while (m_other == m_http || m_other == m_https);
+        if (Launch(exe, www) && Answers(token))
+            return true;
+        Stop();
+    }
+    return false;
+}
+
+void LocalWebServer::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+}
+
+bool LocalWebServer::Answers(const std::string &token) const {
+    CTamsellInternet::SetExtraCaFile(m_cert);
+    for (const std::string &url : {Http("/token.txt"), Https("/token.txt"), Other("/token.txt")}) {
+        CTamsellInternet internet(nullptr, nullptr);
+        CHttpResponse *r = internet.Connect(url, "", "") ? internet.Get(url) : nullptr;
+        if (!r || r->Body() != token)
+            return false;
+    }
+    return true;
+}
+
+bool LocalWebServer::Launch(const std::string &exe, const std::string &www) {
     std::string conf = "server.document-root = \"" + www + "\"\n" + "server.bind = \"127.0.0.1\"\n" +
                        "server.port = " + std::to_string(m_http) + "\n" + "server.errorlog = \"" + m_root +
                        "/error.log\"\n" +

@@ -38,6 +38,9 @@ public:
 private:
     LocalWebServer();
     bool Start();
+    bool Launch(const std::string &exe, const std::string &www);
+    bool Answers(const std::string &token) const;
+    void Stop();
     int m_pid = -1;
     int m_http = 0, m_https = 0, m_other = 0;
     std::string m_root, m_cert;
