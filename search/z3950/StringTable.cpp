@@ -48,6 +48,7 @@ const std::map<int, const char *> &Table() {
         {20036, "Skipping record %d, record is too large to be downloaded."},
         {20037, "Present failed, quitting..."},
         {20038, "Presenting not supported"},
+        {20039, "Proxy Server Properties"},
         {20040, "CANmarc"},
         {20041, "GRS-1"},
         {20042, "(not specified)"},

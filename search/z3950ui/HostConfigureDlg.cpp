@@ -49,6 +49,7 @@ CHostConfigureDlg::CHostConfigureDlg(CHostArray &hosts)
     MapCommand(IDC_Z_DELETE, [this] { OnDelete(); });
     MapCommand(IDC_Z_PROPERTIES, [this] { OnProperties(); });
     MapCommand(IDC_Z_PORTS, [this] { OnPortNumbers(); });
+    MapCommand(IDC_Z_PROXY, [this] { OnProxyServer(); });
     MapCommand(IDC_Z_TEST_HOST, [this] { OnTestHost(); });
     MapCommand(IDC_Z_TEST_ALL, [this] { OnTestAll(); });
     MapNotify(IDC_Z_TREE, TVN_SELCHANGED, [this] { UpdateControls(); });
@@ -221,6 +222,13 @@ void CHostConfigureDlg::OnPortNumbers() {
     for (int32_t p : ports)
         list += std::to_string(p) + " ";
     UiMessageBox(FormatResource(20033, list.c_str()));
+}
+
+void CHostConfigureDlg::OnProxyServer() {
+    CPropertySheet sheet(LoadResourceString(20039), this);
+    CProxyServerPage page;
+    sheet.AddPage(&page);
+    sheet.DoModal();
 }
 
 // ---- host tests ----

@@ -33,6 +33,7 @@ public:
     void OnDelete();
     void OnProperties();
     void OnPortNumbers();
+    void OnProxyServer();
     void OnTestHost();
     void OnTestAll();
 

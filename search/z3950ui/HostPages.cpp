@@ -1,6 +1,7 @@
 // Host and database pages of the Z39.50 library.
 #include "HostPages.h"
 
+#include "SocketLink.h"
 #include "StringTable.h"
 #include "ui_app.h"
 #include "ui_ddx.h"
@@ -71,6 +72,27 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::ComboBox, IDC_Z_DB_TEXT, "", 80, 53, 100, 40, WS_TABSTOP | CBS_DROPDOWNLIST);
         UiDialogTemplates::Instance().Register(db);
 
+        UiDlgTemplate proxy;
+        proxy.id = IDD_Z_PROXY;
+        proxy.caption = "General";
+        proxy.style = WS_CHILD;
+        proxy.cx = 240, proxy.cy = 150;
+        proxy
+            .Add(K::RadioButton, IDC_PROXY_NONE, "&Not using a Proxy Server", 7, 7, 150, 10,
+                 WS_TABSTOP | WS_GROUP)
+            .Add(K::RadioButton, IDC_PROXY_SOCKS4, "SOCKS V&4", 7, 20, 150, 10)
+            .Add(K::RadioButton, IDC_PROXY_SOCKS5, "SOCKS V&5", 7, 33, 150, 10)
+            .Add(K::Static, 0, "&Proxy Server Address:", 7, 50, 80, 10, WS_GROUP)
+            .Add(K::Edit, IDC_PROXY_ADDRESS, "", 90, 48, 140, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "P&ort:", 7, 66, 80, 10)
+            .Add(K::Edit, IDC_PROXY_PORT, "", 90, 64, 40, 12, WS_TABSTOP)
+            .Add(K::CheckBox, IDC_PROXY_DNS, "Proxy Server will perform &DNS", 7, 82, 150, 10, WS_TABSTOP)
+            .Add(K::Static, 0, "&Username:", 7, 98, 80, 10)
+            .Add(K::Edit, IDC_PROXY_USER, "", 90, 96, 140, 12, WS_TABSTOP)
+            .Add(K::Static, 0, "Pass&word:", 7, 114, 80, 10)
+            .Add(K::Edit, IDC_PROXY_PASSWORD, "", 90, 112, 140, 12, WS_TABSTOP);
+        UiDialogTemplates::Instance().Register(proxy);
+
         for (UINT id : {IDD_Z_CONFIGURE, IDD_Z_CONFIGURE_REDUCED}) {
             bool full = id == IDD_Z_CONFIGURE;
             UiDlgTemplate c;
@@ -86,7 +108,8 @@ void RegisterZ3950DialogTemplates() {
                 .Add(K::PushButton, IDC_Z_DELETE, "&Delete", 265, 99, 58, 14, WS_TABSTOP)
                 .Add(K::PushButton, IDC_Z_PROPERTIES, "&Properties", 265, 116, 58, 14, WS_TABSTOP);
             if (full)
-                c.Add(K::PushButton, IDC_Z_PORTS, "Po&rt Numbers", 265, 140, 58, 14, WS_TABSTOP)
+                c.Add(K::PushButton, IDC_Z_PROXY, "Pro&xy Server", 265, 133, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_Z_PORTS, "Po&rt Numbers", 265, 150, 58, 14, WS_TABSTOP)
                     .Add(K::PushButton, IDC_Z_TEST_HOST, "&Test Host", 265, 157, 58, 14, WS_TABSTOP)
                     .Add(K::PushButton, IDC_Z_TEST_ALL, LoadResourceString(20067), 265, 174, 58, 14,
                          WS_TABSTOP)
@@ -216,6 +239,56 @@ void CHostDatabasePage::StoreToDefinition(CDatabaseDef *def) const {
     def->m_description = description;
     def->m_recordType = recordType;
     def->m_characterSet = characterSet;
+}
+
+// ---- proxy page ----
+
+CProxyServerPage::CProxyServerPage() : CPropertyPage((RegisterZ3950DialogTemplates(), IDD_Z_PROXY)) {
+    ProxySettings p = ProxySettings::Load();
+    protocol = m_storedProtocol = p.protocol;
+    address = p.address;
+    port = p.port;
+    handleDns = p.handleDns;
+    user = p.user;
+    password = p.password;
+    for (UINT id : {IDC_PROXY_NONE, IDC_PROXY_SOCKS4, IDC_PROXY_SOCKS5})
+        MapCommand(id, [this] { UpdateEnabling(); });
+}
+
+BOOL CProxyServerPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    UpdateEnabling();
+    return TRUE;
+}
+
+void CProxyServerPage::UpdateEnabling() {
+    bool proxy = !IsDlgButtonChecked(IDC_PROXY_NONE);
+    for (UINT id : {IDC_PROXY_ADDRESS, IDC_PROXY_PORT, IDC_PROXY_DNS, IDC_PROXY_USER})
+        GetDlgItem(id)->EnableWindow(proxy);
+    GetDlgItem(IDC_PROXY_PASSWORD)->EnableWindow(IsDlgButtonChecked(IDC_PROXY_SOCKS5));
+}
+
+void CProxyServerPage::DoDataExchange(CDataExchange *pDX) {
+    DDX_Radio(pDX, IDC_PROXY_NONE, protocol);
+    DDX_Text(pDX, IDC_PROXY_ADDRESS, address);
+    DDX_Text(pDX, IDC_PROXY_PORT, port);
+    DDV_MinMaxInt(pDX, port, 0, 32767);
+    DDX_Check(pDX, IDC_PROXY_DNS, handleDns);
+    DDX_Text(pDX, IDC_PROXY_USER, user);
+    DDX_Text(pDX, IDC_PROXY_PASSWORD, password);
+}
+
+BOOL CProxyServerPage::OnApply() {
+    ProxySettings p;
+    // A protocol that no button stands for stays as stored.
+    p.protocol = protocol < 0 ? m_storedProtocol : protocol;
+    p.address = address;
+    p.port = port;
+    p.handleDns = handleDns;
+    p.user = user;
+    p.password = password;
+    p.Store();
+    return CPropertyPage::OnApply();
 }
 
 } // namespace ZFarrowgate

@@ -43,6 +43,16 @@ enum : UINT {
     IDC_Z_TEST_HOST = 1036,
     IDC_Z_TEST_ALL = 1037,
     IDC_Z_PROGRESS = 1068,
+    IDC_Z_PROXY = 1035,
+    IDD_Z_PROXY = 10007,
+    IDC_PROXY_ADDRESS = 1056,
+    IDC_PROXY_DNS = 1057,
+    IDC_PROXY_NONE = 1058,
+    IDC_PROXY_PASSWORD = 1059,
+    IDC_PROXY_PORT = 1060,
+    IDC_PROXY_SOCKS4 = 1061,
+    IDC_PROXY_SOCKS5 = 1062,
+    IDC_PROXY_USER = 1063,
 };
 
 void RegisterZ3950DialogTemplates();
@@ -83,6 +93,28 @@ protected:
 private:
     const CHost *m_owner;
     const CDatabaseDef *m_edited;
+};
+
+// The proxy settings ("Farrowgate API\\ProxyFirewall"), which the connection layer
+// reads; the password is stored only in protected form.
+class CProxyServerPage : public CPropertyPage {
+public:
+    CProxyServerPage();
+    BOOL OnInitDialog() override;
+    BOOL OnApply() override;
+    // Address, port, DNS and user need a proxy; the password needs SOCKS V5.
+    void UpdateEnabling();
+
+    int protocol = 0; // 0 none, 1 SOCKS V4, 2 SOCKS V5
+    std::string address, user, password;
+    int port = 1080;
+    int handleDns = 0;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    int m_storedProtocol = 0;
 };
 
 } // namespace ZFarrowgate

@@ -6,6 +6,7 @@
 #include "HostConfigureDlg.h"
 #include "HostFile.h"
 #include "HostPages.h"
+#include "SocketLink.h"
 #include "TestSupport.h"
 #include "VlSettings.h"
 #include "ui_context.h"
@@ -160,6 +161,40 @@ TEST_F(Configure, DatabaseNamesAreUniquePerHost) {
         d.ClickButton(IDCANCEL);
     });
     EXPECT_EQ(h->size(), 1u);
+}
+
+TEST_F(Configure, ProxySettingsAreEditedAndThePasswordKeptProtected) {
+    MakeHost(hosts, "Library", 210);
+    Run([&](CHostConfigureDlg &d) {
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s) {
+            auto &sheet = static_cast<CPropertySheet &>(s);
+            CPropertyPage *page = sheet.GetActivePage();
+            EXPECT_FALSE(page->GetDlgItem(IDC_PROXY_ADDRESS)->IsWindowEnabled());
+            page->ClickButton(IDC_PROXY_SOCKS4);
+            EXPECT_TRUE(page->GetDlgItem(IDC_PROXY_ADDRESS)->IsWindowEnabled());
+            EXPECT_FALSE(page->GetDlgItem(IDC_PROXY_PASSWORD)->IsWindowEnabled());
+            page->ClickButton(IDC_PROXY_SOCKS5);
+            EXPECT_TRUE(page->GetDlgItem(IDC_PROXY_PASSWORD)->IsWindowEnabled());
+            page->TypeInto(IDC_PROXY_ADDRESS, "proxy.example");
+            page->TypeInto(IDC_PROXY_PORT, "32768");
+            prompts->ExpectMessageBox("", IDOK); // the range check of the port
+            sheet.PressButton(PSBTN_OK);
+            page->TypeInto(IDC_PROXY_PORT, "1081");
+            page->TypeInto(IDC_PROXY_USER, "me");
+            page->TypeInto(IDC_PROXY_PASSWORD, "proxy-secret");
+            sheet.PressButton(PSBTN_OK);
+        });
+        d.ClickButton(IDC_Z_PROXY);
+        EXPECT_FALSE(d.Changed()) << "the proxy lives in the settings, not in the host file";
+        d.ClickButton(IDOK);
+    });
+    ProxySettings p = ProxySettings::Load();
+    EXPECT_EQ(p.protocol, 2);
+    EXPECT_EQ(p.address, "proxy.example");
+    EXPECT_EQ(p.port, 1081);
+    EXPECT_EQ(p.user, "me");
+    EXPECT_EQ(p.password, "proxy-secret");
+    EXPECT_EQ(UserSettingsText().find("proxy-secret"), std::string::npos);
 }
 
 TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
