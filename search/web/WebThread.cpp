@@ -465,9 +465,11 @@ void CWebThread::StepIdle() {
         } else {
             m_idleTimer.Stop();
             if (!m_quit.load()) {
-                SendStatus(LoadWebString(WebStr::SearchingDatabases));
+                // Retrieving before the status goes out: a pause asked on seeing the
+                // status reaches the retrieval.
                 m_command.store(kRetrieving);
                 m_state.store(kRetrieve);
+                SendStatus(LoadWebString(WebStr::SearchingDatabases));
                 return;
             }
         }

@@ -192,6 +192,30 @@ TEST_F(Search, CancelEndsTheWorkerWithinASecond) {
     EXPECT_EQ(sink->recordCount, 0);
 }
 
+TEST_F(Search, PauseHoldsBackTheEndOfASearchUntilResumed) {
+    request.proxy.recordUrl = LocalWebServer::Get().Http("/eutils/slow.sh");
+    CHost *h = AddHost("Paused");
+    auto *chosen = new CBaseObject<ZDatabases>(h->databases);
+    chosen->AddRef();
+    manager->Search(chosen);
+    chosen->Release();
+    ASSERT_TRUE(PumpUntil([&] { return sink->HasStatus("Searching databases"); }));
+    EXPECT_EQ(manager->PauseAll(), 1);
+    EXPECT_TRUE(manager->AllPaused());
+    // The retrieval under way ends and delivers its buffer ...
+    ASSERT_TRUE(PumpUntil([&] { return !sink->recordFlags.empty(); }));
+    PumpUntil([] { return false; }, 300);
+    // ... but the search is not finished while paused.
+    EXPECT_FALSE(sink->HasStatus("Search finished."));
+    EXPECT_EQ(manager->PendingCount(), 1);
+    EXPECT_EQ(manager->ResumeAll(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return sink->HasStatus("Search finished."); }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->PendingCount() == 0; }));
+    manager->StopAll();
+    ASSERT_TRUE(PumpUntil([&] { return manager->AssociationCount() == 0; }));
+    EXPECT_EQ(Buffers().size(), 1u);
+}
+
 TEST_F(Search, CancelledLoginEndsTheHost) {
     CHost *h = AddHost("NeedsLogin");
     h->userRequired = true;

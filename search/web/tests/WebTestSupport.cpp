@@ -272,6 +272,10 @@ bool TestProxy::ParseSearchResponse(CQuery *, std::string *text, WebSearchIds *i
 }
 
 std::string TestProxy::BuildRequest(CQuery *, int last, int *position, const WebSearchIds *ids) {
+    if (!recordUrl.empty()) {
+        *position = last;
+        return recordUrl;
+    }
     int batch = *position / batchSize + 1;
     *position = std::min(last, *position + batchSize);
     (void)ids;

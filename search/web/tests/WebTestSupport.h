@@ -54,6 +54,7 @@ public:
     int rangeLimit = 0;      // when > 0, the chosen range ends there
     int batchSize = 2;       // ids per record request
     std::string recordsBase; // URL of the record files, followed by the batch number
+    std::string recordUrl;   // when set, one request for all records
     CMemFileList buffers;
     std::atomic<int> convertCalls{0};
 
