@@ -292,7 +292,10 @@ void CHostConfigureDlg::OnTestResult(CAssociation *association) {
                 Tree()->SetItemText(h, RowText(host));
         }
     } else {
-        UiMessageBox(host->m_name + ": " + LoadResourceString(answered ? 20064 : 20063));
+        CPropertySheet sheet(host->m_name, this);
+        CHostStatusPage page(association->initInfo, answered);
+        sheet.AddPage(&page);
+        sheet.DoModal();
     }
     UpdateControls();
 }

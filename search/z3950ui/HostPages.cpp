@@ -72,6 +72,39 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::ComboBox, IDC_Z_DB_TEXT, "", 80, 53, 100, 40, WS_TABSTOP | CBS_DROPDOWNLIST);
         UiDialogTemplates::Instance().Register(db);
 
+        UiDlgTemplate status;
+        status.id = IDD_Z_STATUS;
+        status.caption = "Z39.50 Server Information";
+        status.style = WS_CHILD;
+        status.cx = 260, status.cy = 200;
+        const char *optionNames[14] = {"Search",
+                                       "Present",
+                                       "Delete",
+                                       "Resource Report",
+                                       "Scan",
+                                       "Sort",
+                                       "Extended Services",
+                                       "Trigger Resource Control",
+                                       "Level 1 Segmentation",
+                                       "Level 2 Segmentation",
+                                       "Concurrent Operations",
+                                       "Named Result Sets",
+                                       "Resource Control",
+                                       "Access Control"};
+        for (int i = 0; i < 14; ++i)
+            status.Add(K::CheckBox, kStatusOptionIds[i], optionNames[i], 7 + (i / 7) * 125, 7 + (i % 7) * 12,
+                       120, 10);
+        int y = 95;
+        for (auto [id, label] :
+             {std::pair{IDC_STATUS_VERSION, "Z39.50 Version:"}, std::pair{IDC_STATUS_ID, "ID:"},
+              std::pair{IDC_STATUS_NAME, "Name:"}, std::pair{IDC_STATUS_IMPL_VERSION, "Ver:"},
+              std::pair{IDC_STATUS_USER_INFO, "User Info:"}}) {
+            status.Add(K::Static, 0, label, 7, y, 60, 10).Add(K::Static, id, "", 70, y, 180, 10);
+            y += 14;
+        }
+        status.Add(K::Static, IDC_STATUS_RESULT, "", 7, y + 4, 240, 10);
+        UiDialogTemplates::Instance().Register(status);
+
         UiDlgTemplate proxy;
         proxy.id = IDD_Z_PROXY;
         proxy.caption = "General";
@@ -239,6 +272,30 @@ void CHostDatabasePage::StoreToDefinition(CDatabaseDef *def) const {
     def->m_description = description;
     def->m_recordType = recordType;
     def->m_characterSet = characterSet;
+}
+
+// ---- status page ----
+
+CHostStatusPage::CHostStatusPage(const InitInfo &info, bool answered)
+    : CPropertyPage((RegisterZ3950DialogTemplates(), IDD_Z_STATUS)), m_info(info), m_answered(answered) {
+    // The boxes show what the server said: a click changes nothing.
+    for (int i = 0; i < 14; ++i)
+        MapCommand(kStatusOptionIds[i],
+                   [this, i] { CheckDlgButton(kStatusOptionIds[i], m_info.options[i] ? 1 : 0); });
+}
+
+BOOL CHostStatusPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    for (int i = 0; i < 14; ++i)
+        CheckDlgButton(kStatusOptionIds[i], m_info.options[i] ? 1 : 0);
+    if (m_info.version != 0)
+        SetDlgItemText(IDC_STATUS_VERSION, FormatResource(20071, m_info.version));
+    SetDlgItemText(IDC_STATUS_ID, m_info.implementationId);
+    SetDlgItemText(IDC_STATUS_NAME, m_info.implementationName);
+    SetDlgItemText(IDC_STATUS_IMPL_VERSION, m_info.implementationVersion);
+    SetDlgItemText(IDC_STATUS_USER_INFO, m_info.userInformation);
+    SetDlgItemText(IDC_STATUS_RESULT, LoadResourceString(m_answered ? 20064 : 20063));
+    return TRUE;
 }
 
 // ---- proxy page ----

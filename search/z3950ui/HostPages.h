@@ -6,6 +6,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include "FrwgMessages.h"
 #include "HostDefs.h"
 #include "ui_propsheet.h"
 
@@ -53,7 +54,18 @@ enum : UINT {
     IDC_PROXY_SOCKS4 = 1061,
     IDC_PROXY_SOCKS5 = 1062,
     IDC_PROXY_USER = 1063,
+    IDD_Z_STATUS = 10006,
+    IDC_STATUS_VERSION = 1021,
+    IDC_STATUS_ID = 1022,
+    IDC_STATUS_NAME = 1023,
+    IDC_STATUS_IMPL_VERSION = 1024,
+    IDC_STATUS_USER_INFO = 1025,
+    IDC_STATUS_RESULT = 1064,
 };
+
+// The option boxes of the status page, in the order of the server's option list.
+inline constexpr UINT kStatusOptionIds[14] = {1000, 1007, 1008, 1009, 1010, 1011, 1012,
+                                              1013, 1001, 1002, 1003, 1004, 1005, 1006};
 
 void RegisterZ3950DialogTemplates();
 
@@ -93,6 +105,17 @@ protected:
 private:
     const CHost *m_owner;
     const CDatabaseDef *m_edited;
+};
+
+// What a tested server reported about itself; the option boxes only show.
+class CHostStatusPage : public CPropertyPage {
+public:
+    CHostStatusPage(const InitInfo &info, bool answered);
+    BOOL OnInitDialog() override;
+
+private:
+    InitInfo m_info;
+    bool m_answered;
 };
 
 // The proxy settings ("Farrowgate API\\ProxyFirewall"), which the connection layer

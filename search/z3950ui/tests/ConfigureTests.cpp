@@ -197,6 +197,37 @@ TEST_F(Configure, ProxySettingsAreEditedAndThePasswordKeptProtected) {
     EXPECT_EQ(UserSettingsText().find("proxy-secret"), std::string::npos);
 }
 
+TEST_F(Configure, TestHostShowsWhatTheServerSaid) {
+    ZtestServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "yaz-ztest is not available";
+    MakeHost(hosts, "Answers", server.port);
+    Run([&](CHostConfigureDlg &d) {
+        Select(d, "Answers");
+        bool shown = false;
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s) {
+            auto &sheet = static_cast<CPropertySheet &>(s);
+            EXPECT_EQ(sheet.GetWindowText(), "Answers");
+            CPropertyPage *page = sheet.GetActivePage();
+            EXPECT_EQ(page->GetDlgItemText(IDC_STATUS_RESULT), "SUCCESS: Server responding properly.");
+            EXPECT_EQ(page->GetDlgItemText(IDC_STATUS_VERSION), "V3");
+            EXPECT_FALSE(page->GetDlgItemText(IDC_STATUS_NAME).empty());
+            int search = page->IsDlgButtonChecked(kStatusOptionIds[0]);
+            EXPECT_EQ(search, 1);
+            page->ClickButton(kStatusOptionIds[0]);
+            EXPECT_EQ(page->IsDlgButtonChecked(kStatusOptionIds[0]), search) << "the boxes only show";
+            shown = true;
+            sheet.PressButton(PSBTN_OK);
+        });
+        d.ClickButton(IDC_Z_TEST_HOST);
+        for (int i = 0; i < 1500 && d.Testing(); ++i)
+            PumpWindowMessages(20);
+        EXPECT_TRUE(shown);
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(hosts[0]->m_testStatus, 0);
+}
+
 TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
     ZtestServer server;
     if (!server.Start())
