@@ -12,6 +12,9 @@ struct FrwgDialogHooks {
     // Runs Configure Hosts over the list; answers 1 for OK. `changed` tells whether
     // anything was added, edited or deleted.
     std::function<int(CHostArray &hosts, bool &changed)> configureHosts;
+    // Runs the "Internet Hosts" sheet over the chosen list (edited in place only on
+    // OK); answers 1 for OK.
+    std::function<int(CHostArray &hosts, CDatabaseArray &chosen)> chooseDatabases;
 };
 
 FrwgDialogHooks &FrwgDialogs();

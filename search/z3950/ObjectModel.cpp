@@ -43,15 +43,21 @@ IFarrowgate::IHosts *ZApplication::GetHosts() {
     return m_hosts.Get();
 }
 
-// The host configuration dialog belongs to the window layer (FrwgDialogs); the
-// database chooser is not offered: it reports "not confirmed" and changes nothing.
+// The host configuration dialog and the database chooser belong to the window layer
+// (FrwgDialogs); without it both report "not confirmed" and change nothing.
 int32_t ZApplication::ConfigureHosts() {
     IFarrowgate::IHosts *hosts = GetHosts();
     return hosts ? hosts->Configure() : 0;
 }
 
 int32_t ZApplication::ChooseDatabases(IFarrowgate::IDatabases *chosen) {
-    return 0;
+    auto *list = dynamic_cast<ZDatabases *>(chosen);
+    auto &hook = FrwgDialogs().chooseDatabases;
+    IFarrowgate::IHosts *hosts = GetHosts();
+    auto *zhosts = dynamic_cast<ZHosts *>(hosts);
+    if (!list || !hook || !zhosts)
+        return 0;
+    return hook(zhosts->m_hosts, list->m_list) == 1;
 }
 
 IFarrowgate::IQuery *ZApplication::CreateQuery() {

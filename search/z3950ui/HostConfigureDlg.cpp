@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "FrwgDialogs.h"
 #include "FrwgMessages.h"
+#include "HostChoicePages.h"
 #include "HostPages.h"
 #include "StringTable.h"
 #include "ui_app.h"
@@ -301,6 +302,9 @@ void CHostConfigureDlg::OnTestResult(CAssociation *association) {
 }
 
 void InstallZ3950Dialogs() {
+    FrwgDialogs().chooseDatabases = [](CHostArray &hosts, CDatabaseArray &chosen) {
+        return RunChooseDatabases(hosts, chosen);
+    };
     FrwgDialogs().configureHosts = [](CHostArray &hosts, bool &changed) {
         CHostConfigureDlg dlg(hosts);
         int result = static_cast<int>(dlg.DoModal());

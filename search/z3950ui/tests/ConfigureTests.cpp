@@ -3,6 +3,7 @@
 // Test All against yaz-ztest and a closed port.
 #include "DataFolder.h"
 #include "FrwgDialogs.h"
+#include "HostChoicePages.h"
 #include "HostConfigureDlg.h"
 #include "HostFile.h"
 #include "HostPages.h"
@@ -253,6 +254,87 @@ TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(SavedHostNames(), (std::vector<std::string>{"Answers:0", "Silent:-2"}));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CDatabaseDef *> Pointers(const CDatabaseArray &list) {
+    return {list.begin(), list.end()};
+}
+
+std::vector<std::string> Rows(CHostsPage *page) {
+    std::vector<std::string> out;
+    CTreeCtrl *t = page->Tree();
+    for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
+        out.push_back(t->GetItemText(h));
+        for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
+            out.push_back("  " + t->GetItemText(c));
+    }
+    return out;
+}
+
+void CheckRow(CHostsPage *page, const std::string &text) {
+    CTreeCtrl *t = page->Tree();
+    for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
+        if (t->GetItemText(h) == text)
+            t->SetCheck(h, TRUE);
+        for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
+            if (t->GetItemText(c) == text)
+                t->SetCheck(c, TRUE);
+    }
+}
+
+TEST_F(Configure, ChosenDatabasesAreTheMarkedRows) {
+    MakeHost(hosts, "One", 210);
+    CHost *two = MakeHost(hosts, "Two", 211);
+    auto *second = new CDatabaseDef(two);
+    second->m_name = "Second";
+    second->m_description = "Second database";
+    CDatabaseArray chosen;
+    prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
+        auto &sheet = static_cast<CPropertySheet &>(d);
+        auto *all = static_cast<CHostsPage *>(sheet.GetActivePage());
+        EXPECT_EQ(Rows(all), (std::vector<std::string>{"One - Test database", "Two", "  Test database",
+                                                       "  Second database"}));
+        CheckRow(all, "One - Test database");
+        CheckRow(all, "Second database");
+        all->OnTimer(1);
+        EXPECT_EQ(all->GetDlgItemText(IDC_Z_HOSTS_COUNT), "2 Hosts Marked");
+        sheet.SetActivePage(1);
+        auto *marked = static_cast<CHostsPage *>(sheet.GetActivePage());
+        EXPECT_EQ(Rows(marked), (std::vector<std::string>{"One - Test database", "Two - Second database"}));
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(RunChooseDatabases(hosts, chosen), 1);
+    EXPECT_EQ(Pointers(chosen), (std::vector<CDatabaseDef *>{hosts[0]->front(), second}));
+}
+
+TEST_F(Configure, MarksSurviveTheHostFileBeingReadAgain) {
+    MakeHost(hosts, "Kept", 210);
+    MakeHost(hosts, "Deleted", 211);
+    ASSERT_TRUE(SaveHosts(hosts));
+    CDatabaseArray chosen;
+    chosen.push_back(hosts[0]->front());
+    prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
+        auto &sheet = static_cast<CPropertySheet &>(d);
+        auto *all = static_cast<CHostsPage *>(sheet.GetActivePage());
+        prompts->ExpectDialog(IDD_Z_CONFIGURE, [&](CDialog &c) {
+            Select(static_cast<CHostConfigureDlg &>(c), "Deleted");
+            prompts->ExpectMessageBox("Are you sure you want to delete Deleted?", IDYES);
+            c.ClickButton(IDC_Z_DELETE);
+            c.ClickButton(IDCANCEL); // the file is read again: every host is new
+        });
+        all->ClickButton(IDC_Z_CONFIGURE_HOSTS);
+        EXPECT_EQ(Rows(all), (std::vector<std::string>{"Kept - Test database", "Deleted - Test database"}));
+        EXPECT_TRUE(all->Tree()->GetCheck(all->Tree()->GetRootItem()));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(RunChooseDatabases(hosts, chosen), 0);
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_EQ(Pointers(chosen), std::vector<CDatabaseDef *>{hosts[0]->front()})
+        << "the choice names the databases read again";
 }
 
 } // namespace
