@@ -495,7 +495,7 @@ void CZorlApp::LoadSpellSettings() {
 void CZorlApp::RegisterDocTemplates() {
     m_pRefListTemplate =
         new CRefListDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
-                                VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
+                                GetRefListFrameClass(), GetRefListViewClass());
     AddDocTemplate(m_pRefListTemplate);
     m_pRefEditTemplate =
         new CMultiDocTemplate(shellstr::kTplRefEdit, VL_RUNTIME_CLASS(CRefEditDoc),

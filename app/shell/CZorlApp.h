@@ -141,6 +141,8 @@ public:
     // Writes the open databases as the previous-run entries (the main frame calls it when it
     // closes): entries count..1 in list order, 0 for the current one.
     void SaveOpenDatabaseList();
+    // Closes one open database; its editors and list tabs go with it (0x8067 to the windows).
+    void CloseDatabaseById(uint16_t id);
     // Closes every open database (the close worker's last step); TRUE when none is left.
     BOOL CloseAllDatabases();
 

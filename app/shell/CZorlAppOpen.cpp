@@ -150,6 +150,8 @@ int CZorlApp::AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet) {
         }
     } else {
         m_pDatabases->SetCurrentDatabase(id);
+        if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
+            doc->OpenDatabaseTab(id);
     }
     Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
     if (CDatabaseEventSource *events = GetDatabaseEventSource())

@@ -162,18 +162,25 @@ void CZorlApp::RegisterCommands() {
             CDBHDatabase *h = nullptr;
             m_pDatabases->GetNext(id, h);
         }
-        m_pDatabases->RemoveDatabase(id);
-        if (m_pDatabases->GetCount() == 0) {
-            m_bClosing = 1;
-            CloseAllDocuments(FALSE);
-            m_bClosing = 0;
-        } else {
-            m_pDatabases->BeginEnum(0);
-            CDBHDatabase *h = nullptr;
-            uint16_t next = 0;
-            if (m_pDatabases->GetNext(next, h) == 0)
-                m_pDatabases->SetCurrentDatabase(next);
-        }
+        CloseDatabaseById(id);
+    });
+
+    // Close Reference List (the list's context menu): a result list only loses its tab;
+    // a database list closes its database.
+    MapCommand(40107, [this] {
+        IRefListFrame *frame = nullptr;
+        if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())
+            if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
+                frame = doc->GetListFrame();
+        if (!frame)
+            return;
+        const uint16_t id = frame->GetActiveListId();
+        if (id == CDBHDatabaseList::kNoId)
+            return;
+        if (id > 252)
+            frame->RemoveDatabaseTab(id);
+        else
+            CloseDatabaseById(id);
     });
 
     // Recent files: the kind follows the extension.
@@ -421,4 +428,25 @@ int GetMonthOfTime(int64_t time) {
     if (time < 0 || !localtime_r(&t, &local))
         return 0;
     return local.tm_mon + 1;
+}
+
+void CZorlApp::CloseDatabaseById(uint16_t id) {
+    if (!m_pDatabases || m_pDatabases->RemoveDatabase(id) != 0)
+        return;
+    // Editors and lists of the database go with it.
+    if (m_pMainWnd) {
+        m_pMainWnd->SendMessage(WM_VL_CLOSE_DB_EDITORS, id, 0);
+        m_pMainWnd->SendMessageToDescendants(WM_VL_CLOSE_DB_EDITORS, id, 0);
+    }
+    if (m_pDatabases->GetCount() == 0) {
+        m_bClosing = 1;
+        CloseAllDocuments(FALSE);
+        m_bClosing = 0;
+    } else {
+        m_pDatabases->BeginEnum(0);
+        CDBHDatabase *h = nullptr;
+        uint16_t next = 0;
+        if (m_pDatabases->GetNext(next, h) == 0)
+            m_pDatabases->SetCurrentDatabase(next);
+    }
 }

@@ -2,9 +2,31 @@
 // window kind, and the closing rule of the reference list, term browser and search window.
 #include "ShellDocuments.h"
 
+#include <algorithm>
+
+#include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "ui_menu.h"
+
+namespace {
+const CRuntimeClass *gListFrameClass = nullptr;
+const CRuntimeClass *gListViewClass = nullptr;
+} // namespace
+
+void SetRefListWindowClasses(const CRuntimeClass *frame, const CRuntimeClass *view) {
+    gListFrameClass = frame;
+    gListViewClass = view;
+}
+
+const CRuntimeClass *GetRefListFrameClass() {
+    return gListFrameClass ? gListFrameClass : VL_RUNTIME_CLASS(CRefListBareFrame);
+}
+
+const CRuntimeClass *GetRefListViewClass() {
+    return gListViewClass ? gListViewClass : VL_RUNTIME_CLASS(CRefListBareView);
+}
 
 VL_IMPLEMENT_DYNCREATE(CZorlMDIChildWnd, CMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CZorlDoc, CDocument)
@@ -12,12 +34,12 @@ VL_IMPLEMENT_DYNCREATE(CRefEditDoc, CDocument)
 VL_IMPLEMENT_DYNCREATE(CBrowserDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(CRetrieveDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(COutputStyleDoc, CDocument)
-VL_IMPLEMENT_DYNCREATE(CRefListGridFrame, CZorlMDIChildWnd)
+VL_IMPLEMENT_DYNCREATE(CRefListBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRefEditFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CBrowserFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRetrieveFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(COutputStyleFrame, CMDIChildWnd)
-VL_IMPLEMENT_DYNCREATE(CRefListGridView, CView)
+VL_IMPLEMENT_DYNCREATE(CRefListBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CRefEditView, CView)
 VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
 VL_IMPLEMENT_DYNCREATE(CRetrieveView, CView)
@@ -54,11 +76,47 @@ BOOL CZorlMDIChildWnd::PreTranslateMessage(const UiMsg &msg) {
     if (shiftF10 || msg.message == WM_CONTEXTMENU) {
         // The frame's context menu (none is shown when the frame has no menu); the key is
         // consumed either way.
-        if (m_contextMenu)
-            UiContext::Get().Log("context menu " + std::to_string(m_contextMenu));
+        if (m_contextMenu) {
+            CPoint at{5, 5};
+            ClientToScreen(&at);
+            ShowContextMenu(at);
+        }
         return TRUE;
     }
     return CMDIChildWnd::PreTranslateMessage(msg);
+}
+
+void CZorlMDIChildWnd::ShowContextMenu(CPoint at) {
+    CMenu menu;
+    if (!m_contextMenu || !menu.LoadMenu(m_contextMenu))
+        return;
+    CMenu *popup = menu.GetSubMenu(0);
+    CWnd *owner = GetNonChildAncestor();
+    if (popup && owner)
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, owner);
+}
+
+void CZorlMDIChildWnd::OnShowWindow(BOOL show, UINT status) {
+    CMDIChildWnd::OnShowWindow(show, status);
+    // A hidden active child hands the activation to the next visible child frame, unless
+    // it was hidden because its parent closes.
+    CMDIFrameWnd *main = GetMDIFrame();
+    if (show || status != 0 || !main || main->MDIGetActive() != this)
+        return;
+    const auto children = main->GetMDIChildren();
+    auto self = std::find(children.begin(), children.end(), this);
+    if (self == children.end())
+        return;
+    for (auto it = self + 1; it != children.end(); ++it)
+        if ((*it)->IsWindowVisible()) {
+            main->MDIActivate(*it);
+            return;
+        }
+    for (auto it = children.begin(); it != self; ++it)
+        if ((*it)->IsWindowVisible()) {
+            main->MDIActivate(*it);
+            return;
+        }
 }
 
 void CZorlMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) {
@@ -117,7 +175,7 @@ void CZorlMDIChildWnd::OnResetPosition() {
 void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
     constexpr UINT kScClose = 0xF060;
     if (id == kScClose) {
-        if (DynamicDowncast<CRefListGridFrame>(this)) {
+        if (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129) {
             if (CZorlApp *app = CZorlApp::Get())
                 app->ExecuteCommand(57602);
             return;
@@ -130,7 +188,7 @@ void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
     CMDIChildWnd::OnSysCommand(id, lParam);
 }
 
-BOOL CRefListGridFrame::GetDefaultRect(CRect &rect) {
+BOOL CRefListBareFrame::GetDefaultRect(CRect &rect) {
     rect = CRect{60, 60, 700, 350};
     return TRUE;
 }
@@ -147,7 +205,9 @@ BOOL CRetrieveFrame::GetDefaultRect(CRect &rect) {
 
 // ---- CZorlDoc ----
 
-CZorlDoc::CZorlDoc() = default;
+CZorlDoc::CZorlDoc() : m_dockedEditor(std::make_unique<CRefEditDoc>()) {
+    m_dockedEditor->m_bAutoDelete = FALSE;
+}
 CZorlDoc::~CZorlDoc() = default;
 
 BOOL CZorlDoc::OnNewDocument() {
@@ -182,6 +242,132 @@ void CZorlDoc::UpdateTitle(const CRefEditDoc *dockedEditor) {
         SetDefaultTitle();
     else
         SetTitle("Reference List - " + text);
+}
+
+IRefListFrame *CZorlDoc::GetListFrame() const {
+    for (CView *view : GetViews())
+        for (CWnd *w = view; w; w = w->GetParent())
+            if (auto *frame = dynamic_cast<IRefListFrame *>(w))
+                return frame;
+    return nullptr;
+}
+
+int CZorlDoc::OpenDatabaseTab(uint16_t id) {
+    if (IRefListFrame *frame = GetListFrame())
+        frame->AddDatabaseTab(id);
+    return 1;
+}
+
+void CZorlDoc::ShowResultList(uint16_t id, uint16_t databaseId) {
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+    if (!list)
+        return;
+    SetModifiedFlag();
+    list->SetCurrentDatabase(id);
+    for (CView *view : GetViews())
+        if (auto *frame = DynamicDowncast<CMDIChildWnd>(view->GetParentFrame())) {
+            if (frame->IsIconic())
+                frame->ShowWindow(SW_RESTORE);
+            frame->MDIActivate();
+            break;
+        }
+    list->SelectDatabase(databaseId);
+    TDBMRecNum first;
+    CGXGridHint hint(1, id);
+    if (list->GetRecNumAt(id, 0, first, 1) == 0) {
+        const uint32_t n = first.Get();
+        hint.m_dwParam = n & 0x0FFFFFFFu;
+        hint.m_nRow1 = (n >> 28) ? (n >> 28) : databaseId;
+    }
+    UpdateAllViews(nullptr, 0, &hint);
+    list->SelectCurrentDatabase(databaseId);
+}
+
+int CZorlDoc::ShowImportedList() {
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+    if (!list)
+        return 1;
+    const int count = list->GetRecordCount(CDBHDatabaseList::kImportId);
+    SetModifiedFlag();
+    if (IRefListFrame *frame = GetListFrame())
+        frame->ShowDatabaseTab(CDBHDatabaseList::kImportId);
+    list->SetCurrentDatabase(CDBHDatabaseList::kImportId);
+    if (CGridHandler *param = m_gridParams.Lookup(CDBHDatabaseList::kImportId))
+        param->m_nRows = static_cast<ROWCOL>(count);
+    CDBHDatabase *import = list->GetImportDatabase();
+    ShowResultList(CDBHDatabaseList::kImportId, import ? list->GetDatabaseId(import) : 0);
+    return 1;
+}
+
+int CZorlDoc::ShowDuplicatesList(int replace) {
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+    CDBHDupCheckRet *dup = list ? list->GetDupCheckResults() : nullptr;
+    if (!dup)
+        return 0;
+    int step = CDBHResultSet::kSteps - 1;
+    for (int count = 0; step > 0; --step)
+        if (dup->GetStepHitCount(step, &count) == 0 && count > 0)
+            break;
+    if (replace)
+        list->ResultSetQueryA(step, CDBHDatabaseList::kDupCheckId);
+    if (list->ResultSetQueryB(step, CDBHDatabaseList::kDupCheckId) != 0)
+        return 0;
+    const int count = list->GetRecordCount(CDBHDatabaseList::kDupCheckId);
+    SetModifiedFlag();
+    if (IRefListFrame *frame = GetListFrame())
+        frame->ShowDatabaseTab(CDBHDatabaseList::kDupCheckId);
+    list->SetCurrentDatabase(CDBHDatabaseList::kDupCheckId);
+    if (CGridHandler *param = m_gridParams.Lookup(CDBHDatabaseList::kDupCheckId))
+        param->m_nRows = static_cast<ROWCOL>(count);
+    ShowResultList(CDBHDatabaseList::kDupCheckId, dup->GetDbId());
+    // Every reference is marked but the ones to keep (else the lowest Ref ID).
+    static const int32_t byRefId[6] = {2, 1, 0, 1, 0, 1};
+    const WORD_ID id = CDBHDatabaseList::kDupCheckId;
+    if (!m_keepUnmarked.empty()) {
+        list->MarkAll(id, 1);
+        for (int pos = 0, n = list->GetRecordCount(id); pos < n; ++pos) {
+            TDBMRecNum rec;
+            if (list->GetRecNumAt(id, pos, rec, 1) == 0 &&
+                std::find(m_keepUnmarked.begin(), m_keepUnmarked.end(), rec.Get() & 0x0FFFFFFFu) !=
+                    m_keepUnmarked.end())
+                list->SetMark(id, pos, 0);
+        }
+        list->SortList(id, byRefId);
+        m_keepUnmarked.clear();
+    } else {
+        list->SortList(id, byRefId);
+        list->MarkAll(id, 1);
+        if (count > 0)
+            list->SetMark(id, 0, 0);
+    }
+    return 1;
+}
+
+int CZorlDoc::SetRecordInRetrievedList(uint32_t recordNumber, int add) {
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+    CDBHRetrieval *results = list ? list->GetRetrievalResults() : nullptr;
+    if (!results)
+        return 1;
+    if (add) {
+        results->AddHit(recordNumber);
+        results->GetRefList()->AddRecord(recordNumber, 0, 1);
+    } else {
+        results->GetRefList()->RemoveRecord(recordNumber);
+    }
+    const int count = list->GetRecordCount(CDBHDatabaseList::kRetrievalId);
+    SetModifiedFlag();
+    list->SetCurrentDatabase(CDBHDatabaseList::kRetrievalId);
+    IRefListFrame *frame = GetListFrame();
+    if (frame)
+        frame->ShowDatabaseTab(CDBHDatabaseList::kRetrievalId);
+    if (frame && count != 0)
+        frame->SelectFirstRow();
+    ShowResultList(CDBHDatabaseList::kRetrievalId, results->GetDbId());
+    return 1;
 }
 
 // ---- CRefEditDoc ----

@@ -8,12 +8,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "CGHGridParamList.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
 
 // Frame resource ids and the settings section each kind remembers its placement in.
 unsigned PlacementSectionOf(unsigned frameResourceId);
+
+// The frame and view classes of the reference-list template (set before InitInstance);
+// null keeps the bare ones.
+void SetRefListWindowClasses(const CRuntimeClass *frame, const CRuntimeClass *view);
+const CRuntimeClass *GetRefListFrameClass();
+const CRuntimeClass *GetRefListViewClass();
 
 class CZorlMDIChildWnd : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(CZorlMDIChildWnd)
@@ -30,6 +39,9 @@ public:
     void OnResetPosition();
     BOOL PreTranslateMessage(const UiMsg &msg) override;
     void SetContextMenu(unsigned menuId) { m_contextMenu = menuId; }
+    // Shows the frame's context menu at a screen point; its commands go to the first
+    // ancestor that is not a child window.
+    void ShowContextMenu(CPoint at);
 
     bool WasPlacementRestored() const { return m_placementRestored != 0; }
     DWORD GetShowState() const { return m_showState; }
@@ -37,6 +49,7 @@ public:
 protected:
     void OnSysCommand(UINT id, LPARAM lParam) override;
     void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
+    void OnShowWindow(BOOL show, UINT status) override;
 
     unsigned m_section = 0;
     int m_placementRestored = 0;
@@ -45,6 +58,7 @@ protected:
 };
 
 class CRefEditDoc;
+class IRefListFrame;
 
 // The reference-list document: never asks to be saved; closing it outside the closing of
 // all documents runs File > Close Database instead.
@@ -61,6 +75,31 @@ public:
     void SetDefaultTitle();
     // The docked editor's title text when it shows a reference, else the default title.
     void UpdateTitle(const CRefEditDoc *dockedEditor);
+
+    // The list window's frame showing this document, or null.
+    IRefListFrame *GetListFrame() const;
+    // Activates or creates the tab of an open database; answers 1.
+    int OpenDatabaseTab(uint16_t id);
+    // After an import: shows the "Imported" list (254).
+    int ShowImportedList();
+    // After a duplicate check: fills list 253 from the results' last step (replacing it
+    // when asked), shows it and marks all but the references to keep; 0 when the results
+    // could not be taken.
+    int ShowDuplicatesList(int replace);
+    // Adds a record to the retrieval results (or removes it) and shows the "Retrieved" list.
+    int SetRecordInRetrievedList(uint32_t recordNumber, int add);
+    // Record numbers the duplicate check asks to keep unmarked (read once by ShowDuplicatesList).
+    std::vector<uint32_t> m_keepUnmarked;
+
+    CRefEditDoc *GetDockedEditor() const { return m_dockedEditor.get(); }
+    CGHGridParamList &GetGridParams() { return m_gridParams; }
+
+private:
+    // The common end of showing a result list.
+    void ShowResultList(uint16_t id, uint16_t databaseId);
+
+    std::unique_ptr<CRefEditDoc> m_dockedEditor;
+    CGHGridParamList m_gridParams;
 };
 
 // The other templates' documents; the term browser's and the search window's follow the
@@ -100,8 +139,26 @@ class COutputStyleDoc : public CDocument {
     VL_DECLARE_DYNCREATE(COutputStyleDoc)
 };
 
-class CRefListGridFrame : public CZorlMDIChildWnd {
-    VL_DECLARE_DYNCREATE(CRefListGridFrame)
+// The reference-list window as the shell reaches it: the reference windows give the real
+// frame (SetRefListWindowClasses before the templates are made); without them the shell
+// uses a bare frame that only remembers its placement.
+class IRefListFrame {
+public:
+    virtual ~IRefListFrame() = default;
+    // Activates the tab of an id, creating it when missing (result lists get their labels).
+    virtual void ShowDatabaseTab(uint16_t id) = 0;
+    // Activates or creates the tab of an open database; 1 when it was created.
+    virtual int AddDatabaseTab(uint16_t id) = 0;
+    // 0 when no tab shows the id; the last tab is never removed.
+    virtual int RemoveDatabaseTab(uint16_t id) = 0;
+    // The id the active tab shows, 0xFFFF when none.
+    virtual uint16_t GetActiveListId() = 0;
+    // Selects the first row of the active tab's grid.
+    virtual void SelectFirstRow() = 0;
+};
+
+class CRefListBareFrame : public CZorlMDIChildWnd {
+    VL_DECLARE_DYNCREATE(CRefListBareFrame)
 public:
     BOOL GetDefaultRect(CRect &rect) override;
 };
@@ -122,8 +179,8 @@ class COutputStyleFrame : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(COutputStyleFrame)
 };
 
-class CRefListGridView : public CView {
-    VL_DECLARE_DYNCREATE(CRefListGridView)
+class CRefListBareView : public CView {
+    VL_DECLARE_DYNCREATE(CRefListBareView)
 };
 class CRefEditView : public CView {
     VL_DECLARE_DYNCREATE(CRefEditView)

@@ -1,0 +1,265 @@
+// Commands of the reference list grid that change databases: Delete with its dialog,
+// Save As of a temporary list, and the conversion of attachment links into repository
+// links.
+#include <filesystem>
+
+#include "database/access/CDBHDatabaseList.h"
+#include "CMainFrame.h"
+#include "CRefListGridFrame.h"
+#include "CRefListGridView.h"
+#include "CZorlApp.h"
+#include "CZorlSettings.h"
+#include "RefBatch.h"
+#include "RefLinks.h"
+#include "RefListContext.h"
+#include "RefListIds.h"
+#include "RefListSaveAs.h"
+#include "ShellStrings.h"
+#include "database/model/TDBMFieldValues.h"
+#include "ui_app.h"
+#include "ui_controls.h"
+#include "ui_dlgtemplate.h"
+#include "ui_prompt.h"
+#include "ui_strings.h"
+
+namespace {
+
+constexpr unsigned kValRepositoryEnabled = 2230;
+constexpr unsigned kValRepositoryPath = 2231;
+constexpr int kAttachmentsField = 34;
+
+std::string DisplayName(CDBHDatabase &db) {
+    TDBMString name;
+    db.GetDisplayName(name);
+    return name.GetString();
+}
+
+// The repository folder, empty when the repository is off or has no path.
+std::string RepositoryFolder() {
+    CStringTable &t = CStringTable::Instance();
+    if (!t.Contains(kValRepositoryEnabled)) {
+        t.Add(kValRepositoryEnabled, "RepositoryEnabled");
+        t.Add(kValRepositoryPath, "RepositoryPath");
+    }
+    CZorlSettings *s = GetAppSettings();
+    int enabled = 0;
+    std::string path;
+    if (!s)
+        return {};
+    s->GetProfileInt(shellstr::kSecGeneral, kValRepositoryEnabled, enabled);
+    s->GetProfileString(shellstr::kSecGeneral, kValRepositoryPath, path);
+    return enabled ? path : std::string();
+}
+
+} // namespace
+
+// The Delete dialog: which references of the list go.
+class CDlgDeleteRefs : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 1101;
+    static constexpr UINT kHighlighted = 1000, kMarked = 1001, kUnmarked = 1002, kAll = 1003;
+
+    explicit CDlgDeleteRefs(int options) : CDialog(kTemplateId, nullptr), m_options(options) {
+        if (!UiDialogTemplates::Instance().Find(kTemplateId)) {
+            UiDlgTemplate tpl;
+            tpl.id = kTemplateId;
+            tpl.caption = "Delete";
+            tpl.cx = 200;
+            tpl.cy = 100;
+            tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Delete options", 7, 7, 130, 80)
+                .Add(UiControlKind::RadioButton, kHighlighted, "&Highlighted reference(s)", 14, 20, 116, 10,
+                     BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+                .Add(UiControlKind::RadioButton, kMarked, "&Marked reference(s)", 14, 34, 116, 10,
+                     BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::RadioButton, kUnmarked, "&Unmarked reference(s)", 14, 48, 116, 10,
+                     BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::RadioButton, kAll, "&All references in list", 14, 62, 116, 10,
+                     BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::DefPushButton, IDOK, "OK", 143, 7, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 143, 24, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, 57670, "&Help", 143, 41, 50, 14, WS_TABSTOP);
+            UiDialogTemplates::Instance().Register(tpl);
+        }
+    }
+    RefChoice GetChoice() const { return m_choice; }
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        CheckRadioButton(kHighlighted, kAll, kHighlighted);
+        const bool every = m_options & 0x01;
+        if (CWnd *w = GetDlgItem(kMarked))
+            w->EnableWindow(every || (m_options & 0x04));
+        if (CWnd *w = GetDlgItem(kUnmarked))
+            w->EnableWindow(every || (m_options & 0x08));
+        if (CWnd *w = GetDlgItem(kAll))
+            w->EnableWindow(every || (m_options & 0x10));
+        return TRUE;
+    }
+    void OnOK() override {
+        switch (GetCheckedRadioButton(kHighlighted, kAll)) {
+        case kMarked:
+            m_choice = RefChoice::Marked;
+            break;
+        case kUnmarked:
+            m_choice = RefChoice::Unmarked;
+            break;
+        case kAll:
+            m_choice = RefChoice::All;
+            break;
+        default:
+            m_choice = RefChoice::Highlighted;
+        }
+        EndDialog(IDOK);
+    }
+
+private:
+    int m_options;
+    RefChoice m_choice = RefChoice::Highlighted;
+};
+
+void CRefListGridView::OnDelete() {
+    CDBHDatabaseList *list = RefDatabases();
+    if (!list || GetCachedRowCount() == 0)
+        return;
+    CMainFrame *main = CZorlApp::Get() ? CZorlApp::Get()->GetMainFrame() : nullptr;
+    const int updates = main ? main->EnableListUpdates(0) : 1;
+    CDlgDeleteRefs dlg(list->GetMarkedCount(GetListId(), 1) > 0 ? 0x1E : 0x12);
+    RefBatchCounts counts;
+    bool ran = false;
+    if (dlg.DoModal() == IDOK) {
+        const auto positions = ChoosePositions(*list, GetListId(), dlg.GetChoice(), GetSelectedDataRows());
+        counts = DeleteReferences(*list, GetListId(), positions);
+        ran = true;
+    }
+    if (main)
+        main->EnableListUpdates(updates);
+    if (ran) {
+        // The windows see the list as it now is (also when some references stayed).
+        if (CRefListGridFrame *frame = GetListFrame())
+            frame->SendMessageToDescendants(reflist::kMsgRefChanged, 0, 0);
+        else
+            OnReferenceChanged(0);
+    }
+}
+
+void CRefListGridView::OnSaveAs() {
+    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabase *db = GetListDatabase();
+    if (!list || !db || GetListId() >= 253 || db->GetType() != TDBMDataBase::kKindTemporary)
+        return;
+    const std::string name = DisplayName(*db);
+    UiFileRequest req;
+    req.kind = UiFileRequest::Save;
+    req.title = StringFormat("Save \"%s\" as", name.c_str());
+    req.filter = "Vellicor Databases (*.vld)|*.vld||";
+    req.defaultExt = "vld";
+    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+    if (!answer.ok || answer.paths.empty())
+        return;
+    const BOOL locked = LockUpdate(TRUE);
+    const int rc = SaveTempListAs(*list, GetListId(), answer.paths.front());
+    LockUpdate(locked);
+    switch (rc) {
+    case kSaveAsOk:
+        break;
+    case kSaveAsExists:
+        UiMessageBox(StringFormat("A database named %s already exists. Please choose another name.",
+                                  StripDatabaseExtension(answer.paths.front()).c_str()),
+                     MB_OK | MB_ICONERROR);
+        return;
+    default:
+        UiMessageBox(StringFormat("The references of \"%s\" could not be saved under the new name; the list "
+                                  "is unchanged.",
+                                  name.c_str()),
+                     MB_OK | MB_ICONERROR);
+        return;
+    }
+    const std::string newName = DisplayName(*db);
+    if (CRefListGridFrame *frame = GetListFrame(); frame && frame->GetTabWnd()) {
+        const int at = frame->GetTabWnd()->FindTab(GetListId());
+        if (at >= 0)
+            frame->GetTabWnd()->Beam().SetItemText(at, newName);
+    }
+    if (auto *doc = DynamicDowncast<CZorlDoc>(GetDocument()))
+        doc->SetDefaultTitle();
+    UiMessageBox(StringFormat("Duplicate checking, keyword scanning, and keyword sorting were NOT performed on the "
+                              "%s database when it was saved. These functions are available from the Tools menu.",
+                              newName.c_str()),
+                 MB_OK);
+}
+
+void CRefListGridView::OnConvertLinks() {
+    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabase *listDb = GetListDatabase();
+    const std::string repository = RepositoryFolder();
+    if (!list || !listDb || listDb->IsReadOnly() || repository.empty())
+        return;
+    const std::vector<int> rows = GetSelectedDataRows();
+    if (rows.empty())
+        return;
+    const std::string question =
+        "In the " + std::to_string(rows.size()) +
+        (rows.size() == 1 ? " reference selected in the database " : " references selected in the database ") +
+        DisplayName(*listDb) + ".vld" + "\n\n" + "Convert all links to relative links? \n\n" +
+        "The operation cannot be undone. It is recommended that \n your database is backed up before you make "
+        "changes.";
+    if (UiMessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    CDelRefProgressDlg progress(1);
+    progress.Create(nullptr, 0);
+    progress.SetRange(0, static_cast<int>(rows.size()));
+    int converted = 0, failed = 0;
+    for (int row : rows) {
+        if (progress.IsClosedByCancel())
+            break;
+        TDBMRecNum rec;
+        WORD_ID member = 0;
+        CDBHDatabase *db = nullptr;
+        if (list->GetRecNumAndMemberAt(GetListId(), row - 1, rec, member, 1) != 0 ||
+            list->GetDatabase(member, db) != 0 || !db)
+            continue;
+        TDBMReference ref;
+        TDBMRecNum n(rec.Get() & reflist::kRecordMask);
+        if (db->ReadWholeReference(n, ref) != 0)
+            continue;
+        std::string field;
+        if (const TDBMBaseRefFieldType *v = ref.GetField(kAttachmentsField))
+            v->GetPlainText(field);
+        if (field.empty()) {
+            progress.StepIt();
+            continue;
+        }
+        const LinkConversion done =
+            ConvertLinks(field, repository, DisplayName(*db), RefIdText(ref), [](const std::string &file) {
+                return DuplicateChoice{UiMessageBox(StringFormat("The reference already contains a file named %s. "
+                                                                 "Replace the existing file with this new file?",
+                                                                 file.c_str()),
+                                                    MB_YESNO | MB_ICONQUESTION) == IDYES
+                                           ? file
+                                           : std::string(),
+                                       true};
+            });
+        converted += done.converted;
+        failed += done.failed;
+        if (done.field != field) {
+            auto value = std::make_unique<TDBMStrFieldType>();
+            value->SetText(TDBMString(done.field));
+            ref.SetField(kAttachmentsField, std::move(value));
+            if (db->UpdateReference(ref) != 0)
+                failed += done.converted, converted -= done.converted;
+        }
+        progress.StepIt();
+    }
+    progress.DestroyWindow();
+    if (converted == 0 && failed == 0)
+        UiMessageBox("No links were converted", MB_OK);
+    else
+        UiMessageBox(std::to_string(converted) + (converted == 1 ? " link" : " links") + " in " +
+                         std::to_string(rows.size()) + (rows.size() == 1 ? " reference" : " references") +
+                         " were converted to relative" +
+                         (failed ? ", " + std::to_string(failed) + (failed == 1 ? " link" : " links") +
+                                       " failed to convert."
+                                 : std::string(".")),
+                     MB_OK);
+}

@@ -1,0 +1,154 @@
+// CRefListGridFrame: the reference list window. A splitter holds, from the top, the
+// docked reference editor, the reference shown in an output style, and the tab window
+// with one tab per open database (ids 1..15, in the order the open-database list gives
+// them) and per result list (253 Duplicates, 254 Imported, 255 Retrieved, added at the
+// end). Each tab holds its own CRefListGridView. The frame carries the commands of the
+// window as a whole and answers the program's messages about opened and closed
+// databases.
+//
+// Ownership: the frame owns its splitter and tab window (window tree); the views delete
+// themselves with their windows. Thread: user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ShellDocuments.h"
+#include "database/dialogs/TransferIdxDlg.h"
+#include "ui_commonctrls.h"
+#include "ui_ctrlbars.h"
+
+class CRefListGridView;
+
+// The tab window: a tab beam on top and the grid views of the tabs below it, only the
+// active one shown. The last tab is never removed.
+class CRISGXTabWnd : public CWnd {
+    VL_DECLARE_DYNCREATE(CRISGXTabWnd)
+public:
+    static constexpr int kBeamHeight = 22;
+    struct Tab {
+        uint16_t id;
+        CRefListGridView *view;
+    };
+
+    int GetCount() const { return static_cast<int>(m_tabs.size()); }
+    const Tab &GetTab(int i) const { return m_tabs[static_cast<size_t>(i)]; }
+    int GetActive() const { return m_active; }
+    int FindTab(uint16_t id) const;
+    CTabCtrl &Beam() { return m_beam; }
+    // Appends a tab with its view (already created as a child of this window).
+    int AddTab(uint16_t id, CRefListGridView *view, const std::string &label);
+    // Removes a tab while more than one is left; activates a remaining one.
+    bool RemoveTab(int index);
+    // Shows the tab's view and hides the others; the frame makes it the active view.
+    void ActivateTab(int index);
+    std::string GetLabel(int index) const { return m_beam.GetItemText(index); }
+
+protected:
+    int OnCreate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Layout();
+    CTabCtrl m_beam;
+    std::vector<Tab> m_tabs;
+    int m_active = -1;
+};
+
+// The splitter of the list window: row 0 the docked editor, row 1 the output-style view,
+// row 2 the tab window; two rows show at a time.
+class CRefListSplitter : public CSplitterWnd {
+public:
+    void Init();
+    void ShowEditorLayout();
+    void ShowStyleViewLayout();
+    bool IsEditorLayout() const { return m_editorLayout; }
+
+private:
+    bool m_editorLayout = true;
+};
+
+// The docked reference editor's pane: it follows the list's current reference (the
+// reference editor itself docks here when it is built).
+class CRefListRefEditView : public CView {
+    VL_DECLARE_DYNCREATE(CRefListRefEditView)
+public:
+    void OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) override;
+    uint32_t GetShownRecord() const { return m_record; }
+    uint16_t GetShownDatabase() const { return m_database; }
+
+private:
+    uint32_t m_record = 0;
+    uint16_t m_database = 0xFFFF;
+};
+
+class CRefListGridFrame : public CZorlMDIChildWnd, public IRefListFrame, public ITransferIdxFrame {
+    VL_DECLARE_DYNCREATE(CRefListGridFrame)
+public:
+    static constexpr UINT kStatusBarId = 59393;
+    static constexpr UINT kPaneRecord = 2200;
+    static constexpr UINT kPaneMarked = 2201;
+
+    CRefListGridFrame();
+    ~CRefListGridFrame() override;
+
+    BOOL GetDefaultRect(CRect &rect) override;
+    BOOL OnCreateClient(CCreateContext *context) override;
+    BOOL DestroyWindow() override;
+
+    CRefListGridView *GetActiveGridView() const;
+    CView *GetRefEditView() const;
+    CView *GetStyleView() const;
+    CRefListGridView *FindDatabaseTab(uint16_t id) const;
+    CRISGXTabWnd *GetTabWnd() const { return m_tabs; }
+    CRefListSplitter &GetSplitter() { return m_splitter; }
+    CStatusBar &GetStatusBar() { return m_status; }
+
+    // ---- tabs (IRefListFrame) ----
+    void ShowDatabaseTab(uint16_t id) override;
+    void ShowRetrievedTab() { ShowDatabaseTab(255); }
+    void ShowImportedTab() { ShowDatabaseTab(254); }
+    int AddDatabaseTab(uint16_t id) override;
+    int RemoveDatabaseTab(uint16_t id) override;
+    uint16_t GetActiveListId() override;
+    void SelectFirstRow() override;
+    int GetFirstDatabaseTab(WORD_ID &id, std::string &label) override;
+    int GetNextDatabaseTab(WORD_ID &id, std::string &label) override;
+    // Activates the tab at an index (and its view).
+    void ActivateTab(int index);
+
+    // ---- ITransferIdxFrame ----
+    WORD_ID GetActiveId() override { return GetActiveListId(); }
+    std::vector<int> GetSelectedRows(WORD_ID id) override;
+
+    // The status-bar panes "Reference %d of %d" and "%d Marked".
+    void SetStatusCounts(int current, int rows, int marked);
+    // Display modes: standard (docked editor) or the output style.
+    void OnStandardDisplay();
+    void OnStyleDisplay();
+
+protected:
+    int OnCreate() override;
+    void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
+
+private:
+    void RegisterHandlers();
+    // Creates a tab with its view (no activation); answers its index or -1.
+    int CreateTab(uint16_t id, const std::string &label, bool schemeColours);
+    void OnDatabaseClosed(uint16_t id);
+
+    CRefListSplitter m_splitter;
+    CRISGXTabWnd *m_tabs = nullptr;
+    CStatusBar m_status;
+    CCreateContext m_context;
+    int m_pendingTab = -1;
+    int m_iteration = 0;
+    int m_active = 0;
+};
+
+// The frame of the program's reference list window, or null when none is open.
+CRefListGridFrame *GetRefListGridFrame();
+// Makes the shell's reference-list template use this window (before InitInstance).
+void RegisterRefListWindow();

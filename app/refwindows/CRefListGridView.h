@@ -1,0 +1,150 @@
+// CRefListGridView: the grid of one tab of the reference list window. It lists the
+// references of one list id (an open database 1..15, or the result lists 253 Duplicates,
+// 254 Imported, 255 Retrieved) in the list's order: column 1 the mark check box, the other
+// columns the fields of the column layout. Rows are read only when drawn and only with
+// the fields of the visible columns. The current reference goes to the views that share
+// the document as an update hint (CGXGridHint: m_id kind 1 with m_dwParam the record
+// number and m_nRow1 its database id, or kind 38 when no single reference is current).
+//
+// Ownership: the frame creates one view per tab; the view deletes itself with its window.
+// Thread: user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CColInfoLst.h"
+#include "COGGrid.h"
+#include "database/model/TDBMReference.h"
+
+class CDBHDatabase;
+class CDBHDatabaseList;
+class CRefListGridFrame;
+
+class CRefListGridView : public COGGridView {
+    VL_DECLARE_DYNCREATE(CRefListGridView)
+public:
+    static constexpr int kMarkColumnWidth = 25;
+
+    CRefListGridView();
+    ~CRefListGridView() override;
+
+    uint16_t GetListId() const { return m_id; }
+    bool IsCurrentTab() const { return m_currentTab; }
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) override;
+    void OnActivateView(BOOL activate, CView *activateView, CView *deactiveView) override;
+    BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode = gxCopy) override;
+    BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
+    BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
+    BOOL StoreColWidth(ROWCOL col, int width) override;
+    void OnUserColWidthChanged(ROWCOL col) override;
+
+    // ---- the current reference ----
+    void ShowReferenceAtRow(int row, UINT hintKind);
+    void ShowReferenceNow(int row, UINT hintKind);
+    uint32_t GetCurrentRecord() const { return m_currentRecord; }
+    int GetCurrentRow() const { return m_currentRow; }
+    bool IsSingleRowSelected() const;
+    // The selected data rows (1-based), the current row when nothing is selected.
+    std::vector<int> GetSelectedDataRows() const;
+    // Record numbers of the selected rows with the member id in the top 4 bits.
+    std::vector<uint32_t> CollectSelectedRecords() const;
+    void MoveCurrentRowDown() { MoveCurrentCell(GX_DOWN); }
+    void MoveCurrentRowUp() { MoveCurrentCell(GX_UP); }
+
+    // ---- sorting and marks ----
+    // A click on a field column's header: sorts by it, reversing on a second click.
+    void SortByColumn(ROWCOL col);
+    void SortByMarks();
+    void ToggleMarkAtRow(int row);
+    void MarkAll();
+    void ClearAllMarks();
+    int GetMarkedCount() const { return m_markedCount; }
+    int GetCachedRowCount() const { return m_rowCount; }
+    const int32_t *GetSortSpec() const { return m_sortSpec; }
+    const CColInfoLst &GetColumns() const { return m_columns; }
+    int GetScrollTipField() const { return m_scrollTipField; }
+    // The visible rows + 3, recomputed at every resize.
+    int GetCacheLimit() const { return m_cacheLimit; }
+    // References read to draw cells since the view was made (a measure for benchmarks).
+    long GetRowReads() const { return m_rowReads; }
+
+    // ---- clipboard and drag and drop ----
+    // A data source with the selection: one reference in the reference format, or the
+    // list format for several rows. Null when nothing could be read.
+    std::shared_ptr<COleDataSource> RenderSelection();
+    BOOL Copy() override;
+    DWORD QueryDropEffect(const COleDataObject &data, DWORD keyState);
+    DWORD OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) override;
+    BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override;
+    // Copies or moves the references of a data object into this view's database.
+    BOOL DropReferences(const COleDataObject &data, DWORD effect);
+
+    // ---- commands ----
+    void OnDelete();
+    void OnSaveAs();
+    void OnConvertLinks();
+
+    // The database the list shows (for a result list, the database behind it).
+    CDBHDatabase *GetListDatabase() const;
+
+protected:
+    std::string GetItemText(int item, ROWCOL col) override;
+    std::string GetColumnTitle(ROWCOL col) override;
+    void OnTimer(UINT id) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+
+private:
+    void RegisterHandlers();
+    CRefListGridFrame *GetListFrame() const;
+    bool IsActiveTabView() const;
+    void LoadColumns();
+    void ApplyWidths();
+    void FitLastColumn();
+    void SetRowCountLocked(int rows);
+    void RereadCounts();
+    // Reads the row's reference with the request of the visible columns (null on failure).
+    const TDBMReference *ReadRow(int item);
+    std::string FieldText(const TDBMReference &ref, int field, int kind);
+    void RememberDrawn(uint32_t record);
+    bool IsRecentlyDrawn(uint32_t record) const;
+    bool IsOnScreen(uint32_t record);
+    void OnReferenceChanged(WPARAM sender);
+    void OnRecordAdded(WPARAM wParam, LPARAM record);
+    void OnRecordDeleted(WPARAM wParam, LPARAM record);
+    void OnRecordUpdated(WPARAM wParam, LPARAM record);
+    void ReselectAfterCountChange();
+    void SendHint(UINT kind, uint32_t record, uint16_t databaseId);
+    void UpdateStatusPanes();
+
+    uint16_t m_id = 0;
+    bool m_activated = false;
+    bool m_currentTab = false;
+    uint64_t m_rowChangeTime = 0;
+    int m_currentRow = -1;
+    int m_rowCount = 0;
+    int m_markedCount = 0;
+    CColInfoLst m_columns;
+    TDBMRefRequest m_request;
+    int32_t m_sortSpec[6] = {0, 0, 0, 0, 0, 0};
+    int m_firstSortField = -1;
+    bool m_layoutChanged = false;
+    bool m_firstSize = true;
+    uint32_t m_currentRecord = 0;
+    int m_scrollTipField = 4;
+    int m_cacheLimit = 0;
+    std::deque<uint32_t> m_recentlyDrawn;
+    std::vector<uint32_t> m_dragList;
+    TDBMReference m_rowRef;
+    int m_rowRefItem = -1;
+    bool m_rowRefOk = false;
+    long m_rowReads = 0;
+};

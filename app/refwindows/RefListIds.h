@@ -1,0 +1,78 @@
+// Numbers the reference list window shares with the rest of the program: the user
+// messages between windows, the commands of the list and its frame, the update-hint
+// kinds of the docked views, the answers of the batch questions and the list ids.
+#pragma once
+
+#include <cstdint>
+
+#include "ui_types.h"
+
+namespace reflist {
+
+// User messages (WM_APP + n) between the program's windows.
+inline constexpr UINT kMsgActivateTab = WM_APP + 0x64;
+inline constexpr UINT kMsgActiveDbChanged = WM_APP + 0x65;
+inline constexpr UINT kMsgMayCloseDb = WM_APP + 0x66;
+inline constexpr UINT kMsgDbClosed = WM_APP + 0x67;
+inline constexpr UINT kMsgRecordAdded = WM_APP + 0x68;
+inline constexpr UINT kMsgRecordDeleted = WM_APP + 0x69;
+inline constexpr UINT kMsgRecordUpdated = WM_APP + 0x6A;
+inline constexpr UINT kMsgRefChanged = WM_APP + 0x6C;
+inline constexpr UINT kMsgFontChanged = WM_APP + 0x72;
+inline constexpr UINT kMsgColumnsChanged = WM_APP + 0x73;
+inline constexpr UINT kMsgWidthsChanged = WM_APP + 0x74;
+inline constexpr UINT kMsgViewModeChanged = WM_APP + 0x75;
+inline constexpr UINT kMsgResultListEmpty = WM_APP + 0x76;
+inline constexpr UINT kMsgDragRefused = WM_APP + 0x77;
+
+// Commands.
+inline constexpr UINT kCmdNew = 40016;
+inline constexpr UINT kCmdEdit = 40017;
+inline constexpr UINT kCmdDelete = 40018;
+inline constexpr UINT kCmdToggleMark = 40047;
+inline constexpr UINT kCmdMarkAll = 40048;
+inline constexpr UINT kCmdClearMarks = 40049;
+inline constexpr UINT kCmdCopyBetween = 40064;
+inline constexpr UINT kCmdListSettings = 40078;
+inline constexpr UINT kCmdCloseList = 40107;
+inline constexpr UINT kCmdExport = 40112;
+inline constexpr UINT kCmdReferenceIndex = 40118;
+inline constexpr UINT kCmdStandardDisplay = 40119;
+inline constexpr UINT kCmdStyleDisplay = 40120;
+inline constexpr UINT kCmdConvertLinks = 40241;
+inline constexpr UINT kCmdCopy = 57634;
+inline constexpr UINT kCmdSaveAs = 57604;
+
+// Update hints to the views that share the list's document.
+inline constexpr UINT kHintShowRecord = 1;
+inline constexpr UINT kHintNoRecord = 38;
+
+// Answers of the batch questions (button identifiers).
+inline constexpr int kCancel = 2;
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+inline constexpr int kYesToAll = 1016;
+inline constexpr int kNoToAll = 14845;
+
+// List ids of the pseudo lists.
+inline constexpr uint16_t kDuplicatesId = 253;
+inline constexpr uint16_t kImportedId = 254;
+inline constexpr uint16_t kRetrievedId = 255;
+inline bool IsPseudoList(uint16_t id) {
+    return id >= kDuplicatesId;
+}
+
+// Record numbers handed between lists: the member database id in the top 4 bits.
+inline constexpr uint32_t kRecordMask = 0x0FFFFFFF;
+inline uint32_t PackRecord(uint32_t record, uint16_t member) {
+    return (record & kRecordMask) | (uint32_t(member & 0xF) << 28);
+}
+inline uint16_t MemberOf(uint32_t packed) {
+    return static_cast<uint16_t>(packed >> 28);
+}
+
+// Timer of the list view that debounces the display of the current reference.
+inline constexpr UINT kShowTimer = 1145;
+inline constexpr UINT kShowTimerMs = 100;
+
+} // namespace reflist
