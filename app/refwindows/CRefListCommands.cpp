@@ -216,7 +216,7 @@ void CRefListGridView::OnConvertLinks() {
         TDBMRecNum rec;
         WORD_ID member = 0;
         CDBHDatabase *db = nullptr;
-        if (list->GetRecNumAndMemberAt(GetListId(), row - 1, rec, member, 1) != 0 ||
+        if (ListRecordAt(*list, GetListId(), row - 1, rec, member) != 0 ||
             list->GetDatabase(member, db) != 0 || !db)
             continue;
         TDBMReference ref;

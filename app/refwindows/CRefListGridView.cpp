@@ -264,7 +264,7 @@ const TDBMReference *CRefListGridView::ReadRow(int item) {
     CDBHDatabaseList *list = RefDatabases();
     TDBMRecNum rec;
     WORD_ID member = 0;
-    if (!list || list->GetRecNumAndMemberAt(m_id, item, rec, member, 1) != 0)
+    if (!list || ListRecordAt(*list, m_id, item, rec, member) != 0)
         return nullptr;
     CDBHDatabase *db = HandleOf(*list, member);
     if (!db)
@@ -422,7 +422,7 @@ std::vector<uint32_t> CRefListGridView::CollectSelectedRecords() const {
     for (int row : GetSelectedDataRows()) {
         TDBMRecNum rec;
         WORD_ID member = 0;
-        if (list->GetRecNumAndMemberAt(m_id, row - 1, rec, member, 1) == 0)
+        if (ListRecordAt(*list, m_id, row - 1, rec, member) == 0)
             records.push_back(reflist::PackRecord(rec.Get(), member));
     }
     return records;
@@ -440,7 +440,7 @@ void CRefListGridView::ShowReferenceAtRow(int row, UINT hintKind) {
     }
     TDBMRecNum rec;
     WORD_ID member = 0;
-    if (list->GetRecNumAndMemberAt(m_id, row - 1, rec, member, 1) != 0) {
+    if (ListRecordAt(*list, m_id, row - 1, rec, member) != 0) {
         m_currentRecord = 0;
         SendHint(reflist::kHintNoRecord, 0xFFFFFFFFu, m_id);
         return;

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
-#include "database/access/CDBHRefList.h"
+#include "CDBHRefList.h"
+#include "RefListContext.h"
 #include "RefListIds.h"
-#include "database/model/TDBMFieldValues.h"
-#include "database/model/TDBMReference.h"
-#include "database/model/TDBMSimpKey.h"
+#include "TDBMFieldValues.h"
+#include "TDBMReference.h"
+#include "TDBMSimpKey.h"
 #include "ui_app.h"
 #include "ui_strings.h"
 
@@ -380,7 +381,7 @@ RefBatchCounts CopyReferencesBetween(CDBHDatabaseList &list, uint16_t sourceId, 
         for (int pos : positions) {
             TDBMRecNum rec;
             WORD_ID member = 0;
-            if (list.GetRecNumAndMemberAt(sourceId, pos, rec, member, 1) != 0)
+            if (ListRecordAt(list, sourceId, pos, rec, member) != 0)
                 continue;
             CDBHDatabase *holder = source;
             if (sourceId == 0 || reflist::IsPseudoList(sourceId))
@@ -420,7 +421,7 @@ RefBatchCounts DeleteReferences(CDBHDatabaseList &list, uint16_t listId, std::ve
         TDBMRecNum rec;
         WORD_ID member = 0;
         CDBHDatabase *db = nullptr;
-        if (list.GetRecNumAndMemberAt(listId, pos, rec, member, 1) != 0 || list.GetDatabase(member, db) != 0 ||
+        if (ListRecordAt(list, listId, pos, rec, member) != 0 || list.GetDatabase(member, db) != 0 ||
             !db) {
             ++counts.failed;
             continue;

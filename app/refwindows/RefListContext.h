@@ -7,3 +7,13 @@ class CDBHDatabaseList;
 CDBHDatabaseList *RefDatabases();
 // Null goes back to the application's list.
 void SetRefDatabases(CDBHDatabaseList *list);
+
+#include <cstdint>
+
+class TDBMRecNum;
+
+// The record number at a list position and the id of the database that holds it: the
+// list's own id for an open database, the member id in the top 4 bits for the
+// all-databases view, and for a result list the member bits or the database the results
+// belong to. The record comes back without member bits. 0, or the list's code.
+int ListRecordAt(CDBHDatabaseList &list, uint16_t id, int position, TDBMRecNum &rec, uint16_t &member);

@@ -1,0 +1,294 @@
+// The reference list window driven headless: tabs in the order of the open databases
+// with the result lists after them, the tab operations, removing tabs when a database
+// closes, header sorting, marks per list, the status panes, the cells and the hints that
+// tell the docked views which reference is current.
+#include "CRefListGridFrame.h"
+#include "CRefListGridView.h"
+#include "CRefListOSView.h"
+#include "RefListFormats.h"
+#include "RefWindowsTestEnv.h"
+#include "ui_app.h"
+#include "ui_doctemplate.h"
+
+namespace {
+
+class ListWindowTest : public RefWindowsTest {
+protected:
+    void SetUp() override {
+        RefWindowsTest::SetUp();
+        app = std::make_unique<CWinApp>("Vellicor");
+        main = new CMDIFrameWnd();
+        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        app->m_pMainWnd = main;
+        tpl = new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                                    VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
+        app->AddDocTemplate(tpl);
+    }
+    void TearDown() override {
+        if (main && main->IsWindow())
+            main->DestroyWindow();
+        app.reset();
+        RefWindowsTest::TearDown();
+    }
+    CRefListGridFrame *OpenWindow() {
+        doc = DynamicDowncast<CZorlDoc>(tpl->OpenDocumentFile({}, TRUE));
+        EXPECT_NE(doc, nullptr);
+        frame = doc ? DynamicDowncast<CRefListGridFrame>(doc->GetListFrame() ? dynamic_cast<CWnd *>(doc->GetListFrame())
+                                                                              : nullptr)
+                    : nullptr;
+        return frame;
+    }
+    std::vector<std::pair<WORD_ID, std::string>> Tabs() {
+        std::vector<std::pair<WORD_ID, std::string>> out;
+        WORD_ID id = 0;
+        std::string label;
+        for (int rc = frame->GetFirstDatabaseTab(id, label); rc == 0; rc = frame->GetNextDatabaseTab(id, label))
+            out.push_back({id, label});
+        return out;
+    }
+    std::string Cell(CRefListGridView *v, ROWCOL row, ROWCOL col) { return v->GetValueRowCol(row, col); }
+
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd *main = nullptr;
+    CMultiDocTemplate *tpl = nullptr;
+    CZorlDoc *doc = nullptr;
+    CRefListGridFrame *frame = nullptr;
+};
+
+TEST_F(ListWindowTest, TabsFollowTheOpenDatabasesAndResultListsComeAfter) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta"), c = OpenDatabase("Gamma");
+    list->SetCurrentDatabase(b);
+    ASSERT_NE(OpenWindow(), nullptr);
+    std::vector<std::pair<WORD_ID, std::string>> enumerated;
+    list->BeginEnum(0);
+    WORD_ID next = 0;
+    CDBHDatabase *h = nullptr;
+    while (list->GetNext(next, h) == 0)
+        enumerated.push_back({next, list->GetDatabaseName(next, 1)});
+    ASSERT_EQ(enumerated.size(), 3u);
+    EXPECT_EQ(Tabs(), enumerated);
+    (void)a, (void)c;
+    EXPECT_EQ(frame->GetActiveListId(), b); // the current database's tab at the first activation
+
+    frame->ShowRetrievedTab();
+    frame->ShowDatabaseTab(reflist::kDuplicatesId);
+    const uint16_t d = OpenDatabase("Delta");
+    EXPECT_EQ(frame->AddDatabaseTab(d), 1);
+    EXPECT_EQ(frame->AddDatabaseTab(d), 0); // an id has one tab
+    const auto tabs = Tabs();
+    ASSERT_EQ(tabs.size(), 6u);
+    EXPECT_EQ(tabs[3], (std::pair<WORD_ID, std::string>{255, "Retrieved"}));
+    EXPECT_EQ(tabs[4], (std::pair<WORD_ID, std::string>{253, "Duplicates"}));
+    EXPECT_EQ(tabs[5].first, d);
+    EXPECT_EQ(frame->GetActiveListId(), d);
+    WORD_ID id = 0;
+    std::string label;
+    EXPECT_EQ(frame->GetNextDatabaseTab(id, label), -1); // after the last it stays at the end
+    EXPECT_EQ(frame->GetNextDatabaseTab(id, label), -1);
+    EXPECT_EQ(frame->GetActiveId(), d); // the transfer index dialog's view of the frame
+}
+
+TEST_F(ListWindowTest, AClosedDatabaseTakesItsTabAndItsResultTabs) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta");
+    list->SetRetrievalDatabase(b);
+    ASSERT_NE(OpenWindow(), nullptr);
+    frame->ShowRetrievedTab();
+    frame->ActivateTab(frame->GetTabWnd()->FindTab(b));
+    ASSERT_EQ(frame->GetActiveListId(), b);
+
+    ASSERT_EQ(list->RemoveDatabase(b), 0);
+    main->SendMessageToDescendants(reflist::kMsgDbClosed, b, 0);
+    EXPECT_EQ(Tabs(), (std::vector<std::pair<WORD_ID, std::string>>{{a, "Alpha"}}));
+    EXPECT_EQ(frame->GetActiveListId(), a);
+
+    // The last tab stays; a tab that is not there answers 0.
+    EXPECT_EQ(frame->RemoveDatabaseTab(a), 1);
+    EXPECT_EQ(Tabs().size(), 1u);
+    EXPECT_EQ(frame->RemoveDatabaseTab(9), 0);
+}
+
+TEST_F(ListWindowTest, AnEmptiedResultListLosesItsTab) {
+    const uint16_t a = OpenDatabase("Alpha");
+    ASSERT_NE(OpenWindow(), nullptr);
+    frame->ShowDatabaseTab(reflist::kDuplicatesId);
+    ASSERT_EQ(Tabs().size(), 2u);
+    frame->FindDatabaseTab(reflist::kDuplicatesId)->SendMessage(reflist::kMsgRefChanged, 0, 0);
+    UiContext::Get().PumpMessages();
+    EXPECT_EQ(Tabs(), (std::vector<std::pair<WORD_ID, std::string>>{{a, "Alpha"}}));
+}
+
+TEST_F(ListWindowTest, CellsShowTheColumnsAndTheHeaderSortsAscendingThenDescending) {
+    const uint16_t a = OpenDatabase("Alpha");
+    Add(a, "B2", "Banana", {"Berry, B."});
+    Add(a, "A1", "Apple", {"Apfel, A.", "Second, S."});
+    Add(a, "C3", "Cherry");
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->GetActiveGridView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->GetRowCount(), 3u);
+    ASSERT_EQ(v->GetColCount(), 4u); // marks + the three default columns
+    EXPECT_EQ(Cell(v, 0, 2), "Ref ID");
+    EXPECT_EQ(Cell(v, 0, 3), "Authors");
+
+    v->UserClick(0, 2); // Ref ID, ascending
+    EXPECT_EQ(RefIds(a), (std::vector<std::string>{"A1", "B2", "C3"}));
+    EXPECT_EQ(v->GetSortSpec()[0], 2);
+    EXPECT_EQ(v->GetSortSpec()[1], 1);
+    EXPECT_EQ(v->GetSortSpec()[2], 5);
+    EXPECT_EQ(Cell(v, 1, 2), "A1");
+    EXPECT_EQ(Cell(v, 1, 3), "Apfel,A."); // the list reads the first term of a term field
+    EXPECT_EQ(Cell(v, 1, 4), "Apple");
+    EXPECT_EQ(Cell(v, 3, 3), "");
+
+    v->UserClick(0, 2); // the same column again: reversed
+    EXPECT_EQ(RefIds(a), (std::vector<std::string>{"C3", "B2", "A1"}));
+    EXPECT_EQ(v->GetSortSpec()[1], 0);
+    EXPECT_EQ(Cell(v, 1, 2), "C3");
+
+    v->UserClick(0, 4); // another column starts ascending
+    EXPECT_EQ(v->GetSortSpec()[0], 3);
+    EXPECT_EQ(v->GetSortSpec()[1], 1);
+    EXPECT_EQ(Cell(v, 1, 4), "Apple");
+    EXPECT_EQ(v->GetScrollTipField(), 3);
+}
+
+TEST_F(ListWindowTest, MarksBelongToEachListAndShowInTheStatusBar) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta");
+    for (const char *id : {"A1", "A2", "A3"})
+        Add(a, id, "T");
+    Add(b, "B1", "T");
+    list->SetCurrentDatabase(a);
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *va = frame->FindDatabaseTab(a), *vb = frame->FindDatabaseTab(b);
+    ASSERT_EQ(frame->GetActiveGridView(), va);
+    va->UserClick(2, 1); // the mark cell of row 2
+    va->UserClick(3, 2);
+    va->UserKey(VK_SPACE); // the current row's mark
+    EXPECT_EQ(va->GetMarkedCount(), 2);
+    EXPECT_EQ(Cell(va, 2, 1), "1");
+    EXPECT_EQ(Cell(va, 1, 1), "0");
+    CStatusBar &bar = frame->GetStatusBar();
+    EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(CRefListGridFrame::kPaneMarked)), "2 Marked");
+    EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(CRefListGridFrame::kPaneRecord)), "Reference 3 of 3");
+
+    frame->ActivateTab(frame->GetTabWnd()->FindTab(b));
+    EXPECT_EQ(vb->GetMarkedCount(), 0);
+    EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(CRefListGridFrame::kPaneMarked)), "0 Marked");
+    vb->ExecuteCommand(reflist::kCmdMarkAll);
+    EXPECT_EQ(list->GetMarkedCount(b, 1), 1);
+    EXPECT_EQ(list->GetMarkedCount(a, 1), 2); // the other list keeps its own marks
+
+    frame->ActivateTab(frame->GetTabWnd()->FindTab(a));
+    va->ExecuteCommand(reflist::kCmdClearMarks);
+    EXPECT_EQ(list->GetMarkedCount(a, 1), 0);
+    EXPECT_EQ(list->GetMarkedCount(b, 1), 1);
+
+    // The mark header brings the marked references together.
+    va->UserClick(3, 1);
+    va->UserClick(0, 1);
+    EXPECT_EQ(RefIds(a).front(), "A3");
+}
+
+TEST_F(ListWindowTest, TheCurrentReferenceReachesTheDockedViewsAfterTheDebounce) {
+    const uint16_t a = OpenDatabase("Alpha");
+    const uint32_t first = Add(a, "R1", "One");
+    const uint32_t second = Add(a, "R2", "Two");
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto *docked = DynamicDowncast<CRefListRefEditView>(frame->GetRefEditView());
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->GetShownRecord(), first);
+    EXPECT_EQ(docked->GetShownDatabase(), a);
+
+    CRefListGridView *v = frame->GetActiveGridView();
+    v->UserKey(VK_DOWN);
+    EXPECT_EQ(docked->GetShownRecord(), first); // not before the row has settled
+    UiContext::Get().AdvanceClock(350);
+    EXPECT_EQ(docked->GetShownRecord(), second);
+    EXPECT_EQ(v->GetCurrentRecord(), reflist::PackRecord(second, a));
+}
+
+TEST_F(ListWindowTest, AnEmptyDatabaseShowsNoCurrentReference) {
+    OpenDatabase("Empty");
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto *docked = DynamicDowncast<CRefListRefEditView>(frame->GetRefEditView());
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->GetShownRecord(), 0u);
+    EXPECT_TRUE(frame->GetActiveGridView()->GetSelectedDataRows().empty());
+}
+
+TEST_F(ListWindowTest, CopyPutsTheSelectedRecordsOnTheClipboardWithTheirMemberIds) {
+    const uint16_t a = OpenDatabase("Alpha");
+    const uint32_t r1 = Add(a, "R1", "One"), r2 = Add(a, "R2", "Two");
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->GetActiveGridView();
+    v->UserClick(1, 2);
+    v->UserClick(2, 2, UI_MOD_CONTROL);
+    v->ExecuteCommand(reflist::kCmdCopy);
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    std::vector<uint32_t> records;
+    ASSERT_TRUE(GetReferenceListData(data, records));
+    EXPECT_EQ(records, (std::vector<uint32_t>{reflist::PackRecord(r1, a), reflist::PackRecord(r2, a)}));
+    ASSERT_TRUE(data.GetText().has_value());
+    EXPECT_NE(data.GetText()->find("R2\t"), std::string::npos);
+}
+
+TEST_F(ListWindowTest, DroppingAListOnAnotherDatabaseMovesItsReferences) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta");
+    const uint32_t r1 = Add(a, "R1", "One");
+    Add(a, "R2", "Two");
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *target = frame->FindDatabaseTab(b);
+    auto source = std::make_shared<COleDataSource>();
+    CacheReferenceListData(*source, {reflist::PackRecord(r1, a)});
+    COleDataObject data;
+    data.Attach(source);
+    EXPECT_EQ(target->QueryDropEffect(data, 0), DROPEFFECT_MOVE);
+    EXPECT_EQ(target->QueryDropEffect(data, MK_CONTROL), DROPEFFECT_COPY);
+    frame->ShowDatabaseTab(reflist::kRetrievedId);
+    EXPECT_EQ(frame->FindDatabaseTab(reflist::kRetrievedId)->QueryDropEffect(data, 0), DROPEFFECT_NONE);
+
+    AnswerConfirm(reflist::kYes);
+    EXPECT_TRUE(target->DropReferences(data, DROPEFFECT_MOVE));
+    EXPECT_EQ(RefIds(a), std::vector<std::string>{"R2"});
+    EXPECT_EQ(RefIds(b), std::vector<std::string>{"R1"});
+}
+
+TEST_F(ListWindowTest, TheStyleViewShowsTheCurrentReferenceOnlyInItsDisplayMode) {
+    const uint16_t a = OpenDatabase("Alpha");
+    const uint32_t r1 = Add(a, "R1", "One");
+    const uint32_t r2 = Add(a, "R2", "Two");
+    const std::string style = root + "/Allflds.os";
+    std::ofstream(style) << "style";
+    SetReferenceViewStyleName(style);
+    std::vector<uint32_t> formatted;
+    SetReferenceViewFormatter([&](const std::string &path, uint16_t db, uint32_t rec) {
+        EXPECT_EQ(path, style);
+        EXPECT_EQ(db, a);
+        formatted.push_back(rec);
+        return std::string("{\\rtf1 Ref ") + std::to_string(rec) + "}";
+    });
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto *styleView = DynamicDowncast<CRefListOSView>(frame->GetStyleView());
+    ASSERT_NE(styleView, nullptr);
+    EXPECT_EQ(formatted, std::vector<uint32_t>{r1}); // the first reference, once
+    frame->GetActiveGridView()->UserKey(VK_DOWN);
+    UiContext::Get().AdvanceClock(350);
+    EXPECT_EQ(formatted.size(), 1u); // not in use while the editor is shown
+
+    frame->ExecuteCommand(reflist::kCmdStyleDisplay);
+    EXPECT_FALSE(frame->GetSplitter().IsEditorLayout());
+    EXPECT_EQ(formatted.back(), r2);
+    EXPECT_TRUE(styleView->IsWindowEnabled());
+    frame->ExecuteCommand(reflist::kCmdStandardDisplay);
+    EXPECT_TRUE(frame->GetSplitter().IsEditorLayout());
+    SetReferenceViewFormatter({});
+
+    // A missing style leaves the display as it is.
+    std::filesystem::remove(style);
+    prompts->ExpectMessageBox("does not exist", IDOK);
+    frame->ExecuteCommand(reflist::kCmdStyleDisplay);
+    EXPECT_TRUE(frame->GetSplitter().IsEditorLayout());
+}
+
+} // namespace
