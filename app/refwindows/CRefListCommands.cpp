@@ -183,10 +183,11 @@ void CRefListGridView::OnSaveAs() {
     }
     if (auto *doc = DynamicDowncast<CZorlDoc>(GetDocument()))
         doc->SetDefaultTitle();
-    UiMessageBox(StringFormat("Duplicate checking, keyword scanning, and keyword sorting were NOT performed on the "
-                              "%s database when it was saved. These functions are available from the Tools menu.",
-                              newName.c_str()),
-                 MB_OK);
+    UiMessageBox(
+        StringFormat("Duplicate checking, keyword scanning, and keyword sorting were NOT performed on the "
+                     "%s database when it was saved. These functions are available from the Tools menu.",
+                     newName.c_str()),
+        MB_OK);
 }
 
 void CRefListGridView::OnConvertLinks() {
@@ -198,12 +199,14 @@ void CRefListGridView::OnConvertLinks() {
     const std::vector<int> rows = GetSelectedDataRows();
     if (rows.empty())
         return;
-    const std::string question =
-        "In the " + std::to_string(rows.size()) +
-        (rows.size() == 1 ? " reference selected in the database " : " references selected in the database ") +
-        DisplayName(*listDb) + ".vld" + "\n\n" + "Convert all links to relative links? \n\n" +
-        "The operation cannot be undone. It is recommended that \n your database is backed up before you make "
-        "changes.";
+    const std::string question = "In the " + std::to_string(rows.size()) +
+                                 (rows.size() == 1 ? " reference selected in the database "
+                                                   : " references selected in the database ") +
+                                 DisplayName(*listDb) + ".vld" + "\n\n" +
+                                 "Convert all links to relative links? \n\n" +
+                                 "The operation cannot be undone. It is recommended that \n your database is "
+                                 "backed up before you make "
+                                 "changes.";
     if (UiMessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     CDelRefProgressDlg progress(1);
@@ -232,13 +235,14 @@ void CRefListGridView::OnConvertLinks() {
         }
         const LinkConversion done =
             ConvertLinks(field, repository, DisplayName(*db), RefIdText(ref), [](const std::string &file) {
-                return DuplicateChoice{UiMessageBox(StringFormat("The reference already contains a file named %s. "
-                                                                 "Replace the existing file with this new file?",
-                                                                 file.c_str()),
-                                                    MB_YESNO | MB_ICONQUESTION) == IDYES
-                                           ? file
-                                           : std::string(),
-                                       true};
+                return DuplicateChoice{
+                    UiMessageBox(StringFormat("The reference already contains a file named %s. "
+                                              "Replace the existing file with this new file?",
+                                              file.c_str()),
+                                 MB_YESNO | MB_ICONQUESTION) == IDYES
+                        ? file
+                        : std::string(),
+                    true};
             });
         converted += done.converted;
         failed += done.failed;

@@ -2,7 +2,8 @@
 // commands, and the answers to opened and closed databases.
 #include "CRefListGridFrame.h"
 
-#include "database/access/CDBHDatabaseList.h"
+#include "CCopyRefToDBDlg.h"
+#include "CDBHDatabaseList.h"
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
 #include "CZorlApp.h"
@@ -10,7 +11,7 @@
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "ShellStrings.h"
-#include "database/access/TransferIdxSys.h"
+#include "TransferIdxSys.h"
 #include "ui_app.h"
 #include "ui_strings.h"
 #include "ui_system.h"
@@ -209,6 +210,14 @@ void CRefListGridFrame::RegisterHandlers() {
             dlg.DoModal();
         }
     });
+    MapCommand(reflist::kCmdCopyBetween, [this] {
+        CDBHDatabaseList *list = RefDatabases();
+        if (!list)
+            return;
+        CCopyRefToDBDlg dlg(*list, this);
+        if (dlg.DoModal() == 1)
+            SendMessageToDescendants(reflist::kMsgRefChanged, 0, 0);
+    });
     MapCommand(reflist::kCmdStandardDisplay, [this] { OnStandardDisplay(); });
     MapCommand(reflist::kCmdStyleDisplay, [this] { OnStyleDisplay(); });
     MapUpdate(reflist::kCmdStandardDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() != 0); });
@@ -312,7 +321,8 @@ int CRefListGridFrame::CreateTab(uint16_t id, const std::string &label, bool sch
     CRect rc;
     m_tabs->GetClientRect(&rc);
     if (!view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
-                        CRect{0, CRISGXTabWnd::kBeamHeight, rc.Width(), std::max(rc.Height(), 1)}, m_tabs, id))
+                        CRect{0, CRISGXTabWnd::kBeamHeight, rc.Width(), std::max(rc.Height(), 1)}, m_tabs,
+                        id))
         return -1;
     const int at = m_tabs->AddTab(id, view, label);
     if (schemeColours)
@@ -358,8 +368,9 @@ void CRefListGridFrame::ShowDatabaseTab(uint16_t id) {
     int at = m_tabs->FindTab(id);
     if (at < 0) {
         CDBHDatabaseList *list = RefDatabases();
-        const std::string label =
-            reflist::IsPseudoList(id) ? PseudoLabel(id) : (list ? list->GetDatabaseName(id, 0) : std::string());
+        const std::string label = reflist::IsPseudoList(id)
+                                      ? PseudoLabel(id)
+                                      : (list ? list->GetDatabaseName(id, 0) : std::string());
         at = CreateTab(id, label, false);
     }
     ActivateTab(at);
@@ -470,10 +481,11 @@ void CRefListGridFrame::OnStyleDisplay() {
     const std::string style = GetReferenceViewStyleName();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(style, ec)) {
-        UiMessageBox(StringFormat("Please specify a valid Output Style for the Reference Display in the "
-                                  "Tools\\Options\\General  page.\n\nThe current Output Style %s does not exist.",
-                                  style.c_str()),
-                     MB_OK);
+        UiMessageBox(
+            StringFormat("Please specify a valid Output Style for the Reference Display in the "
+                         "Tools\\Options\\General  page.\n\nThe current Output Style %s does not exist.",
+                         style.c_str()),
+            MB_OK);
         return;
     }
     SetReferenceViewEditable(0);

@@ -19,6 +19,7 @@
 #include "ui_app.h"
 #include "ui_context.h"
 #include "ui_ctrlbars.h"
+#include "ui_menu.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNCREATE(CRefListGridView, COGGridView)
@@ -523,13 +524,56 @@ BOOL CRefListGridView::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL, UINT, CPoint) {
         CDBHDatabaseList *list = RefDatabases();
         for (uint32_t packed : CollectSelectedRecords())
             if (list)
-                app->FindOrOpenReferenceEditor(reflist::MemberOf(packed), packed & reflist::kRecordMask, TRUE);
+                app->FindOrOpenReferenceEditor(reflist::MemberOf(packed), packed & reflist::kRecordMask,
+                                               TRUE);
     }
     return TRUE;
 }
 
+BOOL CRefListGridView::OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint pt) {
+    ShowContextMenu(pt);
+    return TRUE;
+}
+
+void CRefListGridView::ShowContextMenu(CPoint at) {
+    std::string title;
+    if (CRefListGridFrame *frame = GetListFrame()) {
+        WORD_ID id = 0;
+        std::string label;
+        for (int rc = frame->GetFirstDatabaseTab(id, label); rc == 0;
+             rc = frame->GetNextDatabaseTab(id, label))
+            if (id == m_id) {
+                title = label;
+                break;
+            }
+    }
+    CMenu popup;
+    popup.AppendMenu(MF_STRING, reflist::kCmdEdit, "&Edit...\tEnter");
+    popup.AppendMenu(MF_STRING, reflist::kCmdNew, "&New...\tIns");
+    popup.AppendMenu(MF_STRING, reflist::kCmdDelete, "&Delete...\tDel");
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(MF_STRING, reflist::kCmdToggleMark, "Toggle &Mark\tSpace");
+    popup.AppendMenu(MF_STRING, reflist::kCmdMarkAll, "Mark &All");
+    popup.AppendMenu(MF_STRING, reflist::kCmdClearMarks, "C&lear All Marks");
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(MF_STRING, reflist::kCmdCopy, "&Copy\tCtrl+C");
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(
+        MF_STRING, reflist::kCmdCloseList,
+        FormatPlaceholders(reflist::IsPseudoList(m_id) ? "&Close %1 Reference List" : "&Close %1 Database",
+                           {title}));
+    ClientToScreen(&at);
+    CWnd *owner = GetNonChildAncestor();
+    popup.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, owner ? owner : this);
+}
+
 BOOL CRefListGridView::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
     const bool ctrl = (UiContext::Get().Modifiers() & UI_MOD_CONTROL) != 0;
+    const bool shift = (UiContext::Get().Modifiers() & UI_MOD_SHIFT) != 0;
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && key == VK_F10 && shift) {
+        ShowContextMenu(CPoint{5, 5});
+        return TRUE;
+    }
     if (message == WM_KEYDOWN && !ctrl) {
         if (key == VK_SPACE) {
             if (m_currentRow > 0)

@@ -41,6 +41,10 @@ public:
     BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode = gxCopy) override;
     BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
     BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    // The list's context menu at a point of the view; its commands go to the frame window
+    // that is not a child (the main window), which routes them back to the active list.
+    void ShowContextMenu(CPoint at);
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
     BOOL StoreColWidth(ROWCOL col, int width) override;

@@ -164,9 +164,10 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
 
     if (move && &source == &m_target) {
         const int a = UiMessageBox(
-            StringFormat("You cannot move the reference %s into its own database.\nDo you want to make a copy "
-                         "of it instead?",
-                         id.c_str()),
+            StringFormat(
+                "You cannot move the reference %s into its own database.\nDo you want to make a copy "
+                "of it instead?",
+                id.c_str()),
             MB_YESNOCANCEL | MB_ICONQUESTION);
         if (a == IDCANCEL) {
             m_cancel = true;
@@ -180,10 +181,11 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         plainCopy = true;
     }
     if (!plainCopy && m_copyAnswer != reflist::kYesToAll) {
-        const std::string q = move ? StringFormat("Move reference %s from the database %s to the database %s?",
-                                                  id.c_str(), sourceName.c_str(), targetName.c_str())
-                                   : StringFormat("Copy reference %s from the database %s to the database %s?",
-                                                  id.c_str(), sourceName.c_str(), targetName.c_str());
+        const std::string q = move
+                                  ? StringFormat("Move reference %s from the database %s to the database %s?",
+                                                 id.c_str(), sourceName.c_str(), targetName.c_str())
+                                  : StringFormat("Copy reference %s from the database %s to the database %s?",
+                                                 id.c_str(), sourceName.c_str(), targetName.c_str());
         Ask(m_copyAnswer, q, move ? 14682 : 14681, false, false);
         if (m_cancel)
             return false;
@@ -197,9 +199,10 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         if (DupCheck()(ref, m_target)) {
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo) {
                 Ask(m_dupAnswer,
-                    StringFormat("Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
-                                 "copy this reference?",
-                                 id.c_str(), targetName.c_str()),
+                    StringFormat(
+                        "Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
+                        "copy this reference?",
+                        id.c_str(), targetName.c_str()),
                     0, false, true);
                 if (m_cancel)
                     return false;
@@ -214,12 +217,14 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         int answer = plainCopy ? reflist::kYes : m_idAnswer;
         if (!plainCopy && m_idAnswer != reflist::kYesToAll) {
             const std::string q =
-                move ? StringFormat("The Ref ID %s is already in use in the database %s.  If you move this "
-                                    "reference, the system will automatically assign a new ID.\n\nMove reference?",
-                                    id.c_str(), targetName.c_str())
-                     : StringFormat("Ref ID %s is already in use in the database %s.  If you copy this "
-                                    "reference, the system will automatically assign a new ID.\n\nCopy reference?",
-                                    id.c_str(), targetName.c_str());
+                move ? StringFormat(
+                           "The Ref ID %s is already in use in the database %s.  If you move this "
+                           "reference, the system will automatically assign a new ID.\n\nMove reference?",
+                           id.c_str(), targetName.c_str())
+                     : StringFormat(
+                           "Ref ID %s is already in use in the database %s.  If you copy this "
+                           "reference, the system will automatically assign a new ID.\n\nCopy reference?",
+                           id.c_str(), targetName.c_str());
             Ask(m_idAnswer, q, 0, true, false);
             if (m_cancel)
                 return false;
@@ -278,9 +283,10 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
         if (DupCheck()(ref, m_target)) {
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo)
                 Ask(m_dupAnswer,
-                    StringFormat("Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
-                                 "copy this reference?",
-                                 id.c_str(), targetName.c_str()),
+                    StringFormat(
+                        "Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
+                        "copy this reference?",
+                        id.c_str(), targetName.c_str()),
                     0, false, true);
             if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
                 if (!m_cancel)
@@ -292,9 +298,10 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
     if (RefIdInUse(id)) {
         if (m_idAnswer != reflist::kYesToAll) {
             Ask(m_idAnswer,
-                StringFormat("Ref ID %s is already in use in the database %s.  If you copy this reference, the "
-                             "system will automatically assign a new ID.\n\nCopy reference?",
-                             id.c_str(), targetName.c_str()),
+                StringFormat(
+                    "Ref ID %s is already in use in the database %s.  If you copy this reference, the "
+                    "system will automatically assign a new ID.\n\nCopy reference?",
+                    id.c_str(), targetName.c_str()),
                 0, true, false);
             if (m_idAnswer != reflist::kYes && m_idAnswer != reflist::kYesToAll) {
                 if (!m_cancel)
@@ -308,8 +315,8 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
         }
     }
     if (m_progress)
-        m_progress->SetMessage(StringFormat("Copy reference %s from %s to %s...", id.c_str(), sourceName.c_str(),
-                                            targetName.c_str()));
+        m_progress->SetMessage(StringFormat("Copy reference %s from %s to %s...", id.c_str(),
+                                            sourceName.c_str(), targetName.c_str()));
     AddToTarget(ref, id);
     return finish();
 }
@@ -320,10 +327,11 @@ void CRefTransfer::ReportFailures() const {
                                   DisplayName(m_target).c_str()),
                      MB_OK | MB_ICONERROR);
     if (m_counts.notRemoved)
-        UiMessageBox(StringFormat("%d moved reference(s) could not be deleted from their database and are now "
-                                  "in both databases.",
-                                  m_counts.notRemoved),
-                     MB_OK | MB_ICONERROR);
+        UiMessageBox(
+            StringFormat("%d moved reference(s) could not be deleted from their database and are now "
+                         "in both databases.",
+                         m_counts.notRemoved),
+            MB_OK | MB_ICONERROR);
 }
 
 // ---- choosing references ----
@@ -372,9 +380,10 @@ RefBatchCounts CopyReferencesBetween(CDBHDatabaseList &list, uint16_t sourceId, 
         WriteBracket bracket(*dest);
         if (markCopies) {
             if (list.GetMarkedCount(destId, 1) > 0 &&
-                UiMessageBox("The target database already contains a set of marked references.\n\nDo you want "
-                             "to clear all the marks? ",
-                             MB_YESNO | MB_ICONQUESTION) == IDYES)
+                UiMessageBox(
+                    "The target database already contains a set of marked references.\n\nDo you want "
+                    "to clear all the marks? ",
+                    MB_YESNO | MB_ICONQUESTION) == IDYES)
                 list.MarkAll(destId, 0);
             dest->SetMarkNewReferences();
         }
@@ -421,8 +430,7 @@ RefBatchCounts DeleteReferences(CDBHDatabaseList &list, uint16_t listId, std::ve
         TDBMRecNum rec;
         WORD_ID member = 0;
         CDBHDatabase *db = nullptr;
-        if (ListRecordAt(list, listId, pos, rec, member) != 0 || list.GetDatabase(member, db) != 0 ||
-            !db) {
+        if (ListRecordAt(list, listId, pos, rec, member) != 0 || list.GetDatabase(member, db) != 0 || !db) {
             ++counts.failed;
             continue;
         }
@@ -436,8 +444,9 @@ RefBatchCounts DeleteReferences(CDBHDatabaseList &list, uint16_t listId, std::ve
         if (db->GetType() == TDBMDataBase::kKindPreviousFormat || db->IsReadOnly()) {
             const std::string text =
                 db->IsReadOnly() && db->GetType() != TDBMDataBase::kKindPreviousFormat
-                    ? StringFormat("Cannot delete reference %s from the database %s.\nThe database is read-only.",
-                                   id.c_str(), name.c_str())
+                    ? StringFormat(
+                          "Cannot delete reference %s from the database %s.\nThe database is read-only.",
+                          id.c_str(), name.c_str())
                     : StringFormat("Cannot delete reference %s from the database %s!\n\nThe database %s is a "
                                    "version 6/7 database and you are not allowed to modify it.",
                                    id.c_str(), name.c_str(), name.c_str());
@@ -474,6 +483,7 @@ RefBatchCounts DeleteReferences(CDBHDatabaseList &list, uint16_t listId, std::ve
     list.EndDeferredRemoval();
     progress.DestroyWindow();
     if (counts.failed)
-        UiMessageBox(StringFormat("%d reference(s) could not be deleted.", counts.failed), MB_OK | MB_ICONERROR);
+        UiMessageBox(StringFormat("%d reference(s) could not be deleted.", counts.failed),
+                     MB_OK | MB_ICONERROR);
     return counts;
 }

@@ -32,7 +32,8 @@ int ListRecordAt(CDBHDatabaseList &list, uint16_t id, int position, TDBMRecNum &
         break;
     case CDBHDatabaseList::kDupCheckId:
     case CDBHDatabaseList::kRetrievalId: {
-        CDBHRetrieval *rs = id == CDBHDatabaseList::kDupCheckId ? list.GetDupCheckResults() : list.GetRetrievalResults();
+        CDBHRetrieval *rs =
+            id == CDBHDatabaseList::kDupCheckId ? list.GetDupCheckResults() : list.GetRetrievalResults();
         member = bits ? bits : (rs ? rs->GetDbId() : CDBHDatabaseList::kNoId);
         break;
     }

@@ -11,6 +11,7 @@
 
 #include "CCommandLineInfoEx.h"
 #include "CMainFrame.h"
+#include "CRefListGridFrame.h"
 #include "CZorlApp.h"
 #include "ui_context.h"
 #ifdef VL_HAVE_QT
@@ -60,6 +61,8 @@ int main(int argc, char **argv) {
     CZorlStartOptions options;
     options.args = args;
     CZorlApp app(options);
+    // The reference list window behind the reference-list template.
+    RegisterRefListWindow();
     if (!app.InitInstance()) {
         int code = app.IsSecondInstance() ? 0 : 1;
         app.ExitInstance();

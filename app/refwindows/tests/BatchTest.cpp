@@ -248,8 +248,9 @@ TEST(LinkConversion, OldLinksGoOnlyAfterTheirCopySucceeded) {
     std::filesystem::permissions(std::filesystem::path(LinkPath(repoA)).parent_path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::filesystem::permissions(LinkPath(repoA), std::filesystem::perms::owner_read);
-    done = ConvertLinks(repoA + ";" + newer, repo, "Lib", "Smith2001",
-                        [](const std::string &name) { return DuplicateChoice{name, true}; });
+    done = ConvertLinks(repoA + ";" + newer, repo, "Lib", "Smith2001", [](const std::string &name) {
+        return DuplicateChoice{name, true};
+    });
     if (::geteuid() != 0) { // root writes through any permission
         EXPECT_EQ(done.failed, 1);
         EXPECT_EQ(done.field, repoA + ";" + newer);
@@ -257,8 +258,9 @@ TEST(LinkConversion, OldLinksGoOnlyAfterTheirCopySucceeded) {
     std::filesystem::permissions(std::filesystem::path(LinkPath(repoA)).parent_path(),
                                  std::filesystem::perms::owner_all);
     std::filesystem::permissions(LinkPath(repoA), std::filesystem::perms::owner_all);
-    done = ConvertLinks(repoA + ";" + newer, repo, "Lib", "Smith2001",
-                        [](const std::string &name) { return DuplicateChoice{name, true}; });
+    done = ConvertLinks(repoA + ";" + newer, repo, "Lib", "Smith2001", [](const std::string &name) {
+        return DuplicateChoice{name, true};
+    });
     EXPECT_EQ(done.converted, 1);
     EXPECT_EQ(done.field, repoA);
     std::ifstream in(LinkPath(repoA));

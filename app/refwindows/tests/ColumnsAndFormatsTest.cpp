@@ -93,9 +93,9 @@ TEST(ListFormat, RecordsWithTheirMemberIdsSurviveTheRoundTrip) {
                                            reflist::PackRecord(42, 3)};
     const UiBytes bytes = EncodeRefList(records);
     ASSERT_EQ(bytes.size(), 16u);
-    EXPECT_EQ(bytes[0], 3);                 // count, little-endian
-    EXPECT_EQ(bytes[4 + 3], 0x10);          // member 1 in the top 4 bits
-    EXPECT_EQ(bytes[8 + 3], 0xFF);          // member 15 over the top bits of the record
+    EXPECT_EQ(bytes[0], 3);        // count, little-endian
+    EXPECT_EQ(bytes[4 + 3], 0x10); // member 1 in the top 4 bits
+    EXPECT_EQ(bytes[8 + 3], 0xFF); // member 15 over the top bits of the record
     std::vector<uint32_t> back;
     ASSERT_TRUE(DecodeRefList(bytes, back));
     EXPECT_EQ(back, records);
@@ -112,10 +112,10 @@ TEST(ListFormat, RecordsWithTheirMemberIdsSurviveTheRoundTrip) {
 
 TEST(ListFormat, DamagedBlocksAreRefused) {
     const std::vector<UiBytes> bad = {
-        {},                                 // no count
-        {1, 0, 0},                          // short count
-        {2, 0, 0, 0, 1, 0, 0, 0},           // count says two entries, one present
-        {1, 0, 0, 0, 1, 0, 0, 0, 9},        // trailing byte
+        {},                                  // no count
+        {1, 0, 0},                           // short count
+        {2, 0, 0, 0, 1, 0, 0, 0},            // count says two entries, one present
+        {1, 0, 0, 0, 1, 0, 0, 0, 9},         // trailing byte
         {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0} // absurd count
     };
     for (const UiBytes &b : bad) {
@@ -132,7 +132,8 @@ TEST(ProgressText, PercentOfTheRange) {
     const struct {
         int pos, low, high;
         const char *text;
-    } cases[] = {{0, 0, 10, "0%"}, {5, 0, 10, "50%"}, {10, 0, 10, "100%"}, {3, 3, 3, ""}, {150, 100, 200, "50%"}};
+    } cases[] = {
+        {0, 0, 10, "0%"}, {5, 0, 10, "50%"}, {10, 0, 10, "100%"}, {3, 3, 3, ""}, {150, 100, 200, "50%"}};
     for (const auto &c : cases)
         EXPECT_EQ(CDelRefProgressDlg::PercentText(c.pos, c.low, c.high), c.text) << c.pos;
 }
@@ -153,8 +154,9 @@ TEST(SaveAsPath, OnlyATrailingExtensionIsStripped) {
 TEST(RepositoryPaths, OutsideNamesBecomeOneComponentInsideTheRepository) {
     const struct {
         const char *in, *out;
-    } cases[] = {{"Smith2001", "Smith2001"}, {"../../etc", "_.._etc"}, {"..", "_"},   {"a/b\\c", "a_b_c"},
-                 {"", "_"},                  {"x:y*?", "x_y__"},         {" .hid. ", "hid"}};
+    } cases[] = {
+        {"Smith2001", "Smith2001"}, {"../../etc", "_.._etc"}, {"..", "_"}, {"a/b\\c", "a_b_c"}, {"", "_"},
+        {"x:y*?", "x_y__"},         {" .hid. ", "hid"}};
     for (const auto &c : cases)
         EXPECT_EQ(SafePathComponent(c.in), c.out) << c.in;
     EXPECT_EQ(RepositoryLink("/repo", "Lib", "../../../etc", "passwd"), "file:///repo/Lib/_.._.._etc/passwd");

@@ -2,6 +2,7 @@
 // with the result lists after them, the tab operations, removing tabs when a database
 // closes, header sorting, marks per list, the status panes, the cells and the hints that
 // tell the docked views which reference is current.
+#include "CCopyRefToDBDlg.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
@@ -9,6 +10,8 @@
 #include "RefWindowsTestEnv.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
+#include "ui_listctrls.h"
+#include "ui_menu.h"
 
 namespace {
 
@@ -33,8 +36,8 @@ protected:
     CRefListGridFrame *OpenWindow() {
         doc = DynamicDowncast<CZorlDoc>(tpl->OpenDocumentFile({}, TRUE));
         EXPECT_NE(doc, nullptr);
-        frame = doc ? DynamicDowncast<CRefListGridFrame>(doc->GetListFrame() ? dynamic_cast<CWnd *>(doc->GetListFrame())
-                                                                              : nullptr)
+        frame = doc ? DynamicDowncast<CRefListGridFrame>(
+                          doc->GetListFrame() ? dynamic_cast<CWnd *>(doc->GetListFrame()) : nullptr)
                     : nullptr;
         return frame;
     }
@@ -42,7 +45,8 @@ protected:
         std::vector<std::pair<WORD_ID, std::string>> out;
         WORD_ID id = 0;
         std::string label;
-        for (int rc = frame->GetFirstDatabaseTab(id, label); rc == 0; rc = frame->GetNextDatabaseTab(id, label))
+        for (int rc = frame->GetFirstDatabaseTab(id, label); rc == 0;
+             rc = frame->GetNextDatabaseTab(id, label))
             out.push_back({id, label});
         return out;
     }
@@ -289,6 +293,81 @@ TEST_F(ListWindowTest, TheStyleViewShowsTheCurrentReferenceOnlyInItsDisplayMode)
     prompts->ExpectMessageBox("does not exist", IDOK);
     frame->ExecuteCommand(reflist::kCmdStyleDisplay);
     EXPECT_TRUE(frame->GetSplitter().IsEditorLayout());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListWindowTest, CopyBetweenDatabasesChecksItsChoicesAndCopiesTheChosenReferences) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta");
+    for (const char *id : {"A1", "A2", "A3"})
+        Add(a, id, "T");
+    list->SetCurrentDatabase(a);
+    ASSERT_NE(OpenWindow(), nullptr);
+    ASSERT_EQ(frame->GetActiveListId(), a);
+    list->SetMark(a, 1, 1);
+
+    // The same database on both sides is refused and the dialog stays; then all
+    // references of Alpha go to Beta, marked there.
+    prompts->ExpectDialog(CCopyRefToDBDlg::kTemplateId, [&](CDialog &d) {
+        auto *source = dynamic_cast<CComboBox *>(d.GetDlgItem(CCopyRefToDBDlg::kSourceId));
+        auto *dest = dynamic_cast<CComboBox *>(d.GetDlgItem(CCopyRefToDBDlg::kDestId));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->GetItemData(source->GetCurSel()), a);
+        EXPECT_EQ(dest->GetItemData(dest->GetCurSel()), b);
+        EXPECT_TRUE(d.GetDlgItem(CCopyRefToDBDlg::kMarked)->IsWindowEnabled());
+        for (int i = 0; i < dest->GetCount(); ++i)
+            if (dest->GetItemData(i) == a)
+                dest->SetCurSel(i);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(d.IsModalLoopRunning());
+        for (int i = 0; i < dest->GetCount(); ++i)
+            if (dest->GetItemData(i) == b)
+                dest->SetCurSel(i);
+        d.CheckRadioButton(CCopyRefToDBDlg::kHighlighted, CCopyRefToDBDlg::kAll, CCopyRefToDBDlg::kMarked);
+        d.CheckDlgButton(CCopyRefToDBDlg::kMarkId, 1);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    prompts->ExpectMessageBox("into their own database", IDOK);
+    AnswerConfirm(reflist::kYes);
+    frame->ExecuteCommand(reflist::kCmdCopyBetween);
+    EXPECT_EQ(RefIds(b), std::vector<std::string>{"A2"});
+    EXPECT_EQ(list->GetMarkedCount(b, 1), 1);
+    EXPECT_EQ(frame->FindDatabaseTab(b)->GetCachedRowCount(), 1);
+}
+
+TEST_F(ListWindowTest, CopyBetweenDatabasesNeedsTwoDatabases) {
+    OpenDatabase("Alone");
+    ASSERT_NE(OpenWindow(), nullptr);
+    prompts->ExpectMessageBox("at least 2 databases", IDOK);
+    frame->ExecuteCommand(reflist::kCmdCopyBetween);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListWindowTest, TheContextMenuNamesTheListAndItsCommandsReachTheList) {
+    const uint16_t a = OpenDatabase("Alpha");
+    Add(a, "A1", "T");
+    Add(a, "A2", "T");
+    ASSERT_NE(OpenWindow(), nullptr);
+    prompts->ExpectMenu([](const CMenu &menu) -> UINT {
+        EXPECT_EQ(menu.GetMenuString(reflist::kCmdCloseList, MF_BYCOMMAND), "&Close Alpha Database");
+        return reflist::kCmdMarkAll;
+    });
+    CRefListGridView *v = frame->GetActiveGridView();
+    v->OnRButtonClickedRowCol(1, 2, 0, CPoint{10, 10});
+    EXPECT_EQ(list->GetMarkedCount(a, 1), 2);
+
+    frame->ShowRetrievedTab();
+    prompts->ExpectMenu([](const CMenu &menu) -> UINT {
+        EXPECT_EQ(menu.GetMenuString(reflist::kCmdCloseList, MF_BYCOMMAND),
+                  "&Close Retrieved Reference List");
+        return 0;
+    });
+    frame->GetActiveGridView()->UserKey(VK_F10, UI_MOD_SHIFT);
 }
 
 } // namespace

@@ -176,6 +176,16 @@ public:
                              FromUser([this, r, c] { m_grid.SetCurrentCell(r, c); });
                              Resync();
                          });
+        // A click on a column title reaches the grid as a click on row 0 (lists sort by it).
+        view->horizontalHeader()->setSectionsClickable(true);
+        QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, Ctx(), [this](int col) {
+            if (m_updating)
+                return;
+            const ROWCOL c = static_cast<ROWCOL>(col) + 1;
+            const UINT mods = Mods();
+            FromUser([this, c, mods] { m_grid.UserClick(0, c, mods); });
+            Resync();
+        });
         QObject::connect(
             view->horizontalHeader(), &QHeaderView::sectionResized, Ctx(), [this](int col, int, int w) {
                 if (m_updating)
