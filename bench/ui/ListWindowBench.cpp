@@ -14,6 +14,7 @@
 #include "RefListContext.h"
 #include "TDBMFieldValues.h"
 #include "TDBMReference.h"
+#include "TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_context.h"
 #include "ui_doctemplate.h"
@@ -27,10 +28,10 @@ struct Database {
     vlbench::ScratchFolder folder{"ui"};
     std::string base = folder.Path() + "/Big";
     Database() {
-        SetTempDatabaseFolder(folder.Path() + "/");
         RegisterNativeDatabaseAccess();
-        CDBHDatabase handle;
-        handle.CreateTempDatabase(base.c_str());
+        TZorlDataBase handle;
+        handle.SetPath(TDBMString(base));
+        handle.Create(1);
         handle.BeginWrite();
         for (int i = 0; i < kReferences; ++i) {
             TDBMReference ref(TDBMDataBase::kGenericType);
@@ -46,6 +47,7 @@ struct Database {
             handle.AddReference(rec, ref);
         }
         handle.EndWrite();
+        handle.Close();
     }
 };
 
@@ -66,7 +68,7 @@ struct Window {
         engine->SetPath(TDBMString(Shared().base));
         engine->Open(TDBMDataBase::kAccessAsAllowed);
         handle->SetDatabase(engine);
-        WORD_ID id = 0;
+        WORD_ID id = CDBHDatabaseList::kNoId;
         list->AddDatabase(handle, id);
         list->SetCurrentDatabase(id);
         SetRefDatabases(list.get());
@@ -77,7 +79,8 @@ struct Window {
                                   VL_RUNTIME_CLASS(CRefListGridView));
         app->AddDocTemplate(tpl);
         CDocument *doc = tpl->OpenDocumentFile({}, TRUE);
-        frame = dynamic_cast<CRefListGridFrame *>(DynamicDowncast<CZorlDoc>(doc)->GetListFrame());
+        auto *zorl = DynamicDowncast<CZorlDoc>(doc);
+        frame = zorl ? dynamic_cast<CRefListGridFrame *>(zorl->GetListFrame()) : nullptr;
     }
     ~Window() {
         main->DestroyWindow();
