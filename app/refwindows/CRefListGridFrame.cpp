@@ -6,6 +6,7 @@
 #include "CDBHDatabaseList.h"
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
+#include "CRefListSettingsDlg.h"
 #include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "RefListContext.h"
@@ -217,6 +218,10 @@ void CRefListGridFrame::RegisterHandlers() {
         CCopyRefToDBDlg dlg(*list, this);
         if (dlg.DoModal() == 1)
             SendMessageToDescendants(reflist::kMsgRefChanged, 0, 0);
+    });
+    MapCommand(reflist::kCmdListSettings, [this] {
+        CRefListSettingsDlg dlg(GetActiveListId());
+        dlg.DoModal();
     });
     MapCommand(reflist::kCmdStandardDisplay, [this] { OnStandardDisplay(); });
     MapCommand(reflist::kCmdStyleDisplay, [this] { OnStyleDisplay(); });
