@@ -1,11 +1,11 @@
 // The Copy Between Databases dialog: its lists, its checks, and the run after Copy.
 #include "CCopyRefToDBDlg.h"
 
-#include "CDBHDatabaseList.h"
 #include "CRefListGridFrame.h"
 #include "CZorlSettings.h"
 #include "RefListIds.h"
 #include "ShellStrings.h"
+#include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"

@@ -3,7 +3,6 @@
 // links.
 #include <filesystem>
 
-#include "database/access/CDBHDatabaseList.h"
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
@@ -15,6 +14,7 @@
 #include "RefListIds.h"
 #include "RefListSaveAs.h"
 #include "ShellStrings.h"
+#include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_controls.h"

@@ -3,7 +3,6 @@
 #include "CRefListGridFrame.h"
 
 #include "CCopyRefToDBDlg.h"
-#include "CDBHDatabaseList.h"
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
 #include "CRefListSettingsDlg.h"
@@ -12,7 +11,8 @@
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "ShellStrings.h"
-#include "TransferIdxSys.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/TransferIdxSys.h"
 #include "ui_app.h"
 #include "ui_strings.h"
 #include "ui_system.h"

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "database/access/CDBHDatabaseList.h"
-#include "database/access/CDBHRefList.h"
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CZorlApp.h"
@@ -14,6 +12,8 @@
 #include "RefListFormats.h"
 #include "RefListIds.h"
 #include "ShellDocuments.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/CDBHRefList.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"

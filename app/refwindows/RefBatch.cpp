@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "CDBHRefList.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
-#include "TDBMFieldValues.h"
-#include "TDBMReference.h"
-#include "TDBMSimpKey.h"
+#include "database/access/CDBHRefList.h"
+#include "database/model/TDBMFieldValues.h"
+#include "database/model/TDBMReference.h"
+#include "database/model/TDBMSimpKey.h"
 #include "ui_app.h"
 #include "ui_strings.h"
 

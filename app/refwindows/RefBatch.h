@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "database/access/CDBHDatabaseList.h"
 #include "RefCommandDlgs.h"
+#include "database/access/CDBHDatabaseList.h"
 
 class TDBMReference;
 

@@ -1,8 +1,8 @@
 // Confirmation and progress dialogs of the batch commands on references.
 #include "RefCommandDlgs.h"
 
-#include "database/access/CDBHDatabase.h"
 #include "RefListIds.h"
+#include "database/access/CDBHDatabase.h"
 #include "database/model/TDBMDefinition.h"
 #include "ui_app.h"
 #include "ui_commonctrls.h"

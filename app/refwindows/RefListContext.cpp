@@ -1,8 +1,8 @@
 // The list of open databases that the reference list window works on.
 #include "RefListContext.h"
 
-#include "CDBHDatabaseList.h"
 #include "CZorlApp.h"
+#include "database/access/CDBHDatabaseList.h"
 
 namespace {
 CDBHDatabaseList *gList = nullptr;

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "database/access/CDBHDatabaseList.h"
-#include "database/native/TZorlDataBase.h"
 #include "database/access/TransferIdxSys.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 

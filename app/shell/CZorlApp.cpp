@@ -493,9 +493,8 @@ void CZorlApp::LoadSpellSettings() {
 }
 
 void CZorlApp::RegisterDocTemplates() {
-    m_pRefListTemplate =
-        new CRefListDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
-                                GetRefListFrameClass(), GetRefListViewClass());
+    m_pRefListTemplate = new CRefListDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                                                 GetRefListFrameClass(), GetRefListViewClass());
     AddDocTemplate(m_pRefListTemplate);
     m_pRefEditTemplate =
         new CMultiDocTemplate(shellstr::kTplRefEdit, VL_RUNTIME_CLASS(CRefEditDoc),

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "BenchFolder.h"
-#include "CDBHDatabaseList.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
 #include "RefListContext.h"
-#include "TDBMFieldValues.h"
-#include "TDBMReference.h"
-#include "TZorlDataBase.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/model/TDBMFieldValues.h"
+#include "database/model/TDBMReference.h"
+#include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_context.h"
 #include "ui_doctemplate.h"

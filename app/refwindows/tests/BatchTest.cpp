@@ -7,8 +7,8 @@
 #include "RefLinks.h"
 #include "RefListSaveAs.h"
 #include "RefWindowsTestEnv.h"
-#include "TZorlDataBase.h"
 #include "VlTestSupport.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include "CDBHDatabaseList.h"
 #include "CZorlSettings.h"
 #include "RefBatch.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "ShellStrings.h"
-#include "TAllDBView.h"
 #include "VlSettings.h"
-#include "ZorlTestReferences.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBView.h"
+#include "database/testsupport/ZorlTestReferences.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
 
