@@ -53,6 +53,42 @@ std::string RepositoryFolder() {
 
 } // namespace
 
+// The warning before a temporary list closes: "&Save as", "C&lose" or Cancel.
+class CDlgTempDBWarning : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 169;
+    static constexpr UINT kTextId = 1000;
+    static constexpr int kSaveAs = 1105, kClose = 1108;
+
+    explicit CDlgTempDBWarning(std::string text) : CDialog(kTemplateId, nullptr), m_text(std::move(text)) {
+        if (!UiDialogTemplates::Instance().Find(kTemplateId)) {
+            UiDlgTemplate tpl;
+            tpl.id = kTemplateId;
+            tpl.caption = "Closing Temporary Database";
+            tpl.cx = 260;
+            tpl.cy = 90;
+            tpl.Add(UiControlKind::Static, kTextId, "", 7, 7, 246, 50)
+                .Add(UiControlKind::DefPushButton, kSaveAs, "&Save as", 40, 68, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, kClose, "C&lose", 105, 68, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 68, 50, 14, WS_TABSTOP);
+            UiDialogTemplates::Instance().Register(tpl);
+        }
+        for (int id : {kSaveAs, kClose})
+            MapCommand(static_cast<UINT>(id), [this, id] { EndDialog(id); });
+    }
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (CWnd *w = GetDlgItem(kTextId))
+            w->SetWindowText(m_text);
+        return TRUE;
+    }
+
+private:
+    std::string m_text;
+};
+
 // The Delete dialog: which references of the list go.
 class CDlgDeleteRefs : public CDialog {
 public:
@@ -143,11 +179,32 @@ void CRefListGridView::OnDelete() {
     }
 }
 
-void CRefListGridView::OnSaveAs() {
+bool CRefListGridView::MayCloseDatabase() {
+    CDBHDatabase *db = GetListDatabase();
+    if (!db || reflist::IsPseudoList(GetListId()) || db->GetType() != TDBMDataBase::kKindTemporary ||
+        db->GetRecordCount() == 0)
+        return true;
+    CDlgTempDBWarning warning(StringFormat("The references contained in \"%s\" will be lost once the list is "
+                                           "closed.\n\nTo save these references, you "
+                                           "must either copy them into an existing database or save this "
+                                           "temporary list of references as a permanent "
+                                           "database.",
+                                           DisplayName(*db).c_str()));
+    switch (warning.DoModal()) {
+    case CDlgTempDBWarning::kSaveAs:
+        return OnSaveAs();
+    case CDlgTempDBWarning::kClose:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRefListGridView::OnSaveAs() {
     CDBHDatabaseList *list = RefDatabases();
     CDBHDatabase *db = GetListDatabase();
     if (!list || !db || GetListId() >= 253 || db->GetType() != TDBMDataBase::kKindTemporary)
-        return;
+        return false;
     const std::string name = DisplayName(*db);
     UiFileRequest req;
     req.kind = UiFileRequest::Save;
@@ -156,7 +213,7 @@ void CRefListGridView::OnSaveAs() {
     req.defaultExt = "vld";
     const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
     if (!answer.ok || answer.paths.empty())
-        return;
+        return false;
     const BOOL locked = LockUpdate(TRUE);
     const int rc = SaveTempListAs(*list, GetListId(), answer.paths.front());
     LockUpdate(locked);
@@ -167,13 +224,13 @@ void CRefListGridView::OnSaveAs() {
         UiMessageBox(StringFormat("A database named %s already exists. Please choose another name.",
                                   StripDatabaseExtension(answer.paths.front()).c_str()),
                      MB_OK | MB_ICONERROR);
-        return;
+        return false;
     default:
         UiMessageBox(StringFormat("The references of \"%s\" could not be saved under the new name; the list "
                                   "is unchanged.",
                                   name.c_str()),
                      MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
     const std::string newName = DisplayName(*db);
     if (CRefListGridFrame *frame = GetListFrame(); frame && frame->GetTabWnd()) {
@@ -188,6 +245,7 @@ void CRefListGridView::OnSaveAs() {
                      "%s database when it was saved. These functions are available from the Tools menu.",
                      newName.c_str()),
         MB_OK);
+    return true;
 }
 
 void CRefListGridView::OnConvertLinks() {

@@ -95,7 +95,13 @@ void CRefListGridView::RegisterHandlers() {
         }
         return 0;
     });
-    MapMessage(reflist::kMsgMayCloseDb, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    MapMessage(reflist::kMsgMayCloseDb, [this](WPARAM w, LPARAM l) -> LRESULT {
+        // The second word of the record is the may-close flag; any window may clear it.
+        auto *permission = reinterpret_cast<int32_t *>(l);
+        if (static_cast<uint16_t>(w) == m_id && permission && permission[1] && !MayCloseDatabase())
+            permission[1] = 0;
+        return 0;
+    });
     MapCommand(reflist::kCmdToggleMark, [this] {
         ROWCOL row = 0, col = 0;
         if (GetCurrentCell(row, col))

@@ -93,7 +93,11 @@ public:
 
     // ---- commands ----
     void OnDelete();
-    void OnSaveAs();
+    // True when the list was saved under a name of its own.
+    bool OnSaveAs();
+    // User message 0x8066 for this list's database: a temporary list with references
+    // warns before it closes (Save As, Close or Cancel). False refuses the close.
+    bool MayCloseDatabase();
     void OnConvertLinks();
 
     // The database the list shows (for a result list, the database behind it).

@@ -431,6 +431,12 @@ int GetMonthOfTime(int64_t time) {
 }
 
 void CZorlApp::CloseDatabaseById(uint16_t id) {
+    // The windows may refuse (a temporary list whose references the user keeps).
+    int32_t permission[2] = {id, 1};
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessageToDescendants(WM_VL_MAY_CLOSE_DB, id, reinterpret_cast<LPARAM>(permission));
+    if (!permission[1])
+        return;
     if (!m_pDatabases || m_pDatabases->RemoveDatabase(id) != 0)
         return;
     // Editors and lists of the database go with it.

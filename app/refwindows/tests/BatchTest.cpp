@@ -72,8 +72,9 @@ TEST_F(BatchTest, CopyWithARefIdInUseGetsANewIdAndKeepsTheOldOneInTheChosenField
             ++keptOld;
             EXPECT_NE(TextOf(ref, 2), "SMITH2001");
         }
-        if (TextOf(ref, 2) == "JONES1999")
+        if (TextOf(ref, 2) == "JONES1999") {
             EXPECT_EQ(TextOf(ref, 17), "JONES1999");
+        }
     }
     EXPECT_EQ(keptOld, 1);
     EXPECT_EQ(list->GetRecordCount(from), 2); // a copy leaves the source alone

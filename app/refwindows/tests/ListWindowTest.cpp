@@ -8,6 +8,7 @@
 #include "CRefListOSView.h"
 #include "RefListFormats.h"
 #include "RefWindowsTestEnv.h"
+#include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
 #include "ui_listctrls.h"
@@ -368,6 +369,49 @@ TEST_F(ListWindowTest, TheContextMenuNamesTheListAndItsCommandsReachTheList) {
         return 0;
     });
     frame->GetActiveGridView()->UserKey(VK_F10, UI_MOD_SHIFT);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListWindowTest, ATemporaryListWarnsBeforeItClosesAndSaveAsKeepsIt) {
+    const uint16_t keep = OpenDatabase("Keep");
+    auto *engine = new TTempZorlDatabase();
+    engine->SetPath(TDBMString(root + "/dbs/Found"));
+    ASSERT_EQ(engine->Create(1), 0);
+    engine->SetType(TDBMDataBase::kKindTemporary);
+    auto *handle = new CDBHDatabase();
+    handle->SetDatabase(engine);
+    WORD_ID temp = CDBHDatabaseList::kNoId;
+    ASSERT_EQ(list->AddDatabase(handle, temp), 0);
+    Add(temp, "WEB1", "From the web");
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->FindDatabaseTab(temp);
+    ASSERT_NE(v, nullptr);
+    int32_t permission[2] = {temp, 1};
+    auto ask = [&] {
+        permission[1] = 1;
+        main->SendMessageToDescendants(reflist::kMsgMayCloseDb, temp, reinterpret_cast<LPARAM>(permission));
+        return permission[1];
+    };
+
+    // Cancel keeps it open; Save As with the file dialog cancelled keeps it open too.
+    prompts->ExpectDialog(169, [](CDialog &d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(ask(), 0);
+    prompts->ExpectDialog(169, [](CDialog &d) { d.SendMessage(WM_COMMAND, 1105, 0); });
+    prompts->ExpectFile(UiFileAnswer{false, {}}, "Save \"Found\" as");
+    EXPECT_EQ(ask(), 0);
+    // Save As under a name of its own: the tab follows the new name and the close goes on.
+    prompts->ExpectDialog(169, [](CDialog &d) { d.SendMessage(WM_COMMAND, 1105, 0); });
+    prompts->ExpectFile(UiFileAnswer{true, {root + "/dbs/Kept.vld"}});
+    prompts->ExpectMessageBox("were NOT performed on the Kept database", IDOK);
+    EXPECT_EQ(ask(), 1);
+    EXPECT_EQ(engine->GetPathString(), root + "/dbs/Kept");
+    EXPECT_EQ(frame->GetTabWnd()->GetLabel(frame->GetTabWnd()->FindTab(temp)), "Kept");
+    // A saved list is an ordinary database: no warning.
+    EXPECT_EQ(ask(), 1);
+    (void)keep;
 }
 
 } // namespace
