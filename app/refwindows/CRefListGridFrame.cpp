@@ -9,11 +9,13 @@
 #include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "RefListContext.h"
+#include "RefListFormats.h"
 #include "RefListIds.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TransferIdxSys.h"
 #include "ui_app.h"
+#include "ui_context.h"
 #include "ui_strings.h"
 #include "ui_system.h"
 
@@ -53,7 +55,53 @@ int SettingInt(unsigned section, unsigned value, int fallback) {
 
 int CRISGXTabWnd::OnCreate() {
     m_beam.Create(WS_CHILD | WS_VISIBLE, CRect{0, 0, 100, kBeamHeight}, this, kBeamId);
+    m_dropTarget = std::make_unique<CTabBeamDropTarget>(*this);
+    m_dropTarget->Register(&m_beam);
     return 0;
+}
+
+// ---- CTabBeamDropTarget ----
+
+DWORD CTabBeamDropTarget::OnDragEnter(CWnd *, COleDataObject *data, DWORD, CPoint pt) {
+    m_accepted = data && (data->IsDataAvailable(RefFormatId()) || data->IsDataAvailable(RefListFormatId()));
+    if (!m_accepted)
+        return DROPEFFECT_NONE;
+    m_point = pt;
+    m_tick = UiContext::Get().Now();
+    return DROPEFFECT_COPY;
+}
+
+DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyState, CPoint pt) {
+    const int tab = m_tabs.Beam().HitTest(pt);
+    if (!m_accepted || !data || tab < 0) {
+        Forget();
+        return DROPEFFECT_NONE;
+    }
+    CRefListGridView *view = m_tabs.GetTab(tab).view;
+    const DWORD effect = view ? view->QueryDropEffect(*data, keyState) : DROPEFFECT_NONE;
+    if (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE)
+        return effect;
+    const uint64_t now = UiContext::Get().Now();
+    if (pt.x == m_point.x && pt.y == m_point.y) {
+        if (now - m_tick >= kHoverMs && tab != m_tabs.GetActive())
+            m_tabs.ActivateTab(tab);
+    } else {
+        m_point = pt;
+        m_tick = now;
+    }
+    return effect;
+}
+
+BOOL CTabBeamDropTarget::OnDrop(CWnd *, COleDataObject *data, DWORD effect, CPoint pt) {
+    const int tab = m_tabs.Beam().HitTest(pt);
+    if (!m_accepted || !data || tab < 0) {
+        Forget();
+        return FALSE;
+    }
+    if (tab != m_tabs.GetActive())
+        m_tabs.ActivateTab(tab);
+    CRefListGridView *view = m_tabs.GetTab(tab).view;
+    return view && view->DropReferences(*data, effect);
 }
 
 int CRISGXTabWnd::FindTab(uint16_t id) const {

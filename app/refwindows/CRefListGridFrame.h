@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,28 @@
 #include "ui_ctrlbars.h"
 
 class CRefListGridView;
+
+class CRISGXTabWnd;
+
+// The drop target of the tab beam: references dragged over a tab go to that tab's list;
+// holding the cursor still over another tab for more than 500 ms activates it.
+class CTabBeamDropTarget : public COleDropTarget {
+public:
+    static constexpr uint64_t kHoverMs = 501;
+    explicit CTabBeamDropTarget(CRISGXTabWnd &tabs) : m_tabs(tabs) {}
+    DWORD OnDragEnter(CWnd *wnd, COleDataObject *data, DWORD keyState, CPoint pt) override;
+    DWORD OnDragOver(CWnd *wnd, COleDataObject *data, DWORD keyState, CPoint pt) override;
+    BOOL OnDrop(CWnd *wnd, COleDataObject *data, DWORD effect, CPoint pt) override;
+    void OnDragLeave(CWnd *) override {}
+    DWORD OnDragScroll(CWnd *, DWORD, CPoint) override { return DROPEFFECT_NONE; }
+
+private:
+    void Forget() { m_point = CPoint{-1, -1}; }
+    CRISGXTabWnd &m_tabs;
+    bool m_accepted = false;
+    CPoint m_point{-1, -1};
+    uint64_t m_tick = 0;
+};
 
 // The tab window: a tab beam on top and the grid views of the tabs below it, only the
 // active one shown. The last tab is never removed.
@@ -53,6 +76,7 @@ protected:
 private:
     void Layout();
     CTabCtrl m_beam;
+    std::unique_ptr<CTabBeamDropTarget> m_dropTarget;
     std::vector<Tab> m_tabs;
     int m_active = -1;
 };

@@ -107,6 +107,23 @@ void CRefListGridView::RegisterHandlers() {
         if (GetCurrentCell(row, col))
             ToggleMarkAtRow(static_cast<int>(row));
     });
+    MapCommand(reflist::kCmdNew, [] {
+        CZorlApp *app = CZorlApp::Get();
+        CDBHDatabaseList *list = RefDatabases();
+        if (!app || !list)
+            return;
+        CRefEditRequest request;
+        request.database = list->GetListCurrentHandle();
+        app->m_bForceNewWindow2 = 1;
+        app->OpenReferenceEditor(request);
+    });
+    MapUpdate(reflist::kCmdNew, [this](CCmdUI *ui) {
+        CDBHDatabase *db = GetListDatabase();
+        ui->Enable(db && !db->IsReadOnly());
+    });
+    for (UINT id : {reflist::kCmdToggleMark, reflist::kCmdMarkAll, reflist::kCmdCopy})
+        MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
+    MapUpdate(reflist::kCmdClearMarks, [this](CCmdUI *ui) { ui->Enable(m_markedCount > 0); });
     MapCommand(reflist::kCmdMarkAll, [this] { MarkAll(); });
     MapCommand(reflist::kCmdClearMarks, [this] { ClearAllMarks(); });
     MapCommand(reflist::kCmdCopy, [this] { Copy(); });

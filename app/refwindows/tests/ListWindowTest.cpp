@@ -415,3 +415,52 @@ TEST_F(ListWindowTest, ATemporaryListWarnsBeforeItClosesAndSaveAsKeepsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListWindowTest, HoveringADragOverATabActivatesItAfter500MsAndADropThereMoves) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta");
+    const uint32_t r1 = Add(a, "R1", "One");
+    list->SetCurrentDatabase(a);
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRISGXTabWnd *tabs = frame->GetTabWnd();
+    COleDropTarget *target = UiDragDrop::Instance().TargetOf(tabs->Beam().GetSafeHwnd());
+    ASSERT_NE(target, nullptr);
+    const int beta = tabs->FindTab(b);
+    CPoint over{-1, 5};
+    for (int x = 0; x < 2000 && over.x < 0; ++x)
+        if (tabs->Beam().HitTest(CPoint{x, 5}) == beta)
+            over = CPoint{x + 1, 5};
+    ASSERT_GE(over.x, 0);
+
+    auto source = std::make_shared<COleDataSource>();
+    CacheReferenceListData(*source, {reflist::PackRecord(r1, a)});
+    COleDataObject data;
+    data.Attach(source);
+    COleDataObject text;
+    auto plain = std::make_shared<COleDataSource>();
+    plain->CacheText(CF_TEXT, "not references");
+    text.Attach(plain);
+    EXPECT_EQ(target->OnDragEnter(&tabs->Beam(), &text, 0, over), DROPEFFECT_NONE);
+
+    ASSERT_NE(tabs->GetActive(), beta);
+    EXPECT_EQ(target->OnDragEnter(&tabs->Beam(), &data, 0, over), DROPEFFECT_COPY);
+    UiContext::Get().AdvanceClock(500);
+    EXPECT_EQ(target->OnDragOver(&tabs->Beam(), &data, 0, over), DROPEFFECT_MOVE);
+    EXPECT_NE(tabs->GetActive(), beta); // 500 ms is not yet enough
+    const CPoint moved{over.x + 1, over.y};
+    EXPECT_EQ(target->OnDragOver(&tabs->Beam(), &data, 0, moved), DROPEFFECT_MOVE);
+    UiContext::Get().AdvanceClock(300);
+    target->OnDragOver(&tabs->Beam(), &data, 0, moved);
+    EXPECT_NE(tabs->GetActive(), beta); // moving the cursor started the wait again
+    UiContext::Get().AdvanceClock(201);
+    target->OnDragOver(&tabs->Beam(), &data, MK_CONTROL, moved);
+    EXPECT_EQ(tabs->GetActive(), beta);
+
+    AnswerConfirm(reflist::kYes);
+    EXPECT_TRUE(target->OnDrop(&tabs->Beam(), &data, DROPEFFECT_MOVE, moved));
+    EXPECT_EQ(RefIds(b), std::vector<std::string>{"R1"});
+    EXPECT_EQ(list->GetRecordCount(a), 0);
+}
+
+} // namespace
