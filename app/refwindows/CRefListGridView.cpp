@@ -138,6 +138,8 @@ void CRefListGridView::RegisterHandlers() {
         ui->Enable(db && m_id < 253 && db->GetType() == TDBMDataBase::kKindTemporary && m_rowCount > 0);
     });
     MapCommand(reflist::kCmdConvertLinks, [this] { OnConvertLinks(); });
+    MapCommand(40121, [this] { OnFilePrint(); });
+    MapUpdate(40121, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
 }
 
 // ---- set-up ----
@@ -716,6 +718,32 @@ void CRefListGridView::OnUserColWidthChanged(ROWCOL col) {
     m_columns.Save(m_id);
     if (CWinApp *app = CWinApp::GetApp(); app && app->m_pMainWnd)
         app->m_pMainWnd->SendMessageToDescendants(reflist::kMsgWidthsChanged, m_id, 0);
+}
+
+// ---- printing the list ----
+
+void CRefListGridView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
+    const BOOL locked = LockUpdate(TRUE);
+    GetParam()->m_printMargins = CRect{72, 72, 36, 36};
+    CGXGridCore::StoreColWidth(1, 0);
+    int units = 0;
+    auto unitsOf = [](int kind) { return kind == 2 || kind == 6 ? 1 : kind == 5 ? 8 : 3; };
+    for (int i = 0; i < m_columns.GetCount(); ++i)
+        units += unitsOf(m_columns.GetAt(i).fieldKind);
+    const int printable = dc ? dc->GetDeviceCaps(HORZRES) : 0;
+    const int unit = units > 0 ? (printable - 15) / units : 0;
+    for (int i = 0; i < m_columns.GetCount(); ++i)
+        CGXGridCore::StoreColWidth(static_cast<ROWCOL>(i + 2), unit * unitsOf(m_columns.GetAt(i).fieldKind));
+    LockUpdate(locked);
+    COGGridView::OnBeginPrinting(dc, info);
+}
+
+void CRefListGridView::OnEndPrinting(CDC *dc, CPrintInfo *info) {
+    COGGridView::OnEndPrinting(dc, info);
+    const BOOL locked = LockUpdate(TRUE);
+    ApplyWidths();
+    LockUpdate(locked);
+    Redraw();
 }
 
 // ---- activation and updates ----

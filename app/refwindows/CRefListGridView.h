@@ -48,6 +48,11 @@ public:
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
     BOOL StoreColWidth(ROWCOL col, int width) override;
+    // Printing the list itself: no mark column, the field columns shared out by their kind
+    // (1 unit for Ref IDs and dates, 8 for free text, 3 for the rest); the screen widths
+    // come back afterwards.
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
     void OnUserColWidthChanged(ROWCOL col) override;
 
     // ---- the current reference ----

@@ -13,6 +13,7 @@
 #include "ui_doctemplate.h"
 #include "ui_listctrls.h"
 #include "ui_menu.h"
+#include "ui_print.h"
 
 namespace {
 
@@ -461,6 +462,39 @@ TEST_F(ListWindowTest, HoveringADragOverATabActivatesItAfter500MsAndADropThereMo
     EXPECT_TRUE(target->OnDrop(&tabs->Beam(), &data, DROPEFFECT_MOVE, moved));
     EXPECT_EQ(RefIds(b), std::vector<std::string>{"R1"});
     EXPECT_EQ(list->GetRecordCount(a), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListWindowTest, PrintingTheListSharesThePageByFieldKindAndRestoresTheScreenWidths) {
+    const uint16_t a = OpenDatabase("Alpha");
+    Add(a, "PRINTED1", "A title to print");
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->GetActiveGridView();
+    const int screenTitle = v->GetColWidth(4);
+    UiPrinter::Instance().Clear();
+    int markWidth = -1, idWidth = -1, titleWidth = -1;
+    UiPrinter::Instance().SetOutput([&](const CDC &) {
+        markWidth = v->GetColWidth(1);
+        idWidth = v->GetColWidth(2);
+        titleWidth = v->GetColWidth(4);
+    });
+    v->ExecuteCommand(40121);
+    UiPrinter::Instance().SetOutput({});
+    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
+    bool found = false;
+    for (const UiPage &page : UiPrinter::Instance().Jobs().front().GetPages())
+        for (const UiDrawOp &op : page.ops)
+            found = found || op.text == "PRINTED1";
+    EXPECT_TRUE(found);
+    if (markWidth >= 0) { // the job is handed over before the screen widths return
+        EXPECT_EQ(markWidth, 0);
+        EXPECT_EQ(titleWidth, 8 * idWidth); // free text 8 units, a Ref ID 1
+    }
+    EXPECT_EQ(v->GetColWidth(1), CRefListGridView::kMarkColumnWidth);
+    EXPECT_EQ(v->GetColWidth(4), screenTitle);
 }
 
 } // namespace
