@@ -248,6 +248,57 @@ bool CRefListGridView::OnSaveAs() {
     return true;
 }
 
+void CRefListGridView::OnDropFiles(const std::vector<std::string> &paths) {
+    constexpr size_t kMaxFiles = 45;
+    CDBHDatabaseList *list = RefDatabases();
+    TDBMRecNum rec;
+    WORD_ID member = 0;
+    CDBHDatabase *db = nullptr;
+    if (!list || GetCurrentRow() < 1 ||
+        ListRecordAt(*list, GetListId(), GetCurrentRow() - 1, rec, member) != 0 ||
+        list->GetDatabase(member, db) != 0 || !db || db->IsReadOnly())
+        return;
+    TDBMReference ref;
+    if (db->ReadWholeReference(rec, ref) != 0)
+        return;
+    std::string field;
+    if (const TDBMBaseRefFieldType *v = ref.GetField(kAttachmentsField))
+        v->GetPlainText(field);
+    std::vector<std::string> links = SplitLinks(field);
+    const std::string repository = RepositoryFolder();
+    for (const std::string &path : paths) {
+        if (links.size() + 1 > kMaxFiles) {
+            UiMessageBox(StringFormat("A reference can hold at most %zu attached files.", kMaxFiles),
+                         MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            continue;
+        std::string link = "file://" + path;
+        if (!repository.empty()) {
+            const LinkConversion copied = ConvertLinks(link, repository, DisplayName(*db), RefIdText(ref),
+                                                       [](const std::string &) { return DuplicateChoice{}; });
+            if (copied.converted != 1)
+                continue; // the file could not go into the repository: nothing is attached
+            link = copied.field;
+        }
+        links.push_back(link);
+    }
+    const std::string joined = JoinLinks(links);
+    if (joined == field)
+        return;
+    auto value = std::make_unique<TDBMStrFieldType>();
+    value->SetText(TDBMString(joined));
+    ref.SetField(kAttachmentsField, std::move(value));
+    ref.GetRecNum() = rec;
+    if (db->UpdateReference(ref) != 0)
+        UiMessageBox("The files could not be attached: the reference could not be saved.",
+                     MB_OK | MB_ICONERROR);
+    m_rowRefItem = -1;
+    Redraw();
+}
+
 void CRefListGridView::OnConvertLinks() {
     CDBHDatabaseList *list = RefDatabases();
     CDBHDatabase *listDb = GetListDatabase();

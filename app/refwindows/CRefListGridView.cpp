@@ -138,6 +138,11 @@ void CRefListGridView::RegisterHandlers() {
         ui->Enable(db && m_id < 253 && db->GetType() == TDBMDataBase::kKindTemporary && m_rowCount > 0);
     });
     MapCommand(reflist::kCmdConvertLinks, [this] { OnConvertLinks(); });
+    MapMessage(WM_DROPFILES, [this](WPARAM w, LPARAM) -> LRESULT {
+        if (const auto *paths = reinterpret_cast<const std::vector<std::string> *>(w))
+            OnDropFiles(*paths);
+        return 0;
+    });
     MapCommand(40121, [this] { OnFilePrint(); });
     MapUpdate(40121, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
 }
@@ -184,6 +189,8 @@ void CRefListGridView::OnInitialUpdate() {
         m_currentRow = 1;
     }
     RereadCounts();
+    if (CDBHDatabase *db = GetListDatabase(); db && !db->IsReadOnly() && !reflist::IsPseudoList(m_id))
+        DragAcceptFiles(TRUE);
     // The scroll tip shows the first sort key of the list.
     m_scrollTipField = 4;
     if (CDBHDatabase *db = GetListDatabase()) {

@@ -104,6 +104,9 @@ public:
     // warns before it closes (Save As, Close or Cancel). False refuses the close.
     bool MayCloseDatabase();
     void OnConvertLinks();
+    // Files dropped on the list attach to the current reference (into the repository when
+    // it is on); at most 45 files a reference.
+    void OnDropFiles(const std::vector<std::string> &paths);
 
     // The database the list shows (for a result list, the database behind it).
     CDBHDatabase *GetListDatabase() const;

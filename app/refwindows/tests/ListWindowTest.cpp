@@ -15,6 +15,8 @@
 #include "ui_menu.h"
 #include "ui_print.h"
 
+#include <fstream>
+
 namespace {
 
 class ListWindowTest : public RefWindowsTest {
@@ -495,6 +497,34 @@ TEST_F(ListWindowTest, PrintingTheListSharesThePageByFieldKindAndRestoresTheScre
     }
     EXPECT_EQ(v->GetColWidth(1), CRefListGridView::kMarkColumnWidth);
     EXPECT_EQ(v->GetColWidth(4), screenTitle);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListWindowTest, FilesDroppedOnTheListAttachToTheCurrentReferenceUpToTheLimit) {
+    const uint16_t a = OpenDatabase("Alpha");
+    std::string many;
+    for (int i = 0; i < 44; ++i)
+        many += (i ? ";" : "") + std::string("file:///old/") + std::to_string(i) + ".pdf";
+    RefBuilder b;
+    b.Id("FULL").Title("Nearly full").Text(34, many);
+    TDBMRecNum rec;
+    ASSERT_EQ(Handle(a)->AddReference(rec, b.ref), 0);
+    for (const char *name : {"x.pdf", "y.pdf", "z.pdf"})
+        std::ofstream(root + "/" + name) << name;
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->GetActiveGridView();
+    prompts->ExpectMessageBox("at most 45 attached files", IDOK);
+    EXPECT_TRUE(v->UserDropFiles({root + "/x.pdf", root + "/y.pdf", root + "/z.pdf"}));
+    TDBMReference ref;
+    TDBMRecNum r(rec.Get());
+    ASSERT_EQ(Handle(a)->ReadWholeReference(r, ref), 0);
+    const std::string field = TextOf(ref, 34);
+    EXPECT_NE(field.find(";file://" + root + "/x.pdf"), std::string::npos);
+    EXPECT_EQ(field.find("y.pdf"), std::string::npos);
+    EXPECT_EQ(Cell(v, 1, 2), "FULL");
 }
 
 } // namespace
