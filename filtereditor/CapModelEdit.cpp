@@ -29,6 +29,15 @@ void RemoveParallel(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, std::
     RelinkParallel(tags, infos);
 }
 
+template <typename T> bool Move(std::vector<T> &list, int from, int to) {
+    if (!InRange(list, from) || !InRange(list, to) || from == to)
+        return false;
+    T moving = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(moving));
+    return true;
+}
+
 const CCapSourceParse *SourceParseOf(const CCapTagDefinition &tag) {
     return dynamic_cast<const CCapSourceParse *>(tag.fOptions.get());
 }
@@ -104,6 +113,33 @@ void RemoveAt(CCapReplaceList &list, int index) {
 void RemoveAt(CCapCharRun &run, int index) {
     if (InRange(run.fSets, index))
         run.fSets.erase(run.fSets.begin() + index);
+}
+
+// ---- reordering ----
+
+void MoveDatabase(CCapService &service, int from, int to) {
+    Move(service.fDatabases, from, to);
+}
+
+void MoveCommonTag(CCapService &service, int from, int to) {
+    if (!Move(service.fCommonTags, from, to))
+        return;
+    for (auto &db : service.fDatabases)
+        for (auto &type : db->fRefTypes)
+            Move(type->fCommonInfos, from, to);
+    RelinkCommonEntries(service);
+}
+
+void MoveRefType(CCapDatabase &database, int from, int to) {
+    Move(database.fRefTypes, from, to);
+}
+
+void MoveTag(CCapRefTypeDefinition &type, int from, int to) {
+    if (!InRange(type.fTagInfos, from) || !InRange(type.fTagInfos, to))
+        return;
+    if (Move(type.fTags, from, to))
+        Move(type.fTagInfos, from, to);
+    RelinkParallel(type.fTags, type.fTagInfos);
 }
 
 // ---- appending ----

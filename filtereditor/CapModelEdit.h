@@ -37,6 +37,14 @@ int AddCommonTag(CCapService &service);
 int AddSubfield(CCapSourceParse &parse);
 int AddReplace(CCapReplaceList &list);
 
+// ---- reordering (the element at `from` moves to `to`; others shift) ----
+void MoveDatabase(CCapService &service, int from, int to);
+// Moves a common definition and, in every reference type, its entry alike.
+void MoveCommonTag(CCapService &service, int from, int to);
+void MoveRefType(CCapDatabase &database, int from, int to);
+// Moves an own tag: its definition and its entry together.
+void MoveTag(CCapRefTypeDefinition &type, int from, int to);
+
 // ---- resetting to the default state ----
 void Reset(CCapTagInfo &info);
 void Reset(CCapTagDefinition &tag);

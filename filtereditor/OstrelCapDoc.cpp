@@ -446,3 +446,20 @@ void COstrelCapDoc::SetDefaultRefType(int database, int refType) {
         COstrelDoc::SetDefaultRefType(database, refType);
     }
 }
+
+// ---- reordering ----
+
+void COstrelCapDoc::MoveDatabase(int from, int to) {
+    if (!Database(from) || !Database(to))
+        return;
+    ::MoveDatabase(*fService, from - 1, to - 1);
+    COstrelDoc::MoveDatabase(from, to);
+}
+
+void COstrelCapDoc::MoveRefType(int database, int from, int to) {
+    CCapDatabase *db = Database(database);
+    if (!db || !RefType(database, from) || !RefType(database, to))
+        return;
+    ::MoveRefType(*db, from - 1, to - 1);
+    COstrelDoc::MoveRefType(database, from, to);
+}

@@ -238,3 +238,16 @@ int COstrelCapDoc::NextTagOverall(CTagPosition &pos, std::string &text) {
     ++pos.fTag;
     return 0;
 }
+
+void COstrelCapDoc::MoveTag(const CTagPosition &pos, int to) {
+    CTagPosition target = pos;
+    target.fTag = to;
+    if (!GetTagObject(pos) || !GetTagObject(target))
+        return;
+    if (pos.fCommon)
+        MoveCommonTag(*fService, pos.fTag, to);
+    else
+        ::MoveTag(*fService->GetRefType(pos.fDatabase, pos.fRefType), pos.fTag, to);
+    SetModifiedFlag();
+    SendHint(kHintUpdateTags, TagHintValue(pos));
+}

@@ -85,6 +85,11 @@ void COstrelDoc::CopyRefType(int, int, COstrelDoc *target, int targetDatabase) {
     }
 }
 
+void COstrelDoc::MoveRefType(int database, int, int) {
+    SetModifiedFlag();
+    SendHint(kHintRefTypeMove, database);
+}
+
 void COstrelDoc::GetRefType(int, int, std::string &identifier, int &number) {
     identifier.clear();
     number = 0;

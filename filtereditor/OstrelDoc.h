@@ -112,6 +112,12 @@ public:
     virtual int FirstTagOverall(CTagPosition &pos) { return -1; }
     virtual int NextTagOverall(CTagPosition &pos, std::string &text);
 
+    // Reordering, as the grids do by dragging rows: the element at `from`
+    // moves to `to` (databases and reference types from 1, tags from 0).
+    virtual void MoveDatabase(int from, int to) { SetModifiedFlag(); }
+    virtual void MoveRefType(int database, int from, int to);
+    virtual void MoveTag(const CTagPosition &pos, int to) { COstrelDoc::AddTag(pos); }
+
     virtual bool GetContainsAnsi() { return true; }
     virtual void SetContainsAnsi(bool ansi) { SetModifiedFlag(); }
     virtual void GetStyleSequences(int style, std::string &start, std::string &stop);
@@ -203,6 +209,9 @@ public:
     int NextTag(CTagPosition &pos, int &include, std::string &text, int &field) override;
     int FirstTagOverall(CTagPosition &pos) override;
     int NextTagOverall(CTagPosition &pos, std::string &text) override;
+    void MoveDatabase(int from, int to) override;
+    void MoveRefType(int database, int from, int to) override;
+    void MoveTag(const CTagPosition &pos, int to) override;
     bool GetContainsAnsi() override;
     void SetContainsAnsi(bool ansi) override;
     void GetStyleSequences(int style, std::string &start, std::string &stop) override;
