@@ -38,6 +38,25 @@ template <typename T> bool Move(std::vector<T> &list, int from, int to) {
     return true;
 }
 
+// Keeps a default index on the same element after element `index` was
+// removed; the first element becomes the default when the default itself goes.
+void FollowRemoval(int16_t &defaultIndex, int index) {
+    if (defaultIndex > index)
+        --defaultIndex;
+    else if (defaultIndex == index)
+        defaultIndex = 0;
+}
+
+// Keeps a default index on the same element after a move from `from` to `to`.
+void FollowMove(int16_t &defaultIndex, int from, int to) {
+    if (defaultIndex == from)
+        defaultIndex = static_cast<int16_t>(to);
+    else if (from < defaultIndex && defaultIndex <= to)
+        --defaultIndex;
+    else if (to <= defaultIndex && defaultIndex < from)
+        ++defaultIndex;
+}
+
 const CCapSourceParse *SourceParseOf(const CCapTagDefinition &tag) {
     return dynamic_cast<const CCapSourceParse *>(tag.fOptions.get());
 }
@@ -73,8 +92,10 @@ std::string CheckParallel(const std::vector<std::unique_ptr<CCapTagDefinition>> 
 // ---- removal ----
 
 void RemoveDatabase(CCapService &service, int index) {
-    if (InRange(service.fDatabases, index))
-        service.fDatabases.erase(service.fDatabases.begin() + index);
+    if (!InRange(service.fDatabases, index))
+        return;
+    service.fDatabases.erase(service.fDatabases.begin() + index);
+    FollowRemoval(service.fDefaultDatabase, index);
 }
 
 void RemoveCommonTag(CCapService &service, int index) {
@@ -88,8 +109,10 @@ void RemoveCommonTag(CCapService &service, int index) {
 }
 
 void RemoveRefType(CCapDatabase &database, int index) {
-    if (InRange(database.fRefTypes, index))
-        database.fRefTypes.erase(database.fRefTypes.begin() + index);
+    if (!InRange(database.fRefTypes, index))
+        return;
+    database.fRefTypes.erase(database.fRefTypes.begin() + index);
+    FollowRemoval(database.fDefaultRefType, index);
 }
 
 void RemoveTag(CCapRefTypeDefinition &type, int index) {
@@ -118,7 +141,8 @@ void RemoveAt(CCapCharRun &run, int index) {
 // ---- reordering ----
 
 void MoveDatabase(CCapService &service, int from, int to) {
-    Move(service.fDatabases, from, to);
+    if (Move(service.fDatabases, from, to))
+        FollowMove(service.fDefaultDatabase, from, to);
 }
 
 void MoveCommonTag(CCapService &service, int from, int to) {
@@ -131,7 +155,8 @@ void MoveCommonTag(CCapService &service, int from, int to) {
 }
 
 void MoveRefType(CCapDatabase &database, int from, int to) {
-    Move(database.fRefTypes, from, to);
+    if (Move(database.fRefTypes, from, to))
+        FollowMove(database.fDefaultRefType, from, to);
 }
 
 void MoveTag(CCapRefTypeDefinition &type, int from, int to) {

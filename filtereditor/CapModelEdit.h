@@ -21,6 +21,8 @@
 class CCapSourceParse;
 
 // ---- removal ----
+// Removing or moving a database or reference type keeps the default one on the
+// same element; when the default itself is removed the first one becomes it.
 void RemoveDatabase(CCapService &service, int index);
 // Removes common definition `index` and every reference type's entry for it.
 void RemoveCommonTag(CCapService &service, int index);

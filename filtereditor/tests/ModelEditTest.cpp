@@ -180,6 +180,30 @@ TEST_F(ModelEdit, CopyBetweenFiltersWithDifferentCommonTagCounts) {
     }
 }
 
+TEST_F(ModelEdit, DefaultsFollowTheirElements) {
+    CCapDatabase &db = *s->fDatabases[0];
+    for (int r = 0; r < 3; ++r) {
+        db.AddRefType(*s);
+        db.fRefTypes.back()->fRefType = 10 + r;
+    }
+    auto defaultNumber = [&] { return db.GetDefaultRefType() ? db.GetDefaultRefType()->fRefType : -1; };
+    db.fDefaultRefType = 3; // number 11
+    MoveRefType(db, 3, 0);
+    EXPECT_EQ(defaultNumber(), 11);
+    MoveRefType(db, 1, 4);
+    EXPECT_EQ(defaultNumber(), 11);
+    RemoveRefType(db, 4);
+    EXPECT_EQ(defaultNumber(), 11);
+    RemoveRefType(db, 0);
+    EXPECT_EQ(db.fDefaultRefType, 0);
+    s->AddDatabase();
+    s->fDefaultDatabase = 1;
+    RemoveDatabase(*s, 0);
+    EXPECT_EQ(s->fDefaultDatabase, 0);
+    RemoveDatabase(*s, 0);
+    EXPECT_EQ(s->fDefaultDatabase, 0);
+}
+
 TEST_F(ModelEdit, ResetsGiveDefaults) {
     CCapTagDefinition &tag = *Type(0).fTags[0];
     SetTagParseMethod(tag, kParseAuthor);
