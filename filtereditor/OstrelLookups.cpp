@@ -4,8 +4,8 @@
 
 #include "CapModel.h"
 #include "OstrelStrings.h"
-#include "TDBMDefinition.h"
-#include "TZorlDBMDbDef.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/native/TZorlDBMDbDef.h"
 #include "ui_listctrls.h"
 #include "ui_types.h"
 

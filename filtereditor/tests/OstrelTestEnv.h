@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "OstrelDoc.h"
-#include "TDBMSimpKey.h"
+#include "database/model/TDBMSimpKey.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
 #include "ui_context.h"
