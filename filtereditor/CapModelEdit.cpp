@@ -73,8 +73,8 @@ std::string CheckTag(const CCapTagDefinition &tag, const std::string &where) {
 std::string CheckParallel(const std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
                           const std::vector<CCapTagInfo> &infos, const std::string &where) {
     if (tags.size() != infos.size())
-        return where + ": " + std::to_string(tags.size()) + " definitions but " + std::to_string(infos.size()) +
-               " entries";
+        return where + ": " + std::to_string(tags.size()) + " definitions but " +
+               std::to_string(infos.size()) + " entries";
     for (size_t k = 0; k < tags.size(); ++k) {
         if (!tags[k])
             return where + ": definition " + std::to_string(k) + " missing";
@@ -296,7 +296,8 @@ int CopySubfieldsFrom(CCapSourceParse &target, const CCapSourceParse &source) {
     return 0;
 }
 
-int CopyFrom(CCapRefTypeDefinition &target, const CCapRefTypeDefinition &source, const CCapService &targetFilter) {
+int CopyFrom(CCapRefTypeDefinition &target, const CCapRefTypeDefinition &source,
+             const CCapService &targetFilter) {
     target.Clear();
     target.fRefType = source.fRefType;
     if (int rc = CopyFrom(target.fIdentifier, source.fIdentifier))

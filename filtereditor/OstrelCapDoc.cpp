@@ -53,7 +53,8 @@ bool IsBlankLineRun(const CCapCharRun &run, int &returns) {
 
 // Whether two existing paths name the same file.
 bool SameFile(const std::string &a, const std::string &b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -118,7 +118,8 @@ std::string &COstrelDoc::GetTagLabel(const CTagPosition &pos, std::string &out, 
 
 void COstrelDoc::AddTag(const CTagPosition &pos) {
     SetModifiedFlag();
-    SendHint(kHintUpdateTags, pos.fCommon && pos.fDatabase < 0 ? -1 : pos.fRefType * 65536 + pos.fDatabase + 1);
+    SendHint(kHintUpdateTags,
+             pos.fCommon && pos.fDatabase < 0 ? -1 : pos.fRefType * 65536 + pos.fDatabase + 1);
 }
 
 void COstrelDoc::RemoveTag(const CTagPosition &pos) {

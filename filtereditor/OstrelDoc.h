@@ -81,7 +81,9 @@ public:
     virtual bool IsEditable() { return true; }
     virtual CCapService *GetService() { return nullptr; }
     virtual void GetServiceName(std::string &name, std::string &description);
-    virtual void SetServiceName(const std::string &name, const std::string &description) { SetModifiedFlag(); }
+    virtual void SetServiceName(const std::string &name, const std::string &description) {
+        SetModifiedFlag();
+    }
     virtual void GetCreated(std::string &name, int64_t &time, int &version, int &revision);
     virtual void GetModified(std::string &name, int64_t &time, int &version, int &revision);
 
@@ -125,12 +127,18 @@ public:
         SetModifiedFlag();
     }
     void GetBoldSequences(std::string &start, std::string &stop) { GetStyleSequences(kBold, start, stop); }
-    void SetBoldSequences(const std::string &start, const std::string &stop) { SetStyleSequences(kBold, start, stop); }
-    void GetItalicSequences(std::string &start, std::string &stop) { GetStyleSequences(kItalic, start, stop); }
+    void SetBoldSequences(const std::string &start, const std::string &stop) {
+        SetStyleSequences(kBold, start, stop);
+    }
+    void GetItalicSequences(std::string &start, std::string &stop) {
+        GetStyleSequences(kItalic, start, stop);
+    }
     void SetItalicSequences(const std::string &start, const std::string &stop) {
         SetStyleSequences(kItalic, start, stop);
     }
-    void GetUnderlineSequences(std::string &start, std::string &stop) { GetStyleSequences(kUnderline, start, stop); }
+    void GetUnderlineSequences(std::string &start, std::string &stop) {
+        GetStyleSequences(kUnderline, start, stop);
+    }
     void SetUnderlineSequences(const std::string &start, const std::string &stop) {
         SetStyleSequences(kUnderline, start, stop);
     }
@@ -140,7 +148,9 @@ public:
     void SetSuperscriptSequences(const std::string &start, const std::string &stop) {
         SetStyleSequences(kSuperscript, start, stop);
     }
-    void GetSubscriptSequences(std::string &start, std::string &stop) { GetStyleSequences(kSubscript, start, stop); }
+    void GetSubscriptSequences(std::string &start, std::string &stop) {
+        GetStyleSequences(kSubscript, start, stop);
+    }
     void SetSubscriptSequences(const std::string &start, const std::string &stop) {
         SetStyleSequences(kSubscript, start, stop);
     }

@@ -21,28 +21,30 @@ public:
     static std::string P(const CCapCharRun &run) { return "\"" + PatternToText(run) + "\""; }
 
     void Entry(int depth, const char *what, const CCapTagInfo &info) {
-        Line(depth, std::string(what) + " include=" + std::to_string(info.fInclude) + " tag=" + Q(info.fTagOverride) +
-                        " field=" + std::to_string(info.fDestinationOverride));
+        Line(depth, std::string(what) + " include=" + std::to_string(info.fInclude) + " tag=" +
+                        Q(info.fTagOverride) + " field=" + std::to_string(info.fDestinationOverride));
     }
 
     void Tag(int depth, const char *what, const CCapTagDefinition &tag) {
         Line(depth, std::string(what) + " " + Q(tag.fTag) + " field=" + std::to_string(tag.fDestination) +
-                        " method=" + std::to_string(tag.fParseMethod) + " remove=" + std::to_string(tag.fRemoveTag) +
-                        " before=" + Q(tag.fEndsBefore) + " after=" + Q(tag.fEndsAfter));
+                        " method=" + std::to_string(tag.fParseMethod) +
+                        " remove=" + std::to_string(tag.fRemoveTag) + " before=" + Q(tag.fEndsBefore) +
+                        " after=" + Q(tag.fEndsAfter));
         const CCapBaseType *o = tag.fOptions.get();
         if (auto *k = dynamic_cast<const CCapMultiKeyParse *>(o))
             Line(depth + 1, "keys case=" + std::to_string(k->fCase) + " separator=" + Q(k->fKeySeparator) +
                                 " space=" + Q(k->fSpaceChar));
         else if (auto *j = dynamic_cast<const CCapPeriodicalParse *>(o))
-            Line(depth + 1, "periodical case=" + std::to_string(j->fCase) + " synonym=" +
-                                std::to_string(j->fSynonymType) + " space=" + Q(j->fSpaceChar) +
+            Line(depth + 1, "periodical case=" + std::to_string(j->fCase) +
+                                " synonym=" + std::to_string(j->fSynonymType) + " space=" + Q(j->fSpaceChar) +
                                 " period=" + Q(j->fPeriodChar));
         else if (auto *n = dynamic_cast<const CCapNormalParse *>(o))
             Line(depth + 1, "normal case=" + std::to_string(n->fCase));
         else if (auto *r = dynamic_cast<const CCapReprintParse *>(o))
             Line(depth + 1, "reprint status=" + std::to_string(r->fStatus) + " " + Q(r->fNotInFile) + " " +
-                                Q(r->fInFile) + " " + Q(r->fOnRequest) + " date=" + std::to_string(r->fRequestDate) +
-                                " " + Q(r->fDateBegins) + " " + Q(r->fDateEnds));
+                                Q(r->fInFile) + " " + Q(r->fOnRequest) +
+                                " date=" + std::to_string(r->fRequestDate) + " " + Q(r->fDateBegins) + " " +
+                                Q(r->fDateEnds));
         else if (auto *s = dynamic_cast<const CCapSourceParse *>(o)) {
             Line(depth + 1, "source in-order=" + std::to_string(s->fInOrder));
             for (size_t i = 0; i < s->fSubfields.size(); ++i) {
@@ -52,9 +54,10 @@ public:
             }
         }
         for (const CCapReplace &item : tag.fReplaceList.fItems)
-            Line(depth + 1, "replace forward=" + std::to_string(item.fForward) + " from=" + Q(item.fFindFrom) +
-                                " to=" + Q(item.fFindTo) + " to-end=" + std::to_string(item.fToFieldEnd) +
-                                " with=" + Q(item.fReplaceWith) + " count=" + std::to_string(item.fNumberToReplace));
+            Line(depth + 1,
+                 "replace forward=" + std::to_string(item.fForward) + " from=" + Q(item.fFindFrom) +
+                     " to=" + Q(item.fFindTo) + " to-end=" + std::to_string(item.fToFieldEnd) +
+                     " with=" + Q(item.fReplaceWith) + " count=" + std::to_string(item.fNumberToReplace));
     }
 };
 
@@ -70,8 +73,8 @@ std::string DumpFilterModel(const CCapService &service) {
     for (const CCapTextAttribute &a : service.fTextStyle.fAttributes)
         d.Line(1, "style " + Dumper::Q(a.fStart) + " " + Dumper::Q(a.fStop));
     d.Line(1, "tag-format " + Dumper::P(service.fTagFormat));
-    d.Line(1, "separator " + Dumper::P(service.fRefFormat.fSeparator) + " is-tag=" +
-                  std::to_string(service.fRefFormat.fSeparatorIsTag) +
+    d.Line(1, "separator " + Dumper::P(service.fRefFormat.fSeparator) +
+                  " is-tag=" + std::to_string(service.fRefFormat.fSeparatorIsTag) +
                   " begins=" + std::to_string(service.fRefFormat.fSeparatorBegins));
     for (const auto &tag : service.fCommonTags)
         d.Tag(1, "common", *tag);
@@ -80,7 +83,8 @@ std::string DumpFilterModel(const CCapService &service) {
         d.Line(1, "database " + Dumper::Q(db->fName) + " identifier=" + Dumper::P(db->fIdentifier) +
                       " default-type=" + std::to_string(db->fDefaultRefType));
         for (const auto &type : db->fRefTypes) {
-            d.Line(2, "reftype " + std::to_string(type->fRefType) + " identifier=" + Dumper::P(type->fIdentifier));
+            d.Line(2, "reftype " + std::to_string(type->fRefType) +
+                          " identifier=" + Dumper::P(type->fIdentifier));
             for (const CCapTagInfo &info : type->fCommonInfos)
                 d.Entry(3, "common-entry", info);
             for (size_t i = 0; i < type->fTags.size(); ++i) {

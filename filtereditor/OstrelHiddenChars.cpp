@@ -23,7 +23,8 @@ int HexValue(char c) {
 }
 
 bool IsGlyph(char c) {
-    return c == ostrel::kPilcrow || c == ostrel::kNotSign || c == ostrel::kMiddleDot || c == ostrel::kEscapeMark;
+    return c == ostrel::kPilcrow || c == ostrel::kNotSign || c == ostrel::kMiddleDot ||
+           c == ostrel::kEscapeMark;
 }
 
 // Items 1..20; index 0 unused.

@@ -22,8 +22,16 @@ bool AskYesNo(const std::string &text) {
 }
 
 // Field value kinds of the definition.
-enum { kKindRefId = 2, kKindTermList = 3, kKindString = 4, kKindText = 5, kKindDate = 6, kKindUnused = 7,
-       kKindPeriodical = 8, kKindReprint = 9 };
+enum {
+    kKindRefId = 2,
+    kKindTermList = 3,
+    kKindString = 4,
+    kKindText = 5,
+    kKindDate = 6,
+    kKindUnused = 7,
+    kKindPeriodical = 8,
+    kKindReprint = 9
+};
 
 } // namespace
 
@@ -52,7 +60,8 @@ std::string &GetRefTypeName(int refType, std::string &out) {
 
 const std::string &GetParseMethodName(int method) {
     static const std::string kNone;
-    return method >= kParseNormal && method <= kParseDate ? OstrelString(kStrParseMethodBase + method) : kNone;
+    return method >= kParseNormal && method <= kParseDate ? OstrelString(kStrParseMethodBase + method)
+                                                          : kNone;
 }
 
 int GetDefaultParseMethod(int field) {
@@ -87,9 +96,11 @@ bool ConfirmSourceChange(int oldField, int oldMethod, int newField, int newMetho
         return false;
     std::string label;
     if (newMethod == kParseSource)
-        return AskYesNo(FormatOstrelString(kStrChangeToSource, {GetFieldName(oldField, label, refType, true)}));
+        return AskYesNo(
+            FormatOstrelString(kStrChangeToSource, {GetFieldName(oldField, label, refType, true)}));
     if (oldMethod == kParseSource)
-        return AskYesNo(FormatOstrelString(kStrChangeFromSource, {GetFieldName(newField, label, refType, true)}));
+        return AskYesNo(
+            FormatOstrelString(kStrChangeFromSource, {GetFieldName(newField, label, refType, true)}));
     return true;
 }
 
@@ -102,7 +113,8 @@ bool ConfirmParseMethodChange(int currentMethod, int field, int defaultMethod, i
         return true;
     std::string label;
     const std::string &name = GetParseMethodName(defaultMethod);
-    return AskYesNo(FormatOstrelString(kStrChangeParseMethod, {GetFieldName(field, label, refType, true), name, name}));
+    return AskYesNo(
+        FormatOstrelString(kStrChangeParseMethod, {GetFieldName(field, label, refType, true), name, name}));
 }
 
 void FillFieldList(CComboBox &list, int refType, bool withSource) {

@@ -26,10 +26,12 @@ std::string BaseSample(int field) {
         return "1997";
     case 6:
     case 25:
-        return "Readers have long written in the margins of their books. This chapter surveys annotated copies "
+        return "Readers have long written in the margins of their books. This chapter surveys annotated "
+               "copies "
                "held in three university libraries and asks what the notes reveal about how people read. The "
                "notes show readers correcting errors, cross-referencing other works and arguing with the "
-               "author. Patterns of annotation changed as books became cheaper. The chapter closes with advice "
+               "author. Patterns of annotation changed as books became cheaper. The chapter closes with "
+               "advice "
                "for librarians who catalogue annotated copies and for scholars who study them.";
     case 7:
         return "reading;marginal notes;book history;annotated copies;university libraries";

@@ -122,8 +122,8 @@ void ReportBuilder::Formats() {
 }
 
 void ReportBuilder::TextStyles() {
-    static const char *const kLabels[] = {"   Bold:\t", "   Italic:\t", "   Underline:\t", "   Superscript:\t",
-                                          "   Subscript:\t"};
+    static const char *const kLabels[] = {"   Bold:\t", "   Italic:\t", "   Underline:\t",
+                                          "   Superscript:\t", "   Subscript:\t"};
     Line("Text Styles");
     Line("   Contains ANSI characters: " + OstrelString(fDoc.GetContainsAnsi() ? kStrYes : kStrNo));
     for (int style = 0; style < 5; ++style) {
@@ -206,7 +206,8 @@ void ReportBuilder::SelectedDatabase(int database) {
             int include = 1, field = 0;
             std::string text;
             fDoc.GetTag(pos, include, text, field);
-            Line(std::string("   ") + (include ? "*" : " ") + "   " + Shown(text) + "\t" + FieldLabel(field), 40);
+            Line(std::string("   ") + (include ? "*" : " ") + "   " + Shown(text) + "\t" + FieldLabel(field),
+                 40);
         }
         if (own == 0)
             Line("   " + None());
@@ -312,11 +313,12 @@ bool ReportBuilder::ParseDetails(const CCapTagDefinition &def, const std::string
         for (size_t k = 0; k < source->fSubfields.size(); ++k) {
             const CCapTagDefinition &sub = *source->fSubfields[k];
             std::string start = k < source->fSubfieldInfos.size() ? Shown(source->fSubfieldInfos[k].GetTag())
-                                                                   : Shown(sub.fTag);
+                                                                  : Shown(sub.fTag);
             int field = k < source->fSubfieldInfos.size() ? source->fSubfieldInfos[k].GetDestination()
                                                           : sub.fDestination;
             std::string end = sub.fEndsBefore.IsEmpty() ? Shown(sub.fEndsAfter) : Shown(sub.fEndsBefore);
-            Line(indent + "      " + OrNone(start) + "\t" + OrNone(FieldLabel(field)) + "\t" + OrNone(end), 30);
+            Line(indent + "      " + OrNone(start) + "\t" + OrNone(FieldLabel(field)) + "\t" + OrNone(end),
+                 30);
         }
         if (source->fSubfields.empty())
             Line(indent + "      " + None());
@@ -331,7 +333,8 @@ bool ReportBuilder::ReplaceItems(const CCapReplaceList &list, const std::string 
     for (const CCapReplace &item : list.fItems) {
         bool backward = item.fForward == 2;
         std::string options = backward ? "Backward" : "Forward";
-        options += item.fNumberToReplace ? "/Replace " + std::to_string(item.fNumberToReplace) : "/Replace all";
+        options +=
+            item.fNumberToReplace ? "/Replace " + std::to_string(item.fNumberToReplace) : "/Replace all";
         if (!item.fFindTo.IsEmpty())
             options += item.fToFieldEnd ? (backward ? "/To beginning" : "/To end") : "/Do not replace";
         Line(indent + "      " + OrNone(Shown(item.fFindFrom)) + "\t" + OrNone(Shown(item.fFindTo)) + "\t" +
@@ -421,7 +424,8 @@ std::vector<std::string> LayoutReportPage(const std::vector<OstrelReportLine> &l
     int counter = 1, top = 0;
     for (const OstrelReportLine &line : lines) {
         std::string text = line.text.empty() ? " " : line.text;
-        std::vector<std::string> rows = Wrap(RenderReportLine({text, line.centred, line.tabStop}, width), width);
+        std::vector<std::string> rows =
+            Wrap(RenderReportLine({text, line.centred, line.tabStop}, width), width);
         int h = static_cast<int>(rows.size());
         if (top + h > height && top > 0) {
             ++counter;

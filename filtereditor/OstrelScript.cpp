@@ -150,8 +150,8 @@ void Interpreter::Run(const std::vector<std::string> &tokens) {
     } else if (command == "ansi") {
         fDoc.SetContainsAnsi(Number() != 0);
     } else if (command == "style") {
-        static const std::map<std::string, int> kStyles = {{"bold", 0}, {"italic", 1}, {"underline", 2},
-                                                           {"superscript", 3}, {"subscript", 4}};
+        static const std::map<std::string, int> kStyles = {
+            {"bold", 0}, {"italic", 1}, {"underline", 2}, {"superscript", 3}, {"subscript", 4}};
         auto it = kStyles.find(Arg());
         if (it == kStyles.end())
             throw ScriptError("unknown style");
@@ -187,7 +187,8 @@ void Interpreter::Run(const std::vector<std::string> &tokens) {
         COstrelCapDoc source;
         source.m_bAutoDelete = FALSE;
         if (!source.OnOpenDocument(Arg()))
-            throw ScriptError("cannot load the source filter (error " + std::to_string(source.LastError()) + ")");
+            throw ScriptError("cannot load the source filter (error " + std::to_string(source.LastError()) +
+                              ")");
         int d = Number(), r = Number();
         if (d < 1 || d > source.GetDatabaseCount() || r < 1 || r > source.GetRefTypeCount(d))
             throw ScriptError("no such reference type in the source filter");

@@ -36,16 +36,23 @@ TEST(HiddenChars, DisplayAndStoredFormsTable) {
         {" ", "\xB7"},
         {"A1  -", "A1\xB7\xB7-"},
         // Line feed and form feed keep their own bytes.
-        {"\n", "\xA4" "0A"},
-        {"\f", "\xA4" "0C"},
-        {"\r\n", "\xB6\xA4" "0A"},
+        {"\n", "\xA4"
+               "0A"},
+        {"\f", "\xA4"
+               "0C"},
+        {"\r\n", "\xB6\xA4"
+                 "0A"},
         // The glyphs as literals and the escape mark itself.
         {"\xB6", "\xA4\xB6"},
         {"\xAC", "\xA4\xAC"},
         {"\xB7", "\xA4\xB7"},
         {"\xA4", "\xA4\xA4"},
-        {"\xA4" "0A", "\xA4\xA4" "0A"},
-        {std::string("\0", 1), "\xA4" "00"},
+        {"\xA4"
+         "0A",
+         "\xA4\xA4"
+         "0A"},
+        {std::string("\0", 1), "\xA4"
+                               "00"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(DisplayText(c.stored), c.shown);
@@ -58,7 +65,10 @@ TEST(HiddenChars, TypedGlyphsBecomeTheirCharacters) {
     // A mark that starts no escape is a plain character.
     EXPECT_EQ(StoredText("\xA4x"), "\xA4x");
     EXPECT_EQ(StoredText("\xA4"), "\xA4");
-    EXPECT_EQ(StoredText("\xA4" "7F"), "\xA4" "7F");
+    EXPECT_EQ(StoredText("\xA4"
+                         "7F"),
+              "\xA4"
+              "7F");
     EXPECT_TRUE(IsHiddenChar('\n'));
     EXPECT_TRUE(IsHiddenChar(' '));
     EXPECT_FALSE(IsHiddenChar('\t'));
@@ -97,7 +107,9 @@ TEST(Patterns, TextAndRunsTable) {
         {"\\[ab", "[9:1:ab]", "\\[ab]"},
         // Literal glyphs and line feeds written with the escape mark stay literal.
         {"\xA4\xB6\xA4\xAC\xA4\xB7", "[0:3:\xB6\xAC\xB7]", ""},
-        {"x\xA4" "0Ay", "[0:3:x\ny]", ""},
+        {"x\xA4"
+         "0Ay",
+         "[0:3:x\ny]", ""},
         {"\\[\xA4\xB6]", "[9:1:\xB6]", ""},
     };
     for (const Case &c : cases) {

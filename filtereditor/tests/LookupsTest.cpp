@@ -32,8 +32,8 @@ TEST_F(Lookups, FieldNamesWithNumbers) {
 TEST_F(Lookups, DefaultParseMethods) {
     struct Case {
         int field, method;
-    } cases[] = {{-1, kParseSource}, {3, kParseNormal},   {4, kParseAuthor},     {7, kParseMultiKey},
-                 {5, kParseDate},    {8, kParseReprint},  {9, kParsePages},      {10, kParsePages},
+    } cases[] = {{-1, kParseSource},     {3, kParseNormal},  {4, kParseAuthor},  {7, kParseMultiKey},
+                 {5, kParseDate},        {8, kParseReprint}, {9, kParsePages},   {10, kParsePages},
                  {11, kParsePeriodical}, {12, kParseNormal}, {14, kParseAuthor}, {0, kParseNone}};
     for (const Case &c : cases)
         EXPECT_EQ(GetDefaultParseMethod(c.field), c.method) << c.field;
@@ -54,10 +54,10 @@ TEST_F(Lookups, ParseMethodQuestions) {
     EXPECT_FALSE(ConfirmParseMethodChange(kParseAuthor, 4, kParseAuthor, 33));
     EXPECT_FALSE(ConfirmParseMethodChange(kParseNormal, 0, kParseNone, 33));
     EXPECT_TRUE(ConfirmParseMethodChange(kParseSource, 3, kParseNormal, 33));
-    prompts->ExpectMessageBox(
-        "The default parse method for the Authors, primary [04] field is Author.  Do you want to change the parse "
-        "method to Author?",
-        IDYES);
+    prompts->ExpectMessageBox("The default parse method for the Authors, primary [04] field is Author.  Do "
+                              "you want to change the parse "
+                              "method to Author?",
+                              IDYES);
     EXPECT_TRUE(ConfirmParseMethodChange(kParseNormal, 4, kParseAuthor, 33));
 }
 

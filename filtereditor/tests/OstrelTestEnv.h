@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <ctime>
 
 #include "OstrelDoc.h"
-#include "database/model/TDBMSimpKey.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
+#include "database/model/TDBMSimpKey.h"
 #include "ui_context.h"
 
 namespace ostreltest {

@@ -103,7 +103,8 @@ TEST_F(Report, PageLayout) {
     EXPECT_EQ(page1[3], std::string(30, 'w'));
     EXPECT_EQ(last, -1);
     std::vector<std::string> page3 = LayoutReportPage(lines, 3, 40, 10, last);
-    EXPECT_EQ(page3, (std::vector<std::string>{"line 20", "line 21", "line 22", "line 23", "line 24", "line 25"}));
+    EXPECT_EQ(page3,
+              (std::vector<std::string>{"line 20", "line 21", "line 22", "line 23", "line 24", "line 25"}));
     EXPECT_EQ(last, 3);
     EXPECT_TRUE(LayoutReportPage(lines, 4, 40, 10, last).empty());
     OstrelReportLine centred{"Title", true, 0};

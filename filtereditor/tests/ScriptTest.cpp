@@ -57,7 +57,8 @@ TEST_F(Script, ErrorsNameTheLineAndStopThere) {
         {"tag-text common 999 \"x\"", 1, "line 1: no tag 999"},
         {"tag-text common 1 \"x", 1, "line 1: unclosed quote"},
         {"reftype-number 1 1 36", 1, "line 1: reference-type numbers are 1 to 35"},
-        {"# comment\n\nadd-subfield common 1 \"(\" 15", 3, "line 3: the tag does not use the source parse method"},
+        {"# comment\n\nadd-subfield common 1 \"(\" 15", 3,
+         "line 3: the tag does not use the source parse method"},
         {"add-database 1", 1, "line 1: too many arguments"},
         {"copy-reftype-from /none.cap 1 1 1", 1, "line 1: cannot load the source filter (error 6029)"},
     };
