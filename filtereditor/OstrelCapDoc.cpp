@@ -34,12 +34,6 @@ bool ReadUserName(std::string &name) {
     return vl::os::WideToNarrow(kAnsiCodePage, wide, name);
 }
 
-CCapBuffer Buffer(const std::string &bytes) {
-    CCapBuffer b;
-    b.Assign(std::string_view(bytes));
-    return b;
-}
-
 // The only character of a literal run that makes it a blank-line separator.
 bool IsBlankLineRun(const CCapCharRun &run, int &returns) {
     if (run.fSets.size() != 1 || run.fSets[0].fKind != CCapCharSet::kLiteral || run.fSets[0].fChars.IsEmpty())
@@ -307,8 +301,8 @@ void COstrelCapDoc::GetStyleSequences(int style, std::string &start, std::string
 
 void COstrelCapDoc::SetStyleSequences(int style, const std::string &start, const std::string &stop) {
     if (CCapTextAttribute *a = Attribute(style)) {
-        a->fStart = Buffer(StoredText(start));
-        a->fStop = Buffer(StoredText(stop));
+        a->fStart = StoredBuffer(start);
+        a->fStop = StoredBuffer(stop);
         SetModifiedFlag();
     }
 }

@@ -8,12 +8,6 @@
 
 namespace {
 
-CCapBuffer Buffer(const std::string &bytes) {
-    CCapBuffer b;
-    b.Assign(std::string_view(bytes));
-    return b;
-}
-
 bool IsFilterWide(const CTagPosition &pos) {
     return pos.fCommon && pos.fDatabase < 0;
 }
@@ -122,7 +116,7 @@ void COstrelCapDoc::SetTagInclude(const CTagPosition &pos, int include) {
 
 void COstrelCapDoc::SetTagText(const CTagPosition &pos, const std::string &text) {
     COstrelTagObject object = GetTagObject(pos);
-    CCapBuffer stored = Buffer(StoredText(text));
+    CCapBuffer stored = StoredBuffer(text);
     if (object.fEntry)
         object.fEntry->SetTag(stored, !pos.fCommon);
     else if (object.fDefinition)

@@ -168,6 +168,12 @@ void ToStoredChars(std::string &text) {
     text.swap(out);
 }
 
+CCapBuffer StoredBuffer(std::string_view visible) {
+    CCapBuffer b;
+    b.Assign(std::string_view(StoredText(std::string(visible))));
+    return b;
+}
+
 const OstrelEscapeItem &GetEscapeItem(int item) {
     return kItems[item >= 1 && item <= kEscapeItemCount ? item : 0];
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CCapCharRun;
+class CCapBuffer;
 
 namespace ostrel {
 constexpr char kPilcrow = '\xB6';   // shows a carriage return
@@ -44,6 +45,8 @@ inline std::string StoredText(std::string text) {
     ToStoredChars(text);
     return text;
 }
+// A filter text buffer holding the stored form of a visible text.
+CCapBuffer StoredBuffer(std::string_view visible);
 
 // The twenty items of the special-character menu: what the person sees and
 // types, and either the stored literal or the character class it stands for.

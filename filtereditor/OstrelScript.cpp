@@ -122,11 +122,6 @@ private:
         edit(work);
         fDoc.SetTagObject(pos, COstrelTagObject{&work, nullptr});
     }
-    static CCapBuffer Stored(const std::string &visible) {
-        CCapBuffer b;
-        b.Assign(std::string_view(StoredText(visible)));
-        return b;
-    }
 
     COstrelCapDoc &fDoc;
     std::vector<std::string> fTokens;
@@ -253,9 +248,9 @@ void Interpreter::Run(const std::vector<std::string> &tokens) {
             if (!AddReplace(def.fReplaceList))
                 throw ScriptError("out of memory");
             CCapReplace &item = def.fReplaceList.fItems.back();
-            item.fFindFrom = Stored(from);
-            item.fFindTo = Stored(to);
-            item.fReplaceWith = Stored(with);
+            item.fFindFrom = StoredBuffer(from);
+            item.fFindTo = StoredBuffer(to);
+            item.fReplaceWith = StoredBuffer(with);
             item.fNumberToReplace = static_cast<int16_t>(count);
         });
     } else if (command == "remove-replace") {
@@ -274,7 +269,7 @@ void Interpreter::Run(const std::vector<std::string> &tokens) {
                 auto &parse = dynamic_cast<CCapSourceParse &>(*def.fOptions);
                 if (!AddSubfield(parse))
                     throw ScriptError("out of memory");
-                parse.fSubfields.back()->fTag = Stored(text);
+                parse.fSubfields.back()->fTag = StoredBuffer(text);
                 parse.fSubfields.back()->fDestination = field;
             });
         } else {
