@@ -7,6 +7,7 @@
 #include "CapModelEdit.h"
 #include "CapParseOptions.h"
 #include "OstrelPreview.h"
+#include "OstrelPreviewEdit.h"
 #include "OstrelTestEnv.h"
 
 using namespace ostreltest;
@@ -110,6 +111,20 @@ TEST_F(Preview, SourceTagShowsItsSubfields) {
     parse.fSubfields[1]->fEndsAfter = Text(")");
     EXPECT_EQ(Show(), "SO 17(6).");
     EXPECT_EQ(GetTagPreview(Type().fTagInfos[0]), "SO 17(6).");
+}
+
+TEST_F(Preview, EditShowsThePreviewInTheFixedFont) {
+    AddTag("\rAU ", 4, kParseNone);
+    CWnd parent;
+    parent.CreateEx(0, "Parent", {}, WS_POPUP, CRect{0, 0, 300, 300}, nullptr, 0);
+    CPreviewEdit edit;
+    edit.Create(WS_CHILD | ES_MULTILINE | ES_READONLY, CRect{0, 0, 200, 100}, &parent, 2001);
+    SetFixedFont(edit);
+    EXPECT_EQ(edit.GetFont().face, "Courier");
+    ShowTagListPreview(edit, service, CTagPosition{false, 0, 0, 0});
+    EXPECT_EQ(edit.GetWindowText(), "\r\nAU Hartley,J.M.; Okafor,Ngozi; Lindqvist,Per");
+    edit.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 TEST_F(Preview, PositionThatNamesNothingIsEmpty) {
