@@ -84,12 +84,12 @@ void ReportBuilder::Filter() {
     std::string name, description, by;
     fDoc.GetServiceName(name, description);
     Line("Service name:\t\t" + OrNone(name));
-    Line("File name:\t\t" + fDoc.GetPathName());
+    Line("File name:\t\t" + OrNone(fDoc.GetPathName()));
     Line("File access:\t\t" + OstrelString(fDoc.GetAccessStringId()));
     int64_t time = 0;
     int version = 0, revision = 0;
     fDoc.GetModified(by, time, version, revision);
-    Line("Modified by:\t\t" + by);
+    Line("Modified by:\t\t" + OrNone(by));
     std::time_t t = static_cast<std::time_t>(time);
     std::tm local{};
     char date[64] = "";
