@@ -144,6 +144,14 @@ void COstrelCapDoc::CopyTag(const CTagPosition &pos, COstrelDoc *target, const C
     COstrelTagObject source = GetTagObject(pos);
     if (!to || !source)
         return;
+    // Appending may move the entries of the source's own list (a copy into the
+    // same list or, for a common tag, into every reference type), so the source
+    // entry is taken by value first.
+    const bool hasEntry = source.fEntry != nullptr;
+    CCapTagInfo sourceEntry;
+    if (hasEntry)
+        Assign(sourceEntry, *source.fEntry);
+    const CCapTagDefinition *from = source.fDefinition ? source.fDefinition : sourceEntry.fDefinition;
     CCapService &service = *to->fService;
     CCapTagDefinition *definition = nullptr;
     CCapTagInfo *entry = nullptr;
@@ -158,11 +166,10 @@ void COstrelCapDoc::CopyTag(const CTagPosition &pos, COstrelDoc *target, const C
         definition = type->fTags.back().get();
         entry = &type->fTagInfos.back();
     }
-    const CCapTagDefinition *from = source.fDefinition ? source.fDefinition : source.fEntry->fDefinition;
     if (from)
         to->fLastError = CopyFrom(*definition, *from);
-    if (entry && source.fEntry) {
-        Assign(*entry, *source.fEntry);
+    if (entry && hasEntry) {
+        Assign(*entry, sourceEntry);
         entry->fDefinition = definition;
     }
     to->SetModifiedFlag();

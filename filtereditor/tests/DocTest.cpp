@@ -201,6 +201,28 @@ TEST_F(Doc, CopyTagBetweenDocumentsCopiesItsDefinition) {
     EXPECT_EQ(CheckFilterInvariants(*target->GetService()), "");
 }
 
+TEST_F(Doc, CopyTagIntoItsOwnListKeepsTheSource) {
+    auto doc = New();
+    CTagPosition own{false, 0, 0, 0};
+    doc->AddTag(own);
+    doc->SetTagText(own, "AU");
+    doc->SetTagInclude(own, 0);
+    CTagPosition entry{true, 0, 0, 0};
+    doc->SetTagText(entry, "OWN");
+    for (int i = 0; i < 20; ++i) {
+        doc->CopyTag(own, doc.get(), own);
+        doc->CopyTag(entry, doc.get(), CTagPosition{});
+    }
+    ASSERT_EQ(doc->GetTagCount(own), 21);
+    for (own.fTag = 0; own.fTag < 21; ++own.fTag) {
+        COstrelTagObject tag = doc->GetTagObject(own);
+        EXPECT_EQ(tag.fDefinition->fTag.View(), "AU");
+        EXPECT_EQ(tag.fEntry->fInclude, 0);
+    }
+    EXPECT_EQ(doc->GetTagCount(CTagPosition{}), 21);
+    EXPECT_EQ(CheckFilterInvariants(*doc->GetService()), "");
+}
+
 TEST_F(Doc, UntitledFilterAsksForAFileAndStampsTheUser) {
     vl::settings::Key key;
     ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser,
