@@ -330,18 +330,20 @@ int CCapTagInfo::GetDestination() const {
 }
 
 void CCapTagInfo::SetTag(const CCapBuffer &text, bool toDefinition) {
-    if (toDefinition && fDefinition)
+    if (toDefinition && fDefinition) {
         fDefinition->fTag = text;
-    else if (fDefinition && fDefinition->fTag == text)
+        fTagOverride.AssignBytes(nullptr, 0);
+    } else if (fDefinition && fDefinition->fTag == text)
         fTagOverride.AssignBytes(nullptr, 0);
     else
         fTagOverride = text;
 }
 
 void CCapTagInfo::SetDestination(int field, bool toDefinition) {
-    if (toDefinition && fDefinition)
+    if (toDefinition && fDefinition) {
         fDefinition->fDestination = field;
-    else if (fDefinition && fDefinition->fDestination == field)
+        fDestinationOverride = 0;
+    } else if (fDefinition && fDefinition->fDestination == field)
         fDestinationOverride = 0;
     else
         fDestinationOverride = field;

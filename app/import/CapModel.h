@@ -212,6 +212,9 @@ public:
     void Clear() {}
     const CCapBuffer &GetTag() const;
     int GetDestination() const;
+    // With toDefinition and a link the definition takes the value and the own
+    // value is cleared; else a value equal to the definition's clears the own
+    // value and any other becomes it.
     void SetTag(const CCapBuffer &text, bool toDefinition);
     void SetDestination(int field, bool toDefinition);
 

@@ -1,0 +1,164 @@
+// ostrel: the filter editor's program. Without a screen it works from the
+// command line: it applies an edit script to a filter and saves it, lists a
+// filter's model, checks its invariants, and prints its preview or report.
+// Scripts and output are UTF-8; filters hold Windows-1252 text.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CapModelEdit.h"
+#include "OstrelDoc.h"
+#include "OstrelDump.h"
+#include "OstrelPreview.h"
+#include "OstrelReport.h"
+#include "OstrelScript.h"
+#include "VlCodePage.h"
+#include "ui_context.h"
+
+namespace {
+
+constexpr unsigned kAnsi = 1252;
+
+std::string ToUtf8(const std::string &ansi) {
+    std::u16string wide;
+    vl::os::NarrowToWide(kAnsi, ansi, wide);
+    return vl::os::WideToUtf8(wide);
+}
+
+std::string FromUtf8(const std::string &utf8) {
+    std::string ansi;
+    vl::os::WideToNarrow(kAnsi, vl::os::Utf8ToWide(utf8), ansi);
+    return ansi;
+}
+
+// Questions of a run without a screen: each is printed and takes its default
+// answer; no file can be chosen.
+class CommandLinePrompts : public UiDefaultPrompts {
+public:
+    int MessageBox(const UiMessageBoxRequest &req) override {
+        std::cerr << "ostrel: " << ToUtf8(req.text) << "\n";
+        return DefaultMessageBoxAnswer(req.type);
+    }
+    UiFileAnswer ChooseFile(const UiFileRequest &) override {
+        std::cerr << "ostrel: no file name given (use --output)\n";
+        return {};
+    }
+};
+
+int Usage() {
+    std::cerr << "usage: ostrel --edit SCRIPT (FILTER | --new) [--output PATH]\n"
+                 "       ostrel --dump FILTER | --check FILTER\n"
+                 "       ostrel --preview FILTER [DATABASE REFTYPE]\n"
+                 "       ostrel --report FILTER [--database N] [--width N]\n";
+    return 2;
+}
+
+bool ReadText(const std::string &path, std::string &out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool Open(COstrelCapDoc &doc, const std::string &path) {
+    if (!doc.OnOpenDocument(path))
+        return false;
+    doc.SetPathName(path, FALSE);
+    return true;
+}
+
+int Edit(const std::vector<std::string> &args) {
+    std::string script, filter, output;
+    bool isNew = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--edit" && i + 1 < args.size())
+            script = args[++i];
+        else if (args[i] == "--output" && i + 1 < args.size())
+            output = args[++i];
+        else if (args[i] == "--new")
+            isNew = true;
+        else if (filter.empty() && args[i].rfind("--", 0) != 0)
+            filter = args[i];
+        else
+            return Usage();
+    }
+    if (script.empty() || filter.empty() == !isNew)
+        return Usage();
+    std::string text;
+    if (!ReadText(script, text)) {
+        std::cerr << "ostrel: cannot read " << script << "\n";
+        return 1;
+    }
+    COstrelCapDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    if (isNew ? !doc.OnNewDocument() : !Open(doc, filter))
+        return 1;
+    std::string error;
+    if (RunEditScript(doc, FromUtf8(text), error) != 0) {
+        std::cerr << "ostrel: " << script << ": " << ToUtf8(error) << "\n";
+        return 1;
+    }
+    BOOL saved = output.empty() ? doc.DoFileSave() : doc.DoSave(output);
+    return saved ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return Usage();
+    UiContext::Get().SetPrompts(std::make_unique<CommandLinePrompts>());
+    const std::string &mode = args[0];
+    if (mode == "--edit")
+        return Edit(args);
+    if (args.size() < 2)
+        return Usage();
+    COstrelCapDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    if (!Open(doc, args[1]))
+        return 1;
+    if (mode == "--dump") {
+        std::cout << ToUtf8(DumpFilterModel(*doc.GetService()));
+        return 0;
+    }
+    if (mode == "--check") {
+        std::string broken = CheckFilterInvariants(*doc.GetService());
+        if (!broken.empty()) {
+            std::cerr << "ostrel: " << broken << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (mode == "--preview") {
+        CTagPosition pos;
+        if (args.size() == 4)
+            pos = CTagPosition{false, std::atoi(args[2].c_str()) - 1, std::atoi(args[3].c_str()) - 1, 0};
+        else if (args.size() != 2)
+            return Usage();
+        std::string preview = GetTagListPreview(*doc.GetService(), pos);
+        std::cout << ToUtf8(preview) << "\n";
+        return 0;
+    }
+    if (mode == "--report") {
+        int database = 0, width = 80;
+        for (size_t i = 2; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--database")
+                database = std::atoi(args[i + 1].c_str());
+            else if (args[i] == "--width")
+                width = std::atoi(args[i + 1].c_str());
+            else
+                return Usage();
+        }
+        std::cout << ToUtf8(RenderFilterReport(BuildFilterReport(doc, database), width));
+        return 0;
+    }
+    return Usage();
+}

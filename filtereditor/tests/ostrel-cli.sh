@@ -1,0 +1,26 @@
+#!/bin/sh
+# The ostrel command line end to end: edits a copy of the shipped VUZ filter
+# with the test script, saves it, checks it, and lists it as expected; a bad
+# script line fails without touching the filter.
+# Usage: ostrel-cli.sh OSTREL SOURCE_DIR
+set -eu
+ostrel=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VELLICOR_CONFIG_DIR="$work/config" HOME="$work"
+cp "$src/content/Import/VUZ.cap" "$work/VUZ.cap"
+sed "s|MEDLINE|\"$src/content/Import/Medline.cap\"|" "$src/testdata/filtereditor/vuz-edits.txt" >"$work/edits.txt"
+"$ostrel" --edit "$work/edits.txt" "$work/VUZ.cap"
+"$ostrel" --check "$work/VUZ.cap"
+"$ostrel" --dump "$work/VUZ.cap" >"$work/dump.txt"
+iconv -f CP1252 -t UTF-8 "$src/testdata/filtereditor/vuz-edited.dump" >"$work/expected.txt"
+cmp "$work/dump.txt" "$work/expected.txt"
+cp "$work/VUZ.cap" "$work/before.cap"
+printf 'add-database\nno-such-edit\n' >"$work/bad.txt"
+if "$ostrel" --edit "$work/bad.txt" "$work/VUZ.cap" 2>"$work/err.txt"; then
+    echo "a bad script was accepted"; exit 1
+fi
+grep -q "line 2: unknown command: no-such-edit" "$work/err.txt"
+cmp "$work/VUZ.cap" "$work/before.cap"
+echo "ostrel command line: ok"
