@@ -635,6 +635,14 @@ int KfRebuildIndex(int dataNo, const char *dataName, int indexNo, const char *pu
                 return finish(KF_UNKNOWN_MARK);
             if (ch.mark == KF_MARK_ACTIVE && ch.used &&
                 (!data->IsSuperPart() || ch.member == data->hdr.superMemberNumber)) {
+                if (uint64_t(ch.used) + hs > ch.total || pos + ch.total > end) {
+                    // A record whose length runs past its own space is damaged: it gives no
+                    // key (its bytes stay in the file) and the walk goes on to the next one.
+                    KfReport(
+                        Format("\nRecord at file address %ld has a damaged length: no key made.", long(pos)));
+                    pos = data->IsMember() ? ch.chain : pos + ch.total;
+                    continue;
+                }
                 rec.assign(ch.used, 0);
                 if (int rc = KfFileIo(KF_IO_READ, data, uint32_t(pos) + hs, rec.data(), ch.used))
                     return finish(rc);

@@ -140,4 +140,35 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
     }
 }
 
+// A few flipped bytes in the body of a larger data file cost at most the references they hit:
+// a chunk length made larger by a flip must not swallow the records after it.
+TEST_F(ZorlDamageTest, FlippedBytesInTheDataCostOnlyTheReferencesTheyHit) {
+    constexpr int kReferences = 304;
+    Fill(0, kReferences);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    std::string pristine = fBase + ".pristine";
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    for (unsigned seed = 8; seed <= 19; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(pristine + ext, fBase + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        constexpr int kFlips = 2;
+        Flip(fBase + ".vld", 128, SIZE_MAX, seed, kFlips);
+        uint32_t count = 0;
+        int rc = OpenAndCount(count);
+        if (rc == 0) {
+            EXPECT_EQ(count, uint32_t(kReferences));
+            continue;
+        }
+        TZorlDBRebuilder rebuilder;
+        int rebuilt = rebuilder.Rebuild(TDBMString(fBase));
+        ASSERT_TRUE(rebuilt == 0 || rebuilt == 12207) << rebuilt;
+        ASSERT_EQ(OpenAndCount(count), 0);
+        EXPECT_GE(count, uint32_t(kReferences - kFlips)) << "open answered " << rc;
+    }
+}
+
 } // namespace
