@@ -509,7 +509,7 @@ void CZorlApp::RegisterDocTemplates() {
                               VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView));
     AddDocTemplate(m_pRetrieveTemplate);
     m_pOutputStyleTemplate =
-        new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(COutputStyleDoc),
+        new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(CBareStyleDoc),
                                VL_RUNTIME_CLASS(COutputStyleFrame), VL_RUNTIME_CLASS(COutputStyleView));
     AddDocTemplate(m_pOutputStyleTemplate);
 }

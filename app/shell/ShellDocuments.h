@@ -135,8 +135,10 @@ class CBrowserDoc : public CZorlDoc {
 class CRetrieveDoc : public CZorlDoc {
     VL_DECLARE_DYNCREATE(CRetrieveDoc)
 };
-class COutputStyleDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(COutputStyleDoc)
+// The output-style document until the style editor's windows exist: a bare document, so that
+// the template has a class (the style files themselves are read by the styles library).
+class CBareStyleDoc : public CDocument {
+    VL_DECLARE_DYNCREATE(CBareStyleDoc)
 };
 
 // The reference-list window as the shell reaches it: the reference windows give the real
