@@ -1,12 +1,37 @@
 // The rich-text grid cell.
 #include "COGRISEditCtrl.h"
 
+#include "ui_context.h"
+
 namespace {
 constexpr const char *kAttachmentMark = "||||||";
-}
 
-COGRISEditCtrl::COGRISEditCtrl(CGXGridCore *grid, UINT id)
-    : CGXRichEditCtrl(grid, id, std::make_unique<CRISEdit>()) {
+// The cell's editor: drops and pastes are asked of the grid, and the focus brings the
+// grid's current cell along.
+class CellEdit : public CRISEdit {
+public:
+    explicit CellEdit(COGRISEditCtrl &cell) : m_cell(cell) {}
+
+protected:
+    BOOL QueryAcceptData(COleDataObject &data, BOOL reallyInsert) override {
+        if (reallyInsert)
+            return TRUE;
+        return m_cell.CellWritable() && Ext().CanPasteFrom(data, false) ? TRUE : FALSE;
+    }
+    void OnSetFocus(CWnd *oldWnd) override {
+        CGXGridCore *grid = m_cell.Grid();
+        if (m_cell.GetRow() != 0 && !grid->IsCurrentCell(m_cell.GetRow(), m_cell.GetCol()))
+            grid->SetCurrentCell(m_cell.GetRow(), m_cell.GetCol(), GX_UPDATENOW | GX_NOSETFOCUS);
+        CRISEdit::OnSetFocus(oldWnd);
+    }
+
+private:
+    COGRISEditCtrl &m_cell;
+};
+} // namespace
+
+COGRISEditCtrl::COGRISEditCtrl(CGXGridCore *grid, UINT id) : CGXRichEditCtrl(grid, id) {
+    m_edit = std::make_unique<CellEdit>(*this);
     // Tabs of drawn cells follow the editor's first tab stop (hundredths of an inch).
     PARAFORMAT pf;
     Edit().GetParaFormat(pf);
@@ -41,4 +66,48 @@ void COGRISEditCtrl::DrawInactive(CDC &dc, const CRect &rect, const std::string 
     if (firstText == kAttachmentMark)
         return;
     m_out.DrawText(dc, rect, value);
+}
+
+bool COGRISEditCtrl::CellWritable() const {
+    if (!m_grid->CanChangeCells())
+        return false;
+    ROWCOL row = 0, col = 0;
+    if (!m_grid->GetCurrentCell(row, col))
+        return false;
+    return !m_grid->ComposeStyleRowCol(row, col).GetReadOnly();
+}
+
+BOOL COGRISEditCtrl::PasteFromData(COleDataObject &data) {
+    ROWCOL row = 0, col = 0;
+    if (!m_grid->GetCurrentCell(row, col) || !CellWritable())
+        return FALSE;
+    bool active = m_grid->IsActiveCurrentCell() && m_nRow == row && m_nCol == col;
+    if (!active) {
+        if (!m_grid->StartEditing())
+            return FALSE;
+        Edit().SetSel(0, -1); // the drop or paste replaces the cell's text
+    }
+    if (!Ext().CanPasteFrom(data, true))
+        return FALSE;
+    Ext().PasteFrom(data);
+    m_rtf = true;
+    m_modified = true;
+    return TRUE;
+}
+
+BOOL COGRISEditCtrl::Copy() {
+    std::shared_ptr<COleDataSource> source = m_grid->NewDataSource();
+    Ext().CopyTo(*source);
+    return UiContext::Get().Clipboard().SetDataSource(source);
+}
+
+BOOL COGRISEditCtrl::Paste() {
+    COleDataObject data;
+    if (!data.AttachClipboard())
+        return FALSE;
+    return PasteFromData(data);
+}
+
+BOOL COGRISEditCtrl::CanPaste() {
+    return CellWritable() && Ext().CanPaste();
 }

@@ -2,6 +2,8 @@
 // whose editor carries the rich edit mix-in (character policy, limit, formatting keys,
 // format bar), and whose inactive cells are drawn with CRTFTextOut. A value whose
 // first line ends in "||||||" shows the attachment picture (bitmap 110) instead.
+// Its editor asks the grid before taking a drop or paste (a read-only cell refuses),
+// and moves the grid's current cell to its own cell when it gets the focus.
 //
 // Ownership: registered with its grid, which owns it. Thread: user-interface thread.
 #pragma once
@@ -22,6 +24,17 @@ public:
     // Draws an inactive cell's value into the rectangle.
     void DrawInactive(CDC &dc, const CRect &rect, const std::string &value, COLORREF text, COLORREF back);
     const CRTFTextOut &TextOut() const { return m_out; }
+
+    // The cell's paste: a cell not being edited is activated and its whole text
+    // replaced; an active one takes the data at its selection. FALSE when refused.
+    BOOL PasteFromData(COleDataObject &data);
+    // Clipboard commands of the cell: the editor's selection as RTF and text; the
+    // clipboard's RTF or text into the cell.
+    BOOL Copy();
+    BOOL Paste();
+    BOOL CanPaste();
+    // Whether the grid lets this control's cell change.
+    bool CellWritable() const;
 
 private:
     CRTFTextOut m_out;
