@@ -124,6 +124,10 @@ int CMainFrame::OnCreate() {
             return -1;
         b.bar.SetWindowText(CStringTable::Instance().Get(b.title));
         DecorateToolBar(b.bar);
+        // Each bar may dock on any side; they start in one row at the top, Edit,
+        // General, then Format, each right of the one before.
+        b.bar.EnableDocking(CBRS_ALIGN_ANY);
+        b.bar.Dock(CBRS_ALIGN_TOP);
     }
     for (CRISToolBar *bar :
          {static_cast<CRISToolBar *>(&m_wndEditBar), static_cast<CRISToolBar *>(&m_wndGeneralBar),

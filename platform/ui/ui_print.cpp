@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace {
@@ -112,6 +113,25 @@ void CDC::LineTo(int x, int y) {
     CurrentPage().ops.push_back(
         UiDrawOp{UiDrawOp::Line, CRect{m_pen.x, m_pen.y, x, y}, {}, m_textColor, m_font});
     m_pen = CPoint{x, y};
+}
+
+namespace {
+std::map<UINT, std::string> &Bitmaps() {
+    static std::map<UINT, std::string> bitmaps;
+    return bitmaps;
+}
+} // namespace
+
+void UiRegisterBitmap(UINT id, std::string encoded) {
+    if (encoded.empty())
+        Bitmaps().erase(id);
+    else
+        Bitmaps()[id] = std::move(encoded);
+}
+
+const std::string *UiFindBitmap(UINT id) {
+    auto it = Bitmaps().find(id);
+    return it == Bitmaps().end() ? nullptr : &it->second;
 }
 
 void CDC::DrawBitmap(UINT bitmapId, const CRect &rect) {

@@ -98,6 +98,13 @@ private:
     std::vector<UiPage> m_pages;
 };
 
+// Pictures the program ships, by bitmap id: encoded image data (PNG, XPM, BMP...)
+// that a screen backend decodes when it draws a bitmap. Headless drawing records the
+// id only. A bitmap registered again replaces the earlier one; empty data removes it.
+void UiRegisterBitmap(UINT id, std::string encoded);
+// The registered data, or null.
+const std::string *UiFindBitmap(UINT id);
+
 // The state of one print run, passed to the view's print hooks.
 class CPrintInfo {
 public:
