@@ -57,5 +57,5 @@ void DecorateToolBar(CToolBar &bar) {
     for (int i = 0; i < bar.GetCount(); ++i)
         for (const ButtonLook &b : kButtons)
             if (b.id == bar.GetItemID(i))
-                bar.SetButtonIcon(i, b.icon, b.glyph);
+                bar.SetButtonIcon(i, b.icon, b.glyph, ShippedToolIcon(b.id));
 }

@@ -50,17 +50,23 @@ void CToolBar::SetButtonState(int index, bool enabled, bool checked) {
     NotifyPeer(UiPeerChange::Content);
 }
 
-void CToolBar::SetButtonIcon(int index, const std::string &themeName, const std::string &glyph) {
+void CToolBar::SetButtonIcon(int index, const std::string &themeName, const std::string &glyph,
+                             UINT bitmapId) {
     if (index < 0 || index >= GetCount())
         return;
     m_buttons[static_cast<size_t>(index)].icon = themeName;
     m_buttons[static_cast<size_t>(index)].glyph = glyph;
+    m_buttons[static_cast<size_t>(index)].bitmap = bitmapId;
     NotifyPeer(UiPeerChange::Content);
 }
 
 const std::string &CToolBar::GetButtonIconName(int index) const {
     static const std::string none;
     return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].icon : none;
+}
+
+UINT CToolBar::GetButtonBitmap(int index) const {
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].bitmap : 0;
 }
 
 const std::string &CToolBar::GetButtonGlyph(int index) const {

@@ -37,11 +37,12 @@ public:
     BOOL IsButtonEnabled(int index) const;
     BOOL IsButtonChecked(int index) const;
     void SetButtonState(int index, bool enabled, bool checked);
-    // The button's picture: a name of the desktop icon theme, and a short glyph text
-    // the program draws itself when the theme has no such icon.
-    void SetButtonIcon(int index, const std::string &themeName, const std::string &glyph);
+    // The button's picture: a name of the desktop icon theme; else a bitmap the
+    // program ships (UiRegisterBitmap); else a short glyph text the program draws.
+    void SetButtonIcon(int index, const std::string &themeName, const std::string &glyph, UINT bitmapId = 0);
     const std::string &GetButtonIconName(int index) const;
     const std::string &GetButtonGlyph(int index) const;
+    UINT GetButtonBitmap(int index) const;
     // --- Docking ---
     // The sides the bar may dock on (CBRS_ALIGN_...); 0 keeps it where it is.
     void EnableDocking(DWORD sides);
@@ -73,6 +74,7 @@ private:
         bool enabled = true;
         bool checked = false;
         std::string icon, glyph;
+        UINT bitmap = 0;
     };
     std::vector<Button> m_buttons;
     DWORD m_dockSides = 0;

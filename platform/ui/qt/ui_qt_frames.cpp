@@ -426,10 +426,12 @@ protected:
                 actions[i]->setText(label);
                 actions[i]->setToolTip(label);
             }
-            std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i);
+            std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i) + '|' +
+                                  std::to_string(m_bar.GetButtonBitmap(i));
             if (actions[i]->property("vlIcon").toString() != UiQtFromCp1252(iconKey)) {
                 actions[i]->setProperty("vlIcon", UiQtFromCp1252(iconKey));
-                actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonGlyph(i)));
+                actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonBitmap(i),
+                                               m_bar.GetButtonGlyph(i)));
             }
             actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
             actions[i]->setCheckable(m_bar.IsButtonChecked(i));
@@ -449,13 +451,16 @@ private:
         QPoint at = m_tb->mapToGlobal(QPoint(0, 0));
         m_bar.PlacedByPerson(side, floating, CPoint{at.x(), at.y()});
     }
-    // The desktop theme's icon of that name, else the glyph drawn on a small tile.
-    static QIcon ButtonIcon(const std::string &name, const std::string &glyph) {
+    // The desktop theme's icon of that name, else the program's shipped bitmap, else
+    // the glyph drawn on a small tile.
+    static QIcon ButtonIcon(const std::string &name, UINT bitmap, const std::string &glyph) {
         if (!name.empty()) {
             QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
             if (!themed.isNull())
                 return themed;
         }
+        if (const QPixmap *shipped = bitmap ? UiQtBitmap(bitmap) : nullptr)
+            return QIcon(*shipped);
         if (glyph.empty())
             return QIcon();
         QPixmap pm(32, 32);

@@ -318,6 +318,20 @@ TEST_F(FrameTest, ToolBarsDockOnTheSidesTheyMayAndFloat) {
     EXPECT_EQ(frame->toolbar.GetDockSide(), CBRS_ALIGN_LEFT);
 }
 
+TEST_F(FrameTest, ButtonsShowTheShippedPictureWhereTheThemeHasNone) {
+    UiRegisterBitmap(
+        7301, "/* XPM */\nstatic char *x[] = {\n\"2 2 1 1\",\n\"# c #FF0000\",\n\"##\",\n\"##\"\n};\n");
+    frame->toolbar.SetButtonIcon(0, "vellicor-no-such-icon", "S", 7301);
+    QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
+    ASSERT_NE(bar, nullptr);
+    QAction *sort = bar->actions()[0];
+    ASSERT_FALSE(sort->icon().isNull());
+    QImage img = sort->icon().pixmap(QSize(2, 2)).toImage();
+    EXPECT_EQ(QColor(img.pixel(0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(sort->toolTip(), "Sort"); // the tip of the command's string, never its number
+    UiRegisterBitmap(7301, {});
+}
+
 class PictureWnd : public CWnd {
 public:
     void OnPaint(CDC *dc) override {
