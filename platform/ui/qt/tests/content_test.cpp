@@ -1,6 +1,7 @@
 // Rich edit and grid on screen: styled runs and RTF going from the control's model
 // into a QTextEdit and back from a person's edit, and a grid model shown, edited and
-// refused through a QTableView.
+// refused through a QTableView; rich-text cells shown with their formatting and
+// edited back into RTF.
 #include "qt_fixture.h"
 #include "ui_qt_richtext.h"
 
@@ -171,6 +172,47 @@ TEST_F(ContentTest, GridModelIsShownEditedAndRefusedThroughTheView) {
 
     grid.HideCols(2, 2);
     EXPECT_TRUE(view->isColumnHidden(1));
+    grid.DestroyWindow();
+}
+
+TEST_F(ContentTest, RichTextCellsShowTheirTextAndEditAsRtf) {
+    CGXGridWnd grid;
+    ASSERT_TRUE(grid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 400, 300}, &parent, 103));
+    grid.SetRowCount(2);
+    grid.SetColCount(1);
+    grid.SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(GRID_CTRL_RICHEDIT));
+    grid.SetValueRange(CGXRange::Cell(1, 1), "{\\rtf1 {\\b Bold} tail}");
+    auto *view = WidgetOf<QTableView>(&grid);
+    ASSERT_NE(view, nullptr);
+    view->resize(400, 300);
+    QAbstractItemModel *model = view->model();
+    QModelIndex cell = model->index(0, 0);
+    EXPECT_EQ(model->data(cell).toString(), "Bold tail"); // never the RTF source
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(view->grab().isNull()); // the formatted text paints
+
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *editor = view->findChild<QTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), "Bold tail");
+    QTextCursor start(editor->document());
+    start.setPosition(1);
+    EXPECT_TRUE(start.charFormat().fontWeight() >= QFont::Bold);
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(" more");
+    view->itemDelegate()->setModelData(editor, model, cell); // as leaving the editor does
+    std::string stored = grid.GetValueRowCol(1, 1);
+    EXPECT_EQ(stored.rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(stored.find("\\b"), std::string::npos); // the bold run is kept
+    EXPECT_EQ(model->data(cell).toString(), "Bold tail more");
+    // Editing again without changes stores the same text: no paragraph is added.
+    view->edit(cell);
+    editor = view->findChild<QTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    view->itemDelegate()->setModelData(editor, model, cell);
+    EXPECT_EQ(model->data(cell).toString(), "Bold tail more");
+    EXPECT_EQ(editor->document()->blockCount(), 1);
     grid.DestroyWindow();
 }
 
