@@ -2,9 +2,36 @@
 #include "COGRISEditCtrl.h"
 
 #include "ui_context.h"
+#include "ui_print.h"
 
 namespace {
 constexpr const char *kAttachmentMark = "||||||";
+
+// The attachment picture (a paper clip, 18 by 15 pixels), registered once.
+void RegisterAttachmentPicture() {
+    static const bool done = [] {
+        // clang-format off
+        UiRegisterBitmap(IDB_CELL_ATTACHMENT, UiXpmFromRows({
+            "..................",
+            "........#####.....",
+            ".......#.....#....",
+            ".......#.###.#....",
+            ".......#.#.#.#....",
+            ".......#.#.#.#....",
+            ".......#.#.#.#....",
+            ".......#.#.#.#....",
+            ".......#.#.#.#....",
+            ".......#.#...#....",
+            ".......#.#..#.....",
+            ".......#..##......",
+            "........#.........",
+            ".........####.....",
+            ".................."}, {{'#', "#505A66"}}));
+        // clang-format on
+        return true;
+    }();
+    (void)done;
+}
 
 // The cell's editor: drops and pastes are asked of the grid, and the focus brings the
 // grid's current cell along.
@@ -32,6 +59,7 @@ private:
 
 COGRISEditCtrl::COGRISEditCtrl(CGXGridCore *grid, UINT id) : CGXRichEditCtrl(grid, id) {
     m_edit = std::make_unique<CellEdit>(*this);
+    RegisterAttachmentPicture();
     // Tabs of drawn cells follow the editor's first tab stop (hundredths of an inch).
     PARAFORMAT pf;
     Edit().GetParaFormat(pf);

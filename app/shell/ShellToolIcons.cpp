@@ -131,20 +131,15 @@ const ToolIcon kIcons[] = {
 };
 // clang-format on
 
-std::string ToXpm(const ToolIcon &icon) {
-    std::string xpm = "/* XPM */\nstatic char *icon[] = {\n\"16 16 5 1\",\n\". c None\",\n\"# c #303030\",\n"
-                      "\"o c #3D6FB6\",\n\"r c #C0392B\",\n\"g c #27AE60\",\n";
-    for (size_t i = 0; i < icon.rows.size(); ++i)
-        xpm += std::string("\"") + icon.rows[i] + (i + 1 < icon.rows.size() ? "\",\n" : "\"\n");
-    return xpm + "};\n";
-}
-
 } // namespace
 
 UINT ShippedToolIcon(unsigned command) {
     static const bool registered = [] {
         for (size_t i = 0; i < std::size(kIcons); ++i)
-            UiRegisterBitmap(kToolIconBase + static_cast<UINT>(i), ToXpm(kIcons[i]));
+            UiRegisterBitmap(
+                kToolIconBase + static_cast<UINT>(i),
+                UiXpmFromRows({kIcons[i].rows.begin(), kIcons[i].rows.end()},
+                              {{'#', "#303030"}, {'o', "#3D6FB6"}, {'r', "#C0392B"}, {'g', "#27AE60"}}));
         return true;
     }();
     (void)registered;

@@ -134,6 +134,19 @@ const std::string *UiFindBitmap(UINT id) {
     return it == Bitmaps().end() ? nullptr : &it->second;
 }
 
+std::string UiXpmFromRows(const std::vector<const char *> &rows,
+                          const std::vector<std::pair<char, const char *>> &palette) {
+    size_t width = rows.empty() ? 0 : std::char_traits<char>::length(rows.front());
+    std::string xpm = "/* XPM */\nstatic char *picture[] = {\n\"" + std::to_string(width) + ' ' +
+                      std::to_string(rows.size()) + ' ' + std::to_string(palette.size() + 1) +
+                      " 1\",\n\". c None\",\n";
+    for (const auto &[ch, colour] : palette)
+        xpm += std::string("\"") + ch + " c " + colour + "\",\n";
+    for (size_t i = 0; i < rows.size(); ++i)
+        xpm += std::string("\"") + rows[i] + (i + 1 < rows.size() ? "\",\n" : "\"\n");
+    return xpm + "};\n";
+}
+
 void CDC::DrawBitmap(UINT bitmapId, const CRect &rect) {
     UiDrawOp op{UiDrawOp::Bitmap, rect, {}, 0, m_font};
     op.bitmapId = bitmapId;

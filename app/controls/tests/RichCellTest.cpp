@@ -19,6 +19,10 @@ TEST(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
     cell->Init(1, 1);
     EXPECT_EQ(cell->Edit().GetWindowText(), "Smith");
     EXPECT_TRUE(DynamicDowncast<CRISEdit>(&cell->Edit()) != nullptr);
+    // The attachment picture ships with the control: 18 by 15 pixels.
+    const std::string *clip = UiFindBitmap(IDB_CELL_ATTACHMENT);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NE(clip->find("\"18 15 2 1\""), std::string::npos);
 
     struct Case {
         const char *value;
