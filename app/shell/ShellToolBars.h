@@ -8,6 +8,8 @@
 
 #include "ui_types.h"
 
+#include <string>
+
 class CToolBar;
 
 // Registers the prompts and tips of every tool-bar command (once).
@@ -17,3 +19,8 @@ void DecorateToolBar(CToolBar &bar);
 // The bitmap id of the picture the program ships for a command (registered on first
 // use), or 0 when the command has none.
 UINT ShippedToolIcon(unsigned command);
+// Where a tool bar stands, as stored with the bars' state: "<side> <floating> <x> <y>".
+std::string FormatBarPlace(const CToolBar &bar);
+// Puts the bar where a stored place says; false (the bar unmoved) when the text is no
+// place the bar can take.
+bool RestoreBarPlace(CToolBar &bar, const std::string &place);

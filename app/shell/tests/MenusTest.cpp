@@ -89,6 +89,41 @@ TEST_F(MenusTest, ToolBarsDockInOneRowWithPicturesAndTips) {
     }
 }
 
+TEST_F(MenusTest, ToolBarsComeBackWhereTheyWereLeft) {
+    ASSERT_TRUE(StartApp(Options()));
+    CMainFrame *frame = app->GetMainFrame();
+    ASSERT_TRUE(frame->FormatBar().Dock(CBRS_ALIGN_LEFT));
+    frame->GeneralBar().Float(CPoint{50, 60});
+    CloseApp();
+    StopApp();
+    ASSERT_TRUE(StartApp(Options()));
+    frame = app->GetMainFrame();
+    EXPECT_EQ(frame->FormatBar().GetDockSide(), CBRS_ALIGN_LEFT);
+    EXPECT_FALSE(frame->FormatBar().IsFloating());
+    EXPECT_TRUE(frame->GeneralBar().IsFloating());
+    EXPECT_EQ(frame->GeneralBar().GetFloatPos(), (CPoint{50, 60}));
+    EXPECT_EQ(frame->EditBar().GetDockSide(), CBRS_ALIGN_TOP);
+    EXPECT_FALSE(frame->EditBar().IsFloating());
+}
+
+TEST(BarPlace, DamagedPlacesLeaveTheBarWhereItIs) {
+    UiContext::Reset();
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(nullptr));
+    bar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+    for (const char *bad : {"", "x", "8192", "8192 2 0 0", "32768 0 0 0", "0 0 0 0", "8192 1 999999 0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(RestoreBarPlace(bar, bad));
+        EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_TOP);
+        EXPECT_FALSE(bar.IsFloating());
+    }
+    EXPECT_TRUE(RestoreBarPlace(bar, FormatBarPlace(bar)));
+    EXPECT_TRUE(RestoreBarPlace(bar, "4096 0 0 0"));
+    EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_LEFT);
+    bar.DestroyWindow();
+    UiContext::Reset();
+}
+
 TEST(ShippedToolIcons, AreSixteenBySixteenPixmaps) {
     for (unsigned command : {40064u, 1141u, 40161u, 1036u, 1037u, 1038u}) {
         SCOPED_TRACE(command);
