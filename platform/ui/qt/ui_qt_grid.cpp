@@ -5,12 +5,14 @@
 // (UserClick, SetCurrentCell, UserEditCell), so its hooks may refuse them.
 // Rich-text cells show their text with its formatting (a value whose first line ends
 // in "||||||" shows bitmap 110) and edit in a rich text editor whose text is stored
-// back as RTF.
+// back as RTF. Text and RTF dragged from anywhere on screen reach the drop target the
+// grid registered, as the layer's own drags do.
 #include "ui_qt_peer.h"
 #include "ui_qt_print.h"
 #include "ui_qt_richtext.h"
 #include "ui_qt_text.h"
 
+#include "ui_dataobject.h"
 #include "ui_gridctrl.h"
 #include "ui_rtf.h"
 #include "ui_window.h"
@@ -19,7 +21,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -271,6 +275,9 @@ public:
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->viewport()->setAcceptDrops(true);
+        m_dropHook.filter = [this](QEvent *e) { return OnViewportEvent(e); };
+        view->viewport()->installEventFilter(&m_dropHook);
         QObject::connect(view, &QTableView::clicked, Ctx(), [this](const QModelIndex &i) {
             if (m_updating)
                 return;
@@ -306,6 +313,22 @@ public:
     ~GridPeer() override { m_dying = true; } // the grid model may be gone already
 
 protected:
+    // Drags over the cells arrive at the view's viewport.
+    bool OnViewportEvent(QEvent *e) {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return OnDrag(static_cast<QDropEvent *>(e));
+        case QEvent::DragLeave:
+            if (COleDropTarget *target = UiDragDrop::Instance().TargetOf(m_wnd.GetSafeHwnd()))
+                FromUser([this, target] { target->OnDragLeave(&m_wnd); });
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void OnContent() override {
         if (m_grid.IsLockUpdate())
             return;
@@ -350,6 +373,57 @@ protected:
     }
 
 private:
+    // A drag over the grid from anywhere on screen goes to the grid's drop target with
+    // its RTF and text, at the matching point of the grid's own cells.
+    bool OnDrag(QDropEvent *e) {
+        COleDropTarget *target = UiDragDrop::Instance().TargetOf(m_wnd.GetSafeHwnd());
+        QPoint pos = e->position().toPoint();
+        QModelIndex index = m_view->indexAt(pos);
+        if (!target || !index.isValid() || !Alive()) {
+            e->ignore();
+            return true;
+        }
+        auto source = std::make_shared<COleDataSource>();
+        const QMimeData *mime = e->mimeData();
+        for (const char *rtfType : {"text/rtf", "application/rtf", "text/richtext"})
+            if (mime->hasFormat(rtfType)) {
+                QByteArray rtf = mime->data(rtfType);
+                source->CacheText(RegisterClipboardFormat(CF_RTF_NAME),
+                                  std::string(rtf.constData(), rtf.size()));
+                break;
+            }
+        if (mime->hasText())
+            source->CacheText(CF_TEXT, UiQtToCp1252(mime->text()));
+        COleDataObject data;
+        data.Attach(source);
+        QRect visual = m_view->visualRect(index);
+        CRect cell = m_grid.CalcRectFromRowCol(static_cast<ROWCOL>(index.row()) + 1,
+                                               static_cast<ROWCOL>(index.column()) + 1);
+        CPoint pt{cell.left + (pos.x() - visual.left()), cell.top + (pos.y() - visual.top())};
+        DWORD keys = MK_LBUTTON | (e->modifiers() & Qt::ControlModifier ? MK_CONTROL : 0);
+        DWORD effect = DROPEFFECT_NONE;
+        bool dropped = false;
+        FromUser([&] {
+            if (e->type() == QEvent::Drop) {
+                effect = keys & MK_CONTROL ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+                dropped = target->OnDrop(&m_wnd, &data, effect, pt) != FALSE;
+            } else if (e->type() == QEvent::DragEnter) {
+                effect = target->OnDragEnter(&m_wnd, &data, keys, pt);
+            } else {
+                effect = target->OnDragOver(&m_wnd, &data, keys, pt);
+            }
+        });
+        bool accepted = e->type() == QEvent::Drop ? dropped : effect != DROPEFFECT_NONE;
+        if (accepted) {
+            e->setDropAction(effect & DROPEFFECT_COPY ? Qt::CopyAction : Qt::MoveAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        if (e->type() == QEvent::Drop)
+            Resync();
+        return true;
+    }
     void Resync() {
         if (!m_updating && Alive())
             Update(UiPeerChange::Content);
@@ -357,6 +431,7 @@ private:
     CGXGridCore &m_grid;
     QTableView *m_view;
     GridModel *m_model;
+    UiQtHook m_dropHook;
 };
 
 } // namespace
