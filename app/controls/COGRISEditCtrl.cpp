@@ -96,6 +96,21 @@ void COGRISEditCtrl::DrawInactive(CDC &dc, const CRect &rect, const std::string 
     m_out.DrawText(dc, rect, value);
 }
 
+BOOL COGRISEditCtrl::OnValidate() {
+    std::string value;
+    GetValue(value);
+    if (Edit().GetTextLength() > Edit().GetLimitText())
+        return FALSE;
+    // The whole text is checked as a paste replacing all of it would be.
+    CHARRANGE saved;
+    Edit().GetSel(saved);
+    Edit().SetSel(0, -1);
+    std::string rtf = m_rtf ? value : Edit().StreamOut(SF_RTF);
+    bool ok = Ext().IsTextValid(rtf);
+    Edit().SetSel(saved);
+    return ok ? TRUE : FALSE;
+}
+
 bool COGRISEditCtrl::CellWritable() const {
     if (!m_grid->CanChangeCells())
         return false;

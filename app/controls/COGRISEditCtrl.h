@@ -21,6 +21,9 @@ public:
     CRISEdit &RisEdit() { return static_cast<CRISEdit &>(Edit()); }
     CRISEditExt &Ext() { return RisEdit().Ext(); }
     void Init(ROWCOL row, ROWCOL col) override;
+    // A text stored into the cell (typed on screen, pasted, dropped) must keep the
+    // editor's character policy and text limit.
+    BOOL OnValidate() override;
     // Draws an inactive cell's value into the rectangle.
     void DrawInactive(CDC &dc, const CRect &rect, const std::string &value, COLORREF text, COLORREF back);
     const CRTFTextOut &TextOut() const { return m_out; }
