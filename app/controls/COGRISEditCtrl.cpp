@@ -111,6 +111,43 @@ BOOL COGRISEditCtrl::OnValidate() {
     return ok ? TRUE : FALSE;
 }
 
+DWORD COGRISEditCtrl::OnLButtonDownAt(CPoint pt) {
+    CHARRANGE sel;
+    Edit().GetSel(sel);
+    LONG at = Edit().CharFromPos(pt);
+    if (sel.cpMin == sel.cpMax || at < sel.cpMin || at >= sel.cpMax || !m_grid->IsActiveCurrentCell())
+        return DROPEFFECT_NONE;
+    const ROWCOL row = m_nRow, col = m_nCol;
+    const LONG lengthBefore = Edit().GetTextLength();
+    m_dragging = true;
+    m_dragSel = sel;
+    DWORD effect = m_grid->StartDrag();
+    m_dragging = false;
+    if (m_nRow != row || m_nCol != col || !m_grid->IsCurrentCell(row, col))
+        return effect; // the control now serves another cell
+    LONG inserted = Edit().GetTextLength() - lengthBefore;
+    if (inserted > 0) {
+        // Dropped into this editor: before the dragged text moves it along.
+        LONG caret = 0, end = 0;
+        Edit().GetSel(caret, end); // the caret follows the dropped text
+        if (end - inserted <= sel.cpMin)
+            sel.cpMin += inserted, sel.cpMax += inserted;
+        Edit().SetSel(sel);
+        if (effect == DROPEFFECT_MOVE) {
+            Edit().ReplaceSel("", TRUE);
+            m_modified = true;
+        }
+        return effect;
+    }
+    Edit().SetSel(sel);
+    if (effect == DROPEFFECT_MOVE && CellWritable()) {
+        // Moved to another cell or window: the text leaves this one.
+        Edit().ReplaceSel("", TRUE);
+        m_modified = true;
+    }
+    return effect;
+}
+
 bool COGRISEditCtrl::CellWritable() const {
     if (!m_grid->CanChangeCells())
         return false;

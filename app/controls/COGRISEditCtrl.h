@@ -39,6 +39,20 @@ public:
     // Whether the grid lets this control's cell change.
     bool CellWritable() const;
 
+    // A person presses the left button at a point of the active editor (cell client
+    // coordinates). Inside a non-empty selection the grid drags the selected text: a
+    // move elsewhere takes it out of this cell, a drop inside the selection itself is
+    // refused, and the selection comes back afterwards (shifted when text was dropped
+    // before it here). Returns the drag's effect; DROPEFFECT_NONE when the press was
+    // outside the selection (the editor's own handling follows).
+    DWORD OnLButtonDownAt(CPoint pt);
+    // While this editor's text is being dragged: whether a drop at pos falls inside it.
+    bool IsInsideDraggedText(LONG pos) const {
+        return m_dragging && pos >= m_dragSel.cpMin && pos <= m_dragSel.cpMax;
+    }
+
 private:
     CRTFTextOut m_out;
+    bool m_dragging = false;
+    CHARRANGE m_dragSel{0, 0};
 };

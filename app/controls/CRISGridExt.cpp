@@ -46,7 +46,9 @@ COGRISEditCtrl *CRISGXGridCoreExt::RichCell(ROWCOL row, ROWCOL col) const {
 DWORD CRISGXGridCoreExt::OnDragOver(COleDataObject *data, DWORD keyState, CPoint pt) {
     if (!m_grid || !data)
         return DROPEFFECT_NONE;
-    if (m_grid->IsDragSource())
+    // Cells dragged within their own grid answer as before; an editor's text dragged
+    // out of its cell is dropped like any other text.
+    if (m_grid->IsDragSource() && !m_dragFromEditor)
         return m_lastEffect;
     ROWCOL row = 0, col = 0;
     if (m_grid->HitTest(pt, &row, &col) != GX_CELLHIT)
@@ -129,6 +131,8 @@ BOOL CRISGXGridCoreExt::DropIntoCell(COleDataObject *data, ROWCOL row, ROWCOL co
     bool wasActive = m_grid->IsActiveCurrentCell() && cell->GetRow() == row && cell->GetCol() == col;
     if (wasActive) {
         LONG at = cell->Edit().CharFromPos(CPoint{pt.x - rc.left, pt.y - rc.top});
+        if (cell->IsInsideDraggedText(at))
+            return FALSE; // text dropped onto itself stays where it is
         cell->Edit().SetSel(at, at);
     }
     return cell->PasteFromData(*data);

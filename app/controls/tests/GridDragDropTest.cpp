@@ -146,15 +146,55 @@ TEST_F(GridDragDrop, CopyingACellBeingEditedTakesItsSelectionOnly) {
     EXPECT_FALSE(grid.DragStartedFromEditor());
 }
 
-TEST_F(GridDragDrop, TheGridsOwnDragAnswersItsLastEffect) {
-    ASSERT_TRUE(grid.SetCurrentCell(1, 1));
-    ASSERT_TRUE(grid.StartEditing());
-    rich->Edit().SetSel(0, 4);
-    // A drag of the editor's text dropped on the grid itself: while the grid is the
-    // source it answers its last effect, which is none before any cell was entered.
+TEST_F(GridDragDrop, CellsDraggedWithinTheirGridAnswerTheLastEffect) {
+    // A range of cells dragged over its own grid: the last effect (none before any
+    // cell was entered), so cells are not dropped onto themselves.
+    grid.SelectRange(CGXRange::Span(1, 2, 2, 2));
     UiDragDrop::Instance().PlanDrop(grid.GetSafeHwnd(), {In(3, 1)}, MK_LBUTTON);
     EXPECT_EQ(grid.StartDrag(), DROPEFFECT_NONE);
     EXPECT_FALSE(grid.IsDragSource());
+    EXPECT_EQ(Text(3, 1), "Cell 3");
+}
+
+TEST_F(GridDragDrop, DraggingAnEditorsSelectionMovesItAndRestoresTheSelection) {
+    auto editCell = [&](ROWCOL row, LONG from, LONG to) {
+        ASSERT_TRUE(grid.SetCurrentCell(row, 1));
+        grid.ClearSelection();
+        grid.SelectRange(CGXRange::Cell(row, 1));
+        ASSERT_TRUE(grid.StartEditing());
+        rich->Edit().SetSel(from, to);
+    };
+    CRect cell = grid.CalcRectFromRowCol(1, 1);
+    // Outside the selection the press is the editor's own.
+    editCell(1, 0, 4);
+    EXPECT_EQ(rich->OnLButtonDownAt(CPoint{200, 2}), DROPEFFECT_NONE);
+
+    // Onto the dragged text itself: refused, nothing changes.
+    UiDragDrop::Instance().PlanDrop(grid.GetSafeHwnd(), {In(1, 1)}, MK_LBUTTON);
+    EXPECT_EQ(rich->OnLButtonDownAt(CPoint{1, 1}), DROPEFFECT_NONE);
+    EXPECT_EQ(rich->Edit().GetWindowText(), "Cell 1");
+    LONG from = 0, to = 0;
+    rich->Edit().GetSel(from, to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 4);
+
+    // Before the dragged text in the same cell: moved there.
+    editCell(1, 5, 6);
+    CPoint one = rich->Edit().PosFromChar(5);
+    UiDragDrop::Instance().PlanDrop(grid.GetSafeHwnd(), {CPoint{cell.left + 1, cell.top + 1}}, MK_LBUTTON);
+    EXPECT_EQ(rich->OnLButtonDownAt(one), DROPEFFECT_MOVE);
+    EXPECT_EQ(rich->Edit().GetWindowText(), "1Cell ");
+
+    // With Ctrl the text is copied and stays.
+    editCell(3, 5, 6);
+    UiDragDrop::Instance().PlanDrop(grid.GetSafeHwnd(),
+                                    {CPoint{cell.left + 1, grid.CalcRectFromRowCol(3, 1).top + 1}},
+                                    MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(rich->OnLButtonDownAt(rich->Edit().PosFromChar(5)), DROPEFFECT_COPY);
+    EXPECT_EQ(rich->Edit().GetWindowText(), "3Cell 3");
+    rich->Edit().GetSel(from, to);
+    EXPECT_EQ(from, 6); // the selection moved along with the text before it
+    EXPECT_EQ(to, 7);
 }
 
 TEST_F(GridDragDrop, CellEditorPastesOnlyIntoWritableCells) {
