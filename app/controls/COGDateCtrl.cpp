@@ -1,19 +1,15 @@
 // The date cell: mask, display text and parsing under the date order.
 #include "COGDateCtrl.h"
 
+#include "ui_app.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace {
-struct UserDateSettings {
-    std::string separator = "/";
-    std::string pattern = "MM/dd/yy";
-};
-UserDateSettings &UserSettings() {
-    static UserDateSettings s;
-    return s;
-}
 const char *const kModeNames[] = {"SpellOut", "LongYear", "ShortYear", "YearOnly"};
 
 std::string TwoDigits(int v) {
@@ -21,6 +17,65 @@ std::string TwoDigits(int v) {
     return s.size() < 2 ? "0" + s : s;
 }
 } // namespace
+
+DateOrderSettings DateSettingsFromFormat(const std::string &format) {
+    DateOrderSettings out;
+    std::string pattern;
+    char separator = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            if (!separator && format[i] != ' ')
+                separator = format[i];
+            pattern += format[i];
+            continue;
+        }
+        if (++i < format.size() && (format[i] == 'E' || format[i] == 'O'))
+            ++i; // alternative-representation modifiers
+        if (i >= format.size())
+            break;
+        switch (format[i]) {
+        case 'd':
+        case 'e':
+            pattern += "dd";
+            break;
+        case 'm':
+            pattern += "MM";
+            break;
+        case 'y':
+            pattern += "yy";
+            break;
+        case 'Y':
+            pattern += "yyyy";
+            break;
+        case 'D':
+            pattern += "MM/dd/yy";
+            separator = separator ? separator : '/';
+            break;
+        case 'F':
+            pattern += "yyyy-MM-dd";
+            separator = separator ? separator : '-';
+            break;
+        default:
+            break;
+        }
+    }
+    if (separator && pattern.find_first_of("dMy") != std::string::npos) {
+        out.separator = std::string(1, separator);
+        out.pattern = pattern.substr(0, 11);
+    }
+    return out;
+}
+
+DateOrderSettings UserLocaleDateSettings() {
+    // The user's own LC_TIME, read without switching the process's locale.
+    locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0))
+        return {};
+    const char *format = nl_langinfo_l(D_FMT, loc);
+    DateOrderSettings out = DateSettingsFromFormat(format ? format : "");
+    freelocale(loc);
+    return out;
+}
 
 bool COGMaskData::IsValidChar(const std::string &mask, int pos, char &ch, bool allowMinus, bool maskOn) {
     if (!maskOn)
@@ -58,13 +113,15 @@ bool COGMaskData::IsValidChar(const std::string &mask, int pos, char &ch, bool a
     }
 }
 
-COGDateCtrl::COGDateCtrl(CGXGridCore *grid, UINT id) : CGXEditControl(grid, id) {
+COGDateCtrl::COGDateCtrl(CGXGridCore *grid, UINT id, DateSettingsSource source)
+    : CGXEditControl(grid, id), m_source(source ? std::move(source) : UserLocaleDateSettings) {
     InitDateSettings();
 }
 
-void COGDateCtrl::SetUserDateSettings(const std::string &separator, const std::string &pattern) {
-    UserSettings() = UserDateSettings{separator.empty() ? "/" : separator.substr(0, 1),
-                                      pattern.empty() ? "MM/dd/yy" : pattern.substr(0, 11)};
+void COGDateCtrl::ReadDateOrder() {
+    DateOrderSettings s = m_source();
+    ReadDateOrder(s.separator.empty() ? "/" : s.separator.substr(0, 1),
+                  s.pattern.empty() ? "MM/dd/yy" : s.pattern.substr(0, 11));
 }
 
 void COGDateCtrl::InitDateSettings() {
@@ -72,7 +129,8 @@ void COGDateCtrl::InitDateSettings() {
     m_separator = "/";
     m_mode = kLongYear;
     m_date.Clear();
-    ReadDateOrder(UserSettings().separator, UserSettings().pattern);
+    m_cellExists = false;
+    ReadDateOrder();
 }
 
 void COGDateCtrl::ReadDateOrder(const std::string &separator, const std::string &pattern) {
@@ -109,7 +167,7 @@ int COGDateCtrl::ModeFromName(const std::string &name) {
 
 void COGDateCtrl::SetMode(int mode) {
     m_mode = mode >= 0 && mode <= 3 ? mode : kLongYear;
-    ReadDateOrder(UserSettings().separator, UserSettings().pattern);
+    ReadDateOrder();
 }
 
 std::string COGDateCtrl::BuildDateMask() const {
@@ -236,7 +294,13 @@ bool COGDateCtrl::ParseDateText(const std::string &cellText, TVuzDate &target, b
     }
     target = parsed;
     if (remember) {
-        if (parsed.GetYear() == m_date.GetYear()) {
+        // A two-digit year that matches the date's own keeps the date's century, so
+        // switching a cell to two-digit years and back does not move it by a century.
+        int had = m_date.GetYear();
+        bool sameYear =
+            parsed.GetYear() == had || (m_mode == kShortYear && had != 0 && had != TVuzDate::kNoYear &&
+                                        had > 99 && std::abs(parsed.GetYear()) % 100 == std::abs(had) % 100);
+        if (sameYear) {
             m_date.SetMonth(parsed.GetMonth());
             m_date.SetDay(parsed.GetDay());
         } else {
@@ -272,4 +336,71 @@ BOOL COGDateCtrl::OnValidate() {
     std::string text;
     GetValue(text);
     return text.empty() || ParseDateText(text, scratch, false);
+}
+
+BOOL COGDateCtrl::Store() {
+    std::string value;
+    GetValue(value);
+    m_modified = false;
+    CGXStyle style;
+    style.SetValue(value).SetUserAttribute(GX_IDS_UA_DATEMODE, ModeName(m_mode));
+    if (m_mode == kSpellOut) {
+        TVuzDate scratch;
+        if (ParseDateText(value, scratch, true))
+            style.SetUserAttribute(GX_IDS_UA_DATESPELL, "]" + value);
+    }
+    return m_grid->StoreStyleRowCol(m_nRow, m_nCol, style, gxOverride);
+}
+
+void COGDateCtrl::MarkCellExists(ROWCOL row, ROWCOL col) {
+    m_cellExists = row <= m_grid->GetRowCount() && col <= m_grid->GetColCount();
+}
+
+void COGDateCtrl::WriteMaskedCell(ROWCOL row, ROWCOL col) {
+    CGXStyle style;
+    style.SetUserAttribute(GX_IDS_UA_INPUTMASK, BuildDateMask())
+        .SetUserAttribute(GX_IDS_UA_INPUTPROMPT, " ")
+        .SetValue(FormatCurrentDate());
+    m_text = FormatCurrentDate();
+    m_grid->StoreStyleRowCol(row, col, style, gxOverride);
+}
+
+void COGDateCtrl::SetDateFormat(int mode, bool update, ROWCOL row, ROWCOL col) {
+    if (row != 0 && col != 0 && (row != m_nRow || col != m_nCol))
+        Init(row, col);
+    if (update) {
+        MarkCellExists(m_nRow, m_nCol);
+        if (m_cellExists)
+            ValidateAndKeep(m_grid->ComposeStyleRowCol(m_nRow, m_nCol).GetValue());
+    }
+    SetMode(mode);
+    // Writing is for cells of the grid only.
+    if (update && m_cellExists && m_nRow != 0 && m_nCol != 0)
+        WriteMaskedCell(m_nRow, m_nCol);
+}
+
+int COGDateCtrl::PrepareCell(ROWCOL row, ROWCOL col) {
+    if (row != m_nRow || col != m_nCol)
+        Init(row, col);
+    CGXStyle style = m_grid->ComposeStyleRowCol(row, col);
+    std::string modeName = style.GetUserAttribute(GX_IDS_UA_DATEMODE);
+    ReadDateOrder();
+    TVuzDate scratch;
+    if (!ParseDateText(style.GetValue(), scratch, true)) {
+        UiMessageBox(style.GetValue() + " is not a valid date!", MB_OK);
+        return m_mode;
+    }
+    bool spelled = modeName == ModeName(kSpellOut);
+    SetMode(spelled ? kYearOnly : kSpellOut);
+    if (!spelled) {
+        const std::string &spell = style.GetUserAttribute(GX_IDS_UA_DATESPELL);
+        TVuzDate earlier;
+        if (!spell.empty() && ParseDateText(spell.substr(1), earlier, false) &&
+            earlier.GetYear() == m_date.GetYear()) {
+            m_date.SetMonth(earlier.GetMonth());
+            m_date.SetDay(earlier.GetDay());
+        }
+    }
+    WriteMaskedCell(row, col);
+    return m_mode;
 }

@@ -4,8 +4,10 @@
 // the cell text (the parts without separators; the mask shows them) and a date.
 // COGMaskData checks each typed character against the mask.
 //
-// The field order and the two-digit-year rule are passed to each date parse; the
-// program-wide date settings, which the clipboard reader also uses, are never touched.
+// The user's date order comes from the control's own settings source (by default the
+// locale's date format, read each time the order is read); the field order and the
+// two-digit-year rule are passed to each date parse. The program-wide date settings,
+// which the clipboard reader also uses, are never touched.
 //
 // Ownership: registered with its grid, which owns it. Thread: user-interface thread.
 #pragma once
@@ -14,11 +16,26 @@
 #include "ui_gridctrl.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 inline constexpr UINT GX_IDS_UA_DATEMODE = 1049;
 inline constexpr UINT GX_IDS_UA_DATESPELL = 1050;
+
+// The user's date settings: the separator and a short date pattern ("MM/dd/yy").
+struct DateOrderSettings {
+    std::string separator = "/";
+    std::string pattern = "MM/dd/yy";
+};
+// The pattern and separator of a C date format ("%d.%m.%Y" gives "dd.MM.yyyy", ".").
+DateOrderSettings DateSettingsFromFormat(const std::string &format);
+// The settings of the user's locale (LC_TIME), read now; the defaults when unset.
+DateOrderSettings UserLocaleDateSettings();
+using DateSettingsSource = std::function<DateOrderSettings()>;
+
+inline constexpr UINT GX_IDS_UA_INPUTMASK = 51023;
+inline constexpr UINT GX_IDS_UA_INPUTPROMPT = 51024;
 
 class COGMaskData {
 public:
@@ -31,13 +48,14 @@ public:
     enum Slot { kNone = 0, kMonth = 1, kDay = 2, kYear = 3 };
     enum Mode { kSpellOut = 0, kLongYear = 1, kShortYear = 2, kYearOnly = 3 };
 
-    COGDateCtrl(CGXGridCore *grid, UINT id);
+    // source: where this control reads the user's date settings (null: the locale).
+    COGDateCtrl(CGXGridCore *grid, UINT id, DateSettingsSource source = nullptr);
 
     void InitDateSettings();
+    // Reads the order from the control's settings source.
+    void ReadDateOrder();
     // Reads the order from a separator and a short date pattern ("dd.MM.yyyy" with ".").
     void ReadDateOrder(const std::string &separator, const std::string &pattern);
-    // The user's date settings every control reads (default "/" and "MM/dd/yy").
-    static void SetUserDateSettings(const std::string &separator, const std::string &pattern);
 
     std::string BuildDateMask() const;
     std::string FormatDate(const TVuzDate &date) const;
@@ -53,12 +71,29 @@ public:
     const TVuzDate &Date() const { return m_date; }
     bool AllowsMinus() const { return m_mode != kShortYear; }
 
+    // Switches the mode; with update, the cell (row, col; 0: the one served) keeps its
+    // date and gets the new mask, prompt and text.
+    void SetDateFormat(int mode, bool update, ROWCOL row = 0, ROWCOL col = 0);
+    // Loads a cell's date and shows it in the mode its attribute names ("SpellOut"
+    // cells show the year alone). A text that is not a date is reported and kept.
+    // Returns the mode.
+    int PrepareCell(ROWCOL row, ROWCOL col);
+    // Notes whether the cell lies within the grid.
+    void MarkCellExists(ROWCOL row, ROWCOL col);
+    bool CellExists() const { return m_cellExists; }
+
     // Grid cell: the mode comes from the cell's attribute 1049; a typed text that is
-    // not a date is refused.
+    // not a date is refused; storing records the mode (and a spelled-out date's text).
     void Init(ROWCOL row, ROWCOL col) override;
     BOOL OnValidate() override;
+    BOOL Store() override;
 
 private:
+    // The cell's style with the mode's mask, prompt and the control's date as its text.
+    void WriteMaskedCell(ROWCOL row, ROWCOL col);
+
+    DateSettingsSource m_source;
+    bool m_cellExists = false;
     std::array<int, 3> m_order{kMonth, kDay, kYear};
     std::string m_separator = "/";
     int m_mode = kLongYear;

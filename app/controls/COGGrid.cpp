@@ -56,6 +56,48 @@ BOOL COGGridView::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModi
     return CGXGridView::GetStyleRowCol(row, col, style, mode);
 }
 
+namespace {
+// The selection without the cells of one row (byRow) or one column.
+CGXRangeList WithoutLine(const CGXRangeList &ranges, ROWCOL line, bool byRow, ROWCOL rows, ROWCOL cols) {
+    CGXRangeList out;
+    for (const CGXRange &r : ranges) {
+        CGXRange cells = r;
+        if (r.kind == CGXRange::Rows || r.kind == CGXRange::Table)
+            cells.left = 1, cells.right = cols;
+        if (r.kind == CGXRange::Cols || r.kind == CGXRange::Table)
+            cells.top = 1, cells.bottom = rows;
+        ROWCOL lo = byRow ? cells.top : cells.left, hi = byRow ? cells.bottom : cells.right;
+        if (line < lo || line > hi) {
+            out.push_back(r);
+            continue;
+        }
+        auto piece = [&](ROWCOL from, ROWCOL to) {
+            CGXRange p = cells;
+            p.kind = CGXRange::Cells;
+            (byRow ? p.top : p.left) = from;
+            (byRow ? p.bottom : p.right) = to;
+            out.push_back(p);
+        };
+        if (line > lo)
+            piece(lo, line - 1);
+        if (line < hi)
+            piece(line + 1, hi);
+    }
+    return out;
+}
+} // namespace
+
+BOOL COGGridView::OnLButtonHitRowCol(ROWCOL row, ROWCOL col, UINT flags) {
+    if (!(flags & MK_CONTROL) || row == 0 || col == 0 || !IsSelected(row, col))
+        return FALSE;
+    bool byRow = GetSelectedRows().size() > 1;
+    CGXRangeList rest = WithoutLine(GetSelection(), byRow ? row : col, byRow, GetRowCount(), GetColCount());
+    ClearSelection();
+    for (const CGXRange &r : rest)
+        SelectRange(r, TRUE, FALSE);
+    return TRUE;
+}
+
 void COGGridView::SelectSingleRow(int item) {
     ClearSelection();
     ROWCOL row = static_cast<ROWCOL>(item + 1);

@@ -87,17 +87,17 @@ private:
     int m_result = 0;
 };
 
+} // namespace
+
 // Plain text of RTF with paragraph and line breaks dropped (what goes on the
 // clipboard beside the RTF).
-std::string PlainTextOf(const std::string &rtf) {
+std::string RISPlainTextOf(const std::string &rtf) {
     UiRtfDocument doc;
     std::string text = UiReadRtf(rtf, CHARFORMAT{}, doc) ? doc.text : rtf;
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
                text.end());
     return text;
 }
-
-} // namespace
 
 CFormatRecord CFormatRecord::Cleared() {
     CFormatRecord r;
@@ -315,7 +315,7 @@ bool CRISEditExt::Paste() {
 bool CRISEditExt::CopyTo(COleDataSource &source) {
     std::string rtf = m_ctrl.StreamOut(SF_RTF | SFF_SELECTION);
     source.CacheText(RegisterClipboardFormat(CF_RTF_NAME), rtf);
-    source.CacheText(CF_TEXT, PlainTextOf(rtf));
+    source.CacheText(CF_TEXT, RISPlainTextOf(rtf));
     return true;
 }
 

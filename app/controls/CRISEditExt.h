@@ -75,6 +75,10 @@ using RISPasteCheckHook = std::function<bool(const std::string &text, CRISEditEx
 using RISPasteConvertHook = std::function<void(std::string &text, CRISEditExt &edit)>;
 void SetRISPasteHooks(RISPasteCheckHook check, RISPasteConvertHook convert);
 
+// Plain text of RTF with paragraph and line breaks dropped (what goes on the
+// clipboard beside the RTF).
+std::string RISPlainTextOf(const std::string &rtf);
+
 class CRISEditExt {
 public:
     explicit CRISEditExt(CRichEditCtrl &ctrl);

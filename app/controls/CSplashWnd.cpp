@@ -1,15 +1,12 @@
 // The splash window.
 #include "CSplashWnd.h"
 
-#include "ui_print.h"
-
 namespace {
 CSplashWnd *g_splash = nullptr;
 bool g_enabled = false;
-bool g_picture = false;
+bool g_picture = true;
 constexpr UINT kHideTimer = 1;
 constexpr UINT kHideAfterMs = 750;
-constexpr int kWidth = 435, kHeight = 336;
 constexpr UINT kRButtonDown = 0x0204, kMButtonDown = 0x0207;
 constexpr UINT kNcLButtonDown = 0x00A1, kNcRButtonDown = 0x00A4, kNcMButtonDown = 0x00A7;
 } // namespace
@@ -47,9 +44,37 @@ void CSplashWnd::ShowSplashScreen(CWnd *parent) {
         delete splash; // the destructor clears the pointer
         return;
     }
-    CDC dc(CDC::Screen);
-    dc.DrawBitmap(IDB_SPLASH, CRect{0, 0, kWidth, kHeight});
+    splash->Invalidate();
     splash->UpdateWindow();
+}
+
+void CSplashWnd::DrawPicture(CDC &dc) {
+    const CRect whole{0, 0, kWidth, kHeight};
+    if (UiFindBitmap(IDB_SPLASH)) {
+        dc.DrawBitmap(IDB_SPLASH, whole);
+        return;
+    }
+    // The program's own picture: its name on a deep blue field over a light band.
+    constexpr COLORREF kField = 0x5E3418, kBand = 0xF2EEEA, kAccent = 0x2A9DF4, kWhite = 0xFFFFFF;
+    dc.FillSolidRect(whole, kField);
+    dc.FillSolidRect(CRect{0, kHeight - 72, kWidth, kHeight}, kBand);
+    dc.FillSolidRect(CRect{0, kHeight - 76, kWidth, kHeight - 72}, kAccent);
+    dc.SetBkMode(TRANSPARENT);
+    UiFont title;
+    title.face = "DejaVu Serif";
+    title.height = -54;
+    title.weight = 700;
+    dc.SelectFont(title);
+    dc.SetTextColor(kWhite);
+    dc.TextOut(36, 82, "Vellicor");
+    UiFont line;
+    line.height = -20;
+    dc.SelectFont(line);
+    dc.TextOut(40, 158, "References, citations and bibliographies");
+    line.height = -14;
+    dc.SelectFont(line);
+    dc.SetTextColor(0x5E3418);
+    dc.TextOut(40, kHeight - 46, "Loading\x85");
 }
 
 void CSplashWnd::HideSplashScreen() {

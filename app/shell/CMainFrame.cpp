@@ -124,6 +124,10 @@ int CMainFrame::OnCreate() {
             return -1;
         b.bar.SetWindowText(CStringTable::Instance().Get(b.title));
         DecorateToolBar(b.bar);
+        // Each bar may dock on any side; they start in one row at the top, Edit,
+        // General, then Format, each right of the one before.
+        b.bar.EnableDocking(CBRS_ALIGN_ANY);
+        b.bar.Dock(CBRS_ALIGN_TOP);
     }
     for (CRISToolBar *bar :
          {static_cast<CRISToolBar *>(&m_wndEditBar), static_cast<CRISToolBar *>(&m_wndGeneralBar),
@@ -135,10 +139,14 @@ int CMainFrame::OnCreate() {
 
     // The bars' saved state.
     if (CZorlSettings *settings = Settings())
-        for (BarSpec &b : bars) {
+        for (int n = 0; n < 3; ++n) {
+            BarSpec &b = bars[n];
             int shown = 1;
             settings->GetProfileInt(shellstr::kValBarsInfo, b.title, shown);
             b.bar.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+            std::string place;
+            if (settings->GetIndexedString(shellstr::kValBarsInfo, shellstr::kValBarPlace, n, place) == 0)
+                RestoreBarPlace(b.bar, place); // a damaged value leaves the bar in its row
         }
 
     m_terminateMsg = UiContext::Get().RegisterWindowMessage(kTerminateRequestName);
@@ -384,8 +392,12 @@ void CMainFrame::SaveBarState() {
     const std::pair<CToolBar *, unsigned> bars[] = {{&m_wndEditBar, shellstr::kBarEdit},
                                                     {&m_wndGeneralBar, shellstr::kBarGeneral},
                                                     {&m_wndFormatBar, shellstr::kBarFormat}};
-    for (auto &[bar, title] : bars)
+    int n = 0;
+    for (auto &[bar, title] : bars) {
         settings->WriteProfileInt(shellstr::kValBarsInfo, title, bar->IsWindowVisible() ? 1 : 0);
+        settings->WriteIndexedString(shellstr::kValBarsInfo, shellstr::kValBarPlace, n++,
+                                     FormatBarPlace(*bar).c_str());
+    }
 }
 
 void CMainFrame::ToggleBar(CWnd &bar) {

@@ -40,6 +40,7 @@ const Entry kStrings[] = {
     {shellstr::kValVersionText, "12"},
     {shellstr::kValWindowInfo, "WindowInfo"},
     {shellstr::kValBarsInfo, "BarsInfo"},
+    {shellstr::kValBarPlace, "Bar%dPlace"},
     {shellstr::kValRefViewStyle, "Reference View Output Style Name"},
     {shellstr::kValRefViewEditable, "Reference View Editable"},
     {shellstr::kValViewFieldNumber, "View Field Number"},

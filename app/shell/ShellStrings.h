@@ -43,6 +43,7 @@ inline constexpr unsigned kValVersion = 503;
 inline constexpr unsigned kValVersionText = 504; // "12"
 inline constexpr unsigned kValWindowInfo = 509;
 inline constexpr unsigned kValBarsInfo = 511;
+inline constexpr unsigned kValBarPlace = 13536; // "Bar%dPlace": where a tool bar stands
 inline constexpr unsigned kValRefViewStyle = 539;
 inline constexpr unsigned kValRefViewEditable = 540;
 inline constexpr unsigned kValViewFieldNumber = 552;

@@ -4,6 +4,9 @@
 #include "ui_ctrlbars.h"
 #include "ui_strings.h"
 
+#include <cstdlib>
+#include <sstream>
+
 namespace {
 
 struct ButtonLook {
@@ -57,5 +60,21 @@ void DecorateToolBar(CToolBar &bar) {
     for (int i = 0; i < bar.GetCount(); ++i)
         for (const ButtonLook &b : kButtons)
             if (b.id == bar.GetItemID(i))
-                bar.SetButtonIcon(i, b.icon, b.glyph);
+                bar.SetButtonIcon(i, b.icon, b.glyph, ShippedToolIcon(b.id));
+}
+
+std::string FormatBarPlace(const CToolBar &bar) {
+    return std::to_string(bar.GetDockSide()) + ' ' + (bar.IsFloating() ? "1 " : "0 ") +
+           std::to_string(bar.GetFloatPos().x) + ' ' + std::to_string(bar.GetFloatPos().y);
+}
+
+bool RestoreBarPlace(CToolBar &bar, const std::string &place) {
+    std::istringstream in(place);
+    long side = 0, floating = 0, x = 0, y = 0;
+    if (!(in >> side >> floating >> x >> y) || (floating != 0 && floating != 1))
+        return false;
+    constexpr long kFar = 100000; // a window position no screen has
+    if (floating)
+        return std::labs(x) < kFar && std::labs(y) < kFar ? (bar.Float(CPoint{int(x), int(y)}), true) : false;
+    return side > 0 && bar.Dock(static_cast<DWORD>(side));
 }

@@ -50,11 +50,13 @@ void CToolBar::SetButtonState(int index, bool enabled, bool checked) {
     NotifyPeer(UiPeerChange::Content);
 }
 
-void CToolBar::SetButtonIcon(int index, const std::string &themeName, const std::string &glyph) {
+void CToolBar::SetButtonIcon(int index, const std::string &themeName, const std::string &glyph,
+                             UINT bitmapId) {
     if (index < 0 || index >= GetCount())
         return;
     m_buttons[static_cast<size_t>(index)].icon = themeName;
     m_buttons[static_cast<size_t>(index)].glyph = glyph;
+    m_buttons[static_cast<size_t>(index)].bitmap = bitmapId;
     NotifyPeer(UiPeerChange::Content);
 }
 
@@ -63,9 +65,52 @@ const std::string &CToolBar::GetButtonIconName(int index) const {
     return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].icon : none;
 }
 
+UINT CToolBar::GetButtonBitmap(int index) const {
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].bitmap : 0;
+}
+
 const std::string &CToolBar::GetButtonGlyph(int index) const {
     static const std::string none;
     return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].glyph : none;
+}
+
+void CToolBar::EnableDocking(DWORD sides) {
+    m_dockSides = sides & CBRS_ALIGN_ANY;
+    NotifyPeer(UiPeerChange::Style);
+}
+
+BOOL CToolBar::Dock(DWORD side) {
+    if (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_RIGHT &&
+        side != CBRS_ALIGN_BOTTOM)
+        return FALSE;
+    if (!(m_dockSides & side))
+        return FALSE;
+    // After the bars of the same frame already docked on that side.
+    int order = 0;
+    if (CWnd *parent = GetParent())
+        for (CWnd *w : parent->GetChildren())
+            if (auto *bar = DynamicDowncast<CToolBar>(w);
+                bar && bar != this && !bar->m_floating && bar->m_dockSide == side)
+                order = std::max(order, bar->m_dockOrder + 1);
+    m_dockSide = side;
+    m_dockOrder = order;
+    m_floating = false;
+    NotifyPeer(UiPeerChange::Style);
+    return TRUE;
+}
+
+void CToolBar::Float(CPoint at) {
+    m_floating = true;
+    m_floatPos = at;
+    NotifyPeer(UiPeerChange::Style);
+}
+
+void CToolBar::PlacedByPerson(DWORD side, bool floating, CPoint at) {
+    m_floating = floating;
+    if (floating)
+        m_floatPos = at;
+    else if (side)
+        m_dockSide = side;
 }
 
 void CToolBar::UpdateButtons(CCmdTarget &target) {

@@ -16,6 +16,13 @@ inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 
 class CFrameWnd;
 
+// Sides of a frame a tool bar may dock on.
+inline constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+inline constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+inline constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+inline constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+inline constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+
 class CToolBar : public CWnd {
     VL_DECLARE_DYNAMIC(CToolBar)
 public:
@@ -30,11 +37,30 @@ public:
     BOOL IsButtonEnabled(int index) const;
     BOOL IsButtonChecked(int index) const;
     void SetButtonState(int index, bool enabled, bool checked);
-    // The button's picture: a name of the desktop icon theme, and a short glyph text
-    // the program draws itself when the theme has no such icon.
-    void SetButtonIcon(int index, const std::string &themeName, const std::string &glyph);
+    // The button's picture: a name of the desktop icon theme; else a bitmap the
+    // program ships (UiRegisterBitmap); else a short glyph text the program draws.
+    void SetButtonIcon(int index, const std::string &themeName, const std::string &glyph, UINT bitmapId = 0);
     const std::string &GetButtonIconName(int index) const;
     const std::string &GetButtonGlyph(int index) const;
+    UINT GetButtonBitmap(int index) const;
+    // --- Docking ---
+    // The sides the bar may dock on (CBRS_ALIGN_...); 0 keeps it where it is.
+    void EnableDocking(DWORD sides);
+    DWORD GetDockingSides() const { return m_dockSides; }
+    // Docks the bar on one side, after the bars docked there before it. FALSE when
+    // the side is not one the bar may dock on.
+    BOOL Dock(DWORD side);
+    // Floats the bar in a small window of its own at a screen point.
+    void Float(CPoint at);
+    BOOL IsFloating() const { return m_floating; }
+    // The side the bar is docked on (top for a new bar); kept while it floats.
+    DWORD GetDockSide() const { return m_dockSide; }
+    CPoint GetFloatPos() const { return m_floatPos; }
+    // Where the bar stands among the bars docked on the same side (0 first).
+    int GetDockOrder() const { return m_dockOrder; }
+    // A person moved the bar on screen; the screen backend reports where it is now.
+    void PlacedByPerson(DWORD side, bool floating, CPoint at);
+
     // Takes each button's state from the target's command route (idle-time update).
     virtual void UpdateButtons(CCmdTarget &target);
     // A person's click: the command goes to the owning frame when the button is enabled.
@@ -48,8 +74,14 @@ private:
         bool enabled = true;
         bool checked = false;
         std::string icon, glyph;
+        UINT bitmap = 0;
     };
     std::vector<Button> m_buttons;
+    DWORD m_dockSides = 0;
+    DWORD m_dockSide = CBRS_ALIGN_TOP;
+    bool m_floating = false;
+    CPoint m_floatPos;
+    int m_dockOrder = 0;
 };
 
 class CStatusBar : public CWnd {

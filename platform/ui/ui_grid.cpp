@@ -493,20 +493,27 @@ BOOL CGXGridCore::TransferCurrentCell(BOOL saveAndValidate) {
 BOOL CGXGridCore::UserEditCell(ROWCOL row, ROWCOL col, const std::string &text) {
     if (!SetCurrentCell(row, col))
         return FALSE;
-    GetCurrentCell(row, col);
-    if (!CanChangeCells() || ComposeStyleRowCol(row, col).GetReadOnly())
+    if (!StartEditing())
         return FALSE;
-    CGXControl *c = GetControl(row, col);
+    GetControl(m_curRow, m_curCol)->SetValue(text);
+    return TRUE;
+}
+
+BOOL CGXGridCore::StartEditing() {
+    if (!m_hasCurrent)
+        return FALSE;
+    if (!CanChangeCells() || ComposeStyleRowCol(m_curRow, m_curCol).GetReadOnly())
+        return FALSE;
+    CGXControl *c = GetControl(m_curRow, m_curCol);
     if (!c || !c->IsEditable())
         return FALSE;
     if (!m_editing) {
-        if (!OnStartEditing(row, col))
+        if (!OnStartEditing(m_curRow, m_curCol))
             return FALSE;
-        c->Init(row, col);
+        c->Init(m_curRow, m_curCol);
         c->SetActive(TRUE);
         m_editing = true;
     }
-    c->SetValue(text);
     return TRUE;
 }
 
@@ -673,6 +680,8 @@ void CGXGridCore::UserClick(ROWCOL row, ROWCOL col, UINT mods) {
     CRect rc = CalcRectFromRowCol(row, col);
     CPoint pt{rc.left + 1, rc.top + 1};
     UINT flags = (mods & UI_MOD_CONTROL ? MK_CONTROL : 0) | (mods & UI_MOD_SHIFT ? MK_SHIFT : 0);
+    if (OnLButtonHitRowCol(row, col, flags))
+        return;
     if (row != 0 && col != 0 && row <= GetRowCount() && col <= GetColCount()) {
         if (SetCurrentCell(row, col)) {
             if (!(mods & UI_MOD_CONTROL))
@@ -739,7 +748,7 @@ BOOL CGXGridCore::Copy() {
     CGXRangeList ranges = m_selection;
     if (ranges.empty() && m_hasCurrent)
         ranges.push_back(CGXRange::Cell(m_curRow, m_curCol));
-    auto src = std::make_shared<COleDataSource>();
+    std::shared_ptr<COleDataSource> src = NewDataSource();
     if (!CacheDragData(*src, ranges))
         return FALSE;
     return UiContext::Get().Clipboard().SetDataSource(src);
@@ -825,10 +834,18 @@ DWORD CGXGridCore::StartDrag(DWORD allowed) {
     CGXRangeList ranges = m_selection;
     if (ranges.empty() && m_hasCurrent)
         ranges.push_back(CGXRange::Cell(m_curRow, m_curCol));
-    COleDataSource src;
-    if (!CacheDragData(src, ranges))
+    std::shared_ptr<COleDataSource> src = NewDataSource();
+    if (!CacheDragData(*src, ranges))
         return DROPEFFECT_NONE;
-    return src.DoDragDrop(allowed);
+    m_dragging = true;
+    DWORD effect = src->DoDragDrop(allowed);
+    m_dragging = false;
+    return effect;
+}
+
+std::shared_ptr<COleDataSource> CGXGridCore::NewDataSource() const {
+    std::shared_ptr<COleDataSource> src = m_sourceMaker ? m_sourceMaker() : nullptr;
+    return src ? src : std::make_shared<COleDataSource>();
 }
 
 std::string CGXGridCore::DumpCells() {

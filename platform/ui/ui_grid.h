@@ -16,6 +16,7 @@
 #include "ui_object.h"
 #include "ui_types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -253,6 +254,9 @@ public:
     BOOL IsActiveCurrentCell() const { return m_editing; }
     // Stores the active control's text into the current cell after validation.
     BOOL TransferCurrentCell(BOOL saveAndValidate = TRUE);
+    // Activates the current cell's control for editing; FALSE when the grid, the
+    // cell or the OnStartEditing hook refuses. TRUE when it is already active.
+    BOOL StartEditing();
     // A person types text into a cell: it becomes current, editing starts, the text is
     // validated and stored. FALSE when any step refuses.
     BOOL UserEditCell(ROWCOL row, ROWCOL col, const std::string &text);
@@ -290,6 +294,9 @@ public:
     virtual void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {}
     // Keys (WM_KEYDOWN / WM_CHAR); TRUE when handled. The default moves the current cell.
     virtual BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags);
+    // Asked first for every click (flags MK_CONTROL, MK_SHIFT); TRUE takes the click
+    // over and the grid's own handling below does not run.
+    virtual BOOL OnLButtonHitRowCol(ROWCOL row, ROWCOL col, UINT flags) { return FALSE; }
     // A click on a cell: it becomes current (unless a header), the selection follows
     // (with Ctrl: added), then OnLButtonClickedRowCol.
     void UserClick(ROWCOL row, ROWCOL col, UINT mods = 0);
@@ -318,6 +325,13 @@ public:
     BOOL RegisterDropTarget();
     // A person drags the selection out of the grid: returns the drop's effect.
     DWORD StartDrag(DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    // Whether a drag that this grid started is running.
+    BOOL IsDragSource() const { return m_dragging; }
+    // The data sources of drags and copies come from this maker (null: plain sources).
+    void SetDataSourceMaker(std::function<std::shared_ptr<COleDataSource>()> maker) {
+        m_sourceMaker = std::move(maker);
+    }
+    std::shared_ptr<COleDataSource> NewDataSource() const;
     // Pastes text into cells starting at (row, col); FALSE when nothing could change.
     BOOL PasteTextAt(ROWCOL row, ROWCOL col, const std::string &text);
 
@@ -330,6 +344,8 @@ private:
     bool m_ownParam = false;
     std::map<UINT, std::unique_ptr<CGXControl>> m_controls;
     std::unique_ptr<COleDropTarget> m_dropTarget;
+    std::function<std::shared_ptr<COleDataSource>()> m_sourceMaker;
+    bool m_dragging = false;
     bool m_hasCurrent = false;
     ROWCOL m_curRow = 0, m_curCol = 0;
     bool m_editing = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace {
@@ -112,6 +113,38 @@ void CDC::LineTo(int x, int y) {
     CurrentPage().ops.push_back(
         UiDrawOp{UiDrawOp::Line, CRect{m_pen.x, m_pen.y, x, y}, {}, m_textColor, m_font});
     m_pen = CPoint{x, y};
+}
+
+namespace {
+std::map<UINT, std::string> &Bitmaps() {
+    static std::map<UINT, std::string> bitmaps;
+    return bitmaps;
+}
+} // namespace
+
+void UiRegisterBitmap(UINT id, std::string encoded) {
+    if (encoded.empty())
+        Bitmaps().erase(id);
+    else
+        Bitmaps()[id] = std::move(encoded);
+}
+
+const std::string *UiFindBitmap(UINT id) {
+    auto it = Bitmaps().find(id);
+    return it == Bitmaps().end() ? nullptr : &it->second;
+}
+
+std::string UiXpmFromRows(const std::vector<const char *> &rows,
+                          const std::vector<std::pair<char, const char *>> &palette) {
+    size_t width = rows.empty() ? 0 : std::char_traits<char>::length(rows.front());
+    std::string xpm = "/* XPM */\nstatic char *picture[] = {\n\"" + std::to_string(width) + ' ' +
+                      std::to_string(rows.size()) + ' ' + std::to_string(palette.size() + 1) +
+                      " 1\",\n\". c None\",\n";
+    for (const auto &[ch, colour] : palette)
+        xpm += std::string("\"") + ch + " c " + colour + "\",\n";
+    for (size_t i = 0; i < rows.size(); ++i)
+        xpm += std::string("\"") + rows[i] + (i + 1 < rows.size() ? "\",\n" : "\"\n");
+    return xpm + "};\n";
 }
 
 void CDC::DrawBitmap(UINT bitmapId, const CRect &rect) {

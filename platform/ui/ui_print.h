@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int HORZRES = 8;
@@ -97,6 +98,18 @@ private:
     bool m_inDoc = false;
     std::vector<UiPage> m_pages;
 };
+
+// Pictures the program ships, by bitmap id: encoded image data (PNG, XPM, BMP...)
+// that a screen backend decodes when it draws a bitmap. Headless drawing records the
+// id only. A bitmap registered again replaces the earlier one; empty data removes it.
+void UiRegisterBitmap(UINT id, std::string encoded);
+// The registered data, or null.
+const std::string *UiFindBitmap(UINT id);
+// A picture in the XPM text format from rows of equal length, one character per
+// pixel: '.' is clear, other characters take their colour from palette (character,
+// "#RRGGBB" pairs).
+std::string UiXpmFromRows(const std::vector<const char *> &rows,
+                          const std::vector<std::pair<char, const char *>> &palette);
 
 // The state of one print run, passed to the view's print hooks.
 class CPrintInfo {

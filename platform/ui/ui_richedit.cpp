@@ -274,6 +274,13 @@ BOOL CRichEditCtrl::PasteFrom(COleDataObject &obj) {
         Remember();
         return StreamIn(SF_RTF | SFF_SELECTION, data) > 0 || doc.text.empty();
     }
+    if (isRtf) {
+        // RTF that cannot be read: the plain text beside it, else nothing.
+        auto text = obj.GetText(CF_TEXT);
+        if (!text)
+            return FALSE;
+        data = *text;
+    }
     return InsertTyped(data);
 }
 

@@ -22,7 +22,11 @@ struct State {
 
 class Reader {
 public:
+    // Groups nested deeper than this make the text unreadable.
+    static constexpr size_t kMaxDepth = 256;
+
     Reader(const std::string &src, const CHARFORMAT &base) : m_src(src), m_base(base) {}
+    bool TooDeep() const { return m_tooDeep; }
 
     void Run(UiRtfDocument &out) {
         State st;
@@ -44,6 +48,10 @@ public:
             char c = m_src[m_pos];
             if (c == '{') {
                 ++m_pos;
+                if (stack.size() >= kMaxDepth) {
+                    m_tooDeep = true; // damaged or hostile input: refused as a whole
+                    return;
+                }
                 stack.push_back(st);
                 if (skipDepth)
                     ++skipDepth;
@@ -379,6 +387,7 @@ private:
 
     const std::string &m_src;
     size_t m_pos = 0;
+    bool m_tooDeep = false;
     CHARFORMAT m_base;
     std::map<int, FontEntry> m_fonts;
     std::vector<COLORREF> m_colors; // index 0 is the automatic colour
@@ -424,7 +433,10 @@ bool UiReadRtf(const std::string &rtf, const CHARFORMAT &base, UiRtfDocument &ou
     if (rtf.compare(0, 5, "{\\rtf") != 0)
         return false;
     UiRtfDocument doc;
-    Reader(rtf, base).Run(doc);
+    Reader reader(rtf, base);
+    reader.Run(doc);
+    if (reader.TooDeep())
+        return false;
     out = std::move(doc);
     return true;
 }

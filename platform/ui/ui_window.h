@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class CDC;
+
 // The creation parameters a window may adjust in PreCreateWindow.
 struct CREATESTRUCT {
     std::string lpszClass;
@@ -153,6 +155,9 @@ public:
     BOOL SetWindowPlacement(const WINDOWPLACEMENT *wp);
     // Redraw requests (counted; a screen backend repaints).
     void Invalidate(BOOL erase = TRUE);
+    // Draws the window's own content (client coordinates); a screen backend calls it
+    // whenever a window without a widget of its own kind needs painting.
+    virtual void OnPaint(CDC *dc) {}
     void UpdateWindow() {}
     int GetInvalidateCount() const { return m_invalidations; }
     void SetRedraw(BOOL redraw) { m_redraw = redraw != FALSE; }

@@ -1,12 +1,18 @@
 // Tests of the date cell: masks from the date order, display texts, parsing under
-// "MM/dd/yy" and "dd.MM.yyyy", the mask characters, and that the program-wide date
-// settings stay as they were.
+// "MM/dd/yy" and "dd.MM.yyyy", the mask characters, that the program-wide date
+// settings stay as they were, the locale's date format read as an order, and the
+// cell's stored attributes and its message for a text that is not a date.
 #include "COGDateCtrl.h"
-#include "ui_grid.h"
+#include "ui_context.h"
+#include "ui_gridctrl.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+DateSettingsSource Fixed(const char *separator, const char *pattern) {
+    return [s = DateOrderSettings{separator, pattern}] { return s; };
+}
 
 struct MaskCase {
     const char *sep, *pattern;
@@ -23,12 +29,10 @@ TEST(DateCell, MasksFollowTheOrderAndMode) {
     };
     CGXGridCore grid;
     for (const MaskCase &c : cases) {
-        COGDateCtrl::SetUserDateSettings(c.sep, c.pattern);
-        COGDateCtrl ctl(&grid, 1);
+        COGDateCtrl ctl(&grid, 1, Fixed(c.sep, c.pattern));
         ctl.SetMode(c.mode);
         EXPECT_EQ(ctl.BuildDateMask(), c.mask) << c.pattern << " mode " << c.mode;
     }
-    COGDateCtrl::SetUserDateSettings("/", "MM/dd/yy");
 }
 
 struct ParseCase {
@@ -54,8 +58,7 @@ TEST(DateCell, ParsesCellTextsUnderTheOrderWithoutTouchingProgramSettings) {
     TVuzDate::sCenturyOption = 0;
     CGXGridCore grid;
     for (const ParseCase &c : cases) {
-        COGDateCtrl::SetUserDateSettings(c.sep, c.pattern);
-        COGDateCtrl ctl(&grid, 1);
+        COGDateCtrl ctl(&grid, 1, Fixed(c.sep, c.pattern));
         ctl.SetMode(c.mode);
         TVuzDate d;
         bool ok = ctl.ParseDateText(c.text, d, false);
@@ -72,12 +75,11 @@ TEST(DateCell, ParsesCellTextsUnderTheOrderWithoutTouchingProgramSettings) {
     EXPECT_EQ(TVuzDate::sDateOrder, 1);
     EXPECT_EQ(TVuzDate::sCenturyOption, 0);
     TVuzDate::sDateOrder = 0;
-    COGDateCtrl::SetUserDateSettings("/", "MM/dd/yy");
 }
 
 TEST(DateCell, YearZeroAndYearOnlyTexts) {
     CGXGridCore grid;
-    COGDateCtrl ctl(&grid, 1);
+    COGDateCtrl ctl(&grid, 1, Fixed("/", "MM/dd/yy"));
     TVuzDate d;
     d.SetDate(5, 3, 0);
     EXPECT_EQ(ctl.FormatDate(d), "0305     ");
@@ -103,6 +105,97 @@ TEST(DateCell, MaskCharactersAndMinusSigns) {
         ctl.SetMode(mode);
         EXPECT_EQ(ctl.AllowsMinus(), mode != COGDateCtrl::kShortYear);
     }
+}
+
+TEST(DateCell, LocaleDateFormatsGiveTheOrder) {
+    struct Case {
+        const char *format, *separator, *pattern;
+    };
+    const Case cases[] = {
+        {"%m/%d/%y", "/", "MM/dd/yy"},  {"%d.%m.%Y", ".", "dd.MM.yyyy"}, {"%Y-%m-%d", "-", "yyyy-MM-dd"},
+        {"%D", "/", "MM/dd/yy"},        {"%F", "-", "yyyy-MM-dd"},       {"%d/%m/%Y", "/", "dd/MM/yyyy"},
+        {"%Ey/%m/%d", "/", "yy/MM/dd"}, {"", "/", "MM/dd/yy"},           {"%H:%M", "/", "MM/dd/yy"},
+    };
+    for (const Case &c : cases) {
+        DateOrderSettings s = DateSettingsFromFormat(c.format);
+        EXPECT_EQ(s.separator, c.separator) << c.format;
+        EXPECT_EQ(s.pattern, c.pattern) << c.format;
+    }
+    // Each control reads its own source; another control's order is not changed.
+    CGXGridCore grid;
+    COGDateCtrl german(&grid, 1, Fixed(".", "dd.MM.yyyy"));
+    COGDateCtrl american(&grid, 2, Fixed("/", "MM/dd/yy"));
+    EXPECT_EQ(german.BuildDateMask(), "##.##.#####");
+    EXPECT_EQ(american.BuildDateMask(), "##/##/#####");
+    EXPECT_EQ(german.Order()[0], COGDateCtrl::kDay);
+    EXPECT_EQ(american.Order()[0], COGDateCtrl::kMonth);
+}
+
+class DateCellGrid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiContext::Reset();
+        grid.SetRowCount(2);
+        grid.SetColCount(1);
+        auto ctl = std::make_unique<COGDateCtrl>(&grid, kDateCell, Fixed("/", "MM/dd/yy"));
+        date = ctl.get();
+        grid.RegisterControl(kDateCell, std::move(ctl));
+        grid.SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(kDateCell));
+    }
+    void TearDown() override { UiContext::Reset(); }
+    static constexpr UINT kDateCell = 7001;
+    CGXGridCore grid;
+    COGDateCtrl *date = nullptr;
+};
+
+TEST_F(DateCellGrid, StoringRecordsTheModeAndASpelledOutDate) {
+    grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetUserAttribute(GX_IDS_UA_DATEMODE, "SpellOut"));
+    ASSERT_TRUE(grid.UserEditCell(1, 1, "03141999 "));
+    EXPECT_EQ(date->GetMode(), COGDateCtrl::kSpellOut);
+    ASSERT_TRUE(grid.TransferCurrentCell(TRUE));
+    CGXStyle stored = grid.ComposeStyleRowCol(1, 1);
+    EXPECT_EQ(stored.GetUserAttribute(GX_IDS_UA_DATEMODE), "SpellOut");
+    EXPECT_EQ(stored.GetUserAttribute(GX_IDS_UA_DATESPELL), "]03141999 ");
+    // A long-year cell records its mode and no spelled-out text.
+    grid.SetStyleRange(CGXRange::Cell(2, 1), CGXStyle().SetUserAttribute(GX_IDS_UA_DATEMODE, "LongYear"));
+    ASSERT_TRUE(grid.UserEditCell(2, 1, "07041776 "));
+    ASSERT_TRUE(grid.TransferCurrentCell(TRUE));
+    EXPECT_EQ(grid.ComposeStyleRowCol(2, 1).GetUserAttribute(GX_IDS_UA_DATEMODE), "LongYear");
+    EXPECT_FALSE(grid.ComposeStyleRowCol(2, 1).HasUserAttribute(GX_IDS_UA_DATESPELL));
+}
+
+TEST_F(DateCellGrid, SwitchingTheModeKeepsTheDateAndRewritesTheCell) {
+    grid.SetValueRange(CGXRange::Cell(1, 1), "03141999 ");
+    date->SetDateFormat(COGDateCtrl::kShortYear, true, 1, 1);
+    EXPECT_TRUE(date->CellExists());
+    CGXStyle cell = grid.ComposeStyleRowCol(1, 1);
+    EXPECT_EQ(cell.GetUserAttribute(GX_IDS_UA_INPUTMASK), "##/##/##");
+    EXPECT_EQ(cell.GetUserAttribute(GX_IDS_UA_INPUTPROMPT), " ");
+    EXPECT_EQ(cell.GetValue(), "031499");
+    EXPECT_EQ(date->Date().GetYear(), 1999);
+    // Back from two digits: the century of the date the cell held is kept.
+    date->SetDateFormat(COGDateCtrl::kYearOnly, true, 1, 1);
+    EXPECT_EQ(grid.ComposeStyleRowCol(1, 1).GetValue(), "1999");
+    EXPECT_EQ(grid.ComposeStyleRowCol(1, 1).GetUserAttribute(GX_IDS_UA_INPUTMASK), "#####");
+    // A cell beyond the grid is never written.
+    date->MarkCellExists(5, 1);
+    EXPECT_FALSE(date->CellExists());
+}
+
+TEST_F(DateCellGrid, PreparingACellThatIsNotADateSaysSoAndKeepsItsText) {
+    UiScriptedPrompts &prompts = UiContext::Get().UseScriptedPrompts();
+    prompts.ExpectMessageBox("1399 1999 is not a valid date!", IDOK);
+    grid.SetValueRange(CGXRange::Cell(1, 1), "1399 1999");
+    date->PrepareCell(1, 1);
+    EXPECT_TRUE(prompts.VerifyDone());
+    EXPECT_EQ(grid.GetValueRowCol(1, 1), "1399 1999");
+    // A date cell is shown whole; a spelled-out one shows its year alone.
+    grid.SetValueRange(CGXRange::Cell(2, 1), "03141999 ");
+    EXPECT_EQ(date->PrepareCell(2, 1), COGDateCtrl::kSpellOut);
+    EXPECT_EQ(grid.GetValueRowCol(2, 1), "03141999");
+    grid.SetStyleRange(CGXRange::Cell(2, 1), CGXStyle().SetUserAttribute(GX_IDS_UA_DATEMODE, "SpellOut"));
+    EXPECT_EQ(date->PrepareCell(2, 1), COGDateCtrl::kYearOnly);
+    EXPECT_EQ(grid.GetValueRowCol(2, 1), "1999");
 }
 
 } // namespace

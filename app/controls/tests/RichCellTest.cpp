@@ -19,6 +19,10 @@ TEST(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
     cell->Init(1, 1);
     EXPECT_EQ(cell->Edit().GetWindowText(), "Smith");
     EXPECT_TRUE(DynamicDowncast<CRISEdit>(&cell->Edit()) != nullptr);
+    // The attachment picture ships with the control: 18 by 15 pixels.
+    const std::string *clip = UiFindBitmap(IDB_CELL_ATTACHMENT);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NE(clip->find("\"18 15 2 1\""), std::string::npos);
 
     struct Case {
         const char *value;
@@ -36,6 +40,27 @@ TEST(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
         EXPECT_EQ(picture, c.picture) << c.value;
         EXPECT_EQ(picture ? 0u : cell->TextOut().LastRuns().size(), c.runs) << c.value;
     }
+    UiContext::Reset();
+}
+
+TEST(RichCell, StoredTextsKeepTheEditorsLimit) {
+    UiContext::Reset();
+    CGXGridCore grid;
+    grid.SetRowCount(1);
+    grid.SetColCount(1);
+    auto owned = std::make_unique<COGRISEditCtrl>(&grid, 30000);
+    COGRISEditCtrl *cell = owned.get();
+    grid.RegisterControl(30000, std::move(owned));
+    grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetControl(30000).SetValue("{\\rtf1 Old}"));
+    cell->Edit().LimitText(8);
+    // As the screen's rich editor stores a cell: typed, then validated on leaving it.
+    ASSERT_TRUE(grid.UserEditCell(1, 1, "{\\rtf1 Far too long}"));
+    EXPECT_FALSE(grid.TransferCurrentCell(TRUE));
+    grid.TransferCurrentCell(FALSE);
+    EXPECT_EQ(grid.GetValueRowCol(1, 1), "{\\rtf1 Old}");
+    ASSERT_TRUE(grid.UserEditCell(1, 1, "{\\rtf1 {\\b New}}"));
+    EXPECT_TRUE(grid.TransferCurrentCell(TRUE));
+    EXPECT_NE(grid.GetValueRowCol(1, 1).find("New"), std::string::npos);
     UiContext::Reset();
 }
 

@@ -19,7 +19,8 @@ protected:
     void TearDown() override {
         CSplashWnd::HideSplashScreen();
         CSplashWnd::EnableSplashScreen(false);
-        CSplashWnd::SetPictureAvailable(false);
+        CSplashWnd::SetPictureAvailable(true);
+        UiRegisterBitmap(IDB_SPLASH, {});
         frame.DestroyWindow();
         UiContext::Reset();
     }
@@ -52,6 +53,41 @@ TEST_F(SplashTest, FirstKeyOnlyHidesTheSplash) {
     EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(key));
     UiMsg move{frame.GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0};
     EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(move));
+}
+
+TEST_F(SplashTest, WithoutItsPictureNoSplashShows) {
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::SetPictureAvailable(false);
+    CSplashWnd::ShowSplashScreen(&frame);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_F(SplashTest, PaintsTheRegisteredPictureOrTheProgramsName) {
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(&frame);
+    CSplashWnd *splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    CRect rc;
+    splash->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), CSplashWnd::kWidth);
+    EXPECT_EQ(rc.left, (800 - CSplashWnd::kWidth) / 2); // centred over the frame
+
+    CDC drawn(CDC::Screen);
+    splash->OnPaint(&drawn);
+    const std::vector<UiDrawOp> &ops = drawn.GetPages().at(0).ops;
+    bool name = false;
+    for (const UiDrawOp &op : ops)
+        name |= op.kind == UiDrawOp::Text && op.text == "Vellicor";
+    EXPECT_TRUE(name);
+    EXPECT_EQ(ops.front().kind, UiDrawOp::FillRect);
+    EXPECT_EQ(ops.front().rect, (CRect{0, 0, CSplashWnd::kWidth, CSplashWnd::kHeight}));
+
+    UiRegisterBitmap(IDB_SPLASH, "picture data");
+    CDC picture(CDC::Screen);
+    splash->OnPaint(&picture);
+    ASSERT_EQ(picture.GetPages().at(0).ops.size(), 1u);
+    EXPECT_EQ(picture.GetPages().at(0).ops[0].kind, UiDrawOp::Bitmap);
+    EXPECT_EQ(picture.GetPages().at(0).ops[0].bitmapId, IDB_SPLASH);
 }
 
 struct FocusCase {

@@ -1,7 +1,11 @@
-// The main menu and its plug-in rule, and the tool-bar menu of the main frame.
+// The main menu and its plug-in rule, the tool-bar menu of the main frame, and its
+// tool bars: docked in one row, each button with a picture and a tool tip.
 #include "ShellAppSupport.h"
 #include "ShellMenus.h"
+#include "ShellToolBars.h"
 #include "ui_menu.h"
+#include "ui_print.h"
+#include "ui_strings.h"
 
 namespace {
 
@@ -60,6 +64,84 @@ TEST_F(MenusTest, MainFrameCarriesTheMenuAndTheToolBarMenu) {
     EXPECT_FALSE(frame->FormatBar().IsWindowVisible());
     // Elsewhere than over a bar no menu opens.
     frame->SendMessage(WM_CONTEXTMENU, WPARAM(frame->GetSafeHwnd()), MakePointParam({20, 20}));
+}
+
+TEST_F(MenusTest, ToolBarsDockInOneRowWithPicturesAndTips) {
+    ASSERT_TRUE(StartApp(Options()));
+    CMainFrame *frame = app->GetMainFrame();
+    CToolBar *bars[] = {&frame->EditBar(), &frame->GeneralBar(), &frame->FormatBar()};
+    for (int n = 0; n < 3; ++n) {
+        CToolBar &bar = *bars[n];
+        EXPECT_EQ(bar.GetDockingSides(), CBRS_ALIGN_ANY);
+        EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_TOP);
+        EXPECT_EQ(bar.GetDockOrder(), n); // Edit, General, then Format
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            UINT id = bar.GetItemID(i);
+            if (id == ID_SEPARATOR)
+                continue;
+            SCOPED_TRACE(id);
+            // A theme name or a shipped picture, and a tip after the status prompt.
+            EXPECT_TRUE(!bar.GetButtonIconName(i).empty() || bar.GetButtonBitmap(i) != 0);
+            std::string texts = CStringTable::Instance().Get(id);
+            ASSERT_NE(texts.find('\n'), std::string::npos);
+            EXPECT_FALSE(texts.substr(texts.find('\n') + 1).empty());
+        }
+    }
+}
+
+TEST_F(MenusTest, ToolBarsComeBackWhereTheyWereLeft) {
+    ASSERT_TRUE(StartApp(Options()));
+    CMainFrame *frame = app->GetMainFrame();
+    ASSERT_TRUE(frame->FormatBar().Dock(CBRS_ALIGN_LEFT));
+    frame->GeneralBar().Float(CPoint{50, 60});
+    CloseApp();
+    StopApp();
+    ASSERT_TRUE(StartApp(Options()));
+    frame = app->GetMainFrame();
+    EXPECT_EQ(frame->FormatBar().GetDockSide(), CBRS_ALIGN_LEFT);
+    EXPECT_FALSE(frame->FormatBar().IsFloating());
+    EXPECT_TRUE(frame->GeneralBar().IsFloating());
+    EXPECT_EQ(frame->GeneralBar().GetFloatPos(), (CPoint{50, 60}));
+    EXPECT_EQ(frame->EditBar().GetDockSide(), CBRS_ALIGN_TOP);
+    EXPECT_FALSE(frame->EditBar().IsFloating());
+}
+
+TEST(BarPlace, DamagedPlacesLeaveTheBarWhereItIs) {
+    UiContext::Reset();
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(nullptr));
+    bar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+    for (const char *bad : {"", "x", "8192", "8192 2 0 0", "32768 0 0 0", "0 0 0 0", "8192 1 999999 0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(RestoreBarPlace(bar, bad));
+        EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_TOP);
+        EXPECT_FALSE(bar.IsFloating());
+    }
+    EXPECT_TRUE(RestoreBarPlace(bar, FormatBarPlace(bar)));
+    EXPECT_TRUE(RestoreBarPlace(bar, "4096 0 0 0"));
+    EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_LEFT);
+    bar.DestroyWindow();
+    UiContext::Reset();
+}
+
+TEST(ShippedToolIcons, AreSixteenBySixteenPixmaps) {
+    for (unsigned command : {40064u, 1141u, 40161u, 1036u, 1037u, 1038u}) {
+        SCOPED_TRACE(command);
+        UINT bitmap = ShippedToolIcon(command);
+        ASSERT_NE(bitmap, 0u);
+        const std::string *xpm = UiFindBitmap(bitmap);
+        ASSERT_NE(xpm, nullptr);
+        EXPECT_NE(xpm->find("\"16 16 5 1\""), std::string::npos);
+        // Sixteen rows of sixteen pixels after the five colours.
+        size_t rows = 0, pos = xpm->find("\"g c ");
+        while ((pos = xpm->find("\n\"", pos + 1)) != std::string::npos) {
+            size_t end = xpm->find('"', pos + 2);
+            EXPECT_EQ(end - pos - 2, 16u);
+            ++rows;
+        }
+        EXPECT_EQ(rows, 16u);
+    }
+    EXPECT_EQ(ShippedToolIcon(57600), 0u); // the theme has a standard icon for New
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CMainFrame.h"
+#include "CSplashWnd.h"
 #include "CZorlApp.h"
 #include "ShellTestEnv.h"
 
@@ -30,7 +31,11 @@ protected:
         app->SetStepLog([this](const std::string &line) { steps.push_back(line); });
         if (subsystems)
             app->SetSubsystems(std::move(subsystems));
-        return app->InitInstance();
+        BOOL started = app->InitInstance();
+        // The splash window would take the first key a test sends; it goes as it
+        // does on its own after a moment.
+        CSplashWnd::HideSplashScreen();
+        return started;
     }
     // Closes the main frame through its closing steps, then runs the shutdown.
     void CloseApp() {

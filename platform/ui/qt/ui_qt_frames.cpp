@@ -159,6 +159,35 @@ private:
     HWND m_hwnd;
 };
 
+// The tool-bar area of a docking side and back.
+Qt::ToolBarArea AreaOfSide(DWORD side) {
+    switch (side) {
+    case CBRS_ALIGN_LEFT:
+        return Qt::LeftToolBarArea;
+    case CBRS_ALIGN_RIGHT:
+        return Qt::RightToolBarArea;
+    case CBRS_ALIGN_BOTTOM:
+        return Qt::BottomToolBarArea;
+    default:
+        return Qt::TopToolBarArea;
+    }
+}
+
+DWORD SideOfArea(Qt::ToolBarArea area) {
+    switch (area) {
+    case Qt::LeftToolBarArea:
+        return CBRS_ALIGN_LEFT;
+    case Qt::RightToolBarArea:
+        return CBRS_ALIGN_RIGHT;
+    case Qt::BottomToolBarArea:
+        return CBRS_ALIGN_BOTTOM;
+    case Qt::TopToolBarArea:
+        return CBRS_ALIGN_TOP;
+    default:
+        return 0;
+    }
+}
+
 class MainFramePeer : public UiQtPeer {
 public:
     MainFramePeer(CFrameWnd &frame, QMainWindow *win) : UiQtPeer(frame, win), m_frame(frame), m_win(win) {
@@ -193,7 +222,8 @@ public:
         QWidget *w = child.Widget();
         if (auto *bar = qobject_cast<QToolBar *>(w)) {
             child.m_placed = false;
-            m_win->addToolBar(bar);
+            auto *model = DynamicDowncast<CToolBar>(&child.Wnd());
+            m_win->addToolBar(AreaOfSide(model ? model->GetDockSide() : CBRS_ALIGN_TOP), bar);
         } else if (auto *status = qobject_cast<QStatusBar *>(w)) {
             child.m_placed = false;
             m_win->setStatusBar(status);
@@ -326,10 +356,50 @@ public:
     ToolBarPeer(CToolBar &bar, QToolBar *w) : UiQtPeer(bar, w), m_bar(bar), m_tb(w) {
         m_placed = false;
         w->setMovable(false);
+        // A person dragging the bar off its dock or back: the bar learns where it is.
+        QObject::connect(w, &QToolBar::topLevelChanged, Ctx(),
+                         [this](bool floating) { FromUser([this, floating] { ReportPlace(floating); }); });
     }
 
 protected:
+    void OnStyle() override {
+        UiQtPeer::OnStyle();
+        DWORD sides = m_bar.GetDockingSides();
+        m_tb->setMovable(sides != 0);
+        m_tb->setFloatable(sides != 0);
+        Qt::ToolBarAreas areas;
+        for (DWORD side : {CBRS_ALIGN_LEFT, CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM})
+            if (sides & side)
+                areas |= AreaOfSide(side);
+        m_tb->setAllowedAreas(sides ? areas : Qt::AllToolBarAreas);
+        QMainWindow *win = MainWindow();
+        if (!win)
+            return;
+        bool shown = m_bar.IsWindowVisible();
+        if (m_bar.IsFloating()) {
+            if (!m_tb->isWindow()) {
+                // Floating as the toolkit floats a bar a person drags off its dock.
+                m_tb->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+                m_tb->move(m_bar.GetFloatPos().x, m_bar.GetFloatPos().y);
+                m_tb->adjustSize();
+                m_tb->setVisible(shown);
+            }
+            return;
+        }
+        Qt::ToolBarArea want = AreaOfSide(m_bar.GetDockSide());
+        if (m_tb->isWindow() || win->toolBarArea(m_tb) != want) {
+            if (m_tb->isWindow())
+                m_tb->setWindowFlags(Qt::Widget);
+            win->addToolBar(want, m_tb);
+            m_tb->setVisible(shown);
+        }
+    }
+
     void OnContent() override {
+        // A bar a person docked elsewhere on screen keeps the frame's record in step.
+        if (QMainWindow *win = MainWindow(); win && !m_tb->isWindow() && !m_bar.IsFloating())
+            if (DWORD side = SideOfArea(win->toolBarArea(m_tb)); side && side != m_bar.GetDockSide())
+                m_bar.PlacedByPerson(side, false, CPoint{});
         std::vector<UINT> ids;
         for (int i = 0; i < m_bar.GetCount(); ++i)
             ids.push_back(m_bar.GetItemID(i));
@@ -356,10 +426,12 @@ protected:
                 actions[i]->setText(label);
                 actions[i]->setToolTip(label);
             }
-            std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i);
+            std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i) + '|' +
+                                  std::to_string(m_bar.GetButtonBitmap(i));
             if (actions[i]->property("vlIcon").toString() != UiQtFromCp1252(iconKey)) {
                 actions[i]->setProperty("vlIcon", UiQtFromCp1252(iconKey));
-                actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonGlyph(i)));
+                actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonBitmap(i),
+                                               m_bar.GetButtonGlyph(i)));
             }
             actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
             actions[i]->setCheckable(m_bar.IsButtonChecked(i));
@@ -372,13 +444,23 @@ protected:
     }
 
 private:
-    // The desktop theme's icon of that name, else the glyph drawn on a small tile.
-    static QIcon ButtonIcon(const std::string &name, const std::string &glyph) {
+    QMainWindow *MainWindow() const { return qobject_cast<QMainWindow *>(m_tb->parentWidget()); }
+    void ReportPlace(bool floating) {
+        QMainWindow *win = MainWindow();
+        DWORD side = !floating && win ? SideOfArea(win->toolBarArea(m_tb)) : 0;
+        QPoint at = m_tb->mapToGlobal(QPoint(0, 0));
+        m_bar.PlacedByPerson(side, floating, CPoint{at.x(), at.y()});
+    }
+    // The desktop theme's icon of that name, else the program's shipped bitmap, else
+    // the glyph drawn on a small tile.
+    static QIcon ButtonIcon(const std::string &name, UINT bitmap, const std::string &glyph) {
         if (!name.empty()) {
             QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
             if (!themed.isNull())
                 return themed;
         }
+        if (const QPixmap *shipped = bitmap ? UiQtBitmap(bitmap) : nullptr)
+            return QIcon(*shipped);
         if (glyph.empty())
             return QIcon();
         QPixmap pm(32, 32);
@@ -475,6 +557,33 @@ private:
     std::vector<QLabel *> m_labels;
 };
 
+// A window without a widget of its own kind: it paints through the window's OnPaint.
+class PaintWidget : public QWidget {
+public:
+    explicit PaintWidget(CWnd &wnd) : m_wnd(wnd), m_hwnd(wnd.GetSafeHwnd()) {
+        // A pop-up without a caption (a splash picture) has no frame around it.
+        if ((wnd.GetStyle() & WS_POPUP) && !(wnd.GetStyle() & WS_CAPTION))
+            setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (UiContext::Get().FromHandle(m_hwnd) != &m_wnd)
+            return;
+        CDC dc(CDC::Screen);
+        m_wnd.OnPaint(&dc);
+        if (dc.GetPages().empty())
+            return;
+        QPainter p(this);
+        for (const UiPage &page : dc.GetPages())
+            UiQtPaintPage(p, page, 1.0);
+    }
+
+private:
+    CWnd &m_wnd;
+    HWND m_hwnd;
+};
+
 class PlainPeer : public UiQtPeer {
 public:
     using UiQtPeer::UiQtPeer;
@@ -490,7 +599,7 @@ std::unique_ptr<UiQtPeer> UiQtCreateFramePeer(CWnd &wnd) {
         return std::make_unique<ChildFramePeer>(*child, new QMdiSubWindow);
     if (auto *frame = DynamicDowncast<CFrameWnd>(&wnd)) {
         if (wnd.GetStyle() & WS_CHILD)
-            return std::make_unique<PlainPeer>(wnd, new QWidget);
+            return std::make_unique<PlainPeer>(wnd, new PaintWidget(wnd));
         auto *win = new QMainWindow;
         win->setAttribute(Qt::WA_DeleteOnClose, false);
         return std::make_unique<MainFramePeer>(*frame, win);
@@ -505,5 +614,5 @@ std::unique_ptr<UiQtPeer> UiQtCreateFramePeer(CWnd &wnd) {
 }
 
 std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd) {
-    return std::make_unique<PlainPeer>(wnd, new QWidget);
+    return std::make_unique<PlainPeer>(wnd, new PaintWidget(wnd));
 }

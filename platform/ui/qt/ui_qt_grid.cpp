@@ -3,20 +3,73 @@
 // from row 0 and column 0; covered cells are spans; hidden rows and columns stay
 // hidden. A person's clicks, moves and edits go through the grid's own operations
 // (UserClick, SetCurrentCell, UserEditCell), so its hooks may refuse them.
+// Rich-text cells show their text with its formatting (a value whose first line ends
+// in "||||||" shows bitmap 110) and edit in a rich text editor whose text is stored
+// back as RTF. Text and RTF dragged from anywhere on screen reach the drop target the
+// grid registered, as the layer's own drags do.
 #include "ui_qt_peer.h"
+#include "ui_qt_print.h"
+#include "ui_qt_richtext.h"
 #include "ui_qt_text.h"
 
-#include "ui_grid.h"
+#include "ui_dataobject.h"
+#include "ui_gridctrl.h"
+#include "ui_rtf.h"
 #include "ui_window.h"
 
 #include <QAbstractTableModel>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <optional>
 
 namespace {
+
+constexpr UINT kAttachmentBitmap = 110;
+constexpr const char *kAttachmentMark = "||||||";
+
+bool IsRtfValue(const std::string &v) {
+    return v.rfind("{\\rtf", 0) == 0;
+}
+
+// The rich text of an RTF value (null when it cannot be read).
+std::optional<UiRichText> RichTextOf(const std::string &rtf) {
+    UiRtfDocument doc;
+    UiRichText model;
+    if (!UiReadRtf(rtf, model.DefaultFormat(), doc))
+        return std::nullopt;
+    model.Replace(0, 0, doc.text, doc.chars);
+    return model;
+}
+
+// Plain text of a value: an RTF value's text on one line.
+std::string PlainOf(const std::string &value) {
+    if (!IsRtfValue(value))
+        return value;
+    std::optional<UiRichText> model = RichTextOf(value);
+    if (!model)
+        return value;
+    std::string text = model->Text();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    for (char &c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+// Whether a cell edits through the grid's rich-text cell control.
+bool IsRichCell(CGXGridCore &grid, ROWCOL row, ROWCOL col) {
+    return dynamic_cast<CGXRichEditCtrl *>(grid.GetControl(row, col)) != nullptr;
+}
 
 UINT Mods() {
     Qt::KeyboardModifiers m = QApplication::keyboardModifiers();
@@ -44,6 +97,7 @@ public:
         bool check = st.GetControl() == GRID_CTRL_CHECKBOX;
         switch (role) {
         case Qt::DisplayRole:
+            return check ? QVariant() : QVariant(UiQtFromCp1252Lines(PlainOf(st.GetValue())));
         case Qt::EditRole:
             return check ? QVariant() : QVariant(UiQtFromCp1252Lines(st.GetValue()));
         case Qt::CheckStateRole:
@@ -89,7 +143,12 @@ public:
         if (st.GetEnabled())
             f |= Qt::ItemIsEnabled;
         UINT ctl = st.GetControl();
-        bool editable = ctl == GRID_CTRL_EDIT || ctl == GRID_CTRL_COMBOBOX || ctl == GRID_CTRL_RICHEDIT;
+        // The built-in edits, and the program's own cell controls that take typing.
+        bool builtIn = ctl >= GRID_CTRL_EDIT && ctl <= GRID_CTRL_HEADER;
+        CGXControl *control = builtIn ? nullptr : m_grid.GetControl(r, c);
+        bool editable = builtIn
+                            ? ctl == GRID_CTRL_EDIT || ctl == GRID_CTRL_COMBOBOX || ctl == GRID_CTRL_RICHEDIT
+                            : control && control->IsEditable();
         if (editable && !st.GetReadOnly() && m_grid.CanChangeCells())
             f |= Qt::ItemIsEditable;
         return f;
@@ -132,7 +191,71 @@ public:
                 return box;
             }
         }
+        if (m_alive() &&
+            IsRichCell(m_grid, static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1))
+            return new QTextEdit(parent);
         return QStyledItemDelegate::createEditor(parent, opt, index);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+            std::string value = UiQtToCp1252Lines(index.data(Qt::EditRole).toString());
+            std::optional<UiRichText> model = IsRtfValue(value) ? RichTextOf(value) : std::nullopt;
+            if (model)
+                UiQtFillDocument(*rich->document(), *model);
+            else
+                rich->setPlainText(UiQtFromCp1252Lines(value));
+            rich->moveCursor(QTextCursor::End);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+            // The cell stores RTF; its control checks it as it would a paste.
+            UiRichText text = UiQtReadDocument(*rich->document(), UiRichText().DefaultFormat());
+            // The document's last paragraph mark is not part of the cell's text.
+            LONG end = text.Length();
+            if (end > 0 && text.Text().back() == '\r')
+                --end;
+            std::string rtf = UiWriteRtf(text, 0, end, true);
+            model->setData(index, UiQtFromCp1252Lines(rtf), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    // Rich-text values are drawn with their formatting; the attachment mark as its picture.
+    void paint(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index) const override {
+        std::string value = UiQtToCp1252Lines(index.data(Qt::EditRole).toString());
+        std::optional<UiRichText> model = IsRtfValue(value) ? RichTextOf(value) : std::nullopt;
+        if (!model) {
+            QStyledItemDelegate::paint(painter, opt, index);
+            return;
+        }
+        QStyleOptionViewItem bare = opt;
+        initStyleOption(&bare, index);
+        bare.text.clear();
+        QStyle *style = bare.widget ? bare.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, bare.widget);
+        std::string first = model->Text().substr(0, model->Text().find('\r'));
+        size_t mark = std::char_traits<char>::length(kAttachmentMark);
+        QRect area = opt.rect.adjusted(2, 1, -2, -1);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        if (first.size() >= 7 && first.compare(first.size() - mark, mark, kAttachmentMark) == 0) {
+            if (const QPixmap *pm = UiQtBitmap(kAttachmentBitmap))
+                painter->drawPixmap(QRect(area.left(), area.top(), 18, 15), *pm);
+        } else if (first != kAttachmentMark) {
+            QTextDocument doc;
+            UiQtFillDocument(doc, *model);
+            doc.setDocumentMargin(0);
+            painter->translate(area.topLeft());
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            if (opt.state & QStyle::State_Selected)
+                ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+            ctx.clip = QRectF(0, 0, area.width(), area.height());
+            doc.documentLayout()->draw(painter, ctx);
+        }
+        painter->restore();
     }
 
 private:
@@ -152,6 +275,9 @@ public:
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->viewport()->setAcceptDrops(true);
+        m_dropHook.filter = [this](QEvent *e) { return OnViewportEvent(e); };
+        view->viewport()->installEventFilter(&m_dropHook);
         QObject::connect(view, &QTableView::clicked, Ctx(), [this](const QModelIndex &i) {
             if (m_updating)
                 return;
@@ -197,6 +323,22 @@ public:
     ~GridPeer() override { m_dying = true; } // the grid model may be gone already
 
 protected:
+    // Drags over the cells arrive at the view's viewport.
+    bool OnViewportEvent(QEvent *e) {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return OnDrag(static_cast<QDropEvent *>(e));
+        case QEvent::DragLeave:
+            if (COleDropTarget *target = UiDragDrop::Instance().TargetOf(m_wnd.GetSafeHwnd()))
+                FromUser([this, target] { target->OnDragLeave(&m_wnd); });
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void OnContent() override {
         if (m_grid.IsLockUpdate())
             return;
@@ -241,6 +383,57 @@ protected:
     }
 
 private:
+    // A drag over the grid from anywhere on screen goes to the grid's drop target with
+    // its RTF and text, at the matching point of the grid's own cells.
+    bool OnDrag(QDropEvent *e) {
+        COleDropTarget *target = UiDragDrop::Instance().TargetOf(m_wnd.GetSafeHwnd());
+        QPoint pos = e->position().toPoint();
+        QModelIndex index = m_view->indexAt(pos);
+        if (!target || !index.isValid() || !Alive()) {
+            e->ignore();
+            return true;
+        }
+        auto source = std::make_shared<COleDataSource>();
+        const QMimeData *mime = e->mimeData();
+        for (const char *rtfType : {"text/rtf", "application/rtf", "text/richtext"})
+            if (mime->hasFormat(rtfType)) {
+                QByteArray rtf = mime->data(rtfType);
+                source->CacheText(RegisterClipboardFormat(CF_RTF_NAME),
+                                  std::string(rtf.constData(), rtf.size()));
+                break;
+            }
+        if (mime->hasText())
+            source->CacheText(CF_TEXT, UiQtToCp1252(mime->text()));
+        COleDataObject data;
+        data.Attach(source);
+        QRect visual = m_view->visualRect(index);
+        CRect cell = m_grid.CalcRectFromRowCol(static_cast<ROWCOL>(index.row()) + 1,
+                                               static_cast<ROWCOL>(index.column()) + 1);
+        CPoint pt{cell.left + (pos.x() - visual.left()), cell.top + (pos.y() - visual.top())};
+        DWORD keys = MK_LBUTTON | (e->modifiers() & Qt::ControlModifier ? MK_CONTROL : 0);
+        DWORD effect = DROPEFFECT_NONE;
+        bool dropped = false;
+        FromUser([&] {
+            if (e->type() == QEvent::Drop) {
+                effect = keys & MK_CONTROL ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+                dropped = target->OnDrop(&m_wnd, &data, effect, pt) != FALSE;
+            } else if (e->type() == QEvent::DragEnter) {
+                effect = target->OnDragEnter(&m_wnd, &data, keys, pt);
+            } else {
+                effect = target->OnDragOver(&m_wnd, &data, keys, pt);
+            }
+        });
+        bool accepted = e->type() == QEvent::Drop ? dropped : effect != DROPEFFECT_NONE;
+        if (accepted) {
+            e->setDropAction(effect & DROPEFFECT_COPY ? Qt::CopyAction : Qt::MoveAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        if (e->type() == QEvent::Drop)
+            Resync();
+        return true;
+    }
     void Resync() {
         if (!m_updating && Alive())
             Update(UiPeerChange::Content);
@@ -248,6 +441,7 @@ private:
     CGXGridCore &m_grid;
     QTableView *m_view;
     GridModel *m_model;
+    UiQtHook m_dropHook;
 };
 
 } // namespace

@@ -10,6 +10,23 @@
 #include <QPainter>
 #include <QPrinter>
 #include <cstdlib>
+#include <map>
+
+const QPixmap *UiQtBitmap(UINT id) {
+    // Decoded once per id; registered data that does not decode stays null.
+    static std::map<UINT, std::pair<std::string, QPixmap>> cache;
+    const std::string *data = UiFindBitmap(id);
+    if (!data)
+        return nullptr;
+    auto &entry = cache[id];
+    if (entry.first != *data) {
+        entry.first = *data;
+        entry.second = QPixmap();
+        entry.second.loadFromData(reinterpret_cast<const uchar *>(data->data()),
+                                  static_cast<uint>(data->size()));
+    }
+    return entry.second.isNull() ? nullptr : &entry.second;
+}
 
 void UiQtPaintPage(QPainter &painter, const UiPage &page, double scale) {
     painter.save();
@@ -39,9 +56,13 @@ void UiQtPaintPage(QPainter &painter, const UiPage &page, double scale) {
                              QPointF(op.rect.right * scale, op.rect.bottom * scale));
             break;
         case UiDrawOp::Bitmap:
-            // Bitmaps are resources this layer does not carry: a frame marks the place.
-            painter.setPen(QPen(Qt::gray, std::max(1.0, scale)));
-            painter.drawRect(r);
+            if (const QPixmap *pm = UiQtBitmap(op.bitmapId)) {
+                painter.drawPixmap(r, *pm, QRectF(pm->rect()));
+            } else {
+                // A bitmap the program did not register: a frame marks the place.
+                painter.setPen(QPen(Qt::gray, std::max(1.0, scale)));
+                painter.drawRect(r);
+            }
             break;
         }
     }

@@ -9,8 +9,11 @@
 #include <QString>
 
 class QPainter;
+class QPixmap;
 class QPrinter;
 
+// The program's registered bitmap of that id, decoded; null when none or undecodable.
+const QPixmap *UiQtBitmap(UINT id);
 // Draws one recorded page; scale turns the page's device units into the painter's.
 void UiQtPaintPage(QPainter &painter, const UiPage &page, double scale);
 // Prints a finished job on a configured printer (a real printer or a PDF file);

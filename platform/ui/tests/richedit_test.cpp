@@ -350,4 +350,30 @@ TEST(UiRtfTest, MalformedInputReadsWithoutFailing) {
     }
 }
 
+TEST(UiRtfTest, NestingBeyondTheBoundIsRefusedAndPasteTakesThePlainText) {
+    UiRtfDocument doc;
+    std::string deep = "{\\rtf1 " + std::string(256, '{') + "x" + std::string(256, '}') + "}";
+    EXPECT_TRUE(
+        UiReadRtf("{\\rtf1 " + std::string(200, '{') + "x" + std::string(200, '}') + "}", CHARFORMAT{}, doc));
+    EXPECT_EQ(doc.text, "x");
+    doc = UiRtfDocument{};
+    EXPECT_FALSE(UiReadRtf(deep, CHARFORMAT{}, doc));
+    EXPECT_TRUE(doc.text.empty()); // the output is left as it was
+
+    UiContext::Reset();
+    CRichEditCtrl edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD, CRect{0, 0, 200, 40}, nullptr, 1));
+    auto src = std::make_shared<COleDataSource>();
+    src->CacheText(RegisterClipboardFormat(CF_RTF_NAME), deep);
+    COleDataObject obj;
+    obj.Attach(src);
+    EXPECT_FALSE(edit.PasteFrom(obj)); // no plain text beside it: nothing pasted
+    EXPECT_EQ(edit.GetWindowText(), "");
+    src->CacheText(CF_TEXT, "plain");
+    EXPECT_TRUE(edit.PasteFrom(obj));
+    EXPECT_EQ(edit.GetWindowText(), "plain");
+    edit.DestroyWindow();
+    UiContext::Reset();
+}
+
 } // namespace

@@ -1,12 +1,16 @@
 // Rich edit and grid on screen: styled runs and RTF going from the control's model
 // into a QTextEdit and back from a person's edit, and a grid model shown, edited and
-// refused through a QTableView.
+// refused through a QTableView; rich-text cells shown with their formatting and
+// edited back into RTF; text and RTF dragged onto a grid reaching its drop target.
 #include "qt_fixture.h"
 #include "ui_qt_richtext.h"
 
 #include "ui_gridwnd.h"
 #include "ui_richedit.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -171,6 +175,108 @@ TEST_F(ContentTest, GridModelIsShownEditedAndRefusedThroughTheView) {
 
     grid.HideCols(2, 2);
     EXPECT_TRUE(view->isColumnHidden(1));
+    grid.DestroyWindow();
+}
+
+TEST_F(ContentTest, RichTextCellsShowTheirTextAndEditAsRtf) {
+    CGXGridWnd grid;
+    ASSERT_TRUE(grid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 400, 300}, &parent, 103));
+    grid.SetRowCount(2);
+    grid.SetColCount(1);
+    grid.SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(GRID_CTRL_RICHEDIT));
+    grid.SetValueRange(CGXRange::Cell(1, 1), "{\\rtf1 {\\b Bold} tail}");
+    auto *view = WidgetOf<QTableView>(&grid);
+    ASSERT_NE(view, nullptr);
+    view->resize(400, 300);
+    QAbstractItemModel *model = view->model();
+    QModelIndex cell = model->index(0, 0);
+    EXPECT_EQ(model->data(cell).toString(), "Bold tail"); // never the RTF source
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(view->grab().isNull()); // the formatted text paints
+
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *editor = view->findChild<QTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), "Bold tail");
+    QTextCursor start(editor->document());
+    start.setPosition(1);
+    EXPECT_TRUE(start.charFormat().fontWeight() >= QFont::Bold);
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(" more");
+    view->itemDelegate()->setModelData(editor, model, cell); // as leaving the editor does
+    std::string stored = grid.GetValueRowCol(1, 1);
+    EXPECT_EQ(stored.rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(stored.find("\\b"), std::string::npos); // the bold run is kept
+    EXPECT_EQ(model->data(cell).toString(), "Bold tail more");
+    // Editing again without changes stores the same text: no paragraph is added.
+    view->edit(cell);
+    editor = view->findChild<QTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    view->itemDelegate()->setModelData(editor, model, cell);
+    EXPECT_EQ(model->data(cell).toString(), "Bold tail more");
+    EXPECT_EQ(editor->document()->blockCount(), 1);
+    grid.DestroyWindow();
+}
+
+class DropGrid : public CGXGridWnd {
+public:
+    DWORD OnGridDragOver(COleDataObject *data, DWORD keys, CPoint pt) override {
+        ROWCOL r = 0, c = 0;
+        if (HitTest(pt, &r, &c) != GX_CELLHIT || c != 2)
+            return DROPEFFECT_NONE; // only the second column takes drops
+        return keys & MK_CONTROL ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    }
+    BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override {
+        ROWCOL r = 0, c = 0;
+        if (HitTest(pt, &r, &c) != GX_CELLHIT)
+            return FALSE;
+        auto rtf = data->GetText(RegisterClipboardFormat(CF_RTF_NAME));
+        SetValueRange(CGXRange::Cell(r, c), rtf ? *rtf : data->GetText().value_or(""));
+        return TRUE;
+    }
+};
+
+TEST_F(ContentTest, TextDraggedOntoAGridReachesItsDropTarget) {
+    DropGrid grid;
+    ASSERT_TRUE(grid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 400, 300}, &parent, 104));
+    grid.SetRowCount(3);
+    grid.SetColCount(2);
+    ASSERT_TRUE(grid.RegisterDropTarget());
+    auto *view = WidgetOf<QTableView>(&grid);
+    ASSERT_NE(view, nullptr);
+    view->resize(400, 300);
+    QMimeData mime;
+    mime.setText("plain \u00e9");
+    mime.setData("text/rtf", QByteArray("{\\rtf1 {\\b Dropped}}"));
+    QPointF over = view->visualRect(view->model()->index(1, 1)).center();
+    QPointF refused = view->visualRect(view->model()->index(1, 0)).center();
+
+    QDragEnterEvent enter(over.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::ControlModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(refused.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    EXPECT_FALSE(move.isAccepted());
+
+    QDropEvent drop(over, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(grid.GetValueRowCol(2, 2), "{\\rtf1 {\\b Dropped}}");
+    // Text alone arrives as the program's text.
+    QMimeData text;
+    text.setText("caf\u00e9");
+    QPoint below = view->visualRect(view->model()->index(2, 1)).center();
+    QDragEnterEvent again(below, Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &again);
+    EXPECT_TRUE(again.isAccepted());
+    QDropEvent plain(below, Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &plain);
+    EXPECT_TRUE(plain.isAccepted());
+    EXPECT_EQ(grid.GetValueRowCol(3, 2), "caf\xe9");
     grid.DestroyWindow();
 }
 

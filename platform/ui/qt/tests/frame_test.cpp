@@ -1,6 +1,8 @@
 // The main frame on screen: menus built from the menu resource with their update
 // state, commands routed from menu items, tool buttons and accelerators, the status
-// bar, and an MDI child frame whose own menu replaces the main one while it is active.
+// bar, and an MDI child frame whose own menu replaces the main one while it is active;
+// tool bars docking on the sides they may and floating; plain windows painting
+// through OnPaint with the program's registered bitmaps.
 #include "qt_fixture.h"
 
 #include "ui_ctrlbars.h"
@@ -11,6 +13,7 @@
 #include "ui_strings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
@@ -280,6 +283,86 @@ TEST_F(FrameTest, ViewsPaintThroughOnDrawAndTakeMouseKeysAndContextMenus) {
     EXPECT_EQ(view->menus, 1);
     EXPECT_EQ(frame->sorts, 1);
     child->DestroyWindow();
+}
+
+TEST_F(FrameTest, ToolBarsDockOnTheSidesTheyMayAndFloat) {
+    QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isMovable()); // a bar without docking stays put
+    frame->toolbar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_TOP);
+    EXPECT_TRUE(bar->isMovable());
+    EXPECT_TRUE(bar->isAreaAllowed(Qt::LeftToolBarArea));
+    EXPECT_FALSE(bar->isAreaAllowed(Qt::BottomToolBarArea));
+    EXPECT_EQ(win->toolBarArea(bar), Qt::TopToolBarArea);
+
+    EXPECT_TRUE(frame->toolbar.Dock(CBRS_ALIGN_LEFT));
+    EXPECT_EQ(win->toolBarArea(bar), Qt::LeftToolBarArea);
+    EXPECT_FALSE(frame->toolbar.Dock(CBRS_ALIGN_BOTTOM));
+    EXPECT_EQ(win->toolBarArea(bar), Qt::LeftToolBarArea);
+
+    frame->toolbar.Float(CPoint{40, 40});
+    EXPECT_TRUE(bar->isWindow());
+    EXPECT_TRUE(frame->toolbar.IsFloating());
+    EXPECT_TRUE(frame->toolbar.Dock(CBRS_ALIGN_TOP));
+    EXPECT_FALSE(bar->isWindow());
+    EXPECT_EQ(win->toolBarArea(bar), Qt::TopToolBarArea);
+    // Its buttons still run their commands after the moves.
+    frame->canSort = true;
+    frame->OnIdleUpdateCmdUI();
+    bar->actions()[0]->trigger();
+    EXPECT_EQ(frame->sorts, 1);
+
+    // A person docks it on the left: the bar learns its side at the next idle pass.
+    win->addToolBar(Qt::LeftToolBarArea, bar);
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(frame->toolbar.GetDockSide(), CBRS_ALIGN_LEFT);
+}
+
+TEST_F(FrameTest, ButtonsShowTheShippedPictureWhereTheThemeHasNone) {
+    UiRegisterBitmap(
+        7301, "/* XPM */\nstatic char *x[] = {\n\"2 2 1 1\",\n\"# c #FF0000\",\n\"##\",\n\"##\"\n};\n");
+    frame->toolbar.SetButtonIcon(0, "vellicor-no-such-icon", "S", 7301);
+    QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
+    ASSERT_NE(bar, nullptr);
+    QAction *sort = bar->actions()[0];
+    ASSERT_FALSE(sort->icon().isNull());
+    QImage img = sort->icon().pixmap(QSize(2, 2)).toImage();
+    EXPECT_EQ(QColor(img.pixel(0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(sort->toolTip(), "Sort"); // the tip of the command's string, never its number
+    UiRegisterBitmap(7301, {});
+}
+
+class PictureWnd : public CWnd {
+public:
+    void OnPaint(CDC *dc) override {
+        dc->FillSolidRect(CRect{0, 0, 100, 100}, 0x00FF00);
+        dc->DrawBitmap(kPicture, CRect{10, 10, 30, 30});
+    }
+    static constexpr UINT kPicture = 7300;
+};
+
+TEST_F(FrameTest, PlainWindowsPaintWithRegisteredBitmaps) {
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(blue.save(&buffer, "PNG"));
+    UiRegisterBitmap(PictureWnd::kPicture, std::string(png.constData(), static_cast<size_t>(png.size())));
+
+    PictureWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "Picture", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 100, 100}, frame, 3));
+    QWidget *w = WidgetOf<QWidget>(&wnd);
+    ASSERT_NE(w, nullptr);
+    w->resize(100, 100);
+    QImage shot = w->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(shot.pixel(20, 20)), QColor(0, 0, 255)); // the bitmap, scaled to its place
+    // Data that is no picture draws a frame in its place, not garbage.
+    UiRegisterBitmap(PictureWnd::kPicture, "not a picture");
+    shot = w->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(20, 20)), QColor(0, 255, 0));
+    wnd.DestroyWindow();
 }
 
 } // namespace
