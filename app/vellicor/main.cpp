@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CZorlApp.h"
+#include "RefViewFormatting.h"
 #include "ui_context.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
@@ -61,8 +62,10 @@ int main(int argc, char **argv) {
     CZorlStartOptions options;
     options.args = args;
     CZorlApp app(options);
-    // The reference list window behind the reference-list template.
+    // The reference list window behind the reference-list template, its output-style pane
+    // formatting through the engine.
     RegisterRefListWindow();
+    InstallReferenceViewFormatter();
     if (!app.InitInstance()) {
         int code = app.IsSecondInstance() ? 0 : 1;
         app.ExitInstance();

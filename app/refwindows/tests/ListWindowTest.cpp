@@ -7,6 +7,7 @@
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
 #include "RefListFormats.h"
+#include "RefViewFormatting.h"
 #include "RefWindowsTestEnv.h"
 #include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
@@ -528,3 +529,17 @@ TEST_F(ListWindowTest, FilesDroppedOnTheListAttachToTheCurrentReferenceUpToTheLi
 }
 
 } // namespace
+
+// The engine's formatter gives the pane the reference in the style's form, as RTF; a
+// database that is not open or a style that cannot be read give nothing.
+TEST_F(ListWindowTest, TheEngineFormatsTheCurrentReferenceForThePane) {
+    const uint16_t a = OpenDatabase("Alpha");
+    const uint32_t rec = Add(a, "R1", "Quiet rivers of the north", {"Lindqvist, Maren"});
+    const std::string style = std::string(VL_SHIPPED_STYLES) + "/Author-Date.os";
+    std::string rtf = FormatReferenceForView(style, a, rec);
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("Quiet rivers of the north"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Lindqvist"), std::string::npos) << rtf;
+    EXPECT_EQ(FormatReferenceForView(style, uint16_t(a + 7), rec), "");
+    EXPECT_EQ(FormatReferenceForView(root + "/missing.os", a, rec), "");
+}
