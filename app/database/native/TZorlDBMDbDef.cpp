@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "DBMStrHandler.h"
 #include "RTFValidChars.h"
-#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "database/native/ZorlRecords.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDBMDbDef, TDBMDatabaseDef)
@@ -120,7 +124,7 @@ TZorlDBMDbDef *gDefaultDef = nullptr;
 
 // ---- construction ----
 
-TZorlDBMDbDef::TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDataBase *database)
+TZorlDBMDbDef::TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDBContext *database)
     : TDBMDatabaseDef(true), fHandler(handler), fDatabase(database) {
     if (gDefCount++ == 0)
         MakeTables();
@@ -190,7 +194,7 @@ void TZorlDBMDbDef::ParseImage(const uint8_t *buffer, size_t length, int &code) 
     }
     if (GetFieldDefPool())
         GetFieldDefPool()->Reset();
-    code = 12001;
+    code = kZorlBadDefinitionImage;
     if (!buffer || length == 0)
         return;
     std::vector<uint8_t> copy(buffer, buffer + length);
@@ -356,7 +360,7 @@ void TZorlDBMDbDef::WriteImage(std::vector<uint8_t> &out, int &code) {
     fMover.PutByte(typeCountAt, uint8_t(types));
     // The final zero byte is the last byte of the cleared buffer.
     if (fMover.Overflowed() || size_t(p - out.data()) + 1 != out.size()) {
-        code = 12001;
+        code = kZorlBadDefinitionImage;
         return;
     }
     code = 0;
@@ -458,16 +462,16 @@ int TZorlDBMDbDef::ExportToFile(TDBMString path) {
         return code;
     FILE *f = std::fopen(path.GetString().c_str(), "w+b");
     if (!f)
-        return 12040;
+        return kZorlExportFailed;
     bool ok = std::fwrite(image.data(), 1, image.size(), f) == image.size();
     ok = std::fclose(f) == 0 && ok;
-    return ok ? 0 : 12040;
+    return ok ? 0 : kZorlExportFailed;
 }
 
 int TZorlDBMDbDef::ImportFromFile(TDBMString path) {
     FILE *f = std::fopen(path.GetString().c_str(), "rb");
     if (!f)
-        return 12039;
+        return kZorlImportFailed;
     std::vector<uint8_t> data;
     uint8_t chunk[4096];
     size_t n;
@@ -476,7 +480,7 @@ int TZorlDBMDbDef::ImportFromFile(TDBMString path) {
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed)
-        return 12039;
+        return kZorlImportFailed;
     int code = 0;
     ParseImage(data.data(), data.size(), code);
     if (code == 0 && NeedsUpgrade())
@@ -487,7 +491,7 @@ int TZorlDBMDbDef::ImportFromFile(TDBMString path) {
 int TZorlDBMDbDef::LoadBuiltIn() {
     const std::vector<uint8_t> &image = ZorlBuiltInDefinitionImage();
     if (image.empty())
-        return 12036;
+        return kZorlNoBuiltInDefinition;
     int code = 0;
     ParseImage(image.data(), image.size(), code);
     return code;

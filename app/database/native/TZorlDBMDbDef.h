@@ -19,7 +19,7 @@
 #include "database/native/TDataMover.h"
 
 class TDBMFileTransactionHandler;
-class TZorlDataBase;
+class TZorlDBContext;
 class CRTFValidChars;
 
 class TZorlDBMDbDef : public TDBMDatabaseDef {
@@ -29,7 +29,7 @@ public:
     static constexpr int kStatuses = 4;
     static constexpr int kKeyLabels = 9;
 
-    TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDataBase *database);
+    TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDBContext *database);
     ~TZorlDBMDbDef() override;
 
     int Load() override;
@@ -64,7 +64,7 @@ public:
 private:
     TDataMover fMover;
     TDBMFileTransactionHandler *fHandler;
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int fIndexNo = -1;
     int fDataNo = -1;
     uint32_t fRecNum = 0;

@@ -21,8 +21,9 @@
 #include <string>
 
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/ZorlCodes.h"
 
-class TZorlDataBase;
+class TZorlDBContext;
 
 class TZorlDBMSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMSimpKey)
@@ -30,7 +31,7 @@ public:
     static constexpr int kKeyFormLength = 255;
     static constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
 
-    TZorlDBMSimpKey(TZorlDataBase *database, int keyKind, int equalsHandling);
+    TZorlDBMSimpKey(TZorlDBContext *database, int keyKind, int equalsHandling);
     ~TZorlDBMSimpKey() override;
 
     // Engine numbers of the record-number index, the data file, the term index and RefSet
@@ -111,7 +112,7 @@ protected:
     void Begin(bool write, int &rc);
     void End(bool write, int &rc);
 
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int fSeqIndex = -1;
     int fDataFile = -1;
     int fTermIndex = -1;
@@ -131,13 +132,13 @@ protected:
 class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMJournalSimpKey)
 public:
-    explicit TZorlDBMJournalSimpKey(TZorlDataBase *database);
+    explicit TZorlDBMJournalSimpKey(TZorlDBContext *database);
 };
 
 class TZorlDBMPubDateSimpKey : public TZorlDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMPubDateSimpKey)
 public:
-    explicit TZorlDBMPubDateSimpKey(TZorlDataBase *database);
+    explicit TZorlDBMPubDateSimpKey(TZorlDBContext *database);
     void ApplyNormalForm(std::string &codes) override;
     int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) override;
     int FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
@@ -150,7 +151,7 @@ class TZorlDBMRefIDSimpKeyHelper : public TZorlDBMSimpKey {
 public:
     static constexpr int kMaxIDLength = 234;
 
-    explicit TZorlDBMRefIDSimpKeyHelper(TZorlDataBase *database);
+    explicit TZorlDBMRefIDSimpKeyHelper(TZorlDBContext *database);
 
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) override;
     // Stores the ID for the reference whose record number is `recNum`.
@@ -176,7 +177,7 @@ public:
 class TZorlDBMRefIDSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMRefIDSimpKey)
 public:
-    TZorlDBMRefIDSimpKey(TZorlDataBase *database, int keyKind);
+    TZorlDBMRefIDSimpKey(TZorlDBContext *database, int keyKind);
     ~TZorlDBMRefIDSimpKey() override;
     TZorlDBMRefIDSimpKeyHelper *GetHelper() const { return fHelper; }
 
@@ -199,10 +200,10 @@ public:
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) override;
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int recNum) override;
-    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return 12033; }
-    int RewriteTermTextAlone(const TDBMString &, int) override { return 12033; }
+    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kZorlIDNotSupported; }
+    int RewriteTermTextAlone(const TDBMString &, int) override { return kZorlIDNotSupported; }
     int DeleteTerm(const TDBMBasicSimpKeyType &term) override;
-    int DeleteTermNumber(const TDBMRecNum &) override { return 12033; }
+    int DeleteTermNumber(const TDBMRecNum &) override { return kZorlIDNotSupported; }
     int AddPosting(const TDBMBasicSimpKeyType &term, const TDBMRecNum &recNum) override;
     int AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
     int RemovePosting(const TDBMBasicSimpKeyType &term, const TDBMRecNum &recNum) override;
@@ -211,21 +212,21 @@ public:
     int TermNumberHasRecords(const TDBMRecNum &termNumber) override;
     int GetFirstRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRecNum &recNum) override;
     int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
-    int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &, TDBMRecNum &) override { return 12016; }
-    int GetNextRecordOfTermNumber(const TDBMRecNum &, TDBMRecNum &) override { return 12016; }
+    int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &, TDBMRecNum &) override { return kZorlNoNextRecord; }
+    int GetNextRecordOfTermNumber(const TDBMRecNum &, TDBMRecNum &) override { return kZorlNoNextRecord; }
     void NormaliseTerm(TDBMBasicSimpKeyType &term) override { fHelper->NormaliseTextOf(term); }
     void NormaliseTermText(TDBMString &text) override { fHelper->NormaliseText(text); }
-    int GetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return 12033; }
-    int GetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return 12033; }
+    int GetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
+    int GetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
     int WriteTermSynonyms(TDBMSimpSynonyms &, const TDBMBasicSimpKeyType &, const TDBMRecNum &,
                           int) override {
-        return 12033;
+        return kZorlIDNotSupported;
     }
     int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
-        return 12033;
+        return kZorlIDNotSupported;
     }
-    int SetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return 12033; }
-    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return 12033; }
+    int SetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
+    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
     int GetKeyExtra() const override { return 0; }
 
@@ -253,6 +254,6 @@ public:
 private:
     bool NextLetterSuffix(std::string &candidate, size_t baseLength);
 
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     TZorlDBMRefIDSimpKeyHelper *fHelper;
 };

@@ -17,6 +17,7 @@
 #include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
 
@@ -24,12 +25,6 @@ TDBM_IMPLEMENT_CLASS(TZorlDataBase, TDBMDataBase)
 
 namespace {
 
-int gSharingMode = 1;
-int gObjectCount = 0;
-KfEngineContext *gEngine = nullptr;
-std::string gEngineName;
-bool gOwnEngine = false;
-int gEngineStartCode = 0;
 bool gBlockTaken[TZorlDataBase::kBlocks] = {};
 
 const char *const kFileLiterals[TZorlDataBase::kFileNames] = {
@@ -49,10 +44,6 @@ const MemberLayout kMembers[10] = {{TZorlDataBase::kAuthors, 255, 12},   {TZorlD
                                    {TZorlDataBase::kPubYear, 255, 12},   {TZorlDataBase::kCanon, 255, 12},
                                    {TZorlDataBase::kQuickSort, 255, 12}, {TZorlDataBase::kRefSet, 8, 12},
                                    {TZorlDataBase::kRefWord, 255, 12},   {TZorlDataBase::kWordHit, 12, 4}};
-
-int WithBase(int rc) {
-    return rc != 0 && rc < 11000 ? rc + 11000 : rc;
-}
 
 bool PathExists(const std::string &path) {
     struct stat st;
@@ -82,14 +73,6 @@ int ProbeFolderReadOnly(const std::string &folder) {
 
 // ---- program-wide settings ----
 
-void SetSharingMode(int mode) {
-    gSharingMode = mode;
-}
-
-int GetSharingMode() {
-    return gSharingMode;
-}
-
 int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path) {
     for (const char *ext : {".vld", ".VLD"})
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0)
@@ -101,9 +84,9 @@ int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path) {
 
 int IsReadOnlyLocation(const char *superfileName) {
     std::string name = superfileName ? superfileName : "";
-    if (gSharingMode == 1)
+    if (GetSharingMode() == 1)
         return ::access(name.c_str(), W_OK) == 0 ? 0 : 1;
-    if (gSharingMode != 2)
+    if (GetSharingMode() != 2)
         return 0;
     size_t slash = name.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -128,52 +111,22 @@ int IsReadOnlyLocation(const char *superfileName) {
 // ---- engine lifetime ----
 
 KfEngineContext *TZorlDataBase::GetEngineContext() {
-    return gEngine;
+    return ZorlEngineContext();
 }
 
 int TZorlDataBase::GetEngineStartCode() {
-    return gEngineStartCode;
+    return ZorlEngineStartCode();
 }
 
 void TZorlDataBase::UseEngine() {
-    if (gEngine && KfCurrentContext() != gEngine)
-        KfSwitchInstance(gEngineName.c_str());
-}
-
-static void StartEngine() {
-    KfEngineContext *current = KfCurrentContext();
-    if (current && current->started) {
-        // Another part of the program runs the engine already: share it, do not stop it.
-        gEngine = current;
-        gOwnEngine = false;
-        gEngineStartCode = 0;
-    } else {
-        int rc = KfInitEngine(120, 252, 16, 20, 641);
-        gEngineStartCode = rc;
-        gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
-        gOwnEngine = gEngine != nullptr;
-    }
-    gEngineName = gEngine ? gEngine->name : std::string();
-}
-
-static void StopEngine() {
-    if (gEngine && gOwnEngine) {
-        if (KfCurrentContext() != gEngine)
-            KfSwitchInstance(gEngineName.c_str());
-        KfStopEngine();
-    }
-    gEngine = nullptr;
-    gOwnEngine = false;
-    gEngineName.clear();
+    ZorlUseEngine();
 }
 
 // ---- construction ----
 
 TZorlDataBase::TZorlDataBase() {
     fCapabilityA = 1;
-    if (gObjectCount <= 0)
-        StartEngine();
-    ++gObjectCount;
+    ZorlEngineAcquire();
     fHandler = std::make_unique<TDBMFileTransactionHandler>(this);
     fZorlDef = std::make_unique<TZorlDBMDbDef>(fHandler.get(), this);
     SetDatabaseDef(fZorlDef.get());
@@ -182,7 +135,7 @@ TZorlDataBase::TZorlDataBase() {
     fType = kKindNative;
     fAccessMode = kReadWriteExclusive;
     SetChangeLogMgr(std::make_unique<TZorlDBMChangeLogMgr>(this));
-    if (gSharingMode == 2)
+    if (GetSharingMode() == 2)
         fLockFile = std::make_unique<TZorlLockFile>();
     for (int32_t &n : fFileNumbers)
         n = -1;
@@ -219,29 +172,12 @@ void TZorlDataBase::UnbindKeys() {
     fZorlWordIndex.reset();
 }
 
-// The word index counts only while its stamp matches the header's modification time: an
-// older program that changed references without it leaves a stale stamp behind.
-void TZorlDataBase::OpenWordIndex() {
-    fWordIndex = nullptr;
-    fZorlWordIndex.reset();
-    if (!fWordIndexFiles)
-        return;
-    auto index = std::make_unique<TZorlRefWordIdx>(this, GetFileNumber(kRefWord), GetFileNumber(kWordHit));
-    if (uint32_t(index->ReadStamp()) != uint32_t(fHeader.modifiedTime))
-        return;
-    fZorlWordIndex = std::move(index);
-    fWordIndex = fZorlWordIndex.get();
-}
-
 TZorlDataBase::~TZorlDataBase() {
     Close();
     SetDatabaseDef(nullptr);
     fZorlDef.reset();
     fHandler.reset();
-    if (--gObjectCount <= 0) {
-        gObjectCount = 0;
-        StopEngine();
-    }
+    ZorlEngineRelease();
     delete[] fRecordBuffer;
     fRecordBuffer = nullptr;
     fLockFile.reset();
@@ -301,11 +237,11 @@ int TZorlDataBase::HasWriteRoom() {
 
 int TZorlDataBase::DeleteFiles() {
     if (fFilesOpen)
-        return 12041;
+        return kZorlDeleteWhileOpen;
     if (::unlink(fFileNames[kSuperfile].c_str()) != 0)
-        return 12042;
+        return kZorlDeleteFailed;
     if (::unlink(fFileNames[kDataFile].c_str()) != 0)
-        return 12042;
+        return kZorlDeleteFailed;
     return 0;
 }
 
@@ -338,7 +274,7 @@ void TZorlDataBase::GiveBackFileNumberBlock() {
 
 int TZorlDataBase::ChooseAccess(int requested) {
     int ro = IsReadOnlyLocation(fFileNames[kSuperfile].c_str());
-    if (gSharingMode == 1) {
+    if (GetSharingMode() == 1) {
         if (ro || requested == kReadOnly) {
             fEngineMode = 10;
             fAccessMode = kReadOnly;
@@ -346,7 +282,7 @@ int TZorlDataBase::ChooseAccess(int requested) {
             fEngineMode = 2;
             fAccessMode = kReadWriteExclusive;
         }
-    } else if (gSharingMode == 2) {
+    } else if (GetSharingMode() == 2) {
         if (ro || requested == kReadOnly) {
             fEngineMode = 67;
             fAccessMode = kReadOnly;
@@ -367,7 +303,7 @@ int TZorlDataBase::ChooseAccess(int requested) {
         fEngineMode = 2;
         fAccessMode = kReadWriteExclusive;
     }
-    bool shared = gSharingMode == 2 && fAccessMode != kReadWriteExclusive;
+    bool shared = GetSharingMode() == 2 && fAccessMode != kReadWriteExclusive;
     if (shared && !fLockFile) {
         // Sharing was switched on after construction: shared brackets need the lock file.
         fLockFile = std::make_unique<TZorlLockFile>();
@@ -434,10 +370,10 @@ int TZorlDataBase::FlushAndReopen() {
     int rc = WriteHeader();
     int close = CloseFiles();
     if (rc == 0)
-        rc = WithBase(close);
+        rc = DBMEngineResult(close);
     int open = OpenFiles();
     if (rc == 0)
-        rc = WithBase(open);
+        rc = DBMEngineResult(open);
     return rc;
 }
 
@@ -458,18 +394,18 @@ int TZorlDataBase::VerifyFiles(std::string *problem) {
         rc = KfVerifyIndex(files[i], problem);
     int end = 0;
     fHandler->EndRead(&end);
-    return rc ? WithBase(rc) : end;
+    return rc ? DBMEngineResult(rc) : end;
 }
 
 // ---- create, open, close ----
 
 int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
-    if (gEngineStartCode)
-        return gEngineStartCode;
-    if (!gEngine)
+    if (int start = ZorlEngineStartCode())
+        return start;
+    if (!ZorlEngineContext())
         return KF_ENGINE_NOT_STARTED;
     if (!TakeFileNumberBlock())
-        return 12028;
+        return kZorlNoFileBlock;
     fEngineMode = 2;
     bool indexExisted = PathExists(fFileNames[kSuperfile]);
     bool dataExisted = PathExists(fFileNames[kDataFile]);
@@ -527,14 +463,14 @@ void TZorlDataBase::RemoveCreatedFiles(bool indexFiles, bool dataFiles) {
 
 int TZorlDataBase::Create(int requested) {
     if (fFilesOpen)
-        return 12041;
+        return kZorlDeleteWhileOpen;
     UseEngine();
     bool madeIndex = false, madeData = false;
     int rc = CreateSteps(madeIndex, madeData);
     if (rc) {
         // A failed create leaves nothing behind that a later open could mistake for a database.
         RemoveCreatedFiles(madeIndex, madeData);
-        return WithBase(rc);
+        return DBMEngineResult(rc);
     }
     return Open(requested);
 }
@@ -545,17 +481,17 @@ int TZorlDataBase::Open(int requested) {
     UseEngine();
     InvalidateCursor();
     fFilesOpen = 0;
-    if (gEngineStartCode)
-        return WithBase(gEngineStartCode);
-    if (!gEngine)
-        return WithBase(KF_ENGINE_NOT_STARTED);
+    if (int start = ZorlEngineStartCode())
+        return DBMEngineResult(start);
+    if (!ZorlEngineContext())
+        return DBMEngineResult(KF_ENGINE_NOT_STARTED);
     if (!TakeFileNumberBlock())
-        return 12028;
+        return kZorlNoFileBlock;
     ChooseAccess(requested);
     bool lockTakesPart = fLockFile && fHandler->GetVariant() == TDBMFileTransactionHandler::kShared;
     int rc = 0;
     if (lockTakesPart && fLockFile->Reset(fBasePath + ".loc") != 0)
-        rc = 12045;
+        rc = kZorlEnterReadFailed;
     fHeader.version = -1;
     if (rc == 0)
         rc = OpenFiles();
@@ -574,14 +510,14 @@ int TZorlDataBase::Open(int requested) {
         if (rc == 0)
             rc = ReadHeader();
         if (rc == 0 && fHeader.subject.compare(0, 26, kRebuildMarker) == 0)
-            rc = 12038;
+            rc = kZorlRebuildUnfinished;
         if (rc == 0)
             rc = CheckIndexMatchesData();
     }
     if (lockTakesPart)
         fLockFile->Release();
     if (rc == 0 && lockTakesPart && fLockFile->CreateOrJoin(fBasePath + ".loc", fHeader.modifiedTime) != 0)
-        rc = 12043;
+        rc = kZorlLockFileUnusable;
     if (rc == 0) {
         GetZorlChangeLog()->LoadStamps();
         fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum);
@@ -597,7 +533,7 @@ int TZorlDataBase::Open(int requested) {
         fLockFile->CloseAndDelete();
     GiveBackFileNumberBlock();
     fFilesOpen = 0;
-    return WithBase(rc);
+    return DBMEngineResult(rc);
 }
 
 int TZorlDataBase::Close() {
@@ -612,8 +548,8 @@ int TZorlDataBase::Close() {
             events->NotifyDatabaseClosed(this);
     }
     if (fLockFile && fLockFile->IsOpen() && fLockFile->CloseAndDelete() != 0)
-        return 12044;
-    return WithBase(rc);
+        return kZorlLockFileNotClosed;
+    return DBMEngineResult(rc);
 }
 
 TDBMString TZorlDataBase::GetKeyLabel(int keyKind) const {
@@ -637,14 +573,14 @@ TZorlDBMChangeLogMgr *TZorlDataBase::GetZorlChangeLog() const {
 
 int TZorlDataBase::BeginWrite() {
     int rc = 0;
-    if (gSharingMode == 1 || (gSharingMode == 2 && fAccessMode == kReadWriteExclusive))
+    if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
         fHandler->BeginWrite(&rc);
     return rc;
 }
 
 int TZorlDataBase::EndWrite() {
     int rc = 0;
-    if (gSharingMode == 1 || (gSharingMode == 2 && fAccessMode == kReadWriteExclusive))
+    if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
         fHandler->EndWrite(&rc);
     return rc;
 }

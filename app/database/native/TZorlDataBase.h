@@ -33,6 +33,8 @@
 
 #include "DBMStrHandler.h"
 #include "database/model/TDBMDataBase.h"
+#include "database/native/TZorlDBContext.h"
+#include "database/native/ZorlEngine.h"
 #include "database/native/ZorlFileSet.h"
 #include "database/native/ZorlHeaderRecord.h"
 
@@ -46,9 +48,6 @@ class TZorlRefWordIdx;
 class TZorlDBRebuilder;
 struct KfEngineContext;
 
-// Program-wide sharing mode: 1 single user (initially), 2 shared.
-void SetSharingMode(int mode);
-int GetSharingMode();
 // 1 when a database at this place must be opened read only.
 int IsReadOnlyLocation(const char *superfileName);
 // The program's default stored sort order that a new database copies into its header
@@ -56,7 +55,7 @@ int IsReadOnlyLocation(const char *superfileName);
 // and gSortLanguage.
 void SetZorlDefaultSortOrder(const int32_t sortOrder[6]);
 
-class TZorlDataBase : public TDBMDataBase {
+class TZorlDataBase : public TDBMDataBase, public TZorlDBContext {
     TDBM_DECLARE_CLASS(TZorlDataBase)
 public:
     static constexpr int kBlocks = 16;
@@ -94,6 +93,10 @@ public:
     void GetStoredSortOrder(int32_t *sixWords) override;
     void SetStoredSortOrder(const int32_t *sixWords) override;
     int IsOpen() override { return fFilesOpen; }
+    int HasKey(int keyKind) const override { return TDBMDataBase::HasKey(keyKind); }
+    TDBMDatabaseDef *GetDatabaseDef() const override { return TDBMDataBase::GetDatabaseDef(); }
+    TDBMChangeLogMgr *GetChangeLogMgr() const override { return TDBMDataBase::GetChangeLogMgr(); }
+    TDBMDataBase *GetModelDatabase() override { return this; }
     int Exists(TDBMString base) override;
     void SetPath(TDBMString base) override;
     int Open(int requestedMode) override;
@@ -126,10 +129,10 @@ public:
     void GiveBackFileNumberBlock();
     int ChooseAccess(int requestedMode);
     int CreateIndexFiles(int mode);
-    int OpenFiles();
-    int CloseFiles();
+    int OpenFiles() override;
+    int CloseFiles() override;
     void ReopenFiles();
-    int FlushAndReopen();
+    int FlushAndReopen() override;
     // Checks the structure of every index the database keeps (0, or 11000 + the engine's
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
     int VerifyFiles(std::string *problem = nullptr);
@@ -150,22 +153,22 @@ public:
 
     // ---- header ----
     void InitHeader();
-    int WriteHeader();
-    int ReadHeader();
-    TZorlHeaderBlock &Header() { return fHeader; }
+    int WriteHeader() override;
+    int ReadHeader() override;
+    TZorlHeaderBlock &Header() override { return fHeader; }
     uint32_t GetHeaderRecNum() const { return fHeaderRecNum; }
     uint32_t GetDefinitionRecNum() const { return fDefinitionRecNum; }
-    DBMStrHandler &GetStrHandler() { return fStrHandler; }
+    DBMStrHandler &GetStrHandler() override { return fStrHandler; }
     char *&RecordBuffer() { return fRecordBuffer; }
     int &RecordBufferSize() { return fRecordBufferSize; }
 
     // ---- brackets and sharing ----
-    TDBMFileTransactionHandler *GetTransactionHandler() const { return fHandler.get(); }
-    TZorlDBMChangeLogMgr *GetZorlChangeLog() const;
-    TZorlLockFile *GetLockFile() const { return fLockFile.get(); }
+    TDBMFileTransactionHandler *GetTransactionHandler() const override { return fHandler.get(); }
+    TZorlDBMChangeLogMgr *GetZorlChangeLog() const override;
+    TZorlLockFile *GetLockFile() const override { return fLockFile.get(); }
     TZorlDBMDbDef *GetZorlDefinition() const { return fZorlDef.get(); }
     // Forgets the record-order position (after other instances changed the files).
-    void InvalidateCursor();
+    void InvalidateCursor() override;
 
     // The engine context the native databases of this process use (none before the first
     // object, or when the engine could not be started).

@@ -20,6 +20,7 @@
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 
 namespace {
@@ -244,7 +245,7 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
             }
             // The count is one byte: a longer list would corrupt the record.
             if (n > 255)
-                return 12020;
+                return kZorlBadReference;
             if (!out.Overflow())
                 *countAt = uint8_t(n);
             break;
@@ -281,7 +282,7 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
         buffer[5] = char(uint8_t(entries));
     length = int(out.Written()) + 1;
     if (out.Overflow() || unsigned(length) > size)
-        return 12020;
+        return kZorlBadReference;
     return 0;
 }
 
@@ -294,7 +295,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
     in.GetLong();
     uint8_t kind = in.GetByte();
     if (in.Overflow() || kind != kZorlRecReference)
-        return 12020;
+        return kZorlBadReference;
     int rc = 0;
     int entries = in.GetByte();
     auto toStyled = [this](const std::string &codes) -> TDBMString {
@@ -322,7 +323,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         if (in.Overflow())
             break;
         if (f < 1 || f > TDBMReference::kFieldCount) {
-            rc = 12020;
+            rc = kZorlBadReference;
             break;
         }
         const TDBMFieldDefType *fd = type ? type->GetField(f) : nullptr;
@@ -449,7 +450,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
     }
-    return in.Overflow() ? 12020 : rc;
+    return in.Overflow() ? kZorlBadReference : rc;
 }
 
 // ---- keys of a reference ----
@@ -460,7 +461,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
     int rc = 0;
     auto findOrAdd = [&](TZorlDBMSimpKey *key, TDBMBasicSimpKeyType &term) -> int {
         int lrc = key->FindTermEqual(term);
-        if (lrc == 12013) {
+        if (lrc == kZorlNoSuchTerm) {
             term.SetEmpty(0);
             lrc = key->AddTerm(term, 0, 0);
             if (lrc == 0 && fTrackCreated)
@@ -500,7 +501,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                     continue;
                 }
                 int lrc = findOrAdd(key, *term);
-                if (lrc == 12037) {
+                if (lrc == kZorlEmptyText) {
                     // Only blanks or style codes: nothing to index.
                     list->SetTerm(i, nullptr);
                     continue;
@@ -527,7 +528,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             TDBMString text(std::to_string(year));
             TDBMRecNum number;
             rc = fPubDateKey->FindTermTextEqual(text, number);
-            if (rc == 12013) {
+            if (rc == kZorlNoSuchTerm) {
                 rc = fPubDateKey->AddTermText(text, number, 0, 0);
                 if (rc == 0 && fTrackCreated)
                     fCreatedTerms.push_back({fPubDateKey.get(), number.Get()});
@@ -542,7 +543,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                 break;
             auto *journal = static_cast<TDBMBasicSimpKeyType *>(v);
             rc = findOrAdd(key, *journal);
-            if (rc == 12037) {
+            if (rc == kZorlEmptyText) {
                 journal->SetEmpty(1);
                 rc = 0;
             }
@@ -648,7 +649,7 @@ int CheckStorable(const TDBMReference &ref) {
         const TDBMBaseRefFieldType *v = ref.GetField(f);
         if (v && v->GetKind() == TDBMBaseRefFieldType::kKindTermList &&
             TermCount(*static_cast<const TDBMRepeatingSimpKeyType *>(v)) > 255)
-            return 12020;
+            return kZorlBadReference;
     }
     return 0;
 }
@@ -669,7 +670,7 @@ int TZorlDataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBM
     int length = 0;
     if (ReadDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get(), fRecordBuffer,
                        fRecordBufferSize, length) != 0)
-        rc = 12023;
+        rc = kZorlRecordNotFound;
     else
         rc = DeserializeReference(ref, fRecordBuffer, length, request);
     ref.GetRecNum() = rec;
@@ -688,7 +689,7 @@ int TZorlDataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
 int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     InvalidateCursor();
     if (!HasWriteRoom())
-        return 12035;
+        return kZorlNoWriteRoom;
     if (int rc = CheckStorable(ref))
         return rc;
     int rc = 0;
@@ -697,15 +698,14 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
         return rc;
     UseEngine();
     if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(ref))) {
-        rc = 12021;
+        rc = kZorlNoBuffer;
         fHandler->EndWrite(&rc);
         return rc;
     }
     uint32_t number = 0;
     rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number, kZorlRecReference);
-    if (rc && rc < 11000)
-        rc += 11000;
-    bool placed = rc == 0 || rc == 12005;
+    rc = DBMEngineResult(rc);
+    bool placed = rc == 0 || rc == kZorlRecNumTooLarge;
     if (rc == 0) {
         recOut = number;
         ref.GetRecNum() = number;
@@ -742,7 +742,7 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
 int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
     InvalidateCursor();
     if (!HasWriteRoom())
-        return 12035;
+        return kZorlNoWriteRoom;
     if (int rc = CheckStorable(changed))
         return rc;
     int rc = 0;
@@ -755,7 +755,7 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
         rc = fZorlWordIndex->UnindexReference(old);
     if (rc == 0 && EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(changed))) {
         // Nothing of the changed reference was written yet: put the old entries back.
-        rc = 12021;
+        rc = kZorlNoBuffer;
     }
     if (rc == 0) {
         fCreatedTerms.clear();

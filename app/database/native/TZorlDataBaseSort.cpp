@@ -19,6 +19,7 @@
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
 #include "kf_header.h"
@@ -218,7 +219,7 @@ int TZorlDataBase::AddSortEntry(const TDBMReference &ref) {
     UseEngine();
     BuildSortKey(ref, 0);
     if (KfAddKey(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get(), 0) != 0)
-        rc = 12030;
+        rc = kZorlSortAddFailed;
     fHandler->EndWrite(&rc);
     return rc;
 }
@@ -231,7 +232,7 @@ int TZorlDataBase::DeleteSortEntry(const TDBMReference &ref) {
     UseEngine();
     BuildSortKey(ref, 0);
     if (KfDeleteKeyAt(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get()) != 0)
-        rc = 12031;
+        rc = kZorlSortDeleteFailed;
     fHandler->EndWrite(&rc);
     return rc;
 }
@@ -276,13 +277,13 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
         id = fRefIDKey->GetHelper()->ToCodes(text);
     }
     if (id.size() > size_t(kSegment)) {
-        rc = 12032;
+        rc = kZorlQuickSortTooLong;
     } else {
         std::memset(entry + 21, ' ', kSegment);
         std::memcpy(entry + 21, id.data(), id.size());
         int add = KfAddKey(GetFileNumber(kQuickSort), entry, rec, 0);
         if (add)
-            rc = add < 11000 ? add + 11000 : add;
+            rc = DBMEngineResult(add);
     }
     fHandler->EndWrite(&rc);
     return rc;
@@ -536,18 +537,18 @@ int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int i
         return rc;
     UseEngine();
     if (position > 0x7FFFFFFFu) {
-        rc = 12022;
+        rc = kZorlNoRecordAtPosition;
     } else if (inSortOrder) {
         SeekSortPosition(int(position), rec);
         if (rec.Get() == 0)
-            rc = 12022;
+            rc = kZorlNoRecordAtPosition;
     } else {
         uint8_t start[8], key[8];
         KfPutBE32(start, kAllRefs);
         KfPutBE32(start + 4, 0);
         uint32_t found = KfGetKeyAtOffset(GetFileNumber(kRefSet), start, long(position), key);
         if (!found || KfGetBE32(key) != kAllRefs)
-            rc = 12022;
+            rc = kZorlNoRecordAtPosition;
         else
             rec = KfGetBE32(key + 4);
     }
@@ -573,7 +574,7 @@ int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
 
 int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *context) {
     if (fAccessMode != kReadWriteExclusive)
-        return 12049;
+        return kZorlNeedsExclusive;
     UseEngine();
     // The walk goes by record numbers collected first, so the rebuild never depends on a
     // cursor that the reads move.
@@ -587,7 +588,7 @@ int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *co
     if (rc == 0)
         rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, 2);
     if (rc)
-        return rc < 11000 ? rc + 11000 : rc;
+        return DBMEngineResult(rc);
     InvalidateCursor();
     TDBMRefRequest request;
     for (int p = 0; p < 3; ++p)
@@ -613,8 +614,8 @@ int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *co
     }
     rc = FlushAndReopen();
     if (rc == 0 && cancelled)
-        rc = 12050;
+        rc = kZorlCancelled;
     if (rc == 0 && failures)
-        rc = 12030;
+        rc = kZorlSortAddFailed;
     return rc;
 }

@@ -15,13 +15,13 @@
 
 #include "database/model/TDBMChangeLog.h"
 
-class TZorlDataBase;
+class TZorlDBContext;
 
 class TDBMFileTransactionHandler {
 public:
     enum Variant { kSingleUser = 1, kShared = 2 };
 
-    explicit TDBMFileTransactionHandler(TZorlDataBase *database);
+    explicit TDBMFileTransactionHandler(TZorlDBContext *database);
 
     void SetVariant(int variant) { fVariant = variant == kShared ? kShared : kSingleUser; }
     int GetVariant() const { return fVariant; }
@@ -44,7 +44,7 @@ private:
     void SharedBeginRead(int *result);
     void SharedEndRead(int *result);
 
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int32_t fWriteDepth = 0;
     int32_t fReadDepth = 0;
     int fVariant = kSingleUser;
@@ -53,7 +53,7 @@ private:
 class TZorlDBMChangeLogMgr : public TDBMChangeLogMgr {
     TDBM_DECLARE_CLASS(TZorlDBMChangeLogMgr)
 public:
-    explicit TZorlDBMChangeLogMgr(TZorlDataBase *database);
+    explicit TZorlDBMChangeLogMgr(TZorlDBContext *database);
 
     // Called by the main window's change-log timer: in shared use, at most every poll interval,
     // looks for other instances' changes through a read bracket.
@@ -71,7 +71,7 @@ public:
     static void SetPollIntervalMs(int64_t ms);
 
 private:
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int64_t fLastPollMs = 0;
     uint32_t fLastApplied = 0;
     int64_t fStamps[10] = {};
