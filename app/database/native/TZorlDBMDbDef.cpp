@@ -8,6 +8,7 @@
 
 #include "DBMStrHandler.h"
 #include "RTFValidChars.h"
+#include "database/model/TDBMReference.h"
 #include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/ZorlCodes.h"
@@ -118,7 +119,7 @@ const char *RenamedType(const std::string &label) {
     return nullptr;
 }
 
-TZorlDBMDbDef *gDefaultDef = nullptr;
+std::unique_ptr<TZorlDBMDbDef> gDefaultDef;
 
 } // namespace
 
@@ -269,7 +270,7 @@ void TZorlDBMDbDef::ParseImage(const uint8_t *buffer, size_t length, int &code) 
             type->SetField(field, def);
             type->SetFieldAt(field, j);
         }
-        if (TDBMFieldDefType *refId = type->GetField(2))
+        if (TDBMFieldDefType *refId = type->GetField(TDBMReference::kFieldRefID))
             refId->SetMaxLength(234);
         if (fMover.Overflowed())
             break;
@@ -376,7 +377,7 @@ bool TZorlDBMDbDef::NeedsUpgrade() const {
             continue;
         if (RenamedType(type->GetLabel()))
             return true;
-        if (const TDBMFieldDefType *f = type->GetField(34)) {
+        if (const TDBMFieldDefType *f = type->GetField(TDBMReference::kFieldAttachments)) {
             ++withField34;
             attachments += f->GetLabel() == "File Attachments" ? 1 : 0;
         }
@@ -423,12 +424,13 @@ int TZorlDBMDbDef::Load() {
     int size = -1;
     int length = 0;
     int code = ReadDataRecord(fIndexNo, fDataNo, fRecNum, buffer, size, length);
+    // The record reader grows the buffer with new[]; it is this function's to free.
+    std::unique_ptr<char[]> owned(buffer);
     if (code == 0) {
         ParseImage(reinterpret_cast<const uint8_t *>(buffer), size_t(length), code);
         if (code == 0 && NeedsUpgrade())
             ApplyUpgradeLabels();
     }
-    delete[] buffer;
     if (fHandler)
         fHandler->EndRead(&code);
     return code;
@@ -501,19 +503,18 @@ int TZorlDBMDbDef::LoadBuiltIn() {
 
 TZorlDBMDbDef *GetDefaultDatabaseDef() {
     if (!gDefaultDef) {
-        gDefaultDef = new TZorlDBMDbDef(nullptr, nullptr);
+        gDefaultDef = std::make_unique<TZorlDBMDbDef>(nullptr, nullptr);
         gDefaultDef->LoadBuiltIn();
     }
-    return gDefaultDef;
+    return gDefaultDef.get();
 }
 
 void DeleteDefaultDatabaseDef() {
-    delete gDefaultDef;
-    gDefaultDef = nullptr;
+    gDefaultDef.reset();
 }
 
 int SetFileAttachmentsLabel(TDBMFieldDefType *def, int field) {
-    if (def && field == 34)
+    if (def && field == TDBMReference::kFieldAttachments)
         def->SetLabel("File Attachments");
     return 1;
 }

@@ -42,7 +42,6 @@ public:
 
     // Where the definition record lives; set by the database before every load and save.
     void SetLocation(int indexNo, int dataNo, uint32_t recNum);
-    uint32_t GetRecordNumber() const { return fRecNum; }
 
     // The image of the definition: `out` holds exactly the image.
     void WriteImage(std::vector<uint8_t> &out, int &code);

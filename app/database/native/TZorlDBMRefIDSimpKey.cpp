@@ -176,14 +176,12 @@ int TZorlDBMRefIDSimpKeyHelper::DropReservation(const TDBMString &text) {
 // ---- the key of kind 7 ----
 
 TZorlDBMRefIDSimpKey::TZorlDBMRefIDSimpKey(TZorlDBContext *database, int)
-    : fDatabase(database), fHelper(new TZorlDBMRefIDSimpKeyHelper(database)) {
+    : fDatabase(database), fHelper(std::make_unique<TZorlDBMRefIDSimpKeyHelper>(database)) {
     fFlagA = 0;
     fFlagB = 0;
 }
 
-TZorlDBMRefIDSimpKey::~TZorlDBMRefIDSimpKey() {
-    delete fHelper;
-}
+TZorlDBMRefIDSimpKey::~TZorlDBMRefIDSimpKey() = default;
 
 int TZorlDBMRefIDSimpKey::GetTermCount() {
     return fHelper->GetTermCount();
@@ -289,6 +287,18 @@ int TZorlDBMRefIDSimpKey::ReserveID(const TDBMString &text) {
 
 int TZorlDBMRefIDSimpKey::DropReservation(const TDBMString &text) {
     return fHelper->DropReservation(text);
+}
+
+int TZorlDBMRefIDSimpKey::ProposeNumericReferenceID(TDBMBasicSimpKeyType &out) {
+    ProposeNumericIDOf(out);
+    return 0;
+}
+
+int TZorlDBMRefIDSimpKey::ProposeReferenceID(const std::string &year, const TDBMString &author,
+                                             TDBMBasicSimpKeyType &out) {
+    TDBMString name = author;
+    ProposeID(year, name, out);
+    return 0;
 }
 
 TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeNumericIDOf(TDBMBasicSimpKeyType &term) {
@@ -412,7 +422,7 @@ TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix,
     const TDBMFieldDefType *idField = nullptr;
     if (TDBMDatabaseDef *def = fDatabase->GetDatabaseDef())
         if (TDBMRefDefType *generic = def->GetRefType(TDBMDataBase::kGenericType))
-            idField = generic->GetField(2);
+            idField = generic->GetField(TDBMReference::kFieldRefID);
     const CRTFValidChars *allowed = idField ? idField->GetCharSet() : nullptr;
     std::string kept;
     for (char c : name)

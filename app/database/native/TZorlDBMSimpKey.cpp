@@ -252,7 +252,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     const uint8_t *p = reinterpret_cast<const uint8_t *>(fBuffer);
     if (length < 7)
         return kZorlNotTermRecord;
-    uint32_t number = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t number = KfGet32(p);
     if (number != term || p[4] != fTermKind)
         return kZorlNotTermRecord;
     int n = p[5];
@@ -294,10 +294,7 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
         return kZorlTermTooLarge;
     std::memset(fBuffer, 0, size_t(budget));
     uint8_t *p = reinterpret_cast<uint8_t *>(fBuffer);
-    p[0] = uint8_t(term);
-    p[1] = uint8_t(term >> 8);
-    p[2] = uint8_t(term >> 16);
-    p[3] = uint8_t(term >> 24);
+    KfPut32(p, term);
     p[4] = fTermKind;
     p[6] = uint8_t(highest);
     int pos = 7, n = 0;

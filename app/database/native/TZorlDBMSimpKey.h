@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "database/model/TDBMSimpKey.h"
@@ -37,10 +38,7 @@ public:
     // Engine numbers of the record-number index, the data file, the term index and RefSet
     // (-1 unbinds).
     void Bind(int seqIndex, int dataFile, int termIndex, int refSet);
-    void SetTermRecordKind(uint8_t kind) { fTermKind = kind; }
-    uint8_t GetTermRecordKind() const { return fTermKind; }
     int GetKeyKind() const { return fKeyKind; }
-    int IsBound() const { return fTermIndex >= 0; }
 
     int GetTermCount() override;
     int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
@@ -179,7 +177,7 @@ class TZorlDBMRefIDSimpKey : public TDBMSimpKey {
 public:
     TZorlDBMRefIDSimpKey(TZorlDBContext *database, int keyKind);
     ~TZorlDBMRefIDSimpKey() override;
-    TZorlDBMRefIDSimpKeyHelper *GetHelper() const { return fHelper; }
+    TZorlDBMRefIDSimpKeyHelper *GetHelper() const { return fHelper.get(); }
 
     int GetTermCount() override;
     int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
@@ -238,6 +236,9 @@ public:
     virtual int IDExistsOf(const TDBMBasicSimpKeyType &term) { return IDExists(term.GetText()); }
     // 1 when the ID is stored or reserved.
     virtual int IDExists(const TDBMString &text);
+    int ProposeNumericReferenceID(TDBMBasicSimpKeyType &out) override;
+    int ProposeReferenceID(const std::string &year, const TDBMString &author,
+                           TDBMBasicSimpKeyType &out) override;
     virtual TDBMBasicSimpKeyType &ProposeNumericIDOf(TDBMBasicSimpKeyType &term);
     // The next free decimal ID (empty when none of at most 234 digits is free).
     virtual TDBMString &ProposeNumericID(TDBMString &out);
@@ -255,5 +256,5 @@ private:
     bool NextLetterSuffix(std::string &candidate, size_t baseLength);
 
     TZorlDBContext *fDatabase;
-    TZorlDBMRefIDSimpKeyHelper *fHelper;
+    std::unique_ptr<TZorlDBMRefIDSimpKeyHelper> fHelper;
 };

@@ -18,6 +18,7 @@
 #include "database/native/ZorlRecords.h"
 #include "kf_context.h"
 #include "kf_engine.h"
+#include "kf_header.h"
 #include "kf_rebuild.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDBRebuilder, TDBMObject)
@@ -179,16 +180,17 @@ int TZorlDBRebuilder::PhaseFiles() {
     // The superfile's members are all made again from the records below, so a fresh, empty
     // superfile serves as well as a repaired one.
     ::unlink(db.GetFileName(TZorlDataBase::kSuperfile).c_str());
-    int rc = db.CreateIndexFiles(2);
+    int rc = db.CreateIndexFiles(KF_MODE_PERMANENT);
     if (rc == 0)
         rc = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kSeqIndex),
-                               db.GetFileName(TZorlDataBase::kSeqIndex).c_str(), 4, 4, 0, 0, 0, 2);
+                               db.GetFileName(TZorlDataBase::kSeqIndex).c_str(), 4, 4, 0, 0, 0,
+                               KF_MODE_PERMANENT);
     KfCloseFile(db.GetFileNumber(TZorlDataBase::kSeqIndex), 0);
     for (int slot = TZorlDataBase::kAuthors; slot <= TZorlDataBase::kWordHit; ++slot)
         KfCloseFile(db.GetFileNumber(slot), 0);
     if (rc == 0) {
         IFIL &set = db.fFileSet;
-        set.dataMode = 4;
+        set.dataMode = KF_MODE_VARIABLE;
         set.indexMode = 0;
         set.openFileNumber = -101;
         rc = KfRebuildFileSet(set, " ", nullptr);
@@ -212,10 +214,12 @@ int TZorlDBRebuilder::PhaseOpen() {
         return DBMEngineResult(rc);
     if (!db.HasWordIndexFiles()) {
         int made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kRefWord),
-                                     db.GetFileName(TZorlDataBase::kRefWord).c_str(), 255, 12, 0, 0, 0, 2);
+                                     db.GetFileName(TZorlDataBase::kRefWord).c_str(), 255, 12, 0, 0, 0,
+                                     KF_MODE_PERMANENT);
         if (made == 0)
             made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kWordHit),
-                                     db.GetFileName(TZorlDataBase::kWordHit).c_str(), 12, 4, 0, 0, 0, 2);
+                                     db.GetFileName(TZorlDataBase::kWordHit).c_str(), 12, 4, 0, 0, 0,
+                                     KF_MODE_PERMANENT);
         db.fWordIndexFiles = made == 0;
     }
     db.fFilesOpen = 1;
@@ -224,13 +228,11 @@ int TZorlDBRebuilder::PhaseOpen() {
     // record would take their place and be overwritten, so the rebuild stops instead.
     if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 || fixed[4] != kZorlRecHeader)
         return kZorlRebuildNoHeader;
-    db.fHeaderRecNum =
-        uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
+    db.fHeaderRecNum = KfGet32(fixed);
     if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 ||
         fixed[4] != kZorlRecDefinition)
         return kZorlRebuildNoHeader;
-    db.fDefinitionRecNum =
-        uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
+    db.fDefinitionRecNum = KfGet32(fixed);
     db.BindKeys();
     db.fZorlDef->SetLocation(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                              db.GetFileNumber(TZorlDataBase::kDataFile), db.fDefinitionRecNum);
@@ -285,9 +287,7 @@ std::vector<std::pair<uint32_t, uint8_t>> TZorlDBRebuilder::CollectRecords(int &
     uint8_t fixed[5];
     rc = 0;
     for (int r = ZorlFirstRecord(seq, fixed); r == 0; r = ZorlNextRecord(seq, fixed)) {
-        records.push_back({uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
-                               uint32_t(fixed[3]) << 24,
-                           fixed[4]});
+        records.push_back({KfGet32(fixed), fixed[4]});
         rc = 0;
     }
     int last = KfIsamError();
@@ -366,13 +366,13 @@ int TZorlDBRebuilder::PhaseReferences() {
                              db.GetFileNumber(TZorlDataBase::kDataFile), number);
             continue;
         }
-        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2));
+        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID));
         // The ID as read, taken now: replacing a missing ID frees the field it came from.
         std::string readId = label ? std::string(label->GetText()) : std::string();
         if (!label || label->IsEmpty() || label->GetText().empty()) {
             auto id = std::make_unique<TDBMRefLabelType>();
             id->SetText(TDBMString("REASSIGNED" + std::to_string(number)));
-            fRef.SetField(2, std::move(id));
+            fRef.SetField(TDBMReference::kFieldRefID, std::move(id));
             fNewID = true;
         }
         int step = db.AddReferenceKeys(fRef);
@@ -395,7 +395,7 @@ int TZorlDBRebuilder::PhaseReferences() {
             rc = kZorlRebuildRefFailed;
         if (fLost || fNewID) {
             std::string id = readId;
-            if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2)))
+            if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID)))
                 id = now->GetText();
             std::string line = "\r\nReference " + id + ":\r\n";
             if (fNewID)

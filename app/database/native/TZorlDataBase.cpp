@@ -20,6 +20,7 @@
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
+#include "kf_header.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDataBase, TDBMDataBase)
 
@@ -112,10 +113,6 @@ int IsReadOnlyLocation(const char *superfileName) {
 
 KfEngineContext *TZorlDataBase::GetEngineContext() {
     return ZorlEngineContext();
-}
-
-int TZorlDataBase::GetEngineStartCode() {
-    return ZorlEngineStartCode();
 }
 
 void TZorlDataBase::UseEngine() {
@@ -276,18 +273,18 @@ int TZorlDataBase::ChooseAccess(int requested) {
     int ro = IsReadOnlyLocation(fFileNames[kSuperfile].c_str());
     if (GetSharingMode() == 1) {
         if (ro || requested == kReadOnly) {
-            fEngineMode = 10;
+            fEngineMode = KF_MODE_PERMANENT | KF_MODE_READONLY;
             fAccessMode = kReadOnly;
         } else {
-            fEngineMode = 2;
+            fEngineMode = KF_MODE_PERMANENT;
             fAccessMode = kReadWriteExclusive;
         }
     } else if (GetSharingMode() == 2) {
         if (ro || requested == kReadOnly) {
-            fEngineMode = 67;
+            fEngineMode = KF_MODE_WRITETHROUGH | KF_MODE_PERMANENT | KF_MODE_SHARED;
             fAccessMode = kReadOnly;
         } else if (requested == kReadWriteExclusive) {
-            fEngineMode = 2;
+            fEngineMode = KF_MODE_PERMANENT;
             fAccessMode = kReadWriteExclusive;
         } else {
             // Shared and permanent, without write-through: a write bracket's changes reach
@@ -296,11 +293,11 @@ int TZorlDataBase::ChooseAccess(int requested) {
             // while a bracket is open. Writing every node and header through as it changed
             // left nodes and headers of the index file out of step after a few dozen
             // references.
-            fEngineMode = 3;
+            fEngineMode = KF_MODE_PERMANENT | KF_MODE_SHARED;
             fAccessMode = kReadWriteShared;
         }
     } else if (requested == kReadWriteExclusive) {
-        fEngineMode = 2;
+        fEngineMode = KF_MODE_PERMANENT;
         fAccessMode = kReadWriteExclusive;
     }
     bool shared = GetSharingMode() == 2 && fAccessMode != kReadWriteExclusive;
@@ -333,7 +330,7 @@ int TZorlDataBase::CreateIndexFiles(int mode) {
 
 int TZorlDataBase::OpenFiles() {
     UseEngine();
-    fFileSet.dataMode = int16_t(fEngineMode | 4);
+    fFileSet.dataMode = int16_t(fEngineMode | KF_MODE_VARIABLE);
     fFileSet.indexMode = int16_t(fEngineMode);
     int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), fEngineMode);
     for (int slot = kAuthors; rc == 0 && slot <= kRefSet; ++slot)
@@ -357,11 +354,6 @@ int TZorlDataBase::CloseFiles() {
     for (int slot = kAuthors; slot <= kWordHit; ++slot)
         KfCloseFile(GetFileNumber(slot), 0);
     return KfCloseFile(GetFileNumber(kSuperfile), 0);
-}
-
-void TZorlDataBase::ReopenFiles() {
-    if (fFilesOpen && CloseFiles() == 0)
-        OpenFiles();
 }
 
 int TZorlDataBase::FlushAndReopen() {
@@ -406,10 +398,10 @@ int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
         return KF_ENGINE_NOT_STARTED;
     if (!TakeFileNumberBlock())
         return kZorlNoFileBlock;
-    fEngineMode = 2;
+    fEngineMode = KF_MODE_PERMANENT;
     bool indexExisted = PathExists(fFileNames[kSuperfile]);
     bool dataExisted = PathExists(fFileNames[kDataFile]);
-    int rc = CreateIndexFiles(2);
+    int rc = CreateIndexFiles(KF_MODE_PERMANENT);
     madeIndex = !indexExisted && PathExists(fFileNames[kSuperfile]);
     if (rc == 0) {
         fFileSet.dataMode = 4;
@@ -500,13 +492,11 @@ int TZorlDataBase::Open(int requested) {
         uint8_t fixed[5];
         rc = ZorlFirstRecord(GetFileNumber(kSeqIndex), fixed);
         if (rc == 0)
-            fHeaderRecNum = uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
-                            uint32_t(fixed[3]) << 24;
+            fHeaderRecNum = KfGet32(fixed);
         if (rc == 0)
             rc = ZorlNextRecord(GetFileNumber(kSeqIndex), fixed);
         if (rc == 0)
-            fDefinitionRecNum = uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
-                                uint32_t(fixed[3]) << 24;
+            fDefinitionRecNum = KfGet32(fixed);
         if (rc == 0)
             rc = ReadHeader();
         if (rc == 0 && fHeader.subject.compare(0, 26, kRebuildMarker) == 0)

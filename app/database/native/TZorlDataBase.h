@@ -131,7 +131,6 @@ public:
     int CreateIndexFiles(int mode);
     int OpenFiles() override;
     int CloseFiles() override;
-    void ReopenFiles();
     int FlushAndReopen() override;
     // Checks the structure of every index the database keeps (0, or 11000 + the engine's
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
@@ -166,15 +165,12 @@ public:
     TDBMFileTransactionHandler *GetTransactionHandler() const override { return fHandler.get(); }
     TZorlDBMChangeLogMgr *GetZorlChangeLog() const override;
     TZorlLockFile *GetLockFile() const override { return fLockFile.get(); }
-    TZorlDBMDbDef *GetZorlDefinition() const { return fZorlDef.get(); }
     // Forgets the record-order position (after other instances changed the files).
     void InvalidateCursor() override;
 
     // The engine context the native databases of this process use (none before the first
     // object, or when the engine could not be started).
     static KfEngineContext *GetEngineContext();
-    // 0, or the engine's code when it could not be started.
-    static int GetEngineStartCode();
 
     // Makes the native databases' engine instance current.
     static void UseEngine();
@@ -201,7 +197,6 @@ public:
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
     // The sort key of a reference into the key buffer (703 bytes); answers its length.
     int BuildSortKey(const TDBMReference &ref, int forListLine);
-    const uint8_t *GetSortKey() const { return fKeyBuffer; }
     int AddSortEntry(const TDBMReference &ref);
     int DeleteSortEntry(const TDBMReference &ref);
     int AddQuickSortEntry(const TDBMReference &ref);

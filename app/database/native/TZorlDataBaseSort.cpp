@@ -258,19 +258,22 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
         }
     };
     firstTerm(4, entry + 4);
-    if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5)); date && !date->IsEmpty()) {
+    if (const auto *date =
+            dynamic_cast<const TDBMPubDateType *>(ref.GetField(TDBMReference::kFieldPrimaryDate));
+        date && !date->IsEmpty()) {
         uint16_t y = uint16_t(date->GetDate().GetYear());
-        entry[9] = uint8_t(y);
-        entry[10] = uint8_t(y >> 8);
+        KfPut16(entry + 9, y);
     }
     firstTerm(7, entry + 11);
-    if (const auto *journal = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(11));
+    if (const auto *journal =
+            dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(TDBMReference::kFieldPeriodical));
         journal && !journal->IsEmpty()) {
         KfPut32(entry + 16, journal->GetTermNumber().Get());
         entry[20] = uint8_t(journal->GetTermAttribute());
     }
     std::string id;
-    if (const auto *label = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(2));
+    if (const auto *label =
+            dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(TDBMReference::kFieldRefID));
         label && !label->IsEmpty()) {
         TDBMString text = label->GetText();
         fRefIDKey->GetHelper()->NormaliseIDText(text);
@@ -390,7 +393,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
             termColumn(fJournalKey.get(), fQuickEntry + 16);
             break;
         case 5: {
-            std::string year = std::to_string(int16_t(uint16_t(fQuickEntry[9] | fQuickEntry[10] << 8)));
+            std::string year = std::to_string(int16_t(KfGet16(fQuickEntry + 9)));
             fPubDateKey->ApplyNormalForm(year);
             fPubDateKey->MakeKeyForm(year);
             std::memcpy(column, year.data(), 4);
@@ -439,7 +442,8 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
     TDBMRecNum rec(recNum);
     if (ReadReference(rec, ref, fSortTextRequest, 0) == 0) {
         std::string text;
-        if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(4))) {
+        if (const auto *list =
+                dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldAuthors))) {
             int n = list->GetLastIndex() + 1;
             if (n >= fAuthorLimit)
                 n = fAuthorsUsed;
@@ -454,14 +458,16 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
             }
         }
         std::string year;
-        if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5));
+        if (const auto *date =
+                dynamic_cast<const TDBMPubDateType *>(ref.GetField(TDBMReference::kFieldPrimaryDate));
             date && !date->IsEmpty())
             if (date->GetDate().GetYear() != TVuzDate::kNoYear)
                 year = std::to_string(date->GetDate().GetYear());
         fPubDateKey->ApplyNormalForm(year);
         text += year + " ";
         if (fTitleWanted)
-            if (const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(3));
+            if (const auto *title =
+                    dynamic_cast<const TDBMStrFieldType *>(ref.GetField(TDBMReference::kFieldTitle));
                 title && !title->IsEmpty()) {
                 std::string t = title->GetText();
                 text += fStrHandler.RTFToCodes(t, 1) + " ";
@@ -586,7 +592,7 @@ int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *co
     int canon = GetFileNumber(kCanon);
     int rc = KfDeleteFile(canon);
     if (rc == 0)
-        rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, 2);
+        rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, KF_MODE_PERMANENT);
     if (rc)
         return DBMEngineResult(rc);
     InvalidateCursor();

@@ -38,9 +38,11 @@ int TZorlDataBase::RebuildWordIndex(int (*progress)(void *, long), void *context
     for (int slot : {kRefWord, kWordHit})
         if (fWordIndexFiles)
             KfDeleteFile(GetFileNumber(slot));
-    int rc = KfCreateIndexFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), 255, 12, 0, 0, 0, 2);
+    int rc = KfCreateIndexFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), 255, 12, 0, 0, 0,
+                               KF_MODE_PERMANENT);
     if (rc == 0)
-        rc = KfCreateIndexFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), 12, 4, 0, 0, 0, 2);
+        rc = KfCreateIndexFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), 12, 4, 0, 0, 0,
+                               KF_MODE_PERMANENT);
     fWordIndexFiles = rc == 0;
     if (rc)
         return DBMEngineResult(rc);

@@ -321,7 +321,8 @@ int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
     if (rc)
         return rc;
     std::unique_ptr<TDBMRepeatingSimpKeyType> list;
-    if (auto *existing = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7)))
+    if (auto *existing =
+            dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldKeywords)))
         list = std::make_unique<TDBMRepeatingSimpKeyType>(*existing);
     else
         list = std::make_unique<TDBMRepeatingSimpKeyType>();
@@ -334,12 +335,12 @@ int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
     }
     if (added)
         list->SetEmpty(0);
-    ref.SetField(7, std::move(list));
+    ref.SetField(TDBMReference::kFieldKeywords, std::move(list));
     fHandler->EndRead(&rc);
     return added;
 }
 
 int TZorlDataBase::SortKeywordField(TDBMReference &ref) {
-    auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7));
+    auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldKeywords));
     return list ? list->SortTerms() : 0;
 }

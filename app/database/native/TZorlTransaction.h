@@ -32,7 +32,6 @@ public:
     void EndRead(int *result);
 
     int GetWriteDepth() const { return fWriteDepth; }
-    int GetReadDepth() const { return fReadDepth; }
     // Used by Create to store the first definition without the end-of-bracket work.
     void RaiseWriteDepth() { ++fWriteDepth; }
     void LowerWriteDepth() { --fWriteDepth; }
@@ -65,7 +64,6 @@ public:
     // This process's stamp in the shared change list: a random nonzero 32-bit value (the list
     // stores 32 bits), so processes started in the same second still tell their changes apart.
     uint64_t GetProcessStamp() const { return fProcessStamp; }
-    uint32_t GetLastApplied() const { return fLastApplied; }
     // Shortest time between two polls that look at the files (milliseconds; 5000 unless
     // changed), for every manager of the process.
     static void SetPollIntervalMs(int64_t ms);
