@@ -6,6 +6,7 @@
 // for an empty or out-of-range slot. User-interface thread only.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "database/model/DBMCodes.h"
@@ -20,7 +21,11 @@ public:
 
     static uint32_t MemberOf(uint32_t viewRec) { return viewRec >> 28; }
     static uint32_t LocalOf(uint32_t viewRec) { return viewRec & 0x0FFFFFFFu; }
-    static uint32_t Compose(uint32_t member, uint32_t local) { return member << 28 | (local & 0x0FFFFFFFu); }
+    static uint32_t Compose(uint32_t member, uint32_t local) {
+        // The slot must fit the top four bits, or the number would name another member.
+        assert(member < uint32_t(kSlots));
+        return member << 28 | (local & 0x0FFFFFFFu);
+    }
 
     virtual TDBMDataBase *GetMember(int id) const = 0;
     // The view itself as a database (the base the merged word index is built on).

@@ -374,7 +374,7 @@ int TZorlDataBase::VerifyFiles(std::string *problem) {
         return 0;
     UseEngine();
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
     // The superfile's directory and free-space index, then every index member.
@@ -385,7 +385,7 @@ int TZorlDataBase::VerifyFiles(std::string *problem) {
     for (size_t i = 0; i < files.size() && rc == 0; ++i)
         rc = KfVerifyIndex(files[i], problem);
     int end = 0;
-    fHandler->EndRead(&end);
+    bracket.End(end);
     return rc ? DBMEngineResult(rc) : end;
 }
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -136,7 +137,10 @@ public:
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
     int VerifyFiles(std::string *problem = nullptr);
     int HasWriteRoom();
-    const std::string &GetFileName(int slot) const { return fFileNames[size_t(slot)]; }
+    const std::string &GetFileName(int slot) const {
+        assert(slot >= 0 && slot < kFileNames);
+        return fFileNames[size_t(slot)];
+    }
     int GetFileNumber(int slot) const;
 
     // ---- damage ----

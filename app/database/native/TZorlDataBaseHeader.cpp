@@ -122,11 +122,11 @@ int TZorlDataBase::ReadHeader() {
 
 int TZorlDataBase::BracketedChange(void (*change)(TZorlDataBase &, const void *), const void *arg) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     change(*this, arg);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 

@@ -645,13 +645,13 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     if (int rc = CheckStorable(ref))
         return rc;
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(ref))) {
         rc = kZorlNoBuffer;
-        fHandler->EndWrite(&rc);
+        bracket.End(rc);
         return rc;
     }
     uint32_t number = 0;
@@ -684,7 +684,7 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
         DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number);
     if (rc == 0)
         GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyReferenceAdded(this, &ref);
@@ -698,7 +698,7 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
     if (int rc = CheckStorable(changed))
         return rc;
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -742,13 +742,13 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
     }
     if (rc == 0)
         GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::UpdateReference(TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     TDBMReference old;
@@ -756,7 +756,7 @@ int TZorlDataBase::UpdateReference(TDBMReference &ref) {
     rc = ReadWholeReference(rec, old);
     if (rc == 0)
         rc = ReplaceStoredReference(old, ref);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyReferenceUpdated(this, &old, &ref);
@@ -766,7 +766,7 @@ int TZorlDataBase::UpdateReference(TDBMReference &ref) {
 int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
     InvalidateCursor();
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     TDBMReference stored;
@@ -780,7 +780,7 @@ int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
         rc = DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get());
     }
     GetChangeLogMgr()->AddRecordChange(rec.Get(), TDBMChangeLogType::kDeleted, 0);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyReferenceDeleted(this, &stored);

@@ -213,33 +213,33 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
 
 int TZorlDataBase::AddSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     BuildSortKey(ref, 0);
     if (KfAddKey(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get(), 0) != 0)
         rc = kZorlSortAddFailed;
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::DeleteSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     BuildSortKey(ref, 0);
     if (KfDeleteKeyAt(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get()) != 0)
         rc = kZorlSortDeleteFailed;
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -288,13 +288,13 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
         if (add)
             rc = DBMEngineResult(add);
     }
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -302,7 +302,7 @@ int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
     KfPut32(probe, ref.GetRecNum().Get());
     if (KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, found) && std::memcmp(found, probe, 4) == 0)
         KfDeleteKey(GetFileNumber(kQuickSort), found);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return 0;
 }
 
@@ -358,12 +358,12 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         return line;
     }
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return line;
     if (!LoadQuickSortEntry(recNum)) {
         line[0] = 0;
-        fHandler->EndRead(&rc);
+        bracket.End(rc);
         return line;
     }
     std::memset(line, ' ', kListLineSize);
@@ -417,7 +417,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         std::memcpy(line + p * kSegment, column, kSegment);
     }
     line[702] = 0;
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return line;
 }
 
@@ -435,7 +435,7 @@ void TZorlDataBase::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) 
 TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
     out = TDBMString();
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return out;
     TDBMReference ref;
@@ -481,7 +481,7 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
         key += "\x01\x01";
         out = TDBMString(key);
     }
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return out;
 }
 
@@ -489,12 +489,12 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
 
 uint32_t TZorlDataBase::GetRecordCount() {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return 0;
     UseEngine();
     uint32_t n = KfGetEntryCount(GetFileNumber(kCanon));
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return n;
 }
 
@@ -538,7 +538,7 @@ void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
 
 int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -558,7 +558,7 @@ int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int i
         else
             rec = KfGetBE32(key + 4);
     }
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return rc;
 }
 

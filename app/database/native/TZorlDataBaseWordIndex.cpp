@@ -48,7 +48,7 @@ int TZorlDataBase::RebuildWordIndex(int (*progress)(void *, long), void *context
         return DBMEngineResult(rc);
     auto index = std::make_unique<TZorlRefWordIdx>(this, GetFileNumber(kRefWord), GetFileNumber(kWordHit));
     rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     long count = 0;
@@ -61,14 +61,14 @@ int TZorlDataBase::RebuildWordIndex(int (*progress)(void *, long), void *context
             // A part-built index is no index: the database goes on without one.
             index.reset();
             int end = 0;
-            fHandler->EndWrite(&end);
+            bracket.End(end);
             return kZorlCancelled;
         }
         ++count;
     }
     fZorlWordIndex = std::move(index);
     fWordIndex = fZorlWordIndex.get();
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         rc = FlushAndReopen();
     return rc;

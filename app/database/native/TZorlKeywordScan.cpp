@@ -303,7 +303,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
 
 int TZorlDataBase::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingSimpKeyType *&keywords) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return 0;
     std::vector<std::string> found;
@@ -311,13 +311,13 @@ int TZorlDataBase::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingS
         keywords = new TDBMRepeatingSimpKeyType();
     keywords->SetEmpty(0);
     int added = cScanKey::Get().Scan(*this, *fKeywordKey, value, *keywords, found);
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return added;
 }
 
 int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
     std::unique_ptr<TDBMRepeatingSimpKeyType> list;
@@ -336,7 +336,7 @@ int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
     if (added)
         list->SetEmpty(0);
     ref.SetField(TDBMReference::kFieldKeywords, std::move(list));
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return added;
 }
 

@@ -49,6 +49,46 @@ private:
     int fVariant = kSingleUser;
 };
 
+// A bracket of the transaction handler held for a scope. The constructor begins it and sets
+// `rc` as the handler's Begin does; a bracket whose begin failed is never ended; one still open
+// when the scope is left is ended then, and that end's code is dropped, so a caller whose
+// result depends on the end calls End itself.
+class TZorlHandlerBracket {
+public:
+    enum Kind { kRead, kWrite };
+
+    TZorlHandlerBracket(TDBMFileTransactionHandler &handler, Kind kind, int &rc) : fKind(kind) {
+        if (kind == kWrite)
+            handler.BeginWrite(&rc);
+        else
+            handler.BeginRead(&rc);
+        if (rc == 0)
+            fHandler = &handler;
+    }
+    ~TZorlHandlerBracket() {
+        int dropped = 0;
+        End(dropped);
+    }
+    TZorlHandlerBracket(const TZorlHandlerBracket &) = delete;
+    TZorlHandlerBracket &operator=(const TZorlHandlerBracket &) = delete;
+
+    // Ends the bracket now; like the handler's End, sets `rc` only while it is still 0.
+    void End(int &rc) {
+        TDBMFileTransactionHandler *handler = fHandler;
+        fHandler = nullptr;
+        if (!handler)
+            return;
+        if (fKind == kWrite)
+            handler->EndWrite(&rc);
+        else
+            handler->EndRead(&rc);
+    }
+
+private:
+    TDBMFileTransactionHandler *fHandler = nullptr;
+    Kind fKind;
+};
+
 class TZorlDBMChangeLogMgr : public TDBMChangeLogMgr {
     TDBM_DECLARE_CLASS(TZorlDBMChangeLogMgr)
 public:

@@ -1,6 +1,7 @@
 // The engine instance and sharing mode the native databases of the process share.
 #include "database/native/ZorlEngine.h"
 
+#include <cassert>
 #include <string>
 
 #include "kf_engine.h"
@@ -58,6 +59,8 @@ void ZorlEngineAcquire() {
 }
 
 void ZorlEngineRelease() {
+    // Every database object counted in is counted out once.
+    assert(gObjectCount > 0);
     if (--gObjectCount <= 0) {
         gObjectCount = 0;
         StopEngine();
