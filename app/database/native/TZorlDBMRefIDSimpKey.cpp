@@ -336,9 +336,8 @@ std::string Increment(std::string s) {
 } // namespace
 
 TDBMString &TZorlDBMRefIDSimpKey::ProposeNumericID(TDBMString &out) {
-    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
     int rc = 0;
-    h->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fDatabase->GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return out;
     out = TDBMString();
@@ -375,7 +374,7 @@ TDBMString &TZorlDBMRefIDSimpKey::ProposeNumericID(TDBMString &out) {
         out = TDBMString(candidate);
         fHelper->NormaliseIDText(out);
     }
-    h->EndRead(&rc);
+    bracket.End(rc);
     return out;
 }
 
@@ -401,9 +400,8 @@ bool TZorlDBMRefIDSimpKey::NextLetterSuffix(std::string &candidate, size_t baseL
 
 TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix, TDBMString &author,
                                                       TDBMBasicSimpKeyType &out) {
-    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
     int rc = 0;
-    h->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fDatabase->GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return ProposeNumericIDOf(out);
     // The author as plain text: style codes and font switches dropped.
@@ -465,7 +463,7 @@ TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix,
         }
         kept.pop_back();
     }
-    h->EndRead(&rc);
+    bracket.End(rc);
     if (!found)
         return ProposeNumericIDOf(out);
     TDBMString text(candidate);
