@@ -9,6 +9,7 @@
 
 #include "CapParse.h"
 #include "CapStatus.h"
+#include "database/model/TDBMRefIDMaker.h"
 #include "database/model/TDBMSimpKey.h"
 
 namespace {
@@ -660,7 +661,7 @@ void CCapParse::CompleteReference() {
 
 void CCapParse::AssignReferenceID(TDBMDataBase *database, TDBMReference &ref) {
     TDBMSimpKey *key = database ? database->GetRefIDKey() : nullptr;
-    auto *id = dynamic_cast<TDBMRefLabelType *>(ref.GetField(2));
+    auto *id = dynamic_cast<TDBMRefLabelType *>(ref.GetField(TDBMReference::kFieldRefID));
     if (!key || !id)
         return;
     auto taken = [&](const std::string &text) {
@@ -671,29 +672,12 @@ void CCapParse::AssignReferenceID(TDBMDataBase *database, TDBMReference &ref) {
     std::string current = PlainOf(id->GetText());
     if (!current.empty() && !taken(current))
         return;
-    std::string made;
-    if (fNumericRefIDs) {
-        int n = std::max(1, key->GetTermCount() + 1);
-        while (taken(std::to_string(n)))
-            ++n;
-        made = std::to_string(n);
-    } else {
-        std::string author, year;
-        if (auto *authors = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(4)))
-            if (authors->GetTerm(0))
-                author = PlainOf(authors->GetTerm(0)->GetText());
-        author = author.substr(0, author.find(','));
-        if (auto *date = dynamic_cast<TDBMPubDateType *>(ref.GetField(5)))
-            if (date->GetDate().GetYear() != TVuzDate::kNoYear)
-                year = std::to_string(date->GetDate().GetYear());
-        std::string base = author + year;
-        if (base.empty())
-            base = "ID";
-        made = base;
-        for (int i = 0; taken(made); ++i)
-            made = base + (i < 26 ? std::string(1, static_cast<char>('a' + i)) : std::to_string(i));
-    }
-    id->SetText(TDBMString(made));
+    // The key makes the ID, as it does for the database handles; a key that makes none
+    // leaves the reference's ID as it came.
+    TDBMRefLabelType made;
+    if (MakeNewReferenceID(*key, ref, fNumericRefIDs != 0, made) != 0)
+        return;
+    id->SetText(made.GetText());
     id->SetEmpty(0);
 }
 

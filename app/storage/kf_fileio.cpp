@@ -34,10 +34,6 @@ uint64_t BlockKey(int fileNo, uint32_t pos) {
     return (uint64_t(uint32_t(fileNo)) << 32) | pos;
 }
 
-void LruUnlink(KfEngineContext &c, int i) {
-    KfLruUnlink(c.blocks, c.blockLruHead, c.blockLruTail, i);
-}
-
 void LruFront(KfEngineContext &c, int i) {
     KfLruToFront(c.blocks, c.blockLruHead, c.blockLruTail, i);
 }

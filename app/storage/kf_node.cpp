@@ -40,10 +40,6 @@ bool ChunkedNodes(KfEngineContext &c, KfFileControl *index) {
     return owner && owner->IsMember();
 }
 
-void Unlink(KfEngineContext &c, int i) {
-    KfLruUnlink(c.nodes, c.nodeLruHead, c.nodeLruTail, i);
-}
-
 void ToFront(KfEngineContext &c, int i) {
     KfLruToFront(c.nodes, c.nodeLruHead, c.nodeLruTail, i);
 }

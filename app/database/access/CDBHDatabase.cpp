@@ -17,6 +17,7 @@
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
 #include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMRefIDMaker.h"
 #include "database/model/TDBMSimpKey.h"
 
 TDBM_IMPLEMENT_CLASS(CDBHDatabaseWrapper, TDBMDataBase)
@@ -601,7 +602,8 @@ int CDBHDatabase::CreateTempDatabase(const char *name) {
 
 TDBMString CDBHDatabase::MakeIDBaseText(const TDBMReference &ref) const {
     std::string base = "ANON";
-    const auto *authors = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(4));
+    const auto *authors =
+        dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldAuthors));
     const TDBMBasicSimpKeyType *first = authors ? authors->GetTerm(0) : nullptr;
     if (!first || first->IsEmpty() || first->GetText().empty())
         return TDBMString(base);
@@ -613,7 +615,7 @@ TDBMString CDBHDatabase::MakeIDBaseText(const TDBMReference &ref) const {
     // Keep only what the reference-ID field of the generic type allows, set by set.
     const TDBMDatabaseDef *def = GetDatabaseDef();
     const TDBMRefDefType *generic = def ? def->GetRefType(kGenericType) : nullptr;
-    const TDBMFieldDefType *idField = generic ? generic->GetField(2) : nullptr;
+    const TDBMFieldDefType *idField = generic ? generic->GetField(TDBMReference::kFieldRefID) : nullptr;
     const CRTFValidChars *valid = idField ? idField->GetCharSet() : nullptr;
     if (valid) {
         for (int i = 0; i < valid->GetCount(); ++i) {
@@ -645,13 +647,7 @@ int CDBHDatabase::MakeReferenceID(TDBMReference &ref, TDBMBasicSimpKeyType &out)
         return kNotSupported;
     if (GetRefIDMode() == 0)
         return maker->MakeNumericID(out);
-    TDBMString year;
-    if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5))) {
-        TString text;
-        FormatDateYear(text, date->GetDate().GetYear(), 1);
-        year = text.c_str();
-    }
-    return maker->MakeTextID(year, MakeIDBaseText(ref), out);
+    return maker->MakeTextID(ReferenceIDYearText(ref), MakeIDBaseText(ref), out);
 }
 
 void CDBHDatabase::ReencodeCachedReference(const std::string &faceName, int points) {

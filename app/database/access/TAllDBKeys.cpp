@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "database/access/TAllDBView.h"
+#include "database/access/TAllDBMembers.h"
+#include "database/model/TDBMDataBase.h"
 
 TDBM_IMPLEMENT_CLASS(TMultiSimpKey, TDBMSimpKey)
 TDBM_IMPLEMENT_CLASS(TMultiRefIDHelper, TMultiSimpKey)
@@ -16,15 +17,15 @@ TDBM_IMPLEMENT_CLASS(TMultiRefWordIdx, TDBMRefWordIdx)
 
 namespace {
 constexpr int kNotSupported = TDBMDataBase::kNotSupported;
-constexpr int kEmptySlot = TMultiDataBase::kEmptySlot;
+constexpr int kEmptySlot = TAllDBMembers::kEmptySlot;
 constexpr uint32_t kNoTerm = 0xFFFFFFFFu;
 
 uint32_t Tag(int member, uint32_t number) {
-    return number == kNoTerm ? number : TMultiDataBase::Compose(static_cast<uint32_t>(member), number);
+    return number == kNoTerm ? number : TAllDBMembers::Compose(static_cast<uint32_t>(member), number);
 }
 } // namespace
 
-TMultiSimpKey::TMultiSimpKey(TMultiDataBase *view)
+TMultiSimpKey::TMultiSimpKey(TAllDBMembers *view)
     : fView(view), fLow(kFormSize, '\x01'), fHigh(kFormSize, '\xFF') {}
 
 void TMultiSimpKey::SetMemberKey(int id, TDBMSimpKey *key) {
@@ -342,7 +343,7 @@ int TMultiSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkeyCo
         for (uint32_t n : found.Numbers()) {
             if (result.GetSize() >= limit)
                 break;
-            result.Add(TMultiDataBase::Compose(static_cast<uint32_t>(id), n));
+            result.Add(TAllDBMembers::Compose(static_cast<uint32_t>(id), n));
         }
     }
     return 0;
@@ -359,28 +360,28 @@ int TMultiSimpKey::GetNextRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRec
 }
 
 int TMultiSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    const int id = static_cast<int>(TMultiDataBase::MemberOf(termNumber.Get()));
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber.Get()));
     TDBMSimpKey *key = GetMemberKey(id);
     if (!key)
         return kEmptySlot;
     TDBMRecNum rec;
     const int code =
-        key->GetFirstRecordOfTermNumber(TDBMRecNum(TMultiDataBase::LocalOf(termNumber.Get())), rec);
+        key->GetFirstRecordOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(termNumber.Get())), rec);
     if (code == 0)
-        recNum = TMultiDataBase::Compose(static_cast<uint32_t>(id), rec.Get());
+        recNum = TAllDBMembers::Compose(static_cast<uint32_t>(id), rec.Get());
     return code;
 }
 
 int TMultiSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    const int id = static_cast<int>(TMultiDataBase::MemberOf(termNumber.Get()));
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber.Get()));
     TDBMSimpKey *key = GetMemberKey(id);
     if (!key)
         return kEmptySlot;
-    TDBMRecNum rec(TMultiDataBase::LocalOf(recNum.Get()));
+    TDBMRecNum rec(TAllDBMembers::LocalOf(recNum.Get()));
     const int code =
-        key->GetNextRecordOfTermNumber(TDBMRecNum(TMultiDataBase::LocalOf(termNumber.Get())), rec);
+        key->GetNextRecordOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(termNumber.Get())), rec);
     if (code == 0)
-        recNum = TMultiDataBase::Compose(static_cast<uint32_t>(id), rec.Get());
+        recNum = TAllDBMembers::Compose(static_cast<uint32_t>(id), rec.Get());
     return code;
 }
 
@@ -389,11 +390,11 @@ int TMultiSimpKey::GetSynonyms(const TDBMBasicSimpKeyType &term, TDBMSimpSynonym
 }
 
 int TMultiSimpKey::GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
-    const uint32_t local = TMultiDataBase::LocalOf(termNumber.Get());
+    const uint32_t local = TAllDBMembers::LocalOf(termNumber.Get());
     int code = 1;
     // Numbers without member bits (from a view of one member) are found by trying the
     // members in turn.
-    for (int id = static_cast<int>(TMultiDataBase::MemberOf(termNumber.Get())); id < kSlots; ++id) {
+    for (int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber.Get())); id < kSlots; ++id) {
         TDBMSimpKey *key = fMembers[static_cast<size_t>(id)];
         if (!key)
             continue;
@@ -429,37 +430,38 @@ int TMultiSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 
 // ---- TMultiRefIDKey ----
 
-TMultiRefIDKey::TMultiRefIDKey(TMultiDataBase *view) : fInner(std::make_unique<TMultiRefIDHelper>(view)) {}
+TMultiRefIDKey::TMultiRefIDKey(TAllDBMembers *view) : fInner(std::make_unique<TMultiRefIDHelper>(view)) {}
 
 TMultiRefIDKey::~TMultiRefIDKey() = default;
 
 // ---- TMultiRefWordIdx ----
 
-TMultiRefWordIdx::TMultiRefWordIdx(TMultiDataBase *view) : TDBMRefWordIdx(view), fView(view) {}
+TMultiRefWordIdx::TMultiRefWordIdx(TAllDBMembers *view)
+    : TDBMRefWordIdx(view->GetViewDatabase()), fView(view) {}
 
 int TMultiRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
-    const int id = static_cast<int>(TMultiDataBase::MemberOf(word));
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(word));
     TDBMDataBase *db = fView->GetMember(id);
     TDBMRefWordIdx *index = db ? db->GetWordIndex() : nullptr;
     if (!index)
         return kEmptySlot;
     TDBMRecNum local;
-    const int code = index->GetFirstPosting(TMultiDataBase::LocalOf(word), local, fields);
+    const int code = index->GetFirstPosting(TAllDBMembers::LocalOf(word), local, fields);
     if (code == 0)
-        rec = TMultiDataBase::Compose(static_cast<uint32_t>(id), local.Get());
+        rec = TAllDBMembers::Compose(static_cast<uint32_t>(id), local.Get());
     return code;
 }
 
 int TMultiRefWordIdx::GetNextPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
-    const int id = static_cast<int>(TMultiDataBase::MemberOf(word));
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(word));
     TDBMDataBase *db = fView->GetMember(id);
     TDBMRefWordIdx *index = db ? db->GetWordIndex() : nullptr;
     if (!index)
         return kEmptySlot;
-    TDBMRecNum local(TMultiDataBase::LocalOf(rec.Get()));
-    const int code = index->GetNextPosting(TMultiDataBase::LocalOf(word), local, fields);
+    TDBMRecNum local(TAllDBMembers::LocalOf(rec.Get()));
+    const int code = index->GetNextPosting(TAllDBMembers::LocalOf(word), local, fields);
     if (code == 0)
-        rec = TMultiDataBase::Compose(static_cast<uint32_t>(id), local.Get());
+        rec = TAllDBMembers::Compose(static_cast<uint32_t>(id), local.Get());
     return code;
 }
 
@@ -467,7 +469,7 @@ int TMultiRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsRe
                                           int clear) {
     if (clear)
         results.clear();
-    for (int id = 0; id < TMultiDataBase::kSlots; ++id) {
+    for (int id = 0; id < TAllDBMembers::kSlots; ++id) {
         TDBMDataBase *db = fView->GetMember(id);
         TDBMRefWordIdx *index = db ? db->GetWordIndex() : nullptr;
         if (!index)
@@ -478,7 +480,7 @@ int TMultiRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsRe
             results.resize(found.size());
         for (size_t j = 0; j < found.size() && j < results.size(); ++j)
             for (uint32_t n : found[j].Numbers())
-                results[j].Add(TMultiDataBase::Compose(static_cast<uint32_t>(id), n));
+                results[j].Add(TAllDBMembers::Compose(static_cast<uint32_t>(id), n));
     }
     return 0;
 }

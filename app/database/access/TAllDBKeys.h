@@ -22,22 +22,23 @@
 #include <memory>
 #include <string>
 
+#include "database/model/DBMCodes.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 
-class TMultiDataBase;
+class TAllDBMembers;
 
 class TMultiSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TMultiSimpKey)
 public:
     static constexpr int kSlots = 16;
     static constexpr int kFormSize = 255;
-    static constexpr int kExhausted = 12902;
-    static constexpr int kReadFailed = 12903;
+    static constexpr int kExhausted = kDBMMergeExhausted;
+    static constexpr int kReadFailed = kDBMMergeReadFailed;
     static constexpr int kNearDistance = 100;
-    static constexpr int kNotSupported = 12901;
+    static constexpr int kNotSupported = kDBMNotSupported;
 
-    explicit TMultiSimpKey(TMultiDataBase *view);
+    explicit TMultiSimpKey(TAllDBMembers *view);
     ~TMultiSimpKey() override = default;
 
     void SetMemberKey(int id, TDBMSimpKey *key);
@@ -104,7 +105,7 @@ protected:
     // Whether the merge skips a term with this number (the reference-ID merge skips -1).
     virtual bool SkipInMerge(uint32_t) const { return false; }
 
-    TMultiDataBase *fView;
+    TAllDBMembers *fView;
 
 private:
     struct Cursor {
@@ -155,9 +156,9 @@ protected:
 class TMultiRefIDKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TMultiRefIDKey)
 public:
-    static constexpr int kNotSupported = 12901;
+    static constexpr int kNotSupported = kDBMNotSupported;
 
-    explicit TMultiRefIDKey(TMultiDataBase *view);
+    explicit TMultiRefIDKey(TAllDBMembers *view);
     ~TMultiRefIDKey() override;
     TMultiRefIDHelper *GetInner() const { return fInner.get(); }
 
@@ -215,7 +216,7 @@ private:
 class TMultiRefWordIdx : public TDBMRefWordIdx {
     TDBM_DECLARE_CLASS(TMultiRefWordIdx)
 public:
-    explicit TMultiRefWordIdx(TMultiDataBase *view);
+    explicit TMultiRefWordIdx(TAllDBMembers *view);
 
     int GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) override;
     int GetNextPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) override;
@@ -231,6 +232,6 @@ public:
     void EndWrite(int &) override {}
 
 private:
-    static constexpr int kNotSupported = 12901;
-    TMultiDataBase *fView;
+    static constexpr int kNotSupported = kDBMNotSupported;
+    TAllDBMembers *fView;
 };

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "database/access/TAllDBMembers.h"
 #include "database/model/TDBMDataBase.h"
 
 class TMultiSimpKey;
@@ -38,18 +39,12 @@ struct TAllDBCollation {
 using TAllDBCollationReader = std::function<TAllDBCollation(TDBMDataBase *)>;
 void SetAllDBCollationReader(TAllDBCollationReader reader);
 
-class TMultiDataBase : public TDBMDataBase {
+class TMultiDataBase : public TDBMDataBase, public TAllDBMembers {
     TDBM_DECLARE_CLASS(TMultiDataBase)
 public:
-    static constexpr int kSlots = 16;
-    static constexpr int kEmptySlot = 9005;
-    static constexpr int kEmptyView = 12904;
-    static constexpr int kWrongKind = 12905;
-    static constexpr int kReadOnlyMember = 12907;
-
-    static uint32_t MemberOf(uint32_t viewRec) { return viewRec >> 28; }
-    static uint32_t LocalOf(uint32_t viewRec) { return viewRec & 0x0FFFFFFFu; }
-    static uint32_t Compose(uint32_t member, uint32_t local) { return member << 28 | (local & 0x0FFFFFFFu); }
+    static constexpr int kEmptyView = kDBMEmptyView;
+    static constexpr int kWrongKind = kDBMWrongMemberKind;
+    static constexpr int kReadOnlyMember = kDBMReadOnlyMember;
 
     TMultiDataBase();
     ~TMultiDataBase() override;
@@ -58,7 +53,8 @@ public:
     void RemoveMember(TDBMDataBase *db);
     void ResetKeyPosition(int kind);
     int SortsAlike(TDBMDataBase *a, TDBMDataBase *b);
-    TDBMDataBase *GetMember(int id) const {
+    TDBMDataBase *GetViewDatabase() override { return this; }
+    TDBMDataBase *GetMember(int id) const override {
         return id >= 0 && id < kSlots ? fMembers[static_cast<size_t>(id)] : nullptr;
     }
     int GetSortAlike() const { return fSortAlike; }

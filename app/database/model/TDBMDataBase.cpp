@@ -12,7 +12,6 @@
 #include "RTFValidChars.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMEditControl.h"
-#include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 
 TDBM_IMPLEMENT_CLASS(TDBMDataBase, TDBMObject)

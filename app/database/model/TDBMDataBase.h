@@ -20,6 +20,7 @@
 #include <string>
 
 #include "RTFFontTable.h"
+#include "database/model/DBMCodes.h"
 #include "database/model/TDBMChangeLog.h"
 #include "database/model/TDBMReference.h"
 
@@ -56,7 +57,7 @@ public:
         kKeyWordIndex = 10,
     };
     static constexpr int kKeySlots = 9;
-    static constexpr int kNotSupported = 12901;
+    static constexpr int kNotSupported = kDBMNotSupported;
     static constexpr int kListLineSize = 703;
     static constexpr int kGenericType = 33;
 

@@ -288,3 +288,20 @@ int TDBMReprintType::IsEqualTo(const TDBMBaseRefFieldType &o) const {
 std::unique_ptr<TDBMBaseRefFieldType> TDBMReprintType::Clone() const {
     return std::make_unique<TDBMReprintType>(*this);
 }
+
+// ---- a field value's text as a database string ----
+// Defined beside the field values: the string class knows them only by name.
+
+TDBMString::TDBMString(const TDBMBaseRefFieldType &value) {
+    AssignFieldText(value);
+}
+
+TDBMString &TDBMString::AssignFieldText(const TDBMBaseRefFieldType &value) {
+    if (const TDBMStrFieldType *s = dynamic_cast<const TDBMStrFieldType *>(&value))
+        std::string::operator=(s->GetText());
+    else if (const TDBMBasicSimpKeyType *t = dynamic_cast<const TDBMBasicSimpKeyType *>(&value))
+        std::string::operator=(t->GetText());
+    else
+        clear();
+    return *this;
+}

@@ -22,6 +22,15 @@ class TDBMReference : public TDBMObject {
     TDBM_DECLARE_CLASS(TDBMReference)
 public:
     static constexpr int kFieldCount = 37;
+    // Field numbers that mean the same in every reference type and that the database reads.
+    static constexpr int kFieldRefType = 1;
+    static constexpr int kFieldRefID = 2;
+    static constexpr int kFieldTitle = 3;
+    static constexpr int kFieldAuthors = 4;
+    static constexpr int kFieldPrimaryDate = 5;
+    static constexpr int kFieldKeywords = 7;
+    static constexpr int kFieldPeriodical = 11;
+    static constexpr int kFieldAttachments = 34;
 
     TDBMReference() = default;
     TDBMReference(const TDBMReference &other) { Assign(other); }

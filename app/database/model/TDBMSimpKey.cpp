@@ -2,6 +2,9 @@
 // forms, record counting and duplicate synonyms.
 #include "database/model/TDBMSimpKey.h"
 
+#include <algorithm>
+#include <string>
+
 TDBM_IMPLEMENT_CLASS(TDBMSimpKey, TDBMObject)
 TDBM_IMPLEMENT_CLASS(cZorlSysInfo, TDBMObject)
 
@@ -155,4 +158,43 @@ int TDBMSimpKey::RemoveDuplicateSynonyms(TDBMSimpSynonyms &synonyms) {
 cZorlSysInfo &cZorlSysInfo::Get() {
     static cZorlSysInfo info;
     return info;
+}
+
+// ---- new reference IDs ----
+
+namespace {
+
+bool IsTermText(TDBMSimpKey &key, const std::string &text) {
+    TDBMString t(text);
+    TDBMRecNum number;
+    return key.FindTermTextEqual(t, number) == 0;
+}
+
+void SetProposal(TDBMBasicSimpKeyType &out, const std::string &text) {
+    out.SetTermNumber(0);
+    out.SetText(TDBMString(text));
+}
+
+} // namespace
+
+int TDBMSimpKey::ProposeNumericReferenceID(TDBMBasicSimpKeyType &out) {
+    int n = std::max(1, GetTermCount() + 1);
+    while (IsTermText(*this, std::to_string(n)))
+        ++n;
+    SetProposal(out, std::to_string(n));
+    return 0;
+}
+
+int TDBMSimpKey::ProposeReferenceID(const std::string &year, const TDBMString &author,
+                                    TDBMBasicSimpKeyType &out) {
+    TDBMString plain;
+    author.GetPlainText(plain, 1, 0);
+    std::string base = plain.GetString().substr(0, plain.GetString().find(',')) + year;
+    if (base.empty())
+        base = "ID";
+    std::string made = base;
+    for (int i = 0; IsTermText(*this, made); ++i)
+        made = base + (i < 26 ? std::string(1, char('a' + i)) : std::to_string(i));
+    SetProposal(out, made);
+    return 0;
 }

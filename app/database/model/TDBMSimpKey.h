@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "database/model/DBMCodes.h"
 #include "database/model/TDBMReference.h"
 
 class TDBMSimpKey : public TDBMObject {
@@ -80,6 +81,15 @@ public:
     virtual int CompareTermTexts(TDBMString a, TDBMString b, int bytes) = 0;
     // 1 for a key whose synonyms sit in the slot their number names.
     virtual int GetKeyExtra() const { return 0; }
+
+    // New reference IDs (see TDBMRefIDMaker.h): an unused ID into `out` (its text; term
+    // number 0). The numeric form is the next free number; the other is made from a year text
+    // and an author's text, with a letter added while it is taken. A key with a stored rule of
+    // its own (the native reference-ID key) overrides both; this plain form counts terms and
+    // uses the author's family name as written.
+    virtual int ProposeNumericReferenceID(TDBMBasicSimpKeyType &out);
+    virtual int ProposeReferenceID(const std::string &year, const TDBMString &author,
+                                   TDBMBasicSimpKeyType &out);
 
 protected:
     int32_t fFlagA = 0;

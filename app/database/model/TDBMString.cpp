@@ -6,11 +6,6 @@
 
 #include "VUZStrHandler.h"
 #include "database/model/TDBMEditControl.h"
-#include "database/model/TDBMFieldValues.h"
-
-TDBMString::TDBMString(const TDBMBaseRefFieldType &value) {
-    AssignFieldText(value);
-}
 
 TDBMString &TDBMString::LoadFromControl(IRichEditCell &control) {
     std::string rtf;
@@ -23,16 +18,6 @@ TDBMString &TDBMString::LoadFromWindowText(const IWindowText &window) {
     std::string text;
     window.GetWindowText(text);
     std::string::operator=(text);
-    return *this;
-}
-
-TDBMString &TDBMString::AssignFieldText(const TDBMBaseRefFieldType &value) {
-    if (const TDBMStrFieldType *s = dynamic_cast<const TDBMStrFieldType *>(&value))
-        std::string::operator=(s->GetText());
-    else if (const TDBMBasicSimpKeyType *t = dynamic_cast<const TDBMBasicSimpKeyType *>(&value))
-        std::string::operator=(t->GetText());
-    else
-        clear();
     return *this;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "kf_header.h"
+
 void TDataMover::SetBuffer(uint8_t *begin, size_t size) {
     fBegin = begin;
     fEnd = begin ? begin + size : nullptr;
@@ -26,15 +28,14 @@ void TDataMover::GetByte(uint8_t *&cursor, uint8_t &value) {
 void TDataMover::GetShort(uint8_t *&cursor, uint16_t &value) {
     if (!Fits(cursor, 2))
         return;
-    value = static_cast<uint16_t>(cursor[0] | (cursor[1] << 8));
+    value = KfGet16(cursor);
     cursor += 2;
 }
 
 void TDataMover::GetLong(uint8_t *&cursor, uint32_t &value) {
     if (!Fits(cursor, 4))
         return;
-    value = static_cast<uint32_t>(cursor[0]) | (static_cast<uint32_t>(cursor[1]) << 8) |
-            (static_cast<uint32_t>(cursor[2]) << 16) | (static_cast<uint32_t>(cursor[3]) << 24);
+    value = KfGet32(cursor);
     cursor += 4;
 }
 
@@ -68,16 +69,14 @@ void TDataMover::PutByte(uint8_t *&cursor, uint8_t value) {
 void TDataMover::PutShort(uint8_t *&cursor, uint16_t value) {
     if (!Fits(cursor, 2))
         return;
-    cursor[0] = static_cast<uint8_t>(value & 0xFF);
-    cursor[1] = static_cast<uint8_t>(value >> 8);
+    KfPut16(cursor, value);
     cursor += 2;
 }
 
 void TDataMover::PutLong(uint8_t *&cursor, uint32_t value) {
     if (!Fits(cursor, 4))
         return;
-    for (int i = 0; i < 4; ++i)
-        cursor[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
+    KfPut32(cursor, value);
     cursor += 4;
 }
 

@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "DBMStrHandler.h"
 #include "RTFValidChars.h"
-#include "database/native/TZorlDataBase.h"
+#include "database/model/TDBMReference.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "database/native/ZorlRecords.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDBMDbDef, TDBMDatabaseDef)
@@ -114,13 +119,13 @@ const char *RenamedType(const std::string &label) {
     return nullptr;
 }
 
-TZorlDBMDbDef *gDefaultDef = nullptr;
+std::unique_ptr<TZorlDBMDbDef> gDefaultDef;
 
 } // namespace
 
 // ---- construction ----
 
-TZorlDBMDbDef::TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDataBase *database)
+TZorlDBMDbDef::TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDBContext *database)
     : TDBMDatabaseDef(true), fHandler(handler), fDatabase(database) {
     if (gDefCount++ == 0)
         MakeTables();
@@ -190,7 +195,7 @@ void TZorlDBMDbDef::ParseImage(const uint8_t *buffer, size_t length, int &code) 
     }
     if (GetFieldDefPool())
         GetFieldDefPool()->Reset();
-    code = 12001;
+    code = kZorlBadDefinitionImage;
     if (!buffer || length == 0)
         return;
     std::vector<uint8_t> copy(buffer, buffer + length);
@@ -265,7 +270,7 @@ void TZorlDBMDbDef::ParseImage(const uint8_t *buffer, size_t length, int &code) 
             type->SetField(field, def);
             type->SetFieldAt(field, j);
         }
-        if (TDBMFieldDefType *refId = type->GetField(2))
+        if (TDBMFieldDefType *refId = type->GetField(TDBMReference::kFieldRefID))
             refId->SetMaxLength(234);
         if (fMover.Overflowed())
             break;
@@ -356,7 +361,7 @@ void TZorlDBMDbDef::WriteImage(std::vector<uint8_t> &out, int &code) {
     fMover.PutByte(typeCountAt, uint8_t(types));
     // The final zero byte is the last byte of the cleared buffer.
     if (fMover.Overflowed() || size_t(p - out.data()) + 1 != out.size()) {
-        code = 12001;
+        code = kZorlBadDefinitionImage;
         return;
     }
     code = 0;
@@ -372,7 +377,7 @@ bool TZorlDBMDbDef::NeedsUpgrade() const {
             continue;
         if (RenamedType(type->GetLabel()))
             return true;
-        if (const TDBMFieldDefType *f = type->GetField(34)) {
+        if (const TDBMFieldDefType *f = type->GetField(TDBMReference::kFieldAttachments)) {
             ++withField34;
             attachments += f->GetLabel() == "File Attachments" ? 1 : 0;
         }
@@ -419,12 +424,13 @@ int TZorlDBMDbDef::Load() {
     int size = -1;
     int length = 0;
     int code = ReadDataRecord(fIndexNo, fDataNo, fRecNum, buffer, size, length);
+    // The record reader grows the buffer with new[]; it is this function's to free.
+    std::unique_ptr<char[]> owned(buffer);
     if (code == 0) {
         ParseImage(reinterpret_cast<const uint8_t *>(buffer), size_t(length), code);
         if (code == 0 && NeedsUpgrade())
             ApplyUpgradeLabels();
     }
-    delete[] buffer;
     if (fHandler)
         fHandler->EndRead(&code);
     return code;
@@ -458,16 +464,16 @@ int TZorlDBMDbDef::ExportToFile(TDBMString path) {
         return code;
     FILE *f = std::fopen(path.GetString().c_str(), "w+b");
     if (!f)
-        return 12040;
+        return kZorlExportFailed;
     bool ok = std::fwrite(image.data(), 1, image.size(), f) == image.size();
     ok = std::fclose(f) == 0 && ok;
-    return ok ? 0 : 12040;
+    return ok ? 0 : kZorlExportFailed;
 }
 
 int TZorlDBMDbDef::ImportFromFile(TDBMString path) {
     FILE *f = std::fopen(path.GetString().c_str(), "rb");
     if (!f)
-        return 12039;
+        return kZorlImportFailed;
     std::vector<uint8_t> data;
     uint8_t chunk[4096];
     size_t n;
@@ -476,7 +482,7 @@ int TZorlDBMDbDef::ImportFromFile(TDBMString path) {
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed)
-        return 12039;
+        return kZorlImportFailed;
     int code = 0;
     ParseImage(data.data(), data.size(), code);
     if (code == 0 && NeedsUpgrade())
@@ -487,7 +493,7 @@ int TZorlDBMDbDef::ImportFromFile(TDBMString path) {
 int TZorlDBMDbDef::LoadBuiltIn() {
     const std::vector<uint8_t> &image = ZorlBuiltInDefinitionImage();
     if (image.empty())
-        return 12036;
+        return kZorlNoBuiltInDefinition;
     int code = 0;
     ParseImage(image.data(), image.size(), code);
     return code;
@@ -497,19 +503,18 @@ int TZorlDBMDbDef::LoadBuiltIn() {
 
 TZorlDBMDbDef *GetDefaultDatabaseDef() {
     if (!gDefaultDef) {
-        gDefaultDef = new TZorlDBMDbDef(nullptr, nullptr);
+        gDefaultDef = std::make_unique<TZorlDBMDbDef>(nullptr, nullptr);
         gDefaultDef->LoadBuiltIn();
     }
-    return gDefaultDef;
+    return gDefaultDef.get();
 }
 
 void DeleteDefaultDatabaseDef() {
-    delete gDefaultDef;
-    gDefaultDef = nullptr;
+    gDefaultDef.reset();
 }
 
 int SetFileAttachmentsLabel(TDBMFieldDefType *def, int field) {
-    if (def && field == 34)
+    if (def && field == TDBMReference::kFieldAttachments)
         def->SetLabel("File Attachments");
     return 1;
 }

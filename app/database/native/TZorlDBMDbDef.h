@@ -19,7 +19,7 @@
 #include "database/native/TDataMover.h"
 
 class TDBMFileTransactionHandler;
-class TZorlDataBase;
+class TZorlDBContext;
 class CRTFValidChars;
 
 class TZorlDBMDbDef : public TDBMDatabaseDef {
@@ -29,7 +29,7 @@ public:
     static constexpr int kStatuses = 4;
     static constexpr int kKeyLabels = 9;
 
-    TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDataBase *database);
+    TZorlDBMDbDef(TDBMFileTransactionHandler *handler, TZorlDBContext *database);
     ~TZorlDBMDbDef() override;
 
     int Load() override;
@@ -42,7 +42,6 @@ public:
 
     // Where the definition record lives; set by the database before every load and save.
     void SetLocation(int indexNo, int dataNo, uint32_t recNum);
-    uint32_t GetRecordNumber() const { return fRecNum; }
 
     // The image of the definition: `out` holds exactly the image.
     void WriteImage(std::vector<uint8_t> &out, int &code);
@@ -64,7 +63,7 @@ public:
 private:
     TDataMover fMover;
     TDBMFileTransactionHandler *fHandler;
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int fIndexNo = -1;
     int fDataNo = -1;
     uint32_t fRecNum = 0;

@@ -5,10 +5,15 @@
 #include <cctype>
 #include <cstring>
 
+#include "DBMStrHandler.h"
+#include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlDBMSimpKey.h"
-#include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "kf_engine.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDBMRefIDSimpKeyHelper, TZorlDBMSimpKey)
@@ -16,7 +21,7 @@ TDBM_IMPLEMENT_CLASS(TZorlDBMRefIDSimpKey, TDBMSimpKey)
 
 // ---- helper ----
 
-TZorlDBMRefIDSimpKeyHelper::TZorlDBMRefIDSimpKeyHelper(TZorlDataBase *database)
+TZorlDBMRefIDSimpKeyHelper::TZorlDBMRefIDSimpKeyHelper(TZorlDBContext *database)
     : TZorlDBMSimpKey(database, 7, 0) {
     fFlagA = 0;
     fFlagB = 0;
@@ -68,14 +73,14 @@ int TZorlDBMRefIDSimpKeyHelper::MatchTermText(TDBMRecNum &term, TDBMString &text
     codes.resize(last == std::string::npos ? 0 : last + 1);
     text = FromCodes(codes);
     NormaliseIDText(text);
-    return term.Get() == 0 ? 12014 : 0;
+    return term.Get() == 0 ? kZorlNoMatch : 0;
 }
 
 int TZorlDBMRefIDSimpKeyHelper::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) {
     // An ID is read through its reference, not through a term record.
     (void)text;
     (void)termNumber;
-    return 12033;
+    return kZorlIDNotSupported;
 }
 
 int TZorlDBMRefIDSimpKeyHelper::AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int, int recNum) {
@@ -87,7 +92,7 @@ int TZorlDBMRefIDSimpKeyHelper::AddTermText(const TDBMString &text, TDBMRecNum &
     std::string form;
     rc = NormalKeyForm(text, form);
     if (rc == 0 && KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), uint32_t(recNum), 0))
-        rc = 12012;
+        rc = kZorlKeyAddFailed;
     if (rc == 0) {
         rc = AddPostingNumber(kAllReferences, TDBMRecNum(uint32_t(recNum)));
         if (rc)
@@ -122,12 +127,12 @@ int TZorlDBMRefIDSimpKeyHelper::DeleteIDOf(const TDBMString &text, uint32_t owne
     if (rc == 0) {
         recNum = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
         if (!recNum || (owner && recNum != owner))
-            rc = 12024;
+            rc = kZorlIDNotStored;
     }
     if (rc == 0 && recNum != kAllReferences && RemovePostingNumber(kAllReferences, recNum) != 0)
-        rc = 12024;
+        rc = kZorlIDNotStored;
     if (rc == 0 && KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-        rc = 11000 + (KfLastError() ? KfLastError() : 4);
+        rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
     if (rc == 0)
         LogKeyChange();
     End(true, rc);
@@ -142,7 +147,7 @@ int TZorlDBMRefIDSimpKeyHelper::ReserveID(const TDBMString &text) {
     std::string form;
     rc = NormalKeyForm(text, form);
     if (rc == 0 && KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), kAllReferences, 0))
-        rc = 12026;
+        rc = kZorlReserveFailed;
     if (rc == 0)
         LogKeyChange();
     End(true, rc);
@@ -161,7 +166,7 @@ int TZorlDBMRefIDSimpKeyHelper::DropReservation(const TDBMString &text) {
         uint32_t pos = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
         if (pos != kAllReferences ||
             KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-            rc = 12027;
+            rc = kZorlUnreserveFailed;
     }
     fCursorPos = -1;
     End(true, rc);
@@ -170,15 +175,13 @@ int TZorlDBMRefIDSimpKeyHelper::DropReservation(const TDBMString &text) {
 
 // ---- the key of kind 7 ----
 
-TZorlDBMRefIDSimpKey::TZorlDBMRefIDSimpKey(TZorlDataBase *database, int)
-    : fDatabase(database), fHelper(new TZorlDBMRefIDSimpKeyHelper(database)) {
+TZorlDBMRefIDSimpKey::TZorlDBMRefIDSimpKey(TZorlDBContext *database, int)
+    : fDatabase(database), fHelper(std::make_unique<TZorlDBMRefIDSimpKeyHelper>(database)) {
     fFlagA = 0;
     fFlagB = 0;
 }
 
-TZorlDBMRefIDSimpKey::~TZorlDBMRefIDSimpKey() {
-    delete fHelper;
-}
+TZorlDBMRefIDSimpKey::~TZorlDBMRefIDSimpKey() = default;
 
 int TZorlDBMRefIDSimpKey::GetTermCount() {
     return fHelper->GetTermCount();
@@ -261,7 +264,7 @@ int TZorlDBMRefIDSimpKey::GetFirstRecordOfTerm(const TDBMBasicSimpKeyType &t, TD
 }
 int TZorlDBMRefIDSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &n, TDBMRecNum &r) {
     if (n.Get() == TZorlDBMSimpKey::kAllReferences)
-        return 12015;
+        return kZorlNoFirstRecord;
     r = n;
     return 0;
 }
@@ -278,12 +281,24 @@ int TZorlDBMRefIDSimpKey::IDExists(const TDBMString &text) {
 
 int TZorlDBMRefIDSimpKey::ReserveID(const TDBMString &text) {
     if (IDExists(text))
-        return 12025;
+        return kZorlIDExists;
     return fHelper->ReserveID(text);
 }
 
 int TZorlDBMRefIDSimpKey::DropReservation(const TDBMString &text) {
     return fHelper->DropReservation(text);
+}
+
+int TZorlDBMRefIDSimpKey::ProposeNumericReferenceID(TDBMBasicSimpKeyType &out) {
+    ProposeNumericIDOf(out);
+    return 0;
+}
+
+int TZorlDBMRefIDSimpKey::ProposeReferenceID(const std::string &year, const TDBMString &author,
+                                             TDBMBasicSimpKeyType &out) {
+    TDBMString name = author;
+    ProposeID(year, name, out);
+    return 0;
 }
 
 TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeNumericIDOf(TDBMBasicSimpKeyType &term) {
@@ -321,9 +336,8 @@ std::string Increment(std::string s) {
 } // namespace
 
 TDBMString &TZorlDBMRefIDSimpKey::ProposeNumericID(TDBMString &out) {
-    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
     int rc = 0;
-    h->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fDatabase->GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return out;
     out = TDBMString();
@@ -360,7 +374,7 @@ TDBMString &TZorlDBMRefIDSimpKey::ProposeNumericID(TDBMString &out) {
         out = TDBMString(candidate);
         fHelper->NormaliseIDText(out);
     }
-    h->EndRead(&rc);
+    bracket.End(rc);
     return out;
 }
 
@@ -386,9 +400,8 @@ bool TZorlDBMRefIDSimpKey::NextLetterSuffix(std::string &candidate, size_t baseL
 
 TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix, TDBMString &author,
                                                       TDBMBasicSimpKeyType &out) {
-    TDBMFileTransactionHandler *h = fDatabase->GetTransactionHandler();
     int rc = 0;
-    h->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fDatabase->GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return ProposeNumericIDOf(out);
     // The author as plain text: style codes and font switches dropped.
@@ -407,7 +420,7 @@ TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix,
     const TDBMFieldDefType *idField = nullptr;
     if (TDBMDatabaseDef *def = fDatabase->GetDatabaseDef())
         if (TDBMRefDefType *generic = def->GetRefType(TDBMDataBase::kGenericType))
-            idField = generic->GetField(2);
+            idField = generic->GetField(TDBMReference::kFieldRefID);
     const CRTFValidChars *allowed = idField ? idField->GetCharSet() : nullptr;
     std::string kept;
     for (char c : name)
@@ -450,7 +463,7 @@ TDBMBasicSimpKeyType &TZorlDBMRefIDSimpKey::ProposeID(const std::string &suffix,
         }
         kept.pop_back();
     }
-    h->EndRead(&rc);
+    bracket.End(rc);
     if (!found)
         return ProposeNumericIDOf(out);
     TDBMString text(candidate);

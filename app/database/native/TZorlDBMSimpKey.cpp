@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/native/TZorlDataBase.h"
+#include "DBMStrHandler.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
 
@@ -80,7 +84,7 @@ bool HasStyleCodes(const std::string &codes) {
 
 // ---- construction and binding ----
 
-TZorlDBMSimpKey::TZorlDBMSimpKey(TZorlDataBase *database, int keyKind, int equalsHandling)
+TZorlDBMSimpKey::TZorlDBMSimpKey(TZorlDBContext *database, int keyKind, int equalsHandling)
     : fDatabase(database), fKeyKind(keyKind), fEquals(equalsHandling != 0) {
     fFlagA = 1;
     fFlagB = 1;
@@ -122,7 +126,7 @@ void TZorlDBMSimpKey::Begin(bool write, int &rc) {
     else
         h->BeginRead(&rc);
     if (rc == 0)
-        TZorlDataBase::UseEngine();
+        ZorlUseEngine();
 }
 
 void TZorlDBMSimpKey::End(bool write, int &rc) {
@@ -214,7 +218,7 @@ int TZorlDBMSimpKey::NormalKeyForm(const TDBMString &text, std::string &keyForm)
     keyForm = ToCodes(text);
     ApplyNormalForm(keyForm);
     if (keyForm.empty())
-        return 12037;
+        return kZorlEmptyText;
     MakeKeyForm(keyForm);
     return 0;
 }
@@ -242,15 +246,15 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     count = 0;
     highest = 0;
     int length = 0;
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
     if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
-        return 12006;
+        return kZorlTermReadFailed;
     const uint8_t *p = reinterpret_cast<const uint8_t *>(fBuffer);
     if (length < 7)
-        return 12007;
-    uint32_t number = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        return kZorlNotTermRecord;
+    uint32_t number = KfGet32(p);
     if (number != term || p[4] != fTermKind)
-        return 12007;
+        return kZorlNotTermRecord;
     int n = p[5];
     highest = p[6];
     int pos = 7;
@@ -258,11 +262,11 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     int slot = 0;
     for (int i = 0; i < n; ++i) {
         if (pos >= length)
-            return 12007;
+            return kZorlNotTermRecord;
         int attribute = p[pos++];
         const void *zero = std::memchr(p + pos, 0, size_t(length - pos));
         if (!zero)
-            return 12007;
+            return kZorlNotTermRecord;
         size_t len = size_t(static_cast<const uint8_t *>(zero) - (p + pos));
         std::string text(reinterpret_cast<const char *>(p + pos), len);
         pos += int(len) + 1;
@@ -287,13 +291,10 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
         if (auto &s = synonyms.GetSlot(i))
             budget += int(s->GetText().size()) + 2;
     if (EnsureBuffer(fBuffer, fBufferSize, budget))
-        return 12008;
+        return kZorlTermTooLarge;
     std::memset(fBuffer, 0, size_t(budget));
     uint8_t *p = reinterpret_cast<uint8_t *>(fBuffer);
-    p[0] = uint8_t(term);
-    p[1] = uint8_t(term >> 8);
-    p[2] = uint8_t(term >> 16);
-    p[3] = uint8_t(term >> 24);
+    KfPut32(p, term);
     p[4] = fTermKind;
     p[6] = uint8_t(highest);
     int pos = 7, n = 0;
@@ -303,17 +304,17 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
             continue;
         const std::string &t = s->GetText();
         if (pos + int(t.size()) + 2 >= budget)
-            return 12008;
+            return kZorlTermTooLarge;
         p[pos++] = uint8_t(fByAttribute ? i : s->GetTermAttribute());
         std::memcpy(p + pos, t.data(), t.size());
         pos += int(t.size()) + 1;
         ++n;
     }
     if (n > 255)
-        return 12008;
+        return kZorlTermTooLarge;
     p[5] = uint8_t(n);
-    TZorlDataBase::UseEngine();
-    return WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1) ? 12009 : 0;
+    ZorlUseEngine();
+    return WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1) ? kZorlTermWriteFailed : 0;
 }
 
 int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n) {
@@ -331,7 +332,7 @@ int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const s
 
 int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) {
     if (term.Get() == 0)
-        return 12013;
+        return kZorlNoSuchTerm;
     TDBMSimpSynonyms synonyms;
     int count = 0, highest = 0;
     if (int rc = ReadTermRecord(synonyms, term, count, highest)) {
@@ -342,7 +343,7 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     int i = MatchSynonym(synonyms, count, keyForm, n);
     if (i < 0) {
         term = 0;
-        return 12014;
+        return kZorlNoMatch;
     }
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
@@ -370,7 +371,7 @@ int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRe
             found = s.get();
     if (!found) {
         term.SetEmpty(1);
-        return 12014;
+        return kZorlNoMatch;
     }
     term.SetText(found->GetText());
     term.SetTermAttribute(found->GetTermAttribute());
@@ -384,7 +385,7 @@ bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::strin
     std::string probe = keyForm;
     probe.resize(kKeyFormLength, '\0');
     uint8_t key[kKeyFormLength + 1] = {};
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
     if (!KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(probe.data()), key))
         return false;
     found.assign(reinterpret_cast<char *>(key), kKeyFormLength);
@@ -568,7 +569,7 @@ int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkey
         return rc;
     std::string codes = ToCodes(text);
     if (codes.empty()) {
-        rc = 12037;
+        rc = kZorlEmptyText;
         End(false, rc);
         return rc;
     }
@@ -662,19 +663,19 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
         if (std::find(forms.begin(), forms.end(), form) == forms.end())
             forms.push_back(form);
         else
-            rc = 12018;
+            rc = kZorlSynonymTwice;
         if (KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())))
             indexed = true;
         ++found;
     }
     if (rc == 0 && found == 0)
-        rc = 12011;
+        rc = kZorlNoSynonymText;
     if (rc == 0 && indexed)
-        rc = 12010;
+        rc = kZorlSynonymIsTerm;
     if (rc == 0 && isNew) {
         uint32_t number = 0;
         if (AddSerialRecord(fSeqIndex, fDataFile, number, fTermKind) != 0)
-            rc = 12009;
+            rc = kZorlTermWriteFailed;
         term = number;
         highest = found - 1;
     }
@@ -682,7 +683,7 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
         rc = WriteTermRecord(normal, term, highest);
     for (size_t i = 0; rc == 0 && i < forms.size(); ++i)
         if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
-            rc = 12012;
+            rc = kZorlKeyAddFailed;
     if (rc == 0) {
         // The caller's synonyms take the stored (normalised) forms and attributes.
         for (int i = 0; i < normal.GetSlotEnd(); ++i) {
@@ -758,7 +759,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         if (auto &s = synonyms.GetSlot(i))
             NormaliseTermText(s->GetText());
     if (FindDuplicateSynonym(synonyms) != kNoDuplicate)
-        rc = 12018;
+        rc = kZorlSynonymTwice;
     TDBMSimpSynonyms old;
     int count = 0, highest = 0;
     if (rc == 0)
@@ -767,7 +768,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         auto &s = synonyms.GetSlot(i);
         if (s && s->GetTermAttribute() < 0) {
             if (++highest > 255)
-                rc = 12019;
+                rc = kZorlNoAttributeLeft;
             else
                 s->SetTermAttribute(highest);
         }
@@ -782,7 +783,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         MakeKeyForm(form);
         uint32_t owner = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
         if (owner && owner != termNumber.Get())
-            rc = 12010;
+            rc = kZorlSynonymIsTerm;
     }
     std::vector<std::string> removed;
     for (int i = 0; rc == 0 && i < count; ++i) {
@@ -792,7 +793,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         std::string form = s->GetText();
         MakeKeyForm(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-            rc = 11000 + (KfLastError() ? KfLastError() : 4);
+            rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
         else
             removed.push_back(form);
     }
@@ -835,7 +836,7 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
         return rc;
     TDBMRecNum first;
     if (GetFirstRecordOfTermNumber(termNumber, first) == 0)
-        rc = 12017;
+        rc = kZorlTermInUse;
     TDBMSimpSynonyms synonyms;
     int count = 0, highest = 0;
     if (rc == 0)
@@ -847,7 +848,7 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
         std::string form = s->GetText();
         MakeKeyForm(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-            rc = 11000 + (KfLastError() ? KfLastError() : 4);
+            rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
     }
     if (rc == 0)
         rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
@@ -870,7 +871,7 @@ int TZorlDBMSimpKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRe
     KfPutBE32(key + 4, recNum.Get());
     int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
     if (add != 0 && add != 2 && add != 3)
-        rc = 11000 + add;
+        rc = kDBMEngineBase + add;
     End(true, rc);
     return rc;
 }
@@ -883,8 +884,8 @@ int TZorlDBMSimpKey::RemovePostingNumber(const TDBMRecNum &termNumber, const TDB
     uint8_t key[8];
     KfPutBE32(key, termNumber.Get());
     KfPutBE32(key + 4, recNum.Get());
-    if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == 5)
-        rc = 11005;
+    if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
+        rc = kDBMEngineBase + KF_DELETE_DUPLICATES;
     End(true, rc);
     return rc;
 }
@@ -901,7 +902,7 @@ int TZorlDBMSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TD
     if (pos && KfGetBE32(fRefSetKey) == termNumber.Get())
         recNum = KfGetBE32(fRefSetKey + 4);
     else
-        rc = 12015;
+        rc = kZorlNoFirstRecord;
     End(false, rc);
     return rc;
 }
@@ -917,7 +918,7 @@ int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDB
         recNum = KfGetBE32(key + 4);
         std::memcpy(fRefSetKey, key, 8);
     } else {
-        rc = 12016;
+        rc = kZorlNoNextRecord;
     }
     End(false, rc);
     return rc;
@@ -925,12 +926,12 @@ int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDB
 
 // ---- journal and publication-year keys ----
 
-TZorlDBMJournalSimpKey::TZorlDBMJournalSimpKey(TZorlDataBase *database) : TZorlDBMSimpKey(database, 3, 0) {
+TZorlDBMJournalSimpKey::TZorlDBMJournalSimpKey(TZorlDBContext *database) : TZorlDBMSimpKey(database, 3, 0) {
     fByAttribute = true;
     fCollapseCommas = false;
 }
 
-TZorlDBMPubDateSimpKey::TZorlDBMPubDateSimpKey(TZorlDataBase *database) : TZorlDBMSimpKey(database, 6, 0) {
+TZorlDBMPubDateSimpKey::TZorlDBMPubDateSimpKey(TZorlDBContext *database) : TZorlDBMSimpKey(database, 6, 0) {
     fFlagA = 0;
     fFlagB = 1;
 }

@@ -18,11 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/ZorlCodes.h"
 
-class TZorlDataBase;
+class TZorlDBContext;
 
 class TZorlDBMSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMSimpKey)
@@ -30,16 +32,13 @@ public:
     static constexpr int kKeyFormLength = 255;
     static constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
 
-    TZorlDBMSimpKey(TZorlDataBase *database, int keyKind, int equalsHandling);
+    TZorlDBMSimpKey(TZorlDBContext *database, int keyKind, int equalsHandling);
     ~TZorlDBMSimpKey() override;
 
     // Engine numbers of the record-number index, the data file, the term index and RefSet
     // (-1 unbinds).
     void Bind(int seqIndex, int dataFile, int termIndex, int refSet);
-    void SetTermRecordKind(uint8_t kind) { fTermKind = kind; }
-    uint8_t GetTermRecordKind() const { return fTermKind; }
     int GetKeyKind() const { return fKeyKind; }
-    int IsBound() const { return fTermIndex >= 0; }
 
     int GetTermCount() override;
     int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
@@ -111,7 +110,7 @@ protected:
     void Begin(bool write, int &rc);
     void End(bool write, int &rc);
 
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int fSeqIndex = -1;
     int fDataFile = -1;
     int fTermIndex = -1;
@@ -131,13 +130,13 @@ protected:
 class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMJournalSimpKey)
 public:
-    explicit TZorlDBMJournalSimpKey(TZorlDataBase *database);
+    explicit TZorlDBMJournalSimpKey(TZorlDBContext *database);
 };
 
 class TZorlDBMPubDateSimpKey : public TZorlDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMPubDateSimpKey)
 public:
-    explicit TZorlDBMPubDateSimpKey(TZorlDataBase *database);
+    explicit TZorlDBMPubDateSimpKey(TZorlDBContext *database);
     void ApplyNormalForm(std::string &codes) override;
     int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) override;
     int FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
@@ -150,7 +149,7 @@ class TZorlDBMRefIDSimpKeyHelper : public TZorlDBMSimpKey {
 public:
     static constexpr int kMaxIDLength = 234;
 
-    explicit TZorlDBMRefIDSimpKeyHelper(TZorlDataBase *database);
+    explicit TZorlDBMRefIDSimpKeyHelper(TZorlDBContext *database);
 
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) override;
     // Stores the ID for the reference whose record number is `recNum`.
@@ -176,9 +175,9 @@ public:
 class TZorlDBMRefIDSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMRefIDSimpKey)
 public:
-    TZorlDBMRefIDSimpKey(TZorlDataBase *database, int keyKind);
+    TZorlDBMRefIDSimpKey(TZorlDBContext *database, int keyKind);
     ~TZorlDBMRefIDSimpKey() override;
-    TZorlDBMRefIDSimpKeyHelper *GetHelper() const { return fHelper; }
+    TZorlDBMRefIDSimpKeyHelper *GetHelper() const { return fHelper.get(); }
 
     int GetTermCount() override;
     int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
@@ -199,10 +198,10 @@ public:
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) override;
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int recNum) override;
-    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return 12033; }
-    int RewriteTermTextAlone(const TDBMString &, int) override { return 12033; }
+    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kZorlIDNotSupported; }
+    int RewriteTermTextAlone(const TDBMString &, int) override { return kZorlIDNotSupported; }
     int DeleteTerm(const TDBMBasicSimpKeyType &term) override;
-    int DeleteTermNumber(const TDBMRecNum &) override { return 12033; }
+    int DeleteTermNumber(const TDBMRecNum &) override { return kZorlIDNotSupported; }
     int AddPosting(const TDBMBasicSimpKeyType &term, const TDBMRecNum &recNum) override;
     int AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
     int RemovePosting(const TDBMBasicSimpKeyType &term, const TDBMRecNum &recNum) override;
@@ -211,21 +210,21 @@ public:
     int TermNumberHasRecords(const TDBMRecNum &termNumber) override;
     int GetFirstRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRecNum &recNum) override;
     int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
-    int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &, TDBMRecNum &) override { return 12016; }
-    int GetNextRecordOfTermNumber(const TDBMRecNum &, TDBMRecNum &) override { return 12016; }
+    int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &, TDBMRecNum &) override { return kZorlNoNextRecord; }
+    int GetNextRecordOfTermNumber(const TDBMRecNum &, TDBMRecNum &) override { return kZorlNoNextRecord; }
     void NormaliseTerm(TDBMBasicSimpKeyType &term) override { fHelper->NormaliseTextOf(term); }
     void NormaliseTermText(TDBMString &text) override { fHelper->NormaliseText(text); }
-    int GetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return 12033; }
-    int GetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return 12033; }
+    int GetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
+    int GetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
     int WriteTermSynonyms(TDBMSimpSynonyms &, const TDBMBasicSimpKeyType &, const TDBMRecNum &,
                           int) override {
-        return 12033;
+        return kZorlIDNotSupported;
     }
     int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
-        return 12033;
+        return kZorlIDNotSupported;
     }
-    int SetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return 12033; }
-    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return 12033; }
+    int SetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
+    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kZorlIDNotSupported; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
     int GetKeyExtra() const override { return 0; }
 
@@ -237,6 +236,9 @@ public:
     virtual int IDExistsOf(const TDBMBasicSimpKeyType &term) { return IDExists(term.GetText()); }
     // 1 when the ID is stored or reserved.
     virtual int IDExists(const TDBMString &text);
+    int ProposeNumericReferenceID(TDBMBasicSimpKeyType &out) override;
+    int ProposeReferenceID(const std::string &year, const TDBMString &author,
+                           TDBMBasicSimpKeyType &out) override;
     virtual TDBMBasicSimpKeyType &ProposeNumericIDOf(TDBMBasicSimpKeyType &term);
     // The next free decimal ID (empty when none of at most 234 digits is free).
     virtual TDBMString &ProposeNumericID(TDBMString &out);
@@ -253,6 +255,6 @@ public:
 private:
     bool NextLetterSuffix(std::string &candidate, size_t baseLength);
 
-    TZorlDataBase *fDatabase;
-    TZorlDBMRefIDSimpKeyHelper *fHelper;
+    TZorlDBContext *fDatabase;
+    std::unique_ptr<TZorlDBMRefIDSimpKeyHelper> fHelper;
 };

@@ -13,19 +13,17 @@
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlFileSet.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_context.h"
 #include "kf_engine.h"
+#include "kf_header.h"
 #include "kf_rebuild.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDBRebuilder, TDBMObject)
 
 namespace {
-
-int WithBase(int rc) {
-    return rc != 0 && rc < 11000 ? rc + 11000 : rc;
-}
 
 std::string FreshName(const std::string &base) {
     std::error_code ec;
@@ -139,7 +137,7 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     fRecoveryPath.clear();
     fDb = std::make_unique<TZorlDataBase>();
     fDb->SetPath(path);
-    int rc = fDb->TakeFileNumberBlock() ? 0 : 12028;
+    int rc = fDb->TakeFileNumberBlock() ? 0 : kZorlNoFileBlock;
     using Phase = int (TZorlDBRebuilder::*)();
     for (Phase phase :
          {&TZorlDBRebuilder::PhaseFiles, &TZorlDBRebuilder::PhaseOpen, &TZorlDBRebuilder::PhaseHeader,
@@ -163,12 +161,12 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
         fReport.push_back("\r\nWhat the rebuild removed or replaced is kept in the file " + fRecoveryPath +
                           "\r\n");
     if (fCancel)
-        return 12206;
-    if (rc == 11012 || rc == 11019)
-        return 12208;
+        return kZorlRebuildCancelled;
+    if (rc == kDBMEngineBase + KF_OPEN_FAILED || rc == kDBMEngineBase + KF_DATA_EXISTS)
+        return kZorlRebuildFilesRefused;
     if (rc)
         return rc;
-    return !fReport.empty() || fUnreadable ? 12207 : 0;
+    return !fReport.empty() || fUnreadable ? kZorlRebuildWithLosses : 0;
 }
 
 int TZorlDBRebuilder::PhaseFiles() {
@@ -182,16 +180,17 @@ int TZorlDBRebuilder::PhaseFiles() {
     // The superfile's members are all made again from the records below, so a fresh, empty
     // superfile serves as well as a repaired one.
     ::unlink(db.GetFileName(TZorlDataBase::kSuperfile).c_str());
-    int rc = db.CreateIndexFiles(2);
+    int rc = db.CreateIndexFiles(KF_MODE_PERMANENT);
     if (rc == 0)
         rc = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kSeqIndex),
-                               db.GetFileName(TZorlDataBase::kSeqIndex).c_str(), 4, 4, 0, 0, 0, 2);
+                               db.GetFileName(TZorlDataBase::kSeqIndex).c_str(), 4, 4, 0, 0, 0,
+                               KF_MODE_PERMANENT);
     KfCloseFile(db.GetFileNumber(TZorlDataBase::kSeqIndex), 0);
     for (int slot = TZorlDataBase::kAuthors; slot <= TZorlDataBase::kWordHit; ++slot)
         KfCloseFile(db.GetFileNumber(slot), 0);
     if (rc == 0) {
         IFIL &set = db.fFileSet;
-        set.dataMode = 4;
+        set.dataMode = KF_MODE_VARIABLE;
         set.indexMode = 0;
         set.openFileNumber = -101;
         rc = KfRebuildFileSet(set, " ", nullptr);
@@ -204,7 +203,7 @@ int TZorlDBRebuilder::PhaseFiles() {
     }
     KfCloseFile(db.GetFileNumber(TZorlDataBase::kSuperfile), 0);
     ctx->reportSink = savedSink;
-    return WithBase(rc);
+    return DBMEngineResult(rc);
 }
 
 int TZorlDBRebuilder::PhaseOpen() {
@@ -212,13 +211,15 @@ int TZorlDBRebuilder::PhaseOpen() {
     db.ChooseAccess(1);
     int rc = db.OpenFiles();
     if (rc)
-        return WithBase(rc);
+        return DBMEngineResult(rc);
     if (!db.HasWordIndexFiles()) {
         int made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kRefWord),
-                                     db.GetFileName(TZorlDataBase::kRefWord).c_str(), 255, 12, 0, 0, 0, 2);
+                                     db.GetFileName(TZorlDataBase::kRefWord).c_str(), 255, 12, 0, 0, 0,
+                                     KF_MODE_PERMANENT);
         if (made == 0)
             made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kWordHit),
-                                     db.GetFileName(TZorlDataBase::kWordHit).c_str(), 12, 4, 0, 0, 0, 2);
+                                     db.GetFileName(TZorlDataBase::kWordHit).c_str(), 12, 4, 0, 0, 0,
+                                     KF_MODE_PERMANENT);
         db.fWordIndexFiles = made == 0;
     }
     db.fFilesOpen = 1;
@@ -226,14 +227,12 @@ int TZorlDBRebuilder::PhaseOpen() {
     // The header and the definition are the first two records; when they were lost another
     // record would take their place and be overwritten, so the rebuild stops instead.
     if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 || fixed[4] != kZorlRecHeader)
-        return 12205;
-    db.fHeaderRecNum =
-        uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
+        return kZorlRebuildNoHeader;
+    db.fHeaderRecNum = KfGet32(fixed);
     if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 ||
         fixed[4] != kZorlRecDefinition)
-        return 12205;
-    db.fDefinitionRecNum =
-        uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 | uint32_t(fixed[3]) << 24;
+        return kZorlRebuildNoHeader;
+    db.fDefinitionRecNum = KfGet32(fixed);
     db.BindKeys();
     db.fZorlDef->SetLocation(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                              db.GetFileNumber(TZorlDataBase::kDataFile), db.fDefinitionRecNum);
@@ -257,14 +256,14 @@ int TZorlDBRebuilder::PhaseHeader() {
     if (db.ReadHeader() != 0) {
         db.InitHeader();
         if (db.WriteHeader() != 0)
-            return 12203;
+            return kZorlRebuildHeaderFailed;
     }
     std::string &subject = db.fHeader.subject;
     if (subject.find(TZorlDataBase::kRebuildMarker) == std::string::npos)
         subject.insert(0, TZorlDataBase::kRebuildMarker);
     BuildCollationTable(db.fHeader.collation);
     db.fHeader.changes.RemoveAll();
-    return db.WriteHeader() ? 12203 : 0;
+    return db.WriteHeader() ? kZorlRebuildHeaderFailed : 0;
 }
 
 int TZorlDBRebuilder::PhaseDefinition() {
@@ -275,7 +274,7 @@ int TZorlDBRebuilder::PhaseDefinition() {
         "Any Edits you might have made via the \"Field and Type Editor\" for this database have "
         "been lost\r\n\r\n");
     if (db.fZorlDef->LoadBuiltIn() != 0 || db.fZorlDef->Save() != 0)
-        return 12202;
+        return kZorlRebuildNoDefinition;
     return 0;
 }
 
@@ -288,14 +287,12 @@ std::vector<std::pair<uint32_t, uint8_t>> TZorlDBRebuilder::CollectRecords(int &
     uint8_t fixed[5];
     rc = 0;
     for (int r = ZorlFirstRecord(seq, fixed); r == 0; r = ZorlNextRecord(seq, fixed)) {
-        records.push_back({uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
-                               uint32_t(fixed[3]) << 24,
-                           fixed[4]});
+        records.push_back({KfGet32(fixed), fixed[4]});
         rc = 0;
     }
     int last = KfIsamError();
     if (last && last != KF_NO_RECORD_FOUND)
-        rc = WithBase(last);
+        rc = DBMEngineResult(last);
     return records;
 }
 
@@ -369,13 +366,13 @@ int TZorlDBRebuilder::PhaseReferences() {
                              db.GetFileNumber(TZorlDataBase::kDataFile), number);
             continue;
         }
-        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2));
+        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID));
         // The ID as read, taken now: replacing a missing ID frees the field it came from.
         std::string readId = label ? std::string(label->GetText()) : std::string();
         if (!label || label->IsEmpty() || label->GetText().empty()) {
             auto id = std::make_unique<TDBMRefLabelType>();
             id->SetText(TDBMString("REASSIGNED" + std::to_string(number)));
-            fRef.SetField(2, std::move(id));
+            fRef.SetField(TDBMReference::kFieldRefID, std::move(id));
             fNewID = true;
         }
         int step = db.AddReferenceKeys(fRef);
@@ -383,7 +380,7 @@ int TZorlDBRebuilder::PhaseReferences() {
             step = db.fZorlWordIndex->IndexReference(fRef);
         int length = 0;
         if (step == 0 && EnsureBuffer(db.fRecordBuffer, db.fRecordBufferSize, db.GetStoredSize(fRef)) != 0)
-            step = 12021;
+            step = kZorlNoBuffer;
         if (step == 0)
             step = db.SerializeReference(fRef, db.fRecordBuffer, unsigned(db.fRecordBufferSize), length);
         if (step == 0) {
@@ -395,10 +392,10 @@ int TZorlDBRebuilder::PhaseReferences() {
         if (step == 0)
             ++fWritten;
         else
-            rc = 12204;
+            rc = kZorlRebuildRefFailed;
         if (fLost || fNewID) {
             std::string id = readId;
-            if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(2)))
+            if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID)))
                 id = now->GetText();
             std::string line = "\r\nReference " + id + ":\r\n";
             if (fNewID)
@@ -416,5 +413,5 @@ int TZorlDBRebuilder::PhaseFinish() {
     std::string &subject = db.fHeader.subject;
     if (subject.compare(0, 26, TZorlDataBase::kRebuildMarker) == 0)
         subject.erase(0, 26);
-    return db.WriteHeader() ? 12203 : 0;
+    return db.WriteHeader() ? kZorlRebuildHeaderFailed : 0;
 }

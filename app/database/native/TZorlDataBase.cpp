@@ -17,19 +17,15 @@
 #include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
+#include "kf_header.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlDataBase, TDBMDataBase)
 
 namespace {
 
-int gSharingMode = 1;
-int gObjectCount = 0;
-KfEngineContext *gEngine = nullptr;
-std::string gEngineName;
-bool gOwnEngine = false;
-int gEngineStartCode = 0;
 bool gBlockTaken[TZorlDataBase::kBlocks] = {};
 
 const char *const kFileLiterals[TZorlDataBase::kFileNames] = {
@@ -49,10 +45,6 @@ const MemberLayout kMembers[10] = {{TZorlDataBase::kAuthors, 255, 12},   {TZorlD
                                    {TZorlDataBase::kPubYear, 255, 12},   {TZorlDataBase::kCanon, 255, 12},
                                    {TZorlDataBase::kQuickSort, 255, 12}, {TZorlDataBase::kRefSet, 8, 12},
                                    {TZorlDataBase::kRefWord, 255, 12},   {TZorlDataBase::kWordHit, 12, 4}};
-
-int WithBase(int rc) {
-    return rc != 0 && rc < 11000 ? rc + 11000 : rc;
-}
 
 bool PathExists(const std::string &path) {
     struct stat st;
@@ -82,14 +74,6 @@ int ProbeFolderReadOnly(const std::string &folder) {
 
 // ---- program-wide settings ----
 
-void SetSharingMode(int mode) {
-    gSharingMode = mode;
-}
-
-int GetSharingMode() {
-    return gSharingMode;
-}
-
 int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path) {
     for (const char *ext : {".vld", ".VLD"})
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0)
@@ -101,9 +85,9 @@ int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path) {
 
 int IsReadOnlyLocation(const char *superfileName) {
     std::string name = superfileName ? superfileName : "";
-    if (gSharingMode == 1)
+    if (GetSharingMode() == 1)
         return ::access(name.c_str(), W_OK) == 0 ? 0 : 1;
-    if (gSharingMode != 2)
+    if (GetSharingMode() != 2)
         return 0;
     size_t slash = name.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -128,52 +112,18 @@ int IsReadOnlyLocation(const char *superfileName) {
 // ---- engine lifetime ----
 
 KfEngineContext *TZorlDataBase::GetEngineContext() {
-    return gEngine;
-}
-
-int TZorlDataBase::GetEngineStartCode() {
-    return gEngineStartCode;
+    return ZorlEngineContext();
 }
 
 void TZorlDataBase::UseEngine() {
-    if (gEngine && KfCurrentContext() != gEngine)
-        KfSwitchInstance(gEngineName.c_str());
-}
-
-static void StartEngine() {
-    KfEngineContext *current = KfCurrentContext();
-    if (current && current->started) {
-        // Another part of the program runs the engine already: share it, do not stop it.
-        gEngine = current;
-        gOwnEngine = false;
-        gEngineStartCode = 0;
-    } else {
-        int rc = KfInitEngine(120, 252, 16, 20, 641);
-        gEngineStartCode = rc;
-        gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
-        gOwnEngine = gEngine != nullptr;
-    }
-    gEngineName = gEngine ? gEngine->name : std::string();
-}
-
-static void StopEngine() {
-    if (gEngine && gOwnEngine) {
-        if (KfCurrentContext() != gEngine)
-            KfSwitchInstance(gEngineName.c_str());
-        KfStopEngine();
-    }
-    gEngine = nullptr;
-    gOwnEngine = false;
-    gEngineName.clear();
+    ZorlUseEngine();
 }
 
 // ---- construction ----
 
 TZorlDataBase::TZorlDataBase() {
     fCapabilityA = 1;
-    if (gObjectCount <= 0)
-        StartEngine();
-    ++gObjectCount;
+    ZorlEngineAcquire();
     fHandler = std::make_unique<TDBMFileTransactionHandler>(this);
     fZorlDef = std::make_unique<TZorlDBMDbDef>(fHandler.get(), this);
     SetDatabaseDef(fZorlDef.get());
@@ -182,7 +132,7 @@ TZorlDataBase::TZorlDataBase() {
     fType = kKindNative;
     fAccessMode = kReadWriteExclusive;
     SetChangeLogMgr(std::make_unique<TZorlDBMChangeLogMgr>(this));
-    if (gSharingMode == 2)
+    if (GetSharingMode() == 2)
         fLockFile = std::make_unique<TZorlLockFile>();
     for (int32_t &n : fFileNumbers)
         n = -1;
@@ -219,29 +169,12 @@ void TZorlDataBase::UnbindKeys() {
     fZorlWordIndex.reset();
 }
 
-// The word index counts only while its stamp matches the header's modification time: an
-// older program that changed references without it leaves a stale stamp behind.
-void TZorlDataBase::OpenWordIndex() {
-    fWordIndex = nullptr;
-    fZorlWordIndex.reset();
-    if (!fWordIndexFiles)
-        return;
-    auto index = std::make_unique<TZorlRefWordIdx>(this, GetFileNumber(kRefWord), GetFileNumber(kWordHit));
-    if (uint32_t(index->ReadStamp()) != uint32_t(fHeader.modifiedTime))
-        return;
-    fZorlWordIndex = std::move(index);
-    fWordIndex = fZorlWordIndex.get();
-}
-
 TZorlDataBase::~TZorlDataBase() {
     Close();
     SetDatabaseDef(nullptr);
     fZorlDef.reset();
     fHandler.reset();
-    if (--gObjectCount <= 0) {
-        gObjectCount = 0;
-        StopEngine();
-    }
+    ZorlEngineRelease();
     delete[] fRecordBuffer;
     fRecordBuffer = nullptr;
     fLockFile.reset();
@@ -301,11 +234,11 @@ int TZorlDataBase::HasWriteRoom() {
 
 int TZorlDataBase::DeleteFiles() {
     if (fFilesOpen)
-        return 12041;
+        return kZorlDeleteWhileOpen;
     if (::unlink(fFileNames[kSuperfile].c_str()) != 0)
-        return 12042;
+        return kZorlDeleteFailed;
     if (::unlink(fFileNames[kDataFile].c_str()) != 0)
-        return 12042;
+        return kZorlDeleteFailed;
     return 0;
 }
 
@@ -338,20 +271,20 @@ void TZorlDataBase::GiveBackFileNumberBlock() {
 
 int TZorlDataBase::ChooseAccess(int requested) {
     int ro = IsReadOnlyLocation(fFileNames[kSuperfile].c_str());
-    if (gSharingMode == 1) {
+    if (GetSharingMode() == 1) {
         if (ro || requested == kReadOnly) {
-            fEngineMode = 10;
+            fEngineMode = KF_MODE_PERMANENT | KF_MODE_READONLY;
             fAccessMode = kReadOnly;
         } else {
-            fEngineMode = 2;
+            fEngineMode = KF_MODE_PERMANENT;
             fAccessMode = kReadWriteExclusive;
         }
-    } else if (gSharingMode == 2) {
+    } else if (GetSharingMode() == 2) {
         if (ro || requested == kReadOnly) {
-            fEngineMode = 67;
+            fEngineMode = KF_MODE_WRITETHROUGH | KF_MODE_PERMANENT | KF_MODE_SHARED;
             fAccessMode = kReadOnly;
         } else if (requested == kReadWriteExclusive) {
-            fEngineMode = 2;
+            fEngineMode = KF_MODE_PERMANENT;
             fAccessMode = kReadWriteExclusive;
         } else {
             // Shared and permanent, without write-through: a write bracket's changes reach
@@ -360,14 +293,14 @@ int TZorlDataBase::ChooseAccess(int requested) {
             // while a bracket is open. Writing every node and header through as it changed
             // left nodes and headers of the index file out of step after a few dozen
             // references.
-            fEngineMode = 3;
+            fEngineMode = KF_MODE_PERMANENT | KF_MODE_SHARED;
             fAccessMode = kReadWriteShared;
         }
     } else if (requested == kReadWriteExclusive) {
-        fEngineMode = 2;
+        fEngineMode = KF_MODE_PERMANENT;
         fAccessMode = kReadWriteExclusive;
     }
-    bool shared = gSharingMode == 2 && fAccessMode != kReadWriteExclusive;
+    bool shared = GetSharingMode() == 2 && fAccessMode != kReadWriteExclusive;
     if (shared && !fLockFile) {
         // Sharing was switched on after construction: shared brackets need the lock file.
         fLockFile = std::make_unique<TZorlLockFile>();
@@ -397,7 +330,7 @@ int TZorlDataBase::CreateIndexFiles(int mode) {
 
 int TZorlDataBase::OpenFiles() {
     UseEngine();
-    fFileSet.dataMode = int16_t(fEngineMode | 4);
+    fFileSet.dataMode = int16_t(fEngineMode | KF_MODE_VARIABLE);
     fFileSet.indexMode = int16_t(fEngineMode);
     int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), fEngineMode);
     for (int slot = kAuthors; rc == 0 && slot <= kRefSet; ++slot)
@@ -423,21 +356,16 @@ int TZorlDataBase::CloseFiles() {
     return KfCloseFile(GetFileNumber(kSuperfile), 0);
 }
 
-void TZorlDataBase::ReopenFiles() {
-    if (fFilesOpen && CloseFiles() == 0)
-        OpenFiles();
-}
-
 int TZorlDataBase::FlushAndReopen() {
     if (!fFilesOpen)
         return 0;
     int rc = WriteHeader();
     int close = CloseFiles();
     if (rc == 0)
-        rc = WithBase(close);
+        rc = DBMEngineResult(close);
     int open = OpenFiles();
     if (rc == 0)
-        rc = WithBase(open);
+        rc = DBMEngineResult(open);
     return rc;
 }
 
@@ -446,7 +374,7 @@ int TZorlDataBase::VerifyFiles(std::string *problem) {
         return 0;
     UseEngine();
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
     // The superfile's directory and free-space index, then every index member.
@@ -457,23 +385,23 @@ int TZorlDataBase::VerifyFiles(std::string *problem) {
     for (size_t i = 0; i < files.size() && rc == 0; ++i)
         rc = KfVerifyIndex(files[i], problem);
     int end = 0;
-    fHandler->EndRead(&end);
-    return rc ? WithBase(rc) : end;
+    bracket.End(end);
+    return rc ? DBMEngineResult(rc) : end;
 }
 
 // ---- create, open, close ----
 
 int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
-    if (gEngineStartCode)
-        return gEngineStartCode;
-    if (!gEngine)
+    if (int start = ZorlEngineStartCode())
+        return start;
+    if (!ZorlEngineContext())
         return KF_ENGINE_NOT_STARTED;
     if (!TakeFileNumberBlock())
-        return 12028;
-    fEngineMode = 2;
+        return kZorlNoFileBlock;
+    fEngineMode = KF_MODE_PERMANENT;
     bool indexExisted = PathExists(fFileNames[kSuperfile]);
     bool dataExisted = PathExists(fFileNames[kDataFile]);
-    int rc = CreateIndexFiles(2);
+    int rc = CreateIndexFiles(KF_MODE_PERMANENT);
     madeIndex = !indexExisted && PathExists(fFileNames[kSuperfile]);
     if (rc == 0) {
         fFileSet.dataMode = 4;
@@ -527,14 +455,14 @@ void TZorlDataBase::RemoveCreatedFiles(bool indexFiles, bool dataFiles) {
 
 int TZorlDataBase::Create(int requested) {
     if (fFilesOpen)
-        return 12041;
+        return kZorlDeleteWhileOpen;
     UseEngine();
     bool madeIndex = false, madeData = false;
     int rc = CreateSteps(madeIndex, madeData);
     if (rc) {
         // A failed create leaves nothing behind that a later open could mistake for a database.
         RemoveCreatedFiles(madeIndex, madeData);
-        return WithBase(rc);
+        return DBMEngineResult(rc);
     }
     return Open(requested);
 }
@@ -545,17 +473,17 @@ int TZorlDataBase::Open(int requested) {
     UseEngine();
     InvalidateCursor();
     fFilesOpen = 0;
-    if (gEngineStartCode)
-        return WithBase(gEngineStartCode);
-    if (!gEngine)
-        return WithBase(KF_ENGINE_NOT_STARTED);
+    if (int start = ZorlEngineStartCode())
+        return DBMEngineResult(start);
+    if (!ZorlEngineContext())
+        return DBMEngineResult(KF_ENGINE_NOT_STARTED);
     if (!TakeFileNumberBlock())
-        return 12028;
+        return kZorlNoFileBlock;
     ChooseAccess(requested);
     bool lockTakesPart = fLockFile && fHandler->GetVariant() == TDBMFileTransactionHandler::kShared;
     int rc = 0;
     if (lockTakesPart && fLockFile->Reset(fBasePath + ".loc") != 0)
-        rc = 12045;
+        rc = kZorlEnterReadFailed;
     fHeader.version = -1;
     if (rc == 0)
         rc = OpenFiles();
@@ -564,24 +492,22 @@ int TZorlDataBase::Open(int requested) {
         uint8_t fixed[5];
         rc = ZorlFirstRecord(GetFileNumber(kSeqIndex), fixed);
         if (rc == 0)
-            fHeaderRecNum = uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
-                            uint32_t(fixed[3]) << 24;
+            fHeaderRecNum = KfGet32(fixed);
         if (rc == 0)
             rc = ZorlNextRecord(GetFileNumber(kSeqIndex), fixed);
         if (rc == 0)
-            fDefinitionRecNum = uint32_t(fixed[0]) | uint32_t(fixed[1]) << 8 | uint32_t(fixed[2]) << 16 |
-                                uint32_t(fixed[3]) << 24;
+            fDefinitionRecNum = KfGet32(fixed);
         if (rc == 0)
             rc = ReadHeader();
         if (rc == 0 && fHeader.subject.compare(0, 26, kRebuildMarker) == 0)
-            rc = 12038;
+            rc = kZorlRebuildUnfinished;
         if (rc == 0)
             rc = CheckIndexMatchesData();
     }
     if (lockTakesPart)
         fLockFile->Release();
     if (rc == 0 && lockTakesPart && fLockFile->CreateOrJoin(fBasePath + ".loc", fHeader.modifiedTime) != 0)
-        rc = 12043;
+        rc = kZorlLockFileUnusable;
     if (rc == 0) {
         GetZorlChangeLog()->LoadStamps();
         fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum);
@@ -597,7 +523,7 @@ int TZorlDataBase::Open(int requested) {
         fLockFile->CloseAndDelete();
     GiveBackFileNumberBlock();
     fFilesOpen = 0;
-    return WithBase(rc);
+    return DBMEngineResult(rc);
 }
 
 int TZorlDataBase::Close() {
@@ -612,8 +538,8 @@ int TZorlDataBase::Close() {
             events->NotifyDatabaseClosed(this);
     }
     if (fLockFile && fLockFile->IsOpen() && fLockFile->CloseAndDelete() != 0)
-        return 12044;
-    return WithBase(rc);
+        return kZorlLockFileNotClosed;
+    return DBMEngineResult(rc);
 }
 
 TDBMString TZorlDataBase::GetKeyLabel(int keyKind) const {
@@ -637,14 +563,14 @@ TZorlDBMChangeLogMgr *TZorlDataBase::GetZorlChangeLog() const {
 
 int TZorlDataBase::BeginWrite() {
     int rc = 0;
-    if (gSharingMode == 1 || (gSharingMode == 2 && fAccessMode == kReadWriteExclusive))
+    if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
         fHandler->BeginWrite(&rc);
     return rc;
 }
 
 int TZorlDataBase::EndWrite() {
     int rc = 0;
-    if (gSharingMode == 1 || (gSharingMode == 2 && fAccessMode == kReadWriteExclusive))
+    if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
         fHandler->EndWrite(&rc);
     return rc;
 }

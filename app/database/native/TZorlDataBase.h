@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@
 
 #include "DBMStrHandler.h"
 #include "database/model/TDBMDataBase.h"
+#include "database/native/TZorlDBContext.h"
+#include "database/native/ZorlEngine.h"
 #include "database/native/ZorlFileSet.h"
 #include "database/native/ZorlHeaderRecord.h"
 
@@ -46,9 +49,6 @@ class TZorlRefWordIdx;
 class TZorlDBRebuilder;
 struct KfEngineContext;
 
-// Program-wide sharing mode: 1 single user (initially), 2 shared.
-void SetSharingMode(int mode);
-int GetSharingMode();
 // 1 when a database at this place must be opened read only.
 int IsReadOnlyLocation(const char *superfileName);
 // The program's default stored sort order that a new database copies into its header
@@ -56,7 +56,7 @@ int IsReadOnlyLocation(const char *superfileName);
 // and gSortLanguage.
 void SetZorlDefaultSortOrder(const int32_t sortOrder[6]);
 
-class TZorlDataBase : public TDBMDataBase {
+class TZorlDataBase : public TDBMDataBase, public TZorlDBContext {
     TDBM_DECLARE_CLASS(TZorlDataBase)
 public:
     static constexpr int kBlocks = 16;
@@ -94,6 +94,10 @@ public:
     void GetStoredSortOrder(int32_t *sixWords) override;
     void SetStoredSortOrder(const int32_t *sixWords) override;
     int IsOpen() override { return fFilesOpen; }
+    int HasKey(int keyKind) const override { return TDBMDataBase::HasKey(keyKind); }
+    TDBMDatabaseDef *GetDatabaseDef() const override { return TDBMDataBase::GetDatabaseDef(); }
+    TDBMChangeLogMgr *GetChangeLogMgr() const override { return TDBMDataBase::GetChangeLogMgr(); }
+    TDBMDataBase *GetModelDatabase() override { return this; }
     int Exists(TDBMString base) override;
     void SetPath(TDBMString base) override;
     int Open(int requestedMode) override;
@@ -126,15 +130,17 @@ public:
     void GiveBackFileNumberBlock();
     int ChooseAccess(int requestedMode);
     int CreateIndexFiles(int mode);
-    int OpenFiles();
-    int CloseFiles();
-    void ReopenFiles();
-    int FlushAndReopen();
+    int OpenFiles() override;
+    int CloseFiles() override;
+    int FlushAndReopen() override;
     // Checks the structure of every index the database keeps (0, or 11000 + the engine's
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
     int VerifyFiles(std::string *problem = nullptr);
     int HasWriteRoom();
-    const std::string &GetFileName(int slot) const { return fFileNames[size_t(slot)]; }
+    const std::string &GetFileName(int slot) const {
+        assert(slot >= 0 && slot < kFileNames);
+        return fFileNames[size_t(slot)];
+    }
     int GetFileNumber(int slot) const;
 
     // ---- damage ----
@@ -150,28 +156,25 @@ public:
 
     // ---- header ----
     void InitHeader();
-    int WriteHeader();
-    int ReadHeader();
-    TZorlHeaderBlock &Header() { return fHeader; }
+    int WriteHeader() override;
+    int ReadHeader() override;
+    TZorlHeaderBlock &Header() override { return fHeader; }
     uint32_t GetHeaderRecNum() const { return fHeaderRecNum; }
     uint32_t GetDefinitionRecNum() const { return fDefinitionRecNum; }
-    DBMStrHandler &GetStrHandler() { return fStrHandler; }
+    DBMStrHandler &GetStrHandler() override { return fStrHandler; }
     char *&RecordBuffer() { return fRecordBuffer; }
     int &RecordBufferSize() { return fRecordBufferSize; }
 
     // ---- brackets and sharing ----
-    TDBMFileTransactionHandler *GetTransactionHandler() const { return fHandler.get(); }
-    TZorlDBMChangeLogMgr *GetZorlChangeLog() const;
-    TZorlLockFile *GetLockFile() const { return fLockFile.get(); }
-    TZorlDBMDbDef *GetZorlDefinition() const { return fZorlDef.get(); }
+    TDBMFileTransactionHandler *GetTransactionHandler() const override { return fHandler.get(); }
+    TZorlDBMChangeLogMgr *GetZorlChangeLog() const override;
+    TZorlLockFile *GetLockFile() const override { return fLockFile.get(); }
     // Forgets the record-order position (after other instances changed the files).
-    void InvalidateCursor();
+    void InvalidateCursor() override;
 
     // The engine context the native databases of this process use (none before the first
     // object, or when the engine could not be started).
     static KfEngineContext *GetEngineContext();
-    // 0, or the engine's code when it could not be started.
-    static int GetEngineStartCode();
 
     // Makes the native databases' engine instance current.
     static void UseEngine();
@@ -198,7 +201,6 @@ public:
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
     // The sort key of a reference into the key buffer (703 bytes); answers its length.
     int BuildSortKey(const TDBMReference &ref, int forListLine);
-    const uint8_t *GetSortKey() const { return fKeyBuffer; }
     int AddSortEntry(const TDBMReference &ref);
     int DeleteSortEntry(const TDBMReference &ref);
     int AddQuickSortEntry(const TDBMReference &ref);

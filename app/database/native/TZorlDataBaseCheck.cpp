@@ -5,26 +5,27 @@
 #include <sys/stat.h>
 
 #include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlCodes.h"
 #include "kf_engine.h"
 #include "kf_header.h"
 
 bool TZorlDataBase::IsDamageCode(int code) {
     switch (code) {
-    case 12001: // definition unreadable
-    case 12003: // header record of another kind or number
-    case 12004: // header record cut short
-    case 12020: // a record that is no reference where one should be
-    case 12022:
-    case 12023:
-    case 12029: // header record of no known version
-    case 12038: // an interrupted rebuild
+    case kZorlBadDefinitionImage: // definition unreadable
+    case kZorlHeaderMismatch:     // header record of another kind or number
+    case kZorlHeaderShort:        // header record cut short
+    case kZorlBadReference:       // a record that is no reference where one should be
+    case kZorlNoRecordAtPosition:
+    case kZorlRecordNotFound:
+    case kZorlHeaderTooOld:      // header record of no known version
+    case kZorlRebuildUnfinished: // an interrupted rebuild
         return true;
     default:
         break;
     }
-    if (code < 11000 || code >= 12000)
+    if (code < kDBMEngineBase || code >= kDBMOwnBase)
         return false;
-    switch (code - 11000) {
+    switch (code - kDBMEngineBase) {
     case KF_BAD_HEADER:
     case KF_NOT_CLOSED:
     case KF_COMPACTED:

@@ -8,6 +8,7 @@
 #include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 
 namespace {
@@ -70,9 +71,9 @@ int TZorlDataBase::WriteHeader() {
     std::vector<uint8_t> image;
     EncodeZorlHeader(h, fHeaderRecNum, image);
     if (image.size() > 0x7FFFFFFF)
-        return 12002;
+        return kZorlHeaderTooLarge;
     if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, int(image.size())))
-        return 12021;
+        return kZorlNoBuffer;
     for (size_t i = 0; i < image.size(); ++i)
         fRecordBuffer[i] = char(image[i]);
     UseEngine();
@@ -106,7 +107,7 @@ int TZorlDataBase::ReadHeader() {
     int rc = ReadDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fHeaderRecNum, fRecordBuffer,
                             fRecordBufferSize, length);
     if (rc)
-        return rc == 12021 ? rc : rc + 11000;
+        return rc == kZorlNoBuffer ? rc : rc + kDBMEngineBase;
     TZorlHeaderBlock read = fHeader;
     rc = DecodeZorlHeader(reinterpret_cast<const uint8_t *>(fRecordBuffer), size_t(length), fHeaderRecNum,
                           read);
@@ -121,11 +122,11 @@ int TZorlDataBase::ReadHeader() {
 
 int TZorlDataBase::BracketedChange(void (*change)(TZorlDataBase &, const void *), const void *arg) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     change(*this, arg);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 

@@ -15,91 +15,16 @@
 
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMEvents.h"
+#include "database/native/TDataMover.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 
 namespace {
-
-// Bounded little-endian cursor over the record buffer: an access that does not fit sets the
-// overflow flag and moves nothing.
-class RecordCursor {
-public:
-    RecordCursor(uint8_t *begin, size_t size) : fAt(begin), fBegin(begin), fEnd(begin + size) {}
-    bool Overflow() const { return fOverflow; }
-    size_t Written() const { return size_t(fAt - fBegin); }
-    uint8_t *At() { return fAt; }
-
-    void Put(const void *data, size_t n) {
-        if (!Fits(n))
-            return;
-        std::memcpy(fAt, data, n);
-        fAt += n;
-    }
-    void PutByte(uint8_t v) { Put(&v, 1); }
-    void PutShort(int16_t v) {
-        uint8_t b[2] = {uint8_t(uint16_t(v)), uint8_t(uint16_t(v) >> 8)};
-        Put(b, 2);
-    }
-    void PutLong(uint32_t v) {
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        Put(b, 4);
-    }
-    void PutText(const std::string &t) { Put(t.c_str(), t.size() + 1); }
-
-    bool Get(void *out, size_t n) {
-        if (!Fits(n))
-            return false;
-        std::memcpy(out, fAt, n);
-        fAt += n;
-        return true;
-    }
-    uint8_t GetByte() {
-        uint8_t v = 0;
-        Get(&v, 1);
-        return v;
-    }
-    int16_t GetShort() {
-        uint8_t b[2] = {};
-        Get(b, 2);
-        return int16_t(uint16_t(b[0] | b[1] << 8));
-    }
-    uint32_t GetLong() {
-        uint8_t b[4] = {};
-        Get(b, 4);
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    }
-    std::string GetText() {
-        if (fOverflow || fAt >= fEnd) {
-            fOverflow = true;
-            return std::string();
-        }
-        const void *zero = std::memchr(fAt, 0, size_t(fEnd - fAt));
-        if (!zero) {
-            fOverflow = true;
-            return std::string();
-        }
-        std::string t(reinterpret_cast<const char *>(fAt), size_t(static_cast<const uint8_t *>(zero) - fAt));
-        fAt += t.size() + 1;
-        return t;
-    }
-
-private:
-    bool Fits(size_t n) {
-        if (fOverflow || size_t(fEnd - fAt) < n) {
-            fOverflow = true;
-            return false;
-        }
-        return true;
-    }
-    uint8_t *fAt;
-    uint8_t *fBegin;
-    uint8_t *fEnd;
-    bool fOverflow = false;
-};
 
 bool HasCodes(const std::string &codes) {
     for (char ch : codes) {
@@ -129,7 +54,7 @@ constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
 
 // True when the reference's ID is stored with it (and so posts it in the all-references group).
 bool HasStoredID(const TDBMReference &ref, const TDBMRefDefType *type) {
-    const TDBMBaseRefFieldType *v = ref.GetField(2);
+    const TDBMBaseRefFieldType *v = ref.GetField(TDBMReference::kFieldRefID);
     return v && !v->IsEmpty() && v->GetKind() == TDBMBaseRefFieldType::kKindRefLabel && type &&
            type->HasField(2);
 }
@@ -191,19 +116,21 @@ int TZorlDataBase::GetStoredSize(const TDBMReference &ref) {
 int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length) {
     const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
     std::memset(buffer, 0, size);
-    RecordCursor out(reinterpret_cast<uint8_t *>(buffer), size);
-    out.PutLong(ref.GetRecNum().Get());
-    out.PutByte(kZorlRecReference);
-    out.PutByte(0);
+    uint8_t *const begin = reinterpret_cast<uint8_t *>(buffer);
+    uint8_t *at = begin;
+    TDataMover out(begin, size);
+    out.PutLong(at, ref.GetRecNum().Get());
+    out.PutByte(at, kZorlRecReference);
+    out.PutByte(at, 0);
     int entries = 0;
     auto putTerm = [&](const TDBMBasicSimpKeyType &t) {
         int attribute = t.GetTermAttribute();
         int32_t number = int32_t(t.GetTermNumber().Get());
         if (attribute >= 1) {
-            out.PutLong(uint32_t(-number));
-            out.PutByte(uint8_t(attribute));
+            out.PutLong(at, uint32_t(-number));
+            out.PutByte(at, uint8_t(attribute));
         } else {
-            out.PutLong(uint32_t(number));
+            out.PutLong(at, uint32_t(number));
         }
     };
     for (int f = 1; f <= TDBMReference::kFieldCount; ++f) {
@@ -214,27 +141,27 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
         if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 5 && kind != 6 && kind != 8 &&
             kind != 9)
             continue;
-        out.PutByte(uint8_t(f));
+        out.PutByte(at, uint8_t(f));
         ++entries;
         switch (kind) {
         case TDBMBaseRefFieldType::kKindRefType:
-            out.PutByte(uint8_t(static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType()));
+            out.PutByte(at, uint8_t(static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType()));
             break;
         case TDBMBaseRefFieldType::kKindRefLabel: {
             std::string t = static_cast<const TDBMBasicSimpKeyType *>(v)->GetText();
-            out.PutText(fStrHandler.RTFToCodes(t, 1));
+            out.PutText(at, fStrHandler.RTFToCodes(t, 1));
             break;
         }
         case TDBMBaseRefFieldType::kKindString:
         case TDBMBaseRefFieldType::kKindFreeText: {
             std::string t = static_cast<const TDBMStrFieldType *>(v)->GetText();
-            out.PutText(fStrHandler.RTFToCodes(t, 1));
+            out.PutText(at, fStrHandler.RTFToCodes(t, 1));
             break;
         }
         case TDBMBaseRefFieldType::kKindTermList: {
             const auto *list = static_cast<const TDBMRepeatingSimpKeyType *>(v);
-            uint8_t *countAt = out.At();
-            out.PutByte(0);
+            uint8_t *countAt = at;
+            out.PutByte(at, 0);
             int n = 0;
             for (int i = 0, lastI = list->GetLastIndex(); i <= lastI; ++i) {
                 if (TDBMBasicSimpKeyType *t = list->GetTerm(i)) {
@@ -244,32 +171,32 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
             }
             // The count is one byte: a longer list would corrupt the record.
             if (n > 255)
-                return 12020;
-            if (!out.Overflow())
+                return kZorlBadReference;
+            if (!out.Overflowed())
                 *countAt = uint8_t(n);
             break;
         }
         case TDBMBaseRefFieldType::kKindJournal:
-            out.PutByte(1);
+            out.PutByte(at, 1);
             putTerm(*static_cast<const TDBMBasicSimpKeyType *>(v));
             break;
         case TDBMBaseRefFieldType::kKindPubDate: {
             const TVuzDate &d = static_cast<const TDBMPubDateType *>(v)->GetDate();
-            out.PutByte(uint8_t(d.GetDay()));
-            out.PutByte(uint8_t(d.GetMonth()));
-            out.PutShort(d.GetYear());
-            out.PutText(d.GetOtherInfo().str());
+            out.PutByte(at, uint8_t(d.GetDay()));
+            out.PutByte(at, uint8_t(d.GetMonth()));
+            out.PutShort(at, uint16_t(d.GetYear()));
+            out.PutText(at, d.GetOtherInfo().str());
             break;
         }
         case TDBMBaseRefFieldType::kKindReprint: {
             const auto *r = static_cast<const TDBMReprintType *>(v);
-            out.PutByte(uint8_t(r->GetStatus()));
+            out.PutByte(at, uint8_t(r->GetStatus()));
             if (r->GetStatus() == 3) {
                 const TVuzDate &d = r->GetRequestDate();
-                out.PutByte(uint8_t(d.GetDay()));
-                out.PutByte(uint8_t(d.GetMonth()));
-                out.PutShort(d.GetYear());
-                out.PutText(d.GetOtherInfo().str());
+                out.PutByte(at, uint8_t(d.GetDay()));
+                out.PutByte(at, uint8_t(d.GetMonth()));
+                out.PutShort(at, uint16_t(d.GetYear()));
+                out.PutText(at, d.GetOtherInfo().str());
             }
             break;
         }
@@ -277,11 +204,11 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
             break;
         }
     }
-    if (!out.Overflow() && size > 5)
+    if (!out.Overflowed() && size > 5)
         buffer[5] = char(uint8_t(entries));
-    length = int(out.Written()) + 1;
-    if (out.Overflow() || unsigned(length) > size)
-        return 12020;
+    length = int(at - begin) + 1;
+    if (out.Overflowed() || unsigned(length) > size)
+        return kZorlBadReference;
     return 0;
 }
 
@@ -290,13 +217,39 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
     ref.SetRefType(kGenericType);
     const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(kGenericType) : nullptr;
     ref.CreateMissingFields(kGenericType, type);
-    RecordCursor in(reinterpret_cast<uint8_t *>(const_cast<char *>(buffer)), size_t(length > 0 ? length : 0));
-    in.GetLong();
-    uint8_t kind = in.GetByte();
-    if (in.Overflow() || kind != kZorlRecReference)
-        return 12020;
+    uint8_t *at = reinterpret_cast<uint8_t *>(const_cast<char *>(buffer));
+    TDataMover in(at, size_t(length > 0 ? length : 0));
+    // Reading stops at the first overrun: every later value reads as 0 or "".
+    auto getByte = [&]() -> uint8_t {
+        uint8_t v = 0;
+        if (!in.Overflowed())
+            in.GetByte(at, v);
+        return v;
+    };
+    auto getShort = [&]() -> int16_t {
+        uint16_t v = 0;
+        if (!in.Overflowed())
+            in.GetShort(at, v);
+        return int16_t(v);
+    };
+    auto getLong = [&]() -> uint32_t {
+        uint32_t v = 0;
+        if (!in.Overflowed())
+            in.GetLong(at, v);
+        return v;
+    };
+    auto getText = [&]() -> std::string {
+        std::string v;
+        if (!in.Overflowed())
+            in.GetText(at, v);
+        return in.Overflowed() ? std::string() : v;
+    };
+    getLong();
+    uint8_t kind = getByte();
+    if (in.Overflowed() || kind != kZorlRecReference)
+        return kZorlBadReference;
     int rc = 0;
-    int entries = in.GetByte();
+    int entries = getByte();
     auto toStyled = [this](const std::string &codes) -> TDBMString {
         if (!HasCodes(codes))
             return TDBMString(codes);
@@ -307,22 +260,22 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
     auto readTerm = [&](TDBMBasicSimpKeyType &t) {
         // A negative number says an attribute byte follows; the magnitude is taken unsigned,
         // since a damaged record may hold the one value whose negation overflows.
-        uint32_t stored = uint32_t(in.GetLong());
+        uint32_t stored = uint32_t(getLong());
         uint32_t number = stored;
         int attribute = 0;
         if (int32_t(stored) < 0) {
             number = 0u - stored;
-            attribute = in.GetByte();
+            attribute = getByte();
         }
         t.SetTermNumber(number);
         t.SetTermAttribute(attribute);
     };
-    for (int e = 0; e < entries && rc == 0 && !in.Overflow(); ++e) {
-        int f = in.GetByte();
-        if (in.Overflow())
+    for (int e = 0; e < entries && rc == 0 && !in.Overflowed(); ++e) {
+        int f = getByte();
+        if (in.Overflowed())
             break;
         if (f < 1 || f > TDBMReference::kFieldCount) {
-            rc = 12020;
+            rc = kZorlBadReference;
             break;
         }
         const TDBMFieldDefType *fd = type ? type->GetField(f) : nullptr;
@@ -331,7 +284,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         int want = request.Get(f);
         switch (fd->GetValueKind()) {
         case 1: {
-            int t = in.GetByte();
+            int t = getByte();
             ref.SetRefType(t);
             if (const TDBMRefDefType *real = fDefinition->GetRefType(t)) {
                 type = real;
@@ -340,7 +293,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
         case 2: {
-            std::string codes = in.GetText();
+            std::string codes = getText();
             auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
             if (!label) {
                 ref.SetField(f, std::make_unique<TDBMRefLabelType>());
@@ -355,17 +308,17 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
         case 3: {
-            int n = in.GetByte();
+            int n = getByte();
             auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
             if (!list) {
                 ref.SetField(f, std::make_unique<TDBMRepeatingSimpKeyType>());
                 list = static_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
             }
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
-            for (int i = 0; i < n && !in.Overflow(); ++i) {
+            for (int i = 0; i < n && !in.Overflowed(); ++i) {
                 auto term = std::make_unique<TDBMBasicSimpKeyType>();
                 readTerm(*term);
-                if (i >= want || in.Overflow())
+                if (i >= want || in.Overflowed())
                     continue;
                 if (key && rc == 0) {
                     TDBMRecNum number = term->GetTermNumber();
@@ -383,7 +336,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 4:
         case 5: {
-            std::string codes = in.GetText();
+            std::string codes = getText();
             auto *value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
             if (!value) {
                 ref.SetField(f, TDBMBaseRefFieldType::CreateOfKind(fd->GetValueKind()));
@@ -402,10 +355,10 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 6: {
             TVuzDate d;
-            d.SetDay(int16_t(in.GetByte()));
-            d.SetMonth(int16_t(in.GetByte()));
-            d.SetYearWithCentury(in.GetShort(), 0);
-            std::string other = in.GetText();
+            d.SetDay(int16_t(getByte()));
+            d.SetMonth(int16_t(getByte()));
+            d.SetYearWithCentury(getShort(), 0);
+            std::string other = getText();
             d.SetOtherInfo(other.c_str());
             auto value = std::make_unique<TDBMPubDateType>();
             value->SetDate(d);
@@ -413,10 +366,10 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
         case 8: {
-            in.GetByte(); // one term
+            getByte(); // one term
             TDBMJournalType journal;
             readTerm(journal);
-            if (want && !in.Overflow()) {
+            if (want && !in.Overflowed()) {
                 if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind())) {
                     TDBMRecNum number = journal.GetTermNumber();
                     int trc = key->ReadTerm(journal, number);
@@ -432,13 +385,13 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 9: {
             auto value = std::make_unique<TDBMReprintType>();
-            value->SetStatus(in.GetByte());
+            value->SetStatus(getByte());
             if (value->GetStatus() == 3) {
                 TVuzDate d;
-                d.SetDay(int16_t(in.GetByte()));
-                d.SetMonth(int16_t(in.GetByte()));
-                d.SetYearWithCentury(in.GetShort(), 0);
-                std::string other = in.GetText();
+                d.SetDay(int16_t(getByte()));
+                d.SetMonth(int16_t(getByte()));
+                d.SetYearWithCentury(getShort(), 0);
+                std::string other = getText();
                 d.SetOtherInfo(other.c_str());
                 value->SetRequestDate(d);
             }
@@ -449,7 +402,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
     }
-    return in.Overflow() ? 12020 : rc;
+    return in.Overflowed() ? kZorlBadReference : rc;
 }
 
 // ---- keys of a reference ----
@@ -460,7 +413,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
     int rc = 0;
     auto findOrAdd = [&](TZorlDBMSimpKey *key, TDBMBasicSimpKeyType &term) -> int {
         int lrc = key->FindTermEqual(term);
-        if (lrc == 12013) {
+        if (lrc == kZorlNoSuchTerm) {
             term.SetEmpty(0);
             lrc = key->AddTerm(term, 0, 0);
             if (lrc == 0 && fTrackCreated)
@@ -500,7 +453,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                     continue;
                 }
                 int lrc = findOrAdd(key, *term);
-                if (lrc == 12037) {
+                if (lrc == kZorlEmptyText) {
                     // Only blanks or style codes: nothing to index.
                     list->SetTerm(i, nullptr);
                     continue;
@@ -527,7 +480,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             TDBMString text(std::to_string(year));
             TDBMRecNum number;
             rc = fPubDateKey->FindTermTextEqual(text, number);
-            if (rc == 12013) {
+            if (rc == kZorlNoSuchTerm) {
                 rc = fPubDateKey->AddTermText(text, number, 0, 0);
                 if (rc == 0 && fTrackCreated)
                     fCreatedTerms.push_back({fPubDateKey.get(), number.Get()});
@@ -542,7 +495,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                 break;
             auto *journal = static_cast<TDBMBasicSimpKeyType *>(v);
             rc = findOrAdd(key, *journal);
-            if (rc == 12037) {
+            if (rc == kZorlEmptyText) {
                 journal->SetEmpty(1);
                 rc = 0;
             }
@@ -648,7 +601,7 @@ int CheckStorable(const TDBMReference &ref) {
         const TDBMBaseRefFieldType *v = ref.GetField(f);
         if (v && v->GetKind() == TDBMBaseRefFieldType::kKindTermList &&
             TermCount(*static_cast<const TDBMRepeatingSimpKeyType *>(v)) > 255)
-            return 12020;
+            return kZorlBadReference;
     }
     return 0;
 }
@@ -669,7 +622,7 @@ int TZorlDataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBM
     int length = 0;
     if (ReadDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get(), fRecordBuffer,
                        fRecordBufferSize, length) != 0)
-        rc = 12023;
+        rc = kZorlRecordNotFound;
     else
         rc = DeserializeReference(ref, fRecordBuffer, length, request);
     ref.GetRecNum() = rec;
@@ -688,24 +641,23 @@ int TZorlDataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
 int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     InvalidateCursor();
     if (!HasWriteRoom())
-        return 12035;
+        return kZorlNoWriteRoom;
     if (int rc = CheckStorable(ref))
         return rc;
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(ref))) {
-        rc = 12021;
-        fHandler->EndWrite(&rc);
+        rc = kZorlNoBuffer;
+        bracket.End(rc);
         return rc;
     }
     uint32_t number = 0;
     rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number, kZorlRecReference);
-    if (rc && rc < 11000)
-        rc += 11000;
-    bool placed = rc == 0 || rc == 12005;
+    rc = DBMEngineResult(rc);
+    bool placed = rc == 0 || rc == kZorlRecNumTooLarge;
     if (rc == 0) {
         recOut = number;
         ref.GetRecNum() = number;
@@ -732,7 +684,7 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
         DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number);
     if (rc == 0)
         GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyReferenceAdded(this, &ref);
@@ -742,11 +694,11 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
 int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
     InvalidateCursor();
     if (!HasWriteRoom())
-        return 12035;
+        return kZorlNoWriteRoom;
     if (int rc = CheckStorable(changed))
         return rc;
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -755,7 +707,7 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
         rc = fZorlWordIndex->UnindexReference(old);
     if (rc == 0 && EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(changed))) {
         // Nothing of the changed reference was written yet: put the old entries back.
-        rc = 12021;
+        rc = kZorlNoBuffer;
     }
     if (rc == 0) {
         fCreatedTerms.clear();
@@ -790,13 +742,13 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
     }
     if (rc == 0)
         GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::UpdateReference(TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     TDBMReference old;
@@ -804,7 +756,7 @@ int TZorlDataBase::UpdateReference(TDBMReference &ref) {
     rc = ReadWholeReference(rec, old);
     if (rc == 0)
         rc = ReplaceStoredReference(old, ref);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyReferenceUpdated(this, &old, &ref);
@@ -814,7 +766,7 @@ int TZorlDataBase::UpdateReference(TDBMReference &ref) {
 int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
     InvalidateCursor();
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     TDBMReference stored;
@@ -828,7 +780,7 @@ int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
         rc = DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get());
     }
     GetChangeLogMgr()->AddRecordChange(rec.Get(), TDBMChangeLogType::kDeleted, 0);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
             events->NotifyReferenceDeleted(this, &stored);

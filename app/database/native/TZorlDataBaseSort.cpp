@@ -19,6 +19,7 @@
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
 #include "kf_header.h"
@@ -212,33 +213,33 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
 
 int TZorlDataBase::AddSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     BuildSortKey(ref, 0);
     if (KfAddKey(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get(), 0) != 0)
-        rc = 12030;
-    fHandler->EndWrite(&rc);
+        rc = kZorlSortAddFailed;
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::DeleteSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     BuildSortKey(ref, 0);
     if (KfDeleteKeyAt(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get()) != 0)
-        rc = 12031;
-    fHandler->EndWrite(&rc);
+        rc = kZorlSortDeleteFailed;
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -257,40 +258,43 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
         }
     };
     firstTerm(4, entry + 4);
-    if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5)); date && !date->IsEmpty()) {
+    if (const auto *date =
+            dynamic_cast<const TDBMPubDateType *>(ref.GetField(TDBMReference::kFieldPrimaryDate));
+        date && !date->IsEmpty()) {
         uint16_t y = uint16_t(date->GetDate().GetYear());
-        entry[9] = uint8_t(y);
-        entry[10] = uint8_t(y >> 8);
+        KfPut16(entry + 9, y);
     }
     firstTerm(7, entry + 11);
-    if (const auto *journal = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(11));
+    if (const auto *journal =
+            dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(TDBMReference::kFieldPeriodical));
         journal && !journal->IsEmpty()) {
         KfPut32(entry + 16, journal->GetTermNumber().Get());
         entry[20] = uint8_t(journal->GetTermAttribute());
     }
     std::string id;
-    if (const auto *label = dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(2));
+    if (const auto *label =
+            dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(TDBMReference::kFieldRefID));
         label && !label->IsEmpty()) {
         TDBMString text = label->GetText();
         fRefIDKey->GetHelper()->NormaliseIDText(text);
         id = fRefIDKey->GetHelper()->ToCodes(text);
     }
     if (id.size() > size_t(kSegment)) {
-        rc = 12032;
+        rc = kZorlQuickSortTooLong;
     } else {
         std::memset(entry + 21, ' ', kSegment);
         std::memcpy(entry + 21, id.data(), id.size());
         int add = KfAddKey(GetFileNumber(kQuickSort), entry, rec, 0);
         if (add)
-            rc = add < 11000 ? add + 11000 : add;
+            rc = DBMEngineResult(add);
     }
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return rc;
 }
 
 int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
@@ -298,7 +302,7 @@ int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
     KfPut32(probe, ref.GetRecNum().Get());
     if (KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, found) && std::memcmp(found, probe, 4) == 0)
         KfDeleteKey(GetFileNumber(kQuickSort), found);
-    fHandler->EndWrite(&rc);
+    bracket.End(rc);
     return 0;
 }
 
@@ -354,12 +358,12 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         return line;
     }
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return line;
     if (!LoadQuickSortEntry(recNum)) {
         line[0] = 0;
-        fHandler->EndRead(&rc);
+        bracket.End(rc);
         return line;
     }
     std::memset(line, ' ', kListLineSize);
@@ -389,7 +393,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
             termColumn(fJournalKey.get(), fQuickEntry + 16);
             break;
         case 5: {
-            std::string year = std::to_string(int16_t(uint16_t(fQuickEntry[9] | fQuickEntry[10] << 8)));
+            std::string year = std::to_string(int16_t(KfGet16(fQuickEntry + 9)));
             fPubDateKey->ApplyNormalForm(year);
             fPubDateKey->MakeKeyForm(year);
             std::memcpy(column, year.data(), 4);
@@ -413,7 +417,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         std::memcpy(line + p * kSegment, column, kSegment);
     }
     line[702] = 0;
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return line;
 }
 
@@ -431,14 +435,15 @@ void TZorlDataBase::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) 
 TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
     out = TDBMString();
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return out;
     TDBMReference ref;
     TDBMRecNum rec(recNum);
     if (ReadReference(rec, ref, fSortTextRequest, 0) == 0) {
         std::string text;
-        if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(4))) {
+        if (const auto *list =
+                dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldAuthors))) {
             int n = list->GetLastIndex() + 1;
             if (n >= fAuthorLimit)
                 n = fAuthorsUsed;
@@ -453,14 +458,16 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
             }
         }
         std::string year;
-        if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5));
+        if (const auto *date =
+                dynamic_cast<const TDBMPubDateType *>(ref.GetField(TDBMReference::kFieldPrimaryDate));
             date && !date->IsEmpty())
             if (date->GetDate().GetYear() != TVuzDate::kNoYear)
                 year = std::to_string(date->GetDate().GetYear());
         fPubDateKey->ApplyNormalForm(year);
         text += year + " ";
         if (fTitleWanted)
-            if (const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(3));
+            if (const auto *title =
+                    dynamic_cast<const TDBMStrFieldType *>(ref.GetField(TDBMReference::kFieldTitle));
                 title && !title->IsEmpty()) {
                 std::string t = title->GetText();
                 text += fStrHandler.RTFToCodes(t, 1) + " ";
@@ -474,7 +481,7 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
         key += "\x01\x01";
         out = TDBMString(key);
     }
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return out;
 }
 
@@ -482,12 +489,12 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
 
 uint32_t TZorlDataBase::GetRecordCount() {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return 0;
     UseEngine();
     uint32_t n = KfGetEntryCount(GetFileNumber(kCanon));
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return n;
 }
 
@@ -531,27 +538,27 @@ void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
 
 int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
     UseEngine();
     if (position > 0x7FFFFFFFu) {
-        rc = 12022;
+        rc = kZorlNoRecordAtPosition;
     } else if (inSortOrder) {
         SeekSortPosition(int(position), rec);
         if (rec.Get() == 0)
-            rc = 12022;
+            rc = kZorlNoRecordAtPosition;
     } else {
         uint8_t start[8], key[8];
         KfPutBE32(start, kAllRefs);
         KfPutBE32(start + 4, 0);
         uint32_t found = KfGetKeyAtOffset(GetFileNumber(kRefSet), start, long(position), key);
         if (!found || KfGetBE32(key) != kAllRefs)
-            rc = 12022;
+            rc = kZorlNoRecordAtPosition;
         else
             rec = KfGetBE32(key + 4);
     }
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return rc;
 }
 
@@ -573,7 +580,7 @@ int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
 
 int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *context) {
     if (fAccessMode != kReadWriteExclusive)
-        return 12049;
+        return kZorlNeedsExclusive;
     UseEngine();
     // The walk goes by record numbers collected first, so the rebuild never depends on a
     // cursor that the reads move.
@@ -585,9 +592,9 @@ int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *co
     int canon = GetFileNumber(kCanon);
     int rc = KfDeleteFile(canon);
     if (rc == 0)
-        rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, 2);
+        rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, KF_MODE_PERMANENT);
     if (rc)
-        return rc < 11000 ? rc + 11000 : rc;
+        return DBMEngineResult(rc);
     InvalidateCursor();
     TDBMRefRequest request;
     for (int p = 0; p < 3; ++p)
@@ -613,8 +620,8 @@ int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *co
     }
     rc = FlushAndReopen();
     if (rc == 0 && cancelled)
-        rc = 12050;
+        rc = kZorlCancelled;
     if (rc == 0 && failures)
-        rc = 12030;
+        rc = kZorlSortAddFailed;
     return rc;
 }

@@ -303,7 +303,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
 
 int TZorlDataBase::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingSimpKeyType *&keywords) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return 0;
     std::vector<std::string> found;
@@ -311,17 +311,18 @@ int TZorlDataBase::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingS
         keywords = new TDBMRepeatingSimpKeyType();
     keywords->SetEmpty(0);
     int added = cScanKey::Get().Scan(*this, *fKeywordKey, value, *keywords, found);
-    fHandler->EndRead(&rc);
+    bracket.End(rc);
     return added;
 }
 
 int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
     std::unique_ptr<TDBMRepeatingSimpKeyType> list;
-    if (auto *existing = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7)))
+    if (auto *existing =
+            dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldKeywords)))
         list = std::make_unique<TDBMRepeatingSimpKeyType>(*existing);
     else
         list = std::make_unique<TDBMRepeatingSimpKeyType>();
@@ -334,12 +335,12 @@ int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
     }
     if (added)
         list->SetEmpty(0);
-    ref.SetField(7, std::move(list));
-    fHandler->EndRead(&rc);
+    ref.SetField(TDBMReference::kFieldKeywords, std::move(list));
+    bracket.End(rc);
     return added;
 }
 
 int TZorlDataBase::SortKeywordField(TDBMReference &ref) {
-    auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7));
+    auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldKeywords));
     return list ? list->SortTerms() : 0;
 }

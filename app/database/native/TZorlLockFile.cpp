@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "VlFileLock.h"
+#include "kf_header.h"
 
 using vl::os::LockKind;
 
@@ -47,12 +48,13 @@ int ReadU32(int fd, int offset, uint32_t &value) {
     ssize_t n = ::pread(fd, b, 4, offset);
     if (n != 4)
         return n < 0 ? errno : EIO;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    value = KfGet32(b);
     return 0;
 }
 
 int WriteU32(int fd, int offset, uint32_t value) {
-    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    uint8_t b[4];
+    KfPut32(b, value);
     ssize_t n = ::pwrite(fd, b, 4, offset);
     if (n != 4)
         return n < 0 ? errno : EIO;

@@ -6,8 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "database/native/TZorlDataBase.h"
+#include "DBMStrHandler.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "kf_engine.h"
 
 TDBM_IMPLEMENT_CLASS(TZorlRefWordIdx, TDBMRefWordIdx)
@@ -27,15 +31,16 @@ void HitKey(uint8_t key[12], uint32_t word, uint32_t high, uint32_t rec) {
 
 } // namespace
 
-TZorlRefWordIdx::TZorlRefWordIdx(TZorlDataBase *database, int refWordNo, int wordHitNo)
-    : TDBMRefWordIdx(database), fDatabase(database), fRefWord(refWordNo), fWordHit(wordHitNo) {
+TZorlRefWordIdx::TZorlRefWordIdx(TZorlDBContext *database, int refWordNo, int wordHitNo)
+    : TDBMRefWordIdx(database ? database->GetModelDatabase() : nullptr), fDatabase(database),
+      fRefWord(refWordNo), fWordHit(wordHitNo) {
     fHitAt = fHits.end();
 }
 
 void TZorlRefWordIdx::BeginRead(int &result) {
     result = 0;
     fDatabase->GetTransactionHandler()->BeginRead(&result);
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
 }
 void TZorlRefWordIdx::EndRead(int &result) {
     fDatabase->GetTransactionHandler()->EndRead(&result);
@@ -43,7 +48,7 @@ void TZorlRefWordIdx::EndRead(int &result) {
 void TZorlRefWordIdx::BeginWrite(int &result) {
     result = 0;
     fDatabase->GetTransactionHandler()->BeginWrite(&result);
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
 }
 void TZorlRefWordIdx::EndWrite(int &result) {
     fDatabase->GetTransactionHandler()->EndWrite(&result);
@@ -65,7 +70,7 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     number = KfGetEntryCount(fRefWord) + 1;
     int add = KfAddKey(fRefWord, fKey, number, 0);
     if (add)
-        rc = add < 11000 ? add + 11000 : add;
+        rc = DBMEngineResult(add);
     EndWrite(rc);
     return rc;
 }
@@ -79,7 +84,7 @@ int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t f
     HitKey(key, word, uint32_t(fields >> 32), rec.Get());
     int add = KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0);
     if (add != 0 && add != 2 && add != 3)
-        rc = 11000 + add;
+        rc = kDBMEngineBase + add;
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(0);
     EndWrite(rc);
@@ -93,8 +98,8 @@ int TZorlRefWordIdx::RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_
         return rc;
     uint8_t key[12];
     HitKey(key, word, uint32_t(fields >> 32), rec.Get());
-    if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == 5)
-        rc = 11005;
+    if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
+        rc = kDBMEngineBase + KF_DELETE_DUPLICATES;
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(0);
     EndWrite(rc);
@@ -115,14 +120,14 @@ int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &f
         fHits[KfGetBE32(key + 8)] = {pos, KfGetBE32(key + 4)};
     EndRead(rc);
     if (fHits.empty())
-        return 12015;
+        return kZorlNoFirstRecord;
     fHitAt = fHits.begin();
     return GetNextPosting(word, rec, fields);
 }
 
 int TZorlRefWordIdx::GetNextPosting(uint32_t, TDBMRecNum &rec, uint64_t &fields) {
     if (fHitAt == fHits.end())
-        return 12016;
+        return kZorlNoNextRecord;
     rec = fHitAt->first;
     fields = uint64_t(fHitAt->second.second) << 32 | fHitAt->second.first;
     ++fHitAt;
@@ -130,7 +135,7 @@ int TZorlRefWordIdx::GetNextPosting(uint32_t, TDBMRecNum &rec, uint64_t &fields)
 }
 
 const std::string &TZorlRefWordIdx::GetFirstWord(std::string &word, uint32_t &number) {
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
     number = frskey(fRefWord, fKey);
     word.clear();
     if (number) {
@@ -141,7 +146,7 @@ const std::string &TZorlRefWordIdx::GetFirstWord(std::string &word, uint32_t &nu
 }
 
 const std::string &TZorlRefWordIdx::GetNextWord(std::string &word, uint32_t &number) {
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
     number = KfGetNextKey(fRefWord, fKey);
     word.clear();
     if (number) {
@@ -160,7 +165,7 @@ int TZorlRefWordIdx::WriteStampTo(int refWordNo, uint32_t stamp) {
 }
 
 int TZorlRefWordIdx::WriteStamp(uint32_t stamp) {
-    TZorlDataBase::UseEngine();
+    ZorlUseEngine();
     return WriteStampTo(fRefWord, stamp);
 }
 
@@ -174,55 +179,4 @@ int64_t TZorlRefWordIdx::ReadStamp() {
     uint32_t pos = KfGetEqualKey(fRefWord, key);
     EndRead(rc);
     return pos;
-}
-
-// ---- rebuilding the word index ----
-
-int TZorlDataBase::RebuildWordIndex(int (*progress)(void *, long), void *context) {
-    if (fAccessMode != kReadWriteExclusive)
-        return 12049;
-    UseEngine();
-    std::vector<uint32_t> records;
-    TDBMRecNum rec;
-    for (int r = GetFirstRecNum(rec, 0); r == 0; r = GetNextRecNum(rec, 0))
-        records.push_back(rec.Get());
-    fWordIndex = nullptr;
-    fZorlWordIndex.reset();
-    UseEngine();
-    // Both members are made again empty: quicker than deleting their entries one by one.
-    for (int slot : {kRefWord, kWordHit})
-        if (fWordIndexFiles)
-            KfDeleteFile(GetFileNumber(slot));
-    int rc = KfCreateIndexFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), 255, 12, 0, 0, 0, 2);
-    if (rc == 0)
-        rc = KfCreateIndexFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), 12, 4, 0, 0, 0, 2);
-    fWordIndexFiles = rc == 0;
-    if (rc)
-        return rc < 11000 ? rc + 11000 : rc;
-    auto index = std::make_unique<TZorlRefWordIdx>(this, GetFileNumber(kRefWord), GetFileNumber(kWordHit));
-    rc = 0;
-    fHandler->BeginWrite(&rc);
-    if (rc)
-        return rc;
-    long count = 0;
-    for (uint32_t number : records) {
-        TDBMReference ref;
-        TDBMRecNum r(number);
-        if (ReadWholeReference(r, ref) == 0)
-            index->IndexReference(ref);
-        if (progress && count % 10 == 0 && progress(context, count) != 0) {
-            // A part-built index is no index: the database goes on without one.
-            index.reset();
-            int end = 0;
-            fHandler->EndWrite(&end);
-            return 12050;
-        }
-        ++count;
-    }
-    fZorlWordIndex = std::move(index);
-    fWordIndex = fZorlWordIndex.get();
-    fHandler->EndWrite(&rc);
-    if (rc == 0)
-        rc = FlushAndReopen();
-    return rc;
 }

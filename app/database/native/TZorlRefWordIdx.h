@@ -17,14 +17,14 @@
 
 #include "database/model/TDBMRefWordIdx.h"
 
-class TZorlDataBase;
+class TZorlDBContext;
 
 class TZorlRefWordIdx : public TDBMRefWordIdx {
     TDBM_DECLARE_CLASS(TZorlRefWordIdx)
 public:
     static constexpr const char *kStampWord = "Last modified Key Stamp";
 
-    TZorlRefWordIdx(TZorlDataBase *database, int refWordNo, int wordHitNo);
+    TZorlRefWordIdx(TZorlDBContext *database, int refWordNo, int wordHitNo);
 
     int GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) override;
     int GetNextPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) override;
@@ -45,7 +45,7 @@ public:
     static int WriteStampTo(int refWordNo, uint32_t stamp);
 
 private:
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int fRefWord;
     int fWordHit;
     uint8_t fKey[256] = {};

@@ -7,9 +7,13 @@
 #include <chrono>
 #include <ctime>
 
+#include "DBMStrHandler.h"
 #include "database/model/TDBMEvents.h"
-#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlLockFile.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ uint64_t RandomStamp() {
 
 // ---- transaction handler ----
 
-TDBMFileTransactionHandler::TDBMFileTransactionHandler(TZorlDataBase *database)
+TDBMFileTransactionHandler::TDBMFileTransactionHandler(TZorlDBContext *database)
     : fDatabase(database), fVariant(GetSharingMode() == 2 ? kShared : kSingleUser) {}
 
 void TDBMFileTransactionHandler::BeginWrite(int *result) {
@@ -86,8 +90,7 @@ void TDBMFileTransactionHandler::SingleEndWrite(int *result) {
         rc = fDatabase->CloseFiles();
         if (rc == 0)
             rc = fDatabase->OpenFiles();
-        if (rc != 0 && rc < 11000)
-            rc += 11000;
+        rc = DBMEngineResult(rc);
     }
     if (rc)
         Fail(result, rc);
@@ -100,7 +103,7 @@ void TDBMFileTransactionHandler::SharedBeginWrite(int *result) {
     }
     TZorlLockFile *lock = fDatabase->GetLockFile();
     if (!lock || lock->BeginWriteGate(fReadDepth > 0) != 0) {
-        Fail(result, 12047);
+        Fail(result, kZorlWriteGateFailed);
         return;
     }
     fWriteDepth = 1;
@@ -123,7 +126,7 @@ void TDBMFileTransactionHandler::SharedEndWrite(int *result) {
         Fail(result, rc);
     TZorlLockFile *lock = fDatabase->GetLockFile();
     if (!lock || lock->EndWriteGate(int(uint32_t(fDatabase->Header().modifiedTime)), fReadDepth > 0) != 0)
-        Fail(result, 12048);
+        Fail(result, kZorlWriteGateReleaseFailed);
 }
 
 void TDBMFileTransactionHandler::SharedBeginRead(int *result) {
@@ -136,7 +139,7 @@ void TDBMFileTransactionHandler::SharedBeginRead(int *result) {
     TZorlLockFile *lock = fDatabase->GetLockFile();
     int stamp = 0;
     if (!lock || lock->EnterRead(stamp) != 0) {
-        Fail(result, 12045);
+        Fail(result, kZorlEnterReadFailed);
         return;
     }
     fReadDepth = 1;
@@ -146,7 +149,7 @@ void TDBMFileTransactionHandler::SharedBeginRead(int *result) {
             fDatabase->OpenFiles();
         fDatabase->GetZorlChangeLog()->ApplyExternalChanges();
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
-            events->NotifyDatabaseChanged(fDatabase);
+            events->NotifyDatabaseChanged(fDatabase->GetModelDatabase());
     }
 }
 
@@ -157,14 +160,14 @@ void TDBMFileTransactionHandler::SharedEndRead(int *result) {
     if (--fReadDepth > 0)
         return;
     if (lock->LeaveRead() != 0)
-        Fail(result, 12046);
+        Fail(result, kZorlLeaveReadFailed);
 }
 
 // ---- change log of a shared database ----
 
 TDBM_IMPLEMENT_CLASS(TZorlDBMChangeLogMgr, TDBMChangeLogMgr)
 
-TZorlDBMChangeLogMgr::TZorlDBMChangeLogMgr(TZorlDataBase *database)
+TZorlDBMChangeLogMgr::TZorlDBMChangeLogMgr(TZorlDBContext *database)
     : fDatabase(database), fLastPollMs(NowMs()), fProcessStamp(RandomStamp()) {}
 
 void TZorlDBMChangeLogMgr::SetPollIntervalMs(int64_t ms) {

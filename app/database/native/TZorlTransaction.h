@@ -15,13 +15,13 @@
 
 #include "database/model/TDBMChangeLog.h"
 
-class TZorlDataBase;
+class TZorlDBContext;
 
 class TDBMFileTransactionHandler {
 public:
     enum Variant { kSingleUser = 1, kShared = 2 };
 
-    explicit TDBMFileTransactionHandler(TZorlDataBase *database);
+    explicit TDBMFileTransactionHandler(TZorlDBContext *database);
 
     void SetVariant(int variant) { fVariant = variant == kShared ? kShared : kSingleUser; }
     int GetVariant() const { return fVariant; }
@@ -32,7 +32,6 @@ public:
     void EndRead(int *result);
 
     int GetWriteDepth() const { return fWriteDepth; }
-    int GetReadDepth() const { return fReadDepth; }
     // Used by Create to store the first definition without the end-of-bracket work.
     void RaiseWriteDepth() { ++fWriteDepth; }
     void LowerWriteDepth() { --fWriteDepth; }
@@ -44,16 +43,56 @@ private:
     void SharedBeginRead(int *result);
     void SharedEndRead(int *result);
 
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int32_t fWriteDepth = 0;
     int32_t fReadDepth = 0;
     int fVariant = kSingleUser;
 };
 
+// A bracket of the transaction handler held for a scope. The constructor begins it and sets
+// `rc` as the handler's Begin does; a bracket whose begin failed is never ended; one still open
+// when the scope is left is ended then, and that end's code is dropped, so a caller whose
+// result depends on the end calls End itself.
+class TZorlHandlerBracket {
+public:
+    enum Kind { kRead, kWrite };
+
+    TZorlHandlerBracket(TDBMFileTransactionHandler &handler, Kind kind, int &rc) : fKind(kind) {
+        if (kind == kWrite)
+            handler.BeginWrite(&rc);
+        else
+            handler.BeginRead(&rc);
+        if (rc == 0)
+            fHandler = &handler;
+    }
+    ~TZorlHandlerBracket() {
+        int dropped = 0;
+        End(dropped);
+    }
+    TZorlHandlerBracket(const TZorlHandlerBracket &) = delete;
+    TZorlHandlerBracket &operator=(const TZorlHandlerBracket &) = delete;
+
+    // Ends the bracket now; like the handler's End, sets `rc` only while it is still 0.
+    void End(int &rc) {
+        TDBMFileTransactionHandler *handler = fHandler;
+        fHandler = nullptr;
+        if (!handler)
+            return;
+        if (fKind == kWrite)
+            handler->EndWrite(&rc);
+        else
+            handler->EndRead(&rc);
+    }
+
+private:
+    TDBMFileTransactionHandler *fHandler = nullptr;
+    Kind fKind;
+};
+
 class TZorlDBMChangeLogMgr : public TDBMChangeLogMgr {
     TDBM_DECLARE_CLASS(TZorlDBMChangeLogMgr)
 public:
-    explicit TZorlDBMChangeLogMgr(TZorlDataBase *database);
+    explicit TZorlDBMChangeLogMgr(TZorlDBContext *database);
 
     // Called by the main window's change-log timer: in shared use, at most every poll interval,
     // looks for other instances' changes through a read bracket.
@@ -65,13 +104,12 @@ public:
     // This process's stamp in the shared change list: a random nonzero 32-bit value (the list
     // stores 32 bits), so processes started in the same second still tell their changes apart.
     uint64_t GetProcessStamp() const { return fProcessStamp; }
-    uint32_t GetLastApplied() const { return fLastApplied; }
     // Shortest time between two polls that look at the files (milliseconds; 5000 unless
     // changed), for every manager of the process.
     static void SetPollIntervalMs(int64_t ms);
 
 private:
-    TZorlDataBase *fDatabase;
+    TZorlDBContext *fDatabase;
     int64_t fLastPollMs = 0;
     uint32_t fLastApplied = 0;
     int64_t fStamps[10] = {};

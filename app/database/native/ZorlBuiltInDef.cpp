@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/native/TZorlDBMDbDef.h"
+#include "kf_header.h"
 
 namespace {
 
@@ -526,8 +527,9 @@ void Put8(std::vector<uint8_t> &out, uint8_t v) {
 }
 
 void Put32(std::vector<uint8_t> &out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
+    uint8_t bytes[4];
+    KfPut32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 void PutText(std::vector<uint8_t> &out, const std::string &s) {

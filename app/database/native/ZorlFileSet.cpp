@@ -1,6 +1,7 @@
 // The native data file set on the storage engine's ISAM layer: its description, create,
 // open and close, the record schema and the record operations by record number.
 #include "database/native/ZorlFileSet.h"
+#include "kf_header.h"
 
 void ZorlInitFileSet(IFIL &set, const std::string &dataName, int dataNo, const std::string &indexName) {
     set = IFIL();
@@ -47,13 +48,13 @@ int ZorlWriteSchema(int dataNo) {
 int ZorlAddRecord(int dataNo, uint8_t *image, uint32_t length, uint32_t &recNum) {
     recNum = 0;
     int rc = KfAddVarRecord(dataNo, image, length);
-    recNum =
-        uint32_t(image[0]) | uint32_t(image[1]) << 8 | uint32_t(image[2]) << 16 | uint32_t(image[3]) << 24;
+    recNum = KfGet32(image);
     return rc;
 }
 
 int ZorlFindRecord(int indexNo, uint32_t recNum, uint8_t fixed[5]) {
-    uint8_t key[4] = {uint8_t(recNum), uint8_t(recNum >> 8), uint8_t(recNum >> 16), uint8_t(recNum >> 24)};
+    uint8_t key[4];
+    KfPut32(key, recNum);
     if (!KfTransformKey(indexNo, key)) {
         int rc = KfIsamError();
         return rc ? rc : KF_NO_RECORD_FOUND;
@@ -63,7 +64,8 @@ int ZorlFindRecord(int indexNo, uint32_t recNum, uint8_t fixed[5]) {
 
 int ZorlReadWholeRecord(int indexNo, uint32_t recNum, std::vector<uint8_t> &record) {
     record.clear();
-    uint8_t key[4] = {uint8_t(recNum), uint8_t(recNum >> 8), uint8_t(recNum >> 16), uint8_t(recNum >> 24)};
+    uint8_t key[4];
+    KfPut32(key, recNum);
     if (!KfTransformKey(indexNo, key)) {
         int rc = KfIsamError();
         return rc ? rc : KF_NO_RECORD_FOUND;

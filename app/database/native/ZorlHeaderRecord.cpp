@@ -3,7 +3,8 @@
 #include "database/native/ZorlHeaderRecord.h"
 
 #include "database/native/TDataMover.h"
-#include "database/native/ZorlRecords.h"
+#include "database/native/ZorlCodes.h"
+#include "database/native/ZorlRecordKind.h"
 
 // Header record layout (all numbers little-endian, texts zero-terminated):
 //   4    record number of the header record
@@ -101,17 +102,17 @@ int DecodeZorlHeader(const uint8_t *image, size_t length, uint32_t recNum, TZorl
     m.GetLong(p, number);
     m.GetByte(p, kind);
     if (m.Overflowed())
-        return 12004;
+        return kZorlHeaderShort;
     if (kind != kZorlRecHeader || number != recNum)
-        return 12003;
+        return kZorlHeaderMismatch;
     uint16_t u16 = 0;
     uint32_t u32 = 0;
     m.GetShort(p, u16);
     if (m.Overflowed())
-        return 12004;
+        return kZorlHeaderShort;
     h.version = int16_t(u16);
     if (h.version < 800)
-        return 12029;
+        return kZorlHeaderTooOld;
     m.GetLong(p, u32);
     h.createdTime = int64_t(u32);
     u32 = 0;
@@ -192,5 +193,5 @@ int DecodeZorlHeader(const uint8_t *image, size_t length, uint32_t recNum, TZorl
         h.setting2 = int16_t(s2);
         h.setting3 = int16_t(s3);
     }
-    return m.Overflowed() ? 12004 : 0;
+    return m.Overflowed() ? kZorlHeaderShort : 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CLanguageSort.h"
+#include "database/native/ZorlCodes.h"
 #include "database/native/ZorlFileSet.h"
 #include "database/native/ZorlHeaderRecord.h"
 #include "kf_errors.h"
@@ -30,7 +31,7 @@ int EnsureBuffer(char *&buffer, int &size, int wanted) {
     size = -1;
     buffer = new (std::nothrow) char[size_t(wanted > 0 ? wanted : 1)];
     if (!buffer)
-        return 12021;
+        return kZorlNoBuffer;
     size = wanted;
     return 0;
 }
@@ -45,7 +46,7 @@ int ReadDataRecord(int index, int /*data*/, uint32_t recNum, char *&buffer, int 
     if (record.size() > 0x7FFFFFFFu)
         return KF_VAR_RECORD_SHORT;
     if (EnsureBuffer(buffer, bufferSize, int(record.size())))
-        return 12021;
+        return kZorlNoBuffer;
     length = int(record.size());
     std::memcpy(buffer, record.data(), record.size());
     ZorlScramble(reinterpret_cast<uint8_t *>(buffer), length);
@@ -55,11 +56,11 @@ int ReadDataRecord(int index, int /*data*/, uint32_t recNum, char *&buffer, int 
 int WriteDataRecord(int index, int data, char *image, uint32_t recNum, int length) {
     uint8_t fixed[5];
     if (int rc = ZorlFindRecord(index, recNum, fixed))
-        return rc + 11000;
+        return rc + kDBMEngineBase;
     if (length > 5)
         ZorlScrambleWith(reinterpret_cast<uint8_t *>(image), length, fixed[0]);
     if (int rc = ZorlRewriteCurrent(data, reinterpret_cast<const uint8_t *>(image), uint32_t(length)))
-        return rc + 11000;
+        return rc + kDBMEngineBase;
     return 0;
 }
 
@@ -67,15 +68,15 @@ int AddSerialRecord(int /*index*/, int data, uint32_t &recNum, uint8_t kind) {
     uint8_t image[8] = {0, 0, 0, 0, kind, 0, 0, 0};
     if (int rc = ZorlAddRecord(data, image, sizeof image, recNum))
         return rc;
-    return recNum > kZorlMaxRecNum ? 12005 : 0;
+    return recNum > kZorlMaxRecNum ? kZorlRecNumTooLarge : 0;
 }
 
 int DeleteDataRecord(int index, int data, uint32_t recNum) {
     uint8_t fixed[5];
     if (int rc = ZorlFindRecord(index, recNum, fixed))
-        return rc + 11000;
+        return rc + kDBMEngineBase;
     if (int rc = ZorlDeleteCurrent(data))
-        return rc + 11000;
+        return rc + kDBMEngineBase;
     return 0;
 }
 

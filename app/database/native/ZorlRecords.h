@@ -17,15 +17,7 @@
 
 #include <cstdint>
 
-enum TZorlRecordKind : uint8_t {
-    kZorlRecReference = 1,
-    kZorlRecAuthorTerm = 2,
-    kZorlRecKeywordTerm = 3,
-    kZorlRecJournalTerm = 4,
-    kZorlRecHeader = 5,
-    kZorlRecDefinition = 6,
-    kZorlRecPubYearTerm = 7,
-};
+#include "database/native/ZorlRecordKind.h"
 
 constexpr uint32_t kZorlMaxRecNum = 0x0FFFFFFE;
 

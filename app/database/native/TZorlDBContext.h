@@ -1,0 +1,44 @@
+// TZorlDBContext: what the native database's keys, word index, definition and transaction
+// handler use of the database they belong to. They hold this interface instead of the whole
+// database class, so that the database can own them without a circle of includes.
+//
+// Contract: every pointer answered is owned by the database and lives as long as it; calls
+// come from the user-interface thread only.
+#pragma once
+
+class DBMStrHandler;
+class TDBMChangeLogMgr;
+class TDBMDataBase;
+class TDBMDatabaseDef;
+class TDBMFileTransactionHandler;
+class TZorlDBMChangeLogMgr;
+class TZorlLockFile;
+struct TZorlHeaderBlock;
+
+class TZorlDBContext {
+public:
+    // ---- for the keys, the word index and the definition ----
+    // The database as the generic model sees it (events, the word index's base).
+    virtual TDBMDataBase *GetModelDatabase() = 0;
+    virtual TDBMFileTransactionHandler *GetTransactionHandler() const = 0;
+    virtual TDBMChangeLogMgr *GetChangeLogMgr() const = 0;
+    virtual TDBMDatabaseDef *GetDatabaseDef() const = 0;
+    virtual DBMStrHandler &GetStrHandler() = 0;
+    virtual TZorlHeaderBlock &Header() = 0;
+
+    // ---- for the transaction handler and the change log ----
+    virtual int IsOpen() = 0;
+    virtual int OpenFiles() = 0;
+    virtual int CloseFiles() = 0;
+    virtual int FlushAndReopen() = 0;
+    virtual int ReadHeader() = 0;
+    virtual int WriteHeader() = 0;
+    // Forgets the record-order position (after other instances changed the files).
+    virtual void InvalidateCursor() = 0;
+    virtual int HasKey(int keyKind) const = 0;
+    virtual TZorlLockFile *GetLockFile() const = 0;
+    virtual TZorlDBMChangeLogMgr *GetZorlChangeLog() const = 0;
+
+protected:
+    ~TZorlDBContext() = default;
+};

@@ -1,0 +1,81 @@
+// The engine instance and sharing mode the native databases of the process share.
+#include "database/native/ZorlEngine.h"
+
+#include <cassert>
+#include <string>
+
+#include "kf_engine.h"
+
+namespace {
+
+int gSharingMode = 1;
+int gObjectCount = 0;
+KfEngineContext *gEngine = nullptr;
+std::string gEngineName;
+bool gOwnEngine = false;
+int gEngineStartCode = 0;
+
+void StartEngine() {
+    KfEngineContext *current = KfCurrentContext();
+    if (current && current->started) {
+        // Another part of the program runs the engine already: share it, do not stop it.
+        gEngine = current;
+        gOwnEngine = false;
+        gEngineStartCode = 0;
+    } else {
+        int rc = KfInitEngine(120, 252, 16, 20, 641);
+        gEngineStartCode = rc;
+        gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
+        gOwnEngine = gEngine != nullptr;
+    }
+    gEngineName = gEngine ? gEngine->name : std::string();
+}
+
+void StopEngine() {
+    if (gEngine && gOwnEngine) {
+        if (KfCurrentContext() != gEngine)
+            KfSwitchInstance(gEngineName.c_str());
+        KfStopEngine();
+    }
+    gEngine = nullptr;
+    gOwnEngine = false;
+    gEngineName.clear();
+}
+
+} // namespace
+
+void SetSharingMode(int mode) {
+    gSharingMode = mode;
+}
+
+int GetSharingMode() {
+    return gSharingMode;
+}
+
+void ZorlEngineAcquire() {
+    if (gObjectCount <= 0)
+        StartEngine();
+    ++gObjectCount;
+}
+
+void ZorlEngineRelease() {
+    // Every database object counted in is counted out once.
+    assert(gObjectCount > 0);
+    if (--gObjectCount <= 0) {
+        gObjectCount = 0;
+        StopEngine();
+    }
+}
+
+KfEngineContext *ZorlEngineContext() {
+    return gEngine;
+}
+
+int ZorlEngineStartCode() {
+    return gEngineStartCode;
+}
+
+void ZorlUseEngine() {
+    if (gEngine && KfCurrentContext() != gEngine)
+        KfSwitchInstance(gEngineName.c_str());
+}
