@@ -86,19 +86,47 @@ namespace {
 // The program's per-user settings key; sections are sub-keys.
 constexpr const char *kProductKey = "Software\\Orvid Kestrelwood\\Vellicor 12.0\\";
 
+constexpr const char *kAccessSection = "General";
+constexpr const char *kAccessName = "Default Access Rights";
+
 int ReadIntSetting(const char *section, const char *name, int fallback) {
     auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
     vl::settings::Value value;
-    if (!store || store->GetValue(std::string(kProductKey) + section, name, value) != vl::settings::kOk ||
-        value.type != vl::settings::ValueType::Number)
+    if (!store || store->GetValue(std::string(kProductKey) + section, name, value) != vl::settings::kOk)
         return fallback;
-    return static_cast<int>(value.number);
+    if (value.type == vl::settings::ValueType::Number)
+        return static_cast<int>(value.number);
+    if (value.type == vl::settings::ValueType::String)
+        return std::atoi(value.text.c_str()); // a number kept as text, as older profiles did
+    return fallback;
 }
 } // namespace
 
 int GetDefaultAccessRights() {
-    return AccessRightsSource() ? AccessRightsSource()()
-                                : ReadIntSetting("General", "Default Access Rights", 2);
+    return AccessRightsSource() ? AccessRightsSource()() : ReadIntSetting(kAccessSection, kAccessName, 2);
+}
+int SetDefaultAccessRights(int index) {
+    auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
+    const auto value = vl::settings::Value::Number(static_cast<uint32_t>(index));
+    return store && store->SetValue(std::string(kProductKey) + kAccessSection, kAccessName, value) ==
+                        vl::settings::kOk
+               ? 0
+               : 1;
+}
+int AccessModeFromSetting(int index) {
+    switch (index) {
+    case 0:
+        return TDBMDataBase::kReadWriteShared;
+    case 1:
+        return TDBMDataBase::kReadOnly;
+    case 2:
+        return TDBMDataBase::kReadWriteExclusive;
+    default:
+        return kNoAccessChoice;
+    }
+}
+int DefaultAccessMode() {
+    return AccessModeFromSetting(GetDefaultAccessRights());
 }
 int GetRefIDMode() {
     return RefIDModeSource() ? RefIDModeSource()() : ReadIntSetting("ReferenceEdit", "Ref ID Mode", 0);
@@ -576,21 +604,7 @@ int CDBHDatabase::CreateTempDatabase(const char *name) {
             }
         }
     }
-    int mode = -1;
-    switch (GetDefaultAccessRights()) {
-    case 0:
-        mode = kReadWriteShared;
-        break;
-    case 1:
-        mode = kReadOnly;
-        break;
-    case 2:
-        mode = kReadWriteExclusive;
-        break;
-    default:
-        break;
-    }
-    const int code = db->Create(mode);
+    const int code = db->Create(DefaultAccessMode());
     if (code == 0)
         return 0;
     db->Close();

@@ -150,14 +150,25 @@ TDBMDataBase *CreateNativeDatabase();
 const std::string &GetTempDatabaseFolder();
 void SetTempDatabaseFolder(const std::string &folder);
 
-// The two settings a handle reads; the shell's settings object can replace them.
-// "Default Access Rights" of section "General" (default 2) and "Ref ID Mode" of section
+// The two settings of databases, each read here only; tests can replace them.
+// "Default Access Rights" of section "General": the index of the access the user chose
+// for opening databases where no other is asked for: 0 "Read-Write Share", 1 "Read-Only
+// Share", 2 "Read-Write Exclusive" (the default). "Ref ID Mode" of section
 // "ReferenceEdit" (default 0).
 using CDBHIntSetting = std::function<int()>;
 int GetDefaultAccessRights();
+// Writes "Default Access Rights"; 0 or non-zero when it could not be written.
+int SetDefaultAccessRights(int index);
 int GetRefIDMode();
 void SetDefaultAccessRightsSource(CDBHIntSetting source);
 void SetRefIDModeSource(CDBHIntSetting source);
+// The open mode of an access-rights index: 0 -> 2 (read-write shared), 1 -> 3 (read-only
+// shared), 2 -> 1 (read-write exclusive), any other -> kNoAccessChoice, which opens as
+// the database allows.
+inline constexpr int kNoAccessChoice = 255;
+int AccessModeFromSetting(int index);
+// The open mode of "Default Access Rights".
+int DefaultAccessMode();
 
 class CDBHDatabase : public CDBHDatabaseWrapper, public IDatabaseEventClient {
     TDBM_DECLARE_CLASS(CDBHDatabase)

@@ -211,7 +211,7 @@ TEST_F(StartupTest, DisplayFontDefaultsAndAccessMode) {
     int stored = 0;
     app->GetSettings().GetProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, stored);
     EXPECT_EQ(stored, 12);
-    EXPECT_EQ(app->GetDefaultAccessRights(), 2);
+    EXPECT_EQ(GetDefaultAccessRights(), 2);
     const int table[][2] = {{0, 2}, {1, 3}, {2, 1}, {3, 255}, {-1, 255}};
     for (auto &row : table)
         EXPECT_EQ(AccessModeFromSetting(row[0]), row[1]) << row[0];

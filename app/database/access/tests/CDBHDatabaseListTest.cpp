@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "DBMStringHelper.h"
+#include "VUZStrHandler.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/TAllDBView.h"
@@ -12,6 +14,32 @@
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
 namespace {
+
+// The list applies its default font to the process-wide text handlers; the tests that
+// run later expect the font they started with.
+class SharedDefaultFontKept {
+public:
+    SharedDefaultFontKept() : fStr(*GetSharedStrHandler()), fVuz(*GetSharedVuzHandler()) {}
+    ~SharedDefaultFontKept() {
+        fStr.Restore();
+        fVuz.Restore();
+    }
+
+private:
+    struct Kept {
+        explicit Kept(DBMStrHandler &h) : handler(h), font(h.GetDefaultFont()), size(h.GetFontSize()) {}
+        // Fonts are only ever added to the table, so the old default keeps its index.
+        void Restore() {
+            handler.SetDefaultFont(font);
+            handler.SetFontSize(size);
+        }
+        DBMStrHandler &handler;
+        int font;
+        int size;
+    };
+    Kept fStr;
+    Kept fVuz;
+};
 
 struct ListOfDatabases : ::testing::Test {
     void SetUp() override {
@@ -35,6 +63,7 @@ struct ListOfDatabases : ::testing::Test {
         return id;
     }
     std::filesystem::path folder;
+    SharedDefaultFontKept keptFont; // made before the list and restored after it is gone
     CDBHDatabaseList list{"/opt/vellicor/"};
     int firstOpened = 0;
     int lastClosed = 0;

@@ -249,8 +249,8 @@ struct TempDbFixture : ::testing::Test {
         void SetPath(TDBMString path) override { fPath = path; }
         int Create(int mode) override {
             lastMode = mode;
-            if (mode < 0)
-                return 12003;
+            if (mode < kReadWriteExclusive || mode > kReadOnly)
+                return 12003; // no access chosen: this stand-in refuses it
             std::ofstream(fPath.GetString() + ".vld") << "x";
             return 0;
         }
