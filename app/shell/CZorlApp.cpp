@@ -22,6 +22,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TransferIdxSys.h"
 #include "database/dialogs/CDBHProgressSortDlg.h"
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
 #include "kf_engine.h"
@@ -538,7 +539,8 @@ std::unique_ptr<TDBMRepeatingSimpKeyType> TermList(const std::vector<const char 
 } // namespace
 
 void CZorlApp::AddSampleReferences(TDBMDataBase &db) {
-    if (db.BeginWrite() != 0)
+    TDBMWriteBracket write(db);
+    if (!write.IsOpen())
         return;
     for (const SampleReference &s : kSampleReferences) {
         TDBMReference ref(TDBMDataBase::kGenericType);
@@ -562,7 +564,9 @@ void CZorlApp::AddSampleReferences(TDBMDataBase &db) {
             break;
         }
     }
-    db.EndWrite();
+    // The end of the write bracket is where the references reach the disk.
+    if (int rc = write.End(); rc != 0)
+        Note("sample references not written (" + std::to_string(rc) + ")");
 }
 
 void CZorlApp::CreateSampleDatabase() {

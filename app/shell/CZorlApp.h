@@ -130,8 +130,8 @@ public:
     // missing; else the damage code of the open) and offers the rebuild; true when the
     // person accepted and the rebuild finished, so that the open can be tried again.
     bool OfferRebuild(const std::string &path, const std::string &name, int code);
-    int AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet);
-    int AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet);
+    int AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet);
+    int AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet);
     int IsWebPublishedDatabase(const std::string &path);
     void ReopenLastSession();
     // Opens the databases named by command-line arguments (null: this program's own); an

@@ -115,16 +115,16 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
     return true;
 }
 
-int CZorlApp::AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet) {
-    auto *handle = new CDBHDatabase();
-    handle->SetDatabase(db);
-    return AddDatabaseHandle(handle, id, quiet);
+int CZorlApp::AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet) {
+    auto handle = std::make_unique<CDBHDatabase>();
+    handle->SetDatabase(std::move(db));
+    return AddDatabaseHandle(std::move(handle), id, quiet);
 }
 
-int CZorlApp::AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet) {
+int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &id, int quiet) {
     id = CDBHDatabaseList::kNoId;
-    if (!m_pDatabases || m_pDatabases->AddDatabase(handle, id) != 0) {
-        delete handle;
+    CDBHDatabase *handle = owned.get();
+    if (!m_pDatabases || m_pDatabases->AddDatabase(owned, id) != 0) {
         if (!quiet)
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
         return kOpenAddFailed;
@@ -292,7 +292,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     }
 
     uint16_t id = 0;
-    int result = AddOpenedDatabase(db.release(), id, 0);
+    int result = AddOpenedDatabase(std::move(db), id, 0);
     if (result == kOpenOk && !silent)
         AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
     return result;
@@ -342,10 +342,10 @@ void CZorlApp::ReopenLastSession() {
             continue;
         }
         uint16_t id = CDBHDatabaseList::kNoId;
-        auto *handle = new CDBHDatabase();
-        handle->SetDatabase(db.release());
-        if (m_pDatabases->AddDatabase(handle, id) != 0) {
-            delete handle;
+        auto owned = std::make_unique<CDBHDatabase>();
+        CDBHDatabase *handle = owned.get();
+        handle->SetDatabase(std::move(db));
+        if (m_pDatabases->AddDatabase(owned, id) != 0) {
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
             continue;
         }

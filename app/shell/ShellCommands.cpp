@@ -110,7 +110,7 @@ void CZorlApp::RegisterCommands() {
             return;
         }
         uint16_t id = 0;
-        AddOpenedDatabase(db.release(), id, 0);
+        AddOpenedDatabase(std::move(db), id, 0);
     });
 
     // Open Database: several files at once; web-published ones are refused in one message.

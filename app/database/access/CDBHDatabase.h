@@ -137,12 +137,12 @@ void RegisterNativeRefIDMaker();
 
 // How a handle makes the engine database of a temporary database; the native database
 // registers itself here (see CDBHNativeFactory.cpp). Answers a new, closed database or null.
-using CDBHNativeCreator = std::function<TDBMDataBase *()>;
+using CDBHNativeCreator = std::function<std::unique_ptr<TDBMDataBase>()>;
 void SetNativeDatabaseCreator(CDBHNativeCreator creator);
 // Installs the native database's creators (temporary databases, the view's definition and
 // collation); the application calls it once at start-up.
 void RegisterNativeDatabaseAccess();
-TDBMDataBase *CreateNativeDatabase();
+std::unique_ptr<TDBMDataBase> CreateNativeDatabase();
 
 // Where temporary databases are made: a folder of this process's own (mode 0700), made
 // on first use inside the system temporary folder. Ends with '/'; empty when it could not
@@ -177,10 +177,10 @@ public:
     ~CDBHDatabase() override;
 
     // Closes and deletes the engine database held so far, then holds `db`. Answers 1.
-    int SetDatabase(TDBMDataBase *db);
+    int SetDatabase(std::unique_ptr<TDBMDataBase> db);
     TDBMDataBase *GetDatabase() const { return fEngine; }
-    // Gives up the engine database without closing or deleting it.
-    TDBMDataBase *ReleaseDatabase();
+    // Gives up the engine database without closing it.
+    std::unique_ptr<TDBMDataBase> ReleaseDatabase();
 
     int ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request, int quick) override;
     int ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) override;
@@ -197,8 +197,8 @@ public:
     virtual int SortMarkedFirst();
     virtual int SetMarkNewReferences();
     virtual int ClearMarkNewReferences();
-    // Forgets the engine database (neither closed nor deleted), the cache and the marks,
-    // and starts a new empty list. Answers the new list.
+    // Forgets the cache and the marks and starts a new empty list; the handle then holds
+    // no engine database (one it owned is closed and deleted). Answers the new list.
     virtual CEnhancedRefList *Reset();
 
     // 0 and the position of record n in list (or database sort) order, else -1.
@@ -236,6 +236,14 @@ protected:
     int fCachedQuick = 0;
     int fMarkNew = 0;
     std::unique_ptr<CEnhancedRefList> fList;
+
+private:
+    // Closes and deletes the engine database this handle owns, if any.
+    void DropOwnedEngine();
+
+    // The engine database this handle owns; fEngine points at it (the import handle owns
+    // none: its fEngine is borrowed from its target).
+    std::unique_ptr<TDBMDataBase> fOwnedEngine;
 };
 
 // The import database handle (id 254): borrows the engine database of a target handle.

@@ -12,7 +12,7 @@
 
 void RegisterNativeDatabaseAccess() {
     RegisterNativeRefIDMaker();
-    SetNativeDatabaseCreator([]() -> TDBMDataBase * { return new TZorlDataBase(); });
+    SetNativeDatabaseCreator([] { return CreateDatabaseOfKind(TDBMDataBase::kKindNative); });
     SetAllDBDefinitionCreator([]() -> TDBMDatabaseDef * {
         auto *def = new TZorlDBMDbDef(nullptr, nullptr);
         def->LoadBuiltIn();
