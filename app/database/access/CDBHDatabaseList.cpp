@@ -127,12 +127,12 @@ int CDBHDatabaseList::RemoveAllDatabases() {
     return kOk;
 }
 
-int CDBHDatabaseList::AddEngineDatabase(TDBMDataBase *db, WORD_ID &id) {
+int CDBHDatabaseList::AddEngineDatabase(std::unique_ptr<TDBMDataBase> &db, WORD_ID &id) {
     auto handle = std::make_unique<CDBHDatabase>();
-    handle->SetDatabase(std::unique_ptr<TDBMDataBase>(db));
+    handle->SetDatabase(std::move(db));
     const int code = AddDatabase(handle, id);
     if (code != kOk)
-        (void)handle->ReleaseDatabase().release(); // the database stays the caller's
+        db = handle->ReleaseDatabase(); // the database stays the caller's
     return code;
 }
 

@@ -81,8 +81,9 @@ public:
     int RemoveAllDatabases();
 
     // ---- handles and ids ----
-    // Wraps an engine database in a new handle. On failure the database stays the caller's.
-    int AddEngineDatabase(TDBMDataBase *db, WORD_ID &id);
+    // Wraps an engine database in a new handle and adds it, taking the database (moved out
+    // of `db`) when it answers 0; otherwise the caller keeps it.
+    int AddEngineDatabase(std::unique_ptr<TDBMDataBase> &db, WORD_ID &id);
     int PrepareImportDatabase(const std::string &path, CDBHCapDatabase *&out);
     int GetEngineDatabase(WORD_ID id, TDBMDataBase *&db);
     int IsPathOpen(const std::string &path, CDBHDatabase *&handle);
