@@ -9,10 +9,10 @@
 #include "ShellStrings.h"
 #include "ShellToolBars.h"
 #include "VlFiles.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/CDBHRefList.h"
 #include "database/model/TDBMChangeLog.h"
-#include "database/native/TZorlTransaction.h"
 #include "ui_strings.h"
 #include "ui_system.h"
 
@@ -58,10 +58,10 @@ CMainFrame::CMainFrame() {
     for (UINT id : {57603u, 57604u, 57607u, 57609u})
         MapUpdate(id, [](CCmdUI *ui) { ui->Enable(FALSE); });
     MapMessage(WM_VL_PASSED_COMMAND_LINE, [](WPARAM, LPARAM l) -> LRESULT {
-        // The text comes from the guard (lParam points to it) and goes to the opener.
-        if (auto *text = reinterpret_cast<const std::string *>(l))
+        // The arguments come from the guard (lParam points to them) and go to the opener.
+        if (auto *args = reinterpret_cast<const std::vector<std::string> *>(l))
             if (CZorlApp *app = CZorlApp::Get())
-                app->OnPassedCommandLine(*text);
+                app->OnPassedCommandLine(*args);
         return 0;
     });
     MapCommand(40146, [this] { OpenHelpDocument("VLGettingStartedGuide.pdf"); });
@@ -320,8 +320,7 @@ void CMainFrame::BroadcastChanges(bool send) {
         if (!log)
             continue;
         // A native database in shared use picks up other programs' changes here.
-        if (auto *shared = dynamic_cast<TZorlDBMChangeLogMgr *>(log))
-            shared->Poll();
+        PollSharedChanges(*log);
         TDBMChangeLogType *buffer = log->TakeBuffer();
         if (!buffer)
             continue; // still taken by a broadcast that runs further up the stack

@@ -1,5 +1,5 @@
 // Single-instance guard: the guard name, the hand-over object in the running-object table,
-// and the second instance's call that passes its command line.
+// and the second instance's call that passes its command-line arguments.
 #include "CSingleInstanceGuard.h"
 
 #include <cstdlib>
@@ -13,16 +13,19 @@ using namespace vlcom;
 
 namespace {
 
-// The object a first instance publishes: PassCommandLine(text) and TerminateRequest().
+// The object a first instance publishes: PassArguments(text...), one text per argument,
+// and TerminateRequest().
 class CHandOverObject : public CDispatchObject {
 public:
-    CHandOverObject(CSingleInstanceGuard::CommandLineHandler onLine,
+    CHandOverObject(CSingleInstanceGuard::ArgumentsHandler onArgs,
                     CSingleInstanceGuard::TerminateHandler onEnd)
-        : m_onLine(std::move(onLine)), m_onEnd(std::move(onEnd)) {
-        AddMethod("PassCommandLine", 1, [this](DispArgs &a) {
-            std::string line = a.Utf8(0);
-            if (m_onLine)
-                m_onLine(line);
+        : m_onArgs(std::move(onArgs)), m_onEnd(std::move(onEnd)) {
+        AddMethod("PassArguments", -1, [this](DispArgs &a) {
+            std::vector<std::string> args;
+            for (size_t i = 0; i < a.Count(); ++i)
+                args.push_back(a.Utf8(i));
+            if (m_onArgs)
+                m_onArgs(args);
             a.SetResult(Variant::Bool(true));
         });
         AddMethod("TerminateRequest", 0, [this](DispArgs &a) {
@@ -33,7 +36,7 @@ public:
     }
 
 private:
-    CSingleInstanceGuard::CommandLineHandler m_onLine;
+    CSingleInstanceGuard::ArgumentsHandler m_onArgs;
     CSingleInstanceGuard::TerminateHandler m_onEnd;
 };
 
@@ -70,7 +73,7 @@ CSingleInstanceGuard::~CSingleInstanceGuard() {
     Release();
 }
 
-CSingleInstanceGuard::Result CSingleInstanceGuard::Acquire(CommandLineHandler onCommandLine,
+CSingleInstanceGuard::Result CSingleInstanceGuard::Acquire(ArgumentsHandler onArguments,
                                                            TerminateHandler onTerminate) {
     if (!ComIsInitialized() || !ComBusAvailable())
         return kAlone;
@@ -80,7 +83,7 @@ CSingleInstanceGuard::Result CSingleInstanceGuard::Acquire(CommandLineHandler on
     if (Failed(hr))
         return kAlone;
     m_owned = true;
-    auto *obj = new CBaseObject<CHandOverObject>(std::move(onCommandLine), std::move(onTerminate));
+    auto *obj = new CBaseObject<CHandOverObject>(std::move(onArguments), std::move(onTerminate));
     obj->AddRef();
     HRESULT reg = ComRegisterActiveObject(static_cast<IDispatch *>(obj), HandOverId(m_name), &m_cookie);
     obj->Release(); // the table holds its own reference
@@ -102,16 +105,18 @@ bool CSingleInstanceGuard::ConnectToFirst(int timeoutMs, void **dispatch) {
     return true;
 }
 
-bool CSingleInstanceGuard::HandOver(const std::string &commandLine, int timeoutMs) {
+bool CSingleInstanceGuard::HandOver(const std::vector<std::string> &arguments, int timeoutMs) {
     void *raw = nullptr;
     if (!ConnectToFirst(timeoutMs, &raw))
         return false;
     CDispatchDriver driver;
     driver.Attach(static_cast<IDispatch *>(raw));
-    std::vector<Variant> args{Variant::Str(commandLine)};
+    std::vector<Variant> args;
+    for (const std::string &a : arguments)
+        args.push_back(Variant::Str(a));
     Variant result;
     ExcepInfo error;
-    return Succeeded(driver.InvokeByName("PassCommandLine", DISPATCH_METHOD, args, &result, &error));
+    return Succeeded(driver.InvokeByName("PassArguments", DISPATCH_METHOD, args, &result, &error));
 }
 
 bool CSingleInstanceGuard::RequestTerminate(int timeoutMs) {

@@ -1,7 +1,8 @@
 // The single-instance guard over the session bus. The first interactive instance owns a
 // well-known bus name and publishes a hand-over object in the running-object table; a
-// second instance hands its whole command line to that object and ends with 0. Command
-// lines that arrive before the first instance is ready are queued by the receiver.
+// second instance hands its command-line arguments, one by one as they were given, to that
+// object and ends with 0. Arguments that arrive before the first instance is ready are
+// queued by the receiver.
 //
 // Contract:
 // - Acquire answers kFirst (this process owns the name and serves the hand-over), kSecond
@@ -14,13 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ComTypes.h"
 
 class CSingleInstanceGuard {
 public:
     enum Result { kFirst, kSecond, kAlone };
-    using CommandLineHandler = std::function<void(const std::string &)>;
+    using ArgumentsHandler = std::function<void(const std::vector<std::string> &)>;
     using TerminateHandler = std::function<void()>;
 
     // The program's own name; VELLICOR_INSTANCE_NAME replaces it (tests, side-by-side runs).
@@ -33,9 +35,9 @@ public:
 
     // Takes the name; as the first instance also publishes the hand-over object, whose
     // calls go to the handlers (on the user-interface thread, from the bus pump).
-    Result Acquire(CommandLineHandler onCommandLine, TerminateHandler onTerminate);
-    // As a second instance: hands the command line over; true when the first took it.
-    bool HandOver(const std::string &commandLine, int timeoutMs);
+    Result Acquire(ArgumentsHandler onArguments, TerminateHandler onTerminate);
+    // As a second instance: hands the arguments over; true when the first took them.
+    bool HandOver(const std::vector<std::string> &args, int timeoutMs);
     // Asks the running first instance to close (the terminate request); true when sent.
     bool RequestTerminate(int timeoutMs);
     void Release();

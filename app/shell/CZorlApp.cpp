@@ -18,13 +18,13 @@
 #include "VlFolders.h"
 #include "VlSettings.h"
 #include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TransferIdxSys.h"
 #include "database/dialogs/CDBHProgressSortDlg.h"
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
-#include "database/native/TZorlDBMDbDef.h"
-#include "database/native/TZorlDataBase.h"
 #include "kf_engine.h"
 #include "ui_strings.h"
 
@@ -107,7 +107,7 @@ BOOL CZorlApp::InitInstance() {
     CSplashWnd::EnableSplashScreen(!servicesHost && m_cmdInfo.m_bShowSplash);
 
     LogStep(6, "sharing mode shared");
-    SetSharingMode(2);
+    SetDatabaseSharingMode(2);
     InstallSortProgressDialog();
 
     if (!servicesHost) {
@@ -115,17 +115,18 @@ BOOL CZorlApp::InitInstance() {
         std::string name =
             m_options.guardName.empty() ? CSingleInstanceGuard::DefaultName() : m_options.guardName;
         m_guard = std::make_unique<CSingleInstanceGuard>(name);
-        auto result = m_guard->Acquire([this](const std::string &line) { OnPassedCommandLine(line); },
-                                       [this] {
-                                           if (m_pMainWnd)
-                                               m_pMainWnd->PostMessage(WM_CLOSE);
-                                           else
-                                               PostQuitMessage(0);
-                                       });
+        auto result =
+            m_guard->Acquire([this](const std::vector<std::string> &args) { OnPassedCommandLine(args); },
+                             [this] {
+                                 if (m_pMainWnd)
+                                     m_pMainWnd->PostMessage(WM_CLOSE);
+                                 else
+                                     PostQuitMessage(0);
+                             });
         if (result == CSingleInstanceGuard::kSecond) {
             Note("another instance runs: handing the command line over");
             m_secondInstance = true;
-            if (!m_guard->HandOver(HandedOverCommandLine(m_options.args), 10000))
+            if (!m_guard->HandOver(HandedOverArguments(m_options.args), 10000))
                 Note("the running instance did not take the command line");
             m_exitCode = 0;
             return FALSE;
@@ -281,37 +282,35 @@ BOOL CZorlApp::InitInstance() {
     LogStep(33, "ready");
     m_ready = true;
     // Command lines handed over while this instance was starting are opened now.
-    std::vector<std::string> pending;
+    std::vector<std::vector<std::string>> pending;
     pending.swap(m_pendingCommandLines);
-    for (const std::string &line : pending)
-        OpenCommandLineFile(&line);
+    for (const std::vector<std::string> &args : pending)
+        OpenCommandLineFile(&args);
     return TRUE;
 }
 
-std::string HandedOverCommandLine(const std::vector<std::string> &args) {
+std::vector<std::string> HandedOverArguments(const std::vector<std::string> &args) {
     // The running instance has its own working folder: relative file names are made
     // absolute here, where they were meant.
-    std::string cwd = vl::os::CurrentFolder();
-    std::string line;
-    for (const std::string &a : args) {
-        std::string arg = a;
+    const std::string cwd = vl::os::CurrentFolder();
+    std::vector<std::string> out;
+    for (const std::string &arg : args) {
         bool isFile = !arg.empty() && arg[0] != '-' && arg[0] != '/' && arg.find('.') != std::string::npos;
-        if (isFile && !cwd.empty())
-            arg = cwd + "/" + arg;
-        if (!line.empty())
-            line += ' ';
-        line += arg;
+        out.push_back(isFile && !cwd.empty() ? cwd + "/" + arg : arg);
     }
-    return line;
+    return out;
 }
 
-void CZorlApp::OnPassedCommandLine(const std::string &commandLine) {
-    Note("command line handed over: " + commandLine);
+void CZorlApp::OnPassedCommandLine(const std::vector<std::string> &args) {
+    std::string shown;
+    for (const std::string &a : args)
+        shown += (shown.empty() ? "" : " ") + a;
+    Note("command line handed over: " + shown);
     if (!m_ready) {
-        m_pendingCommandLines.push_back(commandLine);
+        m_pendingCommandLines.push_back(args);
         return;
     }
-    OpenCommandLineFile(&commandLine);
+    OpenCommandLineFile(&args);
 }
 
 int CZorlApp::ExitInstance() {
@@ -324,7 +323,7 @@ int CZorlApp::ExitInstance() {
     m_subsystems->DeleteWordLists();
     Note("shutdown: list of open databases");
     m_pDatabases.reset();
-    DeleteDefaultDatabaseDef();
+    FreeNativeDatabaseDefinition();
     Note("shutdown: new-database defaults");
     if (m_settings.IsRooted()) {
         SaveDatabaseDefaults();
@@ -401,29 +400,6 @@ void CZorlApp::AddToRecentFileList(const std::string &path) {
 
 // ---- settings-backed state ----
 
-int CZorlApp::GetDefaultAccessRights() {
-    int value = 2;
-    m_settings.GetProfileInt(shellstr::kSecGeneral, shellstr::kValDefaultAccessRights, value);
-    return value;
-}
-
-void CZorlApp::SetDefaultAccessRights(int value) {
-    m_settings.WriteProfileInt(shellstr::kSecGeneral, shellstr::kValDefaultAccessRights, value);
-}
-
-int AccessModeFromSetting(int setting) {
-    switch (setting) {
-    case 0:
-        return 2;
-    case 1:
-        return 3;
-    case 2:
-        return 1;
-    default:
-        return 255;
-    }
-}
-
 void CZorlApp::LoadDatabaseDefaults() {
     int sortType = gSortMethod, language = gSortLanguage;
     m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValTextSortType, sortType);
@@ -435,7 +411,7 @@ void CZorlApp::LoadDatabaseDefaults() {
         m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValSortFld0 + unsigned(i), v);
         m_sortSpec[i] = v;
     }
-    SetZorlDefaultSortOrder(m_sortSpec);
+    SetNewDatabaseSortOrder(m_sortSpec);
 }
 
 void CZorlApp::SaveDatabaseDefaults() {
@@ -562,8 +538,9 @@ std::unique_ptr<TDBMRepeatingSimpKeyType> TermList(const std::vector<const char 
 
 } // namespace
 
-void CZorlApp::AddSampleReferences(TZorlDataBase &db) {
-    if (db.BeginWrite() != 0)
+void CZorlApp::AddSampleReferences(TDBMDataBase &db) {
+    TDBMWriteBracket write(db);
+    if (!write.IsOpen())
         return;
     for (const SampleReference &s : kSampleReferences) {
         TDBMReference ref(TDBMDataBase::kGenericType);
@@ -587,7 +564,9 @@ void CZorlApp::AddSampleReferences(TZorlDataBase &db) {
             break;
         }
     }
-    db.EndWrite();
+    // The end of the write bracket is where the references reach the disk.
+    if (int rc = write.End(); rc != 0)
+        Note("sample references not written (" + std::to_string(rc) + ")");
 }
 
 void CZorlApp::CreateSampleDatabase() {
@@ -596,7 +575,8 @@ void CZorlApp::CreateSampleDatabase() {
     std::string base = m_folders.userData + "Sample";
     if (!m_firstRun || m_folders.userData == m_folders.program || vl::os::PathExists(base + ".vld"))
         return;
-    TZorlDataBase db;
+    std::unique_ptr<TDBMDataBase> made = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
+    TDBMDataBase &db = *made;
     db.SetPath(base);
     int rc = db.Create(1);
     if (rc != 0) {

@@ -34,7 +34,6 @@ class CRefListDocTemplate;
 class CView;
 struct CRefEditRequest;
 class TDBMDataBase;
-class TZorlDataBase;
 
 // What OpenDatabaseFile gets: a path (a native database without its extension), a kind
 // (1..6), the silent flag and the open mode (1..4).
@@ -120,8 +119,6 @@ public:
     // The display font as a logical font (height from the point size at 96 dots per inch).
     void GetDisplayLogFont(UiFont &out) const { out = m_displayFont; }
     void SetDisplayFont(const std::string &face, int size);
-    int GetDefaultAccessRights();
-    void SetDefaultAccessRights(int value);
     void LoadDatabaseDefaults();
     void SaveDatabaseDefaults();
     const int32_t *GetDefaultSortSpec() const { return m_sortSpec; }
@@ -133,11 +130,13 @@ public:
     // missing; else the damage code of the open) and offers the rebuild; true when the
     // person accepted and the rebuild finished, so that the open can be tried again.
     bool OfferRebuild(const std::string &path, const std::string &name, int code);
-    int AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet);
-    int AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet);
+    int AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet);
+    int AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet);
     int IsWebPublishedDatabase(const std::string &path);
     void ReopenLastSession();
-    void OpenCommandLineFile(const std::string *text);
+    // Opens the databases named by command-line arguments (null: this program's own); an
+    // argument is one path whatever it holds.
+    void OpenCommandLineFile(const std::vector<std::string> *args);
     // Writes the open databases as the previous-run entries (the main frame calls it when it
     // closes): entries count..1 in list order, 0 for the current one.
     void SaveOpenDatabaseList();
@@ -155,9 +154,9 @@ public:
     CDocument *FindDocumentByFrameWindow(CWnd *frame);
     const CRefEditRequest *GetPendingEditRequest() const { return m_pendingEditRequest; }
 
-    // The running program's command line handed over by a second instance (queued until
-    // start-up has finished).
-    void OnPassedCommandLine(const std::string &commandLine);
+    // The command-line arguments a second instance handed over to the running program
+    // (queued until start-up has finished).
+    void OnPassedCommandLine(const std::vector<std::string> &args);
     bool IsReady() const { return m_ready; }
 
 protected:
@@ -167,7 +166,7 @@ protected:
     void LoadDisplayFont();
     void LoadSpellSettings();
     void CreateSampleDatabase();
-    void AddSampleReferences(TZorlDataBase &db);
+    void AddSampleReferences(TDBMDataBase &db);
     void RegisterCommands();
     void LoadRecentLists();
     void SaveRecentLists();
@@ -193,7 +192,7 @@ private:
     bool m_ready = false;
     bool m_firstRun = false;
     std::string m_busProblem;
-    std::vector<std::string> m_pendingCommandLines;
+    std::vector<std::vector<std::string>> m_pendingCommandLines;
     std::vector<std::string> m_recentStyles;
     const CRefEditRequest *m_pendingEditRequest = nullptr;
     int m_exitCode = 0;
@@ -202,14 +201,10 @@ private:
 // Calendar year (0 when the time cannot be converted) and month (1..12, else 0) of a time.
 int GetYearOfTime(int64_t time);
 int GetMonthOfTime(int64_t time);
-// The command line a second instance hands over: relative file names made absolute.
-std::string HandedOverCommandLine(const std::vector<std::string> &args);
-// Open mode of an access-rights setting: 0 -> 2, 1 -> 3, 2 -> 1, else 255.
-int AccessModeFromSetting(int setting);
+// The arguments a second instance hands over: relative file names made absolute.
+std::vector<std::string> HandedOverArguments(const std::vector<std::string> &args);
 // Message of an engine error code (11000..12999 through ShowEngineError).
 void ShowErrorMessage(int code);
 void ShowEngineError(int code);
 // The text ShowEngineError would show.
 std::string EngineErrorText(int code);
-// A new unopened engine database of a kind (3 native; others are not built yet: null).
-TDBMDataBase *CreateDatabaseObject(int kind);

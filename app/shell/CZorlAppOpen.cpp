@@ -10,10 +10,9 @@
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
 #include "VlSettings.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMEvents.h"
-#include "database/native/TZorlDBRebuilder.h"
-#include "database/native/TZorlDataBase.h"
 #include "ui_strings.h"
 
 namespace {
@@ -39,12 +38,6 @@ const char *kWebPublishedTail =
     ".vld, is set up for Web publishing access and cannot be opened as read-write exclusive.";
 
 } // namespace
-
-TDBMDataBase *CreateDatabaseObject(int kind) {
-    if (kind == TDBMDataBase::kKindNative)
-        return new TZorlDataBase();
-    return nullptr; // older formats and the sibling products' readers are not built yet
-}
 
 std::string EngineErrorText(int code) {
     unsigned id = shellstr::kErrDatabase;
@@ -96,23 +89,21 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
             : StringFormat(s.Get(shellstr::kMsgOfferRebuild).c_str(), name.c_str(), code);
     if (UiMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return false;
-    TZorlDBRebuilder rebuilder;
-    int rc = rebuilder.Rebuild(TDBMString(path));
+    const CDBHRebuildReport rebuilt = RebuildNativeDatabase(path);
+    const int rc = rebuilt.code;
     Note("database rebuilt: " + path + ", code " + std::to_string(rc) + ", " +
-         std::to_string(rebuilder.GetWrittenCount()) + " reference(s)");
+         std::to_string(rebuilt.written) + " reference(s)");
     // 12207: finished, with report lines or references it could not read.
     if (rc != 0 && rc != 12207) {
         UiMessageBox(StringFormat(s.Get(shellstr::kMsgRebuildFailed).c_str(), name.c_str(), rc),
                      MB_OK | MB_ICONERROR);
         return false;
     }
-    std::string text =
-        StringFormat(s.Get(shellstr::kMsgRebuildDone).c_str(), name.c_str(), rebuilder.GetWrittenCount());
-    if (!rebuilder.GetRecoveryFile().empty())
-        text += "\n\n" +
-                StringFormat(s.Get(shellstr::kMsgRebuildKept).c_str(), rebuilder.GetRecoveryFile().c_str());
+    std::string text = StringFormat(s.Get(shellstr::kMsgRebuildDone).c_str(), name.c_str(), rebuilt.written);
+    if (!rebuilt.recoveryFile.empty())
+        text += "\n\n" + StringFormat(s.Get(shellstr::kMsgRebuildKept).c_str(), rebuilt.recoveryFile.c_str());
     std::string report;
-    for (const std::string &line : rebuilder.GetReportLines())
+    for (const std::string &line : rebuilt.lines)
         report += line;
     if (!report.empty()) {
         constexpr size_t kShown = 4000;
@@ -124,16 +115,16 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
     return true;
 }
 
-int CZorlApp::AddOpenedDatabase(TDBMDataBase *db, uint16_t &id, int quiet) {
-    auto *handle = new CDBHDatabase();
-    handle->SetDatabase(db);
-    return AddDatabaseHandle(handle, id, quiet);
+int CZorlApp::AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet) {
+    auto handle = std::make_unique<CDBHDatabase>();
+    handle->SetDatabase(std::move(db));
+    return AddDatabaseHandle(std::move(handle), id, quiet);
 }
 
-int CZorlApp::AddDatabaseHandle(CDBHDatabase *handle, uint16_t &id, int quiet) {
+int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &id, int quiet) {
     id = CDBHDatabaseList::kNoId;
-    if (!m_pDatabases || m_pDatabases->AddDatabase(handle, id) != 0) {
-        delete handle;
+    CDBHDatabase *handle = owned.get();
+    if (!m_pDatabases || m_pDatabases->AddDatabase(owned, id) != 0) {
         if (!quiet)
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
         return kOpenAddFailed;
@@ -188,7 +179,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         ShowNotBuilt("Opening databases of the previous format");
         return kOpenFailed;
     case 3:
-        db.reset(new TZorlDataBase());
+        db = CreateDatabaseOfKind(request.kind);
         break;
     case 5:
     case 6:
@@ -199,11 +190,10 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     }
 
     db->SetPath(request.path);
-    auto *native = dynamic_cast<TZorlDataBase *>(db.get());
     if (!db->Exists(request.path)) {
         // A data file without its index still holds every reference: say so, whether or not
         // the open was asked for quietly, and offer to make the index again.
-        if (native && native->IndexFileMissing()) {
+        if (IsIndexFileMissing(*db)) {
             if (!OfferRebuild(request.path, DisplayNameOf(*db), 0))
                 return kOpenFailed;
         } else {
@@ -213,12 +203,12 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         }
     }
     int rc = OpenEngineDatabase(db.get(), request.mode);
-    if (rc != 0 && native && TZorlDataBase::IsDamageCode(rc)) {
+    if (rc != 0 && IsDamagedDatabaseCode(*db, rc)) {
         // Damaged files are never shown as a smaller database: the rebuild is offered.
         db->Close();
         if (!OfferRebuild(request.path, DisplayNameOf(*db), rc))
             return kOpenFailed;
-        db.reset(new TZorlDataBase());
+        db = CreateDatabaseOfKind(request.kind);
         db->SetPath(request.path);
         rc = OpenEngineDatabase(db.get(), request.mode);
     }
@@ -259,8 +249,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
             if (!m_subsystems->AskUpgradeName(name, target))
                 return kOpenFailed;
             if (target != request.path) {
-                TZorlDataBase probe;
-                if (probe.Exists(target)) {
+                if (CreateDatabaseOfKind(request.kind)->Exists(target)) {
                     UiMessageBox(
                         StringFormat(CStringTable::Instance().Get(shellstr::kMsgUpgradeExists).c_str(),
                                      target.c_str()),
@@ -280,22 +269,22 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
                 }
                 request.path = target;
             }
-            TZorlDataBase upgrading;
-            upgrading.SetPath(request.path);
-            if (int code = OpenEngineDatabase(&upgrading, 1); code != 0)
+            std::unique_ptr<TDBMDataBase> upgrading = CreateDatabaseOfKind(request.kind);
+            upgrading->SetPath(request.path);
+            if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
                 return failOpen(code);
-            if (m_subsystems->RunUpgrade(upgrading, request.path) != 0) {
-                upgrading.Close();
+            if (m_subsystems->RunUpgrade(*upgrading, request.path) != 0) {
+                upgrading->Close();
                 return kOpenFailed;
             }
-            upgrading.Close();
+            upgrading->Close();
             break;
         }
         }
         if (!db || finalMode != request.mode) {
             if (db)
                 db->Close();
-            db.reset(new TZorlDataBase());
+            db = CreateDatabaseOfKind(request.kind);
             db->SetPath(request.path);
             if (int code = OpenEngineDatabase(db.get(), finalMode); code != 0)
                 return failOpen(code);
@@ -303,7 +292,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     }
 
     uint16_t id = 0;
-    int result = AddOpenedDatabase(db.release(), id, 0);
+    int result = AddOpenedDatabase(std::move(db), id, 0);
     if (result == kOpenOk && !silent)
         AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
     return result;
@@ -315,7 +304,7 @@ void CZorlApp::ReopenLastSession() {
     m_settings.GetOpenDatabaseEntry(0, currentPath, kind);
     if (m_settings.GetOpenDatabaseEntry(1, path, kind) != 0)
         return;
-    const int mode = AccessModeFromSetting(GetDefaultAccessRights());
+    const int mode = DefaultAccessMode();
     std::string refused;
     int refusedCount = 0, added = 0;
     uint16_t activate = CDBHDatabaseList::kNoId;
@@ -323,7 +312,7 @@ void CZorlApp::ReopenLastSession() {
     for (int n = 1; n < CZorlSettings::kMaxOpenEntries; ++n) {
         if (m_settings.GetOpenDatabaseEntry(n, path, kind) != 0)
             break;
-        std::unique_ptr<TDBMDataBase> db(CreateDatabaseObject(kind));
+        std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(kind);
         if (!db) {
             ShowNotBuilt("Opening databases of the previous format and of the other products");
             continue;
@@ -353,10 +342,10 @@ void CZorlApp::ReopenLastSession() {
             continue;
         }
         uint16_t id = CDBHDatabaseList::kNoId;
-        auto *handle = new CDBHDatabase();
-        handle->SetDatabase(db.release());
-        if (m_pDatabases->AddDatabase(handle, id) != 0) {
-            delete handle;
+        auto owned = std::make_unique<CDBHDatabase>();
+        CDBHDatabase *handle = owned.get();
+        handle->SetDatabase(std::move(db));
+        if (m_pDatabases->AddDatabase(owned, id) != 0) {
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
             continue;
         }
@@ -390,53 +379,31 @@ void CZorlApp::ReopenLastSession() {
         events->NotifyDatabaseOpened(last);
 }
 
-void CZorlApp::OpenCommandLineFile(const std::string *text) {
-    std::string line = text ? *text : m_lpCmdLine;
-    if (line.empty())
-        return;
-    std::string lower = Lower(line);
-    // The whole command line may name several files; switches are skipped. Words between
-    // two switches or files join into one path, so a path may contain blanks. The path keeps
-    // its letter case: file names here are case-sensitive.
+void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *given) {
+    const std::vector<std::string> &args = given ? *given : m_options.args;
+    // Each argument naming a database file opens it; switches and other arguments are
+    // skipped. An argument is one path as it was given, blanks, dashes and letter case
+    // included.
     std::vector<std::string> paths;
-    if (lower.find(".vld") != std::string::npos || lower.find(".vlx") != std::string::npos) {
-        std::string current;
-        size_t pos = 0;
-        while (pos <= line.size()) {
-            size_t blank = line.find(' ', pos);
-            std::string w = line.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
-            pos = blank == std::string::npos ? line.size() + 1 : blank + 1;
-            std::string lw0 = Lower(w);
-            bool namesFile = lw0.ends_with(".vld") || lw0.ends_with(".vlx");
-            bool isSwitch =
-                !w.empty() &&
-                (w[0] == '-' || (w[0] == '/' && w.find('/', 1) == std::string::npos && !namesFile));
-            if (isSwitch) {
-                current.clear();
-                continue;
-            }
-            current += current.empty() ? w : " " + w;
-            std::string lw = Lower(current);
-            if (lw.ends_with(".vld") || lw.ends_with(".vlx")) {
-                paths.push_back(current);
-                current.clear();
-            }
-        }
-        for (const std::string &p : paths) {
-            COpenDatabaseRequest req;
-            req.path = p.substr(0, p.size() - 4);
-            req.kind = 3;
-            req.silent = 1;
-            req.mode = AccessModeFromSetting(GetDefaultAccessRights());
-            if (OpenDatabaseFile(req) == kOpenWebPublished)
-                UiMessageBox("The datebase, " + FileNameOf(req.path) + kWebPublishedTail, MB_OK);
-        }
-        return;
+    bool namesStyle = false;
+    for (const std::string &arg : args) {
+        const std::string lower = Lower(arg);
+        if (lower.ends_with(".vld") || lower.ends_with(".vlx"))
+            paths.push_back(arg.substr(0, arg.size() - 4));
+        else if (lower.find(".os") != std::string::npos)
+            namesStyle = true;
     }
-    if (lower.find(".os") != std::string::npos) {
+    for (const std::string &path : paths) {
+        COpenDatabaseRequest req;
+        req.path = path;
+        req.kind = 3;
+        req.silent = 1;
+        req.mode = DefaultAccessMode();
+        if (OpenDatabaseFile(req) == kOpenWebPublished)
+            UiMessageBox("The datebase, " + FileNameOf(req.path) + kWebPublishedTail, MB_OK);
+    }
+    if (paths.empty() && namesStyle)
         ShowNotBuilt("Output styles");
-        return;
-    }
 }
 
 void CZorlApp::SaveOpenDatabaseList() {

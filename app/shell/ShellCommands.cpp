@@ -13,8 +13,8 @@
 #include "ShellStrings.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
-#include "database/native/TZorlDataBase.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 
@@ -100,18 +100,17 @@ void CZorlApp::RegisterCommands() {
         size_t ext = LowerText(path).find(".vld");
         if (ext != std::string::npos)
             path.erase(ext);
-        auto *db = new TZorlDataBase();
+        std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
         db->SetPath(path);
-        int rc = db->Create(AccessModeFromSetting(GetDefaultAccessRights()));
+        int rc = db->Create(DefaultAccessMode());
         if (rc != 0) {
-            delete db;
             UiMessageBox(
                 StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(), path.c_str()),
                 MB_OK);
             return;
         }
         uint16_t id = 0;
-        AddOpenedDatabase(db, id, 0);
+        AddOpenedDatabase(std::move(db), id, 0);
     });
 
     // Open Database: several files at once; web-published ones are refused in one message.
@@ -132,7 +131,7 @@ void CZorlApp::RegisterCommands() {
         if (!answer.ok)
             return;
         std::string refused;
-        const int mode = AccessModeFromSetting(GetDefaultAccessRights());
+        const int mode = DefaultAccessMode();
         for (const std::string &chosen : answer.paths) {
             COpenDatabaseRequest r;
             r.path = chosen;
@@ -204,7 +203,7 @@ void CZorlApp::RegisterCommands() {
         } else {
             r.kind = 2, r.path = entry;
         }
-        r.mode = AccessModeFromSetting(GetDefaultAccessRights());
+        r.mode = DefaultAccessMode();
         if (OpenDatabaseFile(r) == kOpenWebPublished)
             UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +
                              ".vld, is set up for Web publishing access and cannot be opened as read-write "
@@ -326,9 +325,9 @@ void CZorlApp::DeleteDatabaseCommand() {
     std::string ask = StringFormat(s.Get(shellstr::kMsgDeleteAsk).c_str(), path.c_str());
     if (UiMessageBox(ask, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) != IDYES)
         return;
-    TZorlDataBase db;
-    db.SetPath(path);
-    if (db.DeleteFiles() != 0)
+    std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
+    db->SetPath(path);
+    if (db->DeleteFiles() != 0)
         UiMessageBox(StringFormat(s.Get(shellstr::kMsgDeleteFailed).c_str(), path.c_str()),
                      MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
     else

@@ -407,7 +407,9 @@ std::string CRefEditDoc::GetTitleText() const {
 CDocument *CRefListDocTemplate::OpenDocumentFile(const std::string &path, BOOL makeVisible) {
     if (path.empty())
         return CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
-    if (CZorlApp *app = CZorlApp::Get())
-        app->OpenCommandLineFile(&path);
+    if (CZorlApp *app = CZorlApp::Get()) {
+        const std::vector<std::string> args{path}; // one path, whatever it holds
+        app->OpenCommandLineFile(&args);
+    }
     return nullptr;
 }

@@ -52,7 +52,6 @@ const Entry kStrings[] = {
     {shellstr::kValClipRefStyle, "ClipRef.OS"},
     {shellstr::kValRefOSFileName, "Ref OS File Name"},
     {shellstr::kValPublishedDB, "Published DB"},
-    {shellstr::kValDefaultAccessRights, "Default Access Rights"},
     {shellstr::kValUserPath, "User Path"},
     {shellstr::kValDisplayFontFace, "GeneralDisplayFontFace"},
     {shellstr::kValDisplayFontSize, "GeneralDisplayFontSize"},

@@ -55,8 +55,7 @@ inline constexpr unsigned kValAllFieldsStyle = 13047; // "Allflds.os"
 inline constexpr unsigned kValClipRefStyle = 13051;   // "ClipRef.OS"
 inline constexpr unsigned kValRefOSFileName = 13052;
 inline constexpr unsigned kValPublishedDB = 4; // "Published DB"
-// Values the Parts name without an id; ids of this program's own.
-inline constexpr unsigned kValDefaultAccessRights = 13500;
+// Values with ids of this program's own.
 inline constexpr unsigned kValUserPath = 13501;
 inline constexpr unsigned kValDisplayFontFace = 13502;
 inline constexpr unsigned kValDisplayFontSize = 13503;

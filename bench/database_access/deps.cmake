@@ -1,1 +1,1 @@
-set(BENCH_DEPS vl_database)
+set(BENCH_DEPS vl_database vl_dbtestsupport)

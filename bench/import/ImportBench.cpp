@@ -17,8 +17,8 @@
 
 #include "CapParse.h"
 #include "CapShippedFilters.h"
-#include "MemDatabase.h"
 #include "database/model/TDBMSimpKey.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ long ReadStatus(const char *key) {
 // The in-memory database that only counts what it is given: no reference-ID
 // key and no postings, so that the run measures the engine, not the growth of
 // a database's indexes.
-class BenchDatabase : public MemDatabase {
+class BenchDatabase : public CDBHMemoryDatabase {
 public:
+    BenchDatabase() : CDBHMemoryDatabase(kImportTarget) {}
     TDBMSimpKey *GetRefIDKey() const override { return nullptr; }
     int AddReference(TDBMRecNum &recOut, TDBMReference &) override {
         recOut = ++fCount;

@@ -1,1 +1,1 @@
-set(BENCH_DEPS vl_import vl_import_testdb)
+set(BENCH_DEPS vl_import vl_dbtestsupport)

@@ -63,11 +63,11 @@ struct Window {
     CMDIFrameWnd *main = new CMDIFrameWnd();
     CRefListGridFrame *frame = nullptr;
     Window() {
-        auto *handle = new CDBHDatabase();
-        auto *engine = CreateNativeDatabase();
+        auto handle = std::make_unique<CDBHDatabase>();
+        std::unique_ptr<TDBMDataBase> engine = CreateNativeDatabase();
         engine->SetPath(TDBMString(Shared().base));
         engine->Open(TDBMDataBase::kAccessAsAllowed);
-        handle->SetDatabase(engine);
+        handle->SetDatabase(std::move(engine));
         WORD_ID id = CDBHDatabaseList::kNoId;
         list->AddDatabase(handle, id);
         list->SetCurrentDatabase(id);

@@ -3,6 +3,7 @@
 // the import handle that borrows another handle's database.
 #include "database/access/CDBHDatabase.h"
 
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "VlSettings.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMRefIDMaker.h"
 #include "database/model/TDBMSimpKey.h"
@@ -63,7 +65,7 @@ void SetRefIDMakerCreator(CDBHRefIDMakerCreator creator) {
     RefIDMakerCreator() = std::move(creator);
 }
 
-TDBMDataBase *CreateNativeDatabase() {
+std::unique_ptr<TDBMDataBase> CreateNativeDatabase() {
     return NativeCreator() ? NativeCreator()() : nullptr;
 }
 
@@ -87,19 +89,47 @@ namespace {
 // The program's per-user settings key; sections are sub-keys.
 constexpr const char *kProductKey = "Software\\Orvid Kestrelwood\\Vellicor 12.0\\";
 
+constexpr const char *kAccessSection = "General";
+constexpr const char *kAccessName = "Default Access Rights";
+
 int ReadIntSetting(const char *section, const char *name, int fallback) {
     auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
     vl::settings::Value value;
-    if (!store || store->GetValue(std::string(kProductKey) + section, name, value) != vl::settings::kOk ||
-        value.type != vl::settings::ValueType::Number)
+    if (!store || store->GetValue(std::string(kProductKey) + section, name, value) != vl::settings::kOk)
         return fallback;
-    return static_cast<int>(value.number);
+    if (value.type == vl::settings::ValueType::Number)
+        return static_cast<int>(value.number);
+    if (value.type == vl::settings::ValueType::String)
+        return std::atoi(value.text.c_str()); // a number kept as text, as older profiles did
+    return fallback;
 }
 } // namespace
 
 int GetDefaultAccessRights() {
-    return AccessRightsSource() ? AccessRightsSource()()
-                                : ReadIntSetting("General", "Default Access Rights", 2);
+    return AccessRightsSource() ? AccessRightsSource()() : ReadIntSetting(kAccessSection, kAccessName, 2);
+}
+int SetDefaultAccessRights(int index) {
+    auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
+    const auto value = vl::settings::Value::Number(static_cast<uint32_t>(index));
+    return store && store->SetValue(std::string(kProductKey) + kAccessSection, kAccessName, value) ==
+                        vl::settings::kOk
+               ? 0
+               : 1;
+}
+int AccessModeFromSetting(int index) {
+    switch (index) {
+    case 0:
+        return TDBMDataBase::kReadWriteShared;
+    case 1:
+        return TDBMDataBase::kReadOnly;
+    case 2:
+        return TDBMDataBase::kReadWriteExclusive;
+    default:
+        return kNoAccessChoice;
+    }
+}
+int DefaultAccessMode() {
+    return AccessModeFromSetting(GetDefaultAccessRights());
 }
 int GetRefIDMode() {
     return RefIDModeSource() ? RefIDModeSource()() : ReadIntSetting("ReferenceEdit", "Ref ID Mode", 0);
@@ -360,15 +390,21 @@ CDBHDatabase::CDBHDatabase() {
 }
 
 CDBHDatabase::~CDBHDatabase() {
-    if (fEngine) {
-        if (fEngine->IsOpen())
-            fEngine->Close();
-        delete fEngine;
+    DropOwnedEngine();
+}
+
+void CDBHDatabase::DropOwnedEngine() {
+    if (!fOwnedEngine)
+        return;
+    if (fEngine == fOwnedEngine.get())
         fEngine = nullptr;
-    }
+    if (fOwnedEngine->IsOpen())
+        fOwnedEngine->Close();
+    fOwnedEngine.reset();
 }
 
 CEnhancedRefList *CDBHDatabase::Reset() {
+    DropOwnedEngine();
     fInList = 0;
     fEngine = nullptr;
     fCachedRec = 0;
@@ -379,22 +415,19 @@ CEnhancedRefList *CDBHDatabase::Reset() {
     return fList.get();
 }
 
-int CDBHDatabase::SetDatabase(TDBMDataBase *db) {
-    if (fEngine && fEngine != db) {
-        if (fEngine->IsOpen())
-            fEngine->Close();
-        delete fEngine;
-    }
-    fEngine = db;
+int CDBHDatabase::SetDatabase(std::unique_ptr<TDBMDataBase> db) {
+    DropOwnedEngine();
+    fOwnedEngine = std::move(db);
+    fEngine = fOwnedEngine.get();
     fCachedRec = 0;
     return 1;
 }
 
-TDBMDataBase *CDBHDatabase::ReleaseDatabase() {
-    TDBMDataBase *db = fEngine;
+std::unique_ptr<TDBMDataBase> CDBHDatabase::ReleaseDatabase() {
+    assert(!fOwnedEngine || fEngine == fOwnedEngine.get());
     fEngine = nullptr;
     fCachedRec = 0;
-    return db;
+    return std::move(fOwnedEngine);
 }
 
 int CDBHDatabase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
@@ -534,19 +567,19 @@ int CDBHDatabase::FindRecordPosition(uint32_t n, int &position) {
     if (fList->IsMaterialized()) {
         return fList->FindPos(n, position) == 0 ? 0 : -1;
     }
-    if (!fEngine || fEngine->BeginRead() != 0)
+    if (!fEngine)
         return -1;
-    int answer = -1;
+    TDBMReadBracket read(*fEngine);
+    if (!read.IsOpen())
+        return -1;
     TDBMRecNum rec;
     int pos = 0;
     for (int code = fEngine->GetFirstRecNum(rec, 1); code == 0; code = fEngine->GetNextRecNum(rec, 1), ++pos)
         if (rec.Get() == n) {
             position = pos;
-            answer = 0;
-            break;
+            return 0;
         }
-    fEngine->EndRead();
-    return answer;
+    return -1;
 }
 
 void CDBHDatabase::InvalidateCachedRecord(uint32_t n) {
@@ -555,18 +588,15 @@ void CDBHDatabase::InvalidateCachedRecord(uint32_t n) {
 }
 
 int CDBHDatabase::CreateTempDatabase(const char *name) {
-    TDBMDataBase *db = CreateNativeDatabase();
+    std::unique_ptr<TDBMDataBase> db = CreateNativeDatabase();
     if (!db)
         return kNoEngine;
-    fEngine = db;
-    fCachedRec = 0;
     if (name && *name) {
         db->SetPath(TDBMString(name));
     } else {
         const std::string &folder = GetTempDatabaseFolder();
         if (folder.empty()) {
-            fEngine = nullptr;
-            delete db;
+            SetDatabase(nullptr);
             return kNoEngine;
         }
         for (unsigned n = 1;; ++n) {
@@ -577,27 +607,14 @@ int CDBHDatabase::CreateTempDatabase(const char *name) {
             }
         }
     }
-    int mode = -1;
-    switch (GetDefaultAccessRights()) {
-    case 0:
-        mode = kReadWriteShared;
-        break;
-    case 1:
-        mode = kReadOnly;
-        break;
-    case 2:
-        mode = kReadWriteExclusive;
-        break;
-    default:
-        break;
+    const int code = db->Create(DefaultAccessMode());
+    if (code != 0) {
+        db->Close();
+        SetDatabase(nullptr);
+        return code;
     }
-    const int code = db->Create(mode);
-    if (code == 0)
-        return 0;
-    db->Close();
-    delete db;
-    fEngine = nullptr;
-    return code;
+    SetDatabase(std::move(db));
+    return 0;
 }
 
 TDBMString CDBHDatabase::MakeIDBaseText(const TDBMReference &ref) const {

@@ -137,12 +137,12 @@ void RegisterNativeRefIDMaker();
 
 // How a handle makes the engine database of a temporary database; the native database
 // registers itself here (see CDBHNativeFactory.cpp). Answers a new, closed database or null.
-using CDBHNativeCreator = std::function<TDBMDataBase *()>;
+using CDBHNativeCreator = std::function<std::unique_ptr<TDBMDataBase>()>;
 void SetNativeDatabaseCreator(CDBHNativeCreator creator);
 // Installs the native database's creators (temporary databases, the view's definition and
 // collation); the application calls it once at start-up.
 void RegisterNativeDatabaseAccess();
-TDBMDataBase *CreateNativeDatabase();
+std::unique_ptr<TDBMDataBase> CreateNativeDatabase();
 
 // Where temporary databases are made: a folder of this process's own (mode 0700), made
 // on first use inside the system temporary folder. Ends with '/'; empty when it could not
@@ -150,14 +150,25 @@ TDBMDataBase *CreateNativeDatabase();
 const std::string &GetTempDatabaseFolder();
 void SetTempDatabaseFolder(const std::string &folder);
 
-// The two settings a handle reads; the shell's settings object can replace them.
-// "Default Access Rights" of section "General" (default 2) and "Ref ID Mode" of section
+// The two settings of databases, each read here only; tests can replace them.
+// "Default Access Rights" of section "General": the index of the access the user chose
+// for opening databases where no other is asked for: 0 "Read-Write Share", 1 "Read-Only
+// Share", 2 "Read-Write Exclusive" (the default). "Ref ID Mode" of section
 // "ReferenceEdit" (default 0).
 using CDBHIntSetting = std::function<int()>;
 int GetDefaultAccessRights();
+// Writes "Default Access Rights"; 0 or non-zero when it could not be written.
+int SetDefaultAccessRights(int index);
 int GetRefIDMode();
 void SetDefaultAccessRightsSource(CDBHIntSetting source);
 void SetRefIDModeSource(CDBHIntSetting source);
+// The open mode of an access-rights index: 0 -> 2 (read-write shared), 1 -> 3 (read-only
+// shared), 2 -> 1 (read-write exclusive), any other -> kNoAccessChoice, which opens as
+// the database allows.
+inline constexpr int kNoAccessChoice = 255;
+int AccessModeFromSetting(int index);
+// The open mode of "Default Access Rights".
+int DefaultAccessMode();
 
 class CDBHDatabase : public CDBHDatabaseWrapper, public IDatabaseEventClient {
     TDBM_DECLARE_CLASS(CDBHDatabase)
@@ -166,10 +177,10 @@ public:
     ~CDBHDatabase() override;
 
     // Closes and deletes the engine database held so far, then holds `db`. Answers 1.
-    int SetDatabase(TDBMDataBase *db);
+    int SetDatabase(std::unique_ptr<TDBMDataBase> db);
     TDBMDataBase *GetDatabase() const { return fEngine; }
-    // Gives up the engine database without closing or deleting it.
-    TDBMDataBase *ReleaseDatabase();
+    // Gives up the engine database without closing it.
+    std::unique_ptr<TDBMDataBase> ReleaseDatabase();
 
     int ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request, int quick) override;
     int ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) override;
@@ -186,8 +197,8 @@ public:
     virtual int SortMarkedFirst();
     virtual int SetMarkNewReferences();
     virtual int ClearMarkNewReferences();
-    // Forgets the engine database (neither closed nor deleted), the cache and the marks,
-    // and starts a new empty list. Answers the new list.
+    // Forgets the cache and the marks and starts a new empty list; the handle then holds
+    // no engine database (one it owned is closed and deleted). Answers the new list.
     virtual CEnhancedRefList *Reset();
 
     // 0 and the position of record n in list (or database sort) order, else -1.
@@ -225,6 +236,14 @@ protected:
     int fCachedQuick = 0;
     int fMarkNew = 0;
     std::unique_ptr<CEnhancedRefList> fList;
+
+private:
+    // Closes and deletes the engine database this handle owns, if any.
+    void DropOwnedEngine();
+
+    // The engine database this handle owns; fEngine points at it (the import handle owns
+    // none: its fEngine is borrowed from its target).
+    std::unique_ptr<TDBMDataBase> fOwnedEngine;
 };
 
 // The import database handle (id 254): borrows the engine database of a target handle.

@@ -23,8 +23,9 @@ void CDBHDatabaseList::Init() {
     fImport = std::make_unique<CDBHCapDatabase>();
     fImport->SetDupCheckResults(fDupCheck.get());
     fAllHandle = std::make_unique<CDBHDatabase>();
-    fView = new TMultiDataBase();
-    fAllHandle->SetDatabase(fView);
+    auto view = std::make_unique<TMultiDataBase>();
+    fView = view.get();
+    fAllHandle->SetDatabase(std::move(view));
     fListCurrent = nullptr;
     fViewAsCurrent = true;
 }
@@ -40,7 +41,7 @@ CDBHDatabaseList::~CDBHDatabaseList() {
 
 // ---- adding and removing ----
 
-int CDBHDatabaseList::AddDatabase(CDBHDatabase *handle, WORD_ID &id) {
+int CDBHDatabaseList::AddDatabase(std::unique_ptr<CDBHDatabase> &handle, WORD_ID &id) {
     if (!handle)
         return kCannotOpen;
     if (GetCount() >= kMaxOpen)
@@ -58,7 +59,7 @@ int CDBHDatabaseList::AddDatabase(CDBHDatabase *handle, WORD_ID &id) {
         return kUnknownId;
     db->SetId(id);
     handle->SetInList(1);
-    fMap[id] = handle;
+    fMap[id] = std::move(handle);
     fAddOrder.push_back(id);
     if (GetCount() == 1)
         SelectDatabase(id);
@@ -92,7 +93,7 @@ int CDBHDatabaseList::RemoveDatabase(WORD_ID id) {
     auto it = fMap.find(id);
     if (it == fMap.end())
         return kUnknownId;
-    CDBHDatabase *handle = it->second;
+    CDBHDatabase *handle = it->second.get();
     TDBMDataBase *db = handle->GetDatabase();
     if (GetCount() == 1 && fHooks.lastDatabaseClosed)
         fHooks.lastDatabaseClosed();
@@ -102,9 +103,8 @@ int CDBHDatabaseList::RemoveDatabase(WORD_ID id) {
             GetTransferIdxSys().UnregisterDatabase(id);
     }
     ForgetHandle(handle);
-    fMap.erase(it);
+    fMap.erase(it); // deletes the handle
     fAddOrder.erase(std::remove(fAddOrder.begin(), fAddOrder.end(), id), fAddOrder.end());
-    delete handle;
     return kOk;
 }
 
@@ -118,24 +118,21 @@ int CDBHDatabaseList::RemoveAllDatabases() {
             if (db->GetType() != TDBMDataBase::kKindTemporary)
                 GetTransferIdxSys().UnregisterDatabase(id);
         }
-        ForgetHandle(handle);
-        delete handle;
+        ForgetHandle(handle.get());
     }
-    fMap.clear();
+    fMap.clear(); // deletes the handles
     fAddOrder.clear();
     fListCurrent = nullptr;
     fCurrent = nullptr;
     return kOk;
 }
 
-int CDBHDatabaseList::AddEngineDatabase(TDBMDataBase *db, WORD_ID &id) {
-    auto *handle = new CDBHDatabase();
-    handle->SetDatabase(db);
+int CDBHDatabaseList::AddEngineDatabase(std::unique_ptr<TDBMDataBase> &db, WORD_ID &id) {
+    auto handle = std::make_unique<CDBHDatabase>();
+    handle->SetDatabase(std::move(db));
     const int code = AddDatabase(handle, id);
-    if (code != kOk) {
-        handle->ReleaseDatabase(); // the database stays the caller's
-        delete handle;
-    }
+    if (code != kOk)
+        db = handle->ReleaseDatabase(); // the database stays the caller's
     return code;
 }
 
@@ -166,7 +163,7 @@ int CDBHDatabaseList::GetDatabase(WORD_ID id, CDBHDatabase *&handle) {
     auto it = fMap.find(id);
     if (it == fMap.end())
         return kUnknownId;
-    handle = it->second;
+    handle = it->second.get();
     return kOk;
 }
 
@@ -180,7 +177,7 @@ WORD_ID CDBHDatabaseList::GetDatabaseId(CDBHDatabase *handle) {
     if (handle == fAllHandle.get())
         return kAllDatabases;
     for (auto &[id, h] : fMap)
-        if (h == handle)
+        if (h.get() == handle)
             return id;
     return kNoId;
 }
@@ -194,7 +191,7 @@ int CDBHDatabaseList::BeginEnum(int includeView) {
 int CDBHDatabaseList::GetNext(WORD_ID &id, CDBHDatabase *&handle) {
     if (fEnumLeft > 0) {
         id = fAddOrder[--fEnumLeft];
-        handle = fMap.at(id);
+        handle = fMap.at(id).get();
         return kOk;
     }
     if (fViewToCome && GetCount() >= 2) {
@@ -228,7 +225,7 @@ int CDBHDatabaseList::GetEngineDatabase(WORD_ID id, TDBMDataBase *&db) {
 int CDBHDatabaseList::IsPathOpen(const std::string &path, CDBHDatabase *&handle) {
     for (auto &[id, h] : fMap)
         if (h->IsSameFile(path)) {
-            handle = h;
+            handle = h.get();
             return kOk;
         }
     return kUnknownId;
@@ -295,7 +292,7 @@ int CDBHDatabaseList::SelectDatabase(WORD_ID id) {
     auto it = fMap.find(id);
     if (it == fMap.end())
         return kUnknownSelect;
-    fCurrent = fListCurrent = it->second;
+    fCurrent = fListCurrent = it->second.get();
     return kOk;
 }
 

@@ -32,7 +32,9 @@ class IMultiDatabase {
 public:
     virtual ~IMultiDatabase() = default;
     virtual int GetCount() = 0;
-    virtual int AddDatabase(CDBHDatabase *handle, WORD_ID &id) = 0;
+    // Takes the handle (moved out of `handle`) when it answers 0; otherwise the caller
+    // keeps it.
+    virtual int AddDatabase(std::unique_ptr<CDBHDatabase> &handle, WORD_ID &id) = 0;
     virtual int RemoveDatabase(WORD_ID id) = 0;
     virtual int IsDatabaseOpen(const std::string &path, int type) = 0;
     virtual int GetDatabase(WORD_ID id, CDBHDatabase *&handle) = 0;
@@ -66,8 +68,7 @@ public:
 
     // ---- IMultiDatabase ----
     int GetCount() override { return static_cast<int>(fMap.size()); }
-    // Takes the handle (owned from then on) unless it answers non-zero.
-    int AddDatabase(CDBHDatabase *handle, WORD_ID &id) override;
+    int AddDatabase(std::unique_ptr<CDBHDatabase> &handle, WORD_ID &id) override;
     int RemoveDatabase(WORD_ID id) override;
     int IsDatabaseOpen(const std::string &path, int type) override;
     int GetDatabase(WORD_ID id, CDBHDatabase *&handle) override;
@@ -80,8 +81,9 @@ public:
     int RemoveAllDatabases();
 
     // ---- handles and ids ----
-    // Wraps an engine database in a new handle. On failure the database stays the caller's.
-    int AddEngineDatabase(TDBMDataBase *db, WORD_ID &id);
+    // Wraps an engine database in a new handle and adds it, taking the database (moved out
+    // of `db`) when it answers 0; otherwise the caller keeps it.
+    int AddEngineDatabase(std::unique_ptr<TDBMDataBase> &db, WORD_ID &id);
     int PrepareImportDatabase(const std::string &path, CDBHCapDatabase *&out);
     int GetEngineDatabase(WORD_ID id, TDBMDataBase *&db);
     int IsPathOpen(const std::string &path, CDBHDatabase *&handle);
@@ -158,7 +160,7 @@ private:
     bool fViewAsCurrent = false;
     WORD_ID fCurrentId = kNoId;
     std::string fProgramFolder;
-    std::map<WORD_ID, CDBHDatabase *> fMap;
+    std::map<WORD_ID, std::unique_ptr<CDBHDatabase>> fMap;
     std::unique_ptr<CDBHDatabase> fAllHandle;
     TMultiDataBase *fView = nullptr; // owned by the all-databases handle
     CDBHDatabase *fListCurrent = nullptr;

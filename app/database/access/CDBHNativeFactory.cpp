@@ -1,14 +1,18 @@
 // Plugs the native database into the access layer: temporary databases of the handles
 // are native databases, the all-databases view reads its key labels from the built-in
-// native definition, and native members tell the view how they sort terms.
+// native definition, and native members tell the view how they sort terms. Also what the
+// program asks of databases by kind (CDBHDatabaseKinds.h).
 #include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/TAllDBView.h"
 #include "database/native/TZorlDBMDbDef.h"
+#include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlTransaction.h"
 
 void RegisterNativeDatabaseAccess() {
     RegisterNativeRefIDMaker();
-    SetNativeDatabaseCreator([]() -> TDBMDataBase * { return new TZorlDataBase(); });
+    SetNativeDatabaseCreator([] { return CreateDatabaseOfKind(TDBMDataBase::kKindNative); });
     SetAllDBDefinitionCreator([]() -> TDBMDatabaseDef * {
         auto *def = new TZorlDBMDbDef(nullptr, nullptr);
         def->LoadBuiltIn();
@@ -26,4 +30,46 @@ void RegisterNativeDatabaseAccess() {
             c.table[i] = native->Header().collation[i];
         return c;
     });
+}
+
+std::unique_ptr<TDBMDataBase> CreateDatabaseOfKind(int kind) {
+    if (kind == TDBMDataBase::kKindNative)
+        return std::make_unique<TZorlDataBase>();
+    return nullptr; // older formats and the sibling products' readers are not built yet
+}
+
+bool IsDamagedDatabaseCode(const TDBMDataBase &db, int code) {
+    return dynamic_cast<const TZorlDataBase *>(&db) && TZorlDataBase::IsDamageCode(code);
+}
+
+bool IsIndexFileMissing(const TDBMDataBase &db) {
+    auto *native = dynamic_cast<const TZorlDataBase *>(&db);
+    return native && native->IndexFileMissing();
+}
+
+CDBHRebuildReport RebuildNativeDatabase(const std::string &path) {
+    TZorlDBRebuilder rebuilder;
+    CDBHRebuildReport report;
+    report.code = rebuilder.Rebuild(TDBMString(path));
+    report.written = rebuilder.GetWrittenCount();
+    report.recoveryFile = rebuilder.GetRecoveryFile();
+    report.lines = rebuilder.GetReportLines();
+    return report;
+}
+
+void PollSharedChanges(TDBMChangeLogMgr &log) {
+    if (auto *shared = dynamic_cast<TZorlDBMChangeLogMgr *>(&log))
+        shared->Poll();
+}
+
+void SetDatabaseSharingMode(int mode) {
+    SetSharingMode(mode);
+}
+
+void SetNewDatabaseSortOrder(const int32_t sortOrder[6]) {
+    SetZorlDefaultSortOrder(sortOrder);
+}
+
+void FreeNativeDatabaseDefinition() {
+    DeleteDefaultDatabaseDef();
 }

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "database/model/TDBMBracket.h"
 
 namespace {
 
@@ -253,8 +256,8 @@ int CEnhancedRefList::FindFirst(int &position, int wanted) {
     if (!db || fMarks.GetCount(wanted) <= 0)
         return -1;
     fCursor = 0;
-    int answer = -1;
-    if (db->BeginRead() != 0)
+    TDBMReadBracket read(*db);
+    if (!read.IsOpen())
         return -1;
     TDBMRecNum rec;
     int pos = 0;
@@ -263,12 +266,10 @@ int CEnhancedRefList::FindFirst(int &position, int wanted) {
             position = pos;
             fCursor = pos;
             fLastFound = rec;
-            answer = 0;
-            break;
+            return 0;
         }
     }
-    db->EndRead();
-    return answer;
+    return -1;
 }
 
 int CEnhancedRefList::FindNext(int &position, int wanted) {
@@ -322,14 +323,18 @@ int CEnhancedRefList::Rebuild(const int32_t *sortOrder, int withProgress) {
     ReserveForCount(total, sortOrder); // clears the flags of the long operations
     TDBMRecNum probe;
     const bool positional = db && db->GetRecNumAtPosition(0, probe, 1) != TDBMDataBase::kNotSupported;
-    if (db && db->BeginRead() == 0) {
+    std::optional<TDBMReadBracket> read;
+    if (db)
+        read.emplace(*db);
+    if (read && read->IsOpen()) {
         TDBMRecNum rec;
         // A database without positions (the all-databases view) is walked in its order.
         int walk = positional ? 0 : db->GetFirstRecNum(rec, 1);
         for (int pos = 0; pos < total && walk == 0; ++pos) {
             if (pos > 0 && pos % kBracketBatch == 0) {
-                db->EndRead();
-                if (db->BeginRead() != 0)
+                read.reset(); // lets writers in between batches
+                read.emplace(*db);
+                if (!read->IsOpen())
                     break;
             }
             if (positional) {
@@ -341,8 +346,8 @@ int CEnhancedRefList::Rebuild(const int32_t *sortOrder, int withProgress) {
             if (!AddRecord(rec.Get(), fMarks.IsMarked(rec.Get()), 1))
                 break;
         }
-        db->EndRead();
     }
+    read.reset();
     if (fMaterialized) {
         fMarks.SetPolarity(1);
         fMarks.Clear();
@@ -362,18 +367,19 @@ int CEnhancedRefList::Resort(const int32_t *sortOrder) {
     if (sortOrder && db)
         db->ApplySortOrder(sortOrder);
     fCancelled = fInterrupted = 0;
-    if (db && db->BeginRead() == 0) {
-        for (int i = 0; i < fCount && !Stopped(); ++i) {
+    if (db) {
+        std::optional<TDBMReadBracket> read(std::in_place, *db);
+        for (int i = 0; read->IsOpen() && i < fCount && !Stopped(); ++i) {
             if (i > 0 && i % kBracketBatch == 0) {
-                db->EndRead();
-                if (db->BeginRead() != 0)
+                read.reset(); // lets writers in between batches
+                read.emplace(*db);
+                if (!read->IsOpen())
                     return 1;
             }
             Entry &e = fEntries[static_cast<size_t>(i)];
             db->GetListLine(e.recNum, e.line.data());
             PollCancel();
         }
-        db->EndRead();
     }
     if (fCancelled)
         return 1;

@@ -3,6 +3,9 @@
 #include "database/access/CDBHResultSet.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "database/model/TDBMBracket.h"
 
 namespace {
 CDBHDupSettingsLoader &DupLoader() {
@@ -125,24 +128,24 @@ int CDBHRetrieval::FillFromResults() {
     if (code != 0)
         return 1;
     TDBMDataBase *db = fDatabase;
-    if (db && db->BeginRead() != 0)
-        return 0;
-    int answer = 1;
+    std::optional<TDBMReadBracket> read;
+    if (db) {
+        read.emplace(*db);
+        if (!read->IsOpen())
+            return 0;
+    }
     int added = 0;
     for (; code == 0; code = GetNextInSet(rec, GetCurrentStep())) {
-        if (!fList->AddRecord(static_cast<uint32_t>(rec), 0, 1)) {
-            answer = 0;
-            break;
-        }
+        if (!fList->AddRecord(static_cast<uint32_t>(rec), 0, 1))
+            return 0;
         if (++added % CEnhancedRefList::kBracketBatch == 0 && db) {
-            db->EndRead();
-            if (db->BeginRead() != 0)
+            read.reset(); // lets writers in between batches
+            read.emplace(*db);
+            if (!read->IsOpen())
                 return 0;
         }
     }
-    if (db)
-        db->EndRead();
-    return answer;
+    return 1;
 }
 
 int CDBHRetrieval::Refresh(int step) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
 
 TRTERetrievalResults::TRTERetrievalResults(int stepCount, uint32_t capacity, int mode)
@@ -113,7 +114,7 @@ int TRTERetrievalResults::Fill() {
     // Entries must stand in ascending order for the page index and the binary search;
     // the physical order of a database usually is, but that is checked, not assumed.
     bool ordered = true;
-    if (fDatabase->BeginRead() == 0) {
+    if (TDBMReadBracket read(*fDatabase); read.IsOpen()) {
         TDBMRecNum rec;
         for (int rc = fDatabase->GetFirstRecNum(rec, 0); rc == 0; rc = fDatabase->GetNextRecNum(rec, 0)) {
             if (rec.Get() == kNoRecord)
@@ -122,7 +123,6 @@ int TRTERetrievalResults::Fill() {
                 ordered = false;
             all.push_back(Entry{rec.Get(), 0, 0});
         }
-        fDatabase->EndRead();
     }
     if (!ordered) {
         std::sort(all.begin(), all.end(), [](const Entry &a, const Entry &b) { return a.recNum < b.recNum; });

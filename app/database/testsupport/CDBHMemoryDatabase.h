@@ -1,7 +1,14 @@
-// A small in-memory database for the access-layer tests and benchmark: references by
-// record number (record order is sort order), term keys with positions and postings, an
-// optional word index, list lines from the title, and counters and failure switches that
-// let a test see what a handle asked of its engine database.
+// The in-memory database of the tests and benchmarks that need only the abstract
+// database interface: references by record number (record order is sort order and the
+// order they were added), term keys with positions, postings and up to five forms per
+// term, an optional word index, list lines from the title, and counters and failure
+// switches that let a test see what was asked of the database.
+//
+// As an import target (kImportTarget) it also holds the default definition (35 reference
+// types, 37 fields each) and posts every stored reference's terms in its keys, as the
+// native database does; it then has no publication-year key.
+//
+// Contract: the database owns its keys, word index and definition. Single thread.
 #pragma once
 
 #include <algorithm>
@@ -15,11 +22,13 @@
 #include <vector>
 
 #include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 
 // A term key kept as a sorted vector. Terms order by their upper-case text padded with
-// blanks to 255 bytes, the form the merged keys compare.
+// blanks to 255 bytes, the form the merged keys compare; a term is also found by any of
+// its forms (synonym slots 0-4).
 class CDBHMemoryKey : public TDBMSimpKey {
 public:
     static constexpr int kNotFound = 12011;
@@ -30,6 +39,7 @@ public:
         TDBMString text;
         uint32_t number = 0;
         std::vector<uint32_t> postings;
+        std::map<int, std::string> forms; // synonym slot -> text
     };
 
     explicit CDBHMemoryKey(uint32_t firstNumber = 1) : fNext(firstNumber) {}
@@ -85,11 +95,17 @@ public:
         return 0;
     }
     int FindTermTextEqual(TDBMString &text, TDBMRecNum &n) override {
-        const size_t at = LowerBound(Form(text));
-        if (at >= fTerms.size() || fTerms[at].form != Form(text))
+        const std::string form = Form(text);
+        const size_t at = LowerBound(form);
+        const Term *found = at < fTerms.size() && fTerms[at].form == form ? &fTerms[at] : nullptr;
+        for (size_t i = 0; !found && fHasForms && i < fTerms.size(); ++i)
+            for (const auto &[slot, f] : fTerms[i].forms)
+                if (Form(f) == form)
+                    found = &fTerms[i];
+        if (!found)
             return kNotFound;
-        text = fTerms[at].text;
-        n = fTerms[at].number;
+        text = found->text;
+        n = found->number;
         return 0;
     }
     int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &n) override {
@@ -142,7 +158,22 @@ public:
     }
     int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kNotSupported; }
     int RewriteTermTextAlone(const TDBMString &, int) override { return kNotSupported; }
-    int DeleteTermNumber(const TDBMRecNum &) override { return kNotSupported; }
+    int DeleteTermNumber(const TDBMRecNum &n) override {
+        auto it =
+            std::find_if(fTerms.begin(), fTerms.end(), [&](const Term &t) { return t.number == n.Get(); });
+        if (it == fTerms.end())
+            return kNotFound;
+        fTerms.erase(it);
+        return 0;
+    }
+    // Posts a term text for a record, adding the term when no term has that text or form.
+    void Post(const std::string &text, uint32_t rec) {
+        TDBMString t(text);
+        TDBMRecNum n;
+        if (FindTermTextEqual(t, n) != 0)
+            n = Add(text);
+        AddPostingNumber(n, TDBMRecNum(rec));
+    }
     int AddPostingNumber(const TDBMRecNum &term, const TDBMRecNum &rec) override {
         Term *t = ByNumber(term.Get());
         if (!t)
@@ -179,18 +210,32 @@ public:
         for (char &c : text)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
+    // Slot 0 is the term's text unless a form was set there.
     int GetSynonymsOfNumber(const TDBMRecNum &n, TDBMSimpSynonyms &synonyms) override {
         Term *t = ByNumber(n.Get());
         if (!t)
             return kNotFound;
         synonyms.DeleteAll();
         synonyms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(t->text);
+        for (const auto &[slot, form] : t->forms)
+            synonyms.GetSlot(slot) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(form));
         return 0;
     }
-    int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
-        return kNotSupported;
+    int WriteTermNumberSynonyms(TDBMSimpSynonyms &synonyms, const TDBMRecNum &n, const TDBMRecNum &,
+                                int) override {
+        return SetSynonymsOfNumber(n, synonyms);
     }
-    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kNotSupported; }
+    int SetSynonymsOfNumber(const TDBMRecNum &n, TDBMSimpSynonyms &synonyms) override {
+        Term *t = ByNumber(n.Get());
+        if (!t)
+            return kNotFound;
+        t->forms.clear();
+        for (int i = 0; i <= synonyms.GetLastUsedSlot(); ++i)
+            if (synonyms.GetSlot(i))
+                t->forms[i] = synonyms.GetSlot(i)->GetText();
+        fHasForms = fHasForms || !t->forms.empty();
+        return 0;
+    }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override {
         return std::strncmp(Form(a).c_str(), Form(b).c_str(), static_cast<size_t>(bytes));
     }
@@ -198,6 +243,7 @@ public:
 private:
     std::vector<Term> fTerms;
     uint32_t fNext;
+    bool fHasForms = false; // whether a lookup must also look at forms
 };
 
 // A word index over words given directly: word number -> postings.
@@ -259,10 +305,16 @@ private:
     size_t fWalk = 0;
 };
 
+// The default definition: 35 types, 37 fields each, with the value kinds, key kinds and
+// labels of the program's built-in definition.
+std::unique_ptr<TDBMDatabaseDef> MakeDefaultDefinition();
+
 class CDBHMemoryDatabase : public TDBMDataBase {
 public:
     static constexpr int kNoRecord = 12010;
     static constexpr int kEnd = 12012;
+    static constexpr struct ImportTarget {
+    } kImportTarget{};
 
     explicit CDBHMemoryDatabase(std::string name = "Memory", int type = kKindNative)
         : fName(std::move(name)) {
@@ -270,12 +322,23 @@ public:
         fCapabilityB = 1;
         fAccessMode = kReadWriteExclusive;
         fPath = TDBMString("/memory/" + fName);
-        for (int kind : {kKeyAllAuthors, kKeyKeywords, kKeyPeriodicals, kKeyYears, kKeyRefIDs}) {
-            fOwnedKeys[static_cast<size_t>(kind)] = std::make_unique<CDBHMemoryKey>();
-            SetKey(kind, fOwnedKeys[static_cast<size_t>(kind)].get());
-        }
+        for (int kind : {kKeyAllAuthors, kKeyKeywords, kKeyPeriodicals, kKeyYears, kKeyRefIDs})
+            MakeKey(kind);
     }
-    ~CDBHMemoryDatabase() override { ++destroyed; }
+    // A temporary database with the default definition that posts its references' terms.
+    explicit CDBHMemoryDatabase(ImportTarget) : fName("Import"), fOwnedDef(MakeDefaultDefinition()) {
+        fType = kKindTemporary;
+        fCapabilityB = 1;
+        fAccessMode = kReadWriteExclusive;
+        fDefinition = fOwnedDef.get();
+        for (int kind : {kKeyKeywords, kKeyPeriodicals, kKeyRefIDs, kKeyAllAuthors})
+            MakeKey(kind);
+    }
+    ~CDBHMemoryDatabase() override {
+        for (int kind = 0; kind < kKeySlots; ++kind)
+            SetKey(kind, nullptr);
+        ++destroyed;
+    }
 
     // Adds a reference with a title (field 3) and authors (field 4); answers its number.
     uint32_t AddTitled(const std::string &title, std::vector<std::string> authors = {}) {
@@ -303,6 +366,17 @@ public:
     CDBHMemoryWordIdx *Words() { return fWords.get(); }
     void SetAccess(int mode) { fAccessMode = mode; }
     void SetOpen(int open) { fOpen = open; }
+    void SetPathText(const std::string &path) { fPath = TDBMString(path); }
+    // The stored references in record order, which is the order they were added.
+    std::vector<const TDBMReference *> References() const {
+        std::vector<const TDBMReference *> out;
+        for (const auto &[n, ref] : fRecords)
+            out.push_back(&ref);
+        return out;
+    }
+    // Plain text of a field of the index-th stored reference ("" when absent): term lists
+    // joined with "; ", dates as year/month/day/other, the reprint status as a number.
+    std::string FieldText(size_t index, int field) const;
 
     uint32_t GetRecordCount() override { return static_cast<uint32_t>(fRecords.size()); }
     char *GetListLine(uint32_t recNum, char *buffer) override {
@@ -348,11 +422,17 @@ public:
             return failWrites;
         const uint32_t n = fNextRec++;
         ref.GetRecNum() = n;
-        fRecords[n].Assign(ref);
-        fRecords[n].GetRecNum() = n;
+        if (fOwnedDef)
+            PostTerms(ref, n);
+        if (keepReferences) {
+            fRecords[n].Assign(ref);
+            fRecords[n].GetRecNum() = n;
+        }
         recOut = n;
         return 0;
     }
+    // Sorts the keywords (field 7) of a reference.
+    int SortKeywordField(TDBMReference &ref) override;
     int UpdateReference(TDBMReference &ref) override {
         ++updates;
         if (failWrites)
@@ -429,13 +509,23 @@ public:
     int failWrites = 0;
     int failBrackets = 0;
     bool failOpen = false;
+    // Off: references are counted and their terms posted, but not kept (long runs).
+    bool keepReferences = true;
     std::vector<RTFFontEntry> fonts{RTFFontEntry{0, 0, 0, "Arial"}};
     int defaultFont = 0;
     int fontSize = 10;
     static inline int destroyed = 0;
 
 private:
+    void MakeKey(int kind) {
+        fOwnedKeys[static_cast<size_t>(kind)] = std::make_unique<CDBHMemoryKey>();
+        SetKey(kind, fOwnedKeys[static_cast<size_t>(kind)].get());
+    }
+    // Posts the key terms of a reference's fields in the keys their definition names.
+    void PostTerms(const TDBMReference &ref, uint32_t rec);
+
     std::string fName;
+    std::unique_ptr<TDBMDatabaseDef> fOwnedDef;
     int fOpen = 1;
     uint32_t fNextRec = 1;
     std::map<uint32_t, TDBMReference> fRecords;

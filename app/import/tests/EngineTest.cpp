@@ -12,7 +12,7 @@
 #include "CapShippedFilters.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -49,7 +49,7 @@ class Engine : public ImportEnv {};
 TEST_F(Engine, VuzFileFillsEveryField) {
     CCapService filter;
     BuildVuzFilter(filter);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     parse.fSortKeywords = 0;
     ASSERT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, &db), 0);
@@ -71,10 +71,10 @@ TEST_F(Engine, VuzFileFillsEveryField) {
     EXPECT_EQ(db.FieldText(0, 15), "4");
     EXPECT_EQ(db.FieldText(0, 25), "Heat changes DNA. The second line of the abstract");
     // Both forms of the periodical name belong to one entry.
-    const auto &terms = db.Key(TDBMDataBase::kKeyPeriodicals).Terms();
+    const auto &terms = db.Key(TDBMDataBase::kKeyPeriodicals)->Terms();
     ASSERT_EQ(terms.size(), 1u);
-    EXPECT_EQ(terms.begin()->second.forms.at(1), "Journal of Thermal Biology");
-    EXPECT_EQ(terms.begin()->second.forms.at(2), "J Therm Biol");
+    EXPECT_EQ(terms.front().forms.at(1), "Journal of Thermal Biology");
+    EXPECT_EQ(terms.front().forms.at(2), "J Therm Biol");
 
     EXPECT_EQ(db.References()[1]->GetRefType(), 2);
     EXPECT_EQ(db.FieldText(1, 5), std::to_string(TwoDigitYear(98)) + "///");
@@ -99,7 +99,7 @@ TEST_F(Engine, RangeImportsItsPartAndTheLogSaysSo) {
     CCapService filter;
     BuildVuzFilter(filter);
     filter.fPath = "/filters/VUZ.cap";
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     db.SetPathText("/refs/Heart");
     CCapLogFile log;
     CCapParse parse;
@@ -126,8 +126,8 @@ TEST_F(Engine, RangeImportsItsPartAndTheLogSaysSo) {
 TEST_F(Engine, ReadOnlyTargetIsRefusedWithoutLog) {
     CCapService filter;
     BuildVuzFilter(filter);
-    MemDatabase db;
-    db.SetReadOnly(true);
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    db.SetAccess(TDBMDataBase::kReadOnly);
     CCapLogFile log;
     RecordingDisplay display;
     CCapParse parse;
@@ -141,7 +141,7 @@ TEST_F(Engine, ReadOnlyTargetIsRefusedWithoutLog) {
 
     CCapParse other;
     EXPECT_EQ(other.ImportFile(Path("missing.txt"), &filter, &db), kCapTextFileNotFound);
-    MemDatabase writable;
+    CDBHMemoryDatabase writable{CDBHMemoryDatabase::kImportTarget};
     EXPECT_EQ(other.ImportFile(TestData("six.vuz"), nullptr, &writable), kCapNoFilter);
     EXPECT_EQ(other.ImportFile(TestData("six.vuz"), &filter, nullptr), kCapNoDatabase);
 }
@@ -151,7 +151,7 @@ TEST_F(Engine, WholeInputAsOneReferenceIsShownWindowByWindow) {
     filter.AddDatabase(); // no separator: the whole input is one reference
     std::string input(100000, 'x');
     WriteFile(Path("big.txt"), input);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     RecordingDisplay display;
     CCapParse parse;
     parse.SetDisplay(&display);
@@ -196,7 +196,7 @@ TEST_F(Engine, ReplacementsNeverGrowAFieldPastItsBuffer) {
     filter.fCommonTags[0]->fReplaceList.fItems.push_back(ok);
     // The title is the input's first field: nothing lies before it to grow into.
     WriteFile(Path("r.txt"), "T1  - ab\r\nN1  - note\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);
@@ -236,7 +236,7 @@ TEST_F(Engine, ReplaceItemsForwardBackwardAndToFieldEnd) {
         // Some text before the field gives the replacements room to grow.
         WriteFile(Path("r.txt"),
                   std::string("T1  - a long enough title\r\nN1  - ") + c.input + "\r\nER  - \r\n");
-        MemDatabase db;
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
         CCapParse parse;
         ASSERT_EQ(parse.ImportFile(Path("r.txt"), &filter, &db), 0) << c.what;
         ASSERT_EQ(db.References().size(), 1u) << c.what;
@@ -249,7 +249,7 @@ TEST_F(Engine, TagsTheTypeDoesNotKnowAndKeptTags) {
     BuildSmallFilter(filter);
     filter.fCommonTags[0]->fRemoveTag = 0;
     WriteFile(Path("r.txt"), "T1  - Kept\r\nZZ  - ignored\r\nER  - \r\nZZ  - nothing\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     ASSERT_EQ(parse.ImportFile(Path("r.txt"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 1u);
@@ -260,7 +260,7 @@ TEST_F(Engine, TagsTheTypeDoesNotKnowAndKeptTags) {
 class TitleDuplicates : public ICapDuplicateCheck {
 public:
     int Setup(TDBMDataBase *database) override {
-        db = dynamic_cast<MemDatabase *>(database);
+        db = dynamic_cast<CDBHMemoryDatabase *>(database);
         return 1;
     }
     int CheckRecord(const TDBMReference &ref) override {
@@ -272,7 +272,7 @@ public:
                 return 1;
         return 0;
     }
-    MemDatabase *db = nullptr;
+    CDBHMemoryDatabase *db = nullptr;
 };
 
 class DuplicateParse : public CCapParse {
@@ -285,7 +285,7 @@ TEST_F(Engine, DuplicatesAreCountedAndDiscarded) {
     CCapService filter;
     BuildSmallFilter(filter);
     WriteFile(Path("r.txt"), "T1  - Same\r\nER  - \r\nT1  - Same\r\nER  - \r\nT1  - Other\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     DuplicateParse parse;
     parse.SetLog(&log);
@@ -302,8 +302,8 @@ TEST_F(Engine, RefusedReferenceEndsTheImport) {
     CCapService filter;
     BuildSmallFilter(filter);
     WriteFile(Path("r.txt"), "T1  - One\r\nER  - \r\nT1  - Two\r\nER  - \r\n");
-    MemDatabase db;
-    db.fFailAdds = true;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    db.failWrites = 12000;
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);
@@ -318,7 +318,7 @@ TEST_F(Engine, CancelStopsBeforeTheNextTag) {
     CCapService filter;
     BuildSmallFilter(filter);
     WriteFile(Path("r.txt"), "T1  - One\r\nER  - \r\nT1  - Two\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     RecordingDisplay display;
     display.cancelAfter = 3;
     CCapParse parse;
@@ -331,7 +331,7 @@ TEST_F(Engine, StreamsTextsAndTheNextReference) {
     CCapService filter;
     BuildSmallFilter(filter);
     filter.fRefFormat.fSeparatorIsTag = 0;
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     ASSERT_EQ(parse.BeginImport(&filter, &db, 0), 0);
     std::string stream = "T1  - One\r\nER  - \r\nT1  - Tw";
@@ -371,7 +371,7 @@ TEST_F(Engine, AdditionalKeywordsAloneStoreNothing) {
     CCapService filter;
     BuildSmallFilter(filter);
     WriteFile(Path("r.txt"), "ZZ  - x\r\nER  - \r\nT1  - Title\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     TDBMString extra[5] = {"extra", "", "", "", ""};
     parse.SetAdditionalKeywords(extra);

@@ -10,7 +10,7 @@
 #include "CapParse.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -78,7 +78,7 @@ std::string ImportOne(ImportEnv &env, const MethodCase &c, CCapLogFile *log = nu
     f.fDatabases[0]->AddRefType(f);
     f.fDatabases[0]->fRefTypes[0]->fRefType = 1;
     WriteFile(env.Path("one.txt"), std::string("\r\nXX - ") + c.text + "\r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     parse.fSortKeywords = 0;
     parse.SetLog(log);

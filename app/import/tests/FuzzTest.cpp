@@ -12,8 +12,8 @@
 #include "CapShippedFilters.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
 #include "TCompressedFile.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -174,8 +174,8 @@ TEST_F(Fuzz, ParseEngineSurvivesRandomInput) {
     std::mt19937 rng(4321);
     for (int i = 0; i < Rounds(400); ++i) {
         WriteFile(Path("in.txt"), RandomTaggedText(rng));
-        MemDatabase db;
-        db.fKeepRefs = false;
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+        db.keepReferences = false;
         CCapLogFile log;
         CCapParse parse;
         parse.SetLog(&log);
@@ -200,8 +200,8 @@ TEST_F(Fuzz, ParseEngineWithDamagedFilters) {
             continue;
         ++loaded;
         WriteFile(Path("in.txt"), RandomTaggedText(rng));
-        MemDatabase db;
-        db.fKeepRefs = false;
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+        db.keepReferences = false;
         CCapParse parse;
         int rc = parse.ImportFile(Path("in.txt"), &filter, &db);
         EXPECT_TRUE(IsStatus(rc)) << i << " " << rc;

@@ -13,7 +13,7 @@
 #include "CapSource.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -55,7 +55,7 @@ std::string ToUtf16(const std::string &utf8, bool bigEndian) {
 
 class InputForms : public ImportEnv {
 protected:
-    int Import(const std::string &path, MemDatabase &db, CCapParse &parse) {
+    int Import(const std::string &path, CDBHMemoryDatabase &db, CCapParse &parse) {
         CCapService filter;
         EXPECT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
         return parse.ImportFile(path, &filter, &db);
@@ -66,7 +66,7 @@ TEST_F(InputForms, Utf16WithByteOrderMarkReadsAsUtf8Does) {
     const std::string utf8 = ReadFile(TestData("programs.vuz"));
     for (bool big : {false, true}) {
         WriteFile(Path("in.vuz"), ToUtf16(utf8.substr(3), big));
-        MemDatabase db;
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
         CCapParse parse;
         ASSERT_EQ(Import(Path("in.vuz"), db, parse), 0) << big;
         ASSERT_EQ(db.References().size(), 5u) << big;
@@ -107,7 +107,7 @@ TEST_F(InputForms, CharactersWindows1252LacksTakeTheirClosestForm) {
     };
     for (const Case &c : cases) {
         WriteFile(Path("in.vuz"), std::string("TY  - JOUR\nTI  - ") + c.utf8 + "\nER  - \n");
-        MemDatabase db;
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
         CCapParse parse;
         ASSERT_EQ(Import(Path("in.vuz"), db, parse), 0) << c.utf8;
         ASSERT_EQ(db.References().size(), 1u) << c.utf8;
@@ -119,7 +119,7 @@ TEST_F(InputForms, InputThatIsNoTextIsRefusedWithAMessage) {
     // UTF-16 without its byte-order mark: half of its bytes are NUL.
     std::string utf16 = ToUtf16("TY  - JOUR\nTI  - A title\nER  - \n", false).substr(2);
     WriteFile(Path("in.vuz"), utf16);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     EXPECT_EQ(Import(Path("in.vuz"), db, parse), kCapTextFileUndecodable);
     EXPECT_TRUE(db.References().empty());
@@ -128,7 +128,7 @@ TEST_F(InputForms, InputThatIsNoTextIsRefusedWithAMessage) {
 
 TEST_F(InputForms, NamedPipeIsRefusedNotWaitedOn) {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     EXPECT_EQ(Import(Path("pipe"), db, parse), kCapTextFileNotRegular);
     EXPECT_FALSE(CapStatusText(kCapTextFileNotRegular).empty());
@@ -138,7 +138,7 @@ TEST_F(InputForms, FileBeyondTheAddressableSizeIsRefusedNotCut) {
     // A sparse file: nothing is written but its size.
     WriteFile(Path("big.vuz"), "TY  - JOUR\nTI  - First\nER  - \n");
     ASSERT_EQ(::truncate(Path("big.vuz").c_str(), CCapSourceData::kMaxInputSize + 1), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     EXPECT_EQ(Import(Path("big.vuz"), db, parse), kCapTextFileTooLarge);
     EXPECT_TRUE(db.References().empty());

@@ -8,7 +8,7 @@
 #include "CapShippedFilters.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -39,7 +39,7 @@ TEST_F(ShippedFilters, CommittedFilesAreWhatTheGeneratorWrites) {
 TEST_F(ShippedFilters, VuzFileThroughTheShippedFilter) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     ASSERT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 6u);
@@ -53,7 +53,7 @@ TEST_F(ShippedFilters, VuzFileThroughTheShippedFilter) {
 TEST_F(ShippedFilters, MedlineFileThroughTheShippedFilter) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     parse.fSortKeywords = 0;
     ASSERT_EQ(parse.ImportFile(TestData("two.medline"), &filter, &db), 0);
@@ -99,7 +99,7 @@ TEST_F(ShippedFilters, MedlineFirstRecordWholeWhateverTheFileStartsWith) {
     ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
     for (const Case &c : cases) {
         WriteFile(Path("in.medline"), c.input);
-        MemDatabase db;
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
         CCapParse parse;
         ASSERT_EQ(parse.ImportFile(Path("in.medline"), &filter, &db), 0) << c.what;
         ASSERT_EQ(db.References().size(), 2u) << c.what;
@@ -119,7 +119,7 @@ struct Expect {
     const char *text;
 };
 
-void ExpectFields(const MemDatabase &db, const std::vector<Expect> &expected, const char *file) {
+void ExpectFields(const CDBHMemoryDatabase &db, const std::vector<Expect> &expected, const char *file) {
     for (const Expect &e : expected)
         EXPECT_EQ(db.FieldText(e.ref, e.field), e.text)
             << file << ": reference " << e.ref << ", field " << e.field;
@@ -129,7 +129,7 @@ TEST_F(ShippedFilters, VuzAsReferenceProgramsWriteIt) {
     // UTF-8 with a byte-order mark, CR LF line ends, the journal in T2.
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     parse.fSortKeywords = 0;
     ASSERT_EQ(parse.ImportFile(TestData("programs.vuz"), &filter, &db), 0);
@@ -191,7 +191,7 @@ TEST_F(ShippedFilters, VuzAsReferenceProgramsWriteIt) {
 TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     ASSERT_EQ(parse.ImportFile(TestData("publisher.vuz"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     WriteFile(Path("empty.vuz"), "TY  - JOUR\nLA  - English\nER  - \n\nTY  - JOUR\nTI  - Kept\nER  - \n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);
@@ -232,7 +232,7 @@ TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
 TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     parse.fSortKeywords = 0;
     ASSERT_EQ(parse.ImportFile(TestData("medline-1.txt"), &filter, &db), 0);
@@ -267,7 +267,7 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
         << abstract;
     EXPECT_EQ(abstract.size() - abstract.rfind(" programmer"), std::string(" programmer").size()) << abstract;
 
-    MemDatabase db2;
+    CDBHMemoryDatabase db2{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse2;
     parse2.fSortKeywords = 0;
     ASSERT_EQ(parse2.ImportFile(TestData("medline-2.txt"), &filter, &db2), 0);

@@ -6,7 +6,7 @@
 #include "CapParse.h"
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -45,7 +45,7 @@ TEST_F(Store, TextStylesBecomeStyledText) {
     f.fTextStyle.fAttributes[CCapTextStyle::kItalic].fStop.Assign("</i>");
     f.fTextStyle.fAttributes[CCapTextStyle::kSuperscript].fStart.Assign("^");
     WriteFile(Path("in.txt"), "T1  - The <i>E. coli</i> genome x^2 done\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     ASSERT_EQ(parse.ImportFile(Path("in.txt"), &f, &db), 0);
     ASSERT_EQ(db.References().size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(Store, OemInputIsConvertedWhenTheFilterSaysSo) {
     BuildFilter(f, {{"T1  -", 3, kParseNormal}});
     f.fTextStyle.fAnsi = 0;
     WriteFile(Path("in.txt"), "T1  - caf\x82\r\nER  - \r\n"); // 0x82 is e acute in the OEM set
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     ASSERT_EQ(parse.ImportFile(Path("in.txt"), &f, &db), 0);
     EXPECT_EQ(db.FieldText(0, 3), "caf\xE9");
@@ -80,7 +80,7 @@ TEST_F(Store, FieldsAndTypesOutsideTheDefinitionAreLogged) {
     CCapService f;
     BuildFilter(f, {{"T1  -", 3, kParseNormal}, {"A3  -", 24, kParseAuthor}});
     WriteFile(Path("in.txt"), "T1  - Title\r\nA3  - Series, A.\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);
@@ -109,7 +109,7 @@ public:
     class ByTitle : public ICapDuplicateCheck {
     public:
         int Setup(TDBMDataBase *database) override {
-            db = static_cast<MemDatabase *>(database);
+            db = static_cast<CDBHMemoryDatabase *>(database);
             return 1;
         }
         int CheckRecord(const TDBMReference &ref) override {
@@ -120,11 +120,11 @@ public:
                     return 1;
             return 0;
         }
-        MemDatabase *db = nullptr;
+        CDBHMemoryDatabase *db = nullptr;
     } test;
     ICapDuplicateCheck *GetDuplicateResults() override { return &test; }
     std::unique_ptr<TDBMDataBase> CreateDuplicatesDatabase() override {
-        auto db = std::make_unique<MemDatabase>();
+        auto db = std::make_unique<CDBHMemoryDatabase>(CDBHMemoryDatabase::kImportTarget);
         made = db.get();
         return db;
     }
@@ -133,7 +133,7 @@ public:
             keptTitles = made->References().size();
         return CCapParse::CloseDuplicatesDatabase();
     }
-    MemDatabase *made = nullptr;
+    CDBHMemoryDatabase *made = nullptr;
     size_t keptTitles = 0;
 };
 
@@ -141,7 +141,7 @@ TEST_F(Store, DuplicatesGoToTheDuplicatesDatabase) {
     CCapService f;
     BuildFilter(f, {{"T1  -", 3, kParseNormal}});
     WriteFile(Path("in.txt"), "T1  - A\r\nER  - \r\nT1  - A\r\nER  - \r\nT1  - B\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     DupParse parse;
     parse.SetLog(&log);
@@ -173,7 +173,7 @@ TEST_F(Store, ConfirmationCanCancel) {
     CCapService f;
     BuildFilter(f, {{"T1  -", 3, kParseNormal}});
     WriteFile(Path("in.txt"), "T1  - A\r\nER  - \r\nT1  - B\r\nER  - \r\nT1  - C\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     RefusingDisplay display;
     CCapParse parse;
     parse.SetDisplay(&display);
@@ -191,18 +191,18 @@ TEST_F(Store, PeriodicalFormsShareOneEntry) {
                               "JF  - Other\r\nER  - \r\n"
                               "JF  - Other\r\nJO  - Abbr\r\nER  - \r\n"
                               "JF  - New\r\nJO  - Abbr\r\nER  - \r\n");
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);
     ASSERT_EQ(parse.ImportFile(Path("in.txt"), &f, &db), 0);
     ASSERT_EQ(db.References().size(), 5u);
-    const auto &terms = db.Key(TDBMDataBase::kKeyPeriodicals).Terms();
+    const auto &terms = db.Key(TDBMDataBase::kKeyPeriodicals)->Terms();
     // Two entries: "Full Name" with "Abbr", and "Other"; the new name of the
     // last reference joined the entry in use and lost its form to it.
     ASSERT_EQ(terms.size(), 2u);
-    EXPECT_EQ(terms.begin()->second.forms.at(1), "Full Name");
-    EXPECT_EQ(terms.begin()->second.forms.at(2), "Abbr");
+    EXPECT_EQ(terms.front().forms.at(1), "Full Name");
+    EXPECT_EQ(terms.front().forms.at(2), "Abbr");
     EXPECT_EQ(db.FieldText(0, 11), "Full Name");
     EXPECT_EQ(db.FieldText(1, 11), "Abbr");
     std::string text = ReadFile(CCapLogFile::GetPath());

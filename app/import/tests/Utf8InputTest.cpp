@@ -11,7 +11,7 @@
 #include "CapShippedFilters.h"
 #include "CapSource.h"
 #include "ImportTestEnv.h"
-#include "MemDatabase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
@@ -177,7 +177,7 @@ TEST_F(Utf8Input, LongUtf8InputIsShownInWholeWindows) {
         std::vector<int> lengths;
         bool allLetters = true;
     } display;
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
     parse.SetDisplay(&display);
     EXPECT_EQ(parse.ImportFile(Path("big.txt"), &filter, &db), 0);
@@ -188,7 +188,7 @@ TEST_F(Utf8Input, LongUtf8InputIsShownInWholeWindows) {
 TEST_F(Utf8Input, MedlineFileInUtf8) {
     CCapService filter;
     BuildMedlineFilter(filter);
-    MemDatabase db;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     CCapParse parse;
     parse.SetLog(&log);

@@ -34,8 +34,8 @@ protected:
         engine->SetPath(TDBMString(root + "/dbs/" + name));
         EXPECT_EQ(engine->Create(1), 0);
         engine->SetType(TDBMDataBase::kKindTemporary);
-        auto *handle = new CDBHDatabase();
-        handle->SetDatabase(engine);
+        auto handle = std::make_unique<CDBHDatabase>();
+        handle->SetDatabase(std::unique_ptr<TDBMDataBase>(engine));
         WORD_ID id = CDBHDatabaseList::kNoId;
         EXPECT_EQ(list->AddDatabase(handle, id), 0);
         return id;

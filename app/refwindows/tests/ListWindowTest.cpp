@@ -385,8 +385,8 @@ TEST_F(ListWindowTest, ATemporaryListWarnsBeforeItClosesAndSaveAsKeepsIt) {
     engine->SetPath(TDBMString(root + "/dbs/Found"));
     ASSERT_EQ(engine->Create(1), 0);
     engine->SetType(TDBMDataBase::kKindTemporary);
-    auto *handle = new CDBHDatabase();
-    handle->SetDatabase(engine);
+    auto handle = std::make_unique<CDBHDatabase>();
+    handle->SetDatabase(std::unique_ptr<TDBMDataBase>(engine));
     WORD_ID temp = CDBHDatabaseList::kNoId;
     ASSERT_EQ(list->AddDatabase(handle, temp), 0);
     Add(temp, "WEB1", "From the web");

@@ -81,13 +81,13 @@ protected:
         ::setenv(name.c_str(), value.c_str(), 1);
     }
 
-    // A native database in the test folder, opened into the list; answers its id.
+    // A native database in the test folder, opened into the list (which takes a given
+    // handle); answers its id.
     uint16_t OpenDatabase(const std::string &name, CDBHDatabase *handle = nullptr) {
-        if (!handle)
-            handle = new CDBHDatabase();
-        EXPECT_EQ(handle->CreateTempDatabase((root + "/dbs/" + name).c_str()), 0);
+        std::unique_ptr<CDBHDatabase> owned(handle ? handle : new CDBHDatabase());
+        EXPECT_EQ(owned->CreateTempDatabase((root + "/dbs/" + name).c_str()), 0);
         WORD_ID id = CDBHDatabaseList::kNoId;
-        EXPECT_EQ(list->AddDatabase(handle, id), 0);
+        EXPECT_EQ(list->AddDatabase(owned, id), 0);
         list->SetCurrentDatabase(id);
         return id;
     }

@@ -187,8 +187,24 @@ TEST_F(GuardTest, ARelativeFileNameIsResolvedWhereTheSecondInstanceStarted) {
 
 TEST(HandOverTest, SwitchesAndAbsolutePathsStayAsTheyAre) {
     std::string cwd = vl::os::CurrentFolder();
-    EXPECT_EQ(HandedOverCommandLine({"--headless", "/data/A.vld", "b.vld", "/Automation"}),
-              "--headless /data/A.vld " + cwd + "/b.vld /Automation");
+    EXPECT_EQ(HandedOverArguments({"--headless", "/data/A.vld", "b c.vld", "/Automation"}),
+              (std::vector<std::string>{"--headless", "/data/A.vld", cwd + "/b c.vld", "/Automation"}));
+}
+
+TEST_F(GuardTest, APathWithABlankAndADashArrivesAsOneArgument) {
+    ASSERT_TRUE(StartApp(BusOptions()));
+    std::string physics = CopySample("Physics", root + "/refs -old");
+    std::string other = CopySample("Other", root + "/refs -old");
+    TestProcess second;
+    ASSERT_TRUE(
+        second.Start({VELLICOR_EXE, "--headless", physics + ".vld", other + ".vld"}, root + "/dash.log"));
+    EXPECT_EQ(second.WaitExit(20000, Pump), 0) << second.Log();
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 2);
+    CDBHDatabase *h = nullptr;
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, h), 0);
+    EXPECT_EQ(h->GetPathString(), physics);
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(2, h), 0);
+    EXPECT_EQ(h->GetPathString(), other);
 }
 
 } // namespace

@@ -247,16 +247,58 @@ TEST_F(OpenDatabaseTest, ReopenReportsMissingAndPublishedDatabases) {
 TEST_F(OpenDatabaseTest, CommandLineOpensDatabasesAndKeepsTheirCase) {
     std::string a = CopySample("Mixed Case");
     std::string b = CopySample("Other");
-    std::string line = "--headless " + a + ".VLD" + " /Automation " + b + ".vlx";
+    std::vector<std::string> args{"--headless", a + ".VLD", "/Automation", b + ".vlx"};
     // The extension may be written in capitals; the path before it keeps its own case.
-    app->OpenCommandLineFile(&line);
+    app->OpenCommandLineFile(&args);
     ASSERT_EQ(Count(), 2);
     CDBHDatabase *h = nullptr;
     ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, h), 0);
     EXPECT_EQ(h->GetPathString(), a);
-    std::string nothing = "--headless";
+    std::vector<std::string> nothing{"--headless"};
     app->OpenCommandLineFile(&nothing);
     EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(OpenDatabaseTest, ACommandLineArgumentIsOnePathWhateverItHolds) {
+    // Blanks followed by a dash, a leading slash and words that look like switches are all
+    // part of the one path an argument names.
+    std::string a = CopySample("Physics", root + "/refs -old");
+    std::string b = CopySample("Notes -Automation", root + "/x -y.vld z");
+    std::vector<std::string> args{a + ".vld", "-headless", b + ".vld"};
+    app->OpenCommandLineFile(&args);
+    ASSERT_EQ(Count(), 2);
+    CDBHDatabase *h = nullptr;
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, h), 0);
+    EXPECT_EQ(h->GetPathString(), a);
+    ASSERT_EQ(app->GetDatabaseList()->GetDatabase(2, h), 0);
+    EXPECT_EQ(h->GetPathString(), b);
+}
+
+TEST_F(OpenDatabaseTest, TheAccessRightsSettingChoosesHowCommandLineDatabasesOpen) {
+    // The setting is the index of the user's choice of access: 0 "Read-Write Share",
+    // 1 "Read-Only Share", 2 "Read-Write Exclusive" (also when it is missing); a number
+    // kept as text counts too.
+    struct Case {
+        const char *setting; // null: missing
+        int mode;
+    };
+    const std::string keyPath = "Software\\Orvid Kestrelwood\\Vellicor 12.0\\General";
+    std::string db = CopySample("Access");
+    for (const Case c : {Case{nullptr, 1}, Case{"0", 2}, Case{"1", 3}, Case{"2", 1}, Case{"text 0", 2}}) {
+        vl::settings::Key key;
+        ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser, keyPath, key), 0);
+        key.DeleteValue("Default Access Rights");
+        if (c.setting && std::string(c.setting).starts_with("text "))
+            key.SetString("Default Access Rights", c.setting + 5);
+        else if (c.setting)
+            ASSERT_EQ(SetDefaultAccessRights(std::atoi(c.setting)), 0);
+        std::vector<std::string> args{db + ".vld"};
+        app->OpenCommandLineFile(&args);
+        ASSERT_EQ(Count(), 1) << (c.setting ? c.setting : "missing");
+        EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetAccessMode(), c.mode)
+            << (c.setting ? c.setting : "missing");
+        ASSERT_TRUE(app->CloseAllDatabases());
+    }
 }
 
 TEST_F(OpenDatabaseTest, ClosingTheLastDatabaseStopsThePoll) {

@@ -146,13 +146,14 @@ TEST_F(StartupTest, TheNativeDatabaseReachesTheAccessLayer) {
     EXPECT_EQ(GetTransferIdxSys().GetUserDataFolder(), app->GetFolders().userData);
 
     // A temporary database is a native one, made in this run's private folder.
-    auto *handle = new CDBHDatabase();
+    auto owned = std::make_unique<CDBHDatabase>();
+    CDBHDatabase *handle = owned.get();
     ASSERT_EQ(handle->CreateTempDatabase(nullptr), 0);
     EXPECT_EQ(handle->GetDatabase()->GetType(), TDBMDataBase::kKindNative);
     EXPECT_EQ(handle->GetDatabase()->GetPathString().rfind(temp, 0), 0u)
         << handle->GetDatabase()->GetPathString();
     WORD_ID id = CDBHDatabaseList::kNoId;
-    ASSERT_EQ(app->GetDatabaseList()->AddDatabase(handle, id), 0);
+    ASSERT_EQ(app->GetDatabaseList()->AddDatabase(owned, id), 0);
     EXPECT_FALSE(
         app->GetDatabaseList()->GetAllDatabasesView()->GetKeyLabel(TDBMDataBase::kKeyAllAuthors).empty())
         << "the all-databases view labels its keys from the native definition";
@@ -211,7 +212,7 @@ TEST_F(StartupTest, DisplayFontDefaultsAndAccessMode) {
     int stored = 0;
     app->GetSettings().GetProfileInt(shellstr::kSecGeneral, shellstr::kValDisplayFontSize, stored);
     EXPECT_EQ(stored, 12);
-    EXPECT_EQ(app->GetDefaultAccessRights(), 2);
+    EXPECT_EQ(GetDefaultAccessRights(), 2);
     const int table[][2] = {{0, 2}, {1, 3}, {2, 1}, {3, 255}, {-1, 255}};
     for (auto &row : table)
         EXPECT_EQ(AccessModeFromSetting(row[0]), row[1]) << row[0];

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "DBMStringHelper.h"
+#include "VUZStrHandler.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/TAllDBView.h"
@@ -12,6 +14,32 @@
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
 namespace {
+
+// The list applies its default font to the process-wide text handlers; the tests that
+// run later expect the font they started with.
+class SharedDefaultFontKept {
+public:
+    SharedDefaultFontKept() : fStr(*GetSharedStrHandler()), fVuz(*GetSharedVuzHandler()) {}
+    ~SharedDefaultFontKept() {
+        fStr.Restore();
+        fVuz.Restore();
+    }
+
+private:
+    struct Kept {
+        explicit Kept(DBMStrHandler &h) : handler(h), font(h.GetDefaultFont()), size(h.GetFontSize()) {}
+        // Fonts are only ever added to the table, so the old default keeps its index.
+        void Restore() {
+            handler.SetDefaultFont(font);
+            handler.SetFontSize(size);
+        }
+        DBMStrHandler &handler;
+        int font;
+        int size;
+    };
+    Kept fStr;
+    Kept fVuz;
+};
 
 struct ListOfDatabases : ::testing::Test {
     void SetUp() override {
@@ -27,14 +55,16 @@ struct ListOfDatabases : ::testing::Test {
         std::filesystem::remove_all(folder);
     }
     WORD_ID Add(const std::string &name, int refs = 3, int type = TDBMDataBase::kKindNative) {
-        auto *db = new CDBHMemoryDatabase(name, type);
+        auto db = std::make_unique<CDBHMemoryDatabase>(name, type);
         for (int i = 0; i < refs; ++i)
             db->AddTitled(name + " " + std::to_string(i));
+        std::unique_ptr<TDBMDataBase> given = std::move(db);
         WORD_ID id = CDBHDatabaseList::kNoId;
-        EXPECT_EQ(list.AddEngineDatabase(db, id), 0) << name;
+        EXPECT_EQ(list.AddEngineDatabase(given, id), 0) << name;
         return id;
     }
     std::filesystem::path folder;
+    SharedDefaultFontKept keptFont; // made before the list and restored after it is gone
     CDBHDatabaseList list{"/opt/vellicor/"};
     int firstOpened = 0;
     int lastClosed = 0;
@@ -43,11 +73,11 @@ struct ListOfDatabases : ::testing::Test {
 TEST_F(ListOfDatabases, FifteenOpenTheSixteenthIsRefusedAndIdsAreReused) {
     for (int i = 1; i <= 15; ++i)
         EXPECT_EQ(Add("db" + std::to_string(i)), i);
-    auto *extra = new CDBHMemoryDatabase("extra");
+    std::unique_ptr<TDBMDataBase> extra = std::make_unique<CDBHMemoryDatabase>("extra");
     WORD_ID id = CDBHDatabaseList::kNoId;
     EXPECT_EQ(list.AddEngineDatabase(extra, id), CDBHDatabaseList::kFull);
     EXPECT_EQ(list.GetCount(), 15);
-    delete extra; // refused: still the caller's
+    EXPECT_NE(extra, nullptr) << "refused: still the caller's";
 
     ASSERT_EQ(list.RemoveDatabase(2), 0);
     ASSERT_EQ(list.RemoveDatabase(9), 0);
@@ -57,18 +87,21 @@ TEST_F(ListOfDatabases, FifteenOpenTheSixteenthIsRefusedAndIdsAreReused) {
 }
 
 TEST_F(ListOfDatabases, AddingOpensClosedDatabasesAndRefusesThoseThatCannotOpen) {
-    auto *closed = new CDBHMemoryDatabase("closed");
+    auto closedDb = std::make_unique<CDBHMemoryDatabase>("closed");
+    CDBHMemoryDatabase *closed = closedDb.get();
     closed->SetOpen(0);
+    std::unique_ptr<TDBMDataBase> given = std::move(closedDb);
     WORD_ID id = CDBHDatabaseList::kNoId;
-    ASSERT_EQ(list.AddEngineDatabase(closed, id), 0);
+    ASSERT_EQ(list.AddEngineDatabase(given, id), 0);
     EXPECT_EQ(closed->IsOpen(), 1);
 
-    auto *broken = new CDBHMemoryDatabase("broken");
-    broken->SetOpen(0);
-    broken->failOpen = true;
+    auto brokenDb = std::make_unique<CDBHMemoryDatabase>("broken");
+    brokenDb->SetOpen(0);
+    brokenDb->failOpen = true;
+    given = std::move(brokenDb);
     id = CDBHDatabaseList::kNoId;
-    EXPECT_EQ(list.AddEngineDatabase(broken, id), CDBHDatabaseList::kCannotOpen);
-    delete broken;
+    EXPECT_EQ(list.AddEngineDatabase(given, id), CDBHDatabaseList::kCannotOpen);
+    EXPECT_NE(given, nullptr) << "refused: still the caller's";
 }
 
 TEST_F(ListOfDatabases, EnumerationIsNewestFirstAndTheViewComesWithTwoOrMore) {

@@ -15,10 +15,11 @@ namespace {
 
 struct HandleFixture : ::testing::Test {
     void SetUp() override {
-        db = new CDBHMemoryDatabase("A&B");
+        auto owned = std::make_unique<CDBHMemoryDatabase>("A&B");
+        db = owned.get();
         for (int i = 1; i <= 5; ++i)
             db->AddTitled("Title " + std::to_string(i), {"Author" + std::to_string(i)});
-        handle.SetDatabase(db);
+        handle.SetDatabase(std::move(owned));
     }
     CDBHMemoryDatabase *db = nullptr;
     CDBHDatabase handle;
@@ -140,11 +141,10 @@ TEST_F(HandleFixture, ForwardingWithoutAnEngineAnswersACodeInsteadOfCrashing) {
 
 TEST(CDBHDatabaseLifetime, TheHandleClosesAndDeletesItsEngineAndSetDatabaseReplacesIt) {
     const int before = CDBHMemoryDatabase::destroyed;
-    auto *first = new CDBHMemoryDatabase("one");
     {
         CDBHDatabase handle;
-        handle.SetDatabase(first);
-        handle.SetDatabase(new CDBHMemoryDatabase("two"));
+        handle.SetDatabase(std::make_unique<CDBHMemoryDatabase>("one"));
+        handle.SetDatabase(std::make_unique<CDBHMemoryDatabase>("two"));
         EXPECT_EQ(CDBHMemoryDatabase::destroyed, before + 1);
     }
     EXPECT_EQ(CDBHMemoryDatabase::destroyed, before + 2);
@@ -152,10 +152,11 @@ TEST(CDBHDatabaseLifetime, TheHandleClosesAndDeletesItsEngineAndSetDatabaseRepla
 
 TEST(CDBHCapDatabase, ImportBatchesReplaceOrExtendTheListAndFeedTargetAndDuplicates) {
     CDBHDatabase target;
-    auto *db = new CDBHMemoryDatabase("target");
+    auto owned = std::make_unique<CDBHMemoryDatabase>("target");
+    CDBHMemoryDatabase *db = owned.get();
     db->AddTitled("existing");
     db->SetId(2);
-    target.SetDatabase(db);
+    target.SetDatabase(std::move(owned));
     ASSERT_EQ(target.GetRefList()->Rebuild(nullptr, 0), 0);
 
     CDBHDupCheckRet dups("/prog/");
@@ -201,7 +202,7 @@ TEST(CDBHCapDatabase, ImportBatchesReplaceOrExtendTheListAndFeedTargetAndDuplica
 
 TEST(CDBHReferenceID, BaseTextsComeFromTheFirstAuthor) {
     CDBHDatabase handle;
-    handle.SetDatabase(new CDBHMemoryDatabase("ids"));
+    handle.SetDatabase(std::make_unique<CDBHMemoryDatabase>("ids"));
     struct Case {
         std::vector<std::string> authors;
         std::string base;
@@ -236,7 +237,7 @@ struct TempDbFixture : ::testing::Test {
         std::filesystem::create_directories(folder);
         SetTempDatabaseFolder(folder.string());
         // A stand-in native database whose files are one ".vld" file, made exclusively.
-        SetNativeDatabaseCreator([] { return new FileBackedDb(); });
+        SetNativeDatabaseCreator([] { return std::make_unique<FileBackedDb>(); });
     }
     void TearDown() override {
         SetTempDatabaseFolder("");
@@ -249,8 +250,8 @@ struct TempDbFixture : ::testing::Test {
         void SetPath(TDBMString path) override { fPath = path; }
         int Create(int mode) override {
             lastMode = mode;
-            if (mode < 0)
-                return 12003;
+            if (mode < kReadWriteExclusive || mode > kReadOnly)
+                return 12003; // no access chosen: this stand-in refuses it
             std::ofstream(fPath.GetString() + ".vld") << "x";
             return 0;
         }

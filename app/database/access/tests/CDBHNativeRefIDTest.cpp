@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
         RegisterNativeRefIDMaker();
-        handle.SetDatabase(fDb.release());
+        handle.SetDatabase(std::move(fDb));
     }
     void TearDown() override {
         SetRefIDModeSource({});

@@ -47,10 +47,12 @@ TEST_F(NativeAccess, TemporaryDatabasesAreNumberedInThePrivateFolder) {
 
 TEST_F(NativeAccess, ANativeDatabaseJoinsTheListAndTheView) {
     CDBHDatabaseList list("/opt/vellicor/");
-    auto *handle = new CDBHDatabase();
+    auto owned = std::make_unique<CDBHDatabase>();
+    CDBHDatabase *handle = owned.get();
     ASSERT_EQ(handle->CreateTempDatabase((folder / "Library").c_str()), 0);
     WORD_ID id = CDBHDatabaseList::kNoId;
-    ASSERT_EQ(list.AddDatabase(handle, id), 0);
+    ASSERT_EQ(list.AddDatabase(owned, id), 0);
+    EXPECT_EQ(owned, nullptr) << "the list holds it now";
     EXPECT_EQ(id, 1);
     EXPECT_EQ(list.GetAllDatabasesView()->GetMember(1), handle->GetDatabase());
     EXPECT_EQ(list.GetAllDatabasesView()->GetRecordCount(), 0u);

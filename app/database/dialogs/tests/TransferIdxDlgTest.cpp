@@ -62,11 +62,12 @@ struct DialogFixture : ::testing::Test {
         std::filesystem::remove_all(folder);
     }
     WORD_ID Add(const std::string &name, int refs) {
-        auto *db = new CDBHMemoryDatabase(name);
+        auto db = std::make_unique<CDBHMemoryDatabase>(name);
         for (int i = 0; i < refs; ++i)
             db->AddTitled(name + std::to_string(i));
+        std::unique_ptr<TDBMDataBase> given = std::move(db);
         WORD_ID id = CDBHDatabaseList::kNoId;
-        EXPECT_EQ(list->AddEngineDatabase(db, id), 0);
+        EXPECT_EQ(list->AddEngineDatabase(given, id), 0);
         return id;
     }
     static CButton *Button(CDialog &d, UINT id) { return DynamicDowncast<CButton>(d.GetDlgItem(id)); }

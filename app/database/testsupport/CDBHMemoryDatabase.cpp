@@ -1,7 +1,10 @@
-// The in-memory database of the import tests and benchmark.
-#include "MemDatabase.h"
+// The in-memory test database's default definition, term posting and field texts.
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
-#include <algorithm>
+#include <iterator>
+
+#include "TVuzDate.h"
+#include "database/model/TDBMFieldValues.h"
 
 namespace {
 
@@ -138,184 +141,40 @@ std::unique_ptr<TDBMDatabaseDef> MakeDefaultDefinition() {
     return def;
 }
 
-// ---- key ----
-
-int MemKey::GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) {
-    if (position < 0 || position >= static_cast<int>(fTerms.size()))
-        return 1;
-    auto it = std::next(fTerms.begin(), position);
-    text = it->second.text;
-    termNumber = it->first;
-    return 0;
-}
-
-int MemKey::FindTermText(const TDBMString &text, int &position) {
-    position = 0;
-    for (const auto &[n, t] : fTerms) {
-        if (t.text == text)
-            return 0;
-        ++position;
-    }
-    return 1;
-}
-
-int MemKey::FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) {
-    for (const auto &[n, t] : fTerms) {
-        if (t.text == text) {
-            termNumber = n;
-            return 0;
-        }
-        for (const auto &[slot, form] : t.forms)
-            if (form == text) {
-                termNumber = n;
-                return 0;
-            }
-    }
-    return 1;
-}
-
-int MemKey::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) {
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end())
-        return 1;
-    text = it->second.text;
-    return 0;
-}
-
-int MemKey::AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int, int) {
-    uint32_t n = fNext++;
-    fTerms[n].text = text;
-    termNumber = n;
-    return 0;
-}
-
-int MemKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
-    return fTerms.erase(termNumber.Get()) ? 0 : 1;
-}
-
-int MemKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end())
-        return 1;
-    it->second.records.insert(recNum.Get());
-    return 0;
-}
-
-int MemKey::RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end())
-        return 1;
-    it->second.records.erase(recNum.Get());
-    return 0;
-}
-
-int MemKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end() || it->second.records.empty())
-        return 1;
-    recNum = *it->second.records.begin();
-    return 0;
-}
-
-int MemKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end())
-        return 1;
-    auto r = it->second.records.upper_bound(recNum.Get());
-    if (r == it->second.records.end())
-        return 1;
-    recNum = *r;
-    return 0;
-}
-
-int MemKey::GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
-    synonyms.DeleteAll();
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end())
-        return 1;
-    for (const auto &[slot, form] : it->second.forms)
-        synonyms.GetSlot(slot) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(form));
-    return 0;
-}
-
-int MemKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
-    auto it = fTerms.find(termNumber.Get());
-    if (it == fTerms.end())
-        return 1;
-    it->second.forms.clear();
-    for (int i = 0; i <= synonyms.GetLastUsedSlot(); ++i)
-        if (synonyms.GetSlot(i))
-            it->second.forms[i] = synonyms.GetSlot(i)->GetText();
-    return 0;
-}
-
-void MemKey::Post(const std::string &text, uint32_t rec) {
-    TDBMString t(text);
-    TDBMRecNum n;
-    if (FindTermTextEqual(t, n) != 0)
-        AddTermText(t, n, 0, 0);
-    AddPostingNumber(n, rec);
-}
-
-// ---- database ----
-
-MemDatabase::MemDatabase() : fDef(MakeDefaultDefinition()) {
-    fType = kKindTemporary;
-    fAccessMode = kReadWriteExclusive;
-    fDefinition = fDef.get();
-    fOwnedKeys.resize(kKeySlots);
-    for (int kind : {kKeyKeywords, kKeyPeriodicals, kKeyRefIDs, kKeyAllAuthors}) {
-        fOwnedKeys[static_cast<size_t>(kind)] = std::make_unique<MemKey>();
-        SetKey(kind, fOwnedKeys[static_cast<size_t>(kind)].get());
-    }
-}
-
-MemDatabase::~MemDatabase() {
-    for (int kind = 0; kind < kKeySlots; ++kind)
-        SetKey(kind, nullptr);
-}
-
-int MemDatabase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
-    if (fFailAdds)
-        return 12000;
-    uint32_t rec = ++fAdded;
-    recOut = rec;
-    ref.GetRecNum() = rec;
+void CDBHMemoryDatabase::PostTerms(const TDBMReference &ref, uint32_t rec) {
     const TDBMRefDefType *type = fDefinition->GetRefType(ref.GetRefType());
     for (int f = 1; f <= 37 && type; ++f) {
         const TDBMFieldDefType *fd = type->GetField(f);
-        TDBMBaseRefFieldType *value = ref.GetField(f);
+        const TDBMBaseRefFieldType *value = ref.GetField(f);
         if (!fd || !value || value->IsEmpty() || fd->GetKeyKind() <= 0 || fd->GetKeyKind() >= kKeySlots)
             continue;
-        MemKey *key = fOwnedKeys[static_cast<size_t>(fd->GetKeyKind())].get();
+        CDBHMemoryKey *key = fOwnedKeys[static_cast<size_t>(fd->GetKeyKind())].get();
         if (!key)
             continue;
-        if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(value)) {
+        if (auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value)) {
             for (int i = 0; i <= list->GetLastIndex(); ++i)
                 if (list->GetTerm(i))
                     key->Post(Plain(list->GetTerm(i)->GetText()), rec);
-        } else if (auto *term = dynamic_cast<TDBMBasicSimpKeyType *>(value)) {
+        } else if (auto *term = dynamic_cast<const TDBMBasicSimpKeyType *>(value)) {
             if (term->GetTermNumber().Get() != 0)
                 key->AddPostingNumber(term->GetTermNumber(), TDBMRecNum(rec));
             else
                 key->Post(Plain(term->GetText()), rec);
         }
     }
-    if (fKeepRefs)
-        fRefs.push_back(std::make_unique<TDBMReference>(ref));
-    return 0;
 }
 
-int MemDatabase::SortKeywordField(TDBMReference &ref) {
+int CDBHMemoryDatabase::SortKeywordField(TDBMReference &ref) {
     if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(7)))
         list->SortTerms();
     return 0;
 }
 
-std::string MemDatabase::FieldText(size_t index, int field) const {
-    if (index >= fRefs.size())
+std::string CDBHMemoryDatabase::FieldText(size_t index, int field) const {
+    if (index >= fRecords.size())
         return std::string();
-    const TDBMBaseRefFieldType *value = fRefs[index]->GetField(field);
+    const TDBMBaseRefFieldType *value =
+        std::next(fRecords.begin(), static_cast<long>(index))->second.GetField(field);
     if (!value || value->IsEmpty())
         return std::string();
     if (auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value)) {
