@@ -102,10 +102,10 @@ void TAlienKey::Reset() {
 
 std::string TAlienKey::Normalise(const std::string &text) const {
     std::string s = PlainText(text);
+    CollapseBlanks(s);
     if (fClass != kPeriodical)
         RemoveBlankAfter(s, ", ");
     RemoveBlankAfter(s, ". ");
-    CollapseBlanks(s);
     foreign::StripKeyControlCodes(s);
     Trim(s);
     if (fClass == kYear && !s.empty()) {

@@ -218,7 +218,9 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
     for (int n = 1; n <= tdt::kFieldCount; ++n) {
         const CStyledString &text = record.fields[static_cast<size_t>(n - 1)];
         int t = row.target[static_cast<size_t>(n - 1)];
-        bool handle = (t >= 0 && t <= 37 && request.Get(t)) || (t == kToNotesWithLabel && request.Get(6));
+        // Fields kept in the notes (with their number or label) follow the notes' request flag.
+        bool toNotes = t == 0 || t == kToNotesWithLabel;
+        bool handle = toNotes ? request.Get(6) != 0 : (t > 0 && t <= 37 && request.Get(t));
         if (!handle || text.IsEmpty())
             continue;
         if (t == 0) {

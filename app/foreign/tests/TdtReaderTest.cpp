@@ -187,8 +187,9 @@ TEST_F(TdtReaderTest, DamagedKeyCacheIsDeletedAndRebuilt) {
             .write(bad.data(), static_cast<std::streamsize>(bad.size()));
         bool fromCache = false;
         std::string out = Dump(path, &fromCache);
-        if (!fromCache)
+        if (!fromCache) {
             EXPECT_EQ(out, expected) << round;
+        }
     }
 }
 
@@ -210,25 +211,25 @@ TEST_F(TdtReaderTest, DamagedFilesGiveAnError) {
         {"empty file", [](std::string) { return std::string(); }, foreign::kBadHeader},
         {"first magic",
          [](std::string s) {
-             s[0] = 0;
+             s.at(0) = 0;
              return s;
          },
          foreign::kBadHeader},
         {"reserved word",
          [](std::string s) {
-             s[8] = 1;
+             s.at(8) = 1;
              return s;
          },
          foreign::kBadHeader},
         {"other file kind",
          [](std::string s) {
-             s[12] = 3;
+             s.at(12) = 3;
              return s;
          },
          foreign::kBadHeader},
         {"newer version",
          [](std::string s) {
-             s[14] = 7;
+             s.at(14) = 7;
              return s;
          },
          foreign::kBadHeader},
@@ -246,13 +247,13 @@ TEST_F(TdtReaderTest, DamagedFilesGiveAnError) {
          foreign::kDamagedFile},
         {"tree too high",
          [](std::string s) {
-             s[0x5A] = 40;
+             s.at(0x5A) = 40;
              return s;
          },
          foreign::kDamagedFile},
         {"height and page kind disagree",
          [](std::string s) {
-             s[0x5A] = 2;
+             s.at(0x5A) = 2;
              return s;
          },
          foreign::kDamagedFile},
@@ -264,62 +265,62 @@ TEST_F(TdtReaderTest, DamagedFilesGiveAnError) {
          foreign::kDamagedFile},
         {"page kind",
          [](std::string s) {
-             s[0xC00] = 0x80;
+             s.at(0xC00) = 0x80;
              return s;
          },
          foreign::kDamagedFile},
         {"entry count past the page",
          [](std::string s) {
-             s[0xC03] = 0x40;
+             s.at(0xC03) = 0x40;
              return s;
          },
          foreign::kDamagedFile},
         {"slot past the slot area",
          [](std::string s) {
-             s[0x13FC] = static_cast<char>(0xF0);
-             s[0x13FD] = 7;
+             s.at(0x13FC) = static_cast<char>(0xF0);
+             s.at(0x13FD) = 7;
              return s;
          },
          foreign::kDamagedFile},
         {"data length past its entry",
          [](std::string s) {
-             s[0xC18] = 0x40;
+             s.at(0xC18) = 0x40;
              return s;
          },
          foreign::kDamagedFile},
         {"run past the block end",
          [](std::string s) {
-             s[0xC2B] = static_cast<char>(0x7F);
+             s.at(0xC2B) = static_cast<char>(0x7F);
              return s;
          },
          foreign::kDamagedFile},
         {"packed length over 127",
          [](std::string s) {
-             s[0xC27] = static_cast<char>(0x90);
+             s.at(0xC27) = static_cast<char>(0x90);
              return s;
          },
          foreign::kDamagedFile},
         {"no record set",
          [](std::string s) {
-             s[0xC0E] = 'X';
+             s.at(0xC0E) = 'X';
              return s;
          },
          foreign::kDamagedFile},
         {"field index over 44",
          [](std::string s) {
-             s[0x428] = 45;
+             s.at(0x428) = 45;
              return s;
          },
          foreign::kDamagedFile},
         {"record without end",
          [](std::string s) {
-             s[0x447] = 0x13;
+             s.at(0x447) = 0x13;
              return s;
          },
          foreign::kDamagedFile},
         {"listed record missing",
          [](std::string s) {
-             s[0x40E] = 6;
+             s.at(0x40E) = 6;
              return s;
          },
          foreign::kMissingRecord},
