@@ -85,6 +85,54 @@ const std::array<Row, 29> kRows = {{
               -99, 23,  -99, -99, -99, -99, 27, 33,  -99, 26,  -99, 6,   25,  -99, 7}},
 }};
 
+// Labels of fields 1 to 45 in the default workform, which captions the fields
+// kept in the notes (the sibling's own workform files are not read).
+const std::array<const char *, tdt::kFieldCount> kDefaultLabels = {"Author, Analytic",
+                                                                   "Author Role",
+                                                                   "Author Affiliation",
+                                                                   "Title, Analytic",
+                                                                   "Medium Designator",
+                                                                   "Connective Phrase",
+                                                                   "Author, Monographic",
+                                                                   "Author Role",
+                                                                   "Title, Monographic",
+                                                                   "Journal Title",
+                                                                   "Title",
+                                                                   "Date of Meeting",
+                                                                   "Place of Meeting",
+                                                                   "Medium Designator",
+                                                                   "Edition",
+                                                                   "Author, Subsidiary",
+                                                                   "Author Role",
+                                                                   "Place of Publication",
+                                                                   "Publisher Name",
+                                                                   "Date of Publication",
+                                                                   "Date of Copyright",
+                                                                   "Volume ID",
+                                                                   "Report ID",
+                                                                   "Issue ID",
+                                                                   "Location in Work",
+                                                                   "Extent of Work",
+                                                                   "Packaging Method",
+                                                                   "Size",
+                                                                   "Reproduction Ratio",
+                                                                   "Series Editor",
+                                                                   "Series Editor Role",
+                                                                   "Series Title",
+                                                                   "Series Volume ID",
+                                                                   "Series Issue ID",
+                                                                   "Document Type",
+                                                                   "Connective Phrase",
+                                                                   "Availability",
+                                                                   "Location/URL",
+                                                                   "CODEN",
+                                                                   "ISSN",
+                                                                   "ISBN",
+                                                                   "Notes",
+                                                                   "Abstract",
+                                                                   "Call Number",
+                                                                   "Keywords"};
+
 const std::array<uint8_t, 256> &UpperTable() {
     static const std::array<uint8_t, 256> table = [] {
         std::array<uint8_t, 256> t{};
@@ -226,7 +274,7 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
         if (t == 0) {
             addCaption("Tandrel field [" + std::to_string(n) + "]: " + text.GetText());
         } else if (t == kToNotesWithLabel) {
-            addCaption("Field " + std::to_string(n) + ": " + text.GetText());
+            addCaption(std::string(kDefaultLabels[static_cast<size_t>(n - 1)]) + ": " + text.GetText());
         } else if (t == 6) {
             notes += text;
         } else if (t == 9) {

@@ -199,7 +199,7 @@ TEST(TandrelConverter, TableRowsNotesDatesAndPages) {
     ASSERT_TRUE(ref.GetField(6));
     ref.GetField(6)->GetPlainText(notes);
     EXPECT_NE(notes.find("Tandrel field [10]: J Tea"), std::string::npos) << notes;
-    EXPECT_NE(notes.find("caption me"), std::string::npos);
+    EXPECT_NE(notes.find("Author Role: caption me"), std::string::npos) << notes;
     auto *date = dynamic_cast<TDBMPubDateType *>(ref.GetField(5));
     ASSERT_TRUE(date);
     EXPECT_EQ(date->GetDate().GetYear(), 1999);
