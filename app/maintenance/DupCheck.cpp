@@ -436,3 +436,8 @@ private:
 std::unique_ptr<ICapDuplicateCheck> MakeImportDuplicateCheck(const CFieldsDupCheckInfo &info) {
     return std::make_unique<ImportDuplicateCheck>(info);
 }
+
+void InstallDuplicateCheck(std::shared_ptr<IDupCheckSettingsStore> store) {
+    InstallDupCheckSettingsLoader(std::move(store));
+    SetCapDuplicateCheckFactory([] { return MakeImportDuplicateCheck(GetDupCheckFieldInfo()); });
+}

@@ -65,6 +65,9 @@ void LoadDupCheckFieldSettings(IDupCheckSettingsStore &store, CFieldsDupCheckInf
 void SaveDupCheckFieldSettings(IDupCheckSettingsStore &store, const CFieldsDupCheckInfo &info);
 // Makes the result holder's settings hook load the program-wide table from `store`.
 void InstallDupCheckSettingsLoader(std::shared_ptr<IDupCheckSettingsStore> store);
+// Installs the settings loader and makes the import engine test new references
+// with the program-wide options (called once at start-up).
+void InstallDuplicateCheck(std::shared_ptr<IDupCheckSettingsStore> store);
 
 // The similarity of two free texts at threshold `threshold` (0..1).
 bool DupTextsSimilar(const std::string &s, const std::string &t, float threshold);

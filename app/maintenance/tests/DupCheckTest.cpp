@@ -7,6 +7,7 @@
 #include "CapParse.h"
 #include "DupCheck.h"
 #include "ExportFixtures.h"
+#include "database/access/CDBHResultSet.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ TEST(DupCheckSettings, ValuesAndBadFieldNumbers) {
     EXPECT_FLOAT_EQ(a.Threshold, 0.9f);
     EXPECT_EQ(log.size(), 3u);
     for (int f = 1; f <= 37; ++f)
-        if (f != 4)
+        if (f != 4) {
             EXPECT_EQ(info.Field(f).Include, 0) << f;
+        }
 }
 
 TEST(DupCheckSimilarity, Table) {
@@ -186,6 +188,24 @@ TEST_F(DupCheckTest, BatchGroups) {
     EXPECT_EQ(result.groups, (std::vector<std::vector<uint32_t>>{{b1, b2}}));
 
     EXPECT_FALSE(process.CheckKeyRange("", "", result, [](int checked) { return checked >= 1; }));
+}
+
+} // namespace
+
+namespace {
+
+// The import engine finds the installed duplicate test without a test of its own.
+class PlainParse : public CCapParse {
+public:
+    using CCapParse::GetDuplicateResults;
+};
+
+TEST(DupCheckInstall, ImportEngineUsesTheInstalledTest) {
+    EXPECT_EQ(PlainParse().GetDuplicateResults(), nullptr);
+    InstallDuplicateCheck(std::make_shared<MapStore>());
+    EXPECT_NE(PlainParse().GetDuplicateResults(), nullptr);
+    SetCapDuplicateCheckFactory({});
+    SetDupCheckSettingsLoader({});
 }
 
 } // namespace

@@ -68,8 +68,9 @@ TEST_F(ExportRunTest, RefusedOrFailedRunsLeaveNoFile) {
         SCOPED_TRACE(c.what);
         ExportRunResult r = RunExport(*fDb, c.path, CExportLo::kVUZ, c.recs);
         EXPECT_EQ(r.status, c.status) << ExportMessage(r);
-        if (c.path != existing)
+        if (c.path != existing) {
             EXPECT_FALSE(FileExists(c.path));
+        }
     }
     EXPECT_EQ(ReadAll(existing), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}))
         << "an existing file is never touched";

@@ -88,8 +88,9 @@ TEST_F(XmlRecordsTest, ExportThenImportKeepsEveryField) {
                 const auto *x = static_cast<const TDBMReprintType *>(a);
                 const auto *y = static_cast<const TDBMReprintType *>(b);
                 EXPECT_EQ(y->GetStatus(), x->GetStatus());
-                if (x->GetStatus() == 3)
+                if (x->GetStatus() == 3) {
                     EXPECT_TRUE(y->GetRequestDate() == x->GetRequestDate());
+                }
             } else if (a->GetKind() == TDBMBaseRefFieldType::kKindPubDate) {
                 EXPECT_TRUE(static_cast<const TDBMPubDateType *>(a)->GetDate() ==
                             static_cast<const TDBMPubDateType *>(b)->GetDate());
