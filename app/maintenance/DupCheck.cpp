@@ -175,6 +175,23 @@ std::string RemoveAuthorPunctuation(const std::string &text) {
     return out;
 }
 
+std::string DuplicateCheckMessage(DupCheckResult result, int candidates) {
+    switch (result) {
+    case DupCheckResult::kFailed:
+        return "The duplicate search could not be completed: the database could not be read.";
+    case DupCheckResult::kNotChecked:
+        return "The reference was not checked for duplicates because its title is empty.";
+    case DupCheckResult::kNoDuplicate:
+        return "No duplicates found!";
+    case DupCheckResult::kDuplicate:
+        break;
+    }
+    if (candidates == 1)
+        return "The duplicate search found one possible duplicate. Do you want to view it?";
+    return "The duplicate search found more than one possible duplicate. Do you want to view them in the "
+           "duplicated tab?";
+}
+
 // ---- CDupCheckProcess ----------------------------------------------------------
 
 CDupCheckProcess::CDupCheckProcess(const CFieldsDupCheckInfo &info) : fInfo(info) {}

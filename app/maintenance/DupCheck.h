@@ -85,6 +85,10 @@ struct DupCheckLine {
 
 enum class DupCheckResult { kNoDuplicate = 0, kDuplicate, kNotChecked, kFailed };
 
+// The interactive check's message for a result with `candidates` found (never
+// counting the checked reference itself). A failed check says so.
+std::string DuplicateCheckMessage(DupCheckResult result, int candidates);
+
 class CDupCheckProcess {
 public:
     explicit CDupCheckProcess(const CFieldsDupCheckInfo &info = GetDupCheckFieldInfo());

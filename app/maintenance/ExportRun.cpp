@@ -43,6 +43,12 @@ std::string AddExportExtension(const std::string &name, int format) {
     return name + ext;
 }
 
+int EffectiveReferenceOption(int saved, bool anyMarked, bool anyUnmarked) {
+    if (saved < 0 || saved > 3 || (saved == 1 && !anyMarked) || (saved == 2 && !anyUnmarked))
+        return 0;
+    return saved;
+}
+
 ExportStatus CheckOutputFile(const std::string &name, std::string &fullPath) {
     std::error_code ec;
     if (name.empty())

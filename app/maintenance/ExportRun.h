@@ -44,6 +44,11 @@ std::string AddExportExtension(const std::string &name, int format);
 // The full path of `name` when its folder exists and the file does not.
 ExportStatus CheckOutputFile(const std::string &name, std::string &fullPath);
 
+// The Export dialog's reference choice (0 highlighted, 1 marked, 2 unmarked, 3
+// all): a saved choice whose button is disabled (no marked or no unmarked
+// references) falls back to the first enabled one, highlighted.
+int EffectiveReferenceOption(int saved, bool anyMarked, bool anyUnmarked);
+
 // Called after each reference with the count done and the reference's ID;
 // answering false cancels the run.
 using ExportProgress = std::function<bool(int done, const std::string &refId)>;

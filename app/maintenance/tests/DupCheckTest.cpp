@@ -209,3 +209,17 @@ TEST(DupCheckInstall, ImportEngineUsesTheInstalledTest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DupCheckMessages, FailureIsNotNoDuplicates) {
+    EXPECT_EQ(DuplicateCheckMessage(DupCheckResult::kNoDuplicate, 0), "No duplicates found!");
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kFailed, 0), "No duplicates found!");
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kNotChecked, 0), "No duplicates found!");
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 1).find("one possible"),
+              std::string::npos);
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 2).find("more than one"),
+              std::string::npos);
+}
+
+} // namespace

@@ -39,6 +39,14 @@ TEST(ExportFileName, ExtensionRule) {
         EXPECT_EQ(AddExportExtension(c.name, c.format), c.expected) << c.name;
 }
 
+TEST(ExportReferenceOption, DisabledChoiceFallsBackToHighlighted) {
+    EXPECT_EQ(EffectiveReferenceOption(1, false, true), 0);
+    EXPECT_EQ(EffectiveReferenceOption(1, true, true), 1);
+    EXPECT_EQ(EffectiveReferenceOption(2, true, false), 0);
+    EXPECT_EQ(EffectiveReferenceOption(3, false, false), 3);
+    EXPECT_EQ(EffectiveReferenceOption(7, true, true), 0);
+}
+
 TEST_F(ExportRunTest, WritesEveryFormat) {
     for (int format = 0; format < CExportLo::kFormatCount; ++format) {
         const std::string path = fScratch.Path("out" + std::to_string(format));
