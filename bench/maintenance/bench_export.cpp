@@ -66,8 +66,13 @@ struct Fixture {
     }
 };
 
-Fixture &Shared(int count) {
+std::unique_ptr<Fixture> &SharedSlot() {
     static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
+Fixture &Shared(int count) {
+    std::unique_ptr<Fixture> &fixture = SharedSlot();
     if (!fixture || static_cast<int>(fixture->refs.size()) != count)
         fixture = std::make_unique<Fixture>(count);
     return *fixture;
@@ -148,4 +153,11 @@ BENCHMARK(BM_BatchDuplicateSearch)->Arg(5000)->Unit(benchmark::kMillisecond)->It
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The database is closed before the program's own statics go away.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    SharedSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}
