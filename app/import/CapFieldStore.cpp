@@ -66,6 +66,23 @@ int ToInt(const std::string &s) {
 
 // ---- duplicates database ----
 
+namespace {
+CapDuplicateCheckFactory &DuplicateCheckFactory() {
+    static CapDuplicateCheckFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetCapDuplicateCheckFactory(CapDuplicateCheckFactory factory) {
+    DuplicateCheckFactory() = std::move(factory);
+}
+
+ICapDuplicateCheck *CCapParse::GetDuplicateResults() {
+    if (!fInstalledDuplicateTest && DuplicateCheckFactory())
+        fInstalledDuplicateTest = DuplicateCheckFactory()();
+    return fInstalledDuplicateTest.get();
+}
+
 int CCapParse::OpenDuplicatesDatabase() {
     std::unique_ptr<TDBMDataBase> db = CreateDuplicatesDatabase();
     if (!db)

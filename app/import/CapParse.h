@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
     virtual int CheckRecord(const TDBMReference &ref) = 0;
 };
 
+// Makes the program's duplicate test; the maintenance subsystem installs it, and
+// GetDuplicateResults uses it unless a parser brings its own test.
+using CapDuplicateCheckFactory = std::function<std::unique_ptr<ICapDuplicateCheck>()>;
+void SetCapDuplicateCheckFactory(CapDuplicateCheckFactory factory);
+
 class CCapParse {
 public:
     enum DuplicateHandling { kImportDuplicates = 0, kDiscardDuplicates = 1, kDuplicatesDatabase = 2 };
@@ -48,7 +54,7 @@ public:
 
     // ---- hooks ----
     // The duplicate test, or null for none (then no duplicate test is made).
-    virtual ICapDuplicateCheck *GetDuplicateResults() { return nullptr; }
+    virtual ICapDuplicateCheck *GetDuplicateResults();
     virtual void MatchDuplicatesDefinition(TDBMDataBase *target, TDBMDataBase *duplicates) {}
     virtual int OpenDuplicatesDatabase();
     virtual int CloseDuplicatesDatabase();
@@ -186,5 +192,6 @@ protected:
     int fRangeFrom = 0;
     int fRangeTo = 0;
     ICapDuplicateCheck *fDuplicateTest = nullptr;
+    std::unique_ptr<ICapDuplicateCheck> fInstalledDuplicateTest; // made by the installed factory
     std::array<TDBMString, 5> fAdditionalKeywords;
 };

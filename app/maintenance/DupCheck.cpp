@@ -1,0 +1,460 @@
+#include "DupCheck.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "CapParse.h"
+#include "database/access/CDBHResultSet.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMReference.h"
+#include "database/model/TDBMSimpKey.h"
+
+namespace {
+
+constexpr int kFieldOrder[] = {24, 14, 4, 11, 7, 5};
+constexpr const char *kAuthorPunctuation = "' -.!@#$%^&*()_/?{}[]<>";
+
+std::string ValueName(int slot) {
+    return "FieldInclude" + std::to_string(slot);
+}
+
+std::string Plain(const TDBMString &text) {
+    TDBMString out;
+    text.GetPlainText(out, 1, 0);
+    return out;
+}
+
+std::string Upper(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+const TDBMRepeatingSimpKeyType *ListOf(const TDBMReference &ref, int field) {
+    return dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(field));
+}
+
+std::string FirstEntry(const TDBMRepeatingSimpKeyType *list) {
+    for (int i = 0; list && i <= list->GetLastIndex(); ++i)
+        if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && t->GetText().GetTextLength() > 0)
+            return Plain(t->GetText());
+    return {};
+}
+
+std::string YearText(const TDBMReference &ref) {
+    const auto *d = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5));
+    if (!d || d->IsEmpty() || d->GetDate().GetYear() == TVuzDate::kNoYear)
+        return {};
+    return std::to_string(d->GetDate().GetYear());
+}
+
+std::string StoredText(const TDBMBaseRefFieldType *v) {
+    if (const auto *s = dynamic_cast<const TDBMStrFieldType *>(v))
+        return s->GetText();
+    if (const auto *t = dynamic_cast<const TDBMBasicSimpKeyType *>(v))
+        return t->GetText();
+    return {};
+}
+
+} // namespace
+
+bool CFieldsDupCheckInfo::operator==(const CFieldsDupCheckInfo &o) const {
+    for (int f = 1; f <= kFields; ++f) {
+        const CFieldDupCheckOptions &a = Field(f), &b = o.Field(f);
+        if (a.Include != b.Include || a.IgnoreIfEmpty != b.IgnoreIfEmpty ||
+            a.LastNameOnly != b.LastNameOnly || a.FirstInitial != b.FirstInitial ||
+            a.IgnorePunctuation != b.IgnorePunctuation ||
+            static_cast<int>(a.Threshold * 100) != static_cast<int>(b.Threshold * 100))
+            return false;
+    }
+    return true;
+}
+
+CFieldsDupCheckInfo &GetDupCheckFieldInfo() {
+    // Until settings are loaded: what loading finds with no value stored.
+    static CFieldsDupCheckInfo info = [] {
+        CFieldsDupCheckInfo defaults;
+        for (int field : {3, 4, 5, 11})
+            defaults.Field(field).Include = 1;
+        return defaults;
+    }();
+    return info;
+}
+
+void LoadDupCheckFieldSettings(IDupCheckSettingsStore &store, CFieldsDupCheckInfo &info,
+                               std::vector<std::string> *log) {
+    info.Reset();
+    bool any = false;
+    for (int slot = 1; slot <= CFieldsDupCheckInfo::kMaxIncluded; ++slot) {
+        std::string value;
+        if (!store.Get(ValueName(slot), value) || value.empty())
+            continue;
+        any = true;
+        int field = 0, ignoreEmpty = 1, lastName = 0, initial = 0, punctuation = 0, percent = 87;
+        int n = std::sscanf(value.c_str(), "%d %d %d %d %d %d", &field, &ignoreEmpty, &lastName, &initial,
+                            &punctuation, &percent);
+        if (n < 1 || field < 1 || field > CFieldsDupCheckInfo::kFields) {
+            if (log)
+                log->push_back(ValueName(slot) + " names no field 1 to 37: \"" + value + "\"");
+            continue;
+        }
+        CFieldDupCheckOptions &o = info.Field(field);
+        o.Include = 1;
+        if (n >= 2)
+            o.IgnoreIfEmpty = ignoreEmpty;
+        if (n >= 3)
+            o.LastNameOnly = lastName;
+        if (n >= 4)
+            o.FirstInitial = initial;
+        if (n >= 5)
+            o.IgnorePunctuation = punctuation;
+        if (n >= 6)
+            o.Threshold = std::clamp(percent, 0, 100) / 100.0f;
+    }
+    if (!any)
+        for (int field : {3, 4, 5, 11})
+            info.Field(field).Include = 1;
+}
+
+void SaveDupCheckFieldSettings(IDupCheckSettingsStore &store, const CFieldsDupCheckInfo &info) {
+    int slot = 1;
+    for (int field = 1; field <= CFieldsDupCheckInfo::kFields && slot <= CFieldsDupCheckInfo::kMaxIncluded;
+         ++field) {
+        const CFieldDupCheckOptions &o = info.Field(field);
+        if (!o.Include)
+            continue;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d", field, o.IgnoreIfEmpty, o.LastNameOnly,
+                      o.FirstInitial, o.IgnorePunctuation, static_cast<int>(o.Threshold * 100.0f + 0.0001f));
+        store.Set(ValueName(slot++), buf);
+    }
+    for (; slot <= CFieldsDupCheckInfo::kMaxIncluded; ++slot)
+        store.Remove(ValueName(slot));
+}
+
+void InstallDupCheckSettingsLoader(std::shared_ptr<IDupCheckSettingsStore> store) {
+    SetDupCheckSettingsLoader([store] {
+        std::vector<std::string> log;
+        LoadDupCheckFieldSettings(*store, GetDupCheckFieldInfo(), &log);
+        for (const std::string &line : log)
+            std::fprintf(stderr, "duplicate check settings: %s\n", line.c_str());
+    });
+}
+
+bool DupTextsSimilar(const std::string &s, const std::string &t, float threshold) {
+    const int a = static_cast<int>(s.size()) / 2, b = static_cast<int>(t.size()) / 2;
+    if (a == 0 && b == 0)
+        return threshold > 0.99f; // nothing to compare: only a near-exact threshold accepts
+    if (static_cast<float>(std::min(a, b)) / static_cast<float>(std::max(a, b)) < threshold)
+        return false;
+    int hs[256] = {}, ht[256] = {};
+    for (int i = 1; i < 2 * a; i += 2)
+        ++hs[std::toupper(static_cast<unsigned char>(s[size_t(i)])) & 0xFF];
+    for (int i = 1; i < 2 * b; i += 2)
+        ++ht[std::toupper(static_cast<unsigned char>(t[size_t(i)])) & 0xFF];
+    int d = 0;
+    for (int c = 32; c < 256; ++c)
+        d += std::abs(hs[c] - ht[c]);
+    if (d == 0 && threshold > 0.99f)
+        return true;
+    return static_cast<float>(d) / static_cast<float>(std::max(a, b)) <= 1.000001f - threshold;
+}
+
+std::string RemoveAuthorPunctuation(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        if (!std::strchr(kAuthorPunctuation, c))
+            out += c;
+    return out;
+}
+
+std::string DuplicateCheckMessage(DupCheckResult result, int candidates) {
+    switch (result) {
+    case DupCheckResult::kFailed:
+        return "The duplicate search could not be completed: the database could not be read.";
+    case DupCheckResult::kNotChecked:
+        return "The reference was not checked for duplicates because its title is empty.";
+    case DupCheckResult::kNoDuplicate:
+        return "No duplicates found!";
+    case DupCheckResult::kDuplicate:
+        break;
+    }
+    if (candidates == 1)
+        return "The duplicate search found one possible duplicate. Do you want to view it?";
+    return "The duplicate search found more than one possible duplicate. Do you want to view them in the "
+           "duplicated tab?";
+}
+
+// ---- CDupCheckProcess ----------------------------------------------------------
+
+CDupCheckProcess::CDupCheckProcess(const CFieldsDupCheckInfo &info) : fInfo(info) {}
+
+int CDupCheckProcess::Setup(TDBMDataBase *db) {
+    fDb = db;
+    fStored.clear();
+    fCandidates.clear();
+    fCode = 0;
+    return 1;
+}
+
+int CDupCheckProcess::LoadCandidates() {
+    if (!fStored.empty() || !fDb)
+        return 0;
+    TDBMRecNum rec;
+    for (int rc = fDb->GetFirstRecNum(rec, 0); rc == 0; rc = fDb->GetNextRecNum(rec, 0)) {
+        auto ref = std::make_unique<TDBMReference>();
+        TDBMRecNum r(rec);
+        if (int code = fDb->ReadWholeReference(r, *ref); code != 0)
+            return code;
+        ref->GetRecNum() = rec;
+        fStored.push_back(std::move(ref));
+    }
+    return 0;
+}
+
+bool CDupCheckProcess::BuildStrategy(const TDBMReference &ref, std::vector<DupCheckLine> &lines) const {
+    lines.clear();
+    const TDBMDatabaseDef *def = fDb ? fDb->GetDatabaseDef() : nullptr;
+    const TDBMRefDefType *type = def ? def->GetRefType(ref.GetRefType()) : nullptr;
+    auto defines = [&](int field) { return !type || type->IsFieldInUse(field); };
+    auto add = [&](DupCheckLine line) {
+        if (lines.size() < CFieldsDupCheckInfo::kMaxIncluded)
+            lines.push_back(std::move(line));
+    };
+    // Texts of indexed fields in the form their index keeps them in.
+    auto keyForm = [&](int keyKind, std::string text) {
+        TDBMSimpKey *key = fDb ? fDb->GetKey(keyKind) : nullptr;
+        if (!key)
+            return text;
+        TDBMString t(text);
+        key->NormaliseTermText(t);
+        return std::string(t);
+    };
+    auto visit = [&](int field, bool firstPass) -> bool {
+        const CFieldDupCheckOptions &o = fInfo.Field(field);
+        const TDBMBaseRefFieldType *v = ref.GetField(field);
+        if (!o.Include || !defines(field) || !v)
+            return true;
+        if (firstPass) {
+            if (field == 4 || field == 14 || field == 24) {
+                std::string first = keyForm(TDBMDataBase::kKeyAllAuthors, FirstEntry(ListOf(ref, field)));
+                if (first.empty())
+                    return true;
+                if (o.IgnorePunctuation)
+                    first = RemoveAuthorPunctuation(first);
+                if (o.LastNameOnly)
+                    if (size_t comma = first.find(','); comma != std::string::npos)
+                        first.resize(std::min(first.size(), comma + 1 + (o.FirstInitial ? 1 : 0)));
+                add({DupCheckLine::kAuthors, field, first, true, {}});
+            } else if (field == 11) {
+                std::string text = keyForm(TDBMDataBase::kKeyPeriodicals, Plain(StoredText(v)));
+                if (!text.empty())
+                    add({DupCheckLine::kField, 11, text, false, {}});
+            } else if (field == 7) {
+                DupCheckLine line{DupCheckLine::kField, 7, "", false, {}};
+                const TDBMRepeatingSimpKeyType *list = ListOf(ref, 7);
+                for (int i = 0; list && i <= list->GetLastIndex(); ++i)
+                    if (const TDBMBasicSimpKeyType *t = list->GetTerm(i);
+                        t && t->GetText().GetTextLength() > 0)
+                        line.anyOf.push_back(keyForm(TDBMDataBase::kKeyKeywords, Plain(t->GetText())));
+                add(line);
+            } else if (field == 5) {
+                std::string year = YearText(ref);
+                if (!year.empty())
+                    add({DupCheckLine::kField, 5, year, false, {}});
+            }
+            return true;
+        }
+        switch (v->GetKind()) {
+        case TDBMBaseRefFieldType::kKindRefType:
+            add({DupCheckLine::kField, field, std::to_string(ref.GetRefType()), false, {}});
+            break;
+        case TDBMBaseRefFieldType::kKindString:
+            if (std::string text = StoredText(v); !text.empty())
+                add({DupCheckLine::kField, field, text, false, {}});
+            break;
+        case TDBMBaseRefFieldType::kKindFreeText: {
+            std::string text = StoredText(v);
+            if (text.empty())
+                return field != 3; // an empty title stops the check
+            add({DupCheckLine::kField, field, text, false, {}});
+            break;
+        }
+        case TDBMBaseRefFieldType::kKindReprint:
+            add({DupCheckLine::kField,
+                 field,
+                 std::to_string(static_cast<const TDBMReprintType *>(v)->GetStatus()),
+                 false,
+                 {}});
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
+    for (int field : kFieldOrder)
+        visit(field, true);
+    for (int field = 1; field <= CFieldsDupCheckInfo::kFields; ++field)
+        if (!visit(field, false))
+            return false;
+    return true;
+}
+
+bool CDupCheckProcess::Matches(const DupCheckLine &line, const TDBMReference &c) const {
+    if (line.kind == DupCheckLine::kAuthors) {
+        const bool punct = fInfo.Field(4).IgnorePunctuation || fInfo.Field(14).IgnorePunctuation ||
+                           fInfo.Field(24).IgnorePunctuation;
+        const std::string want = Upper(line.text);
+        for (int field : {4, 14, 24}) {
+            const TDBMRepeatingSimpKeyType *list = ListOf(c, field);
+            for (int i = 0; list && i <= list->GetLastIndex(); ++i) {
+                const TDBMBasicSimpKeyType *t = list->GetTerm(i);
+                if (!t)
+                    continue;
+                std::string name = Upper(Plain(t->GetText()));
+                if (punct)
+                    name = RemoveAuthorPunctuation(name);
+                if (name.compare(0, want.size(), want) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+    const TDBMBaseRefFieldType *v = c.GetField(line.field);
+    if (!v || v->IsEmpty())
+        return false;
+    switch (line.field == 5 ? TDBMBaseRefFieldType::kKindPubDate : v->GetKind()) {
+    case TDBMBaseRefFieldType::kKindPubDate:
+        return YearText(c) == line.text;
+    case TDBMBaseRefFieldType::kKindJournal:
+        return strcasecmp(Plain(StoredText(v)).c_str(), line.text.c_str()) == 0;
+    case TDBMBaseRefFieldType::kKindTermList: {
+        const TDBMRepeatingSimpKeyType *list = ListOf(c, line.field);
+        for (int i = 0; list && i <= list->GetLastIndex(); ++i)
+            if (const TDBMBasicSimpKeyType *t = list->GetTerm(i))
+                for (const std::string &k : line.anyOf)
+                    if (strcasecmp(Plain(t->GetText()).c_str(), k.c_str()) == 0)
+                        return true;
+        return false;
+    }
+    case TDBMBaseRefFieldType::kKindRefType:
+        return std::to_string(c.GetRefType()) == line.text;
+    case TDBMBaseRefFieldType::kKindReprint:
+        return std::to_string(static_cast<const TDBMReprintType *>(v)->GetStatus()) == line.text;
+    case TDBMBaseRefFieldType::kKindFreeText:
+        return DupTextsSimilar(line.text, StoredText(v), fInfo.Field(line.field).Threshold);
+    default:
+        return Upper(Plain(StoredText(v))).find(Upper(Plain(line.text))) != std::string::npos;
+    }
+}
+
+DupCheckResult CDupCheckProcess::CheckRecord(const TDBMReference &ref) {
+    fCandidates.clear();
+    std::vector<DupCheckLine> lines;
+    if (!BuildStrategy(ref, lines))
+        return DupCheckResult::kNotChecked;
+    if (lines.empty())
+        return DupCheckResult::kNoDuplicate;
+    if ((fCode = LoadCandidates()) != 0) {
+        fStored.clear();
+        return DupCheckResult::kFailed;
+    }
+    const uint32_t self = ref.GetRecNum().Get();
+    for (const auto &stored : fStored) {
+        if (self != 0 && stored->GetRecNum().Get() == self)
+            continue;
+        if (std::all_of(lines.begin(), lines.end(),
+                        [&](const DupCheckLine &l) { return Matches(l, *stored); }))
+            fCandidates.push_back(stored->GetRecNum().Get());
+    }
+    if (!fInBatch)
+        fStored.clear(); // a later check sees references added meanwhile
+    return fCandidates.empty() ? DupCheckResult::kNoDuplicate : DupCheckResult::kDuplicate;
+}
+
+bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::string &endId, RangeResult &out,
+                                     const std::function<bool(int)> &cancel) {
+    out = RangeResult();
+    fStored.clear();
+    TDBMRecNum rec;
+    for (int rc = fDb ? fDb->GetFirstRecNum(rec, 0) : 1; rc == 0; rc = fDb->GetNextRecNum(rec, 0)) {
+        auto ref = std::make_unique<TDBMReference>();
+        TDBMRecNum r(rec);
+        if (fDb->ReadWholeReference(r, *ref) != 0) {
+            ++out.readErrors;
+            continue;
+        }
+        ref->GetRecNum() = rec;
+        fStored.push_back(std::move(ref));
+    }
+    fInBatch = true;
+    struct BatchEnd {
+        CDupCheckProcess &p;
+        ~BatchEnd() {
+            p.fInBatch = false;
+            p.fStored.clear();
+        }
+    } end{*this};
+    std::vector<uint32_t> grouped;
+    auto inGroup = [&](uint32_t n) { return std::find(grouped.begin(), grouped.end(), n) != grouped.end(); };
+    for (const auto &stored : fStored) {
+        if (cancel && cancel(out.checked))
+            return false;
+        const uint32_t self = stored->GetRecNum().Get();
+        std::string id;
+        if (const TDBMBaseRefFieldType *v = stored->GetField(2))
+            v->GetPlainText(id);
+        if ((!startId.empty() && strcasecmp(id.c_str(), startId.c_str()) < 0) ||
+            (!endId.empty() && strcasecmp(id.c_str(), endId.c_str()) > 0) || inGroup(self))
+            continue;
+        ++out.checked;
+        if (CheckRecord(*stored) != DupCheckResult::kDuplicate)
+            continue;
+        std::vector<uint32_t> group{self};
+        for (uint32_t n : fCandidates)
+            if (!inGroup(n))
+                group.push_back(n);
+        if (group.size() < 2)
+            continue;
+        grouped.insert(grouped.end(), group.begin(), group.end());
+        out.groups.push_back(std::move(group));
+    }
+    return true;
+}
+
+// ---- the import engine's duplicate test ----------------------------------------
+
+namespace {
+class ImportDuplicateCheck : public ICapDuplicateCheck {
+public:
+    explicit ImportDuplicateCheck(const CFieldsDupCheckInfo &info) : fProcess(info) {}
+    int Setup(TDBMDataBase *database) override { return fProcess.Setup(database); }
+    int CheckRecord(const TDBMReference &ref) override {
+        DupCheckResult r = fProcess.CheckRecord(ref);
+        if (r == DupCheckResult::kNotChecked || r == DupCheckResult::kFailed)
+            std::fprintf(stderr, "duplicate check: reference %s\n",
+                         r == DupCheckResult::kNotChecked ? "not checked (empty title)"
+                                                          : "could not be checked");
+        return r == DupCheckResult::kDuplicate ? 1 : 0;
+    }
+
+private:
+    CDupCheckProcess fProcess;
+};
+} // namespace
+
+std::unique_ptr<ICapDuplicateCheck> MakeImportDuplicateCheck(const CFieldsDupCheckInfo &info) {
+    return std::make_unique<ImportDuplicateCheck>(info);
+}
+
+void InstallDuplicateCheck(std::shared_ptr<IDupCheckSettingsStore> store) {
+    InstallDupCheckSettingsLoader(std::move(store));
+    SetCapDuplicateCheckFactory([] { return MakeImportDuplicateCheck(GetDupCheckFieldInfo()); });
+}

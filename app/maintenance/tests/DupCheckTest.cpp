@@ -1,0 +1,225 @@
+// The duplicate check: settings values, the similarity test, the lines made
+// from a reference, checks of single references and the batch groups.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "CapParse.h"
+#include "DupCheck.h"
+#include "ExportFixtures.h"
+#include "database/access/CDBHResultSet.h"
+
+namespace {
+
+class MapStore : public IDupCheckSettingsStore {
+public:
+    bool Get(const std::string &name, std::string &value) override {
+        auto it = values.find(name);
+        if (it == values.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    void Set(const std::string &name, const std::string &value) override { values[name] = value; }
+    void Remove(const std::string &name) override { values.erase(name); }
+    std::map<std::string, std::string> values;
+};
+
+TEST(DupCheckSettings, DefaultsAndRoundTrip) {
+    MapStore store;
+    CFieldsDupCheckInfo info;
+    LoadDupCheckFieldSettings(store, info);
+    store.values["FieldInclude7"] = "stale"; // values past the included fields are deleted
+    for (int f : {3, 4, 5, 11})
+        EXPECT_EQ(info.Field(f).Include, 1) << f;
+    EXPECT_FLOAT_EQ(info.Field(3).Threshold, 0.87f);
+    SaveDupCheckFieldSettings(store, info);
+    EXPECT_EQ(store.values, (std::map<std::string, std::string>{{"FieldInclude1", "3 1 0 0 0 87"},
+                                                                {"FieldInclude2", "4 1 0 0 0 87"},
+                                                                {"FieldInclude3", "5 1 0 0 0 87"},
+                                                                {"FieldInclude4", "11 1 0 0 0 87"}}));
+    CFieldsDupCheckInfo back;
+    LoadDupCheckFieldSettings(store, back);
+    EXPECT_TRUE(back == info);
+}
+
+TEST(DupCheckSettings, ValuesAndBadFieldNumbers) {
+    MapStore store;
+    store.values = {{"FieldInclude1", "4 1 1 1 1 90"},
+                    {"FieldInclude2", "0 1 0 0 0 87"},
+                    {"FieldInclude3", "38 1 0 0 0 87"},
+                    {"FieldInclude4", "x"}};
+    CFieldsDupCheckInfo info;
+    std::vector<std::string> log;
+    LoadDupCheckFieldSettings(store, info, &log);
+    const CFieldDupCheckOptions &a = info.Field(4);
+    EXPECT_EQ(a.Include, 1);
+    EXPECT_EQ(a.LastNameOnly, 1);
+    EXPECT_EQ(a.FirstInitial, 1);
+    EXPECT_EQ(a.IgnorePunctuation, 1);
+    EXPECT_FLOAT_EQ(a.Threshold, 0.9f);
+    EXPECT_EQ(log.size(), 3u);
+    for (int f = 1; f <= 37; ++f)
+        if (f != 4) {
+            EXPECT_EQ(info.Field(f).Include, 0) << f;
+        }
+}
+
+TEST(DupCheckSimilarity, Table) {
+    struct Case {
+        const char *s, *t;
+        float threshold;
+        bool similar;
+    } cases[] = {
+        {"abcdef", "abcdef", 0.87f, true},
+        {"xaybzc", "xcyazb", 0.87f, true}, // odd positions permuted
+        {"xaybzc", "xcyazb", 1.0f, true},
+        {"a", "b", 0.87f, false}, // nothing to compare
+        {"a", "b", 1.0f, true},
+        {"1234567890123456789012345678901234567890", "12345678901234567890", 0.87f, false},
+        {"Neural networks in practice", "NEURAL NETWORKS in practice", 0.87f, true},
+        {"Neural networks in practice", "Neural networks in practise", 0.87f,
+         false}, // one odd character differs
+        {"Neural networks in practice", "Genetic drift of small herds", 0.87f, false},
+        {"ABCDEF", "abcdef", 0.87f, true}, // case ignored
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DupTextsSimilar(c.s, c.t, c.threshold), c.similar) << c.s << " / " << c.t;
+}
+
+class DupCheckTest : public ExportDatabase {
+protected:
+    uint32_t Add(TDBMReference ref) {
+        TDBMRecNum rec;
+        EXPECT_EQ(fDb->AddReference(rec, ref), 0);
+        return rec.Get();
+    }
+    static TDBMReference Ref(const char *id, const char *author, int year, const char *title) {
+        RefBuilder b;
+        b.Id(id).Authors({author}).Year(year).Title(title);
+        return b.ref;
+    }
+    CFieldsDupCheckInfo Defaults() {
+        MapStore empty;
+        CFieldsDupCheckInfo info;
+        LoadDupCheckFieldSettings(empty, info);
+        return info;
+    }
+};
+
+TEST_F(DupCheckTest, AuthorAndKeywordLines) {
+    CFieldsDupCheckInfo info = Defaults();
+    info.Field(7).Include = 1;
+    CFieldDupCheckOptions &authors = info.Field(4);
+    RefBuilder b;
+    b.Authors({"Smith, J. K."}).Keywords({"A", "B", "C"}).Title("T");
+    struct Case {
+        int last, initial, punct;
+        const char *text;
+    } cases[] = {{1, 1, 1, "Smith,J"}, {1, 0, 0, "Smith,"}, {0, 0, 0, "Smith,J.K."}};
+    for (const Case &c : cases) {
+        authors.LastNameOnly = c.last;
+        authors.FirstInitial = c.initial;
+        authors.IgnorePunctuation = c.punct;
+        CDupCheckProcess process(info);
+        process.Setup(fDb.get());
+        std::vector<DupCheckLine> lines;
+        ASSERT_TRUE(process.BuildStrategy(b.ref, lines));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0].kind, DupCheckLine::kAuthors);
+        EXPECT_EQ(lines[0].text, c.text);
+        EXPECT_TRUE(lines[0].prefix);
+        EXPECT_EQ(lines[1].field, 7);
+        EXPECT_EQ(lines[1].anyOf, (std::vector<std::string>{"A", "B", "C"}));
+    }
+}
+
+TEST_F(DupCheckTest, SingleChecks) {
+    uint32_t first = Add(Ref("1", "Smith, John", 1999, "Neural networks in practice"));
+    Add(Ref("2", "Doe, Jane", 1999, "Neural networks in practice"));
+    CDupCheckProcess process(Defaults());
+    process.Setup(fDb.get());
+
+    TDBMReference copy = Ref("", "Smith, John", 1999, "neural networks in Practice");
+    EXPECT_EQ(process.CheckRecord(copy), DupCheckResult::kDuplicate);
+    EXPECT_EQ(process.GetCandidates(), std::vector<uint32_t>{first});
+
+    TDBMReference other = Ref("", "Smith, John", 2001, "Neural networks in practice");
+    EXPECT_EQ(process.CheckRecord(other), DupCheckResult::kNoDuplicate);
+
+    TDBMReference untitled = Ref("", "Smith, John", 1999, "");
+    EXPECT_EQ(process.CheckRecord(untitled), DupCheckResult::kNotChecked) << "an empty title is not checked";
+
+    // A stored reference does not find itself.
+    TDBMReference stored;
+    TDBMRecNum rec(first);
+    ASSERT_EQ(fDb->ReadWholeReference(rec, stored), 0);
+    stored.GetRecNum() = rec;
+    EXPECT_EQ(process.CheckRecord(stored), DupCheckResult::kNoDuplicate);
+
+    // Wildcard characters in stored text are plain characters.
+    TDBMReference star = Ref("", "Smi*", 1999, "Neural networks in practice");
+    EXPECT_EQ(process.CheckRecord(star), DupCheckResult::kNoDuplicate);
+}
+
+TEST_F(DupCheckTest, ImportHookDoesNotDropUntitledReferences) {
+    Add(Ref("1", "Smith, John", 1999, "Neural networks in practice"));
+    std::unique_ptr<ICapDuplicateCheck> check = MakeImportDuplicateCheck(Defaults());
+    ASSERT_EQ(check->Setup(fDb.get()), 1);
+    EXPECT_EQ(check->CheckRecord(Ref("", "Smith, John", 1999, "")), 0);
+    EXPECT_NE(check->CheckRecord(Ref("", "Smith, John", 1999, "Neural networks in practice")), 0);
+}
+
+TEST_F(DupCheckTest, BatchGroups) {
+    uint32_t a1 = Add(Ref("A1", "Smith, John", 1999, "Neural networks in practice"));
+    uint32_t b1 = Add(Ref("B1", "Doe, Jane", 2005, "Genetic drift of small herds"));
+    uint32_t a2 = Add(Ref("A2", "Smith, John", 1999, "NEURAL networks in practice"));
+    Add(Ref("C1", "Roe, Richard", 2010, "Something else entirely"));
+    uint32_t b2 = Add(Ref("B2", "Doe, Jane", 2005, "Genetic drift of small herds"));
+    uint32_t a3 = Add(Ref("A3", "Smith, John", 1999, "Neural networks in practice"));
+    CDupCheckProcess process(Defaults());
+    process.Setup(fDb.get());
+    CDupCheckProcess::RangeResult result;
+    ASSERT_TRUE(process.CheckKeyRange("", "", result));
+    EXPECT_EQ(result.groups, (std::vector<std::vector<uint32_t>>{{a1, a2, a3}, {b1, b2}}));
+    EXPECT_EQ(result.checked, 3) << "references already grouped are not checked again";
+
+    ASSERT_TRUE(process.CheckKeyRange("B1", "B9", result));
+    EXPECT_EQ(result.groups, (std::vector<std::vector<uint32_t>>{{b1, b2}}));
+
+    EXPECT_FALSE(process.CheckKeyRange("", "", result, [](int checked) { return checked >= 1; }));
+}
+
+} // namespace
+
+namespace {
+
+// The import engine finds the installed duplicate test without a test of its own.
+class PlainParse : public CCapParse {
+public:
+    using CCapParse::GetDuplicateResults;
+};
+
+TEST(DupCheckInstall, ImportEngineUsesTheInstalledTest) {
+    EXPECT_EQ(PlainParse().GetDuplicateResults(), nullptr);
+    InstallDuplicateCheck(std::make_shared<MapStore>());
+    EXPECT_NE(PlainParse().GetDuplicateResults(), nullptr);
+    SetCapDuplicateCheckFactory({});
+    SetDupCheckSettingsLoader({});
+}
+
+} // namespace
+
+namespace {
+
+TEST(DupCheckMessages, FailureIsNotNoDuplicates) {
+    EXPECT_EQ(DuplicateCheckMessage(DupCheckResult::kNoDuplicate, 0), "No duplicates found!");
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kFailed, 0), "No duplicates found!");
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kNotChecked, 0), "No duplicates found!");
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 1).find("one possible"),
+              std::string::npos);
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 2).find("more than one"),
+              std::string::npos);
+}
+
+} // namespace

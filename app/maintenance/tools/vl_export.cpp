@@ -1,0 +1,59 @@
+// vl-export: exports every reference of a native database, in record order, to a
+// new file in one of the export formats.
+//
+//   vl-export [--format vuz|medlars|comma|tab|xml] DATABASE OUTPUT
+//
+// Exit status: 0 on success, 1 for bad arguments, 2 when the database cannot be
+// opened, 3 when the export fails (the reason is printed; no file is left).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CExportLo.h"
+#include "ExportRun.h"
+#include "database/native/TZorlDataBase.h"
+
+namespace {
+int Usage() {
+    std::fprintf(stderr, "usage: vl-export [--format vuz|medlars|comma|tab|xml] DATABASE OUTPUT\n");
+    return 1;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    static const char *const names[] = {"vuz", "medlars", "comma", "tab", "xml"};
+    int format = CExportLo::kVUZ;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
+            format = -1;
+            for (int f = 0; f < CExportLo::kFormatCount; ++f)
+                if (std::strcmp(argv[i + 1], names[f]) == 0)
+                    format = f;
+            if (format < 0)
+                return Usage();
+            ++i;
+        } else {
+            args.emplace_back(argv[i]);
+        }
+    }
+    if (args.size() != 2)
+        return Usage();
+    TZorlDataBase db;
+    if (const int rc = OpenZorlDatabaseForReading(db, args[0]); rc != 0) {
+        std::fprintf(stderr, "vl-export: cannot open %s (code %d)\n", args[0].c_str(), rc);
+        return 2;
+    }
+    std::vector<uint32_t> recNums;
+    TDBMRecNum rec;
+    for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0))
+        recNums.push_back(rec.Get());
+    ExportRunResult result = RunExport(db, args[1], format, recNums);
+    if (result.status != ExportStatus::kCompleted) {
+        std::fprintf(stderr, "vl-export: %s\n", ExportMessage(result).c_str());
+        return 3;
+    }
+    std::printf("%d references exported to %s\n", result.exported, result.path.c_str());
+    return 0;
+}
