@@ -16,7 +16,9 @@
 // information; B.C. years (stored negative) as "500 BC".
 static std::string DateText(const TVuzDate &d) {
     std::string out;
-    if (d.GetYear() < 0)
+    if (d.GetYear() == TVuzDate::kNoYear)
+        ; // no year: only the date's other text, if any
+    else if (d.GetYear() < 0)
         out = std::to_string(-d.GetYear()) + " BC";
     else if (d.GetYear() > 0) {
         char buf[32];

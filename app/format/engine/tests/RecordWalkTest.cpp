@@ -167,6 +167,23 @@ TEST_F(WalkFixture, PeriodicalFormsComeFromTheJournalList) {
     EXPECT_EQ(r.GetField(11).GetText(), "J Hydrol");
 }
 
+// A date without a year loads as its other text only, never as a year before Christ.
+TEST_F(WalkFixture, ADateWithoutAYearLoadsAsItsOtherText) {
+    RefBuilder b;
+    b.Id("NY").Title("Undated");
+    auto date = std::make_unique<TDBMPubDateType>();
+    TVuzDate d;
+    d.SetOtherInfo("in press");
+    date->SetDate(d);
+    b.ref.SetField(5, std::move(date));
+    TDBMRecNum rec;
+    ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
+    VLDBRecord r;
+    ASSERT_EQ(LoadStyledRecord(*fDb, rec.Get(), r), 0);
+    EXPECT_EQ(r.GetField(5).GetText().find("BC"), std::string::npos) << r.GetField(5).GetText();
+    EXPECT_NE(r.GetField(5).GetText().find("in press"), std::string::npos) << r.GetField(5).GetText();
+}
+
 // ---- the subject bibliography flow ----
 
 struct ScriptedWindows : SubjectBibWindows {
