@@ -4,9 +4,9 @@
 
 #include "CZorlSettings.h"
 #include "ShellStrings.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMString.h"
-#include "database/native/TZorlDBMDbDef.h"
 #include "ui_strings.h"
 
 namespace {
@@ -114,7 +114,7 @@ int CColInfoLst::Load(uint16_t listId) {
 
 void CColInfoLst::LoadDefaults() {
     std::string refIdLabel = "Ref ID";
-    if (const TDBMFieldDefType *f = GenericField(GetDefaultDatabaseDef(), 2))
+    if (const TDBMFieldDefType *f = GenericField(DefaultDatabaseDefinition(), 2))
         refIdLabel = f->GetLabel();
     AddColumn(2, 70, refIdLabel);
     AddColumn(4, 100, "Authors");
@@ -123,7 +123,7 @@ void CColInfoLst::LoadDefaults() {
 
 void CColInfoLst::SetFieldKinds(const TDBMDatabaseDef *def) {
     if (!def)
-        def = GetDefaultDatabaseDef();
+        def = DefaultDatabaseDefinition();
     for (auto &col : m_cols) {
         const TDBMFieldDefType *f = GenericField(def, col->field);
         col->fieldKind = f ? f->GetValueKind() : 0;

@@ -6,8 +6,8 @@
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "RefListIds.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDefinition.h"
-#include "database/native/TZorlDBMDbDef.h"
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
@@ -236,7 +236,7 @@ BOOL CRefListSettingsDlg::OnInitDialog() {
     m_grid.SubclassDlgItem(kGridId, this);
     const CZorlApp *app = CZorlApp::Get();
     const bool numbered = app && app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
-    if (const TDBMDatabaseDef *def = GetDefaultDatabaseDef())
+    if (const TDBMDatabaseDef *def = DefaultDatabaseDefinition())
         m_grid.Init(*def, numbered);
     if (auto *combo = dynamic_cast<CComboBox *>(GetDlgItem(kListId))) {
         combo->ResetContent();

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TransferIdxSys.h"
-#include "database/native/TZorlDataBase.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int SaveTempListAs(CDBHDatabaseList &list, uint16_t id, const std::string &chose
     CDBHDatabase *handle = nullptr;
     if (id >= 253 || list.GetDatabase(id, handle) != 0 || !handle)
         return kSaveAsNotTemporary;
-    auto *engine = dynamic_cast<TTempZorlDatabase *>(handle->GetDatabase());
+    TDBMDataBase *engine = handle->GetDatabase();
     if (!engine || engine->GetType() != TDBMDataBase::kKindTemporary)
         return kSaveAsNotTemporary;
     const std::string oldBase = engine->GetPathString();
@@ -43,12 +43,13 @@ int SaveTempListAs(CDBHDatabaseList &list, uint16_t id, const std::string &chose
         std::filesystem::exists(newBase + ".vlx", ec))
         return kSaveAsExists;
 
-    engine->SetReadOnly(0);
-    const int oldType = engine->SetType(TDBMDataBase::kKindNative);
+    const int oldType = ChangeTemporaryDatabaseKind(*engine, TDBMDataBase::kKindNative);
+    if (oldType < 0)
+        return kSaveAsNotTemporary;
     engine->Close();
     auto reopenOld = [&] {
         engine->SetPath(TDBMString(oldBase));
-        engine->SetType(oldType);
+        ChangeTemporaryDatabaseKind(*engine, oldType);
         engine->Open(TDBMDataBase::kAccessAsAllowed);
         engine->SetId(id);
     };

@@ -12,10 +12,20 @@
 
 class TDBMChangeLogMgr;
 class TDBMDataBase;
+class TDBMDatabaseDef;
 
 // A new, closed database object of `kind` (TDBMDataBase::kKind...), or null for kinds
 // that cannot be opened here.
 std::unique_ptr<TDBMDataBase> CreateDatabaseOfKind(int kind);
+
+// The definition of the reference types new native databases get: the program's own field
+// names and kinds.
+const TDBMDatabaseDef *DefaultDatabaseDefinition();
+
+// Gives `db`, a temporary native database, the kind `kind` (kKindNative to keep it as a
+// database of its own, kKindTemporary to make it temporary again) and makes it writable;
+// answers the kind it had, or -1 when `db` is not a temporary native database.
+int ChangeTemporaryDatabaseKind(TDBMDataBase &db, int kind);
 
 // True when the code `db`'s Open answered says its files are damaged or disagree with
 // each other: only a rebuild gives the references back.

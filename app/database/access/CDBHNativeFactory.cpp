@@ -73,3 +73,15 @@ void SetNewDatabaseSortOrder(const int32_t sortOrder[6]) {
 void FreeNativeDatabaseDefinition() {
     DeleteDefaultDatabaseDef();
 }
+
+const TDBMDatabaseDef *DefaultDatabaseDefinition() {
+    return GetDefaultDatabaseDef();
+}
+
+int ChangeTemporaryDatabaseKind(TDBMDataBase &db, int kind) {
+    auto *temp = dynamic_cast<TTempZorlDatabase *>(&db);
+    if (!temp)
+        return -1;
+    temp->SetReadOnly(0);
+    return temp->SetType(kind);
+}
