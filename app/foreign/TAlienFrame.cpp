@@ -258,13 +258,13 @@ TDBMString &TAlienFrame::GetDisplayName(TDBMString &out) {
 
 // ---- reference list ----
 
-void TAlienFrame::ApplySortOrder(const int32_t *sortSpec) {
-    for (size_t i = 0; i < fSortSpec.size(); ++i)
-        fSortSpec[i] = sortSpec ? sortSpec[i] : 0;
+void TAlienFrame::ApplySortOrder(const int32_t *sortOrder) {
+    for (size_t i = 0; i < fSortOrder.size(); ++i)
+        fSortOrder[i] = sortOrder ? sortOrder[i] : 0;
     for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
         fWorkRequest.Set(f, 0);
     for (int c = 0; c < 3; ++c)
-        fWorkRequest.Set(fSortSpec[static_cast<size_t>(2 * c)], 1);
+        fWorkRequest.Set(fSortOrder[static_cast<size_t>(2 * c)], 1);
     fWorkRef.Clear();
 }
 
@@ -287,7 +287,7 @@ int TAlienFrame::ReadWorking(uint32_t recNum) {
 void TAlienFrame::BuildColumn(int column, uint8_t *out) {
     uint8_t buffer[256];
     std::fill(std::begin(buffer), std::end(buffer), uint8_t{1});
-    int field = fSortSpec[static_cast<size_t>(2 * column)];
+    int field = fSortOrder[static_cast<size_t>(2 * column)];
     const TDBMBaseRefFieldType *value = field ? fWorkRef.GetField(field) : nullptr;
     std::string text;
     bool haveText = false;
@@ -343,7 +343,7 @@ void TAlienFrame::BuildColumn(int column, uint8_t *out) {
     std::fill(out, out + kColumnBytes, uint8_t{0});
     for (int i = 0; i < kColumnBytes && buffer[i] != 0; ++i)
         out[i] = fTables.rank[fTables.upper[buffer[i]]];
-    if (fSortSpec[static_cast<size_t>(2 * column + 1)] == 0)
+    if (fSortOrder[static_cast<size_t>(2 * column + 1)] == 0)
         for (int i = 0; i < kColumnBytes; ++i)
             out[i] = static_cast<uint8_t>(-out[i]);
 }

@@ -41,7 +41,7 @@ public:
     int GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) override;
     int GetNextRecNum(TDBMRecNum &rec, int inSortOrder) override;
     int GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) override;
-    void ApplySortOrder(const int32_t *sortSpec) override;
+    void ApplySortOrder(const int32_t *sortOrder) override;
     char *GetListLine(uint32_t recNum, char *buffer) override;
     void SetSortKeyOptions(int32_t authors, int32_t shown) override;
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
@@ -91,7 +91,7 @@ private:
     int fOpen = 0;
     bool fFromCache = false;
     SourceIdentity fIndexed;
-    std::array<int32_t, 6> fSortSpec{};
+    std::array<int32_t, 6> fSortOrder{};
     TDBMRefRequest fWorkRequest;
     TDBMReference fWorkRef;
     int32_t fLabelAuthors = 0;

@@ -194,12 +194,12 @@ void CRefListGridView::OnInitialUpdate() {
     // The scroll tip shows the first sort key of the list.
     m_scrollTipField = 4;
     if (CDBHDatabase *db = GetListDatabase()) {
-        int32_t spec[6] = {};
-        db->GetStoredSortOrder(spec);
+        int32_t order[6] = {};
+        db->GetStoredSortOrder(order);
         if (m_id == reflist::kImportedId)
             m_scrollTipField = 2;
-        else if (spec[0] != 0)
-            m_scrollTipField = spec[0];
+        else if (order[0] != 0)
+            m_scrollTipField = order[0];
     }
     if (m_scrollTipField < 1 || m_scrollTipField > 37)
         m_scrollTipField = 4;
@@ -646,21 +646,21 @@ void CRefListGridView::SortByColumn(ROWCOL col) {
     }
     CColInfo &c = m_columns.GetAt(index);
     if (m_firstSortField == -1) {
-        int32_t spec[6] = {};
+        int32_t order[6] = {};
         if (db)
-            db->GetStoredSortOrder(spec);
-        m_firstSortField = spec[0];
-        if (spec[0] == c.field)
-            c.sortDirection = spec[1];
+            db->GetStoredSortOrder(order);
+        m_firstSortField = order[0];
+        if (order[0] == c.field)
+            c.sortDirection = order[1];
     }
     m_scrollTipField = c.field;
-    const int previous = m_sortSpec[0] ? m_sortSpec[0] : m_firstSortField;
+    const int previous = m_sortOrder[0] ? m_sortOrder[0] : m_firstSortField;
     const int direction = previous == c.field ? (c.sortDirection ? 0 : 1) : 1;
     c.sortDirection = direction;
-    const int32_t spec[6] = {c.field, direction, c.field == 5 ? 4 : 5, 1, 0, 1};
-    std::copy(spec, spec + 6, m_sortSpec);
+    const int32_t order[6] = {c.field, direction, c.field == 5 ? 4 : 5, 1, 0, 1};
+    std::copy(order, order + 6, m_sortOrder);
     const CGXRangeList selection = GetSelection();
-    list->SortList(m_id, m_sortSpec);
+    list->SortList(m_id, m_sortOrder);
     if (GetSelection().empty())
         for (const CGXRange &r : selection)
             SelectRange(r, TRUE, FALSE);

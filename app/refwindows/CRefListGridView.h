@@ -77,7 +77,7 @@ public:
     void ClearAllMarks();
     int GetMarkedCount() const { return m_markedCount; }
     int GetCachedRowCount() const { return m_rowCount; }
-    const int32_t *GetSortSpec() const { return m_sortSpec; }
+    const int32_t *GetSortOrder() const { return m_sortOrder; }
     const CColInfoLst &GetColumns() const { return m_columns; }
     int GetScrollTipField() const { return m_scrollTipField; }
     // The visible rows + 3, recomputed at every resize.
@@ -150,7 +150,7 @@ private:
     int m_markedCount = 0;
     CColInfoLst m_columns;
     TDBMRefRequest m_request;
-    int32_t m_sortSpec[6] = {0, 0, 0, 0, 0, 0};
+    int32_t m_sortOrder[6] = {0, 0, 0, 0, 0, 0};
     int m_firstSortField = -1;
     bool m_layoutChanged = false;
     bool m_firstSize = true;

@@ -407,11 +407,11 @@ void CZorlApp::LoadDatabaseDefaults() {
     gSortMethod = static_cast<uint16_t>(sortType);
     gSortLanguage = static_cast<uint16_t>(language);
     for (int i = 0; i < 6; ++i) {
-        int v = m_sortSpec[i];
+        int v = m_sortOrder[i];
         m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValSortFld0 + unsigned(i), v);
-        m_sortSpec[i] = v;
+        m_sortOrder[i] = v;
     }
-    SetNewDatabaseSortOrder(m_sortSpec);
+    SetNewDatabaseSortOrder(m_sortOrder);
 }
 
 void CZorlApp::SaveDatabaseDefaults() {
@@ -419,7 +419,7 @@ void CZorlApp::SaveDatabaseDefaults() {
     m_settings.WriteProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValLanguageSortID, gSortLanguage);
     for (int i = 0; i < 6; ++i)
         m_settings.WriteProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValSortFld0 + unsigned(i),
-                                   m_sortSpec[i]);
+                                   m_sortOrder[i]);
 }
 
 namespace {

@@ -121,7 +121,7 @@ public:
     void SetDisplayFont(const std::string &face, int size);
     void LoadDatabaseDefaults();
     void SaveDatabaseDefaults();
-    const int32_t *GetDefaultSortSpec() const { return m_sortSpec; }
+    const int32_t *GetDefaultSortSpec() const { return m_sortOrder; }
 
     // ---- opening databases ----
     int OpenDatabaseFile(COpenDatabaseRequest &request);
@@ -185,7 +185,7 @@ private:
     std::string m_fontFace = "Arial";
     int m_fontSize = 10;
     UiFont m_displayFont;
-    int32_t m_sortSpec[6] = {4, 1, 5, 1, 0, 1};
+    int32_t m_sortOrder[6] = {4, 1, 5, 1, 0, 1};
     int m_pluginCount = 0;
     bool m_comInitialized = false;
     bool m_secondInstance = false;

@@ -42,7 +42,7 @@ public:
     int GetCapabilityB() const override;
     int IsReadOnly() const override;
     int GetAccessMode() const override;
-    void ApplySortOrder(const int32_t *sortSpec) override;
+    void ApplySortOrder(const int32_t *sortOrder) override;
     int64_t GetCreatedTime() override { return -1; }
     int64_t GetModifiedTime() override { return -1; }
     std::string &GetDatabaseAuthor(std::string &out) override { return out = std::string(); }

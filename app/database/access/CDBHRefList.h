@@ -85,7 +85,7 @@ public:
     void Reset();
     void ReserveForCount(int n, const int32_t *sortOrder);
     int SetSortSpec(const int32_t *sortOrder);
-    const CDBHSortSpec &GetSortSpec() const { return fSpec; }
+    const CDBHSortSpec &GetSortOrder() const { return fSpec; }
     // Appends an entry; 0 when the work was cancelled or interrupted (the entry is kept).
     int AddRecord(uint32_t recNum, int mark, int withText);
     // Removes a record from the list (or from the mark set in database order). Answers 1.

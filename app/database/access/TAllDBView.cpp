@@ -179,10 +179,10 @@ int TMultiDataBase::GetAccessMode() const {
     return mode == 0 ? kReadOnly : mode;
 }
 
-void TMultiDataBase::ApplySortOrder(const int32_t *sortSpec) {
+void TMultiDataBase::ApplySortOrder(const int32_t *sortOrder) {
     for (TDBMDataBase *m : fMembers)
         if (m)
-            m->ApplySortOrder(sortSpec);
+            m->ApplySortOrder(sortOrder);
 }
 
 char *TMultiDataBase::GetListLine(uint32_t recNum, char *buffer) {

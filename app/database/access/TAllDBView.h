@@ -64,7 +64,7 @@ public:
     int32_t GetHeaderNumber() override { return -1; }
     int IsReadOnly() const override;
     int GetAccessMode() const override;
-    void ApplySortOrder(const int32_t *sortSpec) override;
+    void ApplySortOrder(const int32_t *sortOrder) override;
     char *GetListLine(uint32_t recNum, char *buffer) override;
     void SetSortKeyOptions(int32_t authors, int32_t appendRefID) override;
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;

@@ -73,7 +73,7 @@ public:
     virtual int GetCapabilityB() const { return fCapabilityB; }
     virtual int IsReadOnly() const { return fAccessMode == kReadOnly ? 1 : 0; }
     virtual int GetAccessMode() const { return fAccessMode; }
-    virtual void ApplySortOrder(const int32_t * /*sortSpec six words*/) {}
+    virtual void ApplySortOrder(const int32_t * /*sortOrder six words*/) {}
     virtual int64_t GetCreatedTime() { return -1; }
     virtual int64_t GetModifiedTime() { return -1; }
     virtual std::string &GetDatabaseAuthor(std::string &out) { return out = std::string(); }

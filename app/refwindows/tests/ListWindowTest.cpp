@@ -141,9 +141,9 @@ TEST_F(ListWindowTest, CellsShowTheColumnsAndTheHeaderSortsAscendingThenDescendi
 
     v->UserClick(0, 2); // Ref ID, ascending
     EXPECT_EQ(RefIds(a), (std::vector<std::string>{"A1", "B2", "C3"}));
-    EXPECT_EQ(v->GetSortSpec()[0], 2);
-    EXPECT_EQ(v->GetSortSpec()[1], 1);
-    EXPECT_EQ(v->GetSortSpec()[2], 5);
+    EXPECT_EQ(v->GetSortOrder()[0], 2);
+    EXPECT_EQ(v->GetSortOrder()[1], 1);
+    EXPECT_EQ(v->GetSortOrder()[2], 5);
     EXPECT_EQ(Cell(v, 1, 2), "A1");
     EXPECT_EQ(Cell(v, 1, 3), "Apfel,A."); // the list reads the first term of a term field
     EXPECT_EQ(Cell(v, 1, 4), "Apple");
@@ -151,12 +151,12 @@ TEST_F(ListWindowTest, CellsShowTheColumnsAndTheHeaderSortsAscendingThenDescendi
 
     v->UserClick(0, 2); // the same column again: reversed
     EXPECT_EQ(RefIds(a), (std::vector<std::string>{"C3", "B2", "A1"}));
-    EXPECT_EQ(v->GetSortSpec()[1], 0);
+    EXPECT_EQ(v->GetSortOrder()[1], 0);
     EXPECT_EQ(Cell(v, 1, 2), "C3");
 
     v->UserClick(0, 4); // another column starts ascending
-    EXPECT_EQ(v->GetSortSpec()[0], 3);
-    EXPECT_EQ(v->GetSortSpec()[1], 1);
+    EXPECT_EQ(v->GetSortOrder()[0], 3);
+    EXPECT_EQ(v->GetSortOrder()[1], 1);
     EXPECT_EQ(Cell(v, 1, 4), "Apple");
     EXPECT_EQ(v->GetScrollTipField(), 3);
 }

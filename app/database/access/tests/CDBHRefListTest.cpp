@@ -198,7 +198,7 @@ TEST_F(ListFixture, ResortAppliesTheSpecificationAndKeepsItsOwn) {
     const int32_t sortOrder[6] = {3, 0, 0, 0, 0, 0};
     EXPECT_EQ(list.Resort(sortOrder), 0);
     EXPECT_EQ(db.lastSpec[0], 3);
-    EXPECT_EQ(list.GetSortSpec()[0], 4) << "the list's own sort order is unchanged";
+    EXPECT_EQ(list.GetSortOrder()[0], 4) << "the list's own sort order is unchanged";
 }
 
 } // namespace

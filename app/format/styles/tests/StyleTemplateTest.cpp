@@ -174,9 +174,9 @@ TEST(LayoutRecords, Defaults) {
     EXPECT_EQ(list.m_spaceAfter, 1);
     OSPageLayout page;
     EXPECT_EQ(page.m_left + page.m_top + page.m_right + page.m_bottom, 4 * 1440);
-    OSBibliographySpec spec;
-    EXPECT_EQ(spec.m_fontName, "Times New Roman");
-    EXPECT_EQ(spec.m_fontSize, 10);
+    OSBibliographySpec bibliography;
+    EXPECT_EQ(bibliography.m_fontName, "Times New Roman");
+    EXPECT_EQ(bibliography.m_fontSize, 10);
     OSCitationLayout cite;
     EXPECT_EQ(cite.m_leftDelimiter.GetText() + cite.m_rightDelimiter.GetText() +
                   cite.m_citationSeparator.GetText() + cite.m_rangeSeparator.GetText(),

@@ -2,7 +2,7 @@
 // menu's commands, and the custom character set dialog.
 #include <gtest/gtest.h>
 
-#include "OstrelSpecialEdits.h"
+#include "OstrelCharacterEdits.h"
 #include "OstrelTestEnv.h"
 #include "ui_input.h"
 #include "ui_menu.h"
@@ -11,7 +11,7 @@ using namespace ostreltest;
 
 namespace {
 
-class SpecialEdits : public OstrelTest {
+class CharacterEdits : public OstrelTest {
 protected:
     void SetUp() override {
         OstrelTest::SetUp();
@@ -33,7 +33,7 @@ protected:
     CSpecCharEdit edit;
 };
 
-TEST_F(SpecialEdits, TypedHiddenCharactersShowAsGlyphs) {
+TEST_F(CharacterEdits, TypedHiddenCharactersShowAsGlyphs) {
     UiInput::TypeText("TI");
     UiInput::TypeText("\x14");
     UiInput::TypeText(" -");
@@ -44,7 +44,7 @@ TEST_F(SpecialEdits, TypedHiddenCharactersShowAsGlyphs) {
     EXPECT_EQ(Stored(), "a\nb");
 }
 
-TEST_F(SpecialEdits, EscapeMenuInsertsTheVisibleForm) {
+TEST_F(CharacterEdits, EscapeMenuInsertsTheVisibleForm) {
     prompts->ExpectMenu([](const CMenu &menu) {
         EXPECT_EQ(menu.GetMenuItemCount(), 14);
         EXPECT_EQ(menu.GetMenuString(0, MF_BYPOSITION), "End of Line\tCtrl+L");
@@ -58,7 +58,7 @@ TEST_F(SpecialEdits, EscapeMenuInsertsTheVisibleForm) {
     EXPECT_EQ(Stored(), "\\u\r");
 }
 
-TEST_F(SpecialEdits, CustomCharacterSetIsInsertedAsASet) {
+TEST_F(CharacterEdits, CustomCharacterSetIsInsertedAsASet) {
     edit.SetStoredText("ab");
     edit.SetSel(1, 1);
     prompts->ExpectMenu(UINT{kCustomCharSetCommand});

@@ -1,6 +1,6 @@
 // The special-character edits, the escape menu and the custom character set
-// dialog; see OstrelSpecialEdits.h.
-#include "OstrelSpecialEdits.h"
+// dialog; see OstrelCharacterEdits.h.
+#include "OstrelCharacterEdits.h"
 
 #include "OstrelHiddenChars.h"
 #include "ui_dlgtemplate.h"
