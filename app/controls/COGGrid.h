@@ -23,28 +23,34 @@ inline constexpr UINT kFileAttachmentsBitmap = 20001;
 // Whether a program grid allows a selection change (a mouse may not span columns).
 bool ProgramGridAllowsSelection(const CGXRange &range, BOOL mouse);
 
-class COGGridView : public CGXGridView, public CRISGXGridCoreExt {
-    VL_DECLARE_DYNAMIC(COGGridView)
+// A grid base of the program: its drag-and-drop hooks go through the mix-in, and a mouse
+// selection may not span columns.
+template <class Base> class TProgramGrid : public Base, public CRISGXGridCoreExt {
 public:
-    COGGridView() { SetGrid(this); }
+    TProgramGrid() { SetGrid(this); }
     // Registers with the program's drag-and-drop flags.
     using CRISGXGridCoreExt::RegisterDropTarget;
     DWORD OnGridDragOver(COleDataObject *data, DWORD keys, CPoint pt) override {
-        return RouteDragOver<CGXGridView>(*this, data, keys, pt);
+        return RouteDragOver<Base>(*this, data, keys, pt);
     }
     BOOL CacheDragData(COleDataSource &source, const CGXRangeList &ranges) override {
-        return RouteCacheDragData<CGXGridView>(*this, source, ranges);
+        return RouteCacheDragData<Base>(*this, source, ranges);
     }
     BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override {
-        return RouteDrop<CGXGridView>(*this, data, effect, pt);
+        return RouteDrop<Base>(*this, data, effect, pt);
     }
-    void OnGridDragLeave() override { RouteDragLeave<CGXGridView>(*this); }
-    BOOL OnLButtonHitRowCol(ROWCOL row, ROWCOL col, UINT flags) override;
-    void OnInitialUpdate() override;
-    BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode = gxCopy) override;
+    void OnGridDragLeave() override { RouteDragLeave<Base>(*this); }
     BOOL CanChangeSelection(const CGXRange &range, BOOL mouse) override {
         return ProgramGridAllowsSelection(range, mouse);
     }
+};
+
+class COGGridView : public TProgramGrid<CGXGridView> {
+    VL_DECLARE_DYNAMIC(COGGridView)
+public:
+    BOOL OnLButtonHitRowCol(ROWCOL row, ROWCOL col, UINT flags) override;
+    void OnInitialUpdate() override;
+    BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode = gxCopy) override;
     // Clears the selection and selects the item's row from the remembered column on.
     void SelectSingleRow(int item);
 
@@ -54,27 +60,11 @@ protected:
     ROWCOL m_nCurrentCol = 1;
 };
 
-class COGVListView : public CGXGridView, public CRISGXGridCoreExt {
+class COGVListView : public TProgramGrid<CGXGridView> {
     VL_DECLARE_DYNAMIC(COGVListView)
 public:
-    COGVListView() { SetGrid(this); }
-    // Registers with the program's drag-and-drop flags.
-    using CRISGXGridCoreExt::RegisterDropTarget;
-    DWORD OnGridDragOver(COleDataObject *data, DWORD keys, CPoint pt) override {
-        return RouteDragOver<CGXGridView>(*this, data, keys, pt);
-    }
-    BOOL CacheDragData(COleDataSource &source, const CGXRangeList &ranges) override {
-        return RouteCacheDragData<CGXGridView>(*this, source, ranges);
-    }
-    BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override {
-        return RouteDrop<CGXGridView>(*this, data, effect, pt);
-    }
-    void OnGridDragLeave() override { RouteDragLeave<CGXGridView>(*this); }
     void OnInitialUpdate() override;
     BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode = gxCopy) override;
-    BOOL CanChangeSelection(const CGXRange &range, BOOL mouse) override {
-        return ProgramGridAllowsSelection(range, mouse);
-    }
     BOOL SetRowCount(ROWCOL rows) override;
     void SetSelectionMode(bool wholeRows);
     int GetCurrentItem() const;
@@ -87,24 +77,8 @@ protected:
     virtual std::string GetColumnTitle(ROWCOL col) { return {}; }
 };
 
-class COGGridWnd : public CGXGridWnd, public CRISGXGridCoreExt {
+class COGGridWnd : public TProgramGrid<CGXGridWnd> {
     VL_DECLARE_DYNAMIC(COGGridWnd)
 public:
-    COGGridWnd() { SetGrid(this); }
-    // Registers with the program's drag-and-drop flags.
-    using CRISGXGridCoreExt::RegisterDropTarget;
-    DWORD OnGridDragOver(COleDataObject *data, DWORD keys, CPoint pt) override {
-        return RouteDragOver<CGXGridWnd>(*this, data, keys, pt);
-    }
-    BOOL CacheDragData(COleDataSource &source, const CGXRangeList &ranges) override {
-        return RouteCacheDragData<CGXGridWnd>(*this, source, ranges);
-    }
-    BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override {
-        return RouteDrop<CGXGridWnd>(*this, data, effect, pt);
-    }
-    void OnGridDragLeave() override { RouteDragLeave<CGXGridWnd>(*this); }
-    BOOL CanChangeSelection(const CGXRange &range, BOOL mouse) override {
-        return ProgramGridAllowsSelection(range, mouse);
-    }
     BOOL SetRowCount(ROWCOL rows) override;
 };
