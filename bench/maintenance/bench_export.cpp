@@ -50,6 +50,7 @@ struct Fixture {
     vlbench::ScratchFolder folder{"maintenance"};
     std::unique_ptr<TZorlDataBase> db = std::make_unique<TZorlDataBase>();
     std::vector<TDBMReference> refs;
+    std::vector<uint32_t> recNums;
     explicit Fixture(int count) {
         SetSharingMode(1);
         db->SetPath(folder.Path() + "/Bench");
@@ -61,6 +62,7 @@ struct Fixture {
             TDBMRecNum rec;
             db->AddReference(rec, ref);
             refs.push_back(ref);
+            recNums.push_back(rec.Get());
         }
         db->EndWrite();
     }
@@ -87,9 +89,16 @@ void BM_Export(benchmark::State &state) {
         CExportMemFile out;
         CExportLo exporter;
         exporter.Init(f.db.get(), &out, format);
+        // Every reference is read from the database, as an export does.
         int n = 0;
-        for (const TDBMReference &ref : f.refs)
-            exporter.ExportReference(ref, ++n);
+        f.db->BeginRead();
+        for (uint32_t recNum : f.recNums) {
+            TDBMRecNum rec(recNum);
+            TDBMReference ref;
+            if (f.db->ReadWholeReference(rec, ref) == 0)
+                exporter.ExportReference(ref, ++n);
+        }
+        f.db->EndRead();
         exporter.Finish();
         bytes = out.GetBytes().size();
         benchmark::DoNotOptimize(bytes);
@@ -101,12 +110,13 @@ void BM_Export(benchmark::State &state) {
 }
 BENCHMARK(BM_Export)->ArgsProduct({{0, 1, 2, 3, 4}, {100000}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same rows exported as CSV by the sqlite3 shell, for comparison with the
-// delimited formats.
+// The same references as rows of an SQLite table, read back and written as quoted CSV
+// into memory in this process: the same work as the comma-delimited export (read every
+// row from the database, write it delimited into memory).
 void BM_Sqlite3Csv(benchmark::State &state) {
     const int count = static_cast<int>(state.range(0));
     Fixture &f = Shared(count);
-    const std::string dbPath = f.folder.Path() + "/rows.sqlite", out = f.folder.Path() + "/rows.csv";
+    const std::string dbPath = f.folder.Path() + "/rows.sqlite";
     std::remove(dbPath.c_str());
     sqlite3 *sql = nullptr;
     if (sqlite3_open(dbPath.c_str(), &sql) != SQLITE_OK) {
@@ -130,11 +140,25 @@ void BM_Sqlite3Csv(benchmark::State &state) {
     }
     sqlite3_finalize(insert);
     sqlite3_exec(sql, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(sql, "SELECT * FROM refs", -1, &select, nullptr);
+    for (auto _ : state) {
+        std::string csv;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c) {
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(select, c));
+                csv += c ? ",\"" : "\"";
+                for (const char *p = text ? text : ""; *p; ++p)
+                    csv += *p == '"' ? '\'' : *p;
+                csv += '"';
+            }
+            csv += "\r\n";
+        }
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(csv.size());
+    }
+    sqlite3_finalize(select);
     sqlite3_close(sql);
-    const std::string cmd = "sqlite3 -csv '" + dbPath + "' 'SELECT * FROM refs' > '" + out + "'";
-    for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0)
-            state.SkipWithError("sqlite3 shell failed");
     state.counters["refs/s"] =
         benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
