@@ -305,4 +305,30 @@ std::string ProtectionKeyFile() {
     return KeyFilePathLocked(s);
 }
 
+std::string ProtectBytes(const std::string &plain) {
+    std::u16string wide;
+    wide.reserve(plain.size());
+    for (char c : plain)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    std::string out;
+    if (!ProtectString(wide, out))
+        return {};
+    return out;
+}
+
+bool IsProtectedForm(const std::string &stored) {
+    return stored.compare(0, kTagLen, kTag) == 0;
+}
+
+std::optional<std::string> UnprotectBytes(const std::string &stored) {
+    std::u16string wide;
+    if (stored.empty() || !UnprotectString(stored.data(), stored.size(), wide))
+        return std::nullopt;
+    std::string plain;
+    plain.reserve(wide.size());
+    for (char16_t c : wide)
+        plain += static_cast<char>(c & 0xFF);
+    return plain;
+}
+
 } // namespace Kestrelwood::CP

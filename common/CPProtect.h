@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace Kestrelwood::CP {
@@ -37,6 +38,14 @@ bool ProtectString(const std::u16string &text, std::string &out);
 // Protected bytes (any of the three forms) -> wide text. False (and `out`
 // empty) for damaged, tampered or unreadable values.
 bool UnprotectString(const char *bytes, size_t count, std::u16string &out);
+
+// The same for 8-bit text carried byte for byte (each byte one code unit), as the
+// search libraries keep their logins. Empty when the per-user key cannot be had.
+std::string ProtectBytes(const std::string &plain);
+// Reads any of the forms UnprotectString reads; nullopt when it does not decode.
+std::optional<std::string> UnprotectBytes(const std::string &stored);
+// True when the text is in the written form (as opposed to old clear or scrambled text).
+bool IsProtectedForm(const std::string &stored);
 
 // The installation settings behind the old forms. When not set explicitly they
 // are read on first need from the machine settings, key

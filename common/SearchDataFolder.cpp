@@ -1,8 +1,8 @@
 // Where the search libraries keep their data.
 #include "SearchDataFolder.h"
 
+#include "ProductSettings.h"
 #include "VlFolders.h"
-#include "VlSettings.h"
 
 #include <sys/stat.h>
 
@@ -20,12 +20,7 @@ std::string WithSlash(std::string s) {
 }
 
 std::string InstallFolder() {
-    vl::settings::Value v;
-    auto store = vl::settings::Store::ForRoot(vl::settings::Root::LocalMachine);
-    if (store->GetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", "CFDIR", v) != vl::settings::kOk ||
-        v.type != vl::settings::ValueType::String)
-        return {};
-    return v.text;
+    return vl::settings::product::GetMachineString(vl::settings::kMachineProductKey, "CFDIR").value_or("");
 }
 
 } // namespace

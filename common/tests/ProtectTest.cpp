@@ -127,6 +127,22 @@ TEST_F(ProtectTest, WrittenFormRoundTripsEveryCharacter) {
     EXPECT_NE(Protect(u"same"), Protect(u"same")); // a fresh nonce every time
 }
 
+TEST_F(ProtectTest, EightBitTextRoundTripsByteForByte) {
+    std::string all;
+    for (int i = 1; i < 256; ++i)
+        all += static_cast<char>(i);
+    for (const std::string &text : {std::string("user\nsecret"), all, std::string()}) {
+        std::string sealed = CP::ProtectBytes(text);
+        ASSERT_TRUE(CP::IsProtectedForm(sealed));
+        EXPECT_EQ(CP::UnprotectBytes(sealed), text);
+    }
+    EXPECT_FALSE(CP::IsProtectedForm("user\nsecret"));
+    EXPECT_EQ(CP::UnprotectBytes(""), std::nullopt);
+    std::string sealed = CP::ProtectBytes("secret");
+    sealed[sealed.size() - 3] ^= 1;
+    EXPECT_EQ(CP::UnprotectBytes(sealed), std::nullopt) << "a changed byte fails the read";
+}
+
 TEST_F(ProtectTest, ConverterModeSixUsesTheWrittenForm) {
     std::u16string text = u"\u00C5ngstr\u00F6m \u2603";
     CP::CStringConverter protect(text, CP::CStringConverter::kModeProtected);

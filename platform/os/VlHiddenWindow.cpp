@@ -155,3 +155,13 @@ int PumpWindowMessages(int timeoutMs) {
     }
     return handled;
 }
+
+bool PumpWindowMessagesUntil(const std::function<bool()> &done, int timeoutMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        PumpWindowMessages(20);
+    }
+    return true;
+}

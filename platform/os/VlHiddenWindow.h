@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,3 +42,5 @@ bool IsWindowAlive(WindowHandle window);
 // Runs the handlers of messages queued for windows of the calling thread. Waits up to
 // timeoutMs for the first message; returns the number of messages handled.
 int PumpWindowMessages(int timeoutMs);
+// Pumps until done() holds (true) or timeoutMs have passed (false).
+bool PumpWindowMessagesUntil(const std::function<bool()> &done, int timeoutMs);

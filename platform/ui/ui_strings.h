@@ -5,6 +5,8 @@
 // read it; reads and writes happen on the user-interface thread.
 #pragma once
 
+#include "StringFormat.h"
+
 #include <cstdarg>
 #include <map>
 #include <string>
@@ -26,9 +28,6 @@ private:
     std::map<unsigned, std::string> m_texts;
 };
 
-// printf-style formatting into a std::string.
-std::string StringFormat(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string StringFormatV(const char *fmt, va_list args);
 // The string resource id formatted with printf arguments (empty when missing).
 std::string LoadStringFormat(unsigned id, ...);
 // Replaces "%1".."%9" in text with args[0..8]; "%%" stays as it is.

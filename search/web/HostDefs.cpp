@@ -1,6 +1,7 @@
 // Host records, their bridge to the query definitions and their profile entries.
 #include "HostDefs.h"
 
+#include "CPProtect.h"
 #include "HostInformation.h"
 #include "Query.h"
 #include "SearchDataFolder.h"
@@ -38,7 +39,7 @@ void RemoveListEntry(const std::string &section, const std::string &name, char s
     int found = -1;
     int n = 0;
     for (;; ++n) {
-        std::string v = WebProfile::GetString(section, HostValueName(n));
+        std::string v = WebProfile::GetText(section, HostValueName(n));
         if (v.empty())
             break;
         if (found < 0 && EqualNoCase(BeforeFirst(v, separator), name))
@@ -48,7 +49,7 @@ void RemoveListEntry(const std::string &section, const std::string &name, char s
         return;
     for (int i = found; i + 1 < n; ++i)
         WebProfile::WriteString(section, HostValueName(i),
-                                WebProfile::GetString(section, HostValueName(i + 1)));
+                                WebProfile::GetText(section, HostValueName(i + 1)));
     WebProfile::DeleteValue(section, HostValueName(n - 1));
 }
 
@@ -220,7 +221,7 @@ void CHostArray::SaveLogins() {
         if (h->userName.empty() && h->password.empty())
             continue;
         // Logins are kept only in protected form; without protection none is kept.
-        std::string sealed = WebProfile::Protect(h->userName + "\n" + h->password);
+        std::string sealed = Kestrelwood::CP::ProtectBytes(h->userName + "\n" + h->password);
         if (!sealed.empty())
             WebProfile::WriteString(kHostFileSection, h->GetLoginKey(), sealed);
     }
@@ -230,7 +231,7 @@ void CHostArray::WriteDefaultValues() {
     const std::string section = LoadWebString(WebStr::DefaultValuesSection);
     for (CHost *h : hosts) {
         for (int n = 0;; ++n) {
-            std::string v = WebProfile::GetString(section, HostValueName(n));
+            std::string v = WebProfile::GetText(section, HostValueName(n));
             if (!v.empty() && v.find(';') != std::string::npos) {
                 if (EqualNoCase(BeforeFirst(v, ';'), h->hostName))
                     break;
@@ -238,7 +239,7 @@ void CHostArray::WriteDefaultValues() {
             }
             std::string entry = h->hostName + ";" + h->address + ";" + std::to_string(h->userRequired) + ";" +
                                 h->userName + ";" + std::to_string(h->passwordRequired) + ";" +
-                                WebProfile::Protect(h->password) + ";" + h->searchPrefix + ";" +
+                                Kestrelwood::CP::ProtectBytes(h->password) + ";" + h->searchPrefix + ";" +
                                 h->retrieveParams + ";" + h->linkUrl;
             WebProfile::WriteString(section, HostValueName(n), entry);
             break;
@@ -249,14 +250,14 @@ void CHostArray::WriteDefaultValues() {
 std::vector<std::string> ReadDefaultValues(const std::string &hostName) {
     const std::string section = LoadWebString(WebStr::DefaultValuesSection);
     for (int n = 0;; ++n) {
-        std::string v = WebProfile::GetString(section, HostValueName(n));
+        std::string v = WebProfile::GetText(section, HostValueName(n));
         if (v.empty() || v.find(';') == std::string::npos)
             return {};
         if (!EqualNoCase(BeforeFirst(v, ';'), hostName))
             continue;
         std::vector<std::string> fields = Split(v, ';');
         if (fields.size() > 5 && !fields[5].empty())
-            if (auto plain = WebProfile::Unprotect(fields[5]))
+            if (auto plain = Kestrelwood::CP::UnprotectBytes(fields[5]))
                 fields[5] = *plain;
         return fields;
     }
@@ -278,7 +279,7 @@ void CHostArray::WriteLinkOutEntry(CHost *host) {
     const std::string section = LinkOutSection(host);
     const std::string entry = host->hostName + ":" + host->linkUrl + ";" + key;
     for (int n = 0;; ++n) {
-        std::string v = WebProfile::GetString(section, HostValueName(n));
+        std::string v = WebProfile::GetText(section, HostValueName(n));
         if (v.empty() || EqualNoCase(BeforeFirst(v, ':'), host->hostName)) {
             WebProfile::WriteString(section, HostValueName(n), entry);
             return;

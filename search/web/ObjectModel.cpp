@@ -1,6 +1,7 @@
 // The IWeb object model and the message window.
 #include "ObjectModel.h"
 
+#include "CPProtect.h"
 #include "HostConfigureDlg.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
@@ -203,7 +204,7 @@ void ZSettings::SetSharedFolder(const char *folder) {
 }
 
 CRefCountedText ZSettings::GetSharedFolder() {
-    return Text(WebProfile::GetString(kDirectoriesSection, "Shared"));
+    return Text(WebProfile::GetText(kDirectoriesSection, "Shared"));
 }
 
 // ---- message window ----
@@ -269,7 +270,7 @@ intptr_t CMsgWnd::OnLogin(LoginRequest *request) {
         if (CHost *h = RecordOf(request->host)) {
             h->userName = request->userName;
             h->password = request->password;
-            std::string sealed = WebProfile::Protect(h->userName + "\n" + h->password);
+            std::string sealed = Kestrelwood::CP::ProtectBytes(h->userName + "\n" + h->password);
             if (!sealed.empty())
                 WebProfile::WriteString(kHostFileSection, h->GetLoginKey(), sealed);
         }

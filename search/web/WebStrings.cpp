@@ -1,6 +1,8 @@
 // String table of the web-database library.
 #include "WebStrings.h"
 
+#include "StringFormat.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -90,19 +92,9 @@ std::string LoadWebString(int id) {
 }
 
 std::string FormatWebString(int id, ...) {
-    std::string fmt = LoadWebString(id);
     va_list ap;
     va_start(ap, id);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt.c_str(), ap);
+    std::string out = StringFormatV(LoadWebString(id).c_str(), ap);
     va_end(ap);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), fmt.c_str(), ap2);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(ap2);
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include "QueryTree.h"
 #include "SearchTerms.h"
+#include "StringFormat.h"
 #include "StringTable.h"
 #include "VlHiddenWindow.h"
 
@@ -147,13 +148,11 @@ void CFrwgThread::Send(uint32_t message, const std::string &text) {
 }
 
 void CFrwgThread::Status(int id, ...) {
-    std::string fmt = LoadResourceString(id);
     va_list ap;
     va_start(ap, id);
-    char buf[2048];
-    std::vsnprintf(buf, sizeof buf, fmt.c_str(), ap);
+    std::string text = StringFormatV(LoadResourceString(id).c_str(), ap);
     va_end(ap);
-    Send(kMsgStatus, buf);
+    Send(kMsgStatus, text);
 }
 
 void CFrwgThread::Error(const std::string &text) {

@@ -376,7 +376,7 @@ bool SaveLogin(const CHost &host) {
 }
 
 void SaveLogins(const CHostArray &hosts) {
-    FrwgProfile::DeleteRegistryTree(kHostFileSection);
+    FrwgProfile::DeleteTree(kHostFileSection);
     for (const CHost *h : hosts)
         SaveLogin(*h);
 }

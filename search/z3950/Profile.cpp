@@ -1,100 +1,17 @@
-// Settings sections of the Z39.50 library on the shared settings store, and the
-// protection of the secrets kept there.
+// The protection of the secrets the library keeps in the settings.
 #include "Profile.h"
 
 #include "CPProtect.h"
-#include "VlSettings.h"
-
-namespace {
-
-const char kProductKey[] = "Software\\Orvid Kestrelwood\\Vellicor 12.0\\";
-
-std::string KeyOf(const std::string &section) {
-    return kProductKey + section;
-}
-
-std::shared_ptr<vl::settings::Store> User() {
-    return vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
-}
-
-} // namespace
-
-namespace FrwgProfile {
-
-std::optional<std::string> GetString(const std::string &section, const std::string &name) {
-    vl::settings::Value v;
-    if (User()->GetValue(KeyOf(section), name, v) != vl::settings::kOk)
-        return std::nullopt;
-    if (v.type == vl::settings::ValueType::Number)
-        return std::to_string(v.number);
-    return v.text;
-}
-
-bool WriteString(const std::string &section, const std::string &name, const std::string &value) {
-    return User()->SetValue(KeyOf(section), name, vl::settings::Value::String(value)) == vl::settings::kOk;
-}
-
-int32_t GetInt(const std::string &section, const std::string &name, int32_t def) {
-    vl::settings::Value v;
-    if (User()->GetValue(KeyOf(section), name, v) != vl::settings::kOk)
-        return def;
-    if (v.type == vl::settings::ValueType::Number)
-        return static_cast<int32_t>(v.number);
-    if (v.type == vl::settings::ValueType::String && !v.text.empty())
-        return static_cast<int32_t>(std::strtol(v.text.c_str(), nullptr, 10));
-    return def;
-}
-
-bool WriteInt(const std::string &section, const std::string &name, int32_t value) {
-    return User()->SetValue(KeyOf(section), name,
-                            vl::settings::Value::Number(static_cast<uint32_t>(value))) == vl::settings::kOk;
-}
-
-int DeleteRegistryTree(const std::string &section) {
-    if (section.empty())
-        return 1010;
-    int rc = User()->DeleteKey(KeyOf(section), true);
-    return rc == vl::settings::kNotFound ? 0 : rc;
-}
-
-std::optional<std::string> GetMachineString(const std::string &key, const std::string &name) {
-    vl::settings::Value v;
-    auto store = vl::settings::Store::ForRoot(vl::settings::Root::LocalMachine);
-    if (store->GetValue(key, name, v) != vl::settings::kOk || v.type != vl::settings::ValueType::String)
-        return std::nullopt;
-    return v.text;
-}
-
-} // namespace FrwgProfile
 
 std::string ProtectSecret(const std::string &plain) {
-    std::u16string wide;
-    wide.reserve(plain.size());
-    for (char c : plain)
-        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
-    std::string out;
-    if (!Kestrelwood::CP::ProtectString(wide, out))
-        return {};
-    return out;
-}
-
-bool IsProtectedForm(const std::string &stored) {
-    return stored.compare(0, 5, "VLP1:") == 0;
+    return Kestrelwood::CP::ProtectBytes(plain);
 }
 
 std::optional<std::string> UnprotectSecret(const std::string &stored) {
     if (stored.empty())
         return std::nullopt;
-    if (IsProtectedForm(stored)) {
-        std::u16string wide;
-        if (!Kestrelwood::CP::UnprotectString(stored.data(), stored.size(), wide))
-            return std::nullopt;
-        std::string plain;
-        plain.reserve(wide.size());
-        for (char16_t c : wide)
-            plain += static_cast<char>(c & 0xFF);
-        return plain;
-    }
+    if (Kestrelwood::CP::IsProtectedForm(stored))
+        return Kestrelwood::CP::UnprotectBytes(stored);
     // The older form: the joined text with every byte inverted. The joined text always
     // holds the line feed between user name and password, which tells it apart.
     std::string plain;

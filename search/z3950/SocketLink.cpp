@@ -2,6 +2,7 @@
 // length (with a time limit), so no byte of a reply is left to be taken for protocol data.
 #include "SocketLink.h"
 
+#include "CPProtect.h"
 #include "Profile.h"
 #include "StringTable.h"
 
@@ -45,7 +46,7 @@ ProxySettings ProxySettings::Load() {
     p.handleDns = FrwgProfile::GetInt(kProxySection, "HandleDNS", 0);
     p.user = FrwgProfile::GetString(kProxySection, "user").value_or("");
     std::string stored = FrwgProfile::GetString(kProxySection, "password").value_or("");
-    if (IsProtectedForm(stored))
+    if (Kestrelwood::CP::IsProtectedForm(stored))
         p.password = UnprotectSecret(stored).value_or("");
     else
         p.password = stored; // clear text written by an earlier installation

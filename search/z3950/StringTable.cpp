@@ -2,6 +2,8 @@
 // toolkit's table so that they stay in step with the standard.
 #include "StringTable.h"
 
+#include "StringFormat.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -164,19 +166,9 @@ std::string LoadResourceString(int id) {
 }
 
 std::string FormatResource(int id, ...) {
-    std::string fmt = LoadResourceString(id);
     va_list ap;
     va_start(ap, id);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt.c_str(), ap);
+    std::string out = StringFormatV(LoadResourceString(id).c_str(), ap);
     va_end(ap);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), fmt.c_str(), ap2);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(ap2);
     return out;
 }

@@ -11,10 +11,10 @@
 #include <optional>
 #include <unistd.h>
 
+#include "ProductSettings.h"
 #include "RTFValidChars.h"
 #include "TVuzDate.h"
 #include "VlFolders.h"
-#include "VlSettings.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
 #include "database/model/TDBMBracket.h"
@@ -86,35 +86,16 @@ void SetTempDatabaseFolder(const std::string &folder) {
 }
 
 namespace {
-// The program's per-user settings key; sections are sub-keys.
-constexpr const char *kProductKey = "Software\\Orvid Kestrelwood\\Vellicor 12.0\\";
-
 constexpr const char *kAccessSection = "General";
 constexpr const char *kAccessName = "Default Access Rights";
-
-int ReadIntSetting(const char *section, const char *name, int fallback) {
-    auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
-    vl::settings::Value value;
-    if (!store || store->GetValue(std::string(kProductKey) + section, name, value) != vl::settings::kOk)
-        return fallback;
-    if (value.type == vl::settings::ValueType::Number)
-        return static_cast<int>(value.number);
-    if (value.type == vl::settings::ValueType::String)
-        return std::atoi(value.text.c_str()); // a number kept as text, as older profiles did
-    return fallback;
-}
 } // namespace
 
 int GetDefaultAccessRights() {
-    return AccessRightsSource() ? AccessRightsSource()() : ReadIntSetting(kAccessSection, kAccessName, 2);
+    return AccessRightsSource() ? AccessRightsSource()()
+                                : vl::settings::product::GetInt(kAccessSection, kAccessName, 2);
 }
 int SetDefaultAccessRights(int index) {
-    auto store = vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser);
-    const auto value = vl::settings::Value::Number(static_cast<uint32_t>(index));
-    return store && store->SetValue(std::string(kProductKey) + kAccessSection, kAccessName, value) ==
-                        vl::settings::kOk
-               ? 0
-               : 1;
+    return vl::settings::product::WriteInt(kAccessSection, kAccessName, index) ? 0 : 1;
 }
 int AccessModeFromSetting(int index) {
     switch (index) {
@@ -132,7 +113,8 @@ int DefaultAccessMode() {
     return AccessModeFromSetting(GetDefaultAccessRights());
 }
 int GetRefIDMode() {
-    return RefIDModeSource() ? RefIDModeSource()() : ReadIntSetting("ReferenceEdit", "Ref ID Mode", 0);
+    return RefIDModeSource() ? RefIDModeSource()()
+                             : vl::settings::product::GetInt("ReferenceEdit", "Ref ID Mode", 0);
 }
 void SetDefaultAccessRightsSource(CDBHIntSetting source) {
     AccessRightsSource() = std::move(source);

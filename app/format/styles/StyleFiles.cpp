@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "COutputStyleDoc.h"
+#include "ProductSettings.h"
 #include "StyleArchive.h"
 #include "TString.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
-#include "VlSettings.h"
 #include "database/model/TDBMSimpKey.h"
 
 namespace {
@@ -137,10 +137,8 @@ std::string GetStylesFolder() {
     if (!recorded.empty())
         return WithSlash(recorded);
     StylesFolderSources sources;
-    vl::settings::Key machine;
-    if (vl::settings::Key::Open(vl::settings::Root::LocalMachine,
-                                "SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", machine) == 0)
-        machine.GetString("CFDIR", sources.contentFolder);
+    sources.contentFolder =
+        vl::settings::product::GetMachineString(vl::settings::kMachineProductKey, "CFDIR").value_or("");
     sources.applicationPath = vl::os::ExecutableFolder();
     sources.sharedDocuments = vl::os::SharedDocumentsFolder();
     return LocateStylesFolder(sources);

@@ -1,5 +1,6 @@
 // Host records: building them from definitions, the profile entries they keep and
 // the name comparison.
+#include "CPProtect.h"
 #include "HostDefs.h"
 #include "LibraryFolder.h"
 #include "Query.h"
@@ -28,7 +29,7 @@ protected:
         return LoadDefinition(defs, dir, name, "http://127.0.0.1:9", false, databases);
     }
     static std::string Value(const std::string &section, int n) {
-        return WebProfile::GetString(section, HostValueName(n));
+        return WebProfile::GetText(section, HostValueName(n));
     }
     std::string dir;
     QueryObjectArray defs;
@@ -127,13 +128,13 @@ TEST_F(HostRecords, LoginsOnlyForHostsWithOneAndProtected) {
     hosts[0]->password = "secret";
     WebProfile::WriteString(kHostFileSection, "stale", "x");
     hosts.SaveLogins();
-    EXPECT_EQ(WebProfile::GetString(kHostFileSection, "stale"), "");
-    EXPECT_EQ(WebProfile::GetString(kHostFileSection, hosts[1]->GetLoginKey()), "");
+    EXPECT_EQ(WebProfile::GetText(kHostFileSection, "stale"), "");
+    EXPECT_EQ(WebProfile::GetText(kHostFileSection, hosts[1]->GetLoginKey()), "");
     std::string stored =
-        WebProfile::GetString(kHostFileSection, "WithLogin:http://127.0.0.1:9/eutils/esearch.fcgi:80");
+        WebProfile::GetText(kHostFileSection, "WithLogin:http://127.0.0.1:9/eutils/esearch.fcgi:80");
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.find("secret"), std::string::npos);
-    EXPECT_EQ(WebProfile::Unprotect(stored).value_or(""), "reader\nsecret");
+    EXPECT_EQ(Kestrelwood::CP::UnprotectBytes(stored).value_or(""), "reader\nsecret");
 }
 
 TEST_F(HostRecords, SavedHostWritesItsDefinition) {
@@ -146,7 +147,7 @@ TEST_F(HostRecords, SavedHostWritesItsDefinition) {
     h->status = 0;
     delete h->databases[0];
     hosts.SaveAll();
-    std::string xml = ReadFile(dir + "/xmlConfigFiles/Saved.xml");
+    std::string xml = vltest::ReadWholeFile(dir + "/xmlConfigFiles/Saved.xml");
     EXPECT_NE(xml.find("Edited"), std::string::npos);
     EXPECT_EQ(xml.find("\"db1\""), std::string::npos);
     EXPECT_NE(xml.find("db2"), std::string::npos);

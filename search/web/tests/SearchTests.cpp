@@ -100,7 +100,8 @@ TEST_F(Search, FetchesCountsIdsAndQueuesCaptureBuffers) {
     const std::string header = "Capture_Format: PubMed (XML)\nHost: PMQuery\n";
     std::vector<std::string> buffers = Buffers();
     ASSERT_EQ(buffers.size(), 2u);
-    EXPECT_EQ(buffers[0], header + ReadFile(LocalWebServer::Get().Root() + "/www/eutils/records1.txt"));
+    EXPECT_EQ(buffers[0],
+              header + vltest::ReadWholeFile(LocalWebServer::Get().Root() + "/www/eutils/records1.txt"));
     EXPECT_EQ(buffers[1], header + "PMID- 103\r\nTI  - Caf\xE9 third\r\n");
     // Each batch's response file went back to the pool and was taken again.
     EXPECT_EQ(request.proxy.buffers.PoolSize(), 1u);
@@ -244,7 +245,7 @@ TEST_F(Search, RememberedLoginIsKept) {
     SearchAndStop(h->databases);
     EXPECT_EQ(h->userName, "reader");
     EXPECT_EQ(h->password, "secret");
-    EXPECT_FALSE(WebProfile::GetString(kHostFileSection, h->GetLoginKey()).empty());
+    EXPECT_FALSE(WebProfile::GetText(kHostFileSection, h->GetLoginKey()).empty());
     EXPECT_EQ(Buffers().size(), 2u);
 }
 

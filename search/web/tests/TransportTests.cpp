@@ -35,7 +35,7 @@ struct Case {
 };
 
 TEST_F(Transport, AnswersAndFailuresByStatus) {
-    const std::string count = ReadFile(server().Root() + "/www/eutils/count.xml");
+    const std::string count = vltest::ReadWholeFile(server().Root() + "/www/eutils/count.xml");
     const Case cases[] = {
         {"plain answer", "/eutils/count.xml?term=a%20b", "", 200, ""},
         {"missing file", "/eutils/none.xml", "", 0, "Error: Got status code 404"},

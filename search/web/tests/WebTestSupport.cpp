@@ -29,78 +29,17 @@ namespace webtest {
 
 namespace {
 
-std::vector<std::string> &TempDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-
-void RemoveTempDirs() {
-    for (const auto &d : TempDirs()) {
-        std::error_code ec;
-        fs::remove_all(d, ec);
-    }
-}
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
-
-bool PortOpen(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
-    close(fd);
-    return ok;
-}
-
 int Run(const std::string &command) {
     return std::system(command.c_str());
 }
 
 } // namespace
 
-std::string MakeTempDir() {
-    std::string base = (fs::temp_directory_path() / "moravel-test-XXXXXX").string();
-    std::vector<char> tmpl(base.begin(), base.end());
-    tmpl.push_back('\0');
-    const char *d = mkdtemp(tmpl.data());
-    if (!d)
-        return "/tmp";
-    if (TempDirs().empty())
-        std::atexit(RemoveTempDirs);
-    TempDirs().push_back(d);
-    return d;
-}
-
 void UseSettingsIn(const std::string &dir) {
     setenv("VELLICOR_CONFIG_DIR", (dir + "/user").c_str(), 1);
     setenv("VELLICOR_MACHINE_CONFIG_DIR", (dir + "/machine").c_str(), 1);
     vl::settings::Store::ResetRoots();
     Kestrelwood::CP::SetProtectionKeyFile("");
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string &path, const std::string &text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 // ---- the server ----
@@ -145,39 +84,41 @@ bool LocalWebServer::Start() {
             "subjectAltName=IP:127.0.0.1 -keyout " +
             key + " -out " + m_cert + " >/dev/null 2>&1") != 0)
         return false;
-    WriteFile(m_root + "/server.pem", ReadFile(m_cert) + ReadFile(key));
+    vltest::WriteWholeFile(m_root + "/server.pem",
+                           vltest::ReadWholeFile(m_cert) + vltest::ReadWholeFile(key));
 
     // Recorded answers in the formats the caller reads.
     const std::string count = "<?xml version=\"1.0\"?>\n<eSearchResult><Count>3</Count></eSearchResult>\n";
-    WriteFile(www + "/eutils/esearch.fcgi", count);
-    WriteFile(www + "/eutils/count.xml", count);
-    WriteFile(www + "/eutils/many.xml",
-              "<?xml version=\"1.0\"?>\n<eSearchResult><Count>120</Count></eSearchResult>\n");
-    WriteFile(www + "/eutils/zero.xml",
-              "<?xml version=\"1.0\"?>\n<eSearchResult><Count>0</Count></eSearchResult>\n");
-    WriteFile(www + "/eutils/ids.xml",
-              "<?xml version=\"1.0\"?>\n<eSearchResult><Count>3</Count><IdList>\n"
-              "<Id>101</Id>\n<Id>102</Id>\n<Id>103</Id>\n</IdList></eSearchResult>\n");
-    WriteFile(www + "/eutils/records1.txt",
-              "PMID- 101\r\nTI  - First title\r\n\r\nPMID- 102\r\nTI  - Second\r\n");
-    WriteFile(www + "/eutils/records2.txt", "PMID- 103\r\nTI  - Caf\xE9 third\r\n");
-    WriteFile(www + "/secure/count.xml", count);
-    WriteFile(www + "/eutils/slow.sh", "sleep 2\nprintf 'Content-Type: text/xml\\r\\n\\r\\n'\n"
-                                       "printf '<eSearchResult><Count>3</Count></eSearchResult>'\n");
-    WriteFile(m_root + "/users", "reader:secret\n");
+    vltest::WriteWholeFile(www + "/eutils/esearch.fcgi", count);
+    vltest::WriteWholeFile(www + "/eutils/count.xml", count);
+    vltest::WriteWholeFile(www + "/eutils/many.xml",
+                           "<?xml version=\"1.0\"?>\n<eSearchResult><Count>120</Count></eSearchResult>\n");
+    vltest::WriteWholeFile(www + "/eutils/zero.xml",
+                           "<?xml version=\"1.0\"?>\n<eSearchResult><Count>0</Count></eSearchResult>\n");
+    vltest::WriteWholeFile(www + "/eutils/ids.xml",
+                           "<?xml version=\"1.0\"?>\n<eSearchResult><Count>3</Count><IdList>\n"
+                           "<Id>101</Id>\n<Id>102</Id>\n<Id>103</Id>\n</IdList></eSearchResult>\n");
+    vltest::WriteWholeFile(www + "/eutils/records1.txt",
+                           "PMID- 101\r\nTI  - First title\r\n\r\nPMID- 102\r\nTI  - Second\r\n");
+    vltest::WriteWholeFile(www + "/eutils/records2.txt", "PMID- 103\r\nTI  - Caf\xE9 third\r\n");
+    vltest::WriteWholeFile(www + "/secure/count.xml", count);
+    vltest::WriteWholeFile(www + "/eutils/slow.sh",
+                           "sleep 2\nprintf 'Content-Type: text/xml\\r\\n\\r\\n'\n"
+                           "printf '<eSearchResult><Count>3</Count></eSearchResult>'\n");
+    vltest::WriteWholeFile(m_root + "/users", "reader:secret\n");
 
     // Another test program may take a port between the look-up and lighttpd's bind:
     // a server that does not come up, or that answers with another server's token, is
     // started again on other ports.
     const std::string token = fs::path(m_root).filename().string();
-    WriteFile(www + "/token.txt", token);
+    vltest::WriteWholeFile(www + "/token.txt", token);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_http = FreePort();
+        m_http = vltest::FreeLoopbackPort();
         do
-            m_https = FreePort();
+            m_https = vltest::FreeLoopbackPort();
         while (m_https == m_http);
         do
-            m_other = FreePort();
+            m_other = vltest::FreeLoopbackPort();
         while (m_other == m_http || m_other == m_https);
         if (Launch(exe, www) && Answers(token))
             return true;
@@ -224,7 +165,7 @@ bool LocalWebServer::Launch(const std::string &exe, const std::string &www) {
                        "$SERVER[\"socket\"] == \"127.0.0.1:" + std::to_string(m_https) +
                        "\" {\n  ssl.engine = \"enable\"\n  ssl.pemfile = \"" + m_root + "/server.pem\"\n}\n" +
                        "$SERVER[\"socket\"] == \"127.0.0.1:" + std::to_string(m_other) + "\" { }\n";
-    WriteFile(m_root + "/lighttpd.conf", conf);
+    vltest::WriteWholeFile(m_root + "/lighttpd.conf", conf);
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -237,7 +178,8 @@ bool LocalWebServer::Launch(const std::string &exe, const std::string &www) {
     m_pid = pid;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-        if (PortOpen(m_http) && PortOpen(m_https) && PortOpen(m_other))
+        if (vltest::LoopbackPortOpen(m_http) && vltest::LoopbackPortOpen(m_https) &&
+            vltest::LoopbackPortOpen(m_other))
             return true;
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
@@ -341,13 +283,7 @@ bool RecordingSink::HasStatus(const std::string &text) const {
 }
 
 bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        PumpWindowMessages(20);
-    }
-    return true;
+    return PumpWindowMessagesUntil(done, timeoutMs);
 }
 
 CQuery *LoadDefinition(QueryObjectArray &array, const std::string &dir, const std::string &name,
@@ -379,7 +315,7 @@ CQuery *LoadDefinition(QueryObjectArray &array, const std::string &dir, const st
         "    <Author short=\"[AU]\" index=\"1\">Author</Author>\n  </database_fields>\n" +
         "  <databases xmlns=\"databases\">\n" + dbs + "  </databases>\n</REC>\n";
     std::string path = dir + "/" + name + ".xml";
-    WriteFile(path, xml);
+    vltest::WriteWholeFile(path, xml);
     CQueryFactory factory;
     int index = -1;
     if (!factory.load_file(&array, path, &index))

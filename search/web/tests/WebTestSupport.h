@@ -4,6 +4,8 @@
 // that records the library's events, and a message pump.
 #pragma once
 
+#include "VlTestSupport.h"
+
 #include "HostDefs.h"
 #include "IWeb.h"
 #include "MemFileList.h"
@@ -18,10 +20,11 @@
 
 namespace webtest {
 
-std::string MakeTempDir();
+// A temporary folder kept until the test program ends.
+inline std::string MakeTempDir() {
+    return vltest::MakeKeptTempDir("moravel-test");
+}
 void UseSettingsIn(const std::string &dir);
-std::string ReadFile(const std::string &path);
-void WriteFile(const std::string &path, const std::string &text);
 
 // One lighttpd process for the whole test program, started on first use.
 class LocalWebServer {

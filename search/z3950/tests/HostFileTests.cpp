@@ -104,7 +104,7 @@ TEST_F(HostFile, LayoutIsExact) {
 }
 
 TEST_F(HostFile, FixtureReadsAndWritesBackByteIdentical) {
-    std::string fixture = ReadFile(std::string(Z3950_TESTDATA) + "/hosts.z39");
+    std::string fixture = vltest::ReadWholeFile(std::string(Z3950_TESTDATA) + "/hosts.z39");
     ASSERT_FALSE(fixture.empty());
     CHostArray hosts;
     hosts.m_ownsHosts = 1;
@@ -121,7 +121,7 @@ TEST_F(HostFile, SaveAndLoadThroughTheFile) {
     FillOne(hosts);
     hosts[0]->m_password = "pw-secret-1234";
     ASSERT_TRUE(SaveHosts(hosts));
-    std::string onDisk = ReadFile(GetHostFilePath());
+    std::string onDisk = vltest::ReadWholeFile(GetHostFilePath());
     EXPECT_EQ(onDisk, ExpectedOneHost()); // user name as held, password empty
     CHostArray back;
     std::string error;
@@ -157,7 +157,7 @@ TEST_F(HostFile, EmptyAndMissingFiles) {
     ASSERT_EQ(stat(GetHostFilePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
     EXPECT_TRUE(SaveHosts(hosts)); // exists: writes the count 0
-    EXPECT_EQ(ReadFile(GetHostFilePath()), std::string(4, '\0'));
+    EXPECT_EQ(vltest::ReadWholeFile(GetHostFilePath()), std::string(4, '\0'));
     unlink(GetHostFilePath().c_str());
     EXPECT_FALSE(SaveHosts(hosts)); // empty list and no file: nothing written
     EXPECT_NE(stat(GetHostFilePath().c_str(), &st), 0);

@@ -143,7 +143,7 @@ TEST_F(LiveSearch, NormalisedTermsReachTheServer) {
         Search(c.field, c.term, {h});
         ASSERT_TRUE(WaitDone()) << c.term;
     }
-    std::string log = ReadFile(s_server->log);
+    std::string log = vltest::ReadWholeFile(s_server->log);
     for (const auto &c : cases)
         EXPECT_NE(log.find(std::string("RPN @attrset Bib-1 ") + c.pqf), std::string::npos) << c.pqf << "\n"
                                                                                            << log;
@@ -211,7 +211,7 @@ TEST_F(LiveSearch, EveryChosenDatabaseOfAHostIsSearchedAndReported) {
 }
 
 TEST_F(LiveSearch, ClosedPortReportsConnectionRefusedPromptly) {
-    CHost *h = MakeHost(hosts, "closed", FreePort());
+    CHost *h = MakeHost(hosts, "closed", vltest::FreeLoopbackPort());
     Search("Any", "1", {h});
     ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 5000));
     EXPECT_TRUE(sink.HasStatus("Socket error: (10061) Connection refused"));
@@ -274,7 +274,7 @@ TEST_F(LiveSearch, LoginIsSentAndRememberedProtected) {
     EXPECT_EQ(prompt.seenCaption, "Logging into ztest...");
     EXPECT_EQ(sink.Count("record"), 1);
     EXPECT_EQ(h->m_userName, "alice");
-    EXPECT_NE(ReadFile(s_server->log).find("Auth open"), std::string::npos);
+    EXPECT_NE(vltest::ReadWholeFile(s_server->log).find("Auth open"), std::string::npos);
     std::string settings = UserSettingsText();
     EXPECT_NE(settings.find("ztest:127.0.0.1:"), std::string::npos);
     EXPECT_EQ(settings.find("s3cret"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "CPProtect.h"
 #include "ObjectModel.h"
 #include "Profile.h"
+#include "VlHiddenWindow.h"
 #include "VlSettings.h"
 
 #include <arpa/inet.h>
@@ -22,33 +23,6 @@
 
 namespace ztest {
 
-namespace {
-// Temporary folders made by the tests, removed when the test program ends.
-std::vector<std::string> &TempDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-void RemoveTempDirs() {
-    for (const auto &d : TempDirs()) {
-        std::error_code ec;
-        std::filesystem::remove_all(d, ec);
-    }
-}
-} // namespace
-
-std::string MakeTempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/z3950-test-XXXXXX";
-    std::vector<char> tmpl(base.begin(), base.end());
-    tmpl.push_back('\0');
-    const char *d = mkdtemp(tmpl.data());
-    if (!d)
-        return "/tmp";
-    if (TempDirs().empty())
-        std::atexit(RemoveTempDirs);
-    TempDirs().push_back(d);
-    return d;
-}
-
 void UseSettingsIn(const std::string &dir) {
     setenv("VELLICOR_CONFIG_DIR", (dir + "/user").c_str(), 1);
     setenv("VELLICOR_MACHINE_CONFIG_DIR", (dir + "/machine").c_str(), 1);
@@ -57,49 +31,23 @@ void UseSettingsIn(const std::string &dir) {
 }
 
 std::string UserSettingsText() {
-    return ReadFile(vl::settings::Store::DefaultFilePath(vl::settings::Root::CurrentUser));
-}
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
+    return vltest::ReadWholeFile(vl::settings::Store::DefaultFilePath(vl::settings::Root::CurrentUser));
 }
 
 bool WaitForPort(int port, int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int rc = connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-        close(fd);
-        if (rc == 0)
+        if (vltest::LoopbackPortOpen(port))
             return true;
         usleep(20000);
     }
     return false;
 }
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool ZtestServer::Start() {
     dir = MakeTempDir();
     log = dir + "/ztest.log";
-    port = FreePort();
+    port = vltest::FreeLoopbackPort();
     std::string listen = "tcp:127.0.0.1:" + std::to_string(port);
     pid_t pid = fork();
     if (pid == 0) {
@@ -207,13 +155,7 @@ void RecordingSink::OnHits(int32_t hits, IFarrowgate::IHost *host) {
 }
 
 bool RecordingSink::PumpUntil(const std::function<bool()> &done, int timeoutMs) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        PumpWindowMessages(20);
-    }
-    return true;
+    return PumpWindowMessagesUntil(done, timeoutMs);
 }
 
 std::vector<std::string> RecordingSink::Statuses() const {

@@ -3,6 +3,8 @@
 // sink that records what the association manager reports.
 #pragma once
 
+#include "VlTestSupport.h"
+
 #include "AssocManager.h"
 #include "IFarrowgate.h"
 
@@ -14,15 +16,15 @@
 
 namespace ztest {
 
-// A fresh temporary folder (removed by the caller's TearDown if wanted).
-std::string MakeTempDir();
+// A temporary folder kept until the test program ends.
+inline std::string MakeTempDir() {
+    return vltest::MakeKeptTempDir("z3950-test");
+}
 // Makes the library use a private settings file and key folder below `dir`.
 void UseSettingsIn(const std::string &dir);
 // The text of the per-user settings file.
 std::string UserSettingsText();
-int FreePort();
 bool WaitForPort(int port, int timeoutMs);
-std::string ReadFile(const std::string &path);
 
 class ZtestServer {
 public:

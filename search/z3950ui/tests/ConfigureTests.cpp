@@ -234,7 +234,7 @@ TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
     if (!server.Start())
         GTEST_SKIP() << "yaz-ztest is not available";
     MakeHost(hosts, "Answers", server.port);
-    MakeHost(hosts, "Silent", FreePort());
+    MakeHost(hosts, "Silent", vltest::FreeLoopbackPort());
     int r = Run([&](CHostConfigureDlg &d) {
         EXPECT_EQ(d.GetDlgItem(IDC_Z_TEST_ALL)->GetWindowText(), "Test &All");
         d.ClickButton(IDC_Z_TEST_ALL);
