@@ -309,21 +309,13 @@ bool CDupCheckProcess::BuildStrategy(const TDBMReference &ref, std::vector<DupCh
 
 bool CDupCheckProcess::Matches(const DupCheckLine &line, const TDBMReference &c) const {
     if (line.kind == DupCheckLine::kAuthors) {
-        const bool punct = fInfo.Field(4).IgnorePunctuation || fInfo.Field(14).IgnorePunctuation ||
-                           fInfo.Field(24).IgnorePunctuation;
         const std::string want = Upper(line.text);
         for (int field : {4, 14, 24}) {
             const TDBMRepeatingSimpKeyType *list = ListOf(c, field);
-            for (int i = 0; list && i <= list->GetLastIndex(); ++i) {
-                const TDBMBasicSimpKeyType *t = list->GetTerm(i);
-                if (!t)
-                    continue;
-                std::string name = Upper(Plain(t->GetText()));
-                if (punct)
-                    name = RemoveAuthorPunctuation(name);
-                if (name.compare(0, want.size(), want) == 0)
+            for (int i = 0; list && i <= list->GetLastIndex(); ++i)
+                if (const TDBMBasicSimpKeyType *t = list->GetTerm(i);
+                    t && AuthorCompareForm(*t).compare(0, want.size(), want) == 0)
                     return true;
-            }
         }
         return false;
     }
@@ -367,16 +359,68 @@ DupCheckResult CDupCheckProcess::CheckRecord(const TDBMReference &ref) {
         return DupCheckResult::kFailed;
     }
     const uint32_t self = ref.GetRecNum().Get();
-    for (const auto &stored : fStored) {
-        if (self != 0 && stored->GetRecNum().Get() == self)
-            continue;
+    auto test = [&](const TDBMReference &stored) {
+        if (self != 0 && stored.GetRecNum().Get() == self)
+            return;
         if (std::all_of(lines.begin(), lines.end(),
-                        [&](const DupCheckLine &l) { return Matches(l, *stored); }))
-            fCandidates.push_back(stored->GetRecNum().Get());
-    }
+                        [&](const DupCheckLine &l) { return Matches(l, stored); }))
+            fCandidates.push_back(stored.GetRecNum().Get());
+    };
+    if (const std::vector<size_t> *some = NarrowCandidates(lines))
+        for (size_t i : *some)
+            test(*fStored[i]);
+    else
+        for (const auto &stored : fStored)
+            test(*stored);
     if (!fInBatch)
         fStored.clear(); // a later check sees references added meanwhile
     return fCandidates.empty() ? DupCheckResult::kNoDuplicate : DupCheckResult::kDuplicate;
+}
+
+std::string CDupCheckProcess::AuthorCompareForm(const TDBMBasicSimpKeyType &term) const {
+    const bool punct = fInfo.Field(4).IgnorePunctuation || fInfo.Field(14).IgnorePunctuation ||
+                       fInfo.Field(24).IgnorePunctuation;
+    std::string name = Upper(Plain(term.GetText()));
+    return punct ? RemoveAuthorPunctuation(name) : name;
+}
+
+void CDupCheckProcess::BuildBatchIndex() {
+    fByAuthorLead.clear();
+    fByYear.clear();
+    for (size_t i = 0; i < fStored.size(); ++i) {
+        const TDBMReference &ref = *fStored[i];
+        for (int field : {4, 14, 24}) {
+            const TDBMRepeatingSimpKeyType *list = ListOf(ref, field);
+            for (int t = 0; list && t <= list->GetLastIndex(); ++t)
+                if (const TDBMBasicSimpKeyType *term = list->GetTerm(t)) {
+                    std::vector<size_t> &bucket = fByAuthorLead[AuthorCompareForm(*term).substr(0, 2)];
+                    if (bucket.empty() || bucket.back() != i)
+                        bucket.push_back(i);
+                }
+        }
+        fByYear[YearText(ref)].push_back(i);
+    }
+}
+
+const std::vector<size_t> *CDupCheckProcess::NarrowCandidates(const std::vector<DupCheckLine> &lines) {
+    if (!fInBatch)
+        return nullptr;
+    const std::vector<size_t> *best = nullptr;
+    auto consider = [&](const std::unordered_map<std::string, std::vector<size_t>> &index,
+                        const std::string &key) {
+        auto it = index.find(key);
+        const std::vector<size_t> *bucket = it == index.end() ? &fNone : &it->second;
+        if (!best || bucket->size() < best->size())
+            best = bucket;
+    };
+    for (const DupCheckLine &line : lines) {
+        // A name that starts with the line's text starts with its first two characters.
+        if (line.kind == DupCheckLine::kAuthors && line.text.size() >= 2)
+            consider(fByAuthorLead, Upper(line.text).substr(0, 2));
+        else if (line.kind == DupCheckLine::kField && line.field == 5)
+            consider(fByYear, line.text);
+    }
+    return best;
 }
 
 bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::string &endId, RangeResult &out,
@@ -395,11 +439,14 @@ bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::stri
         fStored.push_back(std::move(ref));
     }
     fInBatch = true;
+    BuildBatchIndex();
     struct BatchEnd {
         CDupCheckProcess &p;
         ~BatchEnd() {
             p.fInBatch = false;
             p.fStored.clear();
+            p.fByAuthorLead.clear();
+            p.fByYear.clear();
         }
     } end{*this};
     std::vector<uint32_t> grouped;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TDBMDataBase;
@@ -89,6 +90,8 @@ enum class DupCheckResult { kNoDuplicate = 0, kDuplicate, kNotChecked, kFailed }
 // counting the checked reference itself). A failed check says so.
 std::string DuplicateCheckMessage(DupCheckResult result, int candidates);
 
+class TDBMBasicSimpKeyType;
+
 class CDupCheckProcess {
 public:
     explicit CDupCheckProcess(const CFieldsDupCheckInfo &info = GetDupCheckFieldInfo());
@@ -118,6 +121,13 @@ public:
 private:
     bool Matches(const DupCheckLine &line, const TDBMReference &candidate) const;
     int LoadCandidates();
+    // Author names in the form Matches compares them.
+    std::string AuthorCompareForm(const TDBMBasicSimpKeyType &term) const;
+    // In a batch run: the stored references (by position in fStored) that can meet the
+    // strategy at all, taken from the narrowest of the lead-letter and year indexes;
+    // null when no index narrows it (every stored reference is tried).
+    const std::vector<size_t> *NarrowCandidates(const std::vector<DupCheckLine> &lines);
+    void BuildBatchIndex();
 
     CFieldsDupCheckInfo fInfo; // a copy: the options stay fixed for the run
     TDBMDataBase *fDb = nullptr;
@@ -125,6 +135,10 @@ private:
     std::vector<uint32_t> fCandidates;
     int fCode = 0;
     bool fInBatch = false;
+    // Batch indexes over fStored: the first two characters of every author name, and
+    // the year. A candidate must share both with the checked reference's lines.
+    std::unordered_map<std::string, std::vector<size_t>> fByAuthorLead, fByYear;
+    const std::vector<size_t> fNone;
 };
 
 // The import engine's duplicate test over CDupCheckProcess: references that were

@@ -190,6 +190,66 @@ TEST_F(DupCheckTest, BatchGroups) {
     EXPECT_FALSE(process.CheckKeyRange("", "", result, [](int checked) { return checked >= 1; }));
 }
 
+// The batch run narrows the references it compares by the authors' first letters and
+// the year; it must find exactly the groups that checking each reference against every
+// stored one finds, whatever the case, punctuation and author position.
+TEST_F(DupCheckTest, BatchFindsWhatSingleChecksFind) {
+    const char *title = "Neural networks in practice";
+    struct Row {
+        std::vector<std::string> authors;
+        int year;
+    } rows[] = {
+        {{"Smith, J. K."}, 1999}, {{"SMITH, J K"}, 1999}, {{"Doe, Jane", "smith, j.k."}, 1999},
+        {{"Smith, J. K."}, 2001}, {{"S"}, 1999},          {{"S, J"}, 1999},
+        {{"Ölund, Per"}, 1999},   {{"ÖLUND, Per"}, 1999}, {{"Smithers, Al"}, 1999},
+        {{"Doe, Jane"}, 1999},    {{"ONeil, T"}, 1999},   {{"O'Neil, T"}, 1999},
+    };
+    std::vector<uint32_t> recs;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        RefBuilder b;
+        b.Id(("R" + std::to_string(i)).c_str()).Authors(rows[i].authors).Year(rows[i].year).Title(title);
+        recs.push_back(Add(b.ref));
+    }
+    for (int punct : {0, 1})
+        for (int lastOnly : {0, 1}) {
+            CFieldsDupCheckInfo info = Defaults();
+            info.Field(4).IgnorePunctuation = punct;
+            info.Field(4).LastNameOnly = lastOnly;
+            CDupCheckProcess batch(info);
+            batch.Setup(fDb.get());
+            CDupCheckProcess::RangeResult result;
+            ASSERT_TRUE(batch.CheckKeyRange("", "", result));
+
+            std::vector<std::vector<uint32_t>> expected;
+            std::vector<uint32_t> grouped;
+            auto inGroup = [&](uint32_t n) {
+                return std::find(grouped.begin(), grouped.end(), n) != grouped.end();
+            };
+            CDupCheckProcess single(info);
+            single.Setup(fDb.get());
+            for (uint32_t rec : recs) {
+                if (inGroup(rec))
+                    continue;
+                TDBMReference ref;
+                TDBMRecNum r(rec);
+                ASSERT_EQ(fDb->ReadWholeReference(r, ref), 0);
+                ref.GetRecNum() = r;
+                if (single.CheckRecord(ref) != DupCheckResult::kDuplicate)
+                    continue;
+                std::vector<uint32_t> group{rec};
+                for (uint32_t n : single.GetCandidates())
+                    if (!inGroup(n))
+                        group.push_back(n);
+                if (group.size() < 2)
+                    continue;
+                grouped.insert(grouped.end(), group.begin(), group.end());
+                expected.push_back(group);
+            }
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(result.groups, expected) << "punctuation " << punct << ", last name only " << lastOnly;
+        }
+}
+
 } // namespace
 
 namespace {
@@ -216,10 +276,8 @@ TEST(DupCheckMessages, FailureIsNotNoDuplicates) {
     EXPECT_EQ(DuplicateCheckMessage(DupCheckResult::kNoDuplicate, 0), "No duplicates found!");
     EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kFailed, 0), "No duplicates found!");
     EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kNotChecked, 0), "No duplicates found!");
-    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 1).find("one possible"),
-              std::string::npos);
-    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 2).find("more than one"),
-              std::string::npos);
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 1).find("one possible"), std::string::npos);
+    EXPECT_NE(DuplicateCheckMessage(DupCheckResult::kDuplicate, 2).find("more than one"), std::string::npos);
 }
 
 } // namespace
