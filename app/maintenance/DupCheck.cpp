@@ -198,24 +198,65 @@ CDupCheckProcess::CDupCheckProcess(const CFieldsDupCheckInfo &info) : fInfo(info
 
 int CDupCheckProcess::Setup(TDBMDataBase *db) {
     fDb = db;
-    fStored.clear();
+    ForgetStored();
     fCandidates.clear();
     fCode = 0;
     return 1;
 }
 
-int CDupCheckProcess::LoadCandidates() {
-    if (!fStored.empty() || !fDb)
+void CDupCheckProcess::ForgetStored() {
+    fStored.clear();
+    fPosOf.clear();
+    fByAuthorLead.clear();
+    fByYear.clear();
+}
+
+void CDupCheckProcess::Keep(std::unique_ptr<TDBMReference> ref) {
+    const size_t at = fStored.size();
+    fPosOf[ref->GetRecNum().Get()] = at;
+    for (int field : {4, 14, 24}) {
+        const TDBMRepeatingSimpKeyType *list = ListOf(*ref, field);
+        for (int t = 0; list && t <= list->GetLastIndex(); ++t)
+            if (const TDBMBasicSimpKeyType *term = list->GetTerm(t)) {
+                std::vector<size_t> &bucket = fByAuthorLead[AuthorCompareForm(*term).substr(0, 2)];
+                if (bucket.empty() || bucket.back() != at)
+                    bucket.push_back(at);
+            }
+    }
+    fByYear[YearText(*ref)].push_back(at);
+    fStored.push_back(std::move(ref));
+}
+
+int CDupCheckProcess::LoadCandidates(int *readErrors) {
+    if (!fDb || (fInBatch && !fStored.empty()))
         return 0;
+    // Brings the kept references up to date with the database: the record walk finds
+    // references added since the last check (an import adds between its checks), which
+    // are read; references deleted meanwhile are dropped. Those already kept are not
+    // read again, so a run of checks reads each reference once.
+    std::vector<char> seen(fStored.size(), 0);
     TDBMRecNum rec;
     for (int rc = fDb->GetFirstRecNum(rec, 0); rc == 0; rc = fDb->GetNextRecNum(rec, 0)) {
+        if (auto it = fPosOf.find(rec.Get()); it != fPosOf.end()) {
+            seen[it->second] = 1;
+            continue;
+        }
         auto ref = std::make_unique<TDBMReference>();
         TDBMRecNum r(rec);
-        if (int code = fDb->ReadWholeReference(r, *ref); code != 0)
-            return code;
+        if (int code = fDb->ReadWholeReference(r, *ref); code != 0) {
+            if (!readErrors)
+                return code;
+            ++*readErrors;
+            continue;
+        }
         ref->GetRecNum() = rec;
-        fStored.push_back(std::move(ref));
+        Keep(std::move(ref));
     }
+    for (size_t i = 0; i < seen.size(); ++i)
+        if (!seen[i] && fStored[i]) {
+            fPosOf.erase(fStored[i]->GetRecNum().Get());
+            fStored[i].reset();
+        }
     return 0;
 }
 
@@ -355,25 +396,33 @@ DupCheckResult CDupCheckProcess::CheckRecord(const TDBMReference &ref) {
     if (lines.empty())
         return DupCheckResult::kNoDuplicate;
     if ((fCode = LoadCandidates()) != 0) {
-        fStored.clear();
+        ForgetStored();
         return DupCheckResult::kFailed;
     }
     const uint32_t self = ref.GetRecNum().Get();
-    auto test = [&](const TDBMReference &stored) {
-        if (self != 0 && stored.GetRecNum().Get() == self)
+    auto meets = [&](const TDBMReference &stored) {
+        return std::all_of(lines.begin(), lines.end(),
+                           [&](const DupCheckLine &l) { return Matches(l, stored); });
+    };
+    auto test = [&](const std::unique_ptr<TDBMReference> &stored) {
+        if (!stored || (self != 0 && stored->GetRecNum().Get() == self) || !meets(*stored))
             return;
-        if (std::all_of(lines.begin(), lines.end(),
-                        [&](const DupCheckLine &l) { return Matches(l, stored); }))
-            fCandidates.push_back(stored.GetRecNum().Get());
+        if (!fInBatch) {
+            // Kept from an earlier check: a reference that matches is read again, so one
+            // changed since then is judged as it is now.
+            TDBMReference now;
+            TDBMRecNum r(stored->GetRecNum());
+            if (fDb->ReadWholeReference(r, now) != 0 || !meets(now))
+                return;
+        }
+        fCandidates.push_back(stored->GetRecNum().Get());
     };
     if (const std::vector<size_t> *some = NarrowCandidates(lines))
         for (size_t i : *some)
-            test(*fStored[i]);
+            test(fStored[i]);
     else
         for (const auto &stored : fStored)
-            test(*stored);
-    if (!fInBatch)
-        fStored.clear(); // a later check sees references added meanwhile
+            test(stored);
     return fCandidates.empty() ? DupCheckResult::kNoDuplicate : DupCheckResult::kDuplicate;
 }
 
@@ -384,27 +433,7 @@ std::string CDupCheckProcess::AuthorCompareForm(const TDBMBasicSimpKeyType &term
     return punct ? RemoveAuthorPunctuation(name) : name;
 }
 
-void CDupCheckProcess::BuildBatchIndex() {
-    fByAuthorLead.clear();
-    fByYear.clear();
-    for (size_t i = 0; i < fStored.size(); ++i) {
-        const TDBMReference &ref = *fStored[i];
-        for (int field : {4, 14, 24}) {
-            const TDBMRepeatingSimpKeyType *list = ListOf(ref, field);
-            for (int t = 0; list && t <= list->GetLastIndex(); ++t)
-                if (const TDBMBasicSimpKeyType *term = list->GetTerm(t)) {
-                    std::vector<size_t> &bucket = fByAuthorLead[AuthorCompareForm(*term).substr(0, 2)];
-                    if (bucket.empty() || bucket.back() != i)
-                        bucket.push_back(i);
-                }
-        }
-        fByYear[YearText(ref)].push_back(i);
-    }
-}
-
 const std::vector<size_t> *CDupCheckProcess::NarrowCandidates(const std::vector<DupCheckLine> &lines) {
-    if (!fInBatch)
-        return nullptr;
     const std::vector<size_t> *best = nullptr;
     auto consider = [&](const std::unordered_map<std::string, std::vector<size_t>> &index,
                         const std::string &key) {
@@ -426,27 +455,14 @@ const std::vector<size_t> *CDupCheckProcess::NarrowCandidates(const std::vector<
 bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::string &endId, RangeResult &out,
                                      const std::function<bool(int)> &cancel) {
     out = RangeResult();
-    fStored.clear();
-    TDBMRecNum rec;
-    for (int rc = fDb ? fDb->GetFirstRecNum(rec, 0) : 1; rc == 0; rc = fDb->GetNextRecNum(rec, 0)) {
-        auto ref = std::make_unique<TDBMReference>();
-        TDBMRecNum r(rec);
-        if (fDb->ReadWholeReference(r, *ref) != 0) {
-            ++out.readErrors;
-            continue;
-        }
-        ref->GetRecNum() = rec;
-        fStored.push_back(std::move(ref));
-    }
+    ForgetStored();
+    LoadCandidates(&out.readErrors);
     fInBatch = true;
-    BuildBatchIndex();
     struct BatchEnd {
         CDupCheckProcess &p;
         ~BatchEnd() {
             p.fInBatch = false;
-            p.fStored.clear();
-            p.fByAuthorLead.clear();
-            p.fByYear.clear();
+            p.ForgetStored();
         }
     } end{*this};
     std::vector<uint32_t> grouped;

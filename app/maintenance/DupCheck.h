@@ -120,23 +120,31 @@ public:
 
 private:
     bool Matches(const DupCheckLine &line, const TDBMReference &candidate) const;
-    int LoadCandidates();
+    // Reads the references not kept yet and drops those deleted. A read error fails
+    // it, unless readErrors is given, which counts them instead.
+    int LoadCandidates(int *readErrors = nullptr);
+    void Keep(std::unique_ptr<TDBMReference> ref);
+    void ForgetStored();
     // Author names in the form Matches compares them.
     std::string AuthorCompareForm(const TDBMBasicSimpKeyType &term) const;
-    // In a batch run: the stored references (by position in fStored) that can meet the
-    // strategy at all, taken from the narrowest of the lead-letter and year indexes;
-    // null when no index narrows it (every stored reference is tried).
+    // The kept references (by position in fStored) that can meet the strategy at all,
+    // taken from the narrowest of the lead-letter and year indexes; null when no index
+    // narrows it (every kept reference is tried).
     const std::vector<size_t> *NarrowCandidates(const std::vector<DupCheckLine> &lines);
-    void BuildBatchIndex();
 
     CFieldsDupCheckInfo fInfo; // a copy: the options stay fixed for the run
     TDBMDataBase *fDb = nullptr;
-    std::vector<std::unique_ptr<TDBMReference>> fStored; // the database's references, read once per run
+    // The database's references, each read once per run (a batch, or an import's
+    // checks); a deleted one leaves a null entry so positions stay. Outside a batch a
+    // kept reference that matches is read again before it counts; one changed by
+    // another writer during the run so that it matches only now is not seen.
+    std::vector<std::unique_ptr<TDBMReference>> fStored;
+    std::unordered_map<uint32_t, size_t> fPosOf; // record number -> position in fStored
     std::vector<uint32_t> fCandidates;
     int fCode = 0;
     bool fInBatch = false;
-    // Batch indexes over fStored: the first two characters of every author name, and
-    // the year. A candidate must share both with the checked reference's lines.
+    // Indexes over fStored: the first two characters of every author name, and the
+    // year. A candidate must share both with the checked reference's lines.
     std::unordered_map<std::string, std::vector<size_t>> fByAuthorLead, fByYear;
     const std::vector<size_t> fNone;
 };

@@ -162,6 +162,35 @@ TEST_F(DupCheckTest, SingleChecks) {
     EXPECT_EQ(process.CheckRecord(star), DupCheckResult::kNoDuplicate);
 }
 
+// One process over an import's checks keeps what it read, and still sees the database
+// as it is at each check: added, deleted and changed references.
+TEST_F(DupCheckTest, KeptReferencesFollowTheDatabase) {
+    const char *title = "Neural networks in practice";
+    CDupCheckProcess process(Defaults());
+    process.Setup(fDb.get());
+    TDBMReference incoming = Ref("", "Smith, John", 1999, title);
+    EXPECT_EQ(process.CheckRecord(incoming), DupCheckResult::kNoDuplicate);
+
+    uint32_t added = Add(Ref("1", "Smith, John", 1999, title));
+    EXPECT_EQ(process.CheckRecord(incoming), DupCheckResult::kDuplicate) << "added after the first check";
+    EXPECT_EQ(process.GetCandidates(), std::vector<uint32_t>{added});
+
+    TDBMReference changed;
+    TDBMRecNum rec(added);
+    ASSERT_EQ(fDb->ReadWholeReference(rec, changed), 0);
+    changed.GetRecNum() = rec;
+    changed.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("Genetic drift of small herds")));
+    ASSERT_EQ(fDb->UpdateReference(changed), 0);
+    EXPECT_EQ(process.CheckRecord(incoming), DupCheckResult::kNoDuplicate) << "changed since it was read";
+
+    uint32_t second = Add(Ref("2", "Smith, John", 1999, title));
+    EXPECT_EQ(process.GetCandidates().size(), 0u);
+    EXPECT_EQ(process.CheckRecord(incoming), DupCheckResult::kDuplicate);
+    TDBMRecNum gone(second);
+    ASSERT_EQ(fDb->DeleteReference(gone), 0);
+    EXPECT_EQ(process.CheckRecord(incoming), DupCheckResult::kNoDuplicate) << "deleted since it was read";
+}
+
 TEST_F(DupCheckTest, ImportHookDoesNotDropUntitledReferences) {
     Add(Ref("1", "Smith, John", 1999, "Neural networks in practice"));
     std::unique_ptr<ICapDuplicateCheck> check = MakeImportDuplicateCheck(Defaults());
