@@ -313,6 +313,17 @@ void CZorlApp::OnPassedCommandLine(const std::vector<std::string> &args) {
     OpenCommandLineFile(&args);
 }
 
+namespace {
+std::vector<std::function<void()>> &ShutdownHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+} // namespace
+
+void AddShutdownHook(std::function<void()> hook) {
+    ShutdownHooks().push_back(std::move(hook));
+}
+
 int CZorlApp::ExitInstance() {
     Note("shutdown: plug-ins");
     m_subsystems->UnloadPlugins();
@@ -323,6 +334,8 @@ int CZorlApp::ExitInstance() {
     m_subsystems->DeleteWordLists();
     Note("shutdown: list of open databases");
     m_pDatabases.reset();
+    for (const auto &hook : ShutdownHooks())
+        hook();
     FreeNativeDatabaseDefinition();
     Note("shutdown: new-database defaults");
     if (m_settings.IsRooted()) {
@@ -480,9 +493,8 @@ void CZorlApp::RegisterDocTemplates() {
         new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
                               VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView));
     AddDocTemplate(m_pBrowserTemplate);
-    m_pRetrieveTemplate =
-        new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
-                              VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView));
+    m_pRetrieveTemplate = new CMultiDocTemplate(shellstr::kTplRetrieve, GetRetrieveClass(0),
+                                                GetRetrieveClass(1), GetRetrieveClass(2));
     AddDocTemplate(m_pRetrieveTemplate);
     m_pOutputStyleTemplate =
         new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(CBareStyleDoc),

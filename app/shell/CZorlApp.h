@@ -55,6 +55,10 @@ struct CZorlStartOptions {
     int64_t allowedUid = -1;       // whose calls the bus objects take; -1: this user
 };
 
+// Work a subsystem above the shell leaves for shutdown, run after the open databases were
+// closed (e.g. deleting the temporary search databases).
+void AddShutdownHook(std::function<void()> hook);
+
 class CZorlApp : public CWinApp {
     VL_DECLARE_DYNAMIC(CZorlApp)
 public:

@@ -13,7 +13,23 @@
 namespace {
 const CRuntimeClass *gListFrameClass = nullptr;
 const CRuntimeClass *gListViewClass = nullptr;
+const CRuntimeClass *gRetrieveClasses[3] = {};
 } // namespace
+
+void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
+                              const CRuntimeClass *view) {
+    gRetrieveClasses[0] = doc;
+    gRetrieveClasses[1] = frame;
+    gRetrieveClasses[2] = view;
+}
+
+const CRuntimeClass *GetRetrieveClass(int which) {
+    if (which >= 0 && which < 3 && gRetrieveClasses[which])
+        return gRetrieveClasses[which];
+    if (which == 0)
+        return VL_RUNTIME_CLASS(CRetrieveBareDoc);
+    return which == 1 ? VL_RUNTIME_CLASS(CRetrieveBareFrame) : VL_RUNTIME_CLASS(CRetrieveBareView);
+}
 
 void SetRefListWindowClasses(const CRuntimeClass *frame, const CRuntimeClass *view) {
     gListFrameClass = frame;
@@ -32,17 +48,17 @@ VL_IMPLEMENT_DYNCREATE(CZorlMDIChildWnd, CMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CZorlDoc, CDocument)
 VL_IMPLEMENT_DYNCREATE(CRefEditDoc, CDocument)
 VL_IMPLEMENT_DYNCREATE(CBrowserDoc, CZorlDoc)
-VL_IMPLEMENT_DYNCREATE(CRetrieveDoc, CZorlDoc)
+VL_IMPLEMENT_DYNCREATE(CRetrieveBareDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(CBareStyleDoc, CDocument)
 VL_IMPLEMENT_DYNCREATE(CRefListBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRefEditFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CBrowserFrame, CZorlMDIChildWnd)
-VL_IMPLEMENT_DYNCREATE(CRetrieveFrame, CZorlMDIChildWnd)
+VL_IMPLEMENT_DYNCREATE(CRetrieveBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(COutputStyleFrame, CMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRefListBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CRefEditView, CView)
 VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
-VL_IMPLEMENT_DYNCREATE(CRetrieveView, CView)
+VL_IMPLEMENT_DYNCREATE(CRetrieveBareView, CView)
 VL_IMPLEMENT_DYNCREATE(COutputStyleView, CView)
 VL_IMPLEMENT_DYNAMIC(CRefListDocTemplate, CMultiDocTemplate)
 VL_IMPLEMENT_DYNAMIC(CMultiDocTemplateX, CMultiDocTemplate)
@@ -180,7 +196,7 @@ void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
                 app->ExecuteCommand(57602);
             return;
         }
-        if (DynamicDowncast<CRetrieveFrame>(this) || DynamicDowncast<CBrowserFrame>(this)) {
+        if (m_nIDHelp == shellstr::kTplRetrieve || DynamicDowncast<CBrowserFrame>(this)) {
             ShowWindow(SW_HIDE);
             return;
         }
@@ -198,7 +214,7 @@ BOOL CBrowserFrame::GetDefaultRect(CRect &rect) {
     return TRUE;
 }
 
-BOOL CRetrieveFrame::GetDefaultRect(CRect &rect) {
+BOOL CRetrieveBareFrame::GetDefaultRect(CRect &rect) {
     rect = CRect{30, 30, 505, 30 + 400};
     return TRUE;
 }

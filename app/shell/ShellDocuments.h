@@ -23,6 +23,10 @@ unsigned PlacementSectionOf(unsigned frameResourceId);
 void SetRefListWindowClasses(const CRuntimeClass *frame, const CRuntimeClass *view);
 const CRuntimeClass *GetRefListFrameClass();
 const CRuntimeClass *GetRefListViewClass();
+// The same for the search window's template (document, frame, view); null keeps the bare ones.
+void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
+                              const CRuntimeClass *view);
+const CRuntimeClass *GetRetrieveClass(int which); // 0 document, 1 frame, 2 view
 
 class CZorlMDIChildWnd : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(CZorlMDIChildWnd)
@@ -132,8 +136,8 @@ public:
 class CBrowserDoc : public CZorlDoc {
     VL_DECLARE_DYNCREATE(CBrowserDoc)
 };
-class CRetrieveDoc : public CZorlDoc {
-    VL_DECLARE_DYNCREATE(CRetrieveDoc)
+class CRetrieveBareDoc : public CZorlDoc {
+    VL_DECLARE_DYNCREATE(CRetrieveBareDoc)
 };
 // The output-style document until the style editor's windows exist: a bare document, so that
 // the template has a class (the style files themselves are read by the styles library).
@@ -172,8 +176,8 @@ class CBrowserFrame : public CZorlMDIChildWnd {
 public:
     BOOL GetDefaultRect(CRect &rect) override;
 };
-class CRetrieveFrame : public CZorlMDIChildWnd {
-    VL_DECLARE_DYNCREATE(CRetrieveFrame)
+class CRetrieveBareFrame : public CZorlMDIChildWnd {
+    VL_DECLARE_DYNCREATE(CRetrieveBareFrame)
 public:
     BOOL GetDefaultRect(CRect &rect) override;
 };
@@ -190,8 +194,8 @@ class CRefEditView : public CView {
 class CBrowserView : public CView {
     VL_DECLARE_DYNCREATE(CBrowserView)
 };
-class CRetrieveView : public CView {
-    VL_DECLARE_DYNCREATE(CRetrieveView)
+class CRetrieveBareView : public CView {
+    VL_DECLARE_DYNCREATE(CRetrieveBareView)
 };
 class COutputStyleView : public CView {
     VL_DECLARE_DYNCREATE(COutputStyleView)

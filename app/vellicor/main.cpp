@@ -14,6 +14,7 @@
 #include "CRefListGridFrame.h"
 #include "CZorlApp.h"
 #include "RefViewFormatting.h"
+#include "RegisterRetrieveWindow.h"
 #include "ui_context.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv) {
     // The reference list window behind the reference-list template, its output-style pane
     // formatting through the engine.
     RegisterRefListWindow();
+    RegisterRetrieveWindow();
     InstallReferenceViewFormatter();
     if (!app.InitInstance()) {
         int code = app.IsSecondInstance() ? 0 : 1;

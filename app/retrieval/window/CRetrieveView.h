@@ -1,0 +1,80 @@
+// CRetrieveView: the search grid of the retrieval window. Fifteen lines of connector,
+// field and parameter cells and the hit count of each line after a search. The view
+// checks connector and field names as the user leaves a cell (messages 4051, 4052),
+// normalises parameter texts, moves through the cells by keyboard (Tab, Enter, shortcut
+// letters of the customised field list), turns the OR/AND/NOT commands into text and
+// shows a line's hits from its Results cell.
+//
+// Ownership: a view deletes itself with its window; the cells belong to the document.
+// User-interface thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui_gridwnd.h"
+
+class CRetrieveDoc;
+class CRETErrorWnd;
+class CGXRichEditCtrl;
+
+class CRetrieveView : public CGXGridView {
+    VL_DECLARE_DYNCREATE(CRetrieveView)
+public:
+    CRetrieveView();
+    ~CRetrieveView() override;
+
+    CRetrieveDoc *GetDoc() const;
+    void OnInitialUpdate() override;
+
+    // ---- operations of the document and the frame ----
+    void ClearParameterRows(bool emphasis, unsigned fromRow);
+    void EnableSearchControls(bool enable);
+    bool RecheckFieldNames();
+    void CoverResultsColumn(bool cover);
+    void OnCellEntered(unsigned row, unsigned col, bool recheck);
+    void ShowError(const std::string &text);
+    void HideError();
+    CRETErrorWnd *GetErrorWnd() const { return m_error.get(); }
+    void SetValidateOnLeave(bool on) { m_validateOnLeave = on; }
+    // Refills the field cells' list from the document's field list.
+    void FillFieldList();
+    // The rich-edit control of the parameter cells.
+    CGXRichEditCtrl *ParamControl() const;
+
+    // Per-cell state rebuilt whenever a cell is entered.
+    bool IsOrOnly() const { return m_orOnly; }
+    bool IsAndOnly() const { return m_andOnly; }
+    bool RefusesSubParameters() const { return m_noSub; }
+    int BrowserInUse() const { return m_browser; }
+    bool IsRangeDelimited() const { return m_rangeDelimiter; }
+
+    // ---- grid hooks ----
+    BOOL CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL oldRow, ROWCOL oldCol) override;
+    void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
+    BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+    void OnModifyCell(ROWCOL row, ROWCOL col) override;
+    BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
+    BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+
+protected:
+    void OnTimer(UINT id) override;
+    void OnDestroy() override;
+
+private:
+    void OnSubParameter(int code);
+    void UpdateSubParameter(CCmdUI *ui, int code);
+    bool ValidateLeaving(ROWCOL row, ROWCOL col);
+    void MoveNext(bool backwards);
+    bool ParamHasText() const;
+
+    std::unique_ptr<CRETErrorWnd> m_error;
+    bool m_ready = false;
+    bool m_validateOnLeave = true;
+    bool m_selfSet = false;
+    bool m_leaveChecked = false;
+    bool m_isParam = false;
+    bool m_orOnly = false, m_andOnly = false, m_noSub = false;
+    bool m_rangeDelimiter = false;
+    int m_browser = 0;
+};

@@ -1,0 +1,187 @@
+// Text rules of the parameter aids and the document's commands that use them.
+#include "RetrieveTextAids.h"
+
+#include "CFieldTypeList.h"
+#include "CRetrieveDoc.h"
+#include "CRetrieveServices.h"
+#include "CRetrieveView.h"
+#include "RetrieveIds.h"
+#include "StrategyDialogs.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "ui_gridctrl.h"
+
+using namespace retwin;
+
+void InsertConnectorText(std::string &t, size_t &caret, const std::string &connector, bool braces) {
+    const size_t s = std::min(caret, t.size());
+    std::string ins = " " + connector + " ";
+    if (!braces) {
+        const size_t from = s == 0 ? 0 : s - 1;
+        const size_t blank = t.find(' ', from);
+        if (blank == std::string::npos) {
+            t += ins;
+            caret = t.size();
+        } else {
+            t.replace(blank, 1, ins);
+            caret = blank + ins.size();
+        }
+        return;
+    }
+    ins += "{}";
+    size_t pos = 0;
+    for (size_t p = s == 0 ? 0 : s - 1; p >= 1; --p)
+        if (t[p] == '{' || t[p] == '}') {
+            pos = p;
+            break;
+        }
+    if (pos == 0 && (t.empty() || t[0] != '{')) {
+        // No braces yet: the text so far becomes the first sub-parameter.
+        t = "{" + t + "}" + ins;
+        caret = t.size() - 1;
+        return;
+    }
+    size_t close = pos;
+    if (t[pos] == '{') {
+        close = t.find('}', s == 0 ? 0 : s - 1);
+        if (close == std::string::npos) {
+            t += "}" + ins;
+            caret = t.size();
+            return;
+        }
+    }
+    t.insert(close + 1, ins);
+    caret = close + ins.size();
+}
+
+void FindBraceRange(const std::string &text, size_t &start, bool multiple, size_t &end) {
+    if (text.empty()) {
+        end = start;
+        return;
+    }
+    size_t k = 0;
+    bool found = false;
+    for (size_t p = start < 1 ? 0 : start; p-- > 0;)
+        if (text[p] == '{') {
+            k = p;
+            found = true;
+            break;
+        }
+    start = found ? k : 0;
+    if (text[start] == '{' && !multiple)
+        ++start;
+    const size_t close = text.find('}', start);
+    end = close == std::string::npos ? text.size() - 1 : close;
+    if (end < text.size() && (text[end] != '}' || multiple))
+        ++end;
+    if (end > text.size())
+        end = text.size();
+}
+
+void TermRange(const std::string &text, size_t caret, bool rangeDelimiters, size_t &start, size_t &end) {
+    caret = std::min(caret, text.size());
+    auto stops = [&](char c, bool left) {
+        if (rangeDelimiters && (c == ',' || c == '-'))
+            return true;
+        return left ? c == '{' : c == '}';
+    };
+    start = caret;
+    while (start > 0 && !stops(text[start - 1], true))
+        --start;
+    end = caret;
+    while (end < text.size() && !stops(text[end], false))
+        ++end;
+}
+
+// ---- document commands ----
+
+void CRetrieveDoc::InsertSubParameterConnector(int type) {
+    CGXGridCore &grid = Grid();
+    ROWCOL r = 0, c = 0;
+    if (!grid.GetCurrentCell(r, c) || c != kColParam)
+        return;
+    const bool braces = !m_service || m_service->UsesSubParameterBraces();
+    CGXRichEditCtrl *ctl = m_view ? m_view->ParamControl() : nullptr;
+    if (ctl && grid.StartEditing()) {
+        LONG s = 0, e = 0;
+        ctl->Edit().GetSel(s, e);
+        std::string t = ctl->Edit().GetWindowText();
+        size_t caret = size_t(std::max<LONG>(0, s));
+        InsertConnectorText(t, caret, ConnectorText(type), braces);
+        ctl->SetValue(t);
+        ctl->Edit().SetSel(LONG(caret), LONG(caret));
+        return;
+    }
+    std::string t = GetCellPlain(r, kColParam);
+    size_t caret = t.size();
+    InsertConnectorText(t, caret, ConnectorText(type), braces);
+    SetCellValue(r, kColParam, t);
+}
+
+std::string CRetrieveDoc::GetCurrentCellTerm() {
+    ROWCOL r = 0, c = 0;
+    if (!Grid().GetCurrentCell(r, c))
+        return {};
+    std::string t = GetCellPlain(r, kColParam);
+    size_t caret = t.size();
+    CGXRichEditCtrl *ctl = m_view ? m_view->ParamControl() : nullptr;
+    if (ctl && Grid().IsActiveCurrentCell()) {
+        LONG s = 0, e = 0;
+        ctl->Edit().GetSel(s, e);
+        t = ctl->Edit().GetWindowText();
+        caret = size_t(std::max<LONG>(0, s));
+    }
+    size_t a = 0, b = 0;
+    TermRange(t, caret, m_view && m_view->IsRangeDelimited(), a, b);
+    return t.substr(a, b - a);
+}
+
+void CRetrieveDoc::ChooseParameterValue() {
+    CGXGridCore &grid = Grid();
+    ROWCOL r = 0, c = 0;
+    if (!grid.GetCurrentCell(r, c))
+        return;
+    if (c != kColParam && !grid.SetCurrentCell(r, kColParam))
+        return;
+    const int i = m_fields->Find(GetCellPlain(r, kColField));
+    if (i < 0)
+        return;
+    const CRetParamInfo &e = m_fields->At(i);
+    const bool group = e.kind == 1 || e.kind == 0;
+    int listKind = 0;
+    if ((e.kind == 2 && e.number == 1) || (group && e.number == 6))
+        listKind = CRETListDlg::kRefTypes;
+    else if ((e.kind == 2 && e.number == 8) || (group && e.number == 8))
+        listKind = CRETListDlg::kReprintStates;
+    if (listKind == 0) {
+        const bool browse = e.kind == 2 ? (e.number == 2 || e.number == 4 || e.number == 5 || e.number == 7 ||
+                                           e.number == 11 || e.number == 14 || e.number == 24)
+                                        : (e.number == 1 || e.number == 2 || e.number == 3 || e.number == 4 ||
+                                           e.number == 10);
+        if (browse && RetrieveServices().showTermBrowser)
+            RetrieveServices().showTermBrowser(e.keyKind, GetCurrentCellTerm());
+        return;
+    }
+    CRETListDlg dlg(m_view);
+    CDBHDatabaseList *list = List();
+    CDBHDatabase *h = list ? list->GetCurrentDatabase() : nullptr;
+    if (dlg.Run(h ? h->GetDatabase() : GetSelectedDatabase(), listKind) != IDOK)
+        return;
+    std::string t = GetCellPlain(r, kColParam);
+    size_t start = t.size(), end = t.size();
+    CGXRichEditCtrl *ctl = m_view ? m_view->ParamControl() : nullptr;
+    if (ctl && grid.IsActiveCurrentCell()) {
+        LONG s = 0, x = 0;
+        ctl->Edit().GetSel(s, x);
+        t = ctl->Edit().GetWindowText();
+        start = size_t(std::max<LONG>(0, s));
+    }
+    FindBraceRange(t, start, dlg.GetSelectedCount() > 1, end);
+    t.replace(start, end - start, dlg.GetResult());
+    const size_t caret = start + dlg.GetResult().size();
+    if (ctl && grid.StartEditing()) {
+        ctl->SetValue(t);
+        ctl->Edit().SetSel(LONG(caret), LONG(caret));
+    } else {
+        SetCellValue(r, kColParam, t);
+    }
+}

@@ -1,0 +1,16 @@
+// The text rules of the parameter cell's aids, apart from any window: inserting a
+// sub-parameter connector at the caret, the range a chosen value replaces, and the term
+// around the caret.
+#pragma once
+
+#include <string>
+
+// Inserts " AND {}" (with braces) or " AND " (without) at the caret as the connector
+// command does; `caret` comes back where the next term is typed.
+void InsertConnectorText(std::string &text, size_t &caret, const std::string &connector, bool braces);
+// The range [start, end) of the text that a chosen value replaces; `start` carries the
+// caret in. Several values (multiple) replace the whole braced group.
+void FindBraceRange(const std::string &text, size_t &start, bool multiple, size_t &end);
+// The term around the caret: between the nearest braces (and, with rangeDelimiters,
+// also between "," and "-"); the range is [start, end).
+void TermRange(const std::string &text, size_t caret, bool rangeDelimiters, size_t &start, size_t &end);

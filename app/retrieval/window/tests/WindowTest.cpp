@@ -1,0 +1,300 @@
+// The retrieval window driven headless: typing lines, the checks on leaving a cell, the
+// editing commands, F12 with per-line hit counts on a fixture database, the retrieved
+// references, the search errors, parameter templates and the online seam.
+#include "CRETRetrievalString.h"
+#include "RetSettings.h"
+#include "RetWinTestEnv.h"
+#include "RetrieveDialogs.h"
+#include "ui_input.h"
+
+using namespace retwin;
+
+namespace {
+
+class WindowTest : public RetWinTest {
+protected:
+    void SetUp() override {
+        RetWinTest::SetUp();
+        libId = OpenLibrary();
+        OpenWindow();
+    }
+    void Search() { UiInput::PressKey(VK_F1 + 11, 0, view); }
+    uint16_t libId = 0;
+};
+
+TEST_F(WindowTest, OpensWithFifteenLinesAndTheCurrentDatabase) {
+    EXPECT_EQ(view->GetRowCount(), 15u);
+    EXPECT_EQ(view->GetColCount(), 4u);
+    EXPECT_EQ(doc->GetSelectedDatabaseId(), libId);
+    EXPECT_EQ(frame->DatabaseCombo().GetCount(), 1);
+    EXPECT_TRUE(view->ComposeStyleRowCol(1, kColConnector).GetReadOnly()) << "line 1 has no connector";
+    ROWCOL r = 0, c = 0;
+    ASSERT_TRUE(view->GetCurrentCell(r, c));
+    EXPECT_EQ(r, 1u);
+    EXPECT_EQ(c, kColField);
+}
+
+TEST_F(WindowTest, F12CountsTheHitsOfEveryLine) {
+    Line(1, "", "Authors", "Smith*");
+    Line(2, "AND", "Titles", "mice");
+    Line(3, "OR", "Keywords", "growth");
+    Search();
+    EXPECT_EQ(doc->GetLastError(), "");
+    EXPECT_EQ(Cell(1, kColResults), "3");
+    EXPECT_EQ(Cell(2, kColResults), "2");
+    EXPECT_EQ(Cell(3, kColResults), "3");
+    EXPECT_TRUE(doc->GetEmphasis(1));
+    ROWCOL r = 0, c = 0;
+    view->GetCurrentCell(r, c);
+    EXPECT_EQ(r, 3u) << "the current cell moves to the last line's hit count";
+    EXPECT_EQ(c, kColResults);
+    EXPECT_TRUE(shownSteps.empty());
+    // Double-clicking a line's count shows that line's hits in the Retrieved list.
+    view->UserDoubleClick(2, kColResults);
+    EXPECT_EQ(shownSteps, std::vector<int>{2});
+    EXPECT_EQ(Retrieved(), (std::vector<uint32_t>{recs[0], recs[3]}));
+}
+
+TEST_F(WindowTest, OneLineSearchShowsTheRetrievedReferences) {
+    Line(1, "", "Authors", "Jones, B.");
+    Search();
+    EXPECT_EQ(Cell(1, kColResults), "2");
+    EXPECT_EQ(shownSteps, std::vector<int>{1});
+    EXPECT_EQ(Retrieved(), (std::vector<uint32_t>{recs[1], recs[2]}));
+    EXPECT_EQ(list->GetRetrievalDatabaseId(), libId);
+    // Changing a line after a search clears its count and those below it.
+    Line(1, "", "Authors", "Brown, C.");
+    EXPECT_EQ(Cell(1, kColResults), "");
+}
+
+TEST_F(WindowTest, LinesAfterAnEmptyLineAreIgnored) {
+    Line(1, "", "Titles", "cancer");
+    Line(3, "AND", "Titles", "mice");
+    Search();
+    EXPECT_EQ(Cell(1, kColResults), "2");
+    EXPECT_EQ(Cell(3, kColResults), "");
+    EXPECT_EQ(doc->GetLineCount(), 1);
+}
+
+TEST_F(WindowTest, SearchErrorsAreShownAndNothingRuns) {
+    struct Case {
+        const char *what;
+        std::function<void()> fill;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"empty grid", [] {}, "First parameter must be entered"},
+        {"line without parameter",
+         [this] {
+             Line(1, "", "Titles", "mice");
+             ASSERT_TRUE(view->UserEditCell(2, kColConnector, "AND"));
+             ASSERT_TRUE(view->UserEditCell(2, kColField, "Titles"));
+             view->TransferCurrentCell(TRUE);
+         },
+         "Incomplete parameter."},
+        {"term not in the index", [this] { Line(1, "", "Authors", "Nobody, X."); }, "Parameter not found!"},
+        {"second term not in the index", [this] { Line(1, "", "Authors", "{Smith, J.} OR {Nobody, X.}"); },
+         "Subparameter #2: Not found!"},
+        {"unbalanced braces", [this] { Line(1, "", "Titles", "{mice"); }, "Invalid parameter!"},
+    };
+    for (const Case &c : cases) {
+        doc->OnClearAll();
+        c.fill();
+        shownSteps.clear();
+        Search();
+        EXPECT_EQ(doc->GetLastError(), c.message) << c.what;
+        EXPECT_EQ(frame->GetStatusText(), c.message) << c.what;
+        EXPECT_TRUE(view->GetErrorWnd()->IsShown()) << c.what;
+        EXPECT_EQ(Cell(1, kColResults), "") << c.what;
+        EXPECT_TRUE(shownSteps.empty()) << c.what;
+    }
+}
+
+TEST_F(WindowTest, LeavingACellWithAnUnknownNameIsRefused) {
+    ASSERT_TRUE(view->UserEditCell(1, kColField, "Colour"));
+    EXPECT_FALSE(view->SetCurrentCell(1, kColParam));
+    EXPECT_EQ(view->GetErrorWnd()->GetText(), "\"Colour\" is not a valid field name.");
+    ROWCOL r = 0, c = 0;
+    view->GetCurrentCell(r, c);
+    EXPECT_EQ(c, kColField) << "the cell stays current";
+    view->TransferCurrentCell(FALSE);
+    doc->SetCellValue(1, kColField, "");
+    ASSERT_TRUE(view->UserEditCell(2, kColConnector, "XOR"));
+    EXPECT_FALSE(view->TransferCurrentCell(TRUE));
+    EXPECT_EQ(view->GetErrorWnd()->GetText(), "\"XOR\" is not a valid connector.");
+    view->TransferCurrentCell(FALSE);
+    // Connectors are taken without regard to case and stored in the window's spelling.
+    ASSERT_TRUE(view->UserEditCell(2, kColConnector, "and"));
+    ASSERT_TRUE(view->SetCurrentCell(2, kColField));
+    EXPECT_EQ(Cell(2, kColConnector), "AND");
+}
+
+TEST_F(WindowTest, TabWalksTheCellsRoundTheGrid) {
+    ASSERT_TRUE(view->SetCurrentCell(15, kColParam));
+    UiInput::PressKey(VK_TAB, 0, view);
+    ROWCOL r = 0, c = 0;
+    view->GetCurrentCell(r, c);
+    EXPECT_EQ(r, 1u);
+    EXPECT_EQ(c, kColField) << "line 1's connector is skipped";
+    UiContext::Get().SetModifiers(UI_MOD_SHIFT);
+    view->ProcessKeys(WM_KEYDOWN, VK_TAB, 1, 0);
+    UiContext::Get().SetModifiers(0);
+    view->GetCurrentCell(r, c);
+    EXPECT_EQ(r, 15u);
+    EXPECT_EQ(c, kColParam);
+}
+
+TEST_F(WindowTest, InsertRefusesAFullLastLineAndKeepsConnectors) {
+    for (unsigned r = 1; r <= 15; ++r) {
+        if (r > 1)
+            doc->SetCellValue(r, kColConnector, "OR");
+        doc->SetCellValue(r, kColField, "Titles");
+        doc->SetCellValue(r, kColParam, "t" + std::to_string(r));
+    }
+    ASSERT_TRUE(view->SetCurrentCell(3, kColParam));
+    view->SendMessage(WM_COMMAND, kCmdInsertParameter);
+    EXPECT_EQ(doc->GetLastError(), kMsgGridFull);
+    EXPECT_EQ(Cell(15, kColParam), "t15");
+    EXPECT_EQ(Cell(3, kColParam), "t3");
+    // Only a parameter on line 15 would still be lost: refused as well.
+    doc->SetCellValue(15, kColConnector, "");
+    doc->SetCellValue(15, kColField, "");
+    doc->SetCellValue(14, kColParam, "");
+    view->SendMessage(WM_COMMAND, kCmdInsertParameter);
+    EXPECT_EQ(Cell(15, kColParam), "t15");
+    // With line 15 empty, inserting at line 1 moves every line down; line 2 keeps its connector.
+    doc->OnClearAll();
+    doc->SetCellValue(1, kColField, "Titles");
+    doc->SetCellValue(1, kColParam, "one");
+    doc->SetCellValue(2, kColConnector, "NOT");
+    doc->SetCellValue(2, kColField, "Authors");
+    doc->SetCellValue(2, kColParam, "two");
+    ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
+    view->SendMessage(WM_COMMAND, kCmdInsertParameter);
+    EXPECT_EQ(Cell(1, kColParam), "");
+    EXPECT_EQ(Cell(2, kColParam), "one");
+    EXPECT_EQ(Cell(2, kColConnector), "NOT");
+    EXPECT_EQ(Cell(3, kColParam), "two");
+    EXPECT_EQ(Cell(3, kColConnector), "NOT");
+}
+
+TEST_F(WindowTest, DeleteMovesLinesUpWithoutGivingLineOneAConnector) {
+    doc->SetCellValue(1, kColField, "Titles");
+    doc->SetCellValue(1, kColParam, "one");
+    doc->SetCellValue(2, kColConnector, "AND");
+    doc->SetCellValue(2, kColField, "Authors");
+    doc->SetCellValue(2, kColParam, "two");
+    doc->SetCellValue(15, kColField, "Titles");
+    ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
+    view->SendMessage(WM_COMMAND, kCmdDeleteParameter);
+    EXPECT_EQ(Cell(1, kColConnector), "");
+    EXPECT_EQ(Cell(1, kColField), "Authors");
+    EXPECT_EQ(Cell(1, kColParam), "two");
+    EXPECT_EQ(Cell(2, kColField), "");
+    EXPECT_EQ(Cell(14, kColField), "Titles");
+    EXPECT_EQ(Cell(15, kColField), "");
+}
+
+TEST_F(WindowTest, SubParameterCommandsWriteConnectors) {
+    ASSERT_TRUE(view->UserEditCell(1, kColField, "Authors"));
+    ASSERT_TRUE(view->UserEditCell(1, kColParam, "smith"));
+    UiInput::PressKey(VK_F1 + 5, 0, view); // F6: AND
+    view->TransferCurrentCell(TRUE);
+    EXPECT_EQ(Cell(1, kColParam), "{smith} AND {}");
+    ASSERT_TRUE(view->SetCurrentCell(2, kColConnector));
+    UiInput::PressKey(VK_F1 + 6, 0, view); // F7: NOT
+    EXPECT_EQ(Cell(2, kColConnector), "NOT");
+    ROWCOL r = 0, c = 0;
+    view->GetCurrentCell(r, c);
+    EXPECT_EQ(c, kColField);
+}
+
+TEST_F(WindowTest, ShortcutLettersChooseConnectorsAndFields) {
+    retset::SetInt(kSecRetrieval, kValTypeList, 1);
+    doc->RefreshSettings(-1);
+    ASSERT_TRUE(view->SetCurrentCell(2, kColConnector));
+    view->ProcessKeys(WM_CHAR, 'o', 1, 0);
+    EXPECT_EQ(Cell(2, kColConnector), "OR");
+    view->ProcessKeys(WM_CHAR, 'y', 1, 0);
+    EXPECT_EQ(Cell(2, kColField), "Year");
+    ROWCOL r = 0, c = 0;
+    view->GetCurrentCell(r, c);
+    EXPECT_EQ(c, kColParam);
+    ASSERT_TRUE(view->SetCurrentCell(3, kColConnector));
+    view->ProcessKeys(WM_CHAR, 'x', 1, 0);
+    EXPECT_EQ(Cell(3, kColConnector), "") << "an unknown letter changes nothing";
+}
+
+TEST_F(WindowTest, TemplateLocksLinesAndHistoryFollowsTheMode) {
+    Line(1, "", "Titles", "mice");
+    Search();
+    EXPECT_FALSE(doc->GetCurrentHistory().IsEmpty());
+    auto tpl = std::make_unique<std::vector<CRTEParameterTemplate>>();
+    tpl->push_back({2, 0, "Titles", 1});
+    tpl->push_back({1, 1, "Authors", 1});
+    tpl->push_back({3, 0, "Keywords", 0});
+    doc->SetParameterTemplate(std::move(tpl));
+    doc->ApplyParameterTemplate();
+    EXPECT_TRUE(doc->IsTemplateMode());
+    EXPECT_TRUE(doc->GetCurrentHistory().IsEmpty()) << "template searches have their own history";
+    EXPECT_EQ(Cell(2, kColConnector), "AND");
+    EXPECT_TRUE(doc->IsCellReadOnly(2, kColConnector));
+    EXPECT_EQ(Cell(3, kColConnector), "NOT");
+    EXPECT_FALSE(doc->IsCellReadOnly(3, kColConnector));
+    EXPECT_TRUE(doc->IsCellReadOnly(1, kColField));
+    EXPECT_FALSE(doc->IsCellReadOnly(1, kColParam));
+    for (unsigned r = 4; r <= 15; ++r)
+        EXPECT_TRUE(doc->IsCellReadOnly(r, kColParam)) << r;
+    EXPECT_FALSE(frame->GetCommandState(kCmdInsertParameter).enabled);
+    // Clearing keeps what the template locked.
+    doc->OnClearAll();
+    EXPECT_EQ(Cell(1, kColField), "Titles");
+    doc->ClearParameterTemplate();
+    EXPECT_FALSE(doc->IsTemplateMode());
+    EXPECT_EQ(Cell(1, kColField), "");
+    EXPECT_FALSE(doc->IsCellReadOnly(5, kColParam));
+}
+
+// A service whose factory refuses it, and one that works, to check the window's modes.
+class FakeService : public COnLineService {
+public:
+    bool BuildQuery(TRTERetrievalParamType &) override { return true; }
+    bool AttachDatabase(TDBMDataBase *) override { return true; }
+    bool RunSearch() override { return true; }
+    const std::vector<COnLineField> &GetFieldList() const override { return fields; }
+    std::vector<COnLineField> fields{{"All fields", 1016}, {"Title", 4}};
+};
+
+TEST_F(WindowTest, OnlineSeamFallsBackToLocalModeWhenAServiceIsRefused) {
+    int made = 0;
+    SetOnlineServiceFactory(
+        [&made](const std::string &name, TDBMDataBase *, CFrameWnd *) -> std::unique_ptr<COnLineService> {
+            ++made;
+            if (name == "Broken")
+                return nullptr;
+            return std::make_unique<FakeService>();
+        },
+        {"Web", "Broken"});
+    retset::SetInt(kSecInternetSearch, kValLastSearch, 1); // "Broken"
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    EXPECT_FALSE(doc->IsOnlineMode());
+    EXPECT_EQ(doc->GetLastError(), "Broken initialization failed!");
+    EXPECT_EQ(made, 1);
+    retset::SetInt(kSecInternetSearch, kValLastSearch, 0);
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    ASSERT_TRUE(doc->IsOnlineMode());
+    EXPECT_EQ(doc->GetFieldList().GetName(1), "Title");
+    EXPECT_EQ(frame->DatabaseCombo().GetCount(), 2);
+    // Choosing the broken service keeps the working one, asking the factory once.
+    made = 0;
+    frame->DatabaseCombo().UserSelect(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(doc->IsOnlineMode());
+    EXPECT_EQ(frame->DatabaseCombo().GetCurSel(), 0);
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    EXPECT_FALSE(doc->IsOnlineMode());
+    EXPECT_NE(doc->GetFieldList().Find("Authors"), -1);
+    SetOnlineServiceFactory({}, {});
+}
+
+} // namespace
