@@ -359,8 +359,8 @@ void CRetrieveDoc::RefreshSettings(int code) {
     CDBHRetrieval *results = list ? list->GetRetrievalResults() : nullptr;
     if (!results)
         return;
-    const int32_t spec[6] = {v[0], !v[1], v[2], !v[3], v[4], !v[5]};
-    results->SetSortSpec(spec);
+    const int32_t sortLevels[6] = {v[0], !v[1], v[2], !v[3], v[4], !v[5]};
+    results->SetSortSpec(sortLevels);
 }
 
 void CRetrieveDoc::FillDatabaseList() {

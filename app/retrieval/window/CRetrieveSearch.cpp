@@ -336,14 +336,18 @@ CDBHDatabase *CRetrieveDoc::CreateSearchDatabase() {
         return nullptr;
     }
     gSearchDatabases.push_back(base);
-    const int32_t spec[6] = {0, 1, 0, 1, 0, 1};
-    handle->SortList(spec);
+    const int32_t sortLevels[6] = {0, 1, 0, 1, 0, 1};
+    handle->SortList(sortLevels);
     CDBHDatabase *raw = handle.get();
-    uint16_t id = 0;
+    uint16_t id = CDBHDatabaseList::kNoId;
     const int rc = RetrieveServices().addDatabase ? RetrieveServices().addDatabase(handle, id)
                                                   : list->AddDatabase(handle, id);
-    if (rc != 0)
-        return nullptr; // the handle (still ours) closes its database
+    if (rc != 0) {
+        // The handle (still ours, when it was refused) closes its database; the files go
+        // with the other search databases at exit.
+        UiMessageBox(StringFormat(kMsgCannotCreate, base.c_str()), MB_OK);
+        return nullptr;
+    }
     if (RetrieveServices().importDefinitions)
         RetrieveServices().importDefinitions(*raw);
     return raw;

@@ -13,6 +13,7 @@
 #include "RetrieveIds.h"
 #include "TRTEFieldGroups.h"
 #include "TRTEResultType.h"
+#include "TVuzDate.h"
 #include "ui_app.h"
 #include "ui_gridctrl.h"
 #include "ui_strings.h"
@@ -343,6 +344,18 @@ bool CRetrieveView::ValidateLeaving(ROWCOL row, ROWCOL col) {
         if (!known) {
             ShowError(FormatPlaceholders(kMsgBadField, {t}));
             return false;
+        }
+        // A pending-reprint line searches by date: its text is put in the date's own form.
+        const int i = doc->GetOnlineService() ? -1 : doc->GetFieldList().Find(t);
+        const std::string p = doc->GetCellPlain(row, kColParam);
+        TVuzDate date;
+        if (i >= 0 && doc->GetFieldList().At(i).kind == 1 &&
+            doc->GetFieldList().At(i).number == rte::kGroupPendReprint && !p.empty() &&
+            CRTEParamCheck::CompileDate(p, date, RetrieveServices().shortDateFormat,
+                                        RetrieveServices().dateSeparator) == 0) {
+            TString out;
+            date.FormatForDisplay(out);
+            doc->SetCellValue(row, kColParam, out.c_str());
         }
     }
     if (col == kColParam && !doc->GetOnlineService()) {

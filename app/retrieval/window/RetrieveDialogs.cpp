@@ -79,6 +79,7 @@ void CRETCancelDlg::RegisterTemplate() {
     UiDlgTemplate tpl;
     tpl.id = kTemplateId;
     tpl.caption = "Search Process";
+    tpl.style |= WS_VISIBLE;
     tpl.cx = 120;
     tpl.cy = 40;
     tpl.Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);

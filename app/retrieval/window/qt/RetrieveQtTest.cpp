@@ -1,11 +1,13 @@
 // The retrieval window drawn by the Qt backend on Qt's offscreen platform: the grid's
 // table shows the lines a person types and the hit counts of a search, and the window
 // answers F12 the same way as without a screen.
+// The program's headers come before Qt's, whose keyword macros ("slots") they predate.
+#include "../tests/RetWinTestEnv.h"
+#include "ui_input.h"
+
 #include <QApplication>
 #include <QTableView>
 
-#include "../tests/RetWinTestEnv.h"
-#include "ui_input.h"
 #include "ui_qt_backend.h"
 #include "ui_qt_peer.h"
 

@@ -1,6 +1,7 @@
 // The field choices of the search grid and their customisation: the complete list of a
 // database, names with and without field numbers, the customised list and its settings
 // sections, shortcut assignment and the checks of the customisation grid.
+#include "CCustomFieldsDlg.h"
 #include "CCustomRefFieldsMap.h"
 #include "RetSettings.h"
 #include "RetWinTestEnv.h"
@@ -153,6 +154,56 @@ TEST_F(FieldListTest, CustomisationGridChecks) {
             EXPECT_EQ(col, c.col) << c.what;
         }
     }
+}
+
+TEST_F(FieldListTest, CustomizeDialogEditsAndSavesTheList) {
+    // Remove "Titles" (row 6), give Authors a new label, then add "Titles" back at the top:
+    // its own T counts as used and I belongs to Ref ID, so it takes L.
+    prompts->ExpectDialog(CCustomFieldsDlg::kTemplateId, [this](CDialog &d) {
+        auto &dlg = static_cast<CCustomFieldsDlg &>(d);
+        ASSERT_EQ(dlg.Rows().size(), 11u);
+        EXPECT_EQ(dlg.Grid().GetValueRowCol(1, 0), "All Indexed Fields");
+        EXPECT_EQ(dlg.Grid().GetValueRowCol(2, 2), "A");
+        ASSERT_TRUE(dlg.Grid().SetCurrentCell(6, 1));
+        EXPECT_EQ(dlg.Grid().GetValueRowCol(6, 1), "Titles");
+        d.ClickButton(CCustomFieldsDlg::kRemove);
+        EXPECT_EQ(dlg.Rows().size(), 10u);
+        ASSERT_TRUE(dlg.Grid().UserEditCell(2, 1, "Writers"));
+        ASSERT_TRUE(dlg.Grid().SetCurrentCell(1, 1));
+        prompts->ExpectDialog(CExcludedCustomFields::kTemplateId, [](CDialog &add) {
+            auto *list = DynamicDowncast<CListBox>(add.GetDlgItem(CExcludedCustomFields::kList));
+            list->UserSelect(list->FindStringExact(-1, "Titles"));
+            add.ClickButton(IDOK);
+        });
+        d.ClickButton(CCustomFieldsDlg::kAdd);
+        EXPECT_EQ(dlg.Grid().GetValueRowCol(1, 1), "Titles");
+        EXPECT_EQ(dlg.Grid().GetValueRowCol(1, 2), "L");
+        d.ClickButton(IDOK);
+    });
+    CCustomFieldsDlg dlg(nullptr, false);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(retset::GetInt("Retrieval\\Custom\\Field 1", "Type", 0), 1281);
+    EXPECT_EQ(retset::GetString("Retrieval\\Custom\\Field 3", "Custom Label"), "Writers");
+    EXPECT_TRUE(retset::SectionExists("Retrieval\\Custom\\Field 11"));
+    EXPECT_FALSE(retset::SectionExists("Retrieval\\Custom\\Field 12"));
+}
+
+TEST_F(FieldListTest, CustomizeDialogRefusesDuplicatesAndSavesNothing) {
+    prompts->ExpectDialog(CCustomFieldsDlg::kTemplateId, [this](CDialog &d) {
+        auto &dlg = static_cast<CCustomFieldsDlg &>(d);
+        ASSERT_TRUE(dlg.Grid().UserEditCell(3, 1, "Authors"));
+        dlg.Grid().TransferCurrentCell(TRUE);
+        prompts->ExpectMessageBox("unique Custom Label", IDOK);
+        d.ClickButton(IDOK);
+        ROWCOL r = 0, c = 0;
+        dlg.Grid().GetCurrentCell(r, c);
+        EXPECT_EQ(c, 1u);
+        EXPECT_TRUE(r == 2 || r == 3);
+        d.ClickButton(IDCANCEL);
+    });
+    CCustomFieldsDlg dlg(nullptr, false);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(retset::SectionExists("Retrieval\\Custom"));
 }
 
 } // namespace
