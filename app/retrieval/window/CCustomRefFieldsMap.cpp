@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "CFieldTypeList.h"
+#include "CRETRetrievalString.h"
 #include "RetSettings.h"
 #include "RetrieveIds.h"
 #include "database/model/TDBMDataBase.h"
@@ -37,13 +38,6 @@ std::string Section(int n) {
     char buf[64];
     std::snprintf(buf, sizeof buf, retwin::kSecCustomField, n);
     return buf;
-}
-
-std::string Trim(const std::string &s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 bool IsShortcutChar(char c) {
@@ -79,7 +73,7 @@ void CCustomRefFieldsMap::BuildAll() {
         const CRetFieldGroup *g = FindFieldGroup(code);
         std::string generic = kGenericGroupLabels[code - 1];
         if (m_numbers)
-            generic = Trim(std::string(g->name) + g->suffix);
+            generic = TrimBlanks(std::string(g->name) + g->suffix);
         Add(1, code, generic, g->name);
     }
     const TDBMRefDefType *type = m_def ? m_def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
@@ -95,7 +89,7 @@ void CCustomRefFieldsMap::BuildAll() {
         std::string generic, plain;
         f->GetLabelText(field, m_numbers ? 1 : 0, generic, 0);
         f->GetLabelText(field, 0, plain, 0);
-        Add(2, field, Trim(generic), Trim(plain));
+        Add(2, field, TrimBlanks(generic), TrimBlanks(plain));
     }
 }
 
@@ -230,7 +224,7 @@ CCustomRefFieldsMap::Check CCustomRefFieldsMap::ApplyRows(const std::vector<Row>
                                                           int &failCol) {
     for (size_t i = 0; i < rows.size(); ++i) {
         CFieldInfo *info = rows[i].info;
-        info->customLabel = Trim(rows[i].customLabel);
+        info->customLabel = TrimBlanks(rows[i].customLabel);
         failRow = static_cast<int>(i + 1);
         if (info->customLabel.empty()) {
             failCol = 1;

@@ -5,6 +5,7 @@
 
 #include "CCustomRefFieldsMap.h"
 #include "COnLineService.h"
+#include "CRETRetrievalString.h"
 #include "RetSettings.h"
 #include "RetrieveIds.h"
 #include "database/model/TDBMDataBase.h"
@@ -28,13 +29,6 @@ const CRetFieldGroup kGroups[] = {
 };
 
 std::function<bool()> gShowNumbers;
-
-std::string Trim(const std::string &s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 bool Has(TDBMDataBase *db, int key) {
     return db && db->HasKey(key);
@@ -78,7 +72,7 @@ void CFieldTypeList::Load() {
             CRetParamInfo e;
             e.kind = 0;
             e.number = static_cast<uint8_t>(i);
-            e.name = e.altName = Trim(fields[i].name);
+            e.name = e.altName = TrimBlanks(fields[i].name);
             e.keyKind = fields[i].code;
             m_entries.push_back(e);
         }
@@ -96,8 +90,8 @@ void CFieldTypeList::AddGroup(int code, bool numbers, const std::string &label, 
     const CRetFieldGroup *g = FindFieldGroup(code);
     if (!g)
         return;
-    const std::string base = Trim(label.empty() ? std::string(g->name) : label);
-    const std::string suffixed = Trim(base + g->suffix);
+    const std::string base = TrimBlanks(label.empty() ? std::string(g->name) : label);
+    const std::string suffixed = TrimBlanks(base + g->suffix);
     CRetParamInfo e;
     e.kind = 1;
     e.number = static_cast<uint8_t>(code);
@@ -140,8 +134,8 @@ void CFieldTypeList::LoadComplete(TDBMDataBase *db, bool numbers) {
         std::string plain, withNumber;
         f->GetLabelText(field, 0, plain, 0);
         f->GetLabelText(field, 1, withNumber, 0);
-        e.name = Trim(numbers ? withNumber : plain);
-        e.altName = Trim(numbers ? plain : withNumber);
+        e.name = TrimBlanks(numbers ? withNumber : plain);
+        e.altName = TrimBlanks(numbers ? plain : withNumber);
         e.keyKind = f->GetKeyKind() == 0 ? -1 : f->GetKeyKind();
         m_entries.push_back(e);
     }
@@ -161,7 +155,7 @@ void CFieldTypeList::LoadCustomised(TDBMDataBase *db, bool numbers) {
         CRetParamInfo e;
         e.kind = 2;
         e.number = info->number;
-        e.name = e.altName = Trim(info->customLabel);
+        e.name = e.altName = TrimBlanks(info->customLabel);
         const int k = FieldKeyKindOf(def, info->number);
         e.keyKind = k == 0 ? -1 : k;
         e.shortcut = info->shortcut == ' ' ? 0 : info->shortcut;

@@ -15,6 +15,13 @@ std::string PlainParameterText(const std::string &text) {
     return out;
 }
 
+std::string TrimBlanks(const std::string &text) {
+    const size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos)
+        return {};
+    return text.substr(a, text.find_last_not_of(" \t") - a + 1);
+}
+
 void CRETRetrievalString::AppendLine(const std::string &connector, const std::string &field,
                                      const std::string &parameter) {
     m_lines.push_back({connector, field, parameter});

@@ -51,3 +51,5 @@ private:
 
 // The plain text of a parameter (styled text read through the rich-text reader).
 std::string PlainParameterText(const std::string &text);
+// The text without blanks and tabs at either end, as every cell and label is compared.
+std::string TrimBlanks(const std::string &text);

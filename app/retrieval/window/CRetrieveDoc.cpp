@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "CFieldTypeList.h"
+#include "CRETRetrievalString.h"
 #include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "CRetrieveView.h"
@@ -20,13 +21,6 @@ using namespace retwin;
 
 namespace {
 constexpr UINT kEmphasisAttr = 1;
-
-std::string Trim(const std::string &s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
 } // namespace
 
 CRetrieveServices &RetrieveServices() {
@@ -94,7 +88,7 @@ std::string CRetrieveDoc::GetCellValue(unsigned row, unsigned col) {
 }
 
 std::string CRetrieveDoc::GetCellPlain(unsigned row, unsigned col) {
-    return Trim(PlainParameterText(GetCellValue(row, col)));
+    return TrimBlanks(PlainParameterText(GetCellValue(row, col)));
 }
 
 void CRetrieveDoc::SetCellValue(unsigned row, unsigned col, const std::string &value) {

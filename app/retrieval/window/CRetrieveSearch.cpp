@@ -28,11 +28,6 @@ namespace {
 std::vector<std::string> gSearchDatabases;
 int gSearchCounter = 0;
 
-std::string TrimLeft(const std::string &s) {
-    const size_t a = s.find_first_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a);
-}
-
 // Removes the files of a native database named by its path without extension.
 void DeleteDatabaseFiles(const std::string &base) {
     std::unique_ptr<TDBMDataBase> db = CreateNativeDatabase();
@@ -191,9 +186,7 @@ bool CRetrieveDoc::ReadSearchLine(int row, CRetSearchLine &line, CRETRetrievalSt
         line.connector = 2;
         connector = m_or;
     } else {
-        connector = TrimLeft(PlainParameterText(GetCellValue(r, kColConnector)));
-        while (!connector.empty() && connector.back() == ' ')
-            connector.pop_back();
+        connector = TrimBlanks(PlainParameterText(GetCellValue(r, kColConnector)));
         if (connector.empty())
             return false;
         line.connector = ConnectorCode(connector);

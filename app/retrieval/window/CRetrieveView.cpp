@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "CFieldTypeList.h"
+#include "CRETRetrievalString.h"
 #include "CRTEParamCheck.h"
 #include "CRetrieveDoc.h"
 #include "CRetrieveFrame.h"
@@ -21,13 +22,6 @@
 using namespace retwin;
 
 namespace {
-
-std::string Trim(const std::string &s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
 
 std::string Upper(std::string s) {
     for (char &c : s)
@@ -297,7 +291,7 @@ BOOL CRetrieveView::OnValidateCell(ROWCOL row, ROWCOL col) {
         m_validateOnLeave = true;
         return TRUE;
     }
-    const std::string t = Trim(text);
+    const std::string t = TrimBlanks(text);
     if (col == kColConnector && !t.empty()) {
         const std::string u = Upper(t);
         if (u != Upper(doc->OrText()) && u != Upper(doc->AndText()) && u != Upper(doc->NotText())) {
@@ -361,7 +355,7 @@ bool CRetrieveView::ValidateLeaving(ROWCOL row, ROWCOL col) {
     if (col == kColParam && !doc->GetOnlineService()) {
         const std::string text = doc->GetCellValue(row, col);
         const int i = doc->GetFieldList().Find(doc->GetCellPlain(row, kColField));
-        if (i >= 0 && !Trim(text).empty() && !TDBMString(text).IsRTF()) {
+        if (i >= 0 && !TrimBlanks(text).empty() && !TDBMString(text).IsRTF()) {
             const CRetParamInfo &e = doc->GetFieldList().At(i);
             CRTEParseParameter parser;
             if (parser.Parse(text, e.keyKind != -1)) {

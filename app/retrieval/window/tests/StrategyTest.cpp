@@ -103,6 +103,25 @@ TEST_F(StrategyTest, AFailedSaveIsReportedAndKeepsTheDialogResult) {
     EXPECT_EQ(Cell(1, kColParam), "Smith*") << "the grid is unchanged";
 }
 
+TEST_F(StrategyTest, LoadingIntoATemplateFillsOnlyItsLinesAndKeepsLockedCells) {
+    Line(1, "", "Authors", "Smith*");
+    Line(2, "OR", "Titles", "mice");
+    Line(3, "NOT", "Keywords", "growth");
+    SaveAs("Three");
+    auto tpl = std::make_unique<std::vector<CRTEParameterTemplate>>();
+    tpl->push_back({2, 0, "Titles", 1});
+    tpl->push_back({1, 1, "Authors", 0});
+    doc->SetParameterTemplate(std::move(tpl));
+    doc->ApplyParameterTemplate();
+    Load("Three");
+    EXPECT_EQ(Cell(1, kColField), "Titles") << "a locked field stays";
+    EXPECT_EQ(Cell(1, kColParam), "Smith*");
+    EXPECT_EQ(Cell(2, kColConnector), "AND") << "a locked connector stays";
+    EXPECT_EQ(Cell(2, kColField), "Titles");
+    EXPECT_EQ(Cell(2, kColParam), "mice");
+    EXPECT_EQ(Cell(3, kColParam), "") << "no line beyond the template";
+}
+
 TEST_F(StrategyTest, HistoryBringsBackSearchesExactly) {
     Line(1, "", "Titles", "cancer");
     UiInput::PressKey(VK_F1 + 11, 0, view);
