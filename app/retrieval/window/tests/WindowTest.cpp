@@ -262,7 +262,16 @@ public:
     bool AttachDatabase(TDBMDataBase *) override { return true; }
     bool RunSearch() override { return true; }
     const std::vector<COnLineField> &GetFieldList() const override { return fields; }
+    bool OffersHostChoice() const override { return true; }
+    bool SelectHosts() override {
+        ++asked;
+        return answer;
+    }
+    bool HasSelectedHost() const override { return false; }
+    std::string GetNoHostMessage() const override { return "At least one host must be selected"; }
     std::vector<COnLineField> fields{{"All fields", 1016}, {"Title", 4}};
+    int asked = 0;
+    bool answer = false;
 };
 
 TEST_F(WindowTest, OnlineSeamFallsBackToLocalModeWhenAServiceIsRefused) {
@@ -294,6 +303,30 @@ TEST_F(WindowTest, OnlineSeamFallsBackToLocalModeWhenAServiceIsRefused) {
     frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
     EXPECT_FALSE(doc->IsOnlineMode());
     EXPECT_NE(doc->GetFieldList().Find("Authors"), -1);
+    SetOnlineServiceFactory({}, {});
+}
+
+TEST_F(WindowTest, HostChoiceCanBeCancelled) {
+    SetOnlineServiceFactory(
+        [](const std::string &, TDBMDataBase *, CFrameWnd *) -> std::unique_ptr<COnLineService> {
+            return std::make_unique<FakeService>();
+        },
+        {"Web"});
+    retset::SetInt(kSecInternetSearch, kValLastSearch, 0);
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    auto *service = static_cast<FakeService *>(doc->GetOnlineService());
+    ASSERT_NE(service, nullptr);
+    EXPECT_TRUE(frame->HostsBar().GetStyle() & WS_VISIBLE);
+    // Cancelling the host choice ends it at once, even without a host.
+    frame->SendMessage(WM_COMMAND, kCmdSelectHosts);
+    EXPECT_EQ(service->asked, 1);
+    // Confirming without a host says so once and does not ask again.
+    service->answer = true;
+    prompts->ExpectMessageBox("At least one host", IDOK);
+    frame->SendMessage(WM_COMMAND, kCmdSelectHosts);
+    EXPECT_EQ(service->asked, 2);
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    EXPECT_FALSE(frame->HostsBar().GetStyle() & WS_VISIBLE);
     SetOnlineServiceFactory({}, {});
 }
 
