@@ -53,6 +53,11 @@ private:
 
 } // namespace
 
+BOOL CRETRISCtrlParam::QueryAcceptData(COleDataObject &data, BOOL) {
+    return !data.IsDataAvailable(RegisterClipboardFormat("VL 8.00 Reference Format")) &&
+           !data.IsDataAvailable(RegisterClipboardFormat("VL 8.00 Reference List Format"));
+}
+
 VL_IMPLEMENT_DYNCREATE(CRetrieveView, CGXGridView)
 
 CRetrieveView::CRetrieveView() {
@@ -107,7 +112,8 @@ void CRetrieveView::OnInitialUpdate() {
     SetColWidth(kColParam, kColParam, rest < 100 ? 150 : rest);
     RegisterControl(kCtrlConnector, std::make_unique<CGXRetComboBoxWnd>(this, kCtrlConnector, false));
     RegisterControl(kCtrlField, std::make_unique<CGXRetComboBoxWnd>(this, kCtrlField, true));
-    RegisterControl(kCtrlParam, std::make_unique<CGXRichEditCtrl>(this, kCtrlParam));
+    RegisterControl(kCtrlParam, std::make_unique<CGXRichEditCtrl>(this, kCtrlParam,
+                                                                  std::make_unique<CRETRISCtrlParam>()));
     GetParam()->m_colStyles[kColConnector].SetControl(kCtrlConnector);
     GetParam()->m_colStyles[kColField].SetControl(kCtrlField);
     GetParam()->m_colStyles[kColParam].SetControl(kCtrlParam);

@@ -14,9 +14,18 @@
 
 #include "ui_gridwnd.h"
 
+#include "ui_richedit.h"
+
 class CRetrieveDoc;
 class CRETErrorWnd;
 class CGXRichEditCtrl;
+
+// The rich-edit control of the parameter cells: it takes text, never references (a
+// reference dragged or pasted from a list is not a search term).
+class CRETRISCtrlParam : public CRichEditCtrl {
+protected:
+    BOOL QueryAcceptData(COleDataObject &data, BOOL reallyInsert) override;
+};
 
 class CRetrieveView : public CGXGridView {
     VL_DECLARE_DYNCREATE(CRetrieveView)

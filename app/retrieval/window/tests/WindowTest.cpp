@@ -5,6 +5,7 @@
 #include "RetSettings.h"
 #include "RetWinTestEnv.h"
 #include "RetrieveDialogs.h"
+#include "ui_gridctrl.h"
 #include "ui_input.h"
 
 using namespace retwin;
@@ -304,6 +305,24 @@ TEST_F(WindowTest, OnlineSeamFallsBackToLocalModeWhenAServiceIsRefused) {
     EXPECT_FALSE(doc->IsOnlineMode());
     EXPECT_NE(doc->GetFieldList().Find("Authors"), -1);
     SetOnlineServiceFactory({}, {});
+}
+
+TEST_F(WindowTest, ParameterCellsTakeTextButNotReferences) {
+    ASSERT_TRUE(view->UserEditCell(1, kColParam, "mice"));
+    CRichEditCtrl &edit = view->ParamControl()->Edit();
+    auto refs = std::make_shared<COleDataSource>();
+    refs->CacheData(RegisterClipboardFormat("VL 8.00 Reference Format"), UiBytes{1, 0, 0, 0});
+    refs->CacheText(CF_TEXT, "Smith 1990");
+    COleDataObject dropped;
+    dropped.Attach(refs);
+    EXPECT_FALSE(edit.PasteFrom(dropped));
+    auto text = std::make_shared<COleDataSource>();
+    text->CacheText(CF_TEXT, " and men");
+    COleDataObject typed;
+    typed.Attach(text);
+    edit.SetSel(edit.GetTextLength(), edit.GetTextLength());
+    EXPECT_TRUE(edit.PasteFrom(typed));
+    EXPECT_EQ(edit.GetWindowText(), "mice and men");
 }
 
 TEST_F(WindowTest, HostChoiceCanBeCancelled) {
