@@ -325,6 +325,17 @@ TEST_F(WindowTest, ParameterCellsTakeTextButNotReferences) {
     EXPECT_EQ(edit.GetWindowText(), "mice and men");
 }
 
+TEST_F(WindowTest, DefaultSortOrderSettingSortsTheRetrievedList) {
+    retset::SetString(kSecRetrieval, kValDefaultSortOrder, "  3 0 5 1 0 0");
+    doc->RefreshSettings(-1);
+    const CDBHSortSpec want = {3, 1, 5, 0, 0, 1}; // key and ascending flag per level
+    EXPECT_EQ(list->GetRetrievalResults()->GetRefList()->GetSortOrder(), want);
+    retset::SetString(kSecRetrieval, kValDefaultSortOrder, "3 0 x");
+    doc->RefreshSettings(-1);
+    EXPECT_EQ(list->GetRetrievalResults()->GetRefList()->GetSortOrder(), want)
+        << "a damaged value changes nothing";
+}
+
 TEST_F(WindowTest, HostChoiceCanBeCancelled) {
     SetOnlineServiceFactory(
         [](const std::string &, TDBMDataBase *, CFrameWnd *) -> std::unique_ptr<COnLineService> {
