@@ -26,7 +26,6 @@ constexpr UINT kCmdInternetSearch = 4221;
 constexpr UINT kCmdBrowse = 4223;
 constexpr UINT kCmdSessionLog = 4224;
 constexpr UINT kCmdSelectHosts = 4283;
-constexpr UINT kCmdBrowseMenu = 40096;
 
 // Controls and bars of the frame and view.
 constexpr UINT kDatabaseCombo = 4043;
@@ -48,7 +47,6 @@ constexpr UINT kMsgDefinitionsChanged = 0x806D;
 constexpr UINT kMsgSettingsChanged1 = 0x806E;
 constexpr UINT kMsgSettingsChanged2 = 0x806F;
 constexpr UINT kMsgSettingsChanged3 = 0x8070;
-constexpr UINT kMsgFontChanged = 0x8072;
 constexpr UINT kMsgOnlineSearchEnded = 0x8078;
 
 // Connector texts and codes (1 AND, 2 OR, 3 NOT).
@@ -81,7 +79,6 @@ inline constexpr const char *kMsgCustomEmpty =
     "You must enter information for every Custom Label and Shortcut field.";
 inline constexpr const char *kMsgCustomDuplicate =
     "You must enter an unique Custom Label and Shortcut for every field.";
-inline constexpr const char *kMsgUnknownLineField = "The field of line %1 is not in the field list.";
 
 // Settings: section "Retrieval" and its values; the custom field sections.
 inline constexpr const char *kSecRetrieval = "Retrieval";
