@@ -1,0 +1,101 @@
+// WireArchive: the byte codec under the exchanged records. Little-endian numbers, the
+// counted string form (narrow, or UTF-16 marked by 0xFF 0xFFFE), the 16/32-bit element
+// count and the styled-text form, written and read field by field.
+//
+// Contract: a WireReader never reads past its bytes and trusts no length or count it reads:
+// a length or count larger than the bytes that remain could hold, or a negative count,
+// throws WireError (kEndOfData or kBadCount) before anything is allocated. Text read in the
+// UTF-16 form is converted to Windows-1252 (characters it lacks become '?'). Single thread.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace WT {
+
+class WireError : public std::runtime_error {
+public:
+    enum Cause { kEndOfData = 1, kBadCount = 2 };
+    WireError(Cause cause, const char *what) : std::runtime_error(what), m_cause(cause) {}
+    Cause GetCause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
+
+// One style run of a styled text: 38 bytes on the wire (length, flags, size, 32-byte face).
+struct StyleRun {
+    int16_t length = 0;
+    uint16_t flags = 0;
+    int16_t size = 0;
+    std::string face; // at most 31 characters are kept
+
+    bool IsPlain() const { return flags == 0 && size == 0 && face.empty(); }
+    bool operator==(const StyleRun &) const = default;
+};
+
+// Text with style runs that cover it.
+struct StyledText {
+    std::string text;
+    std::vector<StyleRun> runs;
+
+    // A plain text with one default run.
+    static StyledText Plain(std::string text);
+    bool operator==(const StyledText &) const = default;
+};
+
+class WireWriter {
+public:
+    const std::string &Bytes() const { return m_bytes; }
+    std::vector<uint8_t> TakeBytes() const { return {m_bytes.begin(), m_bytes.end()}; }
+
+    void U8(uint8_t v) { m_bytes.push_back(static_cast<char>(v)); }
+    void U16(uint16_t v);
+    void I32(int32_t v);
+    // Length prefix: one byte below 255; else 0xFF and a u16 below 0xFFFE; else 0xFF, 0xFFFF
+    // and a 32-bit length. Then the bytes, without terminator.
+    void String(std::string_view narrow);
+    // The UTF-16 form: 0xFF, 0xFFFE, the prefix counting units, the units.
+    void WideString(std::u16string_view wide);
+    // Class-library count: u16 below 0xFFFF, else 0xFFFF and a 32-bit count.
+    void Count(uint32_t n);
+    // Text, then 0 and the u16 length for one plain run covering it, else 1, a u16 run count
+    // and the 38-byte runs.
+    void Styled(const StyledText &s);
+
+private:
+    std::string m_bytes;
+};
+
+class WireReader {
+public:
+    explicit WireReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    size_t Remaining() const { return m_bytes.size() - m_pos; }
+    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+
+    uint8_t U8();
+    uint16_t U16();
+    int32_t I32();
+    std::string String();
+    uint32_t Count(size_t minElementBytes);
+    // A plain int32 element count (vectors): negative or beyond the bytes left throws.
+    uint32_t VectorCount(size_t minElementBytes);
+    // Cuts the text at an embedded NUL; runs that do not cover the text exactly become one
+    // default run.
+    StyledText Styled();
+
+private:
+    void Need(size_t n) const;
+    // Bounds a count by the bytes left, each element taking at least minElementBytes.
+    void CheckCount(uint64_t n, size_t minElementBytes) const;
+    uint32_t LengthPrefix(bool *wide);
+
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+};
+
+} // namespace WT

@@ -1,0 +1,244 @@
+// The exchanged records byte for byte: golden tables of their archive form, both string
+// forms, and archives that lie about their counts and lengths.
+#include <gtest/gtest.h>
+
+#include "WTRecords.h"
+
+using namespace WT;
+
+namespace {
+
+std::string Hex(const std::string &bytes) {
+    static const char *digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty())
+            out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+template <class T> T RoundTrip(const T &v) {
+    T back{};
+    FromBytes(ToBytes(v), back);
+    return back;
+}
+
+TEST(WireGolden, RecordsArchiveToTheirFixedBytes) {
+    Citation c;
+    c.Author = "Li";
+    c.ExcludeYear = 1;
+    c.EmbeddedRecord = "<MDL/>";
+    FormattedCitation fc;
+    fc.Contiguous = 2;
+    RecordSetRow row;
+    row.ID = RecordID::FromKey(2);
+    row.Year = "1999";
+    RefListItem item;
+    item.Text = StyledText::Plain("A");
+    item.RecordNumbers = {7};
+    DatabaseDesignator d{"db", 3};
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *hex;
+    } cases[] = {
+        {"empty citation: 5 strings, 2 numbers, 4 strings", ToBytes(Citation{}),
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"citation members in order", ToBytes(c),
+         "02 4C 69 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 06 3C 4D 44 4C 2F 3E"},
+        {"formatted citation adds three numbers", ToBytes(fc),
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00"},
+        {"record id of key 70001", ToBytes(RecordID::FromKey(70001)), "01 00 71 11"},
+        {"row", ToBytes(row), "00 00 02 00 00 04 31 39 39 39 00"},
+        {"search text", ToBytes(SearchSpec{"ab"}), "02 61 62"},
+        {"empty vector", ToBytes(std::vector<Citation>{}), "00 00 00 00"},
+        {"plain styled text: marker 0 and its length", ToBytes(StyledText::Plain("Hi")), "02 48 69 00 02 00"},
+        {"reference-list item", ToBytes(item), "01 41 00 01 00 01 00 00 00 07 00 00 00"},
+        {"string array with a class-library count", ToBytes(StringArray{"x", ""}), "02 00 01 78 00"},
+        {"designator kind is a u16", ToBytes(d), "02 64 62 03 00"},
+        {"record info array: flag then count", ToBytes(RecordInfoArray{1, {}}), "01 00 00 00"},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(Hex(k.bytes), k.hex) << k.name;
+}
+
+TEST(WireGolden, StyledRunsAre38Bytes) {
+    StyledText s;
+    s.text = "ab";
+    s.runs = {{1, 0x003, 12, "Symbol"}, {1, 0, 0, ""}};
+    const std::string bytes = ToBytes(s);
+    ASSERT_EQ(bytes.size(), 3u + 1 + 2 + 2 * 38);
+    EXPECT_EQ(Hex(bytes.substr(0, 14)), "02 61 62 01 02 00 01 00 03 00 0C 00 53 79");
+    EXPECT_EQ(RoundTrip(s), s);
+}
+
+TEST(WireGolden, LengthPrefixFormsAtTheirBoundaries) {
+    struct Case {
+        size_t length;
+        const char *prefix;
+    } cases[] = {
+        {0, "00"},           {254, "FE"},           {255, "FF FF 00"},
+        {65533, "FF FD FF"}, {65534, "FF FF FF FE FF 00 00"},
+    };
+    for (const Case &k : cases) {
+        const std::string text(k.length, 'x');
+        const std::string bytes = ToBytes(SearchSpec{text});
+        const size_t prefix = bytes.size() - k.length;
+        EXPECT_EQ(Hex(bytes.substr(0, prefix)), k.prefix) << k.length;
+        EXPECT_EQ(RoundTrip(SearchSpec{text}).Text, text) << k.length;
+    }
+}
+
+TEST(WireGolden, LayoutDefaultsStoreStartingNumberAndHangingIndent) {
+    const std::string bytes = ToBytes(LayoutSpec{});
+    // Style, FontName, FontSize, an empty plain title, then the 13 numbers.
+    ASSERT_EQ(bytes.size(), 1u + 1 + 4 + 4 + 13 * 4);
+    WireReader r(std::string_view(bytes).substr(10));
+    std::vector<int32_t> numbers;
+    while (!r.AtEnd())
+        numbers.push_back(r.I32());
+    EXPECT_EQ(numbers, (std::vector<int32_t>{0, 0, 0, 1, 0, 720, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(WireGolden, DesignatorArrayWithoutSlotsStoresFFFF) {
+    DesignatorArray a;
+    const std::string bytes = ToBytes(a);
+    EXPECT_EQ(Hex(bytes.substr(0, 2)), "FF FF");
+    EXPECT_EQ(bytes.size(), 2u + 16 * 3);
+    EXPECT_EQ(RoundTrip(a).Highest, -1);
+    a.Highest = 2;
+    a.Slots[2] = {"x", 3};
+    EXPECT_EQ(RoundTrip(a), a);
+}
+
+TEST(WireRoundTrip, EveryRecordLoadsBackEqual) {
+    FormatSpec spec;
+    spec.DocName = "Doc";
+    spec.DocID = 42;
+    spec.Style = "APA";
+    spec.StartingRefnum = 3;
+    FormattedCitation fc;
+    fc.Author = "Smith";
+    fc.Note = "see";
+    fc.NoteID = 9;
+    spec.Citations = {fc, fc};
+    EXPECT_EQ(RoundTrip(spec), spec);
+
+    FormatResult res;
+    res.FormattedCitations = {StyledText::Plain("(Smith, 1999)")};
+    res.EmbeddedRecords = {"<MDL/>", ""};
+    res.ReferenceList = {RefListItem{StyledText::Plain("Smith. 1999."), {}}};
+    res.DatabaseNames = {"Lib"};
+    res.TabPositions = {360, 720};
+    EXPECT_EQ(RoundTrip(res), res);
+
+    LayoutSpec layout;
+    layout.Style = "Vancouver";
+    layout.ReflistTitle = StyledText::Plain("References");
+    layout.ShowKeywords = 1;
+    EXPECT_EQ(RoundTrip(layout), layout);
+
+    RecordInfoArray infos;
+    infos.Items.push_back({{{"lib", 3}, "12"}, StyledText::Plain("12"), StyledText::Plain("A"),
+                           StyledText::Plain("T"), StyledText::Plain("1999")});
+    EXPECT_EQ(RoundTrip(infos), infos);
+}
+
+TEST(WireRoundTrip, LoadingAVectorReplacesWhatItHeld) {
+    std::vector<Citation> v(3);
+    FromBytes(ToBytes(std::vector<Citation>{}), v);
+    EXPECT_TRUE(v.empty());
+}
+
+TEST(WireText, TheAddinsUtf16StringsLoadAsWindows1252) {
+    WireWriter w;
+    w.WideString(u"Caf\u00e9 \u20ac \u4e2d");
+    SearchSpec s;
+    FromBytes(w.Bytes(), s);
+    EXPECT_EQ(s.Text, "Caf\xE9 \x80 ?");
+
+    Citation c;
+    WireWriter wc;
+    for (int i = 0; i < 5; ++i)
+        wc.WideString(i == 0 ? u"M\u00fcller" : u"");
+    wc.I32(1);
+    wc.I32(0);
+    for (int i = 0; i < 4; ++i)
+        wc.WideString(u"");
+    FromBytes(wc.Bytes(), c);
+    EXPECT_EQ(c.Author, "M\xFCller");
+    EXPECT_EQ(c.ExcludeAuth, 1);
+}
+
+TEST(WireText, StyledTextIsRepairedOnLoad) {
+    // Runs cover 5 characters of a 2-character text: one default run replaces them.
+    WireWriter w;
+    w.String("ab");
+    w.U8(1);
+    w.U16(1);
+    w.U16(5);
+    w.U16(1);
+    w.U16(0);
+    w.String(std::string(31, '\0')); // 1 + 31 = 32 face bytes
+    StyledText s;
+    FromBytes(w.Bytes(), s);
+    EXPECT_EQ(s, StyledText::Plain("ab"));
+}
+
+TEST(WireDamage, ShortOrLyingArchivesAreRefused) {
+    auto i32 = [](int32_t n) {
+        WireWriter w;
+        w.I32(n);
+        return w.Bytes();
+    };
+    const std::string citation = ToBytes(Citation{});
+    auto citations = [](const std::string &b) {
+        std::vector<Citation> v;
+        FromBytes(b, v);
+    };
+    auto one = [](const std::string &b) {
+        Citation c;
+        FromBytes(b, c);
+    };
+    auto text = [](const std::string &b) {
+        SearchSpec s;
+        FromBytes(b, s);
+    };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        WireError::Cause cause;
+        void (*load)(const std::string &);
+    } cases[] = {
+        {"citation cut short", citation.substr(0, 16), WireError::kEndOfData, one},
+        {"vector whose only citation is cut short", i32(1) + citation.substr(0, 16), WireError::kBadCount, citations},
+        {"negative vector count", i32(-1), WireError::kBadCount, citations},
+        {"vector count beyond the bytes", i32(0x40000000) + citation, WireError::kBadCount, citations},
+        {"two citations announced, one sent", i32(2) + citation, WireError::kBadCount, citations},
+        {"string cut short", std::string("\x05ab", 3), WireError::kBadCount, text},
+        {"no prefix at all", std::string(), WireError::kEndOfData, text},
+        {"string longer than the archive", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7), WireError::kBadCount,
+         text},
+        {"wide string longer than the archive", std::string("\xFF\xFE\xFF\x10\x61\x00", 6), WireError::kBadCount,
+         text},
+        {"two wide markers", std::string("\xFF\xFE\xFF\xFF\xFE\xFF", 6), WireError::kBadCount, text},
+    };
+    for (const Case &k : cases) {
+        try {
+            k.load(k.bytes);
+            ADD_FAILURE() << k.name << ": loaded";
+        } catch (const WireError &e) {
+            EXPECT_EQ(e.GetCause(), k.cause) << k.name;
+        }
+    }
+    // A class-library count that claims more strings than bytes remain.
+    StringArray a;
+    EXPECT_THROW(FromBytes(std::string("\xFF\xFF\xFF\xFF\xFF\x00", 6), a), WireError);
+    StyledText s;
+    EXPECT_THROW(FromBytes(std::string("\x00\x01\xFF\x7F", 4), s), WireError); // 32767 runs of 38 bytes
+}
+
+} // namespace
