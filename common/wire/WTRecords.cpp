@@ -43,10 +43,18 @@ template <class T> void LoadArray(WireReader &r, std::vector<T> &v, size_t minBy
 }
 } // namespace
 
-void Store(WireWriter &w, const std::string &v) { w.String(v); }
-void Load(WireReader &r, std::string &v) { v = r.String(); }
-void Store(WireWriter &w, const StyledText &v) { w.Styled(v); }
-void Load(WireReader &r, StyledText &v) { v = r.Styled(); }
+void Store(WireWriter &w, const std::string &v) {
+    w.String(v);
+}
+void Load(WireReader &r, std::string &v) {
+    v = r.String();
+}
+void Store(WireWriter &w, const StyledText &v) {
+    w.Styled(v);
+}
+void Load(WireReader &r, StyledText &v) {
+    v = r.Styled();
+}
 
 void Store(WireWriter &w, const Citation &v) {
     for (const std::string *s : {&v.Author, &v.Year, &v.RecNum, &v.IDText, &v.Note})
@@ -100,17 +108,21 @@ void Load(WireReader &r, RecordSetRow &v) {
     v.Title = r.String();
 }
 
-void Store(WireWriter &w, const SearchSpec &v) { w.String(v.Text); }
-void Load(WireReader &r, SearchSpec &v) { v.Text = r.String(); }
+void Store(WireWriter &w, const SearchSpec &v) {
+    w.String(v.Text);
+}
+void Load(WireReader &r, SearchSpec &v) {
+    v.Text = r.String();
+}
 
 void Store(WireWriter &w, const LayoutSpec &v) {
     w.String(v.Style);
     w.String(v.FontName);
     w.I32(v.FontSize);
     w.Styled(v.ReflistTitle);
-    for (int32_t n : {v.ReflistOrder, v.CitationOrder, v.NumberReferences, v.StartingRefnum, v.FirstLineIndent,
-                      v.HangingIndent, v.LineSpacing, v.SpaceAfter, v.ShowRecordID, v.ShowNotes, v.ShowAbstract,
-                      v.ShowReprint, v.ShowKeywords})
+    for (int32_t n : {v.ReflistOrder, v.CitationOrder, v.NumberReferences, v.StartingRefnum,
+                      v.FirstLineIndent, v.HangingIndent, v.LineSpacing, v.SpaceAfter, v.ShowRecordID,
+                      v.ShowNotes, v.ShowAbstract, v.ShowReprint, v.ShowKeywords})
         w.I32(n);
 }
 void Load(WireReader &r, LayoutSpec &v) {
@@ -164,10 +176,18 @@ void Load(WireReader &r, RefListItem &v) {
     Load(r, v.RecordNumbers);
 }
 
-void Store(WireWriter &w, const StringArray &v) { StoreArray(w, v); }
-void Load(WireReader &r, StringArray &v) { LoadArray(r, v, kMinString); }
-void Store(WireWriter &w, const StyledArray &v) { StoreArray(w, v); }
-void Load(WireReader &r, StyledArray &v) { LoadArray(r, v, kMinStyled); }
+void Store(WireWriter &w, const StringArray &v) {
+    StoreArray(w, v);
+}
+void Load(WireReader &r, StringArray &v) {
+    LoadArray(r, v, kMinString);
+}
+void Store(WireWriter &w, const StyledArray &v) {
+    StoreArray(w, v);
+}
+void Load(WireReader &r, StyledArray &v) {
+    LoadArray(r, v, kMinStyled);
+}
 
 void Store(WireWriter &w, const FormatResult &v) {
     Store(w, v.FormattedCitations);
@@ -186,14 +206,30 @@ void Load(WireReader &r, FormatResult &v) {
     v.TabPositions[1] = r.I32();
 }
 
-void Store(WireWriter &w, const std::vector<Citation> &v) { StoreVec(w, v); }
-void Load(WireReader &r, std::vector<Citation> &v) { LoadVec(r, v, kMinCitation); }
-void Store(WireWriter &w, const std::vector<FormattedCitation> &v) { StoreVec(w, v); }
-void Load(WireReader &r, std::vector<FormattedCitation> &v) { LoadVec(r, v, kMinFormattedCitation); }
-void Store(WireWriter &w, const std::vector<RecordSetRow> &v) { StoreVec(w, v); }
-void Load(WireReader &r, std::vector<RecordSetRow> &v) { LoadVec(r, v, kMinRow); }
-void Store(WireWriter &w, const std::vector<RefListItem> &v) { StoreVec(w, v); }
-void Load(WireReader &r, std::vector<RefListItem> &v) { LoadVec(r, v, kMinRefListItem); }
+void Store(WireWriter &w, const std::vector<Citation> &v) {
+    StoreVec(w, v);
+}
+void Load(WireReader &r, std::vector<Citation> &v) {
+    LoadVec(r, v, kMinCitation);
+}
+void Store(WireWriter &w, const std::vector<FormattedCitation> &v) {
+    StoreVec(w, v);
+}
+void Load(WireReader &r, std::vector<FormattedCitation> &v) {
+    LoadVec(r, v, kMinFormattedCitation);
+}
+void Store(WireWriter &w, const std::vector<RecordSetRow> &v) {
+    StoreVec(w, v);
+}
+void Load(WireReader &r, std::vector<RecordSetRow> &v) {
+    LoadVec(r, v, kMinRow);
+}
+void Store(WireWriter &w, const std::vector<RefListItem> &v) {
+    StoreVec(w, v);
+}
+void Load(WireReader &r, std::vector<RefListItem> &v) {
+    LoadVec(r, v, kMinRefListItem);
+}
 
 void Store(WireWriter &w, const DatabaseDesignator &v) {
     w.String(v.Name);
@@ -225,8 +261,12 @@ void Load(WireReader &r, DbRecordID &v) {
     v.RefID = r.String();
 }
 
-void Store(WireWriter &w, const std::vector<DbRecordID> &v) { StoreArray(w, v); }
-void Load(WireReader &r, std::vector<DbRecordID> &v) { LoadArray(r, v, kMinDbRecordID); }
+void Store(WireWriter &w, const std::vector<DbRecordID> &v) {
+    StoreArray(w, v);
+}
+void Load(WireReader &r, std::vector<DbRecordID> &v) {
+    LoadArray(r, v, kMinDbRecordID);
+}
 
 void Store(WireWriter &w, const RecordInfo &v) {
     Store(w, v.ID);

@@ -49,7 +49,9 @@ struct FormattedCitation : Citation {
 
 struct RecordID {
     uint16_t High = 0, Low = 0;
-    static RecordID FromKey(uint32_t key) { return {static_cast<uint16_t>(key >> 16), static_cast<uint16_t>(key)}; }
+    static RecordID FromKey(uint32_t key) {
+        return {static_cast<uint16_t>(key >> 16), static_cast<uint16_t>(key)};
+    }
     uint32_t Key() const { return (static_cast<uint32_t>(High) << 16) | Low; }
     bool operator==(const RecordID &) const = default;
 };
@@ -138,8 +140,8 @@ using StyledArray = std::vector<StyledText>;
 
 // Positional store and load of each record. Vectors of records use the int32 count; the
 // string and styled arrays use the class-library count.
-#define VL_WT_RECORD(T)                                                                                          \
-    void Store(WireWriter &w, const T &v);                                                                       \
+#define VL_WT_RECORD(T)                                                                                      \
+    void Store(WireWriter &w, const T &v);                                                                   \
     void Load(WireReader &r, T &v);
 VL_WT_RECORD(Citation)
 VL_WT_RECORD(FormattedCitation)

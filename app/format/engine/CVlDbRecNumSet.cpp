@@ -59,3 +59,18 @@ void KeepRecNumsInSet(std::vector<uint32_t> &numbers, const CVlDbRecNumSet &set)
     }
     numbers.resize(j);
 }
+
+void CVlDbRecNumSet::IntersectWith(const CVlDbRecNumSet &other) {
+    size_t keep = 0, j = 0;
+    const std::vector<uint32_t> &theirs = other.m_numbers;
+    for (size_t i = 0; i < m_numbers.size(); ++i) {
+        while (j < theirs.size() && theirs[j] < m_numbers[i])
+            ++j;
+        if (j == theirs.size())
+            break;
+        if (theirs[j] == m_numbers[i])
+            m_numbers[keep++] = m_numbers[i];
+    }
+    m_numbers.resize(keep);
+    m_current = 0;
+}

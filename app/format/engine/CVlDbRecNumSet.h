@@ -19,6 +19,16 @@ public:
     // Index of the number when found (found = 1), else where it would go (found = 0).
     int Find(uint32_t number, int *found) const;
     int Contains(uint32_t number) const;
+    // The names the citation lookup uses: AddSorted is Add; FindIndex is Find.
+    bool AddSorted(uint32_t number) { return Add(number) == 1; }
+    int FindIndex(uint32_t number, bool &found) const {
+        int f = 0;
+        const int i = Find(number, &f);
+        found = f != 0;
+        return i;
+    }
+    // Keeps only the numbers that the other set holds too.
+    void IntersectWith(const CVlDbRecNumSet &other);
 
     int GetSize() const { return static_cast<int>(m_numbers.size()); }
     uint32_t GetAt(int i) const { return m_numbers.at(static_cast<size_t>(i)); }

@@ -283,13 +283,18 @@ private:
     std::vector<std::unique_ptr<PNCItem>> m_items;
 };
 
-// What a citation asks of its template (the citation's own texts and flags).
+// What a citation asks of its template (the citation's own texts and flags), and what its
+// typed text named: the words that find its reference and which of them is the Ref ID.
 struct CCitationSpecifier {
     CStyledString prefix;
     CStyledString suffix;
     CStyledString citedPages;
-    int excludeAuthor = 0;
-    int excludeDate = 0;
+    int excludeAuthor = 0; // "/d": the date only
+    int excludeDate = 0;   // "/a": the author only
+    int hidden = 0;        // "/h": neither is shown
+    std::string note;      // a note citation's text; it names no reference
+    std::vector<std::string> words;
+    int idWord = -1; // index in words of the Ref ID, -1 none
 };
 
 // The reference template of `type` (0xFFFF generic); false when the style has none

@@ -80,8 +80,7 @@ TEST(WireGolden, LengthPrefixFormsAtTheirBoundaries) {
         size_t length;
         const char *prefix;
     } cases[] = {
-        {0, "00"},           {254, "FE"},           {255, "FF FF 00"},
-        {65533, "FF FD FF"}, {65534, "FF FF FF FE FF 00 00"},
+        {0, "00"}, {254, "FE"}, {255, "FF FF 00"}, {65533, "FF FD FF"}, {65534, "FF FF FF FE FF 00 00"},
     };
     for (const Case &k : cases) {
         const std::string text(k.length, 'x');
@@ -142,8 +141,11 @@ TEST(WireRoundTrip, EveryRecordLoadsBackEqual) {
     EXPECT_EQ(RoundTrip(layout), layout);
 
     RecordInfoArray infos;
-    infos.Items.push_back({{{"lib", 3}, "12"}, StyledText::Plain("12"), StyledText::Plain("A"),
-                           StyledText::Plain("T"), StyledText::Plain("1999")});
+    infos.Items.push_back({{{"lib", 3}, "12"},
+                           StyledText::Plain("12"),
+                           StyledText::Plain("A"),
+                           StyledText::Plain("T"),
+                           StyledText::Plain("1999")});
     EXPECT_EQ(RoundTrip(infos), infos);
 }
 
@@ -214,16 +216,17 @@ TEST(WireDamage, ShortOrLyingArchivesAreRefused) {
         void (*load)(const std::string &);
     } cases[] = {
         {"citation cut short", citation.substr(0, 16), WireError::kEndOfData, one},
-        {"vector whose only citation is cut short", i32(1) + citation.substr(0, 16), WireError::kBadCount, citations},
+        {"vector whose only citation is cut short", i32(1) + citation.substr(0, 16), WireError::kBadCount,
+         citations},
         {"negative vector count", i32(-1), WireError::kBadCount, citations},
         {"vector count beyond the bytes", i32(0x40000000) + citation, WireError::kBadCount, citations},
         {"two citations announced, one sent", i32(2) + citation, WireError::kBadCount, citations},
         {"string cut short", std::string("\x05ab", 3), WireError::kBadCount, text},
         {"no prefix at all", std::string(), WireError::kEndOfData, text},
-        {"string longer than the archive", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7), WireError::kBadCount,
-         text},
-        {"wide string longer than the archive", std::string("\xFF\xFE\xFF\x10\x61\x00", 6), WireError::kBadCount,
-         text},
+        {"string longer than the archive", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),
+         WireError::kBadCount, text},
+        {"wide string longer than the archive", std::string("\xFF\xFE\xFF\x10\x61\x00", 6),
+         WireError::kBadCount, text},
         {"two wide markers", std::string("\xFF\xFE\xFF\xFF\xFE\xFF", 6), WireError::kBadCount, text},
     };
     for (const Case &k : cases) {

@@ -1,0 +1,383 @@
+// CitationObjects.cpp: the three older citation objects.
+#include "CitationObjects.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "AutomationCodes.h"
+#include "AutomationHost.h"
+#include "CHTMLStream.h"
+#include "COutputStyleDoc.h"
+#include "CRTFStream.h"
+#include "CSStrRTFConverter.h"
+#include "CitationText.h"
+#include "RecordFeeding.h"
+#include "StyleCodes.h"
+#include "VlFolders.h"
+#include "WTTransport.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBMembers.h"
+#include "database/model/TDBMBracket.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/model/VLDBRecord.h"
+
+using vlcom::CComError;
+using vlcom::DispArgs;
+using vlcom::Variant;
+
+namespace {
+
+CDBHDatabaseList *ProgramList() {
+    IAutomationHost *host = GetAutomationHost();
+    return host != nullptr ? host->GetDatabaseList() : nullptr;
+}
+
+std::string TextArg(DispArgs &a, size_t i) {
+    return FromAutomationText(a.Utf8(i));
+}
+
+// The automation error of any other failure inside a method: its own message, at most 511
+// characters.
+[[noreturn]] void Rethrow(const std::exception &e) {
+    if (const auto *com = dynamic_cast<const CComError *>(&e))
+        throw *com;
+    throw CComError::Exception(0, std::string(e.what()).substr(0, 511));
+}
+
+template <class F> void Guarded(F f) {
+    try {
+        f();
+    } catch (const std::exception &e) {
+        Rethrow(e);
+    }
+}
+
+std::string QuoteIfBlank(const std::string &text) {
+    if (text.find(' ') == std::string::npos)
+        return text;
+    const char quote = text.find('"') != std::string::npos ? '\'' : '"';
+    return quote + text + quote;
+}
+
+// Reads references for the generator through the citation lookup, checking the status.
+class HandlerSource : public IReferenceSource {
+public:
+    explicit HandlerSource(CVlOleDbHandler &handler) : m_handler(handler) {}
+    int ReadRecordForStyle(uint32_t recNum, const COutputStyleDoc &style, VLDBRecord &record) override {
+        TDBMDataBase *view = m_handler.View();
+        const int status = view != nullptr ? LoadStyledRecordForStyle(*view, recNum, style, record) : 5;
+        if (status != 0)
+            throw CitationAccessError(status);
+        return 0;
+    }
+
+private:
+    CVlOleDbHandler &m_handler;
+};
+
+} // namespace
+
+std::string MakeReferenceListFile() {
+    std::string pattern = vl::os::TempFolder();
+    if (!pattern.empty() && pattern.back() != '/')
+        pattern += '/';
+    pattern += "manuXXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    return std::string(buffer.data());
+}
+
+// ---- CPNRTMatchCitation -------------------------------------------------------------
+
+CPNRTMatchCitation::CPNRTMatchCitation() : m_handler(ProgramList()) {
+    vlcom::Guid iid;
+    vlcom::Guid::Parse(automation::kMatchCitationIid, iid);
+    AddInterface(iid);
+    AddMethod("Initialize", 0, [](DispArgs &a) { a.SetResult(Variant::Bool(true)); });
+    AddMethod("FindMatchingRecords", 3, [this](DispArgs &a) {
+        Guarded([&] { a.Out(2) = ObjectToVariant(FindMatchingRecords(TextArg(a, 0), TextArg(a, 1))); });
+    });
+    AddMethod("GetUnformattedCitation", 4, [this](DispArgs &a) {
+        Guarded([&] {
+            WT::DbRecordID id;
+            VariantToObject(a[1], id);
+            a.Out(3) = StyledStringToVariant(GetUnformattedCitation(a.I2(0) != 0, id, TextArg(a, 2)));
+        });
+    });
+    AddMethod("GetMarkedRecords", 1,
+              [this](DispArgs &a) { Guarded([&] { a.Out(0) = ObjectToVariant(GetMarkedRecords()); }); });
+    AddMethod("GetRecordPreview", 2, [this](DispArgs &a) {
+        Guarded([&] {
+            WT::DbRecordID id;
+            VariantToObject(a[0], id);
+            a.Out(1) = BytesToVariant(GetRecordPreview(id));
+            a.SetResult(Variant::Bool(true));
+        });
+    });
+}
+
+WT::RecordInfoArray CPNRTMatchCitation::FindMatchingRecords(const std::string &text,
+                                                            const std::string &database) {
+    WT::RecordInfoArray out;
+    TDBMDataBase *db = nullptr;
+    if (!database.empty()) {
+        const int status = m_handler.OpenDatabase(WT::DatabaseDesignator{database, 3});
+        if (status != 0)
+            throw CitationAccessError(status);
+        db = m_handler.FindDatabaseByPath(database);
+    }
+    CVlDbRecNumSet set;
+    m_handler.FindRecords(database, text, set);
+    if (set.GetSize() > automation::kMaxCandidates) {
+        out.TooMany = 1;
+        return out;
+    }
+    for (uint32_t recNum : set.Numbers()) {
+        if (db != nullptr)
+            recNum = TAllDBMembers::Compose(m_handler.GetDatabaseId(db), recNum);
+        VLDBRecord record;
+        const int status = m_handler.ReadRecord(recNum, record);
+        if (status != 0)
+            throw CitationAccessError(status);
+        WT::RecordInfo info;
+        m_handler.MakeRecordID(info.ID, recNum);
+        info.RefID = ToWire(record.GetField(2));
+        info.Authors = ToWire(record.GetFieldByCode(VLDBRecord::kCodeAnyAuthor));
+        info.Title = ToWire(record.GetFieldByCode(VLDBRecord::kCodeAnyTitle));
+        info.Date = ToWire(record.GetFieldByCode(VLDBRecord::kCodeAnyDate));
+        out.Items.push_back(std::move(info));
+    }
+    return out;
+}
+
+void CPNRTMatchCitation::ReadRecordOfId(const WT::DbRecordID &id, VLDBRecord &record, uint32_t &recNum) {
+    const int status = m_handler.OpenDatabase(id.Database);
+    if (status != 0)
+        throw CitationAccessError(status);
+    if (!m_handler.FindRecord(recNum, id))
+        throw CitationAccessError(automation::kStatusReferenceNotFound);
+    const int read = m_handler.ReadRecord(recNum, record);
+    if (read != 0)
+        throw CitationAccessError(read);
+}
+
+CStyledString CPNRTMatchCitation::GetUnformattedCitation(bool idOnly, const WT::DbRecordID &id,
+                                                         const std::string &text) {
+    VLDBRecord record;
+    uint32_t recNum = 0;
+    ReadRecordOfId(id, record, recNum);
+    CCitationSpecifier spec;
+    ParseCitationText(text, spec, true);
+    CStyledString out("{");
+    if (idOnly)
+        out += id.RefID.c_str();
+    else
+        out += BuildUnformattedCitation(record.GetFieldByCode(VLDBRecord::kCodeAnyDate), id.RefID,
+                                        record.GetFieldByCode(VLDBRecord::kCodeAnyAuthor),
+                                        record.GetFieldByCode(VLDBRecord::kCodeAnyTitle));
+    if (!spec.prefix.IsEmpty())
+        out += (" /pt " + QuoteIfBlank(spec.prefix.GetText())).c_str();
+    if (!spec.suffix.IsEmpty())
+        out += (" /ft " + QuoteIfBlank(spec.suffix.GetText())).c_str();
+    if (spec.excludeAuthor)
+        out += " /d";
+    if (spec.hidden)
+        out += " /h";
+    out += "}";
+    return out;
+}
+
+std::vector<WT::DbRecordID> CPNRTMatchCitation::GetMarkedRecords() {
+    std::vector<WT::DbRecordID> ids;
+    CDBHDatabaseList *list = m_handler.List();
+    if (list == nullptr || list->GetCount() == 0)
+        return ids;
+    const WORD_ID current = list->GetCurrentId();
+    int position = 0;
+    for (int rc = list->FindFirstMarked(current, position, 1); rc == 0;
+         rc = list->FindNextMarked(current, position, 1)) {
+        TDBMRecNum rec;
+        WORD_ID member = 0;
+        const int status = list->GetRecNumAndMemberAt(current, position, rec, member, 1);
+        if (status != 0)
+            throw CitationAccessError(status);
+        WT::DbRecordID id;
+        m_handler.MakeRecordID(id, TAllDBMembers::Compose(member, rec.Get()));
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
+
+std::string CPNRTMatchCitation::GetRecordPreview(const WT::DbRecordID &id) {
+    VLDBRecord record;
+    uint32_t recNum = 0;
+    ReadRecordOfId(id, record, recNum);
+    TDBMDataBase *db = m_handler.FindDatabaseByPath(id.Database.Name);
+    const TDBMDatabaseDef *definition = db != nullptr ? db->GetDatabaseDef() : nullptr;
+    const TDBMRefDefType *type =
+        definition != nullptr ? definition->GetRefType(record.GetRefType()) : nullptr;
+    IAutomationHost *host = GetAutomationHost();
+    const int numbered = host != nullptr ? host->GetSettingInt("General", "View Field Number", 0) : 0;
+    CStyledString text;
+    CStyleRun bold;
+    bold.Set(kStyleBold, 16, "MS Sans Serif", 0);
+    int field = 0;
+    while (type != nullptr && type->GetNextField(field) != 0) {
+        if (field < 1 || field > VLDBRecord::kFields || record.GetField(field).IsEmpty())
+            continue;
+        std::string label;
+        if (const TDBMFieldDefType *def = type->GetField(field))
+            def->GetLabelText(field, numbered, label, 0);
+        text.AppendStyled(label.data(), static_cast<int>(label.size()), bold);
+        text += "\t";
+        text += record.GetField(field);
+        text += "\r";
+    }
+    std::string rtf;
+    StyledStringToRTF(rtf, text);
+    return rtf;
+}
+
+// ---- CPNRTGenerateBibliography ------------------------------------------------------
+
+CPNRTGenerateBibliography::CPNRTGenerateBibliography() : m_handler(ProgramList()) {
+    vlcom::Guid iid;
+    vlcom::Guid::Parse(automation::kGenerateBibliographyIid, iid);
+    AddInterface(iid);
+    AddMethod("Initialize", 0, [](DispArgs &a) { a.SetResult(Variant::Bool(true)); });
+    AddMethod("AddCitation", 3, [this](DispArgs &a) {
+        Guarded([&] {
+            WT::DbRecordID id;
+            VariantToObject(a[0], id);
+            AddCitation(id, TextArg(a, 1), a.Bool(2) ? 1 : 0);
+        });
+    });
+    AddMethod("SpecifyReferenceListFormat", 2, [this](DispArgs &a) {
+        Guarded([&] {
+            const std::string bytes = VariantToBytes(a[0]);
+            VLArchive ar(bytes);
+            OSReferenceListSpec settings;
+            settings.Serialize(ar);
+            m_settings = settings;
+            m_kind = a.I2(1);
+        });
+    });
+    AddMethod("GenerateCitationsAndList", 0,
+              [this](DispArgs &) { Guarded([&] { GenerateCitationsAndList(); }); });
+    AddMethod("GetFormattedCitation", 2,
+              [this](DispArgs &a) { a.Out(1) = StyledStringToVariant(GetFormattedCitation(a.I2(0))); });
+    AddMethod("GetReferenceListFilename", 1,
+              [this](DispArgs &a) { a.Out(0) = Variant::Str(ToAutomationText(m_listFile)); });
+    AddMethod("GetDefaultLayouts", 3, [](DispArgs &a) {
+        Guarded([&] {
+            COutputStyleDoc style;
+            if (!style.OpenFile(TextArg(a, 0), kOpenReadOnly))
+                throw std::runtime_error("The output style could not be opened.");
+            VLArchive reference, citation;
+            OSReferenceLayout layout = style.m_referenceListStyle;
+            layout.Serialize(reference);
+            OSCitationLayout citations = style.m_citationLayout;
+            citations.Serialize(citation);
+            a.Out(1) = BytesToVariant(reference.Buffer());
+            a.Out(2) = BytesToVariant(citation.Buffer());
+        });
+    });
+    AddMethod("GetPreviewData", 2, [](DispArgs &a) {
+        // The sample reference of the style, as RTF.
+        COutputStyleDoc style;
+        a.SetResult(Variant::Bool(style.OpenFile(TextArg(a, 0), kOpenForFormatting)));
+    });
+}
+
+CPNRTGenerateBibliography::~CPNRTGenerateBibliography() {
+    if (!m_listFile.empty())
+        std::remove(m_listFile.c_str());
+}
+
+void CPNRTGenerateBibliography::AddCitation(const WT::DbRecordID &id, const std::string &text, int flag) {
+    const int status = m_handler.OpenDatabase(id.Database);
+    if (status != 0)
+        throw CitationAccessError(status);
+    uint32_t recNum = 0;
+    if (!m_handler.FindRecord(recNum, id))
+        throw CitationAccessError(automation::kStatusReferenceNotFound);
+    CCiteElement e;
+    e.recNum = recNum;
+    ParseCitationText(text, e.spec, true);
+    e.callerNumber = flag;
+    m_elements.push_back(std::move(e));
+}
+
+void CPNRTGenerateBibliography::GenerateCitationsAndList() {
+    std::unique_ptr<CFileBasedStream> stream;
+    switch (m_kind) {
+    case 0:
+        stream = std::make_unique<CRTFStream>(0);
+        break;
+    case 1:
+        stream = std::make_unique<CRTFStream>(1);
+        break;
+    case 2:
+        stream = std::make_unique<CHTMLStream>();
+        break;
+    case 3:
+        stream = std::make_unique<CTextStream>();
+        break;
+    default:
+        throw std::runtime_error("This output kind is not supported.");
+    }
+    const std::string file = MakeReferenceListFile();
+    if (file.empty())
+        throw std::runtime_error("No temporary file could be made for the reference list.");
+    std::vector<CStyledString> formatted;
+    try {
+        stream->OpenFile(file);
+        HandlerSource source(m_handler);
+        CFormatHook hook(*stream, m_settings);
+        std::vector<CCiteElement> elements = m_elements;
+        CGenBib().Generate(source, m_settings, elements, formatted, *stream, hook);
+        stream->EndDocument();
+    } catch (...) {
+        std::remove(file.c_str());
+        throw;
+    }
+    // The earlier run's file goes; the new one replaces it.
+    if (!m_listFile.empty())
+        std::remove(m_listFile.c_str());
+    m_listFile = file;
+    m_formatted = std::move(formatted);
+}
+
+CStyledString CPNRTGenerateBibliography::GetFormattedCitation(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_formatted.size()))
+        return CStyledString("***ERROR: Citation #" + std::to_string(index) + " - number out of range***");
+    return m_formatted[static_cast<size_t>(index)];
+}
+
+// ---- CPNRTDataExchange --------------------------------------------------------------
+
+CPNRTDataExchange::CPNRTDataExchange() {
+    vlcom::Guid iid;
+    vlcom::Guid::Parse(automation::kDataExchangeIid, iid);
+    AddInterface(iid);
+    AddMethod("StyledStringToRTF", 2, [](DispArgs &a) {
+        CStyledString styled;
+        VariantToStyledString(a[0], styled);
+        std::string rtf;
+        StyledStringToRTF(rtf, styled);
+        a.Out(1) = Variant::Str(ToAutomationText(rtf));
+    });
+    AddMethod("RTFToStyledString", 2, [](DispArgs &a) {
+        CStyledString styled;
+        RTFToStyledString(styled, TextArg(a, 0), 1);
+        a.Out(1) = StyledStringToVariant(styled);
+    });
+}
