@@ -2,7 +2,7 @@
 // bus with an in-memory program behind them, for the cross-process tests and the benchmark.
 //
 //   automation_test_server --name <bus name> [--styles <folder>] [--refs <count>]
-//                          [--lifetime <ms>]
+//                          [--lifetime <ms>] [--sink 1]
 // Prints "ready <unique name>" once the classes and the server sink are registered.
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 
 int main(int argc, char **argv) {
     std::string name, styles;
-    int refs = 0, lifetime = 60000;
+    int refs = 0, lifetime = 60000, sink = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--name") == 0)
             name = argv[i + 1];
@@ -25,6 +25,8 @@ int main(int argc, char **argv) {
             styles = argv[i + 1];
         else if (std::strcmp(argv[i], "--refs") == 0)
             refs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--sink") == 0)
+            sink = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--lifetime") == 0)
             lifetime = std::atoi(argv[i + 1]);
     }
@@ -45,7 +47,8 @@ int main(int argc, char **argv) {
                                 {5, std::to_string(1950 + i % 70)},
                                 {3, "Study number " + std::to_string(i)}});
     RegisterAutomationClassFactories();
-    RegisterServerSink(new CBaseObject<WTServerSinkImp>());
+    if (sink != 0)
+        RegisterServerSink(new CBaseObject<WTServerSinkImp>());
     if (vlcom::ComRequestBusName(name) != vlcom::S_OK) {
         std::printf("name taken\n");
         return 1;
