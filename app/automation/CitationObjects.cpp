@@ -36,10 +36,6 @@ CDBHDatabaseList *ProgramList() {
     return host != nullptr ? host->GetDatabaseList() : nullptr;
 }
 
-std::string TextArg(DispArgs &a, size_t i) {
-    return FromAutomationText(a.Utf8(i));
-}
-
 // The automation error of any other failure inside a method: its own message, at most 511
 // characters.
 [[noreturn]] void Rethrow(const std::exception &e) {
@@ -103,13 +99,13 @@ CPNRTMatchCitation::CPNRTMatchCitation() : m_handler(ProgramList()) {
     AddInterface(iid);
     AddMethod("Initialize", 0, [](DispArgs &a) { a.SetResult(Variant::Bool(true)); });
     AddMethod("FindMatchingRecords", 3, [this](DispArgs &a) {
-        Guarded([&] { a.Out(2) = ObjectToVariant(FindMatchingRecords(TextArg(a, 0), TextArg(a, 1))); });
+        Guarded([&] { a.Out(2) = ObjectToVariant(FindMatchingRecords(AnsiArg(a, 0), AnsiArg(a, 1))); });
     });
     AddMethod("GetUnformattedCitation", 4, [this](DispArgs &a) {
         Guarded([&] {
             WT::DbRecordID id;
             VariantToObject(a[1], id);
-            a.Out(3) = StyledStringToVariant(GetUnformattedCitation(a.I2(0) != 0, id, TextArg(a, 2)));
+            a.Out(3) = StyledStringToVariant(GetUnformattedCitation(a.I2(0) != 0, id, AnsiArg(a, 2)));
         });
     });
     AddMethod("GetMarkedRecords", 1,
@@ -257,7 +253,7 @@ CPNRTGenerateBibliography::CPNRTGenerateBibliography() : m_handler(ProgramList()
         Guarded([&] {
             WT::DbRecordID id;
             VariantToObject(a[0], id);
-            AddCitation(id, TextArg(a, 1), a.Bool(2) ? 1 : 0);
+            AddCitation(id, AnsiArg(a, 1), a.Bool(2) ? 1 : 0);
         });
     });
     AddMethod("SpecifyReferenceListFormat", 2, [this](DispArgs &a) {
@@ -279,7 +275,7 @@ CPNRTGenerateBibliography::CPNRTGenerateBibliography() : m_handler(ProgramList()
     AddMethod("GetDefaultLayouts", 3, [](DispArgs &a) {
         Guarded([&] {
             COutputStyleDoc style;
-            if (!style.OpenFile(TextArg(a, 0), kOpenReadOnly))
+            if (!style.OpenFile(AnsiArg(a, 0), kOpenReadOnly))
                 throw std::runtime_error("The output style could not be opened.");
             VLArchive reference, citation;
             OSReferenceLayout layout = style.m_referenceListStyle;
@@ -293,7 +289,7 @@ CPNRTGenerateBibliography::CPNRTGenerateBibliography() : m_handler(ProgramList()
     AddMethod("GetPreviewData", 2, [](DispArgs &a) {
         // The sample reference of the style, as RTF.
         COutputStyleDoc style;
-        a.SetResult(Variant::Bool(style.OpenFile(TextArg(a, 0), kOpenForFormatting)));
+        a.SetResult(Variant::Bool(style.OpenFile(AnsiArg(a, 0), kOpenForFormatting)));
     });
 }
 
@@ -377,7 +373,7 @@ CPNRTDataExchange::CPNRTDataExchange() {
     });
     AddMethod("RTFToStyledString", 2, [](DispArgs &a) {
         CStyledString styled;
-        RTFToStyledString(styled, TextArg(a, 0), 1);
+        RTFToStyledString(styled, AnsiArg(a, 0), 1);
         a.Out(1) = StyledStringToVariant(styled);
     });
 }

@@ -15,15 +15,8 @@
 
 namespace {
 
-const CStyledString &FirstNonEmpty(VLDBRecord &record, std::initializer_list<int> fields) {
-    for (int f : fields)
-        if (!record.GetField(f).IsEmpty())
-            return record.GetField(f);
-    return record.GetField(*fields.begin());
-}
-
 std::string DatePart(VLDBRecord &record) {
-    const std::string &text = FirstNonEmpty(record, {5, 28}).GetText();
+    const std::string &text = FirstNonEmptyField(record, {5, 28}).GetText();
     return text.substr(0, text.find('='));
 }
 
@@ -34,9 +27,16 @@ std::map<int32_t, std::unique_ptr<CMDLDatabase>> &Caches() {
 
 } // namespace
 
+const CStyledString &FirstNonEmptyField(VLDBRecord &record, std::initializer_list<int> fields) {
+    for (int f : fields)
+        if (!record.GetField(f).IsEmpty())
+            return record.GetField(f);
+    return record.GetField(*fields.begin());
+}
+
 std::string RecordFirstAuthorSurname(VLDBRecord &record) {
     CAuthorList authors;
-    authors.Parse(FirstNonEmpty(record, {4, 14, 24}));
+    authors.Parse(FirstNonEmptyField(record, {4, 14, 24}));
     if (authors.GetSize() == 0 || authors.GetAt(0).m_andOthers)
         return {};
     return authors.GetAt(0).m_lastName.GetText();
@@ -61,7 +61,7 @@ std::string RecordYearText(VLDBRecord &record) {
 }
 
 std::string RecordYearColumn(VLDBRecord &record) {
-    const std::string &text = FirstNonEmpty(record, {5, 28}).GetText();
+    const std::string &text = FirstNonEmptyField(record, {5, 28}).GetText();
     CPubDate date;
     date.Set(text.substr(0, text.find('=')));
     return date.m_year >= 1 && date.m_year <= 32763 ? std::to_string(date.m_year) : text;
@@ -81,7 +81,7 @@ WT::Citation MakeCitationFromRecord(VLDBRecord &record, const std::string *citat
     c.Author = RecordFirstAuthorSurname(record);
     c.Year = RecordYearText(record);
     c.RecNum = record.GetField(2).GetText();
-    c.IDText = FirstNonEmpty(record, {3, 13, 23}).GetText();
+    c.IDText = FirstNonEmptyField(record, {3, 13, 23}).GetText();
     c.EmbeddedRecord = WriteMdlRecord(record);
     return c;
 }
@@ -106,7 +106,7 @@ bool CitationMatchesRecord(const WT::Citation &citation, VLDBRecord &record) {
         return false;
     if (!citation.Author.empty() && citation.Author != RecordFirstAuthorSurname(record))
         return false;
-    return citation.IDText.empty() || citation.IDText == FirstNonEmpty(record, {3, 13, 23}).GetText();
+    return citation.IDText.empty() || citation.IDText == FirstNonEmptyField(record, {3, 13, 23}).GetText();
 }
 
 bool RecordMatchesCitationText(const VLDBRecord &record, const CCitationSpecifier &parsed) {
@@ -158,9 +158,9 @@ uint32_t CMDLDatabase::AddRecord(std::unique_ptr<VLDBRecord> record) {
 
 bool CMDLDatabase::ContainsEqual(VLDBRecord &record) {
     auto texts = [](VLDBRecord &r) {
-        return std::make_tuple(r.GetField(2).GetText(), FirstNonEmpty(r, {5, 28}).GetText(),
-                               FirstNonEmpty(r, {4, 14, 24}).GetText(),
-                               FirstNonEmpty(r, {3, 13, 23}).GetText());
+        return std::make_tuple(r.GetField(2).GetText(), FirstNonEmptyField(r, {5, 28}).GetText(),
+                               FirstNonEmptyField(r, {4, 14, 24}).GetText(),
+                               FirstNonEmptyField(r, {3, 13, 23}).GetText());
     };
     const auto wanted = texts(record);
     for (auto &[number, cached] : m_records)

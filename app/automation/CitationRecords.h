@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ namespace WT {
 class IMDLSink;
 }
 
+// The first of the fields that is not empty (the first field when all are).
+const CStyledString &FirstNonEmptyField(VLDBRecord &record, std::initializer_list<int> fields);
 // Texts of a record as citations see them.
 std::string RecordFirstAuthorSurname(VLDBRecord &record);
 // The year text: the date part before "=", the year (with letter and era) when it parses.

@@ -90,15 +90,8 @@ std::string Join(const std::vector<std::string> &words, char separator) {
     return out;
 }
 
-const CStyledString &FirstNonEmpty(VLDBRecord &record, std::initializer_list<int> fields) {
-    for (int f : fields)
-        if (!record.GetField(f).IsEmpty())
-            return record.GetField(f);
-    return record.GetField(*fields.begin());
-}
-
 CStyledString FirstAuthorOf(VLDBRecord &record) {
-    const CStyledString &field = FirstNonEmpty(record, {4, 14, 24});
+    const CStyledString &field = FirstNonEmptyField(record, {4, 14, 24});
     auto [b, e] = FindNextAuthorSpan(field.GetText());
     return field.Mid(b, e - b);
 }
@@ -187,7 +180,7 @@ void WTRecordSetImp::BuildSortKeys() {
         if (m_mode == kSortYear)
             key = YearSortKey(RecordYearColumn(*record));
         else if (m_mode == kSortTitle)
-            key = TitleSortKey(FirstNonEmpty(*record, {3, 13, 23}));
+            key = TitleSortKey(FirstNonEmptyField(*record, {3, 13, 23}));
         else
             key = AuthorSortKey(FirstAuthorOf(*record));
         std::memcpy(entry.key.data(), key.data(), std::min(key.size(), kKeyBytes));
@@ -208,7 +201,7 @@ void WTRecordSetImp::GetRow(int32_t index, WT::RecordSetRow &row) {
     row.ID = WT::RecordID::FromKey(position + 1);
     row.Author = PlainFirstAuthor(*record);
     row.Year = RecordYearColumn(*record);
-    row.Title = FirstNonEmpty(*record, {3, 13, 23}).GetText();
+    row.Title = FirstNonEmptyField(*record, {3, 13, 23}).GetText();
 }
 
 void WTRecordSetImp::GetRange(int32_t first, int32_t last, std::vector<WT::RecordSetRow> &rows) {
@@ -325,7 +318,7 @@ WTRecordSet::WTRecordSet(WT::IRecordSet *imp) {
         a.Out(2) = ObjectToVariant(rows);
     });
     AddMethod("Find", 3, [this](vlcom::DispArgs &a) {
-        a.SetResult(vlcom::Variant::I4(m_imp->Find(a.I4(0), a.I4(1), FromAutomationText(a.Utf8(2)))));
+        a.SetResult(vlcom::Variant::I4(m_imp->Find(a.I4(0), a.I4(1), AnsiArg(a, 2))));
     });
     AddMethod("Sort", 2, [this](vlcom::DispArgs &a) { m_imp->Sort(a.I2(0), a.Bool(1)); });
     AddMethod("GetCount", 0,

@@ -259,10 +259,6 @@ void WTServerImp::OpenLibrary(const std::string &databasePath) {
 
 namespace {
 
-std::string TextArg(DispArgs &a, size_t i) {
-    return FromAutomationText(a.Utf8(i));
-}
-
 Variant TextResult(const std::string &ansi) {
     return Variant::Str(ToAutomationText(ansi));
 }
@@ -298,7 +294,7 @@ WTServer::WTServer() {
         WT::Citation citation;
         VariantToObject(a[1], citation);
         auto sink = SinkArg(a, 2);
-        const bool ok = m_imp->ResolveUnformatted(TextArg(a, 0), citation, sink.Get(), a.Bool(3));
+        const bool ok = m_imp->ResolveUnformatted(AnsiArg(a, 0), citation, sink.Get(), a.Bool(3));
         if (ok)
             a.Out(1) = ObjectToVariant(citation);
         a.SetResult(Variant::Bool(ok));
@@ -329,12 +325,12 @@ WTServer::WTServer() {
     AddMethod("GetCurrentStyle", 0,
               [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetCurrentStyle())); });
     AddMethod("ValidateStyle", 1,
-              [this](DispArgs &a) { a.SetResult(Variant::Bool(m_imp->ValidateStyle(TextArg(a, 0)))); });
+              [this](DispArgs &a) { a.SetResult(Variant::Bool(m_imp->ValidateStyle(AnsiArg(a, 0)))); });
     AddMethod("ValidateDelimiterPrefs", 2, [this](DispArgs &a) {
-        a.SetResult(Variant::Bool(m_imp->ValidateDelimiterPrefs(TextArg(a, 0), TextArg(a, 1))));
+        a.SetResult(Variant::Bool(m_imp->ValidateDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1))));
     });
     AddMethod("SetDelimiterPrefs", 2,
-              [this](DispArgs &a) { m_imp->SetDelimiterPrefs(TextArg(a, 0), TextArg(a, 1)); });
+              [this](DispArgs &a) { m_imp->SetDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1)); });
     AddMethod("GetLayoutDefaults", 1, [this](DispArgs &a) {
         WT::LayoutSpec layout;
         VariantToObject(a[0], layout);
@@ -351,7 +347,7 @@ WTServer::WTServer() {
         VariantToObject(a[0], styles);
         m_imp->SetStyleList(styles);
     });
-    AddMethod("EditStyle", 1, [this](DispArgs &a) { m_imp->EditStyle(TextArg(a, 0)); });
+    AddMethod("EditStyle", 1, [this](DispArgs &a) { m_imp->EditStyle(AnsiArg(a, 0)); });
     AddMethod("GetRefTypes", 1, [this](DispArgs &a) {
         CStyledString text;
         m_imp->GetRefTypes(text);
@@ -366,13 +362,13 @@ WTServer::WTServer() {
         bool ok = false;
         try {
             auto sink = SinkArg(a, 2);
-            ok = m_imp->ImportMDL(a.I4(0), TextArg(a, 1), sink.Get());
+            ok = m_imp->ImportMDL(a.I4(0), AnsiArg(a, 1), sink.Get());
         } catch (const std::exception &) {
             ok = false;
         }
         a.SetResult(Variant::Bool(ok));
     });
-    AddMethod("OpenLibrary", 1, [this](DispArgs &a) { m_imp->OpenLibrary(TextArg(a, 0)); });
+    AddMethod("OpenLibrary", 1, [this](DispArgs &a) { m_imp->OpenLibrary(AnsiArg(a, 0)); });
     AddMethod("GetDefaultLibraryFolder", 0,
               [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetDefaultLibraryFolder())); });
 }

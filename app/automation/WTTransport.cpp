@@ -44,6 +44,10 @@ std::string FromAutomationText(const std::string &utf8) {
     return ansi;
 }
 
+std::string AnsiArg(vlcom::DispArgs &a, size_t i) {
+    return FromAutomationText(a.Utf8(i));
+}
+
 vlcom::Variant BytesToVariant(const std::string &bytes) {
     return vlcom::Variant::Bytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CStyledString.h"
+#include "Dispatch.h"
 #include "Variant.h"
 #include "WTRecords.h"
 
@@ -20,6 +21,9 @@ CStyledString FromWire(const WT::StyledText &s);
 // Windows-1252 <-> the UTF-8 form of automation strings.
 std::string ToAutomationText(const std::string &ansi);
 std::string FromAutomationText(const std::string &utf8);
+
+// A string argument of a dispatch call as Windows-1252 text.
+std::string AnsiArg(vlcom::DispArgs &a, size_t i);
 
 vlcom::Variant BytesToVariant(const std::string &bytes);
 // The bytes of a byte-array variant; E_INVALIDARG for anything else.

@@ -12,6 +12,7 @@
 #include "CCommandLineInfoEx.h"
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
+#include "AutomationHookup.h"
 #include "CZorlApp.h"
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv) {
     CZorlStartOptions options;
     options.args = args;
     CZorlApp app(options);
+    app.SetSubsystems(MakeAutomationSubsystems(app));
     // The reference list window behind the reference-list template, its output-style pane
     // formatting through the engine.
     RegisterRefListWindow();
