@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "CPubDate.h"
+#include "TVuzDate.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -56,6 +58,37 @@ int FieldKind(const TDBMDataBase &db, int type, int field) {
     }
 }
 
+// A publication date text ("1999", "May 1999", "500 BC", "In Press") as the database keeps it:
+// the year (negative before Christ) when the text has one, the rest of the text as other
+// information, so that the text shown for the date stays what it was.
+TVuzDate PubDateOfText(const std::string &text) {
+    TVuzDate date;
+    CPubDate parsed;
+    parsed.Set(text);
+    if (parsed.m_year >= 1 && parsed.m_year <= 9999) {
+        const int year = parsed.m_era == CPubDate::kEraBC ? -parsed.m_year : parsed.m_year;
+        date.SetYearWithCentury(static_cast<int16_t>(year), 0);
+        std::string rest = text;
+        const std::string digits = std::to_string(parsed.m_year);
+        const size_t at = rest.find(digits);
+        if (at != std::string::npos)
+            rest.erase(at, digits.size());
+        if (parsed.m_era == CPubDate::kEraBC) {
+            const size_t bc = rest.find("BC");
+            if (bc != std::string::npos)
+                rest.erase(bc, 2);
+        }
+        const size_t first = rest.find_first_not_of(' ');
+        rest = first == std::string::npos ? std::string() : rest.substr(first);
+        rest.erase(rest.find_last_not_of(' ') + 1);
+        if (!rest.empty())
+            date.SetOtherInfo(rest.c_str());
+    } else {
+        date.SetOtherInfo(text.c_str());
+    }
+    return date;
+}
+
 } // namespace
 
 void BuildReferenceFromRecord(const VLDBRecord &record, const TDBMDataBase &db, TDBMReference &ref) {
@@ -78,9 +111,7 @@ void BuildReferenceFromRecord(const VLDBRecord &record, const TDBMDataBase &db, 
         } else if (auto *str = dynamic_cast<TDBMStrFieldType *>(value.get())) {
             str->SetText(TDBMString(text));
         } else if (auto *date = dynamic_cast<TDBMPubDateType *>(value.get())) {
-            if (!date->GetDate().Parse(text.c_str()))
-                continue;
-            date->SetEmpty(0);
+            date->SetDate(PubDateOfText(text));
         } else {
             continue; // a reprint status is not rebuilt from its text
         }

@@ -162,7 +162,3 @@ int PrepareUserStylesFolder(ShellFolders &folders) {
     }
     return copied;
 }
-
-std::string GetStylesFolder() {
-    return cZorlSysInfo::Get().GetPath(4);
-}

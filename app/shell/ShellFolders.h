@@ -38,7 +38,8 @@ int PrepareUserImportFolder(ShellFolders &folders);
 int PrepareUserStylesFolder(ShellFolders &folders);
 // Removes the private temporary folder made at start-up (shutdown).
 void RemovePrivateTempFolder(const ShellFolders &folders);
-// The recorded styles folder ("" before start-up).
+// The styles folder start-up recorded, else the one found on this machine (the styles
+// library keeps this rule).
 std::string GetStylesFolder();
 // Adds a '/' unless the text ends with one (an empty text stays empty).
 std::string WithSlash(std::string folder);

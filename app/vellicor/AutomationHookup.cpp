@@ -10,6 +10,7 @@
 #include "CMainFrame.h"
 #include "CShellSubsystems.h"
 #include "CZorlApp.h"
+#include "ShellDocuments.h"
 #include "ComRuntime.h"
 #include "RecordBuilder.h"
 #include "StyleFiles.h"

@@ -84,6 +84,7 @@ TEST_F(FormatRequestTest, FormatsCitationsAndTheReferenceListWithProgress) {
     EXPECT_EQ(host.GetSettingText("Penroost", "Current Style", ""), "Numbered Citation Order");
     EXPECT_EQ(server.GetCurrentStyle(), "Numbered Citation Order");
     EXPECT_EQ(host.recentStyles.front(), host.stylesFolder + "Numbered Citation Order.os");
+    EXPECT_EQ(host.recentStylesWritten, 0) << "no add-in runs to read the list";
 }
 
 TEST_F(FormatRequestTest, ProgressIsSentWhenAQuarterSecondHasPassed) {
