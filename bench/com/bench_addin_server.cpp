@@ -56,7 +56,7 @@ private:
             return;
         std::string dir(self);
         dir.erase(dir.find_last_of('/'));
-        const std::string program = dir + "/../../app/automation/automation_test_server";
+        const std::string program = dir + "/../app/automation/automation_test_server";
         const std::string styles = std::string(VL_BENCH_STYLES);
         const std::string name = "org.vellicor.Bench.Addin.P" + std::to_string(getpid());
         m_pid = fork();

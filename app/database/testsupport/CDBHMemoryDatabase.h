@@ -76,6 +76,9 @@ public:
     }
     const std::vector<Term> &Terms() const { return fTerms; }
     Term *ByNumber(uint32_t n) {
+        // The term added last is the one most often asked for next (bulk fixtures).
+        if (!fTerms.empty() && fTerms.back().number == n)
+            return &fTerms.back();
         for (Term &t : fTerms)
             if (t.number == n)
                 return &t;

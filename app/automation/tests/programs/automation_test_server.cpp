@@ -41,11 +41,13 @@ int main(int argc, char **argv) {
     host.AddReference(*db,
                       {{2, "12"}, {4, "Smith, John\nJones, Amy"}, {5, "1999"}, {3, "Rivers of the north"}});
     host.AddReference(*db, {{2, "13"}, {4, "Adams, Carl"}, {5, "2004"}, {3, "Mountain soils"}});
+    std::vector<FixtureFields> many;
     for (int i = 0; i < refs; ++i)
-        host.AddReference(*db, {{2, std::to_string(1000 + i)},
-                                {4, "Author" + std::to_string(i % 997) + ", Ann"},
-                                {5, std::to_string(1950 + i % 70)},
-                                {3, "Study number " + std::to_string(i)}});
+        many.push_back({{2, std::to_string(1000 + i)},
+                        {4, "Author" + std::to_string(i % 997) + ", Ann"},
+                        {5, std::to_string(1950 + i % 70)},
+                        {3, "Study number " + std::to_string(i)}});
+    host.AddReferences(*db, many);
     RegisterAutomationClassFactories();
     if (sink != 0)
         RegisterServerSink(new CBaseObject<WTServerSinkImp>());

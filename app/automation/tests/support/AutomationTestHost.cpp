@@ -90,6 +90,39 @@ uint32_t AutomationTestHost::AddReference(CDBHMemoryDatabase &db, const FixtureF
     return rec.Get();
 }
 
+void AutomationTestHost::AddReferences(CDBHMemoryDatabase &db, const std::vector<FixtureFields> &references) {
+    std::map<int, std::map<std::string, uint32_t>> numbers; // key kind -> term -> term number
+    auto post = [&](int kind, const std::string &text, uint32_t rec) {
+        CDBHMemoryKey *key = db.Key(kind);
+        auto [it, added] = numbers[kind].emplace(text, 0);
+        if (added) {
+            key->AddUnsorted(text);
+            it->second = key->Terms().back().number;
+        }
+        key->AddPostingNumber(TDBMRecNum(it->second), TDBMRecNum(rec));
+    };
+    for (const FixtureFields &fields : references) {
+        TDBMReference ref(1);
+        for (const auto &[field, text] : fields) {
+            auto value = std::make_unique<TDBMFreeTextType>();
+            value->SetText(TDBMString(text));
+            ref.SetField(field, std::move(value));
+        }
+        TDBMRecNum rec;
+        db.AddReference(rec, ref);
+        for (const auto &[field, text] : fields) {
+            if (field == 2)
+                post(TDBMDataBase::kKeyRefIDs, text, rec.Get());
+            else if (field == 4)
+                post(TDBMDataBase::kKeyAllAuthors, text, rec.Get());
+            else if (field == 5)
+                post(TDBMDataBase::kKeyYears, text.substr(0, 4), rec.Get());
+        }
+    }
+    for (int kind : {TDBMDataBase::kKeyRefIDs, TDBMDataBase::kKeyAllAuthors, TDBMDataBase::kKeyYears})
+        db.Key(kind)->SortNow();
+}
+
 uint32_t AutomationTestHost::ViewNumber(CDBHMemoryDatabase &db, uint32_t local) {
     return TAllDBMembers::Compose(m_list->GetDatabaseIdOf(&db), local);
 }
