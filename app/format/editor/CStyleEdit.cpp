@@ -277,7 +277,7 @@ void CStyleEdit::OnSelChange() {
 }
 
 void CStyleEdit::OnTimer(UINT id) {
-    if (id == kSelectionTimer && m_lastSelChange != 0 && UiContext::Get().Now() - m_lastSelChange > 200) {
+    if (id == kSelectionTimer && m_timerArmed && UiContext::Get().Now() - m_lastSelChange > 200) {
         KillTimer(kSelectionTimer);
         m_timerArmed = false;
         m_lastSelChange = 0;

@@ -837,3 +837,15 @@ void NewOutputStyle() {
             return;
         }
 }
+
+void OpenOutputStyleCommand() {
+    UiFileRequest req;
+    req.kind = UiFileRequest::Open;
+    req.title = "Open Output Style";
+    req.filter = kStyleFileFilter;
+    req.defaultExt = "os";
+    req.initialDir = GetStylesFolder();
+    UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+    if (answer.ok && !answer.paths.empty())
+        OpenStyleWindow(answer.paths.front());
+}

@@ -181,5 +181,8 @@ public:
 // The New Output Style command: asks whether to use the wizard; Yes opens a new style
 // window and runs the wizard on it, No opens a new empty style window.
 void NewOutputStyle();
+// The Open Output Style command: a style file chosen in the styles folder opens in its
+// window.
+void OpenOutputStyleCommand();
 // Runs the wizard on an open new style; the result of the sheet.
 std::intptr_t RunNewStyleWizard(COutputStyleDoc &doc, COutputStyleView &view);

@@ -265,7 +265,7 @@ BOOL CStyleSearchDlg::OnInitDialog() {
     LoadCache();
     if (!ValidateCache())
         m_cache.clear();
-    if (IsWindow() && GetModalResult() == 0)
+    if (!m_closing)
         Search(false);
     return TRUE;
 }
@@ -286,6 +286,7 @@ bool CStyleSearchDlg::ValidateCache() {
         if (!text.empty())
             text.pop_back();
         UiMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        m_closing = true;
         EndDialog(IDCANCEL);
         return false;
     }

@@ -71,6 +71,7 @@ private:
     int m_stylesOpened = 0;
     bool m_scanning = false;
     bool m_cancelRequested = false;
+    bool m_closing = false; // the folder holds no style: the dialog ends at once
     COutputStyleQuery m_query;
     std::string m_opened;
 };

@@ -193,8 +193,8 @@ BOOL COSTemplatePage::OnInitDialog() {
     m_first.Init(CStyleEdit::kEditorCheckFlags, 0x90C0);
     if (m_intext)
         m_second.Init(CStyleEdit::kEditorCheckFlags, 0x90C0);
-    CPropertyPage::OnInitDialog();
     m_initialised = true;
+    CPropertyPage::OnInitDialog();
     if (m_intext && doc)
         CheckDlgButton(7345, doc->m_includeBibliography ? 1 : 0);
     if (!m_intext) {
@@ -428,7 +428,7 @@ void COSTemplatePage::OnDefinitionChanged() {
 }
 
 void COSTemplatePage::OnTimer(UINT id) {
-    if (id == kSampleTimer && m_lastChange != 0 && UiContext::Get().Now() - m_lastChange > 200) {
+    if (id == kSampleTimer && m_timerArmed && UiContext::Get().Now() - m_lastChange > 200) {
         KillTimer(kSampleTimer);
         m_timerArmed = false;
         m_lastChange = 0;
@@ -449,7 +449,9 @@ int COSTemplatePage::FormattableFieldAtCaret() {
     edit->GetSel(s, e);
     const std::string &text = edit->Model().Text();
     ExtendOverMarkers(text, s, e);
-    std::string sel = text.substr(static_cast<size_t>(s), static_cast<size_t>(e - s));
+    CHARFORMAT base;
+    edit->GetDefaultCharFormat(base);
+    std::string sel = ShownModelToStyled(edit->Model(), s, e, edit->IsMultiLine(), base, false).GetText();
     size_t open = sel.find('<'), close = sel.find('>');
     if (open == std::string::npos || close == std::string::npos || close < open)
         return 0;

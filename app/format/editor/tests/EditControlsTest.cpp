@@ -172,7 +172,7 @@ TEST_F(EditControls, SelectionsKeepSymbolsAndMarkersWhole) {
     EXPECT_EQ(e, 4);
     edit.SetStyledText(CStyledString("abc <Title> def"));
     edit.SetSel(6, 7);
-    UiContext::Get().AdvanceClock(250); // the selection timer normalises
+    UiContext::Get().AdvanceClock(450); // the selection timer normalises after 200 ms of calm
     LONG a, b;
     edit.GetSel(a, b);
     EXPECT_EQ(edit.GetTextRange(a, b), "<Title>");

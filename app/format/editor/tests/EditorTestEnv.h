@@ -40,6 +40,7 @@ protected:
         app = std::make_unique<CWinApp>("Vellicor");
         main = new CMDIFrameWnd();
         ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        main->ShowWindow(SW_SHOW);
         app->m_pMainWnd = main;
         tpl = new CMultiDocTemplate(osed::kStyleWindowResource, VL_RUNTIME_CLASS(COutputStyleEditDoc),
                                     VL_RUNTIME_CLASS(COutputStyleFrame), VL_RUNTIME_CLASS(COutputStyleView));

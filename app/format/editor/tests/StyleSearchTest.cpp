@@ -1,7 +1,9 @@
 // Style search: the cache file in its exact layout, a damaged cache taken as empty, and
 // the search dialog over a folder of styles.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "EditorTestEnv.h"
 #include "StyleSearch.h"
@@ -68,6 +70,14 @@ protected:
             std::filesystem::copy_file(std::string(VL_SHIPPED_STYLES) + "/" + name, folder + name);
         cache = tmp / "Cache.Tmp";
     }
+    // The styles of the folder whose values pass the test, by the styles' own values.
+    std::vector<std::string> Expected(const std::function<bool(const OSQueryStyleValues &)> &pass) {
+        std::vector<std::string> out;
+        for (const StyleFileEntry &f : ListStyleFiles(folder))
+            if (pass(ComputeStyleFileValues(folder + f.name, f)))
+                out.push_back(f.name.substr(0, f.name.size() - 3));
+        return out;
+    }
     std::vector<std::string> Listed(CDialog &d) {
         std::vector<std::string> out;
         auto *list = DynamicDowncast<CListBox>(d.GetDlgItem(7356));
@@ -91,7 +101,7 @@ TEST_F(StyleSearchDialog, ListsFiltersAndWritesTheCache) {
         DynamicDowncast<CComboBox>(d.GetDlgItem(7352))->UserSelect(1); // citation order
         d.ClickButton(7354);
         opened = s.StylesOpened();
-        EXPECT_EQ(Listed(d), std::vector<std::string>{"Numbered Citation Order"});
+        EXPECT_EQ(Listed(d), Expected([](const OSQueryStyleValues &v) { return v.sortOrder == 0; }));
         d.ClickButton(IDCANCEL);
     });
     CStyleSearchDlg dlg(folder, cache);
@@ -110,7 +120,10 @@ TEST_F(StyleSearchDialog, ListsFiltersAndWritesTheCache) {
         DynamicDowncast<CComboBox>(d.GetDlgItem(7347))->UserSelect(1); // author/year
         d.ClickButton(7354);
         EXPECT_EQ(static_cast<CStyleSearchDlg &>(d).StylesOpened(), 0);
-        EXPECT_EQ(Listed(d), std::vector<std::string>{"Author-Date"});
+        std::vector<std::string> authorYear =
+            Expected([](const OSQueryStyleValues &v) { return v.citationKind == kCiteAuthorYear; });
+        EXPECT_EQ(Listed(d), authorYear);
+        EXPECT_NE(std::find(authorYear.begin(), authorYear.end(), "Author-Date"), authorYear.end());
         d.ClickButton(IDCANCEL);
     });
     CStyleSearchDlg again(folder, cache);

@@ -7,10 +7,18 @@
 #include "CitationSettings.h"
 #include "EditorTestEnv.h"
 #include "NewStyleWizard.h"
+#include "VlFiles.h"
+#include "database/model/VLDBRecord.h"
 #include "ui_input.h"
 #include "ui_listctrls.h"
 
 namespace {
+
+// The saved file as another program would read it (the window keeps the file locked).
+bool LoadCopy(const std::string &path, COutputStyleDoc &doc) {
+    std::string bytes;
+    return vl::os::ReadWholeFile(path, bytes) && doc.LoadFromBytes(bytes);
+}
 
 class StyleWindow : public EditorTest {
 protected:
@@ -64,11 +72,13 @@ TEST_F(StyleWindow, EditsAreStoredAsTokensAndSavedAndReloaded) {
     ASSERT_NE(Open(stylePath), nullptr);
     view->ShowPage(true);
     COSTemplatePage &bib = view->BibliographyPage();
-    SelectType(bib, "Book");
+    SelectType(bib, "Book, Whole");
     COSDefinitionEdit *edit = bib.Edit(DefinitionKind::Bibliography);
     edit->SetFocus();
     edit->SetWindowText({});
-    edit->InsertFieldToken("[03] Title, primary");
+    const std::string title = bib.Labels()[3];
+    ASSERT_FALSE(title.empty());
+    edit->InsertText(title);
     edit->SetSel(edit->GetTextLength(), edit->GetTextLength());
     UiInput::TypeText(".", edit);
     EXPECT_TRUE(doc->IsModified());
@@ -80,21 +90,21 @@ TEST_F(StyleWindow, EditsAreStoredAsTokensAndSavedAndReloaded) {
     EXPECT_NE(bib.GetDlgItemText(7027), before);
 
     ASSERT_TRUE(doc->OnSaveDocument(stylePath)) << "the save stores the edit first";
-    uint16_t book = static_cast<uint16_t>(StyleWorkforms().FindRefType("Book"));
+    uint16_t book = static_cast<uint16_t>(StyleWorkforms().FindRefType("Book, Whole"));
     CWorkformStyle stored;
     ASSERT_TRUE(doc->GetWorkformStyle(book, stored));
     EXPECT_EQ(stored.m_template.GetText(), FieldToken(3) + ".");
 
     COutputStyleDoc reloaded;
-    ASSERT_TRUE(reloaded.OpenFile(stylePath, kOpenForFormatting));
+    ASSERT_TRUE(LoadCopy(stylePath, reloaded));
     CWorkformStyle again;
     ASSERT_TRUE(reloaded.GetWorkformStyle(book, again));
     EXPECT_EQ(again.m_template.GetText(), FieldToken(3) + ".");
     // The list marks the type once another one is selected.
-    SelectType(bib, "Journal Article");
+    SelectType(bib, "Journal");
     bool marked = false;
     for (int i = 0; i < bib.TypeList().GetCount(); ++i)
-        marked = marked || bib.TypeList().GetText(i) == "Book*";
+        marked = marked || bib.TypeList().GetText(i) == "Book, Whole*";
     EXPECT_TRUE(marked);
 }
 
@@ -221,6 +231,7 @@ TEST_F(StyleWindow, WizardMakesANumberedStyleThatSavesAndReloads) {
         w.m_pg8.TypeInto(7639, ". ");
         w.PressButton(PSBTN_NEXT); // back on the entry page
         list->SetCurSel(list->FindStringExact(-1, "<[03] Title, primary>"));
+        prompts->ExpectDialog(osed::kTplTitle, [](CDialog &t) { t.ClickButton(IDCANCEL); });
         w.PressButton(PSBTN_NEXT);
         w.PressButton(PSBTN_NEXT);
         w.m_pg7.CheckRadioButton(7409, 7411, 7411); // done
@@ -232,10 +243,13 @@ TEST_F(StyleWindow, WizardMakesANumberedStyleThatSavesAndReloads) {
     std::string saved = folder + "/Mine.os";
     ASSERT_TRUE(std::filesystem::exists(saved));
     COutputStyleDoc reloaded;
-    ASSERT_TRUE(reloaded.OpenFile(saved, kOpenForFormatting));
+    ASSERT_TRUE(LoadCopy(saved, reloaded));
     EXPECT_EQ(reloaded.GetSummaryTitle(), "My Numbers");
     EXPECT_EQ(reloaded.m_referenceListStyle.m_sortOrder, 0);
     EXPECT_EQ(reloaded.m_citationLayout.m_numberRanges, 1);
+    CCitationStyle first;
+    EXPECT_TRUE(reloaded.GetPrimaryCitationStyle(kGenericRefType, first));
+    EXPECT_EQ(first.m_template.GetText(), FieldToken(kFieldCitationNumber) + "|");
     EXPECT_TRUE(reloaded.m_numericCitation);
     CWorkformStyle bib;
     ASSERT_TRUE(reloaded.GetWorkformStyle(kGenericRefType, bib));
