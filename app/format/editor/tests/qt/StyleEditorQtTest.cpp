@@ -10,6 +10,7 @@
 
 #include "EditorIds.h"
 #include "OutputStyleView.h"
+#include "VlFiles.h"
 #include "VlTestSupport.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -90,8 +91,11 @@ TEST_F(StyleWindowQt, APersonEditsADefinitionAndSavesTheStyle) {
     EXPECT_EQ(text.GetText(), "<[03] Title, primary>| b");
 
     ASSERT_TRUE(doc->OnSaveDocument(path));
+    // Read as another program would: the window keeps its file locked.
+    std::string bytes;
+    ASSERT_TRUE(vl::os::ReadWholeFile(path, bytes));
     COutputStyleDoc reloaded;
-    ASSERT_TRUE(reloaded.OpenFile(path, kOpenForFormatting));
+    ASSERT_TRUE(reloaded.LoadFromBytes(bytes));
     CWorkformStyle style;
     ASSERT_TRUE(reloaded.GetWorkformStyle(kGenericRefType, style));
     EXPECT_EQ(style.m_template.GetText(), FieldToken(3) + "| b");
