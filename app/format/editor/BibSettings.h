@@ -18,7 +18,7 @@ inline constexpr unsigned kFontName = 7350, kFontSize = 7351, kRefsToInclude = 7
                           kShowRecordNumber = 7354, kShowNotes = 7355, kShowAbstract = 7356,
                           kShowReprint = 7357, kShowKeywords = 7358, kMarginLeft = 7360, kMarginRight = 7361,
                           kMarginTop = 7362, kMarginBottom = 7363, kNumberPages = 7364,
-                          kPageNumberStart = 7365, kFirstPageSpecial = 7366, kPageNumberAlignment = 7367,
+                          kPageNumberStart = 7365, kSuppressFirstPage = 7366, kPageNumberAlignment = 7367,
                           kPageNumberLocation = 7368, kRefTitle = 7370, kRefIndentFirst = 7371,
                           kRefIndentHanging = 7372, kRefSpaceLine = 7373, kRefSpaceAfter = 7374,
                           kRefNumEnable = 7375, kRefNumStart = 7376, kRefNumPrefix = 7377,

@@ -346,7 +346,7 @@ void CBibSetupPagePage::ReadSettings() {
     m_bottom = s.GetInt(kMarginBottom, m_bottom);
     m_numberPages = s.GetInt(kNumberPages, m_numberPages);
     m_firstPageNumber = s.GetInt(kPageNumberStart, m_firstPageNumber);
-    m_suppressFirst = s.GetInt(kFirstPageSpecial, m_suppressFirst);
+    m_suppressFirst = s.GetInt(kSuppressFirstPage, m_suppressFirst);
     m_alignment = s.GetInt(kPageNumberAlignment, m_alignment);
     m_location = s.GetInt(kPageNumberLocation, m_location);
 }
@@ -359,7 +359,7 @@ void CBibSetupPagePage::WriteSettings() {
     s.WriteInt(kMarginBottom, m_bottom);
     s.WriteInt(kNumberPages, m_numberPages);
     s.WriteInt(kPageNumberStart, m_firstPageNumber);
-    s.WriteInt(kFirstPageSpecial, m_suppressFirst);
+    s.WriteInt(kSuppressFirstPage, m_suppressFirst);
     s.WriteInt(kPageNumberAlignment, m_alignment);
     s.WriteInt(kPageNumberLocation, m_location);
 }

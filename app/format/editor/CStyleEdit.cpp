@@ -175,7 +175,7 @@ void CStyleEdit::Init(DWORD checkFlags, DWORD options) {
     SetEventMask(GetEventMask() | ENM_CHANGE);
 }
 
-int CStyleEdit::InsertSpecial(int kind) {
+int CStyleEdit::InsertLayoutSymbol(int kind) {
     if (kind < 0 || kind >= kSymCount)
         return 0;
     const std::string &form = StyleSymbolShown(kind, m_multiLine);
@@ -233,11 +233,11 @@ void CStyleEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
         return; // Enter is taken on key-down
     const UINT mods = UiContext::Get().Modifiers();
     if (ch == 0x14 && (mods & UI_MOD_CONTROL) && (mods & UI_MOD_SHIFT)) {
-        InsertSpecial(kSymTab);
+        InsertLayoutSymbol(kSymTab);
         return;
     }
     if (ch == ' ' && !IsReadOnly()) {
-        InsertSpecial(kSymSpace);
+        InsertLayoutSymbol(kSymSpace);
         return;
     }
     if (!IsReadOnly())
@@ -248,9 +248,9 @@ void CStyleEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
 void CStyleEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
     if (vk == VK_RETURN && !IsReadOnly()) {
         const UINT mods = UiContext::Get().Modifiers();
-        InsertSpecial(mods & UI_MOD_CONTROL   ? kSymPageBreak
-                      : (mods & UI_MOD_SHIFT) ? kSymLineBreak
-                                              : kSymNewParagraph);
+        InsertLayoutSymbol(mods & UI_MOD_CONTROL   ? kSymPageBreak
+                           : (mods & UI_MOD_SHIFT) ? kSymLineBreak
+                                                   : kSymNewParagraph);
         return;
     }
     CRISEdit::OnKeyDown(vk, repeat, flags);

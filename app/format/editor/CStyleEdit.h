@@ -55,7 +55,7 @@ public:
     virtual void ExtendSelection(const std::string &text, LONG &start, LONG &end) const;
 
     // Replaces the selection by the shown form of `kind`; 0 for an unknown kind.
-    int InsertSpecial(int kind);
+    int InsertLayoutSymbol(int kind);
     void GetStyledText(CStyledString &out, bool selectionOnly = false) const;
     void SetStyledText(const CStyledString &text, bool selectionOnly = false);
     bool IsMultiLine() const { return m_multiLine; }

@@ -21,7 +21,7 @@ bool RunFieldFormatDialog(CCitationStyle &style, int field, const std::string &l
 // The sample author list of the Names page formatted with its six values.
 std::string FormatSampleAuthors(const STYLDLG_AuthorNames &names);
 
-// "Insert Field": the special names, then the type's field names.
+// "Insert Field": the "Any" fields, citation number and page numbers, then the type's field names.
 class STYLDLG_InsertField : public CDialog {
     VL_DECLARE_DYNAMIC(STYLDLG_InsertField)
 public:

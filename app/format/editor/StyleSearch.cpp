@@ -253,10 +253,10 @@ BOOL CStyleSearchDlg::OnInitDialog() {
         CComboBox *c = Combo(this, id);
         if (!c)
             continue;
-        const std::pair<const char *, int> special[] = {{"Any", kFieldNone},       {"Any Author", 255},
-                                                        {"Any Author-Title", 250}, {"Any Title", 254},
-                                                        {"Any Date", 253},         {"Page Numbers", 249}};
-        for (const auto &[text, code] : special)
+        const std::pair<const char *, int> named[] = {{"Any", kFieldNone},       {"Any Author", 255},
+                                                      {"Any Author-Title", 250}, {"Any Title", 254},
+                                                      {"Any Date", 253},         {"Page Numbers", 249}};
+        for (const auto &[text, code] : named)
             c->SetItemData(c->AddString(text), static_cast<std::uintptr_t>(code));
         for (size_t i = 0; i < names.size(); ++i)
             c->SetItemData(c->AddString(names[i]), static_cast<std::uintptr_t>(i + 1));

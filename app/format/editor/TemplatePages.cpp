@@ -608,7 +608,7 @@ void COSTemplatePage::InsertSymbol(int kind) {
     COSDefinitionEdit *edit = m_intext ? CommandEdit() : &m_first;
     if (!m_intext)
         edit->SetFocus();
-    edit->InsertSpecial(kind);
+    edit->InsertLayoutSymbol(kind);
 }
 
 void COSTemplatePage::OnInsertField() {

@@ -147,7 +147,7 @@ TEST_F(EditControls, TypingShowsSymbolsAndReadsRealCharacters) {
     UiContext::Get().SetModifiers(0);
     UiInput::TypeText("x", &edit);
     EXPECT_EQ(Text(edit), "\f\r\tx");
-    EXPECT_EQ(edit.InsertSpecial(5), 0);
+    EXPECT_EQ(edit.InsertLayoutSymbol(5), 0);
 }
 
 TEST_F(EditControls, SetAndGetRoundTripInBothKindsOfControl) {
