@@ -8,6 +8,7 @@
 #include "CSStrRTFConverter.h"
 #include "EditorHooks.h"
 #include "EditorIds.h"
+#include "EditorLists.h"
 #include "StyleFiles.h"
 #include "TemplatePages.h"
 #include "TwipsExchange.h"
@@ -31,28 +32,10 @@ StyleEditorHooks &GetStyleEditorHooks() {
 
 namespace {
 
-const char *const kLineSpacing[] = {"Single", "1.5 Lines", "Double"};
-const char *const kSpaceAfter[] = {"None", "Single", "1.5 Lines", "Double", "Page Break"};
-const char *const kAlignment[] = {"Left", "Right", "None"};
 const char *const kSubjectRefs[] = {"All References in list", "Highlighted Reference(s)",
                                     "Marked Reference(s)", "Unmarked Reference(s)"};
 const char *const kPageAlign[] = {"Left", "Center", "Right"};
 const char *const kPageLocation[] = {"Header", "Footer"};
-const char *const kSortOrders[] = {"Citation order",
-                                   "Author/Date",
-                                   "Author/Date/Title",
-                                   "Author/Title",
-                                   "Author/Title/Date",
-                                   "1st Author/# of Authors/Date",
-                                   "1st Author/Date/# of Authors"};
-
-template <size_t N> void Fill(CWnd *dlg, UINT id, const char *const (&items)[N]) {
-    if (auto *c = DynamicDowncast<CComboBox>(dlg->GetDlgItem(id))) {
-        c->ResetContent();
-        for (const char *s : items)
-            c->AddString(s);
-    }
-}
 
 std::string ToRtf(const CStyledString &s) {
     std::string rtf;
@@ -159,7 +142,7 @@ BOOL CBibSetupPageGeneral::OnInitDialog() {
     if (m_stylePath.empty() && !recent.empty())
         m_stylePath = recent.front();
     if (m_subject)
-        Fill(this, 7381, kSubjectRefs);
+        osed::FillCombo(this, 7381, kSubjectRefs);
     if (!m_subject && !(hooks.hasMarkedReferences && hooks.hasMarkedReferences())) {
         if (CWnd *marked = GetDlgItem(7276))
             marked->EnableWindow(FALSE);
@@ -307,10 +290,10 @@ void CBibSetupPageReference::WriteSettings() {
 }
 
 BOOL CBibSetupPageReference::OnInitDialog() {
-    Fill(this, 7068, kLineSpacing);
-    Fill(this, 7204, kSpaceAfter);
-    Fill(this, 7212, kAlignment);
-    Fill(this, 7000, kSortOrders);
+    osed::FillCombo(this, 7068, osed::kLineSpacings);
+    osed::FillCombo(this, 7204, osed::kSpacesAfter);
+    osed::FillCombo(this, 7212, osed::kNumberAlignments);
+    osed::FillCombo(this, 7000, osed::kReferenceSortOrders);
     m_title.SubclassDlgItem(7020, this);
     m_first.SubclassDlgItem(7041, this);
     m_prefix.SubclassDlgItem(7021, this);
@@ -365,8 +348,8 @@ void CBibSetupPagePage::WriteSettings() {
 }
 
 BOOL CBibSetupPagePage::OnInitDialog() {
-    Fill(this, 7082, kPageAlign);
-    Fill(this, 7081, kPageLocation);
+    osed::FillCombo(this, 7082, kPageAlign);
+    osed::FillCombo(this, 7081, kPageLocation);
     return CPropertyPage::OnInitDialog();
 }
 

@@ -2,6 +2,7 @@
 #include "CitationSettings.h"
 
 #include "EditorIds.h"
+#include "EditorLists.h"
 #include "ui_app.h"
 #include "ui_listctrls.h"
 
@@ -17,14 +18,6 @@ const char *const kOrders[] = {"Citation order",    "Author/Date",      "Author/
                                "Author/Title/Date", "Date (ascending)", "Date (descending)"};
 const char *const kNameFormats[] = {"Full Name", "A. B.", "A.B.", "A B", "AB"};
 const char *const kLetterFormats[] = {"2000a, b", "2000a, 2000b"};
-
-template <size_t N> void Fill(CWnd *dlg, UINT id, const char *const (&items)[N]) {
-    if (auto *c = DynamicDowncast<CComboBox>(dlg->GetDlgItem(id))) {
-        c->ResetContent();
-        for (const char *s : items)
-            c->AddString(s);
-    }
-}
 } // namespace
 
 void CITSettingsPages::Changed() {
@@ -62,7 +55,7 @@ CCitationSettingsPage::CCitationSettingsPage(COutputStyleDoc &doc)
 }
 
 BOOL CCitationSettingsPage::OnInitDialog() {
-    Fill(this, 7292, kOrders);
+    FillCombo(this, 7292, kOrders);
     const UINT ids[5] = {7006, 7007, 7008, 7009, 7382};
     for (int i = 0; i < 5; ++i) {
         m_edits[i].SubclassDlgItem(ids[i], this);
@@ -119,8 +112,8 @@ CAmbiguousCitationsPage::CAmbiguousCitationsPage(COutputStyleDoc &doc)
 }
 
 BOOL CAmbiguousCitationsPage::OnInitDialog() {
-    Fill(this, 7383, kNameFormats);
-    Fill(this, 7387, kLetterFormats);
+    FillCombo(this, 7383, kNameFormats);
+    FillCombo(this, 7387, kLetterFormats);
     CITSettingsPages::OnInitDialog();
     // Author-date citations are told apart by a letter after the year: the page's copy
     // says so, and the document takes it only when the sheet is confirmed.

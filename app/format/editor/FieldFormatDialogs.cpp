@@ -5,6 +5,7 @@
 
 #include "CAuthor.h"
 #include "EditorIds.h"
+#include "EditorLists.h"
 #include "FormatItems.h"
 #include "ui_controls.h"
 #include "ui_listctrls.h"
@@ -32,18 +33,6 @@ const char *const kOtherInfo[] = {"No", "Only if date proper is missing", "Yes, 
 const char *const kSynonyms[] = {"Full Journal Name", "Abbreviation 1", "Abbreviation 2", "Abbreviation 3"};
 const char *const kPunctuation[] = {"Space only (Intl J History)", "Period only (Intl.J.History)",
                                     "Period/space (Intl. J. History)"};
-
-template <size_t N>
-void Fill(CWnd *parent, UINT id, const char *const (&items)[N], const char *extra = nullptr) {
-    auto *combo = DynamicDowncast<CComboBox>(parent->GetDlgItem(id));
-    if (!combo)
-        return;
-    combo->ResetContent();
-    for (const char *item : items)
-        combo->AddString(item);
-    if (extra)
-        combo->AddString(extra);
-}
 
 // Binds CStyleEdit objects to the styled text controls of a dialog.
 class StyledControls {
@@ -100,7 +89,7 @@ protected:
 class TitleDialog : public FormatDialog<STYLDLG_Title> {
 public:
     using FormatDialog::FormatDialog;
-    void Prepare() override { Fill(this, 7212, kCases); }
+    void Prepare() override { FillCombo(this, 7212, kCases); }
     void DoDataExchange(CDataExchange *pDX) override { DDX_CBIndex(pDX, 7212, m_value.m_titleCase); }
 };
 
@@ -108,10 +97,10 @@ class JournalDialog : public FormatDialog<STYLDLG_Journal> {
 public:
     using FormatDialog::FormatDialog;
     void Prepare() override {
-        Fill(this, 7212, kCases);
-        Fill(this, 7267, kSynonyms);
-        Fill(this, 7268, kSynonyms, "None");
-        Fill(this, 7301, kPunctuation);
+        FillCombo(this, 7212, kCases);
+        FillCombo(this, 7267, kSynonyms);
+        FillCombo(this, 7268, kSynonyms, "None");
+        FillCombo(this, 7301, kPunctuation);
     }
     void DoDataExchange(CDataExchange *pDX) override {
         DDX_CBIndex(pDX, 7212, m_value.m_nameCase);
@@ -126,11 +115,11 @@ public:
     using FormatDialog::FormatDialog;
     void Prepare() override {
         for (UINT id : {7212u, 7213u, 7214u})
-            Fill(this, id, kDateParts);
-        Fill(this, 7215, kMonths);
-        Fill(this, 7216, kDays);
-        Fill(this, 7217, kYears);
-        Fill(this, 7331, kOtherInfo);
+            FillCombo(this, id, kDateParts);
+        FillCombo(this, 7215, kMonths);
+        FillCombo(this, 7216, kDays);
+        FillCombo(this, 7217, kYears);
+        FillCombo(this, 7331, kOtherInfo);
         m_styled.Bind(this, {7200, 7201, 7202});
     }
     void DoDataExchange(CDataExchange *pDX) override {
@@ -249,10 +238,10 @@ public:
             MapNotify(id, BN_CLICKED, [this] { RefreshSample(); });
     }
     BOOL OnInitDialog() override {
-        Fill(this, 7212, kNameOrders);
-        Fill(this, 7214, kNameOrders);
-        Fill(this, 7213, kInitials);
-        Fill(this, 7215, kInitials);
+        FillCombo(this, 7212, kNameOrders);
+        FillCombo(this, 7214, kNameOrders);
+        FillCombo(this, 7213, kInitials);
+        FillCombo(this, 7215, kInitials);
         CPropertyPage::OnInitDialog();
         RefreshSample();
         return TRUE;

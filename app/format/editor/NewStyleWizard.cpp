@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "EditorIds.h"
+#include "EditorLists.h"
 #include "StyleFiles.h"
 #include "VlFiles.h"
 #include "ui_app.h"
@@ -67,17 +68,6 @@ const char *const kBibOrders[] = {"Citation Order",
                                   "Author/Title/Date",
                                   "1st Author/# of Authors/Date",
                                   "1st Author/Date/# of Authors"};
-const char *const kAlign[] = {"Left", "Right", "None"};
-const char *const kSpacing[] = {"Single", "1.5 Lines", "Double"};
-const char *const kAfter[] = {"None", "Single", "1.5 Lines", "Double", "Page Break"};
-
-template <size_t N> void Fill(CWnd *dlg, UINT id, const char *const (&items)[N]) {
-    if (auto *c = DynamicDowncast<CComboBox>(dlg->GetDlgItem(id))) {
-        c->ResetContent();
-        for (const char *s : items)
-            c->AddString(s);
-    }
-}
 
 } // namespace
 
@@ -362,7 +352,7 @@ COSWizDelimiterPage::COSWizDelimiterPage(UINT tpl, UINT first, bool withOrder)
 
 BOOL COSWizDelimiterPage::OnInitDialog() {
     if (m_withOrder)
-        Fill(this, 7632, kOrders);
+        FillCombo(this, 7632, kOrders);
     for (UINT i = 0; i < 3; ++i) {
         m_edits[i].SubclassDlgItem(m_firstId + i, this);
         m_edits[i].Init(CStyleEdit::kEditorCheckFlags, 0);
@@ -427,10 +417,10 @@ std::intptr_t COSWizDelimiterPage::OnWizardNext() {
 // ---- page 6: bibliography settings ----
 
 BOOL COSWizPropPg6::OnInitDialog() {
-    Fill(this, 7637, kBibOrders);
-    Fill(this, 7404, kAlign);
-    Fill(this, 7407, kSpacing);
-    Fill(this, 7408, kAfter);
+    FillCombo(this, 7637, kBibOrders);
+    FillCombo(this, 7404, kNumberAlignments);
+    FillCombo(this, 7407, kLineSpacings);
+    FillCombo(this, 7408, kSpacesAfter);
     m_title.SubclassDlgItem(7636, this);
     m_prefix.SubclassDlgItem(7402, this);
     m_suffix.SubclassDlgItem(7403, this);

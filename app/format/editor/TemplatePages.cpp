@@ -7,6 +7,7 @@
 #include "CitationSettings.h"
 #include "CopyDialogs.h"
 #include "EditorIds.h"
+#include "EditorLists.h"
 #include "FieldFormatDialogs.h"
 #include "OutputStyleView.h"
 #include "SampleRecord.h"
@@ -25,26 +26,8 @@ VL_IMPLEMENT_DYNAMIC(COutputStyleView_Reference, CDialog)
 
 namespace {
 
-const char *const kSortOrders[] = {"Citation order",
-                                   "Author/Date",
-                                   "Author/Date/Title",
-                                   "Author/Title",
-                                   "Author/Title/Date",
-                                   "1st Author/# of Authors/Date",
-                                   "1st Author/Date/# of Authors"};
-const char *const kLineSpacing[] = {"Single", "1.5 Lines", "Double"};
-const char *const kSpaceAfter[] = {"None", "Single", "1.5 Lines", "Double", "Page Break"};
-const char *const kAlignment[] = {"Left", "Right", "None"};
 // Fields of the Properties menu items 7150 to 7160, in id order.
 constexpr int kPropertyFields[11] = {4, 14, 24, 3, 13, 23, 5, 28, 7, 11, 43};
-
-template <size_t N> void FillCombo(CWnd *wnd, const char *const (&items)[N]) {
-    if (auto *combo = DynamicDowncast<CComboBox>(wnd)) {
-        combo->ResetContent();
-        for (const char *item : items)
-            combo->AddString(item);
-    }
-}
 
 std::string StripStar(std::string s) {
     if (!s.empty() && s.back() == '*')
@@ -778,10 +761,10 @@ COutputStyleView_Reference::COutputStyleView_Reference(COutputStyleDoc &doc, CWn
 }
 
 BOOL COutputStyleView_Reference::OnInitDialog() {
-    FillCombo(GetDlgItem(7000), kSortOrders);
-    FillCombo(GetDlgItem(7068), kLineSpacing);
-    FillCombo(GetDlgItem(7204), kSpaceAfter);
-    FillCombo(GetDlgItem(7212), kAlignment);
+    FillCombo(this, 7000, kReferenceSortOrders);
+    FillCombo(this, 7068, kLineSpacings);
+    FillCombo(this, 7204, kSpacesAfter);
+    FillCombo(this, 7212, kNumberAlignments);
     m_title.SubclassDlgItem(7020, this);
     m_first.SubclassDlgItem(7041, this);
     m_prefix.SubclassDlgItem(7021, this);

@@ -15,10 +15,6 @@ CHARFORMAT Base() {
     return cf;
 }
 
-std::string Shown(const std::string &stored, bool multiLine) {
-    return StyledToShownModel(CStyledString(stored), multiLine, Base()).Text();
-}
-
 std::string Stored(const UiRichText &m, bool multiLine, bool trim = false) {
     return ShownModelToStyled(m, 0, m.Length(), multiLine, Base(), trim).GetText();
 }
