@@ -203,6 +203,43 @@ TEST_F(StyleWindow, CitationSettingsCancelLeavesTheStyleUntouched) {
     prompts->VerifyDone();
 }
 
+TEST_F(StyleWindow, CopyDefinitionGoesThroughTheAdvancedDialogToTheChosenTypes) {
+    ASSERT_NE(Open(stylePath), nullptr);
+    view->ShowPage(true);
+    const uint16_t journal = static_cast<uint16_t>(StyleWorkforms().FindRefType("Journal"));
+    const uint16_t book = static_cast<uint16_t>(StyleWorkforms().FindRefType("Book, Whole"));
+    CWorkformStyle generic, bookBefore;
+    ASSERT_TRUE(doc->GetWorkformStyle(kGenericRefType, generic));
+    bool bookHad = doc->GetWorkformStyle(book, bookBefore);
+    auto chooseJournal = [&](CDialog &d) {
+        d.ClickButton(7310); // exclude all
+        auto *list = DynamicDowncast<CListBox>(d.GetDlgItem(7311));
+        list->SetSel(list->FindStringExact(-1, "Journal"), TRUE);
+    };
+    prompts->ExpectDialog(osed::kTplCopySimple, [&](CDialog &d) {
+        EXPECT_TRUE(d.IsDlgButtonChecked(7346)) << "the bibliography page copies bibliography definitions";
+        EXPECT_FALSE(d.IsDlgButtonChecked(7345));
+        chooseJournal(d);
+        d.ClickButton(7329); // Advanced...
+    });
+    prompts->ExpectDialog(osed::kTplCopyAdvanced, [&](CDialog &d) {
+        auto *list = DynamicDowncast<CListBox>(d.GetDlgItem(7311));
+        EXPECT_EQ(list->GetSelCount(), 1) << "the choice of types goes along";
+        d.ClickButton(IDOK);
+    });
+    EXPECT_TRUE(view->ExecuteCommand(osed::kCmdCopyDefinition));
+    prompts->VerifyDone();
+    CWorkformStyle copied;
+    ASSERT_TRUE(doc->GetWorkformStyle(journal, copied));
+    EXPECT_EQ(copied.m_template.GetText(), generic.m_template.GetText());
+    CWorkformStyle bookAfter;
+    EXPECT_EQ(doc->GetWorkformStyle(book, bookAfter), bookHad) << "an unchosen type is left alone";
+    if (bookHad) {
+        EXPECT_EQ(bookAfter.m_template.GetText(), bookBefore.m_template.GetText());
+    }
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(StyleWindow, WizardMakesANumberedStyleThatSavesAndReloads) {
     std::string folder = tmp / "styles";
     std::filesystem::create_directory(folder);
