@@ -174,6 +174,22 @@ void COSWizPropSheet::AppendFreeText(const std::string &text) {
     ShowDefinition(t, false, false);
 }
 
+bool COSWizPropSheet::PopEntry(DefinitionEntry &out) {
+    m_pg7.m_comingBack = true;
+    if (m_history.empty())
+        return false;
+    out = m_history.back();
+    m_history.pop_back();
+    return true;
+}
+
+void COSWizPropSheet::Retrace(const DefinitionEntry &entry) {
+    m_pg7.m_current = entry.definition;
+    SetDefinitionText(entry.snapshot);
+    m_pg7.m_choice = entry.kind;
+    m_pg7.m_reselect = entry.fieldLabel;
+}
+
 void COSWizPropSheet::SetDefinitionText(const std::string &text) {
     DefinitionText(m_pg7.m_current) = text;
     ShowDefinition(text, false, false);
@@ -690,15 +706,9 @@ std::intptr_t COSWizPropPg8::OnWizardNext() {
 std::intptr_t COSWizPropPg8::OnWizardBack() {
     UpdateData(TRUE);
     COSWizPropSheet &w = Wizard();
-    w.m_pg7.m_comingBack = true;
-    if (!w.m_history.empty()) {
-        DefinitionEntry last = w.m_history.back();
-        w.m_history.pop_back();
-        w.m_pg7.m_current = last.definition;
-        w.SetDefinitionText(last.snapshot);
-        w.m_pg7.m_choice = last.kind;
-        w.m_pg7.m_reselect = last.fieldLabel;
-    }
+    DefinitionEntry last;
+    if (w.PopEntry(last))
+        w.Retrace(last);
     return 7615;
 }
 
@@ -721,13 +731,9 @@ std::intptr_t COSWizPropPg9::OnWizardNext() {
 std::intptr_t COSWizPropPg9::OnWizardBack() {
     UpdateData(TRUE);
     COSWizPropSheet &w = Wizard();
-    w.m_pg7.m_comingBack = true;
-    if (!w.m_history.empty()) {
-        DefinitionEntry last = w.m_history.back();
-        w.m_history.pop_back();
-        w.m_pg7.m_choice = last.kind;
-        w.SetDefinitionText(last.snapshot);
-    }
+    DefinitionEntry last;
+    if (w.PopEntry(last))
+        w.Retrace(last);
     return 7615;
 }
 
@@ -762,16 +768,11 @@ BOOL COSWizPropPgB::OnSetActive() {
 
 std::intptr_t COSWizPropPgB::OnWizardBack() {
     COSWizPropSheet &w = Wizard();
-    w.m_pg7.m_comingBack = true;
-    if (!w.m_history.empty()) {
-        DefinitionEntry last = w.m_history.back();
-        w.m_history.pop_back();
+    DefinitionEntry last;
+    if (w.PopEntry(last)) {
         if (last.settingsMarker)
             return 7614;
-        w.m_pg7.m_current = last.definition;
-        w.SetDefinitionText(last.snapshot);
-        w.m_pg7.m_choice = last.kind;
-        w.m_pg7.m_reselect = last.fieldLabel;
+        w.Retrace(last);
     }
     if (m_copied) {
         w.m_bibText.clear();

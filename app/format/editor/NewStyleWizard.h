@@ -157,6 +157,11 @@ public:
     void AppendFreeText(const std::string &text);
     void SetDefinitionText(const std::string &text);
     std::string &DefinitionText(int which);
+    // Back from a step: takes the last entry off the history (false when there is
+    // none) and marks the Definition Entry page as being come back to.
+    bool PopEntry(DefinitionEntry &out);
+    // Puts the definition, its text, the choice and the field back as before the step.
+    void Retrace(const DefinitionEntry &entry);
     int StyleType() const { return m_pg2.m_type; }
 
     COSWizPropPg1 m_pg1;

@@ -299,6 +299,45 @@ TEST_F(StyleWindow, WizardMakesANumberedStyleThatSavesAndReloads) {
     EXPECT_EQ(list.error, kTemplateOk);
 }
 
+TEST_F(StyleWindow, WizardBackRetracesAFieldStep) {
+    std::string folder = tmp / "styles";
+    std::filesystem::create_directory(folder);
+    doc = DynamicDowncast<COutputStyleEditDoc>(tpl->OpenDocumentFile({}, TRUE));
+    ASSERT_NE(doc, nullptr);
+    view = ViewOf(doc);
+    prompts->ExpectDialogClass("COSWizPropSheet", [&](CDialog &d) {
+        auto &w = static_cast<COSWizPropSheet &>(d);
+        w.m_pg1.m_directory = folder + "/";
+        w.GetPage(0)->TypeInto(7618, "Back");
+        w.PressButton(PSBTN_NEXT);
+        w.PressButton(PSBTN_NEXT); // numeric
+        w.PressButton(PSBTN_NEXT); // its settings
+        w.PressButton(PSBTN_NEXT); // bibliography settings
+        auto *list = DynamicDowncast<CListBox>(w.m_pg7.GetDlgItem(7412));
+        list->SetCurSel(list->FindStringExact(-1, "<[03] Title, primary>"));
+        prompts->ExpectDialog(osed::kTplTitle, [](CDialog &t) { t.ClickButton(IDCANCEL); });
+        w.PressButton(PSBTN_NEXT);
+        w.m_pg8.TypeInto(7414, "In: ");
+        w.PressButton(PSBTN_NEXT);
+        EXPECT_EQ(w.m_bibText, "In: <[03] Title, primary>|");
+        list->SetCurSel(list->FindStringExact(-1, "<[12] Volume>"));
+        w.PressButton(PSBTN_NEXT); // a field without a format opens none
+        EXPECT_EQ(w.GetActivePage(), &w.m_pg8);
+        w.PressButton(PSBTN_BACK);
+        EXPECT_EQ(w.GetActivePage(), &w.m_pg7);
+        EXPECT_EQ(list->GetText(list->GetCurSel()), "<[12] Volume>");
+        EXPECT_EQ(w.m_bibText, "In: <[03] Title, primary>|") << "the step's text is as before it";
+        w.PressButton(PSBTN_BACK); // back over the title step: page 8 with its texts
+        EXPECT_EQ(w.GetActivePage(), &w.m_pg8);
+        EXPECT_EQ(w.m_pg8.m_preceding, "In: ");
+        EXPECT_EQ(w.m_bibText, "");
+        prompts->ExpectMessageBox("All work will be lost", IDYES);
+        w.PressButton(PSBTN_CANCEL);
+    });
+    RunNewStyleWizard(*doc, *view);
+    prompts->VerifyDone();
+}
+
 TEST_F(StyleWindow, WizardChecksTheNameItWillSaveUnder) {
     std::string folder = tmp / "styles";
     std::filesystem::create_directory(folder);
