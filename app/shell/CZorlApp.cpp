@@ -2,6 +2,8 @@
 // database defaults and document templates.
 #include "CZorlApp.h"
 
+#include "BibSettings.h"
+
 #include "CRISEditExt.h"
 
 #include <clocale>
@@ -497,9 +499,14 @@ void CZorlApp::RegisterDocTemplates() {
                                                 GetRetrieveClass(1), GetRetrieveClass(2));
     AddDocTemplate(m_pRetrieveTemplate);
     m_pOutputStyleTemplate =
-        new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(CBareStyleDoc),
+        new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(COutputStyleEditDoc),
                                VL_RUNTIME_CLASS(COutputStyleFrame), VL_RUNTIME_CLASS(COutputStyleView));
     AddDocTemplate(m_pOutputStyleTemplate);
+    // The bibliography set-ups keep their values under this program's settings key.
+    if (m_settings.IsRooted())
+        CBibSettings::Get().SetStore(vl::settings::Store::ForRoot(vl::settings::Root::CurrentUser),
+                                     m_settings.GetRootPath() + "\\" +
+                                         CStringTable::Instance().Get(shellstr::kSecBibliography));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
+#include "NewStyleWizard.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
 #include "VlFiles.h"
@@ -48,8 +49,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40123, "Find and replace"},
     {40145, "Internet search"},
     {40127, "The spelling check"},
-    {40072, "Output styles"},
-    {40073, "Output styles"},
     {40077, "Rebuilding databases"},
     {40133, "Changing the sort order"},
     {40104, "Converting journal formats"},
@@ -78,6 +77,10 @@ void CZorlApp::RegisterCommands() {
         std::string feature = c.feature;
         MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
     }
+
+    // The output style commands of the Tools menu.
+    MapCommand(40072, [] { NewOutputStyle(); });
+    MapCommand(40073, [] { OpenOutputStyleCommand(); });
 
     // New Database.
     MapCommand(57600, [this] {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CGHGridParamList.h"
+#include "OutputStyleView.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
 
@@ -139,11 +140,6 @@ class CBrowserDoc : public CZorlDoc {
 class CRetrieveBareDoc : public CZorlDoc {
     VL_DECLARE_DYNCREATE(CRetrieveBareDoc)
 };
-// The output-style document until the style editor's windows exist: a bare document, so that
-// the template has a class (the style files themselves are read by the styles library).
-class CBareStyleDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(CBareStyleDoc)
-};
 
 // The reference-list window as the shell reaches it: the reference windows give the real
 // frame (SetRefListWindowClasses before the templates are made); without them the shell
@@ -181,9 +177,6 @@ class CRetrieveBareFrame : public CZorlMDIChildWnd {
 public:
     BOOL GetDefaultRect(CRect &rect) override;
 };
-class COutputStyleFrame : public CMDIChildWnd {
-    VL_DECLARE_DYNCREATE(COutputStyleFrame)
-};
 
 class CRefListBareView : public CView {
     VL_DECLARE_DYNCREATE(CRefListBareView)
@@ -196,9 +189,6 @@ class CBrowserView : public CView {
 };
 class CRetrieveBareView : public CView {
     VL_DECLARE_DYNCREATE(CRetrieveBareView)
-};
-class COutputStyleView : public CView {
-    VL_DECLARE_DYNCREATE(COutputStyleView)
 };
 
 // Opening a path through the reference-list template runs the application's command-line

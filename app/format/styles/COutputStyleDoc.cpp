@@ -132,8 +132,11 @@ void COutputStyleDoc::UpdateNumericCitation() {
     CTemplateSegmentList list;
     ParseTemplateSegments(tokens, style.m_template.GetText(), list);
     bool numeric = list.error == kTemplateOk && !list.segments.empty();
+    // The citation number alone, an item separator after it allowed (the new-style
+    // wizard ends every field's item with one).
     for (const CTemplateSegment &s : list.segments)
-        if (s.kind != kSegField || s.code != kFieldCitationNumber)
+        if (s.kind != kSegSeparator && !(s.kind == kSegLiteral && s.p2 <= s.p1) &&
+            (s.kind != kSegField || s.code != kFieldCitationNumber))
             numeric = false;
     m_numericCitation = numeric ? 1 : 0;
     if (numeric) {

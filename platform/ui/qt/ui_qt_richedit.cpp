@@ -18,6 +18,9 @@
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
+// Qt has no protected text; the effect rides along as a property of the format, so that
+// a person's edit keeps it on the characters it did not touch.
+constexpr int kProtectedProperty = QTextFormat::UserProperty + 1;
 } // namespace
 
 QTextCharFormat UiQtCharFormat(const CHARFORMAT &cf) {
@@ -30,6 +33,8 @@ QTextCharFormat UiQtCharFormat(const CHARFORMAT &cf) {
     f.setFontStrikeOut(cf.dwEffects & CFE_STRIKEOUT);
     if (!(cf.dwEffects & CFE_AUTOCOLOR))
         f.setForeground(UiQtColor(cf.crTextColor));
+    if (cf.dwEffects & CFE_PROTECTED)
+        f.setProperty(kProtectedProperty, true);
     if (cf.yOffset > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (cf.yOffset < 0)
@@ -49,6 +54,8 @@ CHARFORMAT UiQtFromCharFormat(const QTextCharFormat &f, const CHARFORMAT &base) 
         cf.dwEffects |= CFE_UNDERLINE;
     if (f.fontStrikeOut())
         cf.dwEffects |= CFE_STRIKEOUT;
+    if (f.boolProperty(kProtectedProperty))
+        cf.dwEffects |= CFE_PROTECTED;
     QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty())
         cf.szFaceName = UiQtToCp1252(families.front()).substr(0, 31);
