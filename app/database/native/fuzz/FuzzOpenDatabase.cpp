@@ -19,19 +19,20 @@
 
 namespace {
 
+// The scratch folder of every input; kept for the process's life (never destroyed, so that
+// the exit handler that removes it can still name it).
 const std::string &Folder() {
-    static const std::string folder = [] {
+    static const std::string *folder = [] {
         std::string templ = (std::filesystem::temp_directory_path() / "vlfuzz-XXXXXX").string();
         if (!::mkdtemp(templ.data()))
             std::abort();
-        // The folder goes when the process ends normally.
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(Folder(), ec);
         });
-        return templ;
+        return new std::string(templ);
     }();
-    return folder;
+    return *folder;
 }
 
 void Write(const std::string &path, const uint8_t *bytes, size_t size) {
