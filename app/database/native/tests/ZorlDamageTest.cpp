@@ -163,6 +163,11 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
                  std::filesystem::remove(b + ".vlx");
                  return Intact(b);
              }},
+            {"data missing",
+             [](const std::string &b) {
+                 std::filesystem::remove(b + ".vld");
+                 return std::vector<Range>{{0, UINT64_MAX}};
+             }},
             {"index stale",
              [&](const std::string &b) {
                  std::filesystem::copy_file(stale + ".vlx", b + ".vlx",
