@@ -16,6 +16,7 @@
 #include "database/model/TDBMReference.h"
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
+#include "kf_engine.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ const std::string &Folder() {
         std::string templ = (std::filesystem::temp_directory_path() / "vlfuzz-XXXXXX").string();
         if (!::mkdtemp(templ.data()))
             std::abort();
+        // The engine's status log goes there too, not into the folder the run started from.
+        KfSetStatusLogPath(templ + "/status.log");
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(Folder(), ec);

@@ -21,6 +21,7 @@
 
 #include "database/native/TZorlDataBase.h"
 #include "database/testsupport/ZorlPeerRefs.h"
+#include "kf_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
@@ -69,10 +70,12 @@ int MakeSeeds(const fs::path &folder) {
     if (!::mkdtemp(templ.data()))
         return 1;
     const std::string base = templ + "/Seeds";
+    KfSetStatusLogPath(templ + "/status.log");
     bool made = MakeDatabase(base, 1, 3);
     const Bytes staleIndex = Read(base + ".vlx");
     made = made && MakeDatabase(base, 4, 12);
     const Bytes data = Read(base + ".vld"), index = Read(base + ".vlx");
+    KfSetStatusLogPath("");
     fs::remove_all(templ);
     if (!made || data.empty() || index.empty()) {
         std::fprintf(stderr, "the seed database could not be made\n");
