@@ -151,7 +151,7 @@ void CCapParse::DiscardReference() {
 
 // ---- one tag's text ----
 
-void CCapParse::ProcessTagText(int start, int end, int tagLength) {
+void CCapParse::ProcessTagText(int64_t start, int64_t end, int tagLength) {
     if (tagLength <= 0 || !fRefTypeDef)
         return;
     const CCapTagInfo *found = nullptr;
@@ -163,10 +163,10 @@ void CCapParse::ProcessTagText(int start, int end, int tagLength) {
             if (tag.IsEmpty())
                 continue;
             int length;
-            int p = fSource->FindText(start, start + tagLength - 1, tag, &length);
+            int64_t p = fSource->FindText(start, start + tagLength - 1, tag, &length);
             if (p >= 0) {
                 found = &info;
-                tagLength = std::max(tagLength, p + length - start);
+                tagLength = std::max(tagLength, static_cast<int>(p + length - start));
                 return true;
             }
         }
@@ -184,18 +184,20 @@ void CCapParse::ProcessTagText(int start, int end, int tagLength) {
         LogMessage(kCapLogTruncatedBuffer, found->GetTag().ToText());
         end = fSource->WindowEnd();
     }
-    int length = end - start;
+    // Both ends lie in the window now, so the field's length and its place in
+    // the window fit an int.
+    int length = static_cast<int>(end - start);
+    int inWindow = static_cast<int>(start - fSource->WindowOffset());
     // The field gets a buffer of its own, with as much room to grow as the
     // bytes before it in the window would have given; edits never reach the
     // window or anything outside the field's buffer.
-    int room = std::min(CCapBuffer::kMaxLength, (start - fSource->WindowOffset()) + length);
+    int room = std::min(CCapBuffer::kMaxLength, inWindow + length);
     CCapBuffer field;
     if (!field.Reserve(std::max(room, 1))) {
         LogMessage(kCapLogNoMemory, found->GetTag().ToText());
         return;
     }
-    std::memcpy(field.Data(), fSource->Data() + (start - fSource->WindowOffset()),
-                static_cast<size_t>(length));
+    std::memcpy(field.Data(), fSource->Data() + inWindow, static_cast<size_t>(length));
     field.SetLength(length);
     ProcessField(*found, field, tagLength);
 }

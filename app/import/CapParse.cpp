@@ -113,7 +113,7 @@ void CCapParse::WriteSummary(int status) {
 
 // ---- set-up and end ----
 
-int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int sourceSize) {
+int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int64_t sourceSize) {
     if (!fDisplay) {
         fOwnedDisplay.reset(new (std::nothrow) CCapDisplay());
         if (!fOwnedDisplay)
@@ -142,7 +142,9 @@ int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int source
         LogMessage(kCapPeriodicalDictNotLoaded);
     else if (dict->GetCount() == 0)
         LogMessage(kCapPeriodicalDictEmpty);
-    fDisplay->SetProgressMax(sourceSize);
+    for (fProgressShift = 0; (sourceSize >> fProgressShift) > INT32_MAX;)
+        ++fProgressShift;
+    fDisplay->SetProgressMax(static_cast<int>(sourceSize >> fProgressShift));
     int result = 0;
     if (fCheckDuplicates) {
         fDuplicateTest = GetDuplicateResults();
@@ -159,6 +161,10 @@ int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int source
     return result;
 }
 
+void CCapParse::ShowProgress(int64_t position) {
+    fDisplay->SetProgress(static_cast<int>(position >> fProgressShift));
+}
+
 void CCapParse::EndImport(int status) {
     if (fDisplay)
         fDisplay->CompleteProgress();
@@ -170,7 +176,7 @@ void CCapParse::EndImport(int status) {
 
 void CCapParse::FindNextReference() {
     const CCapRefFormat &format = fFilter->fRefFormat;
-    int size = fSource->GetSize();
+    int64_t size = fSource->GetSize();
     fRefStart = fRefEnd;
     int skip = format.fSeparatorBegins ? fSeparatorLength : 0;
     fRefEnd = -1;
@@ -183,9 +189,9 @@ void CCapParse::FindNextReference() {
     if (fRefEnd < 0) {
         fRefEnd = size;
     } else if (!format.fSeparatorBegins) {
-        int end = fRefEnd + fSeparatorLength;
+        int64_t end = fRefEnd + fSeparatorLength;
         if (format.fSeparatorIsTag) {
-            int p = fSource->FindPattern(end, -1, fFilter->fTagFormat, &length);
+            int64_t p = fSource->FindPattern(end, -1, fFilter->fTagFormat, &length);
             fRefEnd = p >= 0 ? p : size;
         } else {
             fRefEnd = end;
@@ -200,7 +206,7 @@ void CCapParse::FindNextReference() {
 void CCapParse::ShowReferenceText() {
     if (OutsideRange() || !fSource->HasWindow())
         return;
-    int pos = fRefStart;
+    int64_t pos = fRefStart;
     if (pos < fSource->WindowOffset() || pos >= fSource->WindowEnd())
         fSource->Reload(pos);
     int continued = 0;
@@ -210,10 +216,10 @@ void CCapParse::ShowReferenceText() {
             if (fSource->WindowOffset() != pos || fSource->Length() == 0)
                 break;
         }
-        int pieceEnd = std::min(fSource->WindowEnd(), fRefEnd);
+        int64_t pieceEnd = std::min(fSource->WindowEnd(), fRefEnd);
         fDisplay->ShowReferenceText(reinterpret_cast<const char *>(fSource->Data()) +
                                         (pos - fSource->WindowOffset()),
-                                    pieceEnd - pos, continued);
+                                    static_cast<int>(pieceEnd - pos), continued);
         continued = 1;
         pos = pieceEnd;
     }
@@ -294,16 +300,16 @@ int CCapParse::ParseReference() {
     // A reference that names its type is a reference, whatever its tags give.
     fTagsSeen = typeNamed ? 1 : 0;
 
-    int pos = fRefStart;
+    int64_t pos = fRefStart;
     int previousLength = 0;
     while (pos < fRefEnd) {
         if (fDisplay->IsCancelRequested()) {
             DiscardReference();
             return kCapCanceledByUser;
         }
-        int tagStart = pos;
+        int64_t tagStart = pos;
         int tagLength = 0;
-        int next = -1;
+        int64_t next = -1;
         if (pos == 0 && previousLength == 0 && (tagLength = TagAtInputStart()) > 0)
             next = 0;
         else
@@ -322,7 +328,7 @@ int CCapParse::ParseReference() {
         // The next search starts past this tag (a found tag is never empty),
         // so the loop always moves on.
         pos = next;
-        fDisplay->SetProgress(pos);
+        ShowProgress(pos);
     }
     // Characters of a UTF-8 input that had to become "?" are counted once
     // per reference, so that the log says which references to check.
@@ -349,7 +355,7 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
     if (int rc = source->Open(path))
         return rc;
     fSource = source.get();
-    int size = source->GetSize();
+    int64_t size = source->GetSize();
     int result = BeginImport(filter, target, size);
     while (result == 0) {
         if (fRefEnd >= size)
@@ -362,7 +368,7 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
         }
         FindNextReference();
         result = ParseReference();
-        fDisplay->SetProgress(fRefEnd);
+        ShowProgress(fRefEnd);
     }
     fDisplay->CompleteProgress();
     WriteSummary(result);
@@ -397,7 +403,7 @@ int CCapParse::ImportNextReference() {
     fDisplay->IsCancelRequested();
     FindNextReference();
     int result = ParseReference();
-    fDisplay->SetProgress(fRefEnd);
+    ShowProgress(fRefEnd);
     return result;
 }
 
@@ -413,7 +419,7 @@ int CCapParse::ProcessStream(const std::string *stream, int &position, bool hold
     fSource = source.get();
     fRefEnd = position;
     int result = 0;
-    int size = source->GetSize();
+    int64_t size = source->GetSize();
     while (fRefEnd < size) {
         fDisplay->IsCancelRequested();
         FindNextReference();
@@ -423,9 +429,9 @@ int CCapParse::ProcessStream(const std::string *stream, int &position, bool hold
         if (result != 0)
             break;
     }
-    position = fRefStart;
+    position = static_cast<int>(fRefStart);
     if (!holdBackLast && fRefEnd >= size)
-        position = fRefEnd;
+        position = static_cast<int>(fRefEnd);
     fSource = saved;
     return result;
 }
@@ -443,7 +449,7 @@ int CCapParse::ProcessStreamEx(const std::string *stream, int &position, int max
     fSource = source.get();
     fRefEnd = position;
     int result = 0;
-    int size = source->GetSize();
+    int64_t size = source->GetSize();
     int before = fProcessed;
     while (fRefEnd < size) {
         if (fDisplay->IsCancelRequested()) {
@@ -455,7 +461,7 @@ int CCapParse::ProcessStreamEx(const std::string *stream, int &position, int max
         if (result != 0 || (maximum != 0 && fProcessed - before >= maximum))
             break;
     }
-    position = fRefEnd;
+    position = static_cast<int>(fRefEnd);
     count = fProcessed - before;
     fSource = saved;
     return result;

@@ -88,7 +88,7 @@ public:
     void SetSource(CCapSourceData *source) { fSource = source; }
 
     // ---- import calls ----
-    int BeginImport(CCapService *filter, TDBMDataBase *target, int sourceSize);
+    int BeginImport(CCapService *filter, TDBMDataBase *target, int64_t sourceSize);
     void EndImport(int status);
     int ImportFile(const std::string &path, CCapService *filter, TDBMDataBase *target);
     int ImportText(const char *text);
@@ -120,7 +120,9 @@ protected:
     void FindNextReference();
     void ShowReferenceText();
     int ParseReference();
-    void ProcessTagText(int start, int end, int tagLength);
+    void ProcessTagText(int64_t start, int64_t end, int tagLength);
+    // Shows how far the input is read; positions are scaled to the display's int range.
+    void ShowProgress(int64_t position);
     int ApplyReplaceList(const CCapReplaceList &list, CCapBuffer &buffer, int &end);
     void LogMessage(int code, const std::string &data = std::string());
     // A message after a count on one line ("3 character(s) ...").
@@ -167,8 +169,9 @@ protected:
     TDBMDataBase *fDuplicatesDatabase = nullptr;
     int fDatabaseIndex = -1;
     CCapService *fFilter = nullptr;
-    int fRefStart = 0;
-    int fRefEnd = 0;
+    int64_t fRefStart = 0;
+    int64_t fRefEnd = 0;
+    int fProgressShift = 0; // input positions >> this = display progress
     int fSeparatorLength = 1;
     int fChosenDatabase = 0;
     CCapRefTypeDefinition *fRefTypeDef = nullptr;

@@ -16,10 +16,10 @@
 #include "CapStatus.h"
 
 int CCapSourceData::Init() {
-    int size = GetSize();
+    int64_t size = GetSize();
     if (size < 1)
         return 0;
-    int window = size > kMaxWindow - 1 ? kMaxWindow : size;
+    int window = size > kMaxWindow - 1 ? kMaxWindow : static_cast<int>(size);
     while (window > 0) {
         if (Reserve(window))
             break;
@@ -34,7 +34,7 @@ int CCapSourceData::Init() {
     return 0;
 }
 
-void CCapSourceData::Reload(int position) {
+void CCapSourceData::Reload(int64_t position) {
     if (position < 0 || position >= GetSize() || !fData)
         return;
     fWindowOffset = position;
@@ -42,15 +42,16 @@ void CCapSourceData::Reload(int position) {
     fLength = std::max(0, std::min(ReadWindow(position), fCapacity));
 }
 
-void CCapSourceData::MoveTo(int position) {
+void CCapSourceData::MoveTo(int64_t position) {
     if (position >= fWindowOffset && position < fWindowOffset + fLength)
-        fPosition = position - fWindowOffset;
+        fPosition = static_cast<int>(position - fWindowOffset);
     else if (position >= 0 && position < GetSize())
         Reload(position);
 }
 
-template <typename SearchFn> int CCapSourceData::SearchInput(int from, int to, int overlap, SearchFn search) {
-    int size = GetSize();
+template <typename SearchFn>
+int64_t CCapSourceData::SearchInput(int64_t from, int64_t to, int overlap, SearchFn search) {
+    int64_t size = GetSize();
     if (to < 0 || to >= size)
         to = size - 1;
     if (from < 0)
@@ -59,17 +60,18 @@ template <typename SearchFn> int CCapSourceData::SearchInput(int from, int to, i
         return -1;
     MoveTo(from);
     for (;;) {
-        int wfrom = std::max(0, from - fWindowOffset);
-        int wto = std::min(to - fWindowOffset, fLength - 1);
+        // Window offsets: from and to clamped to the window, so they fit an int.
+        int wfrom = static_cast<int>(std::max<int64_t>(0, from - fWindowOffset));
+        int wto = static_cast<int>(std::min<int64_t>(to - fWindowOffset, fLength - 1));
         if (wfrom <= wto) {
             int p = search(wfrom, wto);
             if (p >= 0)
                 return fWindowOffset + p;
         }
-        int windowEnd = fWindowOffset + fLength;
+        int64_t windowEnd = fWindowOffset + fLength;
         if (windowEnd > to || windowEnd >= size || fLength == 0)
             return -1;
-        int next = windowEnd - overlap;
+        int64_t next = windowEnd - overlap;
         // An overlap as large as the window would load the same window again:
         // go on from the window's end so that the search always ends.
         if (next <= fWindowOffset)
@@ -80,14 +82,14 @@ template <typename SearchFn> int CCapSourceData::SearchInput(int from, int to, i
     }
 }
 
-int CCapSourceData::FindText(int from, int to, const uint8_t *pattern, int n, int *matchLength) {
+int64_t CCapSourceData::FindText(int64_t from, int64_t to, const uint8_t *pattern, int n, int *matchLength) {
     *matchLength = 0;
     if (n <= 0)
         return -1;
     return SearchInput(from, to, n + 5, [&](int f, int t) { return Find(f, t, pattern, n, matchLength); });
 }
 
-int CCapSourceData::FindPattern(int from, int to, const CCapCharRun &run, int *matchLength) {
+int64_t CCapSourceData::FindPattern(int64_t from, int64_t to, const CCapCharRun &run, int *matchLength) {
     *matchLength = 0;
     if (run.IsEmpty())
         return -1;
@@ -95,26 +97,24 @@ int CCapSourceData::FindPattern(int from, int to, const CCapCharRun &run, int *m
                        [&](int f, int t) { return FindRun(f, t, run, matchLength); });
 }
 
-int CCapSourceData::ExamineInput(int64_t rawSize) {
+int64_t CCapSourceData::ExamineInput(int64_t rawSize) {
     auto read = [this](int64_t offset, uint8_t *out, int n) { return ReadRaw(offset, out, n); };
     fUtf8 = CCapUtf8Text::Examine(rawSize, read);
-    if (fUtf8)
-        return fUtf8->Size();
-    return static_cast<int>(std::min<int64_t>(rawSize, 0x7FFFFFFE));
+    return fUtf8 ? fUtf8->Size() : rawSize;
 }
 
-int CCapSourceData::ReadConverted(int position) {
+int CCapSourceData::ReadConverted(int64_t position) {
     if (!fUtf8 || !fData)
         return 0;
     auto read = [this](int64_t offset, uint8_t *out, int n) { return ReadRaw(offset, out, n); };
     return fUtf8->Decode(position, fData, fCapacity, read);
 }
 
-int CCapSourceData::CountReplaced(int from, int to) {
+int CCapSourceData::CountReplaced(int64_t from, int64_t to) {
     if (!fUtf8 || fUtf8->ReplacedCount() == 0)
         return 0;
     auto read = [this](int64_t offset, uint8_t *out, int n) { return ReadRaw(offset, out, n); };
-    return fUtf8->ReplacedBetween(from, to, read);
+    return static_cast<int>(std::min<int64_t>(fUtf8->ReplacedBetween(from, to, read), INT32_MAX));
 }
 
 int CCapSourceFile::Open(const std::string &path) {
@@ -133,11 +133,6 @@ int CCapSourceFile::Open(const std::string &path) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return kCapTextFileNotRegular;
-    }
-    // Positions are 32-bit: a larger file is refused whole rather than cut.
-    if (st.st_size > kMaxInputSize) {
-        ::close(fd);
-        return kCapTextFileTooLarge;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fFile = ::fdopen(fd, "rb");
@@ -167,12 +162,12 @@ void CCapSourceFile::Close() {
     fFile = nullptr;
 }
 
-int CCapSourceFile::ReadWindow(int position) {
+int CCapSourceFile::ReadWindow(int64_t position) {
     if (!fFile || position < 0 || position >= fSize)
         return 0;
     if (fUtf8)
         return ReadConverted(position);
-    return ReadRaw(position, fData, std::min(fCapacity, fSize - position));
+    return ReadRaw(position, fData, static_cast<int>(std::min<int64_t>(fCapacity, fSize - position)));
 }
 
 int CCapSourceFile::ReadRaw(int64_t offset, uint8_t *out, int n) {
@@ -187,18 +182,18 @@ int CCapSourceFile::ReadRaw(int64_t offset, uint8_t *out, int n) {
 int CCapSourceBuffer::Open(const char *text) {
     fText = text;
     size_t n = text ? std::strlen(text) : 0;
-    fRawSize = static_cast<int64_t>(std::min<size_t>(n, 0x7FFFFFFE));
+    fRawSize = static_cast<int64_t>(n);
     fSize = ExamineInput(fRawSize);
     fWindowOffset = 0;
     return Init();
 }
 
-int CCapSourceBuffer::ReadWindow(int position) {
+int CCapSourceBuffer::ReadWindow(int64_t position) {
     if (!fText || position < 0 || position >= fSize)
         return 0;
     if (fUtf8)
         return ReadConverted(position);
-    return ReadRaw(position, fData, std::min(fCapacity, fSize - position));
+    return ReadRaw(position, fData, static_cast<int>(std::min<int64_t>(fCapacity, fSize - position)));
 }
 
 int CCapSourceBuffer::ReadRaw(int64_t offset, uint8_t *out, int n) {
@@ -209,16 +204,16 @@ int CCapSourceBuffer::ReadRaw(int64_t offset, uint8_t *out, int n) {
     return count;
 }
 
-int CCapSourceStream::Open(const std::string *stream, int start) {
+int CCapSourceStream::Open(const std::string *stream, int64_t start) {
     fStream = stream;
-    fWindowOffset = std::max(0, start);
+    fWindowOffset = std::max<int64_t>(0, start);
     return Init();
 }
 
-int CCapSourceStream::ReadWindow(int position) {
+int CCapSourceStream::ReadWindow(int64_t position) {
     if (!fStream || position < 0 || position >= GetSize())
         return 0;
-    int n = std::min(fCapacity, GetSize() - position);
+    int n = static_cast<int>(std::min<int64_t>(fCapacity, GetSize() - position));
     std::memcpy(fData, fStream->data() + position, static_cast<size_t>(n));
     return n;
 }

@@ -61,8 +61,6 @@ const std::string &CapStatusText(int code) {
                "Windows-1252 text can be imported)."},
         {6226, "The text file is not a regular file (a named pipe, a device or a socket) and cannot be "
                "imported; save its contents to a file first."},
-        {6227, "The text file is larger than 2 GB and cannot be imported whole; split it into smaller "
-               "files."},
     };
     static const std::string empty;
     auto it = texts.find(code);

@@ -66,7 +66,6 @@ enum CapStatus : int {
     // An input that is neither text nor a stream the engine can read.
     kCapTextFileUndecodable = 6225,
     kCapTextFileNotRegular = 6226,
-    kCapTextFileTooLarge = 6227,
 };
 
 // The text of a status or log code ("" when the code has none).

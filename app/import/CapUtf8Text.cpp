@@ -366,8 +366,8 @@ std::unique_ptr<CCapUtf8Text> CCapUtf8Text::Examine(int64_t rawSize, const RawRe
     // One pass over the input counts the characters and sets the checkpoints.
     Cursor cursor(read, text->fEncoding, rawSize, start);
     int64_t count = 0;
-    int replaced = 0;
-    while (count < 0x7FFFFFFE && !cursor.AtEnd()) {
+    int64_t replaced = 0;
+    while (!cursor.AtEnd()) {
         if (count % kStep == 0)
             text->fCheckpoints.push_back({cursor.Offset(), replaced});
         bool r;
@@ -375,12 +375,12 @@ std::unique_ptr<CCapUtf8Text> CCapUtf8Text::Examine(int64_t rawSize, const RawRe
         replaced += r ? 1 : 0;
         ++count;
     }
-    text->fSize = static_cast<int>(count);
+    text->fSize = count;
     text->fReplaced = replaced;
     return text;
 }
 
-const CCapUtf8Text::Block &CCapUtf8Text::GetBlock(int index, const RawRead &read) {
+const CCapUtf8Text::Block &CCapUtf8Text::GetBlock(int64_t index, const RawRead &read) {
     ++fClock;
     Block *victim = nullptr;
     for (Block &b : fBlocks) {
@@ -400,7 +400,7 @@ const CCapUtf8Text::Block &CCapUtf8Text::GetBlock(int index, const RawRead &read
     block.used = fClock;
     block.bytes.clear();
     block.replacedAt.clear();
-    int count = std::min(kStep, fSize - index * kStep);
+    int count = static_cast<int>(std::min<int64_t>(kStep, fSize - index * kStep));
     // A character takes at most 4 bytes.
     Cursor cursor(read, fEncoding, fRawSize, fCheckpoints[static_cast<size_t>(index)].raw,
                   std::min(count * 8, kChunk));
@@ -414,15 +414,15 @@ const CCapUtf8Text::Block &CCapUtf8Text::GetBlock(int index, const RawRead &read
     return block;
 }
 
-int CCapUtf8Text::Decode(int position, uint8_t *out, int n, const RawRead &read) {
+int CCapUtf8Text::Decode(int64_t position, uint8_t *out, int n, const RawRead &read) {
     if (!out || position < 0 || position >= fSize || n <= 0)
         return 0;
-    n = std::min(n, fSize - position);
+    n = static_cast<int>(std::min<int64_t>(n, fSize - position));
     int done = 0;
     while (done < n) {
-        int index = (position + done) / kStep;
+        int64_t index = (position + done) / kStep;
         const Block &block = GetBlock(index, read);
-        int offset = position + done - index * kStep;
+        int offset = static_cast<int>(position + done - index * kStep);
         int take = std::min(n - done, static_cast<int>(block.bytes.size()) - offset);
         if (take <= 0)
             break; // the raw input ended early (a failed read)
@@ -432,24 +432,25 @@ int CCapUtf8Text::Decode(int position, uint8_t *out, int n, const RawRead &read)
     return done;
 }
 
-int CCapUtf8Text::ReplacedBefore(int position, const RawRead &read) {
+int64_t CCapUtf8Text::ReplacedBefore(int64_t position, const RawRead &read) {
     if (position <= 0)
         return 0;
     if (position >= fSize)
         return fReplaced;
     size_t index = static_cast<size_t>(position / kStep);
-    int before = fCheckpoints[index].replaced;
-    int inBlock = (index + 1 < fCheckpoints.size() ? fCheckpoints[index + 1].replaced : fReplaced) - before;
+    int64_t before = fCheckpoints[index].replaced;
+    int64_t inBlock =
+        (index + 1 < fCheckpoints.size() ? fCheckpoints[index + 1].replaced : fReplaced) - before;
     if (inBlock == 0)
         return before;
-    const Block &block = GetBlock(static_cast<int>(index), read);
-    int offset = position - static_cast<int>(index) * kStep;
-    return before + static_cast<int>(std::lower_bound(block.replacedAt.begin(), block.replacedAt.end(),
-                                                      static_cast<uint16_t>(offset)) -
-                                     block.replacedAt.begin());
+    const Block &block = GetBlock(static_cast<int64_t>(index), read);
+    int offset = static_cast<int>(position - static_cast<int64_t>(index) * kStep);
+    return before + (std::lower_bound(block.replacedAt.begin(), block.replacedAt.end(),
+                                      static_cast<uint16_t>(offset)) -
+                     block.replacedAt.begin());
 }
 
-int CCapUtf8Text::ReplacedBetween(int from, int to, const RawRead &read) {
+int64_t CCapUtf8Text::ReplacedBetween(int64_t from, int64_t to, const RawRead &read) {
     if (fReplaced == 0 || to <= from)
         return 0;
     return ReplacedBefore(to, read) - ReplacedBefore(from, read);

@@ -17,7 +17,7 @@
 // UTF-8 are taken one by one as Windows-1252 bytes; a character that
 // Windows-1252 cannot hold becomes "?" and is counted. The raw reader fills up
 // to n bytes from a raw offset and answers the count (0 at the end); it is
-// passed to every call, never kept. Positions are 32-bit. Not thread-safe.
+// passed to every call, never kept. Positions are 64-bit. Not thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -35,40 +35,40 @@ public:
     static std::unique_ptr<CCapUtf8Text> Examine(int64_t rawSize, const RawRead &read);
 
     // Converted size: the number of characters after the byte-order mark.
-    int Size() const { return fSize; }
+    int64_t Size() const { return fSize; }
     bool HasByteOrderMark() const { return fStart > 0; }
     // Characters read as "?" in the whole input.
-    int ReplacedCount() const { return fReplaced; }
+    int64_t ReplacedCount() const { return fReplaced; }
     // Characters read as "?" from position `from` up to `to` (exclusive).
-    int ReplacedBetween(int from, int to, const RawRead &read);
+    int64_t ReplacedBetween(int64_t from, int64_t to, const RawRead &read);
     // Converts up to n characters from `position` into out; answers the count.
-    int Decode(int position, uint8_t *out, int n, const RawRead &read);
+    int Decode(int64_t position, uint8_t *out, int n, const RawRead &read);
 
 private:
     struct Checkpoint {
-        int64_t raw;  // raw offset of the character
-        int replaced; // characters read as "?" before it
+        int64_t raw;      // raw offset of the character
+        int64_t replaced; // characters read as "?" before it
     };
     // The characters from one checkpoint to the next, converted. The engine
     // goes back and forth between neighbouring windows (searches that reach
     // past a window, then the reference's start again), so a few recently
     // used blocks are kept rather than converted again.
     struct Block {
-        int index = -1;
+        int64_t index = -1;
         uint64_t used = 0;
         std::vector<uint8_t> bytes;
         std::vector<uint16_t> replacedAt; // offsets of the "?" that stand for a character
     };
     static constexpr int kCachedBlocks = 24;
 
-    const Block &GetBlock(int index, const RawRead &read);
-    int ReplacedBefore(int position, const RawRead &read);
+    const Block &GetBlock(int64_t index, const RawRead &read);
+    int64_t ReplacedBefore(int64_t position, const RawRead &read);
 
     int64_t fStart = 0;
     int fEncoding = kUtf8;
     int64_t fRawSize = 0;
-    int fSize = 0;
-    int fReplaced = 0;
+    int64_t fSize = 0;
+    int64_t fReplaced = 0;
     std::vector<Checkpoint> fCheckpoints;
     std::vector<Block> fBlocks;
     uint64_t fClock = 0;

@@ -333,6 +333,27 @@ uint64_t FirstChunkChain(KfFileControl *f, uint64_t end, uint32_t hs) {
     return 0;
 }
 
+// A variable-length file whose header says it was closed cleanly is taken as it is only when
+// the file agrees: its logical end lies within the file, the resource anchor (if any) is a
+// resource chunk, and the chunks from the first node follow one another with valid marks and
+// lengths up to that end. A flag can be clean while a byte of the header or of a chunk's
+// framing is damaged; such a file is recovered, never passed on to the index rebuild.
+bool CleanVariableFileHolds(KfFileControl *f) {
+    const KfFileHeader &h = f->hdr;
+    uint64_t end = uint64_t(h.logicalEnd) + 1;
+    if (h.nodeSize < 20 || end > KfOsFileSize(f) || end < h.nodeSize)
+        return false;
+    uint32_t type, number, body, total;
+    if (h.resourceAnchor && !ResourceHeaderAt(f, h.resourceAnchor, type, number, body, total))
+        return false;
+    uint32_t hs = uint32_t(KfChunkHeaderSize(f));
+    KfChunkHeader ch;
+    for (uint64_t pos = h.nodeSize; pos < end; pos += ch.total)
+        if (!PlausibleChunkAt(f, pos, end, hs, ch))
+            return false;
+    return true;
+}
+
 bool Ask(KfEngineContext &c) {
     return c.askYesNo ? c.askYesNo() != 0 : false;
 }
@@ -479,6 +500,10 @@ int KfExamineDataFile(int fileNo, const char *nameIn, int recordLength, int exte
     if (changed)
         if (int rc = KfWriteHeader(f))
             return fail(rc);
+    if (h.updateFlag == 0 && !c.forceDataRebuild && variable && !CleanVariableFileHolds(f)) {
+        KfReport("\nData file marked clean, but its header or record framing is damaged.");
+        c.forceDataRebuild = true;
+    }
     if (h.updateFlag == 0 && !c.forceDataRebuild) {
         KfReport("\n\nNo data file rebuild necessary.");
         KfCloseFile(fileNo, 0);

@@ -223,16 +223,8 @@ int TZorlDBRebuilder::PhaseOpen() {
         db.fWordIndexFiles = made == 0;
     }
     db.fFilesOpen = 1;
-    uint8_t fixed[5];
-    // The header and the definition are the first two records; when they were lost another
-    // record would take their place and be overwritten, so the rebuild stops instead.
-    if (ZorlFirstRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 || fixed[4] != kZorlRecHeader)
-        return kZorlRebuildNoHeader;
-    db.fHeaderRecNum = KfGet32(fixed);
-    if (ZorlNextRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex), fixed) != 0 ||
-        fixed[4] != kZorlRecDefinition)
-        return kZorlRebuildNoHeader;
-    db.fDefinitionRecNum = KfGet32(fixed);
+    if (int placed = PlaceLeadingRecords())
+        return placed;
     db.BindKeys();
     db.fZorlDef->SetLocation(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                              db.GetFileNumber(TZorlDataBase::kDataFile), db.fDefinitionRecNum);
@@ -249,6 +241,80 @@ int TZorlDBRebuilder::PhaseOpen() {
     if (fTotal <= 0)
         fTotal = 1;
     return 0;
+}
+
+namespace {
+
+bool IsKnownKind(uint8_t kind) {
+    return kind >= kZorlRecReference && kind <= kZorlRecPubYearTerm;
+}
+
+} // namespace
+
+// The header and the definition are the two lowest-numbered records: the open takes them from
+// there. When damage took either one, a new record is made in its place under a free number
+// below every other record (the header and definition phases then fill it), so that the
+// references behind it are still recovered. What is left of a damaged record there, of no
+// known kind, goes to the recovery file first. Only when no number is free below the first
+// reference does the rebuild stop, as any record put there would be taken for the header.
+int TZorlDBRebuilder::PlaceLeadingRecords() {
+    TZorlDataBase &db = *fDb;
+    int rc = 0;
+    auto records = CollectRecords(rc);
+    if (rc)
+        return rc;
+    size_t next = 0;
+    uint32_t below = 0; // the number of the record placed last
+    auto dropUnknown = [&] {
+        for (; next < records.size() && !IsKnownKind(records[next].second); ++next) {
+            KeepRecord(records[next].first,
+                       "damaged record of unknown kind " + std::to_string(records[next].second) + " removed");
+            TZorlDataBase::UseEngine();
+            DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                             db.GetFileNumber(TZorlDataBase::kDataFile), records[next].first);
+        }
+    };
+    auto place = [&](uint8_t kind, uint32_t &number) {
+        dropUnknown();
+        if (next < records.size() && records[next].second == kind) {
+            number = below = records[next++].first;
+            return 0;
+        }
+        uint32_t wanted = below + 1;
+        if (next < records.size() && records[next].first <= wanted)
+            return int(kZorlRebuildNoHeader);
+        if (MakeRecordNumbered(kind, wanted) != 0)
+            return int(kZorlRebuildNoHeader);
+        number = below = wanted;
+        fReport.push_back(kind == kZorlRecHeader
+                              ? "The database's header was lost: its settings (subject, sort order, "
+                                "fonts) are set to their defaults\r\n\r\n"
+                              : "The database's field and type definition was lost\r\n\r\n");
+        return 0;
+    };
+    if (int r = place(kZorlRecHeader, db.fHeaderRecNum))
+        return r;
+    return place(kZorlRecDefinition, db.fDefinitionRecNum);
+}
+
+// Adds an empty record of the kind and gives it the number wanted (free, and below the
+// serial counter, so that later additions never meet it).
+int TZorlDBRebuilder::MakeRecordNumbered(uint8_t kind, uint32_t wanted) {
+    TZorlDataBase &db = *fDb;
+    TZorlDataBase::UseEngine();
+    int seq = db.GetFileNumber(TZorlDataBase::kSeqIndex), data = db.GetFileNumber(TZorlDataBase::kDataFile);
+    uint32_t given = 0;
+    if (int rc = AddSerialRecord(seq, data, given, kind))
+        return rc;
+    if (given == wanted)
+        return 0;
+    uint8_t fixed[5];
+    if (int rc = ZorlFindRecord(seq, given, fixed))
+        return rc;
+    uint8_t image[8] = {0, 0, 0, 0, kind, 0, 0, 0};
+    KfPut32(image, wanted);
+    ZorlScramble(image, int(sizeof image));
+    return ZorlRewriteCurrent(data, image, uint32_t(sizeof image));
 }
 
 int TZorlDBRebuilder::PhaseHeader() {

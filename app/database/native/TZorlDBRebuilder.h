@@ -1,6 +1,7 @@
 // TZorlDBRebuilder: repairs a damaged native database in place. The engine rebuilds the data
 // file set (a damaged superfile is made anew, its members empty), then the header, the
-// definition, every term-index entry from the term records and every reference's keys,
+// definition (each made anew, with the defaults and the built-in definition, when damage took
+// its record), every term-index entry from the term records and every reference's keys,
 // word-index hits and record are made again from the references themselves; duplicate or
 // missing reference IDs are replaced by "REASSIGNED<record number>".
 //
@@ -59,6 +60,8 @@ private:
     int PhaseTerms();
     int PhaseReferences();
     int PhaseFinish();
+    int PlaceLeadingRecords();
+    int MakeRecordNumbered(uint8_t kind, uint32_t wanted);
     std::vector<std::pair<uint32_t, uint8_t>> CollectRecords(int &rc);
     // Copies the stored record (unscrambled) into the recovery file with the reason.
     void KeepRecord(uint32_t recNum, const std::string &reason);

@@ -1,6 +1,6 @@
 // Tests of the inputs a user may hand the import: UTF-16 text, characters
-// that Windows-1252 lacks, input that is no text, named pipes and files too
-// large to address.
+// that Windows-1252 lacks, input that is no text, named pipes and files past
+// 2 GiB.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -134,14 +134,51 @@ TEST_F(InputForms, NamedPipeIsRefusedNotWaitedOn) {
     EXPECT_FALSE(CapStatusText(kCapTextFileNotRegular).empty());
 }
 
-TEST_F(InputForms, FileBeyondTheAddressableSizeIsRefusedNotCut) {
-    // A sparse file: nothing is written but its size.
-    WriteFile(Path("big.vuz"), "TY  - JOUR\nTI  - First\nER  - \n");
-    ASSERT_EQ(::truncate(Path("big.vuz").c_str(), CCapSourceData::kMaxInputSize + 1), 0);
+// A file larger than 2 GiB, sparse so that it costs no disk: a reference at its start, a hole,
+// and one more past the 2 GiB mark that 32-bit positions could not reach.
+class LargeInput : public InputForms {
+protected:
+    static constexpr int64_t kSecond = (int64_t(1) << 31) + 4096;
+    void SetUp() override {
+        InputForms::SetUp();
+        // The lone 0xE9 makes the input Windows-1252, read byte for byte; the long note fills
+        // the first window with text, as a file of references would.
+        const std::string first =
+            "TY  - JOUR\nTI  - Caf\xE9 first\nN1  - " + std::string(40000, 'n') + "\nER  - \n";
+        const std::string second = "\nTY  - JOUR\nTI  - Second, past 2 GiB\nER  - \n";
+        WriteFile(Path("big.vuz"), first);
+        int fd = ::open(Path("big.vuz").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, second.data(), second.size(), off_t(kSecond)), ssize_t(second.size()));
+        ::close(fd);
+        fSize = kSecond + int64_t(second.size());
+    }
+    int64_t fSize = 0;
+};
+
+TEST_F(LargeInput, PositionsPastTwoGibibytesAreFoundAndRead) {
+    CCapSourceFile source;
+    ASSERT_EQ(source.Open(Path("big.vuz")), 0);
+    EXPECT_FALSE(source.IsUtf8());
+    EXPECT_EQ(source.GetSize(), fSize);
+    int length = 0;
+    const std::string tag = "TY  - ";
+    EXPECT_EQ(source.FindText(kSecond - 100, -1, reinterpret_cast<const uint8_t *>(tag.data()),
+                              int(tag.size()), &length),
+              kSecond + 1);
+    source.Reload(kSecond + 1);
+    ASSERT_EQ(source.WindowOffset(), kSecond + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(source.Data()), 10), "TY  - JOUR");
+    EXPECT_EQ(source.WindowEnd(), fSize);
+}
+
+TEST_F(LargeInput, TheImportReadsTheReferencesPastTwoGibibytes) {
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse;
-    EXPECT_EQ(Import(Path("big.vuz"), db, parse), kCapTextFileTooLarge);
-    EXPECT_TRUE(db.References().empty());
+    ASSERT_EQ(Import(Path("big.vuz"), db, parse), 0);
+    ASSERT_EQ(db.References().size(), 2u);
+    EXPECT_EQ(db.FieldText(0, 3), "Caf\xE9 first");
+    EXPECT_EQ(db.FieldText(1, 3), "Second, past 2 GiB");
 }
 
 } // namespace

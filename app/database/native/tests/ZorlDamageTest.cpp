@@ -3,12 +3,20 @@
 // data file, the rebuild brings every one of them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 
+#include "ZorlDamageSupport.h"
 #include "database/native/TZorlDBRebuilder.h"
+#include "database/native/ZorlFileSet.h"
+#include "database/native/ZorlRecordKind.h"
 #include "database/testsupport/ZorlTestReferences.h"
+#include "kf_engine.h"
+#include "kf_header.h"
 
 namespace {
 
@@ -16,18 +24,26 @@ void CutTo(const std::string &path, double fraction) {
     std::filesystem::resize_file(path, uintmax_t(double(std::filesystem::file_size(path)) * fraction));
 }
 
-void Flip(const std::string &path, size_t from, size_t to, unsigned seed, int count) {
+// Changes `count` bytes between from and to (seeded); answers where.
+std::vector<size_t> Flip(const std::string &path, size_t from, size_t to, unsigned seed, int count) {
     std::vector<uint8_t> bytes = ReadAll(path);
     to = std::min(to, bytes.size());
     std::mt19937 random(seed);
-    for (int i = 0; i < count && from < to; ++i)
-        bytes[from + random() % (to - from)] ^= uint8_t(1 + random() % 255);
+    std::vector<size_t> changed;
+    for (int i = 0; i < count && from < to; ++i) {
+        size_t at = from + random() % (to - from);
+        bytes[at] ^= uint8_t(1 + random() % 255);
+        changed.push_back(at);
+    }
     WriteAll(path, bytes);
+    return changed;
 }
 
-void Zero(const std::string &path, size_t length) {
+void ZeroRange(const std::string &path, uint64_t from, uint64_t to) {
     std::vector<uint8_t> bytes = ReadAll(path);
-    std::fill(bytes.begin(), bytes.begin() + long(std::min(length, bytes.size())), 0);
+    to = std::min<uint64_t>(to, bytes.size());
+    if (from < to)
+        std::fill(bytes.begin() + long(from), bytes.begin() + long(to), 0);
     WriteAll(path, bytes);
 }
 
@@ -46,38 +62,62 @@ protected:
             ASSERT_EQ(fDb->AddReference(rec, ref), 0);
         }
     }
-    // Opens the damaged files as the program does: 0 with every reference, or a damage code.
-    int OpenAndCount(uint32_t &count) {
-        count = 0;
-        TZorlDataBase db;
-        db.SetPath(TDBMString(fBase));
-        int rc = db.Open(1);
-        if (rc == 0) {
-            count = db.GetRecordCount();
-            // Every reference the index lists can be read.
-            TDBMReference ref;
-            for (uint32_t n = 0; n < count; ++n) {
-                TDBMRecNum rec;
-                db.SeekSortPosition(int(n), rec);
-                if (int r = db.ReadWholeReference(rec, ref)) {
-                    db.Close();
-                    return r;
-                }
-            }
-            db.Close();
-        }
-        return rc;
-    }
 };
+
+// Where each record of a data file lies: record number -> kind and the byte range of its chunk.
+struct Span {
+    uint8_t kind = 0;
+    uint64_t from = 0, to = 0;
+};
+using Range = std::pair<uint64_t, uint64_t>;
+
+std::map<uint32_t, Span> RecordSpans(const std::string &base) {
+    std::map<uint32_t, Span> spans;
+    std::vector<uint8_t> bytes = ReadAll(base + ".vld");
+    TZorlDataBase db;
+    db.SetPath(TDBMString(base));
+    if (db.Open(1) != 0)
+        return spans;
+    TZorlDataBase::UseEngine();
+    int seq = db.GetFileNumber(TZorlDataBase::kSeqIndex), data = db.GetFileNumber(TZorlDataBase::kDataFile);
+    uint8_t fixed[5];
+    for (int rc = ZorlFirstRecord(seq, fixed); rc == 0; rc = ZorlNextRecord(seq, fixed)) {
+        uint32_t at = KfCurrentRecordPosition(data);
+        // The chunk header: mark (2 bytes), then the chunk's total length.
+        uint64_t total = at + 6 <= bytes.size() ? KfGet32(bytes.data() + at + 2) : 0;
+        spans[KfGet32(fixed)] = {fixed[4], at, at + total};
+    }
+    db.Close();
+    return spans;
+}
 
 struct Damage {
-    const char *name;
-    std::function<void(const std::string &base)> apply;
-    bool allBack; // every reference is still in the data file
+    std::string name;
+    // Damages the files of the base; answers the byte ranges of the data file it destroyed
+    // (references whose records meet none of them must come back).
+    std::function<std::vector<Range>(const std::string &base)> apply;
+    // The damaged bytes are still in the file (changed, not cut away): a reference the rebuild
+    // cannot bring back must be in a recovery file.
+    bool kept = false;
 };
 
+bool RecoveryFileBeside(const std::string &folder) {
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().string().find(".lost") != std::string::npos ||
+            entry.path().string().find(".rejected") != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<Range> Intact(const std::string &) {
+    return {};
+}
+
+// Every damaged copy of a small and a larger database gives a damage code or opens whole, and
+// after the rebuild the open shows every reference whose record the damage left untouched,
+// under its own ID, and no reference that was not there.
 TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) {
-    std::string stale = fScratch.Path("stale.vlx");
+    std::string stale = fScratch.Path("stale");
     for (int references : {4, 120}) {
         SCOPED_TRACE(references);
         fDb = std::make_unique<TZorlDataBase>();
@@ -86,7 +126,9 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
         ASSERT_EQ(fDb->Create(1), 0);
         Fill(0, 2);
         ASSERT_EQ(fDb->Close(), 0);
-        std::filesystem::copy_file(fBase + ".vlx", stale, std::filesystem::copy_options::overwrite_existing);
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(fBase + ext, stale + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(fDb->Open(1), 0);
         Fill(2, references);
         ASSERT_EQ(fDb->Close(), 0);
@@ -94,48 +136,144 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
         std::string pristine = fBase + ".pristine";
         for (const char *ext : {".vld", ".vlx"})
             std::filesystem::copy_file(fBase + ext, pristine + ext);
+        const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+        int rc = 0;
+        const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(all.size(), size_t(references));
+        auto spanOfKind = [&](uint8_t kind) {
+            for (const auto &[number, span] : spans)
+                if (span.kind == kind)
+                    return span;
+            return Span{};
+        };
+        const Span header = spanOfKind(kZorlRecHeader), definition = spanOfKind(kZorlRecDefinition);
+        ASSERT_LT(header.from, definition.to);
+        const uint64_t dataSize = std::filesystem::file_size(fBase + ".vld");
+        auto zero = [](uint64_t from, uint64_t to) {
+            return [from, to](const std::string &b) {
+                ZeroRange(b + ".vld", from, to);
+                return std::vector<Range>{{from, to}};
+            };
+        };
 
         std::vector<Damage> damages = {
-            {"index missing", [](const std::string &b) { std::filesystem::remove(b + ".vlx"); }, true},
+            {"index missing",
+             [](const std::string &b) {
+                 std::filesystem::remove(b + ".vlx");
+                 return Intact(b);
+             }},
+            {"data missing",
+             [](const std::string &b) {
+                 std::filesystem::remove(b + ".vld");
+                 return std::vector<Range>{{0, UINT64_MAX}};
+             }},
             {"index stale",
              [&](const std::string &b) {
-                 std::filesystem::copy_file(stale, b + ".vlx",
+                 std::filesystem::copy_file(stale + ".vlx", b + ".vlx",
                                             std::filesystem::copy_options::overwrite_existing);
-             },
-             true},
-            {"index header zeroed", [](const std::string &b) { Zero(b + ".vlx", 128); }, true},
-            {"index flipped", [](const std::string &b) { Flip(b + ".vlx", 0, SIZE_MAX, 7, 4); }, true},
-            {"data header flipped", [](const std::string &b) { Flip(b + ".vld", 0, 128, 11, 4); }, true},
-            {"data header zeroed", [](const std::string &b) { Zero(b + ".vld", 128); }, true},
-            {"data start zeroed", [](const std::string &b) { Zero(b + ".vld", 4096); }, false},
-            {"data body flipped", [](const std::string &b) { Flip(b + ".vld", 128, SIZE_MAX, 13, 2); },
-             false},
+                 return Intact(b);
+             }},
+            {"data stale",
+             [&](const std::string &b) {
+                 // An older data file beside the current index: the references it holds come
+                 // back; those added after the copy were never in it.
+                 std::filesystem::copy_file(stale + ".vld", b + ".vld",
+                                            std::filesystem::copy_options::overwrite_existing);
+                 std::vector<Range> later;
+                 for (const auto &[number, span] : spans)
+                     if (span.kind == kZorlRecReference && all.at(number) != "R0" && all.at(number) != "R1")
+                         later.push_back({span.from, span.to});
+                 return later;
+             }},
+            {"index header zeroed",
+             [](const std::string &b) {
+                 ZeroRange(b + ".vlx", 0, 128);
+                 return Intact(b);
+             }},
+            {"index flipped",
+             [](const std::string &b) {
+                 Flip(b + ".vlx", 0, SIZE_MAX, 7, 4);
+                 return Intact(b);
+             }},
+            {"data header flipped",
+             [](const std::string &b) {
+                 Flip(b + ".vld", 0, 128, 11, 4);
+                 return Intact(b);
+             }},
+            {"data header zeroed", zero(0, 128)},
+            {"data start zeroed", zero(0, 4096)},
+            {"header and definition records zeroed", zero(header.from, definition.to)},
+            {"file header, header and definition records zeroed", zero(0, definition.to)},
+            {"definition record zeroed", zero(definition.from, definition.to)},
         };
-        for (double cut : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99}) {
-            damages.push_back({"index cut", [cut](const std::string &b) { CutTo(b + ".vlx", cut); }, true});
-            damages.push_back({"data cut", [cut](const std::string &b) { CutTo(b + ".vld", cut); }, false});
+        for (unsigned seed : {13u, 14u, 15u})
+            damages.push_back({"data body flipped, seed " + std::to_string(seed),
+                               [seed](const std::string &b) {
+                                   std::vector<Range> hit;
+                                   for (size_t at : Flip(b + ".vld", 128, SIZE_MAX, seed, 2))
+                                       hit.push_back({at, at + 1});
+                                   return hit;
+                               },
+                               true});
+        for (double fraction : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99}) {
+            const std::string at = std::to_string(int(fraction * 100)) + "%";
+            damages.push_back({"index cut at " + at, [fraction](const std::string &b) {
+                                   CutTo(b + ".vlx", fraction);
+                                   return Intact(b);
+                               }});
+            const uint64_t size = uint64_t(double(dataSize) * fraction);
+            damages.push_back({"data cut at " + at, [size](const std::string &b) {
+                                   std::filesystem::resize_file(b + ".vld", size);
+                                   return std::vector<Range>{{size, UINT64_MAX}};
+                               }});
         }
         for (const Damage &d : damages) {
             SCOPED_TRACE(d.name);
             for (const char *ext : {".vld", ".vlx"})
                 std::filesystem::copy_file(pristine + ext, fBase + ext,
                                            std::filesystem::copy_options::overwrite_existing);
-            d.apply(fBase);
-            uint32_t count = 0;
-            int rc = OpenAndCount(count);
+            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
+                if (entry.path().string().find(".lost") != std::string::npos ||
+                    entry.path().string().find(".rejected") != std::string::npos)
+                    std::filesystem::remove(entry.path());
+            ASSERT_FALSE(RecoveryFileBeside(fScratch.Dir()));
+            std::vector<Range> destroyed = d.apply(fBase);
+            std::map<uint32_t, std::string> shown = ReadReferences(fBase, rc);
             if (rc == 0) {
                 // Damage the open does not notice must have left every reference readable.
-                EXPECT_EQ(count, uint32_t(references));
+                EXPECT_EQ(shown.size(), size_t(references));
                 continue;
             }
             EXPECT_TRUE(TZorlDataBase::IsDamageCode(rc) || rc == 11012) << rc;
+            std::vector<uint32_t> untouched;
+            for (const auto &[number, span] : spans)
+                if (span.kind == kZorlRecReference &&
+                    std::none_of(destroyed.begin(), destroyed.end(),
+                                 [&](const Range &r) { return r.first < span.to && span.from < r.second; }))
+                    untouched.push_back(number);
             TZorlDBRebuilder rebuilder;
             int rebuilt = rebuilder.Rebuild(TDBMString(fBase));
-            if (!d.allBack)
-                continue; // no crash, a code; what the data file still holds is compared below
+            // With no reference left in the data file the rebuild may stop with its code.
+            if (untouched.empty() && rebuilt != 0 && rebuilt != 12207)
+                continue;
             ASSERT_TRUE(rebuilt == 0 || rebuilt == 12207) << rebuilt;
-            ASSERT_EQ(OpenAndCount(count), 0);
-            EXPECT_EQ(count, uint32_t(references));
+            shown = ReadReferences(fBase, rc);
+            ASSERT_EQ(rc, 0);
+            for (uint32_t number : untouched) {
+                auto found = shown.find(number);
+                ASSERT_NE(found, shown.end()) << "record " << number << " " << all.at(number);
+                EXPECT_EQ(found->second, all.at(number));
+            }
+            // Nothing is invented: a reference shown under a number never given out is one whose
+            // number bytes the damage changed, and it keeps its ID.
+            std::set<std::string> ids;
+            for (const auto &[number, id] : all)
+                ids.insert(id);
+            for (const auto &[number, id] : shown)
+                EXPECT_TRUE(all.count(number) || ids.count(id)) << "record " << number << ", " << id;
+            if (d.kept && shown.size() < all.size())
+                EXPECT_TRUE(RecoveryFileBeside(fScratch.Dir())) << "references lost without a copy";
         }
     }
 }
@@ -157,17 +295,19 @@ TEST_F(ZorlDamageTest, FlippedBytesInTheDataCostOnlyTheReferencesTheyHit) {
                                        std::filesystem::copy_options::overwrite_existing);
         constexpr int kFlips = 2;
         Flip(fBase + ".vld", 128, SIZE_MAX, seed, kFlips);
-        uint32_t count = 0;
-        int rc = OpenAndCount(count);
+        int rc = 0;
+        size_t shown = ReadReferences(fBase, rc).size();
         if (rc == 0) {
-            EXPECT_EQ(count, uint32_t(kReferences));
+            EXPECT_EQ(shown, size_t(kReferences));
             continue;
         }
+        int opened = rc;
         TZorlDBRebuilder rebuilder;
         int rebuilt = rebuilder.Rebuild(TDBMString(fBase));
         ASSERT_TRUE(rebuilt == 0 || rebuilt == 12207) << rebuilt;
-        ASSERT_EQ(OpenAndCount(count), 0);
-        EXPECT_GE(count, uint32_t(kReferences - kFlips)) << "open answered " << rc;
+        shown = ReadReferences(fBase, rc).size();
+        ASSERT_EQ(rc, 0);
+        EXPECT_GE(shown, size_t(kReferences - kFlips)) << "open answered " << opened;
     }
 }
 
