@@ -34,6 +34,7 @@ public:
     bool Contains(const std::string &term) const { return fTerms.count(term) != 0; }
     int GetCount() const { return static_cast<int>(fTerms.size()); }
     bool IsModified() const { return fModified; }
+    const std::set<std::string> &Terms() const { return fTerms; }
     static std::string GetPath();
     static void Normalise(std::string &text);
 
@@ -54,6 +55,7 @@ public:
     bool MatchAt(const char *text, int length, std::string &term) const;
     int GetCount() const { return static_cast<int>(fTerms.size()); }
     bool IsModified() const { return fModified; }
+    const std::set<std::string> &Terms() const { return fTerms; }
     static std::string GetPath();
 
 private:

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "CListDlg.h"
+#include "CapDictionaries.h"
 #include "database/model/TDBMDataBase.h"
 
 extern char **environ;
@@ -27,8 +29,33 @@ void CShellSubsystems::RegisterClassFactories() {
     Note("automation class factories: none registered (the automation server is not built yet)");
 }
 
+CShellSubsystems::CShellSubsystems() = default;
+
+CShellSubsystems::~CShellSubsystems() {
+    DeleteWordLists();
+}
+
 void CShellSubsystems::CreateWordLists(const std::string &userDataFolder) {
-    Note("word lists: periodical, casing and glossary lists are not built yet");
+    m_periodicals = std::make_unique<CPeriodicalDictionary>();
+    m_casing = std::make_unique<CCasingDictionary>();
+    std::string folder = userDataFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    m_glossary = std::make_unique<CFileBasedPhraseList>(folder + "Glossary.dat");
+    Note("word lists: glossary " + folder + "Glossary.dat, periodical and casing dictionaries loaded");
+}
+
+void CShellSubsystems::DeleteWordLists() {
+    // Phrases added while the program ran (the editor's "add phrase") are kept.
+    if (m_glossary && m_glossary->IsModified())
+        if (int error = m_glossary->SaveList(); error != 0)
+            Note("word lists: the glossary was not saved: " + WordListMessage(error));
+    for (int error : {m_periodicals ? m_periodicals->Save() : 0, m_casing ? m_casing->Save() : 0})
+        if (error != 0)
+            Note("word lists: a dictionary was not saved: " + WordListMessage(error));
+    m_glossary.reset();
+    m_periodicals.reset();
+    m_casing.reset();
 }
 
 bool CShellSubsystems::NeedsUpgrade(TDBMDataBase &db) {

@@ -8,15 +8,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class TDBMDataBase;
+class CFileBasedPhraseList;
+class CPeriodicalDictionary;
+class CCasingDictionary;
 
 class CShellSubsystems {
 public:
     using Log = std::function<void(const std::string &)>;
 
-    virtual ~CShellSubsystems() = default;
+    CShellSubsystems();
+    virtual ~CShellSubsystems();
     void SetLog(Log log) { m_log = std::move(log); }
 
     // Loads the plug-ins of the folder with the mode number; the number loaded.
@@ -28,9 +33,13 @@ public:
     // Registers the automation class factories with the automation runtime.
     virtual void RegisterClassFactories();
     virtual void RevokeClassFactories() {}
-    // Periodical, casing and glossary word lists.
+    // Periodical, casing and glossary word lists ("Glossary.dat" in the user data folder).
     virtual void CreateWordLists(const std::string &userDataFolder);
-    virtual void DeleteWordLists() {}
+    // Saves what changed (a failed save is logged) and deletes the lists.
+    virtual void DeleteWordLists();
+    CFileBasedPhraseList *GetGlossary() const { return m_glossary.get(); }
+    CPeriodicalDictionary *GetPeriodicalDictionary() const { return m_periodicals.get(); }
+    CCasingDictionary *GetCasingDictionary() const { return m_casing.get(); }
 
     // Whether an opened native database is in an older layout (its field 13 is still the
     // older data-file field).
@@ -55,4 +64,7 @@ protected:
 
 private:
     Log m_log;
+    std::unique_ptr<CFileBasedPhraseList> m_glossary;
+    std::unique_ptr<CPeriodicalDictionary> m_periodicals;
+    std::unique_ptr<CCasingDictionary> m_casing;
 };
