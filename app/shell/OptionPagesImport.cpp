@@ -1,6 +1,6 @@
 // The Import page of the Options sheet (section "Capture"): confirmation, the earlier
 // import's tab, what becomes of duplicates, and the duplicates database chosen through
-// the "Select or Specify Database for Duplicates" file dialog.
+// the file dialog for the duplicates database.
 #include <filesystem>
 
 #include "CapFolders.h"

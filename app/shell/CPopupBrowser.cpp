@@ -1,0 +1,372 @@
+// The popup term browser and its term grid: placement near the caret, the 100 ms scroll
+// to the typed text, the keys it takes from the edit and the terms it hands back.
+#include "CPopupBrowser.h"
+
+#include "COptionsPropSheet.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMSimpKey.h"
+#include "ui_context.h"
+#include "ui_system.h"
+
+VL_IMPLEMENT_DYNAMIC(CTermListGridWnd, CGXGridWnd)
+VL_IMPLEMENT_DYNAMIC(CPopupBrowser, CWnd)
+
+namespace {
+constexpr int kCaptionHeight = 16; // small caption
+constexpr int kFrame = 4;          // sizing frame
+constexpr int kKeyKinds = 8;
+// Keys the window layer does not name.
+constexpr UINT kVkPageUp = 0x21;
+constexpr UINT kVkPageDown = 0x22;
+constexpr UINT kVkF3 = 0x72;
+} // namespace
+
+// ---- the grid ----
+
+void CTermListGridWnd::Setup() {
+    SetRowCount(0);
+    SetColCount(1);
+    SetMultipleSelection(true);
+}
+
+bool CTermListGridWnd::LoadListKind(int kind) {
+    TDBMSimpKey *key = nullptr;
+    if (m_db && kind >= 1 && kind <= kKeyKinds && m_db->HasKey(kind))
+        key = m_db->GetKey(kind);
+    if (!key) {
+        m_kind = -1;
+        m_key = nullptr;
+        SetRowCount(0);
+        return false;
+    }
+    m_kind = kind;
+    m_key = key;
+    SetRowCount(static_cast<ROWCOL>(std::max(0, key->GetTermCount())));
+    return true;
+}
+
+std::string CTermListGridWnd::GetTermText(ROWCOL row) {
+    TDBMString text;
+    TDBMRecNum number;
+    if (!m_key || row < 1 || m_key->GetTermTextAt(static_cast<int>(row - 1), text, number) != 0)
+        return {};
+    return text;
+}
+
+BOOL CTermListGridWnd::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode) {
+    if (row >= 1 && col == 1 && m_key) {
+        style.SetValue(GetTermText(row));
+        return TRUE;
+    }
+    return CGXGridWnd::GetStyleRowCol(row, col, style, mode);
+}
+
+void CTermListGridWnd::ScrollToTerm(int kind, const std::string &text) {
+    LoadListKind(kind);
+    if (!m_key || GetRowCount() == 0) {
+        Redraw();
+        return;
+    }
+    int position = 0;
+    if (m_key->FindTermText(TDBMString(text), position) != 0 && position <= 0)
+        position = 0;
+    const ROWCOL row = std::min<ROWCOL>(static_cast<ROWCOL>(std::max(0, position)) + 1, GetRowCount());
+    ROWCOL curRow = 0, curCol = 0;
+    if (!GetCurrentCell(curRow, curCol) || curRow != row) {
+        SetCurrentCell(row, 1);
+        ClearSelection();
+        SelectRange(CGXRange::RowRange(row, row));
+    }
+    Redraw();
+}
+
+void CTermListGridWnd::GetSelectedTerms(std::vector<std::string> &out) {
+    if (GetRowCount() == 0)
+        return;
+    std::vector<ROWCOL> rows = GetSelectedRows();
+    ROWCOL curRow = 0, curCol = 0;
+    if (rows.empty() && GetCurrentCell(curRow, curCol))
+        rows.push_back(curRow);
+    for (ROWCOL r : rows)
+        if (r >= 1)
+            out.push_back(GetTermText(r));
+}
+
+bool CTermListGridWnd::SetMultipleSelection(bool on) {
+    if (m_multiple == on)
+        return m_multiple;
+    m_multiple = on;
+    return !on;
+}
+
+BOOL CTermListGridWnd::OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) {
+    if (onDoubleClick)
+        onDoubleClick();
+    return TRUE;
+}
+
+// ---- the popup ----
+
+namespace {
+
+// The edit takes styled text: plain terms are converted first.
+void HandTermsTo(CRISEditExt &edit, const std::vector<std::string> &terms) {
+    std::vector<std::string> styled;
+    for (const std::string &t : terms) {
+        TDBMString s(t);
+        if (!s.IsRTF())
+            s.ConvertToRTF();
+        styled.push_back(s);
+    }
+    if (!styled.empty())
+        edit.SetRecordText(styled);
+}
+
+} // namespace
+
+CPopupBrowser::CPopupBrowser() {
+    m_width = optset::GetInt("Desktop", "Popup Browser Default Width", 200);
+    m_height = optset::GetInt("Desktop", "Popup Browser Default Height", 300);
+}
+
+CPopupBrowser::~CPopupBrowser() {
+    SetTargetEdit(nullptr);
+    optset::SetInt("Desktop", "Popup Browser Default Width", m_width);
+    optset::SetInt("Desktop", "Popup Browser Default Height", m_height);
+    if (IsWindow())
+        DestroyWindow();
+}
+
+bool CPopupBrowser::IsFollowingEditor() {
+    return optset::GetInt("Term Manager", "BrowserDynaLinkEnabled", 1) != 0;
+}
+
+BOOL CPopupBrowser::Create(CWnd *owner) {
+    if (!CreateEx(0, "VellicorPopupBrowser", "", WS_POPUP | WS_CAPTION,
+                  CRect{0, 0, m_width + 2 * kFrame, m_height + kCaptionHeight + 2 * kFrame}, owner, 0))
+        return FALSE;
+    if (!m_grid.CreateEx(0, "VellicorTermGrid", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                         CRect{0, 0, m_width, m_height}, this, kBrowserGridId))
+        return FALSE;
+    m_grid.Setup();
+    m_grid.onDoubleClick = [this] {
+        std::vector<std::string> terms;
+        m_grid.GetSelectedTerms(terms);
+        if (EditUsable())
+            HandTermsTo(*m_edit, terms);
+        if (EditUsable())
+            m_edit->Ctrl().SetFocus();
+    };
+    return TRUE;
+}
+
+bool CPopupBrowser::EditUsable() const {
+    return m_edit && m_edit->Ctrl().IsWindow() && IsWindow();
+}
+
+void CPopupBrowser::Hide() {
+    if (IsWindow()) {
+        ShowWindow(SW_HIDE);
+        KillTimer(kBrowserTimer);
+    }
+}
+
+void CPopupBrowser::SetTargetEdit(CRISEditExt *edit) {
+    if (m_edit && m_edit != edit && m_edit->GetKeystrokeListener() == this)
+        m_edit->SetKeystrokeListener(nullptr);
+    m_edit = edit;
+    if (edit) {
+        edit->SetKeystrokeListener(this);
+        return;
+    }
+    Hide();
+    m_typed.clear();
+    m_stamp = 0;
+}
+
+void CPopupBrowser::SetDatabase(TDBMDataBase *db) {
+    if (m_grid.GetDatabase() == db)
+        return;
+    Hide();
+    m_grid.SetDatabase(db);
+    m_grid.LoadListKind(m_kind);
+}
+
+bool CPopupBrowser::SetListKind(int kind) {
+    m_typed.clear();
+    m_kind = kind;
+    if (!m_grid.LoadListKind(kind) && (kind < 1 || kind > kKeyKinds)) {
+        Hide();
+        m_stamp = 0;
+        return false;
+    }
+    m_stamp = 1; // scroll at the next timer step
+    if (EditUsable())
+        TimerStep();
+    return true;
+}
+
+void CPopupBrowser::SetTypedText(const std::string &text) {
+    m_typed = text;
+    m_readEdit = false;
+    m_stamp = UiContext::Get().Now();
+    if (IsFollowingEditor() && EditUsable())
+        SetTimer(kBrowserTimer, kBrowserTimer);
+}
+
+void CPopupBrowser::SetListKindAndText(int kind, const std::string &text) {
+    m_kind = kind;
+    m_grid.LoadListKind(kind);
+    SetTypedText(text);
+}
+
+bool CPopupBrowser::Place() {
+    CRichEditCtrl &ctrl = m_edit->Ctrl();
+    LONG start = 0, end = 0;
+    ctrl.GetSel(start, end);
+    CPoint caret = ctrl.PosFromChar(static_cast<UINT>(start));
+    ctrl.ClientToScreen(&caret);
+    const int screenW = UiGetSystemMetrics(SM_CXSCREEN), screenH = UiGetSystemMetrics(SM_CYSCREEN);
+    const int margin = 10; // about the display font's point size
+    if (caret.x < 0 || caret.y < 0 || caret.y > screenH || caret.x >= screenW) {
+        Hide();
+        return false;
+    }
+    const int x = caret.x + m_width < screenW ? caret.x : screenW - m_width - 10;
+    int h = m_height;
+    int y = caret.y + margin + 7;
+    if (margin + h + caret.y + 7 >= screenH) {
+        y = caret.y - 2 * kFrame - h - kCaptionHeight - 2;
+        if (y < 0) {
+            if (caret.y < screenH / 2) {
+                h = screenH - caret.y - 2 * kFrame - kCaptionHeight;
+                y = caret.y + margin + 7;
+            } else {
+                h = caret.y - 2 * kFrame - kCaptionHeight;
+                y = 0;
+            }
+            m_height = h;
+        }
+    }
+    m_placing = true; // the size is ours, not a person's
+    MoveWindow(CRect{x, y, x + m_width + 2 * kFrame, y + kCaptionHeight + h + 2 * kFrame});
+    m_placing = false;
+    m_grid.MoveWindow(CRect{0, 0, m_width, h});
+    m_lastCaretY = caret.y;
+    TDBMString name;
+    if (TDBMDataBase *db = m_grid.GetDatabase()) {
+        db->GetDisplayName(name);
+        SetWindowText(name + " - " + db->GetKeyLabel(m_kind));
+    }
+    return true;
+}
+
+bool CPopupBrowser::ShowBrowser(bool show) {
+    if (!EditUsable())
+        return false;
+    if (!show) {
+        Hide();
+        return true;
+    }
+    if (Place() && !IsWindowVisible()) {
+        ShowWindow(SW_SHOWNOACTIVATE);
+        SetTimer(kBrowserTimer, kBrowserTimer);
+    }
+    m_edit->Ctrl().SetFocus();
+    return true;
+}
+
+void CPopupBrowser::TimerStep() {
+    const std::uint64_t now = UiContext::Get().Now();
+    if (m_stamp == 1 || (m_stamp != 0 && now - m_stamp >= kBrowserTimer)) {
+        m_stamp = 0;
+        if (m_readEdit && EditUsable())
+            m_typed = m_edit->Ctrl().GetWindowText();
+        m_grid.ScrollToTerm(m_kind, m_typed);
+    }
+    if (EditUsable() && IsWindowVisible()) {
+        LONG start = 0, end = 0;
+        m_edit->Ctrl().GetSel(start, end);
+        CPoint caret = m_edit->Ctrl().PosFromChar(static_cast<UINT>(start));
+        m_edit->Ctrl().ClientToScreen(&caret);
+        if (caret.y != m_lastCaretY)
+            Place();
+    }
+}
+
+void CPopupBrowser::OnTimer(UINT id) {
+    if (id == kBrowserTimer)
+        TimerStep();
+}
+
+void CPopupBrowser::OnSize(UINT, int cx, int cy) {
+    if (!m_grid.IsWindow() || m_placing)
+        return;
+    // A person resized the window: the grid area keeps that size from now on.
+    m_width = std::max(1, cx);
+    m_height = std::max(1, cy);
+    m_grid.MoveWindow(CRect{0, 0, m_width, m_height});
+    m_grid.SetColWidth(1, 1, m_width);
+}
+
+void CPopupBrowser::RefreshFont() {
+    m_grid.Redraw();
+}
+
+bool CPopupBrowser::OnEditKey(UINT message, UINT key, UINT, UINT) {
+    if (!EditUsable())
+        return false;
+    const bool ctrl = (UiContext::Get().Modifiers() & UI_MOD_CONTROL) != 0;
+    if (message == WM_CHAR) {
+        if (IsFollowingEditor() && key > 31) {
+            // The edit takes the character after this; the step reads its text.
+            m_readEdit = true;
+            m_stamp = UiContext::Get().Now();
+            if (!IsWindowVisible())
+                ShowBrowser(true);
+        }
+        return key == 10 && ctrl;
+    }
+    if (message != WM_KEYDOWN)
+        return false;
+    switch (key) {
+    case VK_RETURN:
+        if (IsWindowVisible()) {
+            if (m_stamp != 0) {
+                m_stamp = 1;
+                TimerStep();
+            }
+            std::vector<std::string> terms;
+            m_grid.GetSelectedTerms(terms);
+            HandTermsTo(*m_edit, terms);
+        }
+        return true; // Enter never reaches an edit the browser follows
+    case VK_ESCAPE:
+        Hide();
+        return true;
+    case kVkPageUp:
+    case kVkPageDown:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: {
+        if (!IsWindowVisible())
+            return false;
+        const BOOL taken = m_grid.ProcessKeys(WM_KEYDOWN, key, 1, 0);
+        // The selection moves with the current row, as in a list.
+        ROWCOL row = 0, col = 0;
+        if (m_grid.GetCurrentCell(row, col)) {
+            m_grid.ClearSelection();
+            m_grid.SelectRange(CGXRange::RowRange(row, row));
+        }
+        m_edit->Ctrl().SetFocus();
+        return taken != FALSE;
+    }
+    case kVkF3:
+        if (!IsWindowVisible())
+            ShowBrowser(true);
+        return true;
+    default:
+        return false;
+    }
+}

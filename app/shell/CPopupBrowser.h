@@ -1,0 +1,112 @@
+// The popup term browser: a small tool window that follows the caret of a keyed field
+// (authors, keywords, periodicals and the other indexed kinds) and shows the term index
+// of that kind in a one-column grid, scrolled to the text typed so far about 100 ms
+// after the last keystroke. Enter or a double click hands the chosen terms to the edit.
+//
+// The main frame owns one browser and attaches the edits to it; the browser hears the
+// edit's keys first through the edit's keystroke listener. Without an attached edit
+// showing and key handling do nothing. Thread: user-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CRISEditExt.h"
+#include "ui_gridwnd.h"
+
+class TDBMDataBase;
+class TDBMSimpKey;
+
+inline constexpr UINT kBrowserTimer = 100; // timer id and period (ms)
+inline constexpr UINT kBrowserGridId = 1053;
+
+// What an edit talks to: the two term browsers.
+class CRISBaseBrowser : public CRISKeystrokeListener {
+public:
+    virtual bool Show(bool show) = 0;
+    // TRUE when the browser consumed the key.
+    virtual bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) = 0;
+    BOOL OnEditKeystroke(UINT message, UINT key, UINT repeat, UINT flags) override {
+        return OnEditKey(message, key, repeat, flags) ? TRUE : FALSE;
+    }
+
+protected:
+    ~CRISBaseBrowser() override = default;
+};
+
+// The grid of the popup: row r shows term r - 1 of the database's term index of one kind.
+class CTermListGridWnd : public CGXGridWnd {
+    VL_DECLARE_DYNAMIC(CTermListGridWnd)
+public:
+    void SetDatabase(TDBMDataBase *db) { m_db = db; }
+    TDBMDataBase *GetDatabase() const { return m_db; }
+    int GetKeyKind() const { return m_kind; }
+    // True when the database has a term index of the kind (1 to 8); else none is shown.
+    bool LoadListKind(int kind);
+    // Makes the term at or after the text the current, selected row.
+    void ScrollToTerm(int kind, const std::string &text);
+    void GetSelectedTerms(std::vector<std::string> &out);
+    std::string GetTermText(ROWCOL row);
+    // Returns the negation of the new value, or the old value when nothing changes.
+    bool SetMultipleSelection(bool on);
+    void Setup();
+
+    std::function<void()> onDoubleClick;
+
+protected:
+    BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle &style, GXModifyType mode) override;
+    BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+
+private:
+    TDBMDataBase *m_db = nullptr;
+    TDBMSimpKey *m_key = nullptr;
+    int m_kind = -1;
+    bool m_multiple = true;
+};
+
+class CPopupBrowser : public CWnd, public CRISBaseBrowser {
+    VL_DECLARE_DYNAMIC(CPopupBrowser)
+public:
+    CPopupBrowser();
+    ~CPopupBrowser() override;
+    // Creates the hidden tool window with its grid.
+    BOOL Create(CWnd *owner);
+
+    void SetTargetEdit(CRISEditExt *edit);
+    CRISEditExt *GetTargetEdit() const { return m_edit; }
+    void SetDatabase(TDBMDataBase *db);
+    bool SetListKind(int kind);
+    int GetListKind() const { return m_kind; }
+    // The typed text; the grid follows it at the next timer step after 100 ms.
+    void SetTypedText(const std::string &text);
+    void SetListKindAndText(int kind, const std::string &text);
+    bool ShowBrowser(bool show);
+    void GetSelectedTerms(std::vector<std::string> &out) { m_grid.GetSelectedTerms(out); }
+    CTermListGridWnd &Grid() { return m_grid; }
+    void RefreshFont();
+
+    bool Show(bool show) override { return ShowBrowser(show); }
+    bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) override;
+
+    // The follow-the-editor switch ("Term Manager" / "BrowserDynaLinkEnabled", on by default).
+    static bool IsFollowingEditor();
+
+protected:
+    void OnTimer(UINT id) override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    bool EditUsable() const;
+    bool Place();
+    void TimerStep();
+    void Hide();
+    CRISEditExt *m_edit = nullptr;
+    CTermListGridWnd m_grid;
+    std::string m_typed;
+    int m_kind = 0;
+    std::uint64_t m_stamp = 0; // 0: nothing pending; else when the text was typed
+    bool m_readEdit = false;   // the pending text is the edit's own
+    int m_width = 200, m_height = 300;
+    int m_lastCaretY = -1;
+    bool m_placing = false;
+};

@@ -1,0 +1,92 @@
+// The popup term browser: typing into a keyed field shows it, about 100 ms later (on the
+// test clock) the grid stands on the typed term, Enter hands the term to the edit and
+// is kept from it; Esc hides; a kind without an index shows nothing.
+#include "COptionsPropSheet.h"
+#include "CPopupBrowser.h"
+#include "CRISEdit.h"
+#include "CZorlSettings.h"
+#include "ShellTestEnv.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
+#include "ui_input.h"
+
+namespace {
+
+class TermBrowserTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
+        SetAppSettings(&settings);
+        for (const char *author : {"Adams, B.", "Smith, J.", "Smithers, A.", "Young, C."})
+            db.Key(TDBMDataBase::kKeyAllAuthors)->Add(author);
+        frame.CreateEx(0, "Static", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 600, 400}, nullptr, 0);
+        edit.Create(WS_CHILD | WS_VISIBLE, CRect{10, 10, 300, 40}, &frame, 100);
+        browser = std::make_unique<CPopupBrowser>();
+        ASSERT_TRUE(browser->Create(&frame));
+        browser->SetDatabase(&db);
+        browser->SetTargetEdit(&edit.Ext());
+        ASSERT_TRUE(browser->SetListKind(TDBMDataBase::kKeyAllAuthors));
+        edit.SetFocus();
+    }
+    void TearDown() override {
+        browser.reset();
+        edit.DestroyWindow();
+        frame.DestroyWindow();
+        SetAppSettings(nullptr);
+        ShellTest::TearDown();
+    }
+    ROWCOL CurrentRow() {
+        ROWCOL r = 0, c = 0;
+        browser->Grid().GetCurrentCell(r, c);
+        return r;
+    }
+    CZorlSettings settings;
+    CDBHMemoryDatabase db{"Authors"};
+    CWnd frame;
+    CRISEdit edit;
+    std::unique_ptr<CPopupBrowser> browser;
+};
+
+TEST_F(TermBrowserTest, TypedTextScrollsAfterAHundredMillisecondsAndEnterInsertsTheTerm) {
+    EXPECT_EQ(CurrentRow(), 1u);
+    EXPECT_FALSE(browser->IsWindowVisible());
+    UiInput::TypeText("smi", &edit);
+    EXPECT_TRUE(browser->IsWindowVisible());
+    EXPECT_EQ(edit.GetWindowText(), "smi");
+    UiContext::Get().AdvanceClock(50);
+    EXPECT_EQ(CurrentRow(), 1u) << "not before 100 ms";
+    UiContext::Get().AdvanceClock(60);
+    EXPECT_EQ(CurrentRow(), 2u);
+    EXPECT_EQ(browser->Grid().GetTermText(CurrentRow()), "Smith, J.");
+
+    UiInput::PressKey(VK_DOWN, 0, &edit);
+    EXPECT_EQ(browser->Grid().GetTermText(CurrentRow()), "Smithers, A.");
+    UiInput::PressKey(VK_RETURN, 0, &edit);
+    EXPECT_EQ(edit.GetWindowText(), "Smithers, A.") << "Enter hands the term over and is kept from the edit";
+
+    UiInput::PressKey(VK_ESCAPE, 0, &edit);
+    EXPECT_FALSE(browser->IsWindowVisible());
+}
+
+TEST_F(TermBrowserTest, WithoutFollowingOrAnIndexNothingShows) {
+    optset::SetInt("Term Manager", "BrowserDynaLinkEnabled", 0);
+    UiInput::TypeText("s", &edit);
+    EXPECT_FALSE(browser->IsWindowVisible());
+    UiInput::PressKey(VK_RETURN, 0, &edit);
+    EXPECT_EQ(edit.GetWindowText(), "s") << "Enter is kept from the edit while the browser follows it";
+
+    EXPECT_FALSE(browser->SetListKind(9));
+    EXPECT_FALSE(browser->SetListKind(TDBMDataBase::kKeyYears + 100));
+    browser->SetTargetEdit(nullptr);
+    EXPECT_EQ(edit.Ext().GetKeystrokeListener(), nullptr);
+    EXPECT_FALSE(browser->ShowBrowser(true));
+}
+
+TEST_F(TermBrowserTest, TheBrowserSizeIsKeptInTheSettings) {
+    UiInput::TypeText("a", &edit); // shown and placed: the stored size is unchanged
+    browser.reset();
+    EXPECT_EQ(optset::GetInt("Desktop", "Popup Browser Default Width", 0), 200);
+    EXPECT_EQ(optset::GetInt("Desktop", "Popup Browser Default Height", 0), 300);
+}
+
+} // namespace
