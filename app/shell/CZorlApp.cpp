@@ -308,6 +308,12 @@ void CZorlApp::OnPassedCommandLine(const std::vector<std::string> &args) {
     for (const std::string &a : args)
         shown += (shown.empty() ? "" : " ") + a;
     Note("command line handed over: " + shown);
+    // The running program comes to the front for the file the user asked for.
+    if (CWnd *main = m_pMainWnd; main && main->IsWindow() && (main->IsWindowVisible() || main->IsIconic())) {
+        if (main->IsIconic())
+            main->ShowWindow(SW_RESTORE);
+        main->SetFocus();
+    }
     if (!m_ready) {
         m_pendingCommandLines.push_back(args);
         return;

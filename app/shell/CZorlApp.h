@@ -162,6 +162,9 @@ public:
     // (queued until start-up has finished).
     void OnPassedCommandLine(const std::vector<std::string> &args);
     bool IsReady() const { return m_ready; }
+    // Whether the reference list's active grid has rows to mark (the reference list
+    // installs it; none: the mark commands stay disabled).
+    void SetMarkableListQuery(std::function<bool()> query) { m_markable = std::move(query); }
 
 protected:
     void LogStep(int n, const std::string &what);
@@ -172,6 +175,8 @@ protected:
     void CreateSampleDatabase();
     void AddSampleReferences(TDBMDataBase &db);
     void RegisterCommands();
+    // Options, word lists and the term manager's switches (ShellServiceCommands.cpp).
+    void RegisterServiceCommands();
     void LoadRecentLists();
     void SaveRecentLists();
     void ShowNotBuilt(const std::string &feature);
@@ -185,6 +190,7 @@ private:
     std::unique_ptr<CDBHDatabaseList> m_pDatabases;
     std::unique_ptr<CShellSubsystems> m_subsystems;
     std::unique_ptr<CSingleInstanceGuard> m_guard;
+    std::function<bool()> m_markable;
     StepLog m_stepLog;
     std::string m_fontFace = "Arial";
     int m_fontSize = 10;

@@ -34,16 +34,12 @@ struct NotBuiltCommand {
 
 // Menu commands whose subsystems come later; each exists and tells the user so.
 const NotBuiltCommand kNotBuilt[] = {
-    {1132, "The options sheet"},
     {40036, "Importing text files"},
     {40065, "Moving fields"},
     {40068, "The term manager"},
     {40067, "The term manager"},
     {40066, "The term manager"},
     {40113, "The term manager"},
-    {40074, "The periodical term dictionary"},
-    {40139, "The casing term dictionary"},
-    {40140, "The phrase list"},
     {40078, "The reference list display"},
     {40105, "Database properties"},
     {40123, "Find and replace"},
@@ -77,6 +73,7 @@ void CZorlApp::RegisterCommands() {
         std::string feature = c.feature;
         MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
     }
+    RegisterServiceCommands();
 
     // The output style commands of the Tools menu.
     MapCommand(40072, [] { NewOutputStyle(); });

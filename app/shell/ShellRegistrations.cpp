@@ -53,29 +53,67 @@ bool WriteWhenMissing(const std::string &path, const std::string &text) {
 
 } // namespace
 
+namespace {
+
+// The program's four file types: MIME type, glob and comment.
+struct FileType {
+    const char *mime, *glob, *comment;
+};
+const FileType kFileTypes[] = {
+    {"application/x-vellicor-database", "*.vld", "Vellicor Data File"},
+    {"application/x-vellicor-index", "*.vlx", "Vellicor Index File"},
+    {"application/x-vellicor-import-filter", "*.cap", "Vellicor Import Filter"},
+    {"application/x-vellicor-output-style", "*.os", "Vellicor Output Style"},
+};
+
+// The association files of the earlier build named only ".vld": those are replaced, a
+// person's own files are not.
+bool IsStale(const std::string &path, const std::string &oldMark, const std::string &newMark) {
+    std::string text;
+    return !vl::os::ReadWholeFile(path, text) ||
+           (text.find(oldMark) != std::string::npos && text.find(newMark) == std::string::npos);
+}
+
+void WriteAssociation(const std::string &path, const std::string &text, const std::string &oldMark,
+                      const std::string &newMark) {
+    if (!vl::os::PathExists(path)) {
+        WriteWhenMissing(path, text);
+    } else if (IsStale(path, oldMark, newMark)) {
+        vl::os::WriteFileAtomic(path, text, 0644);
+    }
+}
+
+std::string DesktopEntry(const std::string &name, const std::string &comment, const std::string &program,
+                         const std::string &mimeTypes) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           name + "\nComment=" + comment + "\nExec=" + QuoteExec(program) + " %f\nMimeType=" + mimeTypes +
+           "\nCategories=Office;Education;\nTerminal=false\n";
+}
+
+} // namespace
+
 int RegisterFileAssociations(CZorlSettings &settings) {
     settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle);
 
-    std::string program = vl::os::ExecutablePath();
-    std::string desktop = "[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Vellicor\n"
-                          "Comment=Reference manager\n"
-                          "Exec=" +
-                          QuoteExec(program) +
-                          " %f\n"
-                          "MimeType=application/x-vellicor-database;\n"
-                          "Categories=Office;Education;\n"
-                          "Terminal=false\n";
-    WriteWhenMissing(DesktopEntryPath(), desktop);
+    const std::string program = vl::os::ExecutablePath();
+    const std::string mainTypes =
+        "application/x-vellicor-database;application/x-vellicor-index;application/x-vellicor-output-style;";
+    WriteAssociation(DesktopEntryPath(), DesktopEntry("Vellicor", "Reference manager", program, mainTypes),
+                     "MimeType=application/x-vellicor-database;\n", "x-vellicor-output-style");
+    // Import filters open in the filter editor beside the program.
+    const std::string editor = program.substr(0, program.rfind('/') + 1) + "ostrel";
+    WriteWhenMissing(DataHomeFolder() + "/applications/ostrel.desktop",
+                     DesktopEntry("Ostrel", "Vellicor import filter editor", editor,
+                                  "application/x-vellicor-import-filter;"));
     std::string mime = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"application/x-vellicor-database\">\n"
-                       "    <comment>Vellicor Data File</comment>\n"
-                       "    <glob pattern=\"*.vld\"/>\n"
-                       "  </mime-type>\n"
-                       "</mime-info>\n";
-    WriteWhenMissing(MimePackagePath(), mime);
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const FileType &t : kFileTypes)
+        mime += std::string("  <mime-type type=\"") + t.mime + "\">\n    <comment>" + t.comment +
+                "</comment>\n    <glob pattern=\"" + t.glob + "\"/>\n  </mime-type>\n";
+    mime += "</mime-info>\n";
+    WriteAssociation(MimePackagePath(), mime, "<glob pattern=\"*.vld\"/>", "*.os");
 
     settings.WriteProfileString(shellstr::kSecGeneral, shellstr::kValVersion, "12");
     settings.WriteProfileString(shellstr::kSecReferenceList, shellstr::kValLastDbDestination, "");

@@ -1,7 +1,7 @@
 // Start-up registrations and small shell services: the settings root and the file types
-// (a desktop entry and a MIME type for ".vld" under the user's data home, written only when
-// missing), the table of the automation classes the program publishes, the splash window
-// switch and the shell-open function.
+// (desktop entries and MIME types for ".vld", ".vlx", ".cap" and ".os" under the user's
+// data home, written when missing or left by a build that named only ".vld"), the table of the automation
+// classes the program publishes, the splash window switch and the shell-open function.
 //
 // Contract: RegisterFileAssociations always answers 0; a file that cannot be written is
 // skipped (start-up goes on). User-interface thread only.

@@ -220,8 +220,13 @@ TEST_F(CommandsTest, AcceleratorsReachTheirCommands) {
     search->ShowWindow(SW_HIDE);
     UiInput::PressKey('R', UI_MOD_CONTROL, frame);
     EXPECT_TRUE(search->IsWindowVisible());
-    prompts->ExpectMessageBox("The options sheet is not available", IDOK);
+    bool shown = false;
+    prompts->ExpectDialogClass("COptionsPropSheet", [&](CDialog &d) {
+        shown = true;
+        d.EndDialog(IDCANCEL);
+    });
     UiInput::PressKey(VK_F1 + 10, 0, frame);
+    EXPECT_TRUE(shown) << "F11 opens the options";
 }
 
 TEST_F(CommandsTest, SpellingSettingsGoToTheUserNeverToTheMachine) {

@@ -326,8 +326,8 @@ TEST_F(StartupTest, BarsAndStatusBarExist) {
 
 TEST_F(StartupTest, CommandsOfUnbuiltSubsystemsSaySo) {
     ASSERT_TRUE(StartApp(Options()));
-    prompts->ExpectMessageBox("The options sheet is not available in this version yet.", IDOK);
-    EXPECT_TRUE(app->GetMainFrame()->ExecuteCommand(1132));
+    prompts->ExpectMessageBox("The term manager is not available in this version yet.", IDOK);
+    EXPECT_TRUE(app->GetMainFrame()->ExecuteCommand(40068));
     // Import needs an open database first (its term browser).
     EXPECT_FALSE(app->GetMainFrame()->ExecuteCommand(40036));
 }
