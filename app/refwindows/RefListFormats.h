@@ -18,7 +18,7 @@ UINT IndexFormatId();   // "VL 8.00 Index Format"
 
 UiBytes EncodeRefList(const std::vector<uint32_t> &records);
 // False (and an empty list) when the bytes are shorter than their count says or carry
-// bytes beyond it.
+// anything but zero-fill beyond it.
 bool DecodeRefList(const UiBytes &bytes, std::vector<uint32_t> &records);
 
 // CVLOleDataSource / CVLOleDataObject: the list format on a data source and read back.

@@ -12,6 +12,7 @@
 #include "CMainFrame.h"
 #include "CSingleInstanceGuard.h"
 #include "ComRuntime.h"
+#include "DupCheckSettingsStore.h"
 #include "ShellDocuments.h"
 #include "ShellPasteHooks.h"
 #include "ShellRegistrations.h"
@@ -229,6 +230,10 @@ BOOL CZorlApp::InitInstance() {
                                      if (CMainFrame *f = GetMainFrame())
                                          f->StopChangePoll();
                                  }});
+
+    // The duplicate check (saving a reference, import) reads its field table from the
+    // settings the Duplicate Search page writes.
+    InstallDuplicateCheck(std::make_shared<CDupCheckSettingsStore>());
 
     LogStep(28, "automation class factories");
     m_subsystems->RegisterClassFactories();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "CZorlSettings.h"
+#include "ShellConstants.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMReference.h"
 #include "database/model/TDBMString.h"
@@ -41,17 +42,17 @@ std::string Formatted(const char *format, const std::string &arg) {
 } // namespace
 
 UINT IndexClipFormat() {
-    static const UINT id = RegisterClipboardFormat("VL 8.00 Index Format");
+    static const UINT id = RegisterClipboardFormat(shellconst::kClipboardFormats[0]);
     return id;
 }
 
 UINT RefClipFormat() {
-    static const UINT id = RegisterClipboardFormat("VL 8.00 Reference Format");
+    static const UINT id = RegisterClipboardFormat(shellconst::kClipboardFormats[1]);
     return id;
 }
 
 UINT RefListClipFormat() {
-    static const UINT id = RegisterClipboardFormat("VL 8.00 Reference List Format");
+    static const UINT id = RegisterClipboardFormat(shellconst::kClipboardFormats[2]);
     return id;
 }
 
