@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CAttachmentDupDlg.h"
 #include "CFileAttachmentList.h"
 #include "COptionsPropSheet.h"
 #include "CZorlSettings.h"
@@ -236,6 +237,49 @@ TEST_F(AttachmentsTest, PreparedPathsRefuseFoldersAndResolveLinks) {
     EXPECT_EQ(path, pdf);
     path = root + "/papers/none";
     EXPECT_FALSE(PrepareAttachmentPath(path));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AttachmentsTest, SameNameQuestionProposesFreeNamesAndRefusesBadOnes) {
+    UseRepository();
+    CFileAttachmentList list;
+    list.AddFile("file://" + repo + "/report_3.pdf");
+    File(repo + "/report_1.pdf"); // on disk, unknown to the list: taken too
+    const struct {
+        std::vector<std::string> typed; // typed before each OK
+        bool replace;
+        const char *chosen;
+    } cases[] = {
+        {{}, true, "report_3.pdf"},
+        {{"final.pdf"}, false, "final.pdf"},
+        {{"../escape.pdf", "kept.pdf"}, false, "kept.pdf"},
+        {{"report_1.pdf", "report_9.pdf"}, false, "report_9.pdf"},
+    };
+    for (const auto &c : cases) {
+        CAttachmentDupDlg dlg(list);
+        dlg.SetFileName("file:///papers/report_3.pdf");
+        prompts->ExpectDialog(IDD_ATTACHMENT_DUP, [&](CDialog &d) {
+            EXPECT_NE(d.GetDlgItemText(IDC_AD_TEXT).find("a file named 'report_3.pdf'"), std::string::npos);
+            EXPECT_EQ(d.GetDlgItemText(IDC_AD_NAME), "report_2.pdf");
+            if (c.replace) {
+                d.ClickButton(IDC_AD_REPLACE);
+                EXPECT_FALSE(d.GetDlgItem(IDC_AD_NAME)->IsWindowEnabled());
+            }
+            for (size_t i = 0; i < c.typed.size(); ++i) {
+                d.TypeInto(IDC_AD_NAME, c.typed[i]);
+                d.ClickButton(IDOK);
+                EXPECT_EQ(d.IsModalLoopRunning(), i + 1 < c.typed.size()) << c.typed[i];
+            }
+            if (c.typed.empty())
+                d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << c.chosen;
+        EXPECT_EQ(dlg.GetFileName(), c.chosen);
+        EXPECT_EQ(dlg.GetReplace(), c.replace);
+    }
 }
 
 } // namespace
