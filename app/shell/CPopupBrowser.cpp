@@ -220,24 +220,22 @@ void CPopupBrowser::SetListKindAndText(int kind, const std::string &text) {
     SetTypedText(text);
 }
 
-bool CPopupBrowser::Place() {
-    CRichEditCtrl &ctrl = m_edit->Ctrl();
+bool PlaceNearCaret(CWnd &browser, CRichEditCtrl &ctrl, int width, int &height, bool mayShrink) {
     LONG start = 0, end = 0;
     ctrl.GetSel(start, end);
     CPoint caret = ctrl.PosFromChar(static_cast<UINT>(start));
     ctrl.ClientToScreen(&caret);
     const int screenW = UiGetSystemMetrics(SM_CXSCREEN), screenH = UiGetSystemMetrics(SM_CYSCREEN);
     const int margin = 10; // about the display font's point size
-    if (caret.x < 0 || caret.y < 0 || caret.y > screenH || caret.x >= screenW) {
-        Hide();
+    if (caret.x < 0 || caret.y < 0 || caret.y > screenH || caret.x >= screenW)
         return false;
-    }
-    const int x = caret.x + m_width < screenW ? caret.x : screenW - m_width - 10;
-    int h = m_height;
+    const int x = caret.x + width < screenW ? caret.x : screenW - width - 10;
+    int h = height;
     int y = caret.y + margin + 7;
     if (margin + h + caret.y + 7 >= screenH) {
         y = caret.y - 2 * kFrame - h - kCaptionHeight - 2;
-        if (y < 0) {
+        if (y < 0 && mayShrink) {
+            // Too tall for either side: cut to the larger room.
             if (caret.y < screenH / 2) {
                 h = screenH - caret.y - 2 * kFrame - kCaptionHeight;
                 y = caret.y + margin + 7;
@@ -245,14 +243,31 @@ bool CPopupBrowser::Place() {
                 h = caret.y - 2 * kFrame - kCaptionHeight;
                 y = 0;
             }
-            m_height = h;
+            height = h;
         }
     }
+    browser.MoveWindow(CRect{x, y, x + width + 2 * kFrame, y + kCaptionHeight + h + 2 * kFrame});
+    return true;
+}
+
+int CaretScreenY(CRichEditCtrl &ctrl) {
+    LONG start = 0, end = 0;
+    ctrl.GetSel(start, end);
+    CPoint caret = ctrl.PosFromChar(static_cast<UINT>(start));
+    ctrl.ClientToScreen(&caret);
+    return caret.y;
+}
+
+bool CPopupBrowser::Place() {
     m_placing = true; // the size is ours, not a person's
-    MoveWindow(CRect{x, y, x + m_width + 2 * kFrame, y + kCaptionHeight + h + 2 * kFrame});
+    const bool placed = PlaceNearCaret(*this, m_edit->Ctrl(), m_width, m_height, true);
     m_placing = false;
-    m_grid.MoveWindow(CRect{0, 0, m_width, h});
-    m_lastCaretY = caret.y;
+    if (!placed) {
+        Hide();
+        return false;
+    }
+    m_grid.MoveWindow(CRect{0, 0, m_width, m_height});
+    m_lastCaretY = CaretScreenY(m_edit->Ctrl());
     TDBMString name;
     if (TDBMDataBase *db = m_grid.GetDatabase()) {
         db->GetDisplayName(name);
@@ -284,14 +299,8 @@ void CPopupBrowser::TimerStep() {
             m_typed = m_edit->Ctrl().GetWindowText();
         m_grid.ScrollToTerm(m_kind, m_typed);
     }
-    if (EditUsable() && IsWindowVisible()) {
-        LONG start = 0, end = 0;
-        m_edit->Ctrl().GetSel(start, end);
-        CPoint caret = m_edit->Ctrl().PosFromChar(static_cast<UINT>(start));
-        m_edit->Ctrl().ClientToScreen(&caret);
-        if (caret.y != m_lastCaretY)
-            Place();
-    }
+    if (EditUsable() && IsWindowVisible() && CaretScreenY(m_edit->Ctrl()) != m_lastCaretY)
+        Place();
 }
 
 void CPopupBrowser::OnTimer(UINT id) {

@@ -20,6 +20,13 @@ class TDBMSimpKey;
 inline constexpr UINT kBrowserTimer = 100; // timer id and period (ms)
 inline constexpr UINT kBrowserGridId = 1053;
 
+// Moves a browser window next to the edit's caret: below it when there is room, else
+// above it (`mayShrink`: cut to fit, with the new height in `height`). False when the
+// caret is off the screen.
+bool PlaceNearCaret(CWnd &browser, CRichEditCtrl &ctrl, int width, int &height, bool mayShrink);
+// The caret's screen y of an edit.
+int CaretScreenY(CRichEditCtrl &ctrl);
+
 // What an edit talks to: the two term browsers.
 class CRISBaseBrowser : public CRISKeystrokeListener {
 public:

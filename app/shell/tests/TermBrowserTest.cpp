@@ -4,6 +4,7 @@
 #include "COptionsPropSheet.h"
 #include "CPopupBrowser.h"
 #include "CRISEdit.h"
+#include "CStaticBrowser.h"
 #include "CZorlSettings.h"
 #include "ShellTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
@@ -87,6 +88,64 @@ TEST_F(TermBrowserTest, TheBrowserSizeIsKeptInTheSettings) {
     browser.reset();
     EXPECT_EQ(optset::GetInt("Desktop", "Popup Browser Default Width", 0), 200);
     EXPECT_EQ(optset::GetInt("Desktop", "Popup Browser Default Height", 0), 300);
+}
+
+} // namespace
+
+namespace {
+
+class StaticBrowserTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
+        SetAppSettings(&settings);
+        frame.CreateEx(0, "Static", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 600, 400}, nullptr, 0);
+        edit.Create(WS_CHILD | WS_VISIBLE, CRect{10, 10, 300, 40}, &frame, 100);
+        ASSERT_TRUE(browser.Create(&frame));
+        browser.SetDatabase(&db);
+        browser.SetTargetEdit(&edit.Ext());
+        edit.SetFocus();
+    }
+    void TearDown() override {
+        browser.SetTargetEdit(nullptr);
+        browser.DestroyWindow();
+        edit.DestroyWindow();
+        frame.DestroyWindow();
+        SetAppSettings(nullptr);
+        ShellTest::TearDown();
+    }
+    CZorlSettings settings;
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CWnd frame;
+    CRISEdit edit;
+    CStaticBrowser browser;
+};
+
+TEST_F(StaticBrowserTest, SelectionFollowsTheTextAndCtrlEnterIsKeptFromTheEdit) {
+    browser.SetListKind(CStaticBrowser::kConnectors);
+    EXPECT_EQ(browser.List().GetCount(), 3);
+    const struct {
+        const char *typed;
+        int result;
+        const char *selected;
+    } cases[] = {{"o", 1, "OR"}, {"an", 1, "AND"}, {"B", -1, "AND"}, {"Z", -1, "AND"}, {"", 1, "AND"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(browser.SyncToText(c.typed), c.result) << c.typed;
+        EXPECT_EQ(browser.GetSelection(), c.selected) << c.typed;
+    }
+
+    browser.SyncToText("", CStaticBrowser::kRefTypes);
+    EXPECT_GT(browser.List().GetCount(), 30);
+    EXPECT_EQ(browser.SyncToText("journal ("), 1);
+    UiInput::TypeText("j", &edit);
+    EXPECT_TRUE(browser.IsWindowVisible());
+    UiInput::PressKey(VK_RETURN, UI_MOD_CONTROL, &edit);
+    EXPECT_EQ(edit.GetWindowText(), "Journal (Full)");
+    UiInput::PressKey(VK_DOWN, 0, &edit);
+    EXPECT_NE(browser.GetSelection(), "Journal (Full)");
+    UiInput::PressKey(VK_ESCAPE, 0, &edit);
+    EXPECT_FALSE(browser.IsWindowVisible());
 }
 
 } // namespace

@@ -1,0 +1,281 @@
+// The static term browser: its fixed lists, the selection that follows the typed text
+// and the keys it takes from the edit.
+#include "CStaticBrowser.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "COptionsPropSheet.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+#include "ui_context.h"
+
+VL_IMPLEMENT_DYNAMIC(CStaticBrowser, CWnd)
+
+namespace {
+
+constexpr UINT kListId = 1053;
+constexpr UINT kVkPageUp = 0x21;
+constexpr UINT kVkPageDown = 0x22;
+constexpr UINT kVkF3 = 0x72;
+
+CStaticBrowser::ListProvider &Provider() {
+    static CStaticBrowser::ListProvider provider;
+    return provider;
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Compares without regard to case over the shorter one's length.
+int ComparePrefix(const std::string &a, const std::string &b) {
+    const size_t n = std::min(a.size(), b.size());
+    return Lower(a.substr(0, n)).compare(Lower(b.substr(0, n)));
+}
+
+const char *Caption(int kind) {
+    switch (kind) {
+    case CStaticBrowser::kRefTypes:
+        return "RefType";
+    case CStaticBrowser::kReprints:
+        return "Reprint Stat";
+    case CStaticBrowser::kConnectors:
+        return "Connector";
+    case CStaticBrowser::kIndexes:
+        return "Reference Index";
+    default:
+        return "Field";
+    }
+}
+
+} // namespace
+
+void CStaticBrowser::SetListProvider(ListProvider provider) {
+    Provider() = std::move(provider);
+}
+
+CStaticBrowser::CStaticBrowser() {
+    m_width = optset::GetInt("Desktop", "Popup Browser Default Width", 200);
+    m_height = optset::GetInt("Desktop", "Popup Browser Default Height", 300);
+}
+
+CStaticBrowser::~CStaticBrowser() {
+    SetTargetEdit(nullptr);
+    optset::SetInt("Desktop", "Popup Browser Default Width", m_width);
+    optset::SetInt("Desktop", "Popup Browser Default Height", m_height);
+    if (IsWindow())
+        DestroyWindow();
+}
+
+BOOL CStaticBrowser::Create(CWnd *owner) {
+    if (!CreateEx(0, "VellicorStaticBrowser", "", WS_POPUP | WS_CAPTION, CRect{0, 0, m_width, m_height},
+                  owner, 0))
+        return FALSE;
+    return m_list.CreateEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_SORT | LBS_NOTIFY,
+                           CRect{0, 0, m_width, m_height}, this, kListId);
+}
+
+bool CStaticBrowser::EditUsable() const {
+    return m_edit && m_edit->Ctrl().IsWindow() && IsWindow();
+}
+
+void CStaticBrowser::Hide() {
+    if (IsWindow()) {
+        ShowWindow(SW_HIDE);
+        KillTimer(kBrowserTimer);
+    }
+}
+
+void CStaticBrowser::SetTargetEdit(CRISEditExt *edit) {
+    if (m_edit && m_edit != edit && m_edit->GetKeystrokeListener() == this)
+        m_edit->SetKeystrokeListener(nullptr);
+    m_edit = edit;
+    if (edit)
+        edit->SetKeystrokeListener(this);
+    else
+        Hide();
+}
+
+void CStaticBrowser::SetDatabase(TDBMDataBase *db) {
+    if (db != m_db) {
+        Hide();
+        m_db = db;
+        m_kind = kNone; // the lists of the new database are filled again
+    }
+}
+
+void CStaticBrowser::SetListKind(int kind) {
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    m_list.ResetContent();
+    SetWindowText(Caption(kind));
+    const TDBMDatabaseDef *def = m_db ? m_db->GetDatabaseDef() : nullptr;
+    switch (kind) {
+    case kRefTypes:
+        for (int type = 0; def && def->GetNextRefType(type) > 0 && type > 0;)
+            if (const TDBMRefDefType *t = def->GetRefType(type); t && t->GetInUse())
+                m_list.AddString(t->GetLabel());
+        break;
+    case kReprints:
+        for (int status = 1; def && status <= 3; ++status) {
+            std::string text;
+            m_list.AddString(def->GetReprintStatusText(text, status));
+        }
+        break;
+    case kConnectors:
+        for (const char *c : {"AND", "OR", "NOT"})
+            m_list.AddString(c);
+        break;
+    default:
+        if (Provider())
+            for (const std::string &s : Provider()(kind))
+                m_list.AddString(s);
+        break;
+    }
+    if (m_list.GetCount() > 0)
+        m_list.SetCurSel(0);
+}
+
+int CStaticBrowser::SyncToText(const std::string &text, int kind) {
+    if (kind != 0)
+        SetListKind(kind);
+    m_list.SetCurSel(-1);
+    const int count = m_list.GetCount();
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i)
+        if (Lower(m_list.GetText(i)).rfind(Lower(text), 0) == 0)
+            found = i;
+    int result = 1;
+    if (found < 0) {
+        int larger = count;
+        for (int i = 0; i < count && larger == count; ++i)
+            if (ComparePrefix(m_list.GetText(i), text) > 0)
+                larger = i;
+        found = larger == 0 || larger == count ? 0 : larger - 1;
+        result = -1;
+    } else if (m_unique) {
+        result = found + 1 < count && ComparePrefix(m_list.GetText(found + 1), text) == 0 ? 0 : 1;
+    }
+    if (count > 0)
+        m_list.SetCurSel(found);
+    if (EditUsable())
+        m_edit->Ctrl().SetFocus();
+    return result;
+}
+
+std::string CStaticBrowser::GetSelection() const {
+    const int sel = m_list.GetCurSel();
+    const std::string text = sel >= 0 ? m_list.GetText(sel) : std::string();
+    return text == kSeparator ? std::string() : text;
+}
+
+void CStaticBrowser::InsertSelection() {
+    const std::string text = GetSelection();
+    if (!EditUsable() || text.empty())
+        return;
+    TDBMString styled(text);
+    styled.ConvertToRTF();
+    m_edit->SetRecordText({styled});
+}
+
+bool CStaticBrowser::ShowBrowser(bool show) {
+    if (!EditUsable())
+        return false;
+    if (!show) {
+        Hide();
+        return true;
+    }
+    m_placing = true;
+    const bool placed = PlaceNearCaret(*this, m_edit->Ctrl(), m_width, m_height, false);
+    m_placing = false;
+    if (!placed)
+        Hide();
+    else if (!IsWindowVisible())
+        ShowWindow(SW_SHOWNOACTIVATE);
+    m_edit->Ctrl().SetFocus();
+    return true;
+}
+
+void CStaticBrowser::OnSize(UINT, int cx, int cy) {
+    if (!m_list.IsWindow() || m_placing)
+        return;
+    m_width = std::max(1, cx);
+    m_height = std::max(1, cy);
+    m_list.MoveWindow(CRect{0, 0, m_width, m_height});
+}
+
+BOOL CStaticBrowser::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LoWord(wParam) == kListId && static_cast<int16_t>(HiWord(wParam)) == LBN_DBLCLK) {
+        InsertSelection();
+        if (EditUsable())
+            m_edit->Ctrl().SetFocus();
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+bool CStaticBrowser::OnEditKey(UINT message, UINT key, UINT, UINT) {
+    if (!EditUsable())
+        return false;
+    const bool ctrl = (UiContext::Get().Modifiers() & UI_MOD_CONTROL) != 0;
+    const bool following = CPopupBrowser::IsFollowingEditor();
+    if (message == WM_CHAR) {
+        if (following && key > 31 && !IsWindowVisible())
+            ShowBrowser(true);
+        return key == 10 && ctrl;
+    }
+    if (message != WM_KEYDOWN)
+        return false;
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE:
+        if (following && !IsWindowVisible())
+            ShowBrowser(true);
+        return false;
+    case VK_RETURN:
+        if (IsWindowVisible() && m_list.GetCount() > 0)
+            InsertSelection();
+        return ctrl;
+    case VK_ESCAPE:
+        Hide();
+        return true;
+    case kVkPageUp:
+    case kVkPageDown:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: {
+        if (!IsWindowVisible())
+            return false;
+        const int count = m_list.GetCount(), sel = std::max(0, m_list.GetCurSel());
+        const int page = 8;
+        int next = sel;
+        if (key == VK_UP)
+            next = sel - 1;
+        else if (key == VK_DOWN)
+            next = sel + 1;
+        else if (key == kVkPageUp)
+            next = sel - page;
+        else if (key == kVkPageDown)
+            next = sel + page;
+        else if (key == VK_HOME)
+            next = 0;
+        else
+            next = count - 1;
+        if (count > 0)
+            m_list.SetCurSel(std::clamp(next, 0, count - 1));
+        m_edit->Ctrl().SetFocus();
+        return true;
+    }
+    case kVkF3:
+        if (!IsWindowVisible())
+            ShowBrowser(true);
+        return true;
+    default:
+        return false;
+    }
+}
