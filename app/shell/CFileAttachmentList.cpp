@@ -2,6 +2,8 @@
 // and copies inside the default attachment folder, and opening links safely.
 #include "CFileAttachmentList.h"
 
+#include "ShellText.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,19 +25,6 @@ namespace {
 const char kDiskReadOnly[] = "Error: The disk is read-only.\n\nPlease select another location";
 const char kDiskFull[] = "Error: The disk is full.\n\nPlease select another location";
 const char kDiskError[] = "Error: A disk error has occurred.\n\nPlease select another location";
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 size_t LastSeparator(const std::string &path) {
     return path.find_last_of("/\\");
@@ -89,7 +78,7 @@ bool IsProgramExtension(const std::string &ext) {
                                             ".rb",       ".jar", ".exe",  ".bat", ".cmd", ".com", ".msi",
                                             ".appimage", ".run", ".bin",  ".js",  ".vbs", ".ps1", ".scr",
                                             ".command",  ".lnk", ".pif",  ".wsf", ".hta", ".cpl"};
-    const std::string e = Lower(ext);
+    const std::string e = LowerAscii(ext);
     return std::any_of(std::begin(kPrograms), std::end(kPrograms), [&](const char *p) { return e == p; });
 }
 
@@ -103,7 +92,7 @@ std::string SchemeOf(const std::string &link) {
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
             return {};
     }
-    return Lower(link.substr(0, colon));
+    return LowerAscii(link.substr(0, colon));
 }
 
 } // namespace
@@ -150,7 +139,7 @@ bool CFileAttachmentList::IsValidFileName(const std::string &name) {
                                            "COM4",   "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",
                                            "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     return std::none_of(std::begin(kDevices), std::end(kDevices),
-                        [&](const char *d) { return EqualNoCase(base, d); });
+                        [&](const char *d) { return EqualNoCaseAscii(base, d); });
 }
 
 // ---- field text ----
@@ -186,7 +175,7 @@ int CFileAttachmentList::AddFile(const std::string &link) {
     if (GetCount() >= kMaxEntries)
         return -1;
     m_entries.push_back(link);
-    std::erase_if(m_removals, [&](const std::string &r) { return EqualNoCase(r, link); });
+    std::erase_if(m_removals, [&](const std::string &r) { return EqualNoCaseAscii(r, link); });
     return GetCount();
 }
 
@@ -197,7 +186,7 @@ void CFileAttachmentList::RemoveAt(int n) {
 
 int CFileAttachmentList::IndexOf(const std::string &link) const {
     for (int i = 0; i < GetCount(); ++i)
-        if (EqualNoCase(m_entries[size_t(i)], link))
+        if (EqualNoCaseAscii(m_entries[size_t(i)], link))
             return i;
     return -1;
 }
@@ -233,12 +222,12 @@ void CFileAttachmentList::AddAlias(const std::string &first, const std::string &
 
 bool CFileAttachmentList::HasAlias(const std::string &link) const {
     return std::any_of(m_aliases.begin(), m_aliases.end(),
-                       [&](const std::string &p) { return EqualNoCase(SecondOf(p), link); });
+                       [&](const std::string &p) { return EqualNoCaseAscii(SecondOf(p), link); });
 }
 
 void CFileAttachmentList::RemoveAlias(const std::string &link) {
     auto it = std::find_if(m_aliases.begin(), m_aliases.end(),
-                           [&](const std::string &p) { return EqualNoCase(SecondOf(p), link); });
+                           [&](const std::string &p) { return EqualNoCaseAscii(SecondOf(p), link); });
     if (it != m_aliases.end())
         m_aliases.erase(it);
 }
@@ -246,7 +235,7 @@ void CFileAttachmentList::RemoveAlias(const std::string &link) {
 std::string CFileAttachmentList::LookupAlias(int n, bool wantFirst) const {
     const std::string entry = GetEntry(n);
     for (const std::string &p : m_aliases)
-        if (EqualNoCase(SecondOf(p), entry)) {
+        if (EqualNoCaseAscii(SecondOf(p), entry)) {
             const std::string first = FirstOf(p);
             return AttachmentFileExists(first) ? (wantFirst ? first : SecondOf(p)) : std::string();
         }
@@ -324,8 +313,9 @@ bool CFileAttachmentList::CopyIntoRepository(const std::string &source, const st
     const fs::path repository = fs::path(folder).lexically_normal();
 
     // The folder's parent must take files (the folder itself may not exist yet).
-    if (int err = WriteTest(repository.parent_path().string()); err != 0) {
-        UiMessageBox(DiskMessage(err), MB_OK | MB_ICONEXCLAMATION);
+    if (std::string problem = AttachmentFolderWriteProblem(repository.parent_path().string());
+        !problem.empty()) {
+        UiMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (!to.is_absolute() || !IsInside(to, repository) || !IsValidFileName(to.filename().string()))
@@ -348,6 +338,11 @@ bool CFileAttachmentList::CopyIntoRepository(const std::string &source, const st
 }
 
 // ---- free functions ----
+
+std::string AttachmentFolderWriteProblem(const std::string &folder) {
+    const int err = WriteTest(folder);
+    return err == 0 ? std::string() : DiskMessage(err);
+}
 
 bool AttachmentFileExists(const std::string &link) {
     std::error_code ec;
@@ -380,7 +375,7 @@ bool PrepareAttachmentPath(std::string &path) {
             return false;
         path = target;
     }
-    if (fs::is_directory(path, ec) && Lower(CFileAttachmentList::GetExtension(path)) != ".zip")
+    if (fs::is_directory(path, ec) && LowerAscii(CFileAttachmentList::GetExtension(path)) != ".zip")
         return false;
     return true;
 }

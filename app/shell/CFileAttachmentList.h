@@ -88,6 +88,9 @@ public:
     std::string m_extra; // kept for the calling window
 };
 
+// Why a folder cannot take files (one of the three disk messages), or "" when a file of
+// a unique name can be made and removed in it.
+std::string AttachmentFolderWriteProblem(const std::string &folder);
 // True when a file matching the link's path exists.
 bool AttachmentFileExists(const std::string &link);
 // The target of a symbolic link (the desktop's shortcut); false (and "") when it

@@ -2,6 +2,8 @@
 // dictionary and the periodical term dictionary.
 #include "CListDlg.h"
 
+#include "ShellText.h"
+
 #include <cctype>
 #include <fstream>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "ui_ddx.h"
 #include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CListDlg, CDialog)
 
@@ -36,18 +39,6 @@ void RegisterTemplate() {
             .Add(K::PushButton, 57670, "Help", 155, 87, 58, 14, WS_TABSTOP);
         UiDialogTemplates::Instance().Register(t);
     });
-}
-
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Formatted(const char *format, const std::string &a, const std::string &b = {}) {
-    char buf[2048];
-    std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
-    return buf;
 }
 
 } // namespace
@@ -117,10 +108,10 @@ void CListDlg::SelectNearest(const std::string &text) {
     auto *list = DynamicDowncast<CListBox>(GetDlgItem(IDC_TL_LIST));
     if (list->GetCount() == 0)
         return;
-    const std::string key = Lower(text);
+    const std::string key = LowerAscii(text);
     int found = -1;
     for (int i = 0; i < list->GetCount() && found < 0; ++i)
-        if (Lower(list->GetText(i)) >= key)
+        if (LowerAscii(list->GetText(i)) >= key)
             found = i;
     list->SetCurSel(found);
 }
@@ -132,7 +123,7 @@ void CListDlg::OnAdd() {
     auto *list = DynamicDowncast<CListBox>(GetDlgItem(IDC_TL_LIST));
     int existing = -1;
     for (int i = 0; i < list->GetCount() && existing < 0; ++i)
-        if (Lower(list->GetText(i)) == Lower(text))
+        if (LowerAscii(list->GetText(i)) == LowerAscii(text))
             existing = i;
     if (existing < 0) {
         // The box shows the term only once the list holds it.
@@ -144,8 +135,9 @@ void CListDlg::OnAdd() {
         }
     } else if (list->GetText(existing) != text) {
         const std::string old = list->GetText(existing);
-        if (UiMessageBox(Formatted("Do you want to replace \"%s\" with \"%s\" ?", old, text),
-                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (UiMessageBox(
+                StringFormat("Do you want to replace \"%s\" with \"%s\" ?", old.c_str(), text.c_str()),
+                MB_YESNO | MB_ICONQUESTION) == IDYES) {
             if (!ReplaceTerm(old, text)) {
                 UiMessageBox(WordListMessage(1219), MB_OK | MB_ICONEXCLAMATION);
             } else {
@@ -154,7 +146,7 @@ void CListDlg::OnAdd() {
             }
         }
     } else {
-        UiMessageBox(Formatted("Term \"%s\" already exists.", text), MB_OK | MB_ICONINFORMATION);
+        UiMessageBox(StringFormat("Term \"%s\" already exists.", text.c_str()), MB_OK | MB_ICONINFORMATION);
     }
     EnableButtons();
     GotoDlgCtrl(GetDlgItem(IDC_TL_TEXT));
@@ -175,8 +167,8 @@ void CListDlg::OnDelete() {
     if (sel < 0)
         return;
     const std::string term = list->GetText(sel);
-    if (UiMessageBox(Formatted("Delete \"%s\" term.  Are you sure?", term), MB_YESNO | MB_ICONQUESTION) ==
-        IDNO)
+    if (UiMessageBox(StringFormat("Delete \"%s\" term.  Are you sure?", term.c_str()),
+                     MB_YESNO | MB_ICONQUESTION) == IDNO)
         return;
     if (!DeleteTerm(term)) {
         UiMessageBox(WordListMessage(1218), MB_OK | MB_ICONEXCLAMATION);

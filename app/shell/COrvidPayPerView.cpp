@@ -2,6 +2,8 @@
 // (percent-encoded values, checked schemes) and launching it.
 #include "COrvidPayPerView.h"
 
+#include "ShellText.h"
+
 #include <cctype>
 #include <iterator>
 #include <sstream>
@@ -16,12 +18,6 @@ const char kHostSection[] = "Internet Search\\LinkOut Params\\Hosts\\HalvornScie
 const char kHostValue[] = "Host0";
 const char kRecKey[] = "&RecKey=%s";
 constexpr size_t kUrlLimit = 256;
-
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool LettersAndDigits(const std::string &s) {
     if (s.empty())
@@ -131,7 +127,7 @@ bool COrvidPayPerView::IsServiceLink(const std::string &text) {
         end = text.find('.');
     if (end == std::string::npos)
         return false;
-    const std::string prefix = Lower(text.substr(0, end + 1));
+    const std::string prefix = LowerAscii(text.substr(0, end + 1));
     for (const char *web : {"www.", "news:", "http:", "https:", "ftp:", "file:", "mailto:"})
         if (prefix == web)
             return false;

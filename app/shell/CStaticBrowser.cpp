@@ -2,6 +2,8 @@
 // and the keys it takes from the edit.
 #include "CStaticBrowser.h"
 
+#include "ShellText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -24,16 +26,10 @@ CStaticBrowser::ListProvider &Provider() {
     return provider;
 }
 
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Compares without regard to case over the shorter one's length.
 int ComparePrefix(const std::string &a, const std::string &b) {
     const size_t n = std::min(a.size(), b.size());
-    return Lower(a.substr(0, n)).compare(Lower(b.substr(0, n)));
+    return LowerAscii(a.substr(0, n)).compare(LowerAscii(b.substr(0, n)));
 }
 
 const char *Caption(int kind) {
@@ -147,7 +143,7 @@ int CStaticBrowser::SyncToText(const std::string &text, int kind) {
     const int count = m_list.GetCount();
     int found = -1;
     for (int i = 0; i < count && found < 0; ++i)
-        if (Lower(m_list.GetText(i)).rfind(Lower(text), 0) == 0)
+        if (LowerAscii(m_list.GetText(i)).rfind(LowerAscii(text), 0) == 0)
             found = i;
     int result = 1;
     if (found < 0) {

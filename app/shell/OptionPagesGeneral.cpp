@@ -14,6 +14,7 @@
 #include "ui_app.h"
 #include "ui_ddx.h"
 #include "ui_listctrls.h"
+#include "ui_strings.h"
 #include "ui_system.h"
 
 VL_IMPLEMENT_DYNAMIC(CGeneralPage, COptionPages)
@@ -28,12 +29,6 @@ constexpr int kGenericType = 33;
 
 bool IsIndexedField(int field) {
     return field == 2 || field == 4 || field == 5 || field == 7 || field == 11 || field == 14 || field == 24;
-}
-
-std::string Formatted(const char *format, const std::string &arg) {
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, format, arg.c_str());
-    return buf;
 }
 
 } // namespace
@@ -99,9 +94,9 @@ void CGeneralPage::DoDataExchange(CDataExchange *pDX) {
         if (std::filesystem::is_regular_file(path, ec))
             return;
         pDX->PrepareCtrl(id);
-        UiMessageBox(Formatted("Cannot locate the output style %s. Please verify the name and location of "
-                               "this output style.",
-                               path),
+        UiMessageBox(StringFormat("Cannot locate the output style %s. Please verify the name and location of "
+                                  "this output style.",
+                                  path.c_str()),
                      MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     };

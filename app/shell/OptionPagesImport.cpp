@@ -5,6 +5,7 @@
 
 #include "CapFolders.h"
 #include "OptionPages.h"
+#include "ShellText.h"
 #include "ui_app.h"
 #include "ui_context.h"
 #include "ui_ddx.h"
@@ -26,9 +27,7 @@ std::string BrowseDuplicatesDatabase(CWnd *owner) {
     UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
     if (!answer.ok || answer.paths.empty())
         return {};
-    std::string path = answer.paths.front();
-    for (char &c : path)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string path = LowerAscii(answer.paths.front());
     if (size_t at = path.find(".vld"); at != std::string::npos)
         path.resize(at);
     return path;

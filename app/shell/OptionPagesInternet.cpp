@@ -1,11 +1,10 @@
 // The Attachments and Internet Search pages of the Options sheet: the default file
 // attachment folder (tested for writing before it is taken), and the OpenURL resolver
 // with the automatic display of Internet search results.
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 
+#include "CFileAttachmentList.h"
 #include "COptionsPropSheet.h"
 #include "OptionPages.h"
 #include "ShellFolders.h"
@@ -66,31 +65,6 @@ std::string DefaultOpenUrlParams() {
            "volume=VOLUME&issue=ISSUE&date=DATE&spage=SPAGE&epage=EPAGE";
 }
 
-// Says why a folder cannot take attachments: empty when a file can be made and removed
-// in it.
-std::string AttachmentFolderProblem(const std::string &folder) {
-    const std::string probe = folder + "/_temp.VL121";
-    FILE *f = std::fopen(probe.c_str(), "wx");
-    const int err = f ? 0 : errno;
-    if (f) {
-        std::fclose(f);
-        if (std::remove(probe.c_str()) == 0)
-            return {};
-    }
-    switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY:
-        return "Error: The disk is read-only.\n\nPlease select another location";
-    case ENOSPC:
-    case EDQUOT:
-        return "Error: The disk is full.\n\nPlease select another location";
-    default:
-        return "Error: A disk error has occurred.\n\nPlease select another location";
-    }
-}
-
 // ---- Attachments ----
 
 CFileAttachPage::CFileAttachPage() : COptionPages(IDD_OPT_ATTACH) {}
@@ -134,7 +108,7 @@ void CFileAttachPage::Browse() {
         UiMessageBox(kNoFolder, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (std::string problem = AttachmentFolderProblem(folder); !problem.empty()) {
+    if (std::string problem = AttachmentFolderWriteProblem(folder); !problem.empty()) {
         UiMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -13,6 +13,7 @@
 #include "database/model/TDBMString.h"
 #include "ui_app.h"
 #include "ui_context.h"
+#include "ui_strings.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ std::string PlainFromRtf(const std::string &rtf) {
     TDBMString plain;
     TDBMString(rtf).GetPlainText(plain, 0, 1);
     return plain;
-}
-
-std::string Formatted(const char *format, const std::string &arg) {
-    std::string out(std::strlen(format) + arg.size() + 1, '\0');
-    int n = std::snprintf(out.data(), out.size(), format, arg.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
 }
 
 } // namespace
@@ -69,7 +63,7 @@ bool RenderReferenceRtf(TDBMDataBase &db, const TDBMReference &ref, std::string 
     const std::string style = GetClipboardStyleName();
     std::error_code ec;
     if (style.empty() || !std::filesystem::is_regular_file(style, ec)) {
-        UiMessageBox(Formatted(kMissingStyle, style), MB_OK | MB_ICONEXCLAMATION);
+        UiMessageBox(StringFormat(kMissingStyle, style.c_str()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return Renderer() && Renderer()(db, ref, style, rtf);
