@@ -2,9 +2,8 @@
 // test before OK and Apply, the broadcast of option changes, and the settings helpers.
 #include "COptionsPropSheet.h"
 
-#include "CZorlSettings.h"
 #include "OptionPages.h"
-#include "VlSettings.h"
+#include "ProductSettings.h"
 #include "ui_app.h"
 
 VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
@@ -12,62 +11,30 @@ VL_IMPLEMENT_DYNAMIC(COptionsPropSheet, CPropertySheet)
 
 namespace optset {
 
-namespace {
-
-std::string KeyPath(const std::string &section) {
-    CZorlSettings *settings = GetAppSettings();
-    std::string root = settings && settings->IsRooted() ? settings->GetRootPath()
-                                                        : "Software\\Orvid Kestrelwood\\Vellicor 12.0";
-    return section.empty() ? root : root + "\\" + section;
-}
-
-bool Read(const std::string &section, const std::string &name, vl::settings::Value &out) {
-    vl::settings::Key key;
-    return vl::settings::Key::Open(vl::settings::Root::CurrentUser, KeyPath(section), key) == 0 &&
-           key.GetValue(name, out) == 0;
-}
-
-} // namespace
+namespace product = vl::settings::product;
 
 bool Has(const std::string &section, const std::string &name) {
-    vl::settings::Value v;
-    return Read(section, name, v);
+    return product::GetString(section, name).has_value();
 }
 
 int GetInt(const std::string &section, const std::string &name, int def) {
-    vl::settings::Value v;
-    if (!Read(section, name, v))
-        return def;
-    if (v.type == vl::settings::ValueType::Number)
-        return static_cast<int>(v.number);
-    if (v.type == vl::settings::ValueType::String)
-        return static_cast<int>(std::strtol(v.text.c_str(), nullptr, 10));
-    return def;
+    return product::GetInt(section, name, def);
 }
 
 void SetInt(const std::string &section, const std::string &name, int value) {
-    vl::settings::Key key;
-    if (vl::settings::Key::Create(vl::settings::Root::CurrentUser, KeyPath(section), key) == 0)
-        key.SetNumber(name, static_cast<uint32_t>(value));
+    product::WriteInt(section, name, value);
 }
 
 std::string GetString(const std::string &section, const std::string &name, const std::string &def) {
-    vl::settings::Value v;
-    if (!Read(section, name, v) || v.type != vl::settings::ValueType::String)
-        return def;
-    return v.text;
+    return product::GetString(section, name).value_or(def);
 }
 
 void SetString(const std::string &section, const std::string &name, const std::string &value) {
-    vl::settings::Key key;
-    if (vl::settings::Key::Create(vl::settings::Root::CurrentUser, KeyPath(section), key) == 0)
-        key.SetString(name, value);
+    product::WriteString(section, name, value);
 }
 
 void Remove(const std::string &section, const std::string &name) {
-    vl::settings::Key key;
-    if (vl::settings::Key::Open(vl::settings::Root::CurrentUser, KeyPath(section), key) == 0)
-        key.DeleteValue(name);
+    product::DeleteValue(section, name);
 }
 
 } // namespace optset

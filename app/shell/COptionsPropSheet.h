@@ -24,8 +24,9 @@ inline constexpr UINT ID_APPLY_NOW_CMD = 12321;
 inline constexpr UINT IDS_OPTIONS_CAPTION = 13020;
 
 // Settings by section and value name below the program's settings key (the sections
-// of the options: "General", "Capture", "ReferenceEdit", ...). Missing values give
-// the default; failures of the store are not reported (the value keeps its default).
+// of the options: "General", "Capture", "ReferenceEdit", ...), over the product
+// settings. Missing values give the default; failures of the store are not reported
+// (the value keeps its default).
 namespace optset {
 int GetInt(const std::string &section, const std::string &name, int def);
 void SetInt(const std::string &section, const std::string &name, int value);
