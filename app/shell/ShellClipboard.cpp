@@ -6,8 +6,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "CFormatStream.h"
+#include "COutputStyleDoc.h"
+#include "CRTFFromStyledString.h"
 #include "CZorlSettings.h"
+#include "RecordFeeding.h"
+#include "SampleRecord.h"
 #include "ShellConstants.h"
+#include "StyleCodes.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMReference.h"
 #include "database/model/TDBMString.h"
@@ -17,14 +23,43 @@
 
 namespace {
 
-ReferenceRtfRenderer &Renderer() {
-    static ReferenceRtfRenderer renderer;
-    return renderer;
-}
-
 const char kMissingStyle[] =
     "Please specify a valid Output Style for the Copy/Paste Reference Output Style in "
     "the Tools\\Options\\General  page.\n\nThe current Output Style %s does not exist.";
+
+void ShowMissingStyle(const std::string &path) {
+    UiMessageBox(StringFormat(kMissingStyle, path.c_str()), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The program's own rendering: the style's reference-list entry for the reference, as
+// an RTF document.
+bool RenderWithStyle(TDBMDataBase &db, const TDBMReference &ref, const std::string &stylePath,
+                     std::string &rtf) {
+    try {
+        COutputStyleDoc style;
+        int status = 0; // the failure is told below, as the missing style
+        if (!style.OpenFile(stylePath, kOpenForFormatting, &status)) {
+            ShowMissingStyle(stylePath);
+            return false;
+        }
+        VLDBRecord record;
+        LoadStyledRecord(ref, record);
+        LoadPeriodicalSynonyms(db, ref, record);
+        CStyledStringStream stream;
+        if (!RenderReferenceSample(stream, record, style))
+            return false;
+        CRTFFromStyledString writer;
+        writer.Convert(rtf, stream.m_text);
+        return true;
+    } catch (const std::exception &) {
+        return false; // the copy keeps the Reference Format only
+    }
+}
+
+ReferenceRtfRenderer &Renderer() {
+    static ReferenceRtfRenderer renderer = RenderWithStyle;
+    return renderer;
+}
 
 // A styled text as plain text with each line feed preceded by a carriage return.
 std::string PlainFromRtf(const std::string &rtf) {
@@ -56,14 +91,14 @@ UINT RtfClipFormat() {
 }
 
 void SetReferenceRtfRenderer(ReferenceRtfRenderer renderer) {
-    Renderer() = std::move(renderer);
+    Renderer() = renderer ? std::move(renderer) : ReferenceRtfRenderer(RenderWithStyle);
 }
 
 bool RenderReferenceRtf(TDBMDataBase &db, const TDBMReference &ref, std::string &rtf) {
     const std::string style = GetClipboardStyleName();
     std::error_code ec;
     if (style.empty() || !std::filesystem::is_regular_file(style, ec)) {
-        UiMessageBox(StringFormat(kMissingStyle, style.c_str()), MB_OK | MB_ICONEXCLAMATION);
+        ShowMissingStyle(style);
         return false;
     }
     return Renderer() && Renderer()(db, ref, style, rtf);

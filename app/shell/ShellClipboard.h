@@ -28,7 +28,8 @@ UINT RtfClipFormat();     // "Rich Text Format"
 // Renders one reference as RTF with the copy/paste output style; false when it cannot.
 using ReferenceRtfRenderer = std::function<bool(TDBMDataBase &db, const TDBMReference &ref,
                                                 const std::string &stylePath, std::string &rtf)>;
-// The formatting engine's renderer (installed at start-up; none leaves copies without RTF).
+// Replaces the renderer (tests); null restores the program's own, which formats the
+// reference as the style's reference-list entry.
 void SetReferenceRtfRenderer(ReferenceRtfRenderer renderer);
 
 // Formats the reference with the copy/paste output style. A missing style file shows

@@ -105,7 +105,7 @@ protected:
         ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
         SetAppSettings(&settings);
         style = root + "/ClipRef.os";
-        std::ofstream(style) << "style";
+        std::filesystem::copy_file(std::string(VL_SOURCE_DIR) + "/content/Styles/Author-Date.os", style);
         SetClipboardStyleName(style);
     }
     void TearDown() override {
@@ -279,6 +279,24 @@ TEST_F(ClipboardTest, ReferenceListFormatAndItsDamage) {
     EXPECT_TRUE(records.empty());
 }
 
+TEST_F(ClipboardTest, CopiesCarryTheCopyStylesRenderingAsRtfAndText) {
+    CDBHMemoryDatabase target{CDBHMemoryDatabase::kImportTarget};
+    TDBMReference ref(1); // a journal article of the default definition
+    ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("Cells that copy themselves")));
+    auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
+    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Smith, J.")));
+    authors->SetEmpty(0);
+    ref.SetField(4, std::move(authors));
+    CVLOleDataSource writer(std::make_shared<COleDataSource>());
+    writer.CacheReferenceData(target, ref);
+    auto rtf = writer.Source().GetData(RtfClipFormat());
+    auto text = writer.Source().GetData(CF_TEXT);
+    ASSERT_TRUE(rtf && text);
+    EXPECT_EQ(BytesToText(*rtf).rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(BytesToText(*text).find("Cells that copy themselves"), std::string::npos) << BytesToText(*text);
+    EXPECT_NE(BytesToText(*text).find("Smith"), std::string::npos);
+}
+
 TEST_F(ClipboardTest, MissingCopyStyleKeepsTheReferenceFormatOnly) {
     bool rendered = false;
     SetReferenceRtfRenderer(
@@ -293,13 +311,19 @@ TEST_F(ClipboardTest, MissingCopyStyleKeepsTheReferenceFormatOnly) {
     EXPECT_TRUE(withStyle.Source().HasFormat(RtfClipFormat()));
     EXPECT_TRUE(withStyle.Source().HasFormat(CF_TEXT));
 
-    std::filesystem::remove(style);
-    prompts->ExpectMessageBox("The current Output Style " + style + " does not exist.", IDOK);
-    CVLOleDataSource without(std::make_shared<COleDataSource>());
-    without.CacheReferenceData(db, EveryKind());
-    EXPECT_TRUE(without.Source().HasFormat(RefClipFormat()));
-    EXPECT_FALSE(without.Source().HasFormat(RtfClipFormat()));
-    EXPECT_FALSE(without.Source().HasFormat(CF_TEXT));
+    // A style file that is gone, or that is no style, leaves the Reference Format alone.
+    SetReferenceRtfRenderer(nullptr);
+    for (bool damaged : {false, true}) {
+        std::filesystem::remove(style);
+        if (damaged)
+            std::ofstream(style) << "no style";
+        prompts->ExpectMessageBox("The current Output Style " + style + " does not exist.", IDOK);
+        CVLOleDataSource without(std::make_shared<COleDataSource>());
+        without.CacheReferenceData(db, EveryKind());
+        EXPECT_TRUE(without.Source().HasFormat(RefClipFormat()));
+        EXPECT_FALSE(without.Source().HasFormat(RtfClipFormat()));
+        EXPECT_FALSE(without.Source().HasFormat(CF_TEXT));
+    }
 }
 
 } // namespace
