@@ -1,0 +1,248 @@
+// The reference editor's view, frame and docked view, and their hook-up to the shell.
+#include "CRefEditView.h"
+
+#include "CRefEditDoc.h"
+#include "CRefEditGrid.h"
+#include "CZorlApp.h"
+#include "EditorLinks.h"
+#include "EditorSpelling.h"
+#include "RefEditCodes.h"
+#include "RefListContext.h"
+#include "RefListIds.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "ui_app.h"
+#include "ui_context.h"
+#include "ui_prompt.h"
+
+VL_IMPLEMENT_DYNCREATE(CRefEditView, CView)
+VL_IMPLEMENT_DYNCREATE(CRefEditFrame, CZorlMDIChildWnd)
+VL_IMPLEMENT_DYNCREATE(CDockedRefEditView, CRefListRefEditView)
+
+using namespace refedit;
+
+namespace {
+constexpr UINT kGridId = 100;
+
+int CurrentField(CRefEditGrid *grid, CRefEditDoc *doc) {
+    ROWCOL row = 0, col = 0;
+    if (!grid || !doc || !grid->GetCurrentCell(row, col) || row < 1 ||
+        static_cast<int>(row) > doc->GetRowCount())
+        return 0;
+    return doc->GetRow(static_cast<int>(row) - 1).field;
+}
+} // namespace
+
+// ---- shared commands ----
+
+void RefEditViewCommands::CreateGrid(CView &view, CRefEditDoc *doc) {
+    if (m_grid)
+        return;
+    m_grid = std::make_unique<CRefEditGrid>(&view, doc);
+    CRect client;
+    view.GetClientRect(&client);
+    m_grid->Create("", "", WS_CHILD | WS_VISIBLE, CRect{0, 0, client.Width(), std::max(client.Height(), 100)},
+                   &view, kGridId);
+    m_grid->Initialize();
+}
+
+void RefEditViewCommands::ResizeGrid(CView &view) {
+    if (!m_grid || !m_grid->IsWindow())
+        return;
+    CRect client;
+    view.GetClientRect(&client);
+    m_grid->MoveWindow(CRect{0, 0, client.Width(), client.Height()});
+}
+
+void RefEditViewCommands::RegisterCommands(CView &view) {
+    view.MapCommand(kCmdSave, [this] {
+        if (m_grid)
+            m_grid->OnSave();
+    });
+    view.MapUpdate(kCmdSave, [this](CCmdUI *ui) { ui->Enable(EditorDoc() && EditorDoc()->IsModified()); });
+    view.MapCommand(kCmdAssignRefId, [this] {
+        if (CRefEditDoc *doc = EditorDoc())
+            doc->OnAssignRefId();
+    });
+    view.MapUpdate(kCmdAssignRefId, [this](CCmdUI *ui) {
+        CRefEditDoc *doc = EditorDoc();
+        ui->Enable(doc && !doc->IsReadOnly() && !doc->Settings().autoAssignRefId);
+    });
+    view.MapCommand(kCmdAttachFile, [this] { OnAttachFile(); });
+    view.MapUpdate(kCmdAttachFile, [this](CCmdUI *ui) {
+        CRefEditDoc *doc = EditorDoc();
+        ui->Enable(doc && !doc->IsReadOnly() && doc->Attachments().CheckLimit(false) &&
+                   doc->FindRow(kFieldAttachments) <= doc->GetRowCount());
+    });
+    view.MapCommand(kCmdOpenFile, [this] { OnOpenFile(); });
+    view.MapUpdate(kCmdOpenFile, [this](CCmdUI *ui) {
+        ui->Enable(EditorDoc() && EditorDoc()->Attachments().GetCount() > 0);
+    });
+    view.MapCommand(kCmdGoToLink, [this] { OnGoToLink(); });
+    view.MapUpdate(kCmdGoToLink,
+                   [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
+    view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
+}
+
+void RefEditViewCommands::OnAttachFile() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || doc->IsReadOnly())
+        return;
+    UiFileRequest request;
+    request.title = "Attach File";
+    request.filter = "All Files(*.*)|*.*||";
+    request.multiSelect = true;
+    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(request);
+    if (!answer.ok)
+        return;
+    bool added = false;
+    for (const std::string &path : answer.paths) {
+        if (!doc->Attachments().AddAttachment("file://" + path, doc->Attachments().IsRepositoryOn()))
+            break;
+        added = true;
+    }
+    if (added) {
+        doc->StoreAttachmentsRow();
+        if (m_grid)
+            m_grid->RefreshRow(doc->FindRow(kFieldAttachments) - 1);
+    }
+}
+
+void RefEditViewCommands::OnOpenFile() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || doc->Attachments().GetCount() == 0)
+        return;
+    const std::string entry = doc->Attachments().Entries().front();
+    if (OpenLink(doc->Attachments().LookupAlias(entry)) == LinkOpenResult::Refused)
+        UiMessageBox("Error Jumping to URL", MB_OK);
+}
+
+void RefEditViewCommands::OnGoToLink() {
+    CRefEditDoc *doc = EditorDoc();
+    ROWCOL row = 0, col = 0;
+    if (!doc || !m_grid || !m_grid->GetCurrentCell(row, col))
+        m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
+    else
+        m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
+}
+
+void RefEditViewCommands::OnSpellCheck() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || !m_grid)
+        return;
+    m_grid->CommitCurrentCell();
+    SpellCheckRows(*doc, *m_grid, 0, doc->GetRowCount() - 1);
+}
+
+// ---- CRefEditView ----
+
+CRefEditView::CRefEditView() {
+    RegisterCommands(*this);
+    MapMessage(reflist::kMsgRecordDeleted, [this](WPARAM w, LPARAM l) -> LRESULT {
+        OnRecordDeleted(w, l);
+        return 0;
+    });
+    MapMessage(reflist::kMsgMayCloseDb, [this](WPARAM w, LPARAM l) -> LRESULT {
+        auto *permission = reinterpret_cast<int32_t *>(l);
+        CRefEditDoc *doc = EditorDoc();
+        if (!doc || !permission || !permission[1] || !doc->IsModified() || !doc->GetDatabase())
+            return 0;
+        if (static_cast<uint16_t>(w) == static_cast<uint16_t>(doc->GetDatabase()->GetId()) &&
+            doc->SaveReference(1) == kCancelled)
+            permission[1] = 0;
+        return 0;
+    });
+}
+
+CRefEditView::~CRefEditView() = default;
+
+CRefEditDoc *CRefEditView::EditorDoc() {
+    return GetEditorDocument(this);
+}
+
+void CRefEditView::OnInitialUpdate() {
+    CreateGrid(*this, EditorDoc());
+    if (m_grid)
+        m_grid->LoadReference(true, false);
+}
+
+void CRefEditView::OnUpdate(CView *, LPARAM, CObject *) {
+    if (m_grid)
+        m_grid->LoadReference(true, false);
+}
+
+void CRefEditView::OnSize(UINT, int, int) {
+    ResizeGrid(*this);
+}
+
+void CRefEditView::OnRecordDeleted(WPARAM wParam, LPARAM record) {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || doc->IsDocked() || (wParam >> 16) == 0 || !doc->GetDatabase())
+        return;
+    if ((wParam & 0xFFFF) != static_cast<WPARAM>(doc->GetDatabase()->GetId() & 0xFFFF) ||
+        (static_cast<uint32_t>(record) & 0x0FFFFFFF) != doc->GetRecordNumber())
+        return;
+    if (doc->OnReferenceDeleted())
+        if (CFrameWnd *frame = GetParentFrame())
+            frame->DestroyWindow();
+}
+
+// ---- CRefEditFrame ----
+
+bool CRefEditFrame::QueryClose() {
+    auto *doc = DynamicDowncast<CRefEditDoc>(GetActiveDocument());
+    if (doc && doc->IsModified() && doc->SaveReference(1) == kCancelled)
+        return false;
+    return true;
+}
+
+void CRefEditFrame::OnSysCommand(UINT id, LPARAM lParam) {
+    if (id != SC_CLOSE) {
+        CZorlMDIChildWnd::OnSysCommand(id, lParam);
+        return;
+    }
+    if (!QueryClose())
+        return;
+    DestroyWindow();
+}
+
+// ---- CDockedRefEditView ----
+
+CDockedRefEditView::CDockedRefEditView() {
+    RegisterCommands(*this);
+}
+
+CRefEditDoc *CDockedRefEditView::EditorDoc() {
+    return GetEditorDocument(this);
+}
+
+void CDockedRefEditView::OnInitialUpdate() {
+    CreateGrid(*this, EditorDoc());
+    CRefListRefEditView::OnInitialUpdate();
+}
+
+void CDockedRefEditView::OnSize(UINT, int, int) {
+    ResizeGrid(*this);
+}
+
+void CDockedRefEditView::OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) {
+    CRefListRefEditView::OnUpdate(sender, hint, hintObj);
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || !m_grid)
+        return;
+    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabase *handle = nullptr;
+    if (GetShownRecord() == 0 || !list || list->GetDatabase(GetShownDatabase(), handle) != 0 || !handle)
+        return;
+    if (doc->IsEditingReference(handle, GetShownRecord()))
+        return;
+    if (doc->IsModified() && doc->SaveReference(1) == kCancelled)
+        return;
+    doc->LoadRecord(handle, GetShownRecord(), nullptr, 1, 1);
+    m_grid->LoadReference(true, true);
+}
+
+void RegisterRefEditor() {
+    SetRefEditWindowClasses(VL_RUNTIME_CLASS(CRefEditDoc), VL_RUNTIME_CLASS(CRefEditFrame),
+                            VL_RUNTIME_CLASS(CRefEditView), &CRefEditDoc::MakeDocked);
+    SetDockedEditorViewClass(VL_RUNTIME_CLASS(CDockedRefEditView));
+}
