@@ -7,6 +7,7 @@
 
 #include "CRefEditGrid.h"
 #include "CZorlApp.h"
+#include "KeyedTerms.h"
 #include "RefEditCodes.h"
 #include "RefIdReservations.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -320,11 +321,11 @@ std::string CRefEditDoc::GetCellText(int row, bool fromWorkingCopy) const {
     }
     case TDBMBaseRefFieldType::kKindTermList: {
         const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value);
-        std::string out;
+        std::vector<std::string> terms;
         for (int i = 0; list && i <= list->GetLastIndex(); ++i)
             if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && !t->GetText().empty())
-                out += Plain(t->GetText()) + "; ";
-        return out;
+                terms.push_back(Plain(t->GetText()));
+        return JoinTerms(terms, false);
     }
     case TDBMBaseRefFieldType::kKindRefLabel:
     case TDBMBaseRefFieldType::kKindJournal:
@@ -580,29 +581,16 @@ bool CRefEditDoc::StoreCellText(int row, int column, const std::string &text, in
         break;
     case TDBMBaseRefFieldType::kKindTermList: {
         auto list = std::make_unique<TDBMRepeatingSimpKeyType>();
-        const std::string plain = Plain(text);
-        size_t at = 0;
-        int count = 0;
-        while (at <= plain.size() && count < kTermSlots) {
-            const size_t semi = plain.find(';', at);
-            const std::string term =
-                Trim(plain.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
-            if (!term.empty()) {
-                TDBMBasicSimpKeyType t{TDBMString(term)};
-                const TDBMFieldDefType *fd = GenericFieldDef(field);
-                TDBMString lookup(term);
-                TDBMRecNum number;
-                if (fd && fd->GetKeyKind() > 0 &&
-                    m_db->FindKeyTermEqual(fd->GetKeyKind(), lookup, number) == 0)
-                    t.SetTermNumber(number.Get());
-                list->AddTerm(t);
-                ++count;
-            }
-            if (semi == std::string::npos)
-                break;
-            at = semi + 1;
+        const TDBMFieldDefType *fd = GenericFieldDef(field);
+        for (const std::string &term : SplitTerms(Plain(text), false)) {
+            TDBMBasicSimpKeyType t{TDBMString(term)};
+            TDBMString lookup(term);
+            TDBMRecNum number;
+            if (fd && fd->GetKeyKind() > 0 && m_db->FindKeyTermEqual(fd->GetKeyKind(), lookup, number) == 0)
+                t.SetTermNumber(number.Get());
+            list->AddTerm(t);
         }
-        list->SetEmpty(count == 0);
+        list->SetEmpty(list->GetLastIndex() < 0);
         m_working.SetField(field, std::move(list));
         break;
     }
@@ -647,7 +635,8 @@ bool CRefEditDoc::StoreCellText(int row, int column, const std::string &text, in
         break;
     }
     case TDBMBaseRefFieldType::kKindJournal: {
-        const std::string term = Trim(Plain(text));
+        const std::vector<std::string> terms = SplitTerms(Plain(text), true);
+        const std::string term = terms.empty() ? std::string() : terms.front();
         auto value = std::make_unique<TDBMJournalType>();
         value->SetText(TDBMString(term));
         TDBMString lookup(term);
@@ -760,6 +749,11 @@ int CRefEditDoc::SaveReference(int ask) {
             return kCancelled;
         }
     }
+    // The keyword list is kept sorted when the person asked for it.
+    const int keywordRow = FindRow(kFieldKeywords) - 1;
+    if (m_settings.sortKeywords && keywordRow < m_rowCount && m_rows[static_cast<size_t>(keywordRow)].changed)
+        if (auto *keywords = dynamic_cast<TDBMRepeatingSimpKeyType *>(m_working.GetField(kFieldKeywords)))
+            keywords->SortTerms();
     // 2. The Ref ID may have been stored by another editor since it was assigned.
     if (RecheckRefIdBeforeWrite() != 0)
         return kCancelled;
