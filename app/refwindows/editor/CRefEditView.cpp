@@ -3,6 +3,7 @@
 
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
+#include "CVLFindReplaceDialog.h"
 #include "CZorlApp.h"
 #include "EditorLinks.h"
 #include "EditorSpelling.h"
@@ -81,6 +82,27 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapUpdate(kCmdGoToLink,
                    [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
+    view.MapCommand(kCmdFindReplace, [this, &view] { OnFindReplace(view); });
+    view.MapUpdate(kCmdFindReplace, [](CCmdUI *ui) { ui->Enable(RefDatabases() != nullptr); });
+}
+
+void RefEditViewCommands::OnFindReplace(CView &view) {
+    CDBHDatabaseList *list = RefDatabases();
+    if (!list)
+        return;
+    CVLFindReplaceDialog dlg(*list, &view);
+    // The current field's text is the find text (text, Ref ID, term and journal fields).
+    if (CRefEditDoc *doc = EditorDoc(); doc && m_grid) {
+        ROWCOL row = 0, col = 0;
+        if (m_grid->GetCurrentCell(row, col) && row >= 1 && static_cast<int>(row) <= doc->GetRowCount()) {
+            const int kind = doc->GetRow(static_cast<int>(row) - 1).kind;
+            if (kind != 1 && kind != 6 && kind != 9) {
+                TDBMString text(doc->GetCellText(static_cast<int>(row) - 1)), plain;
+                dlg.SetFindText(text.IsRTF() ? text.GetPlainText(plain, 1, 0).GetString() : text.GetString());
+            }
+        }
+    }
+    dlg.DoModal();
 }
 
 void RefEditViewCommands::OnAttachFile() {

@@ -31,6 +31,7 @@ protected:
     void OnOpenFile();
     void OnGoToLink();
     void OnSpellCheck();
+    void OnFindReplace(CView &view);
 
     std::unique_ptr<CRefEditGrid> m_grid;
 };
