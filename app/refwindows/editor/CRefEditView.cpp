@@ -1,6 +1,7 @@
 // The reference editor's view, frame and docked view, and their hook-up to the shell.
 #include "CRefEditView.h"
 
+#include "CFieldDialogs.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CVLFindReplaceDialog.h"
@@ -83,7 +84,44 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
                    [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdFindReplace, [this, &view] { OnFindReplace(view); });
+    view.MapCommand(kCmdCopyField, [this, &view] { OnCopyField(view); });
+    view.MapCommand(kCmdMoveField, [this, &view] { OnMoveField(view); });
     view.MapUpdate(kCmdFindReplace, [](CCmdUI *ui) { ui->Enable(RefDatabases() != nullptr); });
+}
+
+int RefEditViewCommands::CurrentFieldNumber() {
+    CRefEditDoc *doc = EditorDoc();
+    ROWCOL row = 0, col = 0;
+    if (!doc || !m_grid || !m_grid->GetCurrentCell(row, col) || row < 1 ||
+        static_cast<int>(row) > doc->GetRowCount())
+        return 0;
+    return doc->GetRow(static_cast<int>(row) - 1).field;
+}
+
+void RefEditViewCommands::OnCopyField(CView &view) {
+    CRefEditDoc *doc = EditorDoc();
+    CDBHDatabaseList *list = RefDatabases();
+    const int field = CurrentFieldNumber();
+    if (!doc || !list || !field)
+        return;
+    m_grid->CommitCurrentCell();
+    const TDBMBaseRefFieldType *value = doc->GetWorkingCopy().GetField(field);
+    std::unique_ptr<TDBMBaseRefFieldType> copy = value ? value->Clone() : nullptr;
+    if (field == kFieldType)
+        copy = std::make_unique<TDBMRefTypeFieldType>(doc->GetWorkingCopy().GetRefType());
+    CFieldAssignDlg dlg(field, std::move(copy), *list, &view, doc);
+    dlg.DoModal();
+}
+
+void RefEditViewCommands::OnMoveField(CView &view) {
+    CRefEditDoc *doc = EditorDoc();
+    CDBHDatabaseList *list = RefDatabases();
+    if (!doc || !list)
+        return;
+    m_grid->CommitCurrentCell();
+    CFieldMoveDlg dlg(CurrentFieldNumber(), *list, &view, doc);
+    if (dlg.DoModal() == IDOK)
+        m_grid->LoadReference(false, true);
 }
 
 void RefEditViewCommands::OnFindReplace(CView &view) {

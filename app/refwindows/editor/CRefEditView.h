@@ -32,6 +32,9 @@ protected:
     void OnGoToLink();
     void OnSpellCheck();
     void OnFindReplace(CView &view);
+    void OnCopyField(CView &view);
+    void OnMoveField(CView &view);
+    int CurrentFieldNumber();
 
     std::unique_ptr<CRefEditGrid> m_grid;
 };
