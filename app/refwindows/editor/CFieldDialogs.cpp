@@ -71,13 +71,14 @@ std::string GenericFieldLabel(TDBMDataBase &db, int field) {
 
 // ---- CFieldRunDlg ----
 
-CFieldRunDlg::CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, CWnd *parent)
-    : CDialog(templateId, parent), m_list(list) {
-    MapNotify(kListId, CBN_SELCHANGE, [this] { UpdateReferenceOptions(); });
+CFieldRunDlg::CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, CWnd *parent, UINT listId,
+                           UINT firstScopeId)
+    : CDialog(templateId, parent), m_list(list), m_listId(listId), m_firstScopeId(firstScopeId) {
+    MapNotify(m_listId, CBN_SELCHANGE, [this] { UpdateReferenceOptions(); });
 }
 
-bool CFieldRunDlg::FillLists() {
-    auto *lists = dynamic_cast<CComboBox *>(GetDlgItem(kListId));
+bool CFieldRunDlg::FillLists(bool withResults) {
+    auto *lists = dynamic_cast<CComboBox *>(GetDlgItem(m_listId));
     if (!lists)
         return false;
     m_list.BeginEnum(0);
@@ -88,16 +89,24 @@ bool CFieldRunDlg::FillLists() {
             const int at = lists->AddString(m_list.GetDatabaseName(id, 1));
             lists->SetItemData(at, id);
         }
+    for (uint16_t result = 253; withResults && result <= 255; ++result)
+        if (m_list.GetRecordCount(result) > 0) {
+            const int at = lists->AddString(result == 253   ? "Duplicates"
+                                            : result == 254 ? "Imported"
+                                                            : "Retrieved");
+            lists->SetItemData(at, result);
+        }
     if (lists->GetCount() == 0)
         return false;
     lists->SetCurSel(0);
-    CheckRadioButton(kOverwriteId, kAppendId, kAppendId);
+    if (GetDlgItem(kAppendId))
+        CheckRadioButton(kOverwriteId, kAppendId, kAppendId);
     UpdateReferenceOptions();
     return true;
 }
 
 uint16_t CFieldRunDlg::ChosenList() {
-    auto *lists = dynamic_cast<CComboBox *>(GetDlgItem(kListId));
+    auto *lists = dynamic_cast<CComboBox *>(GetDlgItem(m_listId));
     if (!lists || lists->GetCurSel() < 0)
         return CDBHDatabaseList::kNoId;
     return static_cast<uint16_t>(lists->GetItemData(lists->GetCurSel()));
@@ -105,32 +114,28 @@ uint16_t CFieldRunDlg::ChosenList() {
 
 void CFieldRunDlg::UpdateReferenceOptions() {
     const uint16_t id = ChosenList();
-    const std::pair<UINT, bool> buttons[] = {{kHighlightedId, GetRefListGridFrame() != nullptr},
-                                             {kMarkedId, m_list.GetMarkedCount(id, 1) > 0},
-                                             {kUnmarkedId, m_list.GetMarkedCount(id, 0) > 0},
-                                             {kAllId, true}};
-    for (const auto &[button, on] : buttons)
-        if (CWnd *w = GetDlgItem(button))
-            w->EnableWindow(on);
-    for (const auto &[button, on] : buttons)
-        if (on) {
-            CheckRadioButton(kHighlightedId, kAllId, button);
+    const UINT first = m_firstScopeId, last = m_firstScopeId + 3;
+    const bool on[] = {GetRefListGridFrame() != nullptr, m_list.GetMarkedCount(id, 1) > 0,
+                       m_list.GetMarkedCount(id, 0) > 0, true};
+    for (UINT b = first; b <= last; ++b)
+        if (CWnd *w = GetDlgItem(b))
+            w->EnableWindow(on[b - first]);
+    for (UINT b = first; b <= last; ++b)
+        if (on[b - first]) {
+            CheckRadioButton(first, last, b);
             break;
         }
 }
 
 std::vector<ListEntry> CFieldRunDlg::ChosenEntries(bool firstHighlightedOnly) {
     const uint16_t id = ChosenList();
-    switch (GetCheckedRadioButton(kHighlightedId, kAllId)) {
-    case kMarkedId:
+    const UINT checked = GetCheckedRadioButton(m_firstScopeId, m_firstScopeId + 3);
+    if (checked == m_firstScopeId + 1)
         return ListEntries(m_list, id, ListScope::Marked);
-    case kUnmarkedId:
+    if (checked == m_firstScopeId + 2)
         return ListEntries(m_list, id, ListScope::Unmarked);
-    case kAllId:
+    if (checked == m_firstScopeId + 3)
         return ListEntries(m_list, id, ListScope::All);
-    default:
-        break;
-    }
     std::vector<ListEntry> out;
     const std::vector<ListEntry> all = ListEntries(m_list, id, ListScope::All);
     if (CRefListGridFrame *frame = GetRefListGridFrame())

@@ -25,9 +25,13 @@ public:
     const FieldRunCounts &Counts() const { return m_counts; }
 
 protected:
-    CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, CWnd *parent);
-    // Fills the reference list with the writable, non-empty databases; false when empty.
-    bool FillLists();
+    // listId: the reference list's combo box; firstScopeId: the first of the four
+    // contiguous scope buttons (highlighted, marked, unmarked, all).
+    CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, CWnd *parent, UINT listId = kListId,
+                 UINT firstScopeId = kHighlightedId);
+    // Fills the reference list with the writable, non-empty databases (and with
+    // withResults the result lists that hold references); false when it stays empty.
+    bool FillLists(bool withResults = false);
     void UpdateReferenceOptions();
     uint16_t ChosenList();
     std::vector<ListEntry> ChosenEntries(bool firstHighlightedOnly);
@@ -36,6 +40,7 @@ protected:
 
     CDBHDatabaseList &m_list;
     FieldRunCounts m_counts;
+    UINT m_listId, m_firstScopeId;
 };
 
 class CFieldAssignDlg : public CFieldRunDlg {

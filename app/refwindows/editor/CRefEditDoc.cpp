@@ -136,15 +136,6 @@ void CRefEditDoc::Reset() {
     m_originalBase.year = kNoOriginal;
 }
 
-BOOL CRefEditDoc::OnNewDocument() {
-    if (!CDocument::OnNewDocument())
-        return FALSE;
-    if (CZorlApp *app = CZorlApp::Get())
-        if (const CRefEditRequest *request = app->GetPendingEditRequest())
-            LoadRequest(*request);
-    return TRUE;
-}
-
 void CRefEditDoc::LoadRequest(const CRefEditRequest &request) {
     CRefEditDocBase::LoadRequest(request);
     if (m_modified && request.recordNumber != m_record) {

@@ -53,7 +53,6 @@ public:
     ~CRefEditDoc() override;
 
     // ---- shell ----
-    BOOL OnNewDocument() override;
     void LoadRequest(const CRefEditRequest &request) override;
     BOOL IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const override;
     std::string GetTitleText() const override;

@@ -12,7 +12,6 @@
 #include "ui_listctrls.h"
 
 namespace {
-constexpr uint16_t kFirstResultList = 253;
 const char *const kCaption = "Find/Replace";
 
 bool SameText(const std::string &a, const std::string &b, bool matchCase) {
@@ -38,7 +37,7 @@ void CVLFindReplaceDialog::RegisterTemplate() {
         .Add(UiControlKind::Static, 0, "Replace With:", 7, 25, 60, 10)
         .Add(UiControlKind::Edit, kReplaceId, "", 70, 23, 250, 14, WS_TABSTOP)
         .Add(UiControlKind::Static, 0, "Reference List:", 7, 45, 60, 10)
-        .Add(UiControlKind::ComboBox, kListId, "", 70, 43, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(UiControlKind::ComboBox, kRefListId, "", 70, 43, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::GroupBox, 0, "Non-Indexed Fields to Search", 7, 62, 150, 130)
         .Add(UiControlKind::ListBox, kFieldsId, "", 12, 74, 140, 96, LBS_MULTIPLESEL | WS_TABSTOP)
         .Add(UiControlKind::PushButton, kIncludeAllId, "&Include All", 12, 174, 66, 14, WS_TABSTOP)
@@ -58,7 +57,7 @@ void CVLFindReplaceDialog::RegisterTemplate() {
 }
 
 CVLFindReplaceDialog::CVLFindReplaceDialog(CDBHDatabaseList &list, CWnd *parent)
-    : CDialog(kTemplateId, parent), m_list(list) {
+    : CFieldRunDlg(kTemplateId, list, parent, kRefListId, kHighlightedId) {
     RegisterTemplate();
     const auto selectAll = [this](BOOL select) {
         if (auto *fields = dynamic_cast<CListBox *>(GetDlgItem(kFieldsId)))
@@ -67,41 +66,23 @@ CVLFindReplaceDialog::CVLFindReplaceDialog(CDBHDatabaseList &list, CWnd *parent)
     };
     MapCommand(kIncludeAllId, [selectAll] { selectAll(TRUE); });
     MapCommand(kExcludeAllId, [selectAll] { selectAll(FALSE); });
-    MapNotify(kListId, CBN_SELCHANGE, [this] { UpdateScope(); });
 }
 
 BOOL CVLFindReplaceDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemText(kFindId, m_find);
-    auto *lists = dynamic_cast<CComboBox *>(GetDlgItem(kListId));
     auto *fields = dynamic_cast<CListBox *>(GetDlgItem(kFieldsId));
-    if (!lists || !fields)
+    if (!fields)
         return TRUE;
-    const TDBMDatabaseDef *def = nullptr;
-    m_list.BeginEnum(0);
-    WORD_ID id = 0;
-    CDBHDatabase *handle = nullptr;
-    while (m_list.GetNext(id, handle) == 0) {
-        if (!handle || handle->IsReadOnly() || handle->GetRecordCount() == 0)
-            continue;
-        const int at = lists->AddString(m_list.GetDatabaseName(id, 1));
-        lists->SetItemData(at, id);
-        def = def ? def : handle->GetDatabaseDef();
-    }
-    for (uint16_t result = kFirstResultList; result <= 255; ++result)
-        if (m_list.GetRecordCount(result) > 0) {
-            const int at = lists->AddString(result == 253   ? "Duplicates"
-                                            : result == 254 ? "Imported"
-                                                            : "Retrieved");
-            lists->SetItemData(at, result);
-        }
-    if (lists->GetCount() == 0) {
+    if (!FillLists(true)) {
         UiMessageBox("Cannot find and replace in database(s) that are empty or read-only.",
                      MB_OK | MB_ICONERROR);
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    lists->SetCurSel(0);
+    CDBHDatabase *first = nullptr;
+    m_list.GetDatabase(ChosenList(), first);
+    const TDBMDatabaseDef *def = first ? first->GetDatabaseDef() : nullptr;
     const TDBMRefDefType *generic = def ? def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
     for (int f = 0; generic && generic->GetNextField(f) != 0;) {
         const TDBMFieldDefType *fd = generic->GetField(f);
@@ -111,52 +92,7 @@ BOOL CVLFindReplaceDialog::OnInitDialog() {
         fields->SetItemData(at, static_cast<std::uintptr_t>(f));
         fields->SetSel(at, TRUE);
     }
-    UpdateScope();
     return TRUE;
-}
-
-uint16_t CVLFindReplaceDialog::ChosenList() {
-    auto *lists = dynamic_cast<CComboBox *>(GetDlgItem(kListId));
-    if (!lists || lists->GetCurSel() < 0)
-        return CDBHDatabaseList::kNoId;
-    return static_cast<uint16_t>(lists->GetItemData(lists->GetCurSel()));
-}
-
-void CVLFindReplaceDialog::UpdateScope() {
-    const uint16_t id = ChosenList();
-    const bool highlighted = GetRefListGridFrame() != nullptr;
-    const bool marked = m_list.GetMarkedCount(id, 1) > 0;
-    const bool unmarked = m_list.GetMarkedCount(id, 0) > 0;
-    const std::pair<UINT, bool> buttons[] = {
-        {kHighlightedId, highlighted}, {kMarkedId, marked}, {kUnmarkedId, unmarked}, {kAllId, true}};
-    for (const auto &[button, on] : buttons)
-        if (CWnd *w = GetDlgItem(button))
-            w->EnableWindow(on);
-    for (const auto &[button, on] : buttons)
-        if (on) {
-            CheckRadioButton(kHighlightedId, kAllId, button);
-            break;
-        }
-}
-
-std::vector<ListEntry> CVLFindReplaceDialog::ChosenEntries(uint16_t id) {
-    switch (GetCheckedRadioButton(kHighlightedId, kAllId)) {
-    case kMarkedId:
-        return ListEntries(m_list, id, ListScope::Marked);
-    case kUnmarkedId:
-        return ListEntries(m_list, id, ListScope::Unmarked);
-    case kAllId:
-        return ListEntries(m_list, id, ListScope::All);
-    default:
-        break;
-    }
-    std::vector<ListEntry> out;
-    const std::vector<ListEntry> all = ListEntries(m_list, id, ListScope::All);
-    if (CRefListGridFrame *frame = GetRefListGridFrame())
-        for (int row : frame->GetSelectedRows(id))
-            if (row >= 1 && static_cast<size_t>(row) <= all.size())
-                out.push_back(all[static_cast<size_t>(row - 1)]);
-    return out;
 }
 
 void CVLFindReplaceDialog::OnOK() {
@@ -184,12 +120,11 @@ void CVLFindReplaceDialog::OnOK() {
         UiMessageBox("Please select at least one field to search.", MB_OK);
         return;
     }
-    const uint16_t id = ChosenList();
     if (UiMessageBox("Find: " + spec.find + "\nReplace With: " + spec.replace +
                          "\nIn the Field(s): " + labels,
                      MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    const std::vector<ListEntry> entries = ChosenEntries(id);
+    const std::vector<ListEntry> entries = ChosenEntries(false);
     FieldRunOptions options;
     m_counts = RunFindReplace(entries, spec, options);
     if (m_counts.failed || m_counts.unreadable)

@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "RefFieldBatch.h"
-#include "ui_dialog.h"
+#include "CFieldDialogs.h"
 
-class CDBHDatabaseList;
-
-class CVLFindReplaceDialog : public CDialog {
+class CVLFindReplaceDialog : public CFieldRunDlg {
 public:
     static constexpr UINT kTemplateId = 165;
-    static constexpr UINT kFindId = 3122, kReplaceId = 1101, kFieldsId = 1100, kListId = 1017;
+    static constexpr UINT kFindId = 3122, kReplaceId = 1101, kFieldsId = 1100, kRefListId = 1017;
     static constexpr UINT kMatchCaseId = 1009, kWholeWordId = 1008, kIncludeAllId = 1013,
                           kExcludeAllId = 1014;
     static constexpr UINT kHighlightedId = 14756, kMarkedId = 14757, kUnmarkedId = 14758, kAllId = 14759;
@@ -27,17 +24,10 @@ public:
     static void RegisterTemplate();
     // The find text the dialog opens with (the editor's current field).
     void SetFindText(const std::string &text) { m_find = text; }
-    const FieldRunCounts &Counts() const { return m_counts; }
 
     BOOL OnInitDialog() override;
     void OnOK() override;
 
 private:
-    void UpdateScope();
-    uint16_t ChosenList();
-    std::vector<ListEntry> ChosenEntries(uint16_t id);
-
-    CDBHDatabaseList &m_list;
     std::string m_find;
-    FieldRunCounts m_counts;
 };
