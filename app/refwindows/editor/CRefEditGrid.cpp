@@ -6,6 +6,7 @@
 #include "CRefEditDoc.h"
 #include "EditorLinks.h"
 #include "RefEditCodes.h"
+#include "ShellDocuments.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -369,5 +370,16 @@ BOOL CRefEditGrid::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT, CPoint) {
         text.substr(static_cast<size_t>(links[0].start), static_cast<size_t>(links[0].end - links[0].start));
     if (OpenLink(link) == LinkOpenResult::Refused)
         UiMessageBox("Error Jumping to URL", MB_OK);
+    return TRUE;
+}
+
+BOOL CRefEditGrid::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, CPoint pt) {
+    if (row >= 1 && col >= kDataCol && IsFocusCell(row, col))
+        SetCurrentCell(row, col);
+    CView *view = m_view;
+    auto *frame = view ? DynamicDowncast<CZorlMDIChildWnd>(view->GetParentFrame()) : nullptr;
+    if (!frame)
+        return FALSE;
+    frame->ShowContextMenu(pt);
     return TRUE;
 }

@@ -49,6 +49,8 @@ public:
     BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
     void OnModifyCell(ROWCOL row, ROWCOL col) override;
     BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    // The editor's context menu at the click (its frame's menu).
+    BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
 
     // Whether a cell can take the focus (label, button and disabled cells cannot).
     bool IsFocusCell(ROWCOL row, ROWCOL col);

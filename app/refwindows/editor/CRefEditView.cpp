@@ -14,6 +14,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_context.h"
+#include "ui_menu.h"
 #include "ui_prompt.h"
 
 VL_IMPLEMENT_DYNCREATE(CRefEditView, CView)
@@ -24,6 +25,33 @@ using namespace refedit;
 
 namespace {
 constexpr UINT kGridId = 100;
+constexpr UINT kContextMenuId = 150;
+constexpr UINT kVkF9 = 0x78;
+
+// The editor's context menu: its commands reach the active editor view.
+void RegisterEditorMenu() {
+    UiMenuTemplates &menus = UiMenuTemplates::Instance();
+    if (menus.Find(kContextMenuId))
+        return;
+    CMenu popup;
+    const std::pair<UINT, const char *> items[] = {{kCmdSave, "&Save Reference\tCtrl+S"},
+                                                   {kCmdSaveAndNew, "Sav&e and New\tF9"},
+                                                   {0, ""},
+                                                   {kCmdAssignRefId, "&Assign Ref ID"},
+                                                   {kCmdCopyField, "Copy &Field..."},
+                                                   {kCmdMoveField, "&Move Field..."},
+                                                   {kCmdFindReplace, "Find/Replace..."},
+                                                   {0, ""},
+                                                   {kCmdAttachFile, "Attach File..."},
+                                                   {kCmdOpenFile, "Open File"},
+                                                   {kCmdGoToLink, "&Go to Link"},
+                                                   {kCmdSpellCheck, "Check &Spelling"}};
+    for (const auto &[id, text] : items)
+        popup.AppendMenu(id ? MF_STRING : MF_SEPARATOR, id, text);
+    CMenu menu;
+    menu.AppendPopup("_POPUP_", std::move(popup));
+    menus.Register(kContextMenuId, std::move(menu));
+}
 
 int CurrentField(CRefEditGrid *grid, CRefEditDoc *doc) {
     ROWCOL row = 0, col = 0;
@@ -59,6 +87,16 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapCommand(kCmdSave, [this] {
         if (m_grid)
             m_grid->OnSave();
+    });
+    view.MapCommand(kCmdSaveAndNew, [this] {
+        CRefEditDoc *doc = EditorDoc();
+        if (!doc || !m_grid || m_grid->OnSave() == kCancelled)
+            return;
+        doc->LoadRecord(doc->GetDatabase(), 0, nullptr, 1, doc->IsDocked() ? 1 : 0);
+        m_grid->LoadReference(true, false);
+    });
+    view.MapUpdate(kCmdSaveAndNew, [this](CCmdUI *ui) {
+        ui->Enable(EditorDoc() && EditorDoc()->IsModified() && !EditorDoc()->IsDocked());
     });
     view.MapUpdate(kCmdSave, [this](CCmdUI *ui) { ui->Enable(EditorDoc() && EditorDoc()->IsModified()); });
     view.MapCommand(kCmdAssignRefId, [this] {
@@ -253,6 +291,15 @@ bool CRefEditFrame::QueryClose() {
     if (doc && doc->IsModified() && doc->SaveReference(1) == kCancelled)
         return false;
     return true;
+}
+
+int CRefEditFrame::OnCreate() {
+    if (CZorlMDIChildWnd::OnCreate() != 0)
+        return -1;
+    RegisterEditorMenu();
+    SetContextMenu(kContextMenuId);
+    SetAccelerators({{'S', UI_MOD_CONTROL, kCmdSave}, {kVkF9, UI_MOD_NONE, kCmdSaveAndNew}});
+    return 0;
 }
 
 void CRefEditFrame::OnSysCommand(UINT id, LPARAM lParam) {

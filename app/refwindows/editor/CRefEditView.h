@@ -61,6 +61,7 @@ public:
     bool QueryClose();
 
 protected:
+    int OnCreate() override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
 };
 

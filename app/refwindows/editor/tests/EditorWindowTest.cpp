@@ -9,6 +9,7 @@
 #include "RefWindowsTestEnv.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
+#include "ui_menu.h"
 
 using namespace refedit;
 
@@ -134,6 +135,31 @@ TEST_F(EditorWindowTest, DockedEditorFollowsTheList) {
     EXPECT_EQ(view->Grid()->GetValueRowCol(static_cast<ROWCOL>(docked->FindRow(kFieldTitle)),
                                            CRefEditGrid::kDataCol),
               "Second");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, ContextMenuSaveAndNew) {
+    const uint16_t id = OpenDatabase("Menu");
+    const uint32_t rec = Add(id, "M1", "Old");
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditGrid *grid = ViewOf(doc)->Grid();
+    const ROWCOL title = static_cast<ROWCOL>(doc->FindRow(kFieldTitle));
+    ASSERT_TRUE(grid->UserEditCell(title, CRefEditGrid::kDataCol, "Kept"));
+    grid->UserKey(VK_TAB);
+    prompts->ExpectMenu([](const CMenu &menu) {
+        EXPECT_GT(menu.GetMenuItemCount(), 5);
+        return kCmdSaveAndNew;
+    });
+    EXPECT_TRUE(grid->OnRButtonClickedRowCol(title, CRefEditGrid::kDataCol, 0, CPoint{10, 10}));
+    TDBMReference stored;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    EXPECT_EQ(TextOf(stored, kFieldTitle), "Kept");
+    EXPECT_TRUE(doc->IsNewReference());
+    EXPECT_EQ(doc->GetRecordNumber(), 0u);
 }
 
 } // namespace
