@@ -21,6 +21,13 @@ void CFileAttachmentList::SetFileList(const std::string &field) {
     m_deletions.clear();
 }
 
+void CFileAttachmentList::UpdateEntries(const std::string &field) {
+    m_entries = SplitLinks(field);
+    std::erase_if(m_copies, [this](const auto &c) {
+        return std::find(m_entries.begin(), m_entries.end(), c.second) == m_entries.end();
+    });
+}
+
 std::string CFileAttachmentList::GetText() const {
     return JoinLinks(m_entries);
 }

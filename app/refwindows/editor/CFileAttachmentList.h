@@ -34,6 +34,9 @@ public:
 
     // The entries from a field text (";"-separated); pending work is dropped.
     void SetFileList(const std::string &field);
+    // The entries from an edited field text: pending copies whose entry is still there
+    // stay, the others are dropped (their files were never copied).
+    void UpdateEntries(const std::string &field);
     std::string GetText() const;
     const std::vector<std::string> &Entries() const { return m_entries; }
     int GetCount() const { return static_cast<int>(m_entries.size()); }

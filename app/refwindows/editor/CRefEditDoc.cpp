@@ -588,7 +588,7 @@ bool CRefEditDoc::StoreCellText(int row, int column, const std::string &text, in
     case TDBMBaseRefFieldType::kKindString:
     case TDBMBaseRefFieldType::kKindFreeText: {
         if (field == kFieldAttachments)
-            m_attachments.SetFileList(Plain(text));
+            m_attachments.UpdateEntries(Plain(text));
         std::unique_ptr<TDBMStrFieldType> value;
         if (r.kind == TDBMBaseRefFieldType::kKindFreeText)
             value = std::make_unique<TDBMFreeTextType>(TDBMString(empty ? std::string() : text));

@@ -215,12 +215,10 @@ void RefEditViewCommands::OnOpenFile() {
 }
 
 void RefEditViewCommands::OnGoToLink() {
-    CRefEditDoc *doc = EditorDoc();
     ROWCOL row = 0, col = 0;
-    if (!doc || !m_grid || !m_grid->GetCurrentCell(row, col))
-        m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
-    else
-        m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
+    if (!EditorDoc() || !m_grid || !m_grid->GetCurrentCell(row, col))
+        return;
+    m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
 }
 
 void RefEditViewCommands::OnSpellCheck() {

@@ -77,6 +77,8 @@ TEST_F(EditorTest, FailedWriteLeavesAttachmentFilesAlone) {
     EXPECT_EQ(doc->Attachments().PendingCopies().size(), 1u);
 
     db->failWrites = 0;
+    // Leaving the attachments row stores its text again; the pending copy stays.
+    ASSERT_TRUE(Type(*doc, kFieldAttachments, doc->GetCellText(doc->FindRow(kFieldAttachments) - 1)));
     EXPECT_EQ(doc->SaveReference(0), kSaved);
     EXPECT_TRUE(fs::exists(target));
     EXPECT_TRUE(doc->Attachments().PendingCopies().empty());
