@@ -54,19 +54,19 @@ void BM_FindReplace(benchmark::State &state) {
     handle->SetDatabase(std::move(engine));
     WORD_ID id = CDBHDatabaseList::kNoId;
     list->AddDatabase(handle, id);
-    FindReplaceSpec spec;
-    spec.fields[3] = true;
+    FindReplaceRequest request;
+    request.fields[3] = true;
     FieldRunOptions options;
     options.holder = [](TDBMDataBase &, uint32_t) -> CRefEditDoc * { return nullptr; };
     bool forward = true;
     int64_t references = 0;
     for (auto _ : state) {
         // Alternate the direction so that every run has the same work.
-        spec.find = forward ? "banana" : "baanaanaa";
-        spec.replace = forward ? "baanaanaa" : "banana";
+        request.find = forward ? "banana" : "baanaanaa";
+        request.replace = forward ? "baanaanaa" : "banana";
         forward = !forward;
         const std::vector<ListEntry> entries = ListEntries(*list, id, ListScope::All);
-        const FieldRunCounts counts = RunFindReplace(entries, spec, options);
+        const FieldRunCounts counts = RunFindReplace(entries, request, options);
         if (counts.modified != kReferences / 2)
             state.SkipWithError("unexpected number of replaced references");
         references += counts.total;

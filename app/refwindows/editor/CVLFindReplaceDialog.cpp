@@ -96,16 +96,16 @@ BOOL CVLFindReplaceDialog::OnInitDialog() {
 }
 
 void CVLFindReplaceDialog::OnOK() {
-    FindReplaceSpec spec;
-    spec.find = GetDlgItemText(kFindId);
-    spec.replace = GetDlgItemText(kReplaceId);
-    spec.matchCase = IsDlgButtonChecked(kMatchCaseId) != 0;
-    spec.wholeWord = IsDlgButtonChecked(kWholeWordId) != 0;
-    if (spec.find.find_first_not_of(" \t\r\n") == std::string::npos) {
+    FindReplaceRequest request;
+    request.find = GetDlgItemText(kFindId);
+    request.replace = GetDlgItemText(kReplaceId);
+    request.matchCase = IsDlgButtonChecked(kMatchCaseId) != 0;
+    request.wholeWord = IsDlgButtonChecked(kWholeWordId) != 0;
+    if (request.find.find_first_not_of(" \t\r\n") == std::string::npos) {
         UiMessageBox("Please enter text to find and then continue.", MB_OK);
         return;
     }
-    if (SameText(spec.find, spec.replace, spec.matchCase)) {
+    if (SameText(request.find, request.replace, request.matchCase)) {
         UiMessageBox("The replace text must be different than the find text in order to continue.", MB_OK);
         return;
     }
@@ -113,20 +113,20 @@ void CVLFindReplaceDialog::OnOK() {
     if (auto *fields = dynamic_cast<CListBox *>(GetDlgItem(kFieldsId)))
         for (int i = 0; i < fields->GetCount(); ++i)
             if (fields->GetSel(i) > 0) {
-                spec.fields[fields->GetItemData(i)] = true;
+                request.fields[fields->GetItemData(i)] = true;
                 labels += (labels.empty() ? "" : ";  ") + fields->GetText(i);
             }
     if (labels.empty()) {
         UiMessageBox("Please select at least one field to search.", MB_OK);
         return;
     }
-    if (UiMessageBox("Find: " + spec.find + "\nReplace With: " + spec.replace +
+    if (UiMessageBox("Find: " + request.find + "\nReplace With: " + request.replace +
                          "\nIn the Field(s): " + labels,
                      MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const std::vector<ListEntry> entries = ChosenEntries(false);
     FieldRunOptions options;
-    m_counts = RunFindReplace(entries, spec, options);
+    m_counts = RunFindReplace(entries, request, options);
     if (m_counts.failed || m_counts.unreadable)
         UiMessageBox(DescribeRun(kCaption, m_counts), MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDOK);

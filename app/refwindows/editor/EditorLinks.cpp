@@ -17,7 +17,7 @@ namespace {
 const std::vector<std::string> kLongList = {
     "http://", "https://", "ftp://", "ftp:",   "www.",    "file://", "file:\\\\", "mailto:", "news:",
     "pmid:",   "pmcid:",   "doi:",   "isbn:",  "issn:",   "arxiv:",  "hdl:",      "urn:",    "oclc:",
-    "lccn:",   "bibcode:", "eric:",  "agris:", "inspec:", "cinahl:", "psycinfo:"};
+    "lccn:",   "bibcode:", "eric:",  "agris:", "embase:", "cinahl:", "psycinfo:"};
 const std::vector<std::string> kShortList = {"http://", "https://", "ftp://", "www.", "file://", "file:\\\\"};
 
 bool IsSeparator(char c) {

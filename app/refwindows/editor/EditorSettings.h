@@ -1,7 +1,7 @@
 // The settings the reference editor reads and writes: section "ReferenceEdit" (the
 // RefEditSettings record and the two date formats, the last type and reprint status of a
 // new reference), the attachment repository of section "General" and the fields chosen
-// for Paste Special in section "Clipboard". Without the program's settings object every
+// for pasting chosen fields in section "Clipboard". Without the program's settings object every
 // value is its default and nothing is written.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Copy Field, Move Field, find and replace and Paste Special's field copy.
+// Copy Field, Move Field, find and replace and pasting chosen fields.
 #include "RefFieldBatch.h"
 
 #include <cctype>
@@ -365,20 +365,20 @@ FieldRunCounts RunMoveField(const std::vector<ListEntry> &entries, int from, int
 
 // ---- Find and replace ----
 
-int ReplaceInText(TDBMString &text, const FindReplaceSpec &spec, const CRTFValidChars *table) {
-    const int findLength = spec.find.GetTextLength();
+int ReplaceInText(TDBMString &text, const FindReplaceRequest &request, const CRTFValidChars *table) {
+    const int findLength = request.find.GetTextLength();
     if (findLength <= 0)
         return 0;
-    TDBMString replacement(spec.replace);
+    TDBMString replacement(request.replace);
     replacement.FilterCharacters(table);
     const int insertLength = HasVisibleText(replacement) ? replacement.GetTextLength() : 0;
     int replaced = 0;
     int start = 0;
     for (;;) {
-        const int at = text.Find(spec.find, spec.matchCase ? 1 : 0, start);
+        const int at = text.Find(request.find, request.matchCase ? 1 : 0, start);
         if (at < 0)
             break;
-        if (spec.wholeWord) {
+        if (request.wholeWord) {
             TDBMString plainOut;
             const std::string plain =
                 text.IsRTF() ? text.GetPlainText(plainOut, 1, 0).GetString() : text.GetString();
@@ -400,34 +400,34 @@ int ReplaceInText(TDBMString &text, const FindReplaceSpec &spec, const CRTFValid
     return replaced;
 }
 
-FieldRunCounts RunFindReplace(const std::vector<ListEntry> &entries, const FindReplaceSpec &spec,
+FieldRunCounts RunFindReplace(const std::vector<ListEntry> &entries, const FindReplaceRequest &request,
                               const FieldRunOptions &options) {
-    const std::string key = FoldedPlain(spec.find);
+    const std::string key = FoldedPlain(request.find);
     RunStep step;
     for (int f = 1; f <= 37; ++f)
-        if (spec.fields[static_cast<size_t>(f)])
+        if (request.fields[static_cast<size_t>(f)])
             step.fields.push_back(f);
     // The pre-test folds case, as the search form of a record does.
-    step.applies = [&spec, key](const TDBMReference &ref, TDBMDataBase &) {
+    step.applies = [&request, key](const TDBMReference &ref, TDBMDataBase &) {
         for (int f = 1; f <= 37; ++f) {
             const auto *value = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(f));
-            if (!spec.fields[static_cast<size_t>(f)] || !value || value->IsEmpty())
+            if (!request.fields[static_cast<size_t>(f)] || !value || value->IsEmpty())
                 continue;
             if (!key.empty() && FoldedPlain(value->GetText()).find(key) != std::string::npos)
                 return true;
         }
         return false;
     };
-    step.change = [&spec](TDBMReference &ref, TDBMDataBase &db) {
+    step.change = [&request](TDBMReference &ref, TDBMDataBase &db) {
         const TDBMDatabaseDef *def = db.GetDatabaseDef();
         const TDBMRefDefType *type = def ? def->GetRefType(ref.GetRefType()) : nullptr;
         for (int f = 1; f <= 37; ++f) {
             auto *value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
-            if (!spec.fields[static_cast<size_t>(f)] || !value || value->IsEmpty())
+            if (!request.fields[static_cast<size_t>(f)] || !value || value->IsEmpty())
                 continue;
             const TDBMFieldDefType *fd = type ? type->GetField(f) : nullptr;
             TDBMString text(value->GetText());
-            ReplaceInText(text, spec, fd ? fd->GetCharSet() : nullptr);
+            ReplaceInText(text, request, fd ? fd->GetCharSet() : nullptr);
             value->SetText(text);
         }
         return true;
@@ -435,7 +435,7 @@ FieldRunCounts RunFindReplace(const std::vector<ListEntry> &entries, const FindR
     return Run(entries, options, step);
 }
 
-// ---- Paste Special ----
+// ---- Pasting chosen fields ----
 
 void PasteChosenFields(TDBMReference &target, const TDBMReference &source, const std::vector<int> &fields) {
     for (int f : fields) {

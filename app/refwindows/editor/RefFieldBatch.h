@@ -1,6 +1,6 @@
 // The batch commands over one field of many references: Copy Field (one value into a
 // field), Move Field (one field into another inside each reference), find and replace
-// in text fields, and Paste Special's copy of chosen fields.
+// in text fields, and pasting chosen fields of a copied reference.
 //
 // Each run walks the references in the list's order, asks for each one (Yes, No, Yes to
 // All, No to All, Cancel), changes the reference in the editor that holds it with
@@ -79,7 +79,7 @@ FieldRunCounts RunMoveField(const std::vector<ListEntry> &entries, int from, int
                             const FieldRunOptions &options);
 
 // ---- Find and replace ----
-struct FindReplaceSpec {
+struct FindReplaceRequest {
     TDBMString find;
     TDBMString replace;
     bool matchCase = false;
@@ -88,11 +88,11 @@ struct FindReplaceSpec {
 };
 // Replaces every occurrence in one text; a replacement is never searched again, so a
 // replace text that contains the find text cannot loop. Answers the number replaced.
-int ReplaceInText(TDBMString &text, const FindReplaceSpec &spec, const CRTFValidChars *table);
-FieldRunCounts RunFindReplace(const std::vector<ListEntry> &entries, const FindReplaceSpec &spec,
+int ReplaceInText(TDBMString &text, const FindReplaceRequest &request, const CRTFValidChars *table);
+FieldRunCounts RunFindReplace(const std::vector<ListEntry> &entries, const FindReplaceRequest &request,
                               const FieldRunOptions &options);
 
-// ---- Paste Special ----
+// ---- Pasting chosen fields ----
 // Copies the chosen fields (never the Ref ID) of the source into the target; a chosen
 // field empty in the source empties the target's.
 void PasteChosenFields(TDBMReference &target, const TDBMReference &source, const std::vector<int> &fields);

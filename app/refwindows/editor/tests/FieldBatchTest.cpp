@@ -1,4 +1,4 @@
-// Copy Field, Move Field, find and replace and Paste Special's field copy over stored
+// Copy Field, Move Field, find and replace and pasting chosen fields over stored
 // references: answers, limits, failures and the replacement loop.
 #include "EditorTestEnv.h"
 #include "RefBatch.h"
@@ -22,8 +22,8 @@ protected:
         o.holder = [](TDBMDataBase &, uint32_t) -> CRefEditDoc * { return nullptr; };
         return o;
     }
-    FindReplaceSpec Spec(const std::string &find, const std::string &replace, bool wholeWord = false) {
-        FindReplaceSpec s;
+    FindReplaceRequest Request(const std::string &find, const std::string &replace, bool wholeWord = false) {
+        FindReplaceRequest s;
         s.find = find;
         s.replace = replace;
         s.wholeWord = wholeWord;
@@ -46,10 +46,10 @@ TEST_F(FieldBatchTest, ReplacementIsNeverSearchedAgain) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        FindReplaceSpec spec = Spec(c.find, c.replace, c.wholeWord);
-        spec.matchCase = c.matchCase;
+        FindReplaceRequest request = Request(c.find, c.replace, c.wholeWord);
+        request.matchCase = c.matchCase;
         TDBMString text(c.text);
-        ReplaceInText(text, spec, nullptr);
+        ReplaceInText(text, request, nullptr);
         EXPECT_EQ(Plain(text), c.result);
     }
 }
@@ -58,7 +58,7 @@ TEST_F(FieldBatchTest, FindReplaceWalksTheListAndWritesOnlyMatches) {
     Store(RefBuilder().Id("1").Title("banana"));
     Store(RefBuilder().Id("1").Title("apple")); // a shared Ref ID does not hide a reference
     Store(RefBuilder().Title("banana split"));  // nor does a missing one
-    const FieldRunCounts c = RunFindReplace(All(), Spec("banana", "baanaanaa"), NoEditors());
+    const FieldRunCounts c = RunFindReplace(All(), Request("banana", "baanaanaa"), NoEditors());
     EXPECT_EQ(c.modified, 2);
     EXPECT_EQ(c.skipped, 1);
     EXPECT_EQ(db->FieldText(0, kFieldTitle), "baanaanaa");
@@ -72,7 +72,7 @@ TEST_F(FieldBatchTest, YesToAllAndNoToAll) {
     std::vector<int> answers{IDNO, kYesToAll};
     int asked = 0;
     FieldRunCounts c =
-        RunFindReplace(All(), Spec("cat", "dog"),
+        RunFindReplace(All(), Request("cat", "dog"),
                        NoEditors([&](const std::string &) { return answers[static_cast<size_t>(asked++)]; }));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(c.modified, 3);
@@ -80,14 +80,15 @@ TEST_F(FieldBatchTest, YesToAllAndNoToAll) {
 
     asked = 0;
     answers = {IDYES, kNoToAll};
-    c = RunFindReplace(All(), Spec("dog", "cow"),
+    c = RunFindReplace(All(), Request("dog", "cow"),
                        NoEditors([&](const std::string &) { return answers[static_cast<size_t>(asked++)]; }));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(c.modified, 1);
     EXPECT_EQ(db->FieldText(1, kFieldTitle), "cow");
     EXPECT_EQ(db->FieldText(2, kFieldTitle), "dog");
 
-    c = RunFindReplace(All(), Spec("dog", "cow"), NoEditors([](const std::string &) { return kCancelled; }));
+    c = RunFindReplace(All(), Request("dog", "cow"),
+                       NoEditors([](const std::string &) { return kCancelled; }));
     EXPECT_TRUE(c.cancelled);
     EXPECT_EQ(c.modified, 0);
 }
@@ -96,12 +97,12 @@ TEST_F(FieldBatchTest, WriteFailuresAndUnreadableReferencesAreReported) {
     Store(RefBuilder().Id("A").Title("cat"));
     Store(RefBuilder().Id("B").Title("cat"));
     db->failWrites = 11023;
-    FieldRunCounts c = RunFindReplace(All(), Spec("cat", "dog"), NoEditors());
+    FieldRunCounts c = RunFindReplace(All(), Request("cat", "dog"), NoEditors());
     EXPECT_EQ(c.modified, 0);
     EXPECT_EQ(c.failed, 2);
     db->failWrites = 0;
     db->failReads = 11007;
-    c = RunFindReplace(All(), Spec("cat", "dog"), NoEditors());
+    c = RunFindReplace(All(), Request("cat", "dog"), NoEditors());
     db->failReads = 0;
     EXPECT_EQ(c.unreadable, 2);
     EXPECT_EQ(c.modified, 0);
