@@ -4,6 +4,7 @@
 #include "CFieldDialogs.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
+#include "CRefListGridView.h"
 #include "CVLFindReplaceDialog.h"
 #include "CZorlApp.h"
 #include "EditorLinks.h"
@@ -45,7 +46,10 @@ void RegisterEditorMenu() {
                                                    {kCmdAttachFile, "Attach File..."},
                                                    {kCmdOpenFile, "Open File"},
                                                    {kCmdGoToLink, "&Go to Link"},
-                                                   {kCmdSpellCheck, "Check &Spelling"}};
+                                                   {kCmdSpellCheck, "Check &Spelling"},
+                                                   {0, ""},
+                                                   {kCmdPrevious, "&Previous Reference"},
+                                                   {kCmdNext, "Ne&xt Reference"}};
     for (const auto &[id, text] : items)
         popup.AppendMenu(id ? MF_STRING : MF_SEPARATOR, id, text);
     CMenu menu;
@@ -121,10 +125,57 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapUpdate(kCmdGoToLink,
                    [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
+    view.MapCommand(kCmdPrevious, [this] { StepInList(-1); });
+    view.MapCommand(kCmdNext, [this] { StepInList(1); });
+    view.MapUpdate(kCmdPrevious, [this](CCmdUI *ui) { ui->Enable(CanStepInList(-1)); });
+    view.MapUpdate(kCmdNext, [this](CCmdUI *ui) { ui->Enable(CanStepInList(1)); });
     view.MapCommand(kCmdFindReplace, [this, &view] { OnFindReplace(view); });
     view.MapCommand(kCmdCopyField, [this, &view] { OnCopyField(view); });
     view.MapCommand(kCmdMoveField, [this, &view] { OnMoveField(view); });
     view.MapUpdate(kCmdFindReplace, [](CCmdUI *ui) { ui->Enable(RefDatabases() != nullptr); });
+}
+
+// The position of the edited reference in its database's list, -1 when the list does
+// not hold it.
+static int ListPosition(CRefEditDoc &doc, int &count) {
+    count = 0;
+    auto *handle = dynamic_cast<CDBHDatabase *>(doc.GetDatabase());
+    CDBHDatabaseList *list = RefDatabases();
+    int position = -1;
+    if (!handle || !list || doc.GetRecordNumber() == 0 ||
+        handle->FindRecordPosition(doc.GetRecordNumber(), position) != 0)
+        return -1;
+    count = list->GetRecordCount(static_cast<uint16_t>(handle->GetId()));
+    return position;
+}
+
+bool RefEditViewCommands::CanStepInList(int step) {
+    CRefEditDoc *doc = EditorDoc();
+    int count = 0;
+    const int position = doc ? ListPosition(*doc, count) : -1;
+    return position >= 0 && position + step >= 0 && position + step < count;
+}
+
+void RefEditViewCommands::StepInList(int step) {
+    CRefEditDoc *doc = EditorDoc();
+    CDBHDatabaseList *list = RefDatabases();
+    int count = 0;
+    const int position = doc ? ListPosition(*doc, count) : -1;
+    if (!doc || !list || position < 0 || position + step < 0 || position + step >= count)
+        return;
+    const uint16_t id = static_cast<uint16_t>(doc->GetDatabase()->GetId());
+    TDBMRecNum rec;
+    uint16_t member = 0;
+    if (ListRecordAt(*list, id, position + step, rec, member) != 0)
+        return;
+    CDBHDatabase *handle = nullptr;
+    if (list->GetDatabase(member, handle) != 0 || !handle)
+        return;
+    // The list follows: its current row moves with the editor.
+    if (CRefListGridFrame *frame = GetRefListGridFrame())
+        if (CRefListGridView *grid = frame->FindDatabaseTab(id))
+            step < 0 ? grid->MoveCurrentRowUp() : grid->MoveCurrentRowDown();
+    doc->LoadRequest(CRefEditRequest{handle, rec.Get(), 0}); // saves first, asking
 }
 
 int RefEditViewCommands::CurrentFieldNumber() {

@@ -35,6 +35,9 @@ protected:
     void OnCopyField(CView &view);
     void OnMoveField(CView &view);
     int CurrentFieldNumber();
+    // Previous (-1) and next (1) reference of the edited reference's database list.
+    bool CanStepInList(int step);
+    void StepInList(int step);
 
     std::unique_ptr<CRefEditGrid> m_grid;
 };

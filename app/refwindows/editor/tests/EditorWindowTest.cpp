@@ -163,3 +163,28 @@ TEST_F(EditorWindowTest, ContextMenuSaveAndNew) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, PreviousAndNextFollowTheList) {
+    const uint16_t id = OpenDatabase("Steps");
+    const uint32_t first = Add(id, "S1", "First");
+    Add(id, "S2", "Second");
+    CRefEditDoc *doc = OpenEditor(id, first);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    int position = -1;
+    ASSERT_EQ(Handle(id)->FindRecordPosition(first, position), 0);
+    const bool firstIsTop = position == 0;
+    const UINT back = firstIsTop ? kCmdPrevious : kCmdNext, ahead = firstIsTop ? kCmdNext : kCmdPrevious;
+    EXPECT_FALSE(view->QueryCommandState(back).enabled); // at the end of the list
+    ASSERT_TRUE(view->QueryCommandState(ahead).enabled);
+    ASSERT_TRUE(view->ExecuteCommand(ahead));
+    EXPECT_NE(doc->GetRecordNumber(), first);
+    EXPECT_EQ(
+        view->Grid()->GetValueRowCol(static_cast<ROWCOL>(doc->FindRow(kFieldTitle)), CRefEditGrid::kDataCol),
+        "Second");
+    EXPECT_TRUE(view->QueryCommandState(back).enabled);
+}
+
+} // namespace
