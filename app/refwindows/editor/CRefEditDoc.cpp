@@ -10,6 +10,7 @@
 #include "KeyedTerms.h"
 #include "RefEditCodes.h"
 #include "RefIdReservations.h"
+#include "WTSinks.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -22,8 +23,27 @@ VL_IMPLEMENT_DYNCREATE(CRefEditDoc, CRefEditDocBase)
 using namespace refedit;
 
 namespace {
+// The word-processor add-in hears of a changed first author, year or title (its
+// citations may name the reference by them): the stored texts, then the new ones.
+std::string FirstAuthorLastName(const TDBMReference &ref);
+std::string YearText(const TDBMReference &ref);
+std::string TitleText(const TDBMReference &ref);
+
+void NotifyAddin(const TDBMReference &before, const TDBMReference &after) {
+    CBasePtr<WT::IAddinSink> addin;
+    addin.Share(GetAddinSinkObject());
+    if (!addin)
+        return;
+    try {
+        addin->NotifyChangedRecord({FirstAuthorLastName(before), YearText(before), TitleText(before),
+                                    FirstAuthorLastName(after), YearText(after), TitleText(after)});
+    } catch (const vlcom::CComError &) {
+        // An add-in that went away meanwhile misses one notice; the reference is saved.
+    }
+}
+
 CRefEditDoc::ChangeNotice &Notice() {
-    static CRefEditDoc::ChangeNotice notice;
+    static CRefEditDoc::ChangeNotice notice = NotifyAddin;
     return notice;
 }
 CRefEditDoc::DuplicateSearch &DupSearch() {
@@ -69,6 +89,19 @@ std::string FirstAuthor(const TDBMReference &ref) {
     const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(kFieldAuthors));
     const TDBMBasicSimpKeyType *term = list && !list->IsEmpty() ? list->GetTerm(0) : nullptr;
     return term ? term->GetText().GetString() : std::string();
+}
+
+std::string FirstAuthorLastName(const TDBMReference &ref) {
+    const std::string author = Plain(FirstAuthor(ref));
+    return author.substr(0, author.find(','));
+}
+
+std::string YearText(const TDBMReference &ref) {
+    return ReferenceIDYearText(ref).GetString();
+}
+
+std::string TitleText(const TDBMReference &ref) {
+    return Plain(TermText(ref.GetField(kFieldTitle)));
 }
 
 // A date typed into a date cell: a year alone, or "day/month/year" as the cell shows it.

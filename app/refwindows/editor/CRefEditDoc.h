@@ -131,8 +131,9 @@ public:
     void ApplyAttachmentFileChanges();
     void StoreAttachmentsRow();
 
-    // Side effects after a save that other subsystems install (the add-in's notice of a
-    // changed author, year or title; the duplicate search). Not installed: nothing runs.
+    // Side effects after a save: the notice of a changed author, year or title (by default
+    // to the running word-processor add-in) and the duplicate search (not installed:
+    // none runs).
     using ChangeNotice = std::function<void(const TDBMReference &before, const TDBMReference &after)>;
     static void SetChangeNotice(ChangeNotice notice);
     using DuplicateSearch = std::function<bool(TDBMReference &, TDBMDataBase &)>;
