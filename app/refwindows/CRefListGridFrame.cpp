@@ -214,6 +214,14 @@ void CRefListSplitter::ShowStyleViewLayout() {
 
 // ---- CRefListRefEditView ----
 
+namespace {
+const CRuntimeClass *gDockedViewClass = nullptr;
+} // namespace
+
+void SetDockedEditorViewClass(const CRuntimeClass *view) {
+    gDockedViewClass = view;
+}
+
 void CRefListRefEditView::OnUpdate(CView *, LPARAM, CObject *hintObj) {
     auto *hint = DynamicDowncast<CGXGridHint>(hintObj);
     if (!hint)
@@ -310,8 +318,9 @@ BOOL CRefListGridFrame::OnCreateClient(CCreateContext *context) {
     CRect client;
     GetClientRect(&client);
     const int half = std::max(0, client.Height() / 2);
-    if (!m_splitter.CreateView(0, 0, VL_RUNTIME_CLASS(CRefListRefEditView), CSize{client.Width(), half},
-                               &m_context))
+    if (!m_splitter.CreateView(0, 0,
+                               gDockedViewClass ? gDockedViewClass : VL_RUNTIME_CLASS(CRefListRefEditView),
+                               CSize{client.Width(), half}, &m_context))
         return FALSE;
     const int ideal = SettingInt(shellstr::kSecReferenceList, 2216, half);
     m_splitter.SetRowInfo(0, ideal, 0);

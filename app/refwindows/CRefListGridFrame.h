@@ -172,6 +172,10 @@ private:
     int m_active = 0;
 };
 
+// The view class of the docked editor's pane (set before the window opens); null keeps
+// CRefListRefEditView.
+void SetDockedEditorViewClass(const CRuntimeClass *view);
+
 // The frame of the program's reference list window, or null when none is open.
 CRefListGridFrame *GetRefListGridFrame();
 // Makes the shell's reference-list template use this window (before InitInstance).

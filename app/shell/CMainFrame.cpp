@@ -380,7 +380,7 @@ void CMainFrame::CloseEditorsOf(uint16_t databaseId) {
         return;
     auto docs = app->m_pRefEditTemplate->GetDocuments();
     for (CDocument *doc : docs)
-        if (auto *editor = DynamicDowncast<CRefEditDoc>(doc); editor && editor->m_databaseId == databaseId)
+        if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc); editor && editor->m_databaseId == databaseId)
             doc->OnCloseDocument();
 }
 

@@ -498,9 +498,8 @@ void CZorlApp::RegisterDocTemplates() {
     m_pRefListTemplate = new CRefListDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
                                                  GetRefListFrameClass(), GetRefListViewClass());
     AddDocTemplate(m_pRefListTemplate);
-    m_pRefEditTemplate =
-        new CMultiDocTemplate(shellstr::kTplRefEdit, VL_RUNTIME_CLASS(CRefEditDoc),
-                              VL_RUNTIME_CLASS(CRefEditFrame), VL_RUNTIME_CLASS(CRefEditView));
+    m_pRefEditTemplate = new CMultiDocTemplate(shellstr::kTplRefEdit, GetRefEditDocClass(),
+                                               GetRefEditFrameClass(), GetRefEditViewClass());
     AddDocTemplate(m_pRefEditTemplate);
     m_pBrowserTemplate =
         new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),

@@ -359,7 +359,7 @@ void CZorlApp::OpenReferenceEditor(const CRefEditRequest &request) {
         return;
     if (request.recordNumber != 0)
         for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
-            if (auto *editor = DynamicDowncast<CRefEditDoc>(doc);
+            if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc);
                 editor && editor->IsEditingReference(request.database, request.recordNumber)) {
                 BringForward(FirstView(doc));
                 return;
@@ -367,7 +367,7 @@ void CZorlApp::OpenReferenceEditor(const CRefEditRequest &request) {
     CMainFrame *main = GetMainFrame();
     if (!m_bForceNewWindow1 && !m_bForceNewWindow2 && main) {
         if (CMDIChildWnd *active = main->MDIGetActive())
-            if (auto *editor = DynamicDowncast<CRefEditDoc>(active->GetActiveDocument())) {
+            if (auto *editor = DynamicDowncast<CRefEditDocBase>(active->GetActiveDocument())) {
                 editor->LoadRequest(request);
                 BringForward(active->GetActiveView());
                 return;
@@ -387,7 +387,7 @@ CView *CZorlApp::FindOrOpenReferenceEditor(uint16_t databaseId, uint32_t recordN
     if (!m_pDatabases || !m_pRefEditTemplate || m_pDatabases->GetDatabase(databaseId, handle) != 0)
         return nullptr;
     for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
-        if (auto *editor = DynamicDowncast<CRefEditDoc>(doc);
+        if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc);
             editor && editor->IsEditingReference(handle, recordNumber)) {
             if (activate)
                 BringForward(FirstView(doc));

@@ -44,17 +44,41 @@ const CRuntimeClass *GetRefListViewClass() {
     return gListViewClass ? gListViewClass : VL_RUNTIME_CLASS(CRefListBareView);
 }
 
+namespace {
+const CRuntimeClass *gEditDocClass = nullptr;
+const CRuntimeClass *gEditFrameClass = nullptr;
+const CRuntimeClass *gEditViewClass = nullptr;
+RefEditDocMaker gDockedMaker = nullptr;
+} // namespace
+
+void SetRefEditWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame, const CRuntimeClass *view,
+                             RefEditDocMaker dockedMaker) {
+    gEditDocClass = doc;
+    gEditFrameClass = frame;
+    gEditViewClass = view;
+    gDockedMaker = dockedMaker;
+}
+const CRuntimeClass *GetRefEditDocClass() {
+    return gEditDocClass ? gEditDocClass : VL_RUNTIME_CLASS(CRefEditDocBase);
+}
+const CRuntimeClass *GetRefEditFrameClass() {
+    return gEditFrameClass ? gEditFrameClass : VL_RUNTIME_CLASS(CRefEditBareFrame);
+}
+const CRuntimeClass *GetRefEditViewClass() {
+    return gEditViewClass ? gEditViewClass : VL_RUNTIME_CLASS(CRefEditBareView);
+}
+
 VL_IMPLEMENT_DYNCREATE(CZorlMDIChildWnd, CMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CZorlDoc, CDocument)
-VL_IMPLEMENT_DYNCREATE(CRefEditDoc, CDocument)
+VL_IMPLEMENT_DYNCREATE(CRefEditDocBase, CDocument)
 VL_IMPLEMENT_DYNCREATE(CBrowserDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(CRefListBareFrame, CZorlMDIChildWnd)
-VL_IMPLEMENT_DYNCREATE(CRefEditFrame, CZorlMDIChildWnd)
+VL_IMPLEMENT_DYNCREATE(CRefEditBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CBrowserFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRefListBareView, CView)
-VL_IMPLEMENT_DYNCREATE(CRefEditView, CView)
+VL_IMPLEMENT_DYNCREATE(CRefEditBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareView, CView)
 VL_IMPLEMENT_DYNAMIC(CRefListDocTemplate, CMultiDocTemplate)
@@ -218,7 +242,7 @@ BOOL CRetrieveBareFrame::GetDefaultRect(CRect &rect) {
 
 // ---- CZorlDoc ----
 
-CZorlDoc::CZorlDoc() : m_dockedEditor(std::make_unique<CRefEditDoc>()) {
+CZorlDoc::CZorlDoc() : m_dockedEditor(gDockedMaker ? gDockedMaker() : std::make_unique<CRefEditDocBase>()) {
     m_dockedEditor->m_bAutoDelete = FALSE;
 }
 CZorlDoc::~CZorlDoc() = default;
@@ -249,7 +273,7 @@ void CZorlDoc::SetDefaultTitle() {
     SetTitle("Reference List - " + name + " Database");
 }
 
-void CZorlDoc::UpdateTitle(const CRefEditDoc *dockedEditor) {
+void CZorlDoc::UpdateTitle(const CRefEditDocBase *dockedEditor) {
     std::string text = dockedEditor ? dockedEditor->GetTitleText() : std::string();
     if (text.empty())
         SetDefaultTitle();
@@ -383,9 +407,9 @@ int CZorlDoc::SetRecordInRetrievedList(uint32_t recordNumber, int add) {
     return 1;
 }
 
-// ---- CRefEditDoc ----
+// ---- CRefEditDocBase ----
 
-BOOL CRefEditDoc::OnNewDocument() {
+BOOL CRefEditDocBase::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return FALSE;
     if (CZorlApp *app = CZorlApp::Get())
@@ -394,7 +418,7 @@ BOOL CRefEditDoc::OnNewDocument() {
     return TRUE;
 }
 
-void CRefEditDoc::LoadRequest(const CRefEditRequest &request) {
+void CRefEditDocBase::LoadRequest(const CRefEditRequest &request) {
     m_database = request.database;
     m_recordNumber = request.recordNumber;
     m_databaseId = 0xFFFF;
@@ -404,11 +428,11 @@ void CRefEditDoc::LoadRequest(const CRefEditRequest &request) {
     SetTitle(GetTitleText().empty() ? "<undefined>" : GetTitleText());
 }
 
-BOOL CRefEditDoc::IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const {
+BOOL CRefEditDocBase::IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const {
     return database && database == m_database && recordNumber != 0 && recordNumber == m_recordNumber;
 }
 
-std::string CRefEditDoc::GetTitleText() const {
+std::string CRefEditDocBase::GetTitleText() const {
     if (!m_database || m_recordNumber == 0)
         return {};
     CZorlApp *app = CZorlApp::Get();

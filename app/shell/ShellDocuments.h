@@ -28,6 +28,16 @@ const CRuntimeClass *GetRefListViewClass();
 void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
                               const CRuntimeClass *view);
 const CRuntimeClass *GetRetrieveClass(int which); // 0 document, 1 frame, 2 view
+// The document, frame and view classes of the reference-editor template and the maker of
+// each reference list's docked editor document (set before InitInstance); unset keeps
+// the bare ones.
+class CRefEditDocBase;
+using RefEditDocMaker = std::unique_ptr<CRefEditDocBase> (*)();
+void SetRefEditWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame, const CRuntimeClass *view,
+                             RefEditDocMaker dockedMaker);
+const CRuntimeClass *GetRefEditDocClass();
+const CRuntimeClass *GetRefEditFrameClass();
+const CRuntimeClass *GetRefEditViewClass();
 
 class CZorlMDIChildWnd : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(CZorlMDIChildWnd)
@@ -62,7 +72,7 @@ protected:
     unsigned m_contextMenu = 0;
 };
 
-class CRefEditDoc;
+class CRefEditDocBase;
 class IRefListFrame;
 
 // The reference-list document: never asks to be saved; closing it outside the closing of
@@ -79,7 +89,7 @@ public:
     // "Reference List - <current database> Database".
     void SetDefaultTitle();
     // The docked editor's title text when it shows a reference, else the default title.
-    void UpdateTitle(const CRefEditDoc *dockedEditor);
+    void UpdateTitle(const CRefEditDocBase *dockedEditor);
 
     // The list window's frame showing this document, or null.
     IRefListFrame *GetListFrame() const;
@@ -96,14 +106,14 @@ public:
     // Record numbers the duplicate check asks to keep unmarked (read once by ShowDuplicatesList).
     std::vector<uint32_t> m_keepUnmarked;
 
-    CRefEditDoc *GetDockedEditor() const { return m_dockedEditor.get(); }
+    CRefEditDocBase *GetDockedEditor() const { return m_dockedEditor.get(); }
     CGHGridParamList &GetGridParams() { return m_gridParams; }
 
 private:
     // The common end of showing a result list.
     void ShowResultList(uint16_t id, uint16_t databaseId);
 
-    std::unique_ptr<CRefEditDoc> m_dockedEditor;
+    std::unique_ptr<CRefEditDocBase> m_dockedEditor;
     CGHGridParamList m_gridParams;
 };
 
@@ -119,15 +129,20 @@ struct CRefEditRequest {
     int flags = 0;
 };
 
-class CRefEditDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(CRefEditDoc)
+// The reference editor's document as the shell knows it: the reference editor of the
+// reference windows derives from it and installs its classes (SetRefEditWindowClasses);
+// without it this bare document only remembers which reference it was asked for.
+class CRefEditDocBase : public CDocument {
+    VL_DECLARE_DYNCREATE(CRefEditDocBase)
 public:
     BOOL OnNewDocument() override;
-    // Shows the request's reference (the editor's grid comes with the reference windows).
-    void LoadRequest(const CRefEditRequest &request);
-    BOOL IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const;
+    // Shows the request's reference.
+    virtual void LoadRequest(const CRefEditRequest &request);
+    virtual BOOL IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const;
     // " Database: <name> Reference ID <record>", or "" when no reference is shown.
-    std::string GetTitleText() const;
+    virtual std::string GetTitleText() const;
+    // The shown reference was deleted elsewhere; answers whether the editor may close.
+    virtual bool OnReferenceDeleted() { return true; }
 
     // The database id of the reference shown (0xFFFF: none).
     uint16_t m_databaseId = 0xFFFF;
@@ -164,8 +179,8 @@ class CRefListBareFrame : public CZorlMDIChildWnd {
 public:
     BOOL GetDefaultRect(CRect &rect) override;
 };
-class CRefEditFrame : public CZorlMDIChildWnd {
-    VL_DECLARE_DYNCREATE(CRefEditFrame)
+class CRefEditBareFrame : public CZorlMDIChildWnd {
+    VL_DECLARE_DYNCREATE(CRefEditBareFrame)
 };
 class CBrowserFrame : public CZorlMDIChildWnd {
     VL_DECLARE_DYNCREATE(CBrowserFrame)
@@ -181,8 +196,8 @@ public:
 class CRefListBareView : public CView {
     VL_DECLARE_DYNCREATE(CRefListBareView)
 };
-class CRefEditView : public CView {
-    VL_DECLARE_DYNCREATE(CRefEditView)
+class CRefEditBareView : public CView {
+    VL_DECLARE_DYNCREATE(CRefEditBareView)
 };
 class CBrowserView : public CView {
     VL_DECLARE_DYNCREATE(CBrowserView)

@@ -11,6 +11,7 @@
 
 #include "CCommandLineInfoEx.h"
 #include "CMainFrame.h"
+#include "CRefEditView.h"
 #include "CRefListGridFrame.h"
 #include "AutomationHookup.h"
 #include "CZorlApp.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv) {
     // formatting through the engine.
     RegisterRefListWindow();
     RegisterRetrieveWindow();
+    RegisterRefEditor();
     InstallReferenceViewFormatter();
     if (!app.InitInstance()) {
         int code = app.IsSecondInstance() ? 0 : 1;

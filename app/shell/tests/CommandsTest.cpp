@@ -147,7 +147,7 @@ TEST_F(CommandsTest, AnEditorForAShownRecordIsOnlyBroughtForward) {
     CView *first = app->FindOrOpenReferenceEditor(1, 5, TRUE);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(app->m_pRefEditTemplate->GetDocuments().size(), 1u);
-    auto *editor = DynamicDowncast<CRefEditDoc>(first->GetDocument());
+    auto *editor = DynamicDowncast<CRefEditDocBase>(first->GetDocument());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetTitleText(), " Database: A Reference ID 5");
 
@@ -191,7 +191,7 @@ TEST_F(CommandsTest, ReferenceListTitleFollowsTheDockedEditor) {
     ASSERT_NE(doc, nullptr);
     doc->UpdateTitle(nullptr);
     EXPECT_EQ(doc->GetTitle(), "Reference List - Titled Database");
-    CRefEditDoc editor;
+    CRefEditDocBase editor;
     CDBHDatabase *handle = nullptr;
     ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, handle), 0);
     editor.LoadRequest(CRefEditRequest{handle, 12, 0});

@@ -1,0 +1,130 @@
+// The attachment list model of the reference editor and its deferred file work.
+#include "CFileAttachmentList.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "RefLinks.h"
+#include "ui_app.h"
+
+namespace fs = std::filesystem;
+
+std::string CFileAttachmentList::RepositoryLinkFor(const std::string &fileName) const {
+    if (m_root.empty())
+        return std::string();
+    return RepositoryLink(m_root, m_database, m_refId, fileName);
+}
+
+void CFileAttachmentList::SetFileList(const std::string &field) {
+    m_entries = SplitLinks(field);
+    m_copies.clear();
+    m_deletions.clear();
+}
+
+void CFileAttachmentList::UpdateEntries(const std::string &field) {
+    m_entries = SplitLinks(field);
+    std::erase_if(m_copies, [this](const auto &c) {
+        return std::find(m_entries.begin(), m_entries.end(), c.second) == m_entries.end();
+    });
+}
+
+std::string CFileAttachmentList::GetText() const {
+    return JoinLinks(m_entries);
+}
+
+bool CFileAttachmentList::CheckLimit(bool warn) const {
+    if (GetCount() < kLimit)
+        return true;
+    if (warn)
+        UiMessageBox("Vellicor cannot add more than 45 files to the \"File Attachments\" field.",
+                     MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CFileAttachmentList::AddFile(const std::string &entry) {
+    m_entries.push_back(entry);
+    m_deletions.erase(std::remove(m_deletions.begin(), m_deletions.end(), entry), m_deletions.end());
+}
+
+bool CFileAttachmentList::AddAttachment(const std::string &link, bool copyToRepository) {
+    if (!CheckLimit(true))
+        return false;
+    std::string entry = link;
+    if (copyToRepository && IsRepositoryOn()) {
+        entry = RepositoryLinkFor(LinkFileName(link));
+        if (entry.empty())
+            return false;
+        m_copies.emplace_back(link, entry);
+    }
+    AddFile(entry);
+    return true;
+}
+
+void CFileAttachmentList::RemoveEntry(int index) {
+    if (index < 0 || index >= GetCount())
+        return;
+    const std::string entry = m_entries[static_cast<size_t>(index)];
+    m_entries.erase(m_entries.begin() + index);
+    const auto pending =
+        std::find_if(m_copies.begin(), m_copies.end(), [&](const auto &c) { return c.second == entry; });
+    if (pending != m_copies.end())
+        m_copies.erase(pending); // never copied: nothing to delete
+    else if (IsRepositoryOn() && entry == RepositoryLinkFor(LinkFileName(entry)))
+        m_deletions.push_back(entry);
+}
+
+std::string CFileAttachmentList::LookupAlias(const std::string &entry) const {
+    for (const auto &[source, target] : m_copies)
+        if (target == entry)
+            return source;
+    return entry;
+}
+
+bool CFileAttachmentList::HasRepositoryCopy(const std::string &fileName) const {
+    const std::string link = RepositoryLinkFor(fileName);
+    if (link.empty())
+        return false;
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const std::string &e) { return SameLinkIgnoringCase(e, link); });
+}
+
+void CFileAttachmentList::DiscardPending() {
+    m_copies.clear();
+    m_deletions.clear();
+}
+
+bool CFileAttachmentList::InsideRepository(const std::string &path) const {
+    if (m_root.empty())
+        return false;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(m_root), ec);
+    const fs::path p = fs::weakly_canonical(fs::path(path), ec);
+    const auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+    return r == root.end() && q != p.end();
+}
+
+std::vector<std::string> CFileAttachmentList::ApplyFileChanges() {
+    std::vector<std::string> failed;
+    for (const std::string &link : m_deletions) {
+        const std::string path = LinkPath(link);
+        std::error_code ec;
+        if (!InsideRepository(path) || (!fs::remove(path, ec) && ec))
+            failed.push_back(link);
+    }
+    for (const auto &[source, target] : m_copies) {
+        const std::string to = LinkPath(target);
+        std::error_code ec;
+        if (!InsideRepository(to)) {
+            failed.push_back(target);
+            continue;
+        }
+        fs::create_directories(fs::path(to).parent_path(), ec);
+        if (source != target)
+            fs::copy_file(LinkPath(source), to, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            failed.push_back(target);
+    }
+    m_copies.clear();
+    m_deletions.clear();
+    return failed;
+}

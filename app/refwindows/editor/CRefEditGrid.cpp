@@ -1,0 +1,385 @@
+// The reference editor's grid: rows filled from the editor document, focus rules and
+// Tab navigation, and cell texts stored into the document when a cell is left.
+#include "CRefEditGrid.h"
+
+#include "COGRISEditCtrl.h"
+#include "CRefEditDoc.h"
+#include "EditorLinks.h"
+#include "RefEditCodes.h"
+#include "ShellDocuments.h"
+#include "database/model/TDBMFieldValues.h"
+#include "ui_app.h"
+#include "ui_context.h"
+
+VL_IMPLEMENT_DYNAMIC(CRefEditGrid, COGGridWnd)
+
+using namespace refedit;
+
+namespace {
+constexpr COLORREF kInactiveCaption = 0x808080;
+const char *const kLabel = "Label";
+const char *const kLabelMod = "LabelMod";
+const char *const kData = "Data";
+} // namespace
+
+CRefEditGrid::CRefEditGrid(CView *view, CRefEditDoc *doc) : m_view(view), m_doc(doc) {
+    SetParam(new CGXGridParam, true);
+    if (m_doc)
+        m_doc->SetGrid(this);
+}
+
+CRefEditGrid::~CRefEditGrid() {
+    if (m_doc && m_doc->GetGrid() == this)
+        m_doc->SetGrid(nullptr);
+}
+
+void CRefEditGrid::SetDocument(CRefEditDoc *doc) {
+    if (m_doc && m_doc->GetGrid() == this)
+        m_doc->SetGrid(nullptr);
+    m_doc = doc;
+    if (m_doc)
+        m_doc->SetGrid(this);
+}
+
+void CRefEditGrid::Initialize() {
+    BaseStyle(kLabel).SetFont("", 10, true).SetEnabled(false).SetReadOnly(true).SetControl(GRID_CTRL_STATIC);
+    BaseStyle(kLabelMod)
+        .SetFont("", 10, true)
+        .SetEnabled(false)
+        .SetReadOnly(true)
+        .SetControl(GRID_CTRL_STATIC)
+        .SetTextColor(kInactiveCaption);
+    BaseStyle(kData).SetControl(GRID_CTRL_EDIT);
+    RegisterControl(kCtrlRichText, std::make_unique<COGRISEditCtrl>(this, kCtrlRichText));
+    RegisterControl(kCtrlRefId, std::make_unique<COGRISEditCtrl>(this, kCtrlRefId));
+    RegisterControl(kCtrlPlainEdit, std::make_unique<CGXEditControl>(this, kCtrlPlainEdit));
+    RegisterControl(kCtrlRefType, std::make_unique<CGXComboBoxWnd>(this, kCtrlRefType, true));
+    RegisterControl(kCtrlReprint, std::make_unique<CGXComboBoxWnd>(this, kCtrlReprint, true));
+    for (UINT id : {kCtrlAuthor1, kCtrlAuthor2, kCtrlAuthor3, kCtrlKeyword1, kCtrlPeriodical1, kCtrlPubYear,
+                    kCtrlReprintDate, kCtrlAttachments})
+        RegisterControl(id, std::make_unique<CGXEditControl>(this, id));
+    SetColCount(kCols);
+    SetRowCount(kRows);
+    SetColWidth(kLabelCol, kLabelCol, 140);
+    SetColWidth(kButtonCol, kButtonCol, 20);
+    SetColWidth(kDataCol, kDataCol, 260);
+    SetColWidth(kExtraCol, kExtraCol, 50);
+    SetColWidth(kOtherCol, kOtherCol, 120);
+}
+
+void CRefEditGrid::LayoutColumns() {
+    for (ROWCOL r = 1; r <= kRows; ++r)
+        for (ROWCOL c = kDataCol; c <= kOtherCol; ++c)
+            RemoveCoveredCells(r, c);
+    for (int i = 0; m_doc && i < m_doc->GetRowCount(); ++i) {
+        const int kind = m_doc->GetRow(i).kind;
+        const ROWCOL r = static_cast<ROWCOL>(i + 1);
+        if (kind == TDBMBaseRefFieldType::kKindRefType || kind == TDBMBaseRefFieldType::kKindPubDate)
+            continue;
+        if (kind == TDBMBaseRefFieldType::kKindReprint)
+            SetCoveredCellsRowCol(r, kExtraCol, r, kOtherCol);
+        else
+            SetCoveredCellsRowCol(r, kDataCol, r, kOtherCol);
+    }
+}
+
+void CRefEditGrid::FillRow(int row) {
+    const ROWCOL r = static_cast<ROWCOL>(row + 1);
+    const EditorRow &er = m_doc->GetRow(row);
+    const bool readOnly = m_doc->IsReadOnly();
+    SetStyleRange(
+        CGXRange::Cell(r, kLabelCol),
+        CGXStyle().SetBaseStyle(er.changed ? kLabelMod : kLabel).SetValue(m_doc->GetFieldLabel(row)), gxCopy);
+    CGXStyle disabled;
+    disabled.SetBaseStyle(kLabel).SetValue(std::string());
+    SetStyleRange(CGXRange::Span(r, kButtonCol, r, kOtherCol), disabled, gxCopy);
+    CGXStyle data;
+    data.SetBaseStyle(kData).SetReadOnly(readOnly).SetEnabled(true).SetValue(m_doc->GetCellText(row));
+    switch (er.kind) {
+    case TDBMBaseRefFieldType::kKindRefType:
+        data.SetControl(kCtrlRefType).SetChoiceList(m_doc->ReferenceTypeChoices());
+        break;
+    case TDBMBaseRefFieldType::kKindRefLabel:
+        data.SetControl(kCtrlRefId);
+        if (m_doc->Settings().autoAssignRefId)
+            data.SetEnabled(false).SetReadOnly(true);
+        break;
+    case TDBMBaseRefFieldType::kKindTermList:
+        data.SetControl(er.field == kFieldAuthors    ? kCtrlAuthor1
+                        : er.field == kFieldKeywords ? kCtrlKeyword1
+                        : er.field == 14             ? kCtrlAuthor2
+                        : er.field == 24             ? kCtrlAuthor3
+                                                     : GRID_CTRL_EDIT);
+        break;
+    case TDBMBaseRefFieldType::kKindJournal:
+        data.SetControl(kCtrlPeriodical1);
+        break;
+    case TDBMBaseRefFieldType::kKindPubDate: {
+        const bool yearOnly = (er.field == kFieldDate ? m_doc->Settings().pubYearFormat
+                                                      : m_doc->Settings().pubYear2Format) != 0;
+        data.SetControl(kCtrlPubYear)
+            .SetUserAttribute(1049, yearOnly ? "YearOnly" : "SpellOut")
+            .SetUserAttribute(1050, "]" + m_doc->GetDateText(row, false));
+        SetStyleRange(CGXRange::Cell(r, kExtraCol), CGXStyle().SetBaseStyle(kLabel).SetValue("Other "),
+                      gxCopy);
+        SetStyleRange(CGXRange::Cell(r, kOtherCol),
+                      CGXStyle()
+                          .SetBaseStyle(kData)
+                          .SetControl(kCtrlPlainEdit)
+                          .SetEnabled(true)
+                          .SetReadOnly(readOnly)
+                          .SetValue(m_doc->GetDateOther(row)),
+                      gxCopy);
+        break;
+    }
+    case TDBMBaseRefFieldType::kKindReprint:
+        data.SetControl(kCtrlReprint).SetChoiceList(m_doc->ReprintChoices());
+        SetStyleRange(CGXRange::Cell(r, kExtraCol),
+                      CGXStyle()
+                          .SetBaseStyle(kData)
+                          .SetControl(kCtrlReprintDate)
+                          .SetEnabled(m_doc->GetReprintStatus(row) == TDBMReprintType::kOnRequest)
+                          .SetReadOnly(readOnly)
+                          .SetValue(std::string()),
+                      gxCopy);
+        break;
+    default:
+        data.SetControl(er.field == kFieldAttachments ? kCtrlAttachments : kCtrlRichText);
+        break;
+    }
+    SetStyleRange(CGXRange::Cell(r, kDataCol), data, gxCopy);
+}
+
+void CRefEditGrid::LoadReference(bool, bool noFocus) {
+    if (!m_doc)
+        return;
+    ++m_busy;
+    const BOOL locked = LockUpdate(TRUE);
+    ResetCurrentCell();
+    const int n = m_doc->GetRowCount();
+    HideRows(1, kRows, FALSE);
+    if (static_cast<ROWCOL>(n) < kRows)
+        HideRows(static_cast<ROWCOL>(n + 1), kRows, TRUE);
+    for (int i = 0; i < n; ++i)
+        FillRow(i);
+    LayoutColumns();
+    LockUpdate(locked);
+    --m_busy;
+    if (!noFocus && !m_doc->IsReadOnly())
+        if (const ROWCOL row = FindFirstEditableRow())
+            SetCurrentCell(row, kDataCol, GX_NOSETFOCUS);
+    Redraw();
+}
+
+void CRefEditGrid::RefreshRow(int row) {
+    if (m_doc && row >= 0 && row < m_doc->GetRowCount()) {
+        ++m_busy;
+        FillRow(row);
+        --m_busy;
+        Redraw();
+    }
+}
+
+void CRefEditGrid::RefreshLabels() {
+    for (int i = 0; m_doc && i < m_doc->GetRowCount(); ++i)
+        SetStyleRange(CGXRange::Cell(static_cast<ROWCOL>(i + 1), kLabelCol),
+                      CGXStyle().SetBaseStyle(m_doc->GetRow(i).changed ? kLabelMod : kLabel), gxOverride);
+    Redraw();
+}
+
+ROWCOL CRefEditGrid::FindFirstEditableRow() {
+    for (int i = 0; m_doc && i < m_doc->GetRowCount(); ++i)
+        if (IsFocusCell(static_cast<ROWCOL>(i + 1), kDataCol) &&
+            m_doc->GetRow(i).kind != TDBMBaseRefFieldType::kKindRefType)
+            return static_cast<ROWCOL>(i + 1);
+    return 0;
+}
+
+bool CRefEditGrid::IsFocusCell(ROWCOL row, ROWCOL col) {
+    if (!m_doc || row < 1 || static_cast<int>(row) > m_doc->GetRowCount() || col < kDataCol || col > kCols)
+        return false;
+    CGXRange cover;
+    if (GetCoveredCellsRowCol(row, col, cover) && cover.left != col)
+        return false;
+    return ComposeStyleRowCol(row, col).GetEnabled() &&
+           !(ComposeStyleRowCol(row, col).GetBaseStyle() == kLabel);
+}
+
+bool CRefEditGrid::FindNextFocusCell(ROWCOL &row, ROWCOL &col, bool backwards) {
+    ROWCOL r = row, c = col;
+    const ROWCOL last = static_cast<ROWCOL>(m_doc ? m_doc->GetRowCount() : 0);
+    for (;;) {
+        if (!backwards) {
+            if (++c > kCols) {
+                c = 1;
+                if (++r > last)
+                    return false;
+            }
+        } else {
+            if (c <= 1) {
+                if (r <= 1)
+                    return false;
+                --r;
+                c = kCols;
+            } else {
+                --c;
+            }
+        }
+        if (IsFocusCell(r, c)) {
+            row = r;
+            col = c;
+            return true;
+        }
+    }
+}
+
+BOOL CRefEditGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
+    if (message != WM_KEYDOWN)
+        return COGGridWnd::ProcessKeys(message, key, repeat, flags);
+    ROWCOL row = 0, col = 0;
+    const bool shift = (UiContext::Get().Modifiers() & MK_SHIFT) != 0;
+    if (key == VK_TAB) {
+        if (!GetCurrentCell(row, col))
+            return TRUE;
+        if (FindNextFocusCell(row, col, shift))
+            SetCurrentCell(row, col, GX_SCROLLINVIEW);
+        return TRUE; // at either end the key is consumed and nothing moves
+    }
+    if (key == VK_LEFT && GetCurrentCell(row, col) && col == kDataCol)
+        return TRUE;
+    return COGGridWnd::ProcessKeys(message, key, repeat, flags);
+}
+
+BOOL CRefEditGrid::CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL oldRow, ROWCOL oldCol) {
+    if (!select)
+        return TRUE; // leaving: the old cell was validated when its edit was transferred
+    if (!IsFocusCell(row, col))
+        return FALSE;
+    if (m_doc && m_doc->IsReadOnly()) {
+        const int field = m_doc->GetRow(static_cast<int>(row) - 1).field;
+        return IsLinkField(field) ? TRUE : FALSE;
+    }
+    (void)oldRow, (void)oldCol;
+    return COGGridWnd::CanSelectCurrentCell(select, row, col, oldRow, oldCol);
+}
+
+bool CRefEditGrid::StoreCell(ROWCOL row, ROWCOL col, bool ask) {
+    if (!m_doc || row < 1 || static_cast<int>(row) > m_doc->GetRowCount() || col < kDataCol)
+        return true;
+    const int r = static_cast<int>(row) - 1;
+    std::string text;
+    CGXControl *control = GetControl(row, col);
+    if (IsActiveCurrentCell() && IsCurrentCell(row, col) && control)
+        control->GetValue(text);
+    else
+        text = GetValueRowCol(row, col);
+    const EditorRow er = m_doc->GetRow(r);
+    int message = 0, converted = 0;
+    if (!m_doc->StoreCellText(r, static_cast<int>(col), text, message, converted)) {
+        if (ask)
+            m_doc->ShowMessage(message, r);
+        return false;
+    }
+    if (converted && er.kind == TDBMBaseRefFieldType::kKindRefType && m_doc->GetRowCount() != 0) {
+        // The type changed: the editor is laid out again for it.
+        m_storing = true;
+        LoadReference(false, true);
+        m_storing = false;
+    }
+    if (er.field == kFieldAuthors || er.field == kFieldDate) {
+        std::string id;
+        if (m_doc->UpdateAutoRefId(id))
+            RefreshRow(m_doc->FindRow(kFieldRefId) - 1);
+    }
+    return true;
+}
+
+BOOL CRefEditGrid::ValidateCell(ROWCOL row, ROWCOL col) {
+    return StoreCell(row, col, false) ? TRUE : FALSE;
+}
+
+BOOL CRefEditGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
+    if (m_busy)
+        return TRUE;
+    return StoreCell(row, col, true) ? TRUE : FALSE;
+}
+
+void CRefEditGrid::OnModifyCell(ROWCOL row, ROWCOL col) {
+    if (!m_doc || m_busy || m_storing)
+        return;
+    const int r = static_cast<int>(row) - 1;
+    if (r < 0 || r >= m_doc->GetRowCount())
+        return;
+    m_doc->SetRowChanged(r);
+    m_doc->SetModified(true);
+    SetStyleRange(CGXRange::Cell(row, kLabelCol), CGXStyle().SetBaseStyle(kLabelMod), gxOverride);
+    if (m_doc->GetRow(r).kind == TDBMBaseRefFieldType::kKindReprint)
+        RefreshRow(r);
+    (void)col;
+}
+
+void CRefEditGrid::CommitCurrentCell() {
+    ROWCOL row = 0, col = 0;
+    if (!IsActiveCurrentCell() || !GetCurrentCell(row, col))
+        return;
+    ++m_busy; // no messages: the save validates on its own
+    CGXControl *control = GetControl(row, col);
+    std::string text;
+    if (control && control->GetValue(text)) {
+        int message = 0, converted = 0;
+        if (control->GetModify() && m_doc &&
+            m_doc->StoreCellText(static_cast<int>(row) - 1, static_cast<int>(col), text, message,
+                                 converted)) {
+            control->Store();
+            m_doc->SetRowChanged(static_cast<int>(row) - 1);
+            m_doc->SetModified(true);
+        }
+    }
+    TransferCurrentCell(FALSE);
+    --m_busy;
+    RefreshLabels();
+}
+
+int CRefEditGrid::OnSave() {
+    ROWCOL row = 0, col = 0;
+    if (m_doc && GetCurrentCell(row, col))
+        m_doc->SetLastCell(static_cast<int>(row), static_cast<int>(col));
+    if (!m_doc)
+        return kSaved;
+    // The cell being edited is validated with its message before anything is written.
+    if (IsActiveCurrentCell() && !TransferCurrentCell(TRUE))
+        return kCancelled;
+    const int result = m_doc->SaveReference(0);
+    if (result != kCancelled)
+        m_doc->ClearNewReference();
+    return result;
+}
+
+BOOL CRefEditGrid::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT, CPoint) {
+    if (!m_doc || col != kDataCol || row < 1 || static_cast<int>(row) > m_doc->GetRowCount())
+        return FALSE;
+    const int field = m_doc->GetRow(static_cast<int>(row) - 1).field;
+    if (!IsLinkField(field))
+        return FALSE;
+    std::string link;
+    const std::string text = GetValueRowCol(row, col);
+    const auto links = FindAllLinks(text, IsUserField(field));
+    if (links.empty())
+        return FALSE;
+    link =
+        text.substr(static_cast<size_t>(links[0].start), static_cast<size_t>(links[0].end - links[0].start));
+    if (OpenLink(link) == LinkOpenResult::Refused)
+        UiMessageBox("Error Jumping to URL", MB_OK);
+    return TRUE;
+}
+
+BOOL CRefEditGrid::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, CPoint pt) {
+    if (row >= 1 && col >= kDataCol && IsFocusCell(row, col))
+        SetCurrentCell(row, col);
+    CView *view = m_view;
+    auto *frame = view ? DynamicDowncast<CZorlMDIChildWnd>(view->GetParentFrame()) : nullptr;
+    if (!frame)
+        return FALSE;
+    frame->ShowContextMenu(pt);
+    return TRUE;
+}

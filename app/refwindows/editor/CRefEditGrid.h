@@ -1,0 +1,70 @@
+// CRefEditGrid: the grid in which the reference editor shows one reference: one row per
+// field of the reference's type (row r shows row r - 1 of the document's row table),
+// column 1 the label, 2 the label modifier, 3 the value, 4 and 5 the second value of date
+// and reprint rows. Cell texts reach the document when a cell is left; a text the
+// document refuses keeps the person in the cell with the document's message.
+//
+// Ownership: created by its editor view as the view's only child; the view deletes it.
+// Thread: user-interface thread.
+#pragma once
+
+#include "COGGrid.h"
+
+class CRefEditDoc;
+class CView;
+
+class CRefEditGrid : public COGGridWnd {
+    VL_DECLARE_DYNAMIC(CRefEditGrid)
+public:
+    static constexpr ROWCOL kRows = 37;
+    static constexpr ROWCOL kCols = 5;
+    static constexpr ROWCOL kLabelCol = 1, kButtonCol = 2, kDataCol = 3, kExtraCol = 4, kOtherCol = 5;
+
+    CRefEditGrid(CView *view, CRefEditDoc *doc);
+    ~CRefEditGrid() override;
+
+    // Registers the cell controls and base styles; sets 5 columns and 37 rows.
+    void Initialize();
+    CRefEditDoc *Document() const { return m_doc; }
+    void SetDocument(CRefEditDoc *doc);
+
+    // Fills every row from the document; unless noFocus, the first editable data cell
+    // becomes current.
+    void LoadReference(bool show, bool noFocus);
+    // Refreshes one row's cells (0-based row) and every label's changed style.
+    void RefreshRow(int row);
+    void RefreshLabels();
+    // The current cell's active edit goes to the document (messages not shown).
+    void CommitCurrentCell();
+    // Whether the cell may be left: its text is stored without asking.
+    BOOL ValidateCell(ROWCOL row, ROWCOL col);
+    // Stores a cell's text with messages; false keeps the person in the cell.
+    bool StoreCell(ROWCOL row, ROWCOL col, bool ask);
+    // Save command: records the current cell and saves without asking.
+    int OnSave();
+
+    // ---- grid hooks ----
+    BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
+    BOOL CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL oldRow, ROWCOL oldCol) override;
+    BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+    void OnModifyCell(ROWCOL row, ROWCOL col) override;
+    BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    // The editor's context menu at the click (its frame's menu).
+    BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+
+    // Whether a cell can take the focus (label, button and disabled cells cannot).
+    bool IsFocusCell(ROWCOL row, ROWCOL col);
+    // The next (Tab) or previous (Shift+Tab) focus cell; false at the end.
+    bool FindNextFocusCell(ROWCOL &row, ROWCOL &col, bool backwards);
+    // The 1-based row of the first editable data cell, 0 when none.
+    ROWCOL FindFirstEditableRow();
+
+private:
+    void FillRow(int row);
+    void LayoutColumns();
+
+    CView *m_view;
+    CRefEditDoc *m_doc;
+    int m_busy = 0;
+    bool m_storing = false;
+};

@@ -1,0 +1,108 @@
+// Reading and writing the reference editor's settings through the program's settings
+// object; value names are registered once in the string table under the editor's ids.
+#include "EditorSettings.h"
+
+#include "CZorlSettings.h"
+#include "ShellStrings.h"
+#include "ui_strings.h"
+
+namespace {
+enum : unsigned {
+    kValDynaLink = 24100,
+    kValAutoAssign,
+    kValScanKeywords,
+    kValCheckDup,
+    kValDupOwnDb,
+    kValRefIdMode,
+    kValSortKeywords,
+    kValPubYearFormat,
+    kValPubYear2Format,
+    kValLastRefType,
+    kValLastReprint,
+    kValRepositoryEnabled,
+    kValRepositoryPath,
+    kValPasteFields,
+};
+
+CZorlSettings *Settings() {
+    CStringTable &t = CStringTable::Instance();
+    if (!t.Contains(kValDynaLink)) {
+        const std::pair<unsigned, const char *> names[] = {
+            {kValDynaLink, "BrowserDynaLinkEnabled"},        {kValAutoAssign, "Ref ID Auto-assign"},
+            {kValScanKeywords, "Scan for Keywords"},         {kValCheckDup, "Check Dup Ref"},
+            {kValDupOwnDb, "Dup Check against own db only"}, {kValRefIdMode, "Ref ID Mode"},
+            {kValSortKeywords, "Sort Keyword List"},         {kValPubYearFormat, "Pub Year Field Format"},
+            {kValPubYear2Format, "Pub Year2 Field Format"},  {kValLastRefType, "Last Ref Type"},
+            {kValLastReprint, "Last Reprint Status"},        {kValRepositoryEnabled, "RepositoryEnabled"},
+            {kValRepositoryPath, "RepositoryPath"},          {kValPasteFields, "PasteSpecialFields"},
+        };
+        for (const auto &[id, name] : names)
+            if (!t.Contains(id))
+                t.Add(id, name);
+    }
+    return GetAppSettings();
+}
+
+int ReadInt(unsigned section, unsigned value, int fallback) {
+    int v = fallback;
+    if (CZorlSettings *s = Settings())
+        s->GetProfileInt(section, value, v);
+    return v;
+}
+} // namespace
+
+RefEditorSettings LoadRefEditorSettings() {
+    const unsigned sec = shellstr::kSecReferenceEdit;
+    RefEditorSettings r;
+    r.browserDynaLink = ReadInt(shellstr::kSecTermManager, kValDynaLink, 1);
+    r.autoAssignRefId = ReadInt(sec, kValAutoAssign, 1);
+    r.scanKeywords = ReadInt(sec, kValScanKeywords, 1);
+    r.checkDuplicates = ReadInt(sec, kValCheckDup, 1);
+    r.dupOwnDbOnly = ReadInt(sec, kValDupOwnDb, 0);
+    r.numericRefIds = ReadInt(sec, kValRefIdMode, 0) == 0 ? 1 : 0;
+    r.sortKeywords = ReadInt(sec, kValSortKeywords, 1);
+    r.pubYearFormat = ReadInt(sec, kValPubYearFormat, 0);
+    r.pubYear2Format = ReadInt(sec, kValPubYear2Format, 0);
+    return r;
+}
+
+int LoadLastRefType() {
+    const int t = ReadInt(shellstr::kSecReferenceEdit, kValLastRefType, 33);
+    return t >= 1 && t <= 35 ? t : 33;
+}
+
+int LoadLastReprintStatus() {
+    const int s = ReadInt(shellstr::kSecReferenceEdit, kValLastReprint, 2);
+    return s >= 1 && s <= 3 ? s : 2;
+}
+
+void SaveLastTypeAndStatus(int refType, int reprintStatus) {
+    if (CZorlSettings *s = Settings()) {
+        s->WriteProfileInt(shellstr::kSecReferenceEdit, kValLastRefType, refType);
+        if (reprintStatus >= 1 && reprintStatus <= 3)
+            s->WriteProfileInt(shellstr::kSecReferenceEdit, kValLastReprint, reprintStatus);
+    }
+}
+
+std::string LoadRepositoryFolder() {
+    CZorlSettings *s = Settings();
+    if (!s)
+        return {};
+    int enabled = 0;
+    std::string path;
+    s->GetProfileInt(shellstr::kSecGeneral, kValRepositoryEnabled, enabled);
+    s->GetProfileString(shellstr::kSecGeneral, kValRepositoryPath, path);
+    return enabled ? path : std::string();
+}
+
+std::string LoadPasteFieldChoice() {
+    std::string choice;
+    if (CZorlSettings *s = Settings())
+        s->GetProfileString(shellstr::kSecClipboard, kValPasteFields, choice);
+    return choice;
+}
+
+void SavePasteFieldChoice(const std::string &choice) {
+    if (CZorlSettings *s = Settings())
+        s->WriteProfileString(shellstr::kSecClipboard, kValPasteFields, choice.c_str());
+}

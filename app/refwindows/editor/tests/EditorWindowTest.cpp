@@ -1,0 +1,190 @@
+// The editor window over a native database: open, type, save through the command, the
+// close question, and the docked editor following the list's current reference.
+#include "CRefEditDoc.h"
+#include "CRefEditGrid.h"
+#include "CRefEditView.h"
+#include "CRefListGridFrame.h"
+#include "CRefListGridView.h"
+#include "RefEditCodes.h"
+#include "RefWindowsTestEnv.h"
+#include "ui_app.h"
+#include "ui_doctemplate.h"
+#include "ui_menu.h"
+
+using namespace refedit;
+
+namespace {
+
+class EditorWindowTest : public RefWindowsTest {
+protected:
+    void SetUp() override {
+        RefWindowsTest::SetUp();
+        RegisterRefEditor();
+        app = std::make_unique<CWinApp>("Vellicor");
+        main = new CMDIFrameWnd();
+        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        app->m_pMainWnd = main;
+        editTpl = new CMultiDocTemplate(shellstr::kTplRefEdit, VL_RUNTIME_CLASS(CRefEditDoc),
+                                        VL_RUNTIME_CLASS(CRefEditFrame), VL_RUNTIME_CLASS(CRefEditView));
+        app->AddDocTemplate(editTpl);
+        listTpl =
+            new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                                  VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
+        app->AddDocTemplate(listTpl);
+    }
+    void TearDown() override {
+        if (main && main->IsWindow())
+            main->DestroyWindow();
+        app.reset();
+        SetRefEditWindowClasses(nullptr, nullptr, nullptr, nullptr);
+        SetDockedEditorViewClass(nullptr);
+        RefWindowsTest::TearDown();
+    }
+    CRefEditDoc *OpenEditor(uint16_t db, uint32_t record) {
+        auto *doc = DynamicDowncast<CRefEditDoc>(editTpl->OpenDocumentFile({}, TRUE));
+        EXPECT_NE(doc, nullptr);
+        if (doc) {
+            doc->Settings().checkDuplicates = 0;
+            doc->LoadRequest(CRefEditRequest{Handle(db), record, 0});
+        }
+        return doc;
+    }
+    static CRefEditView *ViewOf(CDocument *doc) {
+        return doc && !doc->GetViews().empty() ? DynamicDowncast<CRefEditView>(doc->GetViews().front())
+                                               : nullptr;
+    }
+
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd *main = nullptr;
+    CMultiDocTemplate *editTpl = nullptr, *listTpl = nullptr;
+};
+
+TEST_F(EditorWindowTest, TypeAndSaveInTheEditorWindow) {
+    const uint16_t id = OpenDatabase("Edit");
+    const uint32_t rec = Add(id, "E1", "Old title", {"Doe,J."});
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    CRefEditGrid *grid = view->Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(doc->GetTitle().find("Reference ID E1"), std::string::npos);
+    const ROWCOL title = static_cast<ROWCOL>(doc->FindRow(kFieldTitle));
+    EXPECT_EQ(grid->GetValueRowCol(title, CRefEditGrid::kDataCol), "Old title");
+    ASSERT_TRUE(grid->UserEditCell(title, CRefEditGrid::kDataCol, "New title"));
+    grid->UserKey(VK_TAB);
+    EXPECT_TRUE(view->ExecuteCommand(kCmdSave));
+    EXPECT_FALSE(doc->IsModified());
+    TDBMReference stored;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    EXPECT_EQ(TextOf(stored, kFieldTitle), "New title");
+}
+
+TEST_F(EditorWindowTest, ClosingAnEditedReferenceAsks) {
+    const uint16_t id = OpenDatabase("Close");
+    const uint32_t rec = Add(id, "C1", "Title");
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    auto *frame = DynamicDowncast<CRefEditFrame>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    CRefEditGrid *grid = view->Grid();
+    ASSERT_TRUE(
+        grid->UserEditCell(static_cast<ROWCOL>(doc->FindRow(kFieldTitle)), CRefEditGrid::kDataCol, "X"));
+    grid->UserKey(VK_TAB);
+    prompts->ExpectMessageBox("Save changes?", IDCANCEL);
+    EXPECT_FALSE(frame->QueryClose());
+    prompts->ExpectMessageBox("Save changes?", IDNO);
+    EXPECT_TRUE(frame->QueryClose());
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(EditorWindowTest, NewReferenceGetsAnIdAndIsAdded) {
+    const uint16_t id = OpenDatabase("New");
+    Add(id, "1", "First");
+    CRefEditDoc *doc = OpenEditor(id, 0);
+    CRefEditGrid *grid = ViewOf(doc)->Grid();
+    EXPECT_TRUE(doc->IsNewReference());
+    EXPECT_FALSE(doc->GetRefIdText().empty());
+    ASSERT_TRUE(
+        grid->UserEditCell(static_cast<ROWCOL>(doc->FindRow(kFieldTitle)), CRefEditGrid::kDataCol, "Second"));
+    grid->UserKey(VK_TAB);
+    EXPECT_EQ(grid->OnSave(), kSaved);
+    EXPECT_FALSE(doc->IsNewReference());
+    EXPECT_EQ(Handle(id)->GetRecordCount(), 2u);
+}
+
+TEST_F(EditorWindowTest, DockedEditorFollowsTheList) {
+    const uint16_t id = OpenDatabase("Dock");
+    Add(id, "D1", "First");
+    const uint32_t second = Add(id, "D2", "Second");
+    auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
+    ASSERT_NE(listDoc, nullptr);
+    auto *docked = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
+    ASSERT_NE(docked, nullptr);
+    auto *frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *view = DynamicDowncast<CDockedRefEditView>(frame->GetRefEditView());
+    ASSERT_NE(view, nullptr);
+    CGXGridHint hint(reflist::kHintShowRecord);
+    hint.m_dwParam = second;
+    hint.m_nRow1 = id;
+    view->OnUpdate(nullptr, 0, &hint);
+    EXPECT_EQ(docked->GetRecordNumber(), second);
+    EXPECT_TRUE(docked->IsDocked());
+    EXPECT_EQ(view->Grid()->GetValueRowCol(static_cast<ROWCOL>(docked->FindRow(kFieldTitle)),
+                                           CRefEditGrid::kDataCol),
+              "Second");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, ContextMenuSaveAndNew) {
+    const uint16_t id = OpenDatabase("Menu");
+    const uint32_t rec = Add(id, "M1", "Old");
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditGrid *grid = ViewOf(doc)->Grid();
+    const ROWCOL title = static_cast<ROWCOL>(doc->FindRow(kFieldTitle));
+    ASSERT_TRUE(grid->UserEditCell(title, CRefEditGrid::kDataCol, "Kept"));
+    grid->UserKey(VK_TAB);
+    prompts->ExpectMenu([](const CMenu &menu) {
+        EXPECT_GT(menu.GetMenuItemCount(), 5);
+        return kCmdSaveAndNew;
+    });
+    EXPECT_TRUE(grid->OnRButtonClickedRowCol(title, CRefEditGrid::kDataCol, 0, CPoint{10, 10}));
+    TDBMReference stored;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    EXPECT_EQ(TextOf(stored, kFieldTitle), "Kept");
+    EXPECT_TRUE(doc->IsNewReference());
+    EXPECT_EQ(doc->GetRecordNumber(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, PreviousAndNextFollowTheList) {
+    const uint16_t id = OpenDatabase("Steps");
+    const uint32_t first = Add(id, "S1", "First");
+    Add(id, "S2", "Second");
+    CRefEditDoc *doc = OpenEditor(id, first);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    int position = -1;
+    ASSERT_EQ(Handle(id)->FindRecordPosition(first, position), 0);
+    const bool firstIsTop = position == 0;
+    const UINT back = firstIsTop ? kCmdPrevious : kCmdNext, ahead = firstIsTop ? kCmdNext : kCmdPrevious;
+    EXPECT_FALSE(view->QueryCommandState(back).enabled); // at the end of the list
+    ASSERT_TRUE(view->QueryCommandState(ahead).enabled);
+    ASSERT_TRUE(view->ExecuteCommand(ahead));
+    EXPECT_NE(doc->GetRecordNumber(), first);
+    EXPECT_EQ(
+        view->Grid()->GetValueRowCol(static_cast<ROWCOL>(doc->FindRow(kFieldTitle)), CRefEditGrid::kDataCol),
+        "Second");
+    EXPECT_TRUE(view->QueryCommandState(back).enabled);
+}
+
+} // namespace

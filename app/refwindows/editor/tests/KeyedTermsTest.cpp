@@ -1,0 +1,42 @@
+// Terms of keyed cells: splitting, the 256-term and 255-character limits, the state of
+// each term in the key and the term formats kept in the settings.
+#include "KeyedTerms.h"
+#include "EditorTestEnv.h"
+
+namespace {
+
+TEST(KeyedTerms, SplitAndJoin) {
+    EXPECT_EQ(SplitTerms("Smith,J.; ;Doe,A.; ", false), (std::vector<std::string>{"Smith,J.", "Doe,A."}));
+    EXPECT_EQ(SplitTerms("J. Biol. Chem.; x", true), (std::vector<std::string>{"J. Biol. Chem.; x"}));
+    EXPECT_EQ(JoinTerms({"a", "b"}, false), "a; b; "); // a keyword list ends with "; "
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "t" + std::to_string(i) + ";";
+    EXPECT_EQ(SplitTerms(many, false).size(), 256u);
+    EXPECT_EQ(SplitTerms(std::string(300, 'x'), true).front().size(), 255u);
+}
+
+TEST_F(EditorTest, TermsAreExistingNewOrInvalid) {
+    Store(RefBuilder().Id("A").Title("T").Authors({"Smith,J."}).Keywords({"Cells"}));
+    const auto authors = ClassifyTerms(*db, refedit::kFieldAuthors, "Smith,J.; Doe,A.; Nocomma; ");
+    ASSERT_EQ(authors.size(), 3u);
+    EXPECT_EQ(authors[0].state, TermState::Existing);
+    EXPECT_EQ(authors[1].state, TermState::New);
+    EXPECT_EQ(authors[2].state, TermState::Invalid); // a name without a comma is shown invalid
+    const auto keywords = ClassifyTerms(*db, refedit::kFieldKeywords, "cells; Nocomma; ");
+    ASSERT_EQ(keywords.size(), 2u);
+    EXPECT_EQ(keywords[0].state, TermState::Existing);
+    EXPECT_EQ(keywords[1].state, TermState::New); // no name check outside author fields
+}
+
+TEST(KeyedTerms, FormatsFromSettings) {
+    const TermFormat red = ParseTermFormat("1073741831,1,255", TermState::New);
+    EXPECT_EQ(red.effects, 1u);
+    EXPECT_EQ(red.colour, 255u);
+    EXPECT_EQ(ParseTermFormat("", TermState::New).colour, 16711680u);
+    EXPECT_EQ(ParseTermFormat("1,2", TermState::Invalid).colour, 255u);
+    EXPECT_EQ(ParseTermFormat("1,2,3x", TermState::New).colour, 16711680u);
+    EXPECT_EQ(FormatTermFormat(red), "1073741831,1,255");
+}
+
+} // namespace
