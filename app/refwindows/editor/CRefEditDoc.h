@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "CFileAttachmentList.h"
+#include "CEditorAttachments.h"
 #include "EditorSettings.h"
 #include "ShellDocuments.h"
 #include "database/model/TDBMReference.h"
@@ -87,7 +87,7 @@ public:
     const TDBMReference &GetOriginalCopy() const { return m_original; }
     const RefEditorSettings &Settings() const { return m_settings; }
     RefEditorSettings &Settings() { return m_settings; }
-    CFileAttachmentList &Attachments() { return m_attachments; }
+    CEditorAttachments &Attachments() { return m_attachments; }
     void SetGrid(CRefEditGrid *grid) { m_grid = grid; }
     CRefEditGrid *GetGrid() const { return m_grid; }
     // The question asked before saving and the messages (tests and the grid may route them).
@@ -168,7 +168,7 @@ private:
     int m_lastMessage = 0;
     RefIdBase m_currentBase, m_originalBase;
     RefEditorSettings m_settings;
-    CFileAttachmentList m_attachments;
+    CEditorAttachments m_attachments;
     CRefEditGrid *m_grid = nullptr;
     std::string m_reservedId; // the Ref ID text this editor holds reserved
 };

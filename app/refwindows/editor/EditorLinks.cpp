@@ -212,7 +212,7 @@ std::string ResolveOpenTarget(const std::string &link, bool *isLocalFile) {
     return path;
 }
 
-void SetLinkLauncher(LinkLauncher launcher) {
+void SetEditorLinkLauncher(LinkLauncher launcher) {
     Launcher() = std::move(launcher);
 }
 

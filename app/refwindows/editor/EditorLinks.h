@@ -43,5 +43,5 @@ enum class LinkOpenResult { Opened, Refused, Declined, Failed };
 std::string ResolveOpenTarget(const std::string &link, bool *isLocalFile);
 // The process that opens a target (tests replace it); answers whether it started.
 using LinkLauncher = std::function<bool(const std::string &target)>;
-void SetLinkLauncher(LinkLauncher launcher);
+void SetEditorLinkLauncher(LinkLauncher launcher);
 LinkOpenResult OpenLink(const std::string &link);

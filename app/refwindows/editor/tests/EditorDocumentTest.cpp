@@ -117,7 +117,7 @@ TEST_F(EditorTest, AttachmentLimitIs45) {
 }
 
 TEST_F(EditorTest, RepositoryNamesFromOutsideStayInsideTheRepository) {
-    CFileAttachmentList list;
+    CEditorAttachments list;
     list.SetRepository(root + "/repo");
     list.SetReferenceFolder("../../etc", "../x/..");
     const std::string link = list.RepositoryLinkFor("../passwd");

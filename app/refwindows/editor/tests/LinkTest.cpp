@@ -84,13 +84,13 @@ class OpenLinkTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        SetLinkLauncher([this](const std::string &target) {
+        SetEditorLinkLauncher([this](const std::string &target) {
             launched.push_back(target);
             return true;
         });
     }
     void TearDown() override {
-        SetLinkLauncher({});
+        SetEditorLinkLauncher({});
         EditorTest::TearDown();
     }
     std::vector<std::string> launched;

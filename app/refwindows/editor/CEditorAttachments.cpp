@@ -1,5 +1,5 @@
 // The attachment list model of the reference editor and its deferred file work.
-#include "CFileAttachmentList.h"
+#include "CEditorAttachments.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,30 +9,30 @@
 
 namespace fs = std::filesystem;
 
-std::string CFileAttachmentList::RepositoryLinkFor(const std::string &fileName) const {
+std::string CEditorAttachments::RepositoryLinkFor(const std::string &fileName) const {
     if (m_root.empty())
         return std::string();
     return RepositoryLink(m_root, m_database, m_refId, fileName);
 }
 
-void CFileAttachmentList::SetFileList(const std::string &field) {
+void CEditorAttachments::SetFileList(const std::string &field) {
     m_entries = SplitLinks(field);
     m_copies.clear();
     m_deletions.clear();
 }
 
-void CFileAttachmentList::UpdateEntries(const std::string &field) {
+void CEditorAttachments::UpdateEntries(const std::string &field) {
     m_entries = SplitLinks(field);
     std::erase_if(m_copies, [this](const auto &c) {
         return std::find(m_entries.begin(), m_entries.end(), c.second) == m_entries.end();
     });
 }
 
-std::string CFileAttachmentList::GetText() const {
+std::string CEditorAttachments::GetText() const {
     return JoinLinks(m_entries);
 }
 
-bool CFileAttachmentList::CheckLimit(bool warn) const {
+bool CEditorAttachments::CheckLimit(bool warn) const {
     if (GetCount() < kLimit)
         return true;
     if (warn)
@@ -41,12 +41,12 @@ bool CFileAttachmentList::CheckLimit(bool warn) const {
     return false;
 }
 
-void CFileAttachmentList::AddFile(const std::string &entry) {
+void CEditorAttachments::AddFile(const std::string &entry) {
     m_entries.push_back(entry);
     m_deletions.erase(std::remove(m_deletions.begin(), m_deletions.end(), entry), m_deletions.end());
 }
 
-bool CFileAttachmentList::AddAttachment(const std::string &link, bool copyToRepository) {
+bool CEditorAttachments::AddAttachment(const std::string &link, bool copyToRepository) {
     if (!CheckLimit(true))
         return false;
     std::string entry = link;
@@ -60,7 +60,7 @@ bool CFileAttachmentList::AddAttachment(const std::string &link, bool copyToRepo
     return true;
 }
 
-void CFileAttachmentList::RemoveEntry(int index) {
+void CEditorAttachments::RemoveEntry(int index) {
     if (index < 0 || index >= GetCount())
         return;
     const std::string entry = m_entries[static_cast<size_t>(index)];
@@ -73,14 +73,14 @@ void CFileAttachmentList::RemoveEntry(int index) {
         m_deletions.push_back(entry);
 }
 
-std::string CFileAttachmentList::LookupAlias(const std::string &entry) const {
+std::string CEditorAttachments::LookupAlias(const std::string &entry) const {
     for (const auto &[source, target] : m_copies)
         if (target == entry)
             return source;
     return entry;
 }
 
-bool CFileAttachmentList::HasRepositoryCopy(const std::string &fileName) const {
+bool CEditorAttachments::HasRepositoryCopy(const std::string &fileName) const {
     const std::string link = RepositoryLinkFor(fileName);
     if (link.empty())
         return false;
@@ -88,12 +88,12 @@ bool CFileAttachmentList::HasRepositoryCopy(const std::string &fileName) const {
                        [&](const std::string &e) { return SameLinkIgnoringCase(e, link); });
 }
 
-void CFileAttachmentList::DiscardPending() {
+void CEditorAttachments::DiscardPending() {
     m_copies.clear();
     m_deletions.clear();
 }
 
-bool CFileAttachmentList::InsideRepository(const std::string &path) const {
+bool CEditorAttachments::InsideRepository(const std::string &path) const {
     if (m_root.empty())
         return false;
     std::error_code ec;
@@ -103,7 +103,7 @@ bool CFileAttachmentList::InsideRepository(const std::string &path) const {
     return r == root.end() && q != p.end();
 }
 
-std::vector<std::string> CFileAttachmentList::ApplyFileChanges() {
+std::vector<std::string> CEditorAttachments::ApplyFileChanges() {
     std::vector<std::string> failed;
     for (const std::string &link : m_deletions) {
         const std::string path = LinkPath(link);

@@ -1,4 +1,4 @@
-// CFileAttachmentList: the attachments of the edited reference (field 34) with what the
+// CEditorAttachments: the attachments of the edited reference (field 34) with what the
 // next save must do on disk: files to copy into the attachment repository (source and
 // target link) and repository copies to delete. Nothing touches the disk before
 // ApplyFileChanges, which the editor calls only after the reference was written.
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-class CFileAttachmentList {
+class CEditorAttachments {
 public:
     static constexpr int kLimit = 45;
 
