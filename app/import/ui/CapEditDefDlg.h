@@ -14,6 +14,7 @@
 #include <string>
 
 #include "CapModel.h"
+#include "database/model/TDBMDataBase.h"
 #include "ui_dialog.h"
 #include "ui_gridwnd.h"
 

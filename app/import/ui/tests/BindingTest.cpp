@@ -21,7 +21,7 @@ TEST(CapDisplayText, ShownAsTheReferenceEditShowsIt) {
         std::string expected;
     };
     const std::string big(20000, 'x');
-    const std::string full(16381, 'y');
+    const std::string full(16382, 'y');
     const Case cases[] = {
         {"", std::string("A\0B", 3),
          "A\x01"
@@ -112,12 +112,12 @@ protected:
         list->PrepareImportDatabase(db, import);
         ASSERT_NE(import, nullptr);
         RefBuilder b;
-        b.Id("1").Title("Earlier");
+        b.Id(std::to_string(++imports)).Title("Earlier");
         TDBMRecNum rec;
-        import->BeginWrite();
+        CCapImportBatch batch(*import, *import->GetDatabase());
         ASSERT_EQ(import->AddReference(rec, b.ref), 0);
-        import->EndWrite();
     }
+    int imports = 0;
 };
 
 TEST_F(PreviousImportTest, NothingImportedYetAsksNothing) {

@@ -3,6 +3,7 @@
 // import that meets the previous one.
 #include <deque>
 
+#include "CapFolders.h"
 #include "CapPrevImport.h"
 #include "CapStatus.h"
 #include "CaptureDlg.h"
@@ -77,7 +78,7 @@ TEST_F(CaptureDialogTest, ConfirmEachAnswersYesNoYesToAll) {
     EXPECT_EQ(Engine(db)->BeginWrite(), 0);
     EXPECT_EQ(Engine(db)->EndWrite(), 0);
     // The choices are remembered for the next time.
-    EXPECT_EQ(CapReadString(shellstr::kSecCapture, kValFilterHistory), root + "/program/Import/VUZ.cap");
+    EXPECT_EQ(CapReadString(shellstr::kSecCapture, kValFilterHistory), GetImportFolder() + "VUZ.cap");
     EXPECT_EQ(CapReadString(shellstr::kSecCapture, kValTextHistory), Sample("six.vuz"));
 }
 

@@ -63,7 +63,7 @@ protected:
             TDBMReference ref;
             TDBMRecNum r(rec.Get());
             if (db->ReadWholeReference(r, ref) == 0)
-                out.push_back(TextOf(ref, 4));
+                out.push_back(TextOf(ref, 3));
         }
         return out;
     }
