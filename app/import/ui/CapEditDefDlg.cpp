@@ -347,7 +347,7 @@ BOOL CCapEditDefDlg::OnInitDialog() {
     if (auto *box = dynamic_cast<CComboBox *>(GetDlgItem(kIdDataSource))) {
         for (int i = 0; i < m_filter->DatabaseCount(); ++i) {
             const CCapDatabase &db = *m_filter->fDatabases[static_cast<size_t>(i)];
-            std::string name = db.fName.empty() ? CapUIText(kTxtNoneSpecified) : db.fName;
+            std::string name = db.fName.empty() ? CapUIText(kTxtNoneGiven) : db.fName;
             if (i == m_filter->fDefaultDatabase)
                 name += CapUIText(kTxtDefaultMark);
             box->SetItemData(box->AddString(name), static_cast<std::uintptr_t>(i));
@@ -378,7 +378,7 @@ void CCapEditDefDlg::FillRefTypes() {
         const int type = db.fRefTypes[static_cast<size_t>(i)]->fRefType;
         const TDBMRefDefType *refDef = def ? def->GetRefType(type) : nullptr;
         std::string name =
-            refDef && !refDef->GetLabel().empty() ? refDef->GetLabel() : CapUIText(kTxtNoneSpecified);
+            refDef && !refDef->GetLabel().empty() ? refDef->GetLabel() : CapUIText(kTxtNoneGiven);
         if (i == db.fDefaultRefType)
             name += CapUIText(kTxtDefaultMark);
         box->SetItemData(box->AddString(name), static_cast<std::uintptr_t>(i));

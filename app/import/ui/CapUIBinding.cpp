@@ -331,7 +331,7 @@ BOOL CCapSelectDefaultDbDlg::OnInitDialog() {
     if (!box)
         return TRUE;
     for (const auto &db : m_filter.fDatabases)
-        box->AddString(db->fName.empty() ? CapUIText(kTxtNoneSpecified) : db->fName);
+        box->AddString(db->fName.empty() ? CapUIText(kTxtNoneGiven) : db->fName);
     const int def = m_filter.fDefaultDatabase;
     box->SetCurSel(def >= 0 && def < m_filter.DatabaseCount() ? def : 0);
     return TRUE;

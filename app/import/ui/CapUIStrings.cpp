@@ -70,7 +70,7 @@ const Entry kTexts[] = {
     {kTxtPrevNoAppend,
      "A previous import session still exists.  Do you want to clear the previously imported references?"},
     {kTxtNoTextFile, "No text file specified."},
-    {kTxtNoneSpecified, "<None specified>"},
+    {kTxtNoneGiven, "<None specified>"},
     {kTxtDefaultMark, " (Default)"},
     {kTxtCommonTags, "Common Tags"},
     {kTxtNoEditor,
