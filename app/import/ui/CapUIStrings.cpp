@@ -102,6 +102,8 @@ void LoadImportUIStrings() {
 }
 
 std::string CapUIText(unsigned id) {
+    if (!CStringTable::Instance().Contains(kValDatabase))
+        LoadImportUIStrings();
     std::string text;
     if (CStringTable::Instance().Load(id, text))
         return text;

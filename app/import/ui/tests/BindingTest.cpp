@@ -2,6 +2,7 @@
 // the reference text display, path resolution, the histories, the duplicates database's
 // path and the previous-import check.
 #include <filesystem>
+#include <fstream>
 
 #include "CapControls.h"
 #include "CapPrevImport.h"
@@ -161,4 +162,25 @@ TEST_F(PreviousImportTest, SettingAndAnswersDecide) {
     });
     EXPECT_EQ(ConfirmPreviousImport(b), 1);
     EXPECT_FALSE(CapHasImportedList());
+}
+
+TEST_F(ImportUITest, TextFileViewerShowsEveryByte) {
+    ASSERT_TRUE(Start());
+    std::string bytes(100, 'a');
+    bytes[10] = '\0';
+    bytes[99] = '\0';
+    const std::string path = root + "/nul.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    std::string shown;
+    ASSERT_TRUE(CCapViewTextFileDlg::ReadForDisplay(path, shown));
+    ASSERT_EQ(shown.size(), 100u);
+    EXPECT_EQ(shown[10], '\x01');
+    EXPECT_EQ(shown[99], '\x01');
+
+    CCapViewTextFileDlg missing(root + "/missing.txt", app->m_pMainWnd);
+    prompts->ExpectMessageBox("Error occurred opening the text file.", IDOK);
+    EXPECT_EQ(missing.DoModal(), IDCANCEL);
 }
