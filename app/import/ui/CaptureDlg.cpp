@@ -552,19 +552,9 @@ void CCaptureDlg::OnOK() {
         SetImportMode(false);
 }
 
-void CCaptureDlg::ShowLogView() {
-    m_logShown = true;
-    for (unsigned id : {kIdYes, kIdYesToAll, kIdNo, kIdStatus})
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(FALSE);
-    if (CWnd *no = GetDlgItem(kIdNo)) {
-        no->EnableWindow(TRUE);
-        no->SetWindowText(CapUIText(kTxtSaveLog));
-    }
-    if (CWnd *close = GetDlgItem(kIdRunCancel))
-        close->SetWindowText("Close");
+std::string CCaptureDlg::LogForDisplay(const std::string &path) {
     std::string text;
-    if (std::FILE *f = std::fopen(CCapLogFile::GetPath().c_str(), "rb")) {
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
         std::fseek(f, 0, SEEK_END);
         const long size = std::ftell(f);
         std::fseek(f, 0, SEEK_SET);
@@ -579,6 +569,21 @@ void CCaptureDlg::ShowLogView() {
         if (size > kLogShownLimit)
             text += "\r\n" + note;
     }
+    return text;
+}
+
+void CCaptureDlg::ShowLogView() {
+    m_logShown = true;
+    for (unsigned id : {kIdYes, kIdYesToAll, kIdNo, kIdStatus})
+        if (CWnd *w = GetDlgItem(id))
+            w->EnableWindow(FALSE);
+    if (CWnd *no = GetDlgItem(kIdNo)) {
+        no->EnableWindow(TRUE);
+        no->SetWindowText(CapUIText(kTxtSaveLog));
+    }
+    if (CWnd *close = GetDlgItem(kIdRunCancel))
+        close->SetWindowText("Close");
+    const std::string text = LogForDisplay(CCapLogFile::GetPath());
     SetDlgItemText(kIdRefText, text);
 }
 

@@ -47,6 +47,10 @@ public:
     int LastImported() const { return m_lastImported; }
     bool InImportMode() const { return m_importMode; }
     bool LogShown() const { return m_logShown; }
+    // The import log as the log view shows it: a log longer than 16383 bytes is cut and
+    // ends with the truncation note on a line of its own; NUL bytes show as 0x01; a
+    // missing log shows nothing.
+    static std::string LogForDisplay(const std::string &path);
 
     // The parts of the dialog's state the settings keep.
     int m_rangeMode = 0;

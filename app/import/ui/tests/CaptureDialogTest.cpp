@@ -2,6 +2,7 @@
 // filter into a database of the program, with each reference confirmed, then a second
 // import that meets the previous one.
 #include <deque>
+#include <fstream>
 
 #include "CapFolders.h"
 #include "CapPrevImport.h"
@@ -166,4 +167,40 @@ TEST_F(CaptureDialogTest, NoWritableDatabaseEndsTheDialog) {
     CCaptureDlg dlg(app->m_pMainWnd);
     prompts->ExpectMessageBox("Cannot import since database(s) currently open are read-only.", IDOK);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(CaptureDialogTest, CancelDuringTheRunStopsAfterTheQuestion) {
+    ASSERT_TRUE(Start());
+    const std::string db = OpenNewDatabase("Stopped");
+    SetCapture(kValConfirmImport, 1);
+    AnsweringCaptureDlg dlg(app->m_pMainWnd);
+    dlg.answers = {kIdYes, kIdRunCancel};
+    ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
+    // The first reference is imported; Cancel at the second question stops the run without
+    // a result message.
+    prompts->ExpectMessageBox("Are you sure you want to cancel Import?", IDYES);
+    dlg.DoModal();
+    EXPECT_EQ(dlg.LastStatus(), kCapCanceledByUser);
+    EXPECT_EQ(Titles(db), std::vector<std::string>{"THE EFFECT OF HEAT ON DNA"});
+    EXPECT_EQ(app->GetMainFrame()->EnableListUpdates(1), 1);
+}
+
+TEST_F(CaptureDialogTest, LogViewShowsTheBeginningOfALongLog) {
+    const std::string note = "<<FILE TRUNCATED FOR DISPLAY>>";
+    const std::string path = root + "/import.log";
+    struct Case {
+        std::string log;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::string("ab\0c", 4), "ab\x01"
+                                  "c"},
+        {std::string(16383, 'L'), std::string(16383, 'L')},
+        {std::string(16384, 'L'), std::string(16381 - note.size(), 'L') + "\r\n" + note},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.log;
+        EXPECT_EQ(CCaptureDlg::LogForDisplay(path), c.shown) << c.log.size();
+    }
+    EXPECT_EQ(CCaptureDlg::LogForDisplay(root + "/none.log"), "");
 }

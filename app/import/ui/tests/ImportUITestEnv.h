@@ -3,6 +3,8 @@
 // them, a native database opened in it, and helpers to read what an import stored.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -31,6 +33,9 @@ protected:
     bool Start(bool bus = false) {
         CZorlStartOptions o = Options();
         o.connectBus = bus;
+        // A single-instance name of this test process: tests running side by side on one
+        // bus never take each other for a running program.
+        o.guardName = "org.vellicor.Test.ImportUI.P" + std::to_string(::getpid());
         if (!StartApp(o))
             return false;
         LoadImportUIStrings();
