@@ -238,7 +238,7 @@ int CCapUIDisplay::ConfirmReference(int *status) {
                     *status = kCapCanceledByUser;
                 break;
             }
-            if (!m_host->Answered() && !ui.HasPostedMessages() && !ui.WaitForWork()) {
+            if (!m_host->Answered() && !ui.HasPostedMessages() && !ui.Backend().WaitForWork()) {
                 // Nobody can ever answer (no screen): the default button, Yes.
                 ui.Log("import: no answer can come; the reference is imported");
                 break;
@@ -257,7 +257,12 @@ int CCapUIDisplay::AskContinue(int status) {
 }
 
 int CCapUIDisplay::IsCancelRequested() {
-    if (!IsButtonActivated(m_cancel, true))
+    bool clicked = IsButtonActivated(m_cancel, true);
+    // Taken after the drain, so that a click both seen in the queue and delivered to the
+    // button asks once.
+    if (m_host && m_host->TakeCancelClick())
+        clicked = true;
+    if (!clicked)
         return 0;
     return CapMessageBox(CapUIText(kTxtSureCancel), MB_YESNO | MB_ICONQUESTION,
                          CapUIText(kTxtImportCaption)) == IDYES;

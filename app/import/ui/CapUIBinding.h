@@ -31,6 +31,9 @@ public:
     virtual void SetStatusText(const std::string &text) = 0;
     // Enables or disables Yes, Yes to All and No (enabled while a question waits).
     virtual void EnableAnswerButtons(bool on) = 0;
+    // Whether the Cancel button was clicked since the last call (a screen delivers its
+    // clicks straight to the button, not through the queue the display drains).
+    virtual bool TakeCancelClick() { return false; }
 };
 
 class CCapUIParse : public CCapParse {

@@ -439,6 +439,7 @@ void CCaptureDlg::EnableAnswerButtons(bool on) {
 
 void CCaptureDlg::SetImportMode(bool on) {
     m_importMode = on;
+    m_cancelClicked = false;
     for (unsigned id : kNormalIds)
         if (CWnd *w = GetDlgItem(id)) {
             w->ShowWindow(on ? SW_HIDE : SW_SHOW);
@@ -622,9 +623,11 @@ void CCaptureDlg::OnNo() {
 }
 
 void CCaptureDlg::OnRunCancel() {
-    // During a run the display polls this button; in the log view it closes the dialog.
-    if (!m_logShown)
+    // During a run the display polls for this click; in the log view it closes the dialog.
+    if (!m_logShown) {
+        m_cancelClicked = m_importMode;
         return;
+    }
     DeleteImportLog();
     EndDialog(IDCANCEL);
 }

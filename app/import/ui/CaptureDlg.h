@@ -41,6 +41,7 @@ public:
     int Answer() const override { return m_answer; }
     void SetStatusText(const std::string &text) override;
     void EnableAnswerButtons(bool on) override;
+    bool TakeCancelClick() override { return std::exchange(m_cancelClicked, false); }
 
     // The outcome of the latest run (for callers and tests).
     int LastStatus() const { return m_lastStatus; }
@@ -92,6 +93,7 @@ protected:
     int m_confirmEach = 0;
     int m_answer = 1;
     bool m_answered = false;
+    bool m_cancelClicked = false;
     bool m_importMode = false;
     bool m_logShown = false;
     int m_lastStatus = 0;

@@ -9,6 +9,7 @@
 #include "CapStatus.h"
 #include "CaptureDlg.h"
 #include "ImportUITestEnv.h"
+#include "ui_controls.h"
 #include "ui_input.h"
 
 using namespace capui;
@@ -21,13 +22,18 @@ public:
     using CCaptureDlg::CCaptureDlg;
     std::deque<unsigned> answers;
     int questions = 0;
+    // Clicks as a screen delivers them (straight to the button) instead of through the queue.
+    bool direct = false;
     void EnableAnswerButtons(bool on) override {
         CCaptureDlg::EnableAnswerButtons(on);
         if (!on)
             return;
         ++questions;
         if (!answers.empty()) {
-            UiInput::PostClick(GetDlgItem(answers.front()));
+            if (direct)
+                dynamic_cast<CButton *>(GetDlgItem(answers.front()))->Click();
+            else
+                UiInput::PostClick(GetDlgItem(answers.front()));
             answers.pop_front();
         }
     }
@@ -171,18 +177,24 @@ TEST_F(CaptureDialogTest, NoWritableDatabaseEndsTheDialog) {
 
 TEST_F(CaptureDialogTest, CancelDuringTheRunStopsAfterTheQuestion) {
     ASSERT_TRUE(Start());
-    const std::string db = OpenNewDatabase("Stopped");
     SetCapture(kValConfirmImport, 1);
-    AnsweringCaptureDlg dlg(app->m_pMainWnd);
-    dlg.answers = {kIdYes, kIdRunCancel};
-    ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
-    // The first reference is imported; Cancel at the second question stops the run without
-    // a result message.
-    prompts->ExpectMessageBox("Are you sure you want to cancel Import?", IDYES);
-    dlg.DoModal();
-    EXPECT_EQ(dlg.LastStatus(), kCapCanceledByUser);
-    EXPECT_EQ(Titles(db), std::vector<std::string>{"THE EFFECT OF HEAT ON DNA"});
-    EXPECT_EQ(app->GetMainFrame()->EnableListUpdates(1), 1);
+    SetCapture(kValPreviousCapture, 1);
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "clicked on screen" : "clicked through the queue");
+        const std::string db = OpenNewDatabase(direct ? "Direct" : "Queued");
+        CapWriteString(shellstr::kSecCapture, kValDatabase, direct ? "Direct" : "Queued");
+        AnsweringCaptureDlg dlg(app->m_pMainWnd);
+        dlg.direct = direct;
+        dlg.answers = {kIdYes, kIdRunCancel};
+        ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
+        // The first reference is imported; Cancel at the second question stops the run
+        // without a result message.
+        prompts->ExpectMessageBox("Are you sure you want to cancel Import?", IDYES);
+        dlg.DoModal();
+        EXPECT_EQ(dlg.LastStatus(), kCapCanceledByUser);
+        EXPECT_EQ(Titles(db), std::vector<std::string>{"THE EFFECT OF HEAT ON DNA"});
+        EXPECT_EQ(app->GetMainFrame()->EnableListUpdates(1), 1);
+    }
 }
 
 TEST_F(CaptureDialogTest, LogViewShowsTheBeginningOfALongLog) {
