@@ -7,6 +7,7 @@
 #include "CRISEditExt.h"
 
 #include <clocale>
+#include <filesystem>
 
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
@@ -237,6 +238,11 @@ BOOL CZorlApp::InitInstance() {
 
     LogStep(28, "automation class factories");
     m_subsystems->RegisterClassFactories();
+    {
+        std::error_code ec;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        RunAutomationRegistrars("org.vellicor.Vellicor", {self, "/Automation"});
+    }
     if (vlcom::ComBusAvailable()) {
         vlcom::HRESULT hr = vlcom::ComRequestBusName("org.vellicor.Vellicor");
         if (hr != vlcom::S_OK)

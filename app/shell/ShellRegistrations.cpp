@@ -135,6 +135,22 @@ const std::vector<AutomationClassEntry> &AutomationClasses() {
     return classes;
 }
 
+namespace {
+std::vector<AutomationRegistrar> &Registrars() {
+    static std::vector<AutomationRegistrar> registrars;
+    return registrars;
+}
+} // namespace
+
+void AddAutomationRegistrar(AutomationRegistrar registrar) {
+    Registrars().push_back(std::move(registrar));
+}
+
+void RunAutomationRegistrars(const std::string &busName, const std::vector<std::string> &command) {
+    for (const AutomationRegistrar &r : Registrars())
+        r(busName, command);
+}
+
 bool OpenFileWithShell(const std::string &pathOrLink) {
     if (pathOrLink.empty())
         return false;

@@ -9,6 +9,7 @@
 
 #include "CSplashWnd.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct AutomationClassEntry {
     const char *progId;
 };
 const std::vector<AutomationClassEntry> &AutomationClasses();
+
+// Subsystems above the shell make their automation classes creatable through a registrar,
+// which start-up runs with the program's bus name and the command that starts it for
+// automation (after the class factories, before the bus name is taken).
+using AutomationRegistrar =
+    std::function<void(const std::string &busName, const std::vector<std::string> &command)>;
+void AddAutomationRegistrar(AutomationRegistrar registrar);
+void RunAutomationRegistrars(const std::string &busName, const std::vector<std::string> &command);
 
 // Opens a file or link with the user's preferred program (xdg-open); true when started.
 bool OpenFileWithShell(const std::string &pathOrLink);

@@ -15,6 +15,7 @@
 #include "CRefListGridFrame.h"
 #include "AutomationHookup.h"
 #include "CZorlApp.h"
+#include "ImportUIInstall.h"
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
 #include "ui_context.h"
@@ -72,6 +73,8 @@ int main(int argc, char **argv) {
     RegisterRetrieveWindow();
     RegisterRefEditor();
     InstallReferenceViewFormatter();
+    // File > Import Text File... and the automation import objects.
+    InstallImportUI(app);
     if (!app.InitInstance()) {
         int code = app.IsSecondInstance() ? 0 : 1;
         app.ExitInstance();

@@ -1,0 +1,62 @@
+// The import dialog's own controls and helpers: path resolution against a base folder
+// with a default extension, the history of the last ten filters or text files in a combo
+// box, and the text file viewer (dialog 122).
+//
+// Contract: ResolveFilePath never changes the process's current folder; paths keep their
+// case and extensions are compared without regard to case. User-interface thread.
+#pragma once
+
+#include <string>
+
+#include "ui_dialog.h"
+
+class CComboBox;
+
+struct CapResolvedPath {
+    std::string folder; // ends with '/'
+    std::string name;   // file name with extension; empty when the path named a folder
+    bool namedFile = false;
+    std::string Full() const { return folder + name; }
+};
+
+// Empty path: nothing (namedFile false, folder empty). A relative path is made absolute
+// against `base` (else the current folder); a missing extension becomes `defaultExt`
+// (".cap"; empty for none). A path naming an existing folder gives that folder.
+CapResolvedPath ResolveFilePath(const std::string &path, const std::string &base,
+                                const std::string &defaultExt);
+
+// True when `path` ends with the extension `ext` (".cap"), compared without regard to case.
+bool HasExtension(const std::string &path, const std::string &ext);
+
+// The history of a combo box: ten settings of section "Capture" from `firstSetting` on.
+class CCapPickList {
+public:
+    static constexpr int kEntries = 10;
+    explicit CCapPickList(unsigned firstSetting) : m_first(firstSetting) {}
+    void Attach(CComboBox *box) { m_box = box; }
+    CComboBox *Box() const { return m_box; }
+
+    void LoadHistory();
+    void SaveHistory();
+    // Moves (or puts) the text to the top and selects it; more than ten drop the last.
+    void AddToHistory(const std::string &text);
+
+private:
+    unsigned m_first;
+    CComboBox *m_box = nullptr;
+};
+
+// Dialog 122: the whole of a text file, NUL bytes shown as 0x01.
+class CCapViewTextFileDlg : public CDialog {
+public:
+    CCapViewTextFileDlg(std::string path, CWnd *parent = nullptr);
+    std::intptr_t DoModal() override;
+    BOOL OnInitDialog() override;
+    static void RegisterTemplate();
+    // The file's text as the viewer shows it; false when the file cannot be read.
+    static bool ReadForDisplay(const std::string &path, std::string &text);
+
+private:
+    std::string m_path;
+    std::string m_text;
+};

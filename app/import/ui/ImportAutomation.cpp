@@ -1,0 +1,356 @@
+// The automation import objects and their class registration.
+#include "ImportAutomation.h"
+
+#include <filesystem>
+
+#include "CZorlApp.h"
+#include "CapFolders.h"
+#include "CapPrevImport.h"
+#include "CapSource.h"
+#include "CapUIBinding.h"
+#include "CapUIIds.h"
+#include "CapUIProgram.h"
+#include "CapUIStrings.h"
+#include "VlCodePage.h"
+#include "database/access/CDBHDatabaseKinds.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "ui_context.h"
+#include "ui_window.h"
+
+using namespace vlcom;
+
+namespace {
+
+void Note(const std::string &line) {
+    UiContext::Get().Log("import automation: " + line);
+}
+
+std::string WithoutDatabaseExtension(const std::string &path) {
+    std::filesystem::path p(path);
+    // Only the extension goes: folder and name keep their case.
+    return p.has_extension() ? (p.parent_path() / p.stem()).string() : path;
+}
+
+std::vector<uint32_t> gCookies;
+
+} // namespace
+
+std::string CallerTextToNarrow(const std::u16string &text) {
+    std::string out;
+    bool lossy = false;
+    vl::os::WideToNarrow(vl::os::kCodePageAnsi, text, out, &lossy);
+    if (lossy) {
+        std::string shown = vl::os::WideToUtf8(text.substr(0, 80));
+        Note("characters the program's code page cannot hold became '?' in: " + shown);
+    }
+    return out;
+}
+
+// ---- common members ----
+
+CImportTaggedBase::~CImportTaggedBase() {
+    // Released in the middle of an import: end it, so that the write bracket closes and
+    // list updates come back on.
+    EndImport();
+    if (m_filter)
+        m_filter->Clear();
+}
+
+void CImportTaggedBase::AddCommonMembers() {
+    AddMethod("Initialize", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(Initialize())); });
+    AddMethod("SetTargetDatabase", 1,
+              [this](DispArgs &a) { a.SetResult(Variant::Bool(SetTargetDatabase(a.Utf8(0)))); });
+    AddMethod("SetImportFormat", 1,
+              [this](DispArgs &a) { a.SetResult(Variant::Bool(SetImportFormat(a.Utf8(0)))); });
+}
+
+bool CImportTaggedBase::Initialize() {
+    LoadImportUIStrings();
+    CWnd *main = CapMainWindow();
+    if (main && !main->IsWindowEnabled())
+        throw CComError::Exception(0, CapUIText(capui::kTxtDialogOpen));
+    return true;
+}
+
+bool CImportTaggedBase::SetTargetDatabase(const std::string &pathIn) {
+    if (m_importing)
+        return false;
+    m_target = nullptr;
+    m_targetPath.clear();
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = CapDatabases();
+    if (!app || !list || pathIn.empty())
+        return false;
+    const std::string path = WithoutDatabaseExtension(pathIn);
+    if (!list->IsDatabaseOpen(path, TDBMDataBase::kKindNative)) {
+        std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
+        if (!db)
+            return false;
+        if (!db->Exists(TDBMString(path))) {
+            db->SetPath(TDBMString(path));
+            if (db->Create(TDBMDataBase::kAccessAsAllowed) != 0) {
+                Note("the database " + path + " could not be created");
+                return false;
+            }
+            db->Close();
+        }
+    }
+    COpenDatabaseRequest request;
+    request.path = path;
+    request.kind = TDBMDataBase::kKindNative;
+    request.silent = 1;
+    request.mode = TDBMDataBase::kAccessAsAllowed;
+    if (app->OpenDatabaseFile(request) != 0)
+        return false;
+    TDBMDataBase *db = nullptr;
+    if (list->FindEngineDatabaseByPath(path, db) != 0 || !db)
+        return false;
+    m_target = db;
+    m_targetPath = path;
+    return true;
+}
+
+bool CImportTaggedBase::SetImportFormat(const std::string &name) {
+    if (m_importing)
+        return false;
+    if (m_filter)
+        m_filter->Clear();
+    m_filter.reset();
+    auto filter = std::make_unique<CCapService>();
+    if (filter->Load(FilterPathOf(name)) != 0) {
+        filter->Clear();
+        return false;
+    }
+    m_filter = std::move(filter);
+    return true;
+}
+
+bool CImportTaggedBase::BeginImport() {
+    if (m_importing || !m_target)
+        return false;
+    if (!ConfirmPreviousImport(m_targetPath))
+        return false;
+    CDBHDatabaseList *list = CapDatabases();
+    CDBHCapDatabase *import = nullptr;
+    if (list)
+        list->PrepareImportDatabase(m_targetPath, import);
+    if (!import || !import->GetDatabase())
+        return false;
+    m_import = import;
+    m_parse = std::make_unique<CCapUIParse>();
+    const bool recordHits = m_parse->ApplyProgramSettings();
+    import->SetDupCheck(m_parse->fCheckDuplicates ? 1 : 0);
+    import->SetDupCheckResults(recordHits || m_parse->fCheckDuplicates ? list->GetDupCheckResults()
+                                                                       : nullptr);
+    m_batch = std::make_unique<CCapImportBatch>(*import, *import->GetDatabase());
+    int rc = m_batch->BeginResult();
+    if (rc == 0)
+        rc = StartEngine();
+    if (rc != 0) {
+        Note("the import could not begin (status " + std::to_string(rc) + ")");
+        DropSource();
+        m_batch.reset();
+        m_parse.reset();
+        return false;
+    }
+    m_importing = true;
+    return true;
+}
+
+void CImportTaggedBase::EndImport() {
+    if (!m_importing)
+        return;
+    FinishEngine();
+    m_parse->EndImport(0);
+    DropSource();
+    m_batch.reset();
+    if (m_parse->Imported() > 0)
+        CapShowImportedList();
+    m_importing = false;
+}
+
+// ---- the file object ----
+
+CImportTaggedFile::CImportTaggedFile() {
+    AddCommonMembers();
+    AddMethod("SetImportFile", 1,
+              [this](DispArgs &a) { a.SetResult(Variant::Bool(SetImportFile(a.Utf8(0)))); });
+    AddMethod("BeginImport", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
+    AddMethod("ProcessFile", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(ProcessFile())); });
+    AddMethod("EndImport", 0, [this](DispArgs &) { EndImport(); });
+    AddMethod("GetProgressMax", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(GetProgressMax())); });
+    AddMethod("GetProgressValue", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(GetProgressValue())); });
+}
+
+CImportTaggedFile::~CImportTaggedFile() {
+    EndImport(); // before the source goes
+}
+
+std::string CImportTaggedFile::FilterPathOf(const std::string &name) const {
+    if (name.empty())
+        return GetProgramFolder() + "import.dat";
+    std::filesystem::path p(name);
+    if (p.is_relative())
+        p = std::filesystem::path(GetImportFolder()) / p;
+    if (!p.has_extension())
+        p += ".cap";
+    return p.string();
+}
+
+bool CImportTaggedFile::SetImportFile(const std::string &path) {
+    if (m_importing)
+        return false;
+    m_file = path;
+    return true;
+}
+
+int CImportTaggedFile::StartEngine() {
+    m_source = std::make_unique<CCapSourceFile>();
+    if (int rc = m_source->Open(m_file))
+        return rc;
+    m_parse->SetSource(m_source.get());
+    return m_parse->BeginImport(m_filter.get(), m_import, m_source->GetSize());
+}
+
+void CImportTaggedFile::DropSource() {
+    if (m_parse)
+        m_parse->SetSource(nullptr);
+    if (m_source)
+        m_source->Close();
+    m_source.reset();
+}
+
+bool CImportTaggedFile::ProcessFile() {
+    return m_importing && m_parse->ImportNextReference() == 0;
+}
+
+int32_t CImportTaggedFile::GetProgressMax() const {
+    // Before any import reached the engine there is no progress: 0.
+    CCapDisplay *d = m_parse ? m_parse->GetDisplay() : nullptr;
+    return d ? d->Maximum() : 0;
+}
+
+int32_t CImportTaggedFile::GetProgressValue() const {
+    CCapDisplay *d = m_parse ? m_parse->GetDisplay() : nullptr;
+    return d ? d->Value() : 0;
+}
+
+// ---- the reference object ----
+
+CImportTaggedReference::CImportTaggedReference() {
+    AddCommonMembers();
+    AddMethod("BeginImport", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
+    AddMethod("ProcessReference", 1, [this](DispArgs &a) {
+        a.SetResult(Variant::Bool(ProcessReference(CallerTextToNarrow(a.Str(0)))));
+    });
+    AddMethod("EndImport", 0, [this](DispArgs &) { EndImport(); });
+}
+
+int CImportTaggedReference::StartEngine() {
+    return m_parse->BeginImport(m_filter.get(), m_import, 1);
+}
+
+bool CImportTaggedReference::ProcessReference(const std::string &text) {
+    return m_importing && m_parse->ImportText(text.c_str()) == 0;
+}
+
+// ---- the stream object ----
+
+CImportTaggedStream::CImportTaggedStream() {
+    AddCommonMembers();
+    AddMethod("BeginImport", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
+    AddMethod("ProcessData", 1, [this](DispArgs &a) { a.SetResult(Variant::Bool(ProcessData(a.Bytes(0)))); });
+    AddMethod("EndImport", 0, [this](DispArgs &) { EndImport(); });
+}
+
+int CImportTaggedStream::StartEngine() {
+    m_buffer.clear();
+    return m_parse->BeginImport(m_filter.get(), m_import, 1);
+}
+
+bool CImportTaggedStream::ProcessData(const std::vector<uint8_t> &bytes) {
+    if (!m_importing)
+        return false;
+    if (m_buffer.size() + bytes.size() > kMaxPendingBytes) {
+        // A caller that never sends a reference's end would make the buffer grow without
+        // end: refuse the piece and keep what is there.
+        Note("a reference of more than " + std::to_string(kMaxPendingBytes) + " bytes was refused");
+        return false;
+    }
+    m_buffer.append(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    int position = 0;
+    const int rc = m_parse->ProcessStream(&m_buffer, position, true);
+    if (position > 0)
+        m_buffer.erase(0, static_cast<size_t>(position));
+    return rc == 0;
+}
+
+void CImportTaggedStream::FinishEngine() {
+    if (!m_buffer.empty()) {
+        int position = 0;
+        m_parse->ProcessStream(&m_buffer, position, false);
+    }
+    m_buffer.clear();
+}
+
+// ---- registration ----
+
+namespace {
+
+struct ImportClass {
+    const char *progId;
+    const char *clsid;
+    const char *iid;
+    std::function<IDispatch *()> make;
+};
+
+const std::vector<ImportClass> &ImportClasses() {
+    static const std::vector<ImportClass> classes = {
+        {"Vellicor9.ImportTaggedFile", "{5DF33161-A710-11D2-B798-006008A571B3}",
+         "{5DF33160-A710-11D2-B798-006008A571B3}", [] { return new CBaseObject<CImportTaggedFile>(); }},
+        {"Vellicor9.ImportTaggedReference", "{5DF33163-A710-11D2-B798-006008A571B3}",
+         "{5DF33162-A710-11D2-B798-006008A571B3}", [] { return new CBaseObject<CImportTaggedReference>(); }},
+        {"Vellicor9.ImportTaggedStream", "{5DF33165-A710-11D2-B798-006008A571B3}",
+         "{5DF33164-A710-11D2-B798-006008A571B3}", [] { return new CBaseObject<CImportTaggedStream>(); }},
+    };
+    return classes;
+}
+
+} // namespace
+
+int RegisterImportAutomation(const std::string &busName, const std::vector<std::string> &command) {
+    LoadImportUIStrings();
+    int registered = 0;
+    for (const ImportClass &c : ImportClasses()) {
+        Guid clsid, iid;
+        if (!Guid::Parse(c.clsid, clsid) || !Guid::Parse(c.iid, iid))
+            continue;
+        auto make = c.make;
+        uint32_t cookie = 0;
+        HRESULT hr = ComRegisterClassObject(
+            clsid, c.progId,
+            [make, iid](IDispatch **out) -> HRESULT {
+                IDispatch *obj = make();
+                static_cast<CDispatchObject *>(obj)->AddInterface(iid);
+                obj->AddRef();
+                *out = obj;
+                return S_OK;
+            },
+            &cookie);
+        if (Failed(hr))
+            continue;
+        gCookies.push_back(cookie);
+        if (ComBusAvailable() && !busName.empty()) {
+            ServerClassRegistration reg{clsid, c.progId, busName, command};
+            ComRegisterServerClass(reg);
+        }
+        ++registered;
+    }
+    return registered;
+}
+
+void RevokeImportAutomation() {
+    for (uint32_t cookie : gCookies)
+        ComRevokeClassObject(cookie);
+    gCookies.clear();
+}

@@ -1,0 +1,218 @@
+// The import dialog run as a person runs it: a VUZ file imported through the shipped
+// filter into a database of the program, with each reference confirmed, then a second
+// import that meets the previous one.
+#include <deque>
+#include <fstream>
+
+#include "CapFolders.h"
+#include "CapPrevImport.h"
+#include "CapStatus.h"
+#include "CaptureDlg.h"
+#include "ImportUITestEnv.h"
+#include "ui_controls.h"
+#include "ui_input.h"
+
+using namespace capui;
+
+namespace {
+
+// The dialog with a person who answers each confirmation with the next button of a script.
+class AnsweringCaptureDlg : public CCaptureDlg {
+public:
+    using CCaptureDlg::CCaptureDlg;
+    std::deque<unsigned> answers;
+    int questions = 0;
+    // Clicks as a screen delivers them (straight to the button) instead of through the queue.
+    bool direct = false;
+    void EnableAnswerButtons(bool on) override {
+        CCaptureDlg::EnableAnswerButtons(on);
+        if (!on)
+            return;
+        ++questions;
+        if (!answers.empty()) {
+            if (direct)
+                dynamic_cast<CButton *>(GetDlgItem(answers.front()))->Click();
+            else
+                UiInput::PostClick(GetDlgItem(answers.front()));
+            answers.pop_front();
+        }
+    }
+};
+
+} // namespace
+
+// Ends the dialog as a person does after a run: Close of the log view, else Close.
+void CloseAfterRun(CDialog &d) {
+    auto &dlg = dynamic_cast<CCaptureDlg &>(d);
+    EXPECT_TRUE(d.ClickButton(dlg.LogShown() ? kIdRunCancel : IDCANCEL));
+}
+
+class CaptureDialogTest : public ImportUITest {
+protected:
+    // Expects the dialog on the main window: the filter named as a person types it, the
+    // sample text file and Import; `after` runs once the run is over. Further questions
+    // of the run are expected by the caller after this call.
+    void ExpectImport(const std::string &file, std::function<void(CDialog &)> after) {
+        prompts->ExpectDialog(kDlgCapture, [this, file, after](CDialog &d) {
+            d.TypeInto(kIdFilter, "VUZ");
+            d.TypeInto(kIdTextFile, Sample(file));
+            d.ClickButton(IDOK);
+            after(d);
+        });
+    }
+};
+
+TEST_F(CaptureDialogTest, ConfirmEachAnswersYesNoYesToAll) {
+    ASSERT_TRUE(Start());
+    const std::string db = OpenNewDatabase("Target");
+    SetCapture(kValConfirmImport, 1);
+    AnsweringCaptureDlg dlg(app->m_pMainWnd);
+    dlg.answers = {kIdYes, kIdNo, kIdYesToAll};
+    ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
+    prompts->ExpectMessageBox("Import successfully completed.", IDOK);
+    dlg.DoModal();
+    EXPECT_EQ(dlg.LastStatus(), 0);
+    // Three questions: after Yes to All the rest go in without one.
+    EXPECT_EQ(dlg.questions, 3);
+    EXPECT_EQ(dlg.LastImported(), 5);
+    const std::vector<std::string> titles = Titles(db);
+    ASSERT_EQ(titles.size(), 5u);
+    EXPECT_EQ(titles[0], "THE EFFECT OF HEAT ON DNA");
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "A whole book"), 0); // answered No
+    EXPECT_EQ(ImportedCount(), 5);
+    // The write bracket and the list updates were given back.
+    EXPECT_EQ(app->GetMainFrame()->EnableListUpdates(1), 1);
+    EXPECT_EQ(Engine(db)->BeginWrite(), 0);
+    EXPECT_EQ(Engine(db)->EndWrite(), 0);
+    // The choices are remembered for the next time.
+    EXPECT_EQ(CapReadString(shellstr::kSecCapture, kValFilterHistory), GetImportFolder() + "VUZ.cap");
+    EXPECT_EQ(CapReadString(shellstr::kSecCapture, kValTextHistory), Sample("six.vuz"));
+}
+
+TEST_F(CaptureDialogTest, SecondImportAsksAboutThePreviousOne) {
+    ASSERT_TRUE(Start());
+    const std::string db = OpenNewDatabase("Again");
+    SetCapture(kValConfirmImport, 0);
+    {
+        AnsweringCaptureDlg dlg(app->m_pMainWnd);
+        ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
+        prompts->ExpectMessageBox("Import successfully completed.", IDOK);
+        dlg.DoModal();
+        EXPECT_EQ(dlg.questions, 0);
+        ASSERT_EQ(Titles(db).size(), 6u);
+    }
+    {
+        // Cancel in the question stops the run without a message and imports nothing.
+        AnsweringCaptureDlg dlg(app->m_pMainWnd);
+        ExpectImport("six.vuz", [](CDialog &d) {
+            EXPECT_EQ(dynamic_cast<CCaptureDlg &>(d).LastStatus(), kCapStoppedSilently);
+            EXPECT_FALSE(dynamic_cast<CCaptureDlg &>(d).InImportMode());
+            d.ClickButton(IDCANCEL);
+        });
+        prompts->ExpectDialog(kDlgPrevCapture, [](CDialog &q) {
+            EXPECT_TRUE(q.GetDlgItem(kIdAppend)->IsWindowEnabled()); // same database
+            q.ClickButton(IDCANCEL);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(Titles(db).size(), 6u);
+        EXPECT_EQ(ImportedCount(), 6);
+    }
+    {
+        // Append keeps the previous references in the "Imported" list.
+        AnsweringCaptureDlg dlg(app->m_pMainWnd);
+        ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
+        prompts->ExpectDialog(kDlgPrevCapture, [](CDialog &q) { q.ClickButton(kIdAppend); });
+        prompts->ExpectMessageBox("Import successfully completed.", IDOK);
+        dlg.DoModal();
+        EXPECT_EQ(Titles(db).size(), 12u);
+        EXPECT_EQ(ImportedCount(), 12);
+    }
+}
+
+TEST_F(CaptureDialogTest, ValidationKeepsTheDialogOpen) {
+    ASSERT_TRUE(Start());
+    OpenNewDatabase("Checked");
+    struct Case {
+        const char *filter;
+        std::string text;
+        const char *from;
+        const char *to;
+        const char *message;
+    };
+    const std::string six = Sample("six.vuz");
+    const Case cases[] = {
+        {"", six, nullptr, nullptr, "No filter specified."},
+        {"NoSuchFilter", six, nullptr, nullptr, "Filter file not found."},
+        {"VUZ", "", nullptr, nullptr, "No text file specified."},
+        {"VUZ", root + "/missing.txt", nullptr, nullptr, "Text file not found."},
+        {"VUZ", six, "5", "4", "Invalid reference range specified."},
+        {"VUZ", six, "0", "4", ""}, // the range check's own message
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        CCaptureDlg dlg(app->m_pMainWnd);
+        prompts->ExpectDialog(kDlgCapture, [&](CDialog &d) {
+            d.TypeInto(kIdFilter, c.filter);
+            d.TypeInto(kIdTextFile, c.text);
+            if (c.from) {
+                d.ClickButton(kIdRangeSome);
+                d.TypeInto(kIdRangeFrom, c.from);
+                d.TypeInto(kIdRangeTo, c.to);
+            }
+            prompts->ExpectMessageBox(c.message, IDOK);
+            d.ClickButton(IDOK);
+            EXPECT_FALSE(dynamic_cast<CCaptureDlg &>(d).InImportMode());
+            d.ClickButton(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+}
+
+TEST_F(CaptureDialogTest, NoWritableDatabaseEndsTheDialog) {
+    ASSERT_TRUE(Start());
+    CCaptureDlg dlg(app->m_pMainWnd);
+    prompts->ExpectMessageBox("Cannot import since database(s) currently open are read-only.", IDOK);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(CaptureDialogTest, CancelDuringTheRunStopsAfterTheQuestion) {
+    ASSERT_TRUE(Start());
+    SetCapture(kValConfirmImport, 1);
+    SetCapture(kValPreviousCapture, 1);
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "clicked on screen" : "clicked through the queue");
+        const std::string db = OpenNewDatabase(direct ? "Direct" : "Queued");
+        CapWriteString(shellstr::kSecCapture, kValDatabase, direct ? "Direct" : "Queued");
+        AnsweringCaptureDlg dlg(app->m_pMainWnd);
+        dlg.direct = direct;
+        dlg.answers = {kIdYes, kIdRunCancel};
+        ExpectImport("six.vuz", [](CDialog &d) { CloseAfterRun(d); });
+        // The first reference is imported; Cancel at the second question stops the run
+        // without a result message.
+        prompts->ExpectMessageBox("Are you sure you want to cancel Import?", IDYES);
+        dlg.DoModal();
+        EXPECT_EQ(dlg.LastStatus(), kCapCanceledByUser);
+        EXPECT_EQ(Titles(db), std::vector<std::string>{"THE EFFECT OF HEAT ON DNA"});
+        EXPECT_EQ(app->GetMainFrame()->EnableListUpdates(1), 1);
+    }
+}
+
+TEST_F(CaptureDialogTest, LogViewShowsTheBeginningOfALongLog) {
+    const std::string note = "<<FILE TRUNCATED FOR DISPLAY>>";
+    const std::string path = root + "/import.log";
+    struct Case {
+        std::string log;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::string("ab\0c", 4), "ab\x01"
+                                  "c"},
+        {std::string(16383, 'L'), std::string(16383, 'L')},
+        {std::string(16384, 'L'), std::string(16381 - note.size(), 'L') + "\r\n" + note},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.log;
+        EXPECT_EQ(CCaptureDlg::LogForDisplay(path), c.shown) << c.log.size();
+    }
+    EXPECT_EQ(CCaptureDlg::LogForDisplay(root + "/none.log"), "");
+}
