@@ -22,8 +22,8 @@ public:
 
 class DuplicatesTest : public ImportUITest {
 protected:
-    void SetUp() override {
-        ImportUITest::SetUp();
+    // After the program's start, which installs its own duplicate test.
+    void FindEveryReferenceDuplicate() {
         SetCapDuplicateCheckFactory([] { return std::make_unique<AlwaysDuplicate>(); });
     }
     void TearDown() override {
@@ -40,6 +40,7 @@ TEST_F(DuplicatesTest, DuplicatesDatabaseStaysOpenOrIsClosedWhenTheListIsFull) {
     for (const Case c : {Case{0, true}, Case{CDBHDatabaseList::kMaxOpen - 1, false}}) {
         SCOPED_TRACE(c.others);
         ASSERT_TRUE(Start());
+        FindEveryReferenceDuplicate();
         const std::string db = OpenNewDatabase("Target");
         for (int i = 0; i < c.others; ++i)
             OpenNewDatabase("Other" + std::to_string(i));
