@@ -373,6 +373,9 @@ int KfCloseFile(int fileNo, int mode) {
             return c.lastError = int16_t(rc);
     }
     int first = 0;
+    // Changes reach the disk, synced, before any header is written clean.
+    if (!(f->hdr.mode & KF_MODE_READONLY))
+        first = KfCommitFiles(&fileNo, 1);
     if (f->hdr.role == KF_ROLE_HOST) {
         for (auto &mp : c.files) {
             KfFileControl *m = mp.get();

@@ -286,6 +286,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
 }
 
 int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest) {
+    ForgetTerm(term);
     int budget = 74;
     for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
         if (auto &s = synonyms.GetSlot(i))
@@ -618,14 +619,40 @@ int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkey
 
 // ---- reading, storing and deleting terms ----
 
+void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
+    fTermCache.erase(term);
+}
+
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
     int rc = 0;
     Begin(false, rc);
     if (rc)
         return rc;
+    // After Begin: a bracket that opened the files again has moved the generation on.
+    if (fTermCacheGeneration != fDatabase->FilesGeneration() || fTermCache.size() > 200000) {
+        fTermCache.clear();
+        fTermCacheGeneration = fDatabase->FilesGeneration();
+    }
+    const uint32_t number = termNumber.Get();
+    const int asked = term.GetTermAttribute();
+    auto it = number ? fTermCache.find(number) : fTermCache.end();
+    if (it != fTermCache.end()) {
+        for (const CachedTerm &c : it->second) {
+            if (c.asked != asked)
+                continue;
+            term.SetText(c.text);
+            term.SetTermAttribute(c.attribute);
+            term.SetTermNumber(termNumber);
+            term.SetEmpty(0);
+            End(false, rc);
+            return rc;
+        }
+    }
     rc = FillTermFromRecord(term, termNumber);
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
+    if (rc == 0 && number)
+        fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
     End(false, rc);
     return rc;
 }
@@ -850,6 +877,7 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
     }
+    ForgetTerm(termNumber.Get());
     if (rc == 0)
         rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
     if (rc == 0)

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/ZorlCodes.h"
@@ -125,6 +127,20 @@ protected:
     int fCursorPos = -1;
     std::string fCursorKey;
     uint8_t fRefSetKey[8] = {};
+
+    // Terms read before, by term number: the attribute asked for, the attribute found and the
+    // text handed out. A reference names its terms by number, so every read of a reference
+    // would otherwise read and convert each of its term records again. Valid while the files
+    // stay open as they were (TZorlDBContext::FilesGeneration); a term written or deleted
+    // through this key is forgotten.
+    struct CachedTerm {
+        int asked = 0;
+        int attribute = 0;
+        TDBMString text;
+    };
+    std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
+    uint64_t fTermCacheGeneration = 0;
+    void ForgetTerm(uint32_t term);
 };
 
 class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {

@@ -23,7 +23,7 @@ void StartEngine() {
         gOwnEngine = false;
         gEngineStartCode = 0;
     } else {
-        int rc = KfInitEngine(120, 252, 16, 20, 641);
+        int rc = KfInitEngine(KfNodeBuffersForMemory(), 252, 16, 20, 641);
         gEngineStartCode = rc;
         gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
         gOwnEngine = gEngine != nullptr;
