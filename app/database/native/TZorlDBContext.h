@@ -38,6 +38,9 @@ public:
     virtual int CommitBracket() = 0;
     // Moves on each time the files are opened: what was read from them before may be stale.
     virtual uint64_t FilesGeneration() const = 0;
+    // True while a rebuild works on the files: it removes records behind the keys' backs, so
+    // nothing read may be kept.
+    virtual bool IsRebuilding() const = 0;
     // True when no other process has changed the files since this one last wrote or read
     // them (the headers on disk carry the write counters this process knows).
     virtual bool FilesUnchangedOnDisk() = 0;

@@ -242,14 +242,35 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 
 // ---- term records ----
 
+bool TZorlDBMSimpKey::CacheCurrent() {
+    const bool rebuilding = fDatabase->IsRebuilding();
+    if (rebuilding || fTermCacheGeneration != fDatabase->FilesGeneration() ||
+        fTermCache.size() + fRecordCache.size() > 400000) {
+        fTermCache.clear();
+        fRecordCache.clear();
+        fTermCacheGeneration = fDatabase->FilesGeneration();
+    }
+    return !rebuilding;
+}
+
 int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest) {
     count = 0;
     highest = 0;
+    const bool keep = CacheCurrent();
+    auto cached = fRecordCache.find(term);
+    const uint8_t *p = nullptr;
     int length = 0;
-    ZorlUseEngine();
-    if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
-        return kZorlTermReadFailed;
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(fBuffer);
+    if (cached != fRecordCache.end()) {
+        p = cached->second.data();
+        length = int(cached->second.size());
+    } else {
+        ZorlUseEngine();
+        if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
+            return kZorlTermReadFailed;
+        p = reinterpret_cast<const uint8_t *>(fBuffer);
+        if (keep)
+            fRecordCache.emplace(term, std::vector<uint8_t>(p, p + length));
+    }
     if (length < 7)
         return kZorlNotTermRecord;
     uint32_t number = KfGet32(p);
@@ -621,6 +642,7 @@ int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkey
 
 void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
     fTermCache.erase(term);
+    fRecordCache.erase(term);
 }
 
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
@@ -629,10 +651,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     if (rc)
         return rc;
     // After Begin: a bracket that opened the files again has moved the generation on.
-    if (fTermCacheGeneration != fDatabase->FilesGeneration() || fTermCache.size() > 200000) {
-        fTermCache.clear();
-        fTermCacheGeneration = fDatabase->FilesGeneration();
-    }
+    const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
     auto it = number ? fTermCache.find(number) : fTermCache.end();
@@ -651,7 +670,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     rc = FillTermFromRecord(term, termNumber);
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
-    if (rc == 0 && number)
+    if (rc == 0 && number && keep)
         fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
     End(false, rc);
     return rc;

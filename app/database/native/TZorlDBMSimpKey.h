@@ -128,18 +128,21 @@ protected:
     std::string fCursorKey;
     uint8_t fRefSetKey[8] = {};
 
-    // Terms read before, by term number: the attribute asked for, the attribute found and the
-    // text handed out. A reference names its terms by number, so every read of a reference
-    // would otherwise read and convert each of its term records again. Valid while the files
-    // stay open as they were (TZorlDBContext::FilesGeneration); a term written or deleted
-    // through this key is forgotten.
+    // Terms read before, by term number: the term records as stored, and for ReadTerm the
+    // attribute asked for, the attribute found and the text handed out. A reference names
+    // its terms by number and every stored term is looked up by its text, so reading or
+    // storing references would otherwise read (and convert) each term record again. Valid
+    // while the files stay open as they were (TZorlDBContext::FilesGeneration); a term
+    // written or deleted through this key is forgotten.
     struct CachedTerm {
         int asked = 0;
         int attribute = 0;
         TDBMString text;
     };
     std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
     uint64_t fTermCacheGeneration = 0;
+    bool CacheCurrent(); // forgets everything read before the files were opened again
     void ForgetTerm(uint32_t term);
 };
 

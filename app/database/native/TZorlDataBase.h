@@ -138,6 +138,7 @@ public:
     int FlushAndReopen() override;
     int CommitBracket() override;
     uint64_t FilesGeneration() const override { return fFilesGeneration; }
+    bool IsRebuilding() const override { return fRebuilder != nullptr; }
     bool FilesUnchangedOnDisk() override;
     // Checks the structure of every index the database keeps (0, or 11000 + the engine's
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
