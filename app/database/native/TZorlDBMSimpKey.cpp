@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DBMStrHandler.h"
+#include "database/model/TDBMDataBase.h"
 #include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/ZorlCodes.h"
@@ -245,9 +246,10 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 bool TZorlDBMSimpKey::CacheCurrent() {
     const bool rebuilding = fDatabase->IsRebuilding();
     if (rebuilding || fTermCacheGeneration != fDatabase->FilesGeneration() ||
-        fTermCache.size() + fRecordCache.size() > 400000) {
+        fTermCache.size() + fRecordCache.size() + fFormCache.size() > 400000) {
         fTermCache.clear();
         fRecordCache.clear();
+        fFormCache.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
     }
     return !rebuilding;
@@ -502,7 +504,17 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
         uint8_t found[kKeyFormLength + 1] = {};
         uint32_t number = 0;
         if (mode == 'E') {
-            number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
+            // Reference IDs keep their index entries in step with the references themselves,
+            // past this class: only term lists remember their forms.
+            const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
+            auto cached = keep ? fFormCache.find(keyForm) : fFormCache.end();
+            if (cached != fFormCache.end()) {
+                number = cached->second;
+            } else {
+                number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
+                if (number && keep)
+                    fFormCache.emplace(keyForm, number);
+            }
         } else {
             number = KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
             if (number)
@@ -838,6 +850,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
             continue;
         std::string form = s->GetText();
         MakeKeyForm(form);
+        fFormCache.erase(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
         else
@@ -893,6 +906,7 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
             continue;
         std::string form = s->GetText();
         MakeKeyForm(form);
+        fFormCache.erase(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
     }

@@ -128,7 +128,8 @@ protected:
     std::string fCursorKey;
     uint8_t fRefSetKey[8] = {};
 
-    // Terms read before, by term number: the term records as stored, and for ReadTerm the
+    // Terms read before, by term number: the term records as stored, the key forms equal
+    // lookups found, and for ReadTerm the
     // attribute asked for, the attribute found and the text handed out. A reference names
     // its terms by number and every stored term is looked up by its text, so reading or
     // storing references would otherwise read (and convert) each term record again. Valid
@@ -141,6 +142,7 @@ protected:
     };
     std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
     std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
+    std::unordered_map<std::string, uint32_t> fFormCache; // key forms found by equal lookups
     uint64_t fTermCacheGeneration = 0;
     bool CacheCurrent(); // forgets everything read before the files were opened again
     void ForgetTerm(uint32_t term);

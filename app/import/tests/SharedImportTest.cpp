@@ -127,20 +127,23 @@ public:
     }
     int AddReference(TDBMRecNum &recOut, TDBMReference &ref) override {
         addsOutside += open ? 0 : 1;
+        ++added;
         largest = std::max(largest, ++inBatch);
         return CDBHMemoryDatabase::AddReference(recOut, ref);
     }
-    int begun = 0, ended = 0, failEnd = 0, addsOutside = 0, inBatch = 0, largest = 0;
+    int begun = 0, ended = 0, failEnd = 0, addsOutside = 0, added = 0, inBatch = 0, largest = 0;
     bool open = false;
 };
 
+// Asks to cancel once the target holds the given number of references (0: never).
 class CancelAfter : public CCapDisplay {
 public:
-    explicit CancelAfter(int asks) : fAsks(asks) {}
-    int IsCancelRequested() override { return fAsks > 0 && --fAsks == 0; }
+    CancelAfter(const BatchRecorder &target, int references) : fTarget(target), fReferences(references) {}
+    int IsCancelRequested() override { return fReferences > 0 && fTarget.added >= fReferences; }
 
 private:
-    int fAsks;
+    const BatchRecorder &fTarget;
+    int fReferences;
 };
 
 TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
@@ -149,21 +152,21 @@ TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
     WriteFile(Path("batches.vuz"), GeneratedVuz(1200));
     struct Case {
         const char *name;
-        int cancelAt;  // IsCancelRequested answers yes at this call (0 never)
+        int cancelAt;  // cancel once this many references are stored (0 never)
         int failEnd;   // this end of a batch fails (0 none)
         int answer;
         int imported;
     };
     const Case cases[] = {
         {"whole file", 0, 0, 0, 1200},
-        {"cancelled inside the second batch", 700, 0, kCapCanceledByUser, 699},
+        {"cancelled inside the second batch", 700, 0, kCapCanceledByUser, 700},
         {"a batch that cannot be stored", 0, 2, kCapAddReferenceFailed, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         BatchRecorder target;
         target.failEnd = c.failEnd;
-        CancelAfter display(c.cancelAt);
+        CancelAfter display(target, c.cancelAt);
         CCapParse parse;
         parse.SetDisplay(&display);
         EXPECT_EQ(parse.ImportFile(Path("batches.vuz"), &filter, &target), c.answer);
