@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "BenchFolder.h"
-#include "CLanguageSort.h"
 #include "BenchMedian.h"
+#include "CLanguageSort.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 
@@ -48,9 +48,9 @@ std::string BenchFolder() {
 // ---- the generated references ----
 
 // 27,000 surnames from three syllables, 800 journals, 5,000 keywords, 2,000 title words.
-const char *const kSyllables[30] = {"ka", "ver", "lin", "mo", "dar", "sel", "po", "tin", "ru", "gan",
-                                    "bel", "ost", "fa", "ny", "mer", "hul", "zi", "dor", "pe", "vask",
-                                    "lo", "tre", "mac", "su", "wen", "gra", "ib", "cor", "hed", "an"};
+const char *const kSyllables[30] = {"ka",  "ver", "lin", "mo", "dar", "sel", "po", "tin", "ru",  "gan",
+                                    "bel", "ost", "fa",  "ny", "mer", "hul", "zi", "dor", "pe",  "vask",
+                                    "lo",  "tre", "mac", "su", "wen", "gra", "ib", "cor", "hed", "an"};
 
 std::string Surname(int i) {
     std::string s = std::string(kSyllables[i % 30]) + kSyllables[(i / 30) % 30] + kSyllables[(i / 900) % 30];
@@ -148,16 +148,17 @@ public:
         std::filesystem::remove(path + "-wal");
         std::filesystem::remove(path + "-shm");
         sqlite3_open(path.c_str(), &fDb);
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-             "CREATE TABLE refs(rec INTEGER PRIMARY KEY, refid TEXT UNIQUE, year INTEGER, journal TEXT,"
-             " title TEXT, sortkey TEXT);"
-             "CREATE INDEX refs_year ON refs(year); CREATE INDEX refs_journal ON refs(journal);"
-             "CREATE INDEX refs_sort ON refs(sortkey, rec);"
-             "CREATE TABLE authors(rec INTEGER, seq INTEGER, name TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
-             "CREATE INDEX authors_name ON authors(name, rec);"
-             "CREATE TABLE keywords(rec INTEGER, seq INTEGER, term TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
-             "CREATE INDEX keywords_term ON keywords(term, rec);"
-             "CREATE VIRTUAL TABLE refs_words USING fts5(title, content='refs', content_rowid='rec');");
+        Exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE refs(rec INTEGER PRIMARY KEY, refid TEXT UNIQUE, year INTEGER, journal TEXT,"
+            " title TEXT, sortkey TEXT);"
+            "CREATE INDEX refs_year ON refs(year); CREATE INDEX refs_journal ON refs(journal);"
+            "CREATE INDEX refs_sort ON refs(sortkey, rec);"
+            "CREATE TABLE authors(rec INTEGER, seq INTEGER, name TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
+            "CREATE INDEX authors_name ON authors(name, rec);"
+            "CREATE TABLE keywords(rec INTEGER, seq INTEGER, term TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
+            "CREATE INDEX keywords_term ON keywords(term, rec);"
+            "CREATE VIRTUAL TABLE refs_words USING fts5(title, content='refs', content_rowid='rec');");
         fInsert = std::make_unique<Statement>(
             fDb, "INSERT INTO refs(refid, year, journal, title, sortkey) VALUES(?,?,?,?,?)");
         fInsertAuthor = std::make_unique<Statement>(fDb, "INSERT INTO authors VALUES(?,?,?)");
@@ -303,14 +304,17 @@ std::unique_ptr<TZorlDataBase> NewNative(const std::string &name) {
 }
 
 bool StartsWith(const std::string &text, const std::string &prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            });
 }
 
 // The records of every term from `from` on while `inRange` holds for its text, each
 // reference read whole; answers how many references.
-template <class InRange> long NativeReadTerms(TZorlDataBase &db, TDBMSimpKey *key, const std::string &from, InRange inRange) {
+template <class InRange>
+long NativeReadTerms(TZorlDataBase &db, TDBMSimpKey *key, const std::string &from, InRange inRange) {
     int position = 0;
     if (key->FindTermText(TDBMString(from), position) != 0)
         return 0;

@@ -36,8 +36,8 @@ fs::path WorkFolder() {
         cZorlSysInfo::Get().SetPath(0, d.string() + "/");
         cZorlSysInfo::Get().SetPath(2, d.string() + "/");
         // The build puts the program's files beside it: build/app/vellicor.
-        fs::path tokens = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "vellicor" /
-                          "captoken.dat";
+        fs::path tokens = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" /
+                          "vellicor" / "captoken.dat";
         std::error_code ec;
         fs::copy_file(tokens, d / "captoken.dat", fs::copy_options::overwrite_existing, ec);
         if (ec)
@@ -48,9 +48,10 @@ fs::path WorkFolder() {
 }
 
 std::string Surname(std::mt19937 &r) {
-    static const char *const syllables[] = {"ka", "ver", "lin", "mo", "dar", "sel", "po", "tin", "ru", "gan",
-                                            "bel", "ost", "fa", "ny", "mer", "hul", "zi", "dor", "pe", "vask",
-                                            "lo", "tre", "mac", "su", "wen", "gra", "ib", "cor", "hed", "an"};
+    static const char *const syllables[] = {"ka",  "ver", "lin", "mo",   "dar", "sel", "po",  "tin",
+                                            "ru",  "gan", "bel", "ost",  "fa",  "ny",  "mer", "hul",
+                                            "zi",  "dor", "pe",  "vask", "lo",  "tre", "mac", "su",
+                                            "wen", "gra", "ib",  "cor",  "hed", "an"};
     std::string s;
     for (int i = 0; i < 3; ++i)
         s += syllables[r() % 30];
@@ -126,12 +127,14 @@ void BM_ImportVuz(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = VuzFile(n);
     const bool bibutils = std::system("command -v ris2xml > /dev/null 2>&1") == 0;
-    const std::string convert = "ris2xml '" + path + "' > '" + (WorkFolder() / "out.xml").string() + "' 2>/dev/null";
+    const std::string convert =
+        "ris2xml '" + path + "' > '" + (WorkFolder() / "out.xml").string() + "' 2>/dev/null";
     CCapService filter;
     BuildVuzFilter(filter);
     int round = 0;
     for (auto _ : state) {
-        const std::string base = (WorkFolder() / ("Import" + std::to_string(n) + "_" + std::to_string(round++))).string();
+        const std::string base =
+            (WorkFolder() / ("Import" + std::to_string(n) + "_" + std::to_string(round++))).string();
         auto db = NewDatabase(base);
         if (!db) {
             state.SkipWithError("database not made");
@@ -166,8 +169,18 @@ void BM_ImportVuz(benchmark::State &state) {
     if (!bibutils)
         std::fprintf(stderr, "ris2xml (Debian package bibutils) is not installed: no ratio\n");
 }
-BENCHMARK(BM_ImportVuz)->Arg(10000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImportVuz)->Arg(100000)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportVuz)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ImportVuz)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -99,8 +99,9 @@ struct SqliteSet {
     std::string name;
     explicit SqliteSet(const std::string &file) {
         name = vlbench::OpenSqlite(file, db);
-        sqlite3_exec(db, "CREATE TABLE r(id BLOB PRIMARY KEY, grp INTEGER, body BLOB); CREATE INDEX r_grp ON r(grp);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db, "CREATE TABLE r(id BLOB PRIMARY KEY, grp INTEGER, body BLOB); CREATE INDEX r_grp ON r(grp);",
+            nullptr, nullptr, nullptr);
     }
     void Fill() {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -27,8 +27,8 @@
 
 #include <array>
 #include <cassert>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

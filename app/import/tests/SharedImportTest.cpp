@@ -152,8 +152,8 @@ TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
     WriteFile(Path("batches.vuz"), GeneratedVuz(1200));
     struct Case {
         const char *name;
-        int cancelAt;  // cancel once this many references are stored (0 never)
-        int failEnd;   // this end of a batch fails (0 none)
+        int cancelAt; // cancel once this many references are stored (0 never)
+        int failEnd;  // this end of a batch fails (0 none)
         int answer;
         int imported;
     };

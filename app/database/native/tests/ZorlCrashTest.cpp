@@ -137,11 +137,11 @@ private:
 TEST_F(ZorlCrashTest, PowerLossKeepsEveryBracketThatEnded) {
     struct Case {
         const char *name;
-        int sharing;   // 1 exclusive program, 2 shared as the program opens by default
+        int sharing;    // 1 exclusive program, 2 shared as the program opens by default
         int perBracket; // references in each bracket
     };
-    const Case cases[] = {{"exclusive", 1, 7}, {"shared, one reference a bracket", 2, 1},
-                          {"shared, batches", 2, 9}};
+    const Case cases[] = {
+        {"exclusive", 1, 7}, {"shared, one reference a bracket", 2, 1}, {"shared, batches", 2, 9}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetSharingMode(c.sharing);
