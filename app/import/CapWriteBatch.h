@@ -14,8 +14,8 @@
 
 class CCapWriteBatch {
 public:
-    static constexpr int kBatchReferences = 500;
-    static constexpr std::chrono::milliseconds kBatchTime{250};
+    static constexpr int kBatchReferences = 2000;
+    static constexpr std::chrono::milliseconds kBatchTime{1000};
 
     explicit CCapWriteBatch(TDBMDataBase *target) : fTarget(target) { Begin(); }
     ~CCapWriteBatch() { End(); }

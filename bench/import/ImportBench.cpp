@@ -35,13 +35,19 @@ fs::path WorkFolder() {
         fs::create_directories(d);
         cZorlSysInfo::Get().SetPath(0, d.string() + "/");
         cZorlSysInfo::Get().SetPath(2, d.string() + "/");
-        // The build puts the program's files beside it: build/app/vellicor.
-        fs::path tokens = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" /
-                          "vellicor" / "captoken.dat";
+        // The token file the build puts beside the program (build/app/vellicor), else the one
+        // in the source tree the build folder lies in.
+        fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
         std::error_code ec;
-        fs::copy_file(tokens, d / "captoken.dat", fs::copy_options::overwrite_existing, ec);
+        for (const fs::path &tokens : {build / "app" / "vellicor" / "captoken.dat",
+                                       build.parent_path() / "app" / "import" / "captoken.dat"}) {
+            ec.clear();
+            fs::copy_file(tokens, d / "captoken.dat", fs::copy_options::overwrite_existing, ec);
+            if (!ec)
+                break;
+        }
         if (ec)
-            std::fprintf(stderr, "no token file at %s: dates stay unparsed\n", tokens.c_str());
+            std::fprintf(stderr, "no token file found: dates stay unparsed\n");
         return d;
     }();
     return dir;

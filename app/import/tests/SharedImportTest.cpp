@@ -149,7 +149,7 @@ private:
 TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
-    WriteFile(Path("batches.vuz"), GeneratedVuz(1200));
+    WriteFile(Path("batches.vuz"), GeneratedVuz(4500));
     struct Case {
         const char *name;
         int cancelAt; // cancel once this many references are stored (0 never)
@@ -158,8 +158,8 @@ TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
         int imported;
     };
     const Case cases[] = {
-        {"whole file", 0, 0, 0, 1200},
-        {"cancelled inside the second batch", 700, 0, kCapCanceledByUser, 700},
+        {"whole file", 0, 0, 0, 4500},
+        {"cancelled inside the second batch", 2700, 0, kCapCanceledByUser, 2700},
         {"a batch that cannot be stored", 0, 2, kCapAddReferenceFailed, -1},
     };
     for (const Case &c : cases) {
