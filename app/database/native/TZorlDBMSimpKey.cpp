@@ -246,10 +246,11 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 bool TZorlDBMSimpKey::CacheCurrent() {
     const bool rebuilding = fDatabase->IsRebuilding();
     if (rebuilding || fTermCacheGeneration != fDatabase->FilesGeneration() ||
-        fTermCache.size() + fRecordCache.size() + fFormCache.size() > 400000) {
+        fTermCache.size() + fRecordCache.size() + fFormCache.size() + fPrefixCache.size() > 400000) {
         fTermCache.clear();
         fRecordCache.clear();
         fFormCache.clear();
+        fPrefixCache.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
     }
     return !rebuilding;
@@ -414,6 +415,37 @@ bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::strin
         return false;
     found.assign(reinterpret_cast<char *>(key), kKeyFormLength);
     return true;
+}
+
+bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
+    const bool keep = CacheCurrent();
+    if (keep) {
+        auto known = fPrefixCache.find(prefix);
+        if (known != fPrefixCache.end())
+            return known->second;
+    }
+    std::string found;
+    bool begins = FirstKeyFormAtLeast(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
+    if (keep)
+        fPrefixCache.emplace(prefix, begins);
+    return begins;
+}
+
+void TZorlDBMSimpKey::FormAdded(const std::string &form) {
+    fFormCache.erase(form);
+    if (fPrefixCache.empty())
+        return;
+    // The prefixes of the new form that had no key form now have one.
+    for (size_t n = 1; n <= form.size(); ++n) {
+        auto it = fPrefixCache.find(form.substr(0, n));
+        if (it != fPrefixCache.end() && !it->second)
+            fPrefixCache.erase(it);
+    }
+}
+
+void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
+    fFormCache.erase(form);
+    fPrefixCache.clear();
 }
 
 // ---- positions and lookups ----
@@ -739,9 +771,11 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
     }
     if (rc == 0)
         rc = WriteTermRecord(normal, term, highest);
-    for (size_t i = 0; rc == 0 && i < forms.size(); ++i)
+    for (size_t i = 0; rc == 0 && i < forms.size(); ++i) {
+        FormAdded(forms[i]);
         if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
             rc = kZorlKeyAddFailed;
+    }
     if (rc == 0) {
         // The caller's synonyms take the stored (normalised) forms and attributes.
         for (int i = 0; i < normal.GetSlotEnd(); ++i) {
@@ -850,7 +884,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
             continue;
         std::string form = s->GetText();
         MakeKeyForm(form);
-        fFormCache.erase(form);
+        FormDeleted(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
         else
@@ -861,8 +895,10 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         rc = StoreTerm(synonyms, number, highest, 0);
     if (rc != 0) {
         // Put the old synonyms' index entries back so the term stays findable.
-        for (const std::string &form : removed)
+        for (const std::string &form : removed) {
+            FormAdded(form);
             KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0);
+        }
     }
     fCursorPos = -1;
     End(true, rc);
@@ -906,7 +942,7 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
             continue;
         std::string form = s->GetText();
         MakeKeyForm(form);
-        fFormCache.erase(form);
+        FormDeleted(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
     }

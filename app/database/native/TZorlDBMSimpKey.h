@@ -98,6 +98,9 @@ public:
     void DropCursor() { fCursorPos = -1; }
     // The first key form of the term index at or after `keyForm` (false when none).
     bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
+    // True when a key form of the term index begins with the bytes of `prefix` (remembered
+    // like the other lookups: an import's keyword scan asks the same prefixes again and again).
+    bool KeyFormBeginsWith(const std::string &prefix);
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);
@@ -143,6 +146,9 @@ protected:
     std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
     std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
     std::unordered_map<std::string, uint32_t> fFormCache; // key forms found by equal lookups
+    std::unordered_map<std::string, bool> fPrefixCache;   // answers of KeyFormBeginsWith
+    void FormAdded(const std::string &form);               // before a key form is indexed
+    void FormDeleted(const std::string &form);             // before a key form is removed
     uint64_t fTermCacheGeneration = 0;
     bool CacheCurrent(); // forgets everything read before the files were opened again
     void ForgetTerm(uint32_t term);
