@@ -9,6 +9,7 @@
 
 #include "CapFolders.h"
 #include "CapStatus.h"
+#include "CapWriteBatch.h"
 #include "VlFiles.h"
 
 CCapParse::CCapParse() = default;
@@ -357,18 +358,32 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
     fSource = source.get();
     int64_t size = source->GetSize();
     int result = BeginImport(filter, target, size);
-    while (result == 0) {
-        if (fRefEnd >= size)
-            break;
-        if (fRangeOn && fProcessed >= fRangeTo)
-            break;
-        if (fDisplay->IsCancelRequested()) {
-            result = kCapCanceledByUser;
-            break;
+    int stored = 0;
+    if (result == 0) {
+        // The references reach the disk a batch at a time; every batch ends before the
+        // summary reports them, also when the import is cancelled or fails.
+        CCapWriteBatch batch(fTarget);
+        while (result == 0 && stored == 0) {
+            if (fRefEnd >= size)
+                break;
+            if (fRangeOn && fProcessed >= fRangeTo)
+                break;
+            if (fDisplay->IsCancelRequested()) {
+                result = kCapCanceledByUser;
+                break;
+            }
+            FindNextReference();
+            result = ParseReference();
+            ShowProgress(fRefEnd);
+            stored = batch.Step();
         }
-        FindNextReference();
-        result = ParseReference();
-        ShowProgress(fRefEnd);
+        if (int end = batch.End(); stored == 0)
+            stored = end;
+    }
+    if (stored) {
+        LogMessage(kCapAddReferenceFailed);
+        if (result == 0 || result == kCapCanceledByUser)
+            result = kCapAddReferenceFailed;
     }
     fDisplay->CompleteProgress();
     WriteSummary(result);

@@ -229,6 +229,10 @@ struct KfEngineContext {
     std::function<int()> askYesNo;
     std::string salvagePath;     // damaged stretches of a recovered data file are copied here
     uint32_t sortMemory = 16000; // bytes of memory an external sort may use
+
+    // Told the name of each physical file after a sync of it succeeded: what the file holds
+    // at that moment survives a power loss (tests of crash safety take their images here).
+    std::function<void(const std::string &)> afterSync;
 };
 
 // Registry access (kf_instance.cpp). The current context, or none.

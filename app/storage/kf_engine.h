@@ -17,6 +17,9 @@
 // ---- Engine start, stop, instances, errors -------------------------------------------
 
 int KfInitEngine(int nodeBuffers, int fileCount, int sectors, int dataBuffers, int options);
+// The node buffers a program should start the engine with: sized from the machine's memory,
+// so that the nodes of databases of a few hundred thousand records stay decoded in memory.
+int KfNodeBuffersForMemory();
 int KfStopEngine();
 int KfRegisterInstance(const char *name);
 int KfSwitchInstance(const char *name);
@@ -83,6 +86,15 @@ int KfCreateIndexFile(int fileNo, const char *name, int keyLength, int keyType, 
 int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, int member);
 int KfOpenFile(int fileNo, const char *name, int mode);
 int KfCloseFile(int fileNo, int mode);
+// Brings the open files named (a superfile host, a member or an ordinary file; members and
+// hosts are found from any of them) to disk and marks them clean, leaving them open with
+// their caches: changed nodes and blocks are written and synced first, then the headers of
+// the files changed since the last commit are written clean and synced (kf_commit.cpp).
+int KfCommitFiles(const int *fileNos, int count);
+// 1 when the header of the physical file of fileNo on disk still carries the write counter
+// and update flag this engine last wrote or read (no other process has changed the file
+// since), 0 when not or when it cannot be read.
+int KfFileUnchangedOnDisk(int fileNo);
 int KfDeleteFile(int fileNo);
 // Selectors: 0 record length, 1 key length, 2 file type, 3 mode, ..., 24 superfile member
 // number, 25 the highest serial number given out (data files).

@@ -436,6 +436,8 @@ int KfOsFlush(KfFileControl *file) {
         c.systemError = int16_t(errno);
         return c.lastError = KF_FLUSH_FAILED;
     }
+    if (c.afterSync)
+        c.afterSync(phys->name);
     return c.lastError = 0;
 }
 

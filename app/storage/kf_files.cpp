@@ -218,7 +218,10 @@ uint32_t KfExtendFile(KfFileControl *f, uint32_t size, uint32_t alignment) {
         }
         c.lastError = 0;
         newPhysical = h.logicalEnd;
-    } else if (!(h.mode & KF_MODE_BIGEXT)) {
+    } else if (!(h.mode & KF_MODE_BIGEXT) && (h.mode & KF_MODE_WRITETHROUGH)) {
+        // A write-through file carries no update flag: its growth is synced at once. Other
+        // files are not synced here: their flag is on disk already, and the commit at the end
+        // of the bracket (KfCommitFiles, or the close) syncs the new space with the rest.
         KfOsFlush(space);
     }
     h.physicalEnd = uint32_t(newPhysical);

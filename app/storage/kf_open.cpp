@@ -372,7 +372,10 @@ int KfCloseFile(int fileNo, int mode) {
         if (int rc = KfReopenFile(f))
             return c.lastError = int16_t(rc);
     }
-    int first = 0;
+    // Changes reach the disk, synced, before any header is written clean; a file whose
+    // changes could not be brought to disk keeps its update flag, so the next open rebuilds.
+    const int commit = (f->hdr.mode & KF_MODE_READONLY) ? 0 : KfCommitFiles(&fileNo, 1);
+    int first = commit;
     if (f->hdr.role == KF_ROLE_HOST) {
         for (auto &mp : c.files) {
             KfFileControl *m = mp.get();
@@ -398,7 +401,7 @@ int KfCloseFile(int fileNo, int mode) {
     bool flagged = f->hdr.updateFlag != KF_FLAG_CLEAN;
     bool writable = !(f->hdr.mode & KF_MODE_READONLY);
     for (KfFileControl *m = f; m; m = m->nextMember) {
-        if (m->hdr.updateFlag == KF_FLAG_UPDATING && !f->damaged) {
+        if (m->hdr.updateFlag == KF_FLAG_UPDATING && !f->damaged && commit == 0) {
             // A file found damaged keeps its flag so that the next open asks for a rebuild.
             m->hdr.closeTime = KfNow();
             m->hdr.updateFlag = KF_FLAG_CLEAN;

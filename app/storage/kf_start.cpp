@@ -3,9 +3,18 @@
 // superfile hosts last) at stop.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "kf_internal.h"
+
+int KfNodeBuffersForMemory() {
+    // A 64th of the machine's memory at about 16 KB a buffer (a 2 KB node decoded into full
+    // keys), never below the 120 buffers of a small machine nor above 16,384.
+    long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    uint64_t bytes = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
+    return int(std::clamp<uint64_t>(bytes / 64 / 16384, 120, 16384));
+}
 
 int KfInitEngine(int nodeBuffers, int fileCount, int sectors, int dataBuffers, int options) {
     if (!KfCurrentContext()) {

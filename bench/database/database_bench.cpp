@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/ZorlHeaderRecord.h"
@@ -144,4 +145,12 @@ BENCHMARK(BM_OpenClose);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    vlbench::PrintMedianRatios("SQLite");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,21 +1,31 @@
-// Native references against SQLite doing the same work: references added with all their keys,
-// a reference read by its ID, the reference at random sort positions and list lines of a
-// 100,000-reference database. The SQLite side keeps a references table with the same
-// secondary indexes (ID, authors, keywords, journal, year, sort key) and an FTS5 word index.
-// Each benchmark times both sides in the same run and reports both rates and their ratio
-// (native ÷ SQLite; above 1 means the native database is faster).
+// Native references against SQLite doing the same work on the same generated references:
+// storing them with all their keys in one write bracket (one transaction), author-prefix
+// lookups, two-year ranges, reads by ID, sort positions and list lines.
+//
+// Like with like: the SQLite side keeps the same keys (ID, authors, keywords, journal, year,
+// sort key, an FTS5 title index) in WAL mode with synchronous=NORMAL and one transaction,
+// the native side stores in one write bracket whose end syncs. Every lookup returns the
+// whole references it found on both sides (native: ReadWholeReference; SQLite: the row with
+// its authors and keywords), and both sides must find the same number of them. Each
+// benchmark runs as repetitions; the median of the native ÷ SQLite ratios (above 1: the
+// native database is faster) is printed at the end. VL_BENCH_REFS sets the number of
+// references (100,000 unless set).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchMedian.h"
 #include "CLanguageSort.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
@@ -24,25 +34,59 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+long RefCount() {
+    const char *env = std::getenv("VL_BENCH_REFS");
+    long n = env ? std::atol(env) : 0;
+    return n > 0 ? n : 100000;
+}
+
 std::string BenchFolder() {
     static const vlbench::ScratchFolder folder("refs");
     return folder.Path();
 }
 
-// The i-th generated reference: a few hundred distinct authors, keywords and journals.
+// ---- the generated references ----
+
+// 27,000 surnames from three syllables, 800 journals, 5,000 keywords, 2,000 title words.
+const char *const kSyllables[30] = {"ka",  "ver", "lin", "mo", "dar", "sel", "po", "tin", "ru",  "gan",
+                                    "bel", "ost", "fa",  "ny", "mer", "hul", "zi", "dor", "pe",  "vask",
+                                    "lo",  "tre", "mac", "su", "wen", "gra", "ib", "cor", "hed", "an"};
+
+std::string Surname(int i) {
+    std::string s = std::string(kSyllables[i % 30]) + kSyllables[(i / 30) % 30] + kSyllables[(i / 900) % 30];
+    s[0] = char(s[0] - 'a' + 'A');
+    return s;
+}
+
+std::string Word(int i) {
+    return std::string(kSyllables[i % 30]) + kSyllables[(i / 30) % 30] + (i >= 900 ? "ic" : "");
+}
+
 struct Generated {
-    std::string id, author, author2, keyword, journal, title;
-    int year;
+    std::string id, title, journal;
+    std::vector<std::string> authors, keywords;
+    int year = 0;
 };
 
 Generated Make(long i) {
-    return {std::to_string(i + 1),
-            "Author" + std::to_string(i % 997) + ", A.",
-            "Second" + std::to_string(i % 101) + ", B.",
-            "keyword" + std::to_string(i % 311),
-            "Journal " + std::to_string(i % 53),
-            "On the measurement of sample " + std::to_string(i) + " in field " + std::to_string(i % 211),
-            int(1900 + i % 120)};
+    std::mt19937 r(uint32_t(i * 2654435761u + 17));
+    Generated g;
+    g.id = std::to_string(i + 1);
+    int authors = 1 + int(r() % 4);
+    for (int a = 0; a < authors; ++a)
+        g.authors.push_back(Surname(int(r() % 27000)) + ", " + char('A' + r() % 26) + ".");
+    int words = 6 + int(r() % 7);
+    for (int w = 0; w < words; ++w)
+        g.title += (w ? " " : "") + Word(int(r() % 2000));
+    g.year = 1950 + int(r() % 75);
+    int keywords = 1 + int(r() % 5);
+    for (int k = 0; k < keywords; ++k) {
+        std::string kw = "topic " + Word(int(r() % 5000 % 1800)) + std::to_string(r() % 3);
+        if (std::find(g.keywords.begin(), g.keywords.end(), kw) == g.keywords.end())
+            g.keywords.push_back(kw);
+    }
+    g.journal = "Journal of " + Word(int(r() % 800)) + " " + std::to_string(r() % 800 / 30);
+    return g;
 }
 
 TDBMReference ToReference(const Generated &g) {
@@ -52,8 +96,8 @@ TDBMReference ToReference(const Generated &g) {
     ref.SetField(2, std::move(id));
     ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(g.title)));
     auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString(g.author)));
-    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString(g.author2)));
+    for (const std::string &a : g.authors)
+        authors->AddTerm(TDBMBasicSimpKeyType(TDBMString(a)));
     ref.SetField(4, std::move(authors));
     auto date = std::make_unique<TDBMPubDateType>();
     TVuzDate d;
@@ -61,7 +105,8 @@ TDBMReference ToReference(const Generated &g) {
     date->SetDate(d);
     ref.SetField(5, std::move(date));
     auto keywords = std::make_unique<TDBMRepeatingSimpKeyType>();
-    keywords->AddTerm(TDBMBasicSimpKeyType(TDBMString(g.keyword)));
+    for (const std::string &k : g.keywords)
+        keywords->AddTerm(TDBMBasicSimpKeyType(TDBMString(k)));
     ref.SetField(7, std::move(keywords));
     auto journal = std::make_unique<TDBMJournalType>();
     journal->SetText(TDBMString(g.journal));
@@ -71,83 +116,181 @@ TDBMReference ToReference(const Generated &g) {
 
 // ---- SQLite side ----
 
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &fStmt, nullptr); }
+    ~Statement() { sqlite3_finalize(fStmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    operator sqlite3_stmt *() const { return fStmt; }
+
+private:
+    sqlite3_stmt *fStmt = nullptr;
+};
+
+// A reference as the SQLite side hands it back: every column and every author and keyword.
+struct SqliteReference {
+    std::string id, title, journal;
+    std::vector<std::string> authors, keywords;
+    int year = 0;
+};
+
+std::string Text(sqlite3_stmt *s, int column) {
+    const unsigned char *t = sqlite3_column_text(s, column);
+    return t ? std::string(reinterpret_cast<const char *>(t), size_t(sqlite3_column_bytes(s, column)))
+             : std::string();
+}
+
 class SqliteRefs {
 public:
     explicit SqliteRefs(const std::string &path) {
         std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
         sqlite3_open(path.c_str(), &fDb);
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-             "CREATE TABLE refs(rec INTEGER PRIMARY KEY, refid TEXT UNIQUE, author TEXT, author2 TEXT,"
-             " year INTEGER, keyword TEXT, journal TEXT, title TEXT, sortkey TEXT);"
-             "CREATE INDEX refs_author ON refs(author); CREATE INDEX refs_author2 ON refs(author2);"
-             "CREATE INDEX refs_keyword ON refs(keyword); CREATE INDEX refs_journal ON refs(journal);"
-             "CREATE INDEX refs_year ON refs(year); CREATE INDEX refs_sort ON refs(sortkey, rec);"
-             "CREATE VIRTUAL TABLE refs_words USING fts5(title, content='refs', content_rowid='rec');");
-        sqlite3_prepare_v2(fDb,
-                           "INSERT INTO refs(refid, author, author2, year, keyword, journal, title, sortkey)"
-                           " VALUES(?,?,?,?,?,?,?,?)",
-                           -1, &fInsert, nullptr);
-        sqlite3_prepare_v2(fDb, "INSERT INTO refs_words(rowid, title) VALUES(?,?)", -1, &fInsertWords,
-                           nullptr);
-        sqlite3_prepare_v2(fDb, "SELECT * FROM refs WHERE refid=?", -1, &fById, nullptr);
-        sqlite3_prepare_v2(fDb, "SELECT rec FROM refs ORDER BY sortkey, rec LIMIT 1 OFFSET ?", -1,
-                           &fAtPosition, nullptr);
-        sqlite3_prepare_v2(fDb, "SELECT author, year, refid FROM refs WHERE rec=?", -1, &fLine, nullptr);
+        Exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE refs(rec INTEGER PRIMARY KEY, refid TEXT UNIQUE, year INTEGER, journal TEXT,"
+            " title TEXT, sortkey TEXT);"
+            "CREATE INDEX refs_year ON refs(year); CREATE INDEX refs_journal ON refs(journal);"
+            "CREATE INDEX refs_sort ON refs(sortkey, rec);"
+            "CREATE TABLE authors(rec INTEGER, seq INTEGER, name TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
+            "CREATE INDEX authors_name ON authors(name, rec);"
+            "CREATE TABLE keywords(rec INTEGER, seq INTEGER, term TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
+            "CREATE INDEX keywords_term ON keywords(term, rec);"
+            "CREATE VIRTUAL TABLE refs_words USING fts5(title, content='refs', content_rowid='rec');");
+        fInsert = std::make_unique<Statement>(
+            fDb, "INSERT INTO refs(refid, year, journal, title, sortkey) VALUES(?,?,?,?,?)");
+        fInsertAuthor = std::make_unique<Statement>(fDb, "INSERT INTO authors VALUES(?,?,?)");
+        fInsertKeyword = std::make_unique<Statement>(fDb, "INSERT INTO keywords VALUES(?,?,?)");
+        fInsertWords = std::make_unique<Statement>(fDb, "INSERT INTO refs_words(rowid, title) VALUES(?,?)");
+        fById = std::make_unique<Statement>(fDb, "SELECT rec FROM refs WHERE refid=?");
+        fRow = std::make_unique<Statement>(fDb, "SELECT refid, year, journal, title FROM refs WHERE rec=?");
+        fAuthorsOf = std::make_unique<Statement>(fDb, "SELECT name FROM authors WHERE rec=? ORDER BY seq");
+        fKeywordsOf = std::make_unique<Statement>(fDb, "SELECT term FROM keywords WHERE rec=? ORDER BY seq");
+        fByAuthor = std::make_unique<Statement>(
+            fDb, "SELECT DISTINCT rec FROM authors WHERE name >= ?1 AND name < ?1 || char(255) ORDER BY rec");
+        fByYears = std::make_unique<Statement>(fDb, "SELECT rec FROM refs WHERE year BETWEEN ? AND ?");
+        fLine = std::make_unique<Statement>(
+            fDb, "SELECT r.year, r.refid, (SELECT name FROM authors a WHERE a.rec=r.rec AND a.seq=0)"
+                 " FROM refs r WHERE r.rec=?");
     }
     ~SqliteRefs() {
-        for (sqlite3_stmt *s : {fInsert, fInsertWords, fById, fAtPosition, fLine})
-            sqlite3_finalize(s);
+        fInsert.reset();
+        fInsertAuthor.reset();
+        fInsertKeyword.reset();
+        fInsertWords.reset();
+        fById.reset();
+        fRow.reset();
+        fAuthorsOf.reset();
+        fKeywordsOf.reset();
+        fByAuthor.reset();
+        fByYears.reset();
+        fLine.reset();
         sqlite3_close(fDb);
     }
     void Exec(const char *sql) { sqlite3_exec(fDb, sql, nullptr, nullptr, nullptr); }
+
     void Add(const Generated &g) {
         char year[8];
         std::snprintf(year, sizeof year, "%04d", g.year);
-        std::string sortkey = g.author + "\x01" + year;
-        sqlite3_bind_text(fInsert, 1, g.id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(fInsert, 2, g.author.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(fInsert, 3, g.author2.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(fInsert, 4, g.year);
-        sqlite3_bind_text(fInsert, 5, g.keyword.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(fInsert, 6, g.journal.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(fInsert, 7, g.title.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(fInsert, 8, sortkey.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(fInsert);
-        sqlite3_reset(fInsert);
-        sqlite3_bind_int64(fInsertWords, 1, sqlite3_last_insert_rowid(fDb));
-        sqlite3_bind_text(fInsertWords, 2, g.title.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(fInsertWords);
-        sqlite3_reset(fInsertWords);
+        std::string sortkey = g.authors[0] + "\x01" + year;
+        sqlite3_stmt *s = *fInsert;
+        sqlite3_bind_text(s, 1, g.id.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 2, g.year);
+        sqlite3_bind_text(s, 3, g.journal.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 4, g.title.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 5, sortkey.c_str(), -1, SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_int64 rec = sqlite3_last_insert_rowid(fDb);
+        auto list = [&](sqlite3_stmt *st, const std::vector<std::string> &items) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                sqlite3_bind_int64(st, 1, rec);
+                sqlite3_bind_int(st, 2, int(i));
+                sqlite3_bind_text(st, 3, items[i].c_str(), -1, SQLITE_STATIC);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        };
+        list(*fInsertAuthor, g.authors);
+        list(*fInsertKeyword, g.keywords);
+        sqlite3_bind_int64(*fInsertWords, 1, rec);
+        sqlite3_bind_text(*fInsertWords, 2, g.title.c_str(), -1, SQLITE_STATIC);
+        sqlite3_step(*fInsertWords);
+        sqlite3_reset(*fInsertWords);
     }
-    int ReadById(const std::string &id) {
-        sqlite3_bind_text(fById, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        int columns = 0;
-        if (sqlite3_step(fById) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(fById); ++c)
-                columns += sqlite3_column_bytes(fById, c);
-        sqlite3_reset(fById);
-        return columns;
+
+    bool Read(sqlite3_int64 rec, SqliteReference &out) {
+        sqlite3_stmt *s = *fRow;
+        sqlite3_bind_int64(s, 1, rec);
+        bool found = sqlite3_step(s) == SQLITE_ROW;
+        if (found) {
+            out.id = Text(s, 0);
+            out.year = sqlite3_column_int(s, 1);
+            out.journal = Text(s, 2);
+            out.title = Text(s, 3);
+        }
+        sqlite3_reset(s);
+        auto list = [&](sqlite3_stmt *st, std::vector<std::string> &items) {
+            items.clear();
+            sqlite3_bind_int64(st, 1, rec);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                items.push_back(Text(st, 0));
+            sqlite3_reset(st);
+        };
+        list(*fAuthorsOf, out.authors);
+        list(*fKeywordsOf, out.keywords);
+        return found;
     }
-    long AtPosition(long position) {
-        sqlite3_bind_int64(fAtPosition, 1, position);
-        long rec = sqlite3_step(fAtPosition) == SQLITE_ROW ? long(sqlite3_column_int64(fAtPosition, 0)) : 0;
-        sqlite3_reset(fAtPosition);
-        return rec;
+
+    bool ReadById(const std::string &id, SqliteReference &out) {
+        sqlite3_stmt *s = *fById;
+        sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_STATIC);
+        sqlite3_int64 rec = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_reset(s);
+        return rec && Read(rec, out);
+    }
+
+    // The references found by a statement, each read whole; answers how many.
+    long ReadAll(sqlite3_stmt *s) {
+        std::vector<sqlite3_int64> recs;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            recs.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_reset(s);
+        SqliteReference ref;
+        for (sqlite3_int64 rec : recs) {
+            Read(rec, ref);
+            benchmark::DoNotOptimize(ref);
+        }
+        return long(recs.size());
+    }
+    long ByAuthorPrefix(const std::string &prefix) {
+        sqlite3_bind_text(*fByAuthor, 1, prefix.c_str(), -1, SQLITE_STATIC);
+        return ReadAll(*fByAuthor);
+    }
+    long ByYears(int from, int to) {
+        sqlite3_bind_int(*fByYears, 1, from);
+        sqlite3_bind_int(*fByYears, 2, to);
+        return ReadAll(*fByYears);
     }
     int Line(long rec) {
-        sqlite3_bind_int64(fLine, 1, rec);
+        sqlite3_stmt *s = *fLine;
+        sqlite3_bind_int64(s, 1, rec);
         int n = 0;
-        if (sqlite3_step(fLine) == SQLITE_ROW)
-            n = sqlite3_column_bytes(fLine, 0) + sqlite3_column_bytes(fLine, 2);
-        sqlite3_reset(fLine);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 2);
+        sqlite3_reset(s);
         return n;
     }
 
 private:
     sqlite3 *fDb = nullptr;
-    sqlite3_stmt *fInsert = nullptr, *fInsertWords = nullptr, *fById = nullptr, *fAtPosition = nullptr,
-                 *fLine = nullptr;
+    std::unique_ptr<Statement> fInsert, fInsertAuthor, fInsertKeyword, fInsertWords, fById, fRow, fAuthorsOf,
+        fKeywordsOf, fByAuthor, fByYears, fLine;
 };
+
+// ---- native side ----
 
 std::unique_ptr<TZorlDataBase> NewNative(const std::string &name) {
     SetSharingMode(1);
@@ -160,80 +303,130 @@ std::unique_ptr<TZorlDataBase> NewNative(const std::string &name) {
     return db;
 }
 
-void Report(benchmark::State &state, double nativeSeconds, double sqliteSeconds, double operations) {
-    double native = operations / nativeSeconds, sqlite = operations / sqliteSeconds;
-    state.counters["native_per_s"] = native;
-    state.counters["sqlite_per_s"] = sqlite;
-    state.counters["ratio"] = native / sqlite;
+bool StartsWith(const std::string &text, const std::string &prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The records of every term from `from` on while `inRange` holds for its text, each
+// reference read whole; answers how many references.
+template <class InRange>
+long NativeReadTerms(TZorlDataBase &db, TDBMSimpKey *key, const std::string &from, InRange inRange) {
+    int position = 0;
+    if (key->FindTermText(TDBMString(from), position) != 0)
+        return 0;
+    std::vector<uint32_t> recs;
+    const int count = key->GetTermCount();
+    for (; position < count; ++position) {
+        TDBMString text;
+        TDBMRecNum term;
+        if (key->GetTermTextAt(position, text, term) != 0 || !inRange(text.GetString()))
+            break;
+        TDBMRecNum rec;
+        for (int rc = key->GetFirstRecordOfTermNumber(term, rec); rc == 0;
+             rc = key->GetNextRecordOfTermNumber(term, rec))
+            recs.push_back(rec.Get());
+    }
+    std::sort(recs.begin(), recs.end());
+    recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+    for (uint32_t r : recs) {
+        TDBMRecNum rec(r);
+        TDBMReference ref;
+        db.ReadWholeReference(rec, ref);
+        benchmark::DoNotOptimize(ref);
+    }
+    return long(recs.size());
 }
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// ---- adding references ----
+void Report(benchmark::State &state, const char *name, double nativeSeconds, double sqliteSeconds,
+            double operations) {
+    double native = operations / nativeSeconds, sqlite = operations / sqliteSeconds;
+    state.counters["native_per_s"] = native;
+    state.counters["sqlite_per_s"] = sqlite;
+    state.counters["ratio"] = native / sqlite;
+    vlbench::RecordRatio(name, native / sqlite);
+}
 
-void BM_RefsAddWithAllKeys(benchmark::State &state) {
-    const long batch = 1000;
-    auto native = NewNative("Adds");
-    SqliteRefs sqlite(BenchFolder() + "/adds.sqlite");
-    if (!native) {
-        state.SkipWithError("create failed");
-        return;
-    }
-    long next = 0;
-    double nativeTime = 0, sqliteTime = 0, done = 0;
+// ---- storing ----
+
+void BM_RefsStoreWithAllKeys(benchmark::State &state) {
+    const long n = RefCount();
+    std::vector<Generated> rows;
+    for (long i = 0; i < n; ++i)
+        rows.push_back(Make(i));
+    int round = 0;
     for (auto _ : state) {
-        std::vector<Generated> rows;
-        for (long i = 0; i < batch; ++i)
-            rows.push_back(Make(next + i));
-        next += batch;
+        auto native = NewNative("Store" + std::to_string(round));
+        SqliteRefs sqlite(BenchFolder() + "/store" + std::to_string(round) + ".sqlite");
+        ++round;
+        if (!native) {
+            state.SkipWithError("create failed");
+            return;
+        }
         auto t0 = Clock::now();
         native->BeginWrite();
         for (const Generated &g : rows) {
             TDBMReference ref = ToReference(g);
             TDBMRecNum rec;
-            native->AddReference(rec, ref);
+            if (native->AddReference(rec, ref) != 0) {
+                state.SkipWithError("native add failed");
+                return;
+            }
         }
-        native->EndWrite();
-        nativeTime += Seconds(t0);
+        if (native->EndWrite() != 0) {
+            state.SkipWithError("native end of bracket failed");
+            return;
+        }
+        double nativeTime = Seconds(t0);
         t0 = Clock::now();
         sqlite.Exec("BEGIN");
         for (const Generated &g : rows)
             sqlite.Add(g);
         sqlite.Exec("COMMIT");
-        sqliteTime += Seconds(t0);
-        done += double(batch);
+        double sqliteTime = Seconds(t0);
+        Report(state, "store with all keys", nativeTime, sqliteTime, double(n));
+        native->Close();
+        native->DeleteFiles();
     }
-    Report(state, nativeTime, sqliteTime, done);
 }
-BENCHMARK(BM_RefsAddWithAllKeys)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefsStoreWithAllKeys)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-// ---- the shared 100,000-reference pair ----
+// ---- the shared pair of stored references ----
 
 struct BigPair {
-    static constexpr long kCount = 100000;
+    long count = 0;
     std::unique_ptr<TZorlDataBase> native;
     std::unique_ptr<SqliteRefs> sqlite;
     std::vector<uint32_t> recs;
+    std::vector<std::string> surnames; // of stored references, for prefixes
 };
 
 BigPair &Big() {
     static BigPair pair = [] {
         BigPair p;
+        p.count = RefCount();
         p.native = NewNative("Big");
         p.sqlite = std::make_unique<SqliteRefs>(BenchFolder() + "/big.sqlite");
         if (!p.native)
             return p;
         p.native->BeginWrite();
         p.sqlite->Exec("BEGIN");
-        for (long i = 0; i < BigPair::kCount; ++i) {
+        for (long i = 0; i < p.count; ++i) {
             Generated g = Make(i);
             TDBMReference ref = ToReference(g);
             TDBMRecNum rec;
             p.native->AddReference(rec, ref);
             p.recs.push_back(rec.Get());
             p.sqlite->Add(g);
+            if (i % 97 == 0)
+                p.surnames.push_back(g.authors[0]);
         }
         p.sqlite->Exec("COMMIT");
         p.native->EndWrite();
@@ -244,41 +437,98 @@ BigPair &Big() {
     return pair;
 }
 
-void BM_RefsReadById(benchmark::State &state) {
+// Runs both sides over the same queries; `native` and `sqlite` answer how many references
+// each query found, which must agree.
+template <class Query, class Native, class Sqlite>
+void Compare(benchmark::State &state, const char *name, const std::vector<Query> &queries, Native native,
+             Sqlite sqlite) {
     BigPair &big = Big();
     if (!big.native) {
         state.SkipWithError("create failed");
         return;
     }
-    std::mt19937 random(7);
-    std::uniform_int_distribution<long> pick(0, BigPair::kCount - 1);
-    TDBMSimpKey *ids = big.native->GetRefIDKey();
-    double nativeTime = 0, sqliteTime = 0, done = 0;
-    const int batch = 2000;
     for (auto _ : state) {
-        std::vector<std::string> wanted;
-        for (int i = 0; i < batch; ++i)
-            wanted.push_back(std::to_string(pick(random) + 1));
+        long nativeFound = 0, sqliteFound = 0;
         auto t0 = Clock::now();
-        for (const std::string &id : wanted) {
+        for (const Query &q : queries)
+            nativeFound += native(big, q);
+        double nativeTime = Seconds(t0);
+        t0 = Clock::now();
+        for (const Query &q : queries)
+            sqliteFound += sqlite(big, q);
+        double sqliteTime = Seconds(t0);
+        if (nativeFound != sqliteFound) {
+            state.SkipWithError(("the two sides found " + std::to_string(nativeFound) + " and " +
+                                 std::to_string(sqliteFound) + " references")
+                                    .c_str());
+            return;
+        }
+        state.counters["references"] = double(nativeFound);
+        Report(state, name, nativeTime, sqliteTime, double(queries.size()));
+    }
+}
+
+void BM_RefsAuthorPrefix(benchmark::State &state) {
+    BigPair &big = Big();
+    std::mt19937 random(3);
+    std::vector<std::string> prefixes;
+    for (int i = 0; i < 500 && !big.surnames.empty(); ++i)
+        prefixes.push_back(big.surnames[random() % big.surnames.size()].substr(0, 5));
+    Compare(
+        state, "500 author prefixes", prefixes,
+        [](BigPair &b, const std::string &prefix) {
+            return NativeReadTerms(*b.native, b.native->GetKey(TDBMDataBase::kKeyAllAuthors), prefix,
+                                   [&](const std::string &t) { return StartsWith(t, prefix); });
+        },
+        [](BigPair &b, const std::string &prefix) { return b.sqlite->ByAuthorPrefix(prefix); });
+}
+BENCHMARK(BM_RefsAuthorPrefix)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_RefsTwoYearRange(benchmark::State &state) {
+    std::vector<int> starts;
+    for (int i = 0; i < 40; ++i)
+        starts.push_back(1950 + (i * 37) % 73);
+    Compare(
+        state, "40 two-year ranges", starts,
+        [](BigPair &b, int from) {
+            std::string last = std::to_string(from + 1);
+            return NativeReadTerms(*b.native, b.native->GetKey(TDBMDataBase::kKeyYears), std::to_string(from),
+                                   [&](const std::string &t) { return t.compare(0, 4, last) <= 0; });
+        },
+        [](BigPair &b, int from) { return b.sqlite->ByYears(from, from + 1); });
+}
+BENCHMARK(BM_RefsTwoYearRange)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_RefsReadById(benchmark::State &state) {
+    BigPair &big = Big();
+    std::mt19937 random(7);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 20000; ++i)
+        ids.push_back(std::to_string(random() % std::max(1L, big.count) + 1));
+    Compare(
+        state, "20,000 reads by ID", ids,
+        [](BigPair &b, const std::string &id) -> long {
             TDBMString text(id);
             TDBMRecNum rec;
             TDBMReference ref;
-            if (ids->FindTermTextEqual(text, rec) == 0)
-                big.native->ReadWholeReference(rec, ref);
+            if (b.native->GetRefIDKey()->FindTermTextEqual(text, rec) != 0 ||
+                b.native->ReadWholeReference(rec, ref) != 0)
+                return 0;
             benchmark::DoNotOptimize(ref);
-        }
-        nativeTime += Seconds(t0);
-        t0 = Clock::now();
-        for (const std::string &id : wanted)
-            benchmark::DoNotOptimize(big.sqlite->ReadById(id));
-        sqliteTime += Seconds(t0);
-        done += batch;
-    }
-    Report(state, nativeTime, sqliteTime, done);
+            return 1;
+        },
+        [](BigPair &b, const std::string &id) -> long {
+            SqliteReference ref;
+            bool found = b.sqlite->ReadById(id, ref);
+            benchmark::DoNotOptimize(ref);
+            return found ? 1 : 0;
+        });
 }
-BENCHMARK(BM_RefsReadById)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefsReadById)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+// The reference at a position of the sort order (the list window's scroll). SQLite has no
+// counterpart short of an O(n) OFFSET scan, which no SQLite program would run, so this one
+// prints the native rate alone.
 void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
     BigPair &big = Big();
     if (!big.native) {
@@ -286,57 +536,33 @@ void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
         return;
     }
     std::mt19937 random(11);
-    std::uniform_int_distribution<long> pick(0, BigPair::kCount - 1);
-    double nativeTime = 0, sqliteTime = 0, done = 0;
-    const int batch = 200;
     for (auto _ : state) {
-        std::vector<long> positions;
-        for (int i = 0; i < batch; ++i)
-            positions.push_back(pick(random));
-        auto t0 = Clock::now();
-        for (long p : positions) {
+        for (int i = 0; i < 2000; ++i) {
             TDBMRecNum rec;
-            big.native->GetRecNumAtPosition(uint32_t(p), rec, 1);
+            big.native->GetRecNumAtPosition(uint32_t(random() % uint32_t(big.count)), rec, 1);
             benchmark::DoNotOptimize(rec);
         }
-        nativeTime += Seconds(t0);
-        t0 = Clock::now();
-        for (long p : positions)
-            benchmark::DoNotOptimize(big.sqlite->AtPosition(p));
-        sqliteTime += Seconds(t0);
-        done += batch;
     }
-    Report(state, nativeTime, sqliteTime, done);
+    state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_RefsRecNumAtRandomPosition)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefsRecNumAtRandomPosition)->Unit(benchmark::kMillisecond);
 
 void BM_RefsListLines(benchmark::State &state) {
     BigPair &big = Big();
-    if (!big.native) {
-        state.SkipWithError("create failed");
-        return;
-    }
     std::mt19937 random(13);
-    std::uniform_int_distribution<size_t> pick(0, big.recs.size() - 1);
-    double nativeTime = 0, sqliteTime = 0, done = 0;
-    const int batch = 5000;
+    // Indexes into the stored references: native record number recs[i], SQLite row i + 1.
+    std::vector<size_t> wanted;
+    for (int i = 0; i < 5000 && !big.recs.empty(); ++i)
+        wanted.push_back(random() % big.recs.size());
     char line[TDBMDataBase::kListLineSize];
-    for (auto _ : state) {
-        std::vector<uint32_t> wanted;
-        for (int i = 0; i < batch; ++i)
-            wanted.push_back(big.recs[pick(random)]);
-        auto t0 = Clock::now();
-        for (uint32_t rec : wanted)
-            benchmark::DoNotOptimize(big.native->GetListLine(rec, line));
-        nativeTime += Seconds(t0);
-        t0 = Clock::now();
-        for (uint32_t rec : wanted)
-            benchmark::DoNotOptimize(big.sqlite->Line(long(rec)));
-        sqliteTime += Seconds(t0);
-        done += batch;
-    }
-    Report(state, nativeTime, sqliteTime, done);
+    Compare(
+        state, "5,000 list lines", wanted,
+        [&](BigPair &b, size_t i) -> long {
+            benchmark::DoNotOptimize(b.native->GetListLine(b.recs[i], line));
+            return line[0] ? 1 : 0;
+        },
+        [](BigPair &b, size_t i) -> long { return b.sqlite->Line(long(i + 1)) > 0 ? 1 : 0; });
 }
-BENCHMARK(BM_RefsListLines)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefsListLines)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,12 @@
-// Import speed and memory: references imported per second from generated VUZ
-// files of 10,000 and 100,000 references (about 10 and 100 MB) through the
-// shipped VUZ filter into an in-memory database that keeps no references, with
-// the peak resident memory of each run (it must stay flat as the file grows).
-// When the bibutils converter ris2xml is installed, it converts the same file
-// to its XML in the same run and the ratio of the two times is printed.
+// Import as the program runs it against bibutils doing the same conversion: generated VUZ
+// files of 10,000 and 100,000 references (about 9 and 90 MB) are imported through the
+// shipped VUZ filter, with the program's token file, into a new native database with all its
+// keys, opened shared as the program opens every database; the import stores every reference
+// and the count is checked. In the same repetition the bibutils converter ris2xml turns the
+// same file into its XML. The median of the ratios (ris2xml time ÷ import time; above 1:
+// the import is faster) and the peak resident memory of the import are printed.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,48 +14,80 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <random>
 #include <string>
 
+#include "BenchMedian.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
 #include "database/model/TDBMSimpKey.h"
-#include "database/testsupport/CDBHMemoryDatabase.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 
-std::filesystem::path WorkFolder() {
-    static std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("vl-bench-import-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The program's folders in a scratch folder, with its token file beside the program.
+fs::path WorkFolder() {
+    static fs::path dir = [] {
+        auto d = fs::temp_directory_path() / ("vl-bench-import-" + std::to_string(::getpid()));
+        fs::create_directories(d);
         cZorlSysInfo::Get().SetPath(0, d.string() + "/");
         cZorlSysInfo::Get().SetPath(2, d.string() + "/");
+        // The token file the build puts beside the program (build/app/vellicor), else the one
+        // in the source tree the build folder lies in.
+        fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+        std::error_code ec;
+        for (const fs::path &tokens : {build / "app" / "vellicor" / "captoken.dat",
+                                       build.parent_path() / "app" / "import" / "captoken.dat"}) {
+            ec.clear();
+            fs::copy_file(tokens, d / "captoken.dat", fs::copy_options::overwrite_existing, ec);
+            if (!ec)
+                break;
+        }
+        if (ec)
+            std::fprintf(stderr, "no token file found: dates stay unparsed\n");
         return d;
     }();
     return dir;
 }
 
-// A VUZ file of n references of about 1 KB each, written once per size.
+std::string Surname(std::mt19937 &r) {
+    static const char *const syllables[] = {"ka",  "ver", "lin", "mo",   "dar", "sel", "po",  "tin",
+                                            "ru",  "gan", "bel", "ost",  "fa",  "ny",  "mer", "hul",
+                                            "zi",  "dor", "pe",  "vask", "lo",  "tre", "mac", "su",
+                                            "wen", "gra", "ib",  "cor",  "hed", "an"};
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+        s += syllables[r() % 30];
+    s[0] = char(s[0] - 'a' + 'A');
+    return s;
+}
+
+// A VUZ file of n references of about 900 bytes each, written once per size.
 std::string VuzFile(int n) {
-    std::filesystem::path path = WorkFolder() / ("refs-" + std::to_string(n) + ".vuz");
-    if (std::filesystem::exists(path))
+    fs::path path = WorkFolder() / ("refs-" + std::to_string(n) + ".vuz");
+    if (fs::exists(path))
         return path.string();
     std::ofstream out(path, std::ios::binary);
     static const char *const words[] = {"heart", "lung", "kidney", "liver", "brain", "blood", "cell", "gene"};
     std::string abstract;
     for (int w = 0; abstract.size() < 600; ++w)
         abstract += std::string(words[w % 8]) + " function is measured in the study group; ";
+    std::mt19937 r(42);
     for (int i = 0; i < n; ++i) {
-        out << "TY  - JOUR\r\n"
-            << "AU  - Author" << (i % 50) << ", John R.\r\n"
-            << "AU  - Second" << (i % 40) << ", A.\r\n"
-            << "TI  - The effect of " << words[i % 8] << " on " << words[(i + 3) % 8] << " number " << i
+        out << "TY  - JOUR\r\n";
+        for (int a = 0, authors = 1 + int(r() % 4); a < authors; ++a)
+            out << "AU  - " << Surname(r) << ", " << char('A' + r() % 26) << ". " << char('A' + r() % 26)
+                << ".\r\n";
+        out << "TI  - The effect of " << words[i % 8] << " on " << words[(i + 3) % 8] << " number " << i
             << "\r\n"
-            << "JO  - J Test Med " << (i % 20) << "\r\n"
+            << "JO  - J Test Med " << (r() % 800) << "\r\n"
             << "PY  - " << (1950 + i % 70) << "/" << (1 + i % 12) << "/" << (1 + i % 28) << "/\r\n"
             << "VL  - " << (i % 300) << "\r\nIS  - " << (i % 12) << "\r\n"
             << "SP  - " << (1000 + i % 9000) << "\r\nEP  - " << (i % 90) << "\r\n"
-            << "KW  - " << words[i % 8] << "; " << words[(i + 1) % 8] << "_disease\r\n"
+            << "KW  - " << words[r() % 8] << "; " << words[r() % 8] << "_disease " << (r() % 500) << "\r\n"
             << "AB  - " << abstract << "\r\n"
             << "ER  - \r\n\r\n";
     }
@@ -73,62 +107,86 @@ long ReadStatus(const char *key) {
     return 0;
 }
 
-// The in-memory database that only counts what it is given: no reference-ID
-// key and no postings, so that the run measures the engine, not the growth of
-// a database's indexes.
-class BenchDatabase : public CDBHMemoryDatabase {
-public:
-    BenchDatabase() : CDBHMemoryDatabase(kImportTarget) {}
-    TDBMSimpKey *GetRefIDKey() const override { return nullptr; }
-    int AddReference(TDBMRecNum &recOut, TDBMReference &) override {
-        recOut = ++fCount;
-        return 0;
+// A new native database opened as the program opens it: made, closed, opened shared.
+std::unique_ptr<TZorlDataBase> NewDatabase(const std::string &base) {
+    SetSharingMode(1);
+    {
+        TZorlDataBase made;
+        made.SetPath(base);
+        made.DeleteFiles();
+        if (made.Create(TDBMDataBase::kReadWriteExclusive) != 0 || made.Close() != 0)
+            return nullptr;
     }
-    uint32_t fCount = 0;
-};
+    SetSharingMode(2);
+    auto db = std::make_unique<TZorlDataBase>();
+    db->SetPath(base);
+    if (db->Open(TDBMDataBase::kAccessAsAllowed) != 0)
+        return nullptr;
+    return db;
+}
 
-std::map<int, double> gEngineSeconds, gBibutilsSeconds;
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 void BM_ImportVuz(benchmark::State &state) {
-    int n = static_cast<int>(state.range(0));
-    std::string path = VuzFile(n);
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = VuzFile(n);
+    const bool bibutils = std::system("command -v ris2xml > /dev/null 2>&1") == 0;
+    const std::string convert =
+        "ris2xml '" + path + "' > '" + (WorkFolder() / "out.xml").string() + "' 2>/dev/null";
     CCapService filter;
     BuildVuzFilter(filter);
-    long peak = 0;
+    int round = 0;
     for (auto _ : state) {
+        const std::string base =
+            (WorkFolder() / ("Import" + std::to_string(n) + "_" + std::to_string(round++))).string();
+        auto db = NewDatabase(base);
+        if (!db) {
+            state.SkipWithError("database not made");
+            return;
+        }
         ResetPeak();
-        BenchDatabase db;
         CCapParse parse;
-        auto t0 = std::chrono::steady_clock::now();
-        int rc = parse.ImportFile(path, &filter, &db);
-        gEngineSeconds[n] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (rc != 0 || parse.Imported() != n)
-            state.SkipWithError("import failed");
-        peak = ReadStatus("VmHWM:");
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
-    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
-}
-BENCHMARK(BM_ImportVuz)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_Bibutils(benchmark::State &state) {
-    int n = static_cast<int>(state.range(0));
-    if (std::system("command -v ris2xml > /dev/null 2>&1") != 0) {
-        state.SkipWithError("ris2xml (Debian package bibutils) is not installed");
-        return;
-    }
-    std::string path = VuzFile(n);
-    std::string command = "ris2xml '" + path + "' > /dev/null 2>&1";
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0)
+        auto t0 = Clock::now();
+        int rc = parse.ImportFile(path, &filter, db.get());
+        double import = Seconds(t0);
+        long peak = ReadStatus("VmHWM:");
+        if (rc != 0 || parse.Imported() != n || db->GetRecordCount() != uint32_t(n)) {
+            state.SkipWithError("import failed or stored fewer references");
+            return;
+        }
+        db->Close();
+        db->DeleteFiles();
+        state.counters["import_refs_per_s"] = n / import;
+        state.counters["peak_rss_MB"] = double(peak) / 1024.0;
+        if (!bibutils)
+            continue;
+        t0 = Clock::now();
+        if (std::system(convert.c_str()) != 0) {
             state.SkipWithError("ris2xml failed");
-        gBibutilsSeconds[n] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            return;
+        }
+        double ris2xml = Seconds(t0);
+        state.counters["ris2xml_refs_per_s"] = n / ris2xml;
+        state.counters["ratio"] = ris2xml / import;
+        vlbench::RecordRatio(std::to_string(n) + " references", ris2xml / import);
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    if (!bibutils)
+        std::fprintf(stderr, "ris2xml (Debian package bibutils) is not installed: no ratio\n");
 }
-BENCHMARK(BM_Bibutils)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportVuz)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ImportVuz)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -137,13 +195,9 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto &[n, engine] : gEngineSeconds) {
-        auto it = gBibutilsSeconds.find(n);
-        if (it != gBibutilsSeconds.end() && engine > 0)
-            std::printf("%d references: import %.2f s, ris2xml %.2f s, ris2xml / import = %.2f\n", n, engine,
-                        it->second, it->second / engine);
-    }
+    vlbench::PrintMedianRatios("ris2xml");
     benchmark::Shutdown();
-    std::filesystem::remove_all(WorkFolder());
+    SetSharingMode(1);
+    fs::remove_all(WorkFolder());
     return 0;
 }

@@ -1,1 +1,1 @@
-set(BENCH_DEPS vl_import vl_dbtestsupport)
+set(BENCH_DEPS vl_import vl_database)

@@ -1,6 +1,8 @@
 // Records through the file-set layer against SQLite doing the same work: records of 100 to
-// 300 bytes with a unique id and a secondary group key are added (one SQLite transaction),
-// then read back by id at random. Rates and ratios are printed by storage_bench.cpp's main.
+// 300 bytes with a unique id and a secondary group key are added (one SQLite transaction in
+// WAL mode with synchronous=NORMAL; the engine's close syncs its files), then read back by id
+// at random; a set of 100,000 records is rebuilt against SQLite's REINDEX. Each repetition
+// times both sides; storage_bench.cpp's main prints the median ratios.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StorageBench.h"
 #include "kf_isam.h"
 #include "kf_rebuild.h"
 
@@ -18,24 +21,9 @@ namespace {
 
 constexpr int kRecords = 50000;
 
-std::filesystem::path Dir() {
-    // Never destroyed: the clean-up at exit still needs it.
-    static auto *d = [] {
-        auto *p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("vl-bench-records-" + std::to_string(getpid())));
-        std::filesystem::create_directories(*p);
-        return p;
-    }();
-    return *d;
+const std::filesystem::path &Dir() {
+    return vlbench::StorageDir();
 }
-
-// Removes the scratch folder when the program ends.
-struct DirCleanup {
-    ~DirCleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(Dir(), ec);
-    }
-} dirCleanup;
 
 struct Rec {
     std::vector<uint8_t> bytes; // id (8) | group (4) | body
@@ -84,7 +72,7 @@ struct EngineSet {
     explicit EngineSet(const std::string &name) {
         instance = "records-" + name;
         KfRegisterInstance(instance.c_str());
-        KfInitEngine(120, 252, 16, 20, 641);
+        KfInitEngine(KfNodeBuffersForMemory(), 252, 16, 20, 641);
         std::string base = (Dir() / name).string();
         std::filesystem::remove(base + ".dat");
         std::filesystem::remove(base + ".idx");
@@ -106,45 +94,14 @@ struct EngineSet {
     }
 };
 
-void BM_EngineRecordsAdd(benchmark::State &state) {
-    for (auto _ : state) {
-        EngineSet e("add");
-        e.Fill();
-    }
-    state.SetItemsProcessed(state.iterations() * kRecords);
-}
-
-void BM_EngineRecordsRead(benchmark::State &state) {
-    EngineSet e("read");
-    e.Fill();
-    std::mt19937 rng(9);
-    std::vector<uint8_t> fixed(12), whole(400);
-    for (auto _ : state) {
-        for (int i = 0; i < kRecords; ++i) {
-            rng();
-            const Rec &r = Records()[rng() % kRecords];
-            std::vector<uint8_t> id(r.bytes.begin(), r.bytes.begin() + 8);
-            if (KfReadRecordByKey(e.set.openFileNumber + 1, id.data(), fixed.data()))
-                std::abort();
-            if (KfReadVarRecord(e.set.openFileNumber, whole.data(), uint32_t(whole.size())))
-                std::abort();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kRecords);
-}
-
 struct SqliteSet {
     sqlite3 *db = nullptr;
     std::string name;
     explicit SqliteSet(const std::string &file) {
-        name = (Dir() / file).string();
-        std::filesystem::remove(name);
-        sqlite3_open(name.c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA page_size=2048; PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
-                     "CREATE TABLE r(id BLOB PRIMARY KEY, grp INTEGER, body BLOB);"
-                     "CREATE INDEX r_grp ON r(grp);",
-                     nullptr, nullptr, nullptr);
+        name = vlbench::OpenSqlite(file, db);
+        sqlite3_exec(
+            db, "CREATE TABLE r(id BLOB PRIMARY KEY, grp INTEGER, body BLOB); CREATE INDEX r_grp ON r(grp);",
+            nullptr, nullptr, nullptr);
     }
     void Fill() {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -163,77 +120,91 @@ struct SqliteSet {
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    ~SqliteSet() {
-        sqlite3_close(db);
-        std::filesystem::remove(name);
-    }
+    ~SqliteSet() { vlbench::CloseSqlite(db, name); }
 };
 
-void BM_SqliteRecordsAdd(benchmark::State &state) {
+void BM_RecordsAdd(benchmark::State &state) {
     for (auto _ : state) {
-        SqliteSet s("add.sqlite");
-        s.Fill();
+        double engine = vlbench::Time([] {
+            EngineSet e("add");
+            e.Fill();
+        });
+        double sqlite = vlbench::Time([] {
+            SqliteSet s("add.sqlite");
+            s.Fill();
+        });
+        vlbench::Compare(state, "records added", kRecords, engine, sqlite);
     }
-    state.SetItemsProcessed(state.iterations() * kRecords);
 }
+BENCHMARK(BM_RecordsAdd)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteRecordsRead(benchmark::State &state) {
+void BM_RecordsReadById(benchmark::State &state) {
+    EngineSet e("read");
+    e.Fill();
     SqliteSet s("read.sqlite");
     s.Fill();
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(s.db, "SELECT body FROM r WHERE id = ?", -1, &st, nullptr);
-    std::mt19937 rng(9);
+    sqlite3_prepare_v2(s.db, "SELECT grp, body FROM r WHERE id = ?", -1, &st, nullptr);
+    std::vector<uint8_t> fixed(12), whole(400);
     for (auto _ : state) {
-        for (int i = 0; i < kRecords; ++i) {
-            rng();
-            const Rec &r = Records()[rng() % kRecords];
-            sqlite3_bind_blob(st, 1, r.bytes.data(), 8, SQLITE_STATIC);
-            if (sqlite3_step(st) != SQLITE_ROW)
-                std::abort();
-            benchmark::DoNotOptimize(sqlite3_column_blob(st, 0));
-            sqlite3_reset(st);
-        }
+        std::mt19937 rng(9);
+        double engine = vlbench::Time([&] {
+            for (int i = 0; i < kRecords; ++i) {
+                uint8_t id[8];
+                std::memcpy(id, Records()[rng() % kRecords].bytes.data(), sizeof id);
+                if (KfReadRecordByKey(e.set.openFileNumber + 1, id, fixed.data()))
+                    std::abort();
+                if (KfReadVarRecord(e.set.openFileNumber, whole.data(), uint32_t(whole.size())))
+                    std::abort();
+                benchmark::DoNotOptimize(whole.data());
+            }
+        });
+        rng.seed(9);
+        double sqlite = vlbench::Time([&] {
+            for (int i = 0; i < kRecords; ++i) {
+                const Rec &r = Records()[rng() % kRecords];
+                sqlite3_bind_blob(st, 1, r.bytes.data(), 8, SQLITE_STATIC);
+                if (sqlite3_step(st) != SQLITE_ROW)
+                    std::abort();
+                std::memcpy(whole.data(), sqlite3_column_blob(st, 1), size_t(sqlite3_column_bytes(st, 1)));
+                benchmark::DoNotOptimize(whole.data());
+                sqlite3_reset(st);
+            }
+        });
+        vlbench::Compare(state, "records read by id", kRecords, engine, sqlite);
     }
     sqlite3_finalize(st);
-    state.SetItemsProcessed(state.iterations() * kRecords);
 }
+BENCHMARK(BM_RecordsReadById)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // Rebuild of a whole set of 100,000 records (data file examined, both indexes made again
 // through the sort and the ordered load) against SQLite's REINDEX of the same table.
 constexpr int kRebuildRecords = 100000;
 
-void BM_EngineRebuild(benchmark::State &state) {
+std::vector<uint8_t> RebuildRecord(int i) {
+    std::vector<uint8_t> b = Records()[size_t(i % kRecords)].bytes;
+    char id[16];
+    std::snprintf(id, sizeof id, "%08d", i);
+    std::memcpy(b.data(), id, 8);
+    return b;
+}
+
+void BM_RecordsRebuild(benchmark::State &state) {
     std::string base = (Dir() / "rebuild").string();
     {
         EngineSet e("rebuild");
         for (int i = 0; i < kRebuildRecords; ++i) {
-            std::vector<uint8_t> b = Records()[size_t(i % kRecords)].bytes;
-            std::snprintf(reinterpret_cast<char *>(b.data()), 9, "%08d", i);
+            std::vector<uint8_t> b = RebuildRecord(i);
             if (KfAddVarRecord(e.set.openFileNumber, b.data(), uint32_t(b.size())))
                 std::abort();
         }
     }
-    KfRegisterInstance("records-rebuild-run");
-    KfInitEngine(120, 252, 16, 20, 641);
-    KfCurrentContext()->reportSink = [](const std::string &) {};
-    for (auto _ : state) {
-        IFIL set = Set(base);
-        if (KfRebuildFileSet(set, nullptr, nullptr))
-            std::abort();
-    }
-    KfStopEngine();
-    KfUnregisterInstance("records-rebuild-run");
-    state.SetItemsProcessed(state.iterations() * kRebuildRecords);
-}
-
-void BM_SqliteReindex(benchmark::State &state) {
     SqliteSet s("reindex.sqlite");
     sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(s.db, "INSERT INTO r VALUES(?, ?, ?)", -1, &st, nullptr);
     for (int i = 0; i < kRebuildRecords; ++i) {
-        std::vector<uint8_t> b = Records()[size_t(i % kRecords)].bytes;
-        std::snprintf(reinterpret_cast<char *>(b.data()), 9, "%08d", i);
+        std::vector<uint8_t> b = RebuildRecord(i);
         uint32_t g;
         std::memcpy(&g, b.data() + 8, 4);
         sqlite3_bind_blob(st, 1, b.data(), 8, SQLITE_TRANSIENT);
@@ -245,16 +216,21 @@ void BM_SqliteReindex(benchmark::State &state) {
     }
     sqlite3_finalize(st);
     sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
-    for (auto _ : state)
-        sqlite3_exec(s.db, "REINDEX r", nullptr, nullptr, nullptr);
-    state.SetItemsProcessed(state.iterations() * kRebuildRecords);
+    KfRegisterInstance("records-rebuild-run");
+    KfInitEngine(KfNodeBuffersForMemory(), 252, 16, 20, 641);
+    KfCurrentContext()->reportSink = [](const std::string &) {};
+    for (auto _ : state) {
+        double engine = vlbench::Time([&] {
+            IFIL set = Set(base);
+            if (KfRebuildFileSet(set, nullptr, nullptr))
+                std::abort();
+        });
+        double sqlite = vlbench::Time([&] { sqlite3_exec(s.db, "REINDEX r", nullptr, nullptr, nullptr); });
+        vlbench::Compare(state, "records rebuilt", kRebuildRecords, engine, sqlite);
+    }
+    KfStopEngine();
+    KfUnregisterInstance("records-rebuild-run");
 }
-
-BENCHMARK(BM_EngineRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_SqliteReindex)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_EngineRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_SqliteRecordsAdd)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_EngineRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_SqliteRecordsRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_RecordsRebuild)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -213,6 +213,12 @@ int CDBHDatabaseWrapper::BeginWrite() {
 int CDBHDatabaseWrapper::EndWrite() {
     FORWARD(kNoEngine, EndWrite());
 }
+int CDBHDatabaseWrapper::BeginWriteBatch() {
+    FORWARD(kNoEngine, BeginWriteBatch());
+}
+int CDBHDatabaseWrapper::EndWriteBatch() {
+    FORWARD(kNoEngine, EndWriteBatch());
+}
 int CDBHDatabaseWrapper::BeginRead() {
     FORWARD(kNoEngine, BeginRead());
 }

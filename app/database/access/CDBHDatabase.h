@@ -67,6 +67,8 @@ public:
     int AddReference(TDBMRecNum &recOut, TDBMReference &ref) override;
     int BeginWrite() override;
     int EndWrite() override;
+    int BeginWriteBatch() override;
+    int EndWriteBatch() override;
     int BeginRead() override;
     int EndRead() override;
     int UpdateReference(TDBMReference &ref) override;

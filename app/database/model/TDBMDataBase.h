@@ -101,6 +101,13 @@ public:
     virtual int AddReference(TDBMRecNum & /*recOut*/, TDBMReference & /*ref*/) { return 0; }
     virtual int BeginWrite() { return 0; }
     virtual int EndWrite() { return 0; }
+    // A write bracket around a batch of one long operation (an import's references), also in
+    // shared use, where BeginWrite leaves each change its own bracket: the batch's changes
+    // reach the disk together when it ends, and other processes wait for that. Callers keep
+    // batches short. EndWriteBatch answers whether the batch is stored. A database that
+    // stores each change at once does nothing.
+    virtual int BeginWriteBatch() { return 0; }
+    virtual int EndWriteBatch() { return 0; }
     virtual int BeginRead() { return 0; }
     virtual int EndRead() { return 0; }
     virtual int UpdateReference(TDBMReference & /*ref*/) { return 0; }

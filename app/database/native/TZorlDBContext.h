@@ -6,6 +6,8 @@
 // come from the user-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 class DBMStrHandler;
 class TDBMChangeLogMgr;
 class TDBMDataBase;
@@ -31,6 +33,17 @@ public:
     virtual int OpenFiles() = 0;
     virtual int CloseFiles() = 0;
     virtual int FlushAndReopen() = 0;
+    // Writes the header and brings every file to disk, synced, leaving them open with their
+    // caches (the end of a write bracket).
+    virtual int CommitBracket() = 0;
+    // Moves on each time the files are opened: what was read from them before may be stale.
+    virtual uint64_t FilesGeneration() const = 0;
+    // True while a rebuild works on the files: it removes records behind the keys' backs, so
+    // nothing read may be kept.
+    virtual bool IsRebuilding() const = 0;
+    // True when no other process has changed the files since this one last wrote or read
+    // them (the headers on disk carry the write counters this process knows).
+    virtual bool FilesUnchangedOnDisk() = 0;
     virtual int ReadHeader() = 0;
     virtual int WriteHeader() = 0;
     // Forgets the record-order position (after other instances changed the files).

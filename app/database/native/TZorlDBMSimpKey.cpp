@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DBMStrHandler.h"
+#include "database/model/TDBMDataBase.h"
 #include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/ZorlCodes.h"
@@ -242,14 +243,37 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 
 // ---- term records ----
 
+bool TZorlDBMSimpKey::CacheCurrent() {
+    const bool rebuilding = fDatabase->IsRebuilding();
+    if (rebuilding || fTermCacheGeneration != fDatabase->FilesGeneration() ||
+        fTermCache.size() + fRecordCache.size() + fFormCache.size() + fPrefixCache.size() > 400000) {
+        fTermCache.clear();
+        fRecordCache.clear();
+        fFormCache.clear();
+        fPrefixCache.clear();
+        fTermCacheGeneration = fDatabase->FilesGeneration();
+    }
+    return !rebuilding;
+}
+
 int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest) {
     count = 0;
     highest = 0;
+    const bool keep = CacheCurrent();
+    auto cached = fRecordCache.find(term);
+    const uint8_t *p = nullptr;
     int length = 0;
-    ZorlUseEngine();
-    if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
-        return kZorlTermReadFailed;
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(fBuffer);
+    if (cached != fRecordCache.end()) {
+        p = cached->second.data();
+        length = int(cached->second.size());
+    } else {
+        ZorlUseEngine();
+        if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
+            return kZorlTermReadFailed;
+        p = reinterpret_cast<const uint8_t *>(fBuffer);
+        if (keep)
+            fRecordCache.emplace(term, std::vector<uint8_t>(p, p + length));
+    }
     if (length < 7)
         return kZorlNotTermRecord;
     uint32_t number = KfGet32(p);
@@ -286,6 +310,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
 }
 
 int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest) {
+    ForgetTerm(term);
     int budget = 74;
     for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
         if (auto &s = synonyms.GetSlot(i))
@@ -392,6 +417,37 @@ bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::strin
     return true;
 }
 
+bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
+    const bool keep = CacheCurrent();
+    if (keep) {
+        auto known = fPrefixCache.find(prefix);
+        if (known != fPrefixCache.end())
+            return known->second;
+    }
+    std::string found;
+    bool begins = FirstKeyFormAtLeast(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
+    if (keep)
+        fPrefixCache.emplace(prefix, begins);
+    return begins;
+}
+
+void TZorlDBMSimpKey::FormAdded(const std::string &form) {
+    fFormCache.erase(form);
+    if (fPrefixCache.empty())
+        return;
+    // The prefixes of the new form that had no key form now have one.
+    for (size_t n = 1; n <= form.size(); ++n) {
+        auto it = fPrefixCache.find(form.substr(0, n));
+        if (it != fPrefixCache.end() && !it->second)
+            fPrefixCache.erase(it);
+    }
+}
+
+void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
+    fFormCache.erase(form);
+    fPrefixCache.clear();
+}
+
 // ---- positions and lookups ----
 
 int TZorlDBMSimpKey::GetTermCount() {
@@ -480,7 +536,17 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
         uint8_t found[kKeyFormLength + 1] = {};
         uint32_t number = 0;
         if (mode == 'E') {
-            number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
+            // Reference IDs keep their index entries in step with the references themselves,
+            // past this class: only term lists remember their forms.
+            const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
+            auto cached = keep ? fFormCache.find(keyForm) : fFormCache.end();
+            if (cached != fFormCache.end()) {
+                number = cached->second;
+            } else {
+                number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
+                if (number && keep)
+                    fFormCache.emplace(keyForm, number);
+            }
         } else {
             number = KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
             if (number)
@@ -618,14 +684,38 @@ int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkey
 
 // ---- reading, storing and deleting terms ----
 
+void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
+    fTermCache.erase(term);
+    fRecordCache.erase(term);
+}
+
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
     int rc = 0;
     Begin(false, rc);
     if (rc)
         return rc;
+    // After Begin: a bracket that opened the files again has moved the generation on.
+    const bool keep = CacheCurrent();
+    const uint32_t number = termNumber.Get();
+    const int asked = term.GetTermAttribute();
+    auto it = number ? fTermCache.find(number) : fTermCache.end();
+    if (it != fTermCache.end()) {
+        for (const CachedTerm &c : it->second) {
+            if (c.asked != asked)
+                continue;
+            term.SetText(c.text);
+            term.SetTermAttribute(c.attribute);
+            term.SetTermNumber(termNumber);
+            term.SetEmpty(0);
+            End(false, rc);
+            return rc;
+        }
+    }
     rc = FillTermFromRecord(term, termNumber);
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
+    if (rc == 0 && number && keep)
+        fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
     End(false, rc);
     return rc;
 }
@@ -681,9 +771,11 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
     }
     if (rc == 0)
         rc = WriteTermRecord(normal, term, highest);
-    for (size_t i = 0; rc == 0 && i < forms.size(); ++i)
+    for (size_t i = 0; rc == 0 && i < forms.size(); ++i) {
+        FormAdded(forms[i]);
         if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
             rc = kZorlKeyAddFailed;
+    }
     if (rc == 0) {
         // The caller's synonyms take the stored (normalised) forms and attributes.
         for (int i = 0; i < normal.GetSlotEnd(); ++i) {
@@ -792,6 +884,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
             continue;
         std::string form = s->GetText();
         MakeKeyForm(form);
+        FormDeleted(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
         else
@@ -802,8 +895,10 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
         rc = StoreTerm(synonyms, number, highest, 0);
     if (rc != 0) {
         // Put the old synonyms' index entries back so the term stays findable.
-        for (const std::string &form : removed)
+        for (const std::string &form : removed) {
+            FormAdded(form);
             KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0);
+        }
     }
     fCursorPos = -1;
     End(true, rc);
@@ -847,9 +942,11 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
             continue;
         std::string form = s->GetText();
         MakeKeyForm(form);
+        FormDeleted(form);
         if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
             rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
     }
+    ForgetTerm(termNumber.Get());
     if (rc == 0)
         rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
     if (rc == 0)

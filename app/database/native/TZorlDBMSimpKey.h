@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/ZorlCodes.h"
@@ -96,6 +98,9 @@ public:
     void DropCursor() { fCursorPos = -1; }
     // The first key form of the term index at or after `keyForm` (false when none).
     bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
+    // True when a key form of the term index begins with the bytes of `prefix` (remembered
+    // like the other lookups: an import's keyword scan asks the same prefixes again and again).
+    bool KeyFormBeginsWith(const std::string &prefix);
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);
@@ -125,6 +130,28 @@ protected:
     int fCursorPos = -1;
     std::string fCursorKey;
     uint8_t fRefSetKey[8] = {};
+
+    // Terms read before, by term number: the term records as stored, the key forms equal
+    // lookups found, and for ReadTerm the
+    // attribute asked for, the attribute found and the text handed out. A reference names
+    // its terms by number and every stored term is looked up by its text, so reading or
+    // storing references would otherwise read (and convert) each term record again. Valid
+    // while the files stay open as they were (TZorlDBContext::FilesGeneration); a term
+    // written or deleted through this key is forgotten.
+    struct CachedTerm {
+        int asked = 0;
+        int attribute = 0;
+        TDBMString text;
+    };
+    std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
+    std::unordered_map<std::string, uint32_t> fFormCache; // key forms found by equal lookups
+    std::unordered_map<std::string, bool> fPrefixCache;   // answers of KeyFormBeginsWith
+    void FormAdded(const std::string &form);               // before a key form is indexed
+    void FormDeleted(const std::string &form);             // before a key form is removed
+    uint64_t fTermCacheGeneration = 0;
+    bool CacheCurrent(); // forgets everything read before the files were opened again
+    void ForgetTerm(uint32_t term);
 };
 
 class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {

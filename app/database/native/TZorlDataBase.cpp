@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -222,14 +223,18 @@ TDBMString &TZorlDataBase::GetDisplayName(TDBMString &out) {
 }
 
 int TZorlDataBase::HasWriteRoom() {
-    struct statvfs st;
     std::string folder = fProbeFolder.empty() ? std::string(".") : fProbeFolder;
-    if (::statvfs(folder.c_str(), &st) != 0)
-        return 0;
-    unsigned long long bytes = (unsigned long long)st.f_bavail * st.f_frsize;
-    if (bytes > 2147483647ull)
-        bytes = 2147483647ull;
-    return bytes > 65536 ? 1 : 0;
+    // One probe of the file system a second is enough for a margin of 64 KB; a folder
+    // without room is probed again every time.
+    auto now = std::chrono::steady_clock::now();
+    if (fRoomProbe.room && fRoomProbe.folder == folder && now - fRoomProbe.at < std::chrono::seconds(1))
+        return 1;
+    struct statvfs st;
+    unsigned long long bytes = 0;
+    if (::statvfs(folder.c_str(), &st) == 0)
+        bytes = (unsigned long long)st.f_bavail * st.f_frsize;
+    fRoomProbe = {folder, now, bytes > 65536};
+    return fRoomProbe.room ? 1 : 0;
 }
 
 int TZorlDataBase::DeleteFiles() {
@@ -330,6 +335,7 @@ int TZorlDataBase::CreateIndexFiles(int mode) {
 
 int TZorlDataBase::OpenFiles() {
     UseEngine();
+    ++fFilesGeneration;
     fFileSet.dataMode = int16_t(fEngineMode | KF_MODE_VARIABLE);
     fFileSet.indexMode = int16_t(fEngineMode);
     int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), fEngineMode);
@@ -367,6 +373,24 @@ int TZorlDataBase::FlushAndReopen() {
     if (rc == 0)
         rc = DBMEngineResult(open);
     return rc;
+}
+
+int TZorlDataBase::CommitBracket() {
+    if (!fFilesOpen)
+        return 0;
+    int rc = WriteHeader();
+    UseEngine();
+    const int files[2] = {GetFileNumber(kSuperfile), GetFileNumber(kDataFile)};
+    int commit = KfCommitFiles(files, 2);
+    return rc ? rc : DBMEngineResult(commit);
+}
+
+bool TZorlDataBase::FilesUnchangedOnDisk() {
+    if (!fFilesOpen)
+        return false;
+    UseEngine();
+    return KfFileUnchangedOnDisk(GetFileNumber(kSuperfile)) == 1 &&
+           KfFileUnchangedOnDisk(GetFileNumber(kDataFile)) == 1;
 }
 
 int TZorlDataBase::VerifyFiles(std::string *problem) {
@@ -572,6 +596,18 @@ int TZorlDataBase::EndWrite() {
     int rc = 0;
     if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
         fHandler->EndWrite(&rc);
+    return rc;
+}
+
+int TZorlDataBase::BeginWriteBatch() {
+    int rc = 0;
+    fHandler->BeginWrite(&rc);
+    return rc;
+}
+
+int TZorlDataBase::EndWriteBatch() {
+    int rc = 0;
+    fHandler->EndWrite(&rc);
     return rc;
 }
 

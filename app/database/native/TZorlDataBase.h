@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,6 +108,8 @@ public:
     int ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) override;
     int BeginWrite() override;
     int EndWrite() override;
+    int BeginWriteBatch() override;
+    int EndWriteBatch() override;
     int BeginRead() override;
     int EndRead() override;
     TDBMString GetKeyLabel(int keyKind) const override;
@@ -133,6 +136,10 @@ public:
     int OpenFiles() override;
     int CloseFiles() override;
     int FlushAndReopen() override;
+    int CommitBracket() override;
+    uint64_t FilesGeneration() const override { return fFilesGeneration; }
+    bool IsRebuilding() const override { return fRebuilder != nullptr; }
+    bool FilesUnchangedOnDisk() override;
     // Checks the structure of every index the database keeps (0, or 11000 + the engine's
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
     int VerifyFiles(std::string *problem = nullptr);
@@ -281,6 +288,12 @@ protected:
     int fRecordBufferSize = -1;
     std::string fBasePath;
     std::string fProbeFolder;
+    struct RoomProbe {
+        std::string folder;
+        std::chrono::steady_clock::time_point at;
+        bool room = false;
+    } fRoomProbe; // last answer of HasWriteRoom
+    uint64_t fFilesGeneration = 1;
     std::unique_ptr<TZorlLockFile> fLockFile;
     std::unique_ptr<TDBMFileTransactionHandler> fHandler;
     std::unique_ptr<TZorlDBMDbDef> fZorlDef;

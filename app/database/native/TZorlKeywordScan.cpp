@@ -214,11 +214,9 @@ bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffi
         fKey->ApplyNormalForm(normal);
         if (!normal.empty()) {
             size_t n = normal.size();
-            std::string form = normal, found;
+            std::string form = normal;
             fKey->MakeKeyForm(form);
-            size_t len = std::min(n, form.size());
-            if (fKey->FirstKeyFormAtLeast(form.substr(0, len), found) &&
-                found.compare(0, len, form, 0, len) == 0)
+            if (fKey->KeyFormBeginsWith(form.substr(0, std::min(n, form.size()))))
                 return true;
         }
         if (!trySuffixes || !ApplySuffix(word))

@@ -60,10 +60,22 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     BeginRead(rc);
     if (rc)
         return rc;
-    number = KfGetEqualKey(fRefWord, fKey);
+    // Words keep their numbers while the files stay open as this process last saw them (a
+    // bracket that found another writer's changes opened them again); nothing is kept while
+    // a rebuild works on the files.
+    const bool keep = !fDatabase->IsRebuilding();
+    if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordNumbers.size() > 200000) {
+        fWordNumbers.clear();
+        fWordGeneration = fDatabase->FilesGeneration();
+    }
+    auto known = fWordNumbers.find(word);
+    number = known != fWordNumbers.end() ? known->second : KfGetEqualKey(fRefWord, fKey);
     EndRead(rc);
-    if (number || rc)
+    if (number || rc) {
+        if (number && keep && rc == 0)
+            fWordNumbers.emplace(word, number);
         return rc;
+    }
     BeginWrite(rc);
     if (rc)
         return rc;

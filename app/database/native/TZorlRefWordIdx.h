@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "database/model/TDBMRefWordIdx.h"
@@ -49,6 +50,8 @@ private:
     int fRefWord;
     int fWordHit;
     uint8_t fKey[256] = {};
+    std::unordered_map<std::string, uint32_t> fWordNumbers; // words looked up before
+    uint64_t fWordGeneration = 0;                           // files generation they belong to
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> fHits;
     std::map<uint32_t, std::pair<uint32_t, uint32_t>>::iterator fHitAt;
 };

@@ -85,14 +85,8 @@ void TDBMFileTransactionHandler::SingleEndWrite(int *result) {
     fDatabase->Header().changes.RemoveAll();
     if (!fDatabase->IsOpen())
         return;
-    int rc = fDatabase->WriteHeader();
-    if (rc == 0) {
-        rc = fDatabase->CloseFiles();
-        if (rc == 0)
-            rc = fDatabase->OpenFiles();
-        rc = DBMEngineResult(rc);
-    }
-    if (rc)
+    // The files stay open with their caches: the commit writes and syncs what changed.
+    if (int rc = fDatabase->CommitBracket())
         Fail(result, rc);
 }
 
@@ -107,8 +101,14 @@ void TDBMFileTransactionHandler::SharedBeginWrite(int *result) {
         return;
     }
     fWriteDepth = 1;
-    // Another writer may have changed the files since they were opened.
-    if (fDatabase->IsOpen() && fDatabase->CloseFiles() == 0)
+    // Another writer may have changed the files since this process last saw them: then they
+    // are opened again, so that no node or block is taken from the caches. When the lock
+    // file's stamp is still the one this process knows and the headers on disk still carry
+    // its write counters (a writer killed inside its bracket moved them too), the files and
+    // their caches are kept.
+    bool unchanged = uint32_t(lock->ReadValue(4)) == uint32_t(fDatabase->Header().modifiedTime) &&
+                     fDatabase->FilesUnchangedOnDisk();
+    if (!unchanged && fDatabase->IsOpen() && fDatabase->CloseFiles() == 0)
         fDatabase->OpenFiles();
     fDatabase->GetZorlChangeLog()->ApplyExternalChanges();
 }
@@ -119,9 +119,10 @@ void TDBMFileTransactionHandler::SharedEndWrite(int *result) {
     if (--fWriteDepth > 0)
         return;
     fDatabase->GetZorlChangeLog()->PublishChanges();
-    // Everything the bracket changed reaches the disk before the gate opens: the header, then
-    // every node, header and data block, written by closing the files and opening them again.
-    int rc = fDatabase->IsOpen() ? fDatabase->FlushAndReopen() : 0;
+    // Everything the bracket changed reaches the disk, synced, before the gate opens: the
+    // header, then every node, header and data block. The files stay open; the next bracket
+    // opens them again only when another process has written since.
+    int rc = fDatabase->IsOpen() ? fDatabase->CommitBracket() : 0;
     if (rc)
         Fail(result, rc);
     TZorlLockFile *lock = fDatabase->GetLockFile();

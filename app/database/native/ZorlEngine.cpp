@@ -23,7 +23,9 @@ void StartEngine() {
         gOwnEngine = false;
         gEngineStartCode = 0;
     } else {
-        int rc = KfInitEngine(120, 252, 16, 20, 641);
+        // Data blocks of 2 KB, a quarter as many as node buffers.
+        const int nodes = KfNodeBuffersForMemory();
+        int rc = KfInitEngine(nodes, 252, 16, nodes / 4, 641);
         gEngineStartCode = rc;
         gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
         gOwnEngine = gEngine != nullptr;

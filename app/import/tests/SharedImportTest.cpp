@@ -4,21 +4,26 @@
 // database's structure check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "CapParse.h"
 #include "CapShippedFilters.h"
+#include "CapStatus.h"
+#include "CapWriteBatch.h"
 #include "ImportTestEnv.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
 using importtest::WriteFile;
 
 namespace {
 
-// References CI imports; the stress program under bench/ imports 10,000.
+// References CI imports; the stress program under bench/ imports 10,000 and bench/import
+// 100,000.
 constexpr int kReferences = 500;
 
 std::string Shipped(const char *name) {
@@ -101,6 +106,78 @@ TEST_F(SharedImport, GeneratedFileIsStoredWholeAndReadsBack) {
         ++walked;
     EXPECT_EQ(walked, kReferences);
     EXPECT_EQ(db->Close(), 0);
+}
+
+// An import target that records its write batches: every reference must be added inside
+// one, no batch may stay open when the import answers, and a batch that cannot be stored
+// must make the import fail.
+class BatchRecorder : public CDBHMemoryDatabase {
+public:
+    BatchRecorder() : CDBHMemoryDatabase(kImportTarget) {}
+    int BeginWriteBatch() override {
+        ++begun;
+        open = true;
+        inBatch = 0;
+        return 0;
+    }
+    int EndWriteBatch() override {
+        open = false;
+        ++ended;
+        return ended == failEnd ? 12047 : 0;
+    }
+    int AddReference(TDBMRecNum &recOut, TDBMReference &ref) override {
+        addsOutside += open ? 0 : 1;
+        ++added;
+        largest = std::max(largest, ++inBatch);
+        return CDBHMemoryDatabase::AddReference(recOut, ref);
+    }
+    int begun = 0, ended = 0, failEnd = 0, addsOutside = 0, added = 0, inBatch = 0, largest = 0;
+    bool open = false;
+};
+
+// Asks to cancel once the target holds the given number of references (0: never).
+class CancelAfter : public CCapDisplay {
+public:
+    CancelAfter(const BatchRecorder &target, int references) : fTarget(target), fReferences(references) {}
+    int IsCancelRequested() override { return fReferences > 0 && fTarget.added >= fReferences; }
+
+private:
+    const BatchRecorder &fTarget;
+    int fReferences;
+};
+
+TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    WriteFile(Path("batches.vuz"), GeneratedVuz(4500));
+    struct Case {
+        const char *name;
+        int cancelAt; // cancel once this many references are stored (0 never)
+        int failEnd;  // this end of a batch fails (0 none)
+        int answer;
+        int imported;
+    };
+    const Case cases[] = {
+        {"whole file", 0, 0, 0, 4500},
+        {"cancelled inside the second batch", 2700, 0, kCapCanceledByUser, 2700},
+        {"a batch that cannot be stored", 0, 2, kCapAddReferenceFailed, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchRecorder target;
+        target.failEnd = c.failEnd;
+        CancelAfter display(target, c.cancelAt);
+        CCapParse parse;
+        parse.SetDisplay(&display);
+        EXPECT_EQ(parse.ImportFile(Path("batches.vuz"), &filter, &target), c.answer);
+        if (c.imported >= 0)
+            EXPECT_EQ(parse.Imported(), c.imported);
+        EXPECT_EQ(target.addsOutside, 0);
+        EXPECT_FALSE(target.open);
+        EXPECT_EQ(target.begun, target.ended);
+        EXPECT_GT(target.begun, 1);
+        EXPECT_LE(target.largest, CCapWriteBatch::kBatchReferences);
+    }
 }
 
 } // namespace

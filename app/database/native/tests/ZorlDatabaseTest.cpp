@@ -323,7 +323,7 @@ TEST_F(ZorlDatabaseTest, EngineStartsWithTheFirstObjectAndStopsWithTheLast) {
     {
         TZorlDataBase a;
         ASSERT_NE(TZorlDataBase::GetEngineContext(), nullptr);
-        EXPECT_EQ(TZorlDataBase::GetEngineContext()->nodeBuffers, 120);
+        EXPECT_EQ(TZorlDataBase::GetEngineContext()->nodeBuffers, KfNodeBuffersForMemory());
         EXPECT_EQ(TZorlDataBase::GetEngineContext()->fileCount, 252);
         {
             TZorlDataBase b;

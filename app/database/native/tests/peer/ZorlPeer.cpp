@@ -7,6 +7,8 @@
 //   ref <id> <author> (stores a reference with that ID and author; answers its record number)
 //   refs <prefix> <n> (adds references 1..n of the prefix, one write bracket each; answers
 //                     how many were stored, or "error <code> at <i>")
+//   stream <prefix> <n> (as refs, but answers "stored <i>" after each reference is stored,
+//                     then "done"; the crash tests kill it on the way)
 //   check <prefix> <n> (reads references 1..n of the prefix back; answers 0 or what differs)
 //   verify            (the database's structure check; answers 0 or the code and what it found)
 //   subject           (a read bracket; answers the subject)
@@ -112,6 +114,18 @@ int main(int argc, char **argv) {
             }
             if (rc == 0)
                 answer = std::to_string(stored);
+        } else if (cmd == "stream") {
+            std::string prefix;
+            int n = 0;
+            in >> prefix >> n;
+            for (int i = 1; i <= n; ++i) {
+                TDBMReference ref = PeerReference(prefix, i);
+                TDBMRecNum rec;
+                if ((rc = db->AddReference(rec, ref)) != 0)
+                    break;
+                std::cout << "stored " << i << std::endl;
+            }
+            answer = rc ? "error " + std::to_string(rc) : "done";
         } else if (cmd == "check") {
             std::string prefix;
             int n = 0;
