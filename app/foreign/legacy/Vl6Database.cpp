@@ -15,25 +15,25 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHeadKey(6, '\xE1');
-constexpr const char* kMembers[] = {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat"};
-constexpr const char* kRecordNumbers = "Vellicor5.dat";
+constexpr const char *kMembers[] = {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat"};
+constexpr const char *kRecordNumbers = "Vellicor5.dat";
 constexpr std::size_t kCountsAt = 15, kOpenFlagAt = 51, kCloseDateAt = 52, kModeAt = 58;
 
-std::string member(const std::string& folder, const char* name) { return (fs::path(folder) / name).string(); }
+std::string member(const std::string &folder, const char *name) {
+    return (fs::path(folder) / name).string();
+}
 
-std::string recordNumberKey(std::uint32_t recordId)
-{
+std::string recordNumberKey(std::uint32_t recordId) {
     std::uint8_t b[3];
     putId3(b, recordId);
-    return std::string(reinterpret_cast<const char*>(b), 3);
+    return std::string(reinterpret_cast<const char *>(b), 3);
 }
 
 } // namespace
 
-std::string upperKey(std::string_view text)
-{
+std::string upperKey(std::string_view text) {
     std::string out(text);
-    for (auto& c : out)
+    for (auto &c : out)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return out;
@@ -41,19 +41,16 @@ std::string upperKey(std::string_view text)
 
 Vl6Database::Vl6Database() : keys_(cache_), refIds_(cache_), recNums_(cache_) {}
 
-Vl6Database::~Vl6Database()
-{
+Vl6Database::~Vl6Database() {
     if (open_)
         close();
 }
 
-std::string Vl6Database::folderOf(const std::string& directory, const std::string& name)
-{
+std::string Vl6Database::folderOf(const std::string &directory, const std::string &name) {
     return (fs::path(directory) / (name + ".Vl")).string();
 }
 
-int Vl6Database::create(const std::string& folder)
-{
+int Vl6Database::create(const std::string &folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
@@ -91,23 +88,21 @@ int Vl6Database::create(const std::string& folder)
         return s;
     if (int s = recNums.makeTree(page))
         return s;
-    for (Vl6Index* ix : {&keys, &refIds, &recNums})
+    for (Vl6Index *ix : {&keys, &refIds, &recNums})
         if (int s = ix->close())
             return s;
     return kOk;
 }
 
-std::int64_t Vl6Database::freeSpace(const std::string& folder)
-{
+std::int64_t Vl6Database::freeSpace(const std::string &folder) {
     struct statvfs st {};
     if (::statvfs(folder.c_str(), &st) != 0)
         return -1;
     return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 }
 
-int Vl6Database::closeFiles(int status)
-{
-    for (Vl6Index* ix : {&keys_, &refIds_, &recNums_})
+int Vl6Database::closeFiles(int status) {
+    for (Vl6Index *ix : {&keys_, &refIds_, &recNums_})
         if (ix->file().isOpen())
             ix->close();
     if (store_.isOpen())
@@ -115,11 +110,10 @@ int Vl6Database::closeFiles(int status)
     return status;
 }
 
-int Vl6Database::open(const std::string& folder)
-{
+int Vl6Database::open(const std::string &folder) {
     if (open_)
         return kAlreadyOpen;
-    for (const char* name : kMembers)
+    for (const char *name : kMembers)
         if (!fs::is_regular_file(member(folder, name)))
             return kFilesMissing;
     if (int s = store_.open(member(folder, kMembers[0]), member(folder, kMembers[1])))
@@ -168,12 +162,11 @@ int Vl6Database::open(const std::string& folder)
     return kOk;
 }
 
-int Vl6Database::close()
-{
+int Vl6Database::close() {
     if (!open_)
         return kNotOpen;
     int status = headerOpenFlag() ? flush() : kOk;
-    for (Vl6Index* ix : {&keys_, &refIds_, &recNums_})
+    for (Vl6Index *ix : {&keys_, &refIds_, &recNums_})
         if (int s = ix->close(); s && status == kOk)
             status = kHeaderWriteFailed;
     if (int s = store_.close(); s && status == kOk)
@@ -183,8 +176,7 @@ int Vl6Database::close()
     return status;
 }
 
-int Vl6Database::readHeader()
-{
+int Vl6Database::readHeader() {
     std::vector<std::uint8_t> rec;
     if (int s = store_.read(headerId_, rec))
         return s;
@@ -194,8 +186,7 @@ int Vl6Database::readHeader()
     return kOk;
 }
 
-int Vl6Database::writeHeader()
-{
+int Vl6Database::writeHeader() {
     std::vector<std::uint8_t> rec;
     if (int s = store_.read(headerId_, rec))
         return s;
@@ -205,41 +196,36 @@ int Vl6Database::writeHeader()
     return store_.update(headerId_, rec);
 }
 
-std::string Vl6Database::version() const
-{
+std::string Vl6Database::version() const {
     std::size_t n = std::min<std::size_t>(header_[8], 6);
     return std::string(header_.begin() + 9, header_.begin() + 9 + static_cast<std::ptrdiff_t>(n));
 }
 
-std::int32_t Vl6Database::entryCount(int key) const
-{
+std::int32_t Vl6Database::entryCount(int key) const {
     if (key < 1 || key > kTermKeys)
         return 0;
-    const std::uint8_t* p = header_.data() + kCountsAt + 4 * (key - 1);
+    const std::uint8_t *p = header_.data() + kCountsAt + 4 * (key - 1);
     return static_cast<std::int32_t>(getU16(p) | (static_cast<std::uint32_t>(getU16(p + 2)) << 16));
 }
 
-void Vl6Database::setEntryCount(int key, std::int32_t value)
-{
-    std::uint8_t* p = header_.data() + kCountsAt + 4 * (key - 1);
+void Vl6Database::setEntryCount(int key, std::int32_t value) {
+    std::uint8_t *p = header_.data() + kCountsAt + 4 * (key - 1);
     auto v = static_cast<std::uint32_t>(value);
     putU16(p, static_cast<std::uint16_t>(v));
     putU16(p + 2, static_cast<std::uint16_t>(v >> 16));
 }
 
-void Vl6Database::bumpCount(int key, int delta)
-{
+void Vl6Database::bumpCount(int key, int delta) {
     // A negative count means "not kept" and stays as it is.
     if (std::int32_t n = entryCount(key); n >= 0)
         setEntryCount(key, n + delta);
 }
 
-void Vl6Database::stampCloseTime()
-{
+void Vl6Database::stampCloseTime() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
-    std::uint8_t* p = header_.data() + kCloseDateAt;
+    std::uint8_t *p = header_.data() + kCloseDateAt;
     p[0] = static_cast<std::uint8_t>(tm.tm_year);
     p[1] = static_cast<std::uint8_t>(tm.tm_mon + 1);
     p[2] = static_cast<std::uint8_t>(tm.tm_mday);
@@ -248,8 +234,7 @@ void Vl6Database::stampCloseTime()
     p[5] = static_cast<std::uint8_t>(tm.tm_sec);
 }
 
-int Vl6Database::markOpen()
-{
+int Vl6Database::markOpen() {
     if (!open_)
         return kNotOpen;
     header_[kModeAt] = kEngineKind;
@@ -261,14 +246,13 @@ int Vl6Database::markOpen()
     return store_.flush();
 }
 
-int Vl6Database::flush()
-{
+int Vl6Database::flush() {
     if (!open_)
         return kNotOpen;
     if (readOnly_ || !headerOpenFlag())
         return kOk;
     int status = kOk;
-    for (Vl6Index* ix : {&keys_, &refIds_, &recNums_})
+    for (Vl6Index *ix : {&keys_, &refIds_, &recNums_})
         if (ix->flush() != kOk)
             status = kOpenFailed;
     header_[kOpenFlagAt] = 0;
@@ -283,21 +267,18 @@ int Vl6Database::flush()
 
 // ---- record-number index ----
 
-int Vl6Database::addRecordNumber(std::uint32_t recordId)
-{
+int Vl6Database::addRecordNumber(std::uint32_t recordId) {
     recNums_.selectTree(1);
     return recNums_.addKey(0, recordNumberKey(recordId));
 }
 
-int Vl6Database::deleteRecordNumber(std::uint32_t recordId)
-{
+int Vl6Database::deleteRecordNumber(std::uint32_t recordId) {
     recNums_.selectTree(1);
     std::uint32_t data = 0;
     return recNums_.deleteKey(data, recordNumberKey(recordId));
 }
 
-int Vl6Database::recordIds(std::vector<std::uint32_t>& out)
-{
+int Vl6Database::recordIds(std::vector<std::uint32_t> &out) {
     out.clear();
     recNums_.selectTree(1);
     std::uint32_t data = 0;
@@ -306,13 +287,12 @@ int Vl6Database::recordIds(std::vector<std::uint32_t>& out)
     while ((s = recNums_.nextKey(data, key)) == kOk) {
         if (key.size() != 3)
             return kMalformed;
-        out.push_back(getId3(reinterpret_cast<const std::uint8_t*>(key.data())));
+        out.push_back(getId3(reinterpret_cast<const std::uint8_t *>(key.data())));
     }
     return s == kNo ? kOk : s;
 }
 
-int Vl6Database::rebuildRecordNumbers()
-{
+int Vl6Database::rebuildRecordNumbers() {
     if (int s = recNums_.eraseTree(1))
         return s;
     std::uint16_t page = 0;

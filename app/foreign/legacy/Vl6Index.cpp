@@ -21,8 +21,7 @@ struct SearchResult {
     std::size_t pos; // 1-based equal item when found, else the number of items below the key
 };
 
-SearchResult searchPage(const Vl6Page& page, std::string_view key)
-{
+SearchResult searchPage(const Vl6Page &page, std::string_view key) {
     std::size_t i = 0;
     for (; i < page.items.size(); ++i) {
         int c = compareKeys(page.items[i].key, key);
@@ -34,39 +33,36 @@ SearchResult searchPage(const Vl6Page& page, std::string_view key)
     return {false, i};
 }
 
-std::uint16_t childAt(const Vl6Page& page, std::size_t slot)
-{
+std::uint16_t childAt(const Vl6Page &page, std::size_t slot) {
     if (page.leaf)
         return 0;
     return slot == 0 ? page.left : page.items[slot - 1].child;
 }
 
-std::size_t sizeOn(bool leaf, const Vl6TreeItem& item) { return item.key.size() + (leaf ? 4 : 6); }
+std::size_t sizeOn(bool leaf, const Vl6TreeItem &item) {
+    return item.key.size() + (leaf ? 4 : 6);
+}
 
 } // namespace
 
-Vl6Index::~Vl6Index()
-{
+Vl6Index::~Vl6Index() {
     if (file_.isOpen())
         close();
 }
 
-int Vl6Index::make(const std::string& path)
-{
+int Vl6Index::make(const std::string &path) {
     root_ = 0;
     path_.clear();
     return file_.make(path, kPageBytes);
 }
 
-int Vl6Index::open(const std::string& path)
-{
+int Vl6Index::open(const std::string &path) {
     root_ = 0;
     path_.clear();
     return file_.open(path, kPageBytes);
 }
 
-int Vl6Index::close()
-{
+int Vl6Index::close() {
     if (!file_.isOpen())
         return kNotOpen;
     int status = cache_.writeBack(*this, true);
@@ -74,21 +70,18 @@ int Vl6Index::close()
     return status ? status : s;
 }
 
-int Vl6Index::flush()
-{
+int Vl6Index::flush() {
     if (int s = cache_.writeBack(*this, false))
         return s;
     return file_.flush();
 }
 
-void Vl6Index::selectTree(std::uint16_t tree)
-{
+void Vl6Index::selectTree(std::uint16_t tree) {
     root_ = tree;
     path_.clear();
 }
 
-int Vl6Index::makeTree(std::uint16_t& page)
-{
+int Vl6Index::makeTree(std::uint16_t &page) {
     if (int s = cache_.newPage(*this, page))
         return s;
     if (int s = store(page, Vl6Page{}))
@@ -98,8 +91,7 @@ int Vl6Index::makeTree(std::uint16_t& page)
     return kOk;
 }
 
-int Vl6Index::eraseSubtree(std::uint16_t number, std::size_t depth)
-{
+int Vl6Index::eraseSubtree(std::uint16_t number, std::size_t depth) {
     if (depth >= kMaxDepth)
         return kMalformed;
     Vl6Page page;
@@ -108,23 +100,21 @@ int Vl6Index::eraseSubtree(std::uint16_t number, std::size_t depth)
     if (!page.leaf) {
         if (int s = eraseSubtree(page.left, depth + 1))
             return s;
-        for (const auto& item : page.items)
+        for (const auto &item : page.items)
             if (int s = eraseSubtree(item.child, depth + 1))
                 return s;
     }
     return cache_.release(*this, number);
 }
 
-int Vl6Index::eraseTree(std::uint16_t tree)
-{
+int Vl6Index::eraseTree(std::uint16_t tree) {
     path_.clear();
     int s = eraseSubtree(tree, 0);
     root_ = 0;
     return s;
 }
 
-int Vl6Index::push(std::uint16_t page, std::size_t pos)
-{
+int Vl6Index::push(std::uint16_t page, std::size_t pos) {
     if (path_.size() >= kMaxDepth) {
         path_.clear();
         return kMalformed;
@@ -134,8 +124,7 @@ int Vl6Index::push(std::uint16_t page, std::size_t pos)
 }
 
 // Goes down from a page to its leftmost (or rightmost) leaf, pushing every level.
-int Vl6Index::descend(std::uint16_t number, bool rightmost)
-{
+int Vl6Index::descend(std::uint16_t number, bool rightmost) {
     while (number != 0) {
         Vl6Page page;
         if (int s = load(number, page))
@@ -148,19 +137,17 @@ int Vl6Index::descend(std::uint16_t number, bool rightmost)
     return kOk;
 }
 
-int Vl6Index::current(std::uint32_t& data, std::string& key)
-{
+int Vl6Index::current(std::uint32_t &data, std::string &key) {
     Vl6Page page;
     if (int s = load(path_.back().page, page))
         return s;
-    const auto& item = page.items[path_.back().pos - 1];
+    const auto &item = page.items[path_.back().pos - 1];
     data = item.data;
     key = item.key;
     return kOk;
 }
 
-int Vl6Index::nextKey(std::uint32_t& data, std::string& key)
-{
+int Vl6Index::nextKey(std::uint32_t &data, std::string &key) {
     if (root_ == 0)
         return kNotOpen;
     if (path_.empty()) {
@@ -189,8 +176,7 @@ int Vl6Index::nextKey(std::uint32_t& data, std::string& key)
     }
 }
 
-int Vl6Index::prevKey(std::uint32_t& data, std::string& key)
-{
+int Vl6Index::prevKey(std::uint32_t &data, std::string &key) {
     if (root_ == 0)
         return kNotOpen;
     if (path_.empty()) {
@@ -213,8 +199,7 @@ int Vl6Index::prevKey(std::uint32_t& data, std::string& key)
     return current(data, key);
 }
 
-int Vl6Index::findKey(std::uint32_t& data, const std::string& key)
-{
+int Vl6Index::findKey(std::uint32_t &data, const std::string &key) {
     if (root_ == 0)
         return kNotOpen;
     path_.clear();
@@ -240,8 +225,7 @@ int Vl6Index::findKey(std::uint32_t& data, const std::string& key)
     return kNo;
 }
 
-int Vl6Index::searchKey(std::uint32_t& data, std::string& key)
-{
+int Vl6Index::searchKey(std::uint32_t &data, std::string &key) {
     int s = findKey(data, key);
     if (s != kNo)
         return s;
@@ -250,8 +234,7 @@ int Vl6Index::searchKey(std::uint32_t& data, std::string& key)
 
 // ---- insertion ----
 
-int Vl6Index::addKey(std::uint32_t data, const std::string& key)
-{
+int Vl6Index::addKey(std::uint32_t data, const std::string &key) {
     if (root_ == 0)
         return kNotOpen;
     if (key.size() > 255)
@@ -265,9 +248,8 @@ int Vl6Index::addKey(std::uint32_t data, const std::string& key)
     return s;
 }
 
-int Vl6Index::addStep(std::uint16_t number, const Vl6TreeItem& x, std::size_t level,
-                      std::vector<Vl6TreeItem>& pending)
-{
+int Vl6Index::addStep(std::uint16_t number, const Vl6TreeItem &x, std::size_t level,
+                      std::vector<Vl6TreeItem> &pending) {
     if (number == 0) {
         pending.assign(1, x);
         return kOk;
@@ -292,8 +274,7 @@ int Vl6Index::addStep(std::uint16_t number, const Vl6TreeItem& x, std::size_t le
 // Places an item that came up from below into the page at path level `level`, right
 // after the path's position there. A full page first tries to pass one item to its
 // left, then its right neighbour; otherwise it splits.
-int Vl6Index::place(std::size_t level, const Vl6TreeItem& x, std::vector<Vl6TreeItem>& pending)
-{
+int Vl6Index::place(std::size_t level, const Vl6TreeItem &x, std::vector<Vl6TreeItem> &pending) {
     const std::uint16_t cNo = path_[level].page;
     const std::size_t k = path_[level].pos;
     Vl6Page c;
@@ -317,9 +298,8 @@ int Vl6Index::place(std::size_t level, const Vl6TreeItem& x, std::vector<Vl6Tree
     return splitPage(c, cNo, k, x, pending);
 }
 
-int Vl6Index::rotateLeft(Vl6Page& c, std::uint16_t cNo, const Vl6TreeItem& x, std::size_t k, std::size_t level,
-                         bool& done, std::vector<Vl6TreeItem>& pending)
-{
+int Vl6Index::rotateLeft(Vl6Page &c, std::uint16_t cNo, const Vl6TreeItem &x, std::size_t k,
+                         std::size_t level, bool &done, std::vector<Vl6TreeItem> &pending) {
     const std::uint16_t pNo = path_[level - 1].page;
     const std::size_t j = path_[level - 1].pos; // c is the child of item j (0: leftmost)
     if (j == 0)
@@ -330,9 +310,9 @@ int Vl6Index::rotateLeft(Vl6Page& c, std::uint16_t cNo, const Vl6TreeItem& x, st
     const std::uint16_t lNo = childAt(p, j - 1);
     if (int s = load(lNo, l))
         return s;
-    const Vl6TreeItem& sep = p.items[j - 1];
+    const Vl6TreeItem &sep = p.items[j - 1];
     const bool hasN = j < p.items.size();
-    const Vl6TreeItem& f = k == 0 ? x : c.items.front();
+    const Vl6TreeItem &f = k == 0 ? x : c.items.front();
     const std::size_t h = c.leaf ? 4 : 6;
     const std::size_t nSize = hasN ? sizeOn(false, p.items[j]) : 0;
     if (c.used() + c.itemSize(x) - (f.key.size() + h) > kItemArea ||
@@ -364,9 +344,8 @@ int Vl6Index::rotateLeft(Vl6Page& c, std::uint16_t cNo, const Vl6TreeItem& x, st
     return kOk;
 }
 
-int Vl6Index::rotateRight(Vl6Page& c, std::uint16_t cNo, const Vl6TreeItem& x, std::size_t k, std::size_t level,
-                          bool& done, std::vector<Vl6TreeItem>& pending)
-{
+int Vl6Index::rotateRight(Vl6Page &c, std::uint16_t cNo, const Vl6TreeItem &x, std::size_t k,
+                          std::size_t level, bool &done, std::vector<Vl6TreeItem> &pending) {
     const std::uint16_t pNo = path_[level - 1].page;
     const std::size_t j = path_[level - 1].pos;
     Vl6Page p, r;
@@ -379,7 +358,7 @@ int Vl6Index::rotateRight(Vl6Page& c, std::uint16_t cNo, const Vl6TreeItem& x, s
     if (int s = load(rNo, r))
         return s;
     const bool gIsX = k == c.items.size();
-    const Vl6TreeItem& g = gIsX ? x : c.items.back();
+    const Vl6TreeItem &g = gIsX ? x : c.items.back();
     const std::size_t h = c.leaf ? 4 : 6;
     if (c.used() + c.itemSize(x) - (g.key.size() + h) > kItemArea || r.used() + t.key.size() + h > kItemArea)
         return kOk;
@@ -404,18 +383,16 @@ int Vl6Index::rotateRight(Vl6Page& c, std::uint16_t cNo, const Vl6TreeItem& x, s
 
 // Splits a full page with the new item at offset k: the item nearest the middle of
 // the bytes goes up with the new right page as its child.
-int Vl6Index::splitPage(Vl6Page& c, std::uint16_t cNo, std::size_t k, const Vl6TreeItem& x,
-                        std::vector<Vl6TreeItem>& pending)
-{
+int Vl6Index::splitPage(Vl6Page &c, std::uint16_t cNo, std::size_t k, const Vl6TreeItem &x,
+                        std::vector<Vl6TreeItem> &pending) {
     c.items.insert(c.items.begin() + static_cast<std::ptrdiff_t>(k), x);
     return splitOverfull(c, cNo, pending);
 }
 
-int Vl6Index::splitOverfull(Vl6Page& c, std::uint16_t cNo, std::vector<Vl6TreeItem>& pending)
-{
+int Vl6Index::splitOverfull(Vl6Page &c, std::uint16_t cNo, std::vector<Vl6TreeItem> &pending) {
     std::vector<Vl6TreeItem> seq = std::move(c.items);
     std::size_t total = 0;
-    for (const auto& item : seq)
+    for (const auto &item : seq)
         total += sizeOn(c.leaf, item);
     std::size_t before = 0, median = 0, best = total + 1;
     for (std::size_t m = 0; m < seq.size(); ++m) {
@@ -450,8 +427,7 @@ int Vl6Index::splitOverfull(Vl6Page& c, std::uint16_t cNo, std::vector<Vl6TreeIt
 
 // The root keeps its page number: its content moves to a new page, which becomes the
 // leftmost child of a root holding only the median.
-int Vl6Index::splitRoot(const Vl6TreeItem& median)
-{
+int Vl6Index::splitRoot(const Vl6TreeItem &median) {
     Vl6Page old;
     if (int s = load(root_, old))
         return s;
@@ -469,8 +445,7 @@ int Vl6Index::splitRoot(const Vl6TreeItem& median)
 
 // ---- deletion ----
 
-int Vl6Index::deleteKey(std::uint32_t& data, const std::string& key)
-{
+int Vl6Index::deleteKey(std::uint32_t &data, const std::string &key) {
     if (root_ == 0)
         return kNotOpen;
     path_.clear();
@@ -499,9 +474,8 @@ int Vl6Index::deleteKey(std::uint32_t& data, const std::string& key)
     return s;
 }
 
-int Vl6Index::deleteStep(std::uint16_t number, const std::string& key, std::uint32_t& data, std::size_t depth,
-                         Unwind& out)
-{
+int Vl6Index::deleteStep(std::uint16_t number, const std::string &key, std::uint32_t &data, std::size_t depth,
+                         Unwind &out) {
     if (depth >= kMaxDepth)
         return kMalformed;
     Vl6Page page;
@@ -540,8 +514,7 @@ int Vl6Index::deleteStep(std::uint16_t number, const std::string& key, std::uint
     return fixUp(number, r.pos - 1, sub, out);
 }
 
-int Vl6Index::removeLast(std::uint16_t number, Vl6TreeItem& item, std::size_t depth, Unwind& out)
-{
+int Vl6Index::removeLast(std::uint16_t number, Vl6TreeItem &item, std::size_t depth, Unwind &out) {
     if (depth >= kMaxDepth)
         return kMalformed;
     Vl6Page page;
@@ -565,8 +538,7 @@ int Vl6Index::removeLast(std::uint16_t number, Vl6TreeItem& item, std::size_t de
 // After a deletion below page P at position q: items that came up are placed after
 // item q, an underfull child is rebalanced with its neighbours, and P splits when the
 // placed items overfill it.
-int Vl6Index::fixUp(std::uint16_t pNo, std::size_t q, Unwind& in, Unwind& out)
-{
+int Vl6Index::fixUp(std::uint16_t pNo, std::size_t q, Unwind &in, Unwind &out) {
     out = {};
     if (!in.underfull && in.pending.empty())
         return kOk;
@@ -575,8 +547,8 @@ int Vl6Index::fixUp(std::uint16_t pNo, std::size_t q, Unwind& in, Unwind& out)
         return s;
     if (p.leaf)
         return kInconsistent;
-    p.items.insert(p.items.begin() + static_cast<std::ptrdiff_t>(q), std::make_move_iterator(in.pending.begin()),
-                   std::make_move_iterator(in.pending.end()));
+    p.items.insert(p.items.begin() + static_cast<std::ptrdiff_t>(q),
+                   std::make_move_iterator(in.pending.begin()), std::make_move_iterator(in.pending.end()));
     if (in.underfull)
         if (int s = rebalance(p, q))
             return s;
@@ -590,13 +562,12 @@ namespace {
 
 // Lays a run of items out over n pages with a separator between neighbours, each page
 // near an even share of the bytes and none above the item area.
-bool distribute(std::vector<Vl6TreeItem>& seq, bool leaf, std::size_t n, std::vector<std::vector<Vl6TreeItem>>& pages,
-                std::vector<Vl6TreeItem>& seps)
-{
+bool distribute(std::vector<Vl6TreeItem> &seq, bool leaf, std::size_t n,
+                std::vector<std::vector<Vl6TreeItem>> &pages, std::vector<Vl6TreeItem> &seps) {
     pages.assign(n, {});
     seps.clear();
     std::size_t remaining = 0;
-    for (const auto& item : seq)
+    for (const auto &item : seq)
         remaining += sizeOn(leaf, item);
     std::size_t idx = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -629,8 +600,7 @@ bool distribute(std::vector<Vl6TreeItem>& seq, bool leaf, std::size_t n, std::ve
 // Gathers the underfull child at `slot` of P with up to two neighbours and the items of
 // P between them, and lays them out again over as few pages as hold them (at most one
 // page more than were gathered). P changes only in memory; the caller stores it.
-int Vl6Index::rebalance(Vl6Page& p, std::size_t slot)
-{
+int Vl6Index::rebalance(Vl6Page &p, std::size_t slot) {
     const std::size_t children = p.items.size() + 1;
     if (children < 2)
         return kOk;
@@ -654,7 +624,7 @@ int Vl6Index::rebalance(Vl6Page& p, std::size_t slot)
             sep.child = leaf ? 0 : pages[i].left;
             seq.push_back(std::move(sep));
         }
-        for (auto& item : pages[i].items)
+        for (auto &item : pages[i].items)
             seq.push_back(std::move(item));
     }
     std::vector<std::vector<Vl6TreeItem>> groups;

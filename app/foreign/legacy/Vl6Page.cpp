@@ -8,16 +8,14 @@
 
 namespace legacy {
 
-std::size_t Vl6Page::used() const
-{
+std::size_t Vl6Page::used() const {
     std::size_t n = 0;
-    for (const auto& item : items)
+    for (const auto &item : items)
         n += itemSize(item);
     return n;
 }
 
-int compareKeys(std::string_view a, std::string_view b)
-{
+int compareKeys(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c != 0)
@@ -25,13 +23,12 @@ int compareKeys(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-void encodePage(const Vl6Page& page, std::span<std::uint8_t, kPageBytes> out)
-{
+void encodePage(const Vl6Page &page, std::span<std::uint8_t, kPageBytes> out) {
     std::fill(out.begin(), out.end(), 0);
     putU16(out.data(), page.left);
     out[2] = page.leaf ? 1 : 0;
     std::size_t off = 7, last = 0;
-    for (const auto& item : page.items) {
+    for (const auto &item : page.items) {
         last = off - 6;
         out[off] = static_cast<std::uint8_t>(item.key.size());
         std::memcpy(out.data() + off + 1, item.key.data(), item.key.size());
@@ -47,8 +44,7 @@ void encodePage(const Vl6Page& page, std::span<std::uint8_t, kPageBytes> out)
     putU16(out.data() + 5, static_cast<std::uint16_t>(last));
 }
 
-bool decodePage(std::span<const std::uint8_t, kPageBytes> in, Vl6Page& page)
-{
+bool decodePage(std::span<const std::uint8_t, kPageBytes> in, Vl6Page &page) {
     page.items.clear();
     page.left = getU16(in.data());
     page.leaf = in[2] != 0;
@@ -65,8 +61,8 @@ bool decodePage(std::span<const std::uint8_t, kPageBytes> in, Vl6Page& page)
         if (off + 1 + len + h > used)
             return false;
         Vl6TreeItem item;
-        const auto* p = in.data() + 7 + off + 1;
-        item.key.assign(reinterpret_cast<const char*>(p), len);
+        const auto *p = in.data() + 7 + off + 1;
+        item.key.assign(reinterpret_cast<const char *>(p), len);
         item.data = getId3(p + len);
         if (!page.leaf) {
             item.child = getU16(p + len + 3);

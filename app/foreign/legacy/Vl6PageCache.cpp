@@ -5,20 +5,17 @@
 
 namespace legacy {
 
-Vl6PageCache::Vl6PageCache()
-{
+Vl6PageCache::Vl6PageCache() {
     for (std::size_t i = 0; i < kBuffers; ++i)
         order_.push_back(static_cast<int>(i));
 }
 
-void Vl6PageCache::touch(int slot)
-{
+void Vl6PageCache::touch(int slot) {
     order_.erase(std::find(order_.begin(), order_.end(), slot));
     order_.push_back(slot);
 }
 
-int Vl6PageCache::writeBuffer(Buffer& b)
-{
+int Vl6PageCache::writeBuffer(Buffer &b) {
     if (!b.owner || !b.dirty)
         return kOk;
     std::array<std::uint8_t, kPageBytes> bytes{};
@@ -29,8 +26,7 @@ int Vl6PageCache::writeBuffer(Buffer& b)
     return kOk;
 }
 
-int Vl6PageCache::find(Vl6Index& index, std::uint16_t number, bool read)
-{
+int Vl6PageCache::find(Vl6Index &index, std::uint16_t number, bool read) {
     for (std::size_t i = 0; i < kBuffers; ++i) {
         if (buffers_[i].owner == &index && buffers_[i].number == number) {
             touch(static_cast<int>(i));
@@ -38,7 +34,7 @@ int Vl6PageCache::find(Vl6Index& index, std::uint16_t number, bool read)
         }
     }
     int slot = order_.front();
-    Buffer& b = buffers_[slot];
+    Buffer &b = buffers_[slot];
     if (int s = writeBuffer(b))
         return -s;
     b.owner = nullptr;
@@ -56,8 +52,7 @@ int Vl6PageCache::find(Vl6Index& index, std::uint16_t number, bool read)
     return slot;
 }
 
-int Vl6PageCache::get(Vl6Index& index, std::uint16_t number, Vl6Page& out)
-{
+int Vl6PageCache::get(Vl6Index &index, std::uint16_t number, Vl6Page &out) {
     if (number == 0)
         return kMalformed;
     int slot = find(index, number, true);
@@ -67,8 +62,7 @@ int Vl6PageCache::get(Vl6Index& index, std::uint16_t number, Vl6Page& out)
     return kOk;
 }
 
-int Vl6PageCache::put(Vl6Index& index, std::uint16_t number, const Vl6Page& page)
-{
+int Vl6PageCache::put(Vl6Index &index, std::uint16_t number, const Vl6Page &page) {
     if (page.used() > kItemArea)
         return kInconsistent;
     int slot = find(index, number, false);
@@ -79,8 +73,7 @@ int Vl6PageCache::put(Vl6Index& index, std::uint16_t number, const Vl6Page& page
     return kOk;
 }
 
-int Vl6PageCache::newPage(Vl6Index& index, std::uint16_t& number)
-{
+int Vl6PageCache::newPage(Vl6Index &index, std::uint16_t &number) {
     std::array<std::uint8_t, kPageBytes> bytes{};
     Vl6Page empty;
     encodePage(empty, bytes);
@@ -89,15 +82,14 @@ int Vl6PageCache::newPage(Vl6Index& index, std::uint16_t& number)
         return s;
     number = static_cast<std::uint16_t>(rec);
     // A record that was free may still sit in a buffer from before it was freed.
-    for (auto& b : buffers_)
+    for (auto &b : buffers_)
         if (b.owner == &index && b.number == number)
             b.owner = nullptr;
     return kOk;
 }
 
-int Vl6PageCache::release(Vl6Index& index, std::uint16_t number)
-{
-    for (auto& b : buffers_) {
+int Vl6PageCache::release(Vl6Index &index, std::uint16_t number) {
+    for (auto &b : buffers_) {
         if (b.owner == &index && b.number == number) {
             b.owner = nullptr;
             b.dirty = false;
@@ -106,10 +98,9 @@ int Vl6PageCache::release(Vl6Index& index, std::uint16_t number)
     return index.file_.deleteRec(number);
 }
 
-int Vl6PageCache::writeBack(Vl6Index& index, bool drop)
-{
+int Vl6PageCache::writeBack(Vl6Index &index, bool drop) {
     int status = kOk;
-    for (auto& b : buffers_) {
+    for (auto &b : buffers_) {
         if (b.owner != &index)
             continue;
         if (int s = writeBuffer(b); s && status == kOk)

@@ -3,6 +3,8 @@
 // every other record is a page or a member of the free chain.
 #pragma once
 
+#include "foreign/legacy/Vl6RawFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,14 +19,14 @@ class Vl6PagedFile {
 public:
     Vl6PagedFile() = default;
     ~Vl6PagedFile();
-    Vl6PagedFile(const Vl6PagedFile&) = delete;
-    Vl6PagedFile& operator=(const Vl6PagedFile&) = delete;
+    Vl6PagedFile(const Vl6PagedFile &) = delete;
+    Vl6PagedFile &operator=(const Vl6PagedFile &) = delete;
 
     // Creates (or truncates) the file with an empty header; the file counts as changed.
-    int make(const std::string& path, std::size_t recordLength);
+    int make(const std::string &path, std::size_t recordLength);
     // Opens an existing file; the record count comes from the file size, never from
     // the header, so a file whose last close did not happen still opens.
-    int open(const std::string& path, std::size_t recordLength);
+    int open(const std::string &path, std::size_t recordLength);
     // Writes the header when the file changed, then closes it.
     int close();
     // Writes the header when the file changed and commits the data to disk.
@@ -33,21 +35,21 @@ public:
     int getRec(std::uint32_t number, std::span<std::uint8_t> out);
     int putRec(std::uint32_t number, std::span<const std::uint8_t> data);
     // Takes a record from the free chain, else appends one, and writes the data there.
-    int addRec(std::uint32_t& number, std::span<const std::uint8_t> data);
+    int addRec(std::uint32_t &number, std::span<const std::uint8_t> data);
     // Puts the record on the free chain.
     int deleteRec(std::uint32_t number);
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     std::uint32_t recordCount() const { return count_; }
     std::uint32_t freeCount() const { return freeCount_; }
     int lastErrno() const { return errno_; }
-    const std::string& path() const { return path_; }
+    const std::string &path() const { return path_; }
 
 private:
     int writeHeader();
-    int ioFailure();
+    int status(int r);
 
-    int fd_ = -1;
+    Vl6RawFile file_;
     std::string path_;
     std::size_t recLen_ = 0;
     bool changed_ = false;

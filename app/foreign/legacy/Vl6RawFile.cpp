@@ -7,22 +7,19 @@
 
 namespace legacy {
 
-int Vl6RawFile::create(const std::string& path)
-{
+int Vl6RawFile::create(const std::string &path) {
     close();
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd_ < 0 ? errno : 0;
 }
 
-int Vl6RawFile::open(const std::string& path)
-{
+int Vl6RawFile::open(const std::string &path) {
     close();
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     return fd_ < 0 ? errno : 0;
 }
 
-int Vl6RawFile::close()
-{
+int Vl6RawFile::close() {
     if (fd_ < 0)
         return 0;
     int r = ::close(fd_);
@@ -30,8 +27,7 @@ int Vl6RawFile::close()
     return r != 0 ? errno : 0;
 }
 
-int Vl6RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const
-{
+int Vl6RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
     std::size_t done = 0;
     while (done < out.size()) {
         ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
@@ -47,8 +43,7 @@ int Vl6RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const
     return 0;
 }
 
-int Vl6RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data)
-{
+int Vl6RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
@@ -62,10 +57,11 @@ int Vl6RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data
     return 0;
 }
 
-int Vl6RawFile::sync() { return ::fsync(fd_) != 0 ? errno : 0; }
+int Vl6RawFile::sync() {
+    return ::fsync(fd_) != 0 ? errno : 0;
+}
 
-std::int64_t Vl6RawFile::size() const
-{
+std::int64_t Vl6RawFile::size() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         return -errno;

@@ -12,12 +12,12 @@ class Vl6RawFile {
 public:
     Vl6RawFile() = default;
     ~Vl6RawFile() { close(); }
-    Vl6RawFile(const Vl6RawFile&) = delete;
-    Vl6RawFile& operator=(const Vl6RawFile&) = delete;
+    Vl6RawFile(const Vl6RawFile &) = delete;
+    Vl6RawFile &operator=(const Vl6RawFile &) = delete;
 
     // Both return 0 or the errno of the failure.
-    int create(const std::string& path);
-    int open(const std::string& path);
+    int create(const std::string &path);
+    int open(const std::string &path);
     int close();
 
     // 0, the errno, or -1 when the file ends before the range does.

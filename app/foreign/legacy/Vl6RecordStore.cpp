@@ -17,21 +17,27 @@ constexpr std::uint8_t kLargeBlock = 0xFF;
 constexpr std::size_t kPrevAt = 0xFA, kNextAt = 0xFD;
 constexpr std::uint32_t kLastBlock = 0xFFFFFE;
 
-int fileStatus(int r) { return r == 0 ? kOk : (r < 0 ? kMalformed : kIoError); }
+int fileStatus(int r) {
+    return r == 0 ? kOk : (r < 0 ? kMalformed : kIoError);
+}
 
-Vl6RecordAddress getAddress(const std::uint8_t* p) { return {getId3(p), p[3]}; }
-void putAddress(std::uint8_t* p, Vl6RecordAddress a)
-{
+Vl6RecordAddress getAddress(const std::uint8_t *p) {
+    return {getId3(p), p[3]};
+}
+void putAddress(std::uint8_t *p, Vl6RecordAddress a) {
     putId3(p, a.block);
     p[3] = a.slot;
 }
 
-std::size_t chunkSize(std::size_t cls) { return std::max<std::size_t>(cls, 4); }
-std::size_t chunkCount(std::size_t cls) { return 255 / chunkSize(cls); }
+std::size_t chunkSize(std::size_t cls) {
+    return std::max<std::size_t>(cls, 4);
+}
+std::size_t chunkCount(std::size_t cls) {
+    return 255 / chunkSize(cls);
+}
 
 // Finds slot `slot` of a packed block: the offset of its length byte.
-bool findItem(const std::array<std::uint8_t, kBlockBytes>& b, std::size_t slot, std::size_t& off)
-{
+bool findItem(const std::array<std::uint8_t, kBlockBytes> &b, std::size_t slot, std::size_t &off) {
     const std::size_t f = b[1];
     if (f > 254 || slot == 0)
         return false;
@@ -48,14 +54,12 @@ bool findItem(const std::array<std::uint8_t, kBlockBytes>& b, std::size_t slot, 
 
 } // namespace
 
-Vl6RecordStore::~Vl6RecordStore()
-{
+Vl6RecordStore::~Vl6RecordStore() {
     if (isOpen())
         close();
 }
 
-int Vl6RecordStore::create(const std::string& dataPath, const std::string& tablePath)
-{
+int Vl6RecordStore::create(const std::string &dataPath, const std::string &tablePath) {
     if (isOpen())
         return kInconsistent;
     if (int r = data_.create(dataPath))
@@ -79,8 +83,7 @@ int Vl6RecordStore::create(const std::string& dataPath, const std::string& table
     return s;
 }
 
-int Vl6RecordStore::open(const std::string& dataPath, const std::string& tablePath)
-{
+int Vl6RecordStore::open(const std::string &dataPath, const std::string &tablePath) {
     if (isOpen())
         return kInconsistent;
     if (int r = table_.open(tablePath))
@@ -122,8 +125,7 @@ int Vl6RecordStore::open(const std::string& dataPath, const std::string& tablePa
     return kOk;
 }
 
-int Vl6RecordStore::writeHeader()
-{
+int Vl6RecordStore::writeHeader() {
     std::vector<std::uint8_t> h(kHeaderBytes, 0);
     for (std::size_t c = 0; c < smallHeads_.size(); ++c)
         putAddress(h.data() + 4 * c, smallHeads_[c]);
@@ -139,8 +141,7 @@ int Vl6RecordStore::writeHeader()
     return fileStatus(table_.writeAt(0, e0));
 }
 
-int Vl6RecordStore::close()
-{
+int Vl6RecordStore::close() {
     if (!isOpen())
         return kNotOpen;
     int s = dirty_ ? writeHeader() : kOk;
@@ -150,8 +151,7 @@ int Vl6RecordStore::close()
     return s;
 }
 
-int Vl6RecordStore::flush()
-{
+int Vl6RecordStore::flush() {
     if (!isOpen())
         return kNotOpen;
     if (!dirty_)
@@ -163,22 +163,19 @@ int Vl6RecordStore::flush()
     return kOk;
 }
 
-int Vl6RecordStore::readBlock(std::uint32_t n, Block& b)
-{
+int Vl6RecordStore::readBlock(std::uint32_t n, Block &b) {
     if (n < kHeaderBlocks || n >= blocks_)
         return kMalformed;
     return fileStatus(data_.readAt(std::uint64_t{n} * kBlockBytes, b));
 }
 
-int Vl6RecordStore::writeBlock(std::uint32_t n, const Block& b)
-{
+int Vl6RecordStore::writeBlock(std::uint32_t n, const Block &b) {
     if (n < kHeaderBlocks || n >= blocks_)
         return kInconsistent;
     return fileStatus(data_.writeAt(std::uint64_t{n} * kBlockBytes, b));
 }
 
-int Vl6RecordStore::allocBlock(std::uint32_t& n)
-{
+int Vl6RecordStore::allocBlock(std::uint32_t &n) {
     if (freeBlockHead_ != kNilId) {
         Block b;
         if (int s = readBlock(freeBlockHead_, b))
@@ -195,8 +192,7 @@ int Vl6RecordStore::allocBlock(std::uint32_t& n)
     return kOk;
 }
 
-int Vl6RecordStore::freeBlock(std::uint32_t n)
-{
+int Vl6RecordStore::freeBlock(std::uint32_t n) {
     Block b{};
     b[0] = kFreeBlock;
     putId3(b.data() + 1, freeBlockHead_);
@@ -206,8 +202,7 @@ int Vl6RecordStore::freeBlock(std::uint32_t n)
     return kOk;
 }
 
-int Vl6RecordStore::entry(std::uint32_t id, Vl6RecordAddress& a)
-{
+int Vl6RecordStore::entry(std::uint32_t id, Vl6RecordAddress &a) {
     if (id == 0 || id >= ids_)
         return kMalformed;
     std::array<std::uint8_t, 4> e{};
@@ -220,8 +215,7 @@ int Vl6RecordStore::entry(std::uint32_t id, Vl6RecordAddress& a)
     return kOk;
 }
 
-int Vl6RecordStore::setEntry(std::uint32_t id, std::uint32_t block, std::uint8_t slot)
-{
+int Vl6RecordStore::setEntry(std::uint32_t id, std::uint32_t block, std::uint8_t slot) {
     std::array<std::uint8_t, 4> e{};
     putId3(e.data(), block);
     e[3] = slot;
@@ -230,8 +224,7 @@ int Vl6RecordStore::setEntry(std::uint32_t id, std::uint32_t block, std::uint8_t
 
 // ---- storing ----
 
-int Vl6RecordStore::add(const std::vector<std::uint8_t>& data, std::uint32_t& id)
-{
+int Vl6RecordStore::add(const std::vector<std::uint8_t> &data, std::uint32_t &id) {
     if (!isOpen())
         return kNotOpen;
     if (data.empty() || data.size() > kMaxRecordBytes)
@@ -259,8 +252,7 @@ int Vl6RecordStore::add(const std::vector<std::uint8_t>& data, std::uint32_t& id
     return flush();
 }
 
-int Vl6RecordStore::update(std::uint32_t id, const std::vector<std::uint8_t>& data)
-{
+int Vl6RecordStore::update(std::uint32_t id, const std::vector<std::uint8_t> &data) {
     if (!isOpen())
         return kNotOpen;
     if (data.empty() || data.size() > kMaxRecordBytes)
@@ -277,8 +269,7 @@ int Vl6RecordStore::update(std::uint32_t id, const std::vector<std::uint8_t>& da
     return setEntry(id, at.block, at.slot);
 }
 
-int Vl6RecordStore::remove(std::uint32_t id)
-{
+int Vl6RecordStore::remove(std::uint32_t id) {
     if (!isOpen())
         return kNotOpen;
     Vl6RecordAddress at;
@@ -293,8 +284,7 @@ int Vl6RecordStore::remove(std::uint32_t id)
     return flush();
 }
 
-int Vl6RecordStore::store(const std::uint8_t* data, std::size_t length, Vl6RecordAddress& at)
-{
+int Vl6RecordStore::store(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at) {
     if (length <= 15)
         return storeSmall(data, length, at);
     if (length <= 253)
@@ -332,10 +322,9 @@ int Vl6RecordStore::store(const std::uint8_t* data, std::size_t length, Vl6Recor
     return kOk;
 }
 
-int Vl6RecordStore::storeSmall(const std::uint8_t* data, std::size_t length, Vl6RecordAddress& at)
-{
+int Vl6RecordStore::storeSmall(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at) {
     const std::size_t s = chunkSize(length), count = chunkCount(length);
-    Vl6RecordAddress& head = smallHeads_[length - 1];
+    Vl6RecordAddress &head = smallHeads_[length - 1];
     Block b;
     if (head.nil()) {
         std::uint32_t n = 0;
@@ -344,8 +333,9 @@ int Vl6RecordStore::storeSmall(const std::uint8_t* data, std::size_t length, Vl6
         b.fill(0);
         b[0] = static_cast<std::uint8_t>(length);
         for (std::size_t k = 1; k <= count; ++k)
-            putAddress(b.data() + 1 + (k - 1) * s,
-                       k < count ? Vl6RecordAddress{n, static_cast<std::uint8_t>(k + 1)} : Vl6RecordAddress{});
+            putAddress(b.data() + 1 + (k - 1) * s, k < count
+                                                       ? Vl6RecordAddress{n, static_cast<std::uint8_t>(k + 1)}
+                                                       : Vl6RecordAddress{});
         if (int st = writeBlock(n, b))
             return st;
         head = {n, 1};
@@ -354,15 +344,14 @@ int Vl6RecordStore::storeSmall(const std::uint8_t* data, std::size_t length, Vl6
         return st;
     if (b[0] != length || head.slot == 0 || head.slot > count)
         return kMalformed;
-    std::uint8_t* chunk = b.data() + 1 + (head.slot - 1) * s;
+    std::uint8_t *chunk = b.data() + 1 + (head.slot - 1) * s;
     at = head;
     head = getAddress(chunk);
     std::memcpy(chunk, data, length);
     return writeBlock(at.block, b);
 }
 
-int Vl6RecordStore::unlinkPacked(std::uint32_t n, Block& b)
-{
+int Vl6RecordStore::unlinkPacked(std::uint32_t n, Block &b) {
     const std::size_t f = b[1];
     if (f <= 16)
         return kOk;
@@ -394,9 +383,8 @@ int Vl6RecordStore::unlinkPacked(std::uint32_t n, Block& b)
     return kOk;
 }
 
-int Vl6RecordStore::linkPacked(std::uint32_t n, Block& b)
-{
-    std::uint32_t& head = packedHead(b[1] - 1u);
+int Vl6RecordStore::linkPacked(std::uint32_t n, Block &b) {
+    std::uint32_t &head = packedHead(b[1] - 1u);
     putId3(b.data() + kPrevAt, kNilId);
     putId3(b.data() + kNextAt, head);
     if (head != kNilId) {
@@ -413,8 +401,7 @@ int Vl6RecordStore::linkPacked(std::uint32_t n, Block& b)
     return kOk;
 }
 
-int Vl6RecordStore::storePacked(const std::uint8_t* data, std::size_t length, Vl6RecordAddress& at)
-{
+int Vl6RecordStore::storePacked(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at) {
     std::uint32_t n = kNilId;
     for (std::size_t cap = length; cap <= std::min<std::size_t>(length + 4, 253) && n == kNilId; ++cap)
         n = packedHead(cap);
@@ -465,8 +452,7 @@ int Vl6RecordStore::storePacked(const std::uint8_t* data, std::size_t length, Vl
 
 // ---- freeing ----
 
-int Vl6RecordStore::release(Vl6RecordAddress at)
-{
+int Vl6RecordStore::release(Vl6RecordAddress at) {
     if (at.slot != 0xFF)
         return releaseShared(at);
     Block b;
@@ -494,8 +480,7 @@ int Vl6RecordStore::release(Vl6RecordAddress at)
     }
 }
 
-int Vl6RecordStore::releaseShared(Vl6RecordAddress at)
-{
+int Vl6RecordStore::releaseShared(Vl6RecordAddress at) {
     Block b;
     if (int s = readBlock(at.block, b))
         return s;
@@ -540,8 +525,7 @@ int Vl6RecordStore::releaseShared(Vl6RecordAddress at)
 
 // ---- reading ----
 
-int Vl6RecordStore::readShared(Vl6RecordAddress at, std::uint8_t* out, std::size_t length)
-{
+int Vl6RecordStore::readShared(Vl6RecordAddress at, std::uint8_t *out, std::size_t length) {
     Block b;
     if (int s = readBlock(at.block, b))
         return s;
@@ -559,8 +543,7 @@ int Vl6RecordStore::readShared(Vl6RecordAddress at, std::uint8_t* out, std::size
     return kOk;
 }
 
-int Vl6RecordStore::read(std::uint32_t id, std::vector<std::uint8_t>& out)
-{
+int Vl6RecordStore::read(std::uint32_t id, std::vector<std::uint8_t> &out) {
     out.clear();
     if (!isOpen())
         return kNotOpen;
@@ -610,7 +593,8 @@ int Vl6RecordStore::read(std::uint32_t id, std::vector<std::uint8_t>& out)
             s = done == length ? kOk : kMalformed;
         else if (next.slot != 0)
             s = done < length ? readShared(next, out.data() + done, length - done) : kMalformed;
-        else if ((s = readBlock(next.block, b)) == kOk && b[0] == kLargeBlock && getU16(b.data() + 1) == length) {
+        else if ((s = readBlock(next.block, b)) == kOk && b[0] == kLargeBlock &&
+                 getU16(b.data() + 1) == length) {
             n = next.block;
             continue;
         } else if (s == kOk) {

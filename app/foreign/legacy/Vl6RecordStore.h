@@ -22,31 +22,31 @@ struct Vl6RecordAddress {
     std::uint32_t block = 0xFFFFFF;
     std::uint8_t slot = 0; // 1..63 in a shared block, 0xFF for a large record
     bool nil() const { return block == 0xFFFFFF; }
-    bool operator==(const Vl6RecordAddress&) const = default;
+    bool operator==(const Vl6RecordAddress &) const = default;
 };
 
 class Vl6RecordStore {
 public:
     Vl6RecordStore() = default;
-    Vl6RecordStore(const Vl6RecordStore&) = delete;
-    Vl6RecordStore& operator=(const Vl6RecordStore&) = delete;
+    Vl6RecordStore(const Vl6RecordStore &) = delete;
+    Vl6RecordStore &operator=(const Vl6RecordStore &) = delete;
     ~Vl6RecordStore();
 
     // Creates an empty store (both files).
-    int create(const std::string& dataPath, const std::string& tablePath);
-    int open(const std::string& dataPath, const std::string& tablePath);
+    int create(const std::string &dataPath, const std::string &tablePath);
+    int open(const std::string &dataPath, const std::string &tablePath);
     // Writes the free-id head and the header when the store changed, then closes.
     int close();
     // The same writes, committed to disk; the store stays open.
     int flush();
 
     // Stores a new record of 1 to 32767 bytes, gives its id and flushes.
-    int add(const std::vector<std::uint8_t>& data, std::uint32_t& id);
+    int add(const std::vector<std::uint8_t> &data, std::uint32_t &id);
     // Replaces an existing record's data; the id stays. Durable at the next flush.
-    int update(std::uint32_t id, const std::vector<std::uint8_t>& data);
+    int update(std::uint32_t id, const std::vector<std::uint8_t> &data);
     // Frees the record and its id, then flushes.
     int remove(std::uint32_t id);
-    int read(std::uint32_t id, std::vector<std::uint8_t>& out);
+    int read(std::uint32_t id, std::vector<std::uint8_t> &out);
 
     bool isOpen() const { return data_.isOpen(); }
     std::uint32_t blockCount() const { return blocks_; }
@@ -55,25 +55,25 @@ public:
 private:
     using Block = std::array<std::uint8_t, kBlockBytes>;
 
-    int readBlock(std::uint32_t n, Block& b);
-    int writeBlock(std::uint32_t n, const Block& b);
-    int allocBlock(std::uint32_t& n);
+    int readBlock(std::uint32_t n, Block &b);
+    int writeBlock(std::uint32_t n, const Block &b);
+    int allocBlock(std::uint32_t &n);
     int freeBlock(std::uint32_t n);
-    int entry(std::uint32_t id, Vl6RecordAddress& a);
+    int entry(std::uint32_t id, Vl6RecordAddress &a);
     int setEntry(std::uint32_t id, std::uint32_t next, std::uint8_t slot);
 
-    int store(const std::uint8_t* data, std::size_t length, Vl6RecordAddress& at);
-    int storeSmall(const std::uint8_t* data, std::size_t length, Vl6RecordAddress& at);
-    int storePacked(const std::uint8_t* data, std::size_t length, Vl6RecordAddress& at);
+    int store(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at);
+    int storeSmall(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at);
+    int storePacked(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at);
     int release(Vl6RecordAddress at);
     int releaseShared(Vl6RecordAddress at);
-    int lengthAt(Vl6RecordAddress at, std::size_t& length);
-    int readShared(Vl6RecordAddress at, std::uint8_t* out, std::size_t length);
+    int lengthAt(Vl6RecordAddress at, std::size_t &length);
+    int readShared(Vl6RecordAddress at, std::uint8_t *out, std::size_t length);
 
     // Packed-block lists by capacity (free bytes − 1), 16 to 253.
-    std::uint32_t& packedHead(std::size_t capacity) { return packedHeads_[capacity - 16]; }
-    int unlinkPacked(std::uint32_t n, Block& b);
-    int linkPacked(std::uint32_t n, Block& b);
+    std::uint32_t &packedHead(std::size_t capacity) { return packedHeads_[capacity - 16]; }
+    int unlinkPacked(std::uint32_t n, Block &b);
+    int linkPacked(std::uint32_t n, Block &b);
 
     int writeHeader();
 

@@ -16,19 +16,19 @@ constexpr std::size_t kMaxPostingRecord = 5 + 3 * kPostingsPerRecord;
 constexpr int kPeriodicalKey = 3;
 
 // Posting chains keep record ids in the order of their three stored bytes.
-std::uint32_t postingOrder(std::uint32_t id)
-{
+std::uint32_t postingOrder(std::uint32_t id) {
     std::uint8_t b[3];
     putId3(b, id);
     return (std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2];
 }
 
-bool postedBefore(std::uint32_t a, std::uint32_t b) { return postingOrder(a) < postingOrder(b); }
+bool postedBefore(std::uint32_t a, std::uint32_t b) {
+    return postingOrder(a) < postingOrder(b);
+}
 
 } // namespace
 
-int Vl6Database::readTerm(std::uint32_t termId, std::string& text, std::uint32_t& firstPosting, int texts)
-{
+int Vl6Database::readTerm(std::uint32_t termId, std::string &text, std::uint32_t &firstPosting, int texts) {
     std::vector<std::uint8_t> rec;
     if (int s = store_.read(termId, rec))
         return s;
@@ -40,7 +40,7 @@ int Vl6Database::readTerm(std::uint32_t termId, std::string& text, std::uint32_t
         if (at >= rec.size() || at + 1 + rec[at] > rec.size())
             return kMalformed;
         if (i == 0)
-            first.assign(reinterpret_cast<const char*>(rec.data() + at + 1), rec[at]);
+            first.assign(reinterpret_cast<const char *>(rec.data() + at + 1), rec[at]);
         at += 1 + rec[at];
     }
     if (at + 3 > rec.size())
@@ -50,8 +50,7 @@ int Vl6Database::readTerm(std::uint32_t termId, std::string& text, std::uint32_t
     return kOk;
 }
 
-int Vl6Database::writeTerm(std::uint32_t termId, const std::string& text, std::uint32_t firstPosting)
-{
+int Vl6Database::writeTerm(std::uint32_t termId, const std::string &text, std::uint32_t firstPosting) {
     std::vector<std::uint8_t> rec(text.size() + 8, 0);
     rec[0] = static_cast<std::uint8_t>(text.size());
     std::copy(text.begin(), text.end(), rec.begin() + 1);
@@ -60,8 +59,7 @@ int Vl6Database::writeTerm(std::uint32_t termId, const std::string& text, std::u
     return store_.update(termId, rec);
 }
 
-int Vl6Database::readPostings(std::uint32_t id, PostingBuffer& buffer)
-{
+int Vl6Database::readPostings(std::uint32_t id, PostingBuffer &buffer) {
     std::vector<std::uint8_t> rec;
     if (int s = store_.read(id, rec))
         return s;
@@ -78,8 +76,7 @@ int Vl6Database::readPostings(std::uint32_t id, PostingBuffer& buffer)
     return kOk;
 }
 
-int Vl6Database::writePostings(std::uint32_t id, const PostingBuffer& buffer)
-{
+int Vl6Database::writePostings(std::uint32_t id, const PostingBuffer &buffer) {
     std::vector<std::uint8_t> rec(5 + 3 * buffer.ids.size());
     putU16(rec.data(), static_cast<std::uint16_t>(buffer.ids.size()));
     putId3(rec.data() + 2, buffer.next);
@@ -88,14 +85,12 @@ int Vl6Database::writePostings(std::uint32_t id, const PostingBuffer& buffer)
     return store_.update(id, rec);
 }
 
-int Vl6Database::termText(std::uint32_t termId, std::string& text)
-{
+int Vl6Database::termText(std::uint32_t termId, std::string &text) {
     std::uint32_t first = 0;
     return readTerm(termId, text, first);
 }
 
-int Vl6Database::findTermExact(int key, std::string& text, std::uint32_t& termId, bool& found)
-{
+int Vl6Database::findTermExact(int key, std::string &text, std::uint32_t &termId, bool &found) {
     found = false;
     if (!validKey(key))
         return kBadKeyNumber;
@@ -116,8 +111,7 @@ int Vl6Database::findTermExact(int key, std::string& text, std::uint32_t& termId
     return kOk;
 }
 
-int Vl6Database::findTermAtLeast(int key, std::string& text, std::uint32_t& termId, bool& found)
-{
+int Vl6Database::findTermAtLeast(int key, std::string &text, std::uint32_t &termId, bool &found) {
     found = false;
     if (!validKey(key))
         return kBadKeyNumber;
@@ -143,9 +137,8 @@ namespace {
 enum class Direction { After, Before };
 }
 
-static int findNeighbour(Vl6Database& db, Vl6Index& keys, int key, Direction dir, std::string& text,
-                         std::uint32_t& termId, bool& found)
-{
+static int findNeighbour(Vl6Database &db, Vl6Index &keys, int key, Direction dir, std::string &text,
+                         std::uint32_t &termId, bool &found) {
     found = false;
     keys.selectTree(static_cast<std::uint16_t>(key));
     std::uint32_t ref = 0;
@@ -173,15 +166,13 @@ static int findNeighbour(Vl6Database& db, Vl6Index& keys, int key, Direction dir
     return s == kNo ? kOk : s;
 }
 
-int Vl6Database::findTermAfter(int key, std::string& text, std::uint32_t& termId, bool& found)
-{
+int Vl6Database::findTermAfter(int key, std::string &text, std::uint32_t &termId, bool &found) {
     if (!validKey(key))
         return kBadKeyNumber;
     return findNeighbour(*this, keys_, key, Direction::After, text, termId, found);
 }
 
-int Vl6Database::findTermBefore(int key, std::string& text, std::uint32_t& termId, bool& found)
-{
+int Vl6Database::findTermBefore(int key, std::string &text, std::uint32_t &termId, bool &found) {
     if (!validKey(key))
         return kBadKeyNumber;
     return findNeighbour(*this, keys_, key, Direction::Before, text, termId, found);
@@ -189,11 +180,10 @@ int Vl6Database::findTermBefore(int key, std::string& text, std::uint32_t& termI
 
 // Ordinal access steps from the last position handed out, so walking a key in
 // order, forward or back, takes one step per call.
-int Vl6Database::getKeyTerm(int key, std::uint32_t ordinal, std::string& text, std::uint32_t& termId)
-{
+int Vl6Database::getKeyTerm(int key, std::uint32_t ordinal, std::string &text, std::uint32_t &termId) {
     if (!validKey(key))
         return kBadKeyNumber;
-    KeyCursor& cur = cursors_[key];
+    KeyCursor &cur = cursors_[key];
     keys_.selectTree(static_cast<std::uint16_t>(key));
     std::uint32_t ref = 0;
     std::string entry;
@@ -233,15 +223,14 @@ int Vl6Database::getKeyTerm(int key, std::uint32_t ordinal, std::string& text, s
     return found ? kOk : kNoKeyTerm;
 }
 
-int Vl6Database::firstPosting(int key, std::uint32_t termId, std::uint32_t& recordId)
-{
+int Vl6Database::firstPosting(int key, std::uint32_t termId, std::uint32_t &recordId) {
     if (!validKey(key))
         return kBadKeyNumber;
     std::string text;
     std::uint32_t first = 0;
     if (int s = readTerm(termId, text, first, key == kPeriodicalKey ? 4 : 1))
         return s;
-    PostingBuffer& buf = postings_[key];
+    PostingBuffer &buf = postings_[key];
     buf = {};
     if (int s = readPostings(first, buf))
         return s;
@@ -252,11 +241,10 @@ int Vl6Database::firstPosting(int key, std::uint32_t termId, std::uint32_t& reco
     return kOk;
 }
 
-int Vl6Database::nextPosting(int key, std::uint32_t& recordId)
-{
+int Vl6Database::nextPosting(int key, std::uint32_t &recordId) {
     if (!validKey(key))
         return kBadKeyNumber;
-    PostingBuffer& buf = postings_[key];
+    PostingBuffer &buf = postings_[key];
     if (buf.pos >= buf.ids.size()) {
         if (buf.next == kNilId)
             return kPostingsEnd;
@@ -273,8 +261,7 @@ int Vl6Database::nextPosting(int key, std::uint32_t& recordId)
     return kOk;
 }
 
-int Vl6Database::addPosting(int key, const std::string& text, std::uint32_t recordId, std::uint32_t& termId)
-{
+int Vl6Database::addPosting(int key, const std::string &text, std::uint32_t recordId, std::uint32_t &termId) {
     if (!validKey(key))
         return kBadKeyNumber;
     if (readOnly_)
@@ -331,8 +318,7 @@ int Vl6Database::addPosting(int key, const std::string& text, std::uint32_t reco
     return kOk;
 }
 
-int Vl6Database::insertPosting(std::uint32_t first, std::uint32_t recordId)
-{
+int Vl6Database::insertPosting(std::uint32_t first, std::uint32_t recordId) {
     std::uint32_t id = first;
     PostingBuffer buf;
     for (std::size_t hops = 0;; ++hops) {
@@ -380,8 +366,7 @@ int Vl6Database::insertPosting(std::uint32_t first, std::uint32_t recordId)
     }
 }
 
-int Vl6Database::removePosting(int key, std::uint32_t termId, std::uint32_t recordId)
-{
+int Vl6Database::removePosting(int key, std::uint32_t termId, std::uint32_t recordId) {
     if (!validKey(key))
         return kBadKeyNumber;
     if (readOnly_)
@@ -415,8 +400,7 @@ int Vl6Database::removePosting(int key, std::uint32_t termId, std::uint32_t reco
     return erasePosting(first, recordId);
 }
 
-int Vl6Database::erasePosting(std::uint32_t first, std::uint32_t recordId)
-{
+int Vl6Database::erasePosting(std::uint32_t first, std::uint32_t recordId) {
     std::uint32_t id = first;
     PostingBuffer cur;
     for (std::size_t hops = 0;; ++hops) {
@@ -460,8 +444,7 @@ int Vl6Database::erasePosting(std::uint32_t first, std::uint32_t recordId)
     return writePostings(id, cur);
 }
 
-int Vl6Database::renameTerm(int key, const std::string& text, std::uint32_t termId)
-{
+int Vl6Database::renameTerm(int key, const std::string &text, std::uint32_t termId) {
     if (!validKey(key))
         return kBadKeyNumber;
     if (readOnly_)

@@ -6,8 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     char path[] = "/tmp/vl-fuzz-idx-XXXXXX";
     int fd = ::mkstemp(path);
     if (fd < 0)

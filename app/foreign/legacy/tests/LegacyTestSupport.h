@@ -18,23 +18,20 @@ namespace legacy::test {
 
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
+    ScratchFolder() {
         auto base = std::filesystem::temp_directory_path() /
                     ("vl-legacy-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::create_directories(base);
         path_ = base;
     }
-    ~ScratchFolder()
-    {
+    ~ScratchFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string &name) const { return (path_ / name).string(); }
 
 private:
-    static int& counter()
-    {
+    static int &counter() {
         static int n = 0;
         return n;
     }
@@ -49,15 +46,14 @@ struct TreeShape {
 
 // Walks a closed index file's tree from its root page, checking that keys ascend,
 // every page fits and every leaf lies at the same depth.
-inline void checkTree(Vl6PagedFile& file, std::uint16_t root, TreeShape& shape, std::set<std::uint32_t>& seen)
-{
+inline void checkTree(Vl6PagedFile &file, std::uint16_t root, TreeShape &shape,
+                      std::set<std::uint32_t> &seen) {
     struct Walker {
-        Vl6PagedFile& file;
-        TreeShape& shape;
-        std::set<std::uint32_t>& seen;
+        Vl6PagedFile &file;
+        TreeShape &shape;
+        std::set<std::uint32_t> &seen;
         std::uint16_t root;
-        void walk(std::uint16_t no, std::size_t depth)
-        {
+        void walk(std::uint16_t no, std::size_t depth) {
             ASSERT_TRUE(seen.insert(no).second) << "page " << no << " reached twice";
             std::array<std::uint8_t, kPageBytes> bytes{};
             ASSERT_EQ(file.getRec(no, bytes), 0);
@@ -68,12 +64,12 @@ inline void checkTree(Vl6PagedFile& file, std::uint16_t root, TreeShape& shape, 
                 if (shape.leafDepth == 0)
                     shape.leafDepth = depth;
                 ASSERT_EQ(depth, shape.leafDepth) << "leaf " << no;
-                for (const auto& item : page.items)
+                for (const auto &item : page.items)
                     shape.keys.push_back(item.key);
                 return;
             }
             walk(page.left, depth + 1);
-            for (const auto& item : page.items) {
+            for (const auto &item : page.items) {
                 shape.keys.push_back(item.key);
                 walk(item.child, depth + 1);
             }

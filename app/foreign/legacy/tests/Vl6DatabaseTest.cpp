@@ -18,18 +18,15 @@ struct Db {
     ScratchFolder scratch;
     std::string folder = Vl6Database::folderOf(scratch.file(""), "Refs");
     Vl6Database db;
-    Db()
-    {
+    Db() {
         EXPECT_EQ(Vl6Database::create(folder), kOk);
         EXPECT_EQ(db.open(folder), kOk);
     }
-    void reopen()
-    {
+    void reopen() {
         ASSERT_EQ(db.close(), kOk);
         ASSERT_EQ(db.open(folder), kOk);
     }
-    std::vector<std::uint32_t> postings(int key, const std::string& term)
-    {
+    std::vector<std::uint32_t> postings(int key, const std::string &term) {
         std::string text = term;
         std::uint32_t termId = 0;
         bool found = false;
@@ -46,15 +43,13 @@ struct Db {
         EXPECT_EQ(s, kPostingsEnd);
         return out;
     }
-    std::uint32_t post(int key, const std::string& term, std::uint32_t r)
-    {
+    std::uint32_t post(int key, const std::string &term, std::uint32_t r) {
         std::uint32_t termId = 0;
         EXPECT_EQ(db.addPosting(key, term, r, termId), kOk);
         return termId;
     }
     // Patches bytes of the header record in place (the database is closed).
-    void patchHeader(std::size_t at, std::vector<std::uint8_t> bytes)
-    {
+    void patchHeader(std::size_t at, std::vector<std::uint8_t> bytes) {
         Vl6RecordStore store;
         ASSERT_EQ(store.open(folder + "/Vellicor1.Dat", folder + "/Vellicor2.Dat"), kOk);
         std::vector<std::uint8_t> rec;
@@ -67,8 +62,7 @@ struct Db {
 
 } // namespace
 
-TEST(Vl6Database, NewDatabaseOpensCleanAndEmpty)
-{
+TEST(Vl6Database, NewDatabaseOpensCleanAndEmpty) {
     Db d;
     EXPECT_EQ(d.db.version(), "1993a");
     EXPECT_FALSE(d.db.readOnly());
@@ -85,8 +79,7 @@ TEST(Vl6Database, NewDatabaseOpensCleanAndEmpty)
     EXPECT_GT(Vl6Database::freeSpace(d.folder), 0);
 }
 
-TEST(Vl6Database, TermsKeepTheirCaseAndCountsSurviveReopen)
-{
+TEST(Vl6Database, TermsKeepTheirCaseAndCountsSurviveReopen) {
     Db d;
     d.post(1, "Smith, J.", 5);
     d.post(1, "SMITH, j.", 9); // the same term: one entry, two postings
@@ -107,32 +100,32 @@ TEST(Vl6Database, TermsKeepTheirCaseAndCountsSurviveReopen)
     EXPECT_EQ(d.postings(2, "ENZYMES"), (std::vector<std::uint32_t>{9}));
 }
 
-TEST(Vl6Database, NeighbourLookups)
-{
+TEST(Vl6Database, NeighbourLookups) {
     Db d;
     for (auto t : {"b", "d", "f"})
         d.post(4, t, 1);
     struct Case {
-        const char* from;
+        const char *from;
         bool after;
         bool found;
-        const char* text;
+        const char *text;
     } cases[] = {
-        {"d", true, true, "f"},   // an entry: the next one
-        {"c", true, true, "f"},   // between two: the second above
-        {"f", true, false, ""},   // the last entry
-        {"d", false, true, "b"},
-        {"a", false, false, ""},  // below every entry
+        {"d", true, true, "f"},                           // an entry: the next one
+        {"c", true, true, "f"},                           // between two: the second above
+        {"f", true, false, ""},                           // the last entry
+        {"d", false, true, "b"}, {"a", false, false, ""}, // below every entry
         {"g", true, false, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string text = c.from;
         std::uint32_t id = 0;
         bool found = false;
-        ASSERT_EQ(c.after ? d.db.findTermAfter(4, text, id, found) : d.db.findTermBefore(4, text, id, found), kOk);
+        ASSERT_EQ(c.after ? d.db.findTermAfter(4, text, id, found) : d.db.findTermBefore(4, text, id, found),
+                  kOk);
         EXPECT_EQ(found, c.found) << c.from << (c.after ? " after" : " before");
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(text, c.text) << c.from;
+        }
     }
     // Ordinal access forward and back.
     std::vector<std::string> forward, back;
@@ -149,8 +142,7 @@ TEST(Vl6Database, NeighbourLookups)
     EXPECT_EQ(d.db.getKeyTerm(4, 3, text, id), kNoKeyTerm);
 }
 
-TEST(Vl6Database, PostingChainsPastOneRecord)
-{
+TEST(Vl6Database, PostingChainsPastOneRecord) {
     Db d;
     std::uint32_t term = 0;
     for (std::uint32_t r = 1; r <= 255; ++r)
@@ -177,8 +169,7 @@ TEST(Vl6Database, PostingChainsPastOneRecord)
     EXPECT_EQ(d.postings(5, "common").size(), 255u);
 }
 
-TEST(Vl6Database, TheLastPostingTakesTheTermAlong)
-{
+TEST(Vl6Database, TheLastPostingTakesTheTermAlong) {
     Db d;
     std::uint32_t term = d.post(1, "Lonely", 42);
     EXPECT_EQ(d.db.entryCount(1), 1);
@@ -192,8 +183,7 @@ TEST(Vl6Database, TheLastPostingTakesTheTermAlong)
     EXPECT_EQ(d.db.termText(term, text), kMalformed) << "the term record is gone";
 }
 
-TEST(Vl6Database, RenameMovesTheEntry)
-{
+TEST(Vl6Database, RenameMovesTheEntry) {
     Db d;
     std::uint32_t a = d.post(2, "colour", 1);
     d.post(2, "shape", 2);
@@ -204,8 +194,7 @@ TEST(Vl6Database, RenameMovesTheEntry)
 }
 
 // Random postings and removals over a few keys against a model, across reopens.
-TEST(Vl6Database, PostingsMatchAModelAcrossReopens)
-{
+TEST(Vl6Database, PostingsMatchAModelAcrossReopens) {
     Db d;
     std::map<std::pair<int, std::string>, std::set<std::uint32_t>> model;
     std::map<std::pair<int, std::string>, std::uint32_t> termIds;
@@ -217,7 +206,7 @@ TEST(Vl6Database, PostingsMatchAModelAcrossReopens)
             auto k = std::make_pair(key, term);
             std::uint32_t r = 1 + rng() % 700;
             if (rng() % 3 == 0 && model.count(k)) {
-                auto& ids = model[k];
+                auto &ids = model[k];
                 auto it = ids.begin();
                 std::advance(it, rng() % ids.size());
                 ASSERT_EQ(d.db.removePosting(key, termIds[k], *it), kOk);
@@ -234,7 +223,7 @@ TEST(Vl6Database, PostingsMatchAModelAcrossReopens)
         d.reopen();
         for (int key = 1; key <= 2; ++key) {
             int n = 0;
-            for (const auto& [k, ids] : model) {
+            for (const auto &[k, ids] : model) {
                 if (k.first != key)
                     continue;
                 ++n;
@@ -247,10 +236,9 @@ TEST(Vl6Database, PostingsMatchAModelAcrossReopens)
     }
 }
 
-TEST(Vl6Database, RecordNumberIndexIsRebuiltWhenMissingOrStale)
-{
+TEST(Vl6Database, RecordNumberIndexIsRebuiltWhenMissingOrStale) {
     Db d;
-    Vl6Index& refIds = d.db.refIdIndex();
+    Vl6Index &refIds = d.db.refIdIndex();
     refIds.selectTree(1);
     for (std::uint32_t r : {700u, 3u, 256u})
         ASSERT_EQ(refIds.addKey(r, "ID" + std::to_string(r)), kOk);
@@ -270,27 +258,30 @@ TEST(Vl6Database, RecordNumberIndexIsRebuiltWhenMissingOrStale)
     EXPECT_EQ(ids.size(), 3u);
 }
 
-TEST(Vl6Database, OpenRefusals)
-{
+TEST(Vl6Database, OpenRefusals) {
     struct Case {
-        const char* name;
-        std::function<void(Db&)> damage;
+        const char *name;
+        std::function<void(Db &)> damage;
         int status;
     } cases[] = {
-        {"reference-ID index missing", [](Db& d) { std::filesystem::remove(d.folder + "/Vellicor4.Dat"); },
+        {"reference-ID index missing", [](Db &d) { std::filesystem::remove(d.folder + "/Vellicor4.Dat"); },
          kFilesMissing},
-        {"unknown version", [](Db& d) { d.patchHeader(8, {5, '1', '9', '9', '9', 'z'}); }, kBadVersion},
-        {"damaged head key", [](Db& d) { d.patchHeader(1, {'X'}); }, kBadHeadKey},
+        {"unknown version",
+         [](Db &d) {
+             d.patchHeader(8, {5, '1', '9', '9', '9', 'z'});
+         },
+         kBadVersion},
+        {"damaged head key", [](Db &d) { d.patchHeader(1, {'X'}); }, kBadHeadKey},
         {"not closed cleanly, user says no",
-         [](Db& d) {
+         [](Db &d) {
              d.patchHeader(51, {1});
              d.db.openAnyway = [] { return false; };
          },
          kOpenFailed},
-        {"truncated store header", [](Db& d) { std::filesystem::resize_file(d.folder + "/Vellicor1.Dat", 700); },
-         kMalformed},
+        {"truncated store header",
+         [](Db &d) { std::filesystem::resize_file(d.folder + "/Vellicor1.Dat", 700); }, kMalformed},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Db d;
         ASSERT_EQ(d.db.close(), kOk);
         c.damage(d);
@@ -300,8 +291,7 @@ TEST(Vl6Database, OpenRefusals)
     }
 }
 
-TEST(Vl6Database, OldVersionOpensReadOnly)
-{
+TEST(Vl6Database, OldVersionOpensReadOnly) {
     Db d;
     d.post(1, "kept", 1);
     ASSERT_EQ(d.db.close(), kOk);
@@ -313,4 +303,51 @@ TEST(Vl6Database, OldVersionOpensReadOnly)
     EXPECT_NE(d.db.addPosting(1, "new", 2, id), kOk);
     EXPECT_EQ(d.db.flush(), kOk);
     EXPECT_FALSE(d.db.headerOpenFlag());
+}
+
+TEST(Vl6RefIds, KeyAndDisplayForms) {
+    struct Case {
+        const char *text;
+        const char *key;
+        const char *shown;
+    } cases[] = {
+        {"12", "00000000000000000012", "12"},
+        {"12  ", "00000000000000000012", "12"},
+        {"smith99", "SMITH99             ", "SMITH99"},
+        {"", "                    ", ""},
+        {"000", "00000000000000000000", ""},
+        {"123456789012345678901234", "12345678901234567890", "12345678901234567890"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Vl6Database::refIdKeyForm(c.text), c.key) << c.text;
+        EXPECT_EQ(Vl6Database::refIdDisplayForm(Vl6Database::refIdKeyForm(c.text)), c.shown) << c.text;
+    }
+}
+
+TEST(Vl6RefIds, FreeIdsSkipUsedAndReservedOnes) {
+    Db d;
+    std::string key;
+    ASSERT_EQ(d.db.nextFreeRefId(key), kOk);
+    EXPECT_EQ(Vl6Database::refIdDisplayForm(key), "1");
+    for (auto [id, r] : {std::pair{"7", 70u}, {"9", 90u}, {"ABC", 5u}})
+        ASSERT_EQ(d.db.addRefId(id, r), kOk);
+    EXPECT_EQ(d.db.addRefId("09", 1), kNo) << "the same ID in another spelling";
+    std::uint32_t r = 0;
+    ASSERT_EQ(d.db.findRefId("0009", r), kOk);
+    EXPECT_EQ(r, 90u);
+    ASSERT_EQ(d.db.nextFreeRefId(key), kOk);
+    EXPECT_EQ(Vl6Database::refIdDisplayForm(key), "10");
+    // Every reservation counts, however many are outstanding.
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(d.db.nextFreeRefId(key), kOk);
+        EXPECT_FALSE(d.db.refIdInUse(key)) << i;
+        d.db.reserveRefId(key);
+    }
+    EXPECT_EQ(Vl6Database::refIdDisplayForm(key), "69");
+    d.db.releaseRefId("69");
+    EXPECT_FALSE(d.db.refIdInUse("69"));
+    EXPECT_TRUE(d.db.refIdInUse("68"));
+    EXPECT_TRUE(d.db.refIdInUse("abc"));
+    ASSERT_EQ(d.db.deleteRefId("abc"), kOk);
+    EXPECT_FALSE(d.db.refIdInUse("ABC"));
 }

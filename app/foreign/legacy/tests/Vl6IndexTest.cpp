@@ -13,8 +13,7 @@ using legacy::test::ScratchFolder;
 
 namespace {
 
-std::vector<std::uint8_t> fromHex(const std::string& hex)
-{
+std::vector<std::uint8_t> fromHex(const std::string &hex) {
     std::vector<std::uint8_t> out;
     std::string digits;
     for (char c : hex)
@@ -25,16 +24,14 @@ std::vector<std::uint8_t> fromHex(const std::string& hex)
     return out;
 }
 
-std::array<std::uint8_t, kPageBytes> pageBytes(const std::string& hex)
-{
+std::array<std::uint8_t, kPageBytes> pageBytes(const std::string &hex) {
     std::array<std::uint8_t, kPageBytes> page{};
     auto bytes = fromHex(hex);
     std::copy(bytes.begin(), bytes.end(), page.begin());
     return page;
 }
 
-std::vector<std::string> walk(Vl6Index& index, bool backwards = false)
-{
+std::vector<std::string> walk(Vl6Index &index, bool backwards = false) {
     std::vector<std::string> keys;
     std::uint32_t ref = 0;
     std::string key;
@@ -44,8 +41,7 @@ std::vector<std::string> walk(Vl6Index& index, bool backwards = false)
     return keys;
 }
 
-std::string longKey(int n, std::size_t length)
-{
+std::string longKey(int n, std::size_t length) {
     std::string k = std::to_string(100000 + n);
     k.resize(length, 'x');
     return k;
@@ -57,21 +53,18 @@ struct Fixture {
     Vl6Index index{cache};
     std::string path = folder.file("Vellicor3.Dat");
 
-    void makeWithTree()
-    {
+    void makeWithTree() {
         ASSERT_EQ(index.make(path), kOk);
         std::uint16_t page = 0;
         ASSERT_EQ(index.makeTree(page), kOk);
         ASSERT_EQ(page, 1);
     }
-    void reopen()
-    {
+    void reopen() {
         ASSERT_EQ(index.close(), kOk);
         ASSERT_EQ(index.open(path), kOk);
         index.selectTree(1);
     }
-    Vl6Page rawPage(std::uint16_t no)
-    {
+    Vl6Page rawPage(std::uint16_t no) {
         Vl6PagedFile file;
         EXPECT_EQ(file.open(path, kPageBytes), kOk);
         std::array<std::uint8_t, kPageBytes> bytes{};
@@ -86,8 +79,7 @@ struct Fixture {
 
 // ---- the file layer ----
 
-TEST(Vl6PagedFile, FreeChainAndRecordCount)
-{
+TEST(Vl6PagedFile, FreeChainAndRecordCount) {
     ScratchFolder folder;
     const std::string path = folder.file("x.idx");
     std::vector<std::uint8_t> rec(kPageBytes, 0xAB);
@@ -111,7 +103,7 @@ TEST(Vl6PagedFile, FreeChainAndRecordCount)
     {
         std::fstream s(path, std::ios::in | std::ios::out | std::ios::binary);
         s.seekp(2 * kPageBytes);
-        s.write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
+        s.write(reinterpret_cast<const char *>(rec.data()), static_cast<std::streamsize>(rec.size()));
     }
     Vl6PagedFile f;
     ASSERT_EQ(f.open(path, kPageBytes), kOk);
@@ -121,23 +113,22 @@ TEST(Vl6PagedFile, FreeChainAndRecordCount)
     EXPECT_EQ(f.getRec(3, out), kMalformed);
 }
 
-TEST(Vl6PagedFile, DamagedHeadersAreRefused)
-{
+TEST(Vl6PagedFile, DamagedHeadersAreRefused) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string hex;
     } cases[] = {
         {"free head outside the file", "05 00 01 00 00 00 02 00"},
         {"free head names the header", "00 00 01 00 00 00 02 00"},
         {"shorter than a header", "FF FF"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         ScratchFolder folder;
         auto bytes = fromHex(c.hex);
         if (bytes.size() >= 8)
             bytes.resize(2 * kPageBytes, 0);
         std::ofstream(folder.file("d.idx"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         Vl6PagedFile f;
         EXPECT_EQ(f.open(folder.file("d.idx"), kPageBytes), kMalformed) << c.name;
         EXPECT_FALSE(f.isOpen()) << c.name;
@@ -146,8 +137,7 @@ TEST(Vl6PagedFile, DamagedHeadersAreRefused)
 
 // ---- page layout ----
 
-TEST(Vl6Page, HandWrittenLeafAndInnerPages)
-{
+TEST(Vl6Page, HandWrittenLeafAndInnerPages) {
     // Leaf: leftmost 0, leaf 1, used 11, last item at offset 7; items "AB" -> id 1,
     // "C" -> id 256 (stored word first: 01 00 00).
     auto leaf = pageBytes("00 00 01 0B 00 07 00"
@@ -176,10 +166,9 @@ TEST(Vl6Page, HandWrittenLeafAndInnerPages)
     EXPECT_EQ(again, inner);
 }
 
-TEST(Vl6Page, DamagedPagesAreRefused)
-{
+TEST(Vl6Page, DamagedPagesAreRefused) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string hex;
     } cases[] = {
         {"used beyond the item area", "00 00 01 E9 03 00 00"},
@@ -191,7 +180,7 @@ TEST(Vl6Page, DamagedPagesAreRefused)
         {"inner item without child", "02 00 00 07 00 01 00 01 4D 00 00 03 00 00"},
         {"leaf with a leftmost child", "02 00 01 00 00 00 00"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Vl6Page page;
         EXPECT_FALSE(decodePage(pageBytes(c.hex), page)) << c.name;
     }
@@ -199,11 +188,10 @@ TEST(Vl6Page, DamagedPagesAreRefused)
 
 // ---- trees ----
 
-TEST(Vl6Index, EmptyTreeAndCursorRules)
-{
+TEST(Vl6Index, EmptyTreeAndCursorRules) {
     Fixture fx;
     fx.makeWithTree();
-    auto& ix = fx.index;
+    auto &ix = fx.index;
     std::uint32_t ref = 0;
     std::string key;
     EXPECT_EQ(ix.nextKey(ref, key), kNo);
@@ -241,8 +229,7 @@ TEST(Vl6Index, EmptyTreeAndCursorRules)
     EXPECT_EQ(walk(ix, true), (std::vector<std::string>{"\xE1", "F", "D", "BA", "B"}));
 }
 
-TEST(Vl6Index, FirstRootSplitKeepsTheRootPage)
-{
+TEST(Vl6Index, FirstRootSplitKeepsTheRootPage) {
     Fixture fx;
     fx.makeWithTree();
     int n = 0;
@@ -262,11 +249,10 @@ TEST(Vl6Index, FirstRootSplitKeepsTheRootPage)
     EXPECT_LT(compareKeys(root.items[0].key, high.items.front().key), 0);
 }
 
-TEST(Vl6Index, FullPageHandsAnItemToItsNeighbour)
-{
+TEST(Vl6Index, FullPageHandsAnItemToItsNeighbour) {
     Fixture fx;
     fx.makeWithTree();
-    auto& ix = fx.index;
+    auto &ix = fx.index;
     // 255-byte keys take 259 bytes: three per leaf. After the first split the left
     // leaf has room; filling the right leaf then rotates into it instead of splitting.
     for (int n = 0; n < 4; ++n)
@@ -298,8 +284,7 @@ TEST(Vl6Index, FullPageHandsAnItemToItsNeighbour)
     EXPECT_GT(ix.file().recordCount(), pagesBefore);
 }
 
-TEST(Vl6Index, DeletingEverythingLeavesAnEmptyLeafRoot)
-{
+TEST(Vl6Index, DeletingEverythingLeavesAnEmptyLeafRoot) {
     Fixture fx;
     fx.makeWithTree();
     for (int n = 0; n < 200; ++n)
@@ -318,8 +303,7 @@ TEST(Vl6Index, DeletingEverythingLeavesAnEmptyLeafRoot)
     EXPECT_EQ(fx.index.file().freeCount(), fx.index.file().recordCount() - 2);
 }
 
-TEST(Vl6Index, ErasedTreeGivesItsRootToTheNextTree)
-{
+TEST(Vl6Index, ErasedTreeGivesItsRootToTheNextTree) {
     Fixture fx;
     fx.makeWithTree();
     std::uint16_t second = 0;
@@ -335,18 +319,17 @@ TEST(Vl6Index, ErasedTreeGivesItsRootToTheNextTree)
     EXPECT_TRUE(walk(fx.index).empty());
 }
 
-TEST(Vl6Index, DamagedLinksGiveAnErrorNotALoop)
-{
+TEST(Vl6Index, DamagedLinksGiveAnErrorNotALoop) {
     Fixture fx;
     fx.makeWithTree();
     for (int n = 0; n < 30; ++n)
         ASSERT_EQ(fx.index.addKey(static_cast<std::uint32_t>(n), longKey(n, 100)), kOk);
     ASSERT_EQ(fx.index.close(), kOk);
     struct Case {
-        const char* name;
+        const char *name;
         std::uint16_t leftmost;
     } cases[] = {{"root is its own child", 1}, {"child beyond the file", 4000}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Vl6PagedFile file;
         ASSERT_EQ(file.open(fx.path, kPageBytes), kOk);
         std::array<std::uint8_t, kPageBytes> bytes{};
@@ -370,13 +353,12 @@ TEST(Vl6Index, DamagedLinksGiveAnErrorNotALoop)
 
 // Random insertions and deletions in two trees of one file and a tree of a second
 // file, all through one 15-page cache, checked against a model after every reopen.
-TEST(Vl6Index, MatchesAModelAcrossReopens)
-{
+TEST(Vl6Index, MatchesAModelAcrossReopens) {
     struct Profile {
-        const char* name;
+        const char *name;
         std::size_t minLen, maxLen;
     } profiles[] = {{"short keys", 1, 12}, {"long keys", 200, 255}, {"mixed", 1, 255}};
-    for (const auto& prof : profiles) {
+    for (const auto &prof : profiles) {
         SCOPED_TRACE(prof.name);
         ScratchFolder folder;
         Vl6PageCache cache;
@@ -394,19 +376,19 @@ TEST(Vl6Index, MatchesAModelAcrossReopens)
             std::uniform_int_distribution<std::size_t> len(prof.minLen, prof.maxLen);
             std::uniform_int_distribution<int> ch(0, 3); // a small alphabet makes collisions
             std::string k(len(rng), 'A');
-            for (auto& c : k)
+            for (auto &c : k)
                 c = static_cast<char>('A' + ch(rng));
             return k;
         };
-        auto treeOf = [&](int m) -> Vl6Index& {
-            Vl6Index& ix = m == 2 ? b : a;
+        auto treeOf = [&](int m) -> Vl6Index & {
+            Vl6Index &ix = m == 2 ? b : a;
             ix.selectTree(m == 1 ? 2 : 1);
             return ix;
         };
         for (int round = 0; round < 4; ++round) {
             for (int op = 0; op < 1500; ++op) {
                 int m = static_cast<int>(rng() % 3);
-                Vl6Index& ix = treeOf(m);
+                Vl6Index &ix = treeOf(m);
                 bool remove = !model[m].empty() && rng() % 100 < (round == 3 ? 70u : 35u);
                 if (remove) {
                     auto it = model[m].begin();
@@ -427,14 +409,14 @@ TEST(Vl6Index, MatchesAModelAcrossReopens)
             ASSERT_EQ(a.open(pathA), kOk);
             ASSERT_EQ(b.open(pathB), kOk);
             for (int m = 0; m < 3; ++m) {
-                Vl6Index& ix = treeOf(m);
+                Vl6Index &ix = treeOf(m);
                 std::vector<std::string> want;
-                for (const auto& [k, r] : model[m])
+                for (const auto &[k, r] : model[m])
                     want.push_back(k);
                 ASSERT_EQ(walk(ix), want) << "tree " << m;
                 std::reverse(want.begin(), want.end());
                 ASSERT_EQ(walk(ix, true), want) << "tree " << m;
-                for (const auto& [k, r] : model[m]) {
+                for (const auto &[k, r] : model[m]) {
                     std::uint32_t ref = 0;
                     ASSERT_EQ(ix.findKey(ref, k), kOk);
                     ASSERT_EQ(ref, r);

@@ -13,42 +13,39 @@ using legacy::test::ScratchFolder;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(std::size_t length, std::uint8_t seed)
-{
+std::vector<std::uint8_t> bytesOf(std::size_t length, std::uint8_t seed) {
     std::vector<std::uint8_t> v(length);
     for (std::size_t i = 0; i < length; ++i)
         v[i] = static_cast<std::uint8_t>(seed + i * 7);
     return v;
 }
 
-std::vector<std::uint8_t> fileBytes(const std::string& path)
-{
+std::vector<std::uint8_t> fileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& v, std::size_t at, std::size_t n)
-{
+std::vector<std::uint8_t> slice(const std::vector<std::uint8_t> &v, std::size_t at, std::size_t n) {
     if (at + n > v.size())
         return {};
     return {v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + n)};
 }
 
-std::vector<std::uint8_t> hex(std::initializer_list<int> b) { return {b.begin(), b.end()}; }
+std::vector<std::uint8_t> hex(std::initializer_list<int> b) {
+    return {b.begin(), b.end()};
+}
 
 struct Store {
     ScratchFolder folder;
     std::string data = folder.file("Vellicor1.Dat"), table = folder.file("Vellicor2.Dat");
     Vl6RecordStore store;
     Store() { EXPECT_EQ(store.create(data, table), kOk); }
-    std::uint32_t add(const std::vector<std::uint8_t>& v)
-    {
+    std::uint32_t add(const std::vector<std::uint8_t> &v) {
         std::uint32_t id = 0;
         EXPECT_EQ(store.add(v, id), kOk);
         return id;
     }
-    void reopen()
-    {
+    void reopen() {
         ASSERT_EQ(store.close(), kOk);
         ASSERT_EQ(store.open(data, table), kOk);
     }
@@ -56,13 +53,15 @@ struct Store {
 
 } // namespace
 
-TEST(Vl6RecordIds, WordFirstEncoding)
-{
+TEST(Vl6RecordIds, WordFirstEncoding) {
     struct Case {
         std::uint32_t id;
         std::vector<std::uint8_t> bytes;
-    } cases[] = {{1, hex({0, 0, 1})}, {256, hex({1, 0, 0})}, {0x123456, hex({0x34, 0x12, 0x56})}, {kNilId, hex({0xFF, 0xFF, 0xFF})}};
-    for (const auto& c : cases) {
+    } cases[] = {{1, hex({0, 0, 1})},
+                 {256, hex({1, 0, 0})},
+                 {0x123456, hex({0x34, 0x12, 0x56})},
+                 {kNilId, hex({0xFF, 0xFF, 0xFF})}};
+    for (const auto &c : cases) {
         std::uint8_t b[3];
         putId3(b, c.id);
         EXPECT_EQ(std::vector<std::uint8_t>(b, b + 3), c.bytes) << c.id;
@@ -71,18 +70,17 @@ TEST(Vl6RecordIds, WordFirstEncoding)
 }
 
 // The bytes each kind of record leaves in a fresh store, written out from the layout.
-TEST(Vl6RecordStore, LayoutOfEachRecordKind)
-{
+TEST(Vl6RecordStore, LayoutOfEachRecordKind) {
     struct Case {
-        const char* name;
+        const char *name;
         std::size_t length;
         std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> dataBytes;
     } cases[] = {
         {"3 bytes: class-3 block of 63 four-byte chunks",
          3,
-         {{8, hex({0, 0, 6, 2})},                          // class-3 head: block 6, slot 2
-          {1536, hex({3})},                                // block type
-          {1536 + 5, hex({0, 0, 6, 3})},                   // slot 2 chains to slot 3
+         {{8, hex({0, 0, 6, 2})},                            // class-3 head: block 6, slot 2
+          {1536, hex({3})},                                  // block type
+          {1536 + 5, hex({0, 0, 6, 3})},                     // slot 2 chains to slot 3
           {1536 + 1 + 62 * 4, hex({0xFF, 0xFF, 0xFF, 0})}}}, // slot 63 ends the chain
         {"15 bytes: class-15 block of 17 slots",
          15,
@@ -94,20 +92,22 @@ TEST(Vl6RecordStore, LayoutOfEachRecordKind)
           {1536 + 0xFA, hex({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}}},
         {"498 bytes: two large blocks, no tail",
          498,
-         {{1536, hex({0xFF, 0xF2, 0x01, 0, 0, 7, 0})}, {1536 + 256, hex({0xFF, 0xF2, 0x01, 0xFF, 0xFF, 0xFF, 0})}}},
+         {{1536, hex({0xFF, 0xF2, 0x01, 0, 0, 7, 0})},
+          {1536 + 256, hex({0xFF, 0xF2, 0x01, 0xFF, 0xFF, 0xFF, 0})}}},
         {"500 bytes: two large blocks and a 2-byte tail",
          500,
          {{1536 + 256, hex({0xFF, 0xF4, 0x01, 0, 0, 8, 1})}, {1536 + 512, hex({2})}}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Store s;
         auto rec = bytesOf(c.length, 0x40);
         ASSERT_EQ(s.add(rec), 1u) << c.name;
         ASSERT_EQ(s.store.close(), kOk);
         auto data = fileBytes(s.data);
-        for (const auto& [at, want] : c.dataBytes)
+        for (const auto &[at, want] : c.dataBytes)
             EXPECT_EQ(slice(data, at, want.size()), want) << c.name << " at " << at;
-        EXPECT_EQ(slice(fileBytes(s.table), 0, 8), hex({0xFF, 0xFF, 0xFF, 0, 0, 0, 6, c.length >= 254 ? 0xFF : 1}))
+        EXPECT_EQ(slice(fileBytes(s.table), 0, 8),
+                  hex({0xFF, 0xFF, 0xFF, 0, 0, 0, 6, c.length >= 254 ? 0xFF : 1}))
             << c.name;
         ASSERT_EQ(s.store.open(s.data, s.table), kOk);
         std::vector<std::uint8_t> back;
@@ -116,8 +116,7 @@ TEST(Vl6RecordStore, LayoutOfEachRecordKind)
     }
 }
 
-TEST(Vl6RecordStore, PackedSlotsAndFreedBlocksAreReused)
-{
+TEST(Vl6RecordStore, PackedSlotsAndFreedBlocksAreReused) {
     Store s;
     std::uint32_t a = s.add(bytesOf(20, 1)), b = s.add(bytesOf(30, 2)), c = s.add(bytesOf(40, 3));
     ASSERT_EQ(s.store.remove(b), kOk);
@@ -148,8 +147,7 @@ TEST(Vl6RecordStore, PackedSlotsAndFreedBlocksAreReused)
     EXPECT_EQ(back, bytesOf(600, 5));
 }
 
-TEST(Vl6RecordStore, DeletingTheOnlyRecordKeepsTheFileAndTheId)
-{
+TEST(Vl6RecordStore, DeletingTheOnlyRecordKeepsTheFileAndTheId) {
     Store s;
     std::uint32_t id = s.add(bytesOf(100, 9));
     ASSERT_EQ(s.store.remove(id), kOk);
@@ -165,8 +163,7 @@ TEST(Vl6RecordStore, DeletingTheOnlyRecordKeepsTheFileAndTheId)
 }
 
 // Random adds, rewrites and deletes of every size class against a model, with reopens.
-TEST(Vl6RecordStore, MatchesAModelAcrossReopens)
-{
+TEST(Vl6RecordStore, MatchesAModelAcrossReopens) {
     Store s;
     std::map<std::uint32_t, std::vector<std::uint8_t>> model;
     std::mt19937 rng(11);
@@ -196,7 +193,7 @@ TEST(Vl6RecordStore, MatchesAModelAcrossReopens)
             }
         }
         s.reopen();
-        for (const auto& [id, rec] : model) {
+        for (const auto &[id, rec] : model) {
             std::vector<std::uint8_t> back;
             ASSERT_EQ(s.store.read(id, back), kOk) << id;
             ASSERT_EQ(back, rec) << id;
@@ -204,20 +201,19 @@ TEST(Vl6RecordStore, MatchesAModelAcrossReopens)
     }
     // Everything freed and stored again fits in the blocks already there.
     std::vector<std::vector<std::uint8_t>> again;
-    for (const auto& [id, rec] : model) {
+    for (const auto &[id, rec] : model) {
         again.push_back(rec);
         ASSERT_EQ(s.store.remove(id), kOk);
     }
     const auto blocks = s.store.blockCount();
-    for (const auto& rec : again)
+    for (const auto &rec : again)
         s.add(rec);
     EXPECT_LE(s.store.blockCount(), blocks + blocks / 10);
 }
 
-TEST(Vl6RecordStore, DamagedFilesGiveErrors)
-{
+TEST(Vl6RecordStore, DamagedFilesGiveErrors) {
     struct Case {
-        const char* name;
+        const char *name;
         std::size_t length; // the one record stored first
         bool inTable;
         std::size_t at;
@@ -234,14 +230,15 @@ TEST(Vl6RecordStore, DamagedFilesGiveErrors)
         {"large length shorter than a block", 600, false, 1536 + 1, hex({10, 0})},
         {"large length longer than the chain", 600, false, 1536 + 256 + 1, hex({0xFF, 0x7F})},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Store s;
         ASSERT_EQ(s.add(bytesOf(c.length, 1)), 1u);
         ASSERT_EQ(s.store.close(), kOk);
         {
             std::fstream f(c.inTable ? s.table : s.data, std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(static_cast<std::streamoff>(c.at));
-            f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+            f.write(reinterpret_cast<const char *>(c.bytes.data()),
+                    static_cast<std::streamsize>(c.bytes.size()));
         }
         ASSERT_EQ(s.store.open(s.data, s.table), kOk) << c.name;
         std::vector<std::uint8_t> back;
