@@ -351,3 +351,59 @@ TEST(Vl6RefIds, FreeIdsSkipUsedAndReservedOnes) {
     ASSERT_EQ(d.db.deleteRefId("abc"), kOk);
     EXPECT_FALSE(d.db.refIdInUse("ABC"));
 }
+
+// Random bytes flipped in the member files: every open, lookup and walk ends with a
+// result, never a crash or an endless loop (run under the sanitizers in CI).
+TEST(Vl6Database, RandomDamageGivesResultsNotCrashes) {
+    ScratchFolder scratch;
+    const std::string pristine = Vl6Database::folderOf(scratch.file(""), "Src");
+    ASSERT_EQ(Vl6Database::create(pristine), kOk);
+    {
+        Vl6Database db;
+        ASSERT_EQ(db.open(pristine), kOk);
+        std::uint32_t id = 0;
+        for (std::uint32_t r = 1; r <= 300; ++r) {
+            ASSERT_EQ(db.addPosting(1 + static_cast<int>(r % 2), "term" + std::to_string(r % 37), r, id),
+                      kOk);
+            ASSERT_EQ(db.addRefId(std::to_string(r), r), kOk);
+            ASSERT_EQ(db.addRecordNumber(r), kOk);
+        }
+        ASSERT_EQ(db.close(), kOk);
+    }
+    const char *members[] = {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat",
+                             "Vellicor5.dat"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 60; ++round) {
+        const std::string copy = Vl6Database::folderOf(scratch.file(""), "Hurt" + std::to_string(round));
+        std::filesystem::copy(pristine, copy);
+        const std::string victim = copy + "/" + members[rng() % 5];
+        {
+            std::fstream f(victim, std::ios::in | std::ios::out | std::ios::binary);
+            const auto size = std::filesystem::file_size(victim);
+            for (int i = 0; i < 20; ++i) {
+                f.seekp(static_cast<std::streamoff>(rng() % size));
+                f.put(static_cast<char>(rng()));
+            }
+        }
+        Vl6Database db;
+        if (db.open(copy) != kOk)
+            continue;
+        for (int key = 1; key <= 2; ++key) {
+            std::string text;
+            std::uint32_t termId = 0;
+            for (std::uint32_t n = 0; n < 100 && db.getKeyTerm(key, n, text, termId) == kOk; ++n) {
+                std::uint32_t r = 0;
+                int steps = 0;
+                for (int s = db.firstPosting(key, termId, r); s == kOk && steps < 1000;
+                     s = db.nextPosting(key, r))
+                    ++steps;
+                ASSERT_LT(steps, 1000) << "posting walk does not end";
+            }
+            std::uint32_t id = 0;
+            db.addPosting(key, "fresh", 999, id);
+        }
+        std::vector<std::uint32_t> ids;
+        db.recordIds(ids);
+        db.close();
+    }
+}
