@@ -257,7 +257,7 @@ int Vl6Database::flush() {
             status = kOpenFailed;
     header_[kOpenFlagAt] = 0;
     stampCloseTime();
-    if (writeHeader() != kOk || store_.flush() != kOk)
+    if (writeHeader() != kOk || store_.sync() != kOk)
         status = kOpenFailed;
     // What did not reach the disk stays marked, so the next open asks.
     if (status != kOk)

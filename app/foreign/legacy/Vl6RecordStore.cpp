@@ -156,7 +156,13 @@ int Vl6RecordStore::flush() {
         return kNotOpen;
     if (!dirty_)
         return kOk;
-    if (int s = writeHeader())
+    return writeHeader();
+}
+
+int Vl6RecordStore::sync() {
+    if (!isOpen())
+        return kNotOpen;
+    if (int s = flush())
         return s;
     if (data_.sync() || table_.sync())
         return kIoError;

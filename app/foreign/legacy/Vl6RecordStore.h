@@ -37,8 +37,11 @@ public:
     int open(const std::string &dataPath, const std::string &tablePath);
     // Writes the free-id head and the header when the store changed, then closes.
     int close();
-    // The same writes, committed to disk; the store stays open.
+    // The same writes, handed to the system; the store stays open. Every add and
+    // remove ends with one, so the files are consistent after each of them.
     int flush();
+    // A flush that also waits until the data are on the disk.
+    int sync();
 
     // Stores a new record of 1 to 32767 bytes, gives its id and flushes.
     int add(const std::vector<std::uint8_t> &data, std::uint32_t &id);
