@@ -1,0 +1,147 @@
+// Reference IDs of an old database: the text a user sees on a reference, kept in
+// tree 1 of the reference-ID index (key form -> record id) beside the head key.
+#include "foreign/legacy/LegacyCodes.h"
+#include "foreign/legacy/Vl6Bytes.h"
+#include "foreign/legacy/Vl6Database.h"
+
+#include <algorithm>
+
+namespace legacy {
+
+namespace {
+
+constexpr std::size_t kRefIdLength = 20;
+const std::string kHeadKey(6, '\xE1');
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
+}
+
+// Adds one to a decimal text; an empty text becomes "1".
+std::string increment(std::string s) {
+    if (s.empty())
+        return "1";
+    for (std::size_t i = s.size(); i-- > 0;) {
+        if (s[i] != '9') {
+            ++s[i];
+            return s;
+        }
+        s[i] = '0';
+    }
+    s.insert(s.begin(), '1');
+    return s;
+}
+
+} // namespace
+
+std::string Vl6Database::refIdKeyForm(std::string_view text) {
+    std::string s(text.substr(0, std::min(text.size(), kRefIdLength)));
+    if (!s.empty() && isDigit(s[0])) {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        s.insert(0, kRefIdLength - s.size(), '0');
+    } else {
+        s.append(kRefIdLength - s.size(), ' ');
+    }
+    return upperKey(s);
+}
+
+std::string Vl6Database::refIdDisplayForm(std::string_view key) {
+    std::string s(key);
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    std::size_t lead = 0;
+    while (lead < s.size() && (s[lead] == ' ' || s[lead] == '0'))
+        ++lead;
+    return s.substr(lead);
+}
+
+// Any number of IDs may be reserved: a fixed list that dropped the 41st let two
+// new references take the same ID.
+void Vl6Database::reserveRefId(std::string_view text) {
+    reserved_.push_back(refIdKeyForm(text));
+}
+
+void Vl6Database::releaseRefId(std::string_view text) {
+    const std::string key = refIdKeyForm(text);
+    auto it = std::find(reserved_.rbegin(), reserved_.rend(), key);
+    if (it != reserved_.rend())
+        reserved_.erase(std::next(it).base());
+}
+
+bool Vl6Database::refIdInUse(std::string_view text) {
+    const std::string key = refIdKeyForm(text);
+    if (std::find(reserved_.begin(), reserved_.end(), key) != reserved_.end())
+        return true;
+    std::uint32_t ref = 0;
+    refIds_.selectTree(1);
+    return refIds_.findKey(ref, key) == kOk;
+}
+
+int Vl6Database::nextFreeRefId(std::string &key) {
+    std::string s;
+    for (const auto &r : reserved_)
+        if (allDigits(r) && (s.empty() || r > s))
+            s = r;
+    if (s.empty()) {
+        // The highest all-digit key of the index: numeric keys sort below letters.
+        std::string probe(kRefIdLength, '9');
+        std::uint32_t ref = 0;
+        refIds_.selectTree(1);
+        std::string found = probe;
+        int st = refIds_.searchKey(ref, found);
+        if (st == kOk && found == probe) {
+            s = std::string(kRefIdLength, '0'); // the top ID is taken: look from the bottom
+        } else if (st == kOk || st == kNo) {
+            if (st == kNo)
+                refIds_.clearKey();
+            s = std::string(kRefIdLength, '0');
+            std::string prev;
+            int p;
+            while ((p = refIds_.prevKey(ref, prev)) == kOk) {
+                if (allDigits(prev)) {
+                    s = prev;
+                    break;
+                }
+            }
+            if (p != kOk && p != kNo)
+                return p;
+        } else {
+            return st;
+        }
+    }
+    for (;;) {
+        s = increment(refIdDisplayForm(s));
+        if (s.size() > kRefIdLength)
+            return kNo;
+        s = refIdKeyForm(s);
+        if (!refIdInUse(s)) {
+            key = s;
+            return kOk;
+        }
+    }
+}
+
+int Vl6Database::addRefId(std::string_view text, std::uint32_t recordId) {
+    const std::string key = refIdKeyForm(text);
+    if (key == kHeadKey || recordId >= kNilId)
+        return kMalformed;
+    refIds_.selectTree(1);
+    return refIds_.addKey(recordId, key);
+}
+
+int Vl6Database::deleteRefId(std::string_view text) {
+    refIds_.selectTree(1);
+    std::uint32_t ref = 0;
+    return refIds_.deleteKey(ref, refIdKeyForm(text));
+}
+
+int Vl6Database::findRefId(std::string_view text, std::uint32_t &recordId) {
+    refIds_.selectTree(1);
+    return refIds_.findKey(recordId, refIdKeyForm(text));
+}
+
+} // namespace legacy

@@ -1,0 +1,52 @@
+// vl-legacy-dump FOLDER: prints a database of the previous native format read-only:
+// its header, the terms of every key with their record ids, the reference IDs and
+// the record numbers.
+#include "foreign/legacy/LegacyCodes.h"
+#include "foreign/legacy/Vl6Database.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace legacy;
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vl-legacy-dump FOLDER.Vl\n");
+        return 2;
+    }
+    Vl6Database db;
+    // Dumping never asks: a database left open by a crash is read as it stands.
+    db.openAnyway = [] { return true; };
+    if (int s = db.open(argv[1])) {
+        std::fprintf(stderr, "vl-legacy-dump: cannot open %s (error %d)\n", argv[1], s);
+        return 1;
+    }
+    std::printf("version %s%s\n", db.version().c_str(), db.readOnly() ? " (read-only)" : "");
+    for (int key = 1; key <= 6; ++key) {
+        std::printf("key %d: %d entries\n", key, db.entryCount(key));
+        std::string text;
+        std::uint32_t termId = 0;
+        for (std::uint32_t n = 0; db.getKeyTerm(key, n, text, termId) == kOk; ++n) {
+            std::printf("  %s:", text.c_str());
+            std::uint32_t r = 0;
+            for (int s = db.firstPosting(key, termId, r); s == kOk; s = db.nextPosting(key, r))
+                std::printf(" %u", r);
+            std::printf("\n");
+        }
+    }
+    Vl6Index &ids = db.refIdIndex();
+    ids.selectTree(1);
+    ids.clearKey();
+    std::printf("reference IDs:\n");
+    std::uint32_t r = 0;
+    std::string key;
+    while (ids.nextKey(r, key) == kOk)
+        if (key != std::string(6, '\xE1'))
+            std::printf("  %s -> %u\n", Vl6Database::refIdDisplayForm(key).c_str(), r);
+    std::vector<std::uint32_t> numbers;
+    int s = db.recordIds(numbers);
+    std::printf("records: %zu\n", numbers.size());
+    // Nothing was changed; closing must not rewrite the header.
+    db.close();
+    return s == kOk ? 0 : 1;
+}
