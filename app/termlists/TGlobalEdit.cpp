@@ -441,40 +441,52 @@ std::string TGlobalEdit::FreePlaceholder(int &serial) {
     }
 }
 
-// Stores every reference of a term again with the entries of `texts` looked up anew, so that
-// they are bound to whichever term now holds each text.
-int TGlobalEdit::Rebind(Undo &undo, uint32_t termNumber, const std::vector<std::string> &texts) {
-    auto listed = [&](const std::string &text) {
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string &t) { return SameTerm(*fKey, t, text); });
+// Stores every reference of a term again with its entries of that term re-bound by text. A
+// reference reads its entries back with the texts its term now holds, so `renamed` maps those
+// texts (placeholders while a group gives up its texts) to the texts the entries are to hold;
+// an entry of the term with a text the map lacks keeps its text.
+int TGlobalEdit::Rebind(Undo &undo, uint32_t termNumber,
+                        const std::vector<std::pair<std::string, std::string>> &renamed) {
+    auto rebind = [&](TDBMBasicSimpKeyType &entry) {
+        const uint32_t bound = entry.GetTermNumber().Get();
+        if (bound != 0 && bound != termNumber)
+            return;
+        for (const auto &[now, then] : renamed)
+            if (SameTerm(*fKey, entry.GetText(), now)) {
+                entry.SetText(TDBMString(then));
+                entry.SetTermNumber(0);
+                return;
+            }
+        if (bound == termNumber)
+            entry.SetTermNumber(0);
     };
     std::vector<uint32_t> records;
     CollectRecords(termNumber, records);
     fTotal += records.size();
     for (uint32_t r : records) {
         TDBMRecNum rec(r);
-        TDBMReference original;
-        if (int rc = fDb.ReadWholeReference(rec, original))
+        TDBMReference read;
+        if (int rc = fDb.ReadWholeReference(rec, read))
             return rc;
-        TDBMReference changed(original);
+        TDBMReference changed(read);
         for (int f : fFields) {
             TDBMBaseRefFieldType *value = changed.GetField(f);
             if (!value || value->IsEmpty())
                 continue;
             if (value->GetKind() == TDBMBaseRefFieldType::kKindJournal) {
-                auto *journal = static_cast<TDBMJournalType *>(value);
-                if (listed(journal->GetText()))
-                    journal->SetTermNumber(0);
+                rebind(*static_cast<TDBMJournalType *>(value));
                 continue;
             }
             if (value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
                 continue;
             auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
             for (int i = 0, last = list->GetLastIndex(); i <= last; ++i)
-                if (TDBMBasicSimpKeyType *term = list->GetTerm(i); term && listed(term->GetText()))
-                    term->SetTermNumber(0);
+                if (TDBMBasicSimpKeyType *term = list->GetTerm(i))
+                    rebind(*term);
         }
-        if (int rc = StoreReference(undo, original, changed))
+        // The texts are the ones the reference had before the action, so the changed form is
+        // also what an undo stores again.
+        if (int rc = StoreReference(undo, changed, changed))
             return rc;
         Step();
     }
@@ -520,7 +532,7 @@ int TGlobalEdit::Extract(const std::string &form) {
             undo.createdTexts.push_back(stored);
     }
     if (rc == 0)
-        rc = Rebind(undo, number, {stored});
+        rc = Rebind(undo, number, {{stored, stored}});
     if (rc) {
         undo.Rollback(fDb, *fKey);
         fChanged = 0;
@@ -553,6 +565,7 @@ int TGlobalEdit::Combine(const std::string &term, const std::string &other) {
     for (int i = 0; i < sourceBefore->GetSlotEnd(); ++i)
         if (auto &slot = sourceBefore->GetSlot(i))
             moving.push_back(slot->GetText());
+    std::vector<std::pair<std::string, std::string>> renamed; // placeholder -> former text
     // The merged group: the target's forms in their slots, the others in the free slots.
     TDBMSimpSynonyms merged;
     int free = 0;
@@ -571,9 +584,11 @@ int TGlobalEdit::Combine(const std::string &term, const std::string &other) {
     TDBMSimpSynonyms placeholders;
     int serial = 0;
     for (int i = 0; i < sourceBefore->GetSlotEnd(); ++i)
-        if (sourceBefore->GetSlot(i))
+        if (auto &slot = sourceBefore->GetSlot(i)) {
+            renamed.emplace_back(FreePlaceholder(serial), slot->GetText());
             placeholders.GetSlot(i) =
-                std::make_unique<TDBMBasicSimpKeyType>(TDBMString(FreePlaceholder(serial)));
+                std::make_unique<TDBMBasicSimpKeyType>(TDBMString(renamed.back().first));
+        }
     int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(source), placeholders);
     if (rc == 0) {
         undo.Changed(source, std::move(sourceBefore), false);
@@ -581,7 +596,7 @@ int TGlobalEdit::Combine(const std::string &term, const std::string &other) {
     }
     if (rc == 0) {
         undo.Changed(target, std::move(targetBefore), false);
-        rc = Rebind(undo, source, moving);
+        rc = Rebind(undo, source, renamed);
     }
     if (rc == 0) {
         auto emptied = std::make_unique<TDBMSimpSynonyms>();

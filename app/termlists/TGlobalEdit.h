@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDBMDataBase;
@@ -73,7 +74,8 @@ private:
     int MoveEntries(Undo &undo, const SourceTerm &from, const std::string &to);
     int RemoveGroup(Undo &undo, uint32_t termNumber);
     int DropSlot(Undo &undo, const SourceTerm &term, bool deleteWhenAlone);
-    int Rebind(Undo &undo, uint32_t termNumber, const std::vector<std::string> &texts);
+    int Rebind(Undo &undo, uint32_t termNumber,
+               const std::vector<std::pair<std::string, std::string>> &renamed);
     std::string FreePlaceholder(int &serial);
     int StoreReference(Undo &undo, TDBMReference &original, TDBMReference &changed);
     void Step();
