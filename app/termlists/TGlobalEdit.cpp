@@ -1,0 +1,641 @@
+#include "termlists/TGlobalEdit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "database/model/TDBMBracket.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMReference.h"
+#include "database/model/TDBMSimpKey.h"
+#include "termlists/TermListsCodes.h"
+
+namespace {
+
+std::string Folded(const std::string &text) {
+    std::string out = text;
+    for (char &c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool SameNoCase(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && Folded(a) == Folded(b);
+}
+
+// Two texts name the same term of the key (its normal form: case, blanks after commas).
+bool SameTerm(TDBMSimpKey &key, const std::string &a, const std::string &b) {
+    return SameNoCase(a, b) || key.CompareTermTexts(TDBMString(a), TDBMString(b), 255) == 0;
+}
+
+// An entry of a reference belongs to a stored form: bound to the form's term (or not bound
+// yet) and holding its text.
+bool EntryIs(TDBMSimpKey &key, const TDBMBasicSimpKeyType &entry, uint32_t number, const std::string &text) {
+    const uint32_t bound = entry.GetTermNumber().Get();
+    return (bound == 0 || bound == number) && SameTerm(key, entry.GetText(), text);
+}
+
+bool StartsNoCase(const std::string &text, const std::string &prefix) {
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Looks a text up in the key: 0 and the term number, or the key's code.
+int LookUp(TDBMSimpKey &key, const std::string &text, uint32_t &number) {
+    TDBMString probe(text);
+    TDBMRecNum n;
+    int rc = key.FindTermTextEqual(probe, n);
+    number = rc == 0 ? n.Get() : 0;
+    return rc;
+}
+
+} // namespace
+
+// What an action changed, so that a failed action can be taken back. The term groups go
+// back first (newest first), so every text is where it was; then each changed reference is
+// stored again as it was, which re-binds its terms by their texts; last the terms the action
+// made are deleted again when nothing uses them.
+struct TGlobalEdit::Undo {
+    struct Group {
+        uint32_t number = 0;
+        std::unique_ptr<TDBMSimpSynonyms> before; // the group as it was
+        bool deleted = false;
+    };
+    std::vector<std::unique_ptr<TDBMReference>> references; // originals, in change order
+    std::vector<Group> groups;                              // in change order
+    std::vector<std::string> createdTexts;
+
+    void Changed(uint32_t number, std::unique_ptr<TDBMSimpSynonyms> before, bool deleted) {
+        groups.push_back({number, std::move(before), deleted});
+    }
+
+    int Rollback(TDBMDataBase &db, TDBMSimpKey &key) {
+        int first = 0;
+        auto keep = [&](int rc) {
+            if (rc && !first)
+                first = rc;
+        };
+        std::map<uint32_t, uint32_t> renumbered; // deleted groups come back under new numbers
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+            uint32_t number = renumbered.count(it->number) ? renumbered[it->number] : it->number;
+            if (it->deleted) {
+                const TDBMBasicSimpKeyType *firstForm = nullptr;
+                for (int i = 0; !firstForm && i < it->before->GetSlotEnd(); ++i)
+                    firstForm = it->before->GetSlot(i).get();
+                if (!firstForm)
+                    continue;
+                TDBMRecNum n;
+                int rc = key.AddTermText(firstForm->GetText(), n, 0, 0);
+                if (rc) {
+                    keep(rc);
+                    continue;
+                }
+                renumbered[it->number] = number = n.Get();
+            }
+            keep(key.SetSynonymsOfNumber(TDBMRecNum(number), *it->before));
+        }
+        for (auto it = references.rbegin(); it != references.rend(); ++it)
+            keep(db.UpdateReference(**it));
+        for (const std::string &text : createdTexts) {
+            uint32_t number = 0;
+            if (LookUp(key, text, number) == 0 && !key.TermNumberHasRecords(TDBMRecNum(number)))
+                keep(key.DeleteTermNumber(TDBMRecNum(number)));
+        }
+        return first;
+    }
+};
+
+TGlobalEdit::TGlobalEdit(TDBMDataBase &db, int keyKind)
+    : fDb(db), fKey(db.GetKey(keyKind)), fKind(keyKind), fFields(FieldsOfKind(db, keyKind)) {}
+
+std::vector<int> TGlobalEdit::FieldsOfKind(const TDBMDataBase &db, int keyKind) {
+    switch (keyKind) {
+    case TDBMDataBase::kKeyKeywords:
+        return {TDBMReference::kFieldKeywords};
+    case TDBMDataBase::kKeyPeriodicals:
+        return {TDBMReference::kFieldPeriodical};
+    case TDBMDataBase::kKeyYears:
+    case TDBMDataBase::kKeyRefIDs:
+        return {};
+    default:
+        break;
+    }
+    std::vector<int> fields;
+    const bool all = db.HasKey(TDBMDataBase::kKeyAllAuthors);
+    if (all || db.HasKey(TDBMDataBase::kKeyPrimaryAuthors))
+        fields.push_back(4);
+    if (all || db.HasKey(TDBMDataBase::kKeySecondaryAuthors))
+        fields.push_back(14);
+    if (all || db.HasKey(TDBMDataBase::kKeySeriesAuthors))
+        fields.push_back(24);
+    return fields;
+}
+
+bool TGlobalEdit::IsPattern(const std::string &text, std::string *prefix) {
+    if (text.empty() || text.back() != '*')
+        return false;
+    if (prefix)
+        *prefix = text.substr(0, text.size() - 1);
+    return true;
+}
+
+int TGlobalEdit::CollectSources(const std::string &source, uint32_t skipNumber,
+                                std::vector<SourceTerm> &out) {
+    uint32_t number = 0;
+    if (LookUp(*fKey, source, number) == 0) {
+        // The typed form names one synonym of the group: keep the typed text's stored form.
+        TDBMSimpSynonyms group;
+        if (int grc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), group))
+            return grc;
+        for (int i = 0; i < group.GetSlotEnd(); ++i)
+            if (auto &slot = group.GetSlot(i);
+                slot && out.empty() && SameTerm(*fKey, slot->GetText(), source))
+                out.push_back({number, slot->GetText()});
+        if (out.empty())
+            out.push_back({number, source});
+        return 0;
+    }
+    std::string prefix;
+    if (!IsPattern(source, &prefix))
+        return termlists::kSourceNotFound;
+    // Every stored form that begins with the prefix, in index order.
+    TDBMString text(prefix);
+    TDBMRecNum n;
+    int rc = fKey->FindTermTextAtLeast(text, n);
+    while (rc == 0 && StartsNoCase(text, prefix)) {
+        if (n.Get() != skipNumber)
+            out.push_back({n.Get(), text});
+        rc = fKey->FindTermTextGreater(text, n);
+    }
+    return 0;
+}
+
+int TGlobalEdit::CollectRecords(uint32_t termNumber, std::vector<uint32_t> &out) {
+    TDBMRecNum rec;
+    int rc = fKey->GetFirstRecordOfTermNumber(TDBMRecNum(termNumber), rec);
+    while (rc == 0) {
+        out.push_back(rec.Get());
+        rc = fKey->GetNextRecordOfTermNumber(TDBMRecNum(termNumber), rec);
+    }
+    return 0;
+}
+
+void TGlobalEdit::Step() {
+    ++fDone;
+    if (fProgress)
+        fProgress(fDone, fTotal);
+}
+
+int TGlobalEdit::StoreReference(Undo &undo, TDBMReference &original, TDBMReference &changed) {
+    int rc = fDb.UpdateReference(changed);
+    if (rc)
+        return rc;
+    undo.references.push_back(std::make_unique<TDBMReference>(original));
+    ++fChanged;
+    return 0;
+}
+
+int TGlobalEdit::MoveEntries(Undo &undo, const SourceTerm &from, const std::string &to) {
+    std::vector<uint32_t> records;
+    CollectRecords(from.number, records);
+    fTotal += records.size();
+    for (uint32_t r : records) {
+        TDBMRecNum rec(r);
+        TDBMReference original;
+        if (int rc = fDb.ReadWholeReference(rec, original))
+            return rc;
+        TDBMReference changed(original);
+        bool any = false;
+        for (int f : fFields) {
+            TDBMBaseRefFieldType *value = changed.GetField(f);
+            if (!value || value->IsEmpty())
+                continue;
+            if (value->GetKind() == TDBMBaseRefFieldType::kKindJournal) {
+                auto *journal = static_cast<TDBMJournalType *>(value);
+                if (EntryIs(*fKey, *journal, from.number, from.text)) {
+                    journal->SetText(TDBMString(to));
+                    journal->SetTermNumber(0);
+                    any = true;
+                }
+                continue;
+            }
+            if (value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
+                continue;
+            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
+            for (int i = 0, last = list->GetLastIndex(); i <= last; ++i) {
+                TDBMBasicSimpKeyType *term = list->GetTerm(i);
+                if (!term || !EntryIs(*fKey, *term, from.number, from.text))
+                    continue;
+                term->SetText(TDBMString(to));
+                term->SetTermNumber(0);
+                any = true;
+            }
+        }
+        if (any)
+            if (int rc = StoreReference(undo, original, changed))
+                return rc;
+        Step();
+    }
+    return 0;
+}
+
+int TGlobalEdit::DropSlot(Undo &undo, const SourceTerm &term, bool deleteWhenAlone) {
+    auto before = std::make_unique<TDBMSimpSynonyms>();
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(term.number), *before))
+        return rc == 12011 ? 0 : rc; // already gone with an earlier form of the group
+    TDBMSimpSynonyms after;
+    int kept = 0, filled = 0;
+    for (int i = 0; i < before->GetSlotEnd(); ++i) {
+        auto &slot = before->GetSlot(i);
+        if (!slot)
+            continue;
+        ++filled;
+        if (SameTerm(*fKey, slot->GetText(), term.text))
+            continue;
+        after.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(*slot);
+        ++kept;
+    }
+    if (kept == filled || (kept == 0 && !deleteWhenAlone))
+        return 0; // the form is not in the group, or the group is the destination's
+    int rc = 0;
+    bool deleted = kept == 0;
+    if (deleted) {
+        if (fKey->TermNumberHasRecords(TDBMRecNum(term.number)))
+            return 0;
+        rc = fKey->DeleteTermNumber(TDBMRecNum(term.number));
+    } else {
+        rc = fKey->SetSynonymsOfNumber(TDBMRecNum(term.number), after);
+    }
+    if (rc)
+        return rc;
+    undo.Changed(term.number, std::move(before), deleted);
+    return 0;
+}
+
+int TGlobalEdit::RemoveGroup(Undo &undo, uint32_t termNumber) {
+    auto before = std::make_unique<TDBMSimpSynonyms>();
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(termNumber), *before))
+        return rc;
+    std::vector<std::string> forms;
+    for (int i = 0; i < before->GetSlotEnd(); ++i)
+        if (auto &slot = before->GetSlot(i))
+            forms.push_back(slot->GetText());
+    auto inGroup = [&](const std::string &text) {
+        return std::any_of(forms.begin(), forms.end(),
+                           [&](const std::string &f) { return SameTerm(*fKey, f, text); });
+    };
+    std::vector<uint32_t> records;
+    CollectRecords(termNumber, records);
+    fTotal += records.size();
+    for (uint32_t r : records) {
+        TDBMRecNum rec(r);
+        TDBMReference original;
+        if (int rc = fDb.ReadWholeReference(rec, original))
+            return rc;
+        TDBMReference changed(original);
+        bool any = false;
+        for (int f : fFields) {
+            TDBMBaseRefFieldType *value = changed.GetField(f);
+            if (!value || value->IsEmpty() || value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
+                continue;
+            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
+            // Entries leave their slots empty; the others keep their positions.
+            for (int i = 0, last = list->GetLastIndex(); i <= last; ++i)
+                if (TDBMBasicSimpKeyType *term = list->GetTerm(i); term && inGroup(term->GetText())) {
+                    list->SetTerm(i, nullptr);
+                    any = true;
+                }
+        }
+        if (any)
+            if (int rc = StoreReference(undo, original, changed))
+                return rc;
+        Step();
+    }
+    if (int rc = fKey->DeleteTermNumber(TDBMRecNum(termNumber)))
+        return rc;
+    undo.Changed(termNumber, std::move(before), true);
+    return 0;
+}
+
+int TGlobalEdit::Replace(const std::string &source, const std::string &destination) {
+    fChanged = fDone = fTotal = 0;
+    if (!fKey || fFields.empty())
+        return termlists::kNoKey;
+    if (destination.empty())
+        return termlists::kNoDestination;
+    TDBMWriteBracket bracket(fDb);
+    if (bracket.BeginResult())
+        return bracket.BeginResult();
+    uint32_t destNumber = 0;
+    const bool destStored = LookUp(*fKey, destination, destNumber) == 0;
+    uint32_t sourceNumber = 0;
+    if (fKind == TDBMDataBase::kKeyPeriodicals && !destStored && IsPattern(source) &&
+        LookUp(*fKey, source, sourceNumber) != 0)
+        return termlists::kPatternToNewJournal;
+    std::vector<SourceTerm> sources;
+    if (int rc = CollectSources(source, destStored ? destNumber : 0, sources))
+        return rc;
+    Undo undo;
+    int rc = 0;
+    if (!destStored) {
+        // The destination becomes a term of its own even when no reference moves to it.
+        TDBMRecNum made;
+        rc = fKey->AddTermText(TDBMString(destination), made, 0, 0);
+        if (rc)
+            return rc;
+        undo.createdTexts.push_back(destination);
+    }
+    for (const SourceTerm &s : sources) {
+        if (s.text == destination)
+            continue;
+        const bool sameGroup = destStored && s.number == destNumber;
+        if (sameGroup && SameTerm(*fKey, s.text, destination)) {
+            // A new spelling of the same form: the group's slot takes the typed text.
+            auto before = std::make_unique<TDBMSimpSynonyms>();
+            rc = fKey->GetSynonymsOfNumber(TDBMRecNum(s.number), *before);
+            TDBMSimpSynonyms after;
+            for (int i = 0; rc == 0 && i < before->GetSlotEnd(); ++i)
+                if (auto &slot = before->GetSlot(i)) {
+                    after.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(*slot);
+                    if (SameTerm(*fKey, slot->GetText(), s.text))
+                        after.GetSlot(i)->SetText(TDBMString(destination));
+                }
+            if (rc == 0)
+                rc = fKey->SetSynonymsOfNumber(TDBMRecNum(s.number), after);
+            if (rc == 0) {
+                undo.Changed(s.number, std::move(before), false);
+                rc = MoveEntries(undo, s, destination);
+            }
+        } else {
+            rc = MoveEntries(undo, s, destination);
+            if (rc == 0)
+                rc = DropSlot(undo, s, !sameGroup);
+        }
+        if (rc)
+            break;
+    }
+    if (rc) {
+        // The action's own error is the one reported; a failed undo step cannot hide it.
+        undo.Rollback(fDb, *fKey);
+        fChanged = 0;
+        return rc;
+    }
+    return bracket.End();
+}
+
+int TGlobalEdit::Delete(const std::string &source) {
+    fChanged = fDone = fTotal = 0;
+    if (!fKey || fFields.empty())
+        return termlists::kNoKey;
+    TDBMWriteBracket bracket(fDb);
+    if (bracket.BeginResult())
+        return bracket.BeginResult();
+    std::vector<SourceTerm> sources;
+    if (int rc = CollectSources(source, 0, sources))
+        return rc;
+    std::vector<uint32_t> groups;
+    for (const SourceTerm &s : sources)
+        if (std::find(groups.begin(), groups.end(), s.number) == groups.end())
+            groups.push_back(s.number);
+    if (fKind == TDBMDataBase::kKeyPeriodicals)
+        for (uint32_t g : groups)
+            if (fKey->TermNumberHasRecords(TDBMRecNum(g)))
+                return termlists::kJournalInUse;
+    Undo undo;
+    int rc = 0;
+    for (uint32_t g : groups)
+        if ((rc = RemoveGroup(undo, g)) != 0)
+            break;
+    if (rc) {
+        undo.Rollback(fDb, *fKey);
+        fChanged = 0;
+        return rc;
+    }
+    return bracket.End();
+}
+
+// ---- synonym groups ----
+
+int TGlobalEdit::ReadGroup(const std::string &term, std::vector<std::string> &forms) {
+    forms.clear();
+    if (!fKey)
+        return termlists::kNoKey;
+    uint32_t number = 0;
+    if (LookUp(*fKey, term, number) != 0)
+        return termlists::kSourceNotFound;
+    TDBMSimpSynonyms group;
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), group))
+        return rc;
+    for (int i = 0; i < group.GetSlotEnd(); ++i)
+        if (auto &slot = group.GetSlot(i))
+            forms.push_back(slot->GetText());
+    return 0;
+}
+
+// A text no term holds, used to free a group's texts while its forms move.
+std::string TGlobalEdit::FreePlaceholder(int &serial) {
+    for (;;) {
+        std::string text = "~vl-moving-" + std::to_string(++serial);
+        uint32_t number = 0;
+        if (LookUp(*fKey, text, number) != 0)
+            return text;
+    }
+}
+
+// Stores every reference of a term again with its entries of that term re-bound by text. A
+// reference reads its entries back with the texts its term now holds, so `renamed` maps those
+// texts (placeholders while a group gives up its texts) to the texts the entries are to hold;
+// an entry of the term with a text the map lacks keeps its text.
+int TGlobalEdit::Rebind(Undo &undo, uint32_t termNumber,
+                        const std::vector<std::pair<std::string, std::string>> &renamed) {
+    auto rebind = [&](TDBMBasicSimpKeyType &entry) {
+        const uint32_t bound = entry.GetTermNumber().Get();
+        if (bound != 0 && bound != termNumber)
+            return;
+        for (const auto &[now, then] : renamed)
+            if (SameTerm(*fKey, entry.GetText(), now)) {
+                entry.SetText(TDBMString(then));
+                entry.SetTermNumber(0);
+                return;
+            }
+        if (bound == termNumber)
+            entry.SetTermNumber(0);
+    };
+    std::vector<uint32_t> records;
+    CollectRecords(termNumber, records);
+    fTotal += records.size();
+    for (uint32_t r : records) {
+        TDBMRecNum rec(r);
+        TDBMReference read;
+        if (int rc = fDb.ReadWholeReference(rec, read))
+            return rc;
+        TDBMReference changed(read);
+        for (int f : fFields) {
+            TDBMBaseRefFieldType *value = changed.GetField(f);
+            if (!value || value->IsEmpty())
+                continue;
+            if (value->GetKind() == TDBMBaseRefFieldType::kKindJournal) {
+                rebind(*static_cast<TDBMJournalType *>(value));
+                continue;
+            }
+            if (value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
+                continue;
+            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
+            for (int i = 0, last = list->GetLastIndex(); i <= last; ++i)
+                if (TDBMBasicSimpKeyType *term = list->GetTerm(i))
+                    rebind(*term);
+        }
+        // The texts are the ones the reference had before the action, so the changed form is
+        // also what an undo stores again.
+        if (int rc = StoreReference(undo, changed, changed))
+            return rc;
+        Step();
+    }
+    return 0;
+}
+
+int TGlobalEdit::Extract(const std::string &form) {
+    fChanged = fDone = fTotal = 0;
+    if (!fKey || fFields.empty())
+        return termlists::kNoKey;
+    TDBMWriteBracket bracket(fDb);
+    if (bracket.BeginResult())
+        return bracket.BeginResult();
+    uint32_t number = 0;
+    if (LookUp(*fKey, form, number) != 0)
+        return termlists::kSourceNotFound;
+    auto before = std::make_unique<TDBMSimpSynonyms>();
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), *before))
+        return rc;
+    TDBMSimpSynonyms after;
+    std::string stored;
+    int kept = 0;
+    for (int i = 0; i < before->GetSlotEnd(); ++i) {
+        auto &slot = before->GetSlot(i);
+        if (!slot)
+            continue;
+        if (stored.empty() && SameTerm(*fKey, slot->GetText(), form)) {
+            stored = slot->GetText();
+            continue;
+        }
+        after.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(*slot);
+        ++kept;
+    }
+    if (kept == 0 || stored.empty())
+        return 0;
+    Undo undo;
+    int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(number), after);
+    if (rc == 0) {
+        undo.Changed(number, std::move(before), false);
+        TDBMRecNum made;
+        rc = fKey->AddTermText(TDBMString(stored), made, 0, 0);
+        if (rc == 0)
+            undo.createdTexts.push_back(stored);
+    }
+    if (rc == 0)
+        rc = Rebind(undo, number, {{stored, stored}});
+    if (rc) {
+        undo.Rollback(fDb, *fKey);
+        fChanged = 0;
+        return rc;
+    }
+    return bracket.End();
+}
+
+int TGlobalEdit::Combine(const std::string &term, const std::string &other) {
+    fChanged = fDone = fTotal = 0;
+    if (!fKey || fFields.empty())
+        return termlists::kNoKey;
+    if (fKind == TDBMDataBase::kKeyPeriodicals)
+        return termlists::kNothingToCombine;
+    TDBMWriteBracket bracket(fDb);
+    if (bracket.BeginResult())
+        return bracket.BeginResult();
+    uint32_t target = 0, source = 0;
+    if (LookUp(*fKey, term, target) != 0 || LookUp(*fKey, other, source) != 0)
+        return termlists::kSourceNotFound;
+    if (target == source)
+        return termlists::kNothingToCombine;
+    auto targetBefore = std::make_unique<TDBMSimpSynonyms>();
+    auto sourceBefore = std::make_unique<TDBMSimpSynonyms>();
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(target), *targetBefore))
+        return rc;
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(source), *sourceBefore))
+        return rc;
+    std::vector<std::string> moving;
+    for (int i = 0; i < sourceBefore->GetSlotEnd(); ++i)
+        if (auto &slot = sourceBefore->GetSlot(i))
+            moving.push_back(slot->GetText());
+    std::vector<std::pair<std::string, std::string>> renamed; // placeholder -> former text
+    // The merged group: the target's forms in their slots, the others in the free slots.
+    TDBMSimpSynonyms merged;
+    int free = 0;
+    for (int i = 0; i < targetBefore->GetSlotEnd(); ++i)
+        if (auto &slot = targetBefore->GetSlot(i))
+            merged.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(*slot);
+    for (const std::string &text : moving) {
+        while (free < TDBMSimpSynonyms::kSlots - 1 && merged.GetSlot(free))
+            ++free;
+        if (free >= TDBMSimpSynonyms::kSlots - 1)
+            return termlists::kSynonymLimit;
+        merged.GetSlot(free) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(text));
+    }
+    // The other group first gives up its texts, so that the merged group may hold them.
+    Undo undo;
+    TDBMSimpSynonyms placeholders;
+    int serial = 0;
+    for (int i = 0; i < sourceBefore->GetSlotEnd(); ++i)
+        if (auto &slot = sourceBefore->GetSlot(i)) {
+            renamed.emplace_back(FreePlaceholder(serial), slot->GetText());
+            placeholders.GetSlot(i) =
+                std::make_unique<TDBMBasicSimpKeyType>(TDBMString(renamed.back().first));
+        }
+    int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(source), placeholders);
+    if (rc == 0) {
+        undo.Changed(source, std::move(sourceBefore), false);
+        rc = fKey->SetSynonymsOfNumber(TDBMRecNum(target), merged);
+    }
+    if (rc == 0) {
+        undo.Changed(target, std::move(targetBefore), false);
+        rc = Rebind(undo, source, renamed);
+    }
+    if (rc == 0) {
+        auto emptied = std::make_unique<TDBMSimpSynonyms>();
+        rc = fKey->GetSynonymsOfNumber(TDBMRecNum(source), *emptied);
+        if (rc == 0)
+            rc = fKey->DeleteTermNumber(TDBMRecNum(source));
+        if (rc == 0)
+            undo.Changed(source, std::move(emptied), true);
+    }
+    if (rc) {
+        undo.Rollback(fDb, *fKey);
+        fChanged = 0;
+        return rc;
+    }
+    return bracket.End();
+}
+
+int TGlobalEdit::AddSynonym(const std::string &term, const std::string &text) {
+    if (!fKey)
+        return termlists::kNoKey;
+    TDBMWriteBracket bracket(fDb);
+    if (bracket.BeginResult())
+        return bracket.BeginResult();
+    uint32_t number = 0, existing = 0;
+    if (LookUp(*fKey, term, number) != 0)
+        return termlists::kSourceNotFound;
+    if (LookUp(*fKey, text, existing) == 0)
+        return termlists::kTextInUse;
+    TDBMSimpSynonyms group;
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), group))
+        return rc;
+    const int capacity = std::min(fKey->GetSynonymCapacity(), TDBMSimpSynonyms::kSlots - 1);
+    int slot = 0;
+    while (slot < capacity && group.GetSlot(slot))
+        ++slot;
+    if (slot >= capacity)
+        return termlists::kSynonymLimit;
+    group.GetSlot(slot) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(text));
+    if (int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(number), group))
+        return rc;
+    return bracket.End();
+}

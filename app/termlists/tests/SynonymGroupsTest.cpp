@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "TermListsFixture.h"
+#include "termlists/TGlobalEdit.h"
+#include "termlists/TermListsCodes.h"
+
+namespace {
+
+constexpr int kKeywords = TDBMDataBase::kKeyKeywords;
+
+class SynonymGroupsTest : public TermListsTest {
+protected:
+    void SetUp() override {
+        TermListsTest::SetUp();
+        Add(RefBuilder().Id("1").Keywords({"cats", "dogs"}));
+        Add(RefBuilder().Id("2").Keywords({"felines"}));
+        Add(RefBuilder().Id("3").Keywords({"hounds", "birds"}));
+        Group(kKeywords, {"dogs", "canines"});
+    }
+    std::vector<std::string> GroupOf(const std::string &term) {
+        std::vector<std::string> forms;
+        EXPECT_EQ(TGlobalEdit(*fDb, kKeywords).ReadGroup(term, forms), 0);
+        return forms;
+    }
+    void Reopen() {
+        ASSERT_EQ(fDb->Close(), 0);
+        fDb = std::make_unique<FailingDatabase>();
+        fDb->SetPath(fScratch.Path("Refs"));
+        ASSERT_EQ(fDb->Open(1), 0);
+    }
+};
+
+TEST_F(SynonymGroupsTest, GroupsAreSavedAndReadBackAfterReopening) {
+    TGlobalEdit edit(*fDb, kKeywords);
+    ASSERT_EQ(edit.AddSynonym("cats", "kitties"), 0);
+    ASSERT_EQ(edit.Combine("cats", "felines"), 0);
+    ASSERT_EQ(edit.Combine("dogs", "hounds"), 0);
+    EXPECT_EQ(edit.GetChangedCount(), 1u);
+    ASSERT_EQ(edit.Extract("canines"), 0);
+    Reopen();
+    EXPECT_EQ(GroupOf("felines"), (std::vector<std::string>{"cats", "kitties", "felines"}));
+    EXPECT_EQ(GroupOf("dogs"), (std::vector<std::string>{"dogs", "hounds"}));
+    EXPECT_EQ(GroupOf("canines"), (std::vector<std::string>{"canines"}));
+    // The references of merged groups are now counted with the group they joined.
+    EXPECT_EQ(Dump(kKeywords, 7),
+              "cats;dogs / cats / dogs;birds / # birds:1 canines:0 cats|kitties|felines:2 dogs|hounds:2");
+}
+
+TEST_F(SynonymGroupsTest, RefusedChangesLeaveTheGroups) {
+    const std::string before = Dump(kKeywords, 7);
+    TGlobalEdit edit(*fDb, kKeywords);
+    EXPECT_EQ(edit.AddSynonym("cats", "hounds"), termlists::kTextInUse);
+    EXPECT_EQ(edit.AddSynonym("mice", "rats"), termlists::kSourceNotFound);
+    EXPECT_EQ(edit.Combine("dogs", "canines"), termlists::kNothingToCombine);
+    EXPECT_EQ(TGlobalEdit(*fDb, TDBMDataBase::kKeyPeriodicals).Combine("a", "b"),
+              termlists::kNothingToCombine);
+    EXPECT_EQ(edit.Extract("cats"), 0) << "a form alone in its group stays";
+    EXPECT_EQ(Dump(kKeywords, 7), before);
+}
+
+TEST_F(SynonymGroupsTest, CombineBeyond255FormsIsRefused) {
+    std::vector<std::string> forms{"cats"};
+    for (int i = 0; i < 253; ++i)
+        forms.push_back("cat" + std::to_string(i));
+    Group(kKeywords, forms);
+    TGlobalEdit edit(*fDb, kKeywords);
+    ASSERT_EQ(edit.AddSynonym("cats", "the last"), 0) << "255 forms fit";
+    EXPECT_EQ(edit.AddSynonym("cats", "one too many"), termlists::kSynonymLimit);
+    const std::string before = Dump(kKeywords, 7);
+    EXPECT_EQ(edit.Combine("cats", "dogs"), termlists::kSynonymLimit);
+    EXPECT_EQ(Dump(kKeywords, 7), before);
+}
+
+TEST_F(SynonymGroupsTest, FailedCombineRestoresBothGroups) {
+    Add(RefBuilder().Id("4").Keywords({"felines", "birds"}));
+    const std::string before = Dump(kKeywords, 7);
+    fDb->updates = 0;
+    fDb->failAt = 2;
+    EXPECT_EQ(TGlobalEdit(*fDb, kKeywords).Combine("cats", "felines"), 11035);
+    fDb->failAt = 0;
+    EXPECT_EQ(Dump(kKeywords, 7), before);
+}
+
+} // namespace
