@@ -37,7 +37,7 @@ CNewServiceWizard::~CNewServiceWizard() = default;
 
 bool CNewServiceWizard::SetFilePath(const std::string &name, bool typed) {
     if (name.empty())
-        return Warn("Must specify a file name.");
+        return Warn(OstrelString(kStrNeedFileName));
     if (!typed) {
         m_path = name;
         return true;
@@ -45,17 +45,16 @@ bool CNewServiceWizard::SetFilePath(const std::string &name, bool typed) {
     std::error_code ec;
     fs::path p = fs::absolute(fs::path(name), ec);
     if (ec)
-        return Warn("Must specify a file name.");
+        return Warn(OstrelString(kStrNeedFileName));
     if (!p.has_extension())
         p += ".cap";
     else if (!IsCapExtension(p.extension().string()))
-        return Warn("The file extension must be \".CAP\".");
+        return Warn(OstrelString(kStrBadExtension));
     const fs::path folder = p.parent_path();
     if (!fs::is_directory(folder, ec))
-        return Warn(folder.string() + "/\n\nThis path does not exist.");
-    if (fs::exists(p, ec) &&
-        OstrelMessageBox(p.string() + "\nThis file already exists.\n\nReplace existing file?",
-                         MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return Warn(FormatOstrelString(kStrPathMissing, {folder.string() + "/"}));
+    if (fs::exists(p, ec) && OstrelMessageBox(FormatOstrelString(kStrFileExists, {p.string()}),
+                                              MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     m_path = p.string();
     return true;
