@@ -1,14 +1,15 @@
 // The filter editor drawn by the Qt backend (offscreen): a filter opened at start-up
 // shows its sheet and grids as widgets, an edit in the databases grid reaches the
 // filter, and the filter saves from the window and reloads with the change.
-#include <QApplication>
-#include <gtest/gtest.h>
-
+// The filter model's headers come before Qt's, whose "slots" keyword is a macro.
 #include "../../../tests/OstrelTestEnv.h"
+
 #include "CapModel.h"
 #include "OstrelApp.h"
 #include "ui_qt_backend.h"
 #include "ui_qt_peer.h"
+#include <QApplication>
+#include <gtest/gtest.h>
 
 using namespace ostreltest;
 
