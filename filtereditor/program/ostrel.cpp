@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CapModelEdit.h"
+#include "OstrelApp.h"
 #include "OstrelDoc.h"
 #include "OstrelDump.h"
 #include "OstrelPreview.h"
@@ -18,6 +19,9 @@
 #include "OstrelScript.h"
 #include "VlCodePage.h"
 #include "ui_context.h"
+#ifdef VL_HAVE_QT
+#include "ui_qt_backend.h"
+#endif
 
 namespace {
 
@@ -49,8 +53,29 @@ public:
     }
 };
 
+int RunWindows(int argc, char **argv, std::vector<std::string> files) {
+    bool headless = !files.empty() && files[0] == "--headless";
+    if (headless)
+        files.erase(files.begin());
+    UiContext::Get().SetLogSink(
+        [](const std::string &line) { std::fprintf(stderr, "ostrel: %s\n", line.c_str()); });
+#ifdef VL_HAVE_QT
+    if (!headless)
+        UiInstallScreenBackend(argc, argv);
+#endif
+    if (headless)
+        UiContext::Get().SetPrompts(std::make_unique<CommandLinePrompts>());
+    COstrelApp app;
+    if (!app.Start(files))
+        return 1;
+    if (headless)
+        return 0; // started and opened what it was given; nothing to show
+    return app.Run();
+}
+
 int Usage() {
-    std::cerr << "usage: ostrel --edit SCRIPT (FILTER | --new) [--output PATH]\n"
+    std::cerr << "usage: ostrel [--headless] [FILTER...]   (the window program)\n"
+                 "       ostrel --edit SCRIPT (FILTER | --new) [--output PATH]\n"
                  "       ostrel --dump FILTER | --check FILTER\n"
                  "       ostrel --preview FILTER [DATABASE REFTYPE]\n"
                  "       ostrel --report FILTER [--database N] [--width N]\n";
@@ -113,8 +138,9 @@ int Edit(const std::vector<std::string> &args) {
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return Usage();
+    // Without a mode switch: the window program, with the filters named.
+    if (args.empty() || args[0].rfind("--", 0) != 0 || args[0] == "--headless")
+        return RunWindows(argc, argv, args);
     UiContext::Get().SetPrompts(std::make_unique<CommandLinePrompts>());
     const std::string &mode = args[0];
     if (mode == "--edit")

@@ -23,4 +23,9 @@ if "$ostrel" --edit "$work/bad.txt" "$work/VUZ.cap" 2>"$work/err.txt"; then
 fi
 grep -q "line 2: unknown command: no-such-edit" "$work/err.txt"
 cmp "$work/VUZ.cap" "$work/before.cap"
+# The window program without a screen: a filter that cannot be opened is reported
+# and the program goes on with the next (a path with spaces, one argument).
+cp "$src/content/Import/VUZ.cap" "$work/My Filter.cap"
+"$ostrel" --headless "$work/missing.cap" "$work/My Filter.cap" 2>"$work/err.txt"
+grep -q "missing.cap" "$work/err.txt"
 echo "ostrel command line: ok"

@@ -1,0 +1,92 @@
+// The filter editor's application and main frame.
+#include "OstrelApp.h"
+
+#include "CapModel.h"
+#include "OstrelStrings.h"
+#include "ui_context.h"
+#include "ui_doctemplate.h"
+#include "ui_prompt.h"
+
+VL_IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+namespace {
+// The filter document with its own runtime class for the templates.
+class COstrelAppDoc : public COstrelCapDoc {
+    VL_DECLARE_DYNCREATE(COstrelAppDoc)
+};
+VL_IMPLEMENT_DYNCREATE(COstrelAppDoc, CDocument)
+} // namespace
+
+std::string CMainFrame::PaneText(UINT pane) {
+    auto *doc = dynamic_cast<COstrelDoc *>(GetActiveDocument());
+    if (!doc)
+        return {};
+    if (pane == kPaneModified)
+        return doc->IsModified() ? "MODIFIED" : "";
+    if (pane == kPaneAccess)
+        return AccessPaneText(doc);
+    return {};
+}
+
+COstrelApp::COstrelApp() : CWinApp(OstrelString(kStrTitle)) {}
+
+bool COstrelApp::Start(const std::vector<std::string> &files) {
+    RegisterOstrelAppResources();
+    LoadStdProfileSettings(4);
+    m_filters = new CMultiDocTemplate(kTplFilterApp, VL_RUNTIME_CLASS(COstrelAppDoc),
+                                      VL_RUNTIME_CLASS(COstrelChildFrame), VL_RUNTIME_CLASS(COstrelCapView));
+    AddDocTemplate(m_filters);
+    AddDocTemplate(new CMultiDocTemplate(kTplDatabaseView, VL_RUNTIME_CLASS(COstrelAppDoc),
+                                         VL_RUNTIME_CLASS(COstrelChildFrame),
+                                         VL_RUNTIME_CLASS(COstrelDbView)));
+    auto *main = new CMainFrame();
+    if (!main->LoadFrame(128, WS_OVERLAPPEDWINDOW)) {
+        delete main;
+        return false;
+    }
+    m_pMainWnd = main;
+    main->ShowWindow(m_nCmdShow);
+    // One filter that cannot be opened does not keep the others, or the program, from
+    // starting: the document has already said why.
+    for (const std::string &file : files)
+        OpenDocumentFile(file);
+    return true;
+}
+
+void COstrelApp::OnFileNew() {
+    if (OstrelMessageBox(OstrelString(kStrUseWizard), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        m_filters->OpenDocumentFile(std::string());
+        return;
+    }
+    CNewServiceWizard wizard;
+    // The wizard runs again (with its answers) for as long as its filter cannot be
+    // saved and the person wants to go on.
+    while (m_wizard && m_wizard(wizard)) {
+        OstrelMessageBox(OstrelString(kStrWizardDone), MB_OK);
+        if (SaveWizardFilter(wizard))
+            return;
+    }
+}
+
+bool COstrelApp::SaveWizardFilter(CNewServiceWizard &wizard) {
+    std::string path = wizard.Path();
+    for (;;) {
+        CCapService *model = wizard.Model().GetService();
+        const int code = model->Save(path, true);
+        if (code == 0)
+            return OpenDocumentFile(path) != nullptr;
+        OstrelMessageBox(FormatOstrelString(kStrSaveError, {std::to_string(code)}),
+                         MB_OK | MB_ICONEXCLAMATION);
+        UiFileRequest req;
+        req.kind = UiFileRequest::Save;
+        req.filter = "VL Import Filters (*.cap)|*.cap||";
+        req.defaultExt = "cap";
+        req.fileName = path;
+        UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+        if (!answer.ok || answer.paths.empty())
+            return false;
+        path = answer.paths.front();
+        if (!wizard.SetFilePath(path, false))
+            return false;
+    }
+}

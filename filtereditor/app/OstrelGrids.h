@@ -1,0 +1,76 @@
+// The grids of the filter editor's pages: a common base that loads rows from the
+// filter document, hands every edited cell back to it and moves rows as a drag
+// does, and the databases, reference-types and tags grids built on it.
+//
+// Contract: rows count from 1 and match databases, reference types (from 1) and
+// tags (from 0, row - 1). A filter that cannot be edited (a maker's filter) gives
+// read-only grids. User-interface thread; the page owns its grid.
+#pragma once
+
+#include "OstrelDoc.h"
+#include "ui_gridwnd.h"
+
+class COstrelGrid : public CGXGridWnd {
+public:
+    void Attach(COstrelDoc *doc) { m_doc = doc; }
+    COstrelDoc *Doc() const { return m_doc; }
+    // Fills the grid from the document.
+    void Load();
+    // Moves row `from` to `to` in the document, as dragging the row does.
+    void MoveRow(ROWCOL from, ROWCOL to);
+
+    BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
+
+protected:
+    virtual int RowCount() = 0;
+    virtual void LoadRow(ROWCOL row) = 0;
+    virtual void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) = 0;
+    virtual void MoveInDocument(ROWCOL from, ROWCOL to) = 0;
+    void Put(ROWCOL row, ROWCOL col, const std::string &value);
+
+private:
+    COstrelDoc *m_doc = nullptr;
+    bool m_loading = false;
+};
+
+// Databases: identifier and description.
+class CDatabasesGrid : public COstrelGrid {
+protected:
+    int RowCount() override;
+    void LoadRow(ROWCOL row) override;
+    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
+    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+};
+
+// The reference types of one database: identifier and reference-type number.
+class CRefTypesGrid : public COstrelGrid {
+public:
+    void SetDatabase(int database) { m_database = database; }
+
+protected:
+    int RowCount() override;
+    void LoadRow(ROWCOL row) override;
+    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
+    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+
+private:
+    int m_database = 1;
+};
+
+// Tags at one position (common tags, or a reference type's own tags): whether
+// the tag is included, its text and its field number.
+class CTagsGrid : public COstrelGrid {
+public:
+    void SetPosition(const CTagPosition &pos) { m_pos = pos; }
+    const CTagPosition &Position() const { return m_pos; }
+
+protected:
+    int RowCount() override;
+    void LoadRow(ROWCOL row) override;
+    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
+    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+
+private:
+    CTagPosition At(ROWCOL row) const;
+    CTagPosition m_pos;
+};

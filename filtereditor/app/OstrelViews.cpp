@@ -1,0 +1,289 @@
+// The filter editor's pages, sheets, views and frames.
+#include "OstrelViews.h"
+
+#include "OstrelStrings.h"
+#include "ui_app.h"
+#include "ui_doctemplate.h"
+
+VL_IMPLEMENT_DYNCREATE(COstrelView, CView)
+VL_IMPLEMENT_DYNCREATE(COstrelCapView, COstrelView)
+VL_IMPLEMENT_DYNCREATE(COstrelDbView, CView)
+VL_IMPLEMENT_DYNCREATE(COstrelChildFrame, CMDIChildWnd)
+
+namespace {
+
+int HintValue(CObject *hintObj) {
+    auto *value = dynamic_cast<COstrelHintValue *>(hintObj);
+    return value ? value->fValue : 0;
+}
+
+void FitSheet(CWnd &view, CPropertySheet &sheet, int cx, int cy) {
+    if (sheet.IsWindow())
+        sheet.MoveWindow(CRect(0, 0, cx, cy), FALSE);
+}
+
+void EmbedSheet(CWnd &view, CPropertySheet &sheet) {
+    if (!sheet.IsWindow())
+        sheet.Create(&view, WS_CHILD | WS_VISIBLE);
+    CRect rc;
+    view.GetClientRect(&rc);
+    FitSheet(view, sheet, rc.Width(), rc.Height());
+}
+
+} // namespace
+
+BOOL COstrelGridPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    m_grid.SubclassDlgItem(kCtlGrid, this);
+    m_stale = true;
+    return TRUE;
+}
+
+BOOL COstrelGridPage::OnSetActive() {
+    if (m_stale) {
+        m_grid.Load();
+        m_stale = false;
+    }
+    return TRUE;
+}
+
+void CTagsPropPage::SetRefTypeIndex(int refType) {
+    CTagPosition pos = m_tags.Position();
+    pos.fRefType = refType;
+    m_tags.SetPosition(pos);
+    MarkStale();
+}
+
+BOOL CTagsPropPage::OnSetActive() {
+    m_commonStale = false;
+    return COstrelGridPage::OnSetActive();
+}
+
+CServicePropSheet::CServicePropSheet() : m_common(CTagPosition{}, kDlgCommonTagsPage) {
+    AddPage(&m_databases);
+    AddPage(&m_common);
+}
+
+void CServicePropSheet::Attach(COstrelDoc *doc) {
+    m_databases.Attach(doc);
+    m_common.Attach(doc);
+}
+
+CDatabasePropSheet::CDatabasePropSheet() {
+    AddPage(&m_refTypes);
+}
+
+void CDatabasePropSheet::Attach(COstrelDoc *doc, int database) {
+    m_doc = doc;
+    m_database = database;
+    m_refTypes.Attach(doc);
+    m_refTypes.SetDatabase(database);
+}
+
+void CDatabasePropSheet::AddTagsPage() {
+    CTagPosition pos;
+    pos.fCommon = false;
+    pos.fDatabase = m_database - 1;
+    pos.fRefType = TagsPageCount();
+    auto page = std::make_unique<CTagsPropPage>(pos);
+    page->Attach(m_doc);
+    AddPage(page.get());
+    m_tags.push_back(std::move(page));
+    SetTagsPageTitle(TagsPageCount());
+}
+
+void CDatabasePropSheet::AddTagsPages() {
+    if (!m_doc)
+        return;
+    for (int r = TagsPageCount(); r < m_doc->GetRefTypeCount(m_database); ++r)
+        AddTagsPage();
+}
+
+void CDatabasePropSheet::RemoveTagsPage(int refType) {
+    if (refType < 1 || refType > TagsPageCount())
+        return;
+    auto it = m_tags.begin() + (refType - 1);
+    RemovePage(it->get());
+    m_tags.erase(it);
+    for (int i = refType - 1; i < TagsPageCount(); ++i) {
+        m_tags[static_cast<size_t>(i)]->SetRefTypeIndex(i);
+        SetTagsPageTitle(i + 1);
+    }
+}
+
+void CDatabasePropSheet::RemoveAllTagsPages() {
+    while (TagsPageCount() > 0)
+        RemoveTagsPage(TagsPageCount());
+}
+
+void CDatabasePropSheet::SetTagsPageTitle(int refType) {
+    if (!m_doc || refType < 1 || refType > TagsPageCount())
+        return;
+    std::string label;
+    m_doc->GetRefTypeLabel(m_database, refType, label);
+    m_tags[static_cast<size_t>(refType - 1)]->SetTitle(label + " Tags");
+}
+
+COstrelView::COstrelView() = default;
+
+void COstrelView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    m_sheet.Attach(Doc());
+    EmbedSheet(*this, m_sheet);
+    if (CFrameWnd *frame = GetParentFrame())
+        frame->SetWindowText(Doc()->GetTitle());
+    m_sheet.DatabasesPage().MarkStale();
+    m_sheet.DatabasesPage().OnSetActive();
+}
+
+void COstrelView::OnSize(UINT type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    FitSheet(*this, m_sheet, cx, cy);
+}
+
+void COstrelView::OnActivateView(BOOL activate, CView *activateView, CView *deactiveView) {
+    if (activate)
+        if (CPropertyPage *page = m_sheet.GetActivePage())
+            page->OnSetActive();
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void COstrelView::OnUpdate(CView *, LPARAM hint, CObject *hintObj) {
+    switch (hint) {
+    case kHintUpdateTitle:
+        if (CFrameWnd *frame = GetParentFrame())
+            frame->SetWindowText(Doc()->GetTitle());
+        break;
+    case kHintCanSave:
+        if (CPropertyPage *page = m_sheet.GetActivePage())
+            page->UpdateData(TRUE);
+        break;
+    case kHintUpdateDatabases:
+        m_sheet.DatabasesPage().MarkStale();
+        break;
+    case kHintUpdateTags:
+        if (HintValue(hintObj) == -1)
+            m_sheet.CommonTagsPage().MarkStale();
+        break;
+    default:
+        break;
+    }
+}
+
+COstrelDbView::COstrelDbView() = default;
+
+void COstrelDbView::SetDatabase(int database) {
+    m_database = database;
+    if (Doc())
+        m_sheet.Attach(Doc(), database);
+}
+
+void COstrelDbView::UpdateTitle() {
+    if (m_database < 1)
+        return;
+    if (CFrameWnd *frame = GetParentFrame())
+        frame->SetWindowText(DatabaseWindowTitle(Doc(), m_database));
+}
+
+void COstrelDbView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    m_sheet.Attach(Doc(), m_database);
+    EmbedSheet(*this, m_sheet);
+    UpdateTitle();
+    m_sheet.AddTagsPages();
+    m_sheet.RefTypesPage().MarkStale();
+    m_sheet.RefTypesPage().OnSetActive();
+}
+
+void COstrelDbView::OnSize(UINT type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    FitSheet(*this, m_sheet, cx, cy);
+}
+
+void COstrelDbView::OnUpdate(CView *, LPARAM hint, CObject *hintObj) {
+    const int value = HintValue(hintObj);
+    const int low = value & 0xFFFF;
+    const int high = (value >> 16) & 0xFFFF;
+    switch (hint) {
+    case kHintDatabaseIdentifier:
+    case kHintDatabaseDescription:
+        if (value == m_database)
+            UpdateTitle();
+        break;
+    case kHintRefTypeIdentifier:
+    case kHintRefType:
+        if (low == m_database && high >= 1 && high <= m_sheet.TagsPageCount()) {
+            m_sheet.SetTagsPageTitle(high);
+            m_sheet.TagsPage(high - 1).MarkStale();
+        }
+        break;
+    case kHintUpdateTitle:
+        UpdateTitle();
+        break;
+    case kHintCanSave:
+        if (CPropertyPage *page = m_sheet.GetActivePage())
+            page->UpdateData(TRUE);
+        break;
+    case kHintRefTypeMove:
+        if (low == m_database) {
+            m_sheet.RemoveAllTagsPages();
+            m_sheet.AddTagsPages();
+        }
+        break;
+    case kHintUpdateTags:
+        if (value == -1) {
+            for (int i = 0; i < m_sheet.TagsPageCount(); ++i)
+                m_sheet.TagsPage(i).MarkCommonStale();
+        } else if (low == m_database && high < m_sheet.TagsPageCount()) {
+            m_sheet.TagsPage(high).MarkStale();
+        }
+        break;
+    case kHintUpdateRefTypes:
+        if (value == m_database)
+            m_sheet.RefTypesPage().MarkStale();
+        break;
+    default:
+        break;
+    }
+}
+
+std::string DatabaseWindowTitle(COstrelDoc *doc, int database) {
+    std::string label;
+    doc->GetDatabaseLabel(database, label);
+    return doc->GetTitle() + ":" + label + " Database";
+}
+
+std::string AccessPaneText(COstrelDoc *doc) {
+    const int id = doc->GetAccessStringId();
+    return id == kStrAccessReadWrite ? std::string() : OstrelString(id);
+}
+
+COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database) {
+    if (!doc || database < 1 || database > doc->GetDatabaseCount())
+        return nullptr;
+    for (CView *v : doc->GetViews())
+        if (auto *view = DynamicDowncast<COstrelDbView>(v); view && view->Database() == database) {
+            if (CFrameWnd *frame = view->GetParentFrame())
+                frame->ActivateFrame();
+            return view;
+        }
+    CWinApp *app = CWinApp::GetApp();
+    if (!app)
+        return nullptr;
+    for (CDocTemplate *tpl : app->GetDocTemplates()) {
+        if (tpl->GetResourceId() != kTplDatabaseView)
+            continue;
+        CFrameWnd *frame = tpl->CreateNewFrame(doc, nullptr);
+        if (!frame)
+            return nullptr;
+        COstrelDbView *view = nullptr;
+        for (CView *v : doc->GetViews())
+            if (auto *dbView = DynamicDowncast<COstrelDbView>(v); dbView && dbView->Database() == 0)
+                view = dbView;
+        if (view)
+            view->SetDatabase(database); // the number is set before the initial update
+        tpl->InitialUpdateFrame(frame, doc, TRUE);
+        return view;
+    }
+    return nullptr;
+}

@@ -1,0 +1,183 @@
+// The filter editor's windows: the pages and sheets that carry the grids, the
+// filter view (its sheet: databases and common tags), the database view (its
+// sheet: reference types and one tags page per reference type), the child frame
+// and the main frame. Views follow the document through its update hints: a
+// page whose contents changed elsewhere is marked stale and reloads the next
+// time it becomes active.
+//
+// Ownership: frames, views and documents as the window layer gives them; a view
+// owns its sheet, a sheet its pages. User-interface thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "OstrelGrids.h"
+#include "ui_docview.h"
+#include "ui_frame.h"
+#include "ui_propsheet.h"
+
+// Templates and controls of the editor's windows.
+enum OstrelAppId : UINT {
+    kTplFilterApp = 129,    // filter document, child frame, filter view
+    kTplDatabaseView = 131, // database view of a filter document
+    kDlgDatabasesPage = 2001,
+    kDlgRefTypesPage = 2002,
+    kDlgTagsPage = 2003,
+    kDlgCommonTagsPage = 2004,
+    kCtlGrid = 2100,
+    kPaneModified = 141,
+    kPaneAccess = 142,
+};
+
+void RegisterOstrelAppResources();
+
+// A page with one grid that reloads when it is marked stale.
+class COstrelGridPage : public CPropertyPage {
+public:
+    COstrelGridPage(UINT templateId, COstrelGrid &grid) : CPropertyPage(templateId), m_grid(grid) {}
+    void Attach(COstrelDoc *doc) { m_grid.Attach(doc); }
+    COstrelGrid &Grid() { return m_grid; }
+    void MarkStale() { m_stale = true; }
+    bool IsStale() const { return m_stale; }
+    // Reloads the grid from the document when the page is stale.
+    BOOL OnSetActive() override;
+    BOOL OnInitDialog() override;
+
+private:
+    COstrelGrid &m_grid;
+    bool m_stale = true;
+};
+
+class CDatabasesPropPage : public COstrelGridPage {
+public:
+    CDatabasesPropPage() : COstrelGridPage(kDlgDatabasesPage, m_databases) {}
+
+private:
+    CDatabasesGrid m_databases;
+};
+
+class CRefTypesPropPage : public COstrelGridPage {
+public:
+    explicit CRefTypesPropPage(int database) : COstrelGridPage(kDlgRefTypesPage, m_refTypes) {
+        m_refTypes.SetDatabase(database);
+    }
+    void SetDatabase(int database) { m_refTypes.SetDatabase(database), MarkStale(); }
+
+private:
+    CRefTypesGrid m_refTypes;
+};
+
+// The tags of one position: the filter's common tags, or a reference type's own.
+class CTagsPropPage : public COstrelGridPage {
+public:
+    explicit CTagsPropPage(const CTagPosition &pos, UINT templateId = kDlgTagsPage)
+        : COstrelGridPage(templateId, m_tags) {
+        m_tags.SetPosition(pos);
+    }
+    const CTagPosition &Position() const { return m_tags.Position(); }
+    void SetRefTypeIndex(int refType);
+    const std::string &Title() const { return m_title; }
+    void SetTitle(const std::string &title) { m_title = title; }
+    // A tags page of a reference type also shows the common tags: either kind of
+    // change makes it stale.
+    void MarkCommonStale() { m_commonStale = true, MarkStale(); }
+    bool IsCommonStale() const { return m_commonStale; }
+    BOOL OnSetActive() override;
+
+private:
+    CTagsGrid m_tags;
+    std::string m_title;
+    bool m_commonStale = false;
+};
+
+// The filter's sheet: databases and common tags.
+class CServicePropSheet : public CPropertySheet {
+public:
+    CServicePropSheet();
+    void Attach(COstrelDoc *doc);
+    CDatabasesPropPage &DatabasesPage() { return m_databases; }
+    CTagsPropPage &CommonTagsPage() { return m_common; }
+
+private:
+    CDatabasesPropPage m_databases;
+    CTagsPropPage m_common;
+};
+
+// One database's sheet: its reference types and a tags page per reference type.
+class CDatabasePropSheet : public CPropertySheet {
+public:
+    CDatabasePropSheet();
+    void Attach(COstrelDoc *doc, int database);
+    CRefTypesPropPage &RefTypesPage() { return m_refTypes; }
+    int TagsPageCount() const { return static_cast<int>(m_tags.size()); }
+    CTagsPropPage &TagsPage(int index) { return *m_tags[static_cast<size_t>(index)]; }
+    void AddTagsPage();
+    void AddTagsPages();
+    // Removes the page of reference type `refType` (from 1); later pages move up.
+    void RemoveTagsPage(int refType);
+    void RemoveAllTagsPages();
+    // "<label> Tags" for reference type `refType` (from 1).
+    void SetTagsPageTitle(int refType);
+
+private:
+    COstrelDoc *m_doc = nullptr;
+    int m_database = 0;
+    CRefTypesPropPage m_refTypes{1};
+    std::vector<std::unique_ptr<CTagsPropPage>> m_tags;
+};
+
+class COstrelView : public CView {
+    VL_DECLARE_DYNCREATE(COstrelView)
+public:
+    COstrelDoc *Doc() const { return static_cast<COstrelDoc *>(GetDocument()); }
+    CServicePropSheet &Sheet() { return m_sheet; }
+    void OnInitialUpdate() override;
+    void OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) override;
+    void OnActivateView(BOOL activate, CView *activateView, CView *deactiveView) override;
+
+protected:
+    COstrelView();
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    CServicePropSheet m_sheet;
+};
+
+class COstrelCapView : public COstrelView {
+    VL_DECLARE_DYNCREATE(COstrelCapView)
+};
+
+class COstrelDbView : public CView {
+    VL_DECLARE_DYNCREATE(COstrelDbView)
+public:
+    COstrelDbView();
+    COstrelDoc *Doc() const { return static_cast<COstrelDoc *>(GetDocument()); }
+    CDatabasePropSheet &Sheet() { return m_sheet; }
+    int Database() const { return m_database; }
+    void SetDatabase(int database);
+    void OnInitialUpdate() override;
+    void OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) override;
+    void AddRefTypePage() { m_sheet.AddTagsPage(); }
+    void RemoveRefTypePage(int refType) { m_sheet.RemoveTagsPage(refType); }
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    void UpdateTitle();
+    CDatabasePropSheet m_sheet;
+    int m_database = 0;
+};
+
+class COstrelChildFrame : public CMDIChildWnd {
+    VL_DECLARE_DYNCREATE(COstrelChildFrame)
+};
+
+// Opens (or brings forward) the window of database `database` (from 1) of `doc`.
+COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database);
+// The text of the access pane for `doc`: empty for a writable filter, else
+// "READ ONLY" or the maker's name.
+std::string AccessPaneText(COstrelDoc *doc);
+// The title of a database window: "<filter>:<database label> Database".
+std::string DatabaseWindowTitle(COstrelDoc *doc, int database);

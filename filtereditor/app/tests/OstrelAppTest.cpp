@@ -1,0 +1,312 @@
+// The filter editor's windows, scripted on the headless window layer: start-up
+// with filters on the command line, the grids editing and reordering a filter,
+// the views following the document's hints, the read-only rules, the wizard and
+// the save path, each time checked by reloading the saved file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../../tests/OstrelTestEnv.h"
+#include "CapModel.h"
+#include "OstrelApp.h"
+#include "OstrelDump.h"
+#include "OstrelHiddenChars.h"
+#include "OstrelStrings.h"
+
+using namespace ostreltest;
+
+namespace {
+
+class OstrelApp : public OstrelTest {
+protected:
+    void TearDown() override {
+        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
+            app->m_pMainWnd->DestroyWindow();
+        app.reset();
+        OstrelTest::TearDown();
+    }
+    void Start(const std::vector<std::string> &files = {}) {
+        app = std::make_unique<COstrelApp>();
+        ASSERT_TRUE(app->Start(files));
+    }
+    COstrelDoc *OnlyDoc() {
+        std::vector<COstrelDoc *> docs;
+        for (CDocTemplate *tpl : app->GetDocTemplates())
+            for (CDocument *d : tpl->GetDocuments())
+                docs.push_back(dynamic_cast<COstrelDoc *>(d));
+        EXPECT_EQ(docs.size(), 1u);
+        return docs.empty() ? nullptr : docs.front();
+    }
+    template <class V> V *ViewOf(COstrelDoc *doc) {
+        for (CView *v : doc->GetViews())
+            if (auto *view = DynamicDowncast<V>(v))
+                return view;
+        return nullptr;
+    }
+    // The filter loaded from `path` in its listing form.
+    std::string Reloaded(const std::string &path) {
+        CCapService s;
+        EXPECT_EQ(s.Load(path), 0) << path;
+        return DumpFilterModel(s);
+    }
+    std::unique_ptr<COstrelApp> app;
+};
+
+TEST_F(OstrelApp, StartsEmptyAndOpensTheFiltersNamedGoingOnPastAMissingOne) {
+    Start();
+    EXPECT_NE(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(static_cast<CMainFrame *>(app->m_pMainWnd)->PaneText(kPaneAccess), "");
+    app->m_pMainWnd->DestroyWindow();
+
+    std::string good = CopyShipped("VUZ.cap");
+    std::string missing = dir / "no such filter.cap";
+    prompts->ExpectMessageBox("no such filter.cap", IDOK);
+    Start({missing, good});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), good);
+    ASSERT_NE(ViewOf<COstrelCapView>(doc), nullptr);
+}
+
+TEST_F(OstrelApp, AccessPaneFollowsTheMakerAndReadOnlyRules) {
+    std::string path = CopyShipped("VUZ.cap");
+    Start({path});
+    auto *main = static_cast<CMainFrame *>(app->m_pMainWnd);
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(main->PaneText(kPaneAccess), "");
+    EXPECT_EQ(main->PaneText(kPaneModified), "");
+    doc->SetDatabaseDescription(1, "Changed");
+    EXPECT_EQ(main->PaneText(kPaneModified), "MODIFIED");
+
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(main->PaneText(kPaneAccess), "READ ONLY");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+
+    doc->GetService()->fProperties.fReadOnly = 1;
+    EXPECT_EQ(main->PaneText(kPaneAccess), "Tamsell");
+    // A maker's filter cannot be changed through its grids.
+    CDatabasesGrid &grid =
+        static_cast<CDatabasesGrid &>(ViewOf<COstrelCapView>(doc)->Sheet().DatabasesPage().Grid());
+    grid.SetValueRange(CGXRange::Cell(1, 2), "Not taken");
+    std::string id, description;
+    doc->GetDatabase(1, id, description);
+    EXPECT_EQ(description, "Changed");
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(OstrelApp, GridsEditDragAndSaveAFilterThatReloadsEqual) {
+    std::string path = CopyShipped("VUZ.cap");
+    Start({path});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    COstrelCapView *view = ViewOf<COstrelCapView>(doc);
+    ASSERT_NE(view, nullptr);
+
+    // A second database, named through the databases grid, then dragged to the top.
+    doc->AddDatabase();
+    ASSERT_EQ(doc->GetDatabaseCount(), 2);
+    COstrelGridPage &dbPage = view->Sheet().DatabasesPage();
+    dbPage.MarkStale();
+    dbPage.OnSetActive();
+    COstrelGrid &dbGrid = dbPage.Grid();
+    ASSERT_EQ(dbGrid.GetRowCount(), 2u);
+    dbGrid.SetValueRange(CGXRange::Cell(2, 1), "SECOND");
+    dbGrid.SetValueRange(CGXRange::Cell(2, 2), "Second database");
+    dbGrid.MoveRow(2, 1);
+    EXPECT_EQ(dbGrid.GetValueRowCol(1, 2), "Second database");
+
+    // Its window: two reference types and their tags, the first dragged below the second.
+    COstrelDbView *dbView = OpenDatabaseView(doc, 1);
+    ASSERT_NE(dbView, nullptr);
+    EXPECT_EQ(OpenDatabaseView(doc, 1), dbView) << "an open database window is brought forward";
+    while (doc->GetRefTypeCount(1) < 2) {
+        doc->AddRefType(1);
+        dbView->AddRefTypePage();
+    }
+    ASSERT_EQ(doc->GetRefTypeCount(1), 2);
+    ASSERT_EQ(dbView->Sheet().TagsPageCount(), 2);
+    COstrelGridPage &typesPage = dbView->Sheet().RefTypesPage();
+    typesPage.MarkStale();
+    typesPage.OnSetActive();
+    COstrelGrid &types = typesPage.Grid();
+    types.SetValueRange(CGXRange::Cell(1, 1), "BOOK");
+    types.SetValueRange(CGXRange::Cell(1, 2), "2");
+    types.SetValueRange(CGXRange::Cell(2, 1), "JOUR");
+    types.SetValueRange(CGXRange::Cell(2, 2), "0"); // not a reference type: refused
+    types.MoveRow(1, 2);
+    std::string id;
+    int number = 0;
+    doc->GetRefType(1, 1, id, number);
+    EXPECT_EQ(id, "JOUR");
+    doc->GetRefType(1, 2, id, number);
+    EXPECT_EQ(id, "BOOK");
+    EXPECT_EQ(number, 2);
+    std::string label;
+    EXPECT_EQ(dbView->Sheet().TagsPage(1).Title(), doc->GetRefTypeLabel(1, 2, label) + " Tags");
+
+    // Tags of the second reference type, typed and reordered in its tags page.
+    CTagsPropPage &tagsPage = dbView->Sheet().TagsPage(1);
+    CTagPosition pos = tagsPage.Position();
+    doc->AddTag(pos);
+    doc->AddTag(pos);
+    tagsPage.MarkStale();
+    tagsPage.OnSetActive();
+    COstrelGrid &tags = tagsPage.Grid();
+    ASSERT_GE(tags.GetRowCount(), 2u);
+    tags.SetValueRange(CGXRange::Cell(1, 2), "TI  - ");
+    tags.SetValueRange(CGXRange::Cell(2, 2), "AU  - ");
+    tags.MoveRow(2, 1);
+    int include = 0, field = 0;
+    std::string text;
+    doc->GetTag(pos, include, text, field);
+    EXPECT_EQ(text, "AU  - ");
+
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    // The file holds what the document showed.
+    EXPECT_EQ(Reloaded(path), DumpFilterModel(*doc->GetService()));
+    CCapService s;
+    ASSERT_EQ(s.Load(path), 0);
+    ASSERT_EQ(s.fDatabases.size(), 2u);
+    EXPECT_EQ(s.fDatabases[0]->fName, "Second database");
+}
+
+TEST_F(OstrelApp, HintsReachOnlyThePagesTheyConcern) {
+    std::string path = CopyShipped("VUZ.cap");
+    Start({path});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    while (doc->GetDatabaseCount() < 3)
+        doc->AddDatabase();
+    while (doc->GetRefTypeCount(3) < 2)
+        doc->AddRefType(3);
+    COstrelDbView *third = OpenDatabaseView(doc, 3);
+    COstrelDbView *first = OpenDatabaseView(doc, 1);
+    ASSERT_TRUE(third && first);
+    ASSERT_EQ(third->Sheet().TagsPageCount(), 2);
+    for (COstrelDbView *v : {first, third})
+        for (int i = 0; i < v->Sheet().TagsPageCount(); ++i)
+            v->Sheet().TagsPage(i).OnSetActive();
+
+    // A tag change in the second reference type of database 3.
+    COstrelHintValue value((1 << 16) | 3);
+    doc->UpdateAllViews(nullptr, kHintUpdateTags, &value);
+    EXPECT_FALSE(third->Sheet().TagsPage(0).IsStale());
+    EXPECT_TRUE(third->Sheet().TagsPage(1).IsStale());
+    for (int i = 0; i < first->Sheet().TagsPageCount(); ++i)
+        EXPECT_FALSE(first->Sheet().TagsPage(i).IsStale());
+
+    // A common tag change reaches every tags page and the filter's common tags page.
+    COstrelCapView *filterView = ViewOf<COstrelCapView>(doc);
+    filterView->Sheet().CommonTagsPage().OnSetActive();
+    doc->AddTag(CTagPosition{});
+    EXPECT_TRUE(filterView->Sheet().CommonTagsPage().IsStale());
+    EXPECT_TRUE(first->Sheet().TagsPage(0).IsCommonStale());
+    EXPECT_TRUE(third->Sheet().TagsPage(0).IsCommonStale());
+
+    // Database titles follow the description, then the identifier, then nothing.
+    const std::string title = doc->GetTitle();
+    doc->SetDatabaseIdentifier(3, "THIRD");
+    doc->SetDatabaseDescription(3, "Third one");
+    EXPECT_EQ(third->GetParentFrame()->GetWindowText(), title + ":Third one Database");
+    doc->SetDatabaseDescription(3, "");
+    EXPECT_EQ(third->GetParentFrame()->GetWindowText(), title + ":\"THIRD\" Database");
+    doc->SetDatabaseIdentifier(3, "");
+    EXPECT_EQ(third->GetParentFrame()->GetWindowText(), title + ":<None specified> Database");
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(OstrelApp, WizardPathChecks) {
+    struct Case {
+        std::string name;
+        std::string message; // empty: accepted
+        std::string path;    // the path the wizard keeps
+    } cases[] = {
+        {"", "Must specify a file name.", ""},
+        {dir / "notes.txt", "The file extension must be \".CAP\".", ""},
+        {dir / "missing/new.cap", "This path does not exist.", ""},
+        {dir / "plain", "", dir / "plain.cap"},
+        {dir / "UPPER.CAP", "", dir / "UPPER.CAP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CNewServiceWizard wizard;
+        if (!c.message.empty())
+            prompts->ExpectMessageBox(c.message, IDOK);
+        EXPECT_EQ(wizard.SetFilePath(c.name, true), c.message.empty());
+        EXPECT_EQ(wizard.Path(), c.path);
+        prompts->VerifyDone();
+    }
+    // An existing file is replaced only when the person agrees.
+    std::string existing = CopyShipped("VUZ.cap");
+    CNewServiceWizard wizard;
+    prompts->ExpectMessageBox("This file already exists.", IDNO);
+    EXPECT_FALSE(wizard.SetFilePath(existing, true));
+    prompts->ExpectMessageBox("Must specify a service name.", IDOK);
+    EXPECT_FALSE(wizard.SetName("", "x"));
+    prompts->ExpectMessageBox("between 1 and 9", IDOK);
+    EXPECT_FALSE(wizard.SetSeparator(CNewServiceWizard::kBlankLines, 10, "", true));
+}
+
+TEST_F(OstrelApp, WizardRunSavesAndOpensTheNewFilterAndRetriesAFailedSave) {
+    Start();
+    // The chosen folder goes away before the save, which then fails.
+    std::string blocked = dir / "gone";
+    std::filesystem::create_directories(blocked);
+    std::string good = dir / "wizard.cap";
+    app->SetWizardRunner([&](CNewServiceWizard &w) {
+        if (w.Path().empty()) {
+            EXPECT_TRUE(w.SetFilePath(blocked + "/new.cap", true));
+            EXPECT_TRUE(w.SetName("Wizard Filter", "Made by the wizard"));
+            w.SetContainsAnsi(false);
+            EXPECT_TRUE(w.SetSeparator(CNewServiceWizard::kBlankLines, 2, "", true));
+            w.SetTagFormat(false, "typed before No");
+            std::filesystem::remove_all(blocked);
+        }
+        return true;
+    });
+    prompts->ExpectMessageBox("Do you want to use the New Import Filter Wizard?", IDYES);
+    prompts->ExpectMessageBox("You have just created an import filter.", IDOK);
+    prompts->ExpectMessageBox("Error ", IDOK);
+    prompts->ExpectFile(UiFileAnswer{true, {good}});
+    app->OnFileNew();
+
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), good);
+    EXPECT_EQ(doc->GetBlankLineCount(), 2);
+    int kind = -1;
+    std::string text;
+    doc->GetReferenceSeparator(kind, text);
+    EXPECT_EQ(kind, 2);
+    std::string format;
+    doc->GetTagFormat(format);
+    EXPECT_EQ(format, "");
+    std::string name, description;
+    doc->GetServiceName(name, description);
+    EXPECT_EQ(name.rfind("Wizard Filter", 0), 0u) << name;
+    EXPECT_EQ(description, "Made by the wizard");
+    EXPECT_FALSE(doc->GetContainsAnsi());
+    EXPECT_EQ(doc->GetDatabaseCount(), 1);
+    EXPECT_EQ(doc->GetRefTypeCount(1), 1);
+}
+
+TEST_F(OstrelApp, NewWithoutTheWizardGivesAnUntitledFilterAndCancellingGivesNothing) {
+    Start();
+    app->SetWizardRunner([](CNewServiceWizard &) { return false; });
+    prompts->ExpectMessageBox("Do you want to use the New Import Filter Wizard?", IDYES);
+    app->OnFileNew();
+    for (CDocTemplate *tpl : app->GetDocTemplates())
+        EXPECT_TRUE(tpl->GetDocuments().empty());
+    prompts->ExpectMessageBox("Do you want to use the New Import Filter Wizard?", IDNO);
+    app->OnFileNew();
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDatabaseCount(), 1);
+    EXPECT_EQ(doc->GetRefTypeCount(1), 1);
+}
+
+} // namespace

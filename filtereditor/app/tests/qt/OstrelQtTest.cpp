@@ -1,0 +1,71 @@
+// The filter editor drawn by the Qt backend (offscreen): a filter opened at start-up
+// shows its sheet and grids as widgets, an edit in the databases grid reaches the
+// filter, and the filter saves from the window and reloads with the change.
+// The filter model's headers come before Qt's, whose "slots" keyword is a macro.
+#include "../../../tests/OstrelTestEnv.h"
+
+#include "CapModel.h"
+#include "OstrelApp.h"
+#include "ui_qt_backend.h"
+#include "ui_qt_peer.h"
+#include <QApplication>
+#include <gtest/gtest.h>
+
+using namespace ostreltest;
+
+namespace {
+
+class OstrelQt : public OstrelTest {
+protected:
+    void TearDown() override {
+        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
+            app->m_pMainWnd->DestroyWindow();
+        app.reset();
+        OstrelTest::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::unique_ptr<COstrelApp> app;
+};
+
+TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
+    std::string path = CopyShipped("VUZ.cap");
+    app = std::make_unique<COstrelApp>();
+    ASSERT_TRUE(app->Start({path}));
+    QCoreApplication::processEvents();
+    CDocument *doc = nullptr;
+    for (CDocTemplate *tpl : app->GetDocTemplates())
+        for (CDocument *d : tpl->GetDocuments())
+            doc = d;
+    ASSERT_NE(doc, nullptr);
+    COstrelCapView *view = nullptr;
+    for (CView *v : doc->GetViews())
+        view = view ? view : DynamicDowncast<COstrelCapView>(v);
+    ASSERT_NE(view, nullptr);
+    COstrelGrid &grid = view->Sheet().DatabasesPage().Grid();
+    ASSERT_TRUE(grid.IsWindow());
+    UiQtPeer *peer = UiQtPeer::Of(&grid);
+    ASSERT_NE(peer, nullptr);
+    EXPECT_NE(peer->Widget(), nullptr);
+    ASSERT_GE(grid.GetRowCount(), 1u);
+
+    grid.SetValueRange(CGXRange::Cell(1, 2), "Edited in the window");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(doc->DoFileSave());
+    CCapService reloaded;
+    ASSERT_EQ(reloaded.Load(path), 0);
+    EXPECT_EQ(reloaded.fDatabases.front()->fName, "Edited in the window");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication qapp(argc, argv);
+    UiContext::SetDefaultBackendFactory([] { return std::make_unique<UiQtBackend>(); });
+    UiContext::Reset();
+    int rc = RUN_ALL_TESTS();
+    UiContext::SetDefaultBackendFactory({});
+    UiContext::Reset();
+    return rc;
+}
