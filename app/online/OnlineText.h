@@ -1,0 +1,31 @@
+// Text conversions shared by the online sessions: filling "%s"-style templates from
+// definition files and settings without printf, and turning MARC display records, whose
+// subfields are marked by the byte 0x87, into one tagged line per subfield for import.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace online {
+
+// The byte that opens a MARC subfield in a display record; a one-byte code follows it.
+inline constexpr char kMarcSubfieldMark = '\x87';
+
+// Replaces each "%s" (and "%d") of `pattern` by the next value, in order, and "%%" by
+// "%". Every other "%" stays as it is. Returns false, leaving `out` empty, when the
+// number of placeholders differs from the number of values: a template from a file or
+// the settings can then never read past its arguments.
+bool FillPlaceholders(const std::string &pattern, const std::vector<std::string> &values, std::string &out);
+
+// One subfield as a tagged line: tag + code + tab + value, with the value's leading
+// blanks, trailing ". , ; : \ /" and blanks, and enclosing brackets removed; tag 260
+// loses every bracket.
+std::string ConvertMarcLine(const std::string &tag, char code, const std::string &value);
+
+// Rebuilds a record text holding subfield marks line by line: each subfield becomes a
+// line of its own (ConvertMarcLine), the indicators before the first subfield are
+// dropped, a line without marks keeps its tag, a tab and its text. A text without any
+// mark is returned unchanged.
+std::string SplitMarcSubfields(const std::string &text);
+
+} // namespace online

@@ -1,0 +1,61 @@
+// The PubMed and citation-service search-result readers.
+#include "SearchResultReaders.h"
+
+#include <gtest/gtest.h>
+
+using namespace online;
+
+TEST(PubMedSearchResult, CountAndIdsFromTheResultLevelOnly) {
+    struct Case {
+        const char *name;
+        std::string xml;
+        int count;
+        std::string ids;
+    } cases[] = {
+        {"ordinary answer",
+         "<?xml version=\"1.0\"?>\n<eSearchResult><Count>3</Count><RetMax>3</RetMax>"
+         "<IdList>\n<Id>101</Id>\n<Id>102</Id>\n<Id>103</Id>\n</IdList>"
+         "<TranslationStack><TermSet><Count>999</Count></TermSet></TranslationStack></eSearchResult>",
+         3, "101,102,103"},
+        {"count in capitals is read, IdList in capitals skipped",
+         "<eSearchResult><COUNT>7</COUNT><IDLIST><Id>1</Id></IDLIST></eSearchResult>", 7, ""},
+        {"empty id list", "<eSearchResult><Count>0</Count><IdList/></eSearchResult>", 0, ""},
+        // An entity splits the text into pieces: one id, never "12,34".
+        {"id in pieces", "<eSearchResult><Count>1</Count><IdList><Id>12&#51;4</Id></IdList></eSearchResult>",
+         1, "1234"},
+    };
+    for (const Case &c : cases) {
+        PubMedSearchResult r;
+        std::string error;
+        ASSERT_TRUE(ReadPubMedSearchResult(c.xml, r, error)) << c.name << ": " << error;
+        EXPECT_EQ(r.count, c.count) << c.name;
+        EXPECT_EQ(r.IdListText(), c.ids) << c.name;
+    }
+}
+
+TEST(PubMedSearchResult, BrokenDocumentsFail) {
+    for (const char *xml :
+         {"", "<html><body>Service unavailable", "<eSearchResult><Count>5</Count><IdList><Id>1</Id>",
+          "<eSearchResult><Count>2</Count></eSearchResult><extra/>"}) {
+        PubMedSearchResult r;
+        std::string error;
+        EXPECT_FALSE(ReadPubMedSearchResult(xml, r, error)) << xml;
+        EXPECT_FALSE(error.empty()) << xml;
+        EXPECT_EQ(r.count, 0) << xml;
+        EXPECT_TRUE(r.ids.empty()) << xml;
+    }
+}
+
+TEST(CitationSearchResult, CountAndShownBelowResponseAndResults) {
+    CitationSearchResult r;
+    std::string error;
+    ASSERT_TRUE(ReadCitationSearchResult(
+        "<RESPONSE><CONTEXT><COUNT>1</COUNT></CONTEXT><RESULTS><COUNT>57</COUNT><SHOWN>20</SHOWN></RESULTS>"
+        "</RESPONSE>",
+        r, error))
+        << error;
+    EXPECT_EQ(r.count, 57);
+    EXPECT_EQ(r.shown, 20);
+    EXPECT_FALSE(ReadCitationSearchResult("<RESPONSE><COUNT>5</COUNT>", r, error));
+    EXPECT_EQ(r.count, 0);
+}
