@@ -43,15 +43,3 @@ TEST_F(RetrieveQtTest, SearchShowsHitCountsInTheTable) {
 }
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    UiContext::SetDefaultBackendFactory([] { return std::make_unique<UiQtBackend>(); });
-    UiContext::Reset();
-    const int rc = RUN_ALL_TESTS();
-    UiContext::SetDefaultBackendFactory({});
-    UiContext::Reset();
-    return rc;
-}

@@ -102,15 +102,3 @@ TEST_F(StyleWindowQt, APersonEditsADefinitionAndSavesTheStyle) {
 }
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication qapp(argc, argv);
-    UiContext::SetDefaultBackendFactory([] { return std::make_unique<UiQtBackend>(); });
-    UiContext::Reset();
-    int rc = RUN_ALL_TESTS();
-    UiContext::SetDefaultBackendFactory({});
-    UiContext::Reset();
-    return rc;
-}
