@@ -1,6 +1,7 @@
 // PluginHookup.cpp: creating and destroying the plug-in host for the program.
 #include "PluginHookup.h"
 
+#include "ShellMenus.h"
 #include "plugins/PluginHost.h"
 #include "plugins/UIService.h"
 
@@ -17,6 +18,8 @@ int CPluginStartup::Load(const std::string &installedFolder, int mode,
     CPath personal = KWServices::PersonalPluginFolder();
     if (!personal.IsEmpty())
         folders.push_back(personal);
+    SetPluginCommandSource({[] { return KWServices::GetPluginCommandTexts(); },
+                            [](unsigned id) { return KWServices::RunPluginCommand(id); }});
     m_host = std::make_unique<KWServices::CPluginHost>(std::move(folders), mode);
     int count = m_host->GetCount();
     if (note)
@@ -27,6 +30,7 @@ int CPluginStartup::Load(const std::string &installedFolder, int mode,
 void CPluginStartup::Unload() {
     if (!m_host)
         return;
+    SetPluginCommandSource({});
     KWServices::ClearPluginCommands();
     m_host.reset();
 }
