@@ -171,7 +171,7 @@ int CMainFrame::OnCreate() {
                      {VK_F1 + 10, UI_MOD_NONE, 1132}});
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
-    ApplyPluginMenuRule(m_menu, {});
+    ApplyPluginMenuRule(m_menu, GetPluginCommandTexts());
     MapMessage(WM_CONTEXTMENU, [this](WPARAM w, LPARAM l) -> LRESULT {
         ShowToolBarMenu(CWnd::FromHandle(HWND(w)), PointFromParam(l));
         return 0;

@@ -11,6 +11,7 @@
 #include "CZorlApp.h"
 #include "NewStyleWizard.h"
 #include "ShellDocuments.h"
+#include "ShellMenus.h"
 #include "ShellStrings.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
@@ -253,8 +254,8 @@ void CZorlApp::RegisterCommands() {
         ui->Enable(m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty());
     });
 
-    // Plug-in commands: none until the plug-in services exist.
-    MapCommandRange(40164, 40196, [](UINT) {});
+    // Plug-in commands: ids from 40165 run the plug-in's callback.
+    MapCommandRange(40164, 40196, [](UINT id) { RunPluginMenuCommand(id); });
 
     // Update rules of the commands that need an open database or a window.
     auto anyDatabase = [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCount() > 0); };

@@ -102,3 +102,22 @@ bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginComm
     }
     return false;
 }
+
+namespace {
+PluginCommandSource &CommandSource() {
+    static PluginCommandSource source;
+    return source;
+}
+} // namespace
+
+void SetPluginCommandSource(PluginCommandSource source) {
+    CommandSource() = std::move(source);
+}
+
+std::vector<std::string> GetPluginCommandTexts() {
+    return CommandSource().texts ? CommandSource().texts() : std::vector<std::string>{};
+}
+
+bool RunPluginMenuCommand(unsigned id) {
+    return CommandSource().run && CommandSource().run(id);
+}

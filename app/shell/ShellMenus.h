@@ -6,6 +6,7 @@
 // thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,14 @@ void RegisterShellMenus();
 // ids from 40165 on; with no commands the separator before the placeholder goes too.
 // False when the menu has no placeholder (the rule ran before).
 bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginCommands);
+
+// Where the plug-in commands come from: their texts in order (ids from 40165) and the run of
+// one command id (false when it names none). The program installs the plug-in host's list at
+// start-up; without one there are no plug-in commands.
+struct PluginCommandSource {
+    std::function<std::vector<std::string>()> texts;
+    std::function<bool(unsigned)> run;
+};
+void SetPluginCommandSource(PluginCommandSource source);
+std::vector<std::string> GetPluginCommandTexts();
+bool RunPluginMenuCommand(unsigned id);

@@ -10,9 +10,10 @@
 #include "CMainFrame.h"
 #include "CShellSubsystems.h"
 #include "CZorlApp.h"
-#include "ShellDocuments.h"
 #include "ComRuntime.h"
+#include "PluginHookup.h"
 #include "RecordBuilder.h"
+#include "ShellDocuments.h"
 #include "StyleFiles.h"
 #include "VlSettings.h"
 #include "WTServerSink.h"
@@ -167,8 +168,14 @@ public:
         StopPnrtDatabaseEventClient();
     }
 
+    int LoadPlugins(const std::string &folder, int mode) override {
+        return m_plugins.Load(folder, mode, [this](const std::string &line) { Note(line); });
+    }
+    void UnloadPlugins() override { m_plugins.Unload(); }
+
 private:
     CProgramAutomationHost m_host;
+    CPluginStartup m_plugins;
 };
 
 } // namespace

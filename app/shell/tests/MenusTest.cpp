@@ -66,6 +66,25 @@ TEST_F(MenusTest, MainFrameCarriesTheMenuAndTheToolBarMenu) {
     frame->SendMessage(WM_CONTEXTMENU, WPARAM(frame->GetSafeHwnd()), MakePointParam({20, 20}));
 }
 
+TEST_F(MenusTest, MainFrameShowsAndRunsTheInstalledPlugInCommands) {
+    std::vector<unsigned> ran;
+    SetPluginCommandSource({[] { return std::vector<std::string>{"Publish", "Visualise"}; },
+                            [&](unsigned id) {
+                                ran.push_back(id);
+                                return true;
+                            }});
+    bool started = StartApp(Options());
+    if (started) {
+        CMainFrame *frame = app->GetMainFrame();
+        EXPECT_TRUE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_FIRST + 1));
+        EXPECT_FALSE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_PLACEHOLDER));
+        frame->ExecuteCommand(ID_PLUGIN_FIRST + 1);
+    }
+    SetPluginCommandSource({});
+    ASSERT_TRUE(started);
+    EXPECT_EQ(ran, (std::vector<unsigned>{ID_PLUGIN_FIRST + 1}));
+}
+
 TEST_F(MenusTest, ToolBarsDockInOneRowWithPicturesAndTips) {
     ASSERT_TRUE(StartApp(Options()));
     CMainFrame *frame = app->GetMainFrame();

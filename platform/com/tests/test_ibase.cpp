@@ -83,7 +83,7 @@ TEST(IBaseTest, ShareTakesItsOwnReference) {
 
 struct KProbe : public Kestrelwood::IBase {
     explicit KProbe(int *deaths) : m_deaths(deaths) {}
-    ~KProbe() override { ++*m_deaths; }
+    ~KProbe() { ++*m_deaths; }
     int *m_deaths;
 };
 
