@@ -144,6 +144,10 @@ CRefEditDoc::CRefEditDoc(bool docked) {
 }
 
 CRefEditDoc::~CRefEditDoc() {
+    // The framework deletes the document when its last view leaves, before that view
+    // (and the grid in it) is destroyed: the grid must not reach back into it.
+    if (m_grid)
+        m_grid->SetDocument(nullptr);
     ReleaseRefId();
 }
 

@@ -221,7 +221,7 @@ TEST(WireDamage, ShortOrLyingArchivesAreRefused) {
         {"negative vector count", i32(-1), WireError::kBadCount, citations},
         {"vector count beyond the bytes", i32(0x40000000) + citation, WireError::kBadCount, citations},
         {"two citations announced, one sent", i32(2) + citation, WireError::kBadCount, citations},
-        {"string cut short", std::string("\x05ab", 3), WireError::kBadCount, text},
+        {"string cut short", std::string("\x05" "ab", 3), WireError::kBadCount, text},
         {"no prefix at all", std::string(), WireError::kEndOfData, text},
         {"string longer than the archive", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),
          WireError::kBadCount, text},
