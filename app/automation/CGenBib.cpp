@@ -40,7 +40,7 @@ void CGenBib::Generate(IReferenceSource &source, const OSReferenceListSpec &sett
     // Each cited reference is read once.
     std::map<uint32_t, std::unique_ptr<VLDBRecord>> loaded;
     for (CCiteElement &e : elements) {
-        if (e.record != nullptr || !e.spec.note.empty())
+        if (e.record != nullptr || !e.cited.note.empty())
             continue;
         auto &slot = loaded[e.recNum];
         if (!slot) {
@@ -67,10 +67,10 @@ void CGenBib::Generate(IReferenceSource &source, const OSReferenceListSpec &sett
     }
 
     if (style.m_includeBibliography) {
-        OSBibliographySpec spec = settings;
-        ApplyBibliographySpecToStream(stream, spec, static_cast<int>(records.size()));
-        CRefFormatter formatter(style, spec.m_referenceLayout.m_firstNumber, &ambiguity);
-        ApplyBibliographySpecToFormatter(formatter, spec, 0);
+        OSBibliographySpec layout = settings;
+        ApplyBibliographySpecToStream(stream, layout, static_cast<int>(records.size()));
+        CRefFormatter formatter(style, layout.m_referenceLayout.m_firstNumber, &ambiguity);
+        ApplyBibliographySpecToFormatter(formatter, layout, 0);
         formatter.SetOutputStream(&stream);
         formatter.BeginOutput();
         hook.BeginReferenceList(formatter);
@@ -78,10 +78,10 @@ void CGenBib::Generate(IReferenceSource &source, const OSReferenceListSpec &sett
         // Note citations of a numeric style get entries of their own.
         if (style.m_numericCitation) {
             for (CCiteElement &e : elements) {
-                if (e.spec.note.empty())
+                if (e.cited.note.empty())
                     continue;
                 e.number = formatter.Core().m_currentNumber;
-                formatter.WritePreformattedEntry(e.spec.note);
+                formatter.WritePreformattedEntry(e.cited.note);
                 hook.EntryFormatted(index++);
             }
         }
@@ -105,11 +105,11 @@ void CGenBib::Generate(IReferenceSource &source, const OSReferenceListSpec &sett
     formattedCitations.assign(elements.size(), CStyledString());
     for (size_t i = 0; i < elements.size(); ++i) {
         CCiteElement &e = elements[i];
-        if (!e.spec.note.empty())
-            formattedCitations[i] = CStyledString(e.spec.note);
+        if (!e.cited.note.empty())
+            formattedCitations[i] = CStyledString(e.cited.note);
         else
             formattedCitations[i] =
-                formatter.FormatOneCitation(e.record, e.number, e.spec, e.spec.hidden != 0);
+                formatter.FormatOneCitation(e.record, e.number, e.cited, e.cited.hidden != 0);
         hook.CitationFormatted(static_cast<int>(i));
     }
     // Records read for the run end with it; the elements must not keep pointers to them.

@@ -22,7 +22,7 @@ class VLDBRecord;
 struct CCiteElement {
     uint32_t recNum = 0; // 0 for a note citation
     int number = 0;      // the reference's number in the list, filled by the generator
-    CCitationSpecifier spec;
+    CCitationSpecifier cited;
     int callerNumber = 0;
     VLDBRecord *record = nullptr;
 };

@@ -200,17 +200,17 @@ void CVlOleDbHandler::CollectWord(TDBMDataBase &db, const std::string &word, boo
 }
 
 // The words of one database into set: the first word fills it, each further word narrows it.
-static void CollectAllWords(CVlOleDbHandler &h, TDBMDataBase &db, const CCitationSpecifier &spec,
+static void CollectAllWords(CVlOleDbHandler &h, TDBMDataBase &db, const CCitationSpecifier &cited,
                             CVlDbRecNumSet &set,
                             void (CVlOleDbHandler::*collect)(TDBMDataBase &, const std::string &, bool, bool,
                                                              CVlDbRecNumSet &)) {
-    for (size_t i = 0; i < spec.words.size(); ++i) {
-        const bool idOnly = static_cast<int>(i) == spec.idWord;
+    for (size_t i = 0; i < cited.words.size(); ++i) {
+        const bool idOnly = static_cast<int>(i) == cited.idWord;
         if (i == 0) {
-            (h.*collect)(db, spec.words[i], true, idOnly, set);
+            (h.*collect)(db, cited.words[i], true, idOnly, set);
         } else {
             CVlDbRecNumSet more;
-            (h.*collect)(db, spec.words[i], false, idOnly, more);
+            (h.*collect)(db, cited.words[i], false, idOnly, more);
             set.IntersectWith(more);
         }
         if (set.GetSize() == 0)
@@ -221,21 +221,21 @@ static void CollectAllWords(CVlOleDbHandler &h, TDBMDataBase &db, const CCitatio
 int CVlOleDbHandler::FindRecords(const std::string &databasePath, const std::string &text,
                                  CVlDbRecNumSet &set) {
     set.RemoveAll();
-    CCitationSpecifier spec;
-    ParseCitationText(text, spec, true);
-    if (spec.words.empty())
+    CCitationSpecifier cited;
+    ParseCitationText(text, cited, true);
+    if (cited.words.empty())
         return 1;
     if (!databasePath.empty()) {
         TDBMDataBase *db = FindDatabaseByPath(databasePath);
         if (db == nullptr)
             return 0;
-        CollectAllWords(*this, *db, spec, set, &CVlOleDbHandler::CollectWord);
+        CollectAllWords(*this, *db, cited, set, &CVlOleDbHandler::CollectWord);
         return 1;
     }
     // The all-databases view: each member's records, numbered with the member id on top.
     ForEachMember([&](TDBMDataBase &db, uint16_t id) {
         CVlDbRecNumSet local;
-        CollectAllWords(*this, db, spec, local, &CVlOleDbHandler::CollectWord);
+        CollectAllWords(*this, db, cited, local, &CVlOleDbHandler::CollectWord);
         for (uint32_t n : local.Numbers())
             set.Add(TAllDBMembers::Compose(id, n));
     });

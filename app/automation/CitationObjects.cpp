@@ -170,8 +170,8 @@ CStyledString CPNRTMatchCitation::GetUnformattedCitation(bool idOnly, const WT::
     VLDBRecord record;
     uint32_t recNum = 0;
     ReadRecordOfId(id, record, recNum);
-    CCitationSpecifier spec;
-    ParseCitationText(text, spec, true);
+    CCitationSpecifier cited;
+    ParseCitationText(text, cited, true);
     CStyledString out("{");
     if (idOnly)
         out += id.RefID.c_str();
@@ -179,13 +179,13 @@ CStyledString CPNRTMatchCitation::GetUnformattedCitation(bool idOnly, const WT::
         out += BuildUnformattedCitation(record.GetFieldByCode(VLDBRecord::kCodeAnyDate), id.RefID,
                                         record.GetFieldByCode(VLDBRecord::kCodeAnyAuthor),
                                         record.GetFieldByCode(VLDBRecord::kCodeAnyTitle));
-    if (!spec.prefix.IsEmpty())
-        out += (" /pt " + QuoteIfBlank(spec.prefix.GetText())).c_str();
-    if (!spec.suffix.IsEmpty())
-        out += (" /ft " + QuoteIfBlank(spec.suffix.GetText())).c_str();
-    if (spec.excludeAuthor)
+    if (!cited.prefix.IsEmpty())
+        out += (" /pt " + QuoteIfBlank(cited.prefix.GetText())).c_str();
+    if (!cited.suffix.IsEmpty())
+        out += (" /ft " + QuoteIfBlank(cited.suffix.GetText())).c_str();
+    if (cited.excludeAuthor)
         out += " /d";
-    if (spec.hidden)
+    if (cited.hidden)
         out += " /h";
     out += "}";
     return out;
@@ -307,7 +307,7 @@ void CPNRTGenerateBibliography::AddCitation(const WT::DbRecordID &id, const std:
         throw CitationAccessError(automation::kStatusReferenceNotFound);
     CCiteElement e;
     e.recNum = recNum;
-    ParseCitationText(text, e.spec, true);
+    ParseCitationText(text, e.cited, true);
     e.callerNumber = flag;
     m_elements.push_back(std::move(e));
 }

@@ -70,13 +70,13 @@ std::string RecordYearColumn(VLDBRecord &record) {
 WT::Citation MakeCitationFromRecord(VLDBRecord &record, const std::string *citationText) {
     WT::Citation c;
     if (citationText != nullptr && !citationText->empty()) {
-        CCitationSpecifier spec;
-        ParseCitationText(*citationText, spec, false);
-        c.Prefix = spec.prefix.GetText();
-        c.Suffix = spec.suffix.GetText();
-        c.Pages = spec.citedPages.GetText();
-        c.ExcludeAuth = spec.excludeAuthor || spec.hidden ? 1 : 0;
-        c.ExcludeYear = spec.excludeDate || spec.hidden ? 1 : 0;
+        CCitationSpecifier cited;
+        ParseCitationText(*citationText, cited, false);
+        c.Prefix = cited.prefix.GetText();
+        c.Suffix = cited.suffix.GetText();
+        c.Pages = cited.citedPages.GetText();
+        c.ExcludeAuth = cited.excludeAuthor || cited.hidden ? 1 : 0;
+        c.ExcludeYear = cited.excludeDate || cited.hidden ? 1 : 0;
     }
     c.Author = RecordFirstAuthorSurname(record);
     c.Year = RecordYearText(record);

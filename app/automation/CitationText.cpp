@@ -13,8 +13,8 @@ constexpr unsigned char kOpenSingle = 0x91, kCloseSingle = 0x92, kOpenDouble = 0
 
 class Scanner {
 public:
-    Scanner(const std::string &text, CCitationSpecifier &spec, bool collect)
-        : m_s(text), m_n(text.size()), m_spec(spec), m_collect(collect) {}
+    Scanner(const std::string &text, CCitationSpecifier &cited, bool collect)
+        : m_s(text), m_n(text.size()), m_spec(cited), m_collect(collect) {}
 
     void Run() {
         if (m_n > 0 && (m_s[0] == '#' || m_s[0] == '%')) {
@@ -170,8 +170,8 @@ private:
 
 } // namespace
 
-void ParseCitationText(const std::string &text, CCitationSpecifier &spec, bool collectWords) {
-    Scanner(text, spec, collectWords).Run();
+void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords) {
+    Scanner(text, cited, collectWords).Run();
 }
 
 CStyledString BuildUnformattedCitation(const CStyledString &dateText, const std::string &refId,

@@ -12,7 +12,7 @@
 
 // Parses one citation without its enclosing delimiters. The words are collected only when
 // collectWords is set; a word written after " #" is always collected and becomes the ID word.
-void ParseCitationText(const std::string &text, CCitationSpecifier &spec, bool collectWords);
+void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords);
 
 // The program's citation text of a reference: first author's surname (", et al." or " & "
 // and the second for two or more), else the title; the year; then " <Ref ID> /id".

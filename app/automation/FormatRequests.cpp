@@ -106,22 +106,22 @@ bool ResolveCitationsForFormat(std::vector<CCiteElement> &elements, const Format
                                CVlOleDbHandler &lookup, const COutputStyleDoc &style,
                                WT::FormatResult &result, RunRecords &records, ProgressContext &progress) {
     IAutomationHost *host = GetAutomationHost();
-    for (size_t i = 0; i < request.spec.Citations.size(); ++i) {
-        const WT::FormattedCitation &c = request.spec.Citations[i];
+    for (size_t i = 0; i < request.format.Citations.size(); ++i) {
+        const WT::FormattedCitation &c = request.format.Citations[i];
         CCiteElement e;
         e.callerNumber = c.Contiguous;
         if (!c.Note.empty()) {
-            e.spec.note = c.Note;
+            e.cited.note = c.Note;
             result.EmbeddedRecords.emplace_back();
         } else {
-            e.spec.prefix = CStyledString(c.Prefix);
-            e.spec.suffix = CStyledString(c.Suffix);
-            e.spec.citedPages = CStyledString(c.Pages);
+            e.cited.prefix = CStyledString(c.Prefix);
+            e.cited.suffix = CStyledString(c.Suffix);
+            e.cited.citedPages = CStyledString(c.Pages);
             if (c.ExcludeAuth && c.ExcludeYear)
-                e.spec.hidden = 1;
+                e.cited.hidden = 1;
             else {
-                e.spec.excludeAuthor = c.ExcludeAuth;
-                e.spec.excludeDate = c.ExcludeYear;
+                e.cited.excludeAuthor = c.ExcludeAuth;
+                e.cited.excludeDate = c.ExcludeYear;
             }
             uint32_t recNum = 0;
             if (FindCitationRecord(lookup, c, recNum)) {
@@ -219,14 +219,14 @@ void RunFormatRequest(FormatRequest &request) {
     IAutomationHost *host = GetAutomationHost();
     if (host == nullptr)
         throw std::runtime_error("The program is not ready to format.");
-    RemoveDocumentRecordCache(request.spec.DocID);
+    RemoveDocumentRecordCache(request.format.DocID);
     WT::FormatResult result;
-    ProgressContext progress{request.sink.Get(), static_cast<int32_t>(request.spec.Citations.size())};
+    ProgressContext progress{request.sink.Get(), static_cast<int32_t>(request.format.Citations.size())};
 
-    const std::string path = ResolveStyleName(request.spec.Style);
+    const std::string path = ResolveStyleName(request.format.Style);
     COutputStyleDoc style;
     if (!style.OpenFile(path, kOpenForFormatting))
-        throw std::runtime_error("The output style \"" + request.spec.Style + "\" could not be opened.");
+        throw std::runtime_error("The output style \"" + request.format.Style + "\" could not be opened.");
     host->SetSettingText("Penroost", "Current Style", StyleDisplayName(path));
     host->AddRecentStyle(path);
     NotifyAddinStylesChanged();
@@ -244,15 +244,15 @@ void RunFormatRequest(FormatRequest &request) {
     static_cast<OSReferenceLayout &>(settings.m_referenceLayout) = style.m_referenceListStyle;
     settings.m_citationLayout = style.m_citationLayout;
     settings.m_citationLayoutEx = style.m_citationLayoutEx;
-    settings.m_referenceLayout.m_sortOrder = request.spec.ReflistOrder;
-    settings.m_citationLayout.m_citationOrder = request.spec.CitationOrder;
-    settings.m_referenceLayout.m_numbering = request.spec.NumberReferences;
-    settings.m_referenceLayout.m_firstNumber = request.spec.StartingRefnum;
-    settings.m_fieldsLayout.m_showRefId = request.spec.ShowRecordID;
-    settings.m_fieldsLayout.m_showNotes = request.spec.ShowNotes;
-    settings.m_fieldsLayout.m_showAbstract = request.spec.ShowAbstract;
-    settings.m_fieldsLayout.m_showReprint = request.spec.ShowReprint;
-    settings.m_fieldsLayout.m_showKeywords = request.spec.ShowKeywords;
+    settings.m_referenceLayout.m_sortOrder = request.format.ReflistOrder;
+    settings.m_citationLayout.m_citationOrder = request.format.CitationOrder;
+    settings.m_referenceLayout.m_numbering = request.format.NumberReferences;
+    settings.m_referenceLayout.m_firstNumber = request.format.StartingRefnum;
+    settings.m_fieldsLayout.m_showRefId = request.format.ShowRecordID;
+    settings.m_fieldsLayout.m_showNotes = request.format.ShowNotes;
+    settings.m_fieldsLayout.m_showAbstract = request.format.ShowAbstract;
+    settings.m_fieldsLayout.m_showReprint = request.format.ShowReprint;
+    settings.m_fieldsLayout.m_showKeywords = request.format.ShowKeywords;
 
     CStyledStringStream stream;
     CFormatHook2 hook(stream, result, progress);

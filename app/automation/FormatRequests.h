@@ -17,7 +17,7 @@
 #include "WTSinks.h"
 
 struct FormatRequest {
-    WT::FormatSpec spec;
+    WT::FormatSpec format;
     CBasePtr<WT::IFormatSink> sink;
 };
 

@@ -301,7 +301,7 @@ WTServer::WTServer() {
     });
     AddMethod("FormatBibliography", 2, [this](DispArgs &a) {
         auto request = std::make_unique<FormatRequest>();
-        VariantToObject(a[0], request->spec);
+        VariantToObject(a[0], request->format);
         request->sink.Reset(CreateFormatSink(a.Dispatch(1)));
         m_imp->FormatBibliography(std::move(request));
     });

@@ -90,9 +90,9 @@ AddinServerProcess &Process() {
 }
 
 WT::FormatSpec DocumentOf500() {
-    WT::FormatSpec spec;
-    spec.DocID = 1;
-    spec.Style = "Numbered Citation Order";
+    WT::FormatSpec format;
+    format.DocID = 1;
+    format.Style = "Numbered Citation Order";
     for (int i = 0; i < kCitations; ++i) {
         WT::FormattedCitation c;
         const int n = (i * 193) % kReferences; // spread over the database
@@ -100,9 +100,9 @@ WT::FormatSpec DocumentOf500() {
         c.Author = "Author" + std::to_string(n % 997);
         c.Year = std::to_string(1950 + n % 70);
         c.IDText = "Study number " + std::to_string(n);
-        spec.Citations.push_back(c);
+        format.Citations.push_back(c);
     }
-    return spec;
+    return format;
 }
 
 void BM_FormatBibliography500_CrossProcess(benchmark::State &state) {

@@ -14,7 +14,9 @@ namespace {
 // The add-in's preferences live in the per-user settings: this program keeps its own.
 class PrivateSettings : public ::testing::Environment {
 public:
-    void SetUp() override { setenv("XDG_CONFIG_HOME", vltest::MakeKeptTempDir("vl-automation-config").c_str(), 1); }
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", vltest::MakeKeptTempDir("vl-automation-config").c_str(), 1);
+    }
 };
 const auto *const g_settings = ::testing::AddGlobalTestEnvironment(new PrivateSettings);
 
@@ -22,9 +24,9 @@ const auto *const g_settings = ::testing::AddGlobalTestEnvironment(new PrivateSe
 class TestAddin : public vlcom::CDispatchObject {
 public:
     TestAddin() {
-        const char *names[] = {"GetMainWnd",           "InsertCitations",        "FormatBibliography",
-                               "DisplayAddinPrefs",    "GetKeyboardBinding",     "ImportTravelingLibrary",
-                               "NotifyChangedRecord",  "NotifyDBStatusChanged",  "NotifyChangedStyles"};
+        const char *names[] = {"GetMainWnd",          "InsertCitations",       "FormatBibliography",
+                               "DisplayAddinPrefs",   "GetKeyboardBinding",    "ImportTravelingLibrary",
+                               "NotifyChangedRecord", "NotifyDBStatusChanged", "NotifyChangedStyles"};
         for (int i = 0; i < 9; ++i)
             AddMethod(names[i], -1, [this, i](vlcom::DispArgs &a) {
                 ++calls[i + 1];
@@ -52,7 +54,8 @@ protected:
         vlcom::Guid::Parse(id, g);
         CBasePtr<vlcom::IDispatch> hold;
         hold.Share(addin);
-        EXPECT_EQ(vlcom::ComRegisterActiveObject(static_cast<vlcom::IDispatch *>(addin), g, &cookie), vlcom::S_OK);
+        EXPECT_EQ(vlcom::ComRegisterActiveObject(static_cast<vlcom::IDispatch *>(addin), g, &cookie),
+                  vlcom::S_OK);
         return addin;
     }
     uint32_t cookie = 0;
@@ -81,7 +84,8 @@ TEST_F(AddinSinkTest, InsertCitationsSendsAnEmptyListAndRaisesTheWindowAsPreferr
     TestAddin *addin = Register(automation::kAddinObjectId);
     vl::settings::Key key;
     ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser,
-                                        "Software\\Orvid Kestrelwood\\Vellicor 11.0\\Penroost\\Preferences", key),
+                                        "Software\\Orvid Kestrelwood\\Vellicor 11.0\\Penroost\\Preferences",
+                                        key),
               0);
     struct Case {
         const char *preference;

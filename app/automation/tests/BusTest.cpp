@@ -80,9 +80,9 @@ protected:
         return citation;
     }
     WT::FormatSpec Request() {
-        WT::FormatSpec spec;
-        spec.DocID = 7;
-        spec.Style = "Numbered Citation Order";
+        WT::FormatSpec format;
+        format.DocID = 7;
+        format.Style = "Numbered Citation Order";
         WT::FormattedCitation smith;
         smith.RecNum = "12";
         smith.Author = "Smith";
@@ -93,8 +93,8 @@ protected:
         adams.Author = "Adams";
         adams.Year = "2004";
         adams.IDText = "Mountain soils";
-        spec.Citations = {smith, adams, smith};
-        return spec;
+        format.Citations = {smith, adams, smith};
+        return format;
     }
 
     CDispatchDriver server;
@@ -178,8 +178,8 @@ TEST_F(AutomationBusTest, ResolveUsesTheDocumentSinkAndTheServerSinkDropsTheCach
 TEST_F(AutomationBusTest, FormatBibliographyReportsProgressThenTheResult) {
     Start();
     auto *sink = NewFormatSink();
-    const WT::FormatSpec spec = Request();
-    server.Call("FormatBibliography", {ObjectToVariant(spec), Variant::Dispatch(sink)});
+    const WT::FormatSpec format = Request();
+    server.Call("FormatBibliography", {ObjectToVariant(format), Variant::Dispatch(sink)});
     ASSERT_TRUE(ComRunUntil([sink] { return sink->Done(); }, 20000));
     ASSERT_EQ(sink->completes, 1);
     EXPECT_EQ(sink->aborts, 0);

@@ -26,9 +26,9 @@ protected:
         sinks.push_back(s);
         return s;
     }
-    void Queue(const WT::FormatSpec &spec, TestFormatSink *sink) {
+    void Queue(const WT::FormatSpec &format, TestFormatSink *sink) {
         auto request = std::make_unique<FormatRequest>();
-        request->spec = spec;
+        request->format = format;
         request->sink.Reset(CreateFormatSink(sink));
         server.FormatBibliography(std::move(request));
     }
@@ -53,15 +53,15 @@ protected:
 TEST_F(FormatRequestTest, FormatsCitationsAndTheReferenceListWithProgress) {
     Add({{2, "12"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers of the north"}});
     Add({{2, "13"}, {4, "Adams, Carl"}, {5, "2004"}, {3, "Mountain soils"}});
-    WT::FormatSpec spec;
-    spec.DocID = 7;
-    spec.Style = "Numbered Citation Order";
-    spec.NumberReferences = 1;
-    spec.Citations = {Cite("12", "Smith", "1999", "Rivers of the north"),
-                      Cite("13", "Adams", "2004", "Mountain soils"),
-                      Cite("12", "Smith", "1999", "Rivers of the north")};
+    WT::FormatSpec format;
+    format.DocID = 7;
+    format.Style = "Numbered Citation Order";
+    format.NumberReferences = 1;
+    format.Citations = {Cite("12", "Smith", "1999", "Rivers of the north"),
+                        Cite("13", "Adams", "2004", "Mountain soils"),
+                        Cite("12", "Smith", "1999", "Rivers of the north")};
     auto *sink = NewSink();
-    Queue(spec, sink);
+    Queue(format, sink);
     EXPECT_TRUE(HasPendingFormatRequest());
     EXPECT_EQ(sink->updates.size(), 0u) << "the call returns before the work starts";
     RunUntilDone(sink);
@@ -90,12 +90,12 @@ TEST_F(FormatRequestTest, FormatsCitationsAndTheReferenceListWithProgress) {
 TEST_F(FormatRequestTest, ProgressIsSentWhenAQuarterSecondHasPassed) {
     for (int i = 0; i < 3; ++i)
         Add({{2, std::to_string(20 + i)}, {4, "Writer, W"}, {5, "2000"}, {3, "T" + std::to_string(i)}});
-    WT::FormatSpec spec;
-    spec.Style = "Numbered Citation Order";
+    WT::FormatSpec format;
+    format.Style = "Numbered Citation Order";
     for (int i = 0; i < 3; ++i)
-        spec.Citations.push_back(Cite(std::to_string(20 + i), "Writer", "2000", "T" + std::to_string(i)));
+        format.Citations.push_back(Cite(std::to_string(20 + i), "Writer", "2000", "T" + std::to_string(i)));
     auto *sink = NewSink();
-    Queue(spec, sink);
+    Queue(format, sink);
     // Every clock reading is 250 ms after the one before: every step reports.
     SetProgressClock([this] { return now += 250; });
     RunUntilDone(sink);
@@ -129,11 +129,11 @@ TEST_F(FormatRequestTest, CarriedRecordsAndNotesNeedNoDatabase) {
     WT::FormattedCitation xml;
     xml.EmbeddedRecord =
         "<record><rec-number>5</rec-number><titles><title>XML borne</title></titles></record>";
-    WT::FormatSpec spec;
-    spec.Style = "Author-Date";
-    spec.Citations = {c, note, c, xml};
+    WT::FormatSpec format;
+    format.Style = "Author-Date";
+    format.Citations = {c, note, c, xml};
     auto *sink = NewSink();
-    Queue(spec, sink);
+    Queue(format, sink);
     RunUntilDone(sink);
     ASSERT_EQ(sink->completes, 1);
     const WT::FormatResult &r = sink->result;
@@ -158,11 +158,11 @@ TEST_F(FormatRequestTest, FailuresEndWithOnAbort) {
     WT::FormattedCitation unreadable;
     unreadable.RecNum = "404";
     unreadable.EmbeddedRecord = "<MDL><broken>";
-    WT::FormatSpec spec;
-    spec.Style = "Author-Date";
-    spec.Citations = {unreadable};
+    WT::FormatSpec format;
+    format.Style = "Author-Date";
+    format.Citations = {unreadable};
     auto *second = NewSink();
-    Queue(spec, second);
+    Queue(format, second);
     RunUntilDone(second);
     EXPECT_EQ(second->aborts, 1);
     EXPECT_EQ(second->completes, 0);
@@ -170,13 +170,13 @@ TEST_F(FormatRequestTest, FailuresEndWithOnAbort) {
 
 TEST_F(FormatRequestTest, AReplacedRequestIsAbortedAndOnlyTheSecondRuns) {
     Add({{2, "12"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers"}});
-    WT::FormatSpec spec;
-    spec.Style = "Author-Date";
-    spec.Citations = {Cite("12", "Smith", "1999", "Rivers")};
+    WT::FormatSpec format;
+    format.Style = "Author-Date";
+    format.Citations = {Cite("12", "Smith", "1999", "Rivers")};
     auto *first = NewSink();
     auto *second = NewSink();
-    Queue(spec, first);
-    Queue(spec, second);
+    Queue(format, first);
+    Queue(format, second);
     EXPECT_EQ(first->aborts, 1) << "the replaced request's client must not wait forever";
     RunUntilDone(second);
     vlcom::ComRunUntil([] { return false; }, 50);

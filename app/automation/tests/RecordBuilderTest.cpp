@@ -1,7 +1,7 @@
 // A document's record stored back as a database reference: each field as its definition's
 // value kind, and a Ref ID the database already uses left for the database to replace.
-#include "AutomationFixture.h"
 #include "RecordBuilder.h"
+#include "AutomationFixture.h"
 #include "database/model/TDBMFieldValues.h"
 
 namespace {
