@@ -4,7 +4,6 @@
 #include "BrowserIds.h"
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
-#include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
 #include "RetSettings.h"
@@ -93,12 +92,4 @@ void CBrowserDoc::UpdateTitle() {
     if (CDBHDatabaseList *list = List(); list && m_database)
         name = list->GetDatabaseName(m_databaseId, 0);
     SetTitle(std::string(browser::kTitle) + " - " + name);
-}
-
-void BroadcastReferenceChanged(WPARAM wParam, LPARAM lParam) {
-    CWinApp *app = CWinApp::GetApp();
-    if (!app || !app->m_pMainWnd)
-        return;
-    app->m_pMainWnd->SendMessage(WM_VL_REFRESH, wParam, lParam);
-    app->m_pMainWnd->SendMessageToDescendants(WM_VL_REFRESH, wParam, lParam);
 }

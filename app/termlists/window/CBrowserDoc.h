@@ -60,6 +60,3 @@ private:
     EditTarget m_target;
     CDBHDatabase *m_database = nullptr;
 };
-
-// Sends the reference-changed message to the main window and every window below it.
-void BroadcastReferenceChanged(WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,7 @@
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
 #include "CZorlApp.h"
+#include "ProgramHelpers.h"
 #include "RetSettings.h"
 #include "TRTEResultType.h"
 #include "database/access/CDBHDatabase.h"

@@ -9,6 +9,7 @@
 #include "CBrowserDoc.h"
 #include "CBrowserFrame.h"
 #include "CGenericProgressDlg.h"
+#include "ProgramHelpers.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
