@@ -20,6 +20,7 @@ constexpr UINT kCmdAddSynonym = 3309;
 constexpr UINT kCmdExtractSynonym = 3321;
 constexpr UINT kCmdCombineTerms = 3326;
 constexpr UINT kCmdGlobalEdit = 3327;
+constexpr UINT kCmdCopyField = 40056;
 constexpr UINT kCmdCopyPeriodicals = 40128;
 constexpr UINT kCmdPurge = 40114;
 constexpr UINT kCmdMergeJournals = 40129;

@@ -7,6 +7,7 @@
 #include "BrowserIds.h"
 #include "CBrowserDoc.h"
 #include "CBrowserView.h"
+#include "CFieldDialogs.h"
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
@@ -116,6 +117,8 @@ void CBrowserFrame::MapCommands() {
         ui->Enable(writable() && m_synonymView && !m_synonymView->GetSelectedForm().empty() &&
                    GetKind() != TDBMDataBase::kKeyPeriodicals);
     });
+    MapCommand(kCmdCopyField, [this] { OnCopyField(); });
+    MapUpdate(kCmdCopyField, [=](CCmdUI *ui) { ui->Enable(highlighted() > 0); });
     MapCommand(kCmdCopyPeriodicals, [this] { OnCopyPeriodicals(); });
     MapUpdate(kCmdCopyPeriodicals,
               [=](CCmdUI *ui) { ui->Enable(writable() && GetKind() == TDBMDataBase::kKeyPeriodicals); });
@@ -562,4 +565,20 @@ void CBrowserFrame::OnCopyPeriodicals() {
         opened.Close();
     Report(rc, "Copy Periodicals: " + path);
     BroadcastReferenceChanged(0, 0);
+}
+
+void CBrowserFrame::OnCopyField() {
+    CDBHDatabaseList *list = CBrowserDoc::List();
+    if (!list || !m_listView)
+        return;
+    std::vector<std::string> terms;
+    for (int r : m_listView->GetHighlightedRows())
+        if (std::string t = m_listView->GetRowText(r); !t.empty())
+            terms.push_back(t);
+    std::unique_ptr<TDBMBaseRefFieldType> value = TTermBrowserModel::BuildCopyField(GetKind(), terms);
+    const int field = TTermBrowserModel::FieldOfKind(GetKind());
+    if (!value || !field)
+        return;
+    CFieldAssignDlg dlg(field, std::move(value), *list, this, nullptr);
+    dlg.DoModal();
 }

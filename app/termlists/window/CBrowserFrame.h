@@ -62,6 +62,8 @@ public:
     void OnAddSynonym();
     void OnExtractSynonym();
     void OnCopyPeriodicals();
+    // The highlighted terms as the value of their field, handed to the field-assign dialog.
+    void OnCopyField();
 
     CTabCtrl &Tabs() { return m_tabs; }
     CEdit &SearchBox() { return m_search; }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "BrowserTestEnv.h"
+#include "CFieldDialogs.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
 #include "ui_print.h"
@@ -112,6 +113,19 @@ TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
     prompts->ExpectMessageBox("You cannot combine more than 25 terms at once!", IDOK);
     Command(browser::kCmdCombineTerms);
     EXPECT_EQ(view->GetRowCount(), 26);
+}
+
+TEST_F(BrowserTest, CopyFieldHandsTheHighlightedTermsToTheFieldAssignDialog) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("growth"));
+    view->List().UserSelect(RowOf("virus"), true);
+    prompts->ExpectDialog(CFieldAssignDlg::kTemplateId, [](CDialog &d) {
+        EXPECT_NE(d.GetDlgItemText(CFieldAssignDlg::kDataId).find("growth"), std::string::npos);
+        d.ClickButton(IDCANCEL);
+    });
+    Command(browser::kCmdCopyField);
 }
 
 TEST_F(BrowserTest, QuickRetrievalShowsTheReferencesOfTheHighlightedTerms) {
