@@ -83,6 +83,11 @@ CBrowserFrame::CBrowserFrame() {
             doc->ReadDynaLink();
         return 0;
     });
+    // The current database changed (or one was opened): the browser follows it.
+    MapMessage(0x8065, [this](WPARAM, LPARAM) -> LRESULT {
+        SyncToActive();
+        return 0;
+    });
     // A database closes: the box lists the remaining ones and the browser follows.
     MapMessage(0x8067, [this](WPARAM w, LPARAM) -> LRESULT {
         CBrowserDoc *doc = GetDoc();
@@ -256,6 +261,48 @@ void CBrowserFrame::FillDatabaseBox() {
     CDBHDatabase *shown = nullptr;
     list->GetDatabase(doc->m_databaseId, shown);
     doc->SetDatabase(shown, 0);
+}
+
+void CBrowserFrame::SyncToActive() {
+    CDBHDatabaseList *list = CBrowserDoc::List();
+    CBrowserDoc *doc = GetDoc();
+    if (!list || !doc)
+        return;
+    const uint16_t shown = doc->m_databaseId;
+    const CDBHDatabase *shownHandle = doc->GetDatabase();
+    FillDatabaseBox();
+    const WORD_ID current = list->GetCurrentDatabaseId();
+    for (int i = 0; i < m_databases.GetCount(); ++i)
+        if (m_databases.GetItemData(i) == current) {
+            m_databases.SetCurSel(i);
+            break;
+        }
+    OnDatabaseSelectedIfChanged(shown, shownHandle);
+}
+
+void CBrowserFrame::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) {
+    CZorlMDIChildWnd::OnMDIActivate(activate, activateWnd, deactivateWnd);
+    CBrowserDoc *doc = GetDoc();
+    if (!activate || !doc)
+        return;
+    // Databases opened or closed meanwhile: the box lists them, the shown one stays.
+    const uint16_t shown = doc->m_databaseId;
+    const CDBHDatabase *shownHandle = doc->GetDatabase();
+    FillDatabaseBox();
+    OnDatabaseSelectedIfChanged(shown, shownHandle);
+}
+
+void CBrowserFrame::OnDatabaseSelectedIfChanged(uint16_t shown, const CDBHDatabase *shownHandle) {
+    CDBHDatabaseList *list = CBrowserDoc::List();
+    CBrowserDoc *doc = GetDoc();
+    const int sel = m_databases.GetCurSel();
+    if (!list || !doc || sel < 0)
+        return;
+    const uint16_t id = uint16_t(m_databases.GetItemData(sel));
+    CDBHDatabase *handle = nullptr;
+    list->GetDatabase(id, handle);
+    if (id != shown || handle != shownHandle)
+        OnDatabaseSelected();
 }
 
 void CBrowserFrame::SelectDatabaseById(uint16_t id) {

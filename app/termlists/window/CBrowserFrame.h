@@ -22,6 +22,7 @@
 #include "ui_listctrls.h"
 
 class CBrowserDoc;
+class CDBHDatabase;
 class CBrowserView;
 class CSynonymView;
 
@@ -43,6 +44,8 @@ public:
     // Chooses the database with this id in the database box and shows it.
     void SelectDatabaseById(uint16_t id);
     void FillDatabaseBox();
+    // The database box lists the open databases again and shows the program's current one.
+    void SyncToActive();
 
     // The current term in the search box (while the box follows the list).
     void ShowCurrentTermInSearchBox();
@@ -76,12 +79,15 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnTimer(UINT id) override;
+    void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
 
 private:
     void BuildTabs();
     void Layout();
     void OnSearchChanged();
     void OnDatabaseSelected();
+    // Shows the box's choice when it is not the database shown before.
+    void OnDatabaseSelectedIfChanged(uint16_t shown, const CDBHDatabase *shownHandle);
     // The list, its current row and the synonyms after a change of terms.
     void Refresh();
     // Runs one term-list change and reports its error; true when it was made.

@@ -315,6 +315,26 @@ TEST_F(BrowserTest, TheFollowTheEditorSwitchIsStoredAndADoubleClickHandsTheTermO
     EXPECT_EQ(handed, "mice");
 }
 
+TEST_F(BrowserTest, TheBrowserFollowsTheCurrentDatabaseAndADatabaseThatCloses) {
+    const uint16_t library = OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 1);
+    const uint16_t second = OpenDatabase("Second");
+    Add(second, RefBuilder().Id("9").Keywords({"botany"}));
+    frame->SendMessage(0x8065, second, 0);
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 3); // both and the view over all
+    EXPECT_EQ(doc->m_databaseId, second);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"botany:1"});
+
+    list->SetCurrentDatabase(library);
+    ASSERT_EQ(list->RemoveDatabase(second), 0);
+    frame->SendMessage(0x8067, second, 0);
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 1);
+    EXPECT_EQ(doc->m_databaseId, library);
+    EXPECT_EQ(view->GetRowCount(), 4);
+}
+
 TEST_F(BrowserTest, TheAllDatabasesViewListsTheTermsOfEveryDatabaseAndIsNotEdited) {
     OpenLibrary();
     const uint16_t second = OpenDatabase("Second");
