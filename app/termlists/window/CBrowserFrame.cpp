@@ -25,6 +25,7 @@
 #include "termlists/TermListsCodes.h"
 #include "ui_app.h"
 #include "ui_context.h"
+#include "ui_menu.h"
 
 using namespace browser;
 
@@ -231,6 +232,22 @@ void CBrowserFrame::ToggleSynonymPane() {
     Layout();
     if (m_synonymsShown)
         LoadSynonymsOfCurrentTerm();
+}
+
+void CBrowserFrame::ShowListMenu(CPoint at) {
+    CMenu menu;
+    const std::pair<UINT, const char *> items[] = {{kCmdCopy, "&Copy\tCtrl+C"},
+                                                   {0, nullptr},
+                                                   {kCmdAddSynonym, "&Add Synonym"},
+                                                   {kCmdCombineTerms, "Com&bine Terms"},
+                                                   {kCmdGlobalEdit, "&Global Edit"},
+                                                   {kCmdPurge, "Pur&ge"},
+                                                   {kCmdCopyField, "Copy &Field..."},
+                                                   {0, nullptr},
+                                                   {kCmdQuickRetrieval, "&Quick Retrieval\tCtrl+Q"}};
+    for (const auto &[id, text] : items)
+        menu.AppendMenu(id ? MF_STRING : MF_SEPARATOR, id, text ? text : "");
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, this);
 }
 
 void CBrowserFrame::FillDatabaseBox() {

@@ -57,6 +57,8 @@ public:
 
     bool IsSynonymPaneShown() const { return m_synonymsShown; }
     void ToggleSynonymPane();
+    // The term list's context menu at a screen point; its commands come to this frame.
+    void ShowListMenu(CPoint at);
 
     // Commands.
     void OnQuickRetrieval();

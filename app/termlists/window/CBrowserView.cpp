@@ -90,6 +90,11 @@ void CBrowserView::OnDestroy() {
     CView::OnDestroy();
 }
 
+void CBrowserView::OnContextMenu(CWnd *, CPoint pt) {
+    if (CBrowserFrame *frame = GetFrame())
+        frame->ShowListMenu(pt);
+}
+
 void CBrowserView::OnInitialUpdate() {
     ReloadList();
     if (GetRowCount() > 0 && GetCurrentRow() < 0)

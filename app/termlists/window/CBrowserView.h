@@ -69,6 +69,7 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnTimer(UINT id) override;
     void OnDestroy() override;
+    void OnContextMenu(CWnd *wnd, CPoint pt) override;
     BOOL OnPreparePrinting(CPrintInfo *info) override;
     void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
     void OnPrint(CDC *dc, CPrintInfo *info) override;

@@ -7,6 +7,8 @@
 #include "CFieldDialogs.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
+#include "ui_dataobject.h"
+#include "ui_menu.h"
 #include "ui_print.h"
 
 namespace {
@@ -113,6 +115,21 @@ TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
     prompts->ExpectMessageBox("You cannot combine more than 25 terms at once!", IDOK);
     Command(browser::kCmdCombineTerms);
     EXPECT_EQ(view->GetRowCount(), 26);
+}
+
+TEST_F(BrowserTest, TheContextMenuCopiesTheHighlightedTerms) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("growth"));
+    view->List().UserSelect(RowOf("virus"), true);
+    prompts->ExpectMenu([](const CMenu &menu) {
+        EXPECT_EQ(menu.GetMenuState(browser::kCmdCombineTerms, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        EXPECT_NE(menu.GetMenuState(browser::kCmdGlobalEdit, MF_BYCOMMAND) & MF_GRAYED, 0u); // two rows
+        return browser::kCmdCopy;
+    });
+    view->SendMessage(WM_CONTEXTMENU, 0, 0);
+    EXPECT_EQ(UiContext::Get().Clipboard().GetText().value_or(""), "growth; virus");
 }
 
 TEST_F(BrowserTest, CopyFieldHandsTheHighlightedTermsToTheFieldAssignDialog) {
