@@ -280,13 +280,21 @@ int CMrgJrnlDlg::Run() {
 
 // ---- CAddSynonymDlg ----
 
-CAddSynonymDlg::CAddSynonymDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
+CAddSynonymDlg::CAddSynonymDlg(CWnd *parent, const char *caption)
+    : CDialog(kTemplateId, parent), m_caption(caption) {
     Register(kTemplateId, browser::kCaptionSynonyms, 200, 50, [](UiDlgTemplate &t) {
-        t.Add(K::Static, 0xFFFF, "Synonym:", 6, 8, 40, 10)
+        t.Add(K::Static, 0xFFFF, "Text:", 6, 8, 40, 10)
             .Add(K::Edit, kText, "", 50, 6, 144, 12, WS_TABSTOP)
             .Add(K::DefPushButton, IDOK, "OK", 88, 28, 50, 14, WS_TABSTOP)
             .Add(K::PushButton, IDCANCEL, "Cancel", 144, 28, 50, 14, WS_TABSTOP);
     });
+}
+
+BOOL CAddSynonymDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (m_caption)
+        SetWindowText(m_caption);
+    return TRUE;
 }
 
 void CAddSynonymDlg::OnOK() {

@@ -79,10 +79,15 @@ private:
     JournalForms m_chosen;
 };
 
+// Asks for one text: a synonym of the current term, or a new term (Add Term).
 class CAddSynonymDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 3210, kText = 3124;
-    explicit CAddSynonymDlg(CWnd *parent = nullptr);
+    explicit CAddSynonymDlg(CWnd *parent = nullptr, const char *caption = nullptr);
+    BOOL OnInitDialog() override;
     void OnOK() override;
     std::string m_text;
+
+private:
+    const char *m_caption;
 };

@@ -16,7 +16,8 @@ constexpr UINT kSynonymList = 3402;
 // Commands.
 constexpr UINT kCmdToggleSynonyms = 3302;
 constexpr UINT kCmdQuickRetrieval = 3307;
-constexpr UINT kCmdAddSynonym = 3309;
+constexpr UINT kCmdAddTerm = 3309;
+constexpr UINT kCmdAddSynonym = 3310;
 constexpr UINT kCmdExtractSynonym = 3321;
 constexpr UINT kCmdCombineTerms = 3326;
 constexpr UINT kCmdGlobalEdit = 3327;

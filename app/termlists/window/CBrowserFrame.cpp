@@ -116,6 +116,8 @@ void CBrowserFrame::MapCommands() {
     MapUpdate(kCmdCombineTerms, [=](CCmdUI *ui) {
         ui->Enable(writable() && highlighted() >= 2 && GetKind() != TDBMDataBase::kKeyPeriodicals);
     });
+    MapCommand(kCmdAddTerm, [this] { OnAddTerm(); });
+    MapUpdate(kCmdAddTerm, [=](CCmdUI *ui) { ui->Enable(writable() && GetKind() != 0); });
     MapCommand(kCmdAddSynonym, [this] { OnAddSynonym(); });
     MapUpdate(kCmdAddSynonym, [=](CCmdUI *ui) { ui->Enable(writable() && highlighted() == 1); });
     MapCommand(kCmdExtractSynonym, [this] { OnExtractSynonym(); });
@@ -146,8 +148,8 @@ int CBrowserFrame::OnCreate() {
     m_synonymWidth = retset::GetInt(kSection, kValSynonymWidth, kDefaultWidth);
     if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, kToolBar))
         return -1;
-    m_toolBar.SetButtons({kCmdQuickRetrieval, ID_SEPARATOR, kCmdGlobalEdit, kCmdCombineTerms, kCmdAddSynonym,
-                          kCmdExtractSynonym, ID_SEPARATOR, kCmdToggleSynonyms, kCmdPrint});
+    m_toolBar.SetButtons({kCmdQuickRetrieval, ID_SEPARATOR, kCmdGlobalEdit, kCmdCombineTerms, kCmdAddTerm,
+                          kCmdAddSynonym, kCmdExtractSynonym, ID_SEPARATOR, kCmdToggleSynonyms, kCmdPrint});
     const struct {
         UINT id;
         const char *icon, *glyph;
@@ -572,6 +574,31 @@ void CBrowserFrame::OnAddSynonym() {
     Report(rc, std::string(kCaptionSynonyms) + ": " + dlg.m_text);
     BroadcastReferenceChanged(0, 0);
     m_listView->SelectTerm(term);
+    LoadSynonymsOfCurrentTerm();
+}
+
+void CBrowserFrame::OnAddTerm() {
+    CBrowserDoc *doc = GetDoc();
+    if (!CanEditTerms() || !m_listView)
+        return;
+    CAddSynonymDlg dlg(this, "Add Term");
+    if (dlg.DoModal() != IDOK)
+        return;
+    TDBMDataBase &db = *doc->GetEngine();
+    TDBMSimpKey *key = db.GetKey(GetKind());
+    TDBMWriteBracket write(db);
+    int rc = write.BeginResult();
+    TDBMString text(dlg.m_text);
+    TDBMRecNum number;
+    if (rc == 0 && key->FindTermTextEqual(text, number) == 0)
+        rc = termlists::kTextInUse;
+    if (rc == 0)
+        rc = key->AddTermText(TDBMString(dlg.m_text), number, 0, 0);
+    if (rc == 0)
+        rc = write.End();
+    Report(rc, "Add Term: " + dlg.m_text);
+    BroadcastReferenceChanged(0, 0);
+    m_listView->SelectTerm(dlg.m_text);
     LoadSynonymsOfCurrentTerm();
 }
 

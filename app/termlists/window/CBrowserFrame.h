@@ -65,6 +65,8 @@ public:
     void OnGlobalEdit();
     void OnCombineTerms();
     void OnAddSynonym();
+    // A new term without references (its synonyms can then be added).
+    void OnAddTerm();
     void OnExtractSynonym();
     void OnCopyPeriodicals();
     // The highlighted terms as the value of their field, handed to the field-assign dialog.

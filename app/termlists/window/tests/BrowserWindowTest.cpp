@@ -102,6 +102,33 @@ TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
     EXPECT_EQ(view->List().GetItemText(RowOf("cancer"), 1), "2");
 }
 
+TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CAddSynonymDlg::kText, "botany");
+        d.ClickButton(IDOK);
+    });
+    Command(browser::kCmdAddTerm);
+    EXPECT_EQ(view->GetCurrentTermText(), "botany");
+    EXPECT_EQ(view->List().GetItemText(RowOf("botany"), 1), "0");
+    prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CAddSynonymDlg::kText, "plants");
+        d.ClickButton(IDOK);
+    });
+    Command(browser::kCmdAddSynonym);
+    ASSERT_EQ(frame->GetSynonymView()->GetFormCount(), 2);
+    EXPECT_EQ(frame->GetSynonymView()->GetForm(1), "plants");
+    // A term the list holds already is refused.
+    prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CAddSynonymDlg::kText, "mice");
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectMessageBox("is a term of the list already", IDOK);
+    Command(browser::kCmdAddTerm);
+}
+
 TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
     const uint16_t id = OpenDatabase("Many");
     std::vector<std::string> many;
