@@ -12,6 +12,7 @@
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/CDBHRefList.h"
+#include "database/access/TAllDBView.h"
 #include "database/model/TDBMChangeLog.h"
 #include "ui_strings.h"
 #include "ui_system.h"
@@ -324,12 +325,17 @@ void CMainFrame::BroadcastChanges(bool send) {
         TDBMChangeLogType *buffer = log->TakeBuffer();
         if (!buffer)
             continue; // still taken by a broadcast that runs further up the stack
+        // The merged keys of the all-databases view remember where their last positional
+        // lookup ended; a term added or removed in a member moves every later position, so
+        // that memory is dropped before any window reads the lists again.
+        if (TMultiDataBase *view = count >= 2 ? list->GetAllDatabasesView() : nullptr)
+            for (int category = 1; category <= 8; ++category)
+                if (buffer->IsCategoryChanged(category))
+                    view->ResetKeyPosition(category);
         if (send) {
             for (int category = 1; category <= 8; ++category)
-                if (buffer->IsCategoryChanged(category)) {
+                if (buffer->IsCategoryChanged(category))
                     SendMessageToDescendants(WM_VL_TERMS_CHANGED, dbId, category);
-                    (void)count; // the all-databases view refreshes its own term caches
-                }
             if (buffer->IsDatabaseChanged())
                 SendMessageToDescendants(WM_VL_DATABASE_CHANGED, dbId, 0);
         }
@@ -380,7 +386,8 @@ void CMainFrame::CloseEditorsOf(uint16_t databaseId) {
         return;
     auto docs = app->m_pRefEditTemplate->GetDocuments();
     for (CDocument *doc : docs)
-        if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc); editor && editor->m_databaseId == databaseId)
+        if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc);
+            editor && editor->m_databaseId == databaseId)
             doc->OnCloseDocument();
 }
 

@@ -24,6 +24,7 @@
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBView.h"
 #include "database/access/TransferIdxSys.h"
 #include "database/dialogs/CDBHProgressSortDlg.h"
 #include "database/model/TDBMBracket.h"
@@ -223,6 +224,9 @@ BOOL CZorlApp::InitInstance() {
     LogStep(27, "list of open databases");
     m_pDatabases = std::make_unique<CDBHDatabaseList>(m_folders.program);
     m_pDatabases->ChangeDefaultFont(m_fontFace, m_fontSize);
+    // The view over every open database is listed (database boxes, term browser) by name.
+    if (TMultiDataBase *view = m_pDatabases->GetAllDatabasesView())
+        view->SetPath(TDBMString(CStringTable::Instance().Get(shellstr::kAllDatabasesName)));
     m_pDatabases->SetShellHooks({[this] {
                                      if (CMainFrame *f = GetMainFrame())
                                          f->StartChangePoll();
@@ -507,9 +511,8 @@ void CZorlApp::RegisterDocTemplates() {
     m_pRefEditTemplate = new CMultiDocTemplate(shellstr::kTplRefEdit, GetRefEditDocClass(),
                                                GetRefEditFrameClass(), GetRefEditViewClass());
     AddDocTemplate(m_pRefEditTemplate);
-    m_pBrowserTemplate =
-        new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
-                              VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView));
+    m_pBrowserTemplate = new CMultiDocTemplate(shellstr::kTplBrowser, GetBrowserClass(0), GetBrowserClass(1),
+                                               GetBrowserClass(2));
     AddDocTemplate(m_pBrowserTemplate);
     m_pRetrieveTemplate = new CMultiDocTemplate(shellstr::kTplRetrieve, GetRetrieveClass(0),
                                                 GetRetrieveClass(1), GetRetrieveClass(2));

@@ -14,7 +14,23 @@ namespace {
 const CRuntimeClass *gListFrameClass = nullptr;
 const CRuntimeClass *gListViewClass = nullptr;
 const CRuntimeClass *gRetrieveClasses[3] = {};
+const CRuntimeClass *gBrowserClasses[3] = {};
 } // namespace
+
+void SetBrowserWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
+                             const CRuntimeClass *view) {
+    gBrowserClasses[0] = doc;
+    gBrowserClasses[1] = frame;
+    gBrowserClasses[2] = view;
+}
+
+const CRuntimeClass *GetBrowserClass(int which) {
+    if (which >= 0 && which < 3 && gBrowserClasses[which])
+        return gBrowserClasses[which];
+    if (which == 0)
+        return VL_RUNTIME_CLASS(CBrowserBareDoc);
+    return which == 1 ? VL_RUNTIME_CLASS(CBrowserBareFrame) : VL_RUNTIME_CLASS(CBrowserBareView);
+}
 
 void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
                               const CRuntimeClass *view) {
@@ -71,15 +87,15 @@ const CRuntimeClass *GetRefEditViewClass() {
 VL_IMPLEMENT_DYNCREATE(CZorlMDIChildWnd, CMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CZorlDoc, CDocument)
 VL_IMPLEMENT_DYNCREATE(CRefEditDocBase, CDocument)
-VL_IMPLEMENT_DYNCREATE(CBrowserDoc, CZorlDoc)
+VL_IMPLEMENT_DYNCREATE(CBrowserBareDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareDoc, CZorlDoc)
 VL_IMPLEMENT_DYNCREATE(CRefListBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRefEditBareFrame, CZorlMDIChildWnd)
-VL_IMPLEMENT_DYNCREATE(CBrowserFrame, CZorlMDIChildWnd)
+VL_IMPLEMENT_DYNCREATE(CBrowserBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareFrame, CZorlMDIChildWnd)
 VL_IMPLEMENT_DYNCREATE(CRefListBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CRefEditBareView, CView)
-VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
+VL_IMPLEMENT_DYNCREATE(CBrowserBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareView, CView)
 VL_IMPLEMENT_DYNAMIC(CRefListDocTemplate, CMultiDocTemplate)
 VL_IMPLEMENT_DYNAMIC(CMultiDocTemplateX, CMultiDocTemplate)
@@ -217,7 +233,7 @@ void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
                 app->ExecuteCommand(57602);
             return;
         }
-        if (m_nIDHelp == shellstr::kTplRetrieve || DynamicDowncast<CBrowserFrame>(this)) {
+        if (m_nIDHelp == shellstr::kTplRetrieve || m_nIDHelp == shellstr::kTplBrowser) {
             ShowWindow(SW_HIDE);
             return;
         }
@@ -230,7 +246,7 @@ BOOL CRefListBareFrame::GetDefaultRect(CRect &rect) {
     return TRUE;
 }
 
-BOOL CBrowserFrame::GetDefaultRect(CRect &rect) {
+BOOL CBrowserBareFrame::GetDefaultRect(CRect &rect) {
     rect = CRect{5, 5, 240, 320};
     return TRUE;
 }

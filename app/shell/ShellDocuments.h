@@ -28,6 +28,9 @@ const CRuntimeClass *GetRefListViewClass();
 void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
                               const CRuntimeClass *view);
 const CRuntimeClass *GetRetrieveClass(int which); // 0 document, 1 frame, 2 view
+// The same for the term browser's template; null keeps the bare ones.
+void SetBrowserWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame, const CRuntimeClass *view);
+const CRuntimeClass *GetBrowserClass(int which); // 0 document, 1 frame, 2 view
 // The document, frame and view classes of the reference-editor template and the maker of
 // each reference list's docked editor document (set before InitInstance); unset keeps
 // the bare ones.
@@ -149,8 +152,8 @@ public:
     uint32_t m_recordNumber = 0;
     const CDBHDatabase *m_database = nullptr;
 };
-class CBrowserDoc : public CZorlDoc {
-    VL_DECLARE_DYNCREATE(CBrowserDoc)
+class CBrowserBareDoc : public CZorlDoc {
+    VL_DECLARE_DYNCREATE(CBrowserBareDoc)
 };
 class CRetrieveBareDoc : public CZorlDoc {
     VL_DECLARE_DYNCREATE(CRetrieveBareDoc)
@@ -182,8 +185,8 @@ public:
 class CRefEditBareFrame : public CZorlMDIChildWnd {
     VL_DECLARE_DYNCREATE(CRefEditBareFrame)
 };
-class CBrowserFrame : public CZorlMDIChildWnd {
-    VL_DECLARE_DYNCREATE(CBrowserFrame)
+class CBrowserBareFrame : public CZorlMDIChildWnd {
+    VL_DECLARE_DYNCREATE(CBrowserBareFrame)
 public:
     BOOL GetDefaultRect(CRect &rect) override;
 };
@@ -199,8 +202,8 @@ class CRefListBareView : public CView {
 class CRefEditBareView : public CView {
     VL_DECLARE_DYNCREATE(CRefEditBareView)
 };
-class CBrowserView : public CView {
-    VL_DECLARE_DYNCREATE(CBrowserView)
+class CBrowserBareView : public CView {
+    VL_DECLARE_DYNCREATE(CBrowserBareView)
 };
 class CRetrieveBareView : public CView {
     VL_DECLARE_DYNCREATE(CRetrieveBareView)

@@ -95,7 +95,7 @@ std::string TTermBrowserModel::QuickRetrievalText(const std::vector<const std::s
     for (const std::string *t : terms) {
         if (!out.empty())
             out += " " + connector + " ";
-        out += t ? EscapeRetrievalText(*t) : "{}";
+        out += "{" + (t ? EscapeRetrievalText(*t) : std::string()) + "}";
     }
     return out;
 }

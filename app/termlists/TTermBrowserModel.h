@@ -55,7 +55,8 @@ public:
     static std::unique_ptr<TDBMBaseRefFieldType> BuildCopyField(int kind,
                                                                 const std::vector<std::string> &terms);
     // The quick-retrieval text for terms joined by a connector ("AND"/"OR"): each term
-    // escaped so that it finds exactly itself; an unreadable term (null) enters as "{}".
+    // in braces and escaped so that it finds exactly itself; an unreadable term (null)
+    // enters as "{}".
     static std::string QuickRetrievalText(const std::vector<const std::string *> &terms,
                                           const std::string &connector);
 

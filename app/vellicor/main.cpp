@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "AutomationHookup.h"
 #include "CCommandLineInfoEx.h"
 #include "CMainFrame.h"
 #include "CRefEditView.h"
 #include "CRefListGridFrame.h"
-#include "AutomationHookup.h"
 #include "CZorlApp.h"
 #include "ImportUIInstall.h"
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
+#include "RegisterTermBrowser.h"
 #include "ui_context.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
@@ -71,6 +72,7 @@ int main(int argc, char **argv) {
     // formatting through the engine.
     RegisterRefListWindow();
     RegisterRetrieveWindow();
+    RegisterTermBrowser();
     RegisterRefEditor();
     InstallReferenceViewFormatter();
     // File > Import Text File... and the automation import objects.

@@ -4,6 +4,9 @@
 #include "ProcessSupport.h"
 #include "ShellAppSupport.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBView.h"
+#include "database/model/TDBMBracket.h"
+#include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlTransaction.h"
 
 namespace {
@@ -138,3 +141,69 @@ TEST_F(ChangePollTest, FieldNumbersToggleIsStoredAndRefreshesTheWindows) {
 }
 
 } // namespace
+
+// The all-databases view's merged term keys remember where their last positional lookup
+// ended. A term added in a member moves every later position by one; the next tick must
+// make the view forget, so that a lookup answers the term now at that position.
+class AllDatabasesTermsTest : public ChangePollTest {
+protected:
+    static constexpr int kKeywords = 2;
+    std::vector<std::string> ReadAll(TDBMSimpKey &key) {
+        std::vector<std::string> out;
+        for (int i = 0, n = key.GetTermCount(); i < n; ++i)
+            out.push_back(TermAt(key, i));
+        return out;
+    }
+    static void AddTerm(TDBMDataBase &db, const std::string &text) {
+        TDBMWriteBracket bracket(db);
+        ASSERT_EQ(bracket.BeginResult(), 0);
+        TDBMRecNum number;
+        ASSERT_EQ(db.GetKey(kKeywords)->AddTermText(TDBMString(text), number, 0, 0), 0);
+    }
+    static std::string TermAt(TDBMSimpKey &key, int position) {
+        TDBMString text;
+        TDBMRecNum number;
+        EXPECT_EQ(key.GetTermTextAt(position, text, number), 0) << position;
+        return std::string(text);
+    }
+};
+
+TEST_F(AllDatabasesTermsTest, TheViewIsNamedAndLookupsAreNotShiftedAfterATermIsAdded) {
+    COpenDatabaseRequest second{CopySample("Second"), 3, 0, 1};
+    ASSERT_EQ(app->OpenDatabaseFile(second), CZorlApp::kOpenOk);
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetDatabaseName(CDBHDatabaseList::kAllDatabases, 0), "All Databases");
+
+    CDBHDatabase *h = nullptr;
+    ASSERT_EQ(list->GetDatabase(dbId, h), 0);
+    TDBMDataBase *member = h->GetDatabase();
+    CDBHDatabase *h2 = nullptr;
+    ASSERT_EQ(list->GetDatabase(list->GetCurrentDatabaseId() == dbId ? 2 : list->GetCurrentDatabaseId(), h2),
+              0);
+    ASSERT_NE(h2, h);
+    for (int i = 10; i < 30; ++i) {
+        AddTerm(*member, "alpha " + std::to_string(i));
+        AddTerm(*h2->GetDatabase(), "beta " + std::to_string(i));
+    }
+    frame->PollDatabaseChanges();
+
+    TDBMDataBase *view = list->GetAllDatabasesView();
+    ASSERT_NE(view, nullptr);
+    TDBMSimpKey *merged = view->GetKey(kKeywords);
+    ASSERT_NE(merged, nullptr);
+    const std::vector<std::string> before = ReadAll(*merged);
+    ASSERT_GT(before.size(), 4u);
+    const int p = int(before.size()) / 2;
+    ASSERT_EQ(TermAt(*merged, p), before[size_t(p)]); // the view now remembers position p
+
+    // A term that sorts first, added in one member.
+    AddTerm(*member, "0000 first of all");
+    h->GetChangeLogMgr()->MarkIndexChanged(kKeywords);
+    frame->PollDatabaseChanges();
+
+    EXPECT_EQ(merged->GetTermCount(), int(before.size()) + 1);
+    EXPECT_EQ(TermAt(*merged, p + 1), before[size_t(p)]);
+    EXPECT_EQ(TermAt(*merged, p), before[size_t(p - 1)]);
+    EXPECT_EQ(TermAt(*merged, 0), "0000 first of all");
+}

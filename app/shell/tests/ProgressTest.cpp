@@ -1,7 +1,9 @@
 // The progress dialog (percentage text never above 100%, Cancel reported once, owner
 // disabled while it is up) and the Stop-button queue drain.
 #include "CGenericProgressDlg.h"
+#include "CProgressDlg.h"
 #include "ShellTestEnv.h"
+#include "ui_app.h"
 #include "ui_frame.h"
 #include "ui_input.h"
 
@@ -95,6 +97,62 @@ TEST_F(ProgressTest, StopButtonIsDetectedAmongQueuedInput) {
     EXPECT_TRUE(IsButtonActivated(&button, false));
     EXPECT_FALSE(UiContext::Get().HasPostedMessages());
     button.DestroyWindow();
+}
+
+// The dialog with a Stop button: hidden for half a second, then shown unless nearly done;
+// the main window is disabled while it lives and enabled again when no window will come.
+class StopProgressTest : public ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        app = std::make_unique<CWinApp>("Vellicor");
+        app->m_pMainWnd = owner;
+    }
+    void TearDown() override {
+        app->m_pMainWnd = nullptr;
+        app.reset();
+        ProgressTest::TearDown();
+    }
+    std::unique_ptr<CWinApp> app;
+};
+
+TEST_F(StopProgressTest, ShownAfterHalfASecondAndTheMainWindowComesBack) {
+    {
+        CProgressDlg dlg(0, 10);
+        EXPECT_FALSE(owner->IsWindowEnabled());
+        EXPECT_FALSE(dlg.IsWindowVisible());
+        EXPECT_TRUE(dlg.SetProgress(1));
+        EXPECT_FALSE(dlg.IsWindowVisible()); // not yet
+        UiContext::Get().AdvanceClock(600);
+        EXPECT_TRUE(dlg.SetProgress(1));
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        EXPECT_FALSE(owner->IsWindowEnabled());
+        EXPECT_TRUE(dlg.SetProgress(10));
+        EXPECT_EQ(dlg.GetPercentText(), "100%");
+    }
+    EXPECT_TRUE(owner->IsWindowEnabled());
+
+    // Nearly done when the half second has passed: no window, and the main window is
+    // enabled at once rather than left disabled with nothing to show.
+    CProgressDlg quick(0, 10);
+    EXPECT_TRUE(quick.SetProgress(9));
+    UiContext::Get().AdvanceClock(600);
+    EXPECT_TRUE(quick.SetProgress(9));
+    EXPECT_FALSE(quick.IsWindowVisible());
+    EXPECT_TRUE(owner->IsWindowEnabled());
+}
+
+TEST_F(StopProgressTest, StopAsksAndAnEmptyRangeIsComplete) {
+    CProgressDlg dlg(0, 0);
+    EXPECT_TRUE(dlg.SetProgress(0));
+    EXPECT_EQ(dlg.GetPercentText(), "100%");
+    prompts->ExpectMessageBox(CProgressDlg::kStopQuestion, IDNO);
+    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(dlg.SetProgress(0)); // No: the work goes on
+    prompts->ExpectMessageBox(CProgressDlg::kStopQuestion, IDYES);
+    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(dlg.SetProgress(0));
+    EXPECT_FALSE(dlg.SetProgress(0));
 }
 
 } // namespace

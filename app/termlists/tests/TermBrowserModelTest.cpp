@@ -75,7 +75,7 @@ TEST(TermBrowserModel, CombineLimitAndFields) {
 TEST(TermBrowserModel, QuickRetrievalTextFindsEachTermExactly) {
     const std::string a = "C*-algebras", b = "{x}";
     EXPECT_EQ(TTermBrowserModel::QuickRetrievalText({&a, nullptr, &b}, "OR"),
-              "C\\*-algebras OR {} OR \\{x\\}");
+              "{C\\*-algebras} OR {} OR {\\{x\\}}");
     EXPECT_EQ(TTermBrowserModel::QuickRetrievalText({}, "AND"), "");
 }
 

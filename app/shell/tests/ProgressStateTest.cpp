@@ -1,7 +1,8 @@
+// The progress dialog's state apart from its window: the bar, the one-time show decision
+// and Stop.
 #include <gtest/gtest.h>
 
-#include "termlists/CSynProblem.h"
-#include "termlists/TProgressState.h"
+#include "TProgressState.h"
 
 namespace {
 
@@ -49,30 +50,6 @@ TEST(ProgressState, StopEndsTheWorkWithoutRepaint) {
     p.Cancel();
     EXPECT_FALSE(p.SetProgress(2, 2));
     EXPECT_FALSE(p.NeedsRepaint());
-}
-
-TEST(SynProblem, CursorStopsAtTheEndUntilCleared) {
-    CSynProblem list;
-    list.Add(3, "felines");
-    list.Add(5, "cats");
-    std::string text;
-    int index = 0;
-    list.Next(text, index);
-    EXPECT_EQ(text, "felines");
-    EXPECT_EQ(index, 0);
-    list.Next(text, index);
-    EXPECT_EQ(index, 1);
-    for (int i = 0; i < 2; ++i) {
-        list.Next(text, index);
-        EXPECT_EQ(text, "");
-        EXPECT_EQ(index, -1);
-    }
-    EXPECT_EQ(list.GetCode(1), 5);
-    EXPECT_EQ(list.GetCode(2), 0);
-    list.Clear();
-    list.Add(1, "x");
-    list.Next(text, index);
-    EXPECT_EQ(index, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "termlists/TProgressState.h"
+#include "TProgressState.h"
 
 #include <algorithm>
 

@@ -1,0 +1,135 @@
+// Program-wide window and text helpers.
+#include "ProgramHelpers.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "CMainFrame.h"
+#include "CZorlApp.h"
+#include "ShellDocuments.h"
+#include "ui_doctemplate.h"
+#include "ui_frame.h"
+#include "ui_listctrls.h"
+
+namespace {
+
+CWnd *MainWindow() {
+    CWinApp *app = CWinApp::GetApp();
+    return app ? app->m_pMainWnd : nullptr;
+}
+
+void SendToTree(CWnd *w, UINT message, WPARAM wParam, LPARAM lParam, const CWnd *skip) {
+    if (w == skip)
+        return;
+    w->SendMessage(message, wParam, lParam);
+    // A handler may close windows: walk a copy of the children.
+    const std::vector<CWnd *> children = w->GetChildren();
+    for (CWnd *c : children)
+        SendToTree(c, message, wParam, lParam, skip);
+}
+
+bool SameChar(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+} // namespace
+
+CDocument *GetFirstDocument(CDocTemplate *tpl) {
+    return tpl && !tpl->GetDocuments().empty() ? tpl->GetDocuments().front() : nullptr;
+}
+
+CView *GetDocFirstView(CDocument *doc) {
+    return doc && !doc->GetViews().empty() ? doc->GetViews().front() : nullptr;
+}
+
+CDocument *GetRefListDoc() {
+    CZorlApp *app = CZorlApp::Get();
+    return app ? GetFirstDocument(app->m_pRefListTemplate) : nullptr;
+}
+
+CFrameWnd *GetRefListFrame() {
+    CView *view = GetDocFirstView(GetRefListDoc());
+    return view ? view->GetParentFrame() : nullptr;
+}
+
+CDocument *GetActiveMDIDocument() {
+    auto *main = DynamicDowncast<CMDIFrameWnd>(MainWindow());
+    CMDIChildWnd *child = main ? main->MDIGetActive() : nullptr;
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+void BroadcastToAllWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CWnd *main = MainWindow())
+        SendToTree(main, message, wParam, lParam, nullptr);
+}
+
+void BroadcastReferenceChanged(WPARAM wParam, LPARAM lParam) {
+    CWnd *main = MainWindow();
+    if (!main)
+        return;
+    auto *mdi = DynamicDowncast<CMDIFrameWnd>(main);
+    CMDIChildWnd *active = mdi ? mdi->MDIGetActive() : nullptr;
+    const std::vector<CWnd *> children = main->GetChildren();
+    for (CWnd *c : children)
+        SendToTree(c, WM_VL_REFRESH, wParam, lParam, active);
+    if (active && active->IsWindow())
+        SendToTree(active, WM_VL_REFRESH, wParam, lParam, nullptr);
+}
+
+std::string DwordToHex8(uint32_t value) {
+    char buffer[9];
+    std::snprintf(buffer, sizeof buffer, "%08X", unsigned(value));
+    return buffer;
+}
+
+CRect RectSubtract(const CRect &a, const CRect &b) {
+    return CRect{a.left - b.left, a.top - b.top, a.right - b.right, a.bottom - b.bottom};
+}
+
+int FindStringNoCase(const std::string &text, size_t length, const std::vector<std::string> &array) {
+    const std::string wanted = text.substr(0, length);
+    for (size_t i = 0; i < array.size(); ++i) {
+        const std::string &s = array[i];
+        if (s.size() == wanted.size() && std::equal(s.begin(), s.end(), wanted.begin(), SameChar))
+            return int(i);
+    }
+    return -1;
+}
+
+std::string MakeProgramRelativePath(const std::string &path, const std::string &programFolder) {
+    if (programFolder.empty() || programFolder.back() != '/')
+        return path;
+    if (path.size() > programFolder.size() && path.compare(0, programFolder.size(), programFolder) == 0)
+        return path.substr(programFolder.size());
+    return path;
+}
+
+std::string ResolveProgramRelativePath(const std::string &stored, const std::string &programFolder) {
+    if (stored.empty() || stored.front() == '/')
+        return stored;
+    return programFolder + stored;
+}
+
+CSplitPath::CSplitPath(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        name = file;
+    } else {
+        name = file.substr(0, dot);
+        extension = file.substr(dot);
+    }
+}
+
+const std::vector<int> &FontSizes() {
+    static const std::vector<int> sizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+    return sizes;
+}
+
+void FillFontSizeCombo(CComboBox &combo) {
+    combo.ResetContent();
+    for (int size : FontSizes())
+        combo.AddString(std::to_string(size));
+}

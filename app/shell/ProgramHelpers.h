@@ -1,0 +1,59 @@
+// Small program-wide helpers: finding the program's documents, views and frames through
+// the document templates (the search window and the term browser find their own
+// documents: GetRetrieveDoc, CBrowserDoc::Get), broadcasting a message to every window, and text and path
+// helpers (hexadecimal numbers, case-blind lookup, paths stored relative to the program
+// folder, the font size list).
+//
+// Finders answer null when the template has no document or the document no view. No
+// helper keeps state. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui_types.h"
+
+class CComboBox;
+class CDocument;
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+
+CDocument *GetFirstDocument(CDocTemplate *tpl);
+CView *GetDocFirstView(CDocument *doc);
+CDocument *GetRefListDoc();
+CFrameWnd *GetRefListFrame();
+// The document of the main window's active child frame, or null.
+CDocument *GetActiveMDIDocument();
+
+// The message to the main window, then to every window below it.
+void BroadcastToAllWindows(UINT message, WPARAM wParam, LPARAM lParam);
+// The reference-changed message to every window below the main window, each once; the
+// windows of the active child frame get it last.
+void BroadcastReferenceChanged(WPARAM wParam, LPARAM lParam);
+
+// Eight upper-case hexadecimal digits, most significant first.
+std::string DwordToHex8(uint32_t value);
+// Each coordinate of a minus b.
+CRect RectSubtract(const CRect &a, const CRect &b);
+// The index of the first element equal to the first `length` characters of the text,
+// case not matched; -1 when none. Texts of any length are compared.
+int FindStringNoCase(const std::string &text, size_t length, const std::vector<std::string> &array);
+
+// A path below the program folder is stored relative to it ("Styles/APA.os"); any other
+// path is stored unchanged. The folder ends with "/" and is matched whole, so a sibling
+// folder whose name merely begins with the program folder's name is not taken for it.
+std::string MakeProgramRelativePath(const std::string &path, const std::string &programFolder);
+// A stored relative path gets the program folder in front; an absolute one stays.
+std::string ResolveProgramRelativePath(const std::string &stored, const std::string &programFolder);
+
+// The folder (with its "/"), the name and the extension (with its ".") of a path.
+struct CSplitPath {
+    explicit CSplitPath(const std::string &path);
+    std::string folder, name, extension;
+};
+
+// The point sizes offered for fonts: 8 to 72, 16 entries.
+const std::vector<int> &FontSizes();
+void FillFontSizeCombo(CComboBox &combo);

@@ -1,0 +1,484 @@
+// The term list and synonym panes of the term browser.
+#include "CBrowserView.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "BrowserDialogs.h"
+#include "BrowserIds.h"
+#include "CBrowserDoc.h"
+#include "CBrowserFrame.h"
+#include "CGenericProgressDlg.h"
+#include "ProgramHelpers.h"
+#include "database/model/TDBMBracket.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMSimpKey.h"
+#include "termlists/TTermListGrid.h"
+#include "ui_app.h"
+#include "ui_context.h"
+#include "ui_dataobject.h"
+#include "ui_print.h"
+#include "ui_prompt.h"
+
+namespace {
+
+std::string Format1(const char *pattern, const std::string &a, const std::string &b = {}) {
+    std::string out = pattern;
+    for (const std::string *v : {&a, &b}) {
+        const size_t at = out.find("%s");
+        if (at == std::string::npos)
+            break;
+        out.replace(at, 2, *v);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- CBrowserView ----
+
+VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
+
+CBrowserView::CBrowserView() {
+    MapCommand(browser::kCmdPurge, [this] { Purge(); });
+    MapUpdate(browser::kCmdPurge, [this](CCmdUI *ui) { ui->Enable(GetDoc() && GetDoc()->IsWritable()); });
+    MapCommand(browser::kCmdPrint, [this] { OnFilePrint(); });
+    MapUpdate(browser::kCmdPrint, [this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0); });
+    MapCommand(browser::kCmdCopy, [this] { CopyTerms(); });
+    MapUpdate(browser::kCmdCopy, [this](CCmdUI *ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
+    MapNotify(browser::kTermList, LVN_ITEMCHANGED, [this] { OnSelectionChanged(); });
+    MapNotify(browser::kTermList, NM_DBLCLK, [this] { OnTermDoubleClick(); });
+}
+
+CBrowserView::~CBrowserView() = default;
+
+CBrowserDoc *CBrowserView::GetDoc() const {
+    return DynamicDowncast<CBrowserDoc>(GetDocument());
+}
+
+CBrowserFrame *CBrowserView::GetFrame() const {
+    return DynamicDowncast<CBrowserFrame>(GetParentFrame());
+}
+
+TDBMSimpKey *CBrowserView::GetKey() const {
+    CBrowserDoc *doc = GetDoc();
+    CBrowserFrame *frame = GetFrame();
+    TDBMDataBase *db = doc ? doc->GetEngine() : nullptr;
+    if (!db || !frame || !frame->GetKind() || !db->HasKey(frame->GetKind()))
+        return nullptr;
+    return db->GetKey(frame->GetKind());
+}
+
+int CBrowserView::OnCreate() {
+    if (CView::OnCreate() != 0)
+        return -1;
+    if (!m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{}, this,
+                       browser::kTermList))
+        return -1;
+    m_list.InsertColumn(0, "Term", LVCFMT_LEFT, 150);
+    m_list.InsertColumn(1, "References", LVCFMT_RIGHT, 40);
+    return 0;
+}
+
+void CBrowserView::OnSize(UINT, int cx, int cy) {
+    m_list.MoveWindow(CRect{0, 0, cx, cy});
+    m_list.SetColumnWidth(0, std::max(40, cx - 60));
+}
+
+void CBrowserView::OnDestroy() {
+    KillTimer(browser::kSettleTimer);
+    CView::OnDestroy();
+}
+
+void CBrowserView::OnContextMenu(CWnd *, CPoint pt) {
+    if (CBrowserFrame *frame = GetFrame())
+        frame->ShowListMenu(pt);
+}
+
+void CBrowserView::OnInitialUpdate() {
+    ReloadList();
+    if (GetRowCount() > 0 && GetCurrentRow() < 0)
+        SetCurrentRow(0, false);
+}
+
+void CBrowserView::ReloadList() {
+    const int current = GetCurrentRow();
+    m_suppressSettle = true;
+    m_list.DeleteAllItems();
+    CBrowserDoc *doc = GetDoc();
+    TDBMSimpKey *key = GetKey();
+    if (key) {
+        TDBMReadBracket read(*doc->GetEngine());
+        const int count = read.BeginResult() == 0 ? key->GetTermCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            TDBMString text;
+            TDBMRecNum number;
+            const bool ok = key->GetTermTextAt(i, text, number) == 0;
+            const int row = m_list.InsertItem(i, ok ? std::string(text) : std::string());
+            m_list.SetItemData(row, ok ? number.Get() : 0);
+            m_list.SetItemText(row, 1, ok ? std::to_string(key->CountRecordsOfTermNumber(number)) : "0");
+        }
+    }
+    if (GetRowCount() > 0)
+        SetCurrentRow(current < 0 ? 0 : std::min(current, GetRowCount() - 1), false);
+    m_suppressSettle = false;
+}
+
+int CBrowserView::GetCurrentRow() const {
+    const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    return focused >= 0 ? focused : m_list.GetNextItem(-1, LVNI_SELECTED);
+}
+
+void CBrowserView::SetCurrentRow(int row, bool settle) {
+    if (GetRowCount() == 0)
+        return;
+    row = std::clamp(row, 0, GetRowCount() - 1);
+    const bool old = m_suppressSettle;
+    m_suppressSettle = !settle;
+    for (int i = 0; i < GetRowCount(); ++i)
+        m_list.SetItemState(i, i == row ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.EnsureVisible(row, FALSE);
+    m_suppressSettle = old;
+    if (settle)
+        OnSelectionChanged();
+}
+
+std::vector<int> CBrowserView::GetHighlightedRows() const {
+    std::vector<int> rows;
+    for (int i = m_list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_list.GetNextItem(i, LVNI_SELECTED))
+        rows.push_back(i);
+    return rows;
+}
+
+void CBrowserView::SelectTerm(const std::string &text) {
+    TDBMSimpKey *key = GetKey();
+    if (!key || GetRowCount() == 0)
+        return;
+    int position = 0;
+    {
+        TDBMReadBracket read(*GetDoc()->GetEngine());
+        if (read.BeginResult() != 0)
+            return;
+        if (key->FindTermText(TDBMString(text), position) != 0) {
+            // Not found: past the last term the last row, else the first.
+            const std::string last = GetRowText(GetRowCount() - 1);
+            position = !last.empty() && key->CompareTermTexts(TDBMString(text), TDBMString(last), 255) > 0
+                           ? GetRowCount() - 1
+                           : 0;
+        }
+    }
+    position = std::min(position, GetRowCount() - 1);
+    if (position != GetCurrentRow())
+        SetCurrentRow(position);
+}
+
+void CBrowserView::OnSelectionChanged() {
+    if (m_suppressSettle)
+        return;
+    // The panes follow once the list has stood still for a moment, so that holding an
+    // arrow key does not read every group on the way.
+    SetTimer(browser::kSettleTimer, browser::kSettleMs);
+    m_settling = true;
+    m_settleShowsTerm = !GetFrame() || GetFrame()->SearchBoxFollowsList();
+}
+
+void CBrowserView::OnTimer(UINT id) {
+    if (id != browser::kSettleTimer)
+        return;
+    KillTimer(browser::kSettleTimer);
+    if (!m_settling)
+        return;
+    m_settling = false;
+    if (CBrowserFrame *frame = GetFrame())
+        frame->OnListSettled(m_settleShowsTerm);
+}
+
+void CBrowserView::OnTermDoubleClick() {
+    CBrowserDoc *doc = GetDoc();
+    const std::string term = GetCurrentTermText();
+    if (doc && !term.empty())
+        doc->HandTerm(term);
+}
+
+void CBrowserView::CopyTerms() {
+    std::string text;
+    for (int row : GetHighlightedRows()) {
+        const std::string term = GetRowText(row);
+        if (!term.empty())
+            text += (text.empty() ? "" : "; ") + term;
+    }
+    if (!text.empty())
+        UiContext::Get().Clipboard().SetText(text);
+}
+
+void CBrowserView::Purge() {
+    CBrowserDoc *doc = GetDoc();
+    TDBMSimpKey *key = GetKey();
+    CBrowserFrame *frame = GetFrame();
+    if (!doc || !key || !frame || !doc->IsWritable())
+        return;
+    TDBMDataBase &db = *doc->GetEngine();
+    // The unused groups in index order, each once, with their forms.
+    struct Candidate {
+        uint32_t number;
+        std::string term, synonyms;
+    };
+    std::vector<Candidate> candidates;
+    {
+        TDBMReadBracket read(db);
+        if (read.BeginResult() != 0)
+            return;
+        std::vector<uint32_t> seen;
+        for (int i = 0, n = key->GetTermCount(); i < n; ++i) {
+            TDBMString text;
+            TDBMRecNum number;
+            if (key->GetTermTextAt(i, text, number) != 0 || key->TermNumberHasRecords(number) > 0)
+                continue;
+            if (std::find(seen.begin(), seen.end(), number.Get()) != seen.end())
+                continue;
+            seen.push_back(number.Get());
+            Candidate c{number.Get(), std::string(text), {}};
+            TDBMSimpSynonyms group;
+            if (key->GetSynonymsOfNumber(number, group) == 0)
+                for (int s = 0; s < group.GetSlotEnd(); ++s)
+                    if (auto &slot = group.GetSlot(s); slot && std::string(slot->GetText()) != c.term)
+                        c.synonyms += (c.synonyms.empty() ? "" : ", ") + std::string(slot->GetText());
+            candidates.push_back(std::move(c));
+        }
+    }
+    const std::string label = std::string(db.GetKeyLabel(frame->GetKind()));
+    if (candidates.empty()) {
+        UiMessageBox(Format1(browser::kMsgNothingToPurge, label), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    bool all = false;
+    int deleted = 0;
+    for (const Candidate &c : candidates) {
+        if (!all) {
+            CPurgeTermDlg ask(this);
+            ask.m_term = c.term;
+            ask.m_synonyms = c.synonyms;
+            const auto answer = ask.DoModal();
+            if (answer == IDCANCEL)
+                break;
+            if (answer == IDNO)
+                continue;
+            all = answer == CPurgeTermDlg::kYesToAll;
+        }
+        TDBMWriteBracket write(db);
+        int rc = write.BeginResult();
+        if (rc == 0)
+            rc = key->DeleteTermNumber(TDBMRecNum(c.number));
+        if (rc == 0)
+            rc = write.End();
+        if (rc != 0)
+            UiMessageBox("The term " + c.term + " could not be removed (error " + std::to_string(rc) + ").",
+                         MB_OK | MB_ICONERROR);
+        else
+            ++deleted;
+    }
+    if (deleted > 0)
+        BroadcastReferenceChanged(0, 0);
+}
+
+std::unique_ptr<TTermListGrid> CBrowserView::MakeGrid() {
+    TDBMSimpKey *key = GetKey();
+    CBrowserFrame *frame = GetFrame();
+    if (!key || !frame)
+        return nullptr;
+    std::vector<int> rows;
+    if (m_choices.highlightedOnly)
+        for (int r : GetHighlightedRows())
+            rows.push_back(r + 1);
+    return std::make_unique<TTermListGrid>(*key, frame->GetKind(), m_choices.withCounts, rows);
+}
+
+void CBrowserView::OnFilePrint() {
+    if (GetRowCount() == 0)
+        return;
+    CListPrintOptions options(GetFrame());
+    options.m_highlightedOnly = m_choices.highlightedOnly;
+    options.m_withCounts = m_choices.withCounts;
+    options.m_toFile = m_choices.toFile;
+    if (options.DoModal() != IDOK)
+        return;
+    m_choices = {options.m_highlightedOnly, options.m_toFile, options.m_withCounts};
+    if (m_choices.toFile)
+        SaveListToFile();
+    else
+        CView::OnFilePrint();
+}
+
+bool CBrowserView::SaveListToFile() {
+    CBrowserDoc *doc = GetDoc();
+    CBrowserFrame *frame = GetFrame();
+    std::unique_ptr<TTermListGrid> grid = MakeGrid();
+    if (!grid)
+        return false;
+    UiFileRequest req;
+    req.kind = UiFileRequest::Save;
+    req.title = "Save Term List";
+    req.filter = TTermListGrid::kExportFilter;
+    req.defaultExt = TTermListGrid::kExportExtension;
+    req.owner = GetSafeHwnd();
+    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+    if (!answer.ok || answer.paths.empty())
+        return false;
+    const std::string path = answer.paths.front();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        UiMessageBox(Format1(browser::kMsgCannotOpen, path), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const std::string label = std::string(doc->GetEngine()->GetKeyLabel(frame->GetKind()));
+    CGenericProgressDlg progress(Format1(browser::kMsgWriting, label, path));
+    const bool shown = progress.Create(frame) != FALSE;
+    if (shown) {
+        progress.SetRange(0, std::max(1, grid->GetItemCount()));
+        progress.SetStep(1);
+    }
+    std::string text;
+    {
+        TDBMReadBracket read(*doc->GetEngine());
+        text = grid->ExportText([&](int) {
+            if (!shown)
+                return true;
+            progress.StepIt();
+            return progress.CheckCancelled() == 0;
+        });
+    }
+    if (shown)
+        progress.DestroyWindow();
+    out << text << '\n';
+    out.close();
+    if (!out) {
+        UiMessageBox(Format1(browser::kMsgCannotOpen, path), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+BOOL CBrowserView::OnPreparePrinting(CPrintInfo *info) {
+    return DoPreparePrinting(info);
+}
+
+void CBrowserView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
+    m_grid = MakeGrid();
+    if (!m_grid)
+        return;
+    UiTextMetrics tm{};
+    dc->GetTextMetrics(&tm);
+    const int line = std::max(1, tm.tmHeight + tm.tmExternalLeading);
+    const int height = dc->GetDeviceCaps(VERTRES), width = dc->GetDeviceCaps(HORZRES);
+    m_rowsPerPage = height / line;
+    TDBMReadBracket read(*GetDoc()->GetEngine());
+    if (m_rowsPerPage < 2 || !m_grid->LayoutForPrint(m_rowsPerPage)) {
+        m_grid.reset();
+        UiMessageBox(browser::kMsgNotEnoughRoom, MB_OK | MB_ICONEXCLAMATION);
+        info->SetMaxPage(1);
+        return;
+    }
+    // Term columns are 25 characters wide (a count column 6); periodicals take the page width.
+    const int charWidth = std::max(1, tm.tmAveCharWidth);
+    const int columnWidth = (m_choices.withCounts ? 31 : 25) * charWidth;
+    const bool journals = GetFrame()->GetKind() == TDBMDataBase::kKeyPeriodicals;
+    m_columnsPerPage = journals ? m_grid->GetColumnCount() : std::max(1, width / columnWidth);
+    if (m_choices.withCounts && !journals)
+        m_columnsPerPage *= 2;
+    int pages = 1;
+    if (journals)
+        pages = std::max(1, (m_grid->GetRowCount() + m_rowsPerPage - 3) / (m_rowsPerPage - 2));
+    else
+        pages = std::max(1, (m_grid->GetColumnCount() + m_columnsPerPage - 1) / m_columnsPerPage);
+    info->SetMaxPage(UINT(pages));
+}
+
+void CBrowserView::OnPrint(CDC *dc, CPrintInfo *info) {
+    if (!m_grid)
+        return;
+    UiTextMetrics tm{};
+    dc->GetTextMetrics(&tm);
+    const int line = std::max(1, tm.tmHeight + tm.tmExternalLeading);
+    const int width = info->m_rectDraw.Width();
+    CBrowserDoc *doc = GetDoc();
+    dc->TextOut(0, 0,
+                doc->GetTitle() + " - " + std::string(doc->GetEngine()->GetKeyLabel(GetFrame()->GetKind())));
+    TDBMReadBracket read(*doc->GetEngine());
+    const int page = int(info->m_nCurPage) - 1;
+    if (GetFrame()->GetKind() == TDBMDataBase::kKeyPeriodicals) {
+        // One journal a row; the header row repeats on every page.
+        const int columns = m_grid->GetColumnCount(), perPage = m_rowsPerPage - 2;
+        const int cellWidth = width / std::max(1, columns);
+        for (int c = 1; c <= columns; ++c)
+            dc->TextOut((c - 1) * cellWidth, line, m_grid->GetHeaderText(c));
+        for (int r = 0; r < perPage; ++r) {
+            const int row = page * perPage + r + 1;
+            if (row > m_grid->GetRowCount())
+                break;
+            for (int c = 1; c <= columns; ++c)
+                dc->TextOut((c - 1) * cellWidth, (r + 2) * line, m_grid->GetCellText(row, c));
+        }
+        return;
+    }
+    // Terms flow down the columns; each page takes the next columns.
+    const int first = page * m_columnsPerPage + 1;
+    const int last = std::min(m_grid->GetColumnCount(), first + m_columnsPerPage - 1);
+    const int cellWidth = width / std::max(1, m_columnsPerPage);
+    for (int c = first; c <= last; ++c)
+        for (int r = 1; r <= m_grid->GetRowCount(); ++r) {
+            const std::string text = m_grid->GetCellText(r, c);
+            if (!text.empty())
+                dc->TextOut((c - first) * cellWidth, r * line, text);
+        }
+}
+
+void CBrowserView::OnEndPrinting(CDC *, CPrintInfo *) {
+    m_grid.reset();
+}
+
+// ---- CSynonymView ----
+
+VL_IMPLEMENT_DYNCREATE(CSynonymView, CView)
+
+CSynonymView::CSynonymView() = default;
+
+int CSynonymView::OnCreate() {
+    if (CView::OnCreate() != 0)
+        return -1;
+    if (!m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, CRect{}, this,
+                       browser::kSynonymList))
+        return -1;
+    m_list.InsertColumn(0, "Synonyms", LVCFMT_LEFT, 180);
+    return 0;
+}
+
+void CSynonymView::OnSize(UINT, int cx, int cy) {
+    m_list.MoveWindow(CRect{0, 0, cx, cy});
+    m_list.SetColumnWidth(0, std::max(40, cx));
+}
+
+void CSynonymView::LoadTerm(const std::string &term) {
+    m_term = term;
+    m_list.DeleteAllItems();
+    auto *doc = DynamicDowncast<CBrowserDoc>(GetDocument());
+    auto *frame = DynamicDowncast<CBrowserFrame>(GetParentFrame());
+    TDBMDataBase *db = doc ? doc->GetEngine() : nullptr;
+    if (term.empty() || !db || !frame || !db->HasKey(frame->GetKind()))
+        return;
+    TDBMSimpKey *key = db->GetKey(frame->GetKind());
+    TDBMReadBracket read(*db);
+    TDBMString text(term);
+    TDBMRecNum number;
+    TDBMSimpSynonyms group;
+    if (read.BeginResult() != 0 || key->FindTermTextEqual(text, number) != 0 ||
+        key->GetSynonymsOfNumber(number, group) != 0)
+        return;
+    for (int s = 0; s < group.GetSlotEnd(); ++s)
+        if (auto &slot = group.GetSlot(s))
+            m_list.InsertItem(m_list.GetItemCount(), std::string(slot->GetText()));
+}
+
+std::string CSynonymView::GetSelectedForm() const {
+    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    return row >= 0 ? m_list.GetItemText(row, 0) : std::string();
+}

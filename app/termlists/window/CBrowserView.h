@@ -1,0 +1,114 @@
+// The two panes of the term browser: the term list (every term of one term list of the
+// database in index order, with the number of references of each) and the synonym pane
+// (the forms of the current term's synonym group).
+//
+// Rows are 0-based here; -1 means no row. Terms are read inside the database's read
+// bracket; an unreadable term shows as an empty row.
+//
+// Ownership: views belong to the window framework. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui_commonctrls.h"
+#include "ui_docview.h"
+
+class CBrowserDoc;
+class CBrowserFrame;
+class CDC;
+class CPrintInfo;
+class TDBMSimpKey;
+class TTermListGrid;
+
+class CBrowserView : public CView {
+    VL_DECLARE_DYNCREATE(CBrowserView)
+public:
+    CBrowserView();
+    ~CBrowserView() override;
+
+    CBrowserDoc *GetDoc() const;
+    CBrowserFrame *GetFrame() const;
+    // The term list of the frame's current kind in the shown database, or null.
+    TDBMSimpKey *GetKey() const;
+
+    void OnInitialUpdate() override;
+    // Reads the list again; the current row stays where it was when still inside the list.
+    void ReloadList();
+    int GetRowCount() const { return m_list.GetItemCount(); }
+    int GetCurrentRow() const;
+    // Makes a row the only highlighted, current row (clamped to the list).
+    void SetCurrentRow(int row, bool settle = true);
+    std::vector<int> GetHighlightedRows() const;
+    std::string GetRowText(int row) const { return row >= 0 ? m_list.GetItemText(row, 0) : std::string(); }
+    std::string GetCurrentTermText() const { return GetRowText(GetCurrentRow()); }
+    // Moves to the term nearest the text (where it is or would be; the last row past the end).
+    void SelectTerm(const std::string &text);
+    CListCtrl &List() { return m_list; }
+
+    // Commands.
+    void Purge();
+    void CopyTerms();
+    void OnFilePrint() override;
+    // Writes the list (all or the highlighted rows) as tab-separated text to a file the
+    // user chooses; false when nothing was written.
+    bool SaveListToFile();
+    void OnTermDoubleClick();
+
+    // Print choices (the options dialog fills them).
+    struct PrintChoices {
+        bool highlightedOnly = false;
+        bool toFile = false;
+        bool withCounts = false;
+    };
+    PrintChoices &Choices() { return m_choices; }
+
+protected:
+    int OnCreate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnTimer(UINT id) override;
+    void OnDestroy() override;
+    void OnContextMenu(CWnd *wnd, CPoint pt) override;
+    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+
+private:
+    void OnSelectionChanged();
+    std::unique_ptr<TTermListGrid> MakeGrid();
+
+    CListCtrl m_list;
+    PrintChoices m_choices;
+    bool m_settling = false;
+    // Whether the search box takes the settled row's term (not when typing moved the list).
+    bool m_settleShowsTerm = true;
+    bool m_suppressSettle = false;
+    // The print run's grid and its page layout.
+    std::unique_ptr<TTermListGrid> m_grid;
+    int m_columnsPerPage = 1;
+    int m_rowsPerPage = 1;
+};
+
+class CSynonymView : public CView {
+    VL_DECLARE_DYNCREATE(CSynonymView)
+public:
+    CSynonymView();
+    // Shows the group of a term (empty: nothing).
+    void LoadTerm(const std::string &term);
+    const std::string &GetTerm() const { return m_term; }
+    int GetFormCount() const { return m_list.GetItemCount(); }
+    std::string GetForm(int row) const { return m_list.GetItemText(row, 0); }
+    // The highlighted form, or "".
+    std::string GetSelectedForm() const;
+    CListCtrl &List() { return m_list; }
+
+protected:
+    int OnCreate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    CListCtrl m_list;
+    std::string m_term;
+};

@@ -1,0 +1,206 @@
+// Shared set-up of the term browser window tests: private settings and folders, a fresh
+// window layer with scripted prompts and a manual clock, the shell's strings, a list of
+// open native databases made in the test's folder, and the term browser opened through
+// its template under a main frame.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BrowserDialogs.h"
+#include "BrowserIds.h"
+#include "CBrowserDoc.h"
+#include "CBrowserFrame.h"
+#include "CBrowserView.h"
+#include "CRetrieveServices.h"
+#include "CZorlSettings.h"
+#include "ShellStrings.h"
+#include "VlSettings.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/testsupport/ZorlTestReferences.h"
+#include "ui_app.h"
+#include "ui_context.h"
+#include "ui_doctemplate.h"
+#include "ui_frame.h"
+#include "ui_prompt.h"
+
+class BrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (std::filesystem::temp_directory_path() / "vlbrowser-XXXXXX").string();
+        char *made = ::mkdtemp(templ.data());
+        ASSERT_NE(made, nullptr);
+        root = made;
+        for (const char *sub : {"config", "machine", "data", "tmp", "dbs", "program/Term Lists"})
+            std::filesystem::create_directories(root + "/" + sub);
+        Set("VELLICOR_CONFIG_DIR", root + "/config");
+        Set("VELLICOR_MACHINE_CONFIG_DIR", root + "/machine");
+        Set("VELLICOR_DATA_DIR", root + "/data");
+        vl::settings::Store::ResetRoots();
+        UiContext::Reset();
+        UiContext::Get().UseManualClock(1000);
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        LoadShellStrings();
+        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
+        SetAppSettings(&settings);
+        SetTempDatabaseFolder(root + "/tmp/");
+        SetDefaultAccessRightsSource([] { return 2; });
+        RegisterNativeDatabaseAccess();
+        list = std::make_unique<CDBHDatabaseList>(root + "/program/");
+        CRetrieveServices &s = RetrieveServices();
+        s = CRetrieveServices{};
+        s.list = list.get();
+        s.showRetrievalStep = [this](int step) { shownSteps.push_back(step); };
+        s.removeDatabaseTab = [this](uint16_t id) { removedTabs.push_back(id); };
+    }
+    void TearDown() override {
+        if (main && main->IsWindow())
+            main->DestroyWindow();
+        app.reset();
+        EXPECT_TRUE(prompts->VerifyDone());
+        RetrieveServices() = CRetrieveServices{};
+        UiContext::Reset();
+        list.reset();
+        SetAppSettings(nullptr);
+        SetNativeDatabaseCreator({});
+        SetDefaultAccessRightsSource({});
+        SetTempDatabaseFolder("");
+        vl::settings::Store::ResetRoots();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->had)
+                ::setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                ::unsetenv(it->name.c_str());
+        }
+    }
+    void Set(const std::string &name, const std::string &value) {
+        const char *old = std::getenv(name.c_str());
+        saved.push_back({name, old != nullptr, old ? old : ""});
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    // A native database in the test folder, opened into the list and made current.
+    uint16_t OpenDatabase(const std::string &name) {
+        auto owned = std::make_unique<CDBHDatabase>();
+        EXPECT_EQ(owned->CreateTempDatabase((root + "/dbs/" + name).c_str()), 0);
+        WORD_ID id = CDBHDatabaseList::kNoId;
+        EXPECT_EQ(list->AddDatabase(owned, id), 0);
+        list->SetCurrentDatabase(id);
+        return id;
+    }
+    CDBHDatabase *Handle(uint16_t id) {
+        CDBHDatabase *h = nullptr;
+        list->GetDatabase(id, h);
+        return h;
+    }
+    uint32_t Add(uint16_t id, RefBuilder b) {
+        TDBMRecNum rec;
+        EXPECT_EQ(Handle(id)->AddReference(rec, b.ref), 0);
+        return rec.Get();
+    }
+    // Four references with authors, keywords and journals.
+    uint16_t OpenLibrary() {
+        const uint16_t id = OpenDatabase("Library");
+        Add(id, RefBuilder()
+                    .Id("1")
+                    .Authors({"Smith, J."})
+                    .Title("Cancer in mice")
+                    .Year(1990)
+                    .Keywords({"cancer", "mice"})
+                    .Journal("Journal of Oncology"));
+        Add(id, RefBuilder()
+                    .Id("2")
+                    .Authors({"Smithson, A.", "Jones, B."})
+                    .Title("Virus and cancer")
+                    .Year(1994)
+                    .Keywords({"cancer", "virus"}));
+        Add(id, RefBuilder()
+                    .Id("3")
+                    .Authors({"Jones, B."})
+                    .Title("Plant growth")
+                    .Year(1999)
+                    .Keywords({"growth"})
+                    .Journal("Plant Review"));
+        Add(id, RefBuilder()
+                    .Id("4")
+                    .Authors({"Brown, C.", "Smith, J."})
+                    .Title("Mice and men")
+                    .Year(2001)
+                    .Keywords({"mice"}));
+        return id;
+    }
+
+    // The term browser opened through its template under a main frame.
+    CBrowserDoc *OpenBrowser() {
+        app = std::make_unique<CWinApp>("Vellicor");
+        main = new CMDIFrameWnd();
+        EXPECT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        app->m_pMainWnd = main;
+        tpl = new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
+                                    VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView));
+        app->AddDocTemplate(tpl);
+        doc = DynamicDowncast<CBrowserDoc>(tpl->OpenDocumentFile({}, TRUE));
+        EXPECT_NE(doc, nullptr);
+        view = doc ? doc->GetView() : nullptr;
+        frame = doc ? doc->GetFrame() : nullptr;
+        EXPECT_NE(view, nullptr);
+        EXPECT_NE(frame, nullptr);
+        return doc;
+    }
+    // Clicks the tab of a key kind.
+    void ShowKind(int kind) {
+        const auto &kinds = frame->TabKinds();
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == kind) {
+                frame->Tabs().UserSelect(int(i));
+                return;
+            }
+        ADD_FAILURE() << "no tab for kind " << kind;
+    }
+    std::vector<std::string> Rows() {
+        std::vector<std::string> out;
+        for (int r = 0; r < view->GetRowCount(); ++r)
+            out.push_back(view->List().GetItemText(r, 0) + ":" + view->List().GetItemText(r, 1));
+        return out;
+    }
+    int RowOf(const std::string &term) {
+        for (int r = 0; r < view->GetRowCount(); ++r)
+            if (view->GetRowText(r) == term)
+                return r;
+        return -1;
+    }
+    void Wait(int ms) {
+        UiContext::Get().AdvanceClock(uint64_t(ms));
+        UiContext::Get().PumpMessages();
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+
+    struct SavedEnv {
+        std::string name;
+        bool had;
+        std::string value;
+    };
+    std::string root;
+    std::vector<SavedEnv> saved;
+    UiScriptedPrompts *prompts = nullptr;
+    CZorlSettings settings;
+    std::unique_ptr<CDBHDatabaseList> list;
+    std::vector<int> shownSteps;
+    std::vector<uint16_t> removedTabs;
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd *main = nullptr;
+    CMultiDocTemplate *tpl = nullptr;
+    CBrowserDoc *doc = nullptr;
+    CBrowserView *view = nullptr;
+    CBrowserFrame *frame = nullptr;
+};

@@ -1,0 +1,397 @@
+// The term browser window over the window layer: tabs per term list, the list with its
+// counts, the search box, tab memory, the synonym pane and the commands that change terms.
+#include <fstream>
+#include <sstream>
+
+#include "BrowserTestEnv.h"
+#include "CFieldDialogs.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMSimpKey.h"
+#include "ui_dataobject.h"
+#include "ui_menu.h"
+#include "ui_print.h"
+
+namespace {
+
+constexpr int kKeywords = TDBMDataBase::kKeyKeywords;
+constexpr int kJournals = TDBMDataBase::kKeyPeriodicals;
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(BrowserTest, OneTabPerTermListAndEachTermWithItsReferenceCount) {
+    OpenLibrary();
+    OpenBrowser();
+    const std::vector<int> kinds = frame->TabKinds();
+    ASSERT_EQ(kinds.size(), 3u);
+    EXPECT_TRUE(kinds[0] == TDBMDataBase::kKeyAllAuthors || kinds[0] == TDBMDataBase::kKeyPrimaryAuthors);
+    EXPECT_EQ(kinds[1], kKeywords);
+    EXPECT_EQ(kinds[2], kJournals);
+    EXPECT_EQ(frame->Tabs().GetItemCount(), 3);
+    ShowKind(kKeywords);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"cancer:2", "growth:1", "mice:2", "virus:1"}));
+    EXPECT_NE(doc->GetTitle().find("Term Manager - "), std::string::npos);
+    // The database box lists the one open database (the all-databases entry needs two).
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 1);
+}
+
+TEST_F(BrowserTest, TheSearchBoxMovesTheListToTheNearestTermOnceTypingPauses) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    frame->SearchBox().SetWindowText("gro");
+    EXPECT_EQ(view->GetCurrentTermText(), "cancer"); // not yet
+    Wait(250);
+    EXPECT_EQ(view->GetCurrentTermText(), "growth");
+    frame->SearchBox().SetWindowText("zzz");
+    Wait(250);
+    EXPECT_EQ(view->GetCurrentTermText(), "virus"); // past the end: the last term
+}
+
+TEST_F(BrowserTest, EachTabComesBackToItsRowAndTheSearchBoxFollowsTheList) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(2);
+    Wait(250);
+    EXPECT_EQ(frame->SearchBox().GetWindowText(), "mice");
+    ShowKind(kJournals);
+    EXPECT_EQ(view->GetRowCount(), 2);
+    ShowKind(kKeywords);
+    EXPECT_EQ(view->GetCurrentRow(), 2);
+}
+
+TEST_F(BrowserTest, GlobalEditReplacesATermInEveryReference) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->SetCurrentRow(RowOf("cancer"), false);
+    prompts->ExpectDialog(CGlobalEditDlg::kTemplateId, [](CDialog &d) {
+        EXPECT_EQ(d.GetDlgItemText(CGlobalEditDlg::kFind), "cancer");
+        d.TypeInto(CGlobalEditDlg::kWith, "oncology");
+        d.ClickButton(IDOK);
+    });
+    Command(browser::kCmdGlobalEdit);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"growth:1", "mice:2", "oncology:2", "virus:1"}));
+    EXPECT_EQ(view->GetCurrentTermText(), "oncology");
+}
+
+TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("cancer"));
+    view->List().UserSelect(RowOf("virus"), true);
+    Command(browser::kCmdCombineTerms);
+    Wait(250);
+    CSynonymView *pane = frame->GetSynonymView();
+    ASSERT_EQ(pane->GetFormCount(), 2);
+    EXPECT_EQ(pane->GetForm(0), "cancer");
+    EXPECT_EQ(pane->GetForm(1), "virus");
+    // Both forms now count the references of the group, which hold its first form.
+    EXPECT_EQ(view->List().GetItemText(RowOf("virus"), 1), "2");
+
+    pane->List().UserSelect(1);
+    Command(browser::kCmdExtractSynonym);
+    EXPECT_EQ(pane->GetFormCount(), 1);
+    EXPECT_EQ(view->List().GetItemText(RowOf("virus"), 1), "0");
+    EXPECT_EQ(view->List().GetItemText(RowOf("cancer"), 1), "2");
+}
+
+TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CAddSynonymDlg::kText, "botany");
+        d.ClickButton(IDOK);
+    });
+    Command(browser::kCmdAddTerm);
+    EXPECT_EQ(view->GetCurrentTermText(), "botany");
+    EXPECT_EQ(view->List().GetItemText(RowOf("botany"), 1), "0");
+    prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CAddSynonymDlg::kText, "plants");
+        d.ClickButton(IDOK);
+    });
+    Command(browser::kCmdAddSynonym);
+    ASSERT_EQ(frame->GetSynonymView()->GetFormCount(), 2);
+    EXPECT_EQ(frame->GetSynonymView()->GetForm(1), "plants");
+    // A term the list holds already is refused.
+    prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CAddSynonymDlg::kText, "mice");
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectMessageBox("is a term of the list already", IDOK);
+    Command(browser::kCmdAddTerm);
+}
+
+TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
+    const uint16_t id = OpenDatabase("Many");
+    std::vector<std::string> many;
+    for (int i = 0; i < 26; ++i)
+        many.push_back("k" + std::to_string(10 + i));
+    Add(id, RefBuilder().Id("1").Keywords(many));
+    OpenBrowser();
+    ShowKind(kKeywords);
+    for (int r = 0; r < 26; ++r)
+        view->List().UserSelect(r, r > 0);
+    prompts->ExpectMessageBox("You cannot combine more than 25 terms at once!", IDOK);
+    Command(browser::kCmdCombineTerms);
+    EXPECT_EQ(view->GetRowCount(), 26);
+}
+
+TEST_F(BrowserTest, TheContextMenuCopiesTheHighlightedTerms) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("growth"));
+    view->List().UserSelect(RowOf("virus"), true);
+    prompts->ExpectMenu([](const CMenu &menu) {
+        EXPECT_EQ(menu.GetMenuState(browser::kCmdCombineTerms, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        EXPECT_NE(menu.GetMenuState(browser::kCmdGlobalEdit, MF_BYCOMMAND) & MF_GRAYED, 0u); // two rows
+        return browser::kCmdCopy;
+    });
+    view->SendMessage(WM_CONTEXTMENU, 0, 0);
+    EXPECT_EQ(UiContext::Get().Clipboard().GetText().value_or(""), "growth; virus");
+}
+
+TEST_F(BrowserTest, CopyFieldHandsTheHighlightedTermsToTheFieldAssignDialog) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("growth"));
+    view->List().UserSelect(RowOf("virus"), true);
+    prompts->ExpectDialog(CFieldAssignDlg::kTemplateId, [](CDialog &d) {
+        EXPECT_NE(d.GetDlgItemText(CFieldAssignDlg::kDataId).find("growth"), std::string::npos);
+        d.ClickButton(IDCANCEL);
+    });
+    Command(browser::kCmdCopyField);
+}
+
+TEST_F(BrowserTest, QuickRetrievalShowsTheReferencesOfTheHighlightedTerms) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("cancer"));
+    view->List().UserSelect(RowOf("growth"), true);
+    prompts->ExpectDialog(CAndOrDlg::kTemplateId, [](CDialog &d) { d.ClickButton(IDOK); }); // OR
+    Command(browser::kCmdQuickRetrieval);
+    EXPECT_EQ(shownSteps, std::vector<int>{1});
+    EXPECT_EQ(list->GetRecordCount(CDBHDatabaseList::kRetrievalId), 3);
+
+    shownSteps.clear();
+    view->List().UserSelect(RowOf("cancer"));
+    view->List().UserSelect(RowOf("growth"), true);
+    prompts->ExpectDialog(CAndOrDlg::kTemplateId, [](CDialog &d) {
+        d.CheckRadioButton(CAndOrDlg::kAnd, CAndOrDlg::kOr, CAndOrDlg::kAnd);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectMessageBox("No references have been found", IDOK);
+    Command(browser::kCmdQuickRetrieval);
+    EXPECT_TRUE(shownSteps.empty());
+    EXPECT_EQ(removedTabs, std::vector<uint16_t>{CDBHDatabaseList::kRetrievalId});
+}
+
+TEST_F(BrowserTest, PurgeAsksForEachUnusedTermAndDeletesTheAcceptedOnes) {
+    const uint16_t id = OpenLibrary();
+    TDBMDataBase *db = Handle(id)->GetDatabase();
+    for (const char *unused : {"aaa unused", "zzz unused"}) {
+        TDBMRecNum n;
+        ASSERT_EQ(db->BeginWrite(), 0);
+        ASSERT_EQ(db->GetKey(kKeywords)->AddTermText(TDBMString(unused), n, 0, 0), 0);
+        ASSERT_EQ(db->EndWrite(), 0);
+    }
+    OpenBrowser();
+    ShowKind(kKeywords);
+    ASSERT_EQ(view->GetRowCount(), 6);
+    prompts->ExpectDialog(CPurgeTermDlg::kTemplateId, [](CDialog &d) {
+        EXPECT_EQ(d.GetDlgItemText(CPurgeTermDlg::kTerm), "aaa unused");
+        d.ClickButton(IDNO);
+    });
+    prompts->ExpectDialog(CPurgeTermDlg::kTemplateId, [](CDialog &d) { d.ClickButton(IDYES); });
+    view->SendMessage(WM_COMMAND, browser::kCmdPurge, 0);
+    EXPECT_EQ(RowOf("aaa unused"), 0);
+    EXPECT_EQ(RowOf("zzz unused"), -1);
+
+    prompts->ExpectDialog(CPurgeTermDlg::kTemplateId,
+                          [](CDialog &d) { d.ClickButton(CPurgeTermDlg::kYesToAll); });
+    view->Purge();
+    EXPECT_EQ(view->GetRowCount(), 4);
+    prompts->ExpectMessageBox("has no terms which are not currently in any references", IDOK);
+    view->Purge();
+}
+
+TEST_F(BrowserTest, TheListIsExportedAsPlainTextWithTheJournalHeaderLine) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kJournals);
+    const std::string path = root + "/journals.txt";
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) {
+        d.CheckDlgButton(CListPrintOptions::kToFile, 1);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectFile(UiFileAnswer{true, {path}});
+    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    EXPECT_EQ(ReadFile(path), "Full Journal Name\tStandard Abrev.\tUser One\tUser Two\n"
+                              "Journal of Oncology\t\t\t\nPlant Review\t\t\t\n");
+
+    ShowKind(kKeywords);
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) {
+        d.CheckDlgButton(CListPrintOptions::kToFile, 1);
+        d.CheckDlgButton(CListPrintOptions::kCounts, 1);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectFile(UiFileAnswer{true, {path}});
+    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    EXPECT_EQ(ReadFile(path), "cancer\t2\ngrowth\t1\nmice\t2\nvirus\t1\n");
+}
+
+TEST_F(BrowserTest, AnUnwritableExportFileIsReported) {
+    OpenLibrary();
+    OpenBrowser();
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) {
+        d.CheckDlgButton(CListPrintOptions::kToFile, 1);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectFile(UiFileAnswer{true, {root + "/no/such/folder/list.txt"}});
+    prompts->ExpectMessageBox("could not be opened!", IDOK);
+    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+}
+
+TEST_F(BrowserTest, PrintingPutsTheTermsOnThePrinterPages) {
+    const uint16_t id = OpenDatabase("Print");
+    std::vector<std::string> many;
+    for (int i = 0; i < 95; ++i)
+        many.push_back("k" + std::to_string(100 + i));
+    Add(id, RefBuilder().Id("1").Keywords(many));
+    OpenBrowser();
+    ShowKind(kKeywords);
+    UiPrinter::Instance().Clear();
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) { d.ClickButton(IDOK); });
+    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
+    std::string printed;
+    for (const UiPage &page : UiPrinter::Instance().Jobs()[0].GetPages())
+        for (const UiDrawOp &op : page.ops)
+            printed += op.text + "|";
+    for (const std::string &term : {"k100", "k150", "k194"})
+        EXPECT_NE(printed.find(term + "|"), std::string::npos) << term;
+    UiPrinter::Instance().Clear();
+}
+
+TEST_F(BrowserTest, CopyPeriodicalsMergesDifferingJournalNamesAsChosen) {
+    const uint16_t from = OpenDatabase("From");
+    Add(from, RefBuilder().Id("1").Journal("Plant Review"));
+    TDBMDataBase *source = Handle(from)->GetDatabase();
+    {
+        ASSERT_EQ(source->BeginWrite(), 0);
+        TDBMSimpKey *key = source->GetKey(kJournals);
+        TDBMString text("Plant Review");
+        TDBMRecNum n;
+        ASSERT_EQ(key->FindTermTextEqual(text, n), 0);
+        TDBMSimpSynonyms forms;
+        forms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("Plant Review"));
+        forms.GetSlot(1) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("PlantRev"));
+        ASSERT_EQ(key->SetSynonymsOfNumber(n, forms), 0);
+        ASSERT_EQ(source->EndWrite(), 0);
+    }
+    const uint16_t to = OpenDatabase("To");
+    Add(to, RefBuilder().Id("1").Journal("Plant Review"));
+    {
+        TDBMDataBase *db = Handle(to)->GetDatabase();
+        ASSERT_EQ(db->BeginWrite(), 0);
+        TDBMSimpKey *key = db->GetKey(kJournals);
+        TDBMString text("Plant Review");
+        TDBMRecNum n;
+        ASSERT_EQ(key->FindTermTextEqual(text, n), 0);
+        TDBMSimpSynonyms forms;
+        forms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("Plant Review"));
+        forms.GetSlot(1) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("PlRev"));
+        ASSERT_EQ(key->SetSynonymsOfNumber(n, forms), 0);
+        ASSERT_EQ(db->EndWrite(), 0);
+    }
+    OpenBrowser();
+    ShowKind(kJournals);
+    const std::string sourcePath = std::string(Handle(from)->GetPathString());
+    prompts->ExpectDialog(CCopyPeriodicalsDlg::kTemplateId, [&](CDialog &d) {
+        d.TypeInto(CCopyPeriodicalsDlg::kPath, sourcePath);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectDialog(CMrgJrnlDlg::kTemplateId, [](CDialog &d) {
+        auto *std = DynamicDowncast<CComboBox>(d.GetDlgItem(CMrgJrnlDlg::kStd));
+        ASSERT_NE(std, nullptr);
+        ASSERT_EQ(std->GetCount(), 2);
+        EXPECT_EQ(std->GetLBText(0), "PlRev"); // the existing name is proposed
+        // An abbreviation equal to the full name is refused with a message.
+        d.TypeInto(CMrgJrnlDlg::kStd, "PLANT REVIEW");
+        d.ClickButton(IDOK);
+        d.TypeInto(CMrgJrnlDlg::kStd, "");
+        std->SetCurSel(1);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectMessageBox("is assigned as more than one synonym", IDOK);
+    Command(browser::kCmdCopyPeriodicals);
+    view->SetCurrentRow(RowOf("Plant Review"), false);
+    frame->LoadSynonymsOfCurrentTerm();
+    CSynonymView *pane = frame->GetSynonymView();
+    ASSERT_EQ(pane->GetFormCount(), 2);
+    EXPECT_EQ(pane->GetForm(1), "PlantRev");
+}
+
+TEST_F(BrowserTest, TheFollowTheEditorSwitchIsStoredAndADoubleClickHandsTheTermOver) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    EXPECT_TRUE(doc->IsDynaLinkEnabled());
+    doc->ToggleDynaLink();
+    EXPECT_FALSE(doc->IsDynaLinkEnabled());
+    doc->ReadDynaLink();
+    EXPECT_FALSE(doc->IsDynaLinkEnabled());
+
+    view->List().UserDoubleClick(RowOf("mice")); // nothing linked: nothing happens
+    std::string handed;
+    doc->SetLinkedControl([&](const std::string &t) { handed = t; });
+    view->List().UserDoubleClick(RowOf("mice"));
+    EXPECT_EQ(handed, "mice");
+}
+
+TEST_F(BrowserTest, TheBrowserFollowsTheCurrentDatabaseAndADatabaseThatCloses) {
+    const uint16_t library = OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 1);
+    const uint16_t second = OpenDatabase("Second");
+    Add(second, RefBuilder().Id("9").Keywords({"botany"}));
+    frame->SendMessage(0x8065, second, 0);
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 3); // both and the view over all
+    EXPECT_EQ(doc->m_databaseId, second);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"botany:1"});
+
+    list->SetCurrentDatabase(library);
+    ASSERT_EQ(list->RemoveDatabase(second), 0);
+    frame->SendMessage(0x8067, second, 0);
+    EXPECT_EQ(frame->DatabaseBox().GetCount(), 1);
+    EXPECT_EQ(doc->m_databaseId, library);
+    EXPECT_EQ(view->GetRowCount(), 4);
+}
+
+TEST_F(BrowserTest, TheAllDatabasesViewListsTheTermsOfEveryDatabaseAndIsNotEdited) {
+    OpenLibrary();
+    const uint16_t second = OpenDatabase("Second");
+    Add(second, RefBuilder().Id("9").Keywords({"botany"}));
+    OpenBrowser();
+    ASSERT_EQ(frame->DatabaseBox().GetCount(), 3);
+    frame->SelectDatabaseById(CDBHDatabaseList::kAllDatabases);
+    ShowKind(kKeywords);
+    EXPECT_EQ(view->GetRowCount(), 5);
+    EXPECT_FALSE(doc->IsWritable());
+    view->List().UserSelect(0);
+    CCmdUI ui(browser::kCmdGlobalEdit);
+    EXPECT_FALSE(frame->GetCommandState(browser::kCmdGlobalEdit).enabled);
+}
+
+} // namespace
