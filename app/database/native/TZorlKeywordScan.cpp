@@ -166,7 +166,19 @@ void cScanKey::FillBuffer() {
     }
 }
 
+void cScanKey::DropCandidate() {
+    // The next start is the word after the candidate's first word.
+    for (size_t i = fCandidate.size(); i-- > 1;)
+        fBuffer.push_front(fCandidate[i]);
+    fCandidate.clear();
+    if (fState == 0)
+        FillBuffer();
+}
+
 std::string cScanKey::NextCandidate() {
+    if (fCandidateDead && !fCandidate.empty())
+        DropCandidate();
+    fCandidateDead = false;
     for (;;) {
         if (!fBuffer.empty()) {
             std::string word = fBuffer.front();
@@ -194,12 +206,8 @@ std::string cScanKey::NextCandidate() {
                 return std::string();
             continue;
         }
-        // The candidates from this start are used up: the next start is the word after it.
-        for (size_t i = fCandidate.size(); i-- > 1;)
-            fBuffer.push_front(fCandidate[i]);
-        fCandidate.clear();
-        if (fState == 0)
-            FillBuffer();
+        // The candidates from this start are used up.
+        DropCandidate();
     }
 }
 
@@ -225,7 +233,7 @@ bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffi
     return false;
 }
 
-void cScanKey::TryCandidate(const std::string &candidate) {
+bool cScanKey::TryCandidate(const std::string &candidate) {
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
         ApplySuffix(s);
@@ -257,9 +265,14 @@ void cScanKey::TryCandidate(const std::string &candidate) {
         variants.push_back(replaced(candidate, '-', ""));
         variants.push_back(withSuffix(variants.back()));
     }
-    for (const std::string &v : variants) {
+    // Odd entries are the suffixed forms, which a longer candidate never starts with.
+    bool extensible = false;
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const std::string &v = variants[i];
         if (v.empty() || !KeywordBeginsWith(v, false, false))
             continue;
+        if (i % 2 == 0)
+            extensible = true;
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;
@@ -271,6 +284,7 @@ void cScanKey::TryCandidate(const std::string &candidate) {
         fFound->push_back(form);
         ++fAdded;
     }
+    return extensible;
 }
 
 int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFieldType &value,
@@ -292,8 +306,14 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fBuffer.clear();
     fCandidate.clear();
     fState = 0;
+    fCandidateDead = false;
+    // With the per-character collation a key form of a longer text begins with the key form of
+    // its start, so once no unsuffixed form of a candidate begins a keyword, no longer
+    // candidate from the same word can: the scan moves on to the next start.
+    const bool prune = db.Header().setting1 == 0;
     for (std::string c = NextCandidate(); !c.empty(); c = NextCandidate())
-        TryCandidate(c);
+        if (!TryCandidate(c) && prune)
+            fCandidateDead = true;
     return fAdded;
 }
 

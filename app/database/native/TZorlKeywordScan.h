@@ -37,7 +37,9 @@ private:
     void FillBuffer();
     std::string NextCandidate();
     bool KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes);
-    void TryCandidate(const std::string &candidate);
+    // Tries a candidate's spelling variants; false when no longer candidate can match.
+    bool TryCandidate(const std::string &candidate);
+    void DropCandidate();
     std::string BufferText() const;
 
     TZorlDataBase *fDb = nullptr;
@@ -56,4 +58,5 @@ private:
     bool fHasHeld = false;
     std::string fHeld;
     int fState = 0; // 0 open, 1 stopped at a boundary, 2 end of text
+    bool fCandidateDead = false;
 };
