@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
@@ -24,15 +25,15 @@ bool In(const char *set, char c) {
 }
 
 struct Suffix {
-    const char *ending;
-    const char *replacement;
+    std::string_view ending;
+    std::string_view replacement;
 };
 
-const Suffix kSuffixes[] = {{"A", "UM"},    {"UM", "A"},    {"US", "II"},   {"II", "US"}, {"F", "VES"},
-                            {"VES", "F"},   {"CH", "CHES"}, {"CHES", "CH"}, {"X", "XES"}, {"XES", "X"},
-                            {"AY", "YS"},   {"EY", "YS"},   {"IY", "YS"},   {"OY", "YS"}, {"UY", "YS"},
-                            {"Y", "IES"},   {"IES", "Y"},   {"Z", "ZES"},   {"ZES", "Z"}, {"SS", "SSES"},
-                            {"SSES", "SS"}, {"S", ""},      {"", "S"}};
+constexpr Suffix kSuffixes[] = {{"A", "UM"},    {"UM", "A"},    {"US", "II"},   {"II", "US"}, {"F", "VES"},
+                                {"VES", "F"},   {"CH", "CHES"}, {"CHES", "CH"}, {"X", "XES"}, {"XES", "X"},
+                                {"AY", "YS"},   {"EY", "YS"},   {"IY", "YS"},   {"OY", "YS"}, {"UY", "YS"},
+                                {"Y", "IES"},   {"IES", "Y"},   {"Z", "ZES"},   {"ZES", "Z"}, {"SS", "SSES"},
+                                {"SSES", "SS"}, {"S", ""},      {"", "S"}};
 
 // The case-folded comparison form of a term's text.
 std::string CompareForm(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMString &text) {
@@ -50,8 +51,8 @@ cScanKey &cScanKey::Get() {
 
 bool cScanKey::ApplySuffix(std::string &word) {
     for (const Suffix &s : kSuffixes) {
-        size_t n = std::strlen(s.ending);
-        if (word.size() < n + 2 || word.compare(word.size() - n, n, s.ending) != 0)
+        size_t n = s.ending.size();
+        if (word.size() < n + 2 || std::string_view(word).substr(word.size() - n) != s.ending)
             continue;
         word.replace(word.size() - n, n, s.replacement);
         return true;
@@ -211,6 +212,21 @@ std::string cScanKey::NextCandidate() {
     }
 }
 
+const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
+    auto known = fPrefixOf.find(word);
+    if (known != fPrefixOf.end())
+        return known->second;
+    std::string normal = word;
+    fKey->ApplyNormalForm(normal);
+    std::string prefix;
+    if (!normal.empty()) {
+        prefix = normal;
+        fKey->MakeKeyForm(prefix);
+        prefix.resize(std::min(normal.size(), prefix.size()));
+    }
+    return fPrefixOf.emplace(word, std::move(prefix)).first->second;
+}
+
 bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes) {
     if (cutHyphen) {
         size_t hyphen = word.find('-');
@@ -218,15 +234,9 @@ bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffi
             word.resize(hyphen);
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::string normal = word;
-        fKey->ApplyNormalForm(normal);
-        if (!normal.empty()) {
-            size_t n = normal.size();
-            std::string form = normal;
-            fKey->MakeKeyForm(form);
-            if (fKey->KeyFormBeginsWith(form.substr(0, std::min(n, form.size()))))
-                return true;
-        }
+        if (const std::string &prefix = KeyFormPrefix(word);
+            !prefix.empty() && fKey->KeyFormBeginsWith(prefix))
+            return true;
         if (!trySuffixes || !ApplySuffix(word))
             return false;
     }
@@ -295,6 +305,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fFound = &found;
     fText = key.ToCodes(TDBMString(value));
     fPos = 0;
+    fPrefixOf.clear();
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
             if (TDBMBasicSimpKeyType *t = target.GetTerm(i))
