@@ -438,8 +438,10 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
     }
     std::string found;
     bool begins = FirstKeyFormAtLeast(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
-    if (keep)
+    if (keep) {
         fPrefixCache.emplace(prefix, begins);
+        fLongestPrefix = std::max(fLongestPrefix, prefix.size());
+    }
     return begins;
 }
 
@@ -447,8 +449,9 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
     fFormCache.erase(form);
     if (fPrefixCache.empty())
         return;
-    // The prefixes of the new form that had no key form now have one.
-    for (size_t n = 1; n <= form.size(); ++n) {
+    // The prefixes of the new form that had no key form now have one (none is longer than
+    // the longest prefix asked about).
+    for (size_t n = 1, last = std::min(form.size(), fLongestPrefix); n <= last; ++n) {
         auto it = fPrefixCache.find(form.substr(0, n));
         if (it != fPrefixCache.end() && !it->second)
             fPrefixCache.erase(it);
