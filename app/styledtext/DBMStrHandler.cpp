@@ -189,6 +189,11 @@ void DBMStrHandler::PutChar(int ch) {
 
 void DBMStrHandler::EmitFormatted(int ch) {
     using namespace StyleCode;
+    // A character in the format of the one before needs no command.
+    if (CharProps() == fWritten && CodeFont(fWritten.fontIndex) == fWritten.fontIndex) {
+        WriteByte(static_cast<uint8_t>(ch));
+        return;
+    }
     RTFCharProps p = CharProps();
     p.fontIndex = CodeFont(p.fontIndex);
     if (p.fontIndex != fWritten.fontIndex) {

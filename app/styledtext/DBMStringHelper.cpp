@@ -109,13 +109,16 @@ void DBMStringHelper::PutChar(int ch) {
                         break;
                     }
                 }
+                // The entry's characters as a bit set: one test per character after this.
+                fFilterAllowed.reset();
+                if (fFilterEntry >= 0) {
+                    CSetOfChar set("");
+                    fFilter->GetEntry(fFilterEntry, &set, nullptr, nullptr);
+                    for (char c : set.Text())
+                        fFilterAllowed.set(static_cast<unsigned char>(c));
+                }
             }
-            allowed = false;
-            if (fFilterEntry >= 0) {
-                CSetOfChar set("");
-                fFilter->GetEntry(fFilterEntry, &set, nullptr, nullptr);
-                allowed = set.Contains(static_cast<char>(ch));
-            }
+            allowed = fFilterAllowed.test(static_cast<unsigned char>(ch));
         }
         fLastDropped = !allowed;
         if (allowed)

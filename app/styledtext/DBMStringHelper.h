@@ -10,6 +10,7 @@
 // included, formatting excluded) from 0. Not re-entrant; user-interface thread.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -79,6 +80,7 @@ private:
     const CRTFValidChars *fFilter = nullptr;
     int fFilterCharSet = -1;
     int fFilterEntry = -1;
+    std::bitset<256> fFilterAllowed; // the characters of entry fFilterEntry
     long long fDropped = 0;
     bool fLastDropped = false;
     uint8_t fMarkOn = 0;

@@ -205,12 +205,28 @@ int TDBMRepeatingSimpKeyType::SortTerms() {
     std::array<TDBMBasicSimpKeyType *, kSlots> before; // [0, n) filled below
     for (int i = 0; i < n; ++i)
         before[i] = fTerms.Get(i);
-    // Null slots (a list with gaps) sort behind every term.
-    std::sort(fTerms.begin(), fTerms.begin() + n, [](const auto &a, const auto &b) {
-        if (!a || !b)
-            return a != nullptr && b == nullptr;
-        return a->IsLess(*b) != 0;
+    // Each term's comparison form is made once, not at every comparison. Null slots (a list
+    // with gaps) sort behind every term.
+    struct Keyed {
+        std::string form;
+        std::unique_ptr<TDBMBasicSimpKeyType> term;
+    };
+    std::vector<Keyed> keyed(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        keyed[i].term = std::move(fTerms.begin()[i]);
+        if (keyed[i].term) {
+            TDBMString form = keyed[i].term->GetText();
+            form.MakeCompareKey(1);
+            keyed[i].form = form;
+        }
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (!a.term || !b.term)
+            return a.term != nullptr && b.term == nullptr;
+        return a.form < b.form;
     });
+    for (int i = 0; i < n; ++i)
+        fTerms.begin()[i] = std::move(keyed[i].term);
     for (int i = 0; i < n; ++i) {
         if (fTerms.Get(i) != before[i]) {
             SetEmpty(0);

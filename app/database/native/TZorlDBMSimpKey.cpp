@@ -45,6 +45,8 @@ bool IsControlCode(uint8_t c) {
 
 // Removes the style codes (not font switches) unless they follow a code 5.
 void RemoveControlCodes(std::string &s) {
+    if (std::none_of(s.begin(), s.end(), [](char c) { return IsControlCode(uint8_t(c)); }))
+        return;
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -166,7 +168,15 @@ void TZorlDBMSimpKey::ApplyNormalForm(std::string &s) {
         Trim(s);
         keepPunctuation = !s.empty() && s[0] == '=';
     }
-    if (!keepPunctuation) {
+    // Collapsing starts only where a blank follows a full stop, a blank or (when commas
+    // collapse) a comma.
+    auto collapsible = [&] {
+        for (size_t i = 1; i < s.size(); ++i)
+            if (s[i] == ' ' && (s[i - 1] == '.' || s[i - 1] == ' ' || (fCollapseCommas && s[i - 1] == ',')))
+                return true;
+        return false;
+    };
+    if (!keepPunctuation && collapsible()) {
         for (bool changed = true; changed;) {
             std::string before = s;
             if (fCollapseCommas)
@@ -178,7 +188,7 @@ void TZorlDBMSimpKey::ApplyNormalForm(std::string &s) {
     }
     // Font switches to fonts the table no longer names are dropped with their end code.
     const DBMStrHandler &strings = fDatabase->GetStrHandler();
-    for (size_t i = 0; i + 1 < s.size(); ++i) {
+    for (size_t i = s.find(char(5)); i != std::string::npos && i + 1 < s.size(); ++i) {
         if (uint8_t(s[i]) != 5 || (i > 0 && uint8_t(s[i - 1]) == 5))
             continue;
         int font = int(uint8_t(s[i + 1])) - 1;
@@ -201,9 +211,11 @@ void TZorlDBMSimpKey::MakeKeyForm(std::string &s) {
     std::string text = s;
     if (h.version > 899 && fEquals && !text.empty() && text[0] == '=')
         text.erase(0, 1);
-    char buffer[1100] = {};
+    char buffer[1100];
     size_t n = std::min<size_t>(text.size(), kKeyFormLength);
     std::memcpy(buffer, text.data(), n);
+    // The per-character collation keys in place; the others write a key of their own length.
+    std::memset(buffer + n, 0, h.setting1 == 0 ? 1 : sizeof buffer - n);
     MakeSortKey(buffer, 1024, h);
     size_t len = strnlen(buffer, kKeyFormLength);
     std::string form(buffer, len);
@@ -426,8 +438,10 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
     }
     std::string found;
     bool begins = FirstKeyFormAtLeast(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
-    if (keep)
+    if (keep) {
         fPrefixCache.emplace(prefix, begins);
+        fLongestPrefix = std::max(fLongestPrefix, prefix.size());
+    }
     return begins;
 }
 
@@ -435,8 +449,9 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
     fFormCache.erase(form);
     if (fPrefixCache.empty())
         return;
-    // The prefixes of the new form that had no key form now have one.
-    for (size_t n = 1; n <= form.size(); ++n) {
+    // The prefixes of the new form that had no key form now have one (none is longer than
+    // the longest prefix asked about).
+    for (size_t n = 1, last = std::min(form.size(), fLongestPrefix); n <= last; ++n) {
         auto it = fPrefixCache.find(form.substr(0, n));
         if (it != fPrefixCache.end() && !it->second)
             fPrefixCache.erase(it);

@@ -147,8 +147,9 @@ protected:
     std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
     std::unordered_map<std::string, uint32_t> fFormCache; // key forms found by equal lookups
     std::unordered_map<std::string, bool> fPrefixCache;   // answers of KeyFormBeginsWith
-    void FormAdded(const std::string &form);               // before a key form is indexed
-    void FormDeleted(const std::string &form);             // before a key form is removed
+    size_t fLongestPrefix = 0;                            // of the prefixes ever cached
+    void FormAdded(const std::string &form);              // before a key form is indexed
+    void FormDeleted(const std::string &form);            // before a key form is removed
     uint64_t fTermCacheGeneration = 0;
     bool CacheCurrent(); // forgets everything read before the files were opened again
     void ForgetTerm(uint32_t term);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
@@ -24,15 +25,15 @@ bool In(const char *set, char c) {
 }
 
 struct Suffix {
-    const char *ending;
-    const char *replacement;
+    std::string_view ending;
+    std::string_view replacement;
 };
 
-const Suffix kSuffixes[] = {{"A", "UM"},    {"UM", "A"},    {"US", "II"},   {"II", "US"}, {"F", "VES"},
-                            {"VES", "F"},   {"CH", "CHES"}, {"CHES", "CH"}, {"X", "XES"}, {"XES", "X"},
-                            {"AY", "YS"},   {"EY", "YS"},   {"IY", "YS"},   {"OY", "YS"}, {"UY", "YS"},
-                            {"Y", "IES"},   {"IES", "Y"},   {"Z", "ZES"},   {"ZES", "Z"}, {"SS", "SSES"},
-                            {"SSES", "SS"}, {"S", ""},      {"", "S"}};
+constexpr Suffix kSuffixes[] = {{"A", "UM"},    {"UM", "A"},    {"US", "II"},   {"II", "US"}, {"F", "VES"},
+                                {"VES", "F"},   {"CH", "CHES"}, {"CHES", "CH"}, {"X", "XES"}, {"XES", "X"},
+                                {"AY", "YS"},   {"EY", "YS"},   {"IY", "YS"},   {"OY", "YS"}, {"UY", "YS"},
+                                {"Y", "IES"},   {"IES", "Y"},   {"Z", "ZES"},   {"ZES", "Z"}, {"SS", "SSES"},
+                                {"SSES", "SS"}, {"S", ""},      {"", "S"}};
 
 // The case-folded comparison form of a term's text.
 std::string CompareForm(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMString &text) {
@@ -50,8 +51,8 @@ cScanKey &cScanKey::Get() {
 
 bool cScanKey::ApplySuffix(std::string &word) {
     for (const Suffix &s : kSuffixes) {
-        size_t n = std::strlen(s.ending);
-        if (word.size() < n + 2 || word.compare(word.size() - n, n, s.ending) != 0)
+        size_t n = s.ending.size();
+        if (word.size() < n + 2 || std::string_view(word).substr(word.size() - n) != s.ending)
             continue;
         word.replace(word.size() - n, n, s.replacement);
         return true;
@@ -166,7 +167,19 @@ void cScanKey::FillBuffer() {
     }
 }
 
+void cScanKey::DropCandidate() {
+    // The next start is the word after the candidate's first word.
+    for (size_t i = fCandidate.size(); i-- > 1;)
+        fBuffer.push_front(fCandidate[i]);
+    fCandidate.clear();
+    if (fState == 0)
+        FillBuffer();
+}
+
 std::string cScanKey::NextCandidate() {
+    if (fCandidateDead && !fCandidate.empty())
+        DropCandidate();
+    fCandidateDead = false;
     for (;;) {
         if (!fBuffer.empty()) {
             std::string word = fBuffer.front();
@@ -194,13 +207,24 @@ std::string cScanKey::NextCandidate() {
                 return std::string();
             continue;
         }
-        // The candidates from this start are used up: the next start is the word after it.
-        for (size_t i = fCandidate.size(); i-- > 1;)
-            fBuffer.push_front(fCandidate[i]);
-        fCandidate.clear();
-        if (fState == 0)
-            FillBuffer();
+        // The candidates from this start are used up.
+        DropCandidate();
     }
+}
+
+const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
+    auto known = fPrefixOf.find(word);
+    if (known != fPrefixOf.end())
+        return known->second;
+    std::string normal = word;
+    fKey->ApplyNormalForm(normal);
+    std::string prefix;
+    if (!normal.empty()) {
+        prefix = normal;
+        fKey->MakeKeyForm(prefix);
+        prefix.resize(std::min(normal.size(), prefix.size()));
+    }
+    return fPrefixOf.emplace(word, std::move(prefix)).first->second;
 }
 
 bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes) {
@@ -210,22 +234,16 @@ bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffi
             word.resize(hyphen);
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::string normal = word;
-        fKey->ApplyNormalForm(normal);
-        if (!normal.empty()) {
-            size_t n = normal.size();
-            std::string form = normal;
-            fKey->MakeKeyForm(form);
-            if (fKey->KeyFormBeginsWith(form.substr(0, std::min(n, form.size()))))
-                return true;
-        }
+        if (const std::string &prefix = KeyFormPrefix(word);
+            !prefix.empty() && fKey->KeyFormBeginsWith(prefix))
+            return true;
         if (!trySuffixes || !ApplySuffix(word))
             return false;
     }
     return false;
 }
 
-void cScanKey::TryCandidate(const std::string &candidate) {
+bool cScanKey::TryCandidate(const std::string &candidate) {
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
         ApplySuffix(s);
@@ -257,9 +275,14 @@ void cScanKey::TryCandidate(const std::string &candidate) {
         variants.push_back(replaced(candidate, '-', ""));
         variants.push_back(withSuffix(variants.back()));
     }
-    for (const std::string &v : variants) {
+    // Odd entries are the suffixed forms, which a longer candidate never starts with.
+    bool extensible = false;
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const std::string &v = variants[i];
         if (v.empty() || !KeywordBeginsWith(v, false, false))
             continue;
+        if (i % 2 == 0)
+            extensible = true;
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;
@@ -271,6 +294,7 @@ void cScanKey::TryCandidate(const std::string &candidate) {
         fFound->push_back(form);
         ++fAdded;
     }
+    return extensible;
 }
 
 int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFieldType &value,
@@ -281,6 +305,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fFound = &found;
     fText = key.ToCodes(TDBMString(value));
     fPos = 0;
+    fPrefixOf.clear();
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
             if (TDBMBasicSimpKeyType *t = target.GetTerm(i))
@@ -292,8 +317,14 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fBuffer.clear();
     fCandidate.clear();
     fState = 0;
+    fCandidateDead = false;
+    // With the per-character collation a key form of a longer text begins with the key form of
+    // its start, so once no unsuffixed form of a candidate begins a keyword, no longer
+    // candidate from the same word can: the scan moves on to the next start.
+    const bool prune = db.Header().setting1 == 0;
     for (std::string c = NextCandidate(); !c.empty(); c = NextCandidate())
-        TryCandidate(c);
+        if (!TryCandidate(c) && prune)
+            fCandidateDead = true;
     return fAdded;
 }
 

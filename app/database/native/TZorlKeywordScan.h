@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/model/TDBMReference.h"
@@ -37,7 +38,12 @@ private:
     void FillBuffer();
     std::string NextCandidate();
     bool KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes);
-    void TryCandidate(const std::string &candidate);
+    // The key form of a word's normal form, cut to the normal form's length (empty when
+    // nothing is left of the word), remembered for the rest of the scan.
+    const std::string &KeyFormPrefix(const std::string &word);
+    // Tries a candidate's spelling variants; false when no longer candidate can match.
+    bool TryCandidate(const std::string &candidate);
+    void DropCandidate();
     std::string BufferText() const;
 
     TZorlDataBase *fDb = nullptr;
@@ -52,8 +58,10 @@ private:
     bool fHasPendingWord = false;
     std::string fPendingWord;
     std::deque<std::string> fBuffer;
+    std::unordered_map<std::string, std::string> fPrefixOf;
     std::vector<std::string> fCandidate;
     bool fHasHeld = false;
     std::string fHeld;
     int fState = 0; // 0 open, 1 stopped at a boundary, 2 end of text
+    bool fCandidateDead = false;
 };

@@ -305,6 +305,13 @@ int RTFParse::Parse() {
         default:
             if (fInput == kInNormal) {
                 HandleChar(ch);
+                // The rest of a run of plain text goes straight to the text: most of a
+                // document is such runs.
+                if (fDirect && fDest == kDestNormal)
+                    for (int c; (c = static_cast<unsigned char>(*fDirect)) != 0 && c != '\\' && c != '{' &&
+                                c != '}' && c != '\n' && c != '\r';
+                         ++fDirect)
+                        PutChar(c);
             } else if (fInput == kInHex) {
                 int v = HexValue(ch);
                 if (v < 0)

@@ -14,7 +14,8 @@ class ZorlKeywordScanTest : public ZorlOpenDatabase {
 protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
-        for (const char *k : {"machine learning", "datum", "x-ray", "word(s)", "cell", "ion channel"}) {
+        for (const char *k : {"machine learning", "datum", "x-ray", "word(s)", "cell", "ion channel",
+                              "ion channel blocker"}) {
             TDBMRecNum n;
             ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->AddTermText(TDBMString(k), n, 0, 0), 0) << k;
         }
@@ -40,6 +41,8 @@ TEST_F(ZorlKeywordScanTest, FindsKeywordPhrasesInText) {
         {"Sources (cells) and (ion channels).", {"cell", "ion channel"}},
         {"Count the word(s) here", {"word(s)"}},
         {"machine. learning", {}},
+        {"Ion channel blockers were given", {"ion channel", "ion channel blocker"}},
+        {"ion pump channel blocker", {}},
         {"nothing relevant at all", {}},
     };
     for (const Case &c : cases)
