@@ -3,10 +3,12 @@
 // which say so plainly.
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "CAboutDlg.h"
+#include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "NewStyleWizard.h"
@@ -17,6 +19,8 @@
 #include "VlFolders.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "maintenance/ui/CDBSort.h"
+#include "maintenance/ui/CZorlRebuild.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 
@@ -34,6 +38,7 @@ struct NotBuiltCommand {
 };
 
 // Menu commands whose subsystems come later; each exists and tells the user so.
+// clang-format off
 const NotBuiltCommand kNotBuilt[] = {
     {40036, "Importing text files"},
     {40065, "Moving fields"},
@@ -46,8 +51,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40123, "Find and replace"},
     {40145, "Internet search"},
     {40127, "The spelling check"},
-    {40077, "Rebuilding databases"},
-    {40133, "Changing the sort order"},
     {40104, "Converting journal formats"},
     {40032, "Field and type editing"},
     {40037, "Batch duplicate search"},
@@ -59,8 +62,28 @@ const NotBuiltCommand kNotBuilt[] = {
     {40207, "The word-processor link"},
     {40210, "The word-processor link"},
 };
+// clang-format on
 
 } // namespace
+
+void CZorlApp::ChangeSortOrderCommand() {
+    if (!m_pDatabases)
+        return;
+    CDBSortDefaults &defaults = DatabaseSortDefaults();
+    std::copy(std::begin(m_sortOrder), std::end(m_sortOrder), defaults.order);
+    defaults.textSortType = gSortMethod;
+    defaults.language = gSortLanguage;
+    CDBSort dlg(*m_pDatabases, m_pMainWnd);
+    if (auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd))
+        dlg.m_numbered = frame->GetShowFieldNumbers() != 0;
+    dlg.DoModal();
+    // The defaults for new databases may have been saved in the dialog.
+    std::copy(std::begin(defaults.order), std::end(defaults.order), m_sortOrder);
+    gSortMethod = defaults.textSortType;
+    gSortLanguage = defaults.language;
+    SetNewDatabaseSortOrder(m_sortOrder);
+    SaveDatabaseDefaults();
+}
 
 void CZorlApp::ShowNotBuilt(const std::string &feature) {
     std::string text =
@@ -151,19 +174,8 @@ void CZorlApp::RegisterCommands() {
                 MB_OK);
     });
 
-    // Close Database: without the close dialog (its subsystem comes later), the current
-    // database closes.
-    MapCommand(57602, [this] {
-        if (!m_pDatabases || m_pDatabases->GetCount() == 0)
-            return;
-        uint16_t id = m_pDatabases->GetCurrentDatabaseId();
-        if (id == CDBHDatabaseList::kNoId || id == 0) {
-            m_pDatabases->BeginEnum(0);
-            CDBHDatabase *h = nullptr;
-            m_pDatabases->GetNext(id, h);
-        }
-        CloseDatabaseById(id);
-    });
+    // Close Database: the dialog with two or more databases, else all of them close.
+    MapCommand(57602, [this] { OnCloseDatabaseCommand(); });
 
     // Close Reference List (the list's context menu): a result list only loses its tab;
     // a database list closes its database.
@@ -180,7 +192,7 @@ void CZorlApp::RegisterCommands() {
         if (id > 252)
             frame->RemoveDatabaseTab(id);
         else
-            CloseDatabaseById(id);
+            CloseDatabaseOfList(id);
     });
 
     // Recent files: the kind follows the extension.
@@ -253,6 +265,13 @@ void CZorlApp::RegisterCommands() {
     MapUpdate(1143, [this](CCmdUI *ui) {
         ui->Enable(m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty());
     });
+
+    // Tools > Rebuild Database and Change Database Sort Order.
+    MapCommand(40077, [this] {
+        CZorlRebuild dlg(m_pDatabases.get(), m_pMainWnd);
+        dlg.DoModal();
+    });
+    MapCommand(40133, [this] { ChangeSortOrderCommand(); });
 
     // Plug-in commands: ids from 40165 run the plug-in's callback.
     MapCommandRange(40164, 40196, [](UINT id) { RunPluginMenuCommand(id); });
@@ -428,31 +447,4 @@ int GetMonthOfTime(int64_t time) {
     if (time < 0 || !localtime_r(&t, &local))
         return 0;
     return local.tm_mon + 1;
-}
-
-void CZorlApp::CloseDatabaseById(uint16_t id) {
-    // The windows may refuse (a temporary list whose references the user keeps).
-    int32_t permission[2] = {id, 1};
-    if (m_pMainWnd)
-        m_pMainWnd->SendMessageToDescendants(WM_VL_MAY_CLOSE_DB, id, reinterpret_cast<LPARAM>(permission));
-    if (!permission[1])
-        return;
-    if (!m_pDatabases || m_pDatabases->RemoveDatabase(id) != 0)
-        return;
-    // Editors and lists of the database go with it.
-    if (m_pMainWnd) {
-        m_pMainWnd->SendMessage(WM_VL_CLOSE_DB_EDITORS, id, 0);
-        m_pMainWnd->SendMessageToDescendants(WM_VL_CLOSE_DB_EDITORS, id, 0);
-    }
-    if (m_pDatabases->GetCount() == 0) {
-        m_bClosing = 1;
-        CloseAllDocuments(FALSE);
-        m_bClosing = 0;
-    } else {
-        m_pDatabases->BeginEnum(0);
-        CDBHDatabase *h = nullptr;
-        uint16_t next = 0;
-        if (m_pDatabases->GetNext(next, h) == 0)
-            m_pDatabases->SetCurrentDatabase(next);
-    }
 }
