@@ -19,6 +19,7 @@
 #include "VlFolders.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "maintenance/ui/CDBProperties.h"
 #include "maintenance/ui/CDBSort.h"
 #include "maintenance/ui/CZorlRebuild.h"
 #include "ui_prompt.h"
@@ -47,7 +48,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40066, "The term manager"},
     {40113, "The term manager"},
     {40078, "The reference list display"},
-    {40105, "Database properties"},
     {40123, "Find and replace"},
     {40145, "Internet search"},
     {40127, "The spelling check"},
@@ -272,6 +272,13 @@ void CZorlApp::RegisterCommands() {
         dlg.DoModal();
     });
     MapCommand(40133, [this] { ChangeSortOrderCommand(); });
+    MapCommand(40105, [this] {
+        TDBMDataBase *db = nullptr;
+        if (!m_pDatabases || m_pDatabases->GetEngineDatabase(m_pDatabases->GetCurrentDatabaseId(), db) != 0)
+            return;
+        CDBProperties dlg(db);
+        dlg.DoModal();
+    });
 
     // Plug-in commands: ids from 40165 run the plug-in's callback.
     MapCommandRange(40164, 40196, [](UINT id) { RunPluginMenuCommand(id); });

@@ -45,7 +45,8 @@ protected:
 
 TEST_F(ConversionTest, NativeAndMemorySourcesGiveEqualCountsAndFields) {
     auto native = NewNative("Source");
-    for (auto [title, author] : {std::pair{"Alpha", "Young, A."}, {"Beta", "Adams, B."}, {"Gamma", "Moore, C."}}) {
+    for (auto [title, author] :
+         {std::pair{"Alpha", "Young, A."}, {"Beta", "Adams, B."}, {"Gamma", "Moore, C."}}) {
         RefBuilder b;
         b.Title(title).Authors({author});
         TDBMRecNum rec;
@@ -55,7 +56,8 @@ TEST_F(ConversionTest, NativeAndMemorySourcesGiveEqualCountsAndFields) {
     memory.AddTitled("Alpha", {"Young, A."});
     memory.AddTitled("Beta", {"Adams, B."});
 
-    for (TDBMDataBase *source : {static_cast<TDBMDataBase *>(native.get()), static_cast<TDBMDataBase *>(&memory)}) {
+    for (TDBMDataBase *source :
+         {static_cast<TDBMDataBase *>(native.get()), static_cast<TDBMDataBase *>(&memory)}) {
         auto dest = NewNative(source == &memory ? "FromMemory" : "FromNative");
         CDatabaseConverter converter;
         long calls = 0;

@@ -33,7 +33,8 @@ void CDBSortGeneric::LoadSortOrder() {
     if (m_db)
         m_db->GetStoredSortOrder(m_sortOrder);
     else
-        std::copy(std::begin(DatabaseSortDefaults().order), std::end(DatabaseSortDefaults().order), m_sortOrder);
+        std::copy(std::begin(DatabaseSortDefaults().order), std::end(DatabaseSortDefaults().order),
+                  m_sortOrder);
 }
 
 BOOL CDBSortGeneric::OnInitDialog() {
