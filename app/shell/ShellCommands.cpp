@@ -22,6 +22,7 @@
 #include "maintenance/ui/CDBProperties.h"
 #include "maintenance/ui/CDBSort.h"
 #include "maintenance/ui/CZorlRebuild.h"
+#include "maintenance/ui/DatabaseFileNames.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 
@@ -121,9 +122,8 @@ void CZorlApp::RegisterCommands() {
         if (!answer.ok || answer.paths.empty())
             return;
         std::string path = answer.paths.front();
-        size_t ext = LowerText(path).find(".vld");
-        if (ext != std::string::npos)
-            path.erase(ext);
+        if (DatabaseFileExtension(path) == ".vld")
+            path = WithoutFileExtension(path);
         std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
         db->SetPath(path);
         int rc = db->Create(DefaultAccessMode());
@@ -158,10 +158,9 @@ void CZorlApp::RegisterCommands() {
         const int mode = DefaultAccessMode();
         for (const std::string &chosen : answer.paths) {
             COpenDatabaseRequest r;
-            r.path = chosen;
-            size_t ext = LowerText(chosen).rfind(".vl");
-            if (ext != std::string::npos)
-                r.path = chosen.substr(0, ext);
+            // Only the file's own extension goes; a dot in a folder name stays.
+            const std::string ext = DatabaseFileExtension(chosen);
+            r.path = ext == ".vld" || ext == ".vlx" ? WithoutFileExtension(chosen) : chosen;
             r.kind = 3;
             r.mode = mode;
             if (OpenDatabaseFile(r) == kOpenWebPublished)
@@ -201,21 +200,10 @@ void CZorlApp::RegisterCommands() {
         const auto &files = GetRecentFiles();
         if (index >= files.size())
             return;
-        std::string entry = files[index];
-        std::string lower = LowerText(entry);
+        const std::string &entry = files[index];
         COpenDatabaseRequest r;
-        size_t at;
-        if ((at = lower.find(".vld")) != std::string::npos) {
-            r.kind = 3, r.path = entry.substr(0, at);
-        } else if ((at = lower.find(".vl")) != std::string::npos) {
-            r.kind = 1, r.path = entry.substr(0, at);
-        } else if (lower.find(".tdt") != std::string::npos) {
-            r.kind = 6, r.path = entry;
-        } else if (lower.find(".qvl") != std::string::npos) {
-            r.kind = 5, r.path = entry;
-        } else {
-            r.kind = 2, r.path = entry;
-        }
+        r.kind = DatabaseKindOfFile(entry);
+        r.path = r.kind == 3 || r.kind == 1 ? WithoutFileExtension(entry) : entry;
         r.mode = DefaultAccessMode();
         if (OpenDatabaseFile(r) == kOpenWebPublished)
             UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +

@@ -47,13 +47,15 @@ void RegisterTemplate() {
     tpl.cy = 186;
     tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Database Definition", 7, 7, 205, 50)
         .Add(UiControlKind::Static, 0xFFFF, "Copy From:", 13, 19, 45, 10)
-        .Add(UiControlKind::ComboBox, D::kDefinitionChoice, "", 60, 17, 140, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(UiControlKind::ComboBox, D::kDefinitionChoice, "", 60, 17, 140, 80,
+             CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::Static, D::kDefinitionLabel, "Select Database:", 13, 35, 60, 10)
         .Add(UiControlKind::Edit, D::kDefinitionPath, "", 13, 45, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
         .Add(UiControlKind::PushButton, D::kDefinitionBrowse, "...", 178, 45, 20, 12, WS_TABSTOP)
         .Add(UiControlKind::GroupBox, 0xFFFF, "Periodical Synonyms", 7, 62, 205, 50)
         .Add(UiControlKind::Static, 0xFFFF, "Copy From:", 13, 74, 45, 10)
-        .Add(UiControlKind::ComboBox, D::kPeriodicalChoice, "", 60, 72, 140, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(UiControlKind::ComboBox, D::kPeriodicalChoice, "", 60, 72, 140, 80,
+             CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::Static, D::kPeriodicalLabel, "Select Database:", 13, 90, 60, 10)
         .Add(UiControlKind::Edit, D::kPeriodicalPath, "", 13, 100, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
         .Add(UiControlKind::PushButton, D::kPeriodicalBrowse, "...", 178, 100, 20, 12, WS_TABSTOP)
@@ -69,7 +71,8 @@ void RegisterTemplate() {
                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
             .Add(UiControlKind::RadioButton, kAsc[key], "Ascending", 310, y + 8, 55, 10,
                  BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-            .Add(UiControlKind::RadioButton, kDesc[key], "Descending", 310, y + 18, 55, 10, BS_AUTORADIOBUTTON);
+            .Add(UiControlKind::RadioButton, kDesc[key], "Descending", 310, y + 18, 55, 10,
+                 BS_AUTORADIOBUTTON);
     }
     tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", 380, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 380, 24, 50, 14, WS_TABSTOP)
@@ -252,10 +255,11 @@ bool CNewDBOptionsDlg::CheckDatabasePath(std::string &path) {
     std::unique_ptr<TDBMDataBase> probe = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
     if (probe && probe->Exists(path))
         return true;
-    UiMessageBox(StringFormat("Unable to find the database %s.  The database either does not exist or one or more "
-                              "database files is missing.",
-                              path.c_str()),
-                 MB_OK | MB_ICONERROR);
+    UiMessageBox(
+        StringFormat("Unable to find the database %s.  The database either does not exist or one or more "
+                     "database files is missing.",
+                     path.c_str()),
+        MB_OK | MB_ICONERROR);
     return false;
 }
 

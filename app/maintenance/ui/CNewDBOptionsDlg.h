@@ -34,7 +34,8 @@ public:
                           kPeriodicalBrowse = 1014;
     static constexpr UINT kAuthor = 1015, kSubject = 1019;
     static constexpr UINT kField1 = 1048, kField2 = 1051, kField3 = 1057;
-    static constexpr UINT kAsc1 = 1049, kDesc1 = 1050, kAsc2 = 1052, kDesc2 = 1053, kAsc3 = 1058, kDesc3 = 1059;
+    static constexpr UINT kAsc1 = 1049, kDesc1 = 1050, kAsc2 = 1052, kDesc2 = 1053, kAsc3 = 1058,
+                          kDesc3 = 1059;
 
     // The user's default definition file ("Default.def" in the user data folder) and the
     // program folder whose "Term Lists" hold the ".pst" files.

@@ -17,7 +17,8 @@ class TDBMDataBase;
 bool IsDefinitionSourceDatabase(const std::string &source, bool &isDatabase);
 
 // 0 when the destination took the definition; else the code, after telling the user.
-int ImportDefinitionFile(const std::string &source, TDBMDataBase &destination, CDBHDatabaseList *openDatabases);
+int ImportDefinitionFile(const std::string &source, TDBMDataBase &destination,
+                         CDBHDatabaseList *openDatabases);
 
 // Writes the database's definition to a ".def" file (the user's "Default.def"); 0 or the
 // code (12040 when the file cannot be written), after telling the user.

@@ -8,7 +8,9 @@ namespace {
 
 class DefinitionImportTest : public MaintenanceDbTest {
 protected:
-    static std::string Label(TDBMDataBase &db, int type) { return db.GetDatabaseDef()->GetRefType(type)->GetLabel(); }
+    static std::string Label(TDBMDataBase &db, int type) {
+        return db.GetDatabaseDef()->GetRefType(type)->GetLabel();
+    }
 };
 
 TEST_F(DefinitionImportTest, FromADatabaseAndFromADefinitionFile) {

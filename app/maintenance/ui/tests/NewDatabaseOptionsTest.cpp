@@ -94,9 +94,10 @@ TEST_F(NewDatabaseOptionsTest, AMissingDatabaseKeepsTheDialogOpen) {
 }
 
 TEST_F(NewDatabaseOptionsTest, TheUpgradeQuestionAnswersItsChoice) {
-    for (auto [button, result, choice] : {std::tuple{CUpdateToV9Dlg::kConvertId, IDOK, CUpdateToV9Dlg::kConvert},
-                                          std::tuple{CUpdateToV9Dlg::kLeaveId, IDOK, CUpdateToV9Dlg::kLeave},
-                                          std::tuple{UINT(IDCANCEL), IDCANCEL, CUpdateToV9Dlg::kConvert}}) {
+    for (auto [button, result, choice] :
+         {std::tuple{CUpdateToV9Dlg::kConvertId, IDOK, CUpdateToV9Dlg::kConvert},
+          std::tuple{CUpdateToV9Dlg::kLeaveId, IDOK, CUpdateToV9Dlg::kLeave},
+          std::tuple{UINT(IDCANCEL), IDCANCEL, CUpdateToV9Dlg::kConvert}}) {
         CUpdateToV9Dlg dlg;
         prompts->ExpectDialog(CUpdateToV9Dlg::kTemplateId, [b = button](CDialog &d) { d.ClickButton(b); });
         EXPECT_EQ(dlg.DoModal(), result);
