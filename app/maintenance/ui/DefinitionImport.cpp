@@ -11,6 +11,7 @@
 #include "maintenance/DefinitionMerge.h"
 #include "ui_app.h"
 
+#include <filesystem>
 #include <memory>
 
 bool IsDefinitionSourceDatabase(const std::string &source, bool &isDatabase) {
@@ -34,6 +35,10 @@ int ImportDefinitionFile(const std::string &source, TDBMDataBase &destination,
         return kDBMNotSupported;
     int rc = 0;
     if (isDatabase) {
+        // The same files under another spelling of the path are the destination itself.
+        std::error_code ec;
+        if (std::filesystem::equivalent(source + ".vld", destination.GetPathString() + ".vld", ec))
+            return 0;
         // A database that is open already is used as it is, and stays open.
         TDBMDataBase *open = nullptr;
         std::unique_ptr<TZorlDataBase> opened;

@@ -46,4 +46,12 @@ TEST_F(DefinitionImportTest, AMissingSourceOrADamagedFileIsToldAndChangesNothing
     EXPECT_EQ(ExportDefinitionFile(*db, scratch.Path("no/such/folder/Default.def")), 12040);
 }
 
+TEST_F(DefinitionImportTest, TheSameFilesUnderAnotherPathAreTheDestinationItself) {
+    auto db = OpenDb(base);
+    db->GetDatabaseDef()->GetRefType(9)->SetLabel("Unsaved Change");
+    const std::string spelled = scratch.Dir() + "/./Refs";
+    EXPECT_EQ(ImportDefinitionFile(spelled, *db, nullptr), 0);
+    EXPECT_EQ(Label(*db, 9), "Unsaved Change"); // not overwritten by its own stored copy
+}
+
 } // namespace
