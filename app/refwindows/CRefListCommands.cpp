@@ -16,6 +16,7 @@
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMFieldValues.h"
+#include "maintenance/ui/CDlgTempDBWarning.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
@@ -52,42 +53,6 @@ std::string RepositoryFolder() {
 }
 
 } // namespace
-
-// The warning before a temporary list closes: "&Save as", "C&lose" or Cancel.
-class CDlgTempDBWarning : public CDialog {
-public:
-    static constexpr UINT kTemplateId = 169;
-    static constexpr UINT kTextId = 1000;
-    static constexpr int kSaveAs = 1105, kClose = 1108;
-
-    explicit CDlgTempDBWarning(std::string text) : CDialog(kTemplateId, nullptr), m_text(std::move(text)) {
-        if (!UiDialogTemplates::Instance().Find(kTemplateId)) {
-            UiDlgTemplate tpl;
-            tpl.id = kTemplateId;
-            tpl.caption = "Closing Temporary Database";
-            tpl.cx = 260;
-            tpl.cy = 90;
-            tpl.Add(UiControlKind::Static, kTextId, "", 7, 7, 246, 50)
-                .Add(UiControlKind::DefPushButton, kSaveAs, "&Save as", 40, 68, 50, 14, WS_TABSTOP)
-                .Add(UiControlKind::PushButton, kClose, "C&lose", 105, 68, 50, 14, WS_TABSTOP)
-                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 68, 50, 14, WS_TABSTOP);
-            UiDialogTemplates::Instance().Register(tpl);
-        }
-        for (int id : {kSaveAs, kClose})
-            MapCommand(static_cast<UINT>(id), [this, id] { EndDialog(id); });
-    }
-
-protected:
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        if (CWnd *w = GetDlgItem(kTextId))
-            w->SetWindowText(m_text);
-        return TRUE;
-    }
-
-private:
-    std::string m_text;
-};
 
 // The Delete dialog: which references of the list go.
 class CDlgDeleteRefs : public CDialog {
@@ -184,16 +149,12 @@ bool CRefListGridView::MayCloseDatabase() {
     if (!db || reflist::IsPseudoList(GetListId()) || db->GetType() != TDBMDataBase::kKindTemporary ||
         db->GetRecordCount() == 0)
         return true;
-    CDlgTempDBWarning warning(StringFormat("The references contained in \"%s\" will be lost once the list is "
-                                           "closed.\n\nTo save these references, you "
-                                           "must either copy them into an existing database or save this "
-                                           "temporary list of references as a permanent "
-                                           "database.",
-                                           DisplayName(*db).c_str()));
+    CDlgTempDBWarning warning;
+    warning.m_text = CDlgTempDBWarning::MessageFor(DisplayName(*db));
     switch (warning.DoModal()) {
     case CDlgTempDBWarning::kSaveAs:
         return OnSaveAs();
-    case CDlgTempDBWarning::kClose:
+    case CDlgTempDBWarning::kCloseList:
         return true;
     default:
         return false;

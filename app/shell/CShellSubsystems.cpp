@@ -11,6 +11,9 @@
 #include "CListDlg.h"
 #include "CapDictionaries.h"
 #include "database/model/TDBMDataBase.h"
+#include "maintenance/DefinitionMerge.h"
+#include "maintenance/ui/CDoUpV9Upgrade.h"
+#include "maintenance/ui/CUpdateToV9Dlg.h"
 
 extern char **environ;
 
@@ -59,20 +62,40 @@ void CShellSubsystems::DeleteWordLists() {
 }
 
 bool CShellSubsystems::NeedsUpgrade(TDBMDataBase &db) {
+    return LacksLateFields(db) || IsOlderGeneration(db);
+}
+
+bool CShellSubsystems::LacksLateFields(TDBMDataBase &db) {
+    return ::LacksLateFields(db);
+}
+
+bool CShellSubsystems::IsOlderGeneration(TDBMDataBase &db) {
     TDBMString label;
     db.GetFieldLabel(label, TDBMDataBase::kGenericType, 13);
     return label.GetString() == "Data File";
 }
 
-CShellSubsystems::UpgradeChoice CShellSubsystems::AskUpgrade(const std::string &displayName) {
-    // Without the upgrade the database can only be used as it is, and read only, so that
-    // nothing is written in the older layout.
-    Note("upgrade of " + displayName + ": the upgrade is not built yet; opened in its current format");
-    return kUpgradeLeave;
+int CShellSubsystems::MergeBuiltInDefinition(TDBMDataBase &db) {
+    return ::MergeBuiltInDefinition(db);
 }
 
-int CShellSubsystems::RunUpgrade(TDBMDataBase &, const std::string &) {
-    return -1;
+CShellSubsystems::UpgradeChoice CShellSubsystems::AskUpgrade(const std::string &displayName) {
+    CUpdateToV9Dlg dlg;
+    if (dlg.DoModal() != IDOK)
+        return kUpgradeCancel;
+    Note("upgrade of " + displayName + ": " +
+         (dlg.GetChoice() == CUpdateToV9Dlg::kConvert ? "convert" : "leave"));
+    return dlg.GetChoice() == CUpdateToV9Dlg::kConvert ? kUpgradeConvert : kUpgradeLeave;
+}
+
+int CShellSubsystems::RunUpgrade(TDBMDataBase &db, const std::string &path) {
+    CDoUpV9Upgrade dlg;
+    const int rc = dlg.RunUpgrade(db, path);
+    if (dlg.RanRebuild())
+        Note("upgrade of " + path + ": rebuilt, code " + std::to_string(dlg.GetRebuildResult()));
+    if (rc == 0 && dlg.WasCancelled())
+        return -1;
+    return rc;
 }
 
 bool CShellSubsystems::RunConfigUtility(const std::string &path, const std::string &params, int timeoutMs) {

@@ -41,15 +41,23 @@ public:
     CPeriodicalDictionary *GetPeriodicalDictionary() const { return m_periodicals.get(); }
     CCasingDictionary *GetCasingDictionary() const { return m_casing.get(); }
 
-    // Whether an opened native database is in an older layout (its field 13 is still the
-    // older data-file field).
+    // Whether an opened native database needs the upgrade: its definition lacks the late
+    // fields (LacksLateFields) or it is of the previous generation (IsOlderGeneration).
     virtual bool NeedsUpgrade(TDBMDataBase &db);
+    // The generic type has no field 34.
+    virtual bool LacksLateFields(TDBMDataBase &db);
+    // Field 13 is still the older data-file field.
+    virtual bool IsOlderGeneration(TDBMDataBase &db);
+    // Gives the database's definition the late fields of the built-in one; 0 or a code.
+    virtual int MergeBuiltInDefinition(TDBMDataBase &db);
     // The upgrade question of an older native database (dialog 14514).
     enum UpgradeChoice { kUpgradeCancel = 0, kUpgradeConvert = 1, kUpgradeLeave = 2 };
     virtual UpgradeChoice AskUpgrade(const std::string &displayName);
     // The name of the upgraded database (proposal in, choice out); false when cancelled.
     virtual bool AskUpgradeName(const std::string &displayName, std::string &path) { return true; }
-    // Converts the database in place; 0 on success, -1 when the user cancelled.
+    // Converts the database (open for exclusive use) in place and closes it; 0 on success,
+    // -1 when the user closed the upgrade window without upgrading, 12050 when the user
+    // stopped it, else the code of the step that failed.
     virtual int RunUpgrade(TDBMDataBase &db, const std::string &path);
 
     // Runs the configuration utility with its parameters and waits for it (at most

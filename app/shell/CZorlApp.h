@@ -34,6 +34,7 @@ class CRefListDocTemplate;
 class CView;
 struct CRefEditRequest;
 class TDBMDataBase;
+struct CCloseDBOps;
 
 // What OpenDatabaseFile gets: a path (a native database without its extension), a kind
 // (1..6), the silent flag and the open mode (1..4).
@@ -144,10 +145,24 @@ public:
     // Writes the open databases as the previous-run entries (the main frame calls it when it
     // closes): entries count..1 in list order, 0 for the current one.
     void SaveOpenDatabaseList();
-    // Closes one open database; its editors and list tabs go with it (0x8067 to the windows).
+    // Makes the database current (unless it already is and force is 0) and tells every
+    // window (0x8065).
+    void SetActiveDatabase(uint16_t id, int force);
+    // Asks every window (0x8066) and closes one database; its editors and list tabs go with
+    // it (0x8067). Closing the current database makes the first other one current.
     void CloseDatabaseById(uint16_t id);
-    // Closes every open database (the close worker's last step); TRUE when none is left.
+    // Asks every window about every database and closes them all with every document;
+    // 1 when they were closed, 0 when a window refused (then nothing closed).
+    int CloseDatabaseCommand();
+    // The main frame's close: CloseDatabaseCommand; TRUE when none is left.
     BOOL CloseAllDatabases();
+    // File > Close Database: the Close Database dialog when the main window shows and two or
+    // more databases are open, else CloseDatabaseCommand.
+    void OnCloseDatabaseCommand();
+    // Closes the database of a list tab the way the Close Database dialog does.
+    void CloseDatabaseOfList(uint16_t id);
+    // What the Close Database dialog does to the open databases.
+    CCloseDBOps CloseDatabaseOps();
 
     // ---- reference editors ----
     // Brings forward the editor that shows the request's record, or loads it into the active
@@ -181,6 +196,15 @@ protected:
     void SaveRecentLists();
     void ShowNotBuilt(const std::string &feature);
     void DeleteDatabaseCommand();
+    // Tools > Change Database Sort Order, with the defaults for new databases.
+    void ChangeSortOrderCommand();
+    // 0x8066 to every window; false when one refused.
+    bool MayCloseDatabase(uint16_t id);
+    bool CloseAllDatabasesAsked(bool ask);
+    // Upgrades the older native database `db` (opened, then closed and released here), under a
+    // new name when the person chooses one (`path` then changes); an open result.
+    int ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std::string &name, int kind,
+                             std::string &path);
 
 private:
     CZorlStartOptions m_options;

@@ -241,43 +241,8 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
                 UiMessageBox(shellstr::kMsgNeedExclusive, MB_OK);
                 return kOpenFailed;
             }
-            db->Close();
-            db.reset();
-            // The upgraded database may get a new name: the old files are copied to it and
-            // the old database is left as it was.
-            std::string target = request.path;
-            if (!m_subsystems->AskUpgradeName(name, target))
-                return kOpenFailed;
-            if (target != request.path) {
-                if (CreateDatabaseOfKind(request.kind)->Exists(target)) {
-                    UiMessageBox(
-                        StringFormat(CStringTable::Instance().Get(shellstr::kMsgUpgradeExists).c_str(),
-                                     target.c_str()),
-                        MB_OK | MB_ICONERROR);
-                    return kOpenRenameExists;
-                }
-                std::error_code ec;
-                for (const char *ext : {".vld", ".vlx"})
-                    std::filesystem::copy_file(request.path + ext, target + ext,
-                                               std::filesystem::copy_options::overwrite_existing, ec);
-                if (ec) {
-                    UiMessageBox(
-                        StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(),
-                                     target.c_str()),
-                        MB_OK);
-                    return kOpenFailed;
-                }
-                request.path = target;
-            }
-            std::unique_ptr<TDBMDataBase> upgrading = CreateDatabaseOfKind(request.kind);
-            upgrading->SetPath(request.path);
-            if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
-                return failOpen(code);
-            if (m_subsystems->RunUpgrade(*upgrading, request.path) != 0) {
-                upgrading->Close();
-                return kOpenFailed;
-            }
-            upgrading->Close();
+            if (int rc = ConvertOlderDatabase(db, name, request.kind, request.path); rc != kOpenOk)
+                return rc;
             break;
         }
         }
@@ -296,6 +261,68 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     if (result == kOpenOk && !silent)
         AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
     return result;
+}
+
+int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std::string &name, int kind,
+                                   std::string &path) {
+    auto failOpen = [&](int code) {
+        UiMessageBox(
+            StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(), name.c_str()),
+            MB_OK | MB_ICONERROR);
+        ShowErrorMessage(code);
+        return kOpenFailed;
+    };
+    const bool lateFields = m_subsystems->LacksLateFields(*db);
+    const bool older = m_subsystems->IsOlderGeneration(*db);
+    db->Close();
+    db.reset();
+    // The upgraded database of the previous generation may get a new name: the old files are
+    // copied to it and the old database is left as it was.
+    std::string target = path;
+    if (older && !m_subsystems->AskUpgradeName(name, target))
+        return kOpenFailed;
+    if (target != path) {
+        if (CreateDatabaseOfKind(kind)->Exists(target)) {
+            UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgUpgradeExists).c_str(),
+                                      target.c_str()),
+                         MB_OK | MB_ICONERROR);
+            return kOpenRenameExists;
+        }
+        std::error_code ec;
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(path + ext, target + ext,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(),
+                                      target.c_str()),
+                         MB_OK);
+            return kOpenFailed;
+        }
+        path = target;
+    }
+    std::unique_ptr<TDBMDataBase> upgrading = CreateDatabaseOfKind(kind);
+    upgrading->SetPath(path);
+    if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
+        return failOpen(code);
+    const int upgraded = m_subsystems->RunUpgrade(*upgrading, path);
+    upgrading->Close();
+    // Closing the upgrade window or stopping the upgrade is the person's own choice; any
+    // other failure is said.
+    if (upgraded == -1 || upgraded == 12050)
+        return kOpenFailed;
+    if (upgraded != 0)
+        return failOpen(upgraded);
+    if (lateFields) {
+        upgrading = CreateDatabaseOfKind(kind);
+        upgrading->SetPath(path);
+        if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
+            return failOpen(code);
+        const int merged = m_subsystems->MergeBuiltInDefinition(*upgrading);
+        upgrading->Close();
+        if (merged != 0)
+            return failOpen(merged);
+    }
+    return kOpenOk;
 }
 
 void CZorlApp::ReopenLastSession() {
@@ -329,16 +356,35 @@ void CZorlApp::ReopenLastSession() {
         }
         int r = OpenEngineDatabase(db.get(), mode);
         if (r == 0 && kind == 3 && m_subsystems->NeedsUpgrade(*db)) {
-            if (m_subsystems->AskUpgrade(DisplayNameOf(*db)) == CShellSubsystems::kUpgradeCancel) {
+            const std::string name = DisplayNameOf(*db);
+            switch (m_subsystems->AskUpgrade(name)) {
+            case CShellSubsystems::kUpgradeCancel:
                 r = kOpenFailed;
-            } else {
+                break;
+            case CShellSubsystems::kUpgradeConvert:
+                if (mode != 1) {
+                    UiMessageBox(shellstr::kMsgNeedExclusive, MB_OK);
+                    r = kOpenFailed;
+                    break;
+                }
+                if (ConvertOlderDatabase(db, name, kind, path) != kOpenOk) {
+                    r = kOpenFailed;
+                    break;
+                }
+                db = CreateDatabaseOfKind(kind);
+                db->SetPath(path);
+                r = OpenEngineDatabase(db.get(), mode);
+                break;
+            case CShellSubsystems::kUpgradeLeave:
                 db->Close();
                 db->SetPath(path);
                 r = OpenEngineDatabase(db.get(), 3); // left in its current format: read only
+                break;
             }
         }
         if (r != 0) {
-            db->Close();
+            if (db)
+                db->Close();
             continue;
         }
         uint16_t id = CDBHDatabaseList::kNoId;
@@ -429,14 +475,4 @@ void CZorlApp::SaveOpenDatabaseList() {
         if (handle == current)
             m_settings.SetOpenDatabaseEntry(0, path, kind);
     }
-}
-
-BOOL CZorlApp::CloseAllDatabases() {
-    if (!m_pDatabases)
-        return TRUE;
-    m_pDatabases->RemoveAllDatabases();
-    m_bClosing = 1;
-    CloseAllDocuments(FALSE);
-    m_bClosing = 0;
-    return m_pDatabases->GetCount() == 0;
 }

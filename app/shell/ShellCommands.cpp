@@ -3,10 +3,12 @@
 // which say so plainly.
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "CAboutDlg.h"
+#include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "NewStyleWizard.h"
@@ -17,6 +19,10 @@
 #include "VlFolders.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "maintenance/ui/CDBProperties.h"
+#include "maintenance/ui/CDBSort.h"
+#include "maintenance/ui/CZorlRebuild.h"
+#include "maintenance/ui/DatabaseFileNames.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 
@@ -34,6 +40,7 @@ struct NotBuiltCommand {
 };
 
 // Menu commands whose subsystems come later; each exists and tells the user so.
+// clang-format off
 const NotBuiltCommand kNotBuilt[] = {
     {40036, "Importing text files"},
     {40065, "Moving fields"},
@@ -42,12 +49,9 @@ const NotBuiltCommand kNotBuilt[] = {
     {40066, "The term manager"},
     {40113, "The term manager"},
     {40078, "The reference list display"},
-    {40105, "Database properties"},
     {40123, "Find and replace"},
     {40145, "Internet search"},
     {40127, "The spelling check"},
-    {40077, "Rebuilding databases"},
-    {40133, "Changing the sort order"},
     {40104, "Converting journal formats"},
     {40032, "Field and type editing"},
     {40037, "Batch duplicate search"},
@@ -59,8 +63,28 @@ const NotBuiltCommand kNotBuilt[] = {
     {40207, "The word-processor link"},
     {40210, "The word-processor link"},
 };
+// clang-format on
 
 } // namespace
+
+void CZorlApp::ChangeSortOrderCommand() {
+    if (!m_pDatabases)
+        return;
+    CDBSortDefaults &defaults = DatabaseSortDefaults();
+    std::copy(std::begin(m_sortOrder), std::end(m_sortOrder), defaults.order);
+    defaults.textSortType = gSortMethod;
+    defaults.language = gSortLanguage;
+    CDBSort dlg(*m_pDatabases, m_pMainWnd);
+    if (auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd))
+        dlg.m_numbered = frame->GetShowFieldNumbers() != 0;
+    dlg.DoModal();
+    // The defaults for new databases may have been saved in the dialog.
+    std::copy(std::begin(defaults.order), std::end(defaults.order), m_sortOrder);
+    gSortMethod = defaults.textSortType;
+    gSortLanguage = defaults.language;
+    SetNewDatabaseSortOrder(m_sortOrder);
+    SaveDatabaseDefaults();
+}
 
 void CZorlApp::ShowNotBuilt(const std::string &feature) {
     std::string text =
@@ -98,9 +122,8 @@ void CZorlApp::RegisterCommands() {
         if (!answer.ok || answer.paths.empty())
             return;
         std::string path = answer.paths.front();
-        size_t ext = LowerText(path).find(".vld");
-        if (ext != std::string::npos)
-            path.erase(ext);
+        if (DatabaseFileExtension(path) == ".vld")
+            path = WithoutFileExtension(path);
         std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
         db->SetPath(path);
         int rc = db->Create(DefaultAccessMode());
@@ -135,10 +158,9 @@ void CZorlApp::RegisterCommands() {
         const int mode = DefaultAccessMode();
         for (const std::string &chosen : answer.paths) {
             COpenDatabaseRequest r;
-            r.path = chosen;
-            size_t ext = LowerText(chosen).rfind(".vl");
-            if (ext != std::string::npos)
-                r.path = chosen.substr(0, ext);
+            // Only the file's own extension goes; a dot in a folder name stays.
+            const std::string ext = DatabaseFileExtension(chosen);
+            r.path = ext == ".vld" || ext == ".vlx" ? WithoutFileExtension(chosen) : chosen;
             r.kind = 3;
             r.mode = mode;
             if (OpenDatabaseFile(r) == kOpenWebPublished)
@@ -151,19 +173,8 @@ void CZorlApp::RegisterCommands() {
                 MB_OK);
     });
 
-    // Close Database: without the close dialog (its subsystem comes later), the current
-    // database closes.
-    MapCommand(57602, [this] {
-        if (!m_pDatabases || m_pDatabases->GetCount() == 0)
-            return;
-        uint16_t id = m_pDatabases->GetCurrentDatabaseId();
-        if (id == CDBHDatabaseList::kNoId || id == 0) {
-            m_pDatabases->BeginEnum(0);
-            CDBHDatabase *h = nullptr;
-            m_pDatabases->GetNext(id, h);
-        }
-        CloseDatabaseById(id);
-    });
+    // Close Database: the dialog with two or more databases, else all of them close.
+    MapCommand(57602, [this] { OnCloseDatabaseCommand(); });
 
     // Close Reference List (the list's context menu): a result list only loses its tab;
     // a database list closes its database.
@@ -180,7 +191,7 @@ void CZorlApp::RegisterCommands() {
         if (id > 252)
             frame->RemoveDatabaseTab(id);
         else
-            CloseDatabaseById(id);
+            CloseDatabaseOfList(id);
     });
 
     // Recent files: the kind follows the extension.
@@ -189,21 +200,10 @@ void CZorlApp::RegisterCommands() {
         const auto &files = GetRecentFiles();
         if (index >= files.size())
             return;
-        std::string entry = files[index];
-        std::string lower = LowerText(entry);
+        const std::string &entry = files[index];
         COpenDatabaseRequest r;
-        size_t at;
-        if ((at = lower.find(".vld")) != std::string::npos) {
-            r.kind = 3, r.path = entry.substr(0, at);
-        } else if ((at = lower.find(".vl")) != std::string::npos) {
-            r.kind = 1, r.path = entry.substr(0, at);
-        } else if (lower.find(".tdt") != std::string::npos) {
-            r.kind = 6, r.path = entry;
-        } else if (lower.find(".qvl") != std::string::npos) {
-            r.kind = 5, r.path = entry;
-        } else {
-            r.kind = 2, r.path = entry;
-        }
+        r.kind = DatabaseKindOfFile(entry);
+        r.path = r.kind == 3 || r.kind == 1 ? WithoutFileExtension(entry) : entry;
         r.mode = DefaultAccessMode();
         if (OpenDatabaseFile(r) == kOpenWebPublished)
             UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +
@@ -252,6 +252,20 @@ void CZorlApp::RegisterCommands() {
     });
     MapUpdate(1143, [this](CCmdUI *ui) {
         ui->Enable(m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty());
+    });
+
+    // Tools > Rebuild Database and Change Database Sort Order.
+    MapCommand(40077, [this] {
+        CZorlRebuild dlg(m_pDatabases.get(), m_pMainWnd);
+        dlg.DoModal();
+    });
+    MapCommand(40133, [this] { ChangeSortOrderCommand(); });
+    MapCommand(40105, [this] {
+        TDBMDataBase *db = nullptr;
+        if (!m_pDatabases || m_pDatabases->GetEngineDatabase(m_pDatabases->GetCurrentDatabaseId(), db) != 0)
+            return;
+        CDBProperties dlg(db);
+        dlg.DoModal();
     });
 
     // Plug-in commands: ids from 40165 run the plug-in's callback.
@@ -428,31 +442,4 @@ int GetMonthOfTime(int64_t time) {
     if (time < 0 || !localtime_r(&t, &local))
         return 0;
     return local.tm_mon + 1;
-}
-
-void CZorlApp::CloseDatabaseById(uint16_t id) {
-    // The windows may refuse (a temporary list whose references the user keeps).
-    int32_t permission[2] = {id, 1};
-    if (m_pMainWnd)
-        m_pMainWnd->SendMessageToDescendants(WM_VL_MAY_CLOSE_DB, id, reinterpret_cast<LPARAM>(permission));
-    if (!permission[1])
-        return;
-    if (!m_pDatabases || m_pDatabases->RemoveDatabase(id) != 0)
-        return;
-    // Editors and lists of the database go with it.
-    if (m_pMainWnd) {
-        m_pMainWnd->SendMessage(WM_VL_CLOSE_DB_EDITORS, id, 0);
-        m_pMainWnd->SendMessageToDescendants(WM_VL_CLOSE_DB_EDITORS, id, 0);
-    }
-    if (m_pDatabases->GetCount() == 0) {
-        m_bClosing = 1;
-        CloseAllDocuments(FALSE);
-        m_bClosing = 0;
-    } else {
-        m_pDatabases->BeginEnum(0);
-        CDBHDatabase *h = nullptr;
-        uint16_t next = 0;
-        if (m_pDatabases->GetNext(next, h) == 0)
-            m_pDatabases->SetCurrentDatabase(next);
-    }
 }

@@ -10,6 +10,7 @@ namespace {
 class ScriptedUpgrade : public CShellSubsystems {
 public:
     bool NeedsUpgrade(TDBMDataBase &) override { return true; }
+    bool IsOlderGeneration(TDBMDataBase &) override { return true; }
     UpgradeChoice AskUpgrade(const std::string &name) override {
         ++asked;
         return choice;

@@ -1,0 +1,50 @@
+// Copying a whole database of any kind (an older native one, the old format, a sibling
+// product's, a test's memory database) into a new native database: its definition, its sort
+// order and every reference, in record order. The old-format and sibling conversions run it
+// behind their dialogs.
+//
+// Nothing is lost silently: a reference that cannot be read is counted and passed over (the
+// caller reports the count); a reference that cannot be written stops the copy with the
+// write's code, since every later one would fail alike. A progress callback after each
+// reference may stop the copy (12050); the caller decides whether that was a cancel or a quit.
+//
+// Ownership: the caller owns both databases, open (the destination for writing).
+// Thread: user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class TDBMDataBase;
+class TDBMDatabaseDef;
+
+struct CConversionCounts {
+    long total = 0;        // references of the source
+    long done = 0;         // references taken from the source (read or not)
+    long added = 0;        // references written to the destination
+    long readFailures = 0; // references that could not be read
+};
+
+class CDatabaseConverter {
+public:
+    // After each reference: (done, total); false stops the copy.
+    using Progress = std::function<bool(long done, long total)>;
+
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // The destination's definition takes the source's types, labels and flags; type 33 and
+    // fields 1 and 2 stay included (and the two fields mandatory); field orders are kept.
+    // 0 or the save's code.
+    int CopyDefinition(const TDBMDatabaseDef &source, TDBMDatabaseDef &destination);
+    // Gives the destination the sort order (six words) and rebuilds its sort-order index.
+    int ApplySortOrder(TDBMDataBase &destination, const int32_t order[6]);
+    // Copies every reference; 0, the failed write's code, or 12050 when stopped. A source
+    // with unreadable references still answers 0: see Counts().readFailures.
+    int CopyReferences(TDBMDataBase &source, TDBMDataBase &destination);
+
+    const CConversionCounts &Counts() const { return m_counts; }
+
+private:
+    Progress m_progress;
+    CConversionCounts m_counts;
+};

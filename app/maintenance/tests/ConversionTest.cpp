@@ -1,0 +1,166 @@
+// Converting whole databases into new native ones: native and memory sources give the same
+// references; unreadable references are counted, a failed write stops the copy, a stop from
+// the progress callback ends it with 12050; the definition and the late fields.
+#include <gtest/gtest.h>
+
+#include "database/native/TZorlDBMDbDef.h"
+#include "database/native/ZorlEngine.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
+#include "database/testsupport/ZorlTestReferences.h"
+#include "maintenance/DatabaseConverter.h"
+#include "maintenance/DefinitionMerge.h"
+
+#include <set>
+
+namespace {
+
+class ConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSharingMode(1);
+        saved = gSortMethod;
+        gSortMethod = 0;
+    }
+    void TearDown() override { gSortMethod = saved; }
+    std::unique_ptr<TZorlDataBase> NewNative(const std::string &name) {
+        auto db = std::make_unique<TZorlDataBase>();
+        db->SetPath(scratch.Path(name));
+        EXPECT_EQ(db->Create(1), 0);
+        return db;
+    }
+    // Title and authors of every reference, as a set (record numbers differ).
+    static std::set<std::string> Contents(TDBMDataBase &db) {
+        std::set<std::string> out;
+        TDBMRecNum rec;
+        for (int r = db.GetFirstRecNum(rec, 0); r == 0; r = db.GetNextRecNum(rec, 0)) {
+            TDBMReference ref;
+            if (db.ReadWholeReference(rec, ref) == 0)
+                out.insert(TextOf(ref, 3) + " / " + TextOf(ref, 4));
+        }
+        return out;
+    }
+    ZorlScratch scratch;
+    uint16_t saved = 0;
+};
+
+TEST_F(ConversionTest, NativeAndMemorySourcesGiveEqualCountsAndFields) {
+    auto native = NewNative("Source");
+    for (auto [title, author] :
+         {std::pair{"Alpha", "Young, A."}, {"Beta", "Adams, B."}, {"Gamma", "Moore, C."}}) {
+        RefBuilder b;
+        b.Title(title).Authors({author});
+        TDBMRecNum rec;
+        ASSERT_EQ(native->AddReference(rec, b.ref), 0);
+    }
+    CDBHMemoryDatabase memory;
+    memory.AddTitled("Alpha", {"Young, A."});
+    memory.AddTitled("Beta", {"Adams, B."});
+
+    for (TDBMDataBase *source :
+         {static_cast<TDBMDataBase *>(native.get()), static_cast<TDBMDataBase *>(&memory)}) {
+        auto dest = NewNative(source == &memory ? "FromMemory" : "FromNative");
+        CDatabaseConverter converter;
+        long calls = 0;
+        converter.SetProgress([&](long, long) { return ++calls > 0; });
+        EXPECT_EQ(converter.CopyReferences(*source, *dest), 0);
+        EXPECT_EQ(converter.Counts().total, static_cast<long>(source->GetRecordCount()));
+        EXPECT_EQ(converter.Counts().added, converter.Counts().total);
+        EXPECT_EQ(calls, converter.Counts().total);
+        EXPECT_EQ(dest->GetRecordCount(), source->GetRecordCount());
+        EXPECT_EQ(Contents(*dest), Contents(*source));
+    }
+}
+
+TEST_F(ConversionTest, UnreadableReferencesAreCountedAndAFailedWriteStops) {
+    CDBHMemoryDatabase source;
+    for (const char *t : {"One", "Two", "Three"})
+        source.AddTitled(t);
+    source.failReads = 12023;
+    auto dest = NewNative("Dest");
+    CDatabaseConverter converter;
+    EXPECT_EQ(converter.CopyReferences(source, *dest), 0);
+    EXPECT_EQ(converter.Counts().readFailures, 3);
+    EXPECT_EQ(converter.Counts().added, 0);
+
+    source.failReads = 0;
+    CDBHMemoryDatabase full;
+    full.failWrites = 12035;
+    EXPECT_EQ(converter.CopyReferences(source, full), 12035);
+    EXPECT_EQ(converter.Counts().done, 1); // stopped at the first failed write
+    EXPECT_EQ(converter.Counts().added, 0);
+}
+
+TEST_F(ConversionTest, AStopFromTheProgressEndsWith12050) {
+    CDBHMemoryDatabase source;
+    for (const char *t : {"One", "Two", "Three"})
+        source.AddTitled(t);
+    auto dest = NewNative("Dest");
+    CDatabaseConverter converter;
+    converter.SetProgress([](long done, long) { return done < 2; });
+    EXPECT_EQ(converter.CopyReferences(source, *dest), 12050);
+    EXPECT_EQ(converter.Counts().added, 2);
+}
+
+TEST_F(ConversionTest, TheDefinitionKeepsTheGenericTypeAndTheFirstTwoFields) {
+    auto source = NewNative("Source");
+    TDBMDatabaseDef *from = source->GetDatabaseDef();
+    from->GetRefType(5)->SetLabel("Private Letter");
+    from->GetRefType(33)->SetInUse(0);
+    from->GetRefType(5)->GetField(2)->SetInUse(0);
+    auto dest = NewNative("Dest");
+    CDatabaseConverter converter;
+    EXPECT_EQ(converter.CopyDefinition(*from, *dest->GetDatabaseDef()), 0);
+    const TDBMDatabaseDef *to = dest->GetDatabaseDef();
+    EXPECT_EQ(to->GetRefType(5)->GetLabel(), "Private Letter");
+    EXPECT_EQ(to->GetRefType(33)->GetInUse(), 1);
+    EXPECT_EQ(to->GetRefType(5)->GetField(2)->GetInUse(), 1);
+    EXPECT_EQ(to->GetRefType(5)->GetField(2)->GetIsRequired(), 1);
+}
+
+TEST_F(ConversionTest, ADefinitionCopiedFromAToBEqualsA) {
+    auto a = NewNative("A");
+    TDBMDatabaseDef *defA = a->GetDatabaseDef();
+    defA->GetRefType(7)->SetLabel("Field Notes");
+    defA->GetRefType(7)->GetField(3)->SetLabel("Heading");
+    auto b = NewNative("B");
+    EXPECT_EQ(CopyDefinitionWithLateFields(defA, b->GetDatabaseDef()), 0);
+    ASSERT_EQ(b->Close(), 0);
+    b = std::make_unique<TZorlDataBase>();
+    b->SetPath(scratch.Path("B"));
+    ASSERT_EQ(b->Open(1), 0);
+    const TDBMDatabaseDef *defB = b->GetDatabaseDef();
+    for (int t = 1; t <= TDBMDatabaseDef::kTypes; ++t) {
+        const TDBMRefDefType *ta = defA->GetRefType(t), *tb = defB->GetRefType(t);
+        ASSERT_EQ(ta == nullptr, tb == nullptr) << t;
+        if (!ta)
+            continue;
+        EXPECT_EQ(ta->GetLabel(), tb->GetLabel()) << t;
+        EXPECT_EQ(ta->GetInUse(), tb->GetInUse()) << t;
+        for (int pos = 1; pos <= TDBMRefDefType::kFields; ++pos)
+            EXPECT_EQ(ta->GetFieldAt(pos), tb->GetFieldAt(pos)) << t << "/" << pos;
+        for (int f = 1; f <= TDBMRefDefType::kFields; ++f)
+            if (ta->GetField(f) && tb->GetField(f))
+                EXPECT_EQ(ta->GetField(f)->GetLabel(), tb->GetField(f)->GetLabel()) << t << "/" << f;
+    }
+}
+
+TEST_F(ConversionTest, AMergeAddsOnlyTheMissingFieldsAndTheLateOnesFollowField33) {
+    auto db = NewNative("Old");
+    TDBMDatabaseDef *def = db->GetDatabaseDef();
+    TDBMRefDefType *generic = def->GetRefType(33);
+    generic->SetField(34, nullptr);
+    generic->GetField(3)->SetLabel("My Title");
+    EXPECT_TRUE(LacksLateFields(*db));
+    EXPECT_EQ(MergeBuiltInDefinition(*db), 0);
+    EXPECT_FALSE(LacksLateFields(*db));
+    EXPECT_EQ(generic->GetField(34)->GetLabel(), "File Attachments");
+    EXPECT_EQ(generic->GetField(3)->GetLabel(), "My Title"); // left alone
+    int at33 = 0;
+    for (int pos = 1; pos <= TDBMRefDefType::kFields; ++pos)
+        if (generic->GetFieldAt(pos) == 33)
+            at33 = pos;
+    ASSERT_GT(at33, 0);
+    EXPECT_EQ(generic->GetFieldAt(at33 + 1), 34);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The conversion dialog (template 14620) around the database converter.
+#include "CConvertDBDlg.h"
+
+#include "CDBSortGeneric.h"
+#include "StringFormat.h"
+#include "database/model/DBMCodes.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlCodes.h"
+#include "maintenance/DatabaseConverter.h"
+#include "ui_app.h"
+#include "ui_commonctrls.h"
+#include "ui_context.h"
+#include "ui_controls.h"
+
+#include <cstdio>
+
+namespace {
+
+void RegisterTemplate() {
+    using D = CConvertDBDlg;
+    auto &templates = UiDialogTemplates::Instance();
+    if (templates.Find(D::kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = D::kTemplateId;
+    tpl.caption = "Database Conversion";
+    tpl.cx = 300;
+    tpl.cy = 170;
+    tpl.Add(UiControlKind::Static, 0xFFFF, "Source:", 7, 9, 50, 10)
+        .Add(UiControlKind::Edit, D::kSourceId, "", 60, 7, 230, 12, ES_AUTOHSCROLL | ES_READONLY)
+        .Add(UiControlKind::Static, 0xFFFF, "Destination:", 7, 25, 50, 10)
+        .Add(UiControlKind::Edit, D::kDestinationId, "", 60, 23, 205, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::PushButton, D::kBrowseId, "...", 270, 23, 20, 12, WS_TABSTOP)
+        .Add(UiControlKind::CheckBox, D::kCopyDefinition, "Copy Database Definition", 7, 42, 140, 10,
+             BS_AUTOCHECKBOX | WS_TABSTOP)
+        .Add(UiControlKind::CheckBox, D::kCopySynonyms, "Copy Periodical Synonyms", 150, 42, 140, 10,
+             BS_AUTOCHECKBOX | WS_TABSTOP)
+        .Add(UiControlKind::PushButton, D::kSortOrderId, "Database Sort Order...", 7, 58, 100, 14, WS_TABSTOP)
+        .Add(UiControlKind::Static, D::kStatusId, "", 7, 80, 280, 10)
+        .Add(UiControlKind::Static, D::kCountId, "0", 7, 94, 40, 10)
+        .Add(UiControlKind::Static, D::kOfId, "of", 50, 94, 12, 10)
+        .Add(UiControlKind::Static, D::kTotalId, "0", 65, 94, 40, 10)
+        .Add(UiControlKind::Static, D::kTimeId, "", 110, 94, 180, 10)
+        .Add(UiControlKind::Progress, D::kProgressId, "", 7, 108, 283, 12)
+        .Add(UiControlKind::DefPushButton, IDOK, "Convert", 80, 148, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Close", 135, 148, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, D::kHelpId, "&Help", 190, 148, 50, 14, WS_TABSTOP);
+    templates.Register(tpl);
+}
+
+} // namespace
+
+CConvertDBDlg::CConvertDBDlg(std::unique_ptr<TDBMDataBase> source, std::string sourcePath,
+                             std::string destinationPath, CWnd *parent)
+    : CDialog(kTemplateId, parent), m_source(std::move(source)),
+      m_destination(std::make_unique<TZorlDataBase>()), m_sourcePath(std::move(sourcePath)),
+      m_destinationPath(std::move(destinationPath)) {
+    RegisterTemplate();
+    MapCommand(kSortOrderId, [this] {
+        if (!m_sortDlg)
+            m_sortDlg = std::make_unique<CDBSortGeneric>(this);
+        m_sortDlg->DoModal();
+    });
+    MapCommand(kHelpId, [] {});
+}
+
+CConvertDBDlg::~CConvertDBDlg() = default;
+
+BOOL CConvertDBDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(kSourceId, m_sourcePath);
+    SetDlgItemText(kDestinationId, m_destinationPath);
+    CheckDlgButton(kCopyDefinition, 1);
+    // The synonyms of the periodicals are not copied yet: the option stays off.
+    CheckDlgButton(kCopySynonyms, 0);
+    if (CWnd *w = GetDlgItem(kCopySynonyms))
+        w->EnableWindow(FALSE);
+    for (UINT id : {kOfId, kTimeId, kCountId, kTotalId})
+        if (CWnd *w = GetDlgItem(id))
+            w->ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+void CConvertDBDlg::SetRunning(bool running) {
+    m_running = running;
+    for (UINT id : {UINT(IDOK), kHelpId, kDestinationId, kCopyDefinition, kBrowseId, kSortOrderId})
+        if (CWnd *w = GetDlgItem(id))
+            w->EnableWindow(running ? FALSE : TRUE);
+    SetDlgItemText(IDCANCEL, running ? "Cancel" : "Close");
+}
+
+bool CConvertDBDlg::Pump() {
+    UiContext &ui = UiContext::Get();
+    ui.PumpMessages();
+    if (ui.QuitRequested() && !m_quit) {
+        // The program is closing: the conversion halts, and the quit is handed on below.
+        m_quit = true;
+        m_quitCode = ui.QuitCode();
+    }
+    return !m_cancel && !m_quit;
+}
+
+void CConvertDBDlg::RemoveDestination() {
+    m_destination->Close();
+    m_destination->SetPath(m_destinationPath);
+    m_destination->DeleteFiles();
+}
+
+void CConvertDBDlg::OnConvert() {
+    if (m_running)
+        return;
+    m_destinationPath = GetDlgItemText(kDestinationId);
+    SetRunning(true);
+    m_cancel = m_quit = false;
+    const int rc = Run();
+    m_lastResult = rc;
+    SetRunning(false);
+    if (m_cancel || m_quit) {
+        RemoveDestination();
+        m_cancel = false;
+        if (m_quit && !UiContext::Get().QuitRequested())
+            UiContext::Get().PostQuit(m_quitCode);
+        if (m_quit)
+            EndDialog(IDCANCEL);
+        return;
+    }
+    if (rc == 0 && m_readFailures == 0) {
+        EndDialog(IDOK);
+        return;
+    }
+    if (rc == 0) {
+        UiMessageBox(
+            StringFormat("The database was converted, but %ld reference(s) could not be read from the "
+                         "source and are not in the new database.",
+                         m_readFailures),
+            MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDOK);
+    }
+}
+
+int CConvertDBDlg::Run() {
+    m_added = m_readFailures = 0;
+    if (m_destinationPath.empty()) {
+        UiMessageBox("Please, enter a destination database!", MB_OK);
+        return kDBMNotSupported;
+    }
+    if (m_destination->Exists(m_destinationPath)) {
+        UiMessageBox("Destination database already exists!", MB_OK);
+        return kZorlIDExists;
+    }
+    if (!m_source) {
+        UiMessageBox("Source database not found or already in use by another application!", MB_OK);
+        return kDBMNotSupported;
+    }
+    m_source->SetPath(m_sourcePath);
+    if (int rc = m_source->IsOpen() ? 0 : m_source->Open(TDBMDataBase::kAccessAsAllowed); rc != 0) {
+        UiMessageBox("Unable to open Source Database", MB_OK);
+        return rc;
+    }
+    m_destination->Close();
+    m_destination->SetPath(m_destinationPath);
+    if (int rc = m_destination->Create(TDBMDataBase::kReadWriteExclusive); rc != 0) {
+        UiMessageBox("Unable to create Destination database", MB_OK);
+        m_source->Close();
+        return rc;
+    }
+
+    CDatabaseConverter converter;
+    int rc = 0;
+    if (IsDlgButtonChecked(kCopyDefinition) && m_source->GetDatabaseDef() && Pump()) {
+        SetDlgItemText(kStatusId, "Copying database definition");
+        rc = converter.CopyDefinition(*m_source->GetDatabaseDef(), *m_destination->GetDatabaseDef());
+        if (rc != 0)
+            UiMessageBox(StringFormat("The database definition could not be saved (error %d). The conversion "
+                                      "stopped.",
+                                      rc),
+                         MB_OK | MB_ICONERROR);
+    }
+    if (rc == 0 && m_sortDlg && Pump())
+        rc = converter.ApplySortOrder(*m_destination, m_sortDlg->m_sortOrder);
+    if (rc == 0 && Pump()) {
+        SetDlgItemText(kStatusId, "Copying reference");
+        for (UINT id : {kOfId, kCountId, kTotalId})
+            if (CWnd *w = GetDlgItem(id))
+                w->ShowWindow(SW_SHOW);
+        const long total = static_cast<long>(m_source->GetRecordCount());
+        SetDlgItemText(kTotalId, std::to_string(total));
+        auto *bar = DynamicDowncast<CProgressCtrl>(GetDlgItem(kProgressId));
+        if (bar)
+            bar->SetRange(0, static_cast<int>(total));
+        converter.SetProgress([&](long done, long) {
+            SetDlgItemText(kCountId, std::to_string(done));
+            if (bar)
+                bar->SetPos(static_cast<int>(done));
+            return Pump();
+        });
+        rc = converter.CopyReferences(*m_source, *m_destination);
+        m_added = converter.Counts().added;
+        m_readFailures = converter.Counts().readFailures;
+        if (rc != 0 && rc != kZorlCancelled)
+            UiMessageBox(
+                StringFormat("Reference %ld could not be written to the new database (error %d). The "
+                             "conversion stopped.",
+                             converter.Counts().done, rc),
+                MB_OK | MB_ICONERROR);
+    }
+    m_destination->Close();
+    m_source->Close();
+    return rc;
+}
+
+void CConvertDBDlg::OnCancel() {
+    if (!m_running) {
+        CDialog::OnCancel();
+        return;
+    }
+    if (UiMessageBox("Are you sure you want to cancel Database Conversion?", MB_YESNO) == IDYES)
+        m_cancel = true;
+}

@@ -1,0 +1,200 @@
+// The Database Properties dialog (template 14505).
+#include "CDBProperties.h"
+
+#include "CLanguageSort.h"
+#include "StringFormat.h"
+#include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
+#include "ui_controls.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+void RegisterTemplate() {
+    auto &templates = UiDialogTemplates::Instance();
+    if (templates.Find(CDBProperties::kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = CDBProperties::kTemplateId;
+    tpl.caption = "Database Properties";
+    tpl.cx = 330;
+    tpl.cy = 260;
+    struct Row {
+        const char *label;
+        UINT id;
+    };
+    const Row rows[] = {{"Database Name :", CDBProperties::kName},
+                        {"Database Type :", CDBProperties::kType},
+                        {"Created :", CDBProperties::kCreated},
+                        {"Last Modified :", CDBProperties::kModified},
+                        {"Access ", CDBProperties::kAccess},
+                        {"Reference:", CDBProperties::kSortLine},
+                        {"Text:", CDBProperties::kTextSort},
+                        {"References :", CDBProperties::kReferences},
+                        {"Authors :", CDBProperties::kAuthors},
+                        {"Keywords :", CDBProperties::kKeywords},
+                        {"Periodicals ", CDBProperties::kPeriodicals},
+                        {"Publication Years :", CDBProperties::kYears},
+                        {"Highest Reference ID used :", CDBProperties::kHighestId}};
+    int y = 7;
+    for (const Row &r : rows) {
+        tpl.Add(UiControlKind::Static, 0xFFFF, r.label, 7, y, 90, 10)
+            .Add(UiControlKind::Static, r.id, "", 100, y, 160, 10);
+        y += 12;
+    }
+    tpl.Add(UiControlKind::Static, 0xFFFF, "Database Author :", 7, y, 90, 10)
+        .Add(UiControlKind::Edit, CDBProperties::kAuthor, "", 100, y, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::Static, 0xFFFF, "Database Subject :", 7, y + 16, 90, 10)
+        .Add(UiControlKind::Edit, CDBProperties::kSubject, "", 100, y + 16, 160, 36,
+             ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
+    templates.Register(tpl);
+}
+
+std::string TimeText(int64_t stamp) {
+    if (stamp < 0)
+        return {};
+    const time_t t = static_cast<time_t>(stamp);
+    struct tm local {};
+    char out[128] = {};
+    if (!localtime_r(&t, &local) || std::strftime(out, sizeof out, "%c", &local) == 0)
+        return {};
+    return out;
+}
+
+int TermCount(TDBMDataBase &db, int kind) {
+    TDBMSimpKey *key = db.GetKey(kind);
+    return key ? key->GetTermCount() : -1;
+}
+
+} // namespace
+
+CDBProperties::CDBProperties(TDBMDataBase *db, CWnd *parent) : CDialog(kTemplateId, parent), m_db(db) {
+    RegisterTemplate();
+}
+
+std::string CDBProperties::TypeText(TDBMDataBase &db) {
+    switch (db.GetType()) {
+    case TDBMDataBase::kKindPreviousFormat:
+        return "Vellicor Version 6/7";
+    case TDBMDataBase::kKindNative: {
+        if (!db.GetWordIndex())
+            return "Vellicor Version 8";
+        const TDBMDatabaseDef *def = db.GetDatabaseDef();
+        const TDBMRefDefType *generic = def ? def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
+        return generic && generic->HasField(34) ? "Vellicor Version 12" : "Vellicor Version 9";
+    }
+    case TDBMDataBase::kKindQuiverly:
+        return "Quiverly Version 2";
+    case TDBMDataBase::kKindTandrel:
+        return "Tandrel Version 3/4";
+    default:
+        return "Unknown Database Type";
+    }
+}
+
+std::string CDBProperties::SortLine(TDBMDataBase &db) {
+    if (db.GetType() != TDBMDataBase::kKindNative)
+        return {};
+    int32_t order[6] = {};
+    db.GetStoredSortOrder(order);
+    const TDBMDatabaseDef *def = db.GetDatabaseDef();
+    const TDBMRefDefType *generic = def ? def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
+    std::string line;
+    for (int key = 0; key < 3; ++key) {
+        const int field = order[key * 2];
+        if (field == 0)
+            continue;
+        const TDBMFieldDefType *f = generic ? generic->GetField(field) : nullptr;
+        if (!line.empty())
+            line += " + ";
+        line += (f ? f->GetLabel() : std::to_string(field)) +
+                (order[key * 2 + 1] ? " (ascending)" : " (descending)");
+    }
+    return line;
+}
+
+std::string CDBProperties::TextSortLine(TDBMDataBase &db) {
+    auto *native = dynamic_cast<TZorlDataBase *>(&db);
+    if (!native || db.GetType() != TDBMDataBase::kKindNative)
+        return "(unknown)";
+    switch (native->GetSetting1()) {
+    case 1:
+        return "System-dependent Word Sort";
+    case 2: {
+        std::string line = "International Word Sort";
+        CLanguageSort::InitStaticSorts();
+        for (int i = 0; i < CLanguageSort::GetLanguageCount(); ++i)
+            if (CLanguageSort::GetLanguageNumber(i) == native->GetSetting2())
+                line += std::string(" - ") + CLanguageSort::GetLanguageName(i);
+        return line;
+    }
+    default:
+        return "Character Set Sort (VL8 compatible)";
+    }
+}
+
+std::string CDBProperties::HighestReferenceId(TDBMDataBase &db) {
+    // The last entry of the reference-ID index, also when it is the only one.
+    TDBMSimpKey *ids = db.GetKey(TDBMDataBase::kKeyRefIDs);
+    const int count = ids ? ids->GetTermCount() : 0;
+    if (count < 1)
+        return {};
+    TDBMString text;
+    TDBMRecNum number;
+    if (ids->GetTermTextAt(count - 1, text, number) != 0)
+        return {};
+    return text.GetString();
+}
+
+BOOL CDBProperties::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_db)
+        return TRUE;
+    TDBMDataBase &db = *m_db;
+    SetDlgItemText(kName, db.GetPathString());
+    SetDlgItemText(kType, TypeText(db));
+    SetDlgItemText(kCreated, TimeText(db.GetCreatedTime()));
+    SetDlgItemText(kModified, TimeText(db.GetModifiedTime()));
+    int authors = 0;
+    for (int kind : {TDBMDataBase::kKeyPrimaryAuthors, TDBMDataBase::kKeySecondaryAuthors,
+                     TDBMDataBase::kKeySeriesAuthors, TDBMDataBase::kKeyAllAuthors})
+        authors += std::max(0, TermCount(db, kind));
+    SetDlgItemText(kAuthors, StringFormat("%u", static_cast<unsigned>(authors)));
+    const std::pair<UINT, int> counts[] = {{kKeywords, TDBMDataBase::kKeyKeywords},
+                                           {kPeriodicals, TDBMDataBase::kKeyPeriodicals},
+                                           {kYears, TDBMDataBase::kKeyYears}};
+    for (auto [id, kind] : counts)
+        if (int n = TermCount(db, kind); n >= 0)
+            SetDlgItemText(id, StringFormat("%u", static_cast<unsigned>(n)));
+    SetDlgItemText(kReferences, StringFormat("%u", db.GetRecordCount()));
+    SetDlgItemText(kHighestId, HighestReferenceId(db));
+    const bool readOnly = db.IsReadOnly() != 0;
+    SetDlgItemText(kAccess, readOnly                  ? "Read-Only"
+                            : db.GetAccessMode() == 1 ? "Read-Write Exclusive"
+                                                      : "Read-Write Share");
+    std::string author, subject;
+    SetDlgItemText(kAuthor, db.GetDatabaseAuthor(author));
+    SetDlgItemText(kSubject, db.GetDatabaseSubject(subject));
+    const bool editable = db.GetType() == TDBMDataBase::kKindNative && !readOnly;
+    for (UINT id : {kAuthor, kSubject})
+        if (CWnd *w = GetDlgItem(id))
+            w->EnableWindow(editable ? TRUE : FALSE);
+    SetDlgItemText(kSortLine, SortLine(db));
+    SetDlgItemText(kTextSort, TextSortLine(db));
+    return TRUE;
+}
+
+void CDBProperties::OnOK() {
+    if (m_db && !m_db->IsReadOnly() && m_db->GetType() == TDBMDataBase::kKindNative) {
+        m_db->SetDatabaseSubject(GetDlgItemText(kSubject));
+        m_db->SetDatabaseAuthor(GetDlgItemText(kAuthor));
+    }
+    EndDialog(IDOK);
+}

@@ -1,0 +1,43 @@
+// The warning before a temporary list of references closes (template 169).
+#include "CDlgTempDBWarning.h"
+
+#include "StringFormat.h"
+#include "ui_ddx.h"
+
+namespace {
+
+void RegisterTemplate() {
+    auto &templates = UiDialogTemplates::Instance();
+    if (templates.Find(CDlgTempDBWarning::kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = CDlgTempDBWarning::kTemplateId;
+    tpl.caption = "Closing Temporary Database";
+    tpl.cx = 260;
+    tpl.cy = 90;
+    tpl.Add(UiControlKind::Static, CDlgTempDBWarning::kTextId, "", 7, 7, 246, 50)
+        .Add(UiControlKind::DefPushButton, CDlgTempDBWarning::kSaveAs, "&Save as", 40, 68, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, CDlgTempDBWarning::kCloseList, "C&lose", 105, 68, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 68, 50, 14, WS_TABSTOP);
+    templates.Register(tpl);
+}
+
+} // namespace
+
+CDlgTempDBWarning::CDlgTempDBWarning(CWnd *parent) : CDialog(kTemplateId, parent) {
+    RegisterTemplate();
+    MapCommand(kSaveAs, [this] { OnSaveAs(); });
+    MapCommand(kCloseList, [this] { OnCloseList(); });
+}
+
+std::string CDlgTempDBWarning::MessageFor(const std::string &listName) {
+    return StringFormat("The references contained in \"%s\" will be lost once the list is closed.\n\nTo save "
+                        "these references, you must either copy them into an existing database or save this "
+                        "temporary list of references as a permanent database.",
+                        listName.c_str());
+}
+
+void CDlgTempDBWarning::DoDataExchange(CDataExchange *dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, kTextId, m_text);
+}
