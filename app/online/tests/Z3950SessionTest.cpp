@@ -1,0 +1,230 @@
+// The Z39.50 session end to end: the library loaded from its file, a yaz-ztest server on
+// a free port, search lines turned into the library's query, records converted and
+// imported through the shipped USMARC filter into a search database; and the session's
+// failures: no hits, a missing filter, subparameters, a cancel in the middle.
+#include "Z3950Session.h"
+#include "CZorlSettings.h"
+#include "DataFolder.h"
+#include "HostFile.h"
+#include "OnlineDialogs.h"
+#include "OnlineStrings.h"
+#include "RetSettings.h"
+#include "ShellStrings.h"
+#include "TRTEParameters.h"
+#include "TestSupport.h"
+#include "VlSettings.h"
+#include "Z3950Fields.h"
+#include "database/model/TDBMSimpKey.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
+#include "ui_app.h"
+#include "ui_context.h"
+#include "ui_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+using online::COnLineFarrowgate;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Z3950Session : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = ztest::MakeTempDir();
+        ztest::UseSettingsIn(s_dir);
+        for (const char *sub : {"data/FrwgAPI", "tmp", "prog"})
+            fs::create_directories(s_dir + "/" + sub);
+        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
+                                                           "CFDIR",
+                                                           vl::settings::Value::String(s_dir + "/data"));
+        fs::copy_file(std::string(VL_SOURCE_DIR) + "/content/Import/USMarc.cap",
+                      s_dir + "/data/FrwgAPI/USMarc.cap");
+        fs::copy_file(std::string(VL_SOURCE_DIR) + "/app/import/captoken.dat", s_dir + "/prog/captoken.dat");
+        s_server = new ztest::ZtestServer();
+        if (!s_server->Start()) {
+            delete s_server;
+            s_server = nullptr;
+            return;
+        }
+        CHostArray hosts;
+        ztest::MakeHost(hosts, "ztest", s_server->port);
+        CHost *other = ztest::MakeHost(hosts, "nofilter", s_server->port);
+        other->front()->m_format = "NoSuchFormat";
+        SetModuleHostFileName("FrwgAPI");
+        ASSERT_TRUE(SaveHosts(hosts));
+        online::SetZ3950LibraryPath(FRWGAPI_SO);
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override {
+        if (!s_server)
+            GTEST_SKIP() << "yaz-ztest is not available";
+        UiContext::Reset();
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        LoadShellStrings();
+        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
+        SetAppSettings(&settings);
+        auto &sys = cZorlSysInfo::Get();
+        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
+            saved[i] = sys.GetPath(i);
+        sys.SetPath(0, s_dir + "/tmp/");
+        sys.SetPath(1, s_dir + "/prog/");
+        sys.SetPath(2, s_dir + "/data/");
+        Choose("ztest");
+    }
+    void TearDown() override {
+        if (!s_server)
+            return;
+        EXPECT_TRUE(prompts->VerifyDone());
+        auto &sys = cZorlSysInfo::Get();
+        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
+            sys.SetPath(i, saved[i]);
+        SetAppSettings(nullptr);
+        UiContext::Reset();
+    }
+
+    // Makes the host's database the only chosen one, as the host sheet would.
+    void Choose(const std::string &host) {
+        ASSERT_TRUE(retset::SetString(online::kSecZ3950, "_v0910_Host/Database0",
+                                      host + ";127.0.0.1;" + std::to_string(s_server->port) + ";Default"));
+    }
+
+    // One search line: its connector, field name and text.
+    bool Query(COnLineFarrowgate &session, std::vector<std::tuple<int, std::string, std::string>> lines) {
+        TRTERetrievalParamType params;
+        int line = 1;
+        for (auto &[connector, field, text] : lines) {
+            const int index = session.GetFieldIndex(field);
+            EXPECT_GE(index, 0) << field;
+            EXPECT_EQ(params.AddParameter(line - 1, connector, 0, index, text, line), 0);
+            ++line;
+        }
+        return session.BuildQuery(params);
+    }
+
+    // Pumps the library until the search and its import are over.
+    bool RunToEnd(COnLineFarrowgate &session, const std::function<void()> &each = {}) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            session.PumpLibrary(50);
+            if (each)
+                each();
+            if (!session.IsSearching() && session.IsNotImporting())
+                return true;
+        }
+        return false;
+    }
+
+    static std::string s_dir;
+    static ztest::ZtestServer *s_server;
+    CZorlSettings settings;
+    UiScriptedPrompts *prompts = nullptr;
+    std::string saved[cZorlSysInfo::kPaths];
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+};
+
+std::string Z3950Session::s_dir;
+ztest::ZtestServer *Z3950Session::s_server = nullptr;
+
+TEST_F(Z3950Session, ChosenDatabaseGivesItsFieldsAndCaption) {
+    COnLineFarrowgate session(nullptr);
+    ASSERT_TRUE(session.IsLoaded());
+    EXPECT_TRUE(session.HasSelectedHost());
+    EXPECT_EQ(session.GetDisplayFieldList(),
+              (std::vector<std::string>{"Any", "Author", "AuthorInitials", "Subject", "Title", "Year"}));
+    EXPECT_EQ(session.GetFieldCode("Author"), online::kFieldKindAuthor);
+    EXPECT_EQ(session.GetHostsLabel(), "Hosts:  ztest: Test database");
+    // Saving writes the choice back in the same form.
+    session.SaveSelection();
+    EXPECT_EQ(retset::GetString(online::kSecZ3950, "_v0910_Host/Database0"),
+              "ztest;127.0.0.1;" + std::to_string(s_server->port) + ";Default");
+}
+
+TEST_F(Z3950Session, AuthorSearchImportsTheRecordsIntoTheSearchDatabase) {
+    COnLineFarrowgate session(nullptr);
+    ASSERT_TRUE(Query(session, {{2, "Author", "Smith J"}}));
+    ASSERT_TRUE(session.AttachDatabase(&db));
+    ASSERT_TRUE(session.RunSearch());
+    EXPECT_TRUE(session.IsSearching());
+    ASSERT_TRUE(RunToEnd(session));
+    const int hits = session.GetRecordCount();
+    ASSERT_GT(hits, 0);
+    ASSERT_EQ(db.References().size(), size_t(hits));
+    for (size_t i = 0; i < db.References().size(); ++i)
+        EXPECT_FALSE(db.FieldText(i, 3).empty()) << "title of reference " << i;
+    EXPECT_EQ(session.GetImportedCount(), 0); // the engine is released at the end
+    EXPECT_EQ(session.QueuedCount(), 0u);
+    const std::string log = vltest::ReadWholeFile(s_server->log);
+    EXPECT_NE(log.find("@attr 1=1003 \"Smith J\""), std::string::npos) << log;
+    EXPECT_NE(session.GetStatusLog().ReadAll().find("ztest: Search finished"), std::string::npos);
+    EXPECT_NE(session.GetRecordLog().ReadAll().find("245a\t"), std::string::npos);
+}
+
+TEST_F(Z3950Session, CancelInTheMiddleKeepsWhatCameAndEnds) {
+    COnLineFarrowgate session(nullptr);
+    ASSERT_TRUE(Query(session, {{2, "Any", "200"}}));
+    ASSERT_TRUE(session.AttachDatabase(&db));
+    ASSERT_TRUE(session.RunSearch());
+    prompts->ExpectMessageBox(online::kMsgConfirmCancel, IDYES);
+    bool asked = false;
+    ASSERT_TRUE(RunToEnd(session, [&] {
+        if (!asked && db.References().size() >= 10) {
+            asked = true;
+            EXPECT_TRUE(session.ConfirmCancel());
+            session.ConfirmCancel(); // the search has ended: no second question
+        }
+    }));
+    EXPECT_TRUE(asked);
+    EXPECT_GE(db.References().size(), 10u);
+    EXPECT_LT(db.References().size(), 200u);
+    EXPECT_FALSE(session.IsBusy());
+}
+
+TEST_F(Z3950Session, NoHitsIsReportedAndImportsNothing) {
+    COnLineFarrowgate session(nullptr);
+    ASSERT_TRUE(Query(session, {{2, "Any", "0"}}));
+    ASSERT_TRUE(session.AttachDatabase(&db));
+    prompts->ExpectMessageBox(online::kMsgNoDocuments, IDOK);
+    ASSERT_TRUE(session.RunSearch());
+    ASSERT_TRUE(RunToEnd(session));
+    EXPECT_TRUE(db.References().empty());
+}
+
+TEST_F(Z3950Session, MissingFilterStopsBeforeTheSearch) {
+    Choose("nofilter");
+    COnLineFarrowgate session(nullptr);
+    ASSERT_TRUE(session.HasSelectedHost());
+    prompts->ExpectMessageBox("Can't find capture filter", IDOK);
+    EXPECT_FALSE(session.AttachDatabase(&db));
+    const std::string shown = prompts->Transcript().empty() ? "" : prompts->Transcript().back();
+    EXPECT_NE(shown.find("NoSuchFormat.cap"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("nofilter/Test database"), std::string::npos) << shown;
+}
+
+TEST_F(Z3950Session, SubparametersAreRefused) {
+    COnLineFarrowgate session(nullptr);
+    prompts->ExpectMessageBox("Subparameters not supported", IDOK);
+    EXPECT_FALSE(Query(session, {{2, "Title", "{cancer} AND {mice}"}}));
+}
+
+TEST_F(Z3950Session, ConnectorsAndWildcardsReachTheServer) {
+    COnLineFarrowgate session(nullptr);
+    ASSERT_TRUE(Query(session, {{2, "Title", "computer*"}, {3, "Year", "1991"}}));
+    ASSERT_TRUE(session.AttachDatabase(&db));
+    ASSERT_TRUE(session.RunSearch());
+    ASSERT_TRUE(RunToEnd(session, [&] {
+        // ztest answers every search with hits; whatever it sends is imported.
+    }));
+    const std::string log = vltest::ReadWholeFile(s_server->log);
+    EXPECT_NE(log.find("@not @attr 1=4 @attr 5=1 computer @attr 1=31 1991"), std::string::npos) << log;
+}
+
+} // namespace
