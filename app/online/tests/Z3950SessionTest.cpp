@@ -3,21 +3,31 @@
 // imported through the shipped USMARC filter into a search database; and the session's
 // failures: no hits, a missing filter, subparameters, a cancel in the middle.
 #include "Z3950Session.h"
+#include "CRetrieveDoc.h"
+#include "CRetrieveFrame.h"
+#include "CRetrieveServices.h"
+#include "CRetrieveView.h"
 #include "CZorlSettings.h"
 #include "DataFolder.h"
 #include "HostFile.h"
 #include "OnlineDialogs.h"
+#include "OnlineServices.h"
 #include "OnlineStrings.h"
 #include "RetSettings.h"
+#include "RetrieveIds.h"
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
 #include "TestSupport.h"
 #include "VlSettings.h"
 #include "Z3950Fields.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "ui_app.h"
 #include "ui_context.h"
+#include "ui_doctemplate.h"
+#include "ui_frame.h"
 #include "ui_prompt.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +235,72 @@ TEST_F(Z3950Session, ConnectorsAndWildcardsReachTheServer) {
     }));
     const std::string log = vltest::ReadWholeFile(s_server->log);
     EXPECT_NE(log.find("@not @attr 1=4 @attr 5=1 computer @attr 1=31 1991"), std::string::npos) << log;
+}
+
+// The whole road as a person takes it: the retrieval window switched to online mode,
+// a search line typed, Start Search, and the references kept in a new search database.
+class Z3950Window : public Z3950Session {
+protected:
+    void SetUp() override {
+        Z3950Session::SetUp();
+        if (!s_server)
+            return;
+        fs::create_directories(s_dir + "/dbs");
+        SetTempDatabaseFolder(s_dir + "/dbs/");
+        SetDefaultAccessRightsSource([] { return 2; });
+        RegisterNativeDatabaseAccess();
+        list = std::make_unique<CDBHDatabaseList>(s_dir + "/prog/");
+        RetrieveServices() = CRetrieveServices{};
+        RetrieveServices().list = list.get();
+        RetrieveServices().userDataFolder = s_dir + "/";
+        online::RegisterOnlineServices();
+        retset::SetInt("Internet Search", "Last Search", 0);
+        app = std::make_unique<CWinApp>("Vellicor");
+        main = new CMDIFrameWnd();
+        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        app->m_pMainWnd = main;
+        auto *tpl = new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
+                                          VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView));
+        app->AddDocTemplate(tpl);
+        doc = DynamicDowncast<CRetrieveDoc>(tpl->OpenDocumentFile({}, TRUE));
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override {
+        if (main && main->IsWindow())
+            main->DestroyWindow();
+        app.reset();
+        RetrieveServices() = CRetrieveServices{};
+        SetOnlineServiceFactory({}, {});
+        list.reset();
+        SetTempDatabaseFolder("");
+        SetDefaultAccessRightsSource({});
+        Z3950Session::TearDown();
+    }
+    std::unique_ptr<CDBHDatabaseList> list;
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd *main = nullptr;
+    CRetrieveDoc *doc = nullptr;
+};
+
+TEST_F(Z3950Window, SearchFromTheWindowKeepsTheReferences) {
+    CRetrieveFrame *frame = doc->GetFrame();
+    CRetrieveView *view = doc->GetView();
+    ASSERT_TRUE(frame && view);
+    frame->SendMessage(WM_COMMAND, retwin::kCmdInternetSearch);
+    ASSERT_TRUE(doc->IsOnlineMode());
+    auto *session = dynamic_cast<COnLineFarrowgate *>(doc->GetOnlineService());
+    ASSERT_NE(session, nullptr);
+    const int before = list->GetCount();
+    ASSERT_TRUE(view->UserEditCell(1, retwin::kColField, "Author"));
+    ASSERT_TRUE(view->UserEditCell(1, retwin::kColParam, "Smith J"));
+    ASSERT_TRUE(view->TransferCurrentCell(TRUE));
+    frame->SendMessage(WM_COMMAND, retwin::kCmdStartSearch);
+    ASSERT_EQ(list->GetCount(), before + 1) << "a search database was made; " << doc->GetLastError();
+    const uint16_t id = uint16_t(session->GetTargetDatabaseId());
+    ASSERT_TRUE(RunToEnd(*session));
+    EXPECT_GT(session->GetRecordCount(), 0);
+    EXPECT_EQ(list->GetRecordCount(id), session->GetRecordCount());
+    EXPECT_TRUE(doc->GetOnlineService()->IsNotBusy());
 }
 
 } // namespace
