@@ -9,6 +9,7 @@
 #include "CRetrieveView.h"
 #include "CZorlSettings.h"
 #include "DataFolder.h"
+#include "FrwgArchive.h"
 #include "HostFile.h"
 #include "OnlineDialogs.h"
 #include "OnlineServices.h"
@@ -235,6 +236,28 @@ TEST_F(Z3950Session, ConnectorsAndWildcardsReachTheServer) {
     }));
     const std::string log = vltest::ReadWholeFile(s_server->log);
     EXPECT_NE(log.find("@not @attr 1=4 @attr 5=1 computer @attr 1=31 1991"), std::string::npos) << log;
+}
+
+// The shipped host file reads whole, and every database it lists has its import filter.
+TEST(ShippedHostFile, ReadsWholeWithAFilterForEveryDatabase) {
+    const std::string bytes =
+        vltest::ReadWholeFile(std::string(VL_SOURCE_DIR) + "/content/FrwgAPI/FrwgAPI.z39");
+    ASSERT_FALSE(bytes.empty());
+    CHostArray hosts;
+    hosts.m_ownsHosts = 1;
+    CArchiveReader reader(bytes.data(), bytes.size());
+    ReadHostFile(hosts, reader);
+    EXPECT_TRUE(reader.AtEnd());
+    ASSERT_GE(hosts.size(), 2u);
+    for (CHost *h : hosts) {
+        EXPECT_FALSE(h->m_address.empty()) << h->m_name;
+        ASSERT_FALSE(h->empty()) << h->m_name;
+        for (CDatabaseDef *d : *h) {
+            EXPECT_TRUE(fs::exists(std::string(VL_SOURCE_DIR) + "/content/Import/" + d->m_format + ".cap"))
+                << h->m_name << "/" << d->m_name << ": " << d->m_format;
+            EXPECT_FALSE(d->m_fields.empty()) << h->m_name;
+        }
+    }
 }
 
 // The whole road as a person takes it: the retrieval window switched to online mode,
