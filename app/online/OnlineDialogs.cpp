@@ -14,16 +14,6 @@
 
 namespace online {
 
-namespace {
-
-std::string Filled(const char *pattern, std::vector<std::string> values) {
-    std::string out;
-    FillPlaceholders(pattern, values, out);
-    return out;
-}
-
-} // namespace
-
 // ---- COLSDialog ----
 
 void COLSDialog::RegisterTemplate() {
@@ -104,9 +94,9 @@ int COLSDialog::CheckCancel() {
         expected = m_session->GetRangeCount();
     m_shownCount = current;
     if (expected == 500 || expected == kUnknownCount)
-        m_transfer = Filled(kMsgRetrieved, {std::to_string(current)});
+        m_transfer = FilledText(kMsgRetrieved, {std::to_string(current)});
     else
-        m_transfer = Filled(kMsgRetrieving, {std::to_string(current), std::to_string(expected)});
+        m_transfer = FilledText(kMsgRetrieving, {std::to_string(current), std::to_string(expected)});
     if (IsWindow())
         SetDlgItemText(kTransferId, m_transfer);
     return 0;
@@ -184,7 +174,7 @@ void CDlgMaxNumber::OnOK() {
     for (auto [ok, value, id] :
          {std::tuple{fromOk, from, kFromId}, std::tuple{throughOk, through, kThroughId}}) {
         if (!ok || value < 1 || value > maximum) {
-            UiMessageBox(Filled(kMsgRangeBounds, {std::to_string(maximum)}), MB_OK | MB_ICONEXCLAMATION);
+            UiMessageBox(FilledText(kMsgRangeBounds, {std::to_string(maximum)}), MB_OK | MB_ICONEXCLAMATION);
             GotoDlgCtrl(GetDlgItem(id));
             return;
         }

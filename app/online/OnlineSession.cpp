@@ -26,12 +26,6 @@ public:
     }
 };
 
-std::string Filled(const char *pattern, std::vector<std::string> values) {
-    std::string out;
-    FillPlaceholders(pattern, std::move(values), out);
-    return out;
-}
-
 } // namespace
 
 COnLineSession::COnLineSession(CFrameWnd *frame) : m_frame(frame) {
@@ -104,7 +98,7 @@ bool COnLineSession::ChooseRange(int &first, int &last) {
         return true;
     }
     CDlgMaxNumber dlg(unsigned(first), unsigned(last), m_frame);
-    dlg.m_prompt = Filled(kMsgFoundReferences, {std::to_string(last)});
+    dlg.m_prompt = FilledText(kMsgFoundReferences, {std::to_string(last)});
     if (dlg.DoModal() != IDOK)
         return false;
     first = int(dlg.m_from);

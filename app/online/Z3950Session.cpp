@@ -75,12 +75,6 @@ std::string Take(CRefCountedText t) {
     return s;
 }
 
-std::string Filled(const char *pattern, std::vector<std::string> values) {
-    std::string out;
-    FillPlaceholders(pattern, std::move(values), out);
-    return out;
-}
-
 std::string Trimmed(const std::string &s) {
     const size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos)
@@ -104,9 +98,7 @@ std::string TermText(const TRTETerm &term) {
 }
 
 std::string ChoiceName(int index) {
-    std::string name;
-    FillPlaceholders(kValChosenDatabase, {std::to_string(index)}, name);
-    return name;
+    return FilledText(kValChosenDatabase, {std::to_string(index)});
 }
 
 std::string DatabaseFormat(IFarrowgate::IDatabase *db) {
@@ -180,6 +172,8 @@ COnLineFarrowgate::COnLineFarrowgate(CFrameWnd *frame) : COnLineSession(frame) {
 COnLineFarrowgate::~COnLineFarrowgate() {
     StopPumpTimer();
     StopAssociations();
+    // A window closed during a search keeps what arrived: the import ends normally.
+    FinishImport(true);
     ReleaseImport();
     ReleaseLibraryObjects();
     m_app.Reset();
@@ -425,8 +419,8 @@ bool COnLineFarrowgate::PrepareImport() {
             path = GetImportFolder() + format + ".cap";
         if (!LoadFilter(format, path)) {
             auto host = Hold(db->GetHost());
-            UiMessageBox(Filled(kMsgFilterMissing, {path, host ? Take(host->GetName()) : std::string(),
-                                                    Take(db->GetDescription())}),
+            UiMessageBox(FilledText(kMsgFilterMissing, {path, host ? Take(host->GetName()) : std::string(),
+                                                        Take(db->GetDescription())}),
                          MB_OK | MB_ICONEXCLAMATION);
             ReleaseImport();
             return false;

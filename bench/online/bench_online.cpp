@@ -3,6 +3,7 @@
 // USMARC filter into a search database, the library loaded from its file as the program
 // loads it. Run from the build tree (it finds the library at ../search/z3950 beside
 // bench/ and the filter in the source tree).
+#include "BenchZtest.h"
 #include "CZorlSettings.h"
 #include "DataFolder.h"
 #include "HostDefs.h"
@@ -19,14 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -34,54 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRecords = 500;
-int g_port = 0;
-pid_t g_server = -1;
+bench::ZtestServer g_server;
 std::string g_dir;
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
-
-bool StartServer() {
-    g_port = FreePort();
-    const std::string listen = "tcp:127.0.0.1:" + std::to_string(g_port);
-    g_server = fork();
-    if (g_server == 0) {
-        setpgid(0, 0);
-        execlp("yaz-ztest", "yaz-ztest", "-l", "/dev/null", listen.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    if (g_server > 0)
-        setpgid(g_server, g_server);
-    for (int i = 0; i < 250; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(g_port));
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool ok = connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
-        close(fd);
-        if (ok)
-            return true;
-        usleep(20000);
-    }
-    return false;
-}
-
-void StopServer() {
-    if (g_server > 0) {
-        kill(-g_server, SIGTERM);
-        waitpid(g_server, nullptr, 0);
-    }
-}
 
 // Private settings and folders, the host file with the server, the filter and tokens.
 bool SetUpFolders() {
@@ -108,7 +58,7 @@ bool SetUpFolders() {
     auto *h = new CHost();
     h->m_name = "ztest";
     h->m_address = "127.0.0.1";
-    h->m_port = g_port;
+    h->m_port = g_server.port;
     auto *d = new CDatabaseDef(h);
     d->m_name = "Default";
     d->m_description = "Test database";
@@ -137,7 +87,7 @@ void BM_FetchAndImport(benchmark::State &state) {
     settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle);
     SetAppSettings(&settings);
     retset::SetString("Z3950", "_v0910_Host/Database0",
-                      "ztest;127.0.0.1;" + std::to_string(g_port) + ";Default");
+                      "ztest;127.0.0.1;" + std::to_string(g_server.port) + ";Default");
     int64_t imported = 0;
     for (auto _ : state) {
         CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
@@ -166,19 +116,19 @@ BENCHMARK(BM_FetchAndImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!StartServer()) {
+    if (!g_server.Start()) {
         fprintf(stderr, "yaz-ztest did not start\n");
         return 1;
     }
     if (!SetUpFolders()) {
-        StopServer();
+        g_server.Stop();
         fprintf(stderr, "the test folders could not be made\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StopServer();
+    g_server.Stop();
     fs::remove_all(g_dir);
     return 0;
 }

@@ -199,6 +199,23 @@ TEST_F(Z3950Session, CancelInTheMiddleKeepsWhatCameAndEnds) {
     EXPECT_FALSE(session.IsBusy());
 }
 
+TEST_F(Z3950Session, ClosingDuringTheSearchKeepsWhatCame) {
+    size_t kept = 0;
+    {
+        COnLineFarrowgate session(nullptr);
+        ASSERT_TRUE(Query(session, {{2, "Any", "200"}}));
+        ASSERT_TRUE(session.AttachDatabase(&db));
+        ASSERT_TRUE(session.RunSearch());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (db.References().size() < 10 && std::chrono::steady_clock::now() < end)
+            session.PumpLibrary(50);
+        kept = db.References().size();
+        ASSERT_GE(kept, 10u);
+    }
+    EXPECT_GE(db.References().size(), kept);
+    EXPECT_LT(db.References().size(), 200u);
+}
+
 TEST_F(Z3950Session, NoHitsIsReportedAndImportsNothing) {
     COnLineFarrowgate session(nullptr);
     ASSERT_TRUE(Query(session, {{2, "Any", "0"}}));
