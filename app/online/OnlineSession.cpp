@@ -232,10 +232,10 @@ void COnLineSession::FinishImport(bool quiet) {
     // What arrived is kept, also after a cancel: only what never came is missing.
     DrainQueue();
     m_importing = false;
-    const int endCode = m_write ? m_write->End() : 0;
-    m_write.reset();
     if (m_engine)
         m_engine->EndImport(0);
+    const int endCode = m_write ? m_write->End() : 0;
+    m_write.reset();
     ReleaseImport();
     m_queue.clear();
     if (endCode != 0)
