@@ -14,6 +14,7 @@
 
 const char *const kVuzFilterFile = "VUZ.cap";
 const char *const kMedlineFilterFile = "Medline.cap";
+const char *const kUsmarcFilterFile = "USMarc.cap";
 
 namespace {
 
@@ -407,6 +408,48 @@ void BuildMedlineFilter(CCapService &s) {
     s.fDefaultDatabase = 0;
 }
 
+void BuildUsmarcFilter(CCapService &s) {
+    SetCommonProperties(
+        s, "USMARC (Z39.50)",
+        "Catalogue records as a Z39.50 search brings them: one line per MARC subfield, its tag, "
+        "the subfield code and a tab (\"245a\" and a tab for the title), each record opened by "
+        "\"Record_Format:\".");
+    // A tag: a line break, three digits, the subfield code and a tab.
+    s.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kLiteral, "\r", 1),
+                          CCapCharSet(CCapCharSet::kUser, "0123456789", 3),
+                          CCapCharSet(CCapCharSet::kUser, "abcdefghijklmnopqrstuvwxyz0123456789", 1),
+                          CCapCharSet(CCapCharSet::kLiteral, "\t", 1)};
+    s.fRefFormat.fSeparator.SetLiteral("Record_Format:");
+    s.fRefFormat.fSeparatorBegins = 1;
+    s.fRefFormat.fSeparatorIsTag = 0;
+
+    static const TagSpec tags[] = {
+        {"100a\t", kAuthors, kParseAuthor},     {"110a\t", kAuthors, kParseNormal},
+        {"700a\t", kAuthors, kParseAuthor},     {"710a\t", kAuthors, kParseNormal},
+        {"245a\t", kTitle, kParseNormal},       {"245b\t", kTitle, kParseNormal},
+        {"250a\t", kNotes, kParseNormal},       {"260a\t", kPubPlace, kParseNormal},
+        {"260b\t", kPublisher, kParseNormal},   {"260c\t", kDate, kParseDate},
+        {"264a\t", kPubPlace, kParseNormal},    {"264b\t", kPublisher, kParseNormal},
+        {"264c\t", kDate, kParseDate},          {"020a\t", kIsbn, kParseNormal},
+        {"022a\t", kIsbn, kParseNormal},        {"050a\t", kAvailability, kParseNormal},
+        {"082a\t", kMisc1, kParseNormal},       {"440a\t", kSeriesTitle, kParseNormal},
+        {"490a\t", kSeriesTitle, kParseNormal}, {"500a\t", kNotes, kParseNormal},
+        {"504a\t", kNotes, kParseNormal},       {"520a\t", kAbstract, kParseNormal},
+        {"600a\t", kKeywords, kParseMultiKey},  {"650a\t", kKeywords, kParseMultiKey},
+        {"651a\t", kKeywords, kParseMultiKey},  {"653a\t", kKeywords, kParseMultiKey},
+        {"856u\t", kUrl, kParseNormal},
+    };
+    for (const TagSpec &t : tags)
+        AddTag(s, t.tag, t.destination, t.method);
+    s.AddDatabase();
+    CCapDatabase &db = *s.fDatabases.back();
+    db.fName = "USMARC";
+    db.AddRefType(s);
+    db.fRefTypes.back()->fRefType = 2; // a catalogue record is a book unless told otherwise
+    db.fDefaultRefType = 0;
+    s.fDefaultDatabase = 0;
+}
+
 int WriteShippedFilters(const std::string &folder) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/')
@@ -419,5 +462,10 @@ int WriteShippedFilters(const std::string &folder) {
     CCapService medline;
     BuildMedlineFilter(medline);
     medline.fProperties.fFixedTime = kShippedTime;
-    return medline.Save(base + kMedlineFilterFile, true);
+    if (int rc = medline.Save(base + kMedlineFilterFile, true))
+        return rc;
+    CCapService usmarc;
+    BuildUsmarcFilter(usmarc);
+    usmarc.fProperties.fFixedTime = kShippedTime;
+    return usmarc.Save(base + kUsmarcFilterFile, true);
 }

@@ -1,9 +1,10 @@
 // The import filters shipped in the "Import" folder, built with the filter
 // model: the VUZ tagged format (two-letter tags, "TY  - " opening and "ER  - "
-// closing a reference) and MEDLINE as PubMed exports it.
+// closing a reference), MEDLINE as PubMed exports it, and USMARC records as
+// Z39.50 catalogues send them.
 //
 // Contract: the builders fill a new, empty service. WriteShippedFilters saves
-// both into a folder with a fixed time stamp, so that the files are the same
+// all of them into a folder with a fixed time stamp, so that the files are the same
 // on every run; it returns 0 or the first save status. Not thread-safe.
 #pragma once
 
@@ -13,9 +14,12 @@
 
 void BuildVuzFilter(CCapService &service);
 void BuildMedlineFilter(CCapService &service);
+// Z39.50 catalogue records with one "245a" + tab line per MARC subfield.
+void BuildUsmarcFilter(CCapService &service);
 
 // File names of the shipped filters.
 extern const char *const kVuzFilterFile;
 extern const char *const kMedlineFilterFile;
+extern const char *const kUsmarcFilterFile;
 
 int WriteShippedFilters(const std::string &folder);

@@ -34,6 +34,12 @@ bool FillPlaceholders(const std::string &pattern, const std::vector<std::string>
     return true;
 }
 
+std::string FilledText(const std::string &pattern, const std::vector<std::string> &values) {
+    std::string out;
+    FillPlaceholders(pattern, values, out);
+    return out;
+}
+
 std::string ConvertMarcLine(const std::string &tag, char code, const std::string &value) {
     size_t begin = value.find_first_not_of(" \t");
     std::string v = begin == std::string::npos ? std::string() : value.substr(begin);

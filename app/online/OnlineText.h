@@ -16,6 +16,8 @@ inline constexpr char kMarcSubfieldMark = '\x87';
 // number of placeholders differs from the number of values: a template from a file or
 // the settings can then never read past its arguments.
 bool FillPlaceholders(const std::string &pattern, const std::vector<std::string> &values, std::string &out);
+// The filled pattern, empty when the counts differ (for the program's own messages).
+std::string FilledText(const std::string &pattern, const std::vector<std::string> &values);
 
 // One subfield as a tagged line: tag + code + tab + value, with the value's leading
 // blanks, trailing ". , ; : \ /" and blanks, and enclosing brackets removed; tag 260

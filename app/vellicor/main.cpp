@@ -16,6 +16,7 @@
 #include "CRefListGridFrame.h"
 #include "CZorlApp.h"
 #include "ImportUIInstall.h"
+#include "OnlineServices.h"
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
 #include "RegisterTermBrowser.h"
@@ -73,6 +74,8 @@ int main(int argc, char **argv) {
     RegisterRefListWindow();
     RegisterRetrieveWindow();
     RegisterTermBrowser();
+    // The retrieval window's online mode: Z39.50 catalogues.
+    online::RegisterOnlineServices();
     RegisterRefEditor();
     InstallReferenceViewFormatter();
     // File > Import Text File... and the automation import objects.

@@ -5,6 +5,7 @@
 // both sides do the same work with no process start on either. Prints the median over the
 // repetitions of the ratio library time / yaz-client time.
 #include "AssocManager.h"
+#include "BenchZtest.h"
 #include "ObjectModel.h"
 
 #include <benchmark/benchmark.h>
@@ -27,54 +28,8 @@ namespace {
 
 constexpr int kRecords = 25;
 constexpr int kRepetitions = 9;
-int g_port = 0;
-pid_t g_server = -1;
+bench::ZtestServer g_server;
 std::vector<double> g_libraryTimes, g_clientTimes; // seconds per search, per repetition
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
-
-bool StartServer() {
-    g_port = FreePort();
-    std::string listen = "tcp:127.0.0.1:" + std::to_string(g_port);
-    g_server = fork();
-    if (g_server == 0) {
-        setpgid(0, 0); // its own group: the per-session children are stopped with it
-        execlp("yaz-ztest", "yaz-ztest", "-l", "/dev/null", listen.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    if (g_server > 0)
-        setpgid(g_server, g_server);
-    for (int i = 0; i < 250; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(g_port));
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
-        close(fd);
-        if (ok)
-            return true;
-        usleep(20000);
-    }
-    return false;
-}
-
-void StopServer() {
-    if (g_server > 0) {
-        kill(-g_server, SIGTERM);
-        waitpid(g_server, nullptr, 0);
-    }
-}
 
 struct CountingSink : IFarrowgate::IAssocSink {
     int32_t AddRef() override { return 1; }
@@ -101,7 +56,7 @@ void BM_LibraryRecords(benchmark::State &state) {
     hosts.push_back(h);
     h->m_name = "bench";
     h->m_address = "127.0.0.1";
-    h->m_port = g_port;
+    h->m_port = g_server.port;
     auto *d = new CDatabaseDef(h);
     d->m_name = "Default";
     SrchAttrItem any;
@@ -152,7 +107,7 @@ public:
         m_in = in[1];
         m_out = out[0];
         // The first prompt comes before any command.
-        return m_pid > 0 && ReadPrompt() && Command("open tcp:127.0.0.1:" + std::to_string(g_port));
+        return m_pid > 0 && ReadPrompt() && Command("open tcp:127.0.0.1:" + std::to_string(g_server.port));
     }
     // Sends one command and reads until the prompt comes back. False when the client ended.
     bool Command(const std::string &line) {
@@ -251,13 +206,13 @@ BENCHMARK(BM_YazClientRecords)
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    if (!StartServer()) {
+    if (!g_server.Start()) {
         std::fprintf(stderr, "yaz-ztest could not be started\n");
         return 1;
     }
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    StopServer();
+    g_server.Stop();
     size_t n = std::min(g_libraryTimes.size(), g_clientTimes.size());
     if (n > 0) {
         std::vector<double> ratios;

@@ -73,7 +73,7 @@ void CHostArray::RemoveAll() {
     clear();
 }
 
-bool EqualsNoCase(const std::string &a, const std::string &b) {
+bool HostTextEqualsNoCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -84,8 +84,8 @@ bool EqualsNoCase(const std::string &a, const std::string &b) {
 
 CHost *FindHost(const CHostArray &hosts, const char *name, const std::string &address, int32_t port) {
     for (CHost *h : hosts) {
-        if (h->m_port == port && EqualsNoCase(h->m_address, address) &&
-            (!name || EqualsNoCase(h->m_name, name)))
+        if (h->m_port == port && HostTextEqualsNoCase(h->m_address, address) &&
+            (!name || HostTextEqualsNoCase(h->m_name, name)))
             return h;
     }
     return nullptr;

@@ -120,4 +120,4 @@ template <class V, class E> bool AddUnique(V &list, E element) {
 // case and punctuation are ignored and 8-bit characters compare by their folded text.
 int CompareNames(const std::string &a, const std::string &b);
 bool IsAllDigits(const std::string &s);
-bool EqualsNoCase(const std::string &a, const std::string &b);
+bool HostTextEqualsNoCase(const std::string &a, const std::string &b);

@@ -195,12 +195,12 @@ void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     if (name.empty())
         Refuse(pDX, IDC_Z_NAME, LoadResourceString(20017));
     for (const CHost *other : m_hosts)
-        if (other != m_edited && EqualsNoCase(other->m_name, name))
+        if (other != m_edited && HostTextEqualsNoCase(other->m_name, name))
             Refuse(pDX, IDC_Z_NAME, FormatResource(20028, name.c_str()));
     if (address.empty())
         Refuse(pDX, IDC_Z_ADDRESS, LoadResourceString(20025));
     for (const CHost *other : m_hosts)
-        if (other != m_edited && EqualsNoCase(other->m_address, address) && other->m_port == port)
+        if (other != m_edited && HostTextEqualsNoCase(other->m_address, address) && other->m_port == port)
             Refuse(pDX, IDC_Z_ADDRESS, FormatResource(20002, address.c_str(), port, other->m_name.c_str()));
 }
 
@@ -263,7 +263,7 @@ void CHostDatabasePage::DoDataExchange(CDataExchange *pDX) {
         Refuse(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
     if (m_owner)
         for (const CDatabaseDef *other : *m_owner)
-            if (other != m_edited && EqualsNoCase(other->m_name, name))
+            if (other != m_edited && HostTextEqualsNoCase(other->m_name, name))
                 Refuse(pDX, IDC_Z_DB_NAME, FormatResource(20010, name.c_str()));
 }
 

@@ -25,7 +25,7 @@ class ShippedFilters : public ImportEnv {};
 
 TEST_F(ShippedFilters, CommittedFilesAreWhatTheGeneratorWrites) {
     ASSERT_EQ(WriteShippedFilters(Path("")), 0);
-    for (const char *name : {kVuzFilterFile, kMedlineFilterFile}) {
+    for (const char *name : {kVuzFilterFile, kMedlineFilterFile, kUsmarcFilterFile}) {
         std::string committed = ReadFile(Shipped(name));
         ASSERT_FALSE(committed.empty()) << name;
         EXPECT_EQ(ReadFile(Path(name)), committed) << name << ": run vl-mkfilters content/Import";

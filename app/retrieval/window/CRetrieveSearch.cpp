@@ -217,19 +217,23 @@ bool CRetrieveDoc::BuildRetrieval() {
     CDBHDatabaseList *list = List();
     if (!list)
         return false;
-    const uint16_t id = GetSelectedDatabaseId();
-    if (id != list->GetRetrievalDatabaseId()) {
-        if (id != 0 && RetrieveServices().showDatabaseTab)
-            RetrieveServices().showDatabaseTab(id);
-        if (RetrieveServices().removeDatabaseTab)
-            RetrieveServices().removeDatabaseTab(CDBHDatabaseList::kRetrievalId);
-    }
-    if (list->SetRetrievalDatabase(id) != 0) {
-        ShowEngineError(rte::kNoDatabase);
-        return false;
-    }
     TRTEResultType &driver = Driver();
-    driver.SetDatabase(list->GetRetrievalResults()->GetDatabase());
+    // An online search only reads the lines: the service searches its hosts, and no
+    // local database takes part.
+    if (!m_service) {
+        const uint16_t id = GetSelectedDatabaseId();
+        if (id != list->GetRetrievalDatabaseId()) {
+            if (id != 0 && RetrieveServices().showDatabaseTab)
+                RetrieveServices().showDatabaseTab(id);
+            if (RetrieveServices().removeDatabaseTab)
+                RetrieveServices().removeDatabaseTab(CDBHDatabaseList::kRetrievalId);
+        }
+        if (list->SetRetrievalDatabase(id) != 0) {
+            ShowEngineError(rte::kNoDatabase);
+            return false;
+        }
+        driver.SetDatabase(list->GetRetrievalResults()->GetDatabase());
+    }
     driver.Params().ClearAll();
     CRETRetrievalString history;
     int line = 1;

@@ -1,0 +1,237 @@
+// The status window, the range dialog and the session log dialog of online searches.
+#include "OnlineDialogs.h"
+
+#include "OnlineSession.h"
+#include "OnlineStrings.h"
+#include "OnlineText.h"
+#include "StatusMessageLog.h"
+#include "ui_app.h"
+#include "ui_context.h"
+#include "ui_controls.h"
+#include "ui_listctrls.h"
+
+#include <tuple>
+
+namespace online {
+
+// ---- COLSDialog ----
+
+void COLSDialog::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = "Online Search";
+    tpl.cx = 220;
+    tpl.cy = 90;
+    tpl.Add(UiControlKind::GroupBox, 0, kStatusCaption, 7, 5, 206, 28)
+        .Add(UiControlKind::Static, kCommunicationId, "communications...", 14, 16, 192, 10)
+        .Add(UiControlKind::GroupBox, 0, kTransferCaption, 7, 37, 206, 28)
+        .Add(UiControlKind::Static, kTransferId, "transfer.....", 14, 48, 192, 10)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 85, 70, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+COLSDialog::COLSDialog(COnLineSession *session) : CDialog(kTemplateId), m_session(session) {
+    RegisterTemplate();
+}
+
+COLSDialog::~COLSDialog() {
+    StopTimer();
+    if (IsWindow())
+        DestroyWindow();
+}
+
+BOOL COLSDialog::CreateOver(CWnd *parent, const std::string &title) {
+    if (!Create(kTemplateId, parent))
+        return FALSE;
+    SetWindowText(title);
+    ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+int COLSDialog::SetProgressMax(int n) {
+    fMaximum = n < 0 ? 0 : n;
+    return fMaximum;
+}
+
+int COLSDialog::SetProgress(int n) {
+    fValue = n > fMaximum ? fMaximum : n;
+    return fValue;
+}
+
+void COLSDialog::SetCommunicationText(const std::string &text) {
+    m_communication = text;
+    if (IsWindow())
+        SetDlgItemText(kCommunicationId, text);
+}
+
+void COLSDialog::Show(bool show) {
+    if (IsWindow())
+        ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+int COLSDialog::CheckCancel() {
+    if (!m_session)
+        return 0;
+    if (m_session->IsCancelled())
+        return 1;
+    if (m_checkCancelKey && IsWindow()) {
+        // Let a click on Cancel be seen while the engine works; the import timer waits
+        // meanwhile so that it cannot run inside the import it would start.
+        StopTimer();
+        UiContext::Get().PumpMessages();
+        const bool cancelled = m_session->IsCancelled();
+        StartTimer();
+        if (cancelled)
+            return 1;
+    }
+    const int current = m_session->GetImportedCount();
+    if (current == m_shownCount)
+        return 0;
+    int expected = m_session->GetFoundCount();
+    if (expected == 0)
+        expected = m_session->GetRangeCount();
+    m_shownCount = current;
+    if (expected == 500 || expected == kUnknownCount)
+        m_transfer = FilledText(kMsgRetrieved, {std::to_string(current)});
+    else
+        m_transfer = FilledText(kMsgRetrieving, {std::to_string(current), std::to_string(expected)});
+    if (IsWindow())
+        SetDlgItemText(kTransferId, m_transfer);
+    return 0;
+}
+
+void COLSDialog::StartTimer() {
+    if (IsWindow())
+        SetTimer(kTimerId, kTimerPeriodMs);
+}
+
+void COLSDialog::StopTimer() {
+    if (IsWindow())
+        KillTimer(kTimerId);
+}
+
+void COLSDialog::OnTimer(UINT id) {
+    if (id != kTimerId)
+        return;
+    if (m_session)
+        m_session->ProcessReceived();
+    if (!m_session || (m_session->IsIdle() && m_session->IsNotImporting())) {
+        StopTimer();
+        Show(false);
+    }
+}
+
+void COLSDialog::OnCancel() {
+    if (!m_session || m_session->IsIdle()) {
+        Show(false);
+        return;
+    }
+    if (m_session->ConfirmCancel())
+        if (CWnd *button = GetDlgItem(IDCANCEL))
+            button->EnableWindow(FALSE);
+}
+
+// ---- CDlgMaxNumber ----
+
+void CDlgMaxNumber::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = kRangeCaption;
+    tpl.cx = 220;
+    tpl.cy = 90;
+    tpl.Add(UiControlKind::Static, kPromptId, "", 7, 7, 206, 20)
+        .Add(UiControlKind::GroupBox, 0, "References' range to retrieve", 7, 30, 150, 30)
+        .Add(UiControlKind::Edit, kFromId, "", 14, 42, 40, 12, WS_TABSTOP)
+        .Add(UiControlKind::Static, 0, "through", 60, 44, 30, 10)
+        .Add(UiControlKind::Edit, kThroughId, "", 95, 42, 40, 12, WS_TABSTOP)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 163, 30, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 163, 48, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+CDlgMaxNumber::CDlgMaxNumber(unsigned from, unsigned maximum, CWnd *parent)
+    : CDialog(kTemplateId, parent), m_from(from), m_through(maximum), m_maximum(maximum) {
+    RegisterTemplate();
+}
+
+BOOL CDlgMaxNumber::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(kPromptId, m_prompt);
+    SetDlgItemInt(kFromId, int(m_from));
+    SetDlgItemInt(kThroughId, int(m_through));
+    return TRUE;
+}
+
+void CDlgMaxNumber::OnOK() {
+    BOOL fromOk = FALSE, throughOk = FALSE;
+    const int from = GetDlgItemInt(kFromId, &fromOk);
+    const int through = GetDlgItemInt(kThroughId, &throughOk);
+    const int maximum = int(m_maximum);
+    for (auto [ok, value, id] :
+         {std::tuple{fromOk, from, kFromId}, std::tuple{throughOk, through, kThroughId}}) {
+        if (!ok || value < 1 || value > maximum) {
+            UiMessageBox(FilledText(kMsgRangeBounds, {std::to_string(maximum)}), MB_OK | MB_ICONEXCLAMATION);
+            GotoDlgCtrl(GetDlgItem(id));
+            return;
+        }
+    }
+    if (through < from) {
+        UiMessageBox(kMsgRangeOrder, MB_OK | MB_SETFOREGROUND);
+        GotoDlgCtrl(GetDlgItem(kThroughId));
+        return;
+    }
+    m_from = unsigned(from);
+    m_through = unsigned(through);
+    CDialog::OnOK();
+}
+
+// ---- CInetStatusLogDlg ----
+
+void CInetStatusLogDlg::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = kLogCaption;
+    tpl.cx = 320;
+    tpl.cy = 220;
+    tpl.Add(UiControlKind::Static, 0, "Show:", 7, 9, 25, 10)
+        .Add(UiControlKind::ComboBox, kShowId, "", 35, 7, 120, 60, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(UiControlKind::DefPushButton, IDOK, "Close", 263, 7, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::Edit, kTextId, "", 7, 27, 306, 186,
+             ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+CInetStatusLogDlg::CInetStatusLogDlg(CStatusMessageLog *statusLog, CStatusMessageLog *recordLog, CWnd *parent)
+    : CDialog(kTemplateId, parent), m_logs{statusLog, recordLog} {
+    RegisterTemplate();
+    MapCommand(kShowId, [this] {
+        if (auto *box = dynamic_cast<CComboBox *>(GetDlgItem(kShowId)))
+            ShowLog(box->GetCurSel() == 1 ? 1 : 0);
+    });
+}
+
+BOOL CInetStatusLogDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (auto *box = dynamic_cast<CComboBox *>(GetDlgItem(kShowId))) {
+        box->AddString("Status Messages");
+        box->AddString("Record Data");
+        box->SetCurSel(m_index);
+    }
+    ShowLog(m_index);
+    return TRUE;
+}
+
+void CInetStatusLogDlg::ShowLog(int index) {
+    m_index = index == 1 ? 1 : 0;
+    m_text = m_logs[m_index] ? m_logs[m_index]->ReadAll() : std::string();
+    if (IsWindow())
+        SetDlgItemText(kTextId, m_text);
+}
+
+} // namespace online
