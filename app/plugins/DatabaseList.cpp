@@ -29,7 +29,9 @@ private:
     int m_id;
 };
 
-class CPrivateDatabaseSet : public CServiceDatabaseSet {
+// A member leaves the list when its database closes (the program closed it, or the last
+// object that used it did), so that the view never reads a database that is gone.
+class CPrivateDatabaseSet : public CServiceDatabaseSet, public IDatabaseEventClient {
 public:
     static constexpr int kMaxMembers = 14;
 
@@ -45,7 +47,7 @@ public:
         for (uint16_t i = 1; i <= kMaxMembers; ++i) {
             if (m_members.count(i))
                 continue;
-            Slot m{handle, std::make_unique<CServiceMember>(handle->GetDatabase(), i)};
+            Slot m{handle, handle->GetDatabase(), std::make_unique<CServiceMember>(handle->GetDatabase(), i)};
             if (int rc = m_view->AddMember(m.wrapper.get()); rc != 0)
                 return rc;
             m_members.emplace(i, std::move(m));
@@ -81,16 +83,26 @@ public:
 
     int IdOf(CDBHDatabase *handle) override {
         for (auto &[id, m] : m_members)
-            if (m.handle == handle || (handle && m.handle->GetDatabase() == handle->GetDatabase()))
+            if (m.handle == handle || (handle && m.engine == handle->GetDatabase()))
                 return id;
         return -1;
     }
 
     TDBMDataBase *View() override { return m_view.get(); }
 
+    void OnDatabaseClosed(TDBMDataBase *db) override {
+        std::vector<uint16_t> gone;
+        for (auto &[id, m] : m_members)
+            if (m.engine == db)
+                gone.push_back(id);
+        for (uint16_t id : gone)
+            Remove(id);
+    }
+
 private:
     struct Slot {
         CDBHDatabase *handle = nullptr;
+        TDBMDataBase *engine = nullptr;
         std::unique_ptr<CServiceMember> wrapper;
     };
     std::unique_ptr<TMultiDataBase> m_view;
@@ -112,7 +124,12 @@ public:
         return 0;
     }
 
-    int Remove(uint16_t id) override { return m_list.RemoveDatabase(id); }
+    int Remove(uint16_t id) override {
+        if (!Member(id))
+            return CDBHDatabaseList::kUnknownId;
+        CloseProgramDatabase(id);
+        return 0;
+    }
 
     std::vector<std::pair<uint16_t, CDBHDatabase *>> Members() override {
         std::vector<std::pair<uint16_t, CDBHDatabase *>> out;

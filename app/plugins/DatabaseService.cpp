@@ -62,12 +62,8 @@ public:
             return;
         CDBHDatabaseList *list = ProgramDatabaseList();
         uint16_t id = list ? list->GetDatabaseIdOf(engine) : CDBHDatabaseList::kNoId;
-        if (id == CDBHDatabaseList::kNoId)
-            return;
-        if (Closer())
-            Closer()(id);
-        else
-            list->RemoveDatabase(id);
+        if (id != CDBHDatabaseList::kNoId)
+            CloseProgramDatabase(id);
     }
 
     // A database the services opened themselves, by its file.
@@ -108,6 +104,15 @@ bool FileExists(const std::string &path) {
 
 void SetServiceDatabaseCloser(std::function<void(uint16_t id)> closer) {
     Closer() = std::move(closer);
+}
+
+void CloseProgramDatabase(uint16_t id) {
+    if (Closer()) {
+        Closer()(id);
+        return;
+    }
+    if (CDBHDatabaseList *list = ProgramDatabaseList())
+        list->RemoveDatabase(id);
 }
 
 CDBHDatabaseList *ProgramDatabaseList() {

@@ -26,6 +26,9 @@ namespace KWServices {
 // its windows first). Without one, the database leaves the program's list directly.
 void SetServiceDatabaseCloser(std::function<void(uint16_t id)> closer);
 
+// Closes a database of the program by its id, through the closer when one is set.
+void CloseProgramDatabase(uint16_t id);
+
 // The program's list of open databases (from the program's automation host), or null.
 CDBHDatabaseList *ProgramDatabaseList();
 

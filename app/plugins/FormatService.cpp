@@ -62,26 +62,26 @@ public:
         // The status comes back here rather than as a message box: the plug-in reports.
         int status = 0;
         Require(m_style.OpenFile(StylesFolder() + r.style + ".os", kOpenForFormatting, &status));
-        OSBibliographySpec spec = BibliographySpecOfStyle(m_style);
-        spec.m_text = r.style;
+        OSBibliographySpec layout = BibliographySpecOfStyle(m_style);
+        layout.m_text = r.style;
         if (!r.fontName.empty())
-            spec.m_fontName = r.fontName;
+            layout.m_fontName = r.fontName;
         if (r.fontSize > 0)
-            spec.m_fontSize = r.fontSize;
-        spec.m_referenceLayout.m_title = CStyledString(r.title);
-        spec.m_referenceLayout.m_numbering = r.numbering ? 1 : 0;
-        spec.m_referenceLayout.m_firstNumber = r.firstNumber;
-        spec.m_fieldsLayout.m_showRefId = r.recordNumber;
-        spec.m_fieldsLayout.m_showNotes = r.notes;
-        spec.m_fieldsLayout.m_showAbstract = r.abstract;
-        spec.m_fieldsLayout.m_showReprint = r.reprintStatus;
-        spec.m_fieldsLayout.m_showKeywords = r.keywords;
+            layout.m_fontSize = r.fontSize;
+        layout.m_referenceLayout.m_title = CStyledString(r.title);
+        layout.m_referenceLayout.m_numbering = r.numbering ? 1 : 0;
+        layout.m_referenceLayout.m_firstNumber = r.firstNumber;
+        layout.m_fieldsLayout.m_showRefId = r.recordNumber;
+        layout.m_fieldsLayout.m_showNotes = r.notes;
+        layout.m_fieldsLayout.m_showAbstract = r.abstract;
+        layout.m_fieldsLayout.m_showReprint = r.reprintStatus;
+        layout.m_fieldsLayout.m_showKeywords = r.keywords;
         m_stream = NewFormatStream(r.destination);
         m_stream->SetBuffer(&m_text);
-        ApplyBibliographySpecToStream(*m_stream, spec, referenceCount);
+        ApplyBibliographySpecToStream(*m_stream, layout, referenceCount);
         m_formatter = std::make_unique<CRefFormatter>(m_style, r.firstNumber, nullptr);
         m_formatter->SetOutputStream(m_stream.get());
-        ApplyBibliographySpecToFormatter(*m_formatter, spec, r.truncateAbstract);
+        ApplyBibliographySpecToFormatter(*m_formatter, layout, r.truncateAbstract);
     }
 
     // Formats one reference of a database; false when it cannot be read.

@@ -188,37 +188,20 @@ TEST_F(DatabaseServiceTest, RecordOperationsCheckTheDatabaseOfTheIdAndReportThei
     EXPECT_EQ(db->NewRecord(another.Out()), kServiceGeneric);
 }
 
-// Records what the call-backs heard.
-class RecordingCallbacks final : public IDatabaseServiceNotifyCallback {
+// Record what the call-backs heard (counted by Kestrelwood::CBaseObject).
+class RecordingCallbacks : public IDatabaseServiceNotifyCallback {
 public:
-    void DeleteThis() override { delete this; }
-    int Retain() override { return ++count; }
-    int Release() override {
-        int n = --count;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     void OnDatabaseOpened(const char *, bool own) override {
         events->push_back(own ? "opened own" : "opened");
     }
     void OnDatabaseClosed(const char *, bool own) override {
         events->push_back(own ? "closed own" : "closed");
     }
-    int count = 0;
     std::vector<std::string> *events = nullptr;
 };
 
-class RecordCallbacks final : public IDatabaseNotifyCallback {
+class RecordCallbacks : public IDatabaseNotifyCallback {
 public:
-    void DeleteThis() override { delete this; }
-    int Retain() override { return ++count; }
-    int Release() override {
-        int n = --count;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     void OnRecordAdded(IDatabase *, const char *id, bool own) override { Note("added", id, own); }
     void OnRecordChanged(IDatabase *, const char *id, bool own) override { Note("changed", id, own); }
     void OnRecordDeleted(IDatabase *, const char *id, bool own) override { Note("deleted", id, own); }
@@ -226,15 +209,14 @@ public:
     void Note(const char *what, const char *id, bool own) {
         events->push_back(std::string(what) + (own ? " own " : " ") + id);
     }
-    int count = 0;
     std::vector<std::string> *events = nullptr;
 };
 
 TEST_F(DatabaseServiceTest, CallbacksTellEachPluginItsOwnOperations) {
     std::vector<std::string> first, second, records;
-    auto *c1 = new RecordingCallbacks;
+    auto *c1 = new Kestrelwood::CBaseObject<RecordingCallbacks>();
     c1->events = &first;
-    auto *c2 = new RecordingCallbacks;
+    auto *c2 = new Kestrelwood::CBaseObject<RecordingCallbacks>();
     c2->events = &second;
     m_service->SetNotifyCallback(c1);
     Held<IDatabaseService> other;
@@ -246,7 +228,7 @@ TEST_F(DatabaseServiceTest, CallbacksTellEachPluginItsOwnOperations) {
     Held<IDatabase> db;
     EXPECT_EQ(m_service->OpenDatabase(m_path.c_str(), 0, db.Out()), kServiceOk);
     if (db) {
-        auto *rc = new RecordCallbacks;
+        auto *rc = new Kestrelwood::CBaseObject<RecordCallbacks>();
         rc->events = &records;
         db->SetNotifyCallback(rc);
         Held<IRecord> record;
@@ -315,6 +297,14 @@ TEST_F(DatabaseListTest, MembersAndTheDatabaseOfARecord) {
     EXPECT_EQ(static_cast<IDatabaseImp *>(m_refs.Get())->GetHandle()->GetId(), 0);
     EXPECT_EQ(m_list->Remove(m_more.Get()), kServiceOk);
     EXPECT_EQ(m_list->GetCount(), 1);
+}
+
+TEST_F(DatabaseListTest, DatabaseThatClosesLeavesTheList) {
+    m_more->Close(); // its last use: the services close the database
+    EXPECT_EQ(m_list->GetCount(), 1);
+    Held<IRecordList> hits;
+    ASSERT_EQ(m_list->Search("<query><term field=\"Authors\">Smith*</term></query>", hits.Out()), kServiceOk);
+    EXPECT_EQ(hits->GetCount(), 2);
 }
 
 TEST_F(DatabaseListTest, PrivateListHoldsAtMostFourteenDatabases) {
