@@ -1,18 +1,25 @@
 // The service request's cache and the factory of services by number.
 #include "plugins/ServiceRequest.h"
 
+#include "plugins/DatabaseService.h"
+#include "plugins/FormatService.h"
 #include "plugins/UIService.h"
 
 namespace KWServices {
 
 Kestrelwood::IBase *CreateServiceByNumber(int number, int pluginNumber, int hostMode) {
     switch (number) {
+    case kDatabaseService:
+        return new Kestrelwood::CBaseObject<IDatabaseServiceImp>(pluginNumber);
     case kUIService:
         if (hostMode == kHostServicesHelper)
             return nullptr;
         return new Kestrelwood::CBaseObject<IUIServiceImp>(pluginNumber);
+    case kFormatService:
+        return new Kestrelwood::CBaseObject<IFormatServiceImp>();
+    case kExportService:
+        return new Kestrelwood::CBaseObject<IExportServiceImp>();
     default:
-        // Database, format and export services are not offered yet: a plug-in gets null.
         return nullptr;
     }
 }

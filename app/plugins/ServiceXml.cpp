@@ -135,10 +135,13 @@ void WalkQuery(const Node &parent, int first, int following, const FieldCheck &k
         const std::string *field = Attribute(child.get(), "field");
         if (!field || !knownField || !knownField(*field) || child->firstText.empty())
             throw CServiceError(kServiceGeneric);
-        std::string search = child->firstText;
-        for (char &c : search)
-            if (c == '*')
-                c = char(0xFE);
+        // One term: "*" stays the engine's wildcard, the engine's other syntax is escaped.
+        std::string search;
+        for (char c : child->firstText) {
+            if (c == '\\' || c == '{' || c == '}')
+                search += '\\';
+            search += c;
+        }
         int line = int(lines.size());
         lines.push_back({line, connective, *field, search});
     }

@@ -36,7 +36,8 @@ struct SortKey {
 // descending exactly when it is "false".
 void ParseSortXml(const std::string &text, SortKey (&keys)[3]);
 
-// One search line of a query: "*" in the text is already the engine's wildcard byte 0xFE.
+// One search line of a query: the text is one term of the engine's line syntax ("*" its
+// wildcard; braces and backslashes escaped).
 struct QueryLine {
     int lineNumber;
     int connective; // 1 AND, 2 OR, 3 NOT

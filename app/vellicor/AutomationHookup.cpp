@@ -20,6 +20,7 @@
 #include "WTSinks.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "plugins/DatabaseService.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ private:
 
 class CAutomationSubsystems : public CShellSubsystems {
 public:
-    explicit CAutomationSubsystems(CZorlApp &app) : m_host(app) {}
+    explicit CAutomationSubsystems(CZorlApp &app) : m_app(app), m_host(app) {}
     ~CAutomationSubsystems() override {
         if (GetAutomationHost() == &m_host)
             SetAutomationHost(nullptr);
@@ -169,11 +170,18 @@ public:
     }
 
     int LoadPlugins(const std::string &folder, int mode) override {
+        // A database that a plug-in opened in the program's windows is closed the way the
+        // user closes it, so that its windows go with it.
+        KWServices::SetServiceDatabaseCloser([this](uint16_t id) { m_app.CloseDatabaseById(id); });
         return m_plugins.Load(folder, mode, [this](const std::string &line) { Note(line); });
     }
-    void UnloadPlugins() override { m_plugins.Unload(); }
+    void UnloadPlugins() override {
+        m_plugins.Unload();
+        KWServices::SetServiceDatabaseCloser({});
+    }
 
 private:
+    CZorlApp &m_app;
     CProgramAutomationHost m_host;
     CPluginStartup m_plugins;
 };

@@ -91,7 +91,7 @@ TEST(QueryXmlTest, ConnectivesOfNestedGroupsAndWildcard) {
     ASSERT_EQ(ParseQueryXml("<query><term field=\"Author\">Smith</term>"
                             "<AND><term field=\"Title\">cell*</term><OR><term field=\"Year\">1999</term>"
                             "<term field=\"Year\">2000</term></OR></AND>"
-                            "<NOT><term field=\"Title\">mouse</term></NOT><ignored/></query>",
+                            "<NOT><term field=\"Title\">mouse {x}\\</term></NOT><ignored/></query>",
                             known, lines),
               0);
     struct Expected {
@@ -100,8 +100,11 @@ TEST(QueryXmlTest, ConnectivesOfNestedGroupsAndWildcard) {
         std::string text;
     };
     const Expected expected[] = {
-        {2, "Author", "Smith"}, {2, "Title", "cell\xFE"}, {1, "Year", "1999"},
-        {2, "Year", "2000"},    {2, "Title", "mouse"},
+        {2, "Author", "Smith"},
+        {2, "Title", "cell*"},
+        {1, "Year", "1999"},
+        {2, "Year", "2000"},
+        {2, "Title", "mouse \\{x\\}\\\\"},
     };
     ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < lines.size(); ++i) {

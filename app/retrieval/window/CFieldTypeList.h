@@ -14,26 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "TRTEFieldChoices.h"
+
 class TDBMDataBase;
 class COnLineService;
-
-struct CRetParamInfo {
-    int kind = 0;       // 0 online service field, 1 field group, 2 generic field
-    uint8_t number = 0; // group code, field number, or index in the service's list
-    std::string name;
-    std::string altName;
-    int keyKind = -1; // -1: no index serves the choice
-    char shortcut = 0;
-};
-
-// The twelve field groups: name, field-number suffix and the key kind that serves them.
-struct CRetFieldGroup {
-    int code;
-    const char *name;
-    const char *suffix;
-    int keyKind;
-};
-const CRetFieldGroup *FindFieldGroup(int code);
 
 // Whether the main frame shows field numbers (View menu); the shell installs the source.
 void SetShowFieldNumbersSource(std::function<bool()> source);
