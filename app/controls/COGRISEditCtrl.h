@@ -51,6 +51,12 @@ public:
         return m_dragging && pos >= m_dragSel.cpMin && pos <= m_dragSel.cpMax;
     }
 
+    // What a subclass sees of its editor before the editor's own handling: keys
+    // (WM_KEYDOWN, WM_CHAR; TRUE consumes), selection changes and the focus.
+    virtual BOOL OnEditorKey(UINT message, UINT key) { return FALSE; }
+    virtual void OnEditorSelChange() {}
+    virtual void OnEditorFocus(bool gained) {}
+
 private:
     CRTFTextOut m_out;
     bool m_dragging = false;

@@ -1,0 +1,67 @@
+// Opening a stored reference in the editor document, changing its title and saving it,
+// as a person does it once per reference: read, edit in the working copy, validate and
+// write. Reports references per second.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "BenchFolder.h"
+#include "CRefEditDoc.h"
+#include "RefEditCodes.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/model/TDBMFieldValues.h"
+#include "database/model/TDBMReference.h"
+#include "ui_context.h"
+
+namespace {
+
+constexpr int kStored = 2000;
+
+void BM_OpenEditSave(benchmark::State &state) {
+    vlbench::ScratchFolder folder{"refeditor-save"};
+    RegisterNativeDatabaseAccess();
+    UiContext::Reset();
+    std::unique_ptr<TDBMDataBase> db = CreateNativeDatabase();
+    db->SetPath(TDBMString(folder.Path() + "/Save"));
+    db->Create(1);
+    db->BeginWrite();
+    for (int i = 0; i < kStored; ++i) {
+        TDBMReference ref(TDBMDataBase::kGenericType);
+        auto id = std::make_unique<TDBMRefLabelType>();
+        id->SetText(TDBMString(std::to_string(i + 1)));
+        ref.SetField(2, std::move(id));
+        ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("Title " + std::to_string(i))));
+        TDBMRecNum rec;
+        db->AddReference(rec, ref);
+    }
+    db->EndWrite();
+    int64_t saved = 0;
+    uint32_t record = 1;
+    for (auto _ : state) {
+        CRefEditDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.Settings().checkDuplicates = 0;
+        if (doc.LoadRecord(db.get(), record, nullptr, 1, 0) != 0) {
+            state.SkipWithError("the reference could not be opened");
+            break;
+        }
+        int message = 0, converted = 0;
+        const int row = doc.FindRow(3) - 1;
+        doc.StoreCellText(row, 3, "Edited title " + std::to_string(saved), message, converted);
+        doc.SetRowChanged(row);
+        doc.SetModified(true);
+        if (doc.SaveReference(0) != refedit::kSaved) {
+            state.SkipWithError("the reference could not be saved");
+            break;
+        }
+        ++saved;
+        record = record % kStored + 1;
+    }
+    db->Close();
+    state.counters["references/s"] =
+        benchmark::Counter(static_cast<double>(saved), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OpenEditSave)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+} // namespace
