@@ -21,6 +21,8 @@ std::string Trim(const std::string &s) {
 struct SharedBrowserState {
     std::unique_ptr<CPopupBrowser> browser;
     int users = 0;
+    // At exit the window layer may be gone: a browser still held is left alone.
+    ~SharedBrowserState() { (void)browser.release(); }
 };
 SharedBrowserState &Shared() {
     static SharedBrowserState state;
