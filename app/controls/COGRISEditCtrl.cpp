@@ -64,6 +64,18 @@ protected:
         if (!m_cell.OnEditorKey(WM_CHAR, ch))
             CRISEdit::OnChar(ch, repeat, flags);
     }
+    void OnEditCut() override {
+        if (!m_cell.OnEditorClipboard(ID_EDIT_CUT))
+            CRISEdit::OnEditCut();
+    }
+    void OnEditCopy() override {
+        if (!m_cell.OnEditorClipboard(ID_EDIT_COPY))
+            CRISEdit::OnEditCopy();
+    }
+    void OnEditPaste() override {
+        if (!m_cell.OnEditorClipboard(ID_EDIT_PASTE))
+            CRISEdit::OnEditPaste();
+    }
     void OnSelChange() override {
         CRISEdit::OnSelChange();
         m_cell.OnEditorSelChange();

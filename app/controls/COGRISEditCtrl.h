@@ -56,6 +56,8 @@ public:
     virtual BOOL OnEditorKey(UINT message, UINT key) { return FALSE; }
     virtual void OnEditorSelChange() {}
     virtual void OnEditorFocus(bool gained) {}
+    // The editor's Cut, Copy or Paste (ID_EDIT_...): TRUE when the cell did it itself.
+    virtual BOOL OnEditorClipboard(UINT command) { return FALSE; }
 
 private:
     CRTFTextOut m_out;

@@ -7,6 +7,7 @@
 
 #include "CPopupBrowser.h"
 #include "EditorSettings.h"
+#include "ShellClipboard.h"
 #include "ui_context.h"
 
 namespace {
@@ -332,6 +333,66 @@ bool CSimpKeyEditCtrl::PasteText(const std::string &text) {
         return false;
     InsertTermList({text});
     return true;
+}
+
+// ---- clipboard ----
+
+bool CSimpKeyEditCtrl::CopyTerms() {
+    const std::vector<TermRun> runs = Runs();
+    LONG start = 0, end = 0;
+    Edit().GetSel(start, end);
+    if (runs.empty() || start == end)
+        return false;
+    const int first = TermAt(runs, start), last = TermAt(runs, end - 1);
+    const TermRun &f = runs[static_cast<size_t>(first)];
+    const bool whole = first != last || (start <= f.start && end >= f.start + f.length);
+    if (!whole)
+        return false; // inside one term: copied as ordinary styled text
+    const std::vector<std::string> texts = TermTexts();
+    std::vector<std::string> terms;
+    for (int i = first; i <= last; ++i)
+        if (!texts[static_cast<size_t>(i)].empty())
+            terms.push_back(texts[static_cast<size_t>(i)]);
+    if (!terms.empty())
+        CopyIndexToClipboard(m_keyed.keyKind, terms);
+    return true;
+}
+
+BOOL CSimpKeyEditCtrl::OnEditorClipboard(UINT command) {
+    if (command == ID_EDIT_COPY)
+        return CopyTerms() ? TRUE : FALSE;
+    if (!CellWritable())
+        return TRUE;
+    if (command == ID_EDIT_CUT) {
+        if (!CopyTerms())
+            return FALSE;
+        if (!DeleteKey(false)) { // one whole term: its text goes, the term stays
+            Edit().ReplaceSel("", TRUE);
+            Changed();
+        }
+        return TRUE;
+    }
+    if (command != ID_EDIT_PASTE)
+        return FALSE;
+    CVLOleDataObject data;
+    if (!data.AttachClipboard())
+        return TRUE;
+    int kind = 0;
+    std::vector<std::string> terms;
+    std::string text;
+    if (data.IsDataAvailable(IndexClipFormat()) && data.GetIndexData(kind, terms)) {
+        InsertTermList(terms);
+    } else if (data.IsDataAvailable(RefClipFormat())) {
+        // A whole reference is not a term: nothing is pasted into the cell.
+    } else if (data.GetRtf(text) || data.GetText(text)) {
+        text = Trim(RISPlainTextOf(text));
+        if (CanPasteText(text))
+            InsertTermList({text});
+        else
+            UiContext::Get().Beep(0xFFFFFFFF); // empty or longer than a term may be
+    }
+    data.Release();
+    return TRUE;
 }
 
 // ---- states ----

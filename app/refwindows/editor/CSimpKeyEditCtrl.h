@@ -70,6 +70,11 @@ public:
     void ShowTermInBrowser();
     static CPopupBrowser *SharedBrowser();
 
+    // Clipboard: whole terms go as term records of the field's key (with their "; "
+    // joined text); term records and texts of 1 to 255 characters come in as terms.
+    bool CopyTerms();
+    BOOL OnEditorClipboard(UINT command) override;
+
     BOOL OnEditorKey(UINT message, UINT key) override;
     void OnEditorSelChange() override;
     void OnEditorFocus(bool gained) override;

@@ -2,6 +2,7 @@
 // whole terms, term lists from the browser and the clipboard, and the term states.
 #include "CSimpKeyEditCtrl.h"
 #include "EditorTestEnv.h"
+#include "ShellClipboard.h"
 #include "ui_input.h"
 
 using namespace refedit;
@@ -133,6 +134,32 @@ TEST_F(KeyedCellTest, KeysMoveBetweenTerms) {
     EXPECT_EQ(cell->CurrentTerm(), 0);
     cell->InsertFirstTerm();
     EXPECT_EQ(cell->TermTexts(), (Terms{"", "a", "b", ""}));
+}
+
+TEST_F(KeyedCellTest, WholeTermsTravelAsTermRecords) {
+    Load(kFieldKeywords, "a; b; c; ");
+    const std::vector<TermRun> runs = cell->Runs();
+    cell->Edit().SetSel(runs[0].start, runs[1].start + runs[1].length);
+    Key('C', UI_MOD_CONTROL);
+    ASSERT_TRUE(UiContext::Get().Clipboard().IsFormatAvailable(IndexClipFormat()));
+    cell->SetValue("x; "); // as another keyword cell would hold it
+    cell->Edit().SetSel(cell->Edit().GetTextLength(), cell->Edit().GetTextLength());
+    Key('V', UI_MOD_CONTROL);
+    EXPECT_EQ(cell->TermTexts(), (Terms{"x", "a", "b", ""})); // each followed by a new empty term
+    // Plain text of more than 255 characters is refused; a short text is one term.
+    for (const std::string &text : {std::string(300, 'y'), std::string("one; term")}) {
+        CVLOleDataSource source(std::make_shared<COleDataSource>());
+        source.CacheText(CF_TEXT, text);
+        ASSERT_TRUE(source.SetClipboard());
+        Key('V', UI_MOD_CONTROL);
+    }
+    EXPECT_EQ(cell->TermTexts(), (Terms{"x", "a", "b", "one; term", ""}));
+    // Cutting a whole term takes its text; the emptied term stays for the caret.
+    const std::vector<TermRun> after = cell->Runs();
+    cell->Edit().SetSel(after[0].start, after[0].start + after[0].length);
+    Key('X', UI_MOD_CONTROL);
+    EXPECT_EQ(cell->TermTexts(), (Terms{"", "a", "b", "one; term", ""}));
+    EXPECT_EQ(Value(), "a; b; one; term; ");
 }
 
 } // namespace
