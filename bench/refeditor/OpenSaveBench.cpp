@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchFolder.h"
 #include "CRefEditDoc.h"
@@ -25,6 +26,7 @@ void BM_OpenEditSave(benchmark::State &state) {
     std::unique_ptr<TDBMDataBase> db = CreateNativeDatabase();
     db->SetPath(TDBMString(folder.Path() + "/Save"));
     db->Create(1);
+    std::vector<uint32_t> records;
     db->BeginWrite();
     for (int i = 0; i < kStored; ++i) {
         TDBMReference ref(TDBMDataBase::kGenericType);
@@ -34,15 +36,16 @@ void BM_OpenEditSave(benchmark::State &state) {
         ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("Title " + std::to_string(i))));
         TDBMRecNum rec;
         db->AddReference(rec, ref);
+        records.push_back(rec.Get());
     }
     db->EndWrite();
     int64_t saved = 0;
-    uint32_t record = 1;
+    size_t next = 0;
     for (auto _ : state) {
         CRefEditDoc doc;
         doc.m_bAutoDelete = FALSE;
         doc.Settings().checkDuplicates = 0;
-        if (doc.LoadRecord(db.get(), record, nullptr, 1, 0) != 0) {
+        if (doc.LoadRecord(db.get(), records[next], nullptr, 1, 0) != 0) {
             state.SkipWithError("the reference could not be opened");
             break;
         }
@@ -56,7 +59,7 @@ void BM_OpenEditSave(benchmark::State &state) {
             break;
         }
         ++saved;
-        record = record % kStored + 1;
+        next = (next + 1) % records.size();
     }
     db->Close();
     state.counters["references/s"] =
