@@ -50,6 +50,35 @@ protected:
         if (m_cell.GetRow() != 0 && !grid->IsCurrentCell(m_cell.GetRow(), m_cell.GetCol()))
             grid->SetCurrentCell(m_cell.GetRow(), m_cell.GetCol(), GX_UPDATENOW | GX_NOSETFOCUS);
         CRISEdit::OnSetFocus(oldWnd);
+        m_cell.OnEditorFocus(true);
+    }
+    void OnKillFocus(CWnd *newWnd) override {
+        CRISEdit::OnKillFocus(newWnd);
+        m_cell.OnEditorFocus(false);
+    }
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override {
+        if (!m_cell.OnEditorKey(WM_KEYDOWN, vk))
+            CRISEdit::OnKeyDown(vk, repeat, flags);
+    }
+    void OnChar(UINT ch, UINT repeat, UINT flags) override {
+        if (!m_cell.OnEditorKey(WM_CHAR, ch))
+            CRISEdit::OnChar(ch, repeat, flags);
+    }
+    void OnEditCut() override {
+        if (!m_cell.OnEditorClipboard(ID_EDIT_CUT))
+            CRISEdit::OnEditCut();
+    }
+    void OnEditCopy() override {
+        if (!m_cell.OnEditorClipboard(ID_EDIT_COPY))
+            CRISEdit::OnEditCopy();
+    }
+    void OnEditPaste() override {
+        if (!m_cell.OnEditorClipboard(ID_EDIT_PASTE))
+            CRISEdit::OnEditPaste();
+    }
+    void OnSelChange() override {
+        CRISEdit::OnSelChange();
+        m_cell.OnEditorSelChange();
     }
 
 private:

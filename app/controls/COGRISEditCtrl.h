@@ -51,6 +51,14 @@ public:
         return m_dragging && pos >= m_dragSel.cpMin && pos <= m_dragSel.cpMax;
     }
 
+    // What a subclass sees of its editor before the editor's own handling: keys
+    // (WM_KEYDOWN, WM_CHAR; TRUE consumes), selection changes and the focus.
+    virtual BOOL OnEditorKey(UINT message, UINT key) { return FALSE; }
+    virtual void OnEditorSelChange() {}
+    virtual void OnEditorFocus(bool gained) {}
+    // The editor's Cut, Copy or Paste (ID_EDIT_...): TRUE when the cell did it itself.
+    virtual BOOL OnEditorClipboard(UINT command) { return FALSE; }
+
 private:
     CRTFTextOut m_out;
     bool m_dragging = false;

@@ -17,9 +17,10 @@ public:
     CRISEditExt &Ext() { return m_ext; }
     const CRISEditExt &Ext() const { return m_ext; }
 
-    void OnEditCut();
-    void OnEditCopy();
-    void OnEditPaste();
+    // The clipboard commands (Ctrl+X/C/V come here too); a cell may take them over.
+    virtual void OnEditCut();
+    virtual void OnEditCopy();
+    virtual void OnEditPaste();
 
     BOOL PreTranslateMessage(const UiMsg &msg) override;
 

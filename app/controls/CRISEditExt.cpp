@@ -156,6 +156,10 @@ void CRISEditExt::SetKeystrokeListener(CRISKeystrokeListener *listener) {
 void CRISEditExt::SetRecordText(const std::vector<std::string> &texts) {
     if (texts.empty())
         return;
+    if (m_termList) {
+        m_termList(texts);
+        return;
+    }
     m_ctrl.SetSel(0, -1);
     SetRTFText(texts.front(), true);
 }

@@ -89,8 +89,11 @@ public:
     CRichEditCtrl &Ctrl() const { return m_ctrl; }
 
     // --- Text and clipboard ---
-    // Replaces everything with the first string as RTF; nothing for an empty list.
+    // Replaces everything with the first string as RTF; nothing for an empty list. An
+    // edit that keeps a list of terms takes the whole list through its handler instead.
     virtual void SetRecordText(const std::vector<std::string> &texts);
+    using TermListHandler = std::function<void(const std::vector<std::string> &texts)>;
+    void SetTermListHandler(TermListHandler handler) { m_termList = std::move(handler); }
     // Whether RTF text fits the character policy and the room left in the edit.
     virtual bool IsTextValid(const std::string &rtf);
     virtual bool CanPasteFrom(COleDataObject &data, bool checkContent);
@@ -181,6 +184,7 @@ private:
     CRichEditCtrl &m_ctrl;
     CFormatBar *m_bar = nullptr;
     CRISKeystrokeListener *m_listener = nullptr;
+    TermListHandler m_termList;
     CFormatRecord m_record = CFormatRecord::Cleared();
     int m_twipsPerPixelX = 15, m_twipsPerPixelY = 15;
     std::unique_ptr<CRTFValidChars> m_validChars;

@@ -72,6 +72,10 @@ std::function<bool(const std::string &)> &Launcher() {
     return launcher;
 }
 
+LinkOpenResult Launched(const std::string &target) {
+    return Launcher()(target) ? LinkOpenResult::Opened : LinkOpenResult::Failed;
+}
+
 // Extensions of files that run when the desktop opens them.
 bool IsProgramExtension(const std::string &ext) {
     static const char *const kPrograms[] = {".desktop",  ".sh",  ".bash", ".zsh", ".csh", ".py",  ".pl",
@@ -413,30 +417,30 @@ void SetLinkLauncher(std::function<bool(const std::string &)> launcher) {
     Launcher() = launcher ? std::move(launcher) : std::function<bool(const std::string &)>(OpenFileWithShell);
 }
 
-bool OpenAttachmentLink(const std::string &text) {
+LinkOpenResult OpenLinkAsked(const std::string &text) {
     std::string link = text;
     while (!link.empty() && std::isspace(static_cast<unsigned char>(link.front())))
         link.erase(link.begin());
     while (!link.empty() && std::isspace(static_cast<unsigned char>(link.back())))
         link.pop_back();
     if (link.empty() || link.front() == '-') // never an option of the opener
-        return false;
+        return LinkOpenResult::Refused;
     const std::string scheme = SchemeOf(link);
     if (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto")
-        return Launcher()(link);
+        return Launched(link);
     if (!scheme.empty() && scheme != "file") {
         if (UiMessageBox("The link \"" + link +
                              "\" is not a web or mail address. Opening it may start a program.\n\nOpen it "
                              "anyway?",
                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-            return false;
-        return Launcher()(link);
+            return LinkOpenResult::Declined;
+        return Launched(link);
     }
     std::error_code ec;
     const fs::path path = fs::absolute(CFileAttachmentList::PathOfLink(link), ec).lexically_normal();
     if (ec || !fs::exists(path, ec)) {
         UiMessageBox("The file \"" + path.string() + "\" cannot be found.", MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        return LinkOpenResult::Failed;
     }
     struct stat st {};
     const bool executable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111);
@@ -444,6 +448,10 @@ bool OpenAttachmentLink(const std::string &text) {
         UiMessageBox("\"" + path.string() +
                          "\" is a program or script: opening it runs it.\n\nOpen it anyway?",
                      MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-        return false;
-    return Launcher()(path.string());
+        return LinkOpenResult::Declined;
+    return Launched(path.string());
+}
+
+bool OpenAttachmentLink(const std::string &link) {
+    return OpenLinkAsked(link) == LinkOpenResult::Opened;
 }

@@ -39,6 +39,7 @@ public:
     std::string GetText() const;
     std::string GetEntry(int n) const;
     int GetCount() const { return static_cast<int>(m_entries.size()); }
+    const std::vector<std::string> &Entries() const { return m_entries; }
     // Appends (-1 when full) and takes the link off the removal list; the new count.
     int AddFile(const std::string &link);
     void RemoveAt(int n);
@@ -106,7 +107,10 @@ std::string LinkConversionReportText(int converted, int failed, int references, 
 
 // Opens an attachment or a link from a reference. Web and mail addresses (http, https,
 // ftp, mailto) and files that are not programs open at once; a program, a script or
-// any other kind of link opens only after the user agrees. Started without a shell.
+// any other kind of link opens only after the user agrees. Started without a shell,
+// with the link as its one argument.
+enum class LinkOpenResult { Opened, Refused, Declined, Failed };
+LinkOpenResult OpenLinkAsked(const std::string &link);
 bool OpenAttachmentLink(const std::string &link);
 // The starter of OpenAttachmentLink (the desktop's opener; tests install their own).
 void SetLinkLauncher(std::function<bool(const std::string &)> launcher);

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "RefLinks.h"
-#include "ui_app.h"
 
 namespace fs = std::filesystem;
 
@@ -15,34 +14,36 @@ std::string CEditorAttachments::RepositoryLinkFor(const std::string &fileName) c
     return RepositoryLink(m_root, m_database, m_refId, fileName);
 }
 
+void CEditorAttachments::SetEntries(const std::string &field) {
+    m_list.SetText(field);
+    const std::vector<std::string> links = SplitLinks(field);
+    m_overflow.assign(links.begin() + std::min<size_t>(links.size(), size_t(m_list.GetCount())), links.end());
+}
+
 void CEditorAttachments::SetFileList(const std::string &field) {
-    m_entries = SplitLinks(field);
+    SetEntries(field);
     m_copies.clear();
     m_deletions.clear();
 }
 
 void CEditorAttachments::UpdateEntries(const std::string &field) {
-    m_entries = SplitLinks(field);
-    std::erase_if(m_copies, [this](const auto &c) {
-        return std::find(m_entries.begin(), m_entries.end(), c.second) == m_entries.end();
-    });
+    SetEntries(field);
+    std::erase_if(m_copies, [this](const auto &c) { return !m_list.ContainsEntry(c.second); });
 }
 
 std::string CEditorAttachments::GetText() const {
-    return JoinLinks(m_entries);
+    std::string text = m_list.GetText();
+    for (const std::string &link : m_overflow)
+        text += (text.empty() ? "" : ";") + link;
+    return text;
 }
 
 bool CEditorAttachments::CheckLimit(bool warn) const {
-    if (GetCount() < kLimit)
-        return true;
-    if (warn)
-        UiMessageBox("Vellicor cannot add more than 45 files to the \"File Attachments\" field.",
-                     MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return !m_list.CheckLimit(1, warn);
 }
 
 void CEditorAttachments::AddFile(const std::string &entry) {
-    m_entries.push_back(entry);
+    m_list.AddFile(entry);
     m_deletions.erase(std::remove(m_deletions.begin(), m_deletions.end(), entry), m_deletions.end());
 }
 
@@ -63,8 +64,8 @@ bool CEditorAttachments::AddAttachment(const std::string &link, bool copyToRepos
 void CEditorAttachments::RemoveEntry(int index) {
     if (index < 0 || index >= GetCount())
         return;
-    const std::string entry = m_entries[static_cast<size_t>(index)];
-    m_entries.erase(m_entries.begin() + index);
+    const std::string entry = m_list.GetEntry(index);
+    m_list.RemoveAt(index);
     const auto pending =
         std::find_if(m_copies.begin(), m_copies.end(), [&](const auto &c) { return c.second == entry; });
     if (pending != m_copies.end())
@@ -84,8 +85,7 @@ bool CEditorAttachments::HasRepositoryCopy(const std::string &fileName) const {
     const std::string link = RepositoryLinkFor(fileName);
     if (link.empty())
         return false;
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const std::string &e) { return SameLinkIgnoringCase(e, link); });
+    return m_list.IndexOf(link) >= 0;
 }
 
 void CEditorAttachments::DiscardPending() {

@@ -7,6 +7,9 @@
 // Ref ID each become one safe path component, and a link that would leave the
 // repository is refused. ApplyFileChanges deletes and copies only inside the repository.
 //
+// The entries themselves, their limit and its message are the attachment list's
+// (CFileAttachmentList), which the shell's windows use too.
+//
 // Thread: user-interface thread.
 #pragma once
 
@@ -14,9 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "CFileAttachmentList.h"
+
 class CEditorAttachments {
 public:
-    static constexpr int kLimit = 45;
+    static constexpr int kLimit = CFileAttachmentList::kMaxEntries;
 
     // The repository ("" when off) and the reference's folder names.
     void SetRepository(const std::string &root) { m_root = root; }
@@ -38,8 +43,8 @@ public:
     // stay, the others are dropped (their files were never copied).
     void UpdateEntries(const std::string &field);
     std::string GetText() const;
-    const std::vector<std::string> &Entries() const { return m_entries; }
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    const std::vector<std::string> &Entries() const { return m_list.Entries(); }
+    int GetCount() const { return m_list.GetCount(); }
     // True while another entry fits; with warn, the limit message is shown when not.
     bool CheckLimit(bool warn) const;
 
@@ -66,10 +71,13 @@ public:
     std::vector<std::string> ApplyFileChanges();
 
 private:
+    void SetEntries(const std::string &field);
     bool InsideRepository(const std::string &path) const;
 
     std::string m_root, m_database, m_refId;
-    std::vector<std::string> m_entries;
+    CFileAttachmentList m_list;
+    // Links of a stored field beyond the list's 45, kept so that saving loses none.
+    std::vector<std::string> m_overflow;
     std::vector<std::pair<std::string, std::string>> m_copies;
     std::vector<std::string> m_deletions;
 };

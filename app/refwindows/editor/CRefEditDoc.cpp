@@ -304,6 +304,17 @@ void CRefEditDoc::RebuildRows() {
                 m_rows[static_cast<size_t>(i)].changed = old[static_cast<size_t>(j)].changed;
 }
 
+void CRefEditDoc::FieldsReplaced(const std::vector<int> &fields) {
+    RebuildRows();
+    for (int field : fields) {
+        if (field == kFieldAttachments)
+            m_attachments.UpdateEntries(Plain(TermText(m_working.GetField(kFieldAttachments))));
+        if (const int row = FindRow(field); row > 0)
+            SetRowChanged(row - 1);
+    }
+    SetModified(true);
+}
+
 int CRefEditDoc::FindRow(int field) const {
     for (int i = 0; i < m_rowCount; ++i)
         if (m_rows[static_cast<size_t>(i)].field == field)
@@ -727,10 +738,56 @@ int CRefEditDoc::ShowMessage(int id, int row) {
         text = "Changes have been made. Save changes?";
         type = MB_YESNOCANCEL | MB_ICONQUESTION;
         break;
+    case kMsgNoKeywords:
+        text = "No new keywords were found scanning reference";
+        type = MB_OK | MB_ICONINFORMATION;
+        break;
+    case kMsgOneKeyword:
+        text = "1 New keyword was found while scanning the reference";
+        type = MB_OK | MB_ICONINFORMATION;
+        break;
     default:
         return 0;
     }
     return UiMessageBox(text, type);
+}
+
+// ---- keywords ----
+
+void CRefEditDoc::MarkKeywordsChanged() {
+    RebuildRows();
+    if (const int row = FindRow(kFieldKeywords); row > 0)
+        SetRowChanged(row - 1);
+    if (!IsReadOnly())
+        SetModified(true);
+}
+
+int CRefEditDoc::ScanForKeywords() {
+    if (!m_db)
+        return 0;
+    const int added = m_db->ScanReferenceKeywords(m_working);
+    if (added <= 0)
+        return 0;
+    MarkKeywordsChanged();
+    return added;
+}
+
+bool CRefEditDoc::ScanFieldForKeywords(int row) {
+    if (!m_db || !m_modified || !m_settings.scanKeywords || row < 0 || row >= m_rowCount)
+        return false;
+    const EditorRow &r = m_rows[static_cast<size_t>(row)];
+    TDBMBaseRefFieldType *value = m_working.GetField(r.field);
+    if (!r.changed || r.kind != TDBMBaseRefFieldType::kKindFreeText || !value || value->IsEmpty())
+        return false;
+    auto *keywords = dynamic_cast<TDBMRepeatingSimpKeyType *>(m_working.GetField(kFieldKeywords));
+    TDBMRepeatingSimpKeyType *list = keywords;
+    const int added = m_db->ScanFieldKeywords(*value, list);
+    if (list != keywords) // the database made a new list: the reference takes it
+        m_working.SetField(kFieldKeywords, std::unique_ptr<TDBMBaseRefFieldType>(list));
+    if (added <= 0)
+        return false;
+    MarkKeywordsChanged();
+    return true;
 }
 
 // ---- saving ----

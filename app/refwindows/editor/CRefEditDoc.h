@@ -112,6 +112,14 @@ public:
     void ClearChangeMarks();
     // Rebuilds the rows for the working copy's (possibly changed) type.
     void RebuildRows();
+    // Keywords: the working copy's free-text fields scanned for terms of the keyword key,
+    // the new ones added to the keywords (the number added); a changed free-text row
+    // scanned when the person leaves it ("Scan for Keywords" on), true when any was added.
+    int ScanForKeywords();
+    bool ScanFieldForKeywords(int row);
+    // Fields of the working copy were replaced from outside (pasted): the rows are
+    // rebuilt, those fields marked changed and the document modified.
+    void FieldsReplaced(const std::vector<int> &fields);
     std::string ReferenceTypeChoices() const;
     std::string ReprintChoices() const;
 
@@ -140,6 +148,8 @@ public:
     static void SetDuplicateSearch(DuplicateSearch search);
 
 private:
+    // Rows rebuilt, the keywords row marked changed, the document modified.
+    void MarkKeywordsChanged();
     void Reset();
     void BuildRows(bool markChanges);
     const TDBMFieldDefType *FieldDef(int field) const;

@@ -4,6 +4,7 @@
 
 #include "COGRISEditCtrl.h"
 #include "CRefEditDoc.h"
+#include "CSimpKeyEditCtrl.h"
 #include "EditorLinks.h"
 #include "RefEditCodes.h"
 #include "ShellDocuments.h"
@@ -55,8 +56,9 @@ void CRefEditGrid::Initialize() {
     RegisterControl(kCtrlPlainEdit, std::make_unique<CGXEditControl>(this, kCtrlPlainEdit));
     RegisterControl(kCtrlRefType, std::make_unique<CGXComboBoxWnd>(this, kCtrlRefType, true));
     RegisterControl(kCtrlReprint, std::make_unique<CGXComboBoxWnd>(this, kCtrlReprint, true));
-    for (UINT id : {kCtrlAuthor1, kCtrlAuthor2, kCtrlAuthor3, kCtrlKeyword1, kCtrlPeriodical1, kCtrlPubYear,
-                    kCtrlReprintDate, kCtrlAttachments})
+    for (UINT id : {kCtrlAuthor1, kCtrlAuthor2, kCtrlAuthor3, kCtrlKeyword1, kCtrlPeriodical1})
+        RegisterControl(id, std::make_unique<CSimpKeyEditCtrl>(this, id));
+    for (UINT id : {kCtrlPubYear, kCtrlReprintDate, kCtrlAttachments})
         RegisterControl(id, std::make_unique<CGXEditControl>(this, id));
     SetColCount(kCols);
     SetRowCount(kRows);
@@ -156,6 +158,7 @@ void CRefEditGrid::LoadReference(bool, bool noFocus) {
     ++m_busy;
     const BOOL locked = LockUpdate(TRUE);
     ResetCurrentCell();
+    BindKeyedCells();
     const int n = m_doc->GetRowCount();
     HideRows(1, kRows, FALSE);
     if (static_cast<ROWCOL>(n) < kRows)
@@ -169,6 +172,21 @@ void CRefEditGrid::LoadReference(bool, bool noFocus) {
         if (const ROWCOL row = FindFirstEditableRow())
             SetCurrentCell(row, kDataCol, GX_NOSETFOCUS);
     Redraw();
+}
+
+void CRefEditGrid::BindKeyedCells() {
+    TDBMDataBase *db = m_doc ? m_doc->GetDatabase() : nullptr;
+    const std::pair<UINT, int> cells[] = {{kCtrlAuthor1, kFieldAuthors},
+                                          {kCtrlAuthor2, 14},
+                                          {kCtrlAuthor3, 24},
+                                          {kCtrlKeyword1, kFieldKeywords},
+                                          {kCtrlPeriodical1, kFieldPeriodical}};
+    for (const auto &[id, field] : cells)
+        if (auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(GetRegisteredControl(id))) {
+            const bool authors = db && KeyedFieldOf(*db, field).authors;
+            cell->BindKey(db, field, authors,
+                          field == kFieldPeriodical ? 1 : CSimpKeyEditCtrl::kMaxListTerms);
+        }
 }
 
 void CRefEditGrid::RefreshRow(int row) {
@@ -285,6 +303,18 @@ bool CRefEditGrid::StoreCell(ROWCOL row, ROWCOL col, bool ask) {
         m_storing = true;
         LoadReference(false, true);
         m_storing = false;
+    }
+    if (er.kind == TDBMBaseRefFieldType::kKindFreeText) {
+        // A changed free-text field brings the keywords found in it.
+        const int rowsBefore = m_doc->GetRowCount();
+        if (m_doc->ScanFieldForKeywords(r)) {
+            m_storing = true;
+            if (m_doc->GetRowCount() != rowsBefore)
+                LoadReference(false, true);
+            else
+                RefreshRow(m_doc->FindRow(kFieldKeywords) - 1);
+            m_storing = false;
+        }
     }
     if (er.field == kFieldAuthors || er.field == kFieldDate) {
         std::string id;

@@ -61,6 +61,8 @@ public:
 
 private:
     void FillRow(int row);
+    // Binds the keyed cells to the document's database and fields.
+    void BindKeyedCells();
     void LayoutColumns();
 
     CView *m_view;

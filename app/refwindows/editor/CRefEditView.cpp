@@ -5,6 +5,7 @@
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefListGridView.h"
+#include "CRefPasteDlg.h"
 #include "CVLFindReplaceDialog.h"
 #include "CZorlApp.h"
 #include "EditorLinks.h"
@@ -12,6 +13,7 @@
 #include "RefEditCodes.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
+#include "ShellClipboard.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -132,6 +134,14 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapCommand(kCmdFindReplace, [this, &view] { OnFindReplace(view); });
     view.MapCommand(kCmdCopyField, [this, &view] { OnCopyField(view); });
     view.MapCommand(kCmdMoveField, [this, &view] { OnMoveField(view); });
+    view.MapCommand(kCmdPasteAs, [this, &view] { OnPasteAs(view); });
+    view.MapCommand(kCmdScanKeywords, [this] { OnScanKeywords(); });
+    view.MapUpdate(kCmdScanKeywords,
+                   [this](CCmdUI *ui) { ui->Enable(EditorDoc() && !EditorDoc()->IsReadOnly()); });
+    view.MapUpdate(kCmdPasteAs, [this](CCmdUI *ui) {
+        ui->Enable(EditorDoc() && !EditorDoc()->IsReadOnly() &&
+                   GetProgramClipboard().IsFormatAvailable(RefClipFormat()));
+    });
     view.MapUpdate(kCmdFindReplace, [](CCmdUI *ui) { ui->Enable(RefDatabases() != nullptr); });
 }
 
@@ -211,6 +221,35 @@ void RefEditViewCommands::OnMoveField(CView &view) {
     CFieldMoveDlg dlg(CurrentFieldNumber(), *list, &view, doc);
     if (dlg.DoModal() == IDOK)
         m_grid->LoadReference(false, true);
+}
+
+void RefEditViewCommands::OnPasteAs(CView &view) {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || doc->IsReadOnly())
+        return;
+    m_grid->CommitCurrentCell();
+    CRefPasteDlg dlg(&doc->GetWorkingCopy(), doc->GetDatabase(), &view);
+    if (dlg.DoModal() != IDOK)
+        return;
+    doc->FieldsReplaced(dlg.ChosenFields());
+    m_grid->LoadReference(false, true);
+}
+
+void RefEditViewCommands::OnScanKeywords() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || doc->IsReadOnly())
+        return;
+    m_grid->CommitCurrentCell();
+    const int added = doc->ScanForKeywords();
+    if (added > 0)
+        m_grid->LoadReference(false, true);
+    if (added == 0)
+        doc->ShowMessage(kMsgNoKeywords, -1);
+    else if (added == 1)
+        doc->ShowMessage(kMsgOneKeyword, -1);
+    else
+        UiMessageBox(std::to_string(added) + " new keywords were found while scanning the reference",
+                     MB_OK | MB_ICONINFORMATION);
 }
 
 void RefEditViewCommands::OnFindReplace(CView &view) {

@@ -34,6 +34,8 @@ protected:
     void OnFindReplace(CView &view);
     void OnCopyField(CView &view);
     void OnMoveField(CView &view);
+    void OnPasteAs(CView &view);
+    void OnScanKeywords();
     int CurrentFieldNumber();
     // Previous (-1) and next (1) reference of the edited reference's database list.
     bool CanStepInList(int step);

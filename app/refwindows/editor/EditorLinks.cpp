@@ -1,17 +1,8 @@
 // Link detection in field texts and the safe opening of a link with the desktop's opener.
 #include "EditorLinks.h"
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-
-#include "ui_app.h"
-
-extern char **environ;
 
 namespace {
 const std::vector<std::string> kLongList = {
@@ -46,22 +37,6 @@ std::string CutAfterFileName(std::string rest) {
     }
 }
 
-LinkLauncher &Launcher() {
-    static LinkLauncher launcher;
-    return launcher;
-}
-
-bool SpawnOpener(const std::string &target) {
-    // One argument, no shell: the target cannot add options or commands.
-    std::string prog = "xdg-open";
-    std::vector<char *> argv{prog.data(), const_cast<char *>(target.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    ::waitpid(pid, &status, WNOHANG);
-    return true;
-}
 } // namespace
 
 bool IsUserField(int field) {
@@ -212,22 +187,9 @@ std::string ResolveOpenTarget(const std::string &link, bool *isLocalFile) {
     return path;
 }
 
-void SetEditorLinkLauncher(LinkLauncher launcher) {
-    Launcher() = std::move(launcher);
-}
-
 LinkOpenResult OpenLink(const std::string &link) {
-    bool local = false;
-    const std::string target = ResolveOpenTarget(link, &local);
+    const std::string target = ResolveOpenTarget(link, nullptr);
     if (target.empty())
         return LinkOpenResult::Refused;
-    if (local) {
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 &&
-            UiMessageBox("\"" + target + "\" is a program. Do you want to run it?",
-                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-            return LinkOpenResult::Declined;
-    }
-    const bool ok = Launcher() ? Launcher()(target) : SpawnOpener(target);
-    return ok ? LinkOpenResult::Opened : LinkOpenResult::Failed;
+    return OpenLinkAsked(target);
 }

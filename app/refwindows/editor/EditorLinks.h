@@ -10,9 +10,10 @@
 // Thread: any (no shared state), except OpenLink, which asks the person.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "CFileAttachmentList.h"
 
 struct LinkSpan {
     bool found = false;
@@ -36,12 +37,8 @@ bool IsUserField(int field);
 
 // Opening a link. Texts come from imported data, so only http, https, ftp, file and
 // mailto links, "www." addresses, DOIs ("doi:" or "10.nnnn/...") and local paths are
-// opened; a local file that is executable is opened only after the person confirms.
-// The opener gets exactly one argument (no shell).
-enum class LinkOpenResult { Opened, Refused, Declined, Failed };
+// opened; the attachments' opener (OpenLinkAsked) then asks before a program runs and
+// starts the desktop's opener with one argument (no shell).
 // What the desktop's opener is given: a URL or an absolute path; empty when refused.
 std::string ResolveOpenTarget(const std::string &link, bool *isLocalFile);
-// The process that opens a target (tests replace it); answers whether it started.
-using LinkLauncher = std::function<bool(const std::string &target)>;
-void SetEditorLinkLauncher(LinkLauncher launcher);
 LinkOpenResult OpenLink(const std::string &link);

@@ -22,6 +22,9 @@ enum : unsigned {
     kValRepositoryEnabled,
     kValRepositoryPath,
     kValPasteFields,
+    kValActiveState,
+    kValNewState,
+    kValInvalidState,
 };
 
 CZorlSettings *Settings() {
@@ -35,6 +38,8 @@ CZorlSettings *Settings() {
             {kValPubYear2Format, "Pub Year2 Field Format"},  {kValLastRefType, "Last Ref Type"},
             {kValLastReprint, "Last Reprint Status"},        {kValRepositoryEnabled, "RepositoryEnabled"},
             {kValRepositoryPath, "RepositoryPath"},          {kValPasteFields, "PasteSpecialFields"},
+            {kValActiveState, "Simp Active State"},          {kValNewState, "Simp New State"},
+            {kValInvalidState, "Simp Invalid State"},
         };
         for (const auto &[id, name] : names)
             if (!t.Contains(id))
@@ -105,4 +110,22 @@ std::string LoadPasteFieldChoice() {
 void SavePasteFieldChoice(const std::string &choice) {
     if (CZorlSettings *s = Settings())
         s->WriteProfileString(shellstr::kSecClipboard, kValPasteFields, choice.c_str());
+}
+
+KeyTermStateTexts LoadKeyTermStateTexts() {
+    KeyTermStateTexts t;
+    if (CZorlSettings *s = Settings()) {
+        s->GetProfileString(shellstr::kSecReferenceEdit, kValActiveState, t.active);
+        s->GetProfileString(shellstr::kSecReferenceEdit, kValNewState, t.fresh);
+        s->GetProfileString(shellstr::kSecReferenceEdit, kValInvalidState, t.invalid);
+    }
+    return t;
+}
+
+void SaveKeyTermStateTexts(const KeyTermStateTexts &texts) {
+    if (CZorlSettings *s = Settings()) {
+        s->WriteProfileString(shellstr::kSecReferenceEdit, kValActiveState, texts.active.c_str());
+        s->WriteProfileString(shellstr::kSecReferenceEdit, kValNewState, texts.fresh.c_str());
+        s->WriteProfileString(shellstr::kSecReferenceEdit, kValInvalidState, texts.invalid.c_str());
+    }
 }

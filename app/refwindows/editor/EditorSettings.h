@@ -29,3 +29,9 @@ std::string LoadRepositoryFolder();
 // "PasteSpecialFields": 38 characters '0'/'1'.
 std::string LoadPasteFieldChoice();
 void SavePasteFieldChoice(const std::string &choice);
+// The keyed cells' term formats as stored ("mask,effects,colour"; empty: the default).
+struct KeyTermStateTexts {
+    std::string active, fresh, invalid;
+};
+KeyTermStateTexts LoadKeyTermStateTexts();
+void SaveKeyTermStateTexts(const KeyTermStateTexts &texts);

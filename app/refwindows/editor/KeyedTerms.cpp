@@ -47,31 +47,72 @@ std::string JoinTerms(const std::vector<std::string> &terms, bool singleTerm) {
     return out;
 }
 
-std::vector<KeyedTerm> ClassifyTerms(TDBMDataBase &db, int field, const std::string &text) {
+KeyedField KeyedFieldOf(TDBMDataBase &db, int field) {
     const TDBMDatabaseDef *def = db.GetDatabaseDef();
     const TDBMRefDefType *type = def ? def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
     const TDBMFieldDefType *fd = type ? type->GetField(field) : nullptr;
-    const int keyKind = fd ? fd->GetKeyKind() : 0;
-    const bool authors = keyKind == TDBMDataBase::kKeyAllAuthors ||
-                         keyKind == TDBMDataBase::kKeyPrimaryAuthors ||
-                         keyKind == TDBMDataBase::kKeySecondaryAuthors ||
-                         keyKind == TDBMDataBase::kKeySeriesAuthors || (fd && fd->GetIsAuthorField());
-    const bool single = fd && fd->GetValueKind() == 8;
-    std::vector<KeyedTerm> out;
-    for (const std::string &term : SplitTerms(text, single)) {
-        KeyedTerm k{term, TermState::New};
-        uint16_t status = 0;
-        if (authors && (!TVuzAut::CheckAuthorName(term, status) || status != 0)) {
-            k.state = TermState::Invalid;
-        } else if (keyKind > 0) {
-            TDBMString lookup(term);
-            TDBMRecNum number;
-            if (db.FindKeyTermEqual(keyKind, lookup, number) == 0)
-                k.state = TermState::Existing;
-        }
-        out.push_back(k);
+    KeyedField k;
+    k.keyKind = fd ? fd->GetKeyKind() : 0;
+    k.authors = k.keyKind == TDBMDataBase::kKeyAllAuthors || k.keyKind == TDBMDataBase::kKeyPrimaryAuthors ||
+                k.keyKind == TDBMDataBase::kKeySecondaryAuthors ||
+                k.keyKind == TDBMDataBase::kKeySeriesAuthors || (fd && fd->GetIsAuthorField());
+    k.single = fd && fd->GetValueKind() == 8;
+    return k;
+}
+
+TermState ClassifyTerm(TDBMDataBase &db, const KeyedField &keyed, const std::string &term) {
+    uint16_t status = 0;
+    if (keyed.authors && (!TVuzAut::CheckAuthorName(term, status) || status != 0))
+        return TermState::Invalid;
+    if (keyed.keyKind > 0) {
+        TDBMString lookup(term);
+        TDBMRecNum number;
+        if (db.FindKeyTermEqual(keyed.keyKind, lookup, number) == 0)
+            return TermState::Existing;
     }
+    return TermState::New; // also when the key cannot be looked up
+}
+
+std::vector<KeyedTerm> ClassifyTerms(TDBMDataBase &db, int field, const std::string &text) {
+    const KeyedField keyed = KeyedFieldOf(db, field);
+    std::vector<KeyedTerm> out;
+    for (const std::string &term : SplitTerms(text, keyed.single))
+        out.push_back({term, ClassifyTerm(db, keyed, term)});
     return out;
+}
+
+std::vector<TermRun> FindTermRuns(const std::string &text, const std::function<bool(size_t)> &isProtected,
+                                  long separatorLength) {
+    std::vector<TermRun> runs;
+    const size_t n = text.size();
+    size_t at = 0;
+    while (at < n && runs.size() < static_cast<size_t>(kMaxTerms)) {
+        TermRun run;
+        run.start = static_cast<long>(at);
+        while (at < n && !isProtected(at))
+            ++at;
+        run.length = static_cast<long>(at) - run.start;
+        const size_t sepStart = at;
+        while (at < n && isProtected(at) &&
+               (separatorLength <= 0 || static_cast<long>(at - sepStart) < separatorLength))
+            ++at;
+        run.separator = static_cast<long>(at - sepStart);
+        if (run.separator == 0 && run.length == 0)
+            break;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+int TermAt(const std::vector<TermRun> &runs, long position) {
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (position < runs[i].start + runs[i].length + runs[i].separator)
+            return static_cast<int>(i);
+    return static_cast<int>(runs.size()) - 1; // behind the end: the last term
+}
+
+bool IsPastableTermText(const std::string &text) {
+    return !text.empty() && text.size() <= static_cast<size_t>(kMaxTermLength);
 }
 
 TermFormat DefaultTermFormat(TermState state) {
@@ -82,6 +123,8 @@ TermFormat DefaultTermFormat(TermState state) {
         return {1073741831u, 0, 16711680u};
     case TermState::Invalid:
         return {1073741831u, 0, 255u};
+    case TermState::Active:
+        return {1073741831u, 1073741825u, 0};
     }
     return {};
 }

@@ -8,12 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class TDBMDataBase;
 
-enum class TermState { Existing, New, Invalid };
+enum class TermState { Existing, New, Invalid, Active };
 
 struct KeyedTerm {
     std::string text;
@@ -28,10 +29,39 @@ inline constexpr int kMaxTermLength = 255;
 std::vector<std::string> SplitTerms(const std::string &text, bool singleTerm);
 // The cell text of terms: each followed by its separator.
 std::string JoinTerms(const std::vector<std::string> &terms, bool singleTerm);
-// The state of each term of a cell text in the field's key (the generic type's key kind
-// of the field); author fields check names with TVuzAut, so a name without a comma is
-// shown invalid too.
+// How a field is keyed: the key kind of its definition in the generic type (0: none),
+// whether names are checked (author fields) and whether it holds a single term.
+struct KeyedField {
+    int keyKind = 0;
+    bool authors = false;
+    bool single = false;
+};
+KeyedField KeyedFieldOf(TDBMDataBase &db, int field);
+// The state of one term: invalid for an author name that fails the check (a name
+// without a comma too), existing when the key holds it, else new.
+TermState ClassifyTerm(TDBMDataBase &db, const KeyedField &keyed, const std::string &term);
+// The state of each term of a cell text in the field's key.
 std::vector<KeyedTerm> ClassifyTerms(TDBMDataBase &db, int field, const std::string &text);
+
+// A term of a keyed cell's text: [start, start + length), followed by its separator
+// (a run of protected characters) unless it is the text's unterminated tail.
+struct TermRun {
+    long start = 0;
+    long length = 0;
+    long separator = 0; // length of the protected run after it
+};
+// The terms of a text whose separators are the characters for which isProtected is
+// true (at most kMaxTerms). A typed ";" or blank never splits a term; only separators
+// do. Separators of separatorLength characters that follow each other enclose empty
+// terms (0: a protected run is one separator). An unterminated tail is a term when it
+// holds text.
+std::vector<TermRun> FindTermRuns(const std::string &text, const std::function<bool(size_t)> &isProtected,
+                                  long separatorLength = 0);
+// The index of the term a position belongs to (a position inside or right behind a
+// separator belongs to the term before it); -1 when there is none.
+int TermAt(const std::vector<TermRun> &runs, long position);
+// Whether pasted text may become a term: 1 to kMaxTermLength characters.
+bool IsPastableTermText(const std::string &text);
 
 // A term state's character format, kept in the settings as "mask,effects,colour".
 struct TermFormat {

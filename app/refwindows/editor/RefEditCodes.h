@@ -34,6 +34,7 @@ inline constexpr UINT kCmdCopyField = 40056;
 inline constexpr UINT kCmdMoveField = 40065;
 inline constexpr UINT kCmdFindReplace = 40123;
 inline constexpr UINT kCmdPasteAs = 57639;
+inline constexpr UINT kCmdScanKeywords = 40043;
 inline constexpr UINT kCmdGoToLink = 40130;
 inline constexpr UINT kCmdAttachFile = 40230;
 inline constexpr UINT kCmdOpenFile = 40227;

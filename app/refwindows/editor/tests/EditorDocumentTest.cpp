@@ -116,6 +116,18 @@ TEST_F(EditorTest, AttachmentLimitIs45) {
     EXPECT_EQ(doc->Attachments().GetCount(), 45);
 }
 
+TEST_F(EditorTest, StoredLinksBeyondTheLimitSurviveAnEdit) {
+    std::string fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += (i ? ";" : "") + std::string("file:///tmp/f") + std::to_string(i);
+    CEditorAttachments list;
+    list.SetFileList(fifty);
+    EXPECT_EQ(list.GetText(), fifty);
+    EXPECT_FALSE(list.CheckLimit(false));
+    list.RemoveEntry(0);
+    EXPECT_EQ(list.GetText(), fifty.substr(fifty.find(';') + 1));
+}
+
 TEST_F(EditorTest, RepositoryNamesFromOutsideStayInsideTheRepository) {
     CEditorAttachments list;
     list.SetRepository(root + "/repo");

@@ -1,7 +1,10 @@
 // The editor grid over a document: rows by type, Tab and Shift+Tab through the cells
 // that take the focus, cell texts reaching the document, the year-only date display.
 #include "CRefEditGrid.h"
+#include "CSimpKeyEditCtrl.h"
+#include "DBMStrHandler.h"
 #include "EditorTestEnv.h"
+#include "database/model/TDBMFieldValues.h"
 
 using namespace refedit;
 
@@ -123,6 +126,45 @@ TEST_F(EditorGridTest, ChangingTheTypeLaysTheEditorOutAgain) {
     for (ROWCOL r = static_cast<ROWCOL>(doc->GetRowCount()) + 1; r <= CRefEditGrid::kRows; ++r)
         EXPECT_TRUE(grid->IsRowHidden(r));
     (void)before;
+}
+
+TEST_F(EditorGridTest, StyledTextKeepsItsStylesThroughTheRichCell) {
+    const uint32_t rec = Store(RefBuilder().Id("A1").Title("{\\rtf1 Old {\\b bold}}"));
+    Show(rec);
+    ASSERT_TRUE(grid->UserEditCell(RowOf(kFieldTitle), CRefEditGrid::kDataCol,
+                                   "{\\rtf1 H{\\sub 2}O is {\\i wet} and {\\super 1}{\\b bold}}"));
+    grid->UserKey(VK_TAB);
+    ASSERT_EQ(grid->OnSave(), kSaved);
+    TDBMReference ref;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(kFieldTitle));
+    ASSERT_NE(title, nullptr);
+    const TDBMString stored = title->GetText();
+    ASSERT_TRUE(stored.IsRTF());
+    EXPECT_EQ(Plain(stored), "H2O is wet and 1bold");
+    // Read back as styled text, every style is there.
+    DBMStrHandler handler;
+    std::string codes = stored;
+    handler.RTFToCodes(codes, 0);
+    for (uint8_t code : {StyleCode::kSubOn, StyleCode::kItalicOn, StyleCode::kSuperOn, StyleCode::kBoldOn})
+        EXPECT_NE(codes.find(static_cast<char>(code)), std::string::npos) << int(code);
+}
+
+TEST_F(EditorGridTest, KeyedCellTermsReachTheDocument) {
+    Show(Store(RefBuilder().Id("A1").Title("T").Authors({"Smith,J."})));
+    const ROWCOL authors = RowOf(kFieldAuthors);
+    ASSERT_TRUE(grid->SetCurrentCell(authors, CRefEditGrid::kDataCol));
+    ASSERT_TRUE(grid->StartEditing());
+    auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(authors, CRefEditGrid::kDataCol));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->TermTexts(), (std::vector<std::string>{"Smith,J."}));
+    cell->Edit().SetSel(cell->Edit().GetTextLength(), cell->Edit().GetTextLength());
+    cell->InsertTermList({"Roe,B.", "Doe,A."}); // as the popup browser hands them
+    grid->UserKey(VK_TAB);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(grid->OnSave(), kSaved);
+    EXPECT_EQ(db->FieldText(0, kFieldAuthors), "Smith,J.; Roe,B.; Doe,A.");
 }
 
 } // namespace

@@ -29,6 +29,46 @@ TEST_F(EditorTest, TermsAreExistingNewOrInvalid) {
     EXPECT_EQ(keywords[1].state, TermState::New); // no name check outside author fields
 }
 
+TEST(KeyedTerms, TermRunsEndOnlyAtProtectedSeparators) {
+    struct Case {
+        const char *text, *marks; // '1': a protected character
+        std::vector<std::pair<long, long>> terms;
+    };
+    const Case cases[] = {
+        {"", "", {}},
+        {"; ", "11", {{0, 0}}},                               // one empty term
+        {"a;b; c; ", "00011011", {{0, 3}, {5, 1}}},           // a typed ";" stays inside
+        {"x y  tail", "010100000", {{0, 1}, {2, 1}, {4, 5}}}, // the unterminated tail counts
+        {"J. Biol. Chem ", "00000000000001", {{0, 13}}},      // single-term separator
+    };
+    for (const Case &c : cases) {
+        const std::string marks = c.marks;
+        const std::vector<TermRun> runs = FindTermRuns(c.text, [&](size_t i) { return marks[i] == '1'; });
+        std::vector<std::pair<long, long>> got;
+        for (const TermRun &r : runs)
+            got.emplace_back(r.start, r.length);
+        EXPECT_EQ(got, c.terms) << c.text;
+    }
+    // Separators side by side enclose an empty term when their length is known.
+    const auto twoSeparators = [](size_t i) { return i >= 1; };
+    EXPECT_EQ(FindTermRuns("a; ; ", twoSeparators).size(), 1u);
+    const std::vector<TermRun> split = FindTermRuns("a; ; ", twoSeparators, 2);
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(split[1].start, 3);
+    EXPECT_EQ(split[1].length, 0);
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "t;";
+    EXPECT_EQ(FindTermRuns(many, [](size_t i) { return i % 2 == 1; }).size(), 256u);
+    const std::vector<TermRun> runs =
+        FindTermRuns("ab; cd; ", [](size_t i) { return i == 2 || i == 3 || i >= 6; });
+    EXPECT_EQ(TermAt(runs, 0), 0);
+    EXPECT_EQ(TermAt(runs, 3), 0); // inside a separator: the term before
+    EXPECT_EQ(TermAt(runs, 4), 1);
+    EXPECT_EQ(TermAt(runs, 8), 1); // behind the end: the last term
+    EXPECT_EQ(TermAt({}, 0), -1);
+}
+
 TEST(KeyedTerms, FormatsFromSettings) {
     const TermFormat red = ParseTermFormat("1073741831,1,255", TermState::New);
     EXPECT_EQ(red.effects, 1u);

@@ -84,13 +84,13 @@ class OpenLinkTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        SetEditorLinkLauncher([this](const std::string &target) {
+        SetLinkLauncher([this](const std::string &target) {
             launched.push_back(target);
             return true;
         });
     }
     void TearDown() override {
-        SetEditorLinkLauncher({});
+        SetLinkLauncher(nullptr);
         EditorTest::TearDown();
     }
     std::vector<std::string> launched;
