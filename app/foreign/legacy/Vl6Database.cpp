@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHeadKey(6, '\xE1');
 constexpr const char *kMembers[] = {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat"};
 constexpr const char *kRecordNumbers = "Vellicor5.dat";
 constexpr std::size_t kCountsAt = 15, kOpenFlagAt = 51, kCloseDateAt = 52, kModeAt = 58;

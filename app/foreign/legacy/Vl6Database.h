@@ -22,6 +22,8 @@ namespace legacy {
 constexpr int kTermKeys = 7; // keys 1 to 7; trees 1 to 6 of the key index
 constexpr std::uint8_t kEngineKind = 6;
 constexpr std::size_t kHeaderRecordBytes = 128;
+// The key of the header record in the reference-ID index: six characters 0xE1.
+inline const std::string kHeadKey(6, '\xE1');
 constexpr int kPeriodicalKey = 3;
 constexpr int kDateKey = 6;
 constexpr int kReferenceKey = 7;
@@ -93,6 +95,13 @@ public:
     int addRefId(std::string_view text, std::uint32_t recordId);
     int deleteRefId(std::string_view text);
     int findRefId(std::string_view text, std::uint32_t &recordId);
+    // The ID at or after (dir 0), after (1) or before (-1) the text; text becomes its
+    // display form.
+    int findRefIdNear(std::string &text, int dir, std::uint32_t &recordId, bool &found);
+    // The ID at a 0-based place of the ID order, in display form.
+    int refIdAt(std::uint32_t ordinal, std::string &text, std::uint32_t &recordId);
+    // How many entries of key 1 to 7 (7: the reference IDs) sort below the text.
+    int ordinalOf(int key, std::string_view text, std::uint32_t &ordinal);
 
     // ---- record-number index ----
     int addRecordNumber(std::uint32_t recordId);

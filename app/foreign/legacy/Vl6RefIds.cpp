@@ -11,7 +11,6 @@ namespace legacy {
 namespace {
 
 constexpr std::size_t kRefIdLength = 20;
-const std::string kHeadKey(6, '\xE1');
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -142,6 +141,64 @@ int Vl6Database::deleteRefId(std::string_view text) {
 int Vl6Database::findRefId(std::string_view text, std::uint32_t &recordId) {
     refIds_.selectTree(1);
     return refIds_.findKey(recordId, refIdKeyForm(text));
+}
+
+int Vl6Database::findRefIdNear(std::string &text, int dir, std::uint32_t &recordId, bool &found) {
+    found = false;
+    refIds_.selectTree(1);
+    std::string key = refIdKeyForm(text);
+    std::uint32_t ref = 0;
+    int s = refIds_.searchKey(ref, key);
+    if (s == kOk && dir > 0)
+        s = refIds_.nextKey(ref, key);
+    else if (s == kOk && dir < 0)
+        s = refIds_.prevKey(ref, key);
+    // The header's entry is not an ID.
+    while (s == kOk && key == kHeadKey)
+        s = dir < 0 ? refIds_.prevKey(ref, key) : refIds_.nextKey(ref, key);
+    if (s == kNo)
+        return kOk;
+    if (s)
+        return s;
+    found = true;
+    recordId = ref;
+    text = refIdDisplayForm(key);
+    return kOk;
+}
+
+int Vl6Database::refIdAt(std::uint32_t ordinal, std::string &text, std::uint32_t &recordId) {
+    refIds_.selectTree(1);
+    refIds_.clearKey();
+    std::uint32_t ref = 0, at = 0;
+    std::string key;
+    int s;
+    while ((s = refIds_.nextKey(ref, key)) == kOk) {
+        if (key == kHeadKey)
+            continue;
+        if (at++ == ordinal) {
+            text = refIdDisplayForm(key);
+            recordId = ref;
+            return kOk;
+        }
+    }
+    return s == kNo ? kIndexStepFailed : s;
+}
+
+int Vl6Database::ordinalOf(int key, std::string_view text, std::uint32_t &ordinal) {
+    Vl6Index &ix = key == kReferenceKey ? refIds_ : keys_;
+    if (key < 1 || key > kReferenceKey)
+        return kBadKeyNumber;
+    const std::string target = key == kReferenceKey ? refIdKeyForm(text) : upperKey(text);
+    ix.selectTree(static_cast<std::uint16_t>(key == kReferenceKey ? 1 : key));
+    ix.clearKey();
+    std::uint32_t ref = 0;
+    std::string entry;
+    ordinal = 0;
+    int s;
+    while ((s = ix.nextKey(ref, entry)) == kOk && entry < target)
+        if (!(key == kReferenceKey && entry == kHeadKey))
+            ++ordinal;
+    return s == kOk || s == kNo ? kOk : s;
 }
 
 } // namespace legacy
