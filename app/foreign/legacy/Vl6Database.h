@@ -22,6 +22,7 @@ namespace legacy {
 constexpr int kTermKeys = 7; // keys 1 to 7; trees 1 to 6 of the key index
 constexpr std::uint8_t kEngineKind = 6;
 constexpr std::size_t kHeaderRecordBytes = 128;
+constexpr std::size_t kRefIdKeyLength = 20;
 // The key of the header record in the reference-ID index: six characters 0xE1.
 inline const std::string kHeadKey(6, '\xE1');
 constexpr int kPeriodicalKey = 3;
@@ -52,6 +53,12 @@ public:
     std::function<bool()> openAnyway = [] { return true; };
 
     int open(const std::string &folder);
+    // Upgrades a database of version "1988" or "1990a" to "1993a", with the engine's
+    // definition file from definitionsDir when there is one. The work is done on a
+    // copy that replaces the folder only once it opens with all its references and
+    // IDs; on failure the folder is as it was. A negative status: that many kilobytes
+    // of disk space are missing.
+    static int upgrade(const std::string &folder, const std::string &definitionsDir);
     int close();
     // Makes every change durable: index pages, header (open flag cleared, close time
     // set) and store. Returns kOpenFailed when any part did not reach the disk.
@@ -195,6 +202,7 @@ private:
     int removeTermListPostings(int key, std::uint32_t recordId, const Vl6FieldValue &list);
     int yearPosting(std::int16_t year, std::uint32_t recordId, bool add);
     bool twoByteYears() const { return version() == "1988"; }
+    int widenYearTerms();
     int readHeader();
     int writeHeader();
     void stampCloseTime();

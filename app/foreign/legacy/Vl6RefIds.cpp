@@ -10,8 +10,6 @@ namespace legacy {
 
 namespace {
 
-constexpr std::size_t kRefIdLength = 20;
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -37,13 +35,13 @@ std::string increment(std::string s) {
 } // namespace
 
 std::string Vl6Database::refIdKeyForm(std::string_view text) {
-    std::string s(text.substr(0, std::min(text.size(), kRefIdLength)));
+    std::string s(text.substr(0, std::min(text.size(), kRefIdKeyLength)));
     if (!s.empty() && isDigit(s[0])) {
         while (!s.empty() && s.back() == ' ')
             s.pop_back();
-        s.insert(0, kRefIdLength - s.size(), '0');
+        s.insert(0, kRefIdKeyLength - s.size(), '0');
     } else {
-        s.append(kRefIdLength - s.size(), ' ');
+        s.append(kRefIdKeyLength - s.size(), ' ');
     }
     return upperKey(s);
 }
@@ -87,17 +85,17 @@ int Vl6Database::nextFreeRefId(std::string &key) {
             s = r;
     if (s.empty()) {
         // The highest all-digit key of the index: numeric keys sort below letters.
-        std::string probe(kRefIdLength, '9');
+        std::string probe(kRefIdKeyLength, '9');
         std::uint32_t ref = 0;
         refIds_.selectTree(1);
         std::string found = probe;
         int st = refIds_.searchKey(ref, found);
         if (st == kOk && found == probe) {
-            s = std::string(kRefIdLength, '0'); // the top ID is taken: look from the bottom
+            s = std::string(kRefIdKeyLength, '0'); // the top ID is taken: look from the bottom
         } else if (st == kOk || st == kNo) {
             if (st == kNo)
                 refIds_.clearKey();
-            s = std::string(kRefIdLength, '0');
+            s = std::string(kRefIdKeyLength, '0');
             std::string prev;
             int p;
             while ((p = refIds_.prevKey(ref, prev)) == kOk) {
@@ -114,7 +112,7 @@ int Vl6Database::nextFreeRefId(std::string &key) {
     }
     for (;;) {
         s = increment(refIdDisplayForm(s));
-        if (s.size() > kRefIdLength)
+        if (s.size() > kRefIdKeyLength)
             return kNo;
         s = refIdKeyForm(s);
         if (!refIdInUse(s)) {

@@ -4,10 +4,12 @@
 
 #include "foreign/legacy/LegacyCodes.h"
 #include "foreign/legacy/Vl6Database.h"
+#include "foreign/legacy/Vl6Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace legacy;
 
@@ -240,4 +242,101 @@ TEST_F(LegacyReferences, DamagedPartsAreReportedNotTrusted) {
     EXPECT_EQ(db.current().field(3)->asText(), "A title of 1"); // read before the damage
     EXPECT_EQ(db.readRecord(999), db.readRecord(999));
     EXPECT_NE(db.readRecord(999), kOk);
+}
+
+namespace {
+
+// Turns a database of the current version into one of an older version by hand: the
+// version text, six-character reference-ID keys and, for "1988", two-byte year terms.
+void makeOlder(const std::string &folder, const std::string &version) {
+    if (version == "1988") {
+        Vl6Database db;
+        ASSERT_EQ(db.open(folder), kOk);
+        std::vector<std::pair<std::uint32_t, std::string>> years;
+        std::string text;
+        std::uint32_t id = 0;
+        for (std::uint32_t n = 0; db.getKeyTerm(kDateKey, n, text, id) == kOk; ++n)
+            years.emplace_back(id, text);
+        for (const auto &[termId, year] : years)
+            ASSERT_EQ(
+                db.renameTerm(kDateKey, yearTerm(static_cast<std::int16_t>(std::stoi(year)), true), termId),
+                kOk);
+        ASSERT_EQ(db.close(), kOk);
+    }
+    Vl6PageCache cache;
+    Vl6Index ids(cache);
+    ASSERT_EQ(ids.open(folder + "/Vellicor4.Dat"), kOk);
+    ids.selectTree(1);
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    std::uint32_t ref = 0, headerId = 0;
+    std::string key;
+    while (ids.nextKey(ref, key) == kOk)
+        keys.emplace_back(key, ref);
+    for (const auto &[k, r] : keys) {
+        if (k == kHeadKey) {
+            headerId = r;
+            continue;
+        }
+        std::uint32_t gone = 0;
+        ASSERT_EQ(ids.deleteKey(gone, k), kOk);
+        ASSERT_EQ(ids.addKey(r, refIdKey6(Vl6Database::refIdDisplayForm(k))), kOk);
+    }
+    ASSERT_EQ(ids.close(), kOk);
+    Vl6RecordStore store;
+    ASSERT_EQ(store.open(folder + "/Vellicor1.Dat", folder + "/Vellicor2.Dat"), kOk);
+    std::vector<std::uint8_t> header;
+    ASSERT_EQ(store.read(headerId, header), kOk);
+    std::fill(header.begin() + 8, header.begin() + 15, 0);
+    header[8] = static_cast<std::uint8_t>(version.size());
+    std::copy(version.begin(), version.end(), header.begin() + 9);
+    ASSERT_EQ(store.update(headerId, header), kOk);
+    ASSERT_EQ(store.close(), kOk);
+}
+
+} // namespace
+
+TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
+    article("1", {"Smith, J."}, "Nature", 1999);
+    std::uint32_t a = 0, b = 0;
+    ASSERT_EQ(db.addRecord(a), kOk);
+    article("ab", {"Jones, A."}, "Nature", 2001);
+    ASSERT_EQ(db.addRecord(b), kOk);
+    ASSERT_EQ(db.close(), kOk);
+    makeOlder(folder, "1988");
+
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.version(), "1988");
+    EXPECT_TRUE(db.readOnly());
+    ASSERT_EQ(db.close(), kOk);
+
+    // Without definitions anywhere the upgrade fails and leaves the folder as it was.
+    std::filesystem::rename(folder + "/Vellicor0.Dat", dir.file("defs"));
+    EXPECT_NE(Vl6Database::upgrade(folder, ""), kOk);
+    EXPECT_FALSE(std::filesystem::exists(folder + ".upgrading"));
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.version(), "1988");
+    ASSERT_EQ(db.close(), kOk);
+
+    // With the engine's definition file it goes through.
+    std::filesystem::create_directories(dir.file("engine"));
+    std::filesystem::rename(dir.file("defs"), dir.file("engine") + "/Vl6DefDB.dat");
+    ASSERT_EQ(Vl6Database::upgrade(folder, dir.file("engine")), kOk);
+    EXPECT_FALSE(std::filesystem::exists(folder + ".before-upgrade"));
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.version(), "1993a");
+    EXPECT_FALSE(db.readOnly());
+    std::uint32_t found = 0;
+    EXPECT_EQ(db.findRefId("1", found), kOk);
+    EXPECT_EQ(found, a);
+    EXPECT_EQ(db.findRefId("AB", found), kOk);
+    EXPECT_EQ(found, b);
+    EXPECT_EQ(postingsOf(db, kDateKey, "1999"), std::vector<std::uint32_t>{a});
+    ASSERT_EQ(db.readRecord(b), kOk);
+    EXPECT_EQ(db.current().field(4)->terms.at(0).text, "Jones, A.");
+    // And it takes changes again: the year's entries move as the new version keeps them.
+    db.current().field(5)->date.year = 1999;
+    ASSERT_EQ(db.rewriteRecord(b), kOk);
+    EXPECT_EQ(postingsOf(db, kDateKey, "1999"), (std::vector<std::uint32_t>{a, b}));
+    ASSERT_EQ(db.close(), kOk);
+    EXPECT_EQ(Vl6Database::upgrade(folder, ""), kOk); // already the new version
 }
