@@ -4,7 +4,7 @@
 
 namespace legacy {
 
-const char *const kNoneSpecified = "<None Specified>";
+const char *const kNoPeriodicalName = "<None Specified>";
 const char *const kUnreadableTerm = "XXXXXXXX";
 
 namespace {
@@ -349,7 +349,7 @@ void convertPart(const Vl6Layout &layout, const std::vector<std::uint8_t> &b, co
             if (resolver.periodicalName(v.journal.periodicalId, v.journal.text) != 0)
                 v.journal.periodicalId = kNilId, v.journal.text.clear();
             if (v.journal.text.empty())
-                v.journal.text = kNoneSpecified;
+                v.journal.text = kNoPeriodicalName;
         } else if (e.kind == 7) {
             v.bytes.assign(kTextBlock, 0);
             std::copy_n(p, std::min(length, kTextBlock), v.bytes.begin());

@@ -17,8 +17,8 @@ namespace legacy {
 
 constexpr std::size_t kLineChars = 90;
 constexpr std::size_t kMaxText = 255;
-extern const char *const kNoneSpecified;  // "<None Specified>"
-extern const char *const kUnreadableTerm; // "XXXXXXXX"
+extern const char *const kNoPeriodicalName; // shown for a journal without a name
+extern const char *const kUnreadableTerm;   // "XXXXXXXX"
 
 struct Vl6TermNode {
     std::string text;

@@ -294,7 +294,7 @@ int Vl6Database::updateFieldKeys(int t, std::uint32_t recordId, std::optional<Vl
         std::string spaced = node.text;
         normalizeSpacing(spaced);
         if (spaced.empty())
-            node.text = kNoneSpecified;
+            node.text = kNoPeriodicalName;
         std::string name = node.text;
         int form = 0;
         bool found = false;
