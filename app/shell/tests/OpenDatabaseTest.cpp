@@ -354,7 +354,7 @@ namespace {
 
 TEST_F(OpenDatabaseTest, PreviousRunEntriesOfUnreadableKindsSaySoAndTheRestOpen) {
     std::string a = CopySample("A");
-    app->GetSettings().SetOpenDatabaseEntry(1, root + "/old/Refs.vl", 1);
+    app->GetSettings().SetOpenDatabaseEntry(1, root + "/other/Refs", 5); // no reader for kind 5 yet
     app->GetSettings().SetOpenDatabaseEntry(2, a, 3);
     StopApp();
     prompts->ExpectMessageBox("is not available in this version yet", IDOK);
