@@ -176,8 +176,9 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
                 UiMessageBox(shellstr::kMsgTypeOpen, MB_OK | MB_ICONERROR);
             return kOpenTypeOpen;
         }
-        ShowNotBuilt("Opening databases of the previous format");
-        return kOpenFailed;
+        // Both old kinds are read by the previous-format reader.
+        db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
+        break;
     case 3:
         db = CreateDatabaseOfKind(request.kind);
         break;
@@ -341,7 +342,7 @@ void CZorlApp::ReopenLastSession() {
             break;
         std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(kind);
         if (!db) {
-            ShowNotBuilt("Opening databases of the previous format and of the other products");
+            ShowNotBuilt("Opening the other products' databases");
             continue;
         }
         if (!db->Exists(path)) {

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kKeys = 100000;
 
-std::string KeyOf(int n) { return "AUTHOR " + std::to_string((n * 7919) % kKeys) + ", A."; }
+std::string KeyOf(int n) {
+    return "AUTHOR " + std::to_string((n * 7919) % kKeys) + ", A.";
+}
 
 void BM_TreeInsert(benchmark::State &state) {
     vlbench::ScratchFolder folder("legacy-insert");
@@ -108,20 +110,29 @@ void BM_TreeDeleteAndReinsert(benchmark::State &state) {
 }
 BENCHMARK(BM_TreeDeleteAndReinsert)->Unit(benchmark::kMillisecond);
 
-// 20,000 references of about 300 bytes with their reference IDs and record numbers.
+// 20,000 references with a title, two authors, a journal, a year and an abstract,
+// stored with their index entries as the engine writes them.
 const std::string &Database() {
     static vlbench::ScratchFolder folder("legacy-db");
     static const std::string path = [] {
         std::string p = legacy::Vl6Database::folderOf(folder.Path(), "Big");
-        legacy::Vl6Database::create(p);
+        const legacy::Vl6Definitions defs = legacy::Vl6Definitions::standard();
+        legacy::Vl6Database::create(p, &defs);
         legacy::Vl6Database db;
         db.open(p);
         for (int n = 0; n < 20000; ++n) {
-            std::vector<std::uint8_t> rec(300, static_cast<std::uint8_t>(n));
+            legacy::Vl6RefRecord &r = db.current();
+            db.clearRecord();
+            r.field(1) = legacy::allocValue(legacy::kKindType);
+            db.completeRecord(r, 1);
+            r.field(3)->text = "A study of item " + std::to_string(n) + " in its natural setting";
+            r.field(4)->terms = {{"Author " + std::to_string(n % 3000) + ", A.", legacy::kNilId, 1},
+                                 {"Writer " + std::to_string(n % 700) + ", B.", legacy::kNilId, 2}};
+            r.field(11)->journal.text = "Journal " + std::to_string(n % 200);
+            r.field(5)->date.year = static_cast<std::int16_t>(1950 + n % 70);
+            legacy::appendLine(*r.field(7), "An abstract that runs for a line of text about the item.");
             std::uint32_t id = 0;
-            db.store().add(rec, id);
-            db.addRefId(std::to_string(n + 1), id);
-            db.addRecordNumber(id);
+            db.addRecord(id);
         }
         db.close();
         return p;
@@ -129,21 +140,23 @@ const std::string &Database() {
     return path;
 }
 
-void BM_OpenAndWalk20000(benchmark::State &state) {
+void BM_OpenAndRead20000References(benchmark::State &state) {
     const std::string &path = Database();
     for (auto _ : state) {
         legacy::Vl6Database db;
         db.open(path);
         std::vector<std::uint32_t> ids;
         db.recordIds(ids);
-        std::vector<std::uint8_t> rec;
-        for (std::uint32_t id : ids)
-            db.store().read(id, rec);
+        legacy::Vl6RefRecord rec;
+        for (std::uint32_t id : ids) {
+            db.loadReference(rec, id);
+            db.releaseRecord(rec);
+        }
         db.close();
     }
     state.SetItemsProcessed(state.iterations() * 20000);
 }
-BENCHMARK(BM_OpenAndWalk20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndRead20000References)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/TAllDBView.h"
+#include "database/access/TVL6DataBase.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
@@ -35,7 +36,9 @@ void RegisterNativeDatabaseAccess() {
 std::unique_ptr<TDBMDataBase> CreateDatabaseOfKind(int kind) {
     if (kind == TDBMDataBase::kKindNative)
         return std::make_unique<TZorlDataBase>();
-    return nullptr; // older formats and the sibling products' readers are not built yet
+    if (kind == TDBMDataBase::kKindPreviousFormat)
+        return std::make_unique<TVL6DataBase>();
+    return nullptr; // the sibling products' readers are not built yet
 }
 
 bool IsDamagedDatabaseCode(const TDBMDataBase &db, int code) {

@@ -2,9 +2,8 @@
 
 #include "foreign/legacy/LegacyCodes.h"
 #include "foreign/legacy/Vl6Bytes.h"
+#include "foreign/legacy/Vl6Text.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <sys/statvfs.h>
 
@@ -14,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHeadKey(6, '\xE1');
 constexpr const char *kMembers[] = {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat"};
 constexpr const char *kRecordNumbers = "Vellicor5.dat";
 constexpr std::size_t kCountsAt = 15, kOpenFlagAt = 51, kCloseDateAt = 52, kModeAt = 58;
@@ -31,14 +29,6 @@ std::string recordNumberKey(std::uint32_t recordId) {
 
 } // namespace
 
-std::string upperKey(std::string_view text) {
-    std::string out(text);
-    for (auto &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 Vl6Database::Vl6Database() : keys_(cache_), refIds_(cache_), recNums_(cache_) {}
 
 Vl6Database::~Vl6Database() {
@@ -50,11 +40,14 @@ std::string Vl6Database::folderOf(const std::string &directory, const std::strin
     return (fs::path(directory) / (name + ".Vl")).string();
 }
 
-int Vl6Database::create(const std::string &folder) {
+int Vl6Database::create(const std::string &folder, const Vl6Definitions *definitions) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
         return kCannotCreate;
+    if (definitions)
+        if (int s = definitions->save(member(folder, "Vellicor0.Dat")))
+            return s;
     Vl6RecordStore store;
     if (int s = store.create(member(folder, kMembers[0]), member(folder, kMembers[1])))
         return s;
@@ -144,9 +137,17 @@ int Vl6Database::open(const std::string &folder) {
     recNums_.selectTree(1);
     if (headerOpenFlag() && !openAnyway())
         return closeFiles(kOpenFailed);
+    // Without definitions the database opens but its references cannot be read.
+    loadDefinitions(folder);
     open_ = true;
     cursors_ = {};
     postings_ = {};
+    current_.clear();
+    if (int s = countPeriodicals()) {
+        open_ = false;
+        defs_.clear();
+        return closeFiles(s);
+    }
     if (rebuild) {
         int s = rebuildRecordNumbers();
         if (s == kOk && !readOnly_) {
@@ -173,6 +174,9 @@ int Vl6Database::close() {
         status = kStoreCloseFailed;
     open_ = false;
     readOnly_ = false;
+    current_.clear();
+    reserved_.clear();
+    defs_.clear();
     return status;
 }
 
@@ -222,16 +226,15 @@ void Vl6Database::bumpCount(int key, int delta) {
 }
 
 void Vl6Database::stampCloseTime() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    const Vl6EngineDate d = today();
+    const Vl6EngineTime t = now();
     std::uint8_t *p = header_.data() + kCloseDateAt;
-    p[0] = static_cast<std::uint8_t>(tm.tm_year);
-    p[1] = static_cast<std::uint8_t>(tm.tm_mon + 1);
-    p[2] = static_cast<std::uint8_t>(tm.tm_mday);
-    p[3] = static_cast<std::uint8_t>(tm.tm_hour);
-    p[4] = static_cast<std::uint8_t>(tm.tm_min);
-    p[5] = static_cast<std::uint8_t>(tm.tm_sec);
+    p[0] = d.year;
+    p[1] = d.month;
+    p[2] = d.day;
+    p[3] = t.hour;
+    p[4] = t.minute;
+    p[5] = t.second;
 }
 
 int Vl6Database::markOpen() {

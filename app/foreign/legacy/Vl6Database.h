@@ -6,7 +6,9 @@
 // of every key and whether the last session ended cleanly.
 #pragma once
 
+#include "foreign/legacy/Vl6Definitions.h"
 #include "foreign/legacy/Vl6Index.h"
+#include "foreign/legacy/Vl6Record.h"
 #include "foreign/legacy/Vl6RecordStore.h"
 
 #include <array>
@@ -20,9 +22,18 @@ namespace legacy {
 constexpr int kTermKeys = 7; // keys 1 to 7; trees 1 to 6 of the key index
 constexpr std::uint8_t kEngineKind = 6;
 constexpr std::size_t kHeaderRecordBytes = 128;
+constexpr std::size_t kRefIdKeyLength = 20;
+// The key of the header record in the reference-ID index: six characters 0xE1.
+inline const std::string kHeadKey(6, '\xE1');
+constexpr int kPeriodicalKey = 3;
+constexpr int kDateKey = 6;
+constexpr int kReferenceKey = 7;
+// Statuses of reference reads and writes besides those of the store.
+constexpr int kDamaged = -1; // a stored part is damaged; the values read so far stay
+constexpr int kIndexStepFailed = 255;
 
-// The text of an index entry: letters a to z uppercased, nothing else changed.
-std::string upperKey(std::string_view text);
+// The four name forms of a periodical: full, standard abbreviation, user one, user two.
+using Vl6PeriodicalForms = std::array<std::string, 4>;
 
 class Vl6Database {
 public:
@@ -31,8 +42,9 @@ public:
     Vl6Database(const Vl6Database &) = delete;
     Vl6Database &operator=(const Vl6Database &) = delete;
 
-    // Creates an empty version "1993a" database in the folder (made when missing).
-    static int create(const std::string &folder);
+    // Creates an empty version "1993a" database in the folder (made when missing),
+    // with the given definitions when there are any.
+    static int create(const std::string &folder, const Vl6Definitions *definitions = nullptr);
     // The folder of a database: directory / name + ".Vl".
     static std::string folderOf(const std::string &directory, const std::string &name);
 
@@ -41,6 +53,12 @@ public:
     std::function<bool()> openAnyway = [] { return true; };
 
     int open(const std::string &folder);
+    // Upgrades a database of version "1988" or "1990a" to "1993a", with the engine's
+    // definition file from definitionsDir when there is one. The work is done on a
+    // copy that replaces the folder only once it opens with all its references and
+    // IDs; on failure the folder is as it was. A negative status: that many kilobytes
+    // of disk space are missing.
+    static int upgrade(const std::string &folder, const std::string &definitionsDir);
     int close();
     // Makes every change durable: index pages, header (open flag cleared, close time
     // set) and store. Returns kOpenFailed when any part did not reach the disk.
@@ -84,6 +102,13 @@ public:
     int addRefId(std::string_view text, std::uint32_t recordId);
     int deleteRefId(std::string_view text);
     int findRefId(std::string_view text, std::uint32_t &recordId);
+    // The ID at or after (dir 0), after (1) or before (-1) the text; text becomes its
+    // display form.
+    int findRefIdNear(std::string &text, int dir, std::uint32_t &recordId, bool &found);
+    // The ID at a 0-based place of the ID order, in display form.
+    int refIdAt(std::uint32_t ordinal, std::string &text, std::uint32_t &recordId);
+    // How many entries of key 1 to 7 (7: the reference IDs) sort below the text.
+    int ordinalOf(int key, std::string_view text, std::uint32_t &ordinal);
 
     // ---- record-number index ----
     int addRecordNumber(std::uint32_t recordId);
@@ -91,6 +116,56 @@ public:
     // Every record id in number order.
     int recordIds(std::vector<std::uint32_t> &out);
     int rebuildRecordNumbers();
+
+    // ---- definitions: the folder's own, else the engine's file in this folder ----
+    std::string definitionsFolder;
+    const Vl6Definitions &definitions() const { return defs_; }
+
+    // ---- stored references ----
+    static Vl6Selection fullSelection();
+    // Reads a whole reference and gives every field of its type a value.
+    int loadReference(Vl6RefRecord &record, std::uint32_t recordId);
+    int loadReferenceParts(const Vl6Selection &selection, Vl6RefRecord &record, std::uint32_t recordId);
+    // Stores a new reference; its record number becomes record.parts[0].
+    int storeNewReference(Vl6RefRecord &record);
+    // Stores the record over the reference numbered record.parts[0].
+    int storeChangedReference(Vl6RefRecord &record);
+    int eraseReference(std::uint32_t recordId);
+    // Gives every field of type t that has no value its initial value.
+    void completeRecord(Vl6RefRecord &record, int t);
+    void initFieldValue(std::optional<Vl6FieldValue> &cell, int t, int f);
+    // Takes the record's reference ID off the reserved list and empties it.
+    void releaseRecord(Vl6RefRecord &record);
+    // The reference-ID field of a stored reference, in display form.
+    int recordRefId(std::uint32_t recordId, std::string &text);
+
+    // ---- the current record, which record reads fill and record writes store ----
+    Vl6RefRecord &current() { return current_; }
+    void clearRecord() { releaseRecord(current_); }
+    int readRecord(std::uint32_t recordId);
+    int readRecordParts(std::uint32_t recordId, const Vl6Selection &request);
+    int addRecord(std::uint32_t &recordId);
+    int rewriteRecord(std::uint32_t recordId);
+    int deleteRecord(std::uint32_t recordId);
+
+    // ---- periodicals (key 3) ----
+    std::int32_t periodicalCount() const { return periodicalCount_; }
+    int readPeriodical(std::uint32_t id, Vl6PeriodicalForms &forms);
+    // The name shown for a periodical: abbreviation, else full name, else a user form.
+    int periodicalName(std::uint32_t id, std::string &text);
+    // Lookups of the uppercased name; on success the name becomes the matched form
+    // as stored and form its index.
+    int findPeriodicalExact(std::string &name, std::uint32_t &id, int &form, bool &found);
+    int findPeriodical(std::string &name, std::uint32_t &id, int &form, bool &found);
+    int findPeriodicalAfter(std::string &name, std::uint32_t &id, int &form, bool &found);
+    int findPeriodicalBefore(std::string &name, std::uint32_t &id, int &form, bool &found);
+    int getPeriodicalTerm(std::uint32_t ordinal, std::string &name, std::uint32_t &id, int &form);
+    int addPeriodical(const Vl6PeriodicalForms &forms, std::uint32_t &id);
+    int updatePeriodical(const Vl6PeriodicalForms &forms, std::uint32_t id);
+    // Deletes a periodical that no reference cites; one still cited stays (status 0).
+    int deletePeriodical(std::uint32_t id);
+    int addPeriodicalPosting(std::uint32_t id, std::uint32_t recordId);
+    int removePeriodicalPosting(std::uint32_t id, std::uint32_t recordId);
 
     Vl6RecordStore &store() { return store_; }
     Vl6Index &refIdIndex() { return refIds_; }
@@ -108,7 +183,26 @@ private:
         std::size_t hops = 0; // records read in this walk
     };
 
+    enum class Lookup { Exact, AtLeast, After, Before };
+    friend class Vl6DatabaseResolver;
+
     int closeFiles(int status);
+    int loadDefinitions(const std::string &folder);
+    int readPeriodicalRecord(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
+    int writePeriodicalRecord(std::uint32_t id, const Vl6PeriodicalForms &forms, std::uint32_t firstPosting);
+    int matchForm(std::uint32_t id, std::string &text);
+    int findPeriodicalBy(Lookup how, std::string &name, std::uint32_t &id, int &form, bool &found);
+    int findPeriodicalByName(const std::string &text, std::uint32_t &ref, bool &found);
+    int countPeriodicals();
+    int saveReference(Vl6RefRecord *old, Vl6RefRecord &record);
+    int updateFieldKeys(int t, std::uint32_t recordId, std::optional<Vl6FieldValue> *old,
+                        std::optional<Vl6FieldValue> &cell, int f);
+    int removeFieldKeys(int t, std::uint32_t recordId, std::optional<Vl6FieldValue> &cell, int f);
+    int updateTermListPostings(int key, std::uint32_t recordId, const Vl6FieldValue *old, Vl6FieldValue *now);
+    int removeTermListPostings(int key, std::uint32_t recordId, const Vl6FieldValue &list);
+    int yearPosting(std::int16_t year, std::uint32_t recordId, bool add);
+    bool twoByteYears() const { return version() == "1988"; }
+    int widenYearTerms();
     int readHeader();
     int writeHeader();
     void stampCloseTime();
@@ -133,6 +227,10 @@ private:
     std::array<KeyCursor, kTermKeys + 1> cursors_{};
     std::array<PostingBuffer, kTermKeys + 1> postings_{};
     std::vector<std::string> reserved_; // key forms, in reservation order
+    Vl6Definitions defs_;
+    Vl6RefRecord current_;
+    std::int32_t periodicalCount_ = 0;
+    bool autoRefIds_ = true;
 };
 
 } // namespace legacy

@@ -10,9 +10,6 @@ namespace legacy {
 
 namespace {
 
-constexpr std::size_t kRefIdLength = 20;
-const std::string kHeadKey(6, '\xE1');
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -38,13 +35,13 @@ std::string increment(std::string s) {
 } // namespace
 
 std::string Vl6Database::refIdKeyForm(std::string_view text) {
-    std::string s(text.substr(0, std::min(text.size(), kRefIdLength)));
+    std::string s(text.substr(0, std::min(text.size(), kRefIdKeyLength)));
     if (!s.empty() && isDigit(s[0])) {
         while (!s.empty() && s.back() == ' ')
             s.pop_back();
-        s.insert(0, kRefIdLength - s.size(), '0');
+        s.insert(0, kRefIdKeyLength - s.size(), '0');
     } else {
-        s.append(kRefIdLength - s.size(), ' ');
+        s.append(kRefIdKeyLength - s.size(), ' ');
     }
     return upperKey(s);
 }
@@ -88,17 +85,17 @@ int Vl6Database::nextFreeRefId(std::string &key) {
             s = r;
     if (s.empty()) {
         // The highest all-digit key of the index: numeric keys sort below letters.
-        std::string probe(kRefIdLength, '9');
+        std::string probe(kRefIdKeyLength, '9');
         std::uint32_t ref = 0;
         refIds_.selectTree(1);
         std::string found = probe;
         int st = refIds_.searchKey(ref, found);
         if (st == kOk && found == probe) {
-            s = std::string(kRefIdLength, '0'); // the top ID is taken: look from the bottom
+            s = std::string(kRefIdKeyLength, '0'); // the top ID is taken: look from the bottom
         } else if (st == kOk || st == kNo) {
             if (st == kNo)
                 refIds_.clearKey();
-            s = std::string(kRefIdLength, '0');
+            s = std::string(kRefIdKeyLength, '0');
             std::string prev;
             int p;
             while ((p = refIds_.prevKey(ref, prev)) == kOk) {
@@ -115,7 +112,7 @@ int Vl6Database::nextFreeRefId(std::string &key) {
     }
     for (;;) {
         s = increment(refIdDisplayForm(s));
-        if (s.size() > kRefIdLength)
+        if (s.size() > kRefIdKeyLength)
             return kNo;
         s = refIdKeyForm(s);
         if (!refIdInUse(s)) {
@@ -142,6 +139,64 @@ int Vl6Database::deleteRefId(std::string_view text) {
 int Vl6Database::findRefId(std::string_view text, std::uint32_t &recordId) {
     refIds_.selectTree(1);
     return refIds_.findKey(recordId, refIdKeyForm(text));
+}
+
+int Vl6Database::findRefIdNear(std::string &text, int dir, std::uint32_t &recordId, bool &found) {
+    found = false;
+    refIds_.selectTree(1);
+    std::string key = refIdKeyForm(text);
+    std::uint32_t ref = 0;
+    int s = refIds_.searchKey(ref, key);
+    if (s == kOk && dir > 0)
+        s = refIds_.nextKey(ref, key);
+    else if (s == kOk && dir < 0)
+        s = refIds_.prevKey(ref, key);
+    // The header's entry is not an ID.
+    while (s == kOk && key == kHeadKey)
+        s = dir < 0 ? refIds_.prevKey(ref, key) : refIds_.nextKey(ref, key);
+    if (s == kNo)
+        return kOk;
+    if (s)
+        return s;
+    found = true;
+    recordId = ref;
+    text = refIdDisplayForm(key);
+    return kOk;
+}
+
+int Vl6Database::refIdAt(std::uint32_t ordinal, std::string &text, std::uint32_t &recordId) {
+    refIds_.selectTree(1);
+    refIds_.clearKey();
+    std::uint32_t ref = 0, at = 0;
+    std::string key;
+    int s;
+    while ((s = refIds_.nextKey(ref, key)) == kOk) {
+        if (key == kHeadKey)
+            continue;
+        if (at++ == ordinal) {
+            text = refIdDisplayForm(key);
+            recordId = ref;
+            return kOk;
+        }
+    }
+    return s == kNo ? kIndexStepFailed : s;
+}
+
+int Vl6Database::ordinalOf(int key, std::string_view text, std::uint32_t &ordinal) {
+    Vl6Index &ix = key == kReferenceKey ? refIds_ : keys_;
+    if (key < 1 || key > kReferenceKey)
+        return kBadKeyNumber;
+    const std::string target = key == kReferenceKey ? refIdKeyForm(text) : upperKey(text);
+    ix.selectTree(static_cast<std::uint16_t>(key == kReferenceKey ? 1 : key));
+    ix.clearKey();
+    std::uint32_t ref = 0;
+    std::string entry;
+    ordinal = 0;
+    int s;
+    while ((s = ix.nextKey(ref, entry)) == kOk && entry < target)
+        if (!(key == kReferenceKey && entry == kHeadKey))
+            ++ordinal;
+    return s == kOk || s == kNo ? kOk : s;
 }
 
 } // namespace legacy

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::size_t kPostingsPerRecord = 255;
 constexpr std::size_t kMaxPostingRecord = 5 + 3 * kPostingsPerRecord;
-constexpr int kPeriodicalKey = 3;
 
 // Posting chains keep record ids in the order of their three stored bytes.
 std::uint32_t postingOrder(std::uint32_t id) {

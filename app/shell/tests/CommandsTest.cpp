@@ -282,9 +282,9 @@ TEST_F(CommandsTest, RecentFileEntriesOpenByTheirExtension) {
     frame->ExecuteCommand(57616);
     ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
     EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetPathString(), a);
-    // An older-format entry is recognised, and its reader is not there yet.
+    // An older-format entry is recognised and opened by its own reader.
     app->AddToRecentFileList(root + "/old/Refs.VL");
-    prompts->ExpectMessageBox("previous format is not available", IDOK);
+    prompts->ExpectMessageBox("Unable to find the specified database", IDOK);
     frame->ExecuteCommand(57616);
     frame->ExecuteCommand(57631); // no such entry: nothing happens
 }

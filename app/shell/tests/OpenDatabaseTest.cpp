@@ -10,6 +10,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMEvents.h"
 #include "database/native/TZorlDataBase.h"
+#include "foreign/legacy/Vl6Database.h"
 #include "database/testsupport/ZorlTestReferences.h"
 #include "kf_engine.h"
 
@@ -65,6 +66,19 @@ TEST_F(OpenDatabaseTest, MissingFilesGiveResult10) {
     EXPECT_EQ(Open(root + "/nowhere"), CZorlApp::kOpenNotFound);
     EXPECT_EQ(Open(root + "/nowhere", 2, 3, 1), CZorlApp::kOpenNotFound); // silent: no message
     EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(OpenDatabaseTest, PreviousFormatFoldersOpenOneAtATime) {
+    const legacy::Vl6Definitions defs = legacy::Vl6Definitions::standard();
+    ASSERT_EQ(legacy::Vl6Database::create(root + "/Old.Vl", &defs), 0);
+    ASSERT_EQ(legacy::Vl6Database::create(root + "/Older.Vl", &defs), 0);
+    EXPECT_EQ(Open(root + "/Old", 3, 1), CZorlApp::kOpenOk);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(app->GetRecentFiles().front(), root + "/Old.vl");
+    // The legacy engine holds one database: a second old-format folder is refused.
+    prompts->ExpectMessageBox("A database of this type is already open", IDOK);
+    EXPECT_EQ(Open(root + "/Older", 3, 1), CZorlApp::kOpenTypeOpen);
+    EXPECT_EQ(Count(), 1);
 }
 
 TEST_F(OpenDatabaseTest, KindsOutsideTheTableGiveResult9) {
@@ -340,7 +354,7 @@ namespace {
 
 TEST_F(OpenDatabaseTest, PreviousRunEntriesOfUnreadableKindsSaySoAndTheRestOpen) {
     std::string a = CopySample("A");
-    app->GetSettings().SetOpenDatabaseEntry(1, root + "/old/Refs.vl", 1);
+    app->GetSettings().SetOpenDatabaseEntry(1, root + "/other/Refs", 5); // no reader for kind 5 yet
     app->GetSettings().SetOpenDatabaseEntry(2, a, 3);
     StopApp();
     prompts->ExpectMessageBox("is not available in this version yet", IDOK);

@@ -1,6 +1,6 @@
 // vl-legacy-dump FOLDER: prints a database of the previous native format read-only:
-// its header, the terms of every key with their record ids, the reference IDs and
-// the record numbers.
+// its header, the terms of every key with their record ids, the reference IDs, the
+// record numbers and every reference field by field.
 #include "foreign/legacy/LegacyCodes.h"
 #include "foreign/legacy/Vl6Database.h"
 
@@ -41,11 +41,40 @@ int main(int argc, char **argv) {
     std::uint32_t r = 0;
     std::string key;
     while (ids.nextKey(r, key) == kOk)
-        if (key != std::string(6, '\xE1'))
+        if (key != kHeadKey)
             std::printf("  %s -> %u\n", Vl6Database::refIdDisplayForm(key).c_str(), r);
     std::vector<std::uint32_t> numbers;
     int s = db.recordIds(numbers);
     std::printf("records: %zu\n", numbers.size());
+    const Vl6Definitions &defs = db.definitions();
+    for (std::uint32_t n : numbers) {
+        Vl6RefRecord rec;
+        const int st = db.loadReferenceParts(Vl6Database::fullSelection(), rec, n);
+        const int t = rec.type();
+        std::printf("reference %u: %s%s\n", n, defs.typeName(t).c_str(), st ? " (damaged)" : "");
+        for (int f = 2; f <= kFields; ++f) {
+            const auto &cell = rec.field(f);
+            if (!cell || !defs.fieldPresent(t, f))
+                continue;
+            std::string text;
+            switch (cell->form) {
+            case Vl6FieldValue::Form::Terms:
+                for (const auto &node : cell->terms)
+                    text += (text.empty() ? "" : "; ") + node.text;
+                break;
+            case Vl6FieldValue::Form::Lines:
+                text = joinLines(*cell);
+                break;
+            case Vl6FieldValue::Form::Date:
+                text = std::to_string(cell->date.year) + " " + cell->date.text;
+                break;
+            default:
+                text =
+                    defs.fieldKind(t, f) == kKindNumber ? std::to_string(cell->asNumber()) : cell->asText();
+            }
+            std::printf("  %d %s\n", f, text.c_str());
+        }
+    }
     // Nothing was changed; closing must not rewrite the header.
     db.close();
     return s == kOk ? 0 : 1;

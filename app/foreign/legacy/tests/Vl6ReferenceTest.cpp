@@ -1,0 +1,342 @@
+// References of an old database stored, rewritten and deleted with their term
+// lists, periodicals, years and IDs, and the counts and postings after reopening.
+#include "LegacyTestSupport.h"
+
+#include "foreign/legacy/LegacyCodes.h"
+#include "foreign/legacy/Vl6Database.h"
+#include "foreign/legacy/Vl6Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace legacy;
+
+namespace {
+
+std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text) {
+    std::uint32_t termId = 0, rec = 0;
+    bool found = false;
+    std::vector<std::uint32_t> out;
+    if (db.findTermExact(key, text, termId, found) != kOk || !found)
+        return out;
+    if (db.firstPosting(key, termId, rec) != kOk)
+        return out;
+    do
+        out.push_back(rec);
+    while (db.nextPosting(key, rec) == kOk);
+    return out;
+}
+
+std::vector<std::uint32_t> periodicalPostings(Vl6Database &db, std::string name) {
+    std::uint32_t id = 0, rec = 0;
+    int form = 0;
+    bool found = false;
+    std::vector<std::uint32_t> out;
+    if (db.findPeriodicalExact(name, id, form, found) != kOk || !found)
+        return out;
+    if (db.firstPosting(kPeriodicalKey, id, rec) != kOk)
+        return out;
+    do
+        out.push_back(rec);
+    while (db.nextPosting(kPeriodicalKey, rec) == kOk);
+    return out;
+}
+
+void setTerms(Vl6RefRecord &r, int f, std::vector<std::string> texts) {
+    r.field(f)->terms.clear();
+    for (auto &t : texts)
+        r.field(f)->terms.push_back({t, kNilId, 0});
+}
+
+class LegacyReferences : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = dir.file("Refs.Vl");
+        const Vl6Definitions defs = Vl6Definitions::standard();
+        ASSERT_EQ(Vl6Database::create(folder, &defs), kOk);
+        ASSERT_EQ(db.open(folder), kOk);
+    }
+
+    // A journal article with the given ID, authors, journal and year.
+    Vl6RefRecord &article(const std::string &id, std::vector<std::string> authors, const std::string &journal,
+                          std::int16_t year) {
+        Vl6RefRecord &r = db.current();
+        db.clearRecord();
+        r.field(1) = allocValue(kKindType);
+        db.completeRecord(r, 1);
+        r.field(2)->text = id;
+        r.field(3)->text = "A title of " + id;
+        setTerms(r, 4, std::move(authors));
+        r.field(11)->journal.text = journal;
+        r.field(5)->date.year = year;
+        appendLine(*r.field(7), "An abstract line.");
+        r.field(9)->text = "12";
+        return r;
+    }
+
+    test::ScratchFolder dir;
+    std::string folder;
+    Vl6Database db;
+};
+
+} // namespace
+
+TEST_F(LegacyReferences, AddRewriteDeleteKeepIndexesInStep) {
+    article("1", {"Smith, J.", "SMITH, J.", "Jones, A."}, "J. Biol. Chem.", 1999);
+    std::uint32_t first = 0, second = 0;
+    ASSERT_EQ(db.addRecord(first), kOk);
+    article("2", {"Jones, A."}, "Nature", 2001);
+    ASSERT_EQ(db.addRecord(second), kOk);
+
+    EXPECT_EQ(db.entryCount(kReferenceKey), 2);
+    EXPECT_EQ(db.entryCount(1), 2); // Smith and Jones
+    EXPECT_EQ(postingsOf(db, 1, "smith, j."), std::vector<std::uint32_t>{first});
+    EXPECT_EQ(postingsOf(db, 1, "Jones, A."), (std::vector<std::uint32_t>{first, second}));
+    EXPECT_EQ(postingsOf(db, kDateKey, "1999"), std::vector<std::uint32_t>{first});
+    EXPECT_EQ(periodicalPostings(db, "j. biol. chem."), std::vector<std::uint32_t>{first});
+    Vl6PeriodicalForms forms;
+    std::string name = "Nature";
+    std::uint32_t pid = 0;
+    int form = -1;
+    bool found = false;
+    ASSERT_EQ(db.findPeriodicalExact(name, pid, form, found), kOk);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(db.readPeriodical(pid, forms), kOk);
+    EXPECT_EQ(forms[0], "Nature"); // no full stop: the full name
+    std::uint32_t byId = 0;
+    EXPECT_EQ(db.findRefId("2", byId), kOk);
+    EXPECT_EQ(byId, second);
+
+    ASSERT_EQ(db.readRecord(first), kOk);
+    Vl6RefRecord &r = db.current();
+    ASSERT_EQ(r.field(4)->terms.size(), 2u);
+    EXPECT_EQ(r.field(4)->terms[0].text, "Smith, J.");
+    EXPECT_EQ(r.field(11)->journal.text, "J. Biol. Chem.");
+    EXPECT_EQ(r.field(5)->date.year, 1999);
+    EXPECT_EQ(r.field(3)->asText(), "A title of 1");
+    EXPECT_EQ(r.field(9)->asText(), "12");
+    EXPECT_EQ(lineText(r.field(7)->lines.at(0)), "An abstract line.");
+
+    // Rewrite: new author list, new journal, new year and a new ID.
+    setTerms(r, 4, {"Brown, B.", "Jones, A."});
+    r.field(11)->journal.text = "Nature";
+    r.field(5)->date.year = 2001;
+    r.field(2)->text = "7";
+    ASSERT_EQ(db.rewriteRecord(first), kOk);
+    EXPECT_TRUE(postingsOf(db, 1, "Smith, J.").empty());
+    EXPECT_EQ(postingsOf(db, 1, "Brown, B."), std::vector<std::uint32_t>{first});
+    EXPECT_EQ(postingsOf(db, 1, "Jones, A."), (std::vector<std::uint32_t>{first, second}));
+    EXPECT_TRUE(postingsOf(db, kDateKey, "1999").empty());
+    EXPECT_EQ(postingsOf(db, kDateKey, "2001"), (std::vector<std::uint32_t>{first, second}));
+    EXPECT_TRUE(periodicalPostings(db, "J. Biol. Chem.").empty());
+    EXPECT_EQ(periodicalPostings(db, "Nature"), (std::vector<std::uint32_t>{first, second}));
+    EXPECT_EQ(db.findRefId("1", byId), kNo);
+    EXPECT_EQ(db.findRefId("7", byId), kOk);
+
+    // Delete the second; reopen and check everything that is left.
+    ASSERT_EQ(db.deleteRecord(second), kOk);
+    EXPECT_EQ(db.entryCount(kReferenceKey), 1);
+    ASSERT_EQ(db.close(), kOk);
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_FALSE(db.headerOpenFlag());
+    EXPECT_EQ(db.entryCount(kReferenceKey), 1);
+    EXPECT_EQ(db.entryCount(1), 2); // Brown and Jones
+    EXPECT_EQ(postingsOf(db, 1, "Jones, A."), std::vector<std::uint32_t>{first});
+    EXPECT_EQ(periodicalPostings(db, "Nature"), std::vector<std::uint32_t>{first});
+    EXPECT_EQ(db.periodicalCount(), 2);
+    std::vector<std::uint32_t> ids;
+    ASSERT_EQ(db.recordIds(ids), kOk);
+    EXPECT_EQ(ids, std::vector<std::uint32_t>{first});
+    std::string refId;
+    ASSERT_EQ(db.recordRefId(first, refId), kOk);
+    EXPECT_EQ(refId, "7");
+    ASSERT_EQ(db.readRecord(first), kOk);
+    EXPECT_EQ(db.current().field(4)->terms.size(), 2u);
+}
+
+TEST_F(LegacyReferences, NewValuesStartAsTheirKindsSay) {
+    Vl6RefRecord r;
+    r.field(1) = allocValue(kKindType);
+    db.completeRecord(r, 1);
+    EXPECT_EQ(r.type(), 1);
+    EXPECT_EQ(r.field(5)->date.year, dateValueToday().year); // indexed date: this year only
+    EXPECT_EQ(r.field(5)->date.month, 0);
+    EXPECT_EQ(r.field(8)->bytes.at(0), 2); // reprint status
+    const std::string proposed = r.field(2)->text;
+    EXPECT_EQ(Vl6Database::refIdDisplayForm(proposed), "1");
+    EXPECT_TRUE(db.refIdInUse(proposed));
+    db.releaseRecord(r);
+    EXPECT_FALSE(db.refIdInUse(proposed));
+}
+
+TEST_F(LegacyReferences, ChangingTheTypeDropsTheEntriesOfFieldsItLacks) {
+    article("1", {"Smith, J."}, "Nature", 2000);
+    std::uint32_t n = 0;
+    ASSERT_EQ(db.addRecord(n), kOk);
+    ASSERT_EQ(db.readRecord(n), kOk);
+    db.current().field(1)->bytes = {2}; // a book has no journal
+    ASSERT_EQ(db.rewriteRecord(n), kOk);
+    EXPECT_TRUE(periodicalPostings(db, "Nature").empty());
+    EXPECT_EQ(postingsOf(db, 1, "Smith, J."), std::vector<std::uint32_t>{n});
+    ASSERT_EQ(db.readRecord(n), kOk);
+    EXPECT_EQ(db.current().type(), 2);
+    EXPECT_FALSE(db.current().field(11).has_value());
+}
+
+TEST_F(LegacyReferences, PeriodicalOperations) {
+    std::uint32_t a = 0, b = 0;
+    ASSERT_EQ(db.addPeriodical({"Journal of Things", "J. Things", "", ""}, a), kOk);
+    ASSERT_EQ(db.addPeriodical({"Journal of Other Things", "J. Things", "", ""}, b), kOk);
+    EXPECT_NE(a, b);
+    std::string name = "j. things";
+    std::uint32_t id = 0;
+    int form = -1;
+    bool found = false;
+    ASSERT_EQ(db.findPeriodicalExact(name, id, form, found), kOk);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(id, a); // the first keeps the shared form
+    EXPECT_EQ(name, "J. Things");
+    EXPECT_EQ(form, 1);
+
+    std::uint32_t c = 0;
+    ASSERT_EQ(db.addPeriodical({"Zoology", "", "", ""}, c), kOk);
+    EXPECT_EQ(db.addPeriodicalPosting(c, 42), kOk);
+    EXPECT_EQ(db.deletePeriodical(c), kOk); // still cited: stays
+    name = "zoology";
+    ASSERT_EQ(db.findPeriodicalExact(name, id, form, found), kOk);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(db.removePeriodicalPosting(c, 42), kOk);
+    EXPECT_EQ(db.deletePeriodical(c), kOk);
+    ASSERT_EQ(db.findPeriodicalExact(name, id, form, found), kOk);
+    EXPECT_FALSE(found);
+
+    std::uint32_t empty = 0;
+    Vl6PeriodicalForms none;
+    ASSERT_EQ(db.addPeriodical({"Blank", "", "", ""}, empty), kOk);
+    ASSERT_EQ(db.updatePeriodical(none, empty), kOk);
+    EXPECT_EQ(db.addPeriodicalPosting(empty, 5), kNoKeyTerm);
+
+    EXPECT_EQ(db.periodicalCount(), 0); // counted at open only
+    ASSERT_EQ(db.close(), kOk);
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.periodicalCount(), 3); // two full names and the shared abbreviation
+    std::uint32_t pid = 0;
+    ASSERT_EQ(db.getPeriodicalTerm(0, name, pid, form), kOk);
+    EXPECT_EQ(name, "J. Things");
+    EXPECT_EQ(db.getPeriodicalTerm(5, name, pid, form), kNoKeyTerm);
+}
+
+TEST_F(LegacyReferences, DamagedPartsAreReportedNotTrusted) {
+    article("1", {"Smith, J."}, "Nature", 2000);
+    std::uint32_t n = 0;
+    ASSERT_EQ(db.addRecord(n), kOk);
+    ASSERT_EQ(db.readRecord(n), kOk);
+    const std::uint32_t part3 = db.current().parts[3];
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(db.store().read(part3, bytes), kOk);
+    bytes.pop_back();
+    ASSERT_EQ(db.store().update(part3, bytes), kOk);
+    EXPECT_EQ(db.readRecord(n), kDamaged);
+    EXPECT_EQ(db.current().field(3)->asText(), "A title of 1"); // read before the damage
+    EXPECT_EQ(db.readRecord(999), db.readRecord(999));
+    EXPECT_NE(db.readRecord(999), kOk);
+}
+
+namespace {
+
+// Turns a database of the current version into one of an older version by hand: the
+// version text, six-character reference-ID keys and, for "1988", two-byte year terms.
+void makeOlder(const std::string &folder, const std::string &version) {
+    if (version == "1988") {
+        Vl6Database db;
+        ASSERT_EQ(db.open(folder), kOk);
+        std::vector<std::pair<std::uint32_t, std::string>> years;
+        std::string text;
+        std::uint32_t id = 0;
+        for (std::uint32_t n = 0; db.getKeyTerm(kDateKey, n, text, id) == kOk; ++n)
+            years.emplace_back(id, text);
+        for (const auto &[termId, year] : years)
+            ASSERT_EQ(
+                db.renameTerm(kDateKey, yearTerm(static_cast<std::int16_t>(std::stoi(year)), true), termId),
+                kOk);
+        ASSERT_EQ(db.close(), kOk);
+    }
+    Vl6PageCache cache;
+    Vl6Index ids(cache);
+    ASSERT_EQ(ids.open(folder + "/Vellicor4.Dat"), kOk);
+    ids.selectTree(1);
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    std::uint32_t ref = 0, headerId = 0;
+    std::string key;
+    while (ids.nextKey(ref, key) == kOk)
+        keys.emplace_back(key, ref);
+    for (const auto &[k, r] : keys) {
+        if (k == kHeadKey) {
+            headerId = r;
+            continue;
+        }
+        std::uint32_t gone = 0;
+        ASSERT_EQ(ids.deleteKey(gone, k), kOk);
+        ASSERT_EQ(ids.addKey(r, refIdKey6(Vl6Database::refIdDisplayForm(k))), kOk);
+    }
+    ASSERT_EQ(ids.close(), kOk);
+    Vl6RecordStore store;
+    ASSERT_EQ(store.open(folder + "/Vellicor1.Dat", folder + "/Vellicor2.Dat"), kOk);
+    std::vector<std::uint8_t> header;
+    ASSERT_EQ(store.read(headerId, header), kOk);
+    std::fill(header.begin() + 8, header.begin() + 15, 0);
+    header[8] = static_cast<std::uint8_t>(version.size());
+    std::copy(version.begin(), version.end(), header.begin() + 9);
+    ASSERT_EQ(store.update(headerId, header), kOk);
+    ASSERT_EQ(store.close(), kOk);
+}
+
+} // namespace
+
+TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
+    article("1", {"Smith, J."}, "Nature", 1999);
+    std::uint32_t a = 0, b = 0;
+    ASSERT_EQ(db.addRecord(a), kOk);
+    article("ab", {"Jones, A."}, "Nature", 2001);
+    ASSERT_EQ(db.addRecord(b), kOk);
+    ASSERT_EQ(db.close(), kOk);
+    makeOlder(folder, "1988");
+
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.version(), "1988");
+    EXPECT_TRUE(db.readOnly());
+    ASSERT_EQ(db.close(), kOk);
+
+    // Without definitions anywhere the upgrade fails and leaves the folder as it was.
+    std::filesystem::rename(folder + "/Vellicor0.Dat", dir.file("defs"));
+    EXPECT_NE(Vl6Database::upgrade(folder, ""), kOk);
+    EXPECT_FALSE(std::filesystem::exists(folder + ".upgrading"));
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.version(), "1988");
+    ASSERT_EQ(db.close(), kOk);
+
+    // With the engine's definition file it goes through.
+    std::filesystem::create_directories(dir.file("engine"));
+    std::filesystem::rename(dir.file("defs"), dir.file("engine") + "/Vl6DefDB.dat");
+    ASSERT_EQ(Vl6Database::upgrade(folder, dir.file("engine")), kOk);
+    EXPECT_FALSE(std::filesystem::exists(folder + ".before-upgrade"));
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.version(), "1993a");
+    EXPECT_FALSE(db.readOnly());
+    std::uint32_t found = 0;
+    EXPECT_EQ(db.findRefId("1", found), kOk);
+    EXPECT_EQ(found, a);
+    EXPECT_EQ(db.findRefId("AB", found), kOk);
+    EXPECT_EQ(found, b);
+    EXPECT_EQ(postingsOf(db, kDateKey, "1999"), std::vector<std::uint32_t>{a});
+    ASSERT_EQ(db.readRecord(b), kOk);
+    EXPECT_EQ(db.current().field(4)->terms.at(0).text, "Jones, A.");
+    // And it takes changes again: the year's entries move as the new version keeps them.
+    db.current().field(5)->date.year = 1999;
+    ASSERT_EQ(db.rewriteRecord(b), kOk);
+    EXPECT_EQ(postingsOf(db, kDateKey, "1999"), (std::vector<std::uint32_t>{a, b}));
+    ASSERT_EQ(db.close(), kOk);
+    EXPECT_EQ(Vl6Database::upgrade(folder, ""), kOk); // already the new version
+}
