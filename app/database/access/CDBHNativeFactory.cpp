@@ -9,6 +9,8 @@
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlTransaction.h"
+#include "foreign/TQuiverlyDatabase.h"
+#include "foreign/TTandrelDatabase.h"
 
 void RegisterNativeDatabaseAccess() {
     RegisterNativeRefIDMaker();
@@ -35,7 +37,11 @@ void RegisterNativeDatabaseAccess() {
 std::unique_ptr<TDBMDataBase> CreateDatabaseOfKind(int kind) {
     if (kind == TDBMDataBase::kKindNative)
         return std::make_unique<TZorlDataBase>();
-    return nullptr; // older formats and the sibling products' readers are not built yet
+    if (kind == TDBMDataBase::kKindQuiverly)
+        return std::make_unique<TQuiverlyDatabase>();
+    if (kind == TDBMDataBase::kKindTandrel)
+        return std::make_unique<TTandrelDatabase>();
+    return nullptr; // older formats are not built yet
 }
 
 bool IsDamagedDatabaseCode(const TDBMDataBase &db, int code) {
