@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "CStyledString.h"
+#include "foreign/ForeignCodes.h"
 
 namespace qvl {
 
@@ -40,9 +41,8 @@ constexpr uint8_t kChunkIdIndex = 2;
 constexpr uint8_t kChunkData = 3;
 constexpr int kGenericType = 31;
 
-// Result codes of the library reader beyond foreign/ForeignCodes.h.
-constexpr int kNoSuchRecord = 16385; // the id index has no chunk for the id
-constexpr int kIdOutOfRange = 16386; // id below 1 or above the highest id
+using foreign::kIdOutOfRange;
+using foreign::kNoSuchRecord;
 
 // One record: its id, its reference type index and 38 styled slots.
 struct CQVReference {

@@ -1,4 +1,4 @@
-// Shared pieces of the sibling products' reference converters.
+// What the reference converters of both sibling products share.
 #include "foreign/SiblingConvert.h"
 
 #include <array>

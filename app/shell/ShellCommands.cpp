@@ -28,6 +28,26 @@ std::string LowerText(std::string s) {
     return s;
 }
 
+// The database kind and path of a file by its extension: ".vld" and ".vl" name our
+// databases by their base path, ".tdt" and ".qvl" the other products' files.
+COpenDatabaseRequest RequestForFile(const std::string &entry) {
+    std::string lower = LowerText(entry);
+    COpenDatabaseRequest r;
+    size_t at;
+    if ((at = lower.find(".vld")) != std::string::npos) {
+        r.kind = 3, r.path = entry.substr(0, at);
+    } else if ((at = lower.find(".vl")) != std::string::npos) {
+        r.kind = 1, r.path = entry.substr(0, at);
+    } else if (lower.find(".tdt") != std::string::npos) {
+        r.kind = 6, r.path = entry;
+    } else if (lower.find(".qvl") != std::string::npos) {
+        r.kind = 5, r.path = entry;
+    } else {
+        r.kind = 2, r.path = entry;
+    }
+    return r;
+}
+
 struct NotBuiltCommand {
     unsigned id;
     const char *feature;
@@ -125,7 +145,8 @@ void CZorlApp::RegisterCommands() {
         UiFileRequest req;
         req.kind = UiFileRequest::Open;
         req.title = "Open Database";
-        req.filter = "Vellicor Databases (*.vld)|*.vld|All Files (*.*)|*.*||";
+        req.filter = "Vellicor Databases (*.vld)|*.vld|Other Products' Databases (*.tdt;*.qvl)|*.tdt;*.qvl|"
+                     "All Files (*.*)|*.*||";
         req.multiSelect = true;
         req.initialDir = m_folders.userData;
         UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
@@ -134,12 +155,13 @@ void CZorlApp::RegisterCommands() {
         std::string refused;
         const int mode = DefaultAccessMode();
         for (const std::string &chosen : answer.paths) {
-            COpenDatabaseRequest r;
-            r.path = chosen;
-            size_t ext = LowerText(chosen).rfind(".vl");
-            if (ext != std::string::npos)
-                r.path = chosen.substr(0, ext);
-            r.kind = 3;
+            // Other products' databases open read-only; anything else is taken as a database of ours.
+            COpenDatabaseRequest r = RequestForFile(chosen);
+            if (r.kind != 5 && r.kind != 6) {
+                size_t ext = LowerText(chosen).rfind(".vl");
+                r.path = ext != std::string::npos ? chosen.substr(0, ext) : chosen;
+                r.kind = 3;
+            }
             r.mode = mode;
             if (OpenDatabaseFile(r) == kOpenWebPublished)
                 refused += r.path.substr(r.path.find_last_of('/') + 1) + ".vld, ";
@@ -189,21 +211,7 @@ void CZorlApp::RegisterCommands() {
         const auto &files = GetRecentFiles();
         if (index >= files.size())
             return;
-        std::string entry = files[index];
-        std::string lower = LowerText(entry);
-        COpenDatabaseRequest r;
-        size_t at;
-        if ((at = lower.find(".vld")) != std::string::npos) {
-            r.kind = 3, r.path = entry.substr(0, at);
-        } else if ((at = lower.find(".vl")) != std::string::npos) {
-            r.kind = 1, r.path = entry.substr(0, at);
-        } else if (lower.find(".tdt") != std::string::npos) {
-            r.kind = 6, r.path = entry;
-        } else if (lower.find(".qvl") != std::string::npos) {
-            r.kind = 5, r.path = entry;
-        } else {
-            r.kind = 2, r.path = entry;
-        }
+        COpenDatabaseRequest r = RequestForFile(files[index]);
         r.mode = DefaultAccessMode();
         if (OpenDatabaseFile(r) == kOpenWebPublished)
             UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +
