@@ -23,5 +23,7 @@ constexpr int kBadHeader = 20;         // magic numbers, kind or version do not 
 constexpr int kDamagedFile = 21;       // a length, count, offset or link in the file is out of bounds
 constexpr int kMissingRecord = 22;     // a listed record id has no stored record
 constexpr int kBadRecordPosition = 23; // a record position outside the record array
+constexpr int kNoSuchRecord = 16385;   // ".qvl": the id index has no chunk for the id
+constexpr int kIdOutOfRange = 16386;   // ".qvl": id below 1 or above the highest id
 
 } // namespace foreign

@@ -2,6 +2,7 @@
 #include "foreign/ForeignDump.h"
 
 #include "database/model/TDBMSimpKey.h"
+#include "foreign/TQuiverlyDatabase.h"
 #include "foreign/TTandrelDatabase.h"
 
 namespace foreign {
@@ -62,6 +63,8 @@ std::unique_ptr<TAlienFrame> MakeForeignDatabase(const std::string &path) {
     std::unique_ptr<TAlienFrame> db;
     if (ext == ".tdt")
         db = std::make_unique<TTandrelDatabase>(2, 1);
+    else if (ext == ".qvl")
+        db = std::make_unique<TQuiverlyDatabase>();
     if (db)
         db->SetPath(path);
     return db;

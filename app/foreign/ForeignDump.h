@@ -10,7 +10,7 @@ class TAlienFrame;
 
 namespace foreign {
 
-// A closed adapter for the path's extension (".tdt"), or null.
+// A closed adapter for the path's extension (".tdt", ".qvl"), or null.
 std::unique_ptr<TAlienFrame> MakeForeignDatabase(const std::string &path);
 // Every reference in record order: "%0 type", then one "%X text" line per
 // field value (one per term of a term list), a blank line after each.

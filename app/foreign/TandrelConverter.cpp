@@ -2,15 +2,19 @@
 #include "foreign/TandrelConverter.h"
 
 #include <algorithm>
-#include <locale>
 
 #include "CAuthor.h"
-#include "CPageRange.h"
-#include "CPubDate.h"
-#include "CSStrRTFConverter.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMReference.h"
 #include "database/native/TZorlDBMDbDef.h"
+#include "foreign/SiblingConvert.h"
+#include "foreign/TdtWorkforms.h"
+
+using foreign::ConvertText;
+using foreign::FieldKind;
+using foreign::FormatAuthor;
+using foreign::SetTextField;
+using foreign::WithoutAsterisks;
 
 namespace {
 
@@ -85,108 +89,6 @@ const std::array<Row, 29> kRows = {{
               -99, 23,  -99, -99, -99, -99, 27, 33,  -99, 26,  -99, 6,   25,  -99, 7}},
 }};
 
-// Labels of fields 1 to 45 in the default workform, which captions the fields
-// kept in the notes (the sibling's own workform files are not read).
-const std::array<const char *, tdt::kFieldCount> kDefaultLabels = {"Author, Analytic",
-                                                                   "Author Role",
-                                                                   "Author Affiliation",
-                                                                   "Title, Analytic",
-                                                                   "Medium Designator",
-                                                                   "Connective Phrase",
-                                                                   "Author, Monographic",
-                                                                   "Author Role",
-                                                                   "Title, Monographic",
-                                                                   "Journal Title",
-                                                                   "Title",
-                                                                   "Date of Meeting",
-                                                                   "Place of Meeting",
-                                                                   "Medium Designator",
-                                                                   "Edition",
-                                                                   "Author, Subsidiary",
-                                                                   "Author Role",
-                                                                   "Place of Publication",
-                                                                   "Publisher Name",
-                                                                   "Date of Publication",
-                                                                   "Date of Copyright",
-                                                                   "Volume ID",
-                                                                   "Report ID",
-                                                                   "Issue ID",
-                                                                   "Location in Work",
-                                                                   "Extent of Work",
-                                                                   "Packaging Method",
-                                                                   "Size",
-                                                                   "Reproduction Ratio",
-                                                                   "Series Editor",
-                                                                   "Series Editor Role",
-                                                                   "Series Title",
-                                                                   "Series Volume ID",
-                                                                   "Series Issue ID",
-                                                                   "Document Type",
-                                                                   "Connective Phrase",
-                                                                   "Availability",
-                                                                   "Location/URL",
-                                                                   "CODEN",
-                                                                   "ISSN",
-                                                                   "ISBN",
-                                                                   "Notes",
-                                                                   "Abstract",
-                                                                   "Call Number",
-                                                                   "Keywords"};
-
-const std::array<uint8_t, 256> &UpperTable() {
-    static const std::array<uint8_t, 256> table = [] {
-        std::array<uint8_t, 256> t{};
-        std::locale loc = std::locale::classic();
-        try {
-            loc = std::locale("");
-        } catch (const std::runtime_error &) {
-        }
-        const auto &ct = std::use_facet<std::ctype<char>>(loc);
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<size_t>(c)] = static_cast<uint8_t>(ct.toupper(static_cast<char>(c)));
-        return t;
-    }();
-    return table;
-}
-
-CStyledString WithoutAsterisks(CStyledString s) {
-    s.ReplaceAll("*", "");
-    return s;
-}
-
-void SetText(TDBMReference &ref, int field, int kind, const std::string &text) {
-    std::unique_ptr<TDBMBaseRefFieldType> value = TDBMBaseRefFieldType::CreateOfKind(kind);
-    if (auto *s = dynamic_cast<TDBMStrFieldType *>(value.get()))
-        s->SetText(text);
-    else if (auto *t = dynamic_cast<TDBMBasicSimpKeyType *>(value.get()))
-        t->SetText(text);
-    else
-        return;
-    ref.SetField(field, std::move(value));
-}
-
-CStyledString FormatAuthor(const CAuthor &a) {
-    if (a.m_verbatim)
-        return CStyledString("=") + a.m_lastName;
-    CStyledString out = a.m_lastName;
-    std::vector<const CStyledString *> given;
-    if (!a.m_firstName.IsEmpty())
-        given.push_back(&a.m_firstName);
-    for (const CStyledString &o : a.m_otherNames)
-        if (!o.IsEmpty())
-            given.push_back(&o);
-    if (!given.empty())
-        out += ",";
-    for (size_t i = 0; i < given.size(); ++i) {
-        out += *given[i];
-        if (given[i]->GetLength() == 1)
-            out += ".";
-        else if (i + 1 < given.size())
-            out += " ";
-    }
-    return out;
-}
-
 } // namespace
 
 CTandrelReferenceConverter::CTandrelReferenceConverter() : fRows(kRows) {}
@@ -214,26 +116,7 @@ const Row &CTandrelReferenceConverter::RowFor(int workformType) const {
 }
 
 std::string CTandrelReferenceConverter::ConvertText(const CStyledString &text, int textMode) {
-    if (textMode == 1) {
-        std::string out;
-        const CStyleRunArray &runs = text.GetRuns();
-        int run = 0, runEnd = runs.GetSize() > 0 ? runs[0].length : text.GetLength();
-        for (int i = 0; i < text.GetLength(); ++i) {
-            while (run + 1 < runs.GetSize() && i >= runEnd)
-                runEnd += runs[++run].length;
-            std::string face = runs.GetSize() > 0 ? runs[run].GetFace() : std::string();
-            out += static_cast<char>(face == "Symbol" || face == "Wingdings" ? 4 : 2);
-            out +=
-                static_cast<char>(UpperTable()[static_cast<uint8_t>(text.GetText()[static_cast<size_t>(i)])]);
-        }
-        return out;
-    }
-    bool styled = text.GetRunCount() > 1 || (text.GetRunCount() == 1 && !text.GetRunFace(0).empty());
-    if (textMode == 2 && !styled)
-        return text.GetText();
-    std::string rtf;
-    StyledStringToRTF(rtf, text);
-    return rtf;
+    return foreign::ConvertText(text, textMode);
 }
 
 int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference &target,
@@ -244,22 +127,8 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
     const TDBMRefDefType *type = def->GetRefType(row.targetType);
     target.Clear();
     target.SetRefType(row.targetType);
-    auto defines = [&](int field) { return type && type->GetField(field) != nullptr; };
-    auto kindOf = [&](int field) {
-        const TDBMFieldDefType *f = type ? type->GetField(field) : nullptr;
-        return f ? f->GetValueKind() : 0;
-    };
-
-    if (request.Get(2)) {
-        auto id = std::make_unique<TDBMRefLabelType>();
-        id->SetText(ConvertText(CStyledString(std::to_string(uint64_t{record.id} + 1)), textMode));
-        target.SetField(2, std::move(id));
-    }
-    if (request.Get(8)) {
-        auto reprint = std::make_unique<TDBMReprintType>();
-        reprint->SetStatus(reprintStatus);
-        target.SetField(8, std::move(reprint));
-    }
+    foreign::SetIdAndReprint(target, request, std::to_string(uint64_t{record.id} + 1), reprintStatus,
+                             textMode);
     CStyledString notes;
     std::string captions;
     auto addCaption = [&](const std::string &line) { captions += (captions.empty() ? "" : "\n") + line; };
@@ -274,18 +143,12 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
         if (t == 0) {
             addCaption("Tandrel field [" + std::to_string(n) + "]: " + text.GetText());
         } else if (t == kToNotesWithLabel) {
-            addCaption(std::string(kDefaultLabels[static_cast<size_t>(n - 1)]) + ": " + text.GetText());
+            addCaption(tdt::GetWorkformLabel(static_cast<int16_t>(record.workformType), n) + ": " +
+                       text.GetText());
         } else if (t == 6) {
             notes += text;
         } else if (t == 9) {
-            CPageRange range;
-            range.Parse(text);
-            if (!range.m_lastPage.IsEmpty() && defines(9) && defines(10)) {
-                SetText(target, 9, kindOf(9), ConvertText(range.m_firstPage, textMode));
-                SetText(target, 10, kindOf(10), ConvertText(range.m_lastPage, textMode));
-            } else if (defines(9)) {
-                SetText(target, 9, kindOf(9), ConvertText(text, textMode));
-            }
+            foreign::SetPageRange(target, type, text, textMode);
         } else {
             const TDBMFieldDefType *f = type ? type->GetField(t) : nullptr;
             int kind = f ? f->GetValueKind() : 0;
@@ -323,48 +186,17 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
             } else if (kind == TDBMBaseRefFieldType::kKindPubDate) {
                 const std::string &s = text.GetText();
                 size_t eq = s.find('=');
-                CPubDate parsed;
-                parsed.Reset(1);
-                parsed.Parse(s.substr(0, eq));
-                auto date = std::make_unique<TDBMPubDateType>();
-                TVuzDate d;
-                if (parsed.m_year != 0) {
-                    d.SetYear(static_cast<int16_t>(parsed.m_year));
-                    d.SetMonth(parsed.m_month);
-                    d.SetDay(parsed.m_day);
-                    if (eq != std::string::npos)
-                        d.SetOtherInfo(s.substr(eq + 1).c_str());
-                } else {
-                    d.SetOtherInfo(s.c_str());
-                }
-                date->SetDate(d);
-                target.SetField(t, std::move(date));
+                foreign::SetPubDate(target, t, s.substr(0, eq),
+                                    eq == std::string::npos ? "" : s.substr(eq + 1), s);
             } else if (kind == TDBMBaseRefFieldType::kKindString ||
                        kind == TDBMBaseRefFieldType::kKindFreeText ||
                        kind == TDBMBaseRefFieldType::kKindJournal) {
-                SetText(target, t, kind, ConvertText(text, textMode));
+                SetTextField(target, t, kind, ConvertText(text, textMode));
             }
         }
     }
-    if (request.Get(7) && extraKeyword && record.serial != 0xFFFFFFFF) {
-        auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(target.GetField(7));
-        if (!list) {
-            target.SetField(7, std::make_unique<TDBMRepeatingSimpKeyType>());
-            list = static_cast<TDBMRepeatingSimpKeyType *>(target.GetField(7));
-        }
-        list->SetEmpty(0);
-        int last = list->GetLastIndex();
-        if (last + 1 < 255)
-            list->SetTerm(last + 1,
-                          std::make_unique<TDBMBasicSimpKeyType>(TDBMString(std::to_string(record.serial))));
-    }
-    if (!captions.empty()) {
-        if (!notes.IsEmpty())
-            notes += "\n";
-        notes += captions.c_str();
-    }
-    if (!notes.IsEmpty() && request.Get(6))
-        SetText(target, 6, kindOf(6) ? kindOf(6) : TDBMBaseRefFieldType::kKindFreeText,
-                ConvertText(notes, textMode));
+    if (request.Get(7) && extraKeyword && record.serial != 0xFFFFFFFF)
+        foreign::AppendTerm(target, 7, std::to_string(record.serial), 255);
+    foreign::SetNotes(target, type, request, notes, captions, textMode);
     return 0;
 }

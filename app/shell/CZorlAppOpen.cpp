@@ -180,12 +180,10 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
         break;
     case 3:
+    case 5: // the other products' databases open read-only, whatever the mode asked
+    case 6:
         db = CreateDatabaseOfKind(request.kind);
         break;
-    case 5:
-    case 6:
-        ShowNotBuilt("Opening the other products' databases");
-        return kOpenFailed;
     default:
         return kOpenBadKind;
     }

@@ -28,10 +28,13 @@
 
 namespace {
 
-std::string LowerText(std::string s) {
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// The database kind and path of a file by its extension: ".vld" and ".vl" name our
+// databases by their base path, ".tdt" and ".qvl" the other products' files.
+COpenDatabaseRequest RequestForFile(const std::string &entry) {
+    COpenDatabaseRequest r;
+    r.kind = DatabaseKindOfFile(entry);
+    r.path = r.kind == 3 || r.kind == 1 ? WithoutFileExtension(entry) : entry;
+    return r;
 }
 
 struct NotBuiltCommand {
@@ -148,7 +151,8 @@ void CZorlApp::RegisterCommands() {
         UiFileRequest req;
         req.kind = UiFileRequest::Open;
         req.title = "Open Database";
-        req.filter = "Vellicor Databases (*.vld)|*.vld|All Files (*.*)|*.*||";
+        req.filter = "Vellicor Databases (*.vld)|*.vld|Other Products' Databases (*.tdt;*.qvl)|*.tdt;*.qvl|"
+                     "All Files (*.*)|*.*||";
         req.multiSelect = true;
         req.initialDir = m_folders.userData;
         UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
@@ -157,11 +161,14 @@ void CZorlApp::RegisterCommands() {
         std::string refused;
         const int mode = DefaultAccessMode();
         for (const std::string &chosen : answer.paths) {
-            COpenDatabaseRequest r;
-            // Only the file's own extension goes; a dot in a folder name stays.
-            const std::string ext = DatabaseFileExtension(chosen);
-            r.path = ext == ".vld" || ext == ".vlx" ? WithoutFileExtension(chosen) : chosen;
-            r.kind = 3;
+            // Other products' databases open read-only; anything else is taken as a database of ours.
+            COpenDatabaseRequest r = RequestForFile(chosen);
+            if (r.kind != 5 && r.kind != 6) {
+                // Only the file's own extension goes; a dot in a folder name stays.
+                const std::string ext = DatabaseFileExtension(chosen);
+                r.path = ext == ".vld" || ext == ".vlx" ? WithoutFileExtension(chosen) : chosen;
+                r.kind = 3;
+            }
             r.mode = mode;
             if (OpenDatabaseFile(r) == kOpenWebPublished)
                 refused += r.path.substr(r.path.find_last_of('/') + 1) + ".vld, ";
@@ -200,10 +207,7 @@ void CZorlApp::RegisterCommands() {
         const auto &files = GetRecentFiles();
         if (index >= files.size())
             return;
-        const std::string &entry = files[index];
-        COpenDatabaseRequest r;
-        r.kind = DatabaseKindOfFile(entry);
-        r.path = r.kind == 3 || r.kind == 1 ? WithoutFileExtension(entry) : entry;
+        COpenDatabaseRequest r = RequestForFile(files[index]);
         r.mode = DefaultAccessMode();
         if (OpenDatabaseFile(r) == kOpenWebPublished)
             UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +
@@ -329,10 +333,9 @@ void CZorlApp::DeleteDatabaseCommand() {
     if (!answer.ok || answer.paths.empty())
         return;
     std::string path = answer.paths.front();
-    std::string lower = LowerText(path);
-    if (!lower.ends_with(".vld") && !lower.ends_with(".vlx"))
+    if (DatabaseKindOfFile(path) != 3)
         return; // only native databases are deleted here
-    path.resize(path.size() - 4);
+    path = WithoutFileExtension(path);
     if (m_pDatabases && m_pDatabases->IsDatabaseOpen(path, TDBMDataBase::kKindNative)) {
         UiMessageBox(s.Get(shellstr::kMsgDeleteOpen), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         return;

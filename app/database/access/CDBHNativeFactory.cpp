@@ -10,6 +10,8 @@
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlTransaction.h"
+#include "foreign/TQuiverlyDatabase.h"
+#include "foreign/TTandrelDatabase.h"
 
 void RegisterNativeDatabaseAccess() {
     RegisterNativeRefIDMaker();
@@ -38,7 +40,11 @@ std::unique_ptr<TDBMDataBase> CreateDatabaseOfKind(int kind) {
         return std::make_unique<TZorlDataBase>();
     if (kind == TDBMDataBase::kKindPreviousFormat)
         return std::make_unique<TVL6DataBase>();
-    return nullptr; // the sibling products' readers are not built yet
+    if (kind == TDBMDataBase::kKindQuiverly)
+        return std::make_unique<TQuiverlyDatabase>();
+    if (kind == TDBMDataBase::kKindTandrel)
+        return std::make_unique<TTandrelDatabase>();
+    return nullptr;
 }
 
 bool IsDamagedDatabaseCode(const TDBMDataBase &db, int code) {

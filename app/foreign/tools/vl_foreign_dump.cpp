@@ -21,7 +21,7 @@ int main(int argc, char **argv) {
             path = nullptr, i = argc;
     }
     if (!path) {
-        std::fprintf(stderr, "usage: vl-foreign-dump [--keys | --keys-only] FILE.tdt\n");
+        std::fprintf(stderr, "usage: vl-foreign-dump [--keys | --keys-only] FILE.tdt | FILE.qvl\n");
         return 2;
     }
     auto db = foreign::MakeForeignDatabase(path);

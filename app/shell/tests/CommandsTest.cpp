@@ -7,6 +7,7 @@
 #include "ShellDocuments.h"
 #include "VlSettings.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "foreign/tests/ForeignTestSupport.h"
 #include "ui_input.h"
 
 namespace {
@@ -265,6 +266,21 @@ TEST_F(CommandsTest, OpeningSeveralFilesNamesEveryRefusedOneInOneMessage) {
         IDOK);
     frame->ExecuteCommand(57601);
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
+}
+
+TEST_F(CommandsTest, OpenDatabaseTakesTheOtherProductsFilesByTheirExtension) {
+    Set("XDG_CACHE_HOME", root + "/cache");
+    std::string a = CopySample("A");
+    std::string lib = root + "/dbs/Library.QVL";
+    std::string bytes =
+        foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/app/foreign/fixtures/one_record.qvl.hex");
+    std::ofstream(lib, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    prompts->ExpectFile({true, {a + ".vld", lib}}, "Open Database");
+    frame->ExecuteCommand(57601);
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 2);
+    TDBMDataBase *db = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase();
+    EXPECT_EQ(db->GetType(), TDBMDataBase::kKindQuiverly);
+    EXPECT_EQ(db->GetAccessMode(), 3);
 }
 
 TEST_F(CommandsTest, NewDatabaseIsCreatedAndOpened) {

@@ -12,6 +12,7 @@
 #include "database/native/TZorlDataBase.h"
 #include "foreign/legacy/Vl6Database.h"
 #include "database/testsupport/ZorlTestReferences.h"
+#include "foreign/tests/ForeignTestSupport.h"
 #include "kf_engine.h"
 
 namespace {
@@ -360,6 +361,26 @@ TEST_F(OpenDatabaseTest, PreviousRunEntriesOfUnreadableKindsSaySoAndTheRestOpen)
     prompts->ExpectMessageBox("is not available in this version yet", IDOK);
     ASSERT_TRUE(StartApp(Options()));
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
+}
+
+// The other products' databases open read-only by their kind, whatever the mode asked.
+TEST_F(OpenDatabaseTest, OtherProductsDatabasesOpenReadOnly) {
+    Set("XDG_CACHE_HOME", root + "/cache");
+    std::filesystem::create_directories(root + "/dbs");
+    const std::pair<int, const char *> kinds[] = {{5, "one_record.qvl"}, {6, "one_record.tdt"}};
+    for (auto [kind, name] : kinds) {
+        std::string path = root + "/dbs/" + name;
+        std::string bytes =
+            foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/app/foreign/fixtures/" + name + ".hex");
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_EQ(Open(path, 1, kind), CZorlApp::kOpenOk) << name;
+        TDBMDataBase *db = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase();
+        EXPECT_EQ(db->GetType(), kind);
+        EXPECT_EQ(db->GetAccessMode(), 3);
+        EXPECT_EQ(db->GetRecordCount(), 1u);
+        EXPECT_EQ(app->GetRecentFiles().front(), path);
+    }
+    EXPECT_EQ(Count(), 2);
 }
 
 } // namespace
