@@ -41,7 +41,7 @@ BOOL COstrelGridPage::OnInitDialog() {
 
 BOOL COstrelGridPage::OnSetActive() {
     if (m_stale) {
-        m_grid.Load();
+        Reload();
         m_stale = false;
     }
     return TRUE;
@@ -62,11 +62,17 @@ BOOL CTagsPropPage::OnSetActive() {
 CServicePropSheet::CServicePropSheet() : m_common(CTagPosition{}, kDlgCommonTagsPage) {
     AddPage(&m_databases);
     AddPage(&m_common);
+    AddPage(&m_format);
+    AddPage(&m_textStyle);
+    AddPage(&m_properties);
 }
 
 void CServicePropSheet::Attach(COstrelDoc *doc) {
     m_databases.Attach(doc);
     m_common.Attach(doc);
+    m_format.Attach(doc);
+    m_textStyle.Attach(doc);
+    m_properties.Attach(doc);
 }
 
 CDatabasePropSheet::CDatabasePropSheet() {
@@ -160,6 +166,11 @@ void COstrelView::OnUpdate(CView *, LPARAM hint, CObject *hintObj) {
         break;
     case kHintUpdateDatabases:
         m_sheet.DatabasesPage().MarkStale();
+        break;
+    case kHintFileSave:
+        // The file information shown is the saved file's.
+        if (m_sheet.GetActivePage() == &m_sheet.PropertiesPage())
+            m_sheet.PropertiesPage().OnSetActive();
         break;
     case kHintUpdateTags:
         if (HintValue(hintObj) == -1)
