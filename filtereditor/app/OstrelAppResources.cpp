@@ -37,7 +37,10 @@ void RegisterOstrelAppResources() {
               {kCtlPageSetDefault, "&Set As Default"},
               {kCtlPageCopy, "Copy..."}});
     GridPage(kDlgCommonTagsPage, "Common Tags",
-             {{kCtlPageEdit, "&Edit..."}, {kCtlPageNew, "&New"}, {kCtlPageDelete, "&Delete"}, {kCtlPageCopy, "Copy..."}});
+             {{kCtlPageEdit, "&Edit..."},
+              {kCtlPageNew, "&New"},
+              {kCtlPageDelete, "&Delete"},
+              {kCtlPageCopy, "Copy..."}});
     GridPage(kDlgRefTypesPage, "Reference Types",
              {{kCtlPageNew, "&New"},
               {kCtlPageDelete, "&Delete"},

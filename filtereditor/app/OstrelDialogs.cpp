@@ -65,7 +65,8 @@ UINT CopyTemplate(UINT id) {
         t.Add(UiControlKind::Static, 0, "&Database to copy:", 7, 7, 140, 8);
         t.Add(UiControlKind::ListBox, kCtlCopyDbSource, "", 7, 18, 140, 130, list);
         t.Add(UiControlKind::Static, 0, "Copy &into", 153, 7, 140, 8);
-        t.Add(UiControlKind::ComboBox, kCtlCopyDbDocuments, "", 153, 18, 140, 80, WS_TABSTOP | CBS_DROPDOWNLIST);
+        t.Add(UiControlKind::ComboBox, kCtlCopyDbDocuments, "", 153, 18, 140, 80,
+              WS_TABSTOP | CBS_DROPDOWNLIST);
         t.Add(UiControlKind::ListBox, kCtlCopyDbTarget, "", 153, 36, 140, 112, list);
     } else if (id == kDlgCopyRefType) {
         t.caption = "Copy Reference Type";
@@ -80,9 +81,11 @@ UINT CopyTemplate(UINT id) {
         t.Add(UiControlKind::ListBox, kCtlCopyTagSource, "", 7, 18, 140, 130, list);
         t.Add(UiControlKind::Static, 0, "Copy &into:", 153, 7, 140, 8);
         t.Add(UiControlKind::TreeView, kCtlCopyTree, "", 153, 18, 140, 50, WS_TABSTOP | WS_BORDER);
-        t.Add(UiControlKind::RadioButton, kCtlCopyTagCommon, "Co&mmon", 153, 72, 60, 10, WS_TABSTOP | WS_GROUP);
+        t.Add(UiControlKind::RadioButton, kCtlCopyTagCommon, "Co&mmon", 153, 72, 60, 10,
+              WS_TABSTOP | WS_GROUP);
         t.Add(UiControlKind::RadioButton, kCtlCopyTagRefType, "", 153, 86, 10, 10);
-        t.Add(UiControlKind::ComboBox, kCtlCopyTagRefTypes, "", 166, 84, 127, 80, WS_TABSTOP | CBS_DROPDOWNLIST);
+        t.Add(UiControlKind::ComboBox, kCtlCopyTagRefTypes, "", 166, 84, 127, 80,
+              WS_TABSTOP | CBS_DROPDOWNLIST);
         t.Add(UiControlKind::ListBox, kCtlCopyTagTarget, "", 153, 100, 140, 48, list);
     }
     CopyButtons(t, 158);
@@ -156,8 +159,8 @@ BOOL CConfirmDlg::OnInitDialog() {
 }
 
 int DeleteGridRows(CGXGridWnd &grid, int minRows, int lastRowMessage,
-                   const std::function<std::string(ROWCOL)> &question, const std::function<bool(ROWCOL)> &remove,
-                   CWnd *parent) {
+                   const std::function<std::string(ROWCOL)> &question,
+                   const std::function<bool(ROWCOL)> &remove, CWnd *parent) {
     std::vector<ROWCOL> rows = grid.GetSelectedRows();
     rows.erase(std::remove(rows.begin(), rows.end(), ROWCOL{0}), rows.end());
     if (rows.empty()) {
@@ -289,7 +292,8 @@ BOOL CCopyDbDlg::OnInitDialog() {
         help->ShowWindow(SW_HIDE);
     std::string label;
     for (int n = 1; m_doc && n <= m_doc->GetDatabaseCount(); ++n)
-        m_source.SetItemData(m_source.AddString(m_doc->GetDatabaseLabel(n, label)), static_cast<std::uintptr_t>(n));
+        m_source.SetItemData(m_source.AddString(m_doc->GetDatabaseLabel(n, label)),
+                             static_cast<std::uintptr_t>(n));
     m_source.SetCurSel(m_source.GetCount() > 0 ? 0 : -1);
     m_targets = OpenFilterDocuments(m_doc);
     for (COstrelDoc *doc : m_targets)
@@ -311,7 +315,8 @@ void CCopyDbDlg::FillTarget() {
     COstrelDoc *doc = m_targets[static_cast<size_t>(sel)];
     std::string label;
     for (int n = 1; n <= doc->GetDatabaseCount(); ++n)
-        m_target.SetItemData(m_target.AddString(doc->GetDatabaseLabel(n, label)), static_cast<std::uintptr_t>(n));
+        m_target.SetItemData(m_target.AddString(doc->GetDatabaseLabel(n, label)),
+                             static_cast<std::uintptr_t>(n));
 }
 
 void CCopyDbDlg::Copy(int item) {
@@ -428,7 +433,8 @@ void CCopyTagDlg::OnTreeSelection() {
     } else {
         m_common = true;
     }
-    CheckRadioButton(kCtlCopyTagCommon, kCtlCopyTagRefType, m_common ? kCtlCopyTagCommon : kCtlCopyTagRefType);
+    CheckRadioButton(kCtlCopyTagCommon, kCtlCopyTagRefType,
+                     m_common ? kCtlCopyTagCommon : kCtlCopyTagRefType);
     for (UINT id : {static_cast<UINT>(kCtlCopyTagRefType), static_cast<UINT>(kCtlCopyTagRefTypes)})
         if (CWnd *w = GetDlgItem(id))
             w->EnableWindow(database > 0);

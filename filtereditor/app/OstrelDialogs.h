@@ -62,8 +62,8 @@ private:
 // (from 1) and answers whether it did; `question` words the confirmation.
 // Returns the number of rows deleted.
 int DeleteGridRows(CGXGridWnd &grid, int minRows, int lastRowMessage,
-                   const std::function<std::string(ROWCOL)> &question, const std::function<bool(ROWCOL)> &remove,
-                   CWnd *parent);
+                   const std::function<std::string(ROWCOL)> &question,
+                   const std::function<bool(ROWCOL)> &remove, CWnd *parent);
 
 // "Select Tag": every tag text of a filter once (letter case ignored), in
 // visible form; the choice comes back in stored form.

@@ -100,8 +100,9 @@ void CDatabasesPropPage::OnDelete() {
         Grid(), 2, kStrLastDatabase,
         [doc](ROWCOL row) {
             std::string label;
-            return FormatOstrelString(kStrDeleteDatabase,
-                                      {std::to_string(row), doc->GetDatabaseLabel(static_cast<int>(row), label)});
+            return FormatOstrelString(
+                kStrDeleteDatabase,
+                {std::to_string(row), doc->GetDatabaseLabel(static_cast<int>(row), label)});
         },
         [this, doc](ROWCOL row) {
             doc->RemoveDatabase(static_cast<int>(row));
@@ -262,7 +263,8 @@ void CTagsPropPage::OnDelete() {
         Grid(), common ? 2 : 0, kStrLastCommonTag,
         [doc, at, refType](ROWCOL row) {
             std::string label;
-            return FormatOstrelString(kStrDeleteTag, {std::to_string(row), doc->GetTagLabel(at(row), label, refType)});
+            return FormatOstrelString(kStrDeleteTag,
+                                      {std::to_string(row), doc->GetTagLabel(at(row), label, refType)});
         },
         [this, doc, at](ROWCOL row) {
             doc->RemoveTag(at(row));

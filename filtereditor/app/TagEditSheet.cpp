@@ -380,15 +380,15 @@ void CTagEditPropPage::ChangeMethod(int method) {
 void CTagEditPropPage::ApplyLayout(int method) {
     // Which option rows each method shows, and their labels.
     static const int kLabels[][kOptionRows] = {
-        {},                          // none
-        {},                          // normal text
-        {0, 1},                      // multi key: keys separated by, space character
-        {6},                         // author: authors separated by
-        {2, 1},                      // periodical: period character, space character
-        {3, 4, 5, 7, 8},             // reprint
-        {},                          // source
-        {},                          // pages
-        {},                          // date
+        {},              // none
+        {},              // normal text
+        {0, 1},          // multi key: keys separated by, space character
+        {6},             // author: authors separated by
+        {2, 1},          // periodical: period character, space character
+        {3, 4, 5, 7, 8}, // reprint
+        {},              // source
+        {},              // pages
+        {},              // date
     };
     static const int kRows[] = {0, 0, 2, 1, 2, 5, 0, 0, 0};
     const int m = method >= 0 && method <= kParseDate ? method : 0;

@@ -73,6 +73,7 @@ public:
 
     BOOL CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL oldRow, ROWCOL oldCol) override;
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
+    void OnModifyCell(ROWCOL row, ROWCOL col) override;
 
 protected:
     int RowCount() override;

@@ -10,6 +10,7 @@
 #include "OstrelStrings.h"
 #include "TagEditSheet.h"
 #include "ui_ddx.h"
+#include "ui_gridctrl.h"
 
 namespace {
 
@@ -95,6 +96,17 @@ void CReplaceGrid::MoveInDocument(ROWCOL from, ROWCOL to) {
     m_shown = FollowRow(m_shown, from, to);
     if (m_page)
         m_page->MarkChanged();
+}
+
+void CReplaceGrid::OnModifyCell(ROWCOL row, ROWCOL col) {
+    COstrelGrid::OnModifyCell(row, col);
+    if (!m_page)
+        return;
+    m_page->MarkChanged();
+    // The not-found options follow what "Find To" holds while it is typed.
+    std::string text;
+    if (col == 2 && GetControl(row, col) && GetControl(row, col)->GetValue(text))
+        m_page->SetFindToEmpty(text.empty());
 }
 
 bool CReplaceGrid::IsFindToEmpty(ROWCOL row) {
@@ -228,7 +240,8 @@ void CReplacePropPage::OnDirection() {
     SetDlgItemText(kCtlNotFoundSecond, OstrelString(m_direction ? kStrReplaceToBeginning : kStrReplaceToEnd));
     const ROWCOL row = m_grid.ShownRow();
     const auto &items = Sheet().Definition().fReplaceList.fItems;
-    if (!m_loading && row >= 1 && row <= items.size() && (items[row - 1].fForward == 2 ? 1 : 0) != m_direction)
+    if (!m_loading && row >= 1 && row <= items.size() &&
+        (items[row - 1].fForward == 2 ? 1 : 0) != m_direction)
         MarkChanged();
 }
 
@@ -242,7 +255,8 @@ void CReplacePropPage::OnCount() {
     }
     const ROWCOL row = m_grid.ShownRow();
     const auto &items = Sheet().Definition().fReplaceList.fItems;
-    if (!m_loading && row >= 1 && row <= items.size() && (items[row - 1].fNumberToReplace > 0 ? 1 : 0) != m_countChoice)
+    if (!m_loading && row >= 1 && row <= items.size() &&
+        (items[row - 1].fNumberToReplace > 0 ? 1 : 0) != m_countChoice)
         MarkChanged();
 }
 
@@ -339,8 +353,8 @@ int FieldOfName(const std::string &name, int refType) {
 
 BOOL CSourceGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) {
     CCapSourceParse *parse = Parse();
-    if (col == 2 && !IsLoading() && style.GetIncludeValue() && parse && row >= 1 && row <= static_cast<ROWCOL>(RowCount()) &&
-        m_page && IsWindow()) {
+    if (col == 2 && !IsLoading() && style.GetIncludeValue() && parse && row >= 1 &&
+        row <= static_cast<ROWCOL>(RowCount()) && m_page && IsWindow()) {
         // A destination change to or from <Source> must be confirmed.
         CCapTagDefinition &definition = *parse->fSubfields[row - 1];
         const int refType = m_page->Sheet().RefType();
@@ -471,7 +485,8 @@ void CSourcePropPage::OnDelete() {
     if (!parse)
         return;
     const int deleted = DeleteGridRows(
-        m_grid, 0, 0, [](ROWCOL row) { return FormatOstrelString(kStrDeleteSubfield, {std::to_string(row)}); },
+        m_grid, 0, 0,
+        [](ROWCOL row) { return FormatOstrelString(kStrDeleteSubfield, {std::to_string(row)}); },
         [parse](ROWCOL row) {
             if (row < 1 || row > parse->fSubfields.size())
                 return false;
