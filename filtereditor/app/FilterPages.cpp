@@ -120,6 +120,14 @@ void COstrelPropPage::SetChanged(bool changed) {
         m_doc->SetModifiedFlag();
 }
 
+BOOL COstrelPropPage::OnInitDialog() {
+    // Filling the controls is not a change.
+    m_loading = true;
+    const BOOL result = CPropertyPage::OnInitDialog();
+    m_loading = false;
+    return result;
+}
+
 BOOL COstrelPropPage::OnSetActive() {
     if (m_doc && IsWindow()) {
         m_loading = true;

@@ -47,6 +47,7 @@ public:
     void SetChanged(bool changed);
     bool IsPageChanged() const { return m_changed; }
     BOOL OnSetActive() override;
+    BOOL OnInitDialog() override;
 
 protected:
     bool m_loading = false;
