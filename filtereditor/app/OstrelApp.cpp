@@ -28,7 +28,9 @@ std::string CMainFrame::PaneText(UINT pane) {
     return {};
 }
 
-COstrelApp::COstrelApp() : CWinApp(OstrelString(kStrTitle)) {}
+COstrelApp::COstrelApp() : CWinApp(OstrelString(kStrTitle)) {
+    m_wizard = [this](CNewServiceWizard &wizard) { return RunNewFilterWizard(wizard, m_pMainWnd); };
+}
 
 bool COstrelApp::Start(const std::vector<std::string> &files) {
     RegisterOstrelAppResources();
