@@ -224,7 +224,7 @@ CTagEditPropPage::CTagEditPropPage() : CPropertyPage((RegisterTagEditTemplates()
         MapNotify(id, EN_CHANGE, [this] { MarkChanged(); });
         MapNotify(id + 1, BN_CLICKED, [this, id] {
             for (CSpecCharEdit &edit : m_edits)
-                if (edit.GetDlgCtrlID() == static_cast<int>(id))
+                if (edit.GetDlgCtrlID() == id)
                     edit.ShowEscapeMenu(2, GetDlgItem(id + 1));
         });
     }
