@@ -3,11 +3,13 @@
 // to the filter window. Every change goes through the filter document.
 #include <set>
 
+#include "CapModel.h"
 #include "OstrelDialogs.h"
 #include "OstrelLookups.h"
 #include "OstrelStrings.h"
 #include "OstrelViews.h"
 #include "TagEditSheet.h"
+#include "VlSettings.h"
 
 namespace {
 
@@ -23,7 +25,43 @@ void ShowFilterWindow(COstrelDoc *doc) {
         }
 }
 
+constexpr char kWindowKey[] = "Software\\Orvid Kestrelwood\\Ostrel\\Window";
+constexpr UINT kPreviewPaneId = 2001;
+
 } // namespace
+
+bool IsPreviewOn() {
+    vl::settings::Key key;
+    uint32_t on = 0;
+    if (vl::settings::Key::Open(vl::settings::Root::CurrentUser, kWindowKey, key) == vl::settings::kOk)
+        key.GetNumber("Preview", on);
+    return on != 0;
+}
+
+void SetPreviewOn(bool on) {
+    vl::settings::Key key;
+    if (vl::settings::Key::Create(vl::settings::Root::CurrentUser, kWindowKey, key) == vl::settings::kOk)
+        key.SetNumber("Preview", on ? 1 : 0);
+}
+
+void CDatabasePropSheet::ShowPreviewPane(bool show) {
+    if (!IsWindow())
+        return;
+    if (!m_preview.IsWindow()) {
+        CRect rc;
+        GetClientRect(&rc);
+        const int third = rc.Height() / 3;
+        m_preview.Create(WS_CHILD | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY,
+                         CRect{7, rc.bottom - third + 7, rc.right - 7, rc.bottom - 7}, this, kPreviewPaneId);
+        SetFixedFont(m_preview);
+    }
+    m_preview.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CDatabasePropSheet::ShowPreview(const CTagPosition &pos) {
+    if (m_doc && m_doc->GetService() && m_preview.IsWindow())
+        ShowTagListPreview(m_preview, *m_doc->GetService(), pos);
+}
 
 // ---- COstrelGridPage ----
 
@@ -135,6 +173,34 @@ CRefTypesPropPage::CRefTypesPropPage(int database)
     MapNotify(kCtlReturnToDatabases, BN_CLICKED, [this] { ShowFilterWindow(Doc()); });
 }
 
+BOOL CRefTypesPropPage::OnSetActive() {
+    COstrelGridPage::OnSetActive();
+    if (IsWindow()) {
+        CheckDlgButton(kCtlPreview, IsPreviewOn() ? 1 : 0);
+        if (IsPreviewOn())
+            ShowPreview();
+    }
+    return TRUE;
+}
+
+void CRefTypesPropPage::OnPreview() {
+    const bool on = IsDlgButtonChecked(kCtlPreview) != 0;
+    SetPreviewOn(on);
+    if (auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet()))
+        sheet->ShowPreviewPane(on);
+    if (on)
+        ShowPreview();
+}
+
+void CRefTypesPropPage::ShowPreview() {
+    auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
+    const ROWCOL row = CurrentRow();
+    if (!sheet || row < 1 || m_database < 1)
+        return;
+    sheet->ShowPreviewPane(true);
+    sheet->ShowPreview(CTagPosition{false, m_database - 1, static_cast<int>(row) - 1, 0});
+}
+
 void CRefTypesPropPage::UpdateButtons() {
     const bool rows = Grid().GetRowCount() > 0;
     EnableItem(kCtlPageDelete, rows);
@@ -209,6 +275,17 @@ CTagsPropPage::CTagsPropPage(const CTagPosition &pos, UINT templateId) : COstrel
         copy.DoModal();
     });
     MapNotify(kCtlReturnToDatabases, BN_CLICKED, [this] { ShowFilterWindow(Doc()); });
+    MapNotify(kCtlPreview, BN_CLICKED, [this] { OnPreview(); });
+}
+
+void CTagsPropPage::OnPreview() {
+    const bool on = IsDlgButtonChecked(kCtlPreview) != 0;
+    SetPreviewOn(on);
+    if (auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet())) {
+        sheet->ShowPreviewPane(on);
+        if (on)
+            sheet->ShowPreview(Position());
+    }
 }
 
 void CTagsPropPage::UpdateButtons() {

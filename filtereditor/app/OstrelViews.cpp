@@ -6,7 +6,6 @@
 #include "ui_doctemplate.h"
 
 VL_IMPLEMENT_DYNCREATE(COstrelView, CView)
-VL_IMPLEMENT_DYNCREATE(COstrelCapView, COstrelView)
 VL_IMPLEMENT_DYNCREATE(COstrelDbView, CView)
 VL_IMPLEMENT_DYNCREATE(COstrelChildFrame, CMDIChildWnd)
 
@@ -56,7 +55,16 @@ void CTagsPropPage::SetRefTypeIndex(int refType) {
 
 BOOL CTagsPropPage::OnSetActive() {
     m_commonStale = false;
-    return COstrelGridPage::OnSetActive();
+    COstrelGridPage::OnSetActive();
+    auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
+    if (sheet && IsWindow()) {
+        CheckDlgButton(kCtlPreview, IsPreviewOn() ? 1 : 0);
+        if (IsPreviewOn()) {
+            sheet->ShowPreviewPane(true);
+            sheet->ShowPreview(Position());
+        }
+    }
+    return TRUE;
 }
 
 CServicePropSheet::CServicePropSheet() : m_common(CTagPosition{}, kDlgCommonTagsPage) {
@@ -200,6 +208,7 @@ void COstrelDbView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     m_sheet.Attach(Doc(), m_database);
     EmbedSheet(*this, m_sheet);
+    m_sheet.ShowPreviewPane(IsPreviewOn());
     UpdateTitle();
     m_sheet.AddTagsPages();
     m_sheet.RefTypesPage().MarkStale();

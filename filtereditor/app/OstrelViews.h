@@ -14,6 +14,8 @@
 
 #include "FilterPages.h"
 #include "OstrelGrids.h"
+#include "OstrelPreviewEdit.h"
+#include "OstrelReport.h"
 #include "ui_docview.h"
 #include "ui_frame.h"
 #include "ui_propsheet.h"
@@ -85,11 +87,15 @@ public:
     explicit CRefTypesPropPage(int database);
     void SetDatabase(int database) { m_database = database, m_refTypes.SetDatabase(database), MarkStale(); }
 
+    BOOL OnSetActive() override;
+
 private:
     void OnNew();
     void OnDelete();
     void OnSetDefault();
     void UpdateButtons() override;
+    void OnPreview();
+    void ShowPreview();
     int m_database;
     CRefTypesGrid m_refTypes;
 };
@@ -116,6 +122,7 @@ private:
     void OnNew();
     void OnDelete();
     void UpdateButtons() override;
+    void OnPreview();
     CTagsGrid m_tags;
     std::string m_title;
     bool m_commonStale = false;
@@ -154,9 +161,14 @@ public:
     void RemoveAllTagsPages();
     // "<label> Tags" for reference type `refType` (from 1).
     void SetTagsPageTitle(int refType);
+    // The sample-record preview under the pages: shown or hidden, and what it shows.
+    void ShowPreviewPane(bool show);
+    void ShowPreview(const CTagPosition &pos);
+    CPreviewEdit &PreviewPane() { return m_preview; }
 
 private:
     COstrelDoc *m_doc = nullptr;
+    CPreviewEdit m_preview;
     int m_database = 0;
     CRefTypesPropPage m_refTypes{1};
     std::vector<std::unique_ptr<CTagsPropPage>> m_tags;
@@ -179,8 +191,27 @@ private:
     CServicePropSheet m_sheet;
 };
 
+// The filter view prints the filter report (with the database of the Databases
+// page's current row), one fixed-pitch page after another.
 class COstrelCapView : public COstrelView {
     VL_DECLARE_DYNCREATE(COstrelCapView)
+public:
+    COstrelCapView();
+    // Print and Print Preview work from the Databases page only.
+    bool CanPrint();
+    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrepareDC(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+
+private:
+    std::vector<OstrelReportLine> m_report;
+    std::vector<std::string> m_rows;
+    int m_columns = 80;
+    int m_pageRows = 60;
+    int m_lineHeight = 1;
+    int m_lastPage = 0;
 };
 
 class COstrelDbView : public CView {
@@ -208,6 +239,10 @@ private:
 class COstrelChildFrame : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(COstrelChildFrame)
 };
+
+// The "Preview" setting: whether database windows show the sample-record preview.
+bool IsPreviewOn();
+void SetPreviewOn(bool on);
 
 // Opens (or brings forward) the window of database `database` (from 1) of `doc`.
 COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database);

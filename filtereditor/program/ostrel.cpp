@@ -4,6 +4,7 @@
 // Scripts and output are UTF-8; filters hold Windows-1252 text.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "OstrelPreview.h"
 #include "OstrelReport.h"
 #include "OstrelScript.h"
+#include "OstrelSplash.h"
 #include "VlCodePage.h"
 #include "ui_context.h"
 #include "ui_frame.h"
@@ -110,6 +112,13 @@ int RunWindows(int argc, char **argv, std::vector<std::string> files) {
 #endif
     if (headless)
         UiContext::Get().SetPrompts(std::make_unique<CommandLinePrompts>());
+    {
+        std::error_code ec;
+        SetProgramFolder(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
+    }
+    // A person starting the program sees the splash; a run without a screen does not.
+    RegisterSplashBitmap();
+    CSplashWnd::Enable(!headless);
     COstrelApp app;
     if (!app.Start(files))
         return 1;
