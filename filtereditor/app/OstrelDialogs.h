@@ -135,7 +135,7 @@ private:
     CComboBox m_refTypes;
 };
 
-// The tag texts of the list at `pos`, each in visible form ("<None specified>"
+// The tag texts of the list at `pos`, each in visible form (the none text
 // for an empty one).
 std::vector<std::string> TagListLabels(COstrelDoc *doc, CTagPosition pos);
 // The names of the reference types of database `database` (from 1) of `doc`.

@@ -171,6 +171,7 @@ CRefTypesPropPage::CRefTypesPropPage(int database)
         copy.DoModal();
     });
     MapNotify(kCtlReturnToDatabases, BN_CLICKED, [this] { ShowFilterWindow(Doc()); });
+    MapNotify(kCtlPreview, BN_CLICKED, [this] { OnPreview(); });
 }
 
 BOOL CRefTypesPropPage::OnSetActive() {

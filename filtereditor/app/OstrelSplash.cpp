@@ -1,4 +1,4 @@
-// The filter editor's splash window and program folder.
+// The filter editor's splash window.
 #include "OstrelSplash.h"
 
 #include "OstrelStrings.h"
@@ -13,7 +13,6 @@ constexpr UINT kNcMiddleButtonDown = 0x00A7;
 
 bool gEnabled = false;
 CSplashWnd *gCurrent = nullptr;
-std::string gProgramFolder;
 
 bool IsPressInput(UINT message) {
     switch (message) {
@@ -101,16 +100,6 @@ void CSplashWnd::PostNcDestroy() {
 CSplashWnd::~CSplashWnd() {
     if (gCurrent == this)
         gCurrent = nullptr;
-}
-
-void SetProgramFolder(const std::string &folder) {
-    gProgramFolder = folder;
-    if (!gProgramFolder.empty() && gProgramFolder.back() != '/')
-        gProgramFolder += '/';
-}
-
-const std::string &GetProgramFolder() {
-    return gProgramFolder;
 }
 
 void RegisterSplashBitmap() {

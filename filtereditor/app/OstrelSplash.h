@@ -1,7 +1,6 @@
 // The splash window: the program's picture over the main window while the filter
 // editor starts for a person, gone after three quarters of a second or at the
-// first key or mouse button pressed (which does nothing else). And the program
-// folder that start-up keeps for finding the help file.
+// first key or mouse button pressed (which does nothing else).
 //
 // Contract: at most one splash exists; it deletes itself when its window goes.
 // Without its picture (bitmap 124) there is no splash and start-up goes on.
@@ -40,8 +39,5 @@ private:
     CWnd *m_owner = nullptr;
 };
 
-// The program's folder, always ending in a slash once set (empty stays empty).
-void SetProgramFolder(const std::string &folder);
-const std::string &GetProgramFolder();
 // Registers the splash picture the program ships.
 void RegisterSplashBitmap();

@@ -4,7 +4,6 @@
 // Scripts and output are UTF-8; filters hold Windows-1252 text.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -112,10 +111,6 @@ int RunWindows(int argc, char **argv, std::vector<std::string> files) {
 #endif
     if (headless)
         UiContext::Get().SetPrompts(std::make_unique<CommandLinePrompts>());
-    {
-        std::error_code ec;
-        SetProgramFolder(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
-    }
     // A person starting the program sees the splash; a run without a screen does not.
     RegisterSplashBitmap();
     CSplashWnd::Enable(!headless);

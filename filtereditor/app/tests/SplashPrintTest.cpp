@@ -1,5 +1,5 @@
 // The splash window (closed by a key, which goes no further, or after three
-// quarters of a second), the program folder, printing the filter report from the
+// quarters of a second), printing the filter report from the
 // Databases page on the window layer's printer, and the database window's
 // sample-record preview following the Preview box.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST_F(Windows, SplashGoesAtTheFirstKeyOrAfterThreeQuartersOfASecond) {
     CSplashWnd::Enable(true);
     Start({});
     ASSERT_NE(CSplashWnd::Current(), nullptr);
-    UiInput::PressKey('A');
+    UiInput::PressKey('A', 0, app->m_pMainWnd);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
 
     CSplashWnd::ShowIfEnabled(app->m_pMainWnd);
@@ -55,14 +55,6 @@ TEST_F(Windows, SplashGoesAtTheFirstKeyOrAfterThreeQuartersOfASecond) {
     CSplashWnd::Enable(false);
     CSplashWnd::ShowIfEnabled(app->m_pMainWnd);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
-}
-
-TEST_F(Windows, ProgramFolderEndsInASlash) {
-    for (auto [given, kept] :
-         {std::pair{"/opt/vellicor", "/opt/vellicor/"}, {"/opt/vellicor/", "/opt/vellicor/"}, {"", ""}}) {
-        SetProgramFolder(given);
-        EXPECT_EQ(GetProgramFolder(), kept);
-    }
 }
 
 TEST_F(Windows, TheReportPrintsFromTheDatabasesPageOnly) {
