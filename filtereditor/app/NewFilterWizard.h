@@ -11,8 +11,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "OstrelCharacterEdits.h"
 #include "OstrelDoc.h"
+#include "ui_propsheet.h"
 
 class CNewServiceWizard {
 public:
@@ -41,3 +44,63 @@ private:
     std::unique_ptr<COstrelCapDoc> m_model;
     std::string m_path;
 };
+
+// The wizard's five pages over one CNewServiceWizard: each page checks its answer
+// when it is left (Next or Back) and stays while the answer is wrong.
+enum NewFilterWizardId : UINT {
+    kDlgWizardFile = 121,
+    kDlgWizardName = 122,
+    kDlgWizardAnsi = 123,
+    kDlgWizardSeparator = 162,
+    kDlgWizardTagFormat = 163,
+    kCtlWizardFile = 1129,
+    kCtlWizardBrowse = 1017,
+    kCtlWizardName = 1043,
+    kCtlWizardDescription = 1044,
+    kCtlWizardYes = 1130,
+    kCtlWizardNo = 1131,
+    kCtlWizardBlankLines = 1132,
+    kCtlWizardTag = 1133,
+    kCtlWizardMarker = 1134,
+    kCtlWizardAtStart = 1135,
+    kCtlWizardAtEnd = 1136,
+    kCtlWizardBlankLabel = 1018,
+    kCtlWizardBlankCount = 1019,
+    kCtlWizardMarkerLabel = 1014,
+    kCtlWizardMarkerText = 1015,
+    kCtlWizardInsert = 1007,
+    kCtlWizardPositionGroup = 1140,
+    kCtlWizardFormatLabel = 1137,
+    kCtlWizardFormat = 1020,
+};
+
+class CNewServiceWizardSheet;
+
+class CNewServiceWizardPage : public CPropertyPage {
+public:
+    explicit CNewServiceWizardPage(UINT templateId);
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL OnWizardFinish() override;
+
+protected:
+    CNewServiceWizard &Wizard() const;
+    // Checks the page's answer and hands it to the wizard; false keeps the page.
+    virtual bool Save() = 0;
+    virtual void UpdateControls() {}
+};
+
+class CNewServiceWizardSheet : public CPropertySheet {
+    VL_DECLARE_DYNAMIC(CNewServiceWizardSheet)
+public:
+    explicit CNewServiceWizardSheet(CNewServiceWizard &wizard, CWnd *parent = nullptr);
+    ~CNewServiceWizardSheet() override;
+    CNewServiceWizard &Wizard() { return m_wizard; }
+
+private:
+    CNewServiceWizard &m_wizard;
+    std::vector<std::unique_ptr<CNewServiceWizardPage>> m_pages;
+};
+
+// Runs the wizard modally: true after Finish.
+bool RunNewFilterWizard(CNewServiceWizard &wizard, CWnd *parent);

@@ -2,6 +2,7 @@
 #include "OstrelApp.h"
 
 #include "CapModel.h"
+#include "OstrelSplash.h"
 #include "OstrelStrings.h"
 #include "ui_context.h"
 #include "ui_doctemplate.h"
@@ -28,7 +29,9 @@ std::string CMainFrame::PaneText(UINT pane) {
     return {};
 }
 
-COstrelApp::COstrelApp() : CWinApp(OstrelString(kStrTitle)) {}
+COstrelApp::COstrelApp() : CWinApp(OstrelString(kStrTitle)) {
+    m_wizard = [this](CNewServiceWizard &wizard) { return RunNewFilterWizard(wizard, m_pMainWnd); };
+}
 
 bool COstrelApp::Start(const std::vector<std::string> &files) {
     RegisterOstrelAppResources();
@@ -46,11 +49,18 @@ bool COstrelApp::Start(const std::vector<std::string> &files) {
     }
     m_pMainWnd = main;
     main->ShowWindow(m_nCmdShow);
+    CSplashWnd::ShowIfEnabled(main);
     // One filter that cannot be opened does not keep the others, or the program, from
     // starting: the document has already said why.
     for (const std::string &file : files)
         OpenDocumentFile(file);
     return true;
+}
+
+BOOL COstrelApp::PreTranslateMessage(const UiMsg &msg) {
+    if (CSplashWnd::PreTranslateAppMessage(msg))
+        return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
 }
 
 void COstrelApp::OnFileNew() {

@@ -35,6 +35,8 @@ public:
     bool Start(const std::vector<std::string> &files);
     // File New: asks whether to use the wizard, then makes the filter.
     void OnFileNew() override;
+    // The splash window sees every message first.
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
     void SetWizardRunner(WizardRunner runner) { m_wizard = std::move(runner); }
     // Saves the wizard's filter and opens it; on failure offers another path.
     // False when the person gave up.

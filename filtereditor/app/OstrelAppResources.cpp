@@ -5,23 +5,56 @@
 
 namespace {
 
-void GridPage(UINT id, const char *caption) {
+struct PageButton {
+    UINT id;
+    const char *text;
+};
+
+void GridPage(UINT id, const char *caption, std::initializer_list<PageButton> buttons, bool preview = false) {
     UiDlgTemplate t;
     t.id = id;
     t.caption = caption;
     t.cx = 400, t.cy = 220;
     t.style = WS_CHILD | WS_CAPTION;
-    t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 388, 208, WS_TABSTOP | WS_VSCROLL);
+    t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 320, 208, WS_TABSTOP | WS_VSCROLL);
+    int y = 6;
+    for (const PageButton &b : buttons) {
+        t.Add(UiControlKind::PushButton, b.id, b.text, 332, y, 62, 14, WS_TABSTOP);
+        y += 18;
+    }
+    if (preview)
+        t.Add(UiControlKind::CheckBox, kCtlPreview, "&Preview", 332, y + 4, 62, 10, WS_TABSTOP);
     UiDialogTemplates::Instance().Register(std::move(t));
 }
 
 } // namespace
 
 void RegisterOstrelAppResources() {
-    GridPage(kDlgDatabasesPage, "Databases");
-    GridPage(kDlgCommonTagsPage, "Common Tags");
-    GridPage(kDlgRefTypesPage, "Reference Types");
-    GridPage(kDlgTagsPage, "Tags");
+    GridPage(kDlgDatabasesPage, "Databases",
+             {{kCtlPageEdit, "&Edit..."},
+              {kCtlPageNew, "&New"},
+              {kCtlPageDelete, "&Delete"},
+              {kCtlPageSetDefault, "&Set As Default"},
+              {kCtlPageCopy, "Copy..."}});
+    GridPage(kDlgCommonTagsPage, "Common Tags",
+             {{kCtlPageEdit, "&Edit..."},
+              {kCtlPageNew, "&New"},
+              {kCtlPageDelete, "&Delete"},
+              {kCtlPageCopy, "Copy..."}});
+    GridPage(kDlgRefTypesPage, "Reference Types",
+             {{kCtlPageNew, "&New"},
+              {kCtlPageDelete, "&Delete"},
+              {kCtlPageSetDefault, "&Set As Default"},
+              {kCtlPageCopy, "Copy..."},
+              {kCtlReturnToDatabases, "&Return to Databases"}},
+             true);
+    GridPage(kDlgTagsPage, "Tags",
+             {{kCtlPageEdit, "&Edit"},
+              {kCtlPageNew, "&New"},
+              {kCtlPageDelete, "&Delete"},
+              {kCtlPageCopy, "Copy..."},
+              {kCtlReturnToDatabases, "&Return to Databases"}},
+             true);
     CStringTable::Instance().Add(kTplFilterApp,
                                  "\nUntitled\nVL Import Filter\nVL Import Filters (*.cap)\n.cap\n"
                                  "OstrelCap.Document\nVellicor Import Filter");

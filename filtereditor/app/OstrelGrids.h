@@ -14,6 +14,7 @@ class COstrelGrid : public CGXGridWnd {
 public:
     void Attach(COstrelDoc *doc) { m_doc = doc; }
     COstrelDoc *Doc() const { return m_doc; }
+    bool IsLoading() const { return m_loading; }
     // Fills the grid from the document.
     void Load();
     // Moves row `from` to `to` in the document, as dragging the row does.

@@ -6,7 +6,6 @@
 #include "ui_doctemplate.h"
 
 VL_IMPLEMENT_DYNCREATE(COstrelView, CView)
-VL_IMPLEMENT_DYNCREATE(COstrelCapView, COstrelView)
 VL_IMPLEMENT_DYNCREATE(COstrelDbView, CView)
 VL_IMPLEMENT_DYNCREATE(COstrelChildFrame, CMDIChildWnd)
 
@@ -41,7 +40,7 @@ BOOL COstrelGridPage::OnInitDialog() {
 
 BOOL COstrelGridPage::OnSetActive() {
     if (m_stale) {
-        m_grid.Load();
+        Reload();
         m_stale = false;
     }
     return TRUE;
@@ -56,17 +55,32 @@ void CTagsPropPage::SetRefTypeIndex(int refType) {
 
 BOOL CTagsPropPage::OnSetActive() {
     m_commonStale = false;
-    return COstrelGridPage::OnSetActive();
+    COstrelGridPage::OnSetActive();
+    auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
+    if (sheet && IsWindow()) {
+        CheckDlgButton(kCtlPreview, IsPreviewOn() ? 1 : 0);
+        if (IsPreviewOn()) {
+            sheet->ShowPreviewPane(true);
+            sheet->ShowPreview(Position());
+        }
+    }
+    return TRUE;
 }
 
 CServicePropSheet::CServicePropSheet() : m_common(CTagPosition{}, kDlgCommonTagsPage) {
     AddPage(&m_databases);
     AddPage(&m_common);
+    AddPage(&m_format);
+    AddPage(&m_textStyle);
+    AddPage(&m_properties);
 }
 
 void CServicePropSheet::Attach(COstrelDoc *doc) {
     m_databases.Attach(doc);
     m_common.Attach(doc);
+    m_format.Attach(doc);
+    m_textStyle.Attach(doc);
+    m_properties.Attach(doc);
 }
 
 CDatabasePropSheet::CDatabasePropSheet() {
@@ -161,6 +175,11 @@ void COstrelView::OnUpdate(CView *, LPARAM hint, CObject *hintObj) {
     case kHintUpdateDatabases:
         m_sheet.DatabasesPage().MarkStale();
         break;
+    case kHintFileSave:
+        // The file information shown is the saved file's.
+        if (m_sheet.GetActivePage() == &m_sheet.PropertiesPage())
+            m_sheet.PropertiesPage().OnSetActive();
+        break;
     case kHintUpdateTags:
         if (HintValue(hintObj) == -1)
             m_sheet.CommonTagsPage().MarkStale();
@@ -189,6 +208,7 @@ void COstrelDbView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     m_sheet.Attach(Doc(), m_database);
     EmbedSheet(*this, m_sheet);
+    m_sheet.ShowPreviewPane(IsPreviewOn());
     UpdateTitle();
     m_sheet.AddTagsPages();
     m_sheet.RefTypesPage().MarkStale();

@@ -12,7 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "FilterPages.h"
 #include "OstrelGrids.h"
+#include "OstrelPreviewEdit.h"
+#include "OstrelReport.h"
 #include "ui_docview.h"
 #include "ui_frame.h"
 #include "ui_propsheet.h"
@@ -26,23 +29,41 @@ enum OstrelAppId : UINT {
     kDlgTagsPage = 2003,
     kDlgCommonTagsPage = 2004,
     kCtlGrid = 2100,
+    kCtlPageEdit = 1009,
+    kCtlPageNew = 1010,
+    kCtlPageDelete = 1011,
+    kCtlPageCopy = 1012,
+    kCtlPageSetDefault = 1013,
+    kCtlReturnToDatabases = 1067,
+    kCtlPreview = 1068,
     kPaneModified = 141,
     kPaneAccess = 142,
 };
 
 void RegisterOstrelAppResources();
 
-// A page with one grid that reloads when it is marked stale.
+// A page with one grid that reloads when it is marked stale, and the buttons
+// beside it (those the page's template has).
 class COstrelGridPage : public CPropertyPage {
 public:
     COstrelGridPage(UINT templateId, COstrelGrid &grid) : CPropertyPage(templateId), m_grid(grid) {}
     void Attach(COstrelDoc *doc) { m_grid.Attach(doc); }
+    COstrelDoc *Doc() const { return m_grid.Doc(); }
     COstrelGrid &Grid() { return m_grid; }
     void MarkStale() { m_stale = true; }
     bool IsStale() const { return m_stale; }
     // Reloads the grid from the document when the page is stale.
     BOOL OnSetActive() override;
     BOOL OnInitDialog() override;
+    // Reloads the grid now, keeping the current cell where it can.
+    void Reload();
+
+protected:
+    // The grid's current row, else its first row, else 0.
+    ROWCOL CurrentRow();
+    // Enables the buttons that need a row (and whatever else the page says).
+    virtual void UpdateButtons();
+    void EnableItem(UINT id, bool on);
 
 private:
     COstrelGrid &m_grid;
@@ -51,30 +72,38 @@ private:
 
 class CDatabasesPropPage : public COstrelGridPage {
 public:
-    CDatabasesPropPage() : COstrelGridPage(kDlgDatabasesPage, m_databases) {}
+    CDatabasesPropPage();
 
 private:
+    void OnEdit();
+    void OnNew();
+    void OnDelete();
+    void OnSetDefault();
     CDatabasesGrid m_databases;
 };
 
 class CRefTypesPropPage : public COstrelGridPage {
 public:
-    explicit CRefTypesPropPage(int database) : COstrelGridPage(kDlgRefTypesPage, m_refTypes) {
-        m_refTypes.SetDatabase(database);
-    }
-    void SetDatabase(int database) { m_refTypes.SetDatabase(database), MarkStale(); }
+    explicit CRefTypesPropPage(int database);
+    void SetDatabase(int database) { m_database = database, m_refTypes.SetDatabase(database), MarkStale(); }
+
+    BOOL OnSetActive() override;
 
 private:
+    void OnNew();
+    void OnDelete();
+    void OnSetDefault();
+    void UpdateButtons() override;
+    void OnPreview();
+    void ShowPreview();
+    int m_database;
     CRefTypesGrid m_refTypes;
 };
 
 // The tags of one position: the filter's common tags, or a reference type's own.
 class CTagsPropPage : public COstrelGridPage {
 public:
-    explicit CTagsPropPage(const CTagPosition &pos, UINT templateId = kDlgTagsPage)
-        : COstrelGridPage(templateId, m_tags) {
-        m_tags.SetPosition(pos);
-    }
+    explicit CTagsPropPage(const CTagPosition &pos, UINT templateId = kDlgTagsPage);
     const CTagPosition &Position() const { return m_tags.Position(); }
     void SetRefTypeIndex(int refType);
     const std::string &Title() const { return m_title; }
@@ -84,13 +113,20 @@ public:
     void MarkCommonStale() { m_commonStale = true, MarkStale(); }
     bool IsCommonStale() const { return m_commonStale; }
     BOOL OnSetActive() override;
+    // The reference-type number field names follow (33 for the common tags).
+    int RefTypeNumber();
+    // Opens the tag editor on the grid's current row.
+    void OnEdit();
 
 private:
+    void OnNew();
+    void OnDelete();
+    void UpdateButtons() override;
+    void OnPreview();
     CTagsGrid m_tags;
     std::string m_title;
     bool m_commonStale = false;
 };
-
 // The filter's sheet: databases and common tags.
 class CServicePropSheet : public CPropertySheet {
 public:
@@ -98,10 +134,16 @@ public:
     void Attach(COstrelDoc *doc);
     CDatabasesPropPage &DatabasesPage() { return m_databases; }
     CTagsPropPage &CommonTagsPage() { return m_common; }
+    CRefAndTagFormatPropPage &FormatPage() { return m_format; }
+    CTextStylePropPage &TextStylePage() { return m_textStyle; }
+    CServicePropPage &PropertiesPage() { return m_properties; }
 
 private:
     CDatabasesPropPage m_databases;
     CTagsPropPage m_common;
+    CRefAndTagFormatPropPage m_format;
+    CTextStylePropPage m_textStyle;
+    CServicePropPage m_properties;
 };
 
 // One database's sheet: its reference types and a tags page per reference type.
@@ -119,9 +161,14 @@ public:
     void RemoveAllTagsPages();
     // "<label> Tags" for reference type `refType` (from 1).
     void SetTagsPageTitle(int refType);
+    // The sample-record preview under the pages: shown or hidden, and what it shows.
+    void ShowPreviewPane(bool show);
+    void ShowPreview(const CTagPosition &pos);
+    CPreviewEdit &PreviewPane() { return m_preview; }
 
 private:
     COstrelDoc *m_doc = nullptr;
+    CPreviewEdit m_preview;
     int m_database = 0;
     CRefTypesPropPage m_refTypes{1};
     std::vector<std::unique_ptr<CTagsPropPage>> m_tags;
@@ -144,8 +191,27 @@ private:
     CServicePropSheet m_sheet;
 };
 
+// The filter view prints the filter report (with the database of the Databases
+// page's current row), one fixed-pitch page after another.
 class COstrelCapView : public COstrelView {
     VL_DECLARE_DYNCREATE(COstrelCapView)
+public:
+    COstrelCapView();
+    // Print and Print Preview work from the Databases page only.
+    bool CanPrint();
+    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrepareDC(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+
+private:
+    std::vector<OstrelReportLine> m_report;
+    std::vector<std::string> m_rows;
+    int m_columns = 80;
+    int m_pageRows = 60;
+    int m_lineHeight = 1;
+    int m_lastPage = 0;
 };
 
 class COstrelDbView : public CView {
@@ -173,6 +239,10 @@ private:
 class COstrelChildFrame : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(COstrelChildFrame)
 };
+
+// The "Preview" setting: whether database windows show the sample-record preview.
+bool IsPreviewOn();
+void SetPreviewOn(bool on);
 
 // Opens (or brings forward) the window of database `database` (from 1) of `doc`.
 COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database);

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "CapModelEdit.h"
+#include "ComRuntime.h"
 #include "OstrelApp.h"
 #include "OstrelDoc.h"
 #include "OstrelDump.h"
+#include "OstrelInstance.h"
 #include "OstrelPreview.h"
 #include "OstrelReport.h"
 #include "OstrelScript.h"
+#include "OstrelSplash.h"
 #include "VlCodePage.h"
 #include "ui_context.h"
+#include "ui_frame.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
 #endif
@@ -53,23 +57,76 @@ public:
     }
 };
 
+void Log(const std::string &line) {
+    std::fprintf(stderr, "ostrel: %s\n", line.c_str());
+}
+
+// Keeps the automation runtime for the run of the window program.
+class ComScope {
+public:
+    explicit ComScope(int callTimeoutMs) {
+        vlcom::InitOptions options;
+        options.reporter = [](const std::string &text) { Log(text); };
+        options.callTimeoutMs = static_cast<uint32_t>(callTimeoutMs);
+        m_ok = vlcom::Succeeded(vlcom::ComInitialize(options));
+    }
+    ~ComScope() {
+        if (m_ok)
+            vlcom::ComUninitialize();
+    }
+    ComScope(const ComScope &) = delete;
+    ComScope &operator=(const ComScope &) = delete;
+
+private:
+    bool m_ok = false;
+};
+
+constexpr UINT kBusPumpTimer = 0x7E01;
+constexpr UINT kBusPumpPeriodMs = 50;
+constexpr int kHandOverTimeoutMs = 10000;
+
 int RunWindows(int argc, char **argv, std::vector<std::string> files) {
     bool headless = !files.empty() && files[0] == "--headless";
     if (headless)
         files.erase(files.begin());
-    UiContext::Get().SetLogSink(
-        [](const std::string &line) { std::fprintf(stderr, "ostrel: %s\n", line.c_str()); });
+    UiContext::Get().SetLogSink([](const std::string &line) { Log(line); });
+    // A run without a screen serves nobody and hands nothing over.
+    std::unique_ptr<ComScope> com;
+    std::unique_ptr<COstrelInstance> instance;
+    if (!headless) {
+        com = std::make_unique<ComScope>(kHandOverTimeoutMs);
+        instance = std::make_unique<COstrelInstance>();
+    }
+    if (instance && instance->Acquire() == CSingleInstanceGuard::kSecond) {
+        // A filter editor of this user runs already: it opens the files.
+        if (instance->HandOver(files, kHandOverTimeoutMs)) {
+            Log("files handed over to the running filter editor");
+            return 0;
+        }
+        Log("the running filter editor did not take the files; opening them here");
+    }
 #ifdef VL_HAVE_QT
     if (!headless)
         UiInstallScreenBackend(argc, argv);
 #endif
     if (headless)
         UiContext::Get().SetPrompts(std::make_unique<CommandLinePrompts>());
+    // A person starting the program sees the splash; a run without a screen does not.
+    RegisterSplashBitmap();
+    CSplashWnd::Enable(!headless);
     COstrelApp app;
     if (!app.Start(files))
         return 1;
     if (headless)
         return 0; // started and opened what it was given; nothing to show
+    instance->Serve([&app](const std::string &path) {
+        app.OpenDocumentFile(path);
+        if (auto *frame = dynamic_cast<CFrameWnd *>(app.m_pMainWnd))
+            frame->ActivateFrame();
+    });
+    if (vlcom::ComBusAvailable() && app.m_pMainWnd)
+        app.m_pMainWnd->SetTimer(kBusPumpTimer, kBusPumpPeriodMs,
+                                 [](HWND, UINT, std::uint64_t) { vlcom::ComPump(0); });
     return app.Run();
 }
 

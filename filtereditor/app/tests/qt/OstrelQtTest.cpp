@@ -50,10 +50,23 @@ TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
 
     grid.SetValueRange(CGXRange::Cell(1, 2), "Edited in the window");
     QCoreApplication::processEvents();
+
+    // Every page of the filter window draws its controls, and a description typed on
+    // the Properties page reaches the filter when the page is left.
+    CServicePropSheet &sheet = view->Sheet();
+    for (int i = 1; i < sheet.GetPageCount(); ++i) {
+        ASSERT_TRUE(sheet.SetActivePage(i));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(sheet.GetActivePage()->IsWindow());
+        EXPECT_NE(UiQtPeer::Of(sheet.GetActivePage()), nullptr) << i;
+    }
+    sheet.PropertiesPage().TypeInto(kCtlDescription, "Described in the window");
+    ASSERT_TRUE(sheet.SetActivePage(0));
     ASSERT_TRUE(doc->DoFileSave());
     CCapService reloaded;
     ASSERT_EQ(reloaded.Load(path), 0);
     EXPECT_EQ(reloaded.fDatabases.front()->fName, "Edited in the window");
+    EXPECT_EQ(reloaded.fProperties.fDescription, "Described in the window");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 //   (another process owns it) or kAlone (no bus: the instance runs alone; said once).
 // - Only processes of the same user can call the hand-over and terminate methods (the
 //   automation layer refuses other users' calls).
+// - With argument limits set, a hand-over of more arguments or more bytes than allowed is
+//   refused with an error answer and reaches no handler.
 // - Needs ComInitialize on the calling (user-interface) thread first.
 #pragma once
 
@@ -33,6 +35,11 @@ public:
     CSingleInstanceGuard(const CSingleInstanceGuard &) = delete;
     CSingleInstanceGuard &operator=(const CSingleInstanceGuard &) = delete;
 
+    // Bounds what one hand-over may carry (0: no bound); set before Acquire.
+    void SetArgumentLimits(size_t maxArguments, size_t maxBytes) {
+        m_maxArguments = maxArguments;
+        m_maxBytes = maxBytes;
+    }
     // Takes the name; as the first instance also publishes the hand-over object, whose
     // calls go to the handlers (on the user-interface thread, from the bus pump).
     Result Acquire(ArgumentsHandler onArguments, TerminateHandler onTerminate);
@@ -50,6 +57,8 @@ private:
     bool ConnectToFirst(int timeoutMs, void **dispatch);
 
     std::string m_name;
+    size_t m_maxArguments = 0;
+    size_t m_maxBytes = 0;
     bool m_owned = false;
     uint32_t m_cookie = 0;
 };

@@ -18,12 +18,19 @@ namespace {
 class CHandOverObject : public CDispatchObject {
 public:
     CHandOverObject(CSingleInstanceGuard::ArgumentsHandler onArgs,
-                    CSingleInstanceGuard::TerminateHandler onEnd)
+                    CSingleInstanceGuard::TerminateHandler onEnd, size_t maxArguments, size_t maxBytes)
         : m_onArgs(std::move(onArgs)), m_onEnd(std::move(onEnd)) {
-        AddMethod("PassArguments", -1, [this](DispArgs &a) {
+        AddMethod("PassArguments", -1, [this, maxArguments, maxBytes](DispArgs &a) {
+            if (maxArguments && a.Count() > maxArguments)
+                throw CComError(E_INVALIDARG);
             std::vector<std::string> args;
-            for (size_t i = 0; i < a.Count(); ++i)
+            size_t bytes = 0;
+            for (size_t i = 0; i < a.Count(); ++i) {
                 args.push_back(a.Utf8(i));
+                bytes += args.back().size();
+                if (maxBytes && bytes > maxBytes)
+                    throw CComError(E_INVALIDARG);
+            }
             if (m_onArgs)
                 m_onArgs(args);
             a.SetResult(Variant::Bool(true));
@@ -83,7 +90,8 @@ CSingleInstanceGuard::Result CSingleInstanceGuard::Acquire(ArgumentsHandler onAr
     if (Failed(hr))
         return kAlone;
     m_owned = true;
-    auto *obj = new CBaseObject<CHandOverObject>(std::move(onArguments), std::move(onTerminate));
+    auto *obj = new CBaseObject<CHandOverObject>(std::move(onArguments), std::move(onTerminate),
+                                                 m_maxArguments, m_maxBytes);
     obj->AddRef();
     HRESULT reg = ComRegisterActiveObject(static_cast<IDispatch *>(obj), HandOverId(m_name), &m_cookie);
     obj->Release(); // the table holds its own reference

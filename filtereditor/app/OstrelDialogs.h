@@ -1,0 +1,142 @@
+// The filter editor's small dialogs: the delete confirmation with its Yes to All
+// answer and the row-deletion loop every delete command shares, the tag browser,
+// and the three copy dialogs (databases, reference types, tags) that copy into
+// any open filter through the source document's copy operations.
+//
+// Ownership: the caller owns each dialog (modal, on the stack). The copy dialogs
+// read their lists when they open and when the target changes. User-interface
+// thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OstrelDoc.h"
+#include "ui_commonctrls.h"
+#include "ui_dialog.h"
+#include "ui_gridwnd.h"
+#include "ui_listctrls.h"
+
+enum OstrelDialogId : UINT {
+    kDlgConfirm = 133,
+    kDlgBrowseTag = 147,
+    kDlgCopyDatabase = 168,
+    kDlgCopyTag = 169,
+    kDlgCopyRefType = 170,
+    kCtlConfirmText = 1004,
+    kCtlYesToAll = 1005,
+    kCtlBrowseList = 1003,
+    kCtlCopyAll = 1145,
+    kCtlCopyDbSource = 1144,
+    kCtlCopyDbTarget = 1146,
+    kCtlCopyDbDocuments = 1147,
+    kCtlCopyTree = 1163,
+    kCtlCopyRefTypeTarget = 1165,
+    kCtlCopyRefTypeSource = 1166,
+    kCtlCopyTagCommon = 1149,
+    kCtlCopyTagRefType = 1150,
+    kCtlCopyTagRefTypes = 1151,
+    kCtlCopyTagSource = 1152,
+    kCtlCopyTagTarget = 1153,
+};
+
+// "Are you sure?" with Yes, Yes to All, No and Cancel; the last two of the four
+// (Yes to All, Cancel) only while several rows remain. Ends with IDYES,
+// kCtlYesToAll, IDNO or IDCANCEL.
+class CConfirmDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(CConfirmDlg)
+public:
+    CConfirmDlg(std::string text, std::string caption, bool severalRows, CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
+
+private:
+    std::string m_text, m_caption;
+    bool m_several;
+};
+
+// The delete loop of the pages: the grid's selected rows (the current row when
+// none is selected) from the last to the first, each confirmed unless Yes to All
+// was given; No keeps a row, Cancel stops. With `minRows` > 0 the loop stops with
+// `lastRowMessage` once fewer rows than that remain. `remove` deletes one row
+// (from 1) and answers whether it did; `question` words the confirmation.
+// Returns the number of rows deleted.
+int DeleteGridRows(CGXGridWnd &grid, int minRows, int lastRowMessage,
+                   const std::function<std::string(ROWCOL)> &question,
+                   const std::function<bool(ROWCOL)> &remove, CWnd *parent);
+
+// "Select Tag": every tag text of a filter once (letter case ignored), in
+// visible form; the choice comes back in stored form.
+class CBrowseTagDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(CBrowseTagDlg)
+public:
+    CBrowseTagDlg(COstrelDoc *doc, std::string caption, CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    const std::string &Result() const { return m_result; }
+
+private:
+    COstrelDoc *m_doc;
+    std::string m_caption, m_result;
+    CListBox m_list;
+};
+
+// The open filter documents a copy can go to: the source's template's documents.
+std::vector<COstrelDoc *> OpenFilterDocuments(COstrelDoc *source);
+
+// Copies databases of `source` into an open filter.
+class CCopyDbDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(CCopyDbDlg)
+public:
+    explicit CCopyDbDlg(COstrelDoc *source, CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
+
+private:
+    void FillTarget();
+    void Copy(int item);
+    COstrelDoc *m_doc;
+    std::vector<COstrelDoc *> m_targets;
+    CListBox m_source, m_target;
+    CComboBox m_documents;
+};
+
+// Copies reference types of database `database` (from 1) of `source`.
+class CCopyRefTypeDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(CCopyRefTypeDlg)
+public:
+    CCopyRefTypeDlg(COstrelDoc *source, int database, CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
+
+private:
+    void OnTreeSelection();
+    void Copy(int item);
+    COstrelDoc *m_doc;
+    int m_database;
+    CListBox m_source, m_target;
+    CTreeCtrl m_tree;
+};
+
+// Copies tags of the list at `pos` (common tags, or one reference type's own).
+class CCopyTagDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(CCopyTagDlg)
+public:
+    CCopyTagDlg(COstrelDoc *source, const CTagPosition &pos, CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
+
+private:
+    void OnTreeSelection();
+    void FillTarget();
+    void Copy(int item);
+    COstrelDoc *m_doc;
+    CTagPosition m_pos;
+    bool m_common = true;
+    CListBox m_source, m_target;
+    CTreeCtrl m_tree;
+    CComboBox m_refTypes;
+};
+
+// The tag texts of the list at `pos`, each in visible form (the none text
+// for an empty one).
+std::vector<std::string> TagListLabels(COstrelDoc *doc, CTagPosition pos);
+// The names of the reference types of database `database` (from 1) of `doc`.
+std::vector<std::string> RefTypeNames(COstrelDoc *doc, int database);
