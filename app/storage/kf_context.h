@@ -5,6 +5,7 @@
 // live in one process; the global entry points act on the current instance.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -192,6 +193,9 @@ struct KfEngineContext {
     // Node cache.
     std::vector<KfNodeBuffer> nodes;
     std::unordered_map<uint64_t, int> nodeMap;
+    // Direct-mapped hints in front of nodeMap: slot -> buffer index, or -1. A hint is used only
+    // when the buffer it names still holds that node; every registration writes its slot.
+    std::array<int, 512> nodeHint{};
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written

@@ -35,6 +35,10 @@ uint64_t NodeKey(int hostNo, uint32_t pos) {
     return (uint64_t(uint32_t(hostNo)) << 32) | pos;
 }
 
+size_t HintSlot(uint64_t key) {
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> 55); // 512 slots
+}
+
 bool ChunkedNodes(KfEngineContext &c, KfFileControl *index) {
     KfFileControl *owner = KfNodeOwner(c, index);
     return owner && owner->IsMember();
@@ -288,6 +292,7 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodes.clear();
     c.nodes.resize(size_t(buffers));
     c.nodeMap.clear();
+    c.nodeHint.fill(-1);
     c.nodeLruHead = c.nodeLruTail = -1;
     for (int i = 0; i < buffers; ++i)
         ToBack(c, i);
@@ -327,6 +332,7 @@ static void Register(KfEngineContext &c, KfNodeBuffer *b, KfFileControl *index, 
     b->fileNo = index->fileNo;
     b->hostNo = owner->fileNo;
     c.nodeMap[NodeKey(b->hostNo, pos)] = IndexOf(c, b);
+    c.nodeHint[HintSlot(NodeKey(b->hostNo, pos))] = IndexOf(c, b);
     ToFront(c, IndexOf(c, b));
 }
 
@@ -409,12 +415,21 @@ KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
         c.lastError = KF_NO_LEAF;
         return nullptr;
     }
-    auto it = c.nodeMap.find(NodeKey(owner->fileNo, pos));
-    if (it != c.nodeMap.end()) {
-        KfNodeBuffer *b = &c.nodes[it->second];
+    const uint64_t key = NodeKey(owner->fileNo, pos);
+    int &hint = c.nodeHint[HintSlot(key)];
+    int held = -1;
+    if (hint >= 0 && size_t(hint) < c.nodes.size() && c.nodes[size_t(hint)].position == pos &&
+        c.nodes[size_t(hint)].hostNo == owner->fileNo) {
+        held = hint;
+    } else if (auto it = c.nodeMap.find(key); it != c.nodeMap.end()) {
+        held = it->second;
+        hint = held;
+    }
+    if (held >= 0) {
+        KfNodeBuffer *b = &c.nodes[size_t(held)];
         if (!probe) {
             ++c.nodeHits;
-            ToFront(c, it->second);
+            ToFront(c, held);
         }
         b->index = index;
         b->fileNo = index->fileNo;

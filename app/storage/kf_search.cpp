@@ -616,6 +616,33 @@ int JumpByDirectory(KfEngineContext &c, KfFileControl *index, Found &at, long co
     return 1;
 }
 
+// The rank (entries before it) of the key a search for `probe` in `mode` finds, through the
+// leaf directory; -1 when the search finds nothing or the directory cannot answer.
+long RankByDirectory(KfEngineContext &c, KfFileControl *index, const uint8_t *probe, char mode) {
+    if (index->leafDirStamp != index->nodeStamp) {
+        int16_t error = c.lastError;
+        if (!BuildLeafDirectory(c, index)) {
+            c.lastError = error;
+            return -1;
+        }
+    }
+    std::vector<uint8_t> key(probe, probe + index->hdr.keyLength);
+    if (!fndkey(index, key.data(), mode, nullptr))
+        return -1;
+    auto it = index->leafDirSlot.find(c.searchEndNode);
+    if (it == index->leafDirSlot.end())
+        return -1;
+    const std::vector<uint32_t> &start = index->leafDirStart;
+    uint32_t slot = it->second;
+    KfNodeBuffer *n = qzgetnod(0, c.searchEndNode, index);
+    if (!n || n->Freed() || !n->leaf || uint32_t(n->Count()) != start[slot + 1] - start[slot] ||
+        c.curEntry < 1 || c.curEntry > n->Count()) {
+        DropLeafDirectory(index);
+        return -1;
+    }
+    return long(start[slot]) + c.curEntry - 1;
+}
+
 } // namespace
 
 uint32_t KfGetKeyAtOffset(int fileNo, const uint8_t *start, long count, uint8_t *buffer) {
@@ -687,6 +714,14 @@ long KfCountKeyRange(int fileNo, const uint8_t *low, const uint8_t *high) {
     if (!index)
         return 0;
     int k = index->hdr.keyLength;
+    // Both ends found through the leaf directory: the count is the difference of their ranks.
+    // Otherwise (an end past the last key, a directory that cannot answer) the keys are
+    // counted one by one.
+    if (long first = RankByDirectory(c, index, low, 'G'); first >= 0) {
+        if (long past = RankByDirectory(c, index, high, 'H'); past >= 0)
+            return std::max(0L, past - first);
+    }
+    c.lastError = 0;
     // A node freed while counting makes the count start again from the low key.
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         std::vector<uint8_t> probe(low, low + k);

@@ -112,6 +112,7 @@ int KfStopEngineInternal(KfEngineContext &c) {
     c.files.clear();
     c.nodes.clear();
     c.nodeMap.clear();
+    c.nodeHint.fill(-1);
     c.blocks.clear();
     c.blockMap.clear();
     c.fill.clear();

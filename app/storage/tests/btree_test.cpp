@@ -405,6 +405,21 @@ TEST_F(BTreeTest, KeyAtOffsetFollowsEveryChange) {
             ASSERT_NE(KfGetKeyAtOffset(1, all[from].data(), count, buf), 0u);
             EXPECT_EQ(Key(buf, buf + 16), all[from + size_t(count)]) << from << "+" << count;
         }
+        // Range counts, with ends on keys, between keys, before the first and past the last.
+        for (int i = 0; i < 20; ++i) {
+            Key low = text(rng() % 1000000), high = text(rng() % 1000000);
+            if (i % 4 == 0)
+                low = all[rng() % all.size()];
+            if (i % 4 == 1)
+                high = all[rng() % all.size()];
+            if (i == 2)
+                low = zero;
+            if (i == 3)
+                high = Key(16, 0xFF);
+            long expected =
+                low > high ? 0 : long(std::distance(model.lower_bound(low), model.upper_bound(high)));
+            EXPECT_EQ(KfCountKeyRange(1, low.data(), high.data()), expected) << i;
+        }
     };
 
     for (int i = 0; i < 20000; ++i)
