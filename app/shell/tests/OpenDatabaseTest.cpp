@@ -353,12 +353,12 @@ TEST_F(OpenDatabaseTest, OpeningBroadcastsTheOpenedEventOncePerOperation) {
 
 namespace {
 
-TEST_F(OpenDatabaseTest, PreviousRunEntriesOfUnreadableKindsSaySoAndTheRestOpen) {
+TEST_F(OpenDatabaseTest, PreviousRunEntriesThatCannotOpenSaySoAndTheRestOpen) {
     std::string a = CopySample("A");
-    app->GetSettings().SetOpenDatabaseEntry(1, root + "/other/Refs", 5); // no reader for kind 5 yet
+    app->GetSettings().SetOpenDatabaseEntry(1, root + "/other/Refs.qvl", 5); // gone since
     app->GetSettings().SetOpenDatabaseEntry(2, a, 3);
     StopApp();
-    prompts->ExpectMessageBox("is not available in this version yet", IDOK);
+    prompts->ExpectMessageBox("Unable to find the specified database", IDOK);
     ASSERT_TRUE(StartApp(Options()));
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
 }
