@@ -4,15 +4,9 @@
 // its template under a main frame.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "BrowserDialogs.h"
 #include "BrowserIds.h"
@@ -20,41 +14,18 @@
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
 #include "CRetrieveServices.h"
-#include "CZorlSettings.h"
-#include "ShellStrings.h"
-#include "VlSettings.h"
-#include "database/access/CDBHDatabaseList.h"
-#include "database/testsupport/ZorlTestReferences.h"
+#include "shell/testsupport/WindowTestBase.h"
 #include "ui_app.h"
-#include "ui_context.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
-#include "ui_prompt.h"
 
-class BrowserTest : public ::testing::Test {
+class BrowserTest : public WindowTestBase {
 protected:
+    BrowserTest() : WindowTestBase("vlbrowser", {"program/Term Lists"}) {}
     void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "vlbrowser-XXXXXX").string();
-        char *made = ::mkdtemp(templ.data());
-        ASSERT_NE(made, nullptr);
-        root = made;
-        for (const char *sub : {"config", "machine", "data", "tmp", "dbs", "program/Term Lists"})
-            std::filesystem::create_directories(root + "/" + sub);
-        Set("VELLICOR_CONFIG_DIR", root + "/config");
-        Set("VELLICOR_MACHINE_CONFIG_DIR", root + "/machine");
-        Set("VELLICOR_DATA_DIR", root + "/data");
-        vl::settings::Store::ResetRoots();
-        UiContext::Reset();
-        UiContext::Get().UseManualClock(1000);
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
-        LoadShellStrings();
-        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
-        SetAppSettings(&settings);
-        SetTempDatabaseFolder(root + "/tmp/");
-        SetDefaultAccessRightsSource([] { return 2; });
-        RegisterNativeDatabaseAccess();
-        list = std::make_unique<CDBHDatabaseList>(root + "/program/");
+        WindowTestBase::SetUp();
+        if (HasFatalFailure())
+            return;
         CRetrieveServices &s = RetrieveServices();
         s = CRetrieveServices{};
         s.list = list.get();
@@ -65,48 +36,8 @@ protected:
         if (main && main->IsWindow())
             main->DestroyWindow();
         app.reset();
-        EXPECT_TRUE(prompts->VerifyDone());
         RetrieveServices() = CRetrieveServices{};
-        UiContext::Reset();
-        list.reset();
-        SetAppSettings(nullptr);
-        SetNativeDatabaseCreator({});
-        SetDefaultAccessRightsSource({});
-        SetTempDatabaseFolder("");
-        vl::settings::Store::ResetRoots();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->had)
-                ::setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                ::unsetenv(it->name.c_str());
-        }
-    }
-    void Set(const std::string &name, const std::string &value) {
-        const char *old = std::getenv(name.c_str());
-        saved.push_back({name, old != nullptr, old ? old : ""});
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    // A native database in the test folder, opened into the list and made current.
-    uint16_t OpenDatabase(const std::string &name) {
-        auto owned = std::make_unique<CDBHDatabase>();
-        EXPECT_EQ(owned->CreateTempDatabase((root + "/dbs/" + name).c_str()), 0);
-        WORD_ID id = CDBHDatabaseList::kNoId;
-        EXPECT_EQ(list->AddDatabase(owned, id), 0);
-        list->SetCurrentDatabase(id);
-        return id;
-    }
-    CDBHDatabase *Handle(uint16_t id) {
-        CDBHDatabase *h = nullptr;
-        list->GetDatabase(id, h);
-        return h;
-    }
-    uint32_t Add(uint16_t id, RefBuilder b) {
-        TDBMRecNum rec;
-        EXPECT_EQ(Handle(id)->AddReference(rec, b.ref), 0);
-        return rec.Get();
+        WindowTestBase::TearDown();
     }
     // Four references with authors, keywords and journals.
     uint16_t OpenLibrary() {
@@ -185,16 +116,6 @@ protected:
     }
     void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
 
-    struct SavedEnv {
-        std::string name;
-        bool had;
-        std::string value;
-    };
-    std::string root;
-    std::vector<SavedEnv> saved;
-    UiScriptedPrompts *prompts = nullptr;
-    CZorlSettings settings;
-    std::unique_ptr<CDBHDatabaseList> list;
     std::vector<int> shownSteps;
     std::vector<uint16_t> removedTabs;
     std::unique_ptr<CWinApp> app;
