@@ -192,9 +192,9 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         }
         // Both old kinds are read by the previous-format reader. Asked, the person may
         // convert the folder into a native database first, which is then opened instead.
-        if (silent) {
-            db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
-        } else {
+        // A folder that is not there is said to be missing below, without the question.
+        db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
+        if (!silent && db->Exists(request.path)) {
             db = ConvertOldDatabase(request.path, m_folders.userData, m_pMainWnd);
             if (!db)
                 return kOpenFailed;
