@@ -12,7 +12,10 @@
 #include "VlSettings.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "database/model/DBMCodes.h"
 #include "database/model/TDBMEvents.h"
+#include "maintenance/ui/COpenDBPleaseWait.h"
+#include "maintenance/ui/OldDatabaseConversion.h"
 #include "ui_strings.h"
 
 namespace {
@@ -78,7 +81,18 @@ int CZorlApp::IsWebPublishedDatabase(const std::string &path) {
 }
 
 int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
-    return db->Open(mode);
+    const int kind = db->GetType();
+    if (kind != TDBMDataBase::kKindQuiverly && kind != TDBMDataBase::kKindTandrel)
+        return db->Open(mode);
+    // The other products' files are read whole when opened, which can take long: the open
+    // runs on a worker thread while this thread keeps the windows alive.
+    COpenDBPleaseWait wait;
+    int rc = wait.RunWorker([db, mode] { return db->Open(mode); });
+    if (rc == pleasewait::kPleaseWaitFailed || rc == pleasewait::kPleaseWaitBusy)
+        rc = kDBMBackgroundOpenFailed;
+    Note("database opened behind the please-wait window: " + db->GetPathString() + ", code " +
+         std::to_string(rc));
+    return rc;
 }
 
 bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, int code) {
@@ -176,8 +190,17 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
                 UiMessageBox(shellstr::kMsgTypeOpen, MB_OK | MB_ICONERROR);
             return kOpenTypeOpen;
         }
-        // Both old kinds are read by the previous-format reader.
+        // Both old kinds are read by the previous-format reader. Asked, the person may
+        // convert the folder into a native database first, which is then opened instead.
+        // A folder that is not there is said to be missing below, without the question.
         db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
+        if (!silent && db->Exists(request.path)) {
+            db = ConvertOldDatabase(request.path, m_folders.userData, m_pMainWnd);
+            if (!db)
+                return kOpenFailed;
+            if (db->GetType() != TDBMDataBase::kKindPreviousFormat)
+                request.kind = db->GetType();
+        }
         break;
     case 3:
     case 5: // the other products' databases open read-only, whatever the mode asked

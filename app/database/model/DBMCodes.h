@@ -23,6 +23,9 @@ constexpr int kDBMWrongMemberKind = 12905;
 constexpr int kDBMNoEngine = 12906;
 // An update of a reference whose member database is read only.
 constexpr int kDBMReadOnlyMember = 12907;
+// An open run on a worker thread ended with an exception or could not start (another such
+// open was running).
+constexpr int kDBMBackgroundOpenFailed = 12908;
 
 // An engine code as the database layer passes it on: 0 stays 0, a code already in the
 // database's range stays as it is, an engine code gets kDBMEngineBase added.

@@ -100,3 +100,15 @@ inline std::vector<std::string> TermsOf(const TDBMReference &ref, int field) {
                 out.push_back(t->GetText());
     return out;
 }
+
+// The titles of every reference of `db`, in the order of its sort order (key 1).
+inline std::vector<std::string> TitlesInSortOrder(TDBMDataBase &db) {
+    std::vector<std::string> out;
+    TDBMRecNum rec;
+    for (int r = db.GetFirstRecNum(rec, 1); r == 0; r = db.GetNextRecNum(rec, 1)) {
+        TDBMReference ref;
+        if (db.ReadWholeReference(rec, ref) == 0)
+            out.push_back(TextOf(ref, 3));
+    }
+    return out;
+}

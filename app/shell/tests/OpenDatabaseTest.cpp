@@ -1,6 +1,7 @@
 // Opening databases from real files: the results of the opening operation, the previous
 // run's entries written on close and reopened at the next start, and the command-line
 // opener.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,10 +11,11 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMEvents.h"
 #include "database/native/TZorlDataBase.h"
-#include "foreign/legacy/Vl6Database.h"
 #include "database/testsupport/ZorlTestReferences.h"
+#include "foreign/legacy/Vl6Database.h"
 #include "foreign/tests/ForeignTestSupport.h"
 #include "kf_engine.h"
+#include "maintenance/ui/OldDatabaseConversion.h"
 
 namespace {
 
@@ -73,6 +75,9 @@ TEST_F(OpenDatabaseTest, PreviousFormatFoldersOpenOneAtATime) {
     const legacy::Vl6Definitions defs = legacy::Vl6Definitions::standard();
     ASSERT_EQ(legacy::Vl6Database::create(root + "/Old.Vl", &defs), 0);
     ASSERT_EQ(legacy::Vl6Database::create(root + "/Older.Vl", &defs), 0);
+    // Asked whether to convert it, the person opens the folder as it is.
+    prompts->ExpectDialog(CConversionWarningDlg::kTemplateId,
+                          [](CDialog &d) { d.ClickButton(CConversionWarningDlg::kReadOnlyId); });
     EXPECT_EQ(Open(root + "/Old", 3, 1), CZorlApp::kOpenOk);
     EXPECT_EQ(Count(), 1);
     EXPECT_EQ(app->GetRecentFiles().front(), root + "/Old.vl");
@@ -363,15 +368,22 @@ TEST_F(OpenDatabaseTest, PreviousRunEntriesThatCannotOpenSaySoAndTheRestOpen) {
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 1);
 }
 
-// The other products' databases open read-only by their kind, whatever the mode asked.
+bool OpenedBehindThePleaseWaitWindow(const std::vector<std::string> &steps, const std::string &path) {
+    const std::string line = "database opened behind the please-wait window: " + path + ",";
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const std::string &s) { return s.rfind(line, 0) == 0; });
+}
+
+// The other products' databases open read-only by their kind, whatever the mode asked; their
+// slow open runs on a worker thread behind the please-wait window, a native one's does not.
 TEST_F(OpenDatabaseTest, OtherProductsDatabasesOpenReadOnly) {
     Set("XDG_CACHE_HOME", root + "/cache");
     std::filesystem::create_directories(root + "/dbs");
     const std::pair<int, const char *> kinds[] = {{5, "one_record.qvl"}, {6, "one_record.tdt"}};
     for (auto [kind, name] : kinds) {
         std::string path = root + "/dbs/" + name;
-        std::string bytes =
-            foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/app/foreign/fixtures/" + name + ".hex");
+        std::string bytes = foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) +
+                                                        "/app/foreign/fixtures/" + name + ".hex");
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         ASSERT_EQ(Open(path, 1, kind), CZorlApp::kOpenOk) << name;
         TDBMDataBase *db = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase();
@@ -379,8 +391,12 @@ TEST_F(OpenDatabaseTest, OtherProductsDatabasesOpenReadOnly) {
         EXPECT_EQ(db->GetAccessMode(), 3);
         EXPECT_EQ(db->GetRecordCount(), 1u);
         EXPECT_EQ(app->GetRecentFiles().front(), path);
+        EXPECT_TRUE(OpenedBehindThePleaseWaitWindow(steps, path)) << name;
     }
     EXPECT_EQ(Count(), 2);
+    std::string a = CopySample("A");
+    ASSERT_EQ(Open(a), CZorlApp::kOpenOk);
+    EXPECT_FALSE(OpenedBehindThePleaseWaitWindow(steps, a));
 }
 
 } // namespace

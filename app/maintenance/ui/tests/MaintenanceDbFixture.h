@@ -60,16 +60,7 @@ protected:
         return db;
     }
     // Titles in the database's sort order.
-    static std::vector<std::string> SortedTitles(TDBMDataBase &db) {
-        std::vector<std::string> out;
-        TDBMRecNum rec;
-        for (int r = db.GetFirstRecNum(rec, 1); r == 0; r = db.GetNextRecNum(rec, 1)) {
-            TDBMReference ref;
-            if (db.ReadWholeReference(rec, ref) == 0)
-                out.push_back(TextOf(ref, 3));
-        }
-        return out;
-    }
+    static std::vector<std::string> SortedTitles(TDBMDataBase &db) { return TitlesInSortOrder(db); }
 
     ZorlScratch scratch;
     std::string base;
