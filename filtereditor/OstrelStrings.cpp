@@ -10,6 +10,9 @@ namespace {
 const std::map<int, std::string> &Table() {
     static const std::map<int, std::string> kTable = {
         {kStrEditTag, "Edit Tag"},
+        {kStrHeaderTag, "Tag"},
+        {kStrHeaderField, "Destination Field"},
+        {kStrHeaderIncl, "Incl"},
         {kStrDelete, "Delete"},
         {kStrEditSubfield, "Edit Subfield"},
         {kStrOptionLabelBase + 0, "&Keys separated by:"},

@@ -11,6 +11,9 @@
 
 enum OstrelStringId : int {
     kStrEditTag = 103,
+    kStrHeaderTag = 204,
+    kStrHeaderField = 205,
+    kStrHeaderIncl = 206,
     kStrDelete = 212,
     kStrEditSubfield = 214,
     kStrOptionLabelBase = 223, // 223..231: labels of the parse options

@@ -10,13 +10,22 @@ struct PageButton {
     const char *text;
 };
 
-void GridPage(UINT id, const char *caption, std::initializer_list<PageButton> buttons, bool preview = false) {
+// A page with a grid and its buttons on the right; with `commonEntries` the
+// lower part holds a second grid for a reference type's entries for the common tags.
+void GridPage(UINT id, const char *caption, std::initializer_list<PageButton> buttons, bool preview = false,
+              bool commonEntries = false) {
     UiDlgTemplate t;
     t.id = id;
     t.caption = caption;
     t.cx = 400, t.cy = 220;
     t.style = WS_CHILD | WS_CAPTION;
-    t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 320, 208, WS_TABSTOP | WS_VSCROLL);
+    if (commonEntries) {
+        t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 320, 100, WS_TABSTOP | WS_VSCROLL);
+        t.Add(UiControlKind::Static, kCtlCommonEntriesLabel, "Common tags:", 6, 110, 120, 8, 0);
+        t.Add(UiControlKind::Grid, kCtlCommonEntriesGrid, "", 6, 120, 320, 94, WS_TABSTOP | WS_VSCROLL);
+    } else {
+        t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 320, 208, WS_TABSTOP | WS_VSCROLL);
+    }
     int y = 6;
     for (const PageButton &b : buttons) {
         t.Add(UiControlKind::PushButton, b.id, b.text, 332, y, 62, 14, WS_TABSTOP);
@@ -54,7 +63,7 @@ void RegisterOstrelAppResources() {
               {kCtlPageDelete, "&Delete"},
               {kCtlPageCopy, "Copy..."},
               {kCtlReturnToDatabases, "&Return to Databases"}},
-             true);
+             true, true);
     CStringTable::Instance().Add(kTplFilterApp,
                                  "\nUntitled\nVL Import Filter\nVL Import Filters (*.cap)\n.cap\n"
                                  "OstrelCap.Document\nVellicor Import Filter");

@@ -3,7 +3,11 @@
 
 #include <cstdlib>
 
+#include "OstrelHiddenChars.h"
+#include "OstrelLookups.h"
 #include "OstrelStrings.h"
+#include "ui_gridctrl.h"
+#include "ui_system.h"
 
 namespace {
 int ToInt(const std::string &s) {
@@ -17,6 +21,7 @@ void COstrelGrid::Load() {
     m_loading = true;
     SetReadOnly(m_doc->IsEditable() ? FALSE : TRUE);
     GetParam()->SetLockReadOnly(false); // the grid fills itself even when a person may not
+    StyleColumns();
     SetRowCount(static_cast<ROWCOL>(RowCount()));
     for (ROWCOL r = 1; r <= GetRowCount(); ++r)
         LoadRow(r);
@@ -28,11 +33,20 @@ void COstrelGrid::Put(ROWCOL row, ROWCOL col, const std::string &value) {
     SetValueRange(CGXRange::Cell(row, col), value);
 }
 
-void COstrelGrid::MoveRow(ROWCOL from, ROWCOL to) {
-    if (!m_doc || !m_doc->IsEditable() || from == to || from < 1 || to < 1 || from > GetRowCount() ||
-        to > GetRowCount())
+void COstrelGrid::MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest) {
+    const ROWCOL rows = GetRowCount();
+    if (!m_doc || !m_doc->IsEditable() || !CanMoveRows() || from < 1 || to < from || to > rows || dest < 1 ||
+        dest == from || dest > rows - (to - from))
         return;
-    MoveInDocument(from, to);
+    // One row at a time: forward, the block's first row goes to the block's
+    // last place each time; backward, each row goes to its own new place.
+    const ROWCOL count = to - from + 1;
+    for (ROWCOL k = 0; k < count; ++k) {
+        if (dest > from)
+            MoveInDocument(from, dest + count - 1);
+        else
+            MoveInDocument(from + k, dest + k);
+    }
     Load();
 }
 
@@ -101,6 +115,46 @@ CTagPosition CTagsGrid::At(ROWCOL row) const {
     return pos;
 }
 
+int CTagsGrid::RefTypeNumber() {
+    if (!Doc() || m_pos.fDatabase < 0)
+        return kGenericRefType;
+    std::string id;
+    int number = 0;
+    Doc()->GetRefType(m_pos.fDatabase + 1, m_pos.fRefType + 1, id, number);
+    return number >= 1 && number <= kMaxRefType ? number : kGenericRefType;
+}
+
+void CTagsGrid::StyleColumns() {
+    SetColCount(3);
+    if (!IsCommonEntries())
+        return;
+    const COLORREF face = UiGetSysColor(COLOR_BTNFACE);
+    SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(GRID_CTRL_CHECKBOX));
+    CGXStyle fixed;
+    fixed.SetControl(GRID_CTRL_STATIC).SetReadOnly(true).SetEnabled(false).SetInterior(face);
+    SetStyleRange(CGXRange::ColRange(2, 3), fixed);
+    SetStyleRange(CGXRange::ColRange(2, 2), CGXStyle().SetFont("Courier", 10));
+    Put(0, 1, OstrelString(kStrHeaderIncl));
+    Put(0, 2, OstrelString(kStrHeaderTag));
+    Put(0, 3, OstrelString(kStrHeaderField));
+}
+
+BOOL CTagsGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) {
+    // A reference type cannot change a common tag's text or field, only whether it uses it.
+    if (!IsLoading() && IsCommonEntries() && row > 0 && col >= 2 && style.GetIncludeValue())
+        return FALSE;
+    return COstrelGrid::StoreStyleRowCol(row, col, style, mode);
+}
+
+BOOL CTagsGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
+    ROWCOL row = 0, col = 0;
+    if (message == WM_KEYDOWN && key == VK_SPACE && GetCurrentCell(row, col) && row >= 1 && col == 1 &&
+        CanChangeCells() && !ComposeStyleRowCol(row, col).GetReadOnly())
+        if (CGXControl *control = GetControl(row, col); control && control->OnClick(row, col))
+            return TRUE;
+    return COstrelGrid::ProcessKeys(message, key, repeat, flags);
+}
+
 int CTagsGrid::RowCount() {
     return Doc()->GetTagCount(m_pos);
 }
@@ -110,14 +164,24 @@ void CTagsGrid::LoadRow(ROWCOL row) {
     std::string text;
     Doc()->GetTag(At(row), include, text, field);
     SetColCount(3);
-    Put(row, 1, std::to_string(include));
+    Put(row, 1, include ? "1" : "0");
+    if (IsCommonEntries()) {
+        std::string name;
+        Put(row, 2, DisplayText(text));
+        Put(row, 3, GetFieldName(field, name, RefTypeNumber(), true));
+        return;
+    }
     Put(row, 2, text);
     Put(row, 3, std::to_string(field));
 }
 
 void CTagsGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
-    if (col == 1)
+    if (col == 1) {
         Doc()->SetTagInclude(At(row), ToInt(value));
+        if (m_onIncludeChanged)
+            m_onIncludeChanged();
+    } else if (IsCommonEntries())
+        return;
     else if (col == 2)
         Doc()->SetTagText(At(row), value);
     else if (col == 3)

@@ -7,6 +7,8 @@
 // read-only grids. User-interface thread; the page owns its grid.
 #pragma once
 
+#include <functional>
+
 #include "OstrelDoc.h"
 #include "ui_gridwnd.h"
 
@@ -18,11 +20,18 @@ public:
     // Fills the grid from the document.
     void Load();
     // Moves row `from` to `to` in the document, as dragging the row does.
-    void MoveRow(ROWCOL from, ROWCOL to);
+    void MoveRow(ROWCOL from, ROWCOL to) { MoveRows(from, from, to); }
+    // Moves the block of rows from..to so that its first row becomes row `dest`,
+    // the other rows keeping their order, as dragging several rows does.
+    void MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest);
+    // Whether rows may be reordered at all.
+    virtual bool CanMoveRows() const { return true; }
 
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
 
 protected:
+    // Column styles, set while the grid fills itself.
+    virtual void StyleColumns() {}
     virtual int RowCount() = 0;
     virtual void LoadRow(ROWCOL row) = 0;
     virtual void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) = 0;
@@ -59,13 +68,27 @@ private:
 };
 
 // Tags at one position (common tags, or a reference type's own tags): whether
-// the tag is included, its text and its field number.
+// the tag is included, its text and its field number. At a reference type's
+// entries for the common tags only the include flag belongs to the reference
+// type: the text and the field are the common definition's, shown by name and
+// read-only, and the rows keep the common tags' order.
 class CTagsGrid : public COstrelGrid {
 public:
     void SetPosition(const CTagPosition &pos) { m_pos = pos; }
     const CTagPosition &Position() const { return m_pos; }
+    bool IsCommonEntries() const { return m_pos.fCommon && m_pos.fDatabase >= 0; }
+    // The reference-type number field names follow: the position's reference
+    // type's, 33 for the filter-wide common tags or a number out of range.
+    int RefTypeNumber();
+    bool CanMoveRows() const override { return !IsCommonEntries(); }
+    BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
+    // Called after the include flag of a row changed.
+    void SetOnIncludeChanged(std::function<void()> f) { m_onIncludeChanged = std::move(f); }
+    // Space on an "Incl" check box ticks or clears it, as a click does.
+    BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
 
 protected:
+    void StyleColumns() override;
     int RowCount() override;
     void LoadRow(ROWCOL row) override;
     void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
@@ -74,4 +97,5 @@ protected:
 private:
     CTagPosition At(ROWCOL row) const;
     CTagPosition m_pos;
+    std::function<void()> m_onIncludeChanged;
 };

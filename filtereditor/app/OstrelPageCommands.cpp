@@ -268,6 +268,20 @@ void CRefTypesPropPage::OnSetDefault() {
 
 CTagsPropPage::CTagsPropPage(const CTagPosition &pos, UINT templateId) : COstrelGridPage(templateId, m_tags) {
     m_tags.SetPosition(pos);
+    if (pos.fDatabase >= 0) {
+        CTagPosition common = pos;
+        common.fCommon = true;
+        m_commonEntries.SetPosition(common);
+        m_commonStale = true;
+    }
+    // What the reference type reads changes with the tags it uses: the preview follows.
+    auto preview = [this] {
+        auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
+        if (sheet && IsPreviewOn())
+            sheet->ShowPreview(Position());
+    };
+    m_tags.SetOnIncludeChanged(preview);
+    m_commonEntries.SetOnIncludeChanged(preview);
     MapNotify(kCtlPageEdit, BN_CLICKED, [this] { OnEdit(); });
     MapNotify(kCtlPageNew, BN_CLICKED, [this] { OnNew(); });
     MapNotify(kCtlPageDelete, BN_CLICKED, [this] { OnDelete(); });
@@ -296,13 +310,7 @@ void CTagsPropPage::UpdateButtons() {
 }
 
 int CTagsPropPage::RefTypeNumber() {
-    const CTagPosition &pos = Position();
-    if (!Doc() || pos.fDatabase < 0)
-        return kGenericRefType;
-    std::string id;
-    int number = 0;
-    Doc()->GetRefType(pos.fDatabase + 1, pos.fRefType + 1, id, number);
-    return number >= 1 && number <= kMaxRefType ? number : kGenericRefType;
+    return m_tags.RefTypeNumber();
 }
 
 void CTagsPropPage::OnEdit() {

@@ -50,12 +50,36 @@ void CTagsPropPage::SetRefTypeIndex(int refType) {
     CTagPosition pos = m_tags.Position();
     pos.fRefType = refType;
     m_tags.SetPosition(pos);
-    MarkStale();
+    if (pos.fDatabase >= 0) {
+        pos.fCommon = true;
+        m_commonEntries.SetPosition(pos);
+    }
+    MarkCommonStale();
+}
+
+BOOL CTagsPropPage::OnInitDialog() {
+    COstrelGridPage::OnInitDialog();
+    if (Position().fDatabase >= 0 && GetDlgItem(kCtlCommonEntriesGrid))
+        m_commonEntries.SubclassDlgItem(kCtlCommonEntriesGrid, this);
+    m_commonStale = true;
+    return TRUE;
+}
+
+void CTagsPropPage::ReloadCommonEntries() {
+    if (Position().fDatabase < 0)
+        return;
+    m_commonEntries.Attach(Doc());
+    m_commonEntries.Load();
 }
 
 BOOL CTagsPropPage::OnSetActive() {
+    // The common entries show the reference type's number in their field names,
+    // so any change to the page's reference type reloads them too.
+    const bool common = m_commonStale || IsStale();
     m_commonStale = false;
     COstrelGridPage::OnSetActive();
+    if (common)
+        ReloadCommonEntries();
     auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
     if (sheet && IsWindow()) {
         CheckDlgButton(kCtlPreview, IsPreviewOn() ? 1 : 0);

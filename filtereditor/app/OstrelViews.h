@@ -29,6 +29,8 @@ enum OstrelAppId : UINT {
     kDlgTagsPage = 2003,
     kDlgCommonTagsPage = 2004,
     kCtlGrid = 2100,
+    kCtlCommonEntriesGrid = 1070,
+    kCtlCommonEntriesLabel = 1139,
     kCtlPageEdit = 1009,
     kCtlPageNew = 1010,
     kCtlPageDelete = 1011,
@@ -101,9 +103,15 @@ private:
 };
 
 // The tags of one position: the filter's common tags, or a reference type's own.
+// A reference type's page also shows, in a second grid, its entries for the
+// common tags, where only whether the reference type uses each one can change;
+// the buttons act on the own tags.
 class CTagsPropPage : public COstrelGridPage {
 public:
     explicit CTagsPropPage(const CTagPosition &pos, UINT templateId = kDlgTagsPage);
+    BOOL OnInitDialog() override;
+    // The reference type's entries for the common tags (empty on the common tags page).
+    CTagsGrid &CommonEntriesGrid() { return m_commonEntries; }
     const CTagPosition &Position() const { return m_tags.Position(); }
     void SetRefTypeIndex(int refType);
     const std::string &Title() const { return m_title; }
@@ -123,7 +131,9 @@ private:
     void OnDelete();
     void UpdateButtons() override;
     void OnPreview();
+    void ReloadCommonEntries();
     CTagsGrid m_tags;
+    CTagsGrid m_commonEntries;
     std::string m_title;
     bool m_commonStale = false;
 };

@@ -11,6 +11,8 @@
 #include "OstrelApp.h"
 #include "OstrelDump.h"
 #include "OstrelHiddenChars.h"
+#include "OstrelLookups.h"
+#include "OstrelPreview.h"
 #include "OstrelStrings.h"
 
 using namespace ostreltest;
@@ -172,6 +174,160 @@ TEST_F(OstrelApp, GridsEditDragAndSaveAFilterThatReloadsEqual) {
     ASSERT_EQ(s.Load(path), 0);
     ASSERT_EQ(s.fDatabases.size(), 2u);
     EXPECT_EQ(s.fDatabases[0]->fName, "Second database");
+}
+
+TEST_F(OstrelApp, CommonEntriesGridChangesOnlyWhetherTheReferenceTypeUsesACommonTag) {
+    std::string path = CopyShipped("VUZ.cap");
+    Start({path});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    while (doc->GetRefTypeCount(1) < 2)
+        doc->AddRefType(1);
+    while (doc->GetTagCount(CTagPosition{}) < 2)
+        doc->AddTag(CTagPosition{});
+    const int count = doc->GetTagCount(CTagPosition{});
+    doc->SetTagText(CTagPosition{true, -1, 0, 0}, "ID  - ");
+    doc->SetTagText(CTagPosition{true, -1, 0, 1}, "N1\r");
+
+    COstrelDbView *dbView = OpenDatabaseView(doc, 1);
+    ASSERT_NE(dbView, nullptr);
+    ASSERT_GE(dbView->Sheet().TagsPageCount(), 2);
+    CTagsPropPage &page = dbView->Sheet().TagsPage(0);
+    page.OnSetActive();
+    CTagsGrid &entries = page.CommonEntriesGrid();
+    ASSERT_EQ(entries.GetRowCount(), static_cast<ROWCOL>(count));
+    EXPECT_EQ(entries.GetValueRowCol(0, 1), "Incl");
+    EXPECT_EQ(entries.GetValueRowCol(0, 3), "Destination Field");
+    // Each row shows the common definition: text in visible form, field by name.
+    for (int t = 0; t < count; ++t) {
+        int include = 0, field = 0;
+        std::string text, name;
+        doc->GetTag(CTagPosition{true, 0, 0, t}, include, text, field);
+        const ROWCOL row = static_cast<ROWCOL>(t) + 1;
+        EXPECT_EQ(entries.GetValueRowCol(row, 1), include ? "1" : "0") << row;
+        EXPECT_EQ(entries.GetValueRowCol(row, 2), DisplayText(text)) << row;
+        EXPECT_EQ(entries.GetValueRowCol(row, 3), GetFieldName(field, name, page.RefTypeNumber(), true))
+            << row;
+    }
+    EXPECT_EQ(entries.GetValueRowCol(1, 2), DisplayText("ID  - "));
+
+    // Unticking "Incl" stores this reference type's entry only.
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_EQ(entries.GetValueRowCol(1, 1), "1");
+    SetPreviewOn(true);
+    CDatabasePropSheet &sheet = dbView->Sheet();
+    sheet.ShowPreviewPane(true);
+    ASSERT_TRUE(sheet.PreviewPane().IsWindow());
+    sheet.PreviewPane().SetWindowText("stale");
+    entries.UserClick(1, 1);
+    EXPECT_EQ(entries.GetValueRowCol(1, 1), "0");
+    EXPECT_TRUE(doc->IsModified());
+    CCapService &service = *doc->GetService();
+    // The preview of the reference type follows at once.
+    EXPECT_EQ(sheet.PreviewPane().GetWindowText(), GetTagListPreview(service, page.Position()));
+    SetPreviewOn(false);
+    EXPECT_EQ(service.fDatabases[0]->fRefTypes[0]->fCommonInfos[0].fInclude, 0);
+    EXPECT_EQ(service.fDatabases[0]->fRefTypes[1]->fCommonInfos[0].fInclude, 1);
+    // Space on the check box does the same, twice back to where it was.
+    ASSERT_TRUE(entries.SetCurrentCell(2, 1));
+    entries.UserKey(VK_SPACE);
+    EXPECT_EQ(service.fDatabases[0]->fRefTypes[0]->fCommonInfos[1].fInclude, 0);
+    entries.UserKey(VK_SPACE);
+    EXPECT_EQ(service.fDatabases[0]->fRefTypes[0]->fCommonInfos[1].fInclude, 1);
+
+    // The common tag's text and field are not the reference type's to change,
+    // nor is the order of the common tags.
+    const std::string before = DumpFilterModel(service);
+    EXPECT_FALSE(entries.UserEditCell(1, 2, "XX"));
+    entries.SetValueRange(CGXRange::Cell(1, 3), "7");
+    entries.MoveRow(2, 1);
+    EXPECT_EQ(DumpFilterModel(service), before);
+    EXPECT_EQ(entries.GetValueRowCol(1, 2), DisplayText("ID  - "));
+
+    // A change to the common tags reaches the grid the next time the page shows.
+    doc->SetTagText(CTagPosition{true, -1, 0, 0}, "DO  - ");
+    EXPECT_TRUE(page.IsCommonStale());
+    page.OnSetActive();
+    EXPECT_EQ(entries.GetValueRowCol(1, 2), DisplayText("DO  - "));
+    EXPECT_EQ(entries.GetValueRowCol(1, 1), "0");
+
+    // A maker's filter: the check box no longer changes anything.
+    service.fProperties.fReadOnly = 1;
+    page.MarkCommonStale();
+    page.OnSetActive();
+    entries.UserClick(2, 1);
+    EXPECT_EQ(service.fDatabases[0]->fRefTypes[0]->fCommonInfos[1].fInclude, 1);
+    service.fProperties.fReadOnly = 0;
+
+    // Dragging a common tag on the filter's Common Tags page carries every
+    // reference type's setting for it along.
+    COstrelGridPage &commonPage = ViewOf<COstrelCapView>(doc)->Sheet().CommonTagsPage();
+    commonPage.MarkStale();
+    commonPage.OnSetActive();
+    commonPage.Grid().MoveRow(1, 2);
+    EXPECT_TRUE(page.IsCommonStale());
+    page.OnSetActive();
+    EXPECT_EQ(entries.GetValueRowCol(2, 2), DisplayText("DO  - "));
+    EXPECT_EQ(entries.GetValueRowCol(2, 1), "0");
+    EXPECT_EQ(entries.GetValueRowCol(1, 1), "1");
+
+    ASSERT_TRUE(doc->DoFileSave());
+    CCapService saved;
+    ASSERT_EQ(saved.Load(path), 0);
+    EXPECT_EQ(saved.fDatabases[0]->fRefTypes[0]->fCommonInfos[1].fInclude, 0);
+    EXPECT_EQ(saved.fDatabases[0]->fRefTypes[0]->fCommonInfos[0].fInclude, 1);
+    EXPECT_EQ(saved.fDatabases[0]->fRefTypes[1]->fCommonInfos[1].fInclude, 1);
+    EXPECT_EQ(Reloaded(path), DumpFilterModel(service));
+}
+
+TEST_F(OstrelApp, DraggingBlocksOfTagRowsReordersTheFilter) {
+    std::string path = CopyShipped("VUZ.cap");
+    Start({path});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    COstrelDbView *dbView = OpenDatabaseView(doc, 1);
+    ASSERT_NE(dbView, nullptr);
+    ASSERT_GE(dbView->Sheet().TagsPageCount(), 1);
+    CTagsPropPage &page = dbView->Sheet().TagsPage(0);
+    CTagPosition pos = page.Position();
+    while (doc->GetTagCount(pos) > 0)
+        doc->RemoveTag(pos);
+    for (const char *text : {"A", "B", "C", "D", "E"}) {
+        doc->AddTag(pos);
+        pos.fTag = doc->GetTagCount(pos) - 1;
+        doc->SetTagText(pos, text);
+    }
+    page.OnSetActive();
+    COstrelGrid &grid = page.Grid();
+    auto order = [&] {
+        std::string out;
+        CTagPosition at = page.Position();
+        for (at.fTag = 0; at.fTag < doc->GetTagCount(at); ++at.fTag) {
+            int include = 0, field = 0;
+            std::string text;
+            doc->GetTag(at, include, text, field);
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        ROWCOL from, to, dest;
+        const char *expected;
+    };
+    for (const Case &c :
+         {Case{3, 4, 1, "CDABE"}, Case{1, 2, 4, "ABECD"}, Case{2, 3, 2, "ABECD"}, Case{4, 5, 3, "ABCDE"},
+          Case{1, 5, 1, "ABCDE"}, Case{4, 5, 5, "ABCDE"}, Case{0, 1, 2, "ABCDE"}, Case{2, 6, 1, "ABCDE"}}) {
+        grid.MoveRows(c.from, c.to, c.dest);
+        EXPECT_EQ(order(), c.expected) << c.from << ".." << c.to << " to " << c.dest;
+        std::string shown;
+        for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r)
+            shown += grid.GetValueRowCol(r, 2);
+        EXPECT_EQ(shown, c.expected);
+    }
+    grid.MoveRows(3, 4, 1);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(Reloaded(path), DumpFilterModel(*doc->GetService()));
+    EXPECT_EQ(order(), "CDABE");
 }
 
 TEST_F(OstrelApp, HintsReachOnlyThePagesTheyConcern) {
