@@ -402,6 +402,20 @@ std::string CRefEditDoc::GetDateText(int row, bool yearOnly, bool fromWorkingCop
            std::to_string(d.GetYear());
 }
 
+TVuzDate CRefEditDoc::GetDateValue(int row) const {
+    const auto *value =
+        dynamic_cast<const TDBMPubDateType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    TVuzDate date;
+    if (value && !value->IsEmpty() && value->GetDate().GetYear() != TVuzDate::kNoYear)
+        date = value->GetDate();
+    return date;
+}
+
+bool CRefEditDoc::IsYearOnlyDate(int row) const {
+    const int field = m_rows[static_cast<size_t>(row)].field;
+    return (field == kFieldDate ? m_settings.pubYearFormat : m_settings.pubYear2Format) != 0;
+}
+
 std::string CRefEditDoc::GetDateOther(int row) const {
     const auto *value =
         dynamic_cast<const TDBMPubDateType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));

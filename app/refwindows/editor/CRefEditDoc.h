@@ -21,6 +21,7 @@
 #include "CEditorAttachments.h"
 #include "EditorSettings.h"
 #include "ShellDocuments.h"
+#include "TVuzDate.h"
 #include "database/model/TDBMReference.h"
 
 class TDBMDataBase;
@@ -93,6 +94,9 @@ public:
     // The question asked before saving and the messages (tests and the grid may route them).
     int ShowMessage(int id, int row);
     int GetLastMessage() const { return m_lastMessage; }
+    // A message found by the grid before the text reached the document (a date cell's
+    // text that is not a date).
+    void NoteMessage(int id) { m_lastMessage = id; }
     void SetLastCell(int row, int col) { m_lastRow = row, m_lastCol = col; }
 
     // ---- rows and cells (row = 0-based row of the table) ----
@@ -103,6 +107,10 @@ public:
     std::string GetCellText(int row, bool fromWorkingCopy = true) const;
     std::string GetDateText(int row, bool yearOnly, bool fromWorkingCopy = true) const;
     std::string GetDateOther(int row) const;
+    // The row's stored date (of the working copy); cleared when the field is empty.
+    TVuzDate GetDateValue(int row) const;
+    // Whether the row's date shows the year alone (the setting of its field).
+    bool IsYearOnlyDate(int row) const;
     int GetReprintStatus(int row) const;
     int GetFieldMaxLength(int row, int column) const;
     bool IsMandatory(int row) const;

@@ -6,11 +6,15 @@
 #include "CRefEditDoc.h"
 #include "CSimpKeyEditCtrl.h"
 #include "EditorLinks.h"
+#include "EditorSettings.h"
 #include "RefEditCodes.h"
 #include "ShellDocuments.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_context.h"
+
+#include <algorithm>
+#include <cctype>
 
 VL_IMPLEMENT_DYNAMIC(CRefEditGrid, COGGridWnd)
 
@@ -21,6 +25,14 @@ constexpr COLORREF kInactiveCaption = 0x808080;
 const char *const kLabel = "Label";
 const char *const kLabelMod = "LabelMod";
 const char *const kData = "Data";
+
+// The editor's date cell: the grid checks the typed date when the cell is left and
+// names the field in its message, so the control itself lets every text through.
+class CREOGDateCtrl : public COGDateCtrl {
+public:
+    using COGDateCtrl::COGDateCtrl;
+    BOOL OnValidate() override { return TRUE; }
+};
 } // namespace
 
 CRefEditGrid::CRefEditGrid(CView *view, CRefEditDoc *doc) : m_view(view), m_doc(doc) {
@@ -58,7 +70,8 @@ void CRefEditGrid::Initialize() {
     RegisterControl(kCtrlReprint, std::make_unique<CGXComboBoxWnd>(this, kCtrlReprint, true));
     for (UINT id : {kCtrlAuthor1, kCtrlAuthor2, kCtrlAuthor3, kCtrlKeyword1, kCtrlPeriodical1})
         RegisterControl(id, std::make_unique<CSimpKeyEditCtrl>(this, id));
-    for (UINT id : {kCtrlPubYear, kCtrlReprintDate, kCtrlAttachments})
+    RegisterControl(kCtrlPubYear, std::make_unique<CREOGDateCtrl>(this, kCtrlPubYear));
+    for (UINT id : {kCtrlReprintDate, kCtrlAttachments})
         RegisterControl(id, std::make_unique<CGXEditControl>(this, id));
     SetColCount(kCols);
     SetRowCount(kRows);
@@ -117,11 +130,7 @@ void CRefEditGrid::FillRow(int row) {
         data.SetControl(kCtrlPeriodical1);
         break;
     case TDBMBaseRefFieldType::kKindPubDate: {
-        const bool yearOnly = (er.field == kFieldDate ? m_doc->Settings().pubYearFormat
-                                                      : m_doc->Settings().pubYear2Format) != 0;
-        data.SetControl(kCtrlPubYear)
-            .SetUserAttribute(1049, yearOnly ? "YearOnly" : "SpellOut")
-            .SetUserAttribute(1050, "]" + m_doc->GetDateText(row, false));
+        FillDateCell(row, data);
         SetStyleRange(CGXRange::Cell(r, kExtraCol), CGXStyle().SetBaseStyle(kLabel).SetValue("Other "),
                       gxCopy);
         SetStyleRange(CGXRange::Cell(r, kOtherCol),
@@ -150,6 +159,95 @@ void CRefEditGrid::FillRow(int row) {
         break;
     }
     SetStyleRange(CGXRange::Cell(r, kDataCol), data, gxCopy);
+}
+
+COGDateCtrl *CRefEditGrid::DateControl() {
+    return dynamic_cast<COGDateCtrl *>(GetRegisteredControl(kCtrlPubYear));
+}
+
+void CRefEditGrid::FillDateCell(int row, CGXStyle &data) {
+    data.SetControl(kCtrlPubYear);
+    COGDateCtrl *ctl = DateControl();
+    if (!ctl)
+        return;
+    const TVuzDate date = m_doc->GetDateValue(row);
+    const bool blank = date.GetYear() == TVuzDate::kNoYear;
+    const int mode = m_doc->IsYearOnlyDate(row) ? COGDateCtrl::kYearOnly : COGDateCtrl::kSpellOut;
+    ctl->SetMode(COGDateCtrl::kSpellOut);
+    const std::string spelled = blank ? std::string() : ctl->FormatDate(date);
+    ctl->SetMode(mode);
+    data.SetUserAttribute(GX_IDS_UA_DATEMODE, COGDateCtrl::ModeName(mode))
+        .SetUserAttribute(GX_IDS_UA_DATESPELL, "]" + spelled)
+        .SetUserAttribute(GX_IDS_UA_INPUTMASK, ctl->BuildDateMask())
+        .SetUserAttribute(GX_IDS_UA_INPUTPROMPT, " ")
+        .SetValue(blank ? std::string() : ctl->FormatDate(date));
+}
+
+std::optional<std::string> CRefEditGrid::DateTextForDocument(ROWCOL row, const std::string &cellText) {
+    COGDateCtrl *ctl = DateControl();
+    if (!ctl || cellText.find_first_not_of(' ') == std::string::npos)
+        return std::string();
+    const std::string mode = ComposeStyleRowCol(row, kDataCol).GetUserAttribute(GX_IDS_UA_DATEMODE);
+    ctl->SetMode(mode.empty() ? COGDateCtrl::kSpellOut : COGDateCtrl::ModeFromName(mode));
+    TVuzDate date;
+    if (!ctl->ParseDateText(cellText, date, false) || date.GetYear() == TVuzDate::kNoYear) {
+        // A year alone typed into a full date's cell is still a date.
+        const size_t first = cellText.find_first_not_of(' ');
+        const std::string year = cellText.substr(first, cellText.find_last_not_of(' ') - first + 1);
+        const bool digits = year.size() <= 4 && std::all_of(year.begin(), year.end(), [](char c) {
+                                return std::isdigit(static_cast<unsigned char>(c));
+                            });
+        if (digits)
+            return year;
+        return std::nullopt;
+    }
+    if (date.GetMonth() == 0 && date.GetDay() == 0)
+        return std::to_string(date.GetYear());
+    return std::to_string(date.GetDay()) + "/" + std::to_string(date.GetMonth()) + "/" +
+           std::to_string(date.GetYear());
+}
+
+bool CRefEditGrid::StoreText(ROWCOL row, ROWCOL col, const std::string &text, int &message, int &converted) {
+    const int r = static_cast<int>(row) - 1;
+    if (col == kDataCol && m_doc->GetRow(r).kind == TDBMBaseRefFieldType::kKindPubDate) {
+        const std::optional<std::string> docText = DateTextForDocument(row, text);
+        if (!docText) {
+            message = kMsgBadDate;
+            converted = 0;
+            m_doc->NoteMessage(message);
+            return false;
+        }
+        return m_doc->StoreCellText(r, static_cast<int>(col), *docText, message, converted);
+    }
+    return m_doc->StoreCellText(r, static_cast<int>(col), text, message, converted);
+}
+
+bool CRefEditGrid::ToggleDateFormat(ROWCOL row) {
+    if (!m_doc || row < 1 || static_cast<int>(row) > m_doc->GetRowCount())
+        return false;
+    const int r = static_cast<int>(row) - 1;
+    if (m_doc->GetRow(r).kind != TDBMBaseRefFieldType::kKindPubDate)
+        return false;
+    // What is being typed in the date cell counts before the display changes.
+    if (IsActiveCurrentCell() && IsCurrentCell(row, kDataCol) && !TransferCurrentCell(TRUE))
+        return false;
+    const bool primary = m_doc->GetRow(r).field == kFieldDate;
+    int &flag = primary ? m_doc->Settings().pubYearFormat : m_doc->Settings().pubYear2Format;
+    flag = flag ? 0 : 1;
+    SaveDateFormat(primary, flag);
+    // Every date row of the same setting shows the new display.
+    for (int i = 0; i < m_doc->GetRowCount(); ++i)
+        if (m_doc->GetRow(i).kind == TDBMBaseRefFieldType::kKindPubDate &&
+            (m_doc->GetRow(i).field == kFieldDate) == primary)
+            RefreshRow(i);
+    return true;
+}
+
+BOOL CRefEditGrid::OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, CPoint) {
+    if (col == kButtonCol && m_doc && row >= 1 && static_cast<int>(row) <= m_doc->GetRowCount() &&
+        m_doc->GetRow(static_cast<int>(row) - 1).kind == TDBMBaseRefFieldType::kKindPubDate)
+        return ToggleDateFormat(row) ? TRUE : FALSE;
+    return FALSE;
 }
 
 void CRefEditGrid::LoadReference(bool, bool noFocus) {
@@ -293,7 +391,7 @@ bool CRefEditGrid::StoreCell(ROWCOL row, ROWCOL col, bool ask) {
         text = GetValueRowCol(row, col);
     const EditorRow er = m_doc->GetRow(r);
     int message = 0, converted = 0;
-    if (!m_doc->StoreCellText(r, static_cast<int>(col), text, message, converted)) {
+    if (!StoreText(row, col, text, message, converted)) {
         if (ask)
             m_doc->ShowMessage(message, r);
         return false;
@@ -357,9 +455,7 @@ void CRefEditGrid::CommitCurrentCell() {
     std::string text;
     if (control && control->GetValue(text)) {
         int message = 0, converted = 0;
-        if (control->GetModify() && m_doc &&
-            m_doc->StoreCellText(static_cast<int>(row) - 1, static_cast<int>(col), text, message,
-                                 converted)) {
+        if (control->GetModify() && m_doc && StoreText(row, col, text, message, converted)) {
             control->Store();
             m_doc->SetRowChanged(static_cast<int>(row) - 1);
             m_doc->SetModified(true);

@@ -8,7 +8,11 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "COGDateCtrl.h"
 #include "COGGrid.h"
+
+#include <optional>
+#include <string>
 
 class CRefEditDoc;
 class CView;
@@ -49,6 +53,8 @@ public:
     BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
     void OnModifyCell(ROWCOL row, ROWCOL col) override;
     BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    // Column 2 of a date row switches that field's dates between year only and spelled out.
+    BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
     // The editor's context menu at the click (its frame's menu).
     BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
 
@@ -59,8 +65,21 @@ public:
     // The 1-based row of the first editable data cell, 0 when none.
     ROWCOL FindFirstEditableRow();
 
+    // Switches the date row (1-based) between year-only and spelled-out display; the
+    // text being typed there is stored first, and the choice becomes the setting for
+    // later editors. False when the row is no date row or its text is not a date.
+    bool ToggleDateFormat(ROWCOL row);
+    // The date cells' control.
+    COGDateCtrl *DateControl();
+
 private:
     void FillRow(int row);
+    void FillDateCell(int row, CGXStyle &data);
+    // The document's text for a date cell's masked text (a year alone or "day/month/year",
+    // empty for a blank cell); nothing when the text is not a date.
+    std::optional<std::string> DateTextForDocument(ROWCOL row, const std::string &cellText);
+    // Hands a cell's text to the document, a date cell's text converted first.
+    bool StoreText(ROWCOL row, ROWCOL col, const std::string &text, int &message, int &converted);
     // Binds the keyed cells to the document's database and fields.
     void BindKeyedCells();
     void LayoutColumns();

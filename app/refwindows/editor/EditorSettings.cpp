@@ -89,6 +89,12 @@ void SaveLastTypeAndStatus(int refType, int reprintStatus) {
     }
 }
 
+void SaveDateFormat(bool primaryDate, int yearOnly) {
+    if (CZorlSettings *s = Settings())
+        s->WriteProfileInt(shellstr::kSecReferenceEdit, primaryDate ? kValPubYearFormat : kValPubYear2Format,
+                           yearOnly ? 1 : 0);
+}
+
 std::string LoadRepositoryFolder() {
     CZorlSettings *s = Settings();
     if (!s)

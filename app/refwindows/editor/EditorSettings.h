@@ -23,6 +23,8 @@ RefEditorSettings LoadRefEditorSettings();
 // "Last Ref Type" (outside 1..35 gives 33) and "Last Reprint Status" (outside 1..3 gives 2).
 int LoadLastRefType();
 int LoadLastReprintStatus();
+// "Pub Year Field Format" (primary date) or "Pub Year2 Field Format": 1 year only, 0 spelled out.
+void SaveDateFormat(bool primaryDate, int yearOnly);
 void SaveLastTypeAndStatus(int refType, int reprintStatus);
 // The repository folder, empty when "RepositoryEnabled" is 0 or "RepositoryPath" empty.
 std::string LoadRepositoryFolder();

@@ -6,6 +6,9 @@
 #include "EditorTestEnv.h"
 #include "database/model/TDBMFieldValues.h"
 
+#include <cstdlib>
+#include <optional>
+
 using namespace refedit;
 
 namespace {
@@ -13,6 +16,7 @@ namespace {
 class EditorGridTest : public EditorTest {
 protected:
     void Show(uint32_t record, int yearOnly = 0) {
+        grid.reset(); // the grid goes before the document it shows
         doc = Open(record);
         doc->Settings().pubYearFormat = yearOnly;
         grid = std::make_unique<CRefEditGrid>(nullptr, doc.get());
@@ -165,6 +169,145 @@ TEST_F(EditorGridTest, KeyedCellTermsReachTheDocument) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(grid->OnSave(), kSaved);
     EXPECT_EQ(db->FieldText(0, kFieldAuthors), "Smith,J.; Roe,B.; Doe,A.");
+}
+
+// The date cells read the user's date order from the locale: these tests use month,
+// day, year ("C") whatever the machine's locale is.
+class EditorDateCellTest : public EditorGridTest {
+protected:
+    void SetUp() override {
+        EditorGridTest::SetUp();
+        for (const char *name : {"LC_ALL", "LC_TIME"}) {
+            const char *old = std::getenv(name);
+            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, "C", 1);
+        }
+    }
+    void TearDown() override {
+        for (const auto &[name, value] : saved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        EditorGridTest::TearDown();
+    }
+    uint32_t StoreDated(int day, int month, int year) {
+        RefBuilder b;
+        b.Id("A1").Title("T");
+        auto value = std::make_unique<TDBMPubDateType>();
+        TVuzDate d;
+        d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
+        value->SetDate(d);
+        b.ref.SetField(kFieldDate, std::move(value));
+        return Store(b);
+    }
+    TVuzDate WorkingDate() {
+        const auto *v = dynamic_cast<const TDBMPubDateType *>(doc->GetWorkingCopy().GetField(kFieldDate));
+        return v ? v->GetDate() : TVuzDate{};
+    }
+    std::string Attr(ROWCOL row, UINT id) {
+        return grid->ComposeStyleRowCol(row, CRefEditGrid::kDataCol).GetUserAttribute(id);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(EditorDateCellTest, DateCellShowsTheDateThroughTheMaskedControl) {
+    Show(StoreDated(3, 5, 2001));
+    const ROWCOL date = RowOf(kFieldDate);
+    EXPECT_NE(dynamic_cast<COGDateCtrl *>(grid->GetControl(date, CRefEditGrid::kDataCol)), nullptr);
+    EXPECT_EQ(Attr(date, GX_IDS_UA_DATEMODE), "SpellOut");
+    EXPECT_EQ(Attr(date, GX_IDS_UA_INPUTMASK), "##/##/#####");
+    EXPECT_EQ(Attr(date, GX_IDS_UA_INPUTPROMPT), " ");
+    EXPECT_EQ(Attr(date, GX_IDS_UA_DATESPELL), "]05032001");
+    EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "05032001");
+}
+
+struct TypedDate {
+    const char *typed;
+    bool valid;
+    int year, month, day;
+};
+
+TEST_F(EditorDateCellTest, TypedMaskedTextsBecomeDates) {
+    const TypedDate cases[] = {
+        {"12252003", true, 2003, 12, 25}, // month, day, year without separators
+        {"    1999", true, 1999, 0, 0},   // blank month and day: the year alone
+        {"1999", true, 1999, 0, 0},       // a year typed alone
+        {"13252003", false, 0, 0, 0},     // no month 13
+        {"0231x003", false, 0, 0, 0},
+    };
+    for (const TypedDate &c : cases) {
+        Show(StoreDated(3, 5, 2001));
+        const ROWCOL date = RowOf(kFieldDate);
+        ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, c.typed));
+        if (!c.valid)
+            prompts->ExpectMessageBox("valid date", IDOK);
+        grid->UserKey(VK_TAB);
+        if (!c.valid) {
+            EXPECT_EQ(Current(), std::make_pair(date, CRefEditGrid::kDataCol)) << c.typed;
+            EXPECT_EQ(WorkingDate().GetYear(), 2001) << c.typed; // unchanged
+            EXPECT_EQ(doc->GetLastMessage(), kMsgBadDate);
+            continue;
+        }
+        EXPECT_EQ(Current(), std::make_pair(date, CRefEditGrid::kOtherCol)) << c.typed;
+        EXPECT_EQ(WorkingDate().GetYear(), c.year) << c.typed;
+        EXPECT_EQ(WorkingDate().GetMonth(), c.month) << c.typed;
+        EXPECT_EQ(WorkingDate().GetDay(), c.day) << c.typed;
+    }
+}
+
+TEST_F(EditorDateCellTest, ButtonTogglesYearOnlyAndBackKeepingMonthAndDay) {
+    Show(StoreDated(3, 5, 2001));
+    const ROWCOL date = RowOf(kFieldDate);
+    grid->UserClick(date, CRefEditGrid::kButtonCol);
+    EXPECT_EQ(doc->Settings().pubYearFormat, 1);
+    EXPECT_EQ(Attr(date, GX_IDS_UA_DATEMODE), "YearOnly");
+    EXPECT_EQ(Attr(date, GX_IDS_UA_INPUTMASK), "#####");
+    EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "2001");
+    EXPECT_EQ(Attr(date, GX_IDS_UA_DATESPELL), "]05032001"); // the full date goes along
+    EXPECT_FALSE(doc->IsModified());                         // only the display changed
+    grid->UserClick(date, CRefEditGrid::kButtonCol);
+    EXPECT_EQ(doc->Settings().pubYearFormat, 0);
+    EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "05032001");
+}
+
+TEST_F(EditorDateCellTest, ToggleStoresTheTypedDateFirst) {
+    Show(StoreDated(3, 5, 2001));
+    const ROWCOL date = RowOf(kFieldDate);
+    ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+    ASSERT_TRUE(grid->StartEditing());
+    grid->GetControl(date, CRefEditGrid::kDataCol)->SetValue("07042010");
+    grid->UserClick(date, CRefEditGrid::kButtonCol);
+    EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "2010");
+    EXPECT_EQ(WorkingDate().GetMonth(), 7);
+    EXPECT_EQ(WorkingDate().GetDay(), 4);
+}
+
+TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
+    const uint32_t rec = StoreDated(3, 5, 2001);
+    Show(rec);
+    const ROWCOL date = RowOf(kFieldDate);
+    grid->UserClick(date, CRefEditGrid::kButtonCol);
+    ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "2001"));
+    grid->UserKey(VK_TAB);
+    ASSERT_TRUE(grid->UserEditCell(RowOf(kFieldTitle), CRefEditGrid::kDataCol, "Changed"));
+    grid->UserKey(VK_TAB);
+    ASSERT_EQ(grid->OnSave(), kSaved);
+    TDBMReference ref;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetDate().GetYear(), 2001);
+    EXPECT_EQ(stored->GetDate().GetMonth(), 5);
+    EXPECT_EQ(stored->GetDate().GetDay(), 3);
+    // A new year in the year-only cell is saved without the old month and day.
+    Show(rec, 1);
+    ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "1998"));
+    grid->UserKey(VK_TAB);
+    ASSERT_EQ(grid->OnSave(), kSaved);
+    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetDate().GetYear(), 1998);
+    EXPECT_EQ(stored->GetDate().GetMonth(), 0);
 }
 
 } // namespace
