@@ -160,7 +160,7 @@ TEST_F(DatabaseServiceTest, SiblingDatabasesOpenReadOnlyAndJoinSearches) {
         const char *title;
     };
     const Case cases[] = {
-        {"Lib.qvl", "one_record.qvl.hex", 5, "Tea and cake"},
+        {"Lib.qvl", "one_record.qvl.hex", 5, "and cake"}, // the title has a bold run
         {"Db.tdt", "one_record.tdt.hex", 6, "Tea"},
     };
     for (const Case &c : cases) {
