@@ -36,6 +36,7 @@ void TMultiSimpKey::SetMemberKey(int id, TDBMSimpKey *key) {
     if (fCurrentMember == id)
         fCurrentMember = -1;
     fCachedTarget = -1;
+    fEqualTerms.clear();
 }
 
 int TMultiSimpKey::MemberCount() const {
@@ -359,30 +360,103 @@ int TMultiSimpKey::GetNextRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRec
     return GetNextRecordOfTermNumber(term.GetTermNumber(), recNum);
 }
 
-int TMultiSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    const int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber.Get()));
+int TMultiSimpKey::FirstRecordInMember(uint32_t termNumber, TDBMRecNum &recNum) {
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber));
     TDBMSimpKey *key = GetMemberKey(id);
     if (!key)
         return kEmptySlot;
     TDBMRecNum rec;
-    const int code =
-        key->GetFirstRecordOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(termNumber.Get())), rec);
+    const int code = key->GetFirstRecordOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(termNumber)), rec);
     if (code == 0)
         recNum = TAllDBMembers::Compose(static_cast<uint32_t>(id), rec.Get());
     return code;
 }
 
+int TMultiSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
+    int code = FirstRecordInMember(termNumber.Get(), recNum);
+    // An exact term found in several members: a member whose term has no records
+    // passes on to the next one.
+    auto group = fEqualTerms.find(termNumber.Get());
+    if (group == fEqualTerms.end())
+        return code;
+    for (size_t i = 1; code != 0 && i < group->second.size(); ++i)
+        code = FirstRecordInMember(group->second[i], recNum);
+    return code;
+}
+
 int TMultiSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    const int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber.Get()));
+    // Within an exact term of several members, the record's member bits tell which
+    // member's term the walk is in.
+    uint32_t current = termNumber.Get();
+    const std::vector<uint32_t> *group = nullptr;
+    size_t at = 0;
+    if (auto it = fEqualTerms.find(termNumber.Get()); it != fEqualTerms.end()) {
+        group = &it->second;
+        while (at < group->size() &&
+               TAllDBMembers::MemberOf((*group)[at]) != TAllDBMembers::MemberOf(recNum.Get()))
+            ++at;
+        if (at == group->size())
+            return kExhausted;
+        current = (*group)[at];
+    }
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(current));
     TDBMSimpKey *key = GetMemberKey(id);
     if (!key)
         return kEmptySlot;
     TDBMRecNum rec(TAllDBMembers::LocalOf(recNum.Get()));
-    const int code =
-        key->GetNextRecordOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(termNumber.Get())), rec);
-    if (code == 0)
+    int code = key->GetNextRecordOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(current)), rec);
+    if (code == 0) {
         recNum = TAllDBMembers::Compose(static_cast<uint32_t>(id), rec.Get());
+        return 0;
+    }
+    while (group && ++at < group->size())
+        if (FirstRecordInMember((*group)[at], recNum) == 0)
+            return 0;
     return code;
+}
+
+int TMultiSimpKey::FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) {
+    // Each member decides by its own rules whether it holds the term.
+    std::vector<uint32_t> found;
+    TDBMString first;
+    int code = kExhausted;
+    for (int id = 0; id < kSlots; ++id) {
+        TDBMSimpKey *key = fMembers[static_cast<size_t>(id)];
+        if (!key)
+            continue;
+        TDBMString t = text;
+        TDBMRecNum n;
+        int rc = key->FindTermTextEqual(t, n);
+        if (rc == 0 && SkipInMerge(n.Get()))
+            rc = kExhausted;
+        if (rc != 0) {
+            if (code == kExhausted)
+                code = rc;
+            continue;
+        }
+        if (found.empty()) {
+            first = t;
+            fCurrentMember = id;
+        }
+        found.push_back(Tag(id, n.Get()));
+    }
+    if (found.empty())
+        return code;
+    text = first;
+    termNumber = found.front();
+    if (found.size() > 1)
+        fEqualTerms[found.front()] = std::move(found);
+    else
+        fEqualTerms.erase(found.front());
+    return 0;
+}
+
+int TMultiSimpKey::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) {
+    const int id = static_cast<int>(TAllDBMembers::MemberOf(termNumber.Get()));
+    TDBMSimpKey *key = GetMemberKey(id);
+    if (!key)
+        return kEmptySlot;
+    return key->ReadTermText(text, TDBMRecNum(TAllDBMembers::LocalOf(termNumber.Get())));
 }
 
 int TMultiSimpKey::GetSynonyms(const TDBMBasicSimpKeyType &term, TDBMSimpSynonyms &synonyms) {

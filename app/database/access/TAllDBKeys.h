@@ -7,6 +7,10 @@
 // TMultiRefWordIdx merges word searches. Term and record numbers carry the member id in
 // their top four bits, like the view's record numbers.
 //
+// Exact terms: FindTermTextEqual asks every member for the term and answers the number of
+// the lowest member holding it. The records of that number are those of every member that
+// holds the term (in member order), so that an exact search over the view finds them all.
+//
 // Merge order: every term is compared in a 255-byte form (the member key's normalised
 // text, blank-padded), byte by byte; equal forms are ordered by member id.
 //
@@ -19,8 +23,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMRefWordIdx.h"
@@ -55,13 +61,13 @@ public:
     int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
     int GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) override;
     int FindTermText(const TDBMString &text, int &position) override;
-    int FindTermTextEqual(TDBMString &, TDBMRecNum &) override { return kNotSupported; }
+    int FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) override;
     int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) override;
     int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;
     int FindTermTextLess(TDBMString &, TDBMRecNum &) override { return kNotSupported; }
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
                                 int wholeWord, int limit) override;
-    int ReadTermText(TDBMString &, const TDBMRecNum &) override { return kNotSupported; }
+    int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int ReadTerm(TDBMBasicSimpKeyType &, const TDBMRecNum &) override { return kNotSupported; }
     int AddTerm(TDBMBasicSimpKeyType &, int, int) override { return kNotSupported; }
     int AddTermText(const TDBMString &, TDBMRecNum &, int, int) override { return kNotSupported; }
@@ -134,6 +140,8 @@ private:
     static bool Before(const std::string &a, int ia, const std::string &b, int ib);
     int AdvanceMerge(int id);
     int MemberCount() const;
+    // The first record of a member's term (tagged number) into recNum.
+    int FirstRecordInMember(uint32_t termNumber, TDBMRecNum &recNum);
 
     std::array<TDBMSimpKey *, kSlots> fMembers{};
     std::array<Cursor, kSlots> fSel;
@@ -142,6 +150,9 @@ private:
     int fCachedTarget = -1;
     int fReads = 0;
     std::string fLow, fHigh;
+    // The tagged numbers of one exact term in every member holding it, by the number
+    // FindTermTextEqual answered (its first); kept until the members change.
+    std::map<uint32_t, std::vector<uint32_t>> fEqualTerms;
 };
 
 class TMultiRefIDHelper : public TMultiSimpKey {
@@ -172,7 +183,9 @@ public:
     int FindTermText(const TDBMString &text, int &position) override {
         return fInner->FindTermText(text, position);
     }
-    int FindTermTextEqual(TDBMString &, TDBMRecNum &) override { return kNotSupported; }
+    int FindTermTextEqual(TDBMString &text, TDBMRecNum &n) override {
+        return fInner->FindTermTextEqual(text, n);
+    }
     int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &n) override {
         return fInner->FindTermTextAtLeast(text, n);
     }
@@ -184,7 +197,7 @@ public:
                                 int wholeWord, int limit) override {
         return fInner->FindTermsContainingText(text, result, clear, wholeWord, limit);
     }
-    int ReadTermText(TDBMString &, const TDBMRecNum &) override { return kNotSupported; }
+    int ReadTermText(TDBMString &text, const TDBMRecNum &n) override { return fInner->ReadTermText(text, n); }
     int AddTermText(const TDBMString &, TDBMRecNum &, int, int) override { return kNotSupported; }
     int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kNotSupported; }
     int RewriteTermTextAlone(const TDBMString &, int) override { return kNotSupported; }

@@ -1,14 +1,19 @@
 // The database service over native databases in a scratch folder: opening (one engine per
 // file, the program's windows or the services only), closing, record operations with their
-// failure statuses and record-id checks, database lists, searches, record lists, reference
-// types and the call-backs with their `own` flags.
+// failure statuses and record-id checks, the sibling products' databases read-only, database
+// lists, searches, record lists, reference types and the call-backs with their `own` flags.
 #include "ServiceTestHost.h"
+#include "foreign/tests/ForeignTestSupport.h"
 #include "plugins/DatabaseList.h"
 #include "plugins/RecordService.h"
 #include "plugins/ServiceRequest.h"
 #include "plugins/ServiceXml.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -118,7 +123,7 @@ TEST_F(DatabaseServiceTest, OpenAndCreateRefuseBadInput) {
         {"older format", m_path + ".vl", false},
         {"other extension", m_path + ".txt", false},
         {"missing file", m_host.scratch.Path("Missing"), false},
-        {"sibling reader not here", m_host.scratch.Path("Lib.qvl"), false},
+        {"missing sibling database", m_host.scratch.Path("Lib.qvl"), false},
         {"create over an existing database", existing, true},
         {"create with another kind", m_host.scratch.Path("New.tdt"), true},
     };
@@ -134,6 +139,95 @@ TEST_F(DatabaseServiceTest, OpenAndCreateRefuseBadInput) {
     // The database kept its references.
     ASSERT_EQ(m_service->OpenDatabase(m_path.c_str(), 1, db.Out()), kServiceOk);
     EXPECT_EQ(db->GetRecordCount(), 3);
+}
+
+// The sibling products' databases open read-only through the service, alone or in the
+// program's windows, and join a list beside a native database.
+TEST_F(DatabaseServiceTest, SiblingDatabasesOpenReadOnlyAndJoinSearches) {
+    // Their key caches go to the scratch folder for this test.
+    const char *cacheWas = ::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = cacheWas ? cacheWas : "";
+    ::setenv("XDG_CACHE_HOME", m_host.scratch.Path("cache").c_str(), 1);
+    struct RestoreCache {
+        bool had;
+        std::string value;
+        ~RestoreCache() { had ? ::setenv("XDG_CACHE_HOME", value.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME"); }
+    } restore{cacheWas != nullptr, savedCache};
+    struct Case {
+        const char *file;
+        const char *fixture;
+        int kind;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"Lib.qvl", "one_record.qvl.hex", 5, "and cake"}, // the title has a bold run
+        {"Db.tdt", "one_record.tdt.hex", 6, "Tea"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes =
+            foreigntest::ReadHexFixture(std::string(VL_FOREIGN_FIXTURES "/") + c.fixture);
+        const std::string path = m_host.scratch.Path(c.file);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+        Held<IDatabase> db;
+        ASSERT_EQ(m_service->OpenDatabase(path.c_str(), 1, db.Out()), kServiceOk);
+        EXPECT_EQ(Program().GetCount(), 0);
+        EXPECT_EQ(EngineOf(db.Get())->GetType(), c.kind);
+        bool foreign = false;
+        EXPECT_EQ(db->IsForeignFormat(&foreign), kServiceOk);
+        EXPECT_TRUE(foreign);
+        int access = -1;
+        EXPECT_EQ(db->GetAccessMode(&access), kServiceOk);
+        EXPECT_EQ(access, TDBMDataBase::kReadOnly - 1);
+        ASSERT_EQ(db->GetRecordCount(), 1);
+
+        Held<IRecordList> all;
+        ASSERT_EQ(db->GetAllRecords(all.Out()), kServiceOk);
+        ASSERT_EQ(all->GetCount(), 1);
+        Held<IString> id;
+        ASSERT_EQ(all->GetItemId(0, id.Out()), kServiceOk);
+        Held<IRecord> record;
+        ASSERT_EQ(db->ReadRecord(id->Get(), record.Out()), kServiceOk);
+        Held<IString> xml;
+        ASSERT_EQ(record->GetXml(xml.Out()), kServiceOk);
+        EXPECT_NE(std::string(xml->Get()).find(c.title), std::string::npos) << xml->Get();
+
+        // Writes are refused and the file stays as it was.
+        EXPECT_EQ(db->WriteRecord(record.Get()), kServiceRecordLocked);
+        Held<IString> added;
+        EXPECT_EQ(db->AddRecord(record.Get(), added.Out()), kServiceRecordLocked);
+        EXPECT_EQ(db->DeleteRecord(id->Get()), kServiceGeneric);
+        EXPECT_EQ(db->GetRecordCount(), 1);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+
+        // The year is an exact term of both databases of a list.
+        Held<IDatabase> native;
+        ASSERT_EQ(m_service->OpenDatabase(m_path.c_str(), 1, native.Out()), kServiceOk);
+        Held<IDatabaseList> list;
+        ASSERT_EQ(m_service->NewDatabaseList(list.Out()), kServiceOk);
+        ASSERT_EQ(list->Add(native.Get()), kServiceOk);
+        ASSERT_EQ(list->Add(db.Get()), kServiceOk);
+        Held<IRecordList> hits;
+        ASSERT_EQ(list->Search("<query><term field=\"Year\">1999</term></query>", hits.Out()), kServiceOk);
+        ASSERT_EQ(hits->GetCount(), 2);
+        Held<IDatabase> owner;
+        Held<IString> second;
+        ASSERT_EQ(hits->GetItemId(1, second.Out()), kServiceOk);
+        ASSERT_EQ(list->GetDatabaseOfRecord(second->Get(), owner.Out()), kServiceOk);
+        EXPECT_EQ(owner.Get(), db.Get());
+        list.Reset();
+        native.Reset();
+        db.Reset();
+
+        // Opened in the program's windows, the program's engine serves the plug-in.
+        ASSERT_EQ(m_service->OpenDatabase(path.c_str(), 0, db.Out()), kServiceOk);
+        ASSERT_EQ(Program().GetCount(), 1);
+        EXPECT_EQ(db->GetRecordCount(), 1);
+        db->Close();
+        EXPECT_EQ(Program().GetCount(), 0);
+    }
 }
 
 TEST_F(DatabaseServiceTest, CreatedDatabaseTakesRecordsWrittenAsXml) {
@@ -252,7 +346,7 @@ protected:
         DatabaseServiceTest::SetUp();
         std::vector<RefBuilder> more(2);
         more[0].Id("A").Title("Cell walls").Authors({"Adams, B."}).Year(1998);
-        more[1].Id("B").Title("Soil").Authors({"Smith, J."}).Year(2002);
+        more[1].Id("B").Title("Soil").Authors({"Smith, J."}).Keywords({"mouse"}).Year(2002);
         m_other = m_host.MakeDatabase("More", more);
         ASSERT_EQ(m_service->OpenDatabase(m_path.c_str(), 1, m_refs.Out()), kServiceOk);
         ASSERT_EQ(m_service->OpenDatabase(m_other.c_str(), 1, m_more.Out()), kServiceOk);
@@ -342,6 +436,10 @@ TEST_F(DatabaseListTest, SearchRunsQueriesWithGroupsAndWildcards) {
         {"<query><AND><term field=\"Titles\">cell</term><OR><term field=\"Year\">1998</term>"
          "<term field=\"Year\">2000</term></OR></AND></query>",
          {r2, m1}},
+        // Exact terms held by both databases, and by one.
+        {"<query><term field=\"Keywords\">mouse</term></query>", {r1, m2}},
+        {"<query><term field=\"Keywords\">Plants</term></query>", {r3}},
+        {"<query><term field=\"Keywords\">mous</term></query>", {}},
         {"<query/>", {}},
     };
     for (const Case &c : cases) {

@@ -271,6 +271,53 @@ TEST_F(MergedKeys, TermNumbersRouteToTheirMember) {
     EXPECT_EQ(Authors()->AddTermText(text, n, 0, 0), TMultiSimpKey::kNotSupported);
 }
 
+TEST_F(MergedKeys, AnExactTermListsTheRecordsOfEveryMemberHoldingIt) {
+    CDBHMemoryDatabase *a = AddMember(1, {"JONES", "SMITH"});
+    AddMember(2, {"KING"});
+    CDBHMemoryDatabase *c = AddMember(4, {"SMITH"});
+    CDBHMemoryDatabase *d = AddMember(6, {"SMITH", "WEST"});
+    auto post = [](CDBHMemoryDatabase *m, size_t term, std::vector<uint32_t> recs) {
+        CDBHMemoryKey *key = m->Key(TDBMDataBase::kKeyAllAuthors);
+        for (uint32_t r : recs)
+            key->AddPostingNumber(TDBMRecNum(key->Terms()[term].number), TDBMRecNum(r));
+        return key->Terms()[term].number;
+    };
+    const uint32_t inA = post(a, 1, {3, 8});
+    post(c, 0, {}); // holds the term without records
+    post(d, 0, {2});
+    post(d, 1, {5});
+
+    TDBMString text("smith");
+    TDBMRecNum number;
+    ASSERT_EQ(Authors()->FindTermTextEqual(text, number), 0);
+    EXPECT_EQ(text.GetString(), "SMITH");
+    EXPECT_EQ(number.Get(), TMultiDataBase::Compose(1, inA)) << "the lowest member's number";
+    std::vector<uint32_t> recs;
+    TDBMRecNum rec;
+    for (int code = Authors()->GetFirstRecordOfTermNumber(number, rec); code == 0;
+         code = Authors()->GetNextRecordOfTermNumber(number, rec))
+        recs.push_back(rec.Get());
+    const std::vector<uint32_t> expected = {TMultiDataBase::Compose(1, 3), TMultiDataBase::Compose(1, 8),
+                                            TMultiDataBase::Compose(6, 2)};
+    EXPECT_EQ(recs, expected);
+    EXPECT_EQ(Authors()->CountRecordsOfTermNumber(number), 3);
+    TDBMString read;
+    ASSERT_EQ(Authors()->ReadTermText(read, number), 0);
+    EXPECT_EQ(read.GetString(), "SMITH");
+
+    // A term of one member, and one of none.
+    TDBMString west("West");
+    ASSERT_EQ(Authors()->FindTermTextEqual(west, number), 0);
+    ASSERT_EQ(Authors()->GetFirstRecordOfTermNumber(number, rec), 0);
+    EXPECT_EQ(rec.Get(), TMultiDataBase::Compose(6, 5));
+    EXPECT_NE(Authors()->GetNextRecordOfTermNumber(number, rec), 0);
+    TDBMString none("SMIT");
+    EXPECT_NE(Authors()->FindTermTextEqual(none, number), 0);
+    TMultiDataBase empty;
+    EXPECT_EQ(empty.GetMergedKey(TDBMDataBase::kKeyAllAuthors)->FindTermTextEqual(none, number),
+              TMultiSimpKey::kExhausted);
+}
+
 TEST(MergedWordIndex, WordSearchesMergePerSearchWordWithMemberBits) {
     TMultiDataBase view;
     auto a = Member(1, 0), b = Member(2, 0);
