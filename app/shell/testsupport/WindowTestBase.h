@@ -21,7 +21,10 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TAllDBView.h"
 #include "database/testsupport/ZorlTestReferences.h"
+#include "ui_app.h"
 #include "ui_context.h"
+#include "ui_doctemplate.h"
+#include "ui_frame.h"
 #include "ui_prompt.h"
 
 class WindowTestBase : public ::testing::Test {
@@ -56,6 +59,7 @@ protected:
         list = std::make_unique<CDBHDatabaseList>(root + "/program/");
     }
     void TearDown() override {
+        CloseMainFrame();
         if (prompts)
             EXPECT_TRUE(prompts->VerifyDone());
         UiContext::Reset();
@@ -104,6 +108,24 @@ protected:
         return rec.Get();
     }
 
+    // Opens a window's document through its template under a fresh main frame.
+    CDocument *OpenUnderMainFrame(CMultiDocTemplate *templ) {
+        app = std::make_unique<CWinApp>("Vellicor");
+        main = new CMDIFrameWnd();
+        EXPECT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        app->m_pMainWnd = main;
+        tpl = templ;
+        app->AddDocTemplate(tpl);
+        return tpl->OpenDocumentFile({}, TRUE);
+    }
+    // Destroys the main frame with its windows, then the application (idempotent).
+    void CloseMainFrame() {
+        if (main && main->IsWindow())
+            main->DestroyWindow();
+        main = nullptr;
+        app.reset();
+    }
+
     struct SavedEnv {
         std::string name;
         bool had;
@@ -114,6 +136,9 @@ protected:
     UiScriptedPrompts *prompts = nullptr;
     CZorlSettings settings;
     std::unique_ptr<CDBHDatabaseList> list;
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd *main = nullptr;
+    CMultiDocTemplate *tpl = nullptr;
 
 private:
     std::string fPrefix;

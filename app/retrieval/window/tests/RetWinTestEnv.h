@@ -33,9 +33,7 @@ protected:
         s.showRetrievalStep = [this](int step) { shownSteps.push_back(step); };
     }
     void TearDown() override {
-        if (main && main->IsWindow())
-            main->DestroyWindow();
-        app.reset();
+        CloseMainFrame();
         RetrieveServices() = CRetrieveServices{};
         SetShowFieldNumbersSource({});
         WindowTestBase::TearDown();
@@ -67,14 +65,9 @@ protected:
 
     // The retrieval window opened through its template under a main frame.
     CRetrieveDoc *OpenWindow() {
-        app = std::make_unique<CWinApp>("Vellicor");
-        main = new CMDIFrameWnd();
-        EXPECT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        app->m_pMainWnd = main;
-        tpl = new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
-                                    VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView));
-        app->AddDocTemplate(tpl);
-        doc = DynamicDowncast<CRetrieveDoc>(tpl->OpenDocumentFile({}, TRUE));
+        doc = DynamicDowncast<CRetrieveDoc>(OpenUnderMainFrame(
+            new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
+                                  VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView))));
         EXPECT_NE(doc, nullptr);
         view = doc ? doc->GetView() : nullptr;
         frame = doc ? doc->GetFrame() : nullptr;
@@ -107,9 +100,6 @@ protected:
 
     std::vector<uint32_t> recs;
     std::vector<int> shownSteps;
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd *main = nullptr;
-    CMultiDocTemplate *tpl = nullptr;
     CRetrieveDoc *doc = nullptr;
     CRetrieveView *view = nullptr;
     CRetrieveFrame *frame = nullptr;

@@ -33,9 +33,7 @@ protected:
         s.removeDatabaseTab = [this](uint16_t id) { removedTabs.push_back(id); };
     }
     void TearDown() override {
-        if (main && main->IsWindow())
-            main->DestroyWindow();
-        app.reset();
+        CloseMainFrame();
         RetrieveServices() = CRetrieveServices{};
         WindowTestBase::TearDown();
     }
@@ -73,14 +71,9 @@ protected:
 
     // The term browser opened through its template under a main frame.
     CBrowserDoc *OpenBrowser() {
-        app = std::make_unique<CWinApp>("Vellicor");
-        main = new CMDIFrameWnd();
-        EXPECT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        app->m_pMainWnd = main;
-        tpl = new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
-                                    VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView));
-        app->AddDocTemplate(tpl);
-        doc = DynamicDowncast<CBrowserDoc>(tpl->OpenDocumentFile({}, TRUE));
+        doc = DynamicDowncast<CBrowserDoc>(OpenUnderMainFrame(
+            new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
+                                  VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView))));
         EXPECT_NE(doc, nullptr);
         view = doc ? doc->GetView() : nullptr;
         frame = doc ? doc->GetFrame() : nullptr;
@@ -118,9 +111,6 @@ protected:
 
     std::vector<int> shownSteps;
     std::vector<uint16_t> removedTabs;
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd *main = nullptr;
-    CMultiDocTemplate *tpl = nullptr;
     CBrowserDoc *doc = nullptr;
     CBrowserView *view = nullptr;
     CBrowserFrame *frame = nullptr;
