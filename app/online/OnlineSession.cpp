@@ -10,11 +10,15 @@
 #include "RetSettings.h"
 #include "RetrieveIds.h"
 #include "ui_app.h"
+#include "ui_context.h"
 #include "ui_frame.h"
 
 namespace online {
 
 namespace {
+
+constexpr UINT kPumpTimerId = 0x5A39;
+constexpr UINT kPumpPeriodMs = 50;
 
 // The engine the sessions import with: the program's engine that can also be told which
 // filter reads the next buffer (a search of several hosts may bring several formats).
@@ -304,6 +308,17 @@ void COnLineSession::NotifySearchEnded() {
     const WPARAM id = WPARAM(uint16_t(m_database->GetId()));
     if (m_frame && m_frame->IsWindow())
         m_frame->SendMessage(retwin::kMsgOnlineSearchEnded, id, 0);
+}
+
+void COnLineSession::StartPumpTimer() {
+    m_pumpTimer = UiContext::Get().SetTimer(0, kPumpTimerId, kPumpPeriodMs,
+                                            [this](HWND, UINT, std::uint64_t) { PumpLibrary(0); }) != 0;
+}
+
+void COnLineSession::StopPumpTimer() {
+    if (m_pumpTimer)
+        UiContext::Get().KillTimer(0, kPumpTimerId);
+    m_pumpTimer = false;
 }
 
 void COnLineSession::NotifyFirstResults() {
