@@ -215,8 +215,10 @@ void COnLineSession::DrainQueue() {
 }
 
 void COnLineSession::ProcessReceived() {
-    if (m_inImport)
-        return; // a message pumped during an import: the running import goes on
+    // A message pumped during an import or a cancel check: the running walk goes on.
+    if (m_inImport || m_inProcess)
+        return;
+    m_inProcess = true;
     if (m_firstBatch && !m_queue.empty()) {
         m_firstBatch = false;
         NotifyFirstResults();
@@ -224,10 +226,13 @@ void COnLineSession::ProcessReceived() {
     while (m_importing && !m_queue.empty()) {
         if (m_status && m_status->CheckCancel())
             break;
+        if (m_queue.empty())
+            break;
         std::string text = std::move(m_queue.front());
         m_queue.pop_front();
         ImportBuffer(text);
     }
+    m_inProcess = false;
 }
 
 void COnLineSession::FinishImport(bool quiet) {

@@ -136,6 +136,7 @@ protected:
     bool m_importing = false;
     bool m_searching = false;
     bool m_inImport = false;
+    bool m_inProcess = false;
     bool m_pumpTimer = false;
     // Where the filter's name begins in a buffer's first line.
     size_t m_formatAt = 15;

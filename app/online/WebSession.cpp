@@ -720,7 +720,7 @@ bool CHttpServiceManager::TakeReceived() {
 }
 
 void CHttpServiceManager::ProcessReceived() {
-    if (m_inImport || m_asking)
+    if (m_inImport || m_inProcess || m_asking)
         return;
     if (!m_timer.IsSet())
         m_timer.Restart();
@@ -729,6 +729,13 @@ void CHttpServiceManager::ProcessReceived() {
     m_importedTotal = GetImportedCount();
     if (!m_importing || !m_database || m_inLibraryCall)
         return;
+    // Ending the import pumps messages: a timer tick meanwhile must not end it again.
+    m_inProcess = true;
+    CheckImportEnd();
+    m_inProcess = false;
+}
+
+void CHttpServiceManager::CheckImportEnd() {
     if (!m_searchRunning) {
         const int expected = m_found > 0 ? m_found : GetRangeCount();
         const bool cancelled = m_status ? m_status->CheckCancel() != 0 : IsCancelled();

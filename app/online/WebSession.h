@@ -180,6 +180,9 @@ private:
     void RenewRequest();
     // Moves the queued batches into the import queue; true when there were any.
     bool TakeReceived();
+    // Ends the import when everything expected came, the user cancelled, or nothing
+    // came for a while.
+    void CheckImportEnd();
     void EndImport(bool quiet);
     bool IsPubMed() const;
     bool AskRecordRange(int *first, int *last);

@@ -263,13 +263,13 @@ TEST_F(WebSession, AuthorSearchImportsTheReferences) {
     // The author's term with its field code, and the records fetched 20 ids at a time.
     const auto searches = Requests("search");
     ASSERT_GE(searches.size(), 2u);
-    EXPECT_NE(searches[0].find("term=Smith%20J[AU]"), std::string::npos) << searches[0];
+    EXPECT_NE(searches[0].find("term=Smith%20J%5BAU%5D"), std::string::npos) << searches[0];
     EXPECT_NE(searches[0].find("rettype=count"), std::string::npos) << searches[0];
     EXPECT_NE(searches[1].find("retmax=25&retstart=0"), std::string::npos) << searches[1];
     const auto fetches = Requests("fetch");
     ASSERT_EQ(fetches.size(), 2u);
     EXPECT_NE(fetches[0].find("id=1001,1002,"), std::string::npos) << fetches[0];
-    EXPECT_NE(fetches[0].find(",1020&"), std::string::npos) << fetches[0];
+    EXPECT_EQ(fetches[0].substr(fetches[0].size() - 5), ",1020") << fetches[0];
     EXPECT_NE(fetches[1].find("id=1021,1022,1023,1024,1025"), std::string::npos) << fetches[1];
     EXPECT_NE(session->GetStatusLog().ReadAll().find(": 25 records matched."), std::string::npos)
         << session->GetStatusLog().ReadAll();
@@ -290,7 +290,7 @@ TEST_F(WebSession, ChosenRangeFetchesOnlyThatRange) {
     const auto searches = Requests("search");
     ASSERT_GE(searches.size(), 2u);
     // A phrase goes in quotes.
-    EXPECT_NE(searches[0].find("term=%22heart%20failure%22[TI]"), std::string::npos) << searches[0];
+    EXPECT_NE(searches[0].find("term=%22heart%20failure%22%5BTI%5D"), std::string::npos) << searches[0];
     EXPECT_NE(searches[1].find("retmax=8&retstart=4"), std::string::npos) << searches[1];
     EXPECT_EQ(Requests("fetch").size(), 1u);
 }
