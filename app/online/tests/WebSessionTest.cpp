@@ -7,13 +7,16 @@
 #include "WebSession.h"
 #include "CZorlSettings.h"
 #include "DataFolder.h"
+#include "EutilsServer.h"
 #include "LibraryFolder.h"
 #include "OnlineDialogs.h"
 #include "OnlineServices.h"
 #include "OnlineStrings.h"
 #include "OnlineText.h"
+#include "OnlineWindowEnv.h"
 #include "Query.h"
 #include "RetSettings.h"
+#include "RetrieveIds.h"
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
 #include "TestSupport.h"
@@ -35,61 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const kEutils = "https://eutils.ncbi.nlm.nih.gov/entrez/eutils/";
-
-std::string Replace(std::string s, const std::string &from, const std::string &to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
-}
-
-// The E-utilities as CGI scripts: esearch answers the count or a block of ids (1001 on)
-// by its retstart and retmax; efetch answers one MEDLINE record per id asked, slowly
-// from the id named in the file "slow" on. Both note each request in requests.log.
-void WriteServerScripts(const std::string &root) {
-    const std::string pm = root + "/www/pm";
-    fs::create_directories(pm);
-    const std::string log = root + "/requests.log";
-    vltest::WriteWholeFile(pm + "/total", "25");
-    vltest::WriteWholeFile(
-        pm + "/esearch.sh",
-        "q=\"$QUERY_STRING\"\n"
-        "echo \"search $q\" >> '" +
-            log +
-            "'\n"
-            "total=$(cat '" +
-            pm +
-            "/total')\n"
-            "printf 'Content-Type: text/xml\\r\\n\\r\\n'\n"
-            "case \"$q\" in\n"
-            "*rettype=count*) printf '<?xml "
-            "version=\"1.0\"?>\\n<eSearchResult><Count>%s</Count></eSearchResult>\\n' "
-            "\"$total\" ;;\n"
-            "*) max=$(echo \"$q\" | sed -n 's/.*[?&]retmax=\\([0-9]*\\).*/\\1/p')\n"
-            "   start=$(echo \"$q\" | sed -n 's/.*[?&]retstart=\\([0-9]*\\).*/\\1/p')\n"
-            "   printf '<?xml version=\"1.0\"?>\\n<eSearchResult><Count>%s</Count><IdList>\\n' \"$total\"\n"
-            "   i=$start; end=$((start+max)); [ $end -gt $total ] && end=$total\n"
-            "   while [ $i -lt $end ]; do printf '<Id>%d</Id>\\n' $((1001+i)); i=$((i+1)); done\n"
-            "   printf '</IdList></eSearchResult>\\n' ;;\n"
-            "esac\n");
-    vltest::WriteWholeFile(pm + "/efetch.sh",
-                           "q=\"$QUERY_STRING\"\n"
-                           "echo \"fetch $q\" >> '" +
-                               log +
-                               "'\n"
-                               "ids=$(echo \"$q\" | sed -n 's/.*[?&]id=\\([0-9,]*\\).*/\\1/p')\n"
-                               "slow=$(cat '" +
-                               pm +
-                               "/slow' 2>/dev/null)\n"
-                               "first=${ids%%,*}\n"
-                               "if [ -n \"$slow\" ] && [ \"$first\" -ge \"$slow\" ]; then sleep 20; fi\n"
-                               "printf 'Content-Type: text/plain\\r\\n\\r\\n'\n"
-                               "for id in $(echo \"$ids\" | tr ',' ' '); do\n"
-                               "  printf '\\nPMID- %s\\nTI  - Heart failure study %s\\nAU  - Smith J\\n"
-                               "DP  - 2001\\nTA  - J Test\\n' \"$id\" \"$id\"\n"
-                               "done\n");
-}
-
 class WebSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -99,14 +47,8 @@ protected:
         s_dir = webtest::MakeTempDir();
         for (const char *sub : {"xmlConfigFiles", "tmp", "prog", "data", "import"})
             fs::create_directories(s_dir + "/" + sub);
-        WriteServerScripts(server.Root());
-        // The shipped definition, sent to the local server.
-        std::string def =
-            vltest::ReadWholeFile(std::string(VL_SOURCE_DIR) + "/content/xmlConfigFiles/PMQuery.xml");
-        def = Replace(def, kEutils, server.Http("/pm/"));
-        def = Replace(Replace(def, "esearch.fcgi", "esearch.sh"), "efetch.fcgi", "efetch.sh");
-        def = Replace(def, "einfo.fcgi", "total");
-        vltest::WriteWholeFile(s_dir + "/xmlConfigFiles/PMQuery.xml", def);
+        WriteEutilsScripts(server.Root());
+        WriteLocalPubMedDefinition(VL_SOURCE_DIR, s_dir, server.Http("/pm/"));
         fs::copy_file(std::string(VL_SOURCE_DIR) + "/content/Import/Medline.cap",
                       s_dir + "/import/Medline.cap");
         fs::copy_file(std::string(VL_SOURCE_DIR) + "/app/import/captoken.dat", s_dir + "/prog/captoken.dat");
@@ -393,6 +335,44 @@ TEST_F(WebSession, IdsAreFetchedTwentyAtATime) {
     int position = 0;
     const std::string url = session->BuildRequestUrl(def, 1, &position, {"1&db=other"});
     EXPECT_NE(url.find("id=1%26db%3Dother"), std::string::npos) << url;
+}
+
+// The whole road from the retrieval window: PubMed chosen, a search line typed, Start
+// Search, and the references kept in a new search database.
+class WebWindow : public WebSession {
+protected:
+    void SetUp() override {
+        WebSession::SetUp();
+        if (s_ready)
+            env.Open(s_dir, online::kServicePubMed);
+    }
+    void TearDown() override {
+        env.Close();
+        WebSession::TearDown();
+    }
+    OnlineWindowEnv env;
+};
+
+TEST_F(WebWindow, SearchFromTheWindowKeepsTheReferences) {
+    ASSERT_NE(env.doc, nullptr);
+    CRetrieveFrame *frame = env.doc->GetFrame();
+    CRetrieveView *view = env.doc->GetView();
+    ASSERT_TRUE(frame && view);
+    frame->SendMessage(WM_COMMAND, retwin::kCmdInternetSearch);
+    ASSERT_TRUE(env.doc->IsOnlineMode());
+    auto *session = dynamic_cast<CHttpServiceManager *>(env.doc->GetOnlineService());
+    ASSERT_NE(session, nullptr);
+    const int before = env.list->GetCount();
+    ASSERT_TRUE(view->UserEditCell(1, retwin::kColField, "Author"));
+    ASSERT_TRUE(view->UserEditCell(1, retwin::kColParam, "Smith J"));
+    ASSERT_TRUE(view->TransferCurrentCell(TRUE));
+    AnswerRange();
+    frame->SendMessage(WM_COMMAND, retwin::kCmdStartSearch);
+    ASSERT_EQ(env.list->GetCount(), before + 1) << env.doc->GetLastError();
+    const uint16_t id = uint16_t(session->GetTargetDatabaseId());
+    ASSERT_TRUE(RunToEnd(*session));
+    EXPECT_EQ(env.list->GetRecordCount(id), 25);
+    EXPECT_TRUE(env.doc->GetOnlineService()->IsNotBusy());
 }
 
 // ---- answers read by their kind of data ----
