@@ -4,6 +4,7 @@
 
 #include "CapFolders.h"
 #include "CapModel.h"
+#include "LibraryFolder.h"
 #include "LibraryRefs.h"
 #include "OnlineDialogs.h"
 #include "OnlineStrings.h"
@@ -156,6 +157,27 @@ int CHttpServiceProxy::ParseHitCount(CQuery *definition, std::string *text) {
 
 bool CHttpServiceProxy::ConvertRecords(CQuery *definition, CMemFile *response, std::string *out) {
     return CDataStreamHandler(definition).ConvertRecords(response->Contents(), *out);
+}
+
+bool CHttpServiceProxy::AddDefinition(int *index) {
+    return m_session->AddDefinition(index);
+}
+
+int CHttpServiceProxy::DeleteDefinition(int index) {
+    return m_session->DeleteDefinition(index);
+}
+
+void CHttpServiceProxy::RemoveDefinition(int index) {
+    m_session->RemoveDefinition(index);
+}
+
+bool CHttpServiceProxy::DeleteDefinitionFile(const std::string &name) {
+    // Only a file directly in the definitions folder can be named.
+    std::string path;
+    if (!kelvane::definition_file_path(name, path))
+        return false;
+    std::error_code ec;
+    return std::filesystem::remove(path, ec) && !ec;
 }
 
 bool CHttpServiceProxy::IsCancelled() {
@@ -938,6 +960,28 @@ std::string CHttpServiceManager::BuildRequestUrl(CQuery *def, int last, int *pos
     std::string filter;
     def->retrieve_filter_map(filter);
     return out + filter;
+}
+
+bool CHttpServiceManager::AddDefinition(int *index) {
+    if (!m_kelvane || !m_hosts || !m_kelvane->AddHost(index))
+        return false;
+    return m_hosts->AddHostDefinition(m_kelvane->Definitions().get_element(*index)) != 0;
+}
+
+int CHttpServiceManager::DeleteDefinition(int index) {
+    const int result = m_hosts ? m_hosts->RemoveHost(index) : 0;
+    RemoveDefinition(index);
+    return result;
+}
+
+void CHttpServiceManager::RemoveDefinition(int index) {
+    if (!m_kelvane || index < 0 || index >= m_kelvane->Definitions().GetSize())
+        return;
+    // The chosen definitions point into the array: they are chosen again without it.
+    m_kelvane->Chosen().RemoveAll();
+    m_kelvane->Definitions().delete_element(index);
+    RestoreSelection();
+    BuildFieldList();
 }
 
 int CHttpServiceManager::NoteLastRecord(const std::string &hostName, int last) {

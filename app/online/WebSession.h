@@ -54,6 +54,10 @@ public:
     int ParseHitCount(CQuery *definition, std::string *text) override;
     bool ConvertRecords(CQuery *definition, CMemFile *response, std::string *out) override;
     bool IsCancelled() override;
+    bool AddDefinition(int *index) override;
+    int DeleteDefinition(int index) override;
+    void RemoveDefinition(int index) override;
+    bool DeleteDefinitionFile(const std::string &name) override;
     bool IsAvailable() override { return true; }
     CMemFileList *GetReceivedBuffers() override;
     std::string BuildRequest(CQuery *definition, int last, int *position, const WebSearchIds *ids) override;
@@ -156,6 +160,11 @@ public:
     int NoteLastRecord(const std::string &hostName, int last);
     int GetHostLastRecord(const std::string &hostName);
     CMemFileList &ReceivedBuffers() { return m_buffers; }
+    // User hosts of the citation service: a copy of its definition added as a new host,
+    // a host and its definition removed.
+    bool AddDefinition(int *index);
+    int DeleteDefinition(int index);
+    void RemoveDefinition(int index);
     int ImportedTotal() const { return m_importedTotal.load(); }
 
     // ---- library events ----

@@ -337,6 +337,19 @@ TEST_F(WebSession, IdsAreFetchedTwentyAtATime) {
     EXPECT_NE(url.find("id=1%26db%3Dother"), std::string::npos) << url;
 }
 
+TEST_F(WebSession, DefinitionFilesAreDeletedOnlyInTheirFolder) {
+    auto session = Session();
+    online::CHttpServiceProxy proxy(session.get());
+    vltest::WriteWholeFile(s_dir + "/xmlConfigFiles/NEWHOST.xml", "<REC/>");
+    vltest::WriteWholeFile(s_dir + "/outside.xml", "<REC/>");
+    for (const char *name : {"../outside", "/tmp/outside", "", ".."})
+        EXPECT_FALSE(proxy.DeleteDefinitionFile(name)) << name;
+    EXPECT_TRUE(fs::exists(s_dir + "/outside.xml"));
+    EXPECT_TRUE(proxy.DeleteDefinitionFile("NEWHOST"));
+    EXPECT_FALSE(fs::exists(s_dir + "/xmlConfigFiles/NEWHOST.xml"));
+    EXPECT_FALSE(proxy.DeleteDefinitionFile("NEWHOST")); // gone already
+}
+
 // The whole road from the retrieval window: PubMed chosen, a search line typed, Start
 // Search, and the references kept in a new search database.
 class WebWindow : public WebSession {
