@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -91,6 +92,31 @@ bool SetUpFolders() {
     return true;
 }
 
+// Runs a search per iteration (`start` makes and starts the session) until its import is
+// over, and counts the references imported; every search must import `expected`.
+template <class Start> void RunSearches(benchmark::State &state, int expected, Start start) {
+    int64_t imported = 0;
+    for (auto _ : state) {
+        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+        auto session = start(db);
+        if (!session) {
+            state.SkipWithError("the search could not start");
+            break;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while ((session->IsSearching() || !session->IsNotImporting()) &&
+               std::chrono::steady_clock::now() < end)
+            session->PumpLibrary(20);
+        if (db.References().size() != size_t(expected)) {
+            state.SkipWithError("not every record was imported");
+            break;
+        }
+        imported += int64_t(db.References().size());
+    }
+    state.SetItemsProcessed(imported);
+    state.counters["references/s"] = benchmark::Counter(double(imported), benchmark::Counter::kIsRate);
+}
+
 void BM_FetchAndImport(benchmark::State &state) {
     UiContext::Get().UseScriptedPrompts();
     LoadShellStrings();
@@ -99,28 +125,15 @@ void BM_FetchAndImport(benchmark::State &state) {
     SetAppSettings(&settings);
     retset::SetString("Z3950", "_v0910_Host/Database0",
                       "ztest;127.0.0.1;" + std::to_string(g_server.port) + ";Default");
-    int64_t imported = 0;
-    for (auto _ : state) {
-        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-        online::COnLineFarrowgate session(nullptr);
+    RunSearches(state, kRecords, [](CDBHMemoryDatabase &db) {
+        auto session = std::make_unique<online::COnLineFarrowgate>(nullptr);
         TRTERetrievalParamType params;
-        params.AddParameter(0, 2, 0, session.GetFieldIndex("Any"), std::to_string(kRecords), 1);
-        if (!session.BuildQuery(params) || !session.AttachDatabase(&db) || !session.RunSearch()) {
-            state.SkipWithError("the search could not start");
-            break;
-        }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while ((session.IsSearching() || !session.IsNotImporting()) && std::chrono::steady_clock::now() < end)
-            session.PumpLibrary(20);
-        if (db.References().size() != size_t(kRecords)) {
-            state.SkipWithError("not every record was imported");
-            break;
-        }
-        imported += int64_t(db.References().size());
-    }
+        params.AddParameter(0, 2, 0, session->GetFieldIndex("Any"), std::to_string(kRecords), 1);
+        return session->BuildQuery(params) && session->AttachDatabase(&db) && session->RunSearch()
+                   ? std::move(session)
+                   : nullptr;
+    });
     SetAppSettings(nullptr);
-    state.SetItemsProcessed(imported);
-    state.counters["references/s"] = benchmark::Counter(double(imported), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FetchAndImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -145,29 +158,16 @@ void BM_WebFetchAndImport(benchmark::State &state) {
     // Every record found is fetched, without the range dialog.
     retset::SetInt("Internet Search", "Display Internet Search Result", 1);
     retset::SetInt("Internet Search", "Number document to display", kWebRecords);
-    int64_t imported = 0;
-    for (auto _ : state) {
-        CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-        online::CHttpServiceManager session(nullptr, online::PubMedService());
-        session.SelectAllIfNone();
+    RunSearches(state, kWebRecords, [](CDBHMemoryDatabase &db) {
+        auto session = std::make_unique<online::CHttpServiceManager>(nullptr, online::PubMedService());
+        session->SelectAllIfNone();
         TRTERetrievalParamType params;
-        params.AddParameter(0, 2, 0, session.GetFieldIndex("Author"), "Smith J", 1);
-        if (!session.BuildQuery(params) || !session.AttachDatabase(&db) || !session.RunSearch()) {
-            state.SkipWithError("the search could not start");
-            break;
-        }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while ((session.IsSearching() || !session.IsNotImporting()) && std::chrono::steady_clock::now() < end)
-            session.PumpLibrary(20);
-        if (db.References().size() != size_t(kWebRecords)) {
-            state.SkipWithError("not every record was imported");
-            break;
-        }
-        imported += int64_t(db.References().size());
-    }
+        params.AddParameter(0, 2, 0, session->GetFieldIndex("Author"), "Smith J", 1);
+        return session->BuildQuery(params) && session->AttachDatabase(&db) && session->RunSearch()
+                   ? std::move(session)
+                   : nullptr;
+    });
     SetAppSettings(nullptr);
-    state.SetItemsProcessed(imported);
-    state.counters["references/s"] = benchmark::Counter(double(imported), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WebFetchAndImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
