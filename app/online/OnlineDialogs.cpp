@@ -9,8 +9,11 @@
 #include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_listctrls.h"
+#include "ui_print.h"
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace online {
 
@@ -202,6 +205,7 @@ void CInetStatusLogDlg::RegisterTemplate() {
     tpl.Add(UiControlKind::Static, 0, "Show:", 7, 9, 25, 10)
         .Add(UiControlKind::ComboBox, kShowId, "", 35, 7, 120, 60, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "Close", 263, 7, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kPrintId, "&Print", 207, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::Edit, kTextId, "", 7, 27, 306, 186,
              ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP);
     UiDialogTemplates::Instance().Register(tpl);
@@ -214,6 +218,7 @@ CInetStatusLogDlg::CInetStatusLogDlg(CStatusMessageLog *statusLog, CStatusMessag
         if (auto *box = dynamic_cast<CComboBox *>(GetDlgItem(kShowId)))
             ShowLog(box->GetCurSel() == 1 ? 1 : 0);
     });
+    MapCommand(kPrintId, [this] { OnPrint(); });
 }
 
 BOOL CInetStatusLogDlg::OnInitDialog() {
@@ -230,8 +235,63 @@ BOOL CInetStatusLogDlg::OnInitDialog() {
 void CInetStatusLogDlg::ShowLog(int index) {
     m_index = index == 1 ? 1 : 0;
     m_text = m_logs[m_index] ? m_logs[m_index]->ReadAll() : std::string();
-    if (IsWindow())
+    if (IsWindow()) {
         SetDlgItemText(kTextId, m_text);
+        if (CWnd *print = GetDlgItem(kPrintId))
+            print->EnableWindow(!m_text.empty());
+    }
+}
+
+void CInetStatusLogDlg::OnPrint() {
+    if (m_text.empty() || !UiContext::Get().Prompts().ChoosePrinter(kLogCaption))
+        return;
+    PrintLogText(kLogCaption, m_text);
+}
+
+int PrintLogText(const std::string &title, const std::string &text) {
+    if (text.empty())
+        return 0;
+    CDC dc(CDC::Printer);
+    if (dc.StartDoc(title) <= 0)
+        return 0;
+    // A fixed-pitch face of 8 points, lines cut where they reach the right margin.
+    UiFont font;
+    font.face = "Courier New";
+    font.height = -(8 * dc.GetDeviceCaps(LOGPIXELSY)) / 72;
+    dc.SelectFont(font);
+    UiTextMetrics tm{};
+    dc.GetTextMetrics(&tm);
+    const int lineHeight = std::max(1, tm.tmHeight + tm.tmExternalLeading);
+    const int margin = dc.GetDeviceCaps(LOGPIXELSX) / 2;
+    const int width = dc.GetDeviceCaps(HORZRES) - 2 * margin;
+    const int height = dc.GetDeviceCaps(VERTRES) - 2 * margin;
+    const size_t perLine = size_t(std::max(1, width / std::max(1, int(dc.GetTextExtent("M").cx))));
+    const int linesPerPage = std::max(1, height / lineHeight);
+
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        do {
+            lines.push_back(line.substr(0, perLine));
+            line.erase(0, std::min(perLine, line.size()));
+        } while (!line.empty());
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    int pages = 0;
+    for (size_t first = 0; first < lines.size(); first += size_t(linesPerPage)) {
+        dc.StartPage();
+        ++pages;
+        for (size_t i = first; i < std::min(lines.size(), first + size_t(linesPerPage)); ++i)
+            dc.TextOut(margin, margin + int(i - first) * lineHeight, lines[i]);
+        dc.EndPage();
+    }
+    dc.EndDoc();
+    UiPrinter::Instance().Add(std::move(dc));
+    return pages;
 }
 
 } // namespace online

@@ -82,6 +82,7 @@ public:
     static constexpr UINT kTemplateId = 4282;
     static constexpr UINT kShowId = 1027;
     static constexpr UINT kTextId = 1026;
+    static constexpr UINT kPrintId = 1028;
 
     CInetStatusLogDlg(CStatusMessageLog *statusLog, CStatusMessageLog *recordLog, CWnd *parent = nullptr);
     static void RegisterTemplate();
@@ -91,11 +92,17 @@ public:
     void ShowLog(int index);
     int GetShownIndex() const { return m_index; }
     const std::string &GetShownText() const { return m_text; }
+    // Prints the log shown, after the user chose the printer.
+    void OnPrint();
 
 private:
     CStatusMessageLog *m_logs[2];
     int m_index = 0;
     std::string m_text;
 };
+
+// Prints a log's text in a fixed-pitch face, long lines cut at the right margin; the
+// number of pages printed (0 when the printer could not start).
+int PrintLogText(const std::string &title, const std::string &text);
 
 } // namespace online

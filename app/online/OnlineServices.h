@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace online {
 
@@ -13,6 +14,12 @@ namespace online {
 // can act on it. With a target database the session is prepared to search into it.
 std::unique_ptr<COnLineService> CreateOnlineSession(const std::string &name, TDBMDataBase *target,
                                                     CFrameWnd *frame);
+
+// The services offered, in list order: PubMed when its definition is there, Z39.50.
+std::vector<std::string> GetOnlineServiceList();
+// Makes the query-definition library read the definitions beside the program, unless
+// its folder holds definitions already.
+void UseProgramDefinitionsFolder();
 
 // Installs the factory and the service list in the retrieval window.
 void RegisterOnlineServices();

@@ -10,11 +10,15 @@
 #include "RetSettings.h"
 #include "RetrieveIds.h"
 #include "ui_app.h"
+#include "ui_context.h"
 #include "ui_frame.h"
 
 namespace online {
 
 namespace {
+
+constexpr UINT kPumpTimerId = 0x5A39;
+constexpr UINT kPumpPeriodMs = 50;
 
 // The engine the sessions import with: the program's engine that can also be told which
 // filter reads the next buffer (a search of several hosts may bring several formats).
@@ -211,8 +215,10 @@ void COnLineSession::DrainQueue() {
 }
 
 void COnLineSession::ProcessReceived() {
-    if (m_inImport)
-        return; // a message pumped during an import: the running import goes on
+    // A message pumped during an import or a cancel check: the running walk goes on.
+    if (m_inImport || m_inProcess)
+        return;
+    m_inProcess = true;
     if (m_firstBatch && !m_queue.empty()) {
         m_firstBatch = false;
         NotifyFirstResults();
@@ -220,10 +226,13 @@ void COnLineSession::ProcessReceived() {
     while (m_importing && !m_queue.empty()) {
         if (m_status && m_status->CheckCancel())
             break;
+        if (m_queue.empty())
+            break;
         std::string text = std::move(m_queue.front());
         m_queue.pop_front();
         ImportBuffer(text);
     }
+    m_inProcess = false;
 }
 
 void COnLineSession::FinishImport(bool quiet) {
@@ -304,6 +313,17 @@ void COnLineSession::NotifySearchEnded() {
     const WPARAM id = WPARAM(uint16_t(m_database->GetId()));
     if (m_frame && m_frame->IsWindow())
         m_frame->SendMessage(retwin::kMsgOnlineSearchEnded, id, 0);
+}
+
+void COnLineSession::StartPumpTimer() {
+    m_pumpTimer = UiContext::Get().SetTimer(0, kPumpTimerId, kPumpPeriodMs,
+                                            [this](HWND, UINT, std::uint64_t) { PumpLibrary(0); }) != 0;
+}
+
+void COnLineSession::StopPumpTimer() {
+    if (m_pumpTimer)
+        UiContext::Get().KillTimer(0, kPumpTimerId);
+    m_pumpTimer = false;
 }
 
 void COnLineSession::NotifyFirstResults() {

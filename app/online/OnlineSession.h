@@ -114,6 +114,11 @@ protected:
     void NotifySearchEnded();
     // Brings the reference list to the top the first time a buffer is queued.
     void NotifyFirstResults();
+    // Runs the remote library's waiting messages (waiting up to timeoutMs for the
+    // first) and imports what arrived; while a search runs a short timer calls it.
+    virtual void PumpLibrary(int timeoutMs) {}
+    void StartPumpTimer();
+    void StopPumpTimer();
 
     CFrameWnd *m_frame;
     TDBMDataBase *m_database = nullptr;
@@ -131,6 +136,8 @@ protected:
     bool m_importing = false;
     bool m_searching = false;
     bool m_inImport = false;
+    bool m_inProcess = false;
+    bool m_pumpTimer = false;
     // Where the filter's name begins in a buffer's first line.
     size_t m_formatAt = 15;
 };

@@ -10,6 +10,7 @@ inline constexpr const char *kServicePubMed = "PubMed";
 
 // Window titles and captions.
 inline constexpr const char *kTitleZ3950 = "Search of Z39.50 sites";
+inline constexpr const char *kTitleWeb = "Search of web databases";
 inline constexpr const char *kHostsCaption = "Hosts:  ";
 inline constexpr const char *kStatusCaption = "Communication status";
 inline constexpr const char *kTransferCaption = "Transfer status";
@@ -37,6 +38,19 @@ inline constexpr const char *kMsgRangeOrder =
 inline constexpr const char *kMsgRangeBounds = "Please enter a number between 1 and %d.";
 inline constexpr const char *kMsgNoSessionLog = "No online session log exists.";
 inline constexpr const char *kMsgDisconnecting = "Disconnecting...";
+inline constexpr const char *kMsgNoWebHost = "At least one host must be selected to search.";
+inline constexpr const char *kMsgNoWebHostForFields = "At least one host must be selected before a search "
+                                                      "can be entered because the available fields depend on "
+                                                      "the selected hosts.";
+inline constexpr const char *kMsgNoWebDatabase = "At least one database must be selected to search";
+inline constexpr const char *kMsgDefinitionsFailed =
+    "Cannot proceed.\n\nPlease inspect XMLErrorReport file for errors.";
+inline constexpr const char *kMsgCaptureInitNamed = "Could not initialize the capture module %s";
+inline constexpr const char *kMsgRangeTooLarge =
+    "A maximum of %d references can be retrieved at a time. Retrieve %d through %d?";
+inline constexpr const char *kMsgShowPage = "Show HTML page \"%s\" in default browser?";
+inline constexpr const char *kUntitled = "Untitled";
+inline constexpr const char *kMsgKeepWaiting = "No references have arrived for %d seconds. Keep waiting?";
 
 // Message numbers the retrieval window and the sessions use.
 inline constexpr unsigned kIdNoZ3950Host = 4280;
@@ -51,6 +65,20 @@ inline constexpr const char *kSecZ3950 = "Z3950";
 inline constexpr const char *kValShowHosts = "Show Hosts/DBs dialog at search";
 inline constexpr const char *kValChosenDatabase = "_v0910_Host/Database%d";
 inline constexpr int kMaxZ3950Choices = 255;
+inline constexpr const char *kSecPubMedChoices = "Internet Search\\Editions\\PubMed";
+inline constexpr const char *kSecCitationChoices = "Internet Search\\Editions\\HalvornScientific";
+inline constexpr const char *kSecOpenUrl = "General\\OpenURL";
+inline constexpr const char *kValAutoDisplay = "The Internet Search auto display check box";
+inline constexpr const char *kValAutoDisplayCount = "The Internet Search auto display Text box details";
+
+// Web services: the definitions' names, the citation service's host as its definition
+// names it and as the user knows it, the filter used when a database names none, and
+// how many of its records are offered at most.
+inline constexpr const char *kDefinitionPubMed = "PMQuery";
+inline constexpr const char *kCitationHostName = "Orvid Corvane";
+inline constexpr const char *kCitationServiceName = "Orvid Hollisk";
+inline constexpr const char *kDefaultCaptureFormat = "OrvidSearch.cap";
+inline constexpr int kMaxCitationRecords = 500;
 
 // The expected count that means "as many as the hosts send".
 inline constexpr int kUnknownCount = 0x7FFFFFFF;

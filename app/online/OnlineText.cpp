@@ -1,6 +1,10 @@
 // Template filling and MARC subfield splitting for the online sessions.
 #include "OnlineText.h"
 
+#include "CAuthor.h"
+#include "TRTETerm.h"
+
+#include <cctype>
 #include <cstring>
 
 namespace online {
@@ -111,6 +115,48 @@ std::string SplitMarcSubfields(const std::string &text) {
         pos = end;
     }
     return out;
+}
+
+std::string Trimmed(const std::string &s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string TermText(const TRTETerm &term) {
+    std::string out;
+    size_t w = 0;
+    for (size_t i = 0; i <= term.text.size(); ++i) {
+        while (w < term.wild.size() && term.wild[w] == i) {
+            out += '*';
+            ++w;
+        }
+        if (i < term.text.size())
+            out += term.text[i];
+    }
+    return out;
+}
+
+bool NormaliseAuthor(std::string &name) {
+    CAuthor author;
+    author.Parse(CStyledString(name));
+    const std::string last = Trimmed(author.m_lastName.GetText());
+    if (last.empty())
+        return false;
+    std::string out = last;
+    const std::string first = Trimmed(author.m_firstName.GetText());
+    if (!first.empty()) {
+        out += ' ';
+        out += first[0];
+        for (const CStyledString &other : author.m_otherNames) {
+            const std::string part = Trimmed(other.GetText());
+            if (!part.empty())
+                out += part[0];
+        }
+    }
+    name = out;
+    return true;
 }
 
 } // namespace online

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct TRTETerm;
+
 namespace online {
 
 // The byte that opens a MARC subfield in a display record; a one-byte code follows it.
@@ -29,5 +31,14 @@ std::string ConvertMarcLine(const std::string &tag, char code, const std::string
 // dropped, a line without marks keeps its tag, a tab and its text. A text without any
 // mark is returned unchanged.
 std::string SplitMarcSubfields(const std::string &text);
+
+// The text without leading and trailing blanks, tabs and line ends.
+std::string Trimmed(const std::string &s);
+// A search term as remote services read it: its text with "*" where a wildcard stands.
+std::string TermText(const TRTETerm &term);
+// An author as services index it: "Last, First Other" becomes "Last FO" (the last name,
+// a space and the initials of the given names). False, the name unchanged, when it has
+// no last name.
+bool NormaliseAuthor(std::string &name);
 
 } // namespace online

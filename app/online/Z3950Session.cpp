@@ -4,6 +4,7 @@
 
 #include "CapFolders.h"
 #include "FrwgApi.h"
+#include "LibraryRefs.h"
 #include "OnlineDialogs.h"
 #include "OnlineStrings.h"
 #include "OnlineText.h"
@@ -59,43 +60,7 @@ Z3950Module &Module() {
     return module;
 }
 
-constexpr UINT kPumpTimerId = 0x5A39;
-constexpr UINT kPumpPeriodMs = 50;
 constexpr int kStopWaitMs = 10000;
-
-template <class I> CBasePtr<I> Hold(I *p) {
-    CBasePtr<I> h;
-    h.Share(p);
-    return h;
-}
-
-std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-
-std::string Trimmed(const std::string &s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-// The term as the library reads it: the text with "*" where a wildcard stands.
-std::string TermText(const TRTETerm &term) {
-    std::string out;
-    size_t w = 0;
-    for (size_t i = 0; i <= term.text.size(); ++i) {
-        while (w < term.wild.size() && term.wild[w] == i) {
-            out += '*';
-            ++w;
-        }
-        if (i < term.text.size())
-            out += term.text[i];
-    }
-    return out;
-}
 
 std::string ChoiceName(int index) {
     return FilledText(kValChosenDatabase, {std::to_string(index)});
@@ -541,17 +506,6 @@ void COnLineFarrowgate::PumpLibrary(int timeoutMs) {
     Module().pump(timeoutMs);
     m_inLibraryCall = false;
     ProcessReceived();
-}
-
-void COnLineFarrowgate::StartPumpTimer() {
-    m_pumpTimer = UiContext::Get().SetTimer(0, kPumpTimerId, kPumpPeriodMs,
-                                            [this](HWND, UINT, std::uint64_t) { PumpLibrary(0); }) != 0;
-}
-
-void COnLineFarrowgate::StopPumpTimer() {
-    if (m_pumpTimer)
-        UiContext::Get().KillTimer(0, kPumpTimerId);
-    m_pumpTimer = false;
 }
 
 void COnLineFarrowgate::SuspendActivity() {

@@ -82,7 +82,7 @@ public:
 
     // Runs the library's waiting messages (waiting up to timeoutMs for the first), then
     // finishes a search that ended meanwhile.
-    void PumpLibrary(int timeoutMs);
+    void PumpLibrary(int timeoutMs) override;
 
     // ---- the chosen databases, kept in the settings ----
     void RestoreSelection();
@@ -107,8 +107,6 @@ private:
     void StopAssociations();
     void ReleaseLibraryObjects();
     void BuildFieldList();
-    void StartPumpTimer();
-    void StopPumpTimer();
     void CheckFinished();
 
     CBasePtr<IFarrowgate::IApplication> m_app;
@@ -126,7 +124,6 @@ private:
     bool m_assocRunning = false;
     bool m_finishPending = false;
     bool m_inLibraryCall = false;
-    bool m_pumpTimer = false;
 };
 
 } // namespace online

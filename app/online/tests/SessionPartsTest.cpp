@@ -10,6 +10,7 @@
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "ui_app.h"
 #include "ui_context.h"
+#include "ui_print.h"
 #include "ui_prompt.h"
 
 #include <gtest/gtest.h>
@@ -172,3 +173,33 @@ TEST_F(RangeDialog, NumberAboveTheMaximumIsRefused) {
 }
 
 } // namespace
+
+TEST(LogPrinting, CutsLongLinesAndFillsPages) {
+    UiPrinter::Instance().Clear();
+    const std::string longLine(500, 'x');
+    std::string text = "PubMed: Connecting\r\n" + longLine + "\r\nlast line without end";
+    EXPECT_EQ(online::PrintLogText("log", text), 1);
+    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
+    const CDC &job = UiPrinter::Instance().Jobs().back();
+    ASSERT_EQ(job.GetPages().size(), 1u);
+    std::vector<std::string> printed;
+    for (const UiDrawOp &op : job.GetPages()[0].ops)
+        if (op.kind == UiDrawOp::Text)
+            printed.push_back(op.text);
+    ASSERT_GE(printed.size(), 4u);
+    EXPECT_EQ(printed.front(), "PubMed: Connecting");
+    EXPECT_EQ(printed.back(), "last line without end");
+    std::string joined;
+    for (size_t i = 1; i + 1 < printed.size(); ++i) {
+        EXPECT_LT(printed[i].size(), longLine.size());
+        joined += printed[i];
+    }
+    EXPECT_EQ(joined, longLine); // nothing of the long line is lost
+    // Enough lines for more than one page.
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    EXPECT_GT(online::PrintLogText("log", many), 1);
+    EXPECT_EQ(online::PrintLogText("log", ""), 0);
+    UiPrinter::Instance().Clear();
+}

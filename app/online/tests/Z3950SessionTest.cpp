@@ -14,6 +14,7 @@
 #include "OnlineDialogs.h"
 #include "OnlineServices.h"
 #include "OnlineStrings.h"
+#include "OnlineWindowEnv.h"
 #include "RetSettings.h"
 #include "RetrieveIds.h"
 #include "ShellStrings.h"
@@ -283,43 +284,18 @@ class Z3950Window : public Z3950Session {
 protected:
     void SetUp() override {
         Z3950Session::SetUp();
-        if (!s_server)
-            return;
-        fs::create_directories(s_dir + "/dbs");
-        SetTempDatabaseFolder(s_dir + "/dbs/");
-        SetDefaultAccessRightsSource([] { return 2; });
-        RegisterNativeDatabaseAccess();
-        list = std::make_unique<CDBHDatabaseList>(s_dir + "/prog/");
-        RetrieveServices() = CRetrieveServices{};
-        RetrieveServices().list = list.get();
-        RetrieveServices().userDataFolder = s_dir + "/";
-        online::RegisterOnlineServices();
-        retset::SetInt("Internet Search", "Last Search", 0);
-        app = std::make_unique<CWinApp>("Vellicor");
-        main = new CMDIFrameWnd();
-        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        app->m_pMainWnd = main;
-        auto *tpl = new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
-                                          VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView));
-        app->AddDocTemplate(tpl);
-        doc = DynamicDowncast<CRetrieveDoc>(tpl->OpenDocumentFile({}, TRUE));
-        ASSERT_NE(doc, nullptr);
+        if (s_server)
+            env.Open(s_dir, online::kServiceZ3950);
+        doc = env.doc;
+        list = env.list.get();
     }
     void TearDown() override {
-        if (main && main->IsWindow())
-            main->DestroyWindow();
-        app.reset();
-        RetrieveServices() = CRetrieveServices{};
-        SetOnlineServiceFactory({}, {});
-        list.reset();
-        SetTempDatabaseFolder("");
-        SetDefaultAccessRightsSource({});
+        env.Close();
         Z3950Session::TearDown();
     }
-    std::unique_ptr<CDBHDatabaseList> list;
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd *main = nullptr;
+    OnlineWindowEnv env;
     CRetrieveDoc *doc = nullptr;
+    CDBHDatabaseList *list = nullptr;
 };
 
 TEST_F(Z3950Window, SearchFromTheWindowKeepsTheReferences) {

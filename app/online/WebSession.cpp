@@ -1,0 +1,999 @@
+// The web-service session: definitions, hosts, query, the course of a search and the
+// import of the batches the workers queue.
+#include "WebSession.h"
+
+#include "CapFolders.h"
+#include "CapModel.h"
+#include "LibraryFolder.h"
+#include "LibraryRefs.h"
+#include "OnlineDialogs.h"
+#include "OnlineStrings.h"
+#include "OnlineText.h"
+#include "Query.h"
+#include "RetSettings.h"
+#include "ShellRegistrations.h"
+#include "TRTEParameters.h"
+#include "TamsellInternet.h"
+#include "UrlText.h"
+#include "WebConversion.h"
+#include "ui_app.h"
+#include "ui_context.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace online {
+
+namespace {
+
+constexpr int kStopWaitMs = 10000;
+// What a record log keeps of one batch.
+constexpr size_t kLogBytes = 0x80000;
+
+std::string WithoutSpaces(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string ChoiceName(int index) {
+    return FilledText(kValChosenDatabase, {std::to_string(index)});
+}
+
+// The fields of a choice entry "host;address;port;database;record name".
+std::vector<std::string> SplitChoice(const std::string &entry) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (true) {
+        const size_t semi = entry.find(';', at);
+        parts.push_back(entry.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
+        if (semi == std::string::npos)
+            break;
+        at = semi + 1;
+    }
+    return parts;
+}
+
+// A capture format names a filter file; ".cap" is added when it has no extension.
+std::string FilterFileName(const std::string &format) {
+    return std::filesystem::path(format).has_extension() ? format : format + ".cap";
+}
+
+// The page title between "<TITLE" ... ">" and "</TITLE>"; the tags are looked for in
+// capitals only.
+std::string PageTitle(const std::string &body) {
+    const size_t open = body.find("<TITLE");
+    if (open == std::string::npos)
+        return {};
+    const size_t start = body.find('>', open);
+    if (start == std::string::npos)
+        return {};
+    const size_t end = body.find("</TITLE>", start);
+    if (end == std::string::npos)
+        return {};
+    return body.substr(start + 1, end - start - 1);
+}
+
+std::string HeaderValue(const std::string &rawHeaders, const std::string &name) {
+    const std::string lower = Lower(rawHeaders);
+    const size_t at = lower.find("\n" + Lower(name) + ":");
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + name.size() + 2;
+    const size_t end = lower.find('\n', start);
+    return Trimmed(rawHeaders.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+struct RangeQuestion {
+    int *first;
+    int *last;
+};
+
+struct PageQuestion {
+    std::string url;
+    std::string title;
+};
+
+// The setting the automatic display of web results is read from; the value read last
+// is the default of the next read.
+int ReadRemembered(const std::string &name, int &remembered) {
+    remembered = retset::GetInt(kSecOpenUrl, name, remembered);
+    return remembered;
+}
+
+} // namespace
+
+WebServiceInfo PubMedService() {
+    return {kDefinitionPubMed, kSecPubMedChoices};
+}
+
+// ---- CHttpServiceProxy ----
+
+CHttpServiceProxy::CHttpServiceProxy(CHttpServiceManager *session)
+    : CHiddenWindow("ThreadMessageWnd"), m_session(session) {}
+
+bool CHttpServiceProxy::ChooseRecordRange(int *first, int *last) {
+    RangeQuestion question{first, last};
+    return SendWindowMessage(Handle(), kMsgChooseRange, 0, reinterpret_cast<intptr_t>(&question)) == 1;
+}
+
+bool CHttpServiceProxy::ParseSearchResponse(CQuery *definition, std::string *text, WebSearchIds *ids) {
+    CDataStreamHandler handler(definition);
+    handler.ParseSearchResult(*text);
+    *ids = handler.GetIds();
+    return !ids->empty();
+}
+
+bool CHttpServiceProxy::CheckSearchResponse(CQuery *definition, const char *url, CHttpResponse *response) {
+    if (!response)
+        return false;
+    std::string type;
+    definition->retrieve_type_data_stream(type);
+    if (type != "cvnxml")
+        return true;
+    if (HeaderValue(response->RawHeaders(), "Content-Type").find("text/xml") != std::string::npos)
+        return true;
+    // A web page instead of data: the user may look at it, on the user-interface thread.
+    auto question = std::make_shared<PageQuestion>();
+    question->url = url ? url : "";
+    question->title = PageTitle(response->Body());
+    PostWindowMessage(Handle(), kMsgOfferPage, 0, question);
+    return false;
+}
+
+int CHttpServiceProxy::ParseSearchResult(CQuery *definition, std::string *text) {
+    return CDataStreamHandler(definition).ParseSearchResult(*text);
+}
+
+int CHttpServiceProxy::ParseHitCount(CQuery *definition, std::string *text) {
+    return CDataStreamHandler(definition).GetResultCount(*text);
+}
+
+bool CHttpServiceProxy::ConvertRecords(CQuery *definition, CMemFile *response, std::string *out) {
+    return CDataStreamHandler(definition).ConvertRecords(response->Contents(), *out);
+}
+
+bool CHttpServiceProxy::AddDefinition(int *index) {
+    return m_session->AddDefinition(index);
+}
+
+int CHttpServiceProxy::DeleteDefinition(int index) {
+    return m_session->DeleteDefinition(index);
+}
+
+void CHttpServiceProxy::RemoveDefinition(int index) {
+    m_session->RemoveDefinition(index);
+}
+
+bool CHttpServiceProxy::DeleteDefinitionFile(const std::string &name) {
+    // Only a file directly in the definitions folder can be named.
+    std::string path;
+    if (!kelvane::definition_file_path(name, path))
+        return false;
+    std::error_code ec;
+    return std::filesystem::remove(path, ec) && !ec;
+}
+
+bool CHttpServiceProxy::IsCancelled() {
+    return m_session->IsCancelled();
+}
+
+CMemFileList *CHttpServiceProxy::GetReceivedBuffers() {
+    return &m_session->ReceivedBuffers();
+}
+
+std::string CHttpServiceProxy::BuildRequest(CQuery *definition, int last, int *position,
+                                            const WebSearchIds *ids) {
+    static const WebSearchIds kNone;
+    return m_session->BuildRequestUrl(definition, last, position, ids ? *ids : kNone);
+}
+
+int CHttpServiceProxy::NoteLastRecord(const std::string &hostName, int *last) {
+    return m_session->NoteLastRecord(hostName, *last);
+}
+
+void CHttpServiceProxy::PostNoDocuments() {
+    PostWindowMessage(Handle(), kMsgNoDocuments, 0, 0);
+}
+
+int CHttpServiceProxy::GetImportedCount() {
+    return m_session->ImportedTotal();
+}
+
+bool CHttpServiceProxy::PostMessageText(const std::string &text) {
+    return PostWindowMessage(Handle(), kMsgText, 0, std::make_shared<std::string>(text));
+}
+
+intptr_t CHttpServiceProxy::WindowProc(uint32_t message, uintptr_t, intptr_t lParam) {
+    switch (message) {
+    case kMsgNoDocuments:
+        m_session->ReportNoDocuments();
+        return 0;
+    case kMsgText:
+        m_session->ShowMessageAndEnd(*reinterpret_cast<const std::string *>(lParam));
+        return 0;
+    case kMsgChooseRange: {
+        auto *q = reinterpret_cast<RangeQuestion *>(lParam);
+        return m_session->ChooseRecordRange(q->first, q->last) ? 1 : 0;
+    }
+    case kMsgOfferPage: {
+        auto *q = reinterpret_cast<const PageQuestion *>(lParam);
+        const std::string title = q->title.empty() ? std::string(kUntitled) : q->title;
+        if (UiMessageBox(FilledText(kMsgShowPage, {title}), MB_YESNO | MB_ICONQUESTION) == IDYES)
+            OpenFileWithShell(q->url);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- CZServiceSink ----
+
+void CZServiceSink::OnFinished() {
+    if (m_session)
+        m_session->OnFinished();
+}
+void CZServiceSink::OnSearchDone() {
+    if (m_session)
+        m_session->OnSearchDone();
+}
+void CZServiceSink::OnRecord(IWeb::IHost *, int32_t flag) {
+    if (m_session)
+        m_session->OnRecord(flag);
+}
+void CZServiceSink::OnStatus(IWeb::IStatusMsg *message) {
+    if (m_session)
+        m_session->OnStatusMessage(message);
+}
+void CZServiceSink::OnError(IWeb::IStatusMsg *message) {
+    if (m_session)
+        m_session->OnStatusMessage(message);
+}
+void CZServiceSink::OnRecordCount(int32_t count, IWeb::IHost *) {
+    if (m_session)
+        m_session->OnRecordCount(count);
+}
+
+// ---- CHttpServiceManager: life ----
+
+CHttpServiceManager::CHttpServiceManager(CFrameWnd *frame, WebServiceInfo service)
+    : COnLineSession(frame), m_service(std::move(service)) {
+    m_formatAt = 16; // after "Capture_Format: "
+    if (!m_loader.Load())
+        return;
+    m_kelvane = std::make_unique<KelvaneBinding>();
+    if (!m_kelvane->Load(m_service.definitionName) || m_kelvane->Definitions().GetSize() == 0)
+        return;
+    m_loaded = true;
+    m_citation = m_service.section == kSecCitationChoices;
+    InitLibraryObjects(true);
+    BuildFieldList();
+    RenewRequest();
+}
+
+CHttpServiceManager::~CHttpServiceManager() {
+    StopPumpTimer();
+    if (m_loaded) {
+        if (m_hosts)
+            m_hosts->SetOwnership(1);
+        StopAssociations();
+        // A window closed during a search keeps what arrived.
+        TakeReceived();
+        FinishImport(true);
+    }
+    ReleaseImport();
+    ReleaseLibraryObjects();
+    m_loader.SetRequest(nullptr);
+    m_request.reset();
+    m_kelvane.reset();
+}
+
+void CHttpServiceManager::RenewRequest() {
+    // The library's pointer is replaced before the old object goes.
+    auto request = std::make_unique<CServiceRequest>(this, 0);
+    m_loader.SetRequest(request.get());
+    m_request = std::move(request);
+}
+
+void CHttpServiceManager::InitLibraryObjects(bool fresh) {
+    IWeb::IApplication *app = m_loader.GetApplication();
+    if (!app)
+        return;
+    ReleaseLibraryObjects();
+    m_sink = Hold(new CBaseObject<CZServiceSink>(this));
+    m_hosts = Hold(app->GetHosts(fresh ? 1 : 0));
+    m_chosen = Hold(app->CreateDatabases());
+    m_manager = Hold(app->CreateAssocManager());
+    if (m_manager)
+        m_manager->Start(m_sink.Get());
+    if (!m_definitionsHanded) {
+        for (int i = 0; i < m_kelvane->Definitions().GetSize(); ++i)
+            app->AddHostDefinition(m_kelvane->Definitions().get_element(i));
+        m_definitionsHanded = true;
+    }
+    RestoreSelection();
+}
+
+void CHttpServiceManager::ReleaseLibraryObjects() {
+    m_manager.Reset();
+    m_chosen.Reset();
+    m_hosts.Reset();
+    if (m_sink)
+        m_sink->Detach();
+    m_sink.Reset();
+}
+
+void CHttpServiceManager::StopAssociations() {
+    if (m_manager && m_manager->AssociationCount() > 0) {
+        m_manager->FinishAll();
+        m_manager->StopAll();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
+        const bool outer = m_inLibraryCall;
+        m_inLibraryCall = true;
+        while ((m_searchRunning || m_manager->AssociationCount() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
+            m_loader.Pump(50);
+            PumpWindowMessages(0);
+        }
+        m_inLibraryCall = outer;
+    }
+    m_searchRunning = false;
+    ReleaseLibraryObjects();
+}
+
+// ---- the chosen databases ----
+
+int CHttpServiceManager::ChosenCount() const {
+    return m_chosen ? m_chosen->Count() : 0;
+}
+
+void CHttpServiceManager::RestoreSelection() {
+    if (!m_chosen || !m_hosts)
+        return;
+    m_chosen->Clear();
+    bool first = true;
+    for (int i = 0; i < kMaxChoices; ++i) {
+        const std::vector<std::string> parts =
+            SplitChoice(retset::GetString(m_service.section, ChoiceName(i)));
+        if (parts.size() < 4)
+            continue;
+        auto host = Hold(m_hosts->FindHost(parts[0].c_str(), parts[1].c_str(), std::atoi(parts[2].c_str())));
+        if (!host)
+            continue;
+        if (CQuery *def = host->GetDefinition()) {
+            def->set_editions(parts[3], first);
+            first = false;
+        }
+        auto databases = Hold(host->GetDatabases());
+        if (auto db = databases ? Hold(databases->FindByName(parts[3].c_str())) : CBasePtr<IWeb::IDatabase>())
+            m_chosen->Add(db.Get());
+    }
+}
+
+void CHttpServiceManager::SaveSelection() {
+    if (!m_chosen)
+        return;
+    for (int i = 0; i < kMaxChoices; ++i) {
+        auto db = i < m_chosen->Count() ? Hold(m_chosen->Item(i)) : CBasePtr<IWeb::IDatabase>();
+        auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
+        if (!db || !host) {
+            retset::SetString(m_service.section, ChoiceName(i), "");
+            continue;
+        }
+        const std::string name = Take(db->GetName());
+        std::string record;
+        if (CQuery *def = host->GetDefinition()) {
+            def->set_editions(name, i == 0);
+            def->retrieve_record_name(record);
+        }
+        retset::SetString(m_service.section, ChoiceName(i),
+                          Take(host->GetName()) + ";" + Take(host->GetAddress()) + ";" +
+                              std::to_string(host->GetPort()) + ";" + name + ";" + record);
+    }
+}
+
+void CHttpServiceManager::SelectAllDatabases() {
+    if (!m_chosen || !m_hosts)
+        return;
+    m_chosen->Clear();
+    for (int h = 0; h < m_hosts->Count(); ++h) {
+        auto host = Hold(m_hosts->GetHost(h));
+        auto databases = host ? Hold(host->GetDatabases()) : CBasePtr<IWeb::IDatabases>();
+        for (int d = 0; databases && d < databases->Count(); ++d)
+            if (auto db = Hold(databases->Item(d)))
+                m_chosen->Add(db.Get());
+    }
+}
+
+void CHttpServiceManager::SelectAllIfNone() {
+    if (ChosenCount() > 0)
+        return;
+    SelectAllDatabases();
+    SaveSelection();
+    RestoreSelection();
+    BuildFieldList();
+}
+
+bool CHttpServiceManager::SelectHosts() {
+    IWeb::IApplication *app = m_loader.GetApplication();
+    if (!app || !m_chosen)
+        return false;
+    SaveSelection();
+    const bool confirmed = app->ChooseDatabases(m_chosen.Get()) == 1;
+    if (confirmed) {
+        SaveSelection();
+        BuildFieldList();
+    } else {
+        RestoreSelection();
+    }
+    return confirmed;
+}
+
+std::string CHttpServiceManager::GetNoHostMessage() const {
+    return kMsgNoWebHost;
+}
+
+std::string CHttpServiceManager::GetHostsLabel() const {
+    std::string text, previous;
+    for (int i = 0; i < ChosenCount(); ++i) {
+        auto db = Hold(m_chosen->Item(i));
+        auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
+        if (!db || !host)
+            continue;
+        const std::string name = Take(host->GetName());
+        if (i == 0 || name != previous) {
+            if (!text.empty())
+                text += "; ";
+            text += (name == kCitationHostName ? std::string(kCitationServiceName) : name) + ": ";
+        } else {
+            text += ", ";
+        }
+        previous = name;
+        text += Take(db->GetDescription());
+    }
+    return kHostsCaption + text;
+}
+
+std::string CHttpServiceManager::GetTitle() const {
+    return kTitleWeb;
+}
+
+bool CHttpServiceManager::IsPubMed() const {
+    return m_service.definitionName == kDefinitionPubMed;
+}
+
+// ---- fields and query ----
+
+void CHttpServiceManager::BuildFieldList() {
+    m_fields.clear();
+    m_fieldElements.clear();
+    auto &chosen = m_kelvane->Chosen();
+    chosen.RemoveAll();
+    // One definition per run of databases of the same host.
+    std::string previous;
+    for (int i = 0; i < std::min(ChosenCount(), kMaxChoices); ++i) {
+        auto db = Hold(m_chosen->Item(i));
+        auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
+        if (!host)
+            break;
+        const std::string name = Take(host->GetName());
+        CQuery *def = m_kelvane->FindByHostName(name);
+        if (def && Lower(name) != Lower(previous))
+            chosen.Add(def);
+        previous = name;
+    }
+    // The fields of every chosen definition, a field the definitions share once.
+    for (int d = 0; d < chosen.GetSize(); ++d) {
+        FieldInfoArray *fields = chosen.get_element(d)->retrieve_database_fields_array();
+        for (int f = 0; fields && f < fields->GetSize(); ++f) {
+            const FieldInfo *info = fields->get_field(f);
+            if (std::find(m_fieldElements.begin(), m_fieldElements.end(), info->field_name) !=
+                m_fieldElements.end())
+                continue;
+            m_fieldElements.push_back(info->field_name);
+            m_fields.push_back({info->label.empty() ? info->field_name : info->label, int(m_fields.size())});
+        }
+    }
+}
+
+bool CHttpServiceManager::FormatLine(CQuery *def, const TRTEParameterNode &node,
+                                     std::string &previousConnector, bool first, std::string &out) {
+    if (node.code >= m_fieldElements.size())
+        return false;
+    const std::string &element = m_fieldElements[node.code];
+    const bool isAuthor = element == "Author";
+    const FieldInfo *info = def->retrieve_database_field_info(element);
+    const std::string mapped = info ? info->short_name : std::string();
+    const bool boolean = def->use_boolean_connectors();
+    const bool phrase = def->is_phrase_search();
+    const bool names = def->add_fieldname_to_query();
+    auto connectorText = [](int c) -> const char * {
+        switch (c) {
+        case 1:
+            return " AND ";
+        case 2:
+            return " OR ";
+        case 3:
+            return " NOT ";
+        default:
+            return nullptr;
+        }
+    };
+    auto prepare = [&](std::string text) {
+        text = Trimmed(text);
+        if (isAuthor && !m_citation)
+            NormaliseAuthor(text);
+        return text;
+    };
+    if (!first && boolean) {
+        if (const char *c = connectorText(node.connector))
+            previousConnector = c;
+        out += previousConnector;
+    }
+    bool valid = false;
+    if (const auto *single = dynamic_cast<const TRTEPParamType *>(&node)) {
+        std::string text = Trimmed(TermText(single->term));
+        if (text.empty())
+            return false;
+        if (!isAuthor && phrase && text.find(' ') != std::string::npos)
+            text = "\"" + text + "\"";
+        text = prepare(text);
+        def->insert_search_param(text, element);
+        out += text;
+        if (names)
+            out += mapped;
+        valid = info != nullptr;
+    } else if (const auto *list = dynamic_cast<const TRTEPSubParamType *>(&node)) {
+        if (def->allow_subparameters()) {
+            out += "(";
+            std::string inner;
+            for (size_t i = 0; i < list->elements.size(); ++i) {
+                if (i > 0 && boolean)
+                    if (const char *c = connectorText(list->elements[i].connector))
+                        out += c;
+                std::string text = prepare(TermText(list->elements[i].term));
+                def->insert_search_param(text, element);
+                out += text;
+                if (names)
+                    out += mapped;
+            }
+            out += ")";
+        } else {
+            std::string joined;
+            for (size_t i = 0; i < list->elements.size(); ++i) {
+                if (i > 0)
+                    if (const char *c = connectorText(list->elements[i].connector))
+                        joined += c;
+                joined += prepare(TermText(list->elements[i].term));
+                if (names)
+                    joined += mapped;
+            }
+            if (!isAuthor && phrase && joined.find(' ') != std::string::npos)
+                joined = "\"" + joined + "\"";
+            def->insert_search_param(joined, element);
+            out += joined;
+        }
+        valid = info != nullptr;
+    }
+    return valid;
+}
+
+bool CHttpServiceManager::BuildQuery(TRTERetrievalParamType &params) {
+    if (!m_kelvane)
+        return false;
+    auto &chosen = m_kelvane->Chosen();
+    m_definitionsCount = m_hostsDelivering = chosen.GetSize();
+    for (int d = 0; d < chosen.GetSize(); ++d) {
+        CQuery *def = chosen.get_element(d);
+        std::string query, connector = " AND ";
+        bool valid = false;
+        bool first = true;
+        for (const auto &[line, node] : params.Lines()) {
+            if (!node)
+                continue;
+            std::string part;
+            valid = FormatLine(def, *node, connector, first, part) || valid;
+            query += part;
+            first = false;
+        }
+        def->set_formatted_search(query, valid);
+    }
+    return true;
+}
+
+// ---- the course of a search ----
+
+bool CHttpServiceManager::AttachDatabase(TDBMDataBase *db) {
+    m_importedTotal = 0;
+    m_cancelled = false;
+    m_busy = false;
+    m_pageOffered = false;
+    m_rangeRefused = false;
+    m_searching = false;
+    m_rangeFirst = 1;
+    m_rangeLast = 0;
+    m_firstBatch = true;
+    {
+        std::lock_guard lk(m_lastMu);
+        m_lastRecords.clear();
+    }
+    if (!m_loaded)
+        return false;
+    while (ChosenCount() == 0) {
+        if (!SelectHosts())
+            return false;
+        if (ChosenCount() == 0)
+            UiMessageBox(kMsgNoWebDatabase, MB_OK);
+    }
+    if (ChosenCount() > kMaxChoices && !SelectHosts())
+        return false;
+    const bool ok = COnLineSession::AttachDatabase(db);
+    if (ok)
+        RenewRequest();
+    if (m_status)
+        m_status->SetCancelKeyCheck(true);
+    return ok;
+}
+
+bool CHttpServiceManager::PrepareImport() {
+    ReleaseImport();
+    MakeEngine();
+    for (int i = 0; i < ChosenCount(); ++i) {
+        auto db = Hold(m_chosen->Item(i));
+        if (!db)
+            continue;
+        std::string format = Trimmed(Take(db->GetCaptureFormat()));
+        if (format.empty())
+            format = kDefaultCaptureFormat;
+        if (FindFilter(format))
+            continue;
+        const std::string path = GetImportFolder() + FilterFileName(format);
+        if (!LoadFilter(format, path)) {
+            auto host = Hold(db->GetHost());
+            UiMessageBox(FilledText(kMsgFilterMissing, {path, host ? Take(host->GetName()) : std::string(),
+                                                        Take(db->GetDescription())}),
+                         MB_OK | MB_ICONEXCLAMATION);
+            ReleaseImport();
+            return false;
+        }
+    }
+    return GetFirstFilter() != nullptr;
+}
+
+bool CHttpServiceManager::StartSearch() {
+    if (!m_manager || !m_chosen)
+        return false;
+    m_cancelled = false;
+    m_found = 0;
+    m_rangeLast = 0;
+    m_busy = true;
+    m_searching = true;
+    m_searchRunning = true;
+    m_timer.Reset();
+    if (m_manager->Search(m_chosen.Get()) <= 0) {
+        m_searchRunning = false;
+        m_busy = false;
+        return false;
+    }
+    StartPumpTimer();
+    return true;
+}
+
+bool CHttpServiceManager::BeginImport() {
+    m_firstBatch = true;
+    bool started = false;
+    for (const auto &[name, filter] : m_filters) {
+        if (StartEngine(filter.get(), 100) == 0) {
+            started = true;
+            break;
+        }
+        UiMessageBox(FilledText(kMsgCaptureInitNamed, {name}), MB_OK | MB_ICONEXCLAMATION);
+        if (m_status && m_status->CheckCancel())
+            break;
+    }
+    m_importing = started;
+    if (!started) {
+        // Nothing can import what the hosts send: the search ends now, and the window
+        // is told so that it does not wait for references.
+        m_cancelled = true;
+        EndSearch();
+        ReleaseImport();
+        NotifySearchEnded();
+        return false;
+    }
+    OpenImport();
+    return true;
+}
+
+bool CHttpServiceManager::TakeReceived() {
+    bool any = false;
+    std::unique_ptr<CMemFile> file;
+    while (m_buffers.RemoveHead(file)) {
+        if (!file)
+            continue;
+        std::string text = file->Contents();
+        m_buffers.Recycle(std::move(file));
+        // "Capture_Format: <filter>\n" "Host: <host>\n" and the records.
+        const size_t formatEnd = text.find('\n');
+        const size_t hostEnd =
+            formatEnd == std::string::npos ? std::string::npos : text.find('\n', formatEnd + 1);
+        if (hostEnd == std::string::npos)
+            continue; // not a batch of this library
+        const std::string formatLine = text.substr(0, formatEnd + 1);
+        std::string host = text.substr(formatEnd + 1, hostEnd - formatEnd - 1);
+        if (host.rfind("Host: ", 0) == 0)
+            host.erase(0, 6);
+        std::string records = text.substr(hostEnd + 1);
+        m_recordLog.Append("Host: " + host + "\n" + records.substr(0, kLogBytes));
+        m_currentHost = host;
+        QueueBuffer(formatLine + records);
+        any = true;
+    }
+    if (any)
+        m_timer.Restart();
+    return any;
+}
+
+void CHttpServiceManager::ProcessReceived() {
+    if (m_inImport || m_inProcess || m_asking)
+        return;
+    if (!m_timer.IsSet())
+        m_timer.Restart();
+    TakeReceived();
+    COnLineSession::ProcessReceived();
+    m_importedTotal = GetImportedCount();
+    if (!m_importing || !m_database || m_inLibraryCall)
+        return;
+    // Ending the import pumps messages: a timer tick meanwhile must not end it again.
+    m_inProcess = true;
+    CheckImportEnd();
+    m_inProcess = false;
+}
+
+void CHttpServiceManager::CheckImportEnd() {
+    if (!m_searchRunning) {
+        const int expected = m_found > 0 ? m_found : GetRangeCount();
+        const bool cancelled = m_status ? m_status->CheckCancel() != 0 : IsCancelled();
+        if (cancelled || m_importedTotal >= expected || m_timer.Expired()) {
+            m_busy = false;
+            EndImport(m_pageOffered);
+            m_timer.Reset();
+            m_pageOffered = false;
+        } else if (m_rangeRefused) {
+            m_busy = false;
+            EndImport(false);
+        }
+        return;
+    }
+    if (m_timer.Expired() && !IsCancelled()) {
+        // The hosts are still at work but nothing came for a while: the user says
+        // whether to wait on; what came is kept either way.
+        m_asking = true;
+        const int answer = UiMessageBox(FilledText(kMsgKeepWaiting, {std::to_string(kIdleSeconds)}),
+                                        MB_YESNO | MB_ICONQUESTION);
+        m_asking = false;
+        if (answer == IDYES) {
+            m_timer.Restart();
+            return;
+        }
+        m_cancelled = true;
+        if (m_searching)
+            EndSearch();
+        m_busy = false;
+        EndImport(false);
+    }
+}
+
+void CHttpServiceManager::EndImport(bool quiet) {
+    if (!m_busy && m_searching)
+        EndSearch();
+    StopPumpTimer();
+    TakeReceived();
+    FinishImport(quiet);
+}
+
+bool CHttpServiceManager::EndSearch() {
+    if (!m_searching)
+        return false;
+    m_searching = false;
+    m_busy = true;
+    if (m_status)
+        m_status->Show(false);
+    StopAssociations();
+    InitLibraryObjects(false);
+    if (!m_cancelled && !m_rangeRefused && !(m_pageOffered && m_definitionsCount == 1) && m_found == 0)
+        ReportNoDocuments();
+    if (m_logDialog && m_found > 0 && m_definitionsCount > 1)
+        m_logDialog->DoModal();
+    m_busy = false;
+    return true;
+}
+
+void CHttpServiceManager::PumpLibrary(int timeoutMs) {
+    if (m_inLibraryCall)
+        return;
+    m_inLibraryCall = true;
+    m_loader.Pump(timeoutMs);
+    PumpWindowMessages(0);
+    m_inLibraryCall = false;
+    ProcessReceived();
+}
+
+void CHttpServiceManager::SuspendActivity() {
+    COnLineSession::SuspendActivity();
+    if (m_manager)
+        m_manager->SuspendAll();
+}
+
+void CHttpServiceManager::ResumeActivity() {
+    if (m_manager)
+        m_manager->ResumeSuspended();
+    COnLineSession::ResumeActivity();
+}
+
+// ---- library events ----
+
+void CHttpServiceManager::OnSearchDone() {
+    if (m_manager && m_manager->PendingCount() == 0 && m_manager->AssociationCount() > 0)
+        m_manager->StopAll();
+}
+
+void CHttpServiceManager::OnRecord(int flag) {
+    if (flag != 0) {
+        if (m_status)
+            m_status->StartTimer();
+    } else {
+        --m_hostsDelivering;
+    }
+}
+
+void CHttpServiceManager::OnStatusMessage(IWeb::IStatusMsg *message) {
+    if (!m_searching || !message)
+        return;
+    IWeb::IHost *host = message->GetHost(); // borrowed
+    if (!host)
+        return;
+    const std::string line = Take(host->GetName()) + ": " + Take(message->GetText());
+    SetStatusText(line);
+    m_statusLog.Append(line + "\n");
+}
+
+// ---- what the workers ask ----
+
+bool CHttpServiceManager::ChooseRecordRange(int *first, int *last) {
+    if (IsCancelled() || !m_searching)
+        return false;
+    // The idle timer does not run while the user answers.
+    m_asking = true;
+    const bool chosen = AskRecordRange(first, last);
+    m_asking = false;
+    m_timer.Restart();
+    return chosen;
+}
+
+bool CHttpServiceManager::AskRecordRange(int *first, int *last) {
+    if (m_definitionsCount < 2) {
+        if (IsPubMed() && retset::GetInt(kSecInternetSearch, kValDisplayResult, 0) != 0) {
+            *first = 1;
+            *last = std::min(*last, retset::GetInt(kSecInternetSearch, kValDisplayCount, *last));
+        } else {
+            const int found = *last;
+            if (!IsPubMed() && *last > kMaxCitationRecords)
+                *last = kMaxCitationRecords;
+            static int autoDisplay = 0, autoCount = 0;
+            const int on = ReadRemembered(kValAutoDisplay, autoDisplay);
+            autoCount = std::atoi(
+                retset::GetString(kSecOpenUrl, kValAutoDisplayCount, std::to_string(autoCount)).c_str());
+            if (on != 0) {
+                *first = 1;
+                *last = std::min(*last, autoCount);
+            } else {
+                CDlgMaxNumber dlg(unsigned(*first), unsigned(*last), nullptr);
+                dlg.m_prompt = FilledText(kMsgFoundReferences, {std::to_string(found)});
+                if (dlg.DoModal() != IDOK) {
+                    m_rangeRefused = true;
+                    return false;
+                }
+                *first = int(dlg.m_from);
+                *last = int(dlg.m_through);
+            }
+        }
+        if (*last - *first + 1 > kMaxRange) {
+            *last = *first + kMaxRange - 1;
+            const std::string question =
+                FilledText(kMsgRangeTooLarge,
+                           {std::to_string(kMaxRange), std::to_string(*first), std::to_string(*last)});
+            if (UiMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                m_rangeRefused = true;
+                return false;
+            }
+        }
+        m_rangeFirst = *first;
+        m_rangeLast = *last;
+        return true;
+    }
+    // Several hosts: each takes what it found, up to the limit, without asking.
+    if (*last == kUnknownCount) {
+        m_rangeFirst = 1;
+        m_rangeLast = 0;
+        return true;
+    }
+    m_rangeFirst = *first;
+    if (*last - *first + 1 > kMaxRange)
+        *last = *first + kMaxRange - 1;
+    m_rangeLast += *last;
+    return true;
+}
+
+std::string CHttpServiceManager::BuildRequestUrl(CQuery *def, int last, int *position,
+                                                 const WebSearchIds &ids) {
+    std::string out;
+    if (def->unique_identifier_search()) {
+        const size_t from = size_t(std::max(*position, 0));
+        const size_t count = from < ids.size() ? std::min<size_t>(kBlockSize, ids.size() - from) : 0;
+        std::string list;
+        for (size_t i = from; i < from + count; ++i) {
+            if (!list.empty())
+                list += ',';
+            list += kelvane::encode_url_value(ids[i], kelvane::UrlPlace::Query);
+        }
+        *position += int(count);
+        // Every id taken: the retrieval is complete whatever the range said.
+        if (size_t(*position) >= ids.size())
+            *position = std::max(*position, last);
+        std::string pattern;
+        def->retrieve_records_by_recid_format(pattern);
+        FillPlaceholders(pattern, {list}, out);
+        return out;
+    }
+    const int from = *position == 0 ? m_rangeFirst : *position + 1;
+    const int to = std::min(from + kBlockSize - 1, last);
+    *position = to;
+    def->get_search_url(out, from, to);
+    std::string filter;
+    def->retrieve_filter_map(filter);
+    return out + filter;
+}
+
+bool CHttpServiceManager::AddDefinition(int *index) {
+    if (!m_kelvane || !m_hosts || !m_kelvane->AddHost(index))
+        return false;
+    return m_hosts->AddHostDefinition(m_kelvane->Definitions().get_element(*index)) != 0;
+}
+
+int CHttpServiceManager::DeleteDefinition(int index) {
+    const int result = m_hosts ? m_hosts->RemoveHost(index) : 0;
+    RemoveDefinition(index);
+    return result;
+}
+
+void CHttpServiceManager::RemoveDefinition(int index) {
+    if (!m_kelvane || index < 0 || index >= m_kelvane->Definitions().GetSize())
+        return;
+    // The chosen definitions point into the array: they are chosen again without it.
+    m_kelvane->Chosen().RemoveAll();
+    m_kelvane->Definitions().delete_element(index);
+    RestoreSelection();
+    BuildFieldList();
+}
+
+int CHttpServiceManager::NoteLastRecord(const std::string &hostName, int last) {
+    std::lock_guard lk(m_lastMu);
+    m_lastRecords[WithoutSpaces(hostName)] = last;
+    return last;
+}
+
+int CHttpServiceManager::GetHostLastRecord(const std::string &hostName) {
+    std::lock_guard lk(m_lastMu);
+    auto it = m_lastRecords.find(WithoutSpaces(hostName));
+    return it == m_lastRecords.end() ? 0 : it->second;
+}
+
+} // namespace online

@@ -1,0 +1,235 @@
+// CHttpServiceManager: the online search session of a web service (PubMed's
+// E-utilities, the citation service). The service's definitions come from the
+// query-definition library; the web-database library owns the hosts and runs one worker
+// thread per host. The workers call back through the request object's proxy
+// (CHttpServiceProxy) for the record range, the request addresses and the conversion
+// of each answer, and append each converted batch to the session's received-buffer
+// queue; the session imports the batches on the user-interface thread.
+//
+// Threads: the proxy's operations run on the workers. Everything that needs the user
+// (the range dialog, questions, messages) is sent to the proxy's hidden window and runs
+// on the user-interface thread, which pumps it with the library's messages
+// (PumpLibrary). What workers read or write of the session is atomic or locked.
+//
+// Ownership: the session owns the libraries' objects (one reference each), the request
+// object, the definitions and the queue; the web-database library only borrows them.
+// The library's request pointer is cleared before the request object goes.
+#pragma once
+
+#include "MemFileList.h"
+#include "OnlineSession.h"
+#include "OnlineStrings.h"
+#include "ServiceRequest.h"
+#include "VlHiddenWindow.h"
+#include "WebLibrary.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CQuery;
+class TRTEParameterNode;
+
+namespace online {
+
+class CHttpServiceManager;
+
+class CHttpServiceProxy : public CWebProxy, public CHiddenWindow {
+public:
+    // Messages of the proxy's window.
+    static constexpr uint32_t kMsgNoDocuments = 1027;
+    static constexpr uint32_t kMsgText = 1028;
+    static constexpr uint32_t kMsgChooseRange = 1029;
+    static constexpr uint32_t kMsgOfferPage = 1030;
+
+    explicit CHttpServiceProxy(CHttpServiceManager *session);
+
+    bool ChooseRecordRange(int *first, int *last) override;
+    bool ParseSearchResponse(CQuery *definition, std::string *text, WebSearchIds *ids) override;
+    bool CheckSearchResponse(CQuery *definition, const char *url, CHttpResponse *response) override;
+    int ParseSearchResult(CQuery *definition, std::string *text) override;
+    int ParseHitCount(CQuery *definition, std::string *text) override;
+    bool ConvertRecords(CQuery *definition, CMemFile *response, std::string *out) override;
+    bool IsCancelled() override;
+    bool AddDefinition(int *index) override;
+    int DeleteDefinition(int index) override;
+    void RemoveDefinition(int index) override;
+    bool DeleteDefinitionFile(const std::string &name) override;
+    bool IsAvailable() override { return true; }
+    CMemFileList *GetReceivedBuffers() override;
+    std::string BuildRequest(CQuery *definition, int last, int *position, const WebSearchIds *ids) override;
+    int NoteLastRecord(const std::string &hostName, int *last) override;
+    void PostNoDocuments() override;
+    int GetImportedCount() override;
+    // Shows the text on the user-interface thread and ends the search there.
+    bool PostMessageText(const std::string &text);
+
+    intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+private:
+    CHttpServiceManager *m_session;
+};
+
+class CServiceRequest : public CRequestInformation {
+public:
+    CServiceRequest(CHttpServiceManager *session, WindowHandle statusWindow) : m_proxy(session) {
+        m_statusWindow = statusWindow;
+    }
+    CWebProxy *GetProxy() override { return &m_proxy; }
+
+private:
+    CHttpServiceProxy m_proxy;
+};
+
+// The library's events, on the user-interface thread.
+class CZServiceSink : public IWeb::IAssocSink {
+public:
+    explicit CZServiceSink(CHttpServiceManager *session) : m_session(session) {}
+    void Detach() { m_session = nullptr; }
+    void OnFinished() override;
+    void OnSearchDone() override;
+    void OnRecord(IWeb::IHost *host, int32_t flag) override;
+    void OnStatus(IWeb::IStatusMsg *message) override;
+    void OnError(IWeb::IStatusMsg *message) override;
+    void OnRecordCount(int32_t count, IWeb::IHost *host) override;
+
+private:
+    CHttpServiceManager *m_session;
+};
+
+// What a web service is called and where it keeps its choices.
+struct WebServiceInfo {
+    std::string definitionName; // the definitions' name filter, e.g. "PMQuery"
+    std::string section;        // settings section of the chosen databases
+};
+WebServiceInfo PubMedService();
+
+class CHttpServiceManager : public COnLineSession {
+public:
+    static constexpr int kBlockSize = 20;
+    static constexpr int kMaxRange = 20000;
+    static constexpr int kMaxChoices = 15;
+    static constexpr int64_t kIdleSeconds = 15;
+
+    CHttpServiceManager(CFrameWnd *frame, WebServiceInfo service);
+    ~CHttpServiceManager() override;
+    bool IsLoaded() const { return m_loaded; }
+
+    // ---- the retrieval window's operations ----
+    bool OffersHostChoice() const override { return true; }
+    bool SelectHosts() override;
+    bool HasSelectedHost() const override { return ChosenCount() > 0; }
+    std::string GetNoHostMessage() const override;
+    std::string GetHostsLabel() const override;
+    bool UsesSubParameterBraces() const override { return !m_citation; }
+    bool BuildQuery(TRTERetrievalParamType &params) override;
+    bool AttachDatabase(TDBMDataBase *db) override;
+    const std::vector<COnLineField> &GetFieldList() const override { return m_fields; }
+
+    // ---- the course of a search ----
+    std::string GetTitle() const override;
+    bool StartSearch() override;
+    int GetHitCount() override { return kUnknownCount; }
+    bool ChooseRange(int &, int &) override { return true; }
+    bool BeginImport() override;
+    void ProcessReceived() override;
+    bool EndSearch() override;
+    bool IsBusy() const override { return m_busy; }
+    bool IsCancelled() const override { return m_cancelled.load(); }
+    int GetRangeCount() const override { return m_rangeLast - m_rangeFirst + 1; }
+    int GetFoundCount() const override { return m_found; }
+    bool IsSearchRunning() const { return m_searchRunning; }
+
+    // Runs the libraries' messages (waiting up to timeoutMs for the first), then imports
+    // what arrived; a timer calls it while a search runs.
+    void PumpLibrary(int timeoutMs) override;
+
+    // ---- the chosen databases ----
+    int ChosenCount() const;
+    // Chooses every database of every host when none is chosen, and keeps the choice.
+    void SelectAllIfNone();
+    void SaveSelection();
+    void RestoreSelection();
+
+    // ---- what the workers ask (through the proxy) ----
+    bool ChooseRecordRange(int *first, int *last);
+    std::string BuildRequestUrl(CQuery *definition, int last, int *position, const WebSearchIds &ids);
+    int NoteLastRecord(const std::string &hostName, int last);
+    int GetHostLastRecord(const std::string &hostName);
+    CMemFileList &ReceivedBuffers() { return m_buffers; }
+    // User hosts of the citation service: a copy of its definition added as a new host,
+    // a host and its definition removed.
+    bool AddDefinition(int *index);
+    int DeleteDefinition(int index);
+    void RemoveDefinition(int index);
+    int ImportedTotal() const { return m_importedTotal.load(); }
+
+    // ---- library events ----
+    void OnFinished() { m_searchRunning = false; }
+    void OnSearchDone();
+    void OnRecord(int flag);
+    void OnStatusMessage(IWeb::IStatusMsg *message);
+    void OnRecordCount(int count) { m_found += count; }
+
+protected:
+    bool PrepareImport() override;
+    void SetCancelled(bool cancelled) override { m_cancelled = cancelled; }
+    void SuspendActivity() override;
+    void ResumeActivity() override;
+
+private:
+    void InitLibraryObjects(bool fresh);
+    void StopAssociations();
+    void ReleaseLibraryObjects();
+    void SelectAllDatabases();
+    void BuildFieldList();
+    void RenewRequest();
+    // Moves the queued batches into the import queue; true when there were any.
+    bool TakeReceived();
+    // Ends the import when everything expected came, the user cancelled, or nothing
+    // came for a while.
+    void CheckImportEnd();
+    void EndImport(bool quiet);
+    bool IsPubMed() const;
+    bool AskRecordRange(int *first, int *last);
+    // The definition's text for one search line; false when it knows none of its fields.
+    bool FormatLine(CQuery *definition, const TRTEParameterNode &node, std::string &previousConnector,
+                    bool first, std::string &out);
+
+    // The library goes last: everything it made is released before.
+    WebLibraryLoader m_loader;
+    WebServiceInfo m_service;
+    std::unique_ptr<KelvaneBinding> m_kelvane;
+    CBasePtr<IWeb::IHosts> m_hosts;
+    CBasePtr<IWeb::IDatabases> m_chosen;
+    CBasePtr<IWeb::IAssocManager> m_manager;
+    CBasePtr<CBaseObject<CZServiceSink>> m_sink;
+    std::unique_ptr<CServiceRequest> m_request;
+    CMemFileList m_buffers;
+    std::vector<COnLineField> m_fields;
+    std::vector<std::string> m_fieldElements; // the element name of each field
+    SessionTimer m_timer{kIdleSeconds};
+    std::mutex m_lastMu;
+    std::map<std::string, int> m_lastRecords;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_rangeRefused{false};
+    std::atomic<bool> m_pageOffered{false};
+    std::atomic<int> m_importedTotal{0};
+    int m_found = 0;
+    int m_rangeFirst = 1;
+    int m_rangeLast = 0;
+    int m_definitionsCount = 0;
+    int m_hostsDelivering = 0;
+    bool m_loaded = false;
+    bool m_citation = false;
+    bool m_definitionsHanded = false;
+    bool m_busy = false;
+    bool m_searchRunning = false;
+    bool m_inLibraryCall = false;
+    bool m_asking = false;
+};
+
+} // namespace online
