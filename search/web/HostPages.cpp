@@ -11,18 +11,6 @@
 
 namespace ZMoravel {
 
-void HideControls(CWnd &dialog, std::initializer_list<UINT> ids) {
-    for (UINT id : ids)
-        if (CWnd *w = dialog.GetDlgItem(id))
-            w->ShowWindow(SW_HIDE);
-}
-
-void FailField(CDataExchange *pDX, UINT id, const std::string &message) {
-    UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    pDX->PrepareCtrl(id);
-    pDX->Fail();
-}
-
 namespace {
 
 void RegisterServerTemplate(UINT id, bool pubmed) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "HostDefs.h"
+#include "HostDialogKit.h"
 #include "ui_dialog.h"
 #include "ui_propsheet.h"
 
@@ -18,8 +19,6 @@ namespace ZMoravel {
 
 // Dialog templates and control ids.
 enum : UINT {
-    IDD_HOSTS_ALL = 10000,
-    IDD_HOSTS_MARKED = 10001,
     IDD_HOST_DATABASE = 10003,
     IDD_HOST_LOGIN = 10004,
     IDD_HOST_SERVER = 10005,
@@ -120,9 +119,5 @@ protected:
 private:
     CDatabaseRec *m_record;
 };
-
-void HideControls(CWnd &dialog, std::initializer_list<UINT> ids);
-// Shows a warning and fails the exchange with the focus on the control.
-[[noreturn]] void FailField(CDataExchange *pDX, UINT id, const std::string &message);
 
 } // namespace ZMoravel

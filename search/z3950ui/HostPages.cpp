@@ -14,12 +14,6 @@ namespace ZFarrowgate {
 
 namespace {
 
-[[noreturn]] void Refuse(CDataExchange *pDX, UINT id, const std::string &message) {
-    UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    pDX->PrepareCtrl(id);
-    pDX->Fail();
-}
-
 // Record types in list order, with their record-syntax numbers and texts.
 const struct {
     int number;
@@ -193,15 +187,16 @@ void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     if (!pDX->m_bSaveAndValidate)
         return;
     if (name.empty())
-        Refuse(pDX, IDC_Z_NAME, LoadResourceString(20017));
+        FailField(pDX, IDC_Z_NAME, LoadResourceString(20017));
     for (const CHost *other : m_hosts)
         if (other != m_edited && HostTextEqualsNoCase(other->m_name, name))
-            Refuse(pDX, IDC_Z_NAME, FormatResource(20028, name.c_str()));
+            FailField(pDX, IDC_Z_NAME, FormatResource(20028, name.c_str()));
     if (address.empty())
-        Refuse(pDX, IDC_Z_ADDRESS, LoadResourceString(20025));
+        FailField(pDX, IDC_Z_ADDRESS, LoadResourceString(20025));
     for (const CHost *other : m_hosts)
         if (other != m_edited && HostTextEqualsNoCase(other->m_address, address) && other->m_port == port)
-            Refuse(pDX, IDC_Z_ADDRESS, FormatResource(20002, address.c_str(), port, other->m_name.c_str()));
+            FailField(pDX, IDC_Z_ADDRESS,
+                      FormatResource(20002, address.c_str(), port, other->m_name.c_str()));
 }
 
 void CHostServerPage::StoreToHost(CHost *host) const {
@@ -260,11 +255,11 @@ void CHostDatabasePage::DoDataExchange(CDataExchange *pDX) {
     if (!pDX->m_bSaveAndValidate)
         return;
     if (name.empty())
-        Refuse(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
+        FailField(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
     if (m_owner)
         for (const CDatabaseDef *other : *m_owner)
             if (other != m_edited && HostTextEqualsNoCase(other->m_name, name))
-                Refuse(pDX, IDC_Z_DB_NAME, FormatResource(20010, name.c_str()));
+                FailField(pDX, IDC_Z_DB_NAME, FormatResource(20010, name.c_str()));
 }
 
 void CHostDatabasePage::StoreToDefinition(CDatabaseDef *def) const {
