@@ -21,6 +21,17 @@ void HideControls(CWnd &dialog, std::initializer_list<UINT> ids);
 // Shows a warning and fails the exchange with the focus on the control.
 [[noreturn]] void FailField(CDataExchange *pDX, UINT id, const std::string &message);
 
+// The login part of a host's server page: "Requires Username" with the user name and
+// "Requires Password" with the password, each text at most 255 characters.
+enum : UINT {
+    IDC_HOST_USER_REQUIRED = 1069,
+    IDC_HOST_USER = 1070,
+    IDC_HOST_PASSWORD_REQUIRED = 1054,
+    IDC_HOST_PASSWORD = 1055,
+};
+void DDX_HostLogin(CDataExchange *pDX, int &userRequired, std::string &userName, int &passwordRequired,
+                   std::string &password);
+
 // Shows `page` alone in a sheet titled `caption`; true when the user confirmed it.
 bool RunPageSheet(const std::string &caption, CPropertyPage &page, CWnd *parent);
 

@@ -45,10 +45,10 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::Edit, IDC_Z_URL, "", 100, 85, 150, 12, WS_TABSTOP)
             .Add(K::Static, 0, "D&escription:", 7, 103, 90, 10)
             .Add(K::Edit, IDC_Z_DESCRIPTION, "", 100, 101, 150, 40, WS_TABSTOP | ES_MULTILINE)
-            .Add(K::CheckBox, IDC_Z_USER_REQUIRED, "Requires U&sername:", 7, 150, 90, 10, WS_TABSTOP)
-            .Add(K::Edit, IDC_Z_USER, "", 100, 148, 150, 12, WS_TABSTOP)
-            .Add(K::CheckBox, IDC_Z_PASSWORD_REQUIRED, "Requires &Password:", 7, 166, 90, 10, WS_TABSTOP)
-            .Add(K::Edit, IDC_Z_PASSWORD, "", 100, 164, 150, 12, WS_TABSTOP);
+            .Add(K::CheckBox, IDC_HOST_USER_REQUIRED, "Requires U&sername:", 7, 150, 90, 10, WS_TABSTOP)
+            .Add(K::Edit, IDC_HOST_USER, "", 100, 148, 150, 12, WS_TABSTOP)
+            .Add(K::CheckBox, IDC_HOST_PASSWORD_REQUIRED, "Requires &Password:", 7, 166, 90, 10, WS_TABSTOP)
+            .Add(K::Edit, IDC_HOST_PASSWORD, "", 100, 164, 150, 12, WS_TABSTOP);
         UiDialogTemplates::Instance().Register(server);
 
         UiDlgTemplate db;
@@ -178,12 +178,7 @@ void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDV_MaxChars(pDX, url, 255);
     DDX_Text(pDX, IDC_Z_DESCRIPTION, description);
     DDV_MaxChars(pDX, description, 32767);
-    DDX_Check(pDX, IDC_Z_USER_REQUIRED, requiresUserName);
-    DDX_Text(pDX, IDC_Z_USER, userName);
-    DDV_MaxChars(pDX, userName, 255);
-    DDX_Check(pDX, IDC_Z_PASSWORD_REQUIRED, requiresPassword);
-    DDX_Text(pDX, IDC_Z_PASSWORD, password);
-    DDV_MaxChars(pDX, password, 255);
+    DDX_HostLogin(pDX, requiresUserName, userName, requiresPassword, password);
     if (!pDX->m_bSaveAndValidate)
         return;
     if (name.empty())
