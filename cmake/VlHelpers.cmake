@@ -1,7 +1,8 @@
 # Helpers shared by every subsystem folder.
 #
-# vl_library(<target> [DEPS libs...] [SOURCE_DIRS dirs...] [INCLUDE_ROOT dir])
-#   A static library from every .cpp directly in the calling folder (and in the
+# vl_library(<target> [SHARED] [DEPS libs...] [SOURCE_DIRS dirs...] [INCLUDE_ROOT dir])
+#   A static library (SHARED: a shared one, for a layer of which a process must hold
+#   one instance) from every .cpp directly in the calling folder (and in the
 #   SOURCE_DIRS below it); those folders are the public include roots (headers are
 #   included by file name), unless INCLUDE_ROOT names one root above them, from which
 #   includes name their folder ("database/native/TZorlDataBase.h").
@@ -11,7 +12,7 @@
 #   test programs live in testing/.
 
 function(vl_library target)
-    cmake_parse_arguments(A "" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;SOURCE_DIRS" ${ARGN})
+    cmake_parse_arguments(A "SHARED" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;SOURCE_DIRS" ${ARGN})
     set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(d IN LISTS A_SOURCE_DIRS)
         list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
@@ -21,7 +22,11 @@ function(vl_library target)
         file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
         list(APPEND srcs ${s})
     endforeach()
-    add_library(${target} STATIC ${srcs})
+    if(A_SHARED)
+        add_library(${target} SHARED ${srcs})
+    else()
+        add_library(${target} STATIC ${srcs})
+    endif()
     if(A_INCLUDE_ROOT)
         target_include_directories(${target} PUBLIC ${A_INCLUDE_ROOT})
     else()

@@ -1,87 +1,29 @@
-// The "Internet Hosts" sheet in which the user marks the databases to search: All
-// Hosts lists every host with its databases, Marked Hosts only the marked ones. Both
-// pages edit one working list of marked databases; both can open Configure Hosts,
-// and All Hosts the Search Fields dialog. The "Hosts Marked" count is refreshed by a
-// 100 ms timer while the page is shown.
+// The web-database library's "Internet Hosts" sheet: the shared chooser pages over the
+// library's host array, with Select Search Fields on All Hosts unless the caller
+// searches citation hosts only.
 //
 // Thread: the user-interface thread.
 #pragma once
 
+#include "HostChoiceSheet.h"
 #include "HostDefs.h"
-#include "ui_commonctrls.h"
-#include "ui_propsheet.h"
 
-#include <map>
-#include <string>
+#include <vector>
 
 namespace ZMoravel {
 
-enum : UINT {
-    IDC_HOSTS_TREE_ALL = 1043,
-    IDC_HOSTS_TREE_MARKED = 1047,
-    IDC_HOSTS_COUNT = 1046,
-    IDC_HOSTS_LINK = 1048,
-    IDC_CLEAR_MARKS = 1044,
-    IDC_CONFIGURE_HOSTS = 1045,
-    IDC_SELECT_FIELDS = 20129,
-};
-
-// "1 Host Marked\n%d Hosts Marked": the first form for 1, the second for any other count.
-std::string PickCountText(const std::string &forms, int count);
-
-class CHostsPage : public CPropertyPage {
+// The host array as the chooser shows it: rows by database name, the link label with
+// the host's description.
+class CWebChoiceModel : public CHostChoiceModel {
 public:
-    CHostsPage(UINT templateId, UINT treeId, CHostArray &hosts, CDatabaseArray &marked);
-    void SetSibling(CHostsPage *other) { m_sibling = other; }
+    explicit CWebChoiceModel(CHostArray &hosts) : m_hosts(hosts) {}
+    std::vector<HostChoiceHost> Hosts() const override;
+    void ConfigureHosts(HostChoiceList &marks) override;
+    bool OffersSearchFields() const override;
+    void SelectSearchFields(const HostChoiceList &marks) override;
 
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    BOOL OnApply() override;
-    void OnTimer(UINT id) override;
-
-    // The marked databases in list order become the working list.
-    void StoreMarks();
-    void Fill();
-    int ShownCount() const { return m_shownCount; }
-    CTreeCtrl *Tree() const;
-    // The database an item stands for, or null for a host item.
-    CDatabaseRec *DatabaseOf(HTREEITEM item) const;
-
-    void OnClearMarks();
-    void OnConfigureHosts();
-
-protected:
-    virtual void FillItems() = 0;
-    HTREEITEM AddDatabaseItem(const std::string &text, CDatabaseRec *db, HTREEITEM parent = 0);
-    void ShowCount(int count);
-    int CountMarks() const;
-    void ShowLink(HTREEITEM item);
-
+private:
     CHostArray &m_hosts;
-    CDatabaseArray &m_marked;
-    UINT m_treeId;
-    std::map<HTREEITEM, CDatabaseRec *> m_databases;
-    CHostsPage *m_sibling = nullptr;
-    int m_shownCount = -1;
-};
-
-class CHostsAllPage : public CHostsPage {
-public:
-    CHostsAllPage(CHostArray &hosts, CDatabaseArray &marked);
-    BOOL OnInitDialog() override;
-    void OnSelectSearchFields();
-
-protected:
-    void FillItems() override;
-};
-
-class CHostsMarkedPage : public CHostsPage {
-public:
-    CHostsMarkedPage(CHostArray &hosts, CDatabaseArray &marked);
-
-protected:
-    void FillItems() override;
 };
 
 // Runs the "Internet Hosts" sheet over the working list; 1 when confirmed.

@@ -26,24 +26,13 @@ CWnd *Item(const CDialog &d, UINT id) {
     return d.GetDlgItem(id);
 }
 
-void Enable(const CDialog &d, UINT id, bool on) {
-    if (CWnd *w = Item(d, id))
-        w->EnableWindow(on);
-}
-
 } // namespace
-
-intptr_t CHostConfigureDlg::TestWindow::WindowProc(uint32_t message, uintptr_t, intptr_t lParam) {
-    // Status texts, login prompts and record signals of test workers find no handler
-    // here: a host that needs a login fails its test.
-    if (message == WebMsg::SearchDone)
-        m_dlg->OnTestReport(reinterpret_cast<CAssociation *>(lParam));
-    return 0;
-}
 
 CHostConfigureDlg::CHostConfigureDlg(CHostArray &hosts)
     : CDialog((RegisterWebDialogTemplates(), TemplateFor(hosts))), m_hosts(hosts),
-      m_testWnd(std::make_unique<TestWindow>(this)),
+      m_testWnd(std::make_unique<CHostTestWindow>(
+          WebMsg::SearchDone,
+          [this](intptr_t lParam) { OnTestReport(reinterpret_cast<CAssociation *>(lParam)); })),
       m_manager(std::make_unique<CAssocManager>(m_testWnd->Handle())) {
     MapCommand(IDC_NEW_HOST, [this] { OnNewHost(); });
     MapCommand(IDC_NEW_DATABASE, [this] { OnNewDatabase(); });
@@ -94,13 +83,9 @@ CWebProxy *CHostConfigureDlg::Proxy() const {
 // ---- the list ----
 
 HTREEITEM CHostConfigureDlg::AddHostItem(CHost *host) {
-    CTreeCtrl *list = List();
-    HTREEITEM item = list->InsertItem(host->hostName);
-    list->SetItemData(item, reinterpret_cast<std::uintptr_t>(host));
-    for (CDatabaseRec *db : host->databases) {
-        HTREEITEM child = list->InsertItem(db->name, item);
-        list->SetItemData(child, reinterpret_cast<std::uintptr_t>(db));
-    }
+    HTREEITEM item = AddRecordRow(*List(), host->hostName, host);
+    for (CDatabaseRec *db : host->databases)
+        AddRecordRow(*List(), db->name, db, item);
     return item;
 }
 
@@ -110,23 +95,13 @@ void CHostConfigureDlg::Fill() {
         AddHostItem(host);
 }
 
-HTREEITEM CHostConfigureDlg::HostItemOf(HTREEITEM item) const {
-    if (!item)
-        return 0;
-    HTREEITEM parent = List()->GetParentItem(item);
-    return parent ? parent : item;
-}
-
 CHost *CHostConfigureDlg::SelectedHost() const {
-    HTREEITEM item = HostItemOf(List()->GetSelectedItem());
-    return item ? reinterpret_cast<CHost *>(List()->GetItemData(item)) : nullptr;
+    return RowRecord<CHost>(*List(), HostRowOf(*List(), List()->GetSelectedItem()));
 }
 
 CDatabaseRec *CHostConfigureDlg::SelectedDatabase() const {
     HTREEITEM item = List()->GetSelectedItem();
-    if (!item || !List()->GetParentItem(item))
-        return nullptr;
-    return reinterpret_cast<CDatabaseRec *>(List()->GetItemData(item));
+    return item && List()->GetParentItem(item) ? RowRecord<CDatabaseRec>(*List(), item) : nullptr;
 }
 
 bool CHostConfigureDlg::IsProtectedHost(const CHost *host) const {
@@ -135,13 +110,13 @@ bool CHostConfigureDlg::IsProtectedHost(const CHost *host) const {
 
 void CHostConfigureDlg::UpdateControls() {
     bool selected = List()->GetSelectedItem() != 0;
-    Enable(*this, IDC_NEW_HOST, !m_testing);
-    Enable(*this, IDC_NEW_DATABASE, !m_testing && selected);
-    Enable(*this, IDC_DELETE,
-           !m_testing && selected && (SelectedDatabase() || !IsProtectedHost(SelectedHost())));
-    Enable(*this, IDC_PROPERTIES, !m_testing && selected);
-    Enable(*this, IDC_TEST_HOST, m_hosts.size() > 0 && !m_stop);
-    Enable(*this, IDCANCEL, !m_changed);
+    EnableDlgControl(*this, IDC_NEW_HOST, !m_testing);
+    EnableDlgControl(*this, IDC_NEW_DATABASE, !m_testing && selected);
+    EnableDlgControl(*this, IDC_DELETE,
+                     !m_testing && selected && (SelectedDatabase() || !IsProtectedHost(SelectedHost())));
+    EnableDlgControl(*this, IDC_PROPERTIES, !m_testing && selected);
+    EnableDlgControl(*this, IDC_TEST_HOST, m_hosts.size() > 0 && !m_stop);
+    EnableDlgControl(*this, IDCANCEL, !m_changed);
     if (CWnd *test = Item(*this, IDC_TEST_HOST))
         test->SetWindowText(LoadWebString(m_testing ? WebStr::StopTesting : WebStr::TestAll));
     Item(*this, IDC_TEST_PROGRESS)->ShowWindow(m_testing ? SW_SHOW : SW_HIDE);
@@ -157,10 +132,8 @@ void CHostConfigureDlg::OnNewHost() {
         return;
     CHost *host = m_hosts[static_cast<size_t>(index)];
     host->hostName.clear();
-    CPropertySheet sheet(LoadWebString(WebStr::HostProperties), this);
     CHostServerPage page(m_hosts, host);
-    sheet.AddPage(&page);
-    if (sheet.DoModal() != IDOK) {
+    if (!RunPageSheet(LoadWebString(WebStr::HostProperties), page, this)) {
         // The new definition's own file goes with it.
         std::string file = host->configFile;
         proxy->DeleteDefinition(index);
@@ -181,22 +154,15 @@ void CHostConfigureDlg::OnNewHost() {
 // One New Database round; true when the user asks for another.
 bool CHostConfigureDlg::NewDatabaseFor(CHost *host) {
     auto *record = new CDatabaseRec(host);
-    CPropertySheet sheet(LoadWebString(WebStr::DatabaseProperties), this);
     CHostDatabasePage page(record);
-    sheet.AddPage(&page);
-    if (sheet.DoModal() != IDOK) {
+    if (!RunPageSheet(LoadWebString(WebStr::DatabaseProperties), page, this)) {
         delete record;
         return false;
     }
     m_changed = true;
     page.ApplyTo(record);
-    HTREEITEM hostItem = 0;
-    for (HTREEITEM i = List()->GetRootItem(); i; i = List()->GetNextSiblingItem(i))
-        if (reinterpret_cast<CHost *>(List()->GetItemData(i)) == host)
-            hostItem = i;
-    if (hostItem) {
-        HTREEITEM child = List()->InsertItem(record->name, hostItem);
-        List()->SetItemData(child, reinterpret_cast<std::uintptr_t>(record));
+    if (HTREEITEM hostItem = FindHostRow(*List(), host)) {
+        AddRecordRow(*List(), record->name, record, hostItem);
         List()->SelectItem(hostItem);
     }
     UpdateControls();
@@ -215,19 +181,15 @@ void CHostConfigureDlg::OnProperties() {
     if (!item || m_testing)
         return;
     if (CDatabaseRec *db = SelectedDatabase()) {
-        CPropertySheet sheet(LoadWebString(WebStr::DatabaseProperties), this);
         CHostDatabasePage page(db);
-        sheet.AddPage(&page);
-        if (sheet.DoModal() == IDOK) {
+        if (RunPageSheet(LoadWebString(WebStr::DatabaseProperties), page, this)) {
             m_changed = true;
             page.ApplyTo(db);
             List()->SetItemText(item, db->name);
         }
     } else if (CHost *host = SelectedHost()) {
-        CPropertySheet sheet(LoadWebString(WebStr::HostProperties), this);
         CHostServerPage page(m_hosts, host);
-        sheet.AddPage(&page);
-        if (sheet.DoModal() == IDOK) {
+        if (RunPageSheet(LoadWebString(WebStr::HostProperties), page, this)) {
             m_changed = true;
             page.ApplyTo(host);
             List()->SetItemText(item, host->hostName);

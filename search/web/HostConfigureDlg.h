@@ -10,7 +10,7 @@
 
 #include "AssocManager.h"
 #include "HostDefs.h"
-#include "VlHiddenWindow.h"
+#include "HostDialogKit.h"
 #include "ui_commonctrls.h"
 #include "ui_dialog.h"
 
@@ -39,20 +39,10 @@ public:
     void OnTestHost();
 
 private:
-    class TestWindow : public CHiddenWindow {
-    public:
-        explicit TestWindow(CHostConfigureDlg *dlg) : CHiddenWindow("ConfigureHosts"), m_dlg(dlg) {}
-        intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-
-    private:
-        CHostConfigureDlg *m_dlg;
-    };
-
     void OnTestReport(CAssociation *association);
     bool NewDatabaseFor(CHost *host);
     void Fill();
     HTREEITEM AddHostItem(CHost *host);
-    HTREEITEM HostItemOf(HTREEITEM item) const;
     CHost *SelectedHost() const;
     CDatabaseRec *SelectedDatabase() const;
     bool IsProtectedHost(const CHost *host) const;
@@ -62,7 +52,7 @@ private:
     void EndTests();
 
     CHostArray &m_hosts;
-    std::unique_ptr<TestWindow> m_testWnd;
+    std::unique_ptr<CHostTestWindow> m_testWnd;
     std::unique_ptr<CAssocManager> m_manager;
     int m_total = 0;
     int m_done = 0;

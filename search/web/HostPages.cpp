@@ -11,18 +11,6 @@
 
 namespace ZMoravel {
 
-void HideControls(CWnd &dialog, std::initializer_list<UINT> ids) {
-    for (UINT id : ids)
-        if (CWnd *w = dialog.GetDlgItem(id))
-            w->ShowWindow(SW_HIDE);
-}
-
-void FailField(CDataExchange *pDX, UINT id, const std::string &message) {
-    UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    pDX->PrepareCtrl(id);
-    pDX->Fail();
-}
-
 namespace {
 
 void RegisterServerTemplate(UINT id, bool pubmed) {
@@ -207,12 +195,7 @@ void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDV_MaxChars(pDX, linkUrl, 255);
     DDX_Text(pDX, IDC_HOST_PROMO, promotionalCode);
     DDV_MaxChars(pDX, promotionalCode, 255);
-    DDX_Check(pDX, IDC_HOST_USER_REQUIRED, userRequired);
-    DDX_Text(pDX, IDC_HOST_USER, userName);
-    DDV_MaxChars(pDX, userName, 255);
-    DDX_Check(pDX, IDC_HOST_PASSWORD_REQUIRED, passwordRequired);
-    DDX_Text(pDX, IDC_HOST_PASSWORD, password);
-    DDV_MaxChars(pDX, password, 255);
+    DDX_HostLogin(pDX, userRequired, userName, passwordRequired, password);
     if (!pDX->m_bSaveAndValidate)
         return;
     if (hostName.empty())

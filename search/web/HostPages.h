@@ -8,6 +8,7 @@
 #pragma once
 
 #include "HostDefs.h"
+#include "HostDialogKit.h"
 #include "ui_dialog.h"
 #include "ui_propsheet.h"
 
@@ -18,8 +19,6 @@ namespace ZMoravel {
 
 // Dialog templates and control ids.
 enum : UINT {
-    IDD_HOSTS_ALL = 10000,
-    IDD_HOSTS_MARKED = 10001,
     IDD_HOST_DATABASE = 10003,
     IDD_HOST_LOGIN = 10004,
     IDD_HOST_SERVER = 10005,
@@ -35,10 +34,6 @@ enum : UINT {
     IDC_HOST_ADDRESS = 1026,
     IDC_HOST_NAME = 1039,
     IDC_HOST_PORT = 1040,
-    IDC_HOST_PASSWORD_REQUIRED = 1054,
-    IDC_HOST_PASSWORD = 1055,
-    IDC_HOST_USER_REQUIRED = 1069,
-    IDC_HOST_USER = 1070,
     IDC_HOST_SEARCH = 1072,
     IDC_HOST_RETRIEVE = 1073,
     IDC_HOST_LINK_URL = 1074,
@@ -120,9 +115,5 @@ protected:
 private:
     CDatabaseRec *m_record;
 };
-
-void HideControls(CWnd &dialog, std::initializer_list<UINT> ids);
-// Shows a warning and fails the exchange with the focus on the control.
-[[noreturn]] void FailField(CDataExchange *pDX, UINT id, const std::string &message);
 
 } // namespace ZMoravel

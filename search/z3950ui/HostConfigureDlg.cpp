@@ -17,11 +17,6 @@ namespace ZFarrowgate {
 
 namespace {
 
-void Enable(const CDialog &d, UINT id, bool on) {
-    if (CWnd *w = d.GetDlgItem(id))
-        w->EnableWindow(on);
-}
-
 // The status column: nothing until a test of the host ended.
 std::string RowText(const CHost *host) {
     std::string text = host->m_name;
@@ -34,16 +29,12 @@ std::string RowText(const CHost *host) {
 
 } // namespace
 
-intptr_t CHostConfigureDlg::TestWindow::WindowProc(uint32_t message, uintptr_t, intptr_t lParam) {
-    if (message == kMsgJobDone)
-        m_dlg->OnTestResult(reinterpret_cast<CAssociation *>(lParam));
-    return 0; // a login asked by a tested host is refused
-}
-
 CHostConfigureDlg::CHostConfigureDlg(CHostArray &hosts)
     : CDialog(
           (RegisterZ3950DialogTemplates(), IsCustomHostFile() ? IDD_Z_CONFIGURE_REDUCED : IDD_Z_CONFIGURE)),
-      m_hosts(hosts), m_testWnd(std::make_unique<TestWindow>(this)),
+      m_hosts(hosts),
+      m_testWnd(std::make_unique<CHostTestWindow>(
+          kMsgJobDone, [this](intptr_t lParam) { OnTestResult(reinterpret_cast<CAssociation *>(lParam)); })),
       m_manager(std::make_unique<CAssocManager>(m_testWnd->Handle())) {
     MapCommand(IDC_Z_NEW_HOST, [this] { OnNewHost(); });
     MapCommand(IDC_Z_NEW_DATABASE, [this] { OnNewDatabase(); });
@@ -83,45 +74,28 @@ std::string CHostConfigureDlg::StatusText(const CHost *host) const {
 }
 
 HTREEITEM CHostConfigureDlg::AddHostRow(CHost *host) {
-    HTREEITEM row = Tree()->InsertItem(RowText(host));
-    Tree()->SetItemData(row, reinterpret_cast<std::uintptr_t>(host));
-    for (CDatabaseDef *db : *host) {
-        HTREEITEM child = Tree()->InsertItem(db->m_description, row);
-        Tree()->SetItemData(child, reinterpret_cast<std::uintptr_t>(db));
-    }
+    HTREEITEM row = AddRecordRow(*Tree(), RowText(host), host);
+    for (CDatabaseDef *db : *host)
+        AddRecordRow(*Tree(), db->m_description, db, row);
     return row;
 }
 
-HTREEITEM CHostConfigureDlg::RowOf(const CHost *host) const {
-    for (HTREEITEM h = Tree()->GetRootItem(); h; h = Tree()->GetNextSiblingItem(h))
-        if (reinterpret_cast<const CHost *>(Tree()->GetItemData(h)) == host)
-            return h;
-    return 0;
-}
-
 CHost *CHostConfigureDlg::SelectedHost() const {
-    HTREEITEM item = Tree()->GetSelectedItem();
-    if (!item)
-        return nullptr;
-    if (HTREEITEM parent = Tree()->GetParentItem(item))
-        item = parent;
-    return reinterpret_cast<CHost *>(Tree()->GetItemData(item));
+    return RowRecord<CHost>(*Tree(), HostRowOf(*Tree(), Tree()->GetSelectedItem()));
 }
 
 CDatabaseDef *CHostConfigureDlg::SelectedDatabase() const {
     HTREEITEM item = Tree()->GetSelectedItem();
-    if (!item || !Tree()->GetParentItem(item))
-        return nullptr;
-    return reinterpret_cast<CDatabaseDef *>(Tree()->GetItemData(item));
+    return item && Tree()->GetParentItem(item) ? RowRecord<CDatabaseDef>(*Tree(), item) : nullptr;
 }
 
 void CHostConfigureDlg::UpdateControls() {
     bool selected = Tree()->GetSelectedItem() != 0;
     for (UINT id : {IDC_Z_NEW_DATABASE, IDC_Z_DELETE, IDC_Z_PROPERTIES, IDC_Z_TEST_HOST})
-        Enable(*this, id, !m_testing && selected);
-    Enable(*this, IDC_Z_NEW_HOST, !m_testing);
-    Enable(*this, IDC_Z_PORTS, !m_testing);
-    Enable(*this, IDC_Z_TEST_ALL, !m_hosts.empty() && !(m_testing && m_stop));
+        EnableDlgControl(*this, id, !m_testing && selected);
+    EnableDlgControl(*this, IDC_Z_NEW_HOST, !m_testing);
+    EnableDlgControl(*this, IDC_Z_PORTS, !m_testing);
+    EnableDlgControl(*this, IDC_Z_TEST_ALL, !m_hosts.empty() && !(m_testing && m_stop));
     if (CWnd *all = GetDlgItem(IDC_Z_TEST_ALL))
         all->SetWindowText(LoadResourceString(m_testing ? 20066 : 20067));
     if (CWnd *progress = GetDlgItem(IDC_Z_PROGRESS))
@@ -132,10 +106,8 @@ void CHostConfigureDlg::UpdateControls() {
 
 void CHostConfigureDlg::OnNewHost() {
     auto host = std::make_unique<CHost>();
-    CPropertySheet sheet(LoadResourceString(20019), this);
     CHostServerPage page(m_hosts, nullptr);
-    sheet.AddPage(&page);
-    if (sheet.DoModal() != IDOK)
+    if (!RunPageSheet(LoadResourceString(20019), page, this))
         return;
     page.StoreToHost(host.get());
     CHost *added = host.release();
@@ -148,17 +120,14 @@ void CHostConfigureDlg::OnNewHost() {
 }
 
 bool CHostConfigureDlg::NewDatabaseFor(CHost *host) {
-    CPropertySheet sheet(LoadResourceString(20011), this);
     CHostDatabasePage page(host, nullptr);
-    sheet.AddPage(&page);
-    if (sheet.DoModal() != IDOK)
+    if (!RunPageSheet(LoadResourceString(20011), page, this))
         return false;
     auto *db = new CDatabaseDef(host);
     page.StoreToDefinition(db);
     m_changed = true;
-    if (HTREEITEM row = RowOf(host)) {
-        HTREEITEM child = Tree()->InsertItem(db->m_description, row);
-        Tree()->SetItemData(child, reinterpret_cast<std::uintptr_t>(db));
+    if (HTREEITEM row = FindHostRow(*Tree(), host)) {
+        AddRecordRow(*Tree(), db->m_description, db, row);
         Tree()->Expand(row, TVE_EXPAND);
     }
     return UiMessageBox(FormatResource(20001, host->m_name.c_str()), MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -194,19 +163,15 @@ void CHostConfigureDlg::OnProperties() {
     if (!item)
         return;
     if (CDatabaseDef *db = SelectedDatabase()) {
-        CPropertySheet sheet(LoadResourceString(20011), this);
         CHostDatabasePage page(db->m_owner, db);
-        sheet.AddPage(&page);
-        if (sheet.DoModal() == IDOK) {
+        if (RunPageSheet(LoadResourceString(20011), page, this)) {
             page.StoreToDefinition(db);
             m_changed = true;
             Tree()->SetItemText(item, db->m_description);
         }
     } else if (CHost *host = SelectedHost()) {
-        CPropertySheet sheet(LoadResourceString(20019), this);
         CHostServerPage page(m_hosts, host);
-        sheet.AddPage(&page);
-        if (sheet.DoModal() == IDOK) {
+        if (RunPageSheet(LoadResourceString(20019), page, this)) {
             page.StoreToHost(host);
             m_changed = true;
             Tree()->SetItemText(item, RowText(host));
@@ -226,10 +191,8 @@ void CHostConfigureDlg::OnPortNumbers() {
 }
 
 void CHostConfigureDlg::OnProxyServer() {
-    CPropertySheet sheet(LoadResourceString(20039), this);
     CProxyServerPage page;
-    sheet.AddPage(&page);
-    sheet.DoModal();
+    RunPageSheet(LoadResourceString(20039), page, this);
 }
 
 // ---- host tests ----
@@ -241,7 +204,7 @@ void CHostConfigureDlg::StartTests(bool all) {
     if (all) {
         for (CHost *host : m_hosts) {
             host->m_testStatus = -1;
-            if (HTREEITEM row = RowOf(host))
+            if (HTREEITEM row = FindHostRow(*Tree(), host))
                 Tree()->SetItemText(row, RowText(host));
         }
         m_runSize = m_manager->AddTestJobs(m_hosts);
@@ -293,10 +256,8 @@ void CHostConfigureDlg::OnTestResult(CAssociation *association) {
                 Tree()->SetItemText(h, RowText(host));
         }
     } else {
-        CPropertySheet sheet(host->m_name, this);
         CHostStatusPage page(association->initInfo, answered);
-        sheet.AddPage(&page);
-        sheet.DoModal();
+        RunPageSheet(host->m_name, page, this);
     }
     UpdateControls();
 }

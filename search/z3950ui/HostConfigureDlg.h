@@ -9,7 +9,7 @@
 
 #include "AssocManager.h"
 #include "HostDefs.h"
-#include "VlHiddenWindow.h"
+#include "HostDialogKit.h"
 #include "ui_commonctrls.h"
 #include "ui_dialog.h"
 
@@ -38,19 +38,9 @@ public:
     void OnTestAll();
 
 private:
-    class TestWindow : public CHiddenWindow {
-    public:
-        explicit TestWindow(CHostConfigureDlg *dlg) : CHiddenWindow("ConfigureHosts"), m_dlg(dlg) {}
-        intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-
-    private:
-        CHostConfigureDlg *m_dlg;
-    };
-
     void OnTestResult(CAssociation *association);
     bool NewDatabaseFor(CHost *host);
     HTREEITEM AddHostRow(CHost *host);
-    HTREEITEM RowOf(const CHost *host) const;
     CHost *SelectedHost() const;
     CDatabaseDef *SelectedDatabase() const;
     CTreeCtrl *Tree() const;
@@ -58,7 +48,7 @@ private:
     void UpdateControls();
 
     CHostArray &m_hosts;
-    std::unique_ptr<TestWindow> m_testWnd;
+    std::unique_ptr<CHostTestWindow> m_testWnd;
     std::unique_ptr<CAssocManager> m_manager;
     int m_runSize = 0;
     bool m_allHosts = false;

@@ -14,12 +14,6 @@ namespace ZFarrowgate {
 
 namespace {
 
-[[noreturn]] void Refuse(CDataExchange *pDX, UINT id, const std::string &message) {
-    UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    pDX->PrepareCtrl(id);
-    pDX->Fail();
-}
-
 // Record types in list order, with their record-syntax numbers and texts.
 const struct {
     int number;
@@ -51,10 +45,10 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::Edit, IDC_Z_URL, "", 100, 85, 150, 12, WS_TABSTOP)
             .Add(K::Static, 0, "D&escription:", 7, 103, 90, 10)
             .Add(K::Edit, IDC_Z_DESCRIPTION, "", 100, 101, 150, 40, WS_TABSTOP | ES_MULTILINE)
-            .Add(K::CheckBox, IDC_Z_USER_REQUIRED, "Requires U&sername:", 7, 150, 90, 10, WS_TABSTOP)
-            .Add(K::Edit, IDC_Z_USER, "", 100, 148, 150, 12, WS_TABSTOP)
-            .Add(K::CheckBox, IDC_Z_PASSWORD_REQUIRED, "Requires &Password:", 7, 166, 90, 10, WS_TABSTOP)
-            .Add(K::Edit, IDC_Z_PASSWORD, "", 100, 164, 150, 12, WS_TABSTOP);
+            .Add(K::CheckBox, IDC_HOST_USER_REQUIRED, "Requires U&sername:", 7, 150, 90, 10, WS_TABSTOP)
+            .Add(K::Edit, IDC_HOST_USER, "", 100, 148, 150, 12, WS_TABSTOP)
+            .Add(K::CheckBox, IDC_HOST_PASSWORD_REQUIRED, "Requires &Password:", 7, 166, 90, 10, WS_TABSTOP)
+            .Add(K::Edit, IDC_HOST_PASSWORD, "", 100, 164, 150, 12, WS_TABSTOP);
         UiDialogTemplates::Instance().Register(server);
 
         UiDlgTemplate db;
@@ -184,24 +178,20 @@ void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDV_MaxChars(pDX, url, 255);
     DDX_Text(pDX, IDC_Z_DESCRIPTION, description);
     DDV_MaxChars(pDX, description, 32767);
-    DDX_Check(pDX, IDC_Z_USER_REQUIRED, requiresUserName);
-    DDX_Text(pDX, IDC_Z_USER, userName);
-    DDV_MaxChars(pDX, userName, 255);
-    DDX_Check(pDX, IDC_Z_PASSWORD_REQUIRED, requiresPassword);
-    DDX_Text(pDX, IDC_Z_PASSWORD, password);
-    DDV_MaxChars(pDX, password, 255);
+    DDX_HostLogin(pDX, requiresUserName, userName, requiresPassword, password);
     if (!pDX->m_bSaveAndValidate)
         return;
     if (name.empty())
-        Refuse(pDX, IDC_Z_NAME, LoadResourceString(20017));
+        FailField(pDX, IDC_Z_NAME, LoadResourceString(20017));
     for (const CHost *other : m_hosts)
         if (other != m_edited && HostTextEqualsNoCase(other->m_name, name))
-            Refuse(pDX, IDC_Z_NAME, FormatResource(20028, name.c_str()));
+            FailField(pDX, IDC_Z_NAME, FormatResource(20028, name.c_str()));
     if (address.empty())
-        Refuse(pDX, IDC_Z_ADDRESS, LoadResourceString(20025));
+        FailField(pDX, IDC_Z_ADDRESS, LoadResourceString(20025));
     for (const CHost *other : m_hosts)
         if (other != m_edited && HostTextEqualsNoCase(other->m_address, address) && other->m_port == port)
-            Refuse(pDX, IDC_Z_ADDRESS, FormatResource(20002, address.c_str(), port, other->m_name.c_str()));
+            FailField(pDX, IDC_Z_ADDRESS,
+                      FormatResource(20002, address.c_str(), port, other->m_name.c_str()));
 }
 
 void CHostServerPage::StoreToHost(CHost *host) const {
@@ -260,11 +250,11 @@ void CHostDatabasePage::DoDataExchange(CDataExchange *pDX) {
     if (!pDX->m_bSaveAndValidate)
         return;
     if (name.empty())
-        Refuse(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
+        FailField(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
     if (m_owner)
         for (const CDatabaseDef *other : *m_owner)
             if (other != m_edited && HostTextEqualsNoCase(other->m_name, name))
-                Refuse(pDX, IDC_Z_DB_NAME, FormatResource(20010, name.c_str()));
+                FailField(pDX, IDC_Z_DB_NAME, FormatResource(20010, name.c_str()));
 }
 
 void CHostDatabasePage::StoreToDefinition(CDatabaseDef *def) const {

@@ -8,6 +8,7 @@
 
 #include "FrwgMessages.h"
 #include "HostDefs.h"
+#include "HostDialogKit.h"
 #include "ui_propsheet.h"
 
 #include <initializer_list>
@@ -15,11 +16,15 @@
 
 namespace ZFarrowgate {
 
+// The library registers its templates with the program's window layer, where the
+// web-database library's pages carry the same numbers: ours are moved by this base.
+inline constexpr UINT kZ3950Templates = 0x5A390000;
+
 enum : UINT {
-    IDD_Z_CONFIGURE = 10002,
-    IDD_Z_CONFIGURE_REDUCED = 10008,
-    IDD_Z_DATABASE = 10003,
-    IDD_Z_SERVER = 10005,
+    IDD_Z_CONFIGURE = kZ3950Templates + 10002,
+    IDD_Z_CONFIGURE_REDUCED = kZ3950Templates + 10008,
+    IDD_Z_DATABASE = kZ3950Templates + 10003,
+    IDD_Z_SERVER = kZ3950Templates + 10005,
     IDC_Z_DB_DESCRIPTION = 1016,
     IDC_Z_DB_NAME = 1019,
     IDC_Z_DB_RECORD_TYPE = 1020,
@@ -31,10 +36,6 @@ enum : UINT {
     IDC_Z_NAME = 1039,
     IDC_Z_PORT = 1040,
     IDC_Z_URL = 1041,
-    IDC_Z_PASSWORD_REQUIRED = 1054,
-    IDC_Z_PASSWORD = 1055,
-    IDC_Z_USER_REQUIRED = 1069,
-    IDC_Z_USER = 1070,
     IDC_Z_TREE = 1030,
     IDC_Z_NEW_HOST = 1033,
     IDC_Z_NEW_DATABASE = 1032,
@@ -45,7 +46,7 @@ enum : UINT {
     IDC_Z_TEST_ALL = 1037,
     IDC_Z_PROGRESS = 1068,
     IDC_Z_PROXY = 1035,
-    IDD_Z_PROXY = 10007,
+    IDD_Z_PROXY = kZ3950Templates + 10007,
     IDC_PROXY_ADDRESS = 1056,
     IDC_PROXY_DNS = 1057,
     IDC_PROXY_NONE = 1058,
@@ -54,7 +55,7 @@ enum : UINT {
     IDC_PROXY_SOCKS4 = 1061,
     IDC_PROXY_SOCKS5 = 1062,
     IDC_PROXY_USER = 1063,
-    IDD_Z_STATUS = 10006,
+    IDD_Z_STATUS = kZ3950Templates + 10006,
     IDC_STATUS_VERSION = 1021,
     IDC_STATUS_ID = 1022,
     IDC_STATUS_NAME = 1023,

@@ -83,13 +83,6 @@ protected:
     FieldsRequest request;
 };
 
-TEST(PickCountText, SingularAndPlural) {
-    const std::string forms = "1 Host Marked\n%d Hosts Marked";
-    EXPECT_EQ(PickCountText(forms, 1), "1 Host Marked");
-    EXPECT_EQ(PickCountText(forms, 0), "0 Hosts Marked");
-    EXPECT_EQ(PickCountText(forms, 3), "3 Hosts Marked");
-}
-
 TEST_F(Choice, MarksOnAllHostsAreTheLinesOfMarkedHosts) {
     CDatabaseArray chosen;
     prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {

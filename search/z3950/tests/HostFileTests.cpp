@@ -5,12 +5,10 @@
 #include "HostFile.h"
 #include "Profile.h"
 #include "TestSupport.h"
-#include "VlSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/stat.h>
 
 using namespace ztest;
 
@@ -20,12 +18,7 @@ class HostFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = MakeTempDir();
-        UseSettingsIn(dir);
-        mkdir((dir + "/data").c_str(), 0755);
-        mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
-        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
-                                                           "CFDIR",
-                                                           vl::settings::Value::String(dir + "/data"));
+        UseDataFolderIn(dir);
         SetModuleHostFileName("");
     }
     void TearDown() override { SetModuleHostFileName(""); }

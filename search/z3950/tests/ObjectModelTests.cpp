@@ -7,13 +7,11 @@
 #include "HostFile.h"
 #include "ObjectModel.h"
 #include "TestSupport.h"
-#include "VlSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
 
 using namespace ztest;
@@ -39,12 +37,7 @@ protected:
     // which reads the environment once.
     static void SetUpTestSuite() {
         std::string dir = MakeTempDir();
-        UseSettingsIn(dir);
-        mkdir((dir + "/data").c_str(), 0755);
-        mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
-        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
-                                                           "CFDIR",
-                                                           vl::settings::Value::String(dir + "/data"));
+        UseDataFolderIn(dir);
     }
 
     void SetUp() override {

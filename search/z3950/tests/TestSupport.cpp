@@ -30,6 +30,13 @@ void UseSettingsIn(const std::string &dir) {
     Kestrelwood::CP::SetProtectionKeyFile("");
 }
 
+void UseDataFolderIn(const std::string &dir) {
+    UseSettingsIn(dir);
+    std::filesystem::create_directories(dir + "/data/FrwgAPI");
+    vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0", "CFDIR",
+                                                       vl::settings::Value::String(dir + "/data"));
+}
+
 std::string UserSettingsText() {
     return vltest::ReadWholeFile(vl::settings::Store::DefaultFilePath(vl::settings::Root::CurrentUser));
 }

@@ -22,6 +22,9 @@ inline std::string MakeTempDir() {
 }
 // Makes the library use a private settings file and key folder below `dir`.
 void UseSettingsIn(const std::string &dir);
+// UseSettingsIn, and the library's data folder (with its "FrwgAPI" folder) at
+// `dir`/data, named by the machine settings as the installer names it.
+void UseDataFolderIn(const std::string &dir);
 // The text of the per-user settings file.
 std::string UserSettingsText();
 bool WaitForPort(int port, int timeoutMs);

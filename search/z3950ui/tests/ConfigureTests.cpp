@@ -9,13 +9,11 @@
 #include "HostPages.h"
 #include "SocketLink.h"
 #include "TestSupport.h"
-#include "VlSettings.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace ZFarrowgate;
 using namespace ztest;
@@ -29,12 +27,7 @@ protected:
         prompts = &UiContext::Get().UseScriptedPrompts();
         prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
         dir = MakeTempDir();
-        UseSettingsIn(dir);
-        mkdir((dir + "/data").c_str(), 0755);
-        mkdir((dir + "/data/FrwgAPI").c_str(), 0755);
-        vl::settings::Store::ForMachineInstall()->SetValue("SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0",
-                                                           "CFDIR",
-                                                           vl::settings::Value::String(dir + "/data"));
+        UseDataFolderIn(dir);
         SetModuleHostFileName("");
         hosts.m_ownsHosts = 1;
         InstallZ3950Dialogs();
@@ -301,7 +294,7 @@ TEST_F(Configure, ChosenDatabasesAreTheMarkedRows) {
         CheckRow(all, "One - Test database");
         CheckRow(all, "Second database");
         all->OnTimer(1);
-        EXPECT_EQ(all->GetDlgItemText(IDC_Z_HOSTS_COUNT), "2 Hosts Marked");
+        EXPECT_EQ(all->GetDlgItemText(IDC_HOSTS_COUNT), "2 Hosts Marked");
         sheet.SetActivePage(1);
         auto *marked = static_cast<CHostsPage *>(sheet.GetActivePage());
         EXPECT_EQ(Rows(marked), (std::vector<std::string>{"One - Test database", "Two - Second database"}));
@@ -326,7 +319,7 @@ TEST_F(Configure, MarksSurviveTheHostFileBeingReadAgain) {
             c.ClickButton(IDC_Z_DELETE);
             c.ClickButton(IDCANCEL); // the file is read again: every host is new
         });
-        all->ClickButton(IDC_Z_CONFIGURE_HOSTS);
+        all->ClickButton(IDC_CONFIGURE_HOSTS);
         EXPECT_EQ(Rows(all), (std::vector<std::string>{"Kept - Test database", "Deleted - Test database"}));
         EXPECT_TRUE(all->Tree()->GetCheck(all->Tree()->GetRootItem()));
         sheet.PressButton(PSBTN_CANCEL);
