@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "DBMStrHandler.h"
 #include "TVuzAut.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -44,6 +45,72 @@ std::string JoinTerms(const std::vector<std::string> &terms, bool singleTerm) {
     std::string out;
     for (const std::string &t : terms)
         out += t + (singleTerm ? " " : "; ");
+    return out;
+}
+
+std::string MarkedTermsText(const std::vector<std::string> &terms, bool singleTerm) {
+    std::string codes;
+    for (const std::string &t : terms) {
+        // A term is plain text: stray marking codes in it would end its run early.
+        for (char c : t)
+            if (static_cast<unsigned char>(c) >= 32 || c == '\t')
+                codes += c;
+        codes += static_cast<char>(StyleCode::kProtectOn);
+        codes += singleTerm ? " " : "; ";
+        codes += static_cast<char>(StyleCode::kProtectOff);
+    }
+    if (codes.empty())
+        return codes;
+    DBMStrHandler handler;
+    handler.ToRTF(codes);
+    return codes;
+}
+
+std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTerm) {
+    if (!IsStyledText(text))
+        return SplitTerms(text, singleTerm);
+    std::string codes = text;
+    DBMStrHandler handler;
+    handler.RTFToCodes(codes, 0);
+    if (codes.find(static_cast<char>(StyleCode::kProtectOn)) == std::string::npos) {
+        // Styled text without marked separators: its plain text, divided at ";".
+        std::string plain;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const auto b = static_cast<uint8_t>(codes[i]);
+            if (b == StyleCode::kFont)
+                ++i; // the font number follows
+            else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b))
+                plain += codes[i];
+        }
+        return SplitTerms(plain, singleTerm);
+    }
+    std::vector<std::string> out;
+    std::string term;
+    bool inSeparator = false;
+    const auto add = [&] {
+        std::string t = Trim(term);
+        term.clear();
+        if (t.size() > static_cast<size_t>(kMaxTermLength))
+            t.resize(static_cast<size_t>(kMaxTermLength));
+        if (!t.empty() && t != ";" && out.size() < static_cast<size_t>(kMaxTerms))
+            out.push_back(t);
+    };
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(codes[i]);
+        if (b == StyleCode::kProtectOn) {
+            add();
+            inSeparator = true;
+        } else if (b == StyleCode::kProtectOff) {
+            inSeparator = false;
+        } else if (b == StyleCode::kFont) {
+            ++i;
+        } else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b) && !inSeparator) {
+            term += codes[i];
+        }
+    }
+    add(); // an unterminated tail
+    if (singleTerm && out.size() > 1)
+        out.resize(1);
     return out;
 }
 
