@@ -72,21 +72,12 @@ std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTer
     std::string codes = text;
     DBMStrHandler handler;
     handler.RTFToCodes(codes, 0);
-    if (codes.find(static_cast<char>(StyleCode::kProtectOn)) == std::string::npos) {
-        // Styled text without marked separators: its plain text, divided at ";".
-        std::string plain;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            const auto b = static_cast<uint8_t>(codes[i]);
-            if (b == StyleCode::kFont)
-                ++i; // the font number follows
-            else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b))
-                plain += codes[i];
-        }
-        return SplitTerms(plain, singleTerm);
-    }
+    // The plain text, and the terms between protected runs. Only runs of ";" and blanks
+    // are separators: a protected run holding other text (an editor that protected
+    // everything it wrote) means the marks divide nothing.
+    std::string plain, term;
     std::vector<std::string> out;
-    std::string term;
-    bool inSeparator = false;
+    bool inSeparator = false, marked = false, separatorsOnly = true;
     const auto add = [&] {
         std::string t = Trim(term);
         term.clear();
@@ -99,15 +90,21 @@ std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTer
         const auto b = static_cast<uint8_t>(codes[i]);
         if (b == StyleCode::kProtectOn) {
             add();
-            inSeparator = true;
+            inSeparator = marked = true;
         } else if (b == StyleCode::kProtectOff) {
             inSeparator = false;
         } else if (b == StyleCode::kFont) {
-            ++i;
-        } else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b) && !inSeparator) {
-            term += codes[i];
+            ++i; // the font number follows
+        } else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b)) {
+            plain += codes[i];
+            if (!inSeparator)
+                term += codes[i];
+            else if (codes[i] != ';' && codes[i] != ' ')
+                separatorsOnly = false;
         }
     }
+    if (!marked || !separatorsOnly)
+        return SplitTerms(plain, singleTerm);
     add(); // an unterminated tail
     if (singleTerm && out.size() > 1)
         out.resize(1);

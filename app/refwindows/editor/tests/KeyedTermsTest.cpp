@@ -32,6 +32,7 @@ TEST(KeyedTerms, MarkedSeparatorsAloneDivideStyledCellTexts) {
         // Plain text, and styled text without marks, divide at ";" as typed text does.
         {"a;b; c; ", false, {"a", "b", "c"}},
         {"{\\rtf1 x; {\\b y}; }", false, {"x", "y"}},
+        {"{\\rtf1 \\protect Smith,J.; Doe,A.}", false, {"Smith,J.", "Doe,A."}}, // all protected: no marks
     };
     for (const CellTextCase &c : cases)
         EXPECT_EQ(TermsOfCellText(c.text, c.single), c.terms) << c.text;

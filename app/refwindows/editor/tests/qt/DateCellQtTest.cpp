@@ -1,8 +1,15 @@
 // The editor's date cells drawn by the Qt backend (offscreen): a date typed in the
 // view's cell editor goes through the input mask and reaches the document, an
 // impossible date is refused with the field's message and the cell keeps its date, the
-// button beside a date switches it to the year alone, and a closed request date cannot
-// be edited.
+// button beside a date switches it to the year alone, a closed request date cannot be
+// edited, and terms typed into a keyed cell's editor arrive as terms.
+
+// The project headers come first: Qt defines "slots" and "signals" as words of its own.
+#include "CRefEditGrid.h"
+#include "EditorTestEnv.h"
+#include "database/model/TDBMFieldValues.h"
+#include "ui_qt_peer.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -11,11 +18,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <optional>
-
-#include "CRefEditGrid.h"
-#include "EditorTestEnv.h"
-#include "database/model/TDBMFieldValues.h"
-#include "ui_qt_peer.h"
 
 using namespace refedit;
 
