@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <vector>
 
 namespace {
 const char *const kModeNames[] = {"SpellOut", "LongYear", "ShortYear", "YearOnly"};
@@ -327,8 +328,66 @@ bool COGDateCtrl::ValidateAndKeep(const std::string &cellText) {
 
 void COGDateCtrl::Init(ROWCOL row, ROWCOL col) {
     CGXEditControl::Init(row, col);
-    std::string mode = m_grid->ComposeStyleRowCol(row, col).GetUserAttribute(GX_IDS_UA_DATEMODE);
+    const CGXStyle style = m_grid->ComposeStyleRowCol(row, col);
+    std::string mode = style.GetUserAttribute(GX_IDS_UA_DATEMODE);
     SetMode(mode.empty() ? m_mode : ModeFromName(mode));
+    m_cellMask = style.GetUserAttribute(GX_IDS_UA_INPUTMASK);
+    m_caret = 0;
+    m_replaceOnKey = true;
+}
+
+namespace {
+// The positions of the mask that take a character (its separators are literals).
+std::vector<int> MaskPlaces(const std::string &mask) {
+    static const std::string kPlaceholders = "#&?AUL";
+    std::vector<int> places;
+    for (size_t i = 0; i < mask.size(); ++i)
+        if (kPlaceholders.find(mask[i]) != std::string::npos)
+            places.push_back(static_cast<int>(i));
+    return places;
+}
+} // namespace
+
+BOOL COGDateCtrl::TypeChar(char ch) {
+    const std::string mask = InputMask();
+    const std::vector<int> places = MaskPlaces(mask);
+    if (m_caret < 0 || m_caret >= static_cast<int>(places.size()))
+        return FALSE;
+    if (!COGMaskData::IsValidChar(mask, places[static_cast<size_t>(m_caret)], ch, AllowsMinus()))
+        return FALSE;
+    if (m_replaceOnKey) {
+        m_text.clear();
+        m_replaceOnKey = false;
+    }
+    const auto at = static_cast<size_t>(m_caret);
+    if (m_text.size() <= at)
+        m_text.resize(at + 1, ' ');
+    m_text[at] = ch;
+    ++m_caret;
+    m_modified = true;
+    return TRUE;
+}
+
+BOOL COGDateCtrl::TypeBackspace() {
+    if (m_caret <= 0)
+        return FALSE;
+    m_replaceOnKey = false;
+    const auto at = static_cast<size_t>(--m_caret);
+    if (at < m_text.size())
+        m_text[at] = ' ';
+    m_modified = true;
+    return TRUE;
+}
+
+void COGDateCtrl::SetValue(const std::string &text) {
+    m_caret = 0;
+    m_replaceOnKey = true;
+    if (text.empty()) {
+        CGXEditControl::SetValue(text);
+        return;
+    }
+    for (char c : text)
+        TypeChar(c);
 }
 
 BOOL COGDateCtrl::OnValidate() {
@@ -362,6 +421,8 @@ void COGDateCtrl::WriteMaskedCell(ROWCOL row, ROWCOL col) {
         .SetUserAttribute(GX_IDS_UA_INPUTPROMPT, " ")
         .SetValue(FormatCurrentDate());
     m_text = FormatCurrentDate();
+    if (row == m_nRow && col == m_nCol)
+        m_cellMask = BuildDateMask();
     m_grid->StoreStyleRowCol(row, col, style, gxOverride);
 }
 

@@ -82,6 +82,20 @@ public:
     void MarkCellExists(ROWCOL row, ROWCOL col);
     bool CellExists() const { return m_cellExists; }
 
+    // Typing, key by key: the cell text holds the places of the input mask without its
+    // separators; a key goes to the place at the caret when the mask takes it there
+    // (COGMaskData) and moves the caret on; a refused key changes nothing (FALSE). The
+    // first key taken after the cell was loaded replaces the whole text.
+    BOOL TypeChar(char ch);
+    // Backspace: the place before the caret becomes the prompt again.
+    BOOL TypeBackspace();
+    // A typed text: its characters go in as keys from the first place; the refused
+    // ones are left out. An empty text empties the cell.
+    void SetValue(const std::string &text) override;
+    int GetCaret() const { return m_caret; }
+    // The cell's input mask (attribute 51023), else the mode's.
+    std::string InputMask() const { return m_cellMask.empty() ? BuildDateMask() : m_cellMask; }
+
     // Grid cell: the mode comes from the cell's attribute 1049; a typed text that is
     // not a date is refused; storing records the mode (and a spelled-out date's text).
     void Init(ROWCOL row, ROWCOL col) override;
@@ -98,4 +112,7 @@ private:
     std::string m_separator = "/";
     int m_mode = kLongYear;
     TVuzDate m_date;
+    std::string m_cellMask;
+    int m_caret = 0;
+    bool m_replaceOnKey = true;
 };

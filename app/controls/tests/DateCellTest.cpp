@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 DateSettingsSource Fixed(const char *separator, const char *pattern) {
@@ -196,6 +198,61 @@ TEST_F(DateCellGrid, PreparingACellThatIsNotADateSaysSoAndKeepsItsText) {
     grid.SetStyleRange(CGXRange::Cell(2, 1), CGXStyle().SetUserAttribute(GX_IDS_UA_DATEMODE, "SpellOut"));
     EXPECT_EQ(date->PrepareCell(2, 1), COGDateCtrl::kYearOnly);
     EXPECT_EQ(grid.GetValueRowCol(2, 1), "1999");
+}
+
+struct KeyCase {
+    const char *mode;
+    const char *loaded;
+    const char *keys;
+    const char *text; // the cell's text after the keys
+    int refused;
+};
+
+TEST_F(DateCellGrid, KeysAreCheckedOneByOneAgainstTheMask) {
+    const KeyCase cases[] = {
+        {"LongYear", "", "12/25/2003", "12252003", 2},  // the mask's separators are not typed
+        {"LongYear", "", "1225200312", "122520031", 1}, // nine places: the tenth key is refused
+        {"LongYear", "", "ab12", "12", 2},              // letters never go into "#" places
+        {"LongYear", "", "  -50", "  -50", 0},          // blanks are the prompt; minus signs allowed
+        {"ShortYear", "", "-1231-9", "12319", 2},       // two-digit years take no minus sign
+        {"YearOnly", "1999", "x", "1999", 1},           // a refused first key keeps the loaded text
+        {"YearOnly", "1999", "2004", "2004", 0},        // the first key taken replaces it
+        {"YearOnly", "1999", "200415", "20041", 1},
+    };
+    for (const KeyCase &c : cases) {
+        grid.SetStyleRange(CGXRange::Cell(1, 1),
+                           CGXStyle().SetUserAttribute(GX_IDS_UA_DATEMODE, c.mode).SetValue(c.loaded));
+        ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+        ASSERT_TRUE(grid.StartEditing());
+        int refused = 0;
+        for (const char *k = c.keys; *k; ++k)
+            refused += date->TypeChar(*k) ? 0 : 1;
+        std::string text;
+        date->GetValue(text);
+        EXPECT_EQ(text, c.text) << c.mode << " " << c.keys;
+        EXPECT_EQ(refused, c.refused) << c.mode << " " << c.keys;
+        EXPECT_EQ(date->GetModify(), refused < static_cast<int>(std::strlen(c.keys))) << c.keys;
+        grid.TransferCurrentCell(FALSE);
+    }
+}
+
+TEST_F(DateCellGrid, BackspaceAndTypedTextsGoThroughTheSameCheck) {
+    grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetUserAttribute(GX_IDS_UA_DATEMODE, "LongYear"));
+    ASSERT_TRUE(grid.UserEditCell(1, 1, "03/14/1999"));
+    std::string text;
+    date->GetValue(text);
+    EXPECT_EQ(text, "03141999");
+    ASSERT_TRUE(date->TypeBackspace());
+    ASSERT_TRUE(date->TypeChar('8'));
+    date->GetValue(text);
+    EXPECT_EQ(text, "03141998");
+    // A text none of whose keys the mask takes leaves the cell as it was.
+    date->SetValue("soon");
+    date->GetValue(text);
+    EXPECT_EQ(text, "03141998");
+    date->SetValue("");
+    date->GetValue(text);
+    EXPECT_EQ(text, "");
 }
 
 } // namespace

@@ -364,7 +364,7 @@ std::string CRefEditDoc::GetCellText(int row, bool fromWorkingCopy) const {
         for (int i = 0; list && i <= list->GetLastIndex(); ++i)
             if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && !t->GetText().empty())
                 terms.push_back(Plain(t->GetText()));
-        return JoinTerms(terms, false);
+        return MarkedTermsText(terms, false);
     }
     case TDBMBaseRefFieldType::kKindRefLabel:
     case TDBMBaseRefFieldType::kKindJournal:
@@ -426,6 +426,15 @@ int CRefEditDoc::GetReprintStatus(int row) const {
     const auto *value =
         dynamic_cast<const TDBMReprintType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
     return value && !value->IsEmpty() ? value->GetStatus() : 0;
+}
+
+TVuzDate CRefEditDoc::GetReprintDate(int row) const {
+    const auto *value =
+        dynamic_cast<const TDBMReprintType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    TVuzDate date;
+    if (value && !value->IsEmpty() && value->GetRequestDate().GetYear() != TVuzDate::kNoYear)
+        date = value->GetRequestDate();
+    return date;
 }
 
 int CRefEditDoc::GetFieldMaxLength(int row, int column) const {
@@ -606,7 +615,9 @@ bool CRefEditDoc::StoreCellText(int row, int column, const std::string &text, in
     const EditorRow &r = m_rows[static_cast<size_t>(row)];
     const int field = r.field;
     const bool empty = !HasVisible(text);
-    const bool exempt = field == kFieldDate && column == 5;
+    // The second values of a row (other information, the request date) may stay empty.
+    const bool exempt =
+        (field == kFieldDate && column == 5) || (r.kind == TDBMBaseRefFieldType::kKindReprint && column != 3);
     if (IsMandatory(row) && empty && !exempt) {
         m_lastMessage = message = kMsgMandatory;
         return false;
@@ -635,7 +646,7 @@ bool CRefEditDoc::StoreCellText(int row, int column, const std::string &text, in
     case TDBMBaseRefFieldType::kKindTermList: {
         auto list = std::make_unique<TDBMRepeatingSimpKeyType>();
         const TDBMFieldDefType *fd = GenericFieldDef(field);
-        for (const std::string &term : SplitTerms(Plain(text), false)) {
+        for (const std::string &term : TermsOfCellText(text, false)) {
             TDBMBasicSimpKeyType t{TDBMString(term)};
             TDBMString lookup(term);
             TDBMRecNum number;
@@ -688,7 +699,7 @@ bool CRefEditDoc::StoreCellText(int row, int column, const std::string &text, in
         break;
     }
     case TDBMBaseRefFieldType::kKindJournal: {
-        const std::vector<std::string> terms = SplitTerms(Plain(text), true);
+        const std::vector<std::string> terms = TermsOfCellText(text, true);
         const std::string term = terms.empty() ? std::string() : terms.front();
         auto value = std::make_unique<TDBMJournalType>();
         value->SetText(TDBMString(term));
@@ -751,6 +762,14 @@ int CRefEditDoc::ShowMessage(int id, int row) {
     case kMsgSaveChanges:
         text = "Changes have been made. Save changes?";
         type = MB_YESNOCANCEL | MB_ICONQUESTION;
+        break;
+    case kMsgOverwriteReference:
+        text = "Overwrite this reference with the reference on the clipboard?";
+        break;
+    case kMsgCannotPaste:
+        text = "Cannot perform paste.  Text to paste contains invalid characters, or too many characters "
+               "for field.";
+        type = MB_OK | MB_ICONERROR;
         break;
     case kMsgNoKeywords:
         text = "No new keywords were found scanning reference";

@@ -112,6 +112,8 @@ public:
     // Whether the row's date shows the year alone (the setting of its field).
     bool IsYearOnlyDate(int row) const;
     int GetReprintStatus(int row) const;
+    // The reprint row's request date (cleared when there is none).
+    TVuzDate GetReprintDate(int row) const;
     int GetFieldMaxLength(int row, int column) const;
     bool IsMandatory(int row) const;
     bool StoreCellText(int row, int column, const std::string &text, int &message, int &converted);

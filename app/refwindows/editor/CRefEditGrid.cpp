@@ -4,10 +4,12 @@
 
 #include "COGRISEditCtrl.h"
 #include "CRefEditDoc.h"
+#include "CRefPasteDlg.h"
 #include "CSimpKeyEditCtrl.h"
 #include "EditorLinks.h"
 #include "EditorSettings.h"
 #include "RefEditCodes.h"
+#include "ShellClipboard.h"
 #include "ShellDocuments.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
@@ -25,6 +27,23 @@ constexpr COLORREF kInactiveCaption = 0x808080;
 const char *const kLabel = "Label";
 const char *const kLabelMod = "LabelMod";
 const char *const kData = "Data";
+
+// The editor's rich-text cell: a whole reference pasted into it goes to the grid.
+class CREOGRISEditCtrl : public COGRISEditCtrl {
+public:
+    using COGRISEditCtrl::COGRISEditCtrl;
+    BOOL OnEditorClipboard(UINT command) override {
+        if (command != ID_EDIT_PASTE)
+            return FALSE;
+        auto *grid = dynamic_cast<CRefEditGrid *>(m_grid);
+        CVLOleDataObject data;
+        if (!grid || !data.AttachClipboard())
+            return FALSE;
+        const bool reference = grid->PasteReference(data);
+        data.Release();
+        return reference ? TRUE : FALSE;
+    }
+};
 
 // The editor's date cell: the grid checks the typed date when the cell is left and
 // names the field in its message, so the control itself lets every text through.
@@ -63,16 +82,16 @@ void CRefEditGrid::Initialize() {
         .SetControl(GRID_CTRL_STATIC)
         .SetTextColor(kInactiveCaption);
     BaseStyle(kData).SetControl(GRID_CTRL_EDIT);
-    RegisterControl(kCtrlRichText, std::make_unique<COGRISEditCtrl>(this, kCtrlRichText));
-    RegisterControl(kCtrlRefId, std::make_unique<COGRISEditCtrl>(this, kCtrlRefId));
+    RegisterControl(kCtrlRichText, std::make_unique<CREOGRISEditCtrl>(this, kCtrlRichText));
+    RegisterControl(kCtrlRefId, std::make_unique<CREOGRISEditCtrl>(this, kCtrlRefId));
     RegisterControl(kCtrlPlainEdit, std::make_unique<CGXEditControl>(this, kCtrlPlainEdit));
     RegisterControl(kCtrlRefType, std::make_unique<CGXComboBoxWnd>(this, kCtrlRefType, true));
     RegisterControl(kCtrlReprint, std::make_unique<CGXComboBoxWnd>(this, kCtrlReprint, true));
     for (UINT id : {kCtrlAuthor1, kCtrlAuthor2, kCtrlAuthor3, kCtrlKeyword1, kCtrlPeriodical1})
         RegisterControl(id, std::make_unique<CSimpKeyEditCtrl>(this, id));
     RegisterControl(kCtrlPubYear, std::make_unique<CREOGDateCtrl>(this, kCtrlPubYear));
-    for (UINT id : {kCtrlReprintDate, kCtrlAttachments})
-        RegisterControl(id, std::make_unique<CGXEditControl>(this, id));
+    RegisterControl(kCtrlReprintDate, std::make_unique<CREOGDateCtrl>(this, kCtrlReprintDate));
+    RegisterControl(kCtrlAttachments, std::make_unique<CGXEditControl>(this, kCtrlAttachments));
     SetColCount(kCols);
     SetRowCount(kRows);
     SetColWidth(kLabelCol, kLabelCol, 140);
@@ -145,14 +164,7 @@ void CRefEditGrid::FillRow(int row) {
     }
     case TDBMBaseRefFieldType::kKindReprint:
         data.SetControl(kCtrlReprint).SetChoiceList(m_doc->ReprintChoices());
-        SetStyleRange(CGXRange::Cell(r, kExtraCol),
-                      CGXStyle()
-                          .SetBaseStyle(kData)
-                          .SetControl(kCtrlReprintDate)
-                          .SetEnabled(m_doc->GetReprintStatus(row) == TDBMReprintType::kOnRequest)
-                          .SetReadOnly(readOnly)
-                          .SetValue(std::string()),
-                      gxCopy);
+        SetReprintDateCell(r, m_doc->GetReprintStatus(row), m_doc->GetReprintDate(row));
         break;
     default:
         data.SetControl(er.field == kFieldAttachments ? kCtrlAttachments : kCtrlRichText);
@@ -183,14 +195,85 @@ void CRefEditGrid::FillDateCell(int row, CGXStyle &data) {
         .SetValue(blank ? std::string() : ctl->FormatDate(date));
 }
 
-std::optional<std::string> CRefEditGrid::DateTextForDocument(ROWCOL row, const std::string &cellText) {
-    COGDateCtrl *ctl = DateControl();
+void CRefEditGrid::SetReprintDateCell(ROWCOL row, int status, const TVuzDate &date) {
+    auto *ctl = dynamic_cast<COGDateCtrl *>(GetRegisteredControl(kCtrlReprintDate));
+    if (!ctl || !m_doc)
+        return;
+    const bool open = status == TDBMReprintType::kOnRequest;
+    ctl->SetMode(COGDateCtrl::kShortYear);
+    const bool blank = date.GetYear() == TVuzDate::kNoYear || date.GetYear() == 0;
+    SetStyleRange(CGXRange::Cell(row, kExtraCol),
+                  CGXStyle()
+                      .SetBaseStyle(kData)
+                      .SetControl(kCtrlReprintDate)
+                      .SetEnabled(open)
+                      .SetReadOnly(m_doc->IsReadOnly() || !open)
+                      .SetTextColor(open ? 0 : kInactiveCaption)
+                      .SetUserAttribute(GX_IDS_UA_DATEMODE, COGDateCtrl::ModeName(COGDateCtrl::kShortYear))
+                      .SetUserAttribute(GX_IDS_UA_DATESPELL, std::string())
+                      .SetUserAttribute(GX_IDS_UA_INPUTMASK, ctl->BuildDateMask())
+                      .SetUserAttribute(GX_IDS_UA_INPUTPROMPT, " ")
+                      .SetValue(blank ? std::string() : ctl->FormatDate(date)),
+                  gxCopy);
+}
+
+bool CRefEditGrid::PasteReference(CVLOleDataObject &data) {
+    if (!m_doc || !data.IsDataAvailable(RefClipFormat()))
+        return false;
+    ROWCOL row = 0, col = 0;
+    const int current = GetCurrentCell(row, col) ? static_cast<int>(row) - 1 : 0;
+    TDBMDataBase *db = m_doc->GetDatabase();
+    TDBMReference pasted;
+    if (m_doc->IsReadOnly() || !db || !data.GetReferenceData(*db, pasted)) {
+        m_doc->ShowMessage(kMsgCannotPaste, current);
+        return true;
+    }
+    if (m_doc->ShowMessage(kMsgOverwriteReference, current) != IDYES)
+        return true;
+    // What was being typed is overwritten with the rest.
+    if (IsActiveCurrentCell())
+        TransferCurrentCell(FALSE);
+    // Every field but the Ref ID: the edited reference keeps its identity (record number
+    // and Ref ID), so the paste never makes a second reference with the copied one's ID.
+    TDBMReference &working = m_doc->GetWorkingCopy();
+    working.SetRefType(pasted.GetRefType());
+    std::vector<int> fields;
+    for (int field = 2; field <= static_cast<int>(kRows); ++field)
+        if (field != kFieldRefId)
+            fields.push_back(field);
+    CRefPasteDlg::PasteFields(pasted, working, fields);
+    m_doc->FieldsReplaced(fields);
+    LoadReference(false, true);
+    return true;
+}
+
+bool CRefEditGrid::IsDateCell(ROWCOL row, ROWCOL col) {
+    if (!m_doc || row < 1 || static_cast<int>(row) > m_doc->GetRowCount())
+        return false;
+    const int kind = m_doc->GetRow(static_cast<int>(row) - 1).kind;
+    return (col == kDataCol && kind == TDBMBaseRefFieldType::kKindPubDate) ||
+           (col == kExtraCol && kind == TDBMBaseRefFieldType::kKindReprint);
+}
+
+std::optional<std::string> CRefEditGrid::DateTextForDocument(ROWCOL row, ROWCOL col,
+                                                             const std::string &cellText,
+                                                             const TVuzDate &stored) {
+    auto *ctl = dynamic_cast<COGDateCtrl *>(GetControl(row, col));
     if (!ctl || cellText.find_first_not_of(' ') == std::string::npos)
         return std::string();
-    const std::string mode = ComposeStyleRowCol(row, kDataCol).GetUserAttribute(GX_IDS_UA_DATEMODE);
+    const std::string mode = ComposeStyleRowCol(row, col).GetUserAttribute(GX_IDS_UA_DATEMODE);
     ctl->SetMode(mode.empty() ? COGDateCtrl::kSpellOut : COGDateCtrl::ModeFromName(mode));
     TVuzDate date;
-    if (!ctl->ParseDateText(cellText, date, false) || date.GetYear() == TVuzDate::kNoYear) {
+    const bool parsed = ctl->ParseDateText(cellText, date, false) && date.GetYear() != TVuzDate::kNoYear;
+    if (!parsed && ctl->GetMode() == COGDateCtrl::kShortYear)
+        return std::nullopt;
+    if (parsed && ctl->GetMode() == COGDateCtrl::kShortYear) {
+        // Two digits name the year of the stored date when they end it.
+        const int had = stored.GetYear();
+        if (had != TVuzDate::kNoYear && had > 99 && std::abs(date.GetYear()) % 100 == std::abs(had) % 100)
+            date.SetYearWithCentury(static_cast<int16_t>(had), 0);
+    }
+    if (!parsed) {
         // A year alone typed into a full date's cell is still a date.
         const size_t first = cellText.find_first_not_of(' ');
         const std::string year = cellText.substr(first, cellText.find_last_not_of(' ') - first + 1);
@@ -209,8 +292,10 @@ std::optional<std::string> CRefEditGrid::DateTextForDocument(ROWCOL row, const s
 
 bool CRefEditGrid::StoreText(ROWCOL row, ROWCOL col, const std::string &text, int &message, int &converted) {
     const int r = static_cast<int>(row) - 1;
-    if (col == kDataCol && m_doc->GetRow(r).kind == TDBMBaseRefFieldType::kKindPubDate) {
-        const std::optional<std::string> docText = DateTextForDocument(row, text);
+    if (IsDateCell(row, col)) {
+        const bool reprint = col == kExtraCol;
+        const std::optional<std::string> docText =
+            DateTextForDocument(row, col, text, reprint ? m_doc->GetReprintDate(r) : m_doc->GetDateValue(r));
         if (!docText) {
             message = kMsgBadDate;
             converted = 0;
@@ -350,13 +435,35 @@ bool CRefEditGrid::FindNextFocusCell(ROWCOL &row, ROWCOL &col, bool backwards) {
 }
 
 BOOL CRefEditGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
+    ROWCOL row = 0, col = 0;
+    if (message == WM_CHAR && (key == VK_BACK || key >= 32) && GetCurrentCell(row, col) &&
+        IsDateCell(row, col)) {
+        // Date cells take their keys one by one through the input mask.
+        auto *date = dynamic_cast<COGDateCtrl *>(GetControl(row, col));
+        if (!date || !StartEditing())
+            return TRUE;
+        const BOOL taken = key == VK_BACK ? date->TypeBackspace() : date->TypeChar(static_cast<char>(key));
+        if (!taken)
+            UiContext::Get().Beep(0xFFFFFFFF);
+        return TRUE;
+    }
     if (message != WM_KEYDOWN)
         return COGGridWnd::ProcessKeys(message, key, repeat, flags);
-    ROWCOL row = 0, col = 0;
     const bool shift = (UiContext::Get().Modifiers() & MK_SHIFT) != 0;
     if (key == VK_TAB) {
         if (!GetCurrentCell(row, col))
             return TRUE;
+        // The cell's text counts before the next cell is chosen: a new reprint status
+        // opens or closes the request date beside it.
+        if (IsActiveCurrentCell() && !TransferCurrentCell(TRUE))
+            return TRUE;
+        ROWCOL now = 0, nowCol = 0;
+        if (!GetCurrentCell(now, nowCol)) {
+            // Storing laid the editor out again (a new type): the person stays in the cell.
+            if (IsFocusCell(row, col))
+                SetCurrentCell(row, col, GX_SCROLLINVIEW);
+            return TRUE;
+        }
         if (FindNextFocusCell(row, col, shift))
             SetCurrentCell(row, col, GX_SCROLLINVIEW);
         return TRUE; // at either end the key is consumed and nothing moves

@@ -16,6 +16,7 @@
 
 class CRefEditDoc;
 class CView;
+class CVLOleDataObject;
 
 class CRefEditGrid : public COGGridWnd {
     VL_DECLARE_DYNAMIC(CRefEditGrid)
@@ -71,13 +72,24 @@ public:
     bool ToggleDateFormat(ROWCOL row);
     // The date cells' control.
     COGDateCtrl *DateControl();
+    // The request date of a reprint row (1-based) in columns 4 and 5: a masked date cell
+    // with two-digit years, open only while the status is On Request (3).
+    void SetReprintDateCell(ROWCOL row, int status, const TVuzDate &date);
+    // A whole reference on the clipboard or in a drop: after the person agrees it
+    // replaces the edited reference (its record number and Ref ID stay). True when the
+    // data was a reference, whether or not it was taken.
+    bool PasteReference(CVLOleDataObject &data);
 
 private:
     void FillRow(int row);
     void FillDateCell(int row, CGXStyle &data);
     // The document's text for a date cell's masked text (a year alone or "day/month/year",
     // empty for a blank cell); nothing when the text is not a date.
-    std::optional<std::string> DateTextForDocument(ROWCOL row, const std::string &cellText);
+    // A two-digit year that ends like the stored date's year keeps its century.
+    std::optional<std::string> DateTextForDocument(ROWCOL row, ROWCOL col, const std::string &cellText,
+                                                   const TVuzDate &stored);
+    // Whether a cell is a date cell (the publication dates or the request date).
+    bool IsDateCell(ROWCOL row, ROWCOL col);
     // Hands a cell's text to the document, a date cell's text converted first.
     bool StoreText(ROWCOL row, ROWCOL col, const std::string &text, int &message, int &converted);
     // Binds the keyed cells to the document's database and fields.

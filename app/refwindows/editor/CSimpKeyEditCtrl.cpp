@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CPopupBrowser.h"
+#include "CRefEditGrid.h"
 #include "EditorSettings.h"
 #include "ShellClipboard.h"
 #include "ui_context.h"
@@ -120,12 +121,14 @@ BOOL CSimpKeyEditCtrl::GetValue(std::string &text) const {
     for (std::string &t : TermTexts())
         if (!t.empty())
             terms.push_back(std::move(t));
-    text = JoinTerms(terms, IsSingleTerm());
+    // The separators stay marked, so a ";" inside a term is still inside it when the
+    // document divides the text.
+    text = MarkedTermsText(terms, IsSingleTerm());
     return TRUE;
 }
 
 void CSimpKeyEditCtrl::SetValue(const std::string &text) {
-    std::vector<std::string> terms = SplitTerms(text, IsSingleTerm());
+    std::vector<std::string> terms = TermsOfCellText(text, IsSingleTerm());
     if (terms.empty())
         terms.emplace_back();
     SetTerms(terms);
@@ -383,7 +386,9 @@ BOOL CSimpKeyEditCtrl::OnEditorClipboard(UINT command) {
     if (data.IsDataAvailable(IndexClipFormat()) && data.GetIndexData(kind, terms)) {
         InsertTermList(terms);
     } else if (data.IsDataAvailable(RefClipFormat())) {
-        // A whole reference is not a term: nothing is pasted into the cell.
+        // A whole reference is not a term: the grid offers to take it for the reference.
+        if (auto *grid = dynamic_cast<CRefEditGrid *>(m_grid))
+            grid->PasteReference(data);
     } else if (data.GetRtf(text) || data.GetText(text)) {
         text = Trim(RISPlainTextOf(text));
         if (CanPasteText(text))

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "DBMStrHandler.h"
 #include "TVuzAut.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -44,6 +45,69 @@ std::string JoinTerms(const std::vector<std::string> &terms, bool singleTerm) {
     std::string out;
     for (const std::string &t : terms)
         out += t + (singleTerm ? " " : "; ");
+    return out;
+}
+
+std::string MarkedTermsText(const std::vector<std::string> &terms, bool singleTerm) {
+    std::string codes;
+    for (const std::string &t : terms) {
+        // A term is plain text: stray marking codes in it would end its run early.
+        for (char c : t)
+            if (static_cast<unsigned char>(c) >= 32 || c == '\t')
+                codes += c;
+        codes += static_cast<char>(StyleCode::kProtectOn);
+        codes += singleTerm ? " " : "; ";
+        codes += static_cast<char>(StyleCode::kProtectOff);
+    }
+    if (codes.empty())
+        return codes;
+    DBMStrHandler handler;
+    handler.ToRTF(codes);
+    return codes;
+}
+
+std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTerm) {
+    if (!IsStyledText(text))
+        return SplitTerms(text, singleTerm);
+    std::string codes = text;
+    DBMStrHandler handler;
+    handler.RTFToCodes(codes, 0);
+    // The plain text, and the terms between protected runs. Only runs of ";" and blanks
+    // are separators: a protected run holding other text (an editor that protected
+    // everything it wrote) means the marks divide nothing.
+    std::string plain, term;
+    std::vector<std::string> out;
+    bool inSeparator = false, marked = false, separatorsOnly = true;
+    const auto add = [&] {
+        std::string t = Trim(term);
+        term.clear();
+        if (t.size() > static_cast<size_t>(kMaxTermLength))
+            t.resize(static_cast<size_t>(kMaxTermLength));
+        if (!t.empty() && t != ";" && out.size() < static_cast<size_t>(kMaxTerms))
+            out.push_back(t);
+    };
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(codes[i]);
+        if (b == StyleCode::kProtectOn) {
+            add();
+            inSeparator = marked = true;
+        } else if (b == StyleCode::kProtectOff) {
+            inSeparator = false;
+        } else if (b == StyleCode::kFont) {
+            ++i; // the font number follows
+        } else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b)) {
+            plain += codes[i];
+            if (!inSeparator)
+                term += codes[i];
+            else if (codes[i] != ';' && codes[i] != ' ')
+                separatorsOnly = false;
+        }
+    }
+    if (!marked || !separatorsOnly)
+        return SplitTerms(plain, singleTerm);
+    add(); // an unterminated tail
+    if (singleTerm && out.size() > 1)
+        out.resize(1);
     return out;
 }
 

@@ -29,6 +29,12 @@ inline constexpr int kMaxTermLength = 255;
 std::vector<std::string> SplitTerms(const std::string &text, bool singleTerm);
 // The cell text of terms: each followed by its separator.
 std::string JoinTerms(const std::vector<std::string> &terms, bool singleTerm);
+// The cell text of terms as styled text whose separators are marked protected, so that a
+// ";" inside a term stays in it wherever the text goes.
+std::string MarkedTermsText(const std::vector<std::string> &terms, bool singleTerm);
+// The terms of a keyed cell's text: styled text with protected separators is divided at
+// them only; any other text (plain or styled) as SplitTerms divides its plain text.
+std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTerm);
 // How a field is keyed: the key kind of its definition in the generic type (0: none),
 // whether names are checked (author fields) and whether it holds a single term.
 struct KeyedField {

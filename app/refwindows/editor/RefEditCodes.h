@@ -15,7 +15,9 @@ inline constexpr int kMsgSaveChanges = 10109;
 inline constexpr int kMsgKeywordsFound = 10148;
 inline constexpr int kMsgNoKeywords = 10149;
 inline constexpr int kMsgOneKeyword = 10150;
+inline constexpr int kMsgOverwriteReference = 10153;
 inline constexpr int kMsgSearchRunning = 10154;
+inline constexpr int kMsgCannotPaste = 10157;
 
 // Answers of SaveReference (the message-box button ids).
 inline constexpr int kSaved = 6;

@@ -4,8 +4,11 @@
 #include "CSimpKeyEditCtrl.h"
 #include "DBMStrHandler.h"
 #include "EditorTestEnv.h"
+#include "KeyedTerms.h"
+#include "ShellClipboard.h"
 #include "database/model/TDBMFieldValues.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -89,7 +92,7 @@ TEST_F(EditorGridTest, TypedTextMarksTheRowAndSaves) {
 TEST_F(EditorGridTest, BadDateKeepsThePersonInTheCell) {
     Show(Store(RefBuilder().Id("A1").Title("T").Year(2001)));
     const ROWCOL date = RowOf(kFieldDate);
-    ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "soon"));
+    ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "02302001")); // no 30 February
     prompts->ExpectMessageBox("valid date", IDOK);
     grid->UserKey(VK_TAB);
     EXPECT_EQ(Current(), std::make_pair(date, CRefEditGrid::kDataCol));
@@ -169,6 +172,83 @@ TEST_F(EditorGridTest, KeyedCellTermsReachTheDocument) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(grid->OnSave(), kSaved);
     EXPECT_EQ(db->FieldText(0, kFieldAuthors), "Smith,J.; Roe,B.; Doe,A.");
+}
+
+TEST_F(EditorGridTest, SemicolonInsideAKeywordSurvivesSaveAndReload) {
+    const uint32_t rec = Store(RefBuilder().Id("A1").Title("T").Keywords({"cells"}));
+    Show(rec);
+    const ROWCOL row = RowOf(kFieldKeywords);
+    ASSERT_LE(row, static_cast<ROWCOL>(doc->GetRowCount()));
+    ASSERT_TRUE(grid->SetCurrentCell(row, CRefEditGrid::kDataCol));
+    ASSERT_TRUE(grid->StartEditing());
+    auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(row, CRefEditGrid::kDataCol));
+    ASSERT_NE(cell, nullptr);
+    cell->Edit().SetSel(cell->Edit().GetTextLength(), cell->Edit().GetTextLength());
+    ASSERT_TRUE(cell->PasteText("C; the language"));
+    grid->UserKey(VK_TAB);
+    ASSERT_EQ(grid->OnSave(), kSaved);
+    TDBMReference ref;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(kFieldKeywords));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> stored;
+    for (int i = 0; i <= list->GetLastIndex(); ++i)
+        if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && !t->GetText().empty())
+            stored.push_back(Plain(t->GetText()));
+    std::sort(stored.begin(), stored.end()); // the keyword list may be saved sorted
+    EXPECT_EQ(stored, (std::vector<std::string>{"C; the language", "cells"}));
+    // Shown again, the term is still one term of the cell.
+    Show(rec);
+    ASSERT_TRUE(grid->SetCurrentCell(row, CRefEditGrid::kDataCol));
+    ASSERT_TRUE(grid->StartEditing());
+    cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(row, CRefEditGrid::kDataCol));
+    std::vector<std::string> shown = cell->TermTexts();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"C; the language", "cells"}));
+}
+
+TEST_F(EditorGridTest, ReferencePastedIntoAKeyedCellOverwritesAfterAsking) {
+    const uint32_t from = Store(RefBuilder().Id("FROM").Title("Pasted").Authors({"Roe,B."}));
+    const uint32_t to = Store(RefBuilder().Id("TO").Title("Old").Authors({"Doe,A."}));
+    {
+        TDBMReference ref;
+        TDBMRecNum r(from);
+        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        CVLOleDataSource source(std::make_shared<COleDataSource>());
+        source.Source().CacheData(RefClipFormat(), refclip::EncodeReference(*db, ref));
+        ASSERT_TRUE(source.SetClipboard());
+    }
+    Show(to);
+    const ROWCOL authors = RowOf(kFieldAuthors);
+    ASSERT_TRUE(grid->SetCurrentCell(authors, CRefEditGrid::kDataCol));
+    ASSERT_TRUE(grid->StartEditing());
+    auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(authors, CRefEditGrid::kDataCol));
+    ASSERT_NE(cell, nullptr);
+    // No: nothing changes, and the reference is not pasted into the cell as a term.
+    prompts->ExpectMessageBox("Overwrite this reference with the reference on the clipboard?", IDNO);
+    EXPECT_TRUE(cell->OnEditorClipboard(ID_EDIT_PASTE));
+    EXPECT_EQ(cell->TermTexts(), (std::vector<std::string>{"Doe,A."}));
+    EXPECT_FALSE(doc->IsModified());
+    // Yes: every field comes from the clipboard; the record number and Ref ID stay.
+    prompts->ExpectMessageBox("Overwrite this reference", IDYES);
+    EXPECT_TRUE(cell->OnEditorClipboard(ID_EDIT_PASTE));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetRecordNumber(), to);
+    EXPECT_EQ(grid->GetValueRowCol(RowOf(kFieldTitle), CRefEditGrid::kDataCol), "Pasted");
+    EXPECT_EQ(doc->GetRow(doc->FindRow(kFieldTitle) - 1).changed, 1);
+    ASSERT_EQ(grid->OnSave(), kSaved);
+    TDBMReference saved;
+    TDBMRecNum r(to);
+    ASSERT_EQ(db->ReadWholeReference(r, saved), 0);
+    std::string title, id;
+    ASSERT_NE(saved.GetField(kFieldTitle), nullptr);
+    ASSERT_NE(saved.GetField(kFieldRefId), nullptr);
+    saved.GetField(kFieldTitle)->GetPlainText(title);
+    saved.GetField(kFieldRefId)->GetPlainText(id);
+    EXPECT_EQ(title, "Pasted");
+    EXPECT_EQ(id, "TO");
+    EXPECT_EQ(db->GetRecordCount(), 2u);
 }
 
 // The date cells read the user's date order from the locale: these tests use month,
@@ -308,6 +388,107 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetDate().GetYear(), 1998);
     EXPECT_EQ(stored->GetDate().GetMonth(), 0);
+}
+
+TEST_F(EditorDateCellTest, KeysTypedIntoADateCellAreCheckedOneByOne) {
+    Show(StoreDated(3, 5, 2001));
+    const ROWCOL date = RowOf(kFieldDate);
+    ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+    if (UiHeadlessBackend *h = UiContext::Get().Headless())
+        h->ClearBeeps();
+    for (char c : std::string("1x2/25/2003"))
+        grid->ProcessKeys(WM_CHAR, static_cast<UINT>(static_cast<unsigned char>(c)), 1, 0);
+    if (UiHeadlessBackend *h = UiContext::Get().Headless())
+        EXPECT_EQ(h->Beeps().size(), 3u); // "x" and both "/" were refused
+    grid->UserKey(VK_TAB);
+    EXPECT_EQ(WorkingDate().GetYear(), 2003);
+    EXPECT_EQ(WorkingDate().GetMonth(), 12);
+    EXPECT_EQ(WorkingDate().GetDay(), 25);
+    // Letters alone change nothing: the cell keeps its date and nobody is asked.
+    ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "soon"));
+    grid->UserKey(VK_TAB, MK_SHIFT);
+    EXPECT_EQ(WorkingDate().GetYear(), 2003);
+}
+
+class ReprintDateTest : public EditorDateCellTest {
+protected:
+    uint32_t StoreReprint(int status, int day = 0, int month = 0, int year = 0) {
+        RefBuilder b;
+        b.Id("A1").Title("T");
+        auto value = std::make_unique<TDBMReprintType>();
+        value->SetStatus(status);
+        if (year) {
+            TVuzDate d;
+            d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
+            value->SetRequestDate(d);
+        }
+        b.ref.SetField(kFieldReprint, std::move(value));
+        return Store(b);
+    }
+    TVuzDate RequestDate() {
+        const auto *v = dynamic_cast<const TDBMReprintType *>(doc->GetWorkingCopy().GetField(kFieldReprint));
+        return v ? v->GetRequestDate() : TVuzDate{};
+    }
+    CGXStyle Cell(ROWCOL row) { return grid->ComposeStyleRowCol(row, CRefEditGrid::kExtraCol); }
+};
+
+TEST_F(ReprintDateTest, RequestDateIsAMaskedTwoDigitYearCell) {
+    const uint32_t rec = StoreReprint(TDBMReprintType::kOnRequest, 3, 5, 2001);
+    Show(rec);
+    const ROWCOL row = RowOf(kFieldReprint);
+    ASSERT_LE(row, static_cast<ROWCOL>(doc->GetRowCount()));
+    EXPECT_NE(dynamic_cast<COGDateCtrl *>(grid->GetControl(row, CRefEditGrid::kExtraCol)), nullptr);
+    EXPECT_EQ(Cell(row).GetUserAttribute(GX_IDS_UA_DATEMODE), "ShortYear");
+    EXPECT_EQ(Cell(row).GetUserAttribute(GX_IDS_UA_INPUTMASK), "##/##/##");
+    EXPECT_EQ(Cell(row).GetUserAttribute(GX_IDS_UA_INPUTPROMPT), " ");
+    EXPECT_EQ(Cell(row).GetValue(), "050301");
+    EXPECT_TRUE(Cell(row).GetEnabled());
+    // Typed key by key; two digits that end the stored year keep its century.
+    ASSERT_TRUE(grid->SetCurrentCell(row, CRefEditGrid::kExtraCol));
+    for (char c : std::string("12/05/01"))
+        grid->ProcessKeys(WM_CHAR, static_cast<UINT>(c), 1, 0);
+    grid->UserKey(VK_TAB);
+    EXPECT_EQ(RequestDate().GetYear(), 2001);
+    EXPECT_EQ(RequestDate().GetMonth(), 12);
+    EXPECT_EQ(RequestDate().GetDay(), 5);
+    EXPECT_EQ(grid->OnSave(), kSaved);
+    TDBMReference ref;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    const auto *stored = dynamic_cast<const TDBMReprintType *>(ref.GetField(kFieldReprint));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetRequestDate().GetMonth(), 12);
+    EXPECT_EQ(stored->GetStatus(), TDBMReprintType::kOnRequest);
+}
+
+TEST_F(ReprintDateTest, RequestDateOpensOnlyOnRequestAndABadOneKeepsThePersonThere) {
+    Show(StoreReprint(TDBMReprintType::kInFile));
+    const ROWCOL row = RowOf(kFieldReprint);
+    ASSERT_LE(row, static_cast<ROWCOL>(doc->GetRowCount()));
+    EXPECT_FALSE(Cell(row).GetEnabled());
+    EXPECT_TRUE(Cell(row).GetReadOnly());
+    EXPECT_EQ(Cell(row).GetValue(), "");
+    EXPECT_FALSE(grid->SetCurrentCell(row, CRefEditGrid::kExtraCol));
+    // Choosing On Request in the status list opens the date.
+    std::string choices = doc->ReprintChoices();
+    std::vector<std::string> names;
+    for (size_t at = 0, nl; (nl = choices.find('\n', at)) != std::string::npos; at = nl + 1)
+        names.push_back(choices.substr(at, nl - at));
+    ASSERT_EQ(names.size(), 3u);
+    ASSERT_TRUE(grid->UserEditCell(row, CRefEditGrid::kDataCol, names[2]));
+    grid->UserKey(VK_TAB);
+    EXPECT_TRUE(Cell(row).GetEnabled());
+    EXPECT_FALSE(Cell(row).GetReadOnly());
+    ROWCOL r = 0, c = 0;
+    grid->GetCurrentCell(r, c);
+    EXPECT_EQ(std::make_pair(r, c), std::make_pair(row, CRefEditGrid::kExtraCol)); // Tab reaches it
+    // No 13th month: the date is refused with the field's message.
+    ASSERT_TRUE(grid->UserEditCell(row, CRefEditGrid::kExtraCol, "130101"));
+    prompts->ExpectMessageBox("valid date", IDOK);
+    grid->UserKey(VK_TAB);
+    grid->GetCurrentCell(r, c);
+    EXPECT_EQ(std::make_pair(r, c), std::make_pair(row, CRefEditGrid::kExtraCol));
+    EXPECT_EQ(RequestDate().GetYear(), TVuzDate::kNoYear);
 }
 
 } // namespace

@@ -38,10 +38,11 @@ protected:
         UiInput::PressKey(vk, mods, &cell->Edit());
         UiContext::Get().SetModifiers(0);
     }
+    // The cell's value as text (its separators are marked in the styled value).
     std::string Value() {
         std::string v;
         cell->GetValue(v);
-        return v;
+        return Plain(TDBMString(v));
     }
     using Terms = std::vector<std::string>;
 

@@ -16,6 +16,31 @@ TEST(KeyedTerms, SplitAndJoin) {
     EXPECT_EQ(SplitTerms(std::string(300, 'x'), true).front().size(), 255u);
 }
 
+struct CellTextCase {
+    std::string text;
+    bool single;
+    std::vector<std::string> terms;
+};
+
+TEST(KeyedTerms, MarkedSeparatorsAloneDivideStyledCellTexts) {
+    const CellTextCase cases[] = {
+        // Marked separators keep a ";" (or, in the periodical, a blank) inside its term.
+        {MarkedTermsText({"C; the language", "Pascal"}, false), false, {"C; the language", "Pascal"}},
+        {MarkedTermsText({"J. Biol; Chem"}, true), true, {"J. Biol; Chem"}},
+        {MarkedTermsText({"{braces} \\ and back"}, false), false, {"{braces} \\ and back"}},
+        {MarkedTermsText({}, false), false, {}},
+        // Plain text, and styled text without marks, divide at ";" as typed text does.
+        {"a;b; c; ", false, {"a", "b", "c"}},
+        {"{\\rtf1 x; {\\b y}; }", false, {"x", "y"}},
+        {"{\\rtf1 \\protect Smith,J.; Doe,A.}", false, {"Smith,J.", "Doe,A."}}, // all protected: no marks
+    };
+    for (const CellTextCase &c : cases)
+        EXPECT_EQ(TermsOfCellText(c.text, c.single), c.terms) << c.text;
+    // A keyword list still ends with its separator.
+    TDBMString marked(MarkedTermsText({"a", "b"}, false)), plain;
+    EXPECT_EQ(marked.GetPlainText(plain, 1, 0).GetString(), "a; b; ");
+}
+
 TEST_F(EditorTest, TermsAreExistingNewOrInvalid) {
     Store(RefBuilder().Id("A").Title("T").Authors({"Smith,J."}).Keywords({"Cells"}));
     const auto authors = ClassifyTerms(*db, refedit::kFieldAuthors, "Smith,J.; Doe,A.; Nocomma; ");
