@@ -202,6 +202,20 @@ TEST_F(Windows, PrintPreviewShowsWhatPrintingPrintsWithoutPrinting) {
     EXPECT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
 
     // The command opens a preview too; a view whose report cannot print opens none.
+    auto previews = [] {
+        int n = 0;
+        for (CWnd *w : UiContext::Get().TopLevelWindows())
+            n += w->GetClassName() == "OstrelPrintPreview" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(previews(), 0);
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(previews(), 1);
+    for (CWnd *w : UiContext::Get().TopLevelWindows())
+        if (w->GetClassName() == "OstrelPrintPreview")
+            static_cast<COstrelPrintPreview *>(w)->Close();
+    UiContext::Get().PumpMessages();
+    EXPECT_EQ(previews(), 0);
     ASSERT_TRUE(view->Sheet().SetActivePage(1));
     EXPECT_EQ(COstrelPrintPreview::Open(*view, app->m_pMainWnd), nullptr);
 }
