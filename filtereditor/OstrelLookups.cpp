@@ -2,6 +2,8 @@
 // the destination and parse-method questions. See OstrelLookups.h.
 #include "OstrelLookups.h"
 
+#include <vector>
+
 #include "CapModel.h"
 #include "OstrelStrings.h"
 #include "database/model/TDBMDefinition.h"
@@ -117,19 +119,46 @@ bool ConfirmParseMethodChange(int currentMethod, int field, int defaultMethod, i
         FormatOstrelString(kStrChangeParseMethod, {GetFieldName(field, label, refType, true), name, name}));
 }
 
+namespace {
+// The fields of the lists, in list order.
+std::vector<int> ListFields(bool withSource) {
+    std::vector<int> fields{0};
+    if (withSource)
+        fields.push_back(kSourceField);
+    for (int field = 2; field <= kMaxField; ++field)
+        fields.push_back(field);
+    return fields;
+}
+} // namespace
+
+std::string FieldChoiceName(int field, int refType) {
+    std::string label;
+    return GetFieldName(field, label, refType, field != 0);
+}
+
 void FillFieldList(CComboBox &list, int refType, bool withSource) {
     list.ResetContent();
-    std::string label;
-    auto add = [&](const std::string &text, int value) {
-        int index = list.AddString(text);
+    for (int field : ListFields(withSource)) {
+        int index = list.AddString(FieldChoiceName(field, refType));
         if (index >= 0)
-            list.SetItemData(index, static_cast<std::uintptr_t>(static_cast<intptr_t>(value)));
-    };
-    add(GetFieldName(0, label, refType, false), 0);
-    if (withSource)
-        add(OstrelString(kStrSource), kSourceField);
-    for (int field = 2; field <= kMaxField; ++field)
-        add(GetFieldName(field, label, refType, true), field);
+            list.SetItemData(index, static_cast<std::uintptr_t>(static_cast<intptr_t>(field)));
+    }
+}
+
+std::string FieldChoiceList(int refType, bool withSource) {
+    std::string out;
+    for (int field : ListFields(withSource))
+        out += (out.empty() ? "" : "\n") + FieldChoiceName(field, refType);
+    return out;
+}
+
+int FieldOfChoice(const std::string &name, int refType, bool withSource, int current) {
+    if (FieldChoiceName(current, refType) == name)
+        return current;
+    for (int field : ListFields(withSource))
+        if (FieldChoiceName(field, refType) == name)
+            return field;
+    return current;
 }
 
 void FillRefTypeList(CComboBox &list) {

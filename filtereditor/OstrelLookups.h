@@ -35,5 +35,13 @@ bool ConfirmParseMethodChange(int currentMethod, int field, int defaultMethod, i
 // Field 0, then "<Source>" (-1) when asked, then fields 2..37; item data is
 // the field number.
 void FillFieldList(CComboBox &list, int refType, bool withSource);
+// The name a field has in those lists (numbered, but for field 0).
+std::string FieldChoiceName(int field, int refType);
+// The same names as a grid's choice list, one a line.
+std::string FieldChoiceList(int refType, bool withSource);
+// The field a list name stands for; `current` when it names that field (two
+// fields the definition lacks share one name), else the first field of that
+// name, else `current`.
+int FieldOfChoice(const std::string &name, int refType, bool withSource, int current);
 // Reference types 1..35; item data is the type number.
 void FillRefTypeList(CComboBox &list);

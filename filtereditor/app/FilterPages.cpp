@@ -1,6 +1,8 @@
 // The filter sheet's format, text style and properties pages.
 #include "FilterPages.h"
 
+#include "OstrelSheet.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -129,6 +131,7 @@ BOOL COstrelPropPage::OnInitDialog() {
 }
 
 BOOL COstrelPropPage::OnSetActive() {
+    FitPageToSheet(*this);
     if (m_doc && IsWindow()) {
         m_loading = true;
         UpdateData(FALSE);

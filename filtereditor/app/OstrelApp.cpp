@@ -2,8 +2,11 @@
 #include "OstrelApp.h"
 
 #include "CapModel.h"
+#include "OstrelAbout.h"
+#include "OstrelSettings.h"
 #include "OstrelSplash.h"
 #include "OstrelStrings.h"
+#include "VlFolders.h"
 #include "ui_context.h"
 #include "ui_doctemplate.h"
 #include "ui_prompt.h"
@@ -18,6 +21,32 @@ class COstrelAppDoc : public COstrelCapDoc {
 VL_IMPLEMENT_DYNCREATE(COstrelAppDoc, CDocument)
 } // namespace
 
+namespace {
+// The help commands of the main frame: Help Topics, F1, Shift+F1 and the default help.
+constexpr UINT kHelpCommands[] = {ID_HELP_FINDER, ID_HELP, 57669, 57671};
+} // namespace
+
+CMainFrame::CMainFrame() {
+    for (UINT id : kHelpCommands)
+        MapCommand(id, [] {
+            if (CWinApp *app = CWinApp::GetApp())
+                ShowOstrelHelp(app->m_pszHelpFilePath);
+        });
+    // Each file dropped on the main window opens as a filter.
+    MapMessage(WM_DROPFILES, [](WPARAM wParam, LPARAM) -> LRESULT {
+        auto *paths = reinterpret_cast<const std::vector<std::string> *>(wParam);
+        if (CWinApp *app = CWinApp::GetApp(); app && paths)
+            for (const std::string &path : *paths)
+                app->OpenDocumentFile(path);
+        return 0;
+    });
+}
+
+void CMainFrame::OnDestroy() {
+    SaveMainWindowPlacement(*this);
+    CMDIFrameWnd::OnDestroy();
+}
+
 std::string CMainFrame::PaneText(UINT pane) {
     auto *doc = dynamic_cast<COstrelDoc *>(GetActiveDocument());
     if (!doc)
@@ -31,6 +60,12 @@ std::string CMainFrame::PaneText(UINT pane) {
 
 COstrelApp::COstrelApp() : CWinApp(OstrelString(kStrTitle)) {
     m_wizard = [this](CNewServiceWizard &wizard) { return RunNewFilterWizard(wizard, m_pMainWnd); };
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
+
+void COstrelApp::OnAppAbout() {
+    CAboutDlg about(m_pMainWnd);
+    about.DoModal();
 }
 
 bool COstrelApp::Start(const std::vector<std::string> &files) {
@@ -48,7 +83,10 @@ bool COstrelApp::Start(const std::vector<std::string> &files) {
         return false;
     }
     m_pMainWnd = main;
+    main->DragAcceptFiles();
+    m_nCmdShow = RestoreMainWindowPlacement(*main, m_nCmdShow);
     main->ShowWindow(m_nCmdShow);
+    m_pszHelpFilePath = OstrelHelpFilePath(vl::os::ExecutablePath());
     CSplashWnd::ShowIfEnabled(main);
     // One filter that cannot be opened does not keep the others, or the program, from
     // starting: the document has already said why.

@@ -20,9 +20,14 @@
 class CMainFrame : public CMDIFrameWnd {
     VL_DECLARE_DYNCREATE(CMainFrame)
 public:
+    CMainFrame();
     // The text of status pane 141 ("MODIFIED") or 142 (access) for the active
     // filter window; empty (a blank pane) when no filter window is active.
     std::string PaneText(UINT pane);
+
+protected:
+    // Keeps the window's placement for the next run.
+    void OnDestroy() override;
 };
 
 class COstrelApp : public CWinApp {
@@ -42,6 +47,8 @@ public:
     // False when the person gave up.
     bool SaveWizardFilter(CNewServiceWizard &wizard);
     CMultiDocTemplate *FilterTemplate() const { return m_filters; }
+    // Help About: the about box, modal.
+    void OnAppAbout();
 
 private:
     WizardRunner m_wizard;

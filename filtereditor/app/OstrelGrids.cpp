@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 
+#include "CapModel.h"
+#include "CapModelEdit.h"
 #include "OstrelHiddenChars.h"
 #include "OstrelLookups.h"
 #include "OstrelStrings.h"
+#include "OstrelViews.h"
 #include "ui_gridctrl.h"
 #include "ui_system.h"
 
@@ -25,8 +28,32 @@ void COstrelGrid::Load() {
     SetRowCount(static_cast<ROWCOL>(RowCount()));
     for (ROWCOL r = 1; r <= GetRowCount(); ++r)
         LoadRow(r);
+    SizeColumns();
     GetParam()->SetLockReadOnly(true);
     m_loading = false;
+}
+
+void COstrelGrid::OnSize(UINT type, int cx, int cy) {
+    CGXGridWnd::OnSize(type, cx, cy);
+    SizeColumns();
+}
+
+void COstrelGrid::SizeColumns() {
+    const ROWCOL cols = GetColCount();
+    if (cols < 2 || !IsWindow())
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const ROWCOL first = m_evenColumns ? 1 : cols - 1;
+    int left = rc.Width() - 1;
+    for (ROWCOL c = 0; c < first; ++c)
+        left -= GetColWidth(c);
+    const int shared = static_cast<int>(cols - first + 1);
+    if (left < shared)
+        return;
+    for (ROWCOL c = first; c < cols; ++c)
+        SetColWidth(c, c, left / shared);
+    SetColWidth(cols, cols, left - (shared - 1) * (left / shared));
 }
 
 void COstrelGrid::Put(ROWCOL row, ROWCOL col, const std::string &value) {
@@ -126,13 +153,20 @@ int CTagsGrid::RefTypeNumber() {
 
 void CTagsGrid::StyleColumns() {
     SetColCount(3);
-    if (!IsCommonEntries())
-        return;
-    const COLORREF face = UiGetSysColor(COLOR_BTNFACE);
     SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(GRID_CTRL_CHECKBOX));
-    CGXStyle fixed;
-    fixed.SetControl(GRID_CTRL_STATIC).SetReadOnly(true).SetEnabled(false).SetInterior(face);
-    SetStyleRange(CGXRange::ColRange(2, 3), fixed);
+    if (IsCommonEntries()) {
+        const COLORREF face = UiGetSysColor(COLOR_BTNFACE);
+        CGXStyle fixed;
+        fixed.SetControl(GRID_CTRL_STATIC).SetReadOnly(true).SetEnabled(false).SetInterior(face);
+        SetStyleRange(CGXRange::ColRange(2, 3), fixed);
+    } else {
+        // The destination is chosen from the fields of the grid's reference type.
+        if (!GetRegisteredControl(kCtlFieldList))
+            RegisterControl(kCtlFieldList, std::make_unique<CGXComboBoxWnd>(this, kCtlFieldList, true));
+        SetStyleRange(
+            CGXRange::ColRange(3, 3),
+            CGXStyle().SetControl(kCtlFieldList).SetChoiceList(FieldChoiceList(RefTypeNumber(), true)));
+    }
     SetStyleRange(CGXRange::ColRange(2, 2), CGXStyle().SetFont("Courier", 10));
     Put(0, 1, OstrelString(kStrHeaderIncl));
     Put(0, 2, OstrelString(kStrHeaderTag));
@@ -140,10 +174,41 @@ void CTagsGrid::StyleColumns() {
 }
 
 BOOL CTagsGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) {
+    if (IsLoading() || row < 1 || row > GetRowCount() || !style.GetIncludeValue() || !Doc())
+        return COstrelGrid::StoreStyleRowCol(row, col, style, mode);
     // A reference type cannot change a common tag's text or field, only whether it uses it.
-    if (!IsLoading() && IsCommonEntries() && row > 0 && col >= 2 && style.GetIncludeValue())
+    if (IsCommonEntries() && col >= 2)
+        return FALSE;
+    if (col == 3 && Doc()->IsEditable() && !ConfirmDestination(row, style.GetValue()))
         return FALSE;
     return COstrelGrid::StoreStyleRowCol(row, col, style, mode);
+}
+
+bool CTagsGrid::ConfirmDestination(ROWCOL row, const std::string &name) {
+    int include = 0, oldField = 0;
+    std::string text;
+    Doc()->GetTag(At(row), include, text, oldField);
+    const int refType = RefTypeNumber();
+    const int newField = FieldOfChoice(name, refType, true, oldField);
+    if (newField == oldField)
+        return true;
+    COstrelTagObject object = Doc()->GetTagObject(At(row));
+    CCapTagDefinition *definition = object.fDefinition ? object.fDefinition
+                                    : object.fEntry    ? object.fEntry->fDefinition
+                                                       : nullptr;
+    if (!definition)
+        return true;
+    const int defaultMethod = GetDefaultParseMethod(newField);
+    if (!ConfirmSourceChange(oldField, definition->fParseMethod, newField, defaultMethod, refType))
+        return false;
+    if (ConfirmParseMethodChange(definition->fParseMethod, newField, defaultMethod, refType)) {
+        SetTagParseMethod(*definition, defaultMethod);
+        // The options of the new method are set in the tag editor, opened on this row.
+        SetCurrentCell(row, 3);
+        if (CWnd *page = GetParent())
+            page->PostMessage(WM_COMMAND, kCtlPageEdit, 0); // BN_CLICKED is 0
+    }
+    return true;
 }
 
 BOOL CTagsGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
@@ -164,15 +229,11 @@ void CTagsGrid::LoadRow(ROWCOL row) {
     std::string text;
     Doc()->GetTag(At(row), include, text, field);
     SetColCount(3);
+    // Tag texts are shown in visible form, so that line ends, tab codes and
+    // spaces survive an edit of the cell unchanged.
     Put(row, 1, include ? "1" : "0");
-    if (IsCommonEntries()) {
-        std::string name;
-        Put(row, 2, DisplayText(text));
-        Put(row, 3, GetFieldName(field, name, RefTypeNumber(), true));
-        return;
-    }
-    Put(row, 2, text);
-    Put(row, 3, std::to_string(field));
+    Put(row, 2, DisplayText(text));
+    Put(row, 3, FieldChoiceName(field, RefTypeNumber()));
 }
 
 void CTagsGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
@@ -180,12 +241,36 @@ void CTagsGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
         Doc()->SetTagInclude(At(row), ToInt(value));
         if (m_onIncludeChanged)
             m_onIncludeChanged();
-    } else if (IsCommonEntries())
+    } else if (IsCommonEntries()) {
         return;
-    else if (col == 2)
+    } else if (col == 2) {
         Doc()->SetTagText(At(row), value);
-    else if (col == 3)
-        Doc()->SetTagField(At(row), ToInt(value));
+        WarnIfDuplicate(row);
+    } else if (col == 3) {
+        int include = 0, field = 0;
+        std::string text;
+        Doc()->GetTag(At(row), include, text, field);
+        Doc()->SetTagField(At(row), FieldOfChoice(value, RefTypeNumber(), true, field));
+    }
+}
+
+void CTagsGrid::WarnIfDuplicate(ROWCOL row) {
+    int include = 0, field = 0;
+    std::string text;
+    Doc()->GetTag(At(row), include, text, field);
+    if (text.empty())
+        return;
+    for (ROWCOL other = 1; other <= GetRowCount(); ++other) {
+        std::string otherText;
+        if (other == row)
+            continue;
+        Doc()->GetTag(At(other), include, otherText, field);
+        if (otherText == text) {
+            OstrelMessageBox(FormatOstrelString(kStrAlreadyDefined, {DisplayText(text)}),
+                             MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
 }
 
 void CTagsGrid::MoveInDocument(ROWCOL from, ROWCOL to) {

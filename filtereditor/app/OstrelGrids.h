@@ -12,6 +12,9 @@
 #include "OstrelDoc.h"
 #include "ui_gridwnd.h"
 
+// The tags grid's drop-down list of destination fields.
+constexpr UINT kCtlFieldList = 151;
+
 class COstrelGrid : public CGXGridWnd {
 public:
     void Attach(COstrelDoc *doc) { m_doc = doc; }
@@ -28,8 +31,14 @@ public:
     virtual bool CanMoveRows() const { return true; }
 
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
+    // Fits the columns to the client width: the last two share what the others
+    // and the row headers leave (the first of them half, rounded down); with
+    // even columns all columns share it alike, the last taking the remainder.
+    void SizeColumns();
+    void SetEvenColumns(bool even) { m_evenColumns = even; }
 
 protected:
+    void OnSize(UINT type, int cx, int cy) override;
     // Column styles, set while the grid fills itself.
     virtual void StyleColumns() {}
     virtual int RowCount() = 0;
@@ -41,6 +50,7 @@ protected:
 private:
     COstrelDoc *m_doc = nullptr;
     bool m_loading = false;
+    bool m_evenColumns = false;
 };
 
 // Databases: identifier and description.
@@ -68,10 +78,14 @@ private:
 };
 
 // Tags at one position (common tags, or a reference type's own tags): whether
-// the tag is included, its text and its field number. At a reference type's
+// the tag is included, its text in visible form and its destination field by
+// name, chosen from the fields of the grid's reference type. A destination
+// change to or from "<Source>" is confirmed first, and one that changes the
+// tag's parse method opens the tag editor (command 1009 to the page). A text
+// that another row already has is reported and kept. At a reference type's
 // entries for the common tags only the include flag belongs to the reference
-// type: the text and the field are the common definition's, shown by name and
-// read-only, and the rows keep the common tags' order.
+// type: the text and the field are the common definition's, read-only, and the
+// rows keep the common tags' order.
 class CTagsGrid : public COstrelGrid {
 public:
     void SetPosition(const CTagPosition &pos) { m_pos = pos; }
@@ -96,6 +110,9 @@ protected:
 
 private:
     CTagPosition At(ROWCOL row) const;
+    // Whether the destination of `row` may become the field named `name`.
+    bool ConfirmDestination(ROWCOL row, const std::string &name);
+    void WarnIfDuplicate(ROWCOL row);
     CTagPosition m_pos;
     std::function<void()> m_onIncludeChanged;
 };

@@ -6,10 +6,10 @@
 #include "CapModel.h"
 #include "OstrelDialogs.h"
 #include "OstrelLookups.h"
+#include "OstrelSettings.h"
 #include "OstrelStrings.h"
 #include "OstrelViews.h"
 #include "TagEditSheet.h"
-#include "VlSettings.h"
 
 namespace {
 
@@ -25,37 +25,37 @@ void ShowFilterWindow(COstrelDoc *doc) {
         }
 }
 
-constexpr char kWindowKey[] = "Software\\Orvid Kestrelwood\\Ostrel\\Window";
 constexpr UINT kPreviewPaneId = 2001;
 
 } // namespace
 
 bool IsPreviewOn() {
-    vl::settings::Key key;
-    uint32_t on = 0;
-    if (vl::settings::Key::Open(vl::settings::Root::CurrentUser, kWindowKey, key) == vl::settings::kOk)
-        key.GetNumber("Preview", on);
-    return on != 0;
+    return GetOstrelWindowInt(ostrelsettings::kPreview) != 0;
 }
 
 void SetPreviewOn(bool on) {
-    vl::settings::Key key;
-    if (vl::settings::Key::Create(vl::settings::Root::CurrentUser, kWindowKey, key) == vl::settings::kOk)
-        key.SetNumber("Preview", on ? 1 : 0);
+    WriteOstrelWindowInt(ostrelsettings::kPreview, on ? 1 : 0);
 }
 
 void CDatabasePropSheet::ShowPreviewPane(bool show) {
     if (!IsWindow())
         return;
     if (!m_preview.IsWindow()) {
-        CRect rc;
-        GetClientRect(&rc);
-        const int third = rc.Height() / 3;
-        m_preview.Create(WS_CHILD | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY,
-                         CRect{7, rc.bottom - third + 7, rc.right - 7, rc.bottom - 7}, this, kPreviewPaneId);
+        m_preview.Create(WS_CHILD | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY, CRect{0, 0, 0, 0},
+                         this, kPreviewPaneId);
         SetFixedFont(m_preview);
     }
+    m_previewShown = show;
     m_preview.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    Relayout();
+}
+
+int CDatabasePropSheet::PagesHeight(int cx, int cy) {
+    if (!m_previewShown || !m_preview.IsWindow())
+        return cy;
+    const int third = cy / 3;
+    m_preview.MoveWindow(CRect{7, cy - third + 7, 7 + cx - 14, cy - third + 7 + third - 14}, FALSE);
+    return cy - third;
 }
 
 void CDatabasePropSheet::ShowPreview(const CTagPosition &pos) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "OstrelPrintPreview.h"
 #include "OstrelViews.h"
+#include "ui_app.h"
 #include "ui_print.h"
 
 VL_IMPLEMENT_DYNCREATE(COstrelCapView, COstrelView)
@@ -14,8 +16,12 @@ constexpr int kMarginInches100 = 50; // half an inch all round
 } // namespace
 
 COstrelCapView::COstrelCapView() {
-    MapUpdate(ID_FILE_PRINT, [this](CCmdUI *ui) { ui->Enable(CanPrint()); });
-    MapUpdate(ID_FILE_PRINT_DIRECT, [this](CCmdUI *ui) { ui->Enable(CanPrint()); });
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(CanPrint()); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] {
+        if (CanPrint())
+            COstrelPrintPreview::Open(*this, CWinApp::GetApp() ? CWinApp::GetApp()->m_pMainWnd : nullptr);
+    });
 }
 
 bool COstrelCapView::CanPrint() {
@@ -25,7 +31,8 @@ bool COstrelCapView::CanPrint() {
 BOOL COstrelCapView::OnPreparePrinting(CPrintInfo *info) {
     if (!CanPrint())
         return FALSE;
-    return DoPreparePrinting(info);
+    // A preview asks for no printer.
+    return info->m_bPreview ? TRUE : DoPreparePrinting(info);
 }
 
 void COstrelCapView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {

@@ -1,6 +1,7 @@
 // The filter editor's pages, sheets, views and frames.
 #include "OstrelViews.h"
 
+#include "OstrelSettings.h"
 #include "OstrelStrings.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
@@ -39,11 +40,68 @@ BOOL COstrelGridPage::OnInitDialog() {
 }
 
 BOOL COstrelGridPage::OnSetActive() {
+    FitPageToSheet(*this);
     if (m_stale) {
         Reload();
         m_stale = false;
     }
     return TRUE;
+}
+
+namespace {
+
+constexpr int kEdgeGap = 11; // buttons and grids keep this far from the page's edges
+constexpr int kGridGap = 18; // between a grid's right edge and the buttons' column
+constexpr int kLabelGap = 4; // between the common tags' label and the grids
+
+CRect RectOf(CWnd &wnd) {
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    return rc;
+}
+
+} // namespace
+
+void COstrelGridPage::OnSize(UINT type, int cx, int cy) {
+    CPropertyPage::OnSize(type, cx, cy);
+    // The buttons' column is as wide as "Return to Databases", else as "Edit".
+    CWnd *widest = GetDlgItem(kCtlReturnToDatabases);
+    if (!widest)
+        widest = GetDlgItem(kCtlPageEdit);
+    if (!widest)
+        return;
+    const int w = RectOf(*widest).Width();
+    for (UINT id :
+         {kCtlPageEdit, kCtlPageNew, kCtlPageDelete, kCtlPageCopy, kCtlPageSetDefault, kCtlReturnToDatabases})
+        if (CWnd *button = GetDlgItem(id)) {
+            const CRect rc = RectOf(*button);
+            button->MoveWindow(CRect{cx - kEdgeGap - rc.Width(), rc.top, cx - kEdgeGap, rc.bottom}, FALSE);
+        }
+    if (CWnd *preview = GetDlgItem(kCtlPreview)) {
+        const CRect rc = RectOf(*preview);
+        preview->MoveWindow(CRect{cx - w - kEdgeGap, rc.top, cx - w - kEdgeGap + rc.Width(), rc.bottom},
+                            FALSE);
+    }
+    if (!m_grid.IsWindow())
+        return;
+    const CRect grid = RectOf(m_grid);
+    const int right = cx - w - kGridGap;
+    CWnd *lower = GetDlgItem(kCtlCommonEntriesGrid);
+    CWnd *label = GetDlgItem(kCtlCommonEntriesLabel);
+    if (!lower || !label) {
+        m_grid.MoveWindow(CRect{grid.left, grid.top, right, cy - kEdgeGap}, FALSE);
+        return;
+    }
+    // The room below the upper grid's top is split between the two grids and the
+    // label; the lower grid takes the smaller half when it is odd.
+    const CRect text = RectOf(*label), common = RectOf(*lower);
+    const int l = text.Height();
+    const int h = (cy - grid.top - l - 2 * kLabelGap - kEdgeGap) / 2;
+    lower->MoveWindow(CRect{common.left, cy - h - kEdgeGap, right, cy - kEdgeGap}, FALSE);
+    label->MoveWindow(
+        CRect{text.left, cy - h - l - kLabelGap - kEdgeGap, text.right, cy - h - kEdgeGap - kLabelGap},
+        FALSE);
+    m_grid.MoveWindow(CRect{grid.left, grid.top, right, cy - h - l - 2 * kLabelGap - kEdgeGap}, FALSE);
 }
 
 void CTagsPropPage::SetRefTypeIndex(int refType) {
@@ -289,6 +347,29 @@ void COstrelDbView::OnUpdate(CView *, LPARAM hint, CObject *hintObj) {
     default:
         break;
     }
+}
+
+BOOL COstrelChildFrame::PreCreateWindow(CREATESTRUCT &cs) {
+    cs.style &= ~FWS_ADDTOTITLE;
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+void COstrelChildFrame::OnDestroy() {
+    WriteOstrelWindowInt(ostrelsettings::kChildMaximized, IsZoomed() ? 1 : 0);
+    CMDIChildWnd::OnDestroy();
+}
+
+void COstrelChildFrame::ActivateFrame(int cmd) {
+    // Only a window that is being shown for the first time while no other child
+    // window is open follows the setting; one brought forward keeps its state.
+    CMDIFrameWnd *main = GetMDIFrame();
+    bool alone = main && !IsWindowVisible();
+    if (alone)
+        for (CMDIChildWnd *child : main->GetMDIChildren())
+            alone = alone && child == this;
+    if (alone && GetOstrelWindowInt(ostrelsettings::kChildMaximized) != 0)
+        cmd = SW_SHOWMAXIMIZED;
+    CMDIChildWnd::ActivateFrame(cmd);
 }
 
 std::string DatabaseWindowTitle(COstrelDoc *doc, int database) {

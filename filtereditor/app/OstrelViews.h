@@ -16,6 +16,7 @@
 #include "OstrelGrids.h"
 #include "OstrelPreviewEdit.h"
 #include "OstrelReport.h"
+#include "OstrelSheet.h"
 #include "ui_docview.h"
 #include "ui_frame.h"
 #include "ui_propsheet.h"
@@ -61,6 +62,9 @@ public:
     void Reload();
 
 protected:
+    // The buttons keep 11 pixels from the right edge, the grid fills the rest
+    // (a tags page splits it between its two grids).
+    void OnSize(UINT type, int cx, int cy) override;
     // The grid's current row, else its first row, else 0.
     ROWCOL CurrentRow();
     // Enables the buttons that need a row (and whatever else the page says).
@@ -138,7 +142,7 @@ private:
     bool m_commonStale = false;
 };
 // The filter's sheet: databases and common tags.
-class CServicePropSheet : public CPropertySheet {
+class CServicePropSheet : public COstrelSheet {
 public:
     CServicePropSheet();
     void Attach(COstrelDoc *doc);
@@ -157,7 +161,7 @@ private:
 };
 
 // One database's sheet: its reference types and a tags page per reference type.
-class CDatabasePropSheet : public CPropertySheet {
+class CDatabasePropSheet : public COstrelSheet {
 public:
     CDatabasePropSheet();
     void Attach(COstrelDoc *doc, int database);
@@ -176,9 +180,14 @@ public:
     void ShowPreview(const CTagPosition &pos);
     CPreviewEdit &PreviewPane() { return m_preview; }
 
+protected:
+    // With the preview shown, its pane takes the lower third of the sheet.
+    int PagesHeight(int cx, int cy) override;
+
 private:
     COstrelDoc *m_doc = nullptr;
     CPreviewEdit m_preview;
+    bool m_previewShown = false;
     int m_database = 0;
     CRefTypesPropPage m_refTypes{1};
     std::vector<std::unique_ptr<CTagsPropPage>> m_tags;
@@ -246,8 +255,17 @@ private:
     int m_database = 0;
 };
 
+// A filter or database window. The views set its title themselves. A child
+// window that opens while no other is open takes the maximized state of the
+// last one closed ("Child Window Maximized").
 class COstrelChildFrame : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(COstrelChildFrame)
+public:
+    void ActivateFrame(int cmd = -1) override;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+    void OnDestroy() override;
 };
 
 // The "Preview" setting: whether database windows show the sample-record preview.

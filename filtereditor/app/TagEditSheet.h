@@ -65,6 +65,7 @@ enum TagEditId : UINT {
 // The replace items of the working tag: find from, find to, replace with.
 class CReplaceGrid : public COstrelGrid {
 public:
+    CReplaceGrid() { SetEvenColumns(true); }
     void SetList(CCapReplaceList *list) { m_list = list; }
     void SetPage(CReplacePropPage *page) { m_page = page; }
     bool IsFindToEmpty(ROWCOL row);
@@ -92,6 +93,7 @@ private:
 // end delimiter.
 class CSourceGrid : public COstrelGrid {
 public:
+    CSourceGrid() { SetEvenColumns(true); }
     void SetPage(CSourcePropPage *page) { m_page = page; }
     void RefreshRow(int subfield);
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;

@@ -329,27 +329,14 @@ void CSourceGrid::LoadRow(ROWCOL row) {
     if (!parse || row < 1 || row > static_cast<ROWCOL>(RowCount()))
         return;
     const CCapTagInfo &entry = parse->fSubfieldInfos[row - 1];
-    std::string name;
-    GetFieldName(entry.GetDestination(), name, m_page->Sheet().RefType(), true);
     Put(row, 1, Shown(entry.GetTag()));
-    Put(row, 2, name);
+    Put(row, 2, FieldChoiceName(entry.GetDestination(), m_page->Sheet().RefType()));
     Put(row, 3, Shown(parse->fSubfields[row - 1]->fEndsAfter));
 }
 
 void CSourceGrid::RefreshRow(int subfield) {
     LoadRow(static_cast<ROWCOL>(subfield + 1));
 }
-
-namespace {
-// The field whose numbered name is `name`, or 0 (no <Source> for subfields).
-int FieldOfName(const std::string &name, int refType) {
-    std::string label;
-    for (int field = 0; field <= kMaxField; ++field)
-        if (field != 1 && GetFieldName(field, label, refType, field != 0) == name)
-            return field;
-    return 0;
-}
-} // namespace
 
 BOOL CSourceGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) {
     CCapSourceParse *parse = Parse();
@@ -359,7 +346,7 @@ BOOL CSourceGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style
         CCapTagDefinition &definition = *parse->fSubfields[row - 1];
         const int refType = m_page->Sheet().RefType();
         const int oldField = parse->fSubfieldInfos[row - 1].GetDestination();
-        const int newField = FieldOfName(style.GetValue(), refType);
+        const int newField = FieldOfChoice(style.GetValue(), refType, false, oldField);
         const int defaultMethod = GetDefaultParseMethod(newField);
         if (newField != oldField &&
             !ConfirmSourceChange(oldField, definition.fParseMethod, newField, defaultMethod, refType))
@@ -386,7 +373,8 @@ void CSourceGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
         Store(tag, value);
         entry.SetTag(tag, true);
     } else if (col == 2) {
-        entry.SetDestination(FieldOfName(value, m_page->Sheet().RefType()), true);
+        entry.SetDestination(FieldOfChoice(value, m_page->Sheet().RefType(), false, entry.GetDestination()),
+                             true);
     } else if (col == 3) {
         Store(definition.fEndsAfter, value);
     }

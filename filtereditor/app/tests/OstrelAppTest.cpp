@@ -8,12 +8,14 @@
 
 #include "../../tests/OstrelTestEnv.h"
 #include "CapModel.h"
+#include "CapModelEdit.h"
 #include "OstrelApp.h"
 #include "OstrelDump.h"
 #include "OstrelHiddenChars.h"
 #include "OstrelLookups.h"
 #include "OstrelPreview.h"
 #include "OstrelStrings.h"
+#include "TagEditSheet.h"
 
 using namespace ostreltest;
 
@@ -201,13 +203,12 @@ TEST_F(OstrelApp, CommonEntriesGridChangesOnlyWhetherTheReferenceTypeUsesACommon
     // Each row shows the common definition: text in visible form, field by name.
     for (int t = 0; t < count; ++t) {
         int include = 0, field = 0;
-        std::string text, name;
+        std::string text;
         doc->GetTag(CTagPosition{true, 0, 0, t}, include, text, field);
         const ROWCOL row = static_cast<ROWCOL>(t) + 1;
         EXPECT_EQ(entries.GetValueRowCol(row, 1), include ? "1" : "0") << row;
         EXPECT_EQ(entries.GetValueRowCol(row, 2), DisplayText(text)) << row;
-        EXPECT_EQ(entries.GetValueRowCol(row, 3), GetFieldName(field, name, page.RefTypeNumber(), true))
-            << row;
+        EXPECT_EQ(entries.GetValueRowCol(row, 3), FieldChoiceName(field, page.RefTypeNumber())) << row;
     }
     EXPECT_EQ(entries.GetValueRowCol(1, 2), DisplayText("ID  - "));
 
@@ -463,6 +464,138 @@ TEST_F(OstrelApp, NewWithoutTheWizardGivesAnUntitledFilterAndCancellingGivesNoth
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetDatabaseCount(), 1);
     EXPECT_EQ(doc->GetRefTypeCount(1), 1);
+}
+
+// The first reference type's own tags page of database 1, emptied and given
+// `texts` (stored form) with `fields`.
+CTagsPropPage &OwnTagsPage(COstrelDoc *doc, const std::vector<std::string> &texts,
+                           const std::vector<int> &fields) {
+    COstrelDbView *dbView = OpenDatabaseView(doc, 1);
+    CTagsPropPage &page = dbView->Sheet().TagsPage(0);
+    CTagPosition pos = page.Position();
+    while (doc->GetTagCount(pos) > 0)
+        doc->RemoveTag(pos);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        doc->AddTag(pos);
+        pos.fTag = static_cast<int>(i);
+        doc->SetTagText(pos, DisplayText(texts[i]));
+        doc->SetTagField(pos, fields[i]);
+    }
+    page.MarkStale();
+    dbView->Sheet().SetActivePage(&page);
+    return page;
+}
+
+std::string StoredTag(COstrelDoc *doc, CTagPosition pos, int tag, int *field = nullptr) {
+    int include = 0, f = 0;
+    std::string text;
+    pos.fTag = tag;
+    doc->GetTag(pos, include, text, f);
+    if (field)
+        *field = f;
+    return text;
+}
+
+TEST_F(OstrelApp, OwnTagsShowVisibleTextsAndFieldNamesAndAnEditKeepsEveryByte) {
+    std::string path = CopyShipped("VUZ.cap");
+    Start({path});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    // Texts whose line ends, tab code, spaces and glyph bytes a cell showing the
+    // stored form would lose or turn into something else.
+    const std::vector<std::string> texts = {"TI  - ", "N1\r", "A\nB", "X\x14Y", "\xA4\xB6", "%\xB6 "};
+    const std::vector<int> fields = {0, 2, 3, 4, 5, 6};
+    CTagsPropPage &page = OwnTagsPage(doc, texts, fields);
+    CTagsGrid &grid = static_cast<CTagsGrid &>(page.Grid());
+    ASSERT_EQ(grid.GetRowCount(), texts.size());
+    EXPECT_EQ(grid.GetValueRowCol(0, 1), "Incl");
+    EXPECT_EQ(grid.GetValueRowCol(0, 2), "Tag");
+    EXPECT_EQ(grid.GetValueRowCol(0, 3), "Destination Field");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const ROWCOL row = static_cast<ROWCOL>(i) + 1;
+        ASSERT_EQ(StoredTag(doc, page.Position(), static_cast<int>(i)), texts[i]) << row;
+        EXPECT_EQ(grid.GetValueRowCol(row, 2), DisplayText(texts[i])) << row;
+        EXPECT_EQ(grid.GetValueRowCol(row, 3), FieldChoiceName(fields[i], page.RefTypeNumber())) << row;
+        // An edit that leaves the shown text as it is changes no byte.
+        grid.SetValueRange(CGXRange::Cell(row, 2), grid.GetValueRowCol(row, 2));
+        EXPECT_EQ(StoredTag(doc, page.Position(), static_cast<int>(i)), texts[i]) << row;
+    }
+    // A visible line end typed into a cell is stored as a line end.
+    grid.SetValueRange(CGXRange::Cell(2, 2), "N2\xB6");
+    EXPECT_EQ(StoredTag(doc, page.Position(), 1), "N2\r");
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(Reloaded(path), DumpFilterModel(*doc->GetService()));
+}
+
+TEST_F(OstrelApp, ATagTextAnotherRowHasIsReportedAndKept) {
+    Start({CopyShipped("VUZ.cap")});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    CTagsPropPage &page = OwnTagsPage(doc, {"AU  - ", "TI  - ", ""}, {0, 0, 0});
+    COstrelGrid &grid = page.Grid();
+    struct Case {
+        ROWCOL row;
+        const char *typed;
+        const char *message; // null: no message
+    };
+    for (const Case &c :
+         {Case{2, "au  - ", nullptr}, Case{2, "AU  - ", "AU\xB7\xB7-\xB7 has already been defined."},
+          Case{3, "", nullptr}, Case{1, "", nullptr}, Case{2, "", nullptr}}) {
+        if (c.message)
+            prompts->ExpectMessageBox(c.message, IDOK);
+        grid.SetValueRange(CGXRange::Cell(c.row, 2), c.typed);
+        EXPECT_EQ(StoredTag(doc, page.Position(), static_cast<int>(c.row) - 1), StoredText(c.typed))
+            << c.typed;
+        prompts->VerifyDone();
+    }
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(OstrelApp, ADestinationChangeIsConfirmedAndANewParseMethodOpensTheTagEditor) {
+    Start({CopyShipped("VUZ.cap")});
+    COstrelDoc *doc = OnlyDoc();
+    ASSERT_NE(doc, nullptr);
+    // Two fields with different parse methods of their own.
+    int normal = 0, other = 0;
+    for (int f = 2; f <= kMaxField; ++f) {
+        const int method = GetDefaultParseMethod(f);
+        if (!normal && method == kParseNormal)
+            normal = f;
+        else if (!other && method != kParseNormal && method != kParseNone && method != kParseSource)
+            other = f;
+    }
+    ASSERT_TRUE(normal && other);
+    CTagsPropPage &page = OwnTagsPage(doc, {"AU  - "}, {normal});
+    COstrelGrid &grid = page.Grid();
+    CTagPosition pos = page.Position();
+    CCapTagDefinition *definition = doc->GetTagObject(pos).fEntry->fDefinition;
+    ASSERT_NE(definition, nullptr);
+    SetTagParseMethod(*definition, kParseNormal);
+    const int refType = page.RefTypeNumber();
+
+    // Refusing the change to <Source> puts the old field back.
+    prompts->ExpectMessageBox("to <Source>?", IDNO);
+    grid.SetValueRange(CGXRange::Cell(1, 3), FieldChoiceName(kSourceField, refType));
+    int field = 0;
+    StoredTag(doc, pos, 0, &field);
+    EXPECT_EQ(field, normal);
+    EXPECT_EQ(grid.GetValueRowCol(1, 3), FieldChoiceName(normal, refType));
+    EXPECT_EQ(definition->fParseMethod, kParseNormal);
+
+    // Agreeing to the other field's parse method sets it and opens the tag editor on the row.
+    prompts->ExpectMessageBox(FieldChoiceName(other, refType), IDYES);
+    grid.SetValueRange(CGXRange::Cell(1, 3), FieldChoiceName(other, refType));
+    StoredTag(doc, pos, 0, &field);
+    EXPECT_EQ(field, other);
+    EXPECT_EQ(definition->fParseMethod, GetDefaultParseMethod(other));
+    bool opened = false;
+    prompts->ExpectDialogClass("CTagEditPropSheet", [&](CDialog &d) {
+        opened = true;
+        static_cast<CTagEditPropSheet &>(d).PressButton(PSBTN_CANCEL);
+    });
+    UiContext::Get().PumpMessages();
+    EXPECT_TRUE(opened);
+    doc->SetModifiedFlag(FALSE);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(Session, WizardThenDatabasesReferenceTypesTagsAndTheTagEditorSaveAndReloa
         tags.Grid().SetValueRange(CGXRange::Cell(tags.Grid().GetRowCount(), 2), tag);
     }
     tags.Grid().MoveRow(3, 1);
-    EXPECT_EQ(tags.Grid().GetValueRowCol(1, 2), "SO  - ");
+    EXPECT_EQ(tags.Grid().GetValueRowCol(1, 2), DisplayText("SO  - "));
 
     // SO goes to <Source> in the tag editor, with two subfields and a replace item.
     ASSERT_TRUE(tags.Grid().SetCurrentCell(1, 2));
