@@ -117,6 +117,13 @@ struct KfNodeBuffer {
     std::vector<uint8_t, KfUninitAllocator<uint8_t>> keys;
     std::vector<uint32_t> ptrs;
     std::vector<uint8_t> high; // leaf high key
+    // Eight bytes of each key from headsFrom on, as a big-endian number (KfKeyHead), so that
+    // the search inside the node reads one small array rather than a cache line per key; every
+    // key of the node begins with the same headsFrom bytes. Valid only while it has one head
+    // per entry: code that changes keys other than through the insert and remove of
+    // kf_keyupdate.cpp clears it (KfKeysChanged) and the search builds it again.
+    std::vector<uint64_t> heads;
+    int headsFrom = 0;
     int lruPrev = -1, lruNext = -1;
 
     int Count() const { return int(ptrs.size()); }
@@ -195,7 +202,9 @@ struct KfEngineContext {
     std::unordered_map<uint64_t, int> nodeMap;
     // Direct-mapped hints in front of nodeMap: slot -> buffer index, or -1. A hint is used only
     // when the buffer it names still holds that node; every registration writes its slot.
-    std::array<int, 512> nodeHint{};
+    // Four slots a buffer (a power of two), so that most lookups never reach the map.
+    std::vector<int> nodeHint;
+    int nodeHintShift = 64;
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written

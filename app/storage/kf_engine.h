@@ -100,6 +100,9 @@ int KfDeleteFile(int fileNo);
 // number, 25 the highest serial number given out (data files).
 long KfGetFileInfo(int fileNo, int selector);
 uint32_t KfGetEntryCount(int fileNo);
+// A number that changes whenever a node of the index changes while the file stays open (0
+// when no such file is open): equal numbers mean the same keys.
+uint64_t KfGetNodeStamp(int fileNo);
 // Checks the tree of an index file and of its additional members (or the free-space index of a
 // variable-length data file): every level a chain that
 // ends, matching the pointers of the level above, keys in order and within their parent's

@@ -65,6 +65,21 @@ uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n);
 inline const uint8_t *KfKeyAt(const KfNodeBuffer *n, int entry, int k) {
     return n->keys.data() + size_t(entry - 1) * k;
 }
+// Eight bytes of a key from byte `from` on (fewer at its end, zero-filled) as a big-endian
+// number: two keys equal before `from` whose heads differ compare as their heads do.
+inline uint64_t KfKeyHead(const uint8_t *key, int k, int from) {
+    uint64_t h = 0;
+    const int n = k - from < 8 ? k - from : 8;
+    for (int i = 0; i < n; ++i)
+        h |= uint64_t(key[from + i]) << (56 - 8 * i);
+    return h;
+}
+// Builds a node's key heads after the bytes all its keys share.
+void KfBuildHeads(KfNodeBuffer *n, int k);
+// Drops a node's key heads after its keys changed in place or were replaced.
+inline void KfKeysChanged(KfNodeBuffer *n) {
+    n->heads.clear();
+}
 
 // Pins a node buffer for the life of the guard so that fetching other nodes cannot reuse it.
 struct KfPin {

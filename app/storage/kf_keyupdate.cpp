@@ -29,11 +29,25 @@ void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int 
     uint8_t *d = n->keys.data();
     std::memmove(d + at + k, d + at, old - at);
     std::memcpy(d + at, key, size_t(k));
+    // The heads stay valid while the new key shares the bytes they start after.
+    if (n->ptrs.empty()) {
+        n->headsFrom = 0;
+        n->heads.assign(1, KfKeyHead(key, k, 0));
+    } else if (n->heads.size() == n->ptrs.size() &&
+               std::memcmp(d + (at ? 0 : k), key, size_t(n->headsFrom)) == 0) {
+        n->heads.insert(n->heads.begin() + (entry - 1), KfKeyHead(key, k, n->headsFrom));
+    } else {
+        KfKeysChanged(n);
+    }
     n->ptrs.insert(n->ptrs.begin() + (entry - 1), ptr);
 }
 
 void RemoveAt(KfNodeBuffer *n, int entry, int k) {
     n->keys.erase(n->keys.begin() + size_t(entry - 1) * k, n->keys.begin() + size_t(entry) * k);
+    if (n->heads.size() == n->ptrs.size())
+        n->heads.erase(n->heads.begin() + (entry - 1));
+    else
+        KfKeysChanged(n);
     n->ptrs.erase(n->ptrs.begin() + (entry - 1));
 }
 
@@ -127,8 +141,18 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
     }
     std::vector<uint8_t> sep(KfKeyAt(n, t, k), KfKeyAt(n, t, k) + k);
     m->keys.assign(n->keys.begin() + size_t(t) * k, n->keys.end());
+    if (n->heads.size() == n->ptrs.size()) {
+        m->heads.assign(n->heads.begin() + t, n->heads.end());
+        m->headsFrom = n->headsFrom;
+    } else {
+        KfKeysChanged(m);
+    }
     m->ptrs.assign(n->ptrs.begin() + t, n->ptrs.end());
     n->keys.resize(size_t(t) * k);
+    if (n->heads.size() == n->ptrs.size())
+        n->heads.resize(size_t(t));
+    else
+        KfKeysChanged(n);
     n->ptrs.resize(size_t(t));
     RecalcUsed(index, n);
     RecalcUsed(index, m);
@@ -319,6 +343,7 @@ int RemoveChild(KfEngineContext &c, KfFileControl *index, std::vector<Level> &pa
             if (a.entry < 1 || a.entry > anc->Count())
                 return KfDamaged(c, index, 245);
             std::memcpy(anc->keys.data() + size_t(a.entry - 1) * k, high.data(), k);
+            KfKeysChanged(anc);
             RecalcUsed(index, anc);
             if (anc->used > KfNodeCapacity(index, anc))
                 return KfDamaged(c, index, 246);
@@ -421,6 +446,7 @@ int KfFreeNode(KfNodeBuffer *node) {
     node->predecessor = 0xFFFFFFFFu;
     node->keys.clear();
     node->ptrs.clear();
+    KfKeysChanged(node);
     node->used = 0;
     if (int rc = KfWriteNode(node))
         return rc;

@@ -51,6 +51,7 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
     uint32_t size = KfEntrySize(g, n->leaf, prev, key); // before the insert moves the keys
     n->keys.resize(n->keys.size() + size_t(k));
     std::memcpy(n->keys.data() + n->keys.size() - size_t(k), key, size_t(k));
+    KfKeysChanged(n);
     n->ptrs.push_back(ptr);
     n->used += size;
     if (!Overfull(idx, n)) {
@@ -71,6 +72,7 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
     if (m->leaf)
         m->predecessor = n->position;
     m->keys.assign(key, key + k);
+    KfKeysChanged(m);
     m->ptrs.assign(1, ptr);
     m->used = KfEncodedSize(idx, m);
     m->dirty = true;

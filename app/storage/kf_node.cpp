@@ -35,8 +35,8 @@ uint64_t NodeKey(int hostNo, uint32_t pos) {
     return (uint64_t(uint32_t(hostNo)) << 32) | pos;
 }
 
-size_t HintSlot(uint64_t key) {
-    return size_t((key * 0x9E3779B97F4A7C15ull) >> 55); // 512 slots
+size_t HintSlot(const KfEngineContext &c, uint64_t key) {
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> c.nodeHintShift);
 }
 
 bool ChunkedNodes(KfEngineContext &c, KfFileControl *index) {
@@ -69,6 +69,7 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     b->dirty = false;
     b->keys.clear();
     b->ptrs.clear();
+    KfKeysChanged(b);
 }
 
 // Both counts below run eight bytes at a time: index keys are often 255 bytes long with a few
@@ -134,6 +135,7 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
     b->leaf = raw[17];
     b->keys.clear();
     b->ptrs.clear();
+    KfKeysChanged(b);
     if (b->Freed()) {
         b->used = 0;
         return 0;
@@ -189,6 +191,8 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
     }
     if (off != used)
         return KfDamaged(c, index, 233);
+    // The keys were just written and are still in cache: their heads cost little now.
+    KfBuildHeads(b, k);
     if (b->leaf)
         b->high.assign(raw + kNodeHeader + h.leafCapacity, raw + kNodeHeader + h.leafCapacity + k);
     // The stored size bounds the encoded size from above (our encoding never takes more bytes
@@ -251,6 +255,23 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
 
 } // namespace
 
+void KfBuildHeads(KfNodeBuffer *n, int k) {
+    const int count = n->Count();
+    n->heads.resize(size_t(count));
+    if (count == 0) {
+        n->headsFrom = 0;
+        return;
+    }
+    // Sorted keys: what the first and last share, all share.
+    const uint8_t *first = n->keys.data(), *last = KfKeyAt(n, count, k);
+    int from = 0;
+    while (from < k && first[from] == last[from])
+        ++from;
+    n->headsFrom = from;
+    for (int i = 0; i < count; ++i)
+        n->heads[size_t(i)] = KfKeyHead(first + size_t(i) * k, k, from);
+}
+
 KfEntryGeometry KfGeometry(KfFileControl *index) {
     KfEntryGeometry g;
     g.keyLength = index->hdr.keyLength;
@@ -292,7 +313,11 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodes.clear();
     c.nodes.resize(size_t(buffers));
     c.nodeMap.clear();
-    c.nodeHint.fill(-1);
+    int bits = 9;
+    while (bits < 24 && (size_t(1) << bits) < size_t(buffers) * 4)
+        ++bits;
+    c.nodeHint.assign(size_t(1) << bits, -1);
+    c.nodeHintShift = 64 - bits;
     c.nodeLruHead = c.nodeLruTail = -1;
     for (int i = 0; i < buffers; ++i)
         ToBack(c, i);
@@ -332,7 +357,8 @@ static void Register(KfEngineContext &c, KfNodeBuffer *b, KfFileControl *index, 
     b->fileNo = index->fileNo;
     b->hostNo = owner->fileNo;
     c.nodeMap[NodeKey(b->hostNo, pos)] = IndexOf(c, b);
-    c.nodeHint[HintSlot(NodeKey(b->hostNo, pos))] = IndexOf(c, b);
+    if (!c.nodeHint.empty())
+        c.nodeHint[HintSlot(c, NodeKey(b->hostNo, pos))] = IndexOf(c, b);
     ToFront(c, IndexOf(c, b));
 }
 
@@ -416,7 +442,8 @@ KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
         return nullptr;
     }
     const uint64_t key = NodeKey(owner->fileNo, pos);
-    int &hint = c.nodeHint[HintSlot(key)];
+    int unused = -1;
+    int &hint = c.nodeHint.empty() ? unused : c.nodeHint[HintSlot(c, key)];
     int held = -1;
     if (hint >= 0 && size_t(hint) < c.nodes.size() && c.nodes[size_t(hint)].position == pos &&
         c.nodes[size_t(hint)].hostNo == owner->fileNo) {
@@ -468,6 +495,7 @@ void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     b->used = 0;
     b->keys.clear();
     b->ptrs.clear();
+    KfKeysChanged(b);
     b->high.assign(index->hdr.keyLength, 0xFF);
     std::memset(b->chunk, 0, 18);
     b->dirty = true;

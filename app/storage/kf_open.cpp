@@ -520,6 +520,11 @@ long KfGetFileInfo(int fileNo, int selector) {
     }
 }
 
+uint64_t KfGetNodeStamp(int fileNo) {
+    KfFileControl *f = KfFileByNumber(fileNo);
+    return f ? f->nodeStamp : 0;
+}
+
 uint32_t KfGetEntryCount(int fileNo) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;

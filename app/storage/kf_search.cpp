@@ -168,15 +168,35 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
     }
     int lo = 0, hi = n; // first entry >= key, 0-based
     const uint8_t *keys = node->keys.data();
+    if (node->heads.size() != size_t(n))
+        KfBuildHeads(node, k);
+    // Every key begins with the node's shared bytes: a key that differs there lies before or
+    // after all of them. Otherwise the heads decide most steps; only equal heads need the rest
+    // of the keys.
+    const int from = node->headsFrom;
+    const int shared = from ? std::memcmp(key, keys, size_t(from)) : 0;
+    const uint64_t head = KfKeyHead(key, k, from);
+    const uint64_t *heads = node->heads.data();
+    auto compareAt = [&](int i) {
+        if (shared)
+            return shared < 0 ? 1 : -1;
+        if (heads[i] != head)
+            return heads[i] < head ? -1 : 1;
+        return std::memcmp(keys + size_t(i) * k + from, key + from, size_t(k - from));
+    };
+    if (shared < 0)
+        hi = 0;
+    else if (shared > 0)
+        lo = n;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (std::memcmp(keys + size_t(mid) * k, key, k) < 0)
+        if (compareAt(mid) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     if (lo < n) {
-        int cmp = std::memcmp(keys + size_t(lo) * k, key, k);
+        int cmp = compareAt(lo);
         c.curEntry = lo + 1;
         if (cmp == 0) {
             c.lastCompare = 0;

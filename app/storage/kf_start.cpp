@@ -112,7 +112,7 @@ int KfStopEngineInternal(KfEngineContext &c) {
     c.files.clear();
     c.nodes.clear();
     c.nodeMap.clear();
-    c.nodeHint.fill(-1);
+    c.nodeHint.clear();
     c.blocks.clear();
     c.blockMap.clear();
     c.fill.clear();

@@ -263,9 +263,15 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         fRecordCache.clear();
         fFormCache.clear();
         fPrefixCache.clear();
+        fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
     }
     return !rebuilding;
+}
+
+bool TZorlDBMSimpKey::KnownAbsent(const std::string &form) {
+    return CacheCurrent() && !fAbsentForm.empty() && form == fAbsentForm &&
+           KfGetNodeStamp(fTermIndex) == fAbsentStamp;
 }
 
 int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest) {
@@ -445,8 +451,24 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
     return begins;
 }
 
+namespace {
+
+// A key form without the blanks that pad it to its full length: every padded form has one
+// stem, so the stem names it in the form cache at a fraction of the hashing.
+std::string_view FormStem(const std::string &form) {
+    size_t last = form.find_last_not_of(' ');
+    return std::string_view(form).substr(0, last == std::string::npos ? 0 : last + 1);
+}
+
+} // namespace
+
+void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
+    if (auto it = fFormCache.find(FormStem(form)); it != fFormCache.end())
+        fFormCache.erase(it);
+}
+
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
-    fFormCache.erase(form);
+    ForgetForm(form);
     if (fPrefixCache.empty())
         return;
     // The prefixes of the new form that had no key form now have one (none is longer than
@@ -459,7 +481,7 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
 }
 
 void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
-    fFormCache.erase(form);
+    ForgetForm(form);
     fPrefixCache.clear();
 }
 
@@ -554,13 +576,17 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
             // Reference IDs keep their index entries in step with the references themselves,
             // past this class: only term lists remember their forms.
             const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
-            auto cached = keep ? fFormCache.find(keyForm) : fFormCache.end();
+            auto cached = keep ? fFormCache.find(FormStem(keyForm)) : fFormCache.end();
             if (cached != fFormCache.end()) {
                 number = cached->second;
             } else {
                 number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
                 if (number && keep)
-                    fFormCache.emplace(keyForm, number);
+                    fFormCache.emplace(std::string(FormStem(keyForm)), number);
+                if (!number && keep && KfLastError() == 0) {
+                    fAbsentForm = keyForm;
+                    fAbsentStamp = KfGetNodeStamp(fTermIndex);
+                }
             }
         } else {
             number = KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
@@ -769,7 +795,7 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
             forms.push_back(form);
         else
             rc = kZorlSynonymTwice;
-        if (KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())))
+        if (!KnownAbsent(form) && KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())))
             indexed = true;
         ++found;
     }

@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -145,13 +147,24 @@ protected:
     };
     std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
     std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
-    std::unordered_map<std::string, uint32_t> fFormCache; // key forms found by equal lookups
-    std::unordered_map<std::string, bool> fPrefixCache;   // answers of KeyFormBeginsWith
-    size_t fLongestPrefix = 0;                            // of the prefixes ever cached
-    void FormAdded(const std::string &form);              // before a key form is indexed
-    void FormDeleted(const std::string &form);            // before a key form is removed
+    // Key forms found by equal lookups, held without their blank padding (FormStem).
+    struct StemHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, uint32_t, StemHash, std::equal_to<>> fFormCache;
+    std::unordered_map<std::string, bool> fPrefixCache; // answers of KeyFormBeginsWith
+    size_t fLongestPrefix = 0;                          // of the prefixes ever cached
+    void FormAdded(const std::string &form);            // before a key form is indexed
+    void FormDeleted(const std::string &form);          // before a key form is removed
+    void ForgetForm(const std::string &form);
     uint64_t fTermCacheGeneration = 0;
     bool CacheCurrent(); // forgets everything read before the files were opened again
+    // The key form an equal lookup found absent last, and the term index's node stamp then:
+    // storing that term next need not search the index for it again.
+    std::string fAbsentForm;
+    uint64_t fAbsentStamp = 0;
+    bool KnownAbsent(const std::string &form);
     void ForgetTerm(uint32_t term);
 };
 

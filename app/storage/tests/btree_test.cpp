@@ -272,24 +272,31 @@ TEST_P(BTreeWorkload, RandomKeysSurviveInsertDeleteAndReopen) {
     }
     ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
 
+    // Point searches agree with the model: first on the nodes the inserts and deletes changed
+    // in the cache, then on nodes read back from the file.
+    auto pointSearches = [&]() {
+        std::vector<uint8_t> buf(size_t(kind.keyLength));
+        for (int i = 0; i < 2000; ++i) {
+            Key probe = RandomValue(rng, kind.keyLength);
+            auto it = model.lower_bound(probe);
+            uint32_t got = KfGetKeyGreaterOrEqual(1, probe.data(), buf.data());
+            if (it == model.end()) {
+                EXPECT_EQ(got, 0u);
+            } else {
+                EXPECT_EQ(got, it->second);
+                EXPECT_EQ(buf, it->first);
+            }
+        }
+        for (size_t i = 1; i < all.size(); i += 97)
+            EXPECT_EQ(KfGetEqualKey(1, all[i].data()), model.count(all[i]) ? model[all[i]] : 0u);
+    };
+    pointSearches();
+
     ASSERT_EQ(KfCloseFile(1, 0), 0);
     ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
     ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
     walkBothWays();
-
-    // Point searches agree with the model.
-    std::vector<uint8_t> buf(size_t(kind.keyLength));
-    for (int i = 0; i < 2000; ++i) {
-        Key probe = RandomValue(rng, kind.keyLength);
-        auto it = model.lower_bound(probe);
-        uint32_t got = KfGetKeyGreaterOrEqual(1, probe.data(), buf.data());
-        if (it == model.end()) {
-            EXPECT_EQ(got, 0u);
-        } else {
-            EXPECT_EQ(got, it->second);
-            EXPECT_EQ(buf, it->first);
-        }
-    }
+    pointSearches();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BTreeWorkload,

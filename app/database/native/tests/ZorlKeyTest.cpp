@@ -39,6 +39,21 @@ TEST_F(ZorlKeyTest, AuthorLookupIgnoresBlanksAfterPunctuation) {
     EXPECT_EQ(authors->FindTermTextEqual(empty, none), 12037);
 }
 
+// A lookup that found nothing lets the store that follows skip its own search, but only
+// while the index is unchanged: the same term stored again is refused, not stored twice.
+TEST_F(ZorlKeyTest, TermFoundAbsentIsStoredOnce) {
+    TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
+    TDBMString text("Smith, J.");
+    TDBMRecNum found;
+    ASSERT_NE(authors->FindTermTextEqual(text, found), 0);
+    TDBMRecNum stored, again;
+    ASSERT_EQ(authors->AddTermText(TDBMString("Smith, J."), stored, 0, 0), 0);
+    EXPECT_EQ(authors->AddTermText(TDBMString("Smith,J."), again, 0, 0), kZorlSynonymIsTerm);
+    ASSERT_EQ(authors->FindTermTextEqual(text, found), 0);
+    EXPECT_EQ(found.Get(), stored.Get());
+    EXPECT_EQ(authors->GetTermCount(), 1);
+}
+
 TEST_F(ZorlKeyTest, EqualsAuthorKeepsPunctuation) {
     TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
     TDBMBasicSimpKeyType term(TDBMString("=World Health Org.,  Geneva"));
