@@ -264,11 +264,39 @@ void DBMStrHandler::FinishCodes(int dropTrailingBlanks) {
 std::string &DBMStrHandler::RTFToCodes(std::string &text, int dropTrailingBlanks) {
     if (!IsStyledText(text))
         return text;
+    for (const ReadMemo &m : fReadMemo) {
+        if (m.table == FontTable().Generation() && m.defaultFont == fDefaultFont &&
+            m.fallbackFont == FallbackFont() && m.dropTrailingBlanks == dropTrailingBlanks && m.rtf == text) {
+            fLastStatus = m.status;
+            text = m.codes;
+            return text;
+        }
+    }
     Reset();
     ReadRTF(text);
     FinishCodes(dropTrailingBlanks);
+    // Remembered with the table as the read left it: a font the text added is found again.
+    ReadMemo &m = fReadMemo[fNextRead];
+    fNextRead = (fNextRead + 1) % fReadMemo.size();
+    m.rtf = text;
+    m.codes = fOut;
+    m.table = FontTable().Generation();
+    m.defaultFont = fDefaultFont;
+    m.fallbackFont = FallbackFont();
+    m.dropTrailingBlanks = dropTrailingBlanks;
+    m.status = fLastStatus;
     text = fOut;
     return text;
+}
+
+bool DBMStrHandler::WrittenVisibleLength(const std::string &rtf, int &length) const {
+    for (const auto &[written, visible] : fWrittenMemo) {
+        if (written == rtf && !rtf.empty()) {
+            length = visible;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- writing codes as RTF ----
@@ -326,6 +354,8 @@ void DBMStrHandler::CodesToRTF(const std::string &codes, std::string &out) {
     std::string input = codes; // `out` may be `codes`
     Reset();
     SetReadText(input);
+    // Every character written here is read back as one visible character.
+    int visible = 0;
     WriteHeader();
     WriteText("\\pard\\plain\\fs");
     WriteNumber(2 * fFontSize);
@@ -401,6 +431,7 @@ void DBMStrHandler::CodesToRTF(const std::string &codes, std::string &out) {
                 fOffPending = false;
                 RewriteGroup();
             }
+            ++visible;
             if (c == kTab)
                 WriteText("\\tab ");
             else if (c == kLineBreak)
@@ -422,6 +453,10 @@ void DBMStrHandler::CodesToRTF(const std::string &codes, std::string &out) {
     WriteText("\\par}");
     fGroupOpen = false;
     out = fOut;
+    auto &[written, length] = fWrittenMemo[fNextWritten];
+    fNextWritten = (fNextWritten + 1) % fWrittenMemo.size();
+    written = fOut;
+    length = visible;
 }
 
 int DBMStrHandler::ToRTF(std::string &text) {

@@ -18,6 +18,7 @@
 // are not re-entrant.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ protected:
     void WriteByte(uint8_t c) { fOut.push_back(static_cast<char>(c)); }
     void WriteText(const char *text) { fOut += text; }
     void WriteNumber(int n) { fOut += std::to_string(n); }
+    // The number of visible characters a styled text this handler wrote lately reads as
+    // (its final line break not counted); false when the text is not one of them.
+    bool WrittenVisibleLength(const std::string &rtf, int &length) const;
 
     std::string fOut;      // result being built
     RTFCharProps fWritten; // format last written
@@ -121,4 +125,21 @@ private:
     bool fGroupOpen = false;
     int fLastStatus = 0;
     uint8_t fUpper[256];
+
+    // The last styled texts read into codes, with all that the reading depended on: a field's
+    // text is read several times while a reference is stored.
+    struct ReadMemo {
+        std::string rtf;
+        std::string codes;
+        uint64_t table = 0;
+        int defaultFont = -1;
+        int fallbackFont = -1;
+        int dropTrailingBlanks = 0;
+        int status = 0;
+    };
+    std::array<ReadMemo, 8> fReadMemo;
+    size_t fNextRead = 0;
+    // The last styled texts written from codes and their visible lengths.
+    std::array<std::pair<std::string, int>, 4> fWrittenMemo;
+    size_t fNextWritten = 0;
 };

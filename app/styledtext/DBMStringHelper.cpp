@@ -201,6 +201,8 @@ void DBMStringHelper::MakeCompareForm(std::string &text, int fold) {
 int DBMStringHelper::GetVisibleLength(const std::string &text) {
     if (!IsStyledText(text))
         return static_cast<int>(text.size());
+    if (int known; WrittenVisibleLength(text, known))
+        return known;
     std::string copy = text;
     ReadWithHook(kCount, copy);
     long long n = fSeen;
@@ -334,7 +336,50 @@ void DBMStringHelper::MarkRange(std::string &text, uint8_t on, uint8_t off, int 
     DBMStrHandler::CodesToRTF(fOut, text);
 }
 
+bool DBMStringHelper::FilterKeepsAll(const std::string &text, const CRTFValidChars *table) {
+    if (IsStyledText(text))
+        return false;
+    // Plain text is read in the default font, as the default font's table entry names it.
+    const RTFFontEntry &font = FontTable().At(fDefaultFont);
+    if (font.faceName.empty() || FontTable().Find(font.faceName) != fDefaultFont)
+        return false;
+    std::bitset<256> allowed;
+    if (!table) {
+        allowed.set();
+    } else {
+        for (int i = 0; i < table->GetCount(); ++i) {
+            int kind = -1;
+            table->GetEntry(i, nullptr, &kind, nullptr);
+            if (kind != font.charSet)
+                continue;
+            CSetOfChar set("");
+            table->GetEntry(i, &set, nullptr, nullptr);
+            for (char c : set.Text())
+                allowed.set(static_cast<unsigned char>(c));
+            break;
+        }
+    }
+    // The styled form ends in a line break, which the filter sees too.
+    if (!allowed.test('\n'))
+        return false;
+    for (char c : text) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if ((b < 32 && b != '\t' && b != '\n') || !allowed.test(b))
+            return false;
+    }
+    return true;
+}
+
 int DBMStringHelper::FilterCharacters(std::string &text, const CRTFValidChars *table) {
+    if (FilterKeepsAll(text, table)) {
+        // Nothing is dropped: the text becomes styled text, without its final line breaks.
+        std::string codes = text;
+        while (!codes.empty() && codes.back() == '\n')
+            codes.pop_back();
+        fHook = kEmit;
+        DBMStrHandler::CodesToRTF(codes, text);
+        return 0;
+    }
     fFilter = table;
     ReadWithHook(kFilter, text);
     long long dropped = fDropped;

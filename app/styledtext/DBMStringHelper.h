@@ -60,6 +60,8 @@ protected:
 private:
     enum Hook { kEmit, kCut, kDelete, kInsert, kCount, kCompare, kPlain, kFilter, kMark };
 
+    // True when `text` is plain text of which the filter keeps every character.
+    bool FilterKeepsAll(const std::string &text, const CRTFValidChars *table);
     // Codes of a text: a styled text is read, a plain text already is codes.
     std::string CodesOf(const std::string &text);
     void ReadWithHook(Hook hook, std::string &text);

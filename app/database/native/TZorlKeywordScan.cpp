@@ -134,17 +134,27 @@ cScanKey::Token cScanKey::NextToken(std::string &word) {
     }
 }
 
-std::string cScanKey::BufferText() const {
-    std::string text;
-    for (const std::string &w : fBuffer)
-        text += (text.empty() ? "" : " ") + w;
-    return text;
+void cScanKey::PushBack(std::string word) {
+    fBufferChars += word.size();
+    fBuffer.push_back(std::move(word));
+}
+
+void cScanKey::PushFront(std::string word) {
+    fBufferChars += word.size();
+    fBuffer.push_front(std::move(word));
+}
+
+std::string cScanKey::PopFront() {
+    std::string word = std::move(fBuffer.front());
+    fBuffer.pop_front();
+    fBufferChars -= word.size();
+    return word;
 }
 
 void cScanKey::FillBuffer() {
     if (fHasHeld) {
-        if (fBuffer.empty() || BufferText().size() + 1 + fHeld.size() < 255) {
-            fBuffer.push_back(fHeld);
+        if (fBuffer.empty() || BufferTextSize() + 1 + fHeld.size() < 255) {
+            PushBack(fHeld);
             fHasHeld = false;
         } else {
             return;
@@ -157,9 +167,8 @@ void cScanKey::FillBuffer() {
             fState = 1;
         } else if (t == kEnd) {
             fState = 2;
-        } else if (fBuffer.empty() ||
-                   (BufferText().size() + 1 + word.size() <= 255 && fBuffer.size() - 1 < 4)) {
-            fBuffer.push_back(word);
+        } else if (fBuffer.empty() || (BufferTextSize() + 1 + word.size() <= 255 && fBuffer.size() - 1 < 4)) {
+            PushBack(std::move(word));
         } else {
             fHeld = word;
             fHasHeld = true;
@@ -170,7 +179,7 @@ void cScanKey::FillBuffer() {
 void cScanKey::DropCandidate() {
     // The next start is the word after the candidate's first word.
     for (size_t i = fCandidate.size(); i-- > 1;)
-        fBuffer.push_front(fCandidate[i]);
+        PushFront(fCandidate[i]);
     fCandidate.clear();
     if (fState == 0)
         FillBuffer();
@@ -182,8 +191,7 @@ std::string cScanKey::NextCandidate() {
     fCandidateDead = false;
     for (;;) {
         if (!fBuffer.empty()) {
-            std::string word = fBuffer.front();
-            fBuffer.pop_front();
+            std::string word = PopFront();
             if (!fCandidate.empty()) {
                 fCandidate.push_back(word);
             } else if (KeywordBeginsWith(word, true, true)) {
@@ -212,6 +220,27 @@ std::string cScanKey::NextCandidate() {
     }
 }
 
+void cScanKey::KeepOrForgetPrefixes() {
+    // A word's key form depends on the key, the collation of the open files and the fonts
+    // the database's texts name; a large memo is dropped rather than grown further.
+    const TZorlHeaderBlock &h = fDb->Header();
+    uint64_t tables = 1469598103934665603ull;
+    for (const uint8_t *table : {h.collation, h.caseTable})
+        for (int i = 0; i < 256; ++i)
+            tables = (tables ^ table[i]) * 1099511628211ull;
+    const PrefixSource now{fKey,
+                           fDb->FilesGeneration(),
+                           fDb->GetStrHandler().FontTable().Generation(),
+                           h.version,
+                           h.setting1,
+                           h.setting2,
+                           tables};
+    if (!(now == fPrefixSource) || fPrefixOf.size() > 100000) {
+        fPrefixOf.clear();
+        fPrefixSource = now;
+    }
+}
+
 const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
     auto known = fPrefixOf.find(word);
     if (known != fPrefixOf.end())
@@ -227,7 +256,20 @@ const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
     return fPrefixOf.emplace(word, std::move(prefix)).first->second;
 }
 
-bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes) {
+bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes) {
+    std::string memo;
+    memo.reserve(word.size() + 1);
+    memo.push_back(char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
+    memo += word;
+    auto known = fBegins.find(memo);
+    if (known != fBegins.end())
+        return known->second;
+    bool begins = LookUpBeginning(word, cutHyphen, trySuffixes);
+    fBegins.emplace(std::move(memo), begins);
+    return begins;
+}
+
+bool cScanKey::LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes) {
     if (cutHyphen) {
         size_t hyphen = word.find('-');
         if (hyphen != std::string::npos)
@@ -244,6 +286,14 @@ bool cScanKey::KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffi
 }
 
 bool cScanKey::TryCandidate(const std::string &candidate) {
+    if (auto known = fTried.find(candidate); known != fTried.end())
+        return known->second;
+    bool extensible = TryVariants(candidate);
+    fTried.emplace(candidate, extensible);
+    return extensible;
+}
+
+bool cScanKey::TryVariants(const std::string &candidate) {
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
         ApplySuffix(s);
@@ -305,7 +355,9 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fFound = &found;
     fText = key.ToCodes(TDBMString(value));
     fPos = 0;
-    fPrefixOf.clear();
+    KeepOrForgetPrefixes();
+    fBegins.clear();
+    fTried.clear();
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
             if (TDBMBasicSimpKeyType *t = target.GetTerm(i))
@@ -315,6 +367,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fPendingWord.clear();
     fHeld.clear();
     fBuffer.clear();
+    fBufferChars = 0;
     fCandidate.clear();
     fState = 0;
     fCandidateDead = false;

@@ -37,14 +37,22 @@ private:
     Token NextToken(std::string &word);
     void FillBuffer();
     std::string NextCandidate();
-    bool KeywordBeginsWith(std::string word, bool cutHyphen, bool trySuffixes);
+    bool KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes);
+    bool LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes);
     // The key form of a word's normal form, cut to the normal form's length (empty when
     // nothing is left of the word), remembered for the rest of the scan.
     const std::string &KeyFormPrefix(const std::string &word);
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
+    bool TryVariants(const std::string &candidate);
     void DropCandidate();
-    std::string BufferText() const;
+    // The length of the buffered words joined by blanks.
+    size_t BufferTextSize() const { return fBuffer.empty() ? 0 : fBufferChars + fBuffer.size() - 1; }
+    void PushBack(std::string word);
+    void PushFront(std::string word);
+    std::string PopFront();
+    // Keeps the key forms of words from scan to scan while nothing they depend on changed.
+    void KeepOrForgetPrefixes();
 
     TZorlDataBase *fDb = nullptr;
     TZorlDBMSimpKey *fKey = nullptr;
@@ -58,7 +66,23 @@ private:
     bool fHasPendingWord = false;
     std::string fPendingWord;
     std::deque<std::string> fBuffer;
+    size_t fBufferChars = 0; // the characters of the buffered words
     std::unordered_map<std::string, std::string> fPrefixOf;
+    // Answers within one scan, where the keyword key does not change: whether a word (after
+    // a mark for the way it is tried) begins a keyword, and whether a candidate tried before
+    // can be extended (trying it again adds nothing: what it found is in the found list).
+    std::unordered_map<std::string, bool> fBegins;
+    std::unordered_map<std::string, bool> fTried;
+    struct PrefixSource {
+        const TZorlDBMSimpKey *key = nullptr;
+        uint64_t files = 0;
+        uint64_t fonts = 0;
+        int16_t version = 0;
+        int16_t setting1 = 0;
+        int16_t setting2 = 0;
+        uint64_t tables = 0; // a hash of the collation and case tables
+        bool operator==(const PrefixSource &) const = default;
+    } fPrefixSource;
     std::vector<std::string> fCandidate;
     bool fHasHeld = false;
     std::string fHeld;

@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <map>
 
+void RTFFontTable::Touch() {
+    static uint64_t next = 0;
+    fGeneration = ++next;
+}
+
 RTFFontTable::RTFFontTable(int capacity) : fCapacity(capacity < 1 ? 1 : capacity) {
+    Touch();
     fEntries.reserve(static_cast<size_t>(fCapacity));
     fSorted.reserve(static_cast<size_t>(fCapacity));
 }
@@ -24,6 +30,7 @@ int RTFFontTable::Add(const RTFFontEntry &entry) {
         return -1;
     int index = Count();
     fEntries.push_back(entry);
+    Touch();
     auto it = std::upper_bound(fSorted.begin(), fSorted.end(), entry.faceName,
                                [this](const std::string &name, int idx) { return name < At(idx).faceName; });
     fSorted.insert(it, index);
@@ -33,6 +40,7 @@ int RTFFontTable::Add(const RTFFontEntry &entry) {
 void RTFFontTable::Clear() {
     fEntries.clear();
     fSorted.clear();
+    Touch();
 }
 
 int CountPrinterFonts() {

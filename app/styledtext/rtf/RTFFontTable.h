@@ -38,9 +38,14 @@ public:
     // Appends an entry and answers its index; -1 when the table is full.
     int Add(const RTFFontEntry &entry);
     void Clear();
+    // Unique across all tables and changed by every entry added and every Clear(), so that
+    // what was read through a table can be remembered while it stays the same.
+    uint64_t Generation() const { return fGeneration; }
 
 private:
     int fCapacity;
+    uint64_t fGeneration;
+    void Touch();
     std::vector<RTFFontEntry> fEntries;
     std::vector<int> fSorted; // entry indexes ordered by face name
 };

@@ -5,7 +5,7 @@
 
 #include <climits>
 #include <memory>
-#include <unordered_map>
+#include <string_view>
 
 namespace {
 
@@ -160,18 +160,43 @@ const KW kKeywords[] = {
     {"deff", 0, false, kDefFont, 0},
 };
 
-const std::unordered_map<std::string, const KW *> &KeywordMap() {
-    static const std::unordered_map<std::string, const KW *> map = [] {
-        std::unordered_map<std::string, const KW *> m;
-        for (const KW &kw : kKeywords)
-            m.emplace(kw.word, &kw);
-        return m;
-    }();
-    return map;
+// The keyword table in an open-addressing hash table, searched without building a string
+// per control word.
+class KeywordIndex {
+public:
+    KeywordIndex() {
+        for (const KW &kw : kKeywords) {
+            size_t slot = Hash(kw.word);
+            while (fSlots[slot])
+                slot = (slot + 1) % kSlots;
+            fSlots[slot] = &kw;
+        }
+    }
+    const KW *Find(std::string_view word) const {
+        for (size_t slot = Hash(word); fSlots[slot]; slot = (slot + 1) % kSlots)
+            if (word == fSlots[slot]->word)
+                return fSlots[slot];
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kSlots = 512; // under a quarter full
+    static size_t Hash(std::string_view word) {
+        uint32_t h = 2166136261u;
+        for (char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h % kSlots;
+    }
+    const KW *fSlots[kSlots] = {};
+};
+
+const KeywordIndex &Keywords() {
+    static const KeywordIndex index;
+    return index;
 }
 
 const KW *FontNumberKeyword() {
-    static const KW *f = KeywordMap().at("f");
+    static const KW *f = Keywords().Find("f");
     return f;
 }
 
@@ -217,7 +242,7 @@ RTFParse::RTFParse() {
     size_t cap = static_cast<size_t>(fTable->Capacity());
     fDocFonts.resize(cap);
     fNumberCache.assign(cap, -1);
-    (void)KeywordMap();
+    (void)Keywords();
 }
 
 RTFParse::~RTFParse() {
@@ -226,9 +251,16 @@ RTFParse::~RTFParse() {
         shared.table.reset();
 }
 
+void RTFParse::ForgetFontNumbers() {
+    for (int number : fCachedNumbers)
+        fNumberCache[static_cast<size_t>(number)] = -1;
+    fCachedNumbers.clear();
+}
+
 void RTFParse::UseFontTable(RTFFontTable *table) {
     fTable = table ? table : Shared().table.get();
     fNumberCache.assign(fNumberCache.size(), -1);
+    fCachedNumbers.clear();
     if (fFallbackFont >= fTable->Count())
         fFallbackFont = 0;
     if (fChar.fontIndex >= fTable->Count())
@@ -261,9 +293,11 @@ void RTFParse::PutBack() {
 }
 
 int RTFParse::Parse() {
-    for (DocFont &df : fDocFonts)
-        df.used = false;
-    fNumberCache.assign(fNumberCache.size(), -1);
+    // Only what the last parse used is reset: a table holds hundreds of entries.
+    for (size_t i = 0; i < fDocFontCount; ++i)
+        fDocFonts[i].used = false;
+    fDocFontCount = 0;
+    ForgetFontNumbers();
     fNameBuffer.clear();
     fPending = PendingFont{};
     fDefaultFontNumber = 0;
@@ -334,15 +368,16 @@ int RTFParse::ParseControlWord() {
     int ch = ReadByte();
     if (ch == 0)
         return kEndOfFile;
-    std::string word;
+    char word[kMaxWord];
+    size_t length = 0;
     int param = 0;
     bool hasParam = false;
     if (!IsLower(ch)) {
-        word.assign(1, static_cast<char>(ch));
+        word[length++] = static_cast<char>(ch);
     } else {
         while (IsLower(ch)) {
-            if (word.size() < kMaxWord)
-                word.push_back(static_cast<char>(ch));
+            if (length < kMaxWord)
+                word[length++] = static_cast<char>(ch);
             ch = ReadByte();
         }
         bool negative = false;
@@ -368,14 +403,8 @@ int RTFParse::ParseControlWord() {
             PutBack();
     }
 
-    const KW *kw = nullptr;
-    if (word == "f") {
-        kw = FontNumberKeyword();
-    } else {
-        auto it = KeywordMap().find(word);
-        if (it != KeywordMap().end())
-            kw = it->second;
-    }
+    const std::string_view name(word, length);
+    const KW *kw = name == "f" ? FontNumberKeyword() : Keywords().Find(name);
     if (!kw) {
         if (fSkipIfUnknown)
             fDest = kDestSkip;
@@ -605,16 +634,22 @@ int RTFParse::PopGroup() {
 void RTFParse::StorePendingFont() {
     if (fPending.entry.faceName.empty())
         return;
-    for (DocFont &df : fDocFonts) {
-        if (!df.used || df.number == fPending.number) {
-            df.used = true;
-            df.number = fPending.number;
-            df.entry = fPending.entry;
-            if (fPending.number >= 0 && static_cast<size_t>(fPending.number) < fNumberCache.size())
-                fNumberCache[static_cast<size_t>(fPending.number)] = -1;
+    // The entries in use come first: the pending font replaces the one of its number, else
+    // takes the first free entry.
+    size_t i = 0;
+    while (i < fDocFontCount && fDocFonts[i].number != fPending.number)
+        ++i;
+    if (i == fDocFontCount) {
+        if (i == fDocFonts.size())
             return;
-        }
+        ++fDocFontCount;
     }
+    DocFont &df = fDocFonts[i];
+    df.used = true;
+    df.number = fPending.number;
+    df.entry = fPending.entry;
+    if (fPending.number >= 0 && static_cast<size_t>(fPending.number) < fNumberCache.size())
+        fNumberCache[static_cast<size_t>(fPending.number)] = -1;
 }
 
 void RTFParse::EndFontTable() {
@@ -628,14 +663,16 @@ int RTFParse::ResolveFontNumber(int number) {
     if (cacheable && fNumberCache[static_cast<size_t>(number)] >= 0)
         return fNumberCache[static_cast<size_t>(number)];
     int index = fFallbackFont < fTable->Count() ? fFallbackFont : 0;
-    for (const DocFont &df : fDocFonts) {
-        if (df.used && df.number == number) {
-            index = LookupOrAddFont(df.entry);
+    for (size_t i = 0; i < fDocFontCount; ++i) {
+        if (fDocFonts[i].number == number) {
+            index = LookupOrAddFont(fDocFonts[i].entry);
             break;
         }
     }
-    if (cacheable)
+    if (cacheable) {
         fNumberCache[static_cast<size_t>(number)] = index;
+        fCachedNumbers.push_back(number);
+    }
     return index;
 }
 
@@ -657,8 +694,8 @@ int RTFParse::LookupOrAddFont(const RTFFontEntry &entry) {
 }
 
 int RTFParse::GetDefaultFontIndex() {
-    for (const DocFont &df : fDocFonts)
-        if (df.used && df.number == fDefaultFontNumber)
+    for (size_t i = 0; i < fDocFontCount; ++i)
+        if (fDocFonts[i].number == fDefaultFontNumber)
             return ResolveFontNumber(fDefaultFontNumber);
     return fFallbackFont < fTable->Count() ? fFallbackFont : 0;
 }
@@ -667,8 +704,11 @@ int RTFParse::SetDefaultFont(uint8_t /*charSet*/, uint8_t family, uint8_t pitch,
                              const std::string &faceName) {
     int index = LookupOrAddFont(RTFFontEntry{0, family, pitch, faceName});
     fFallbackFont = index;
-    if (!fNumberCache.empty())
+    if (!fNumberCache.empty()) {
+        if (fNumberCache[0] < 0)
+            fCachedNumbers.push_back(0);
         fNumberCache[0] = index;
+    }
     fChar.fontIndex = index;
     return index;
 }

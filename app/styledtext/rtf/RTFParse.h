@@ -173,15 +173,18 @@ private:
     void StorePendingFont();
     void EndFontTable();
     int ResolveFontNumber(int number);
+    void ForgetFontNumbers();
 
     RTFFontTable *fTable = nullptr;
     bool fOwnsSharedRef = true;
     const char *fDirect = nullptr;
     bool fAtEnd = false;
 
-    std::vector<DocFont> fDocFonts;
-    std::vector<int> fNumberCache; // document font number -> table index, -1 unknown
-    int fDefaultFontNumber = 0;    // \deff
+    std::vector<DocFont> fDocFonts; // the first fDocFontCount are in use
+    size_t fDocFontCount = 0;
+    std::vector<int> fNumberCache;   // document font number -> table index, -1 unknown
+    std::vector<int> fCachedNumbers; // the numbers fNumberCache holds an index for
+    int fDefaultFontNumber = 0;      // \deff
     int fFallbackFont = 0;
     PendingFont fPending;
     std::string fNameBuffer;

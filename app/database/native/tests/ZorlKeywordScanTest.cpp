@@ -44,6 +44,7 @@ TEST_F(ZorlKeywordScanTest, FindsKeywordPhrasesInText) {
         {"Ion channel blockers were given", {"ion channel", "ion channel blocker"}},
         {"ion pump channel blocker", {}},
         {"nothing relevant at all", {}},
+        {"Cells, cells and more (cells); cell", {"cell"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Scan(c.text), c.found) << c.text;
@@ -52,6 +53,17 @@ TEST_F(ZorlKeywordScanTest, FindsKeywordPhrasesInText) {
 TEST_F(ZorlKeywordScanTest, KeywordsAlreadyPresentAreNotAddedAgain) {
     EXPECT_EQ(Scan("Machine learning and MACHINE LEARNING", {"Machine Learning"}),
               (std::vector<std::string>{"Machine Learning"}));
+}
+
+// Words are remembered from scan to scan; a keyword added in between must still be found.
+TEST_F(ZorlKeywordScanTest, AKeywordAddedBetweenScansIsFound) {
+    const std::string text = "A neural network of ion channels";
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"ion channel"}));
+    TDBMRecNum n;
+    ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->AddTermText(TDBMString("neural network"), n, 0, 0), 0);
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"ion channel", "neural network"}));
+    ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->AddTermText(TDBMString("neural"), n, 0, 0), 0);
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"ion channel", "neural", "neural network"}));
 }
 
 TEST_F(ZorlKeywordScanTest, SuffixTable) {
