@@ -19,6 +19,7 @@
 #include "ui_listctrls.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -166,11 +167,12 @@ std::string CSiblingConvertDlg::ProposedDestination(SiblingProduct product, cons
                                                     const std::string &folder) {
     std::string name = sourcePath;
     // Tandrel's extension is cut only as written in lower case; Quiverly's in either case.
-    for (const char *ext : product == SiblingProduct::Tandrel
-                               ? std::initializer_list<const char *>{".tdt"}
-                               : std::initializer_list<const char *>{".qvl", ".QVL"})
+    const std::vector<std::string> extensions = product == SiblingProduct::Tandrel
+                                                    ? std::vector<std::string>{".tdt"}
+                                                    : std::vector<std::string>{".qvl", ".QVL"};
+    for (const std::string &ext : extensions)
         if (EndsWith(name, ext)) {
-            name.resize(name.size() - 4);
+            name.resize(name.size() - ext.size());
             break;
         }
     const size_t slash = name.find_last_of("/\\");
