@@ -1,11 +1,13 @@
 // The reference type and field label editor (template 14000) and its two grids.
 #include "CFTDialog.h"
 
+#include "CVLDBDirectory.h"
 #include "FieldTypeEdit.h"
 #include "StringFormat.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/native/TZorlDBMDbDef.h"
+#include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_gridctrl.h"
@@ -46,10 +48,31 @@ void RegisterTemplates() {
                  14, WS_TABSTOP)
             .Add(UiControlKind::DefPushButton, IDOK, "OK", 328, 7, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 328, 24, 43, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, 14201, "Copy...", 328, 41, 43, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, D::kCopy, "Copy...", 328, 41, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kSetDefault, "Set Default", 328, 58, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kGetDefault, "Get Default", 328, 75, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, 57670, "Help", 328, 92, 43, 14, WS_TABSTOP);
+        templates.Register(tpl);
+    }
+    if (!templates.Find(CFTDialog::kCopyTemplate)) {
+        using D = CFTDialog;
+        UiDlgTemplate tpl;
+        tpl.id = D::kCopyTemplate;
+        tpl.caption = "Copy Field and Type Info.";
+        tpl.cx = 270;
+        tpl.cy = 87;
+        tpl.Add(UiControlKind::Static, 14216,
+                "Please select the source database from which to copy the field and type information and the "
+                "target database to which the field and type information will be copied.",
+                7, 4, 256, 20)
+            .Add(UiControlKind::Static, 0xFFFF, "Copy From Source Database:", 7, 28, 90, 10)
+            .Add(UiControlKind::Edit, D::kCopySource, "", 100, 26, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, 14214, "...", 244, 26, 18, 12, WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Copy To       Target Database:", 7, 46, 90, 10)
+            .Add(UiControlKind::Edit, D::kCopyTarget, "", 100, 44, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, 14215, "...", 244, 44, 18, 12, WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 80, 66, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 66, 50, 14, WS_TABSTOP);
         templates.Register(tpl);
     }
     if (!templates.Find(CFTDialog::kPickTemplate)) {
@@ -82,6 +105,38 @@ public:
         CDialog::OnOK();
     }
     bool m_user = true;
+};
+
+// The source and target databases of a definition copy, checked before the dialog closes.
+class CCopyDefDlg : public CDialog {
+public:
+    CCopyDefDlg(std::string source, CWnd *parent)
+        : CDialog(CFTDialog::kCopyTemplate, parent), m_source(source) {
+        const auto browse = [this](UINT edit, unsigned helpId) {
+            std::string chosen;
+            if (SelectDatabaseFile(chosen, helpId, dbfiles::kMaskNative))
+                SetDlgItemText(edit, chosen);
+        };
+        MapCommand(14214, [browse] { browse(CFTDialog::kCopySource, 14100); });
+        MapCommand(14215, [browse] { browse(CFTDialog::kCopyTarget, 14101); });
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetDlgItemText(CFTDialog::kCopySource, m_source);
+        return TRUE;
+    }
+    void OnOK() override {
+        m_source = GetDlgItemText(CFTDialog::kCopySource);
+        m_target = GetDlgItemText(CFTDialog::kCopyTarget);
+        const std::string message =
+            CheckCopyDefinitionPaths(m_source, m_target, std::filesystem::current_path().string());
+        if (!message.empty()) {
+            UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+            return;
+        }
+        CDialog::OnOK();
+    }
+    std::string m_source, m_target;
 };
 
 std::unique_ptr<TDBMDatabaseDef> NewDefinition(const TDBMDatabaseDef *from) {
@@ -168,6 +223,8 @@ CFTDialog::CFTDialog(TDBMDataBase &db, std::string defaultDefinition, bool showN
     MapCommand(kSetDefault, [this] { OnSetDefault(); });
     MapCommand(kGetDefault, [this] { OnGetDefault(); });
     MapCommand(57670, [] {});
+    MapCommand(kUpdateAllTypes, [this] { OnUpdateAllTypes(); });
+    MapCommand(kCopy, [this] { OnCopy(); });
     MapCommand(kTypeCombo, [this] {
         auto *combo = DynamicDowncast<CComboBox>(GetDlgItem(kTypeCombo));
         if (combo && combo->GetCurSel() >= 0)
@@ -509,4 +566,95 @@ void CFTDialog::OnGetDefault() {
     }
     m_typeGrid.m_modified = m_fieldGrid.m_modified = false;
     Apply(false);
+}
+
+void CFTDialog::OnUpdateAllTypes() {
+    ROWCOL row = 0, col = 0;
+    if (!m_fieldGrid.GetCurrentCell(row, col) || row == 0) {
+        UiMessageBox("You need to select a field in order\nto perform this operation.", MB_OK);
+        return;
+    }
+    const std::string generic = m_fieldGrid.GetValueRowCol(row, kGenericCol);
+    const bool mandatory = m_fieldGrid.GetValueRowCol(row, kMandatoryCol) == "1";
+    const bool included = m_fieldGrid.GetValueRowCol(row, kIncludedCol) == "1";
+    std::string label = m_fieldGrid.GetValueRowCol(row, kLabelCol);
+    if (col == kLabelCol && m_fieldGrid.IsActiveCurrentCell()) {
+        // The label being typed counts, once it passes the label checks.
+        if (CGXControl *edit = m_fieldGrid.GetControl(row, col))
+            edit->GetValue(label);
+        if (!ValidateFieldLabel(row, label))
+            return;
+    }
+    const char *state = mandatory ? "mandatory" : included ? "included" : "not included";
+    if (UiMessageBox(
+            StringFormat("Are you sure you want to update the %s field to be \"%s\" with the label \"%s\" "
+                         "for all reference types?",
+                         generic.c_str(), state, label.c_str()),
+            MB_YESNO) != IDYES)
+        return;
+    const int f = FindFieldByGenericLabel(*m_working, generic, m_showNumbers);
+    if (f == 0)
+        return;
+    for (ROWCOL r = 1; r <= m_typeGrid.GetRowCount(); ++r) {
+        const int t = TypeOfRow(r);
+        TDBMRefDefType *type = t == kGenericType ? nullptr : m_working->GetRefType(t);
+        if (TDBMFieldDefType *field = type ? type->GetField(f) : nullptr) {
+            field->SetInUse(included || mandatory ? 1 : 0);
+            field->SetIsRequired(mandatory ? 1 : 0);
+            field->SetLabel(label);
+        }
+    }
+}
+
+void CFTDialog::OnCopy() {
+    if (m_modified) {
+        const int answer = UiMessageBox("Save changes before copying?", MB_YESNOCANCEL);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            Apply(true);
+        } else {
+            const ROWCOL row = m_typeRow;
+            m_typeGrid.m_modified = m_fieldGrid.m_modified = false;
+            FillTypeGrid();
+            if (row != 0)
+                FillFieldGrid(TypeOfRow(row), *m_working);
+            m_modified = false;
+        }
+    }
+    CCopyDefDlg ask(m_db.GetPathString(), this);
+    if (ask.DoModal() != IDOK)
+        return;
+    // Each side is the database the program holds open, or one opened here for the copy.
+    std::vector<std::unique_ptr<TZorlDataBase>> opened;
+    const auto resolve = [&](const std::string &path) -> TDBMDataBase * {
+        std::error_code ec;
+        if (std::filesystem::equivalent(path + ".vld", m_db.GetPathString() + ".vld", ec))
+            return &m_db;
+        if (m_findOpen)
+            if (TDBMDataBase *open = m_findOpen(path))
+                return open;
+        auto db = std::make_unique<TZorlDataBase>();
+        db->SetPath(path);
+        if (const int rc = db->Open(TDBMDataBase::kAccessAsAllowed); rc != 0) {
+            Tell("The database " + path + " could not be opened", rc);
+            return nullptr;
+        }
+        opened.push_back(std::move(db));
+        return opened.back().get();
+    };
+    TDBMDataBase *source = resolve(ask.m_source);
+    TDBMDataBase *target = source ? resolve(ask.m_target) : nullptr;
+    if (source && target) {
+        const int rc = CopyDatabaseDefinition(*source, *target);
+        if (rc != 0 && rc != 1)
+            Tell("The definition could not be saved into " + ask.m_target, rc);
+        else if (target == &m_db && m_db.GetDatabaseDef()) {
+            CopyDefinition(*m_db.GetDatabaseDef(), *m_working);
+            m_typeGrid.m_modified = m_fieldGrid.m_modified = false;
+            Apply(false);
+        }
+    }
+    for (auto &db : opened)
+        db->Close();
 }

@@ -16,6 +16,7 @@
 #include "ui_dialog.h"
 #include "ui_gridwnd.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ public:
     static constexpr UINT kIncludeFields = 14206, kExcludeFields = 14207, kTypeCombo = 14218;
     static constexpr UINT kDefaultName = 14220, kUpdateAllTypes = 14219, kSetDefault = 3, kGetDefault = 14222;
     static constexpr UINT kPickTemplate = 14003, kPickUser = 14224, kPickStandard = 14223;
+    static constexpr UINT kCopy = 14201, kCopyTemplate = 14001, kCopySource = 14211, kCopyTarget = 14212;
     // Grid columns.
     static constexpr ROWCOL kTypeNumberCol = 0, kTypeIncludedCol = 1, kTypeNameCol = 2;
     static constexpr ROWCOL kGenericCol = 0, kMandatoryCol = 1, kIncludedCol = 2, kLabelCol = 3;
@@ -74,6 +76,10 @@ public:
     CRefTypeGridWnd &TypeGrid() { return m_typeGrid; }
     CFieldLabelGridWnd &FieldGrid() { return m_fieldGrid; }
     TDBMDatabaseDef &Working() { return *m_working; }
+    // How "Copy..." finds a database the program holds open (null: none is); a database it
+    // does not find is opened for the copy and closed again.
+    using OpenDatabaseFinder = std::function<TDBMDataBase *(const std::string &basePath)>;
+    void SetOpenDatabaseFinder(OpenDatabaseFinder finder) { m_findOpen = std::move(finder); }
     bool IsModified() const { return m_modified; }
 
     // Grid callbacks.
@@ -93,10 +99,13 @@ private:
     void IncludeFields(bool include);
     void OnSetDefault();
     void OnGetDefault();
+    void OnUpdateAllTypes();
+    void OnCopy();
     int TypeOfRow(ROWCOL row);
     void Tell(const std::string &what, int code);
 
     TDBMDataBase &m_db;
+    OpenDatabaseFinder m_findOpen;
     std::string m_defaultDefinition;
     bool m_showNumbers;
     CRefTypeGridWnd m_typeGrid;

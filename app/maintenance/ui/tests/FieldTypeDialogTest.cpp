@@ -158,4 +158,58 @@ TEST_F(FieldTypeDialogTest, SetDefaultWritesTheFileAndGetDefaultReadsItOrTheBuil
               IDCANCEL);
 }
 
+TEST_F(FieldTypeDialogTest, CopyBringsAnotherDefinitionInAndRefusesTheSameFile) {
+    const std::string other = scratch.Path("Other");
+    MakeDatabase(other, {{"T", "A", 2000}});
+    {
+        auto source = OpenDb(other);
+        source->GetDatabaseDef()->GetRefType(1)->SetLabel("Other Paper");
+        ASSERT_EQ(source->GetDatabaseDef()->Save(), 0);
+        ASSERT_EQ(source->Close(), 0);
+    }
+    const std::string folder = std::filesystem::path(base).parent_path().string();
+    EXPECT_EQ(Run([&](D &d) {
+                  prompts->ExpectDialog(D::kCopyTemplate, [&](CDialog &copy) {
+                      EXPECT_EQ(copy.GetDlgItemText(D::kCopySource), base);
+                      copy.SetDlgItemText(D::kCopyTarget, folder + "/./Refs");
+                      prompts->ExpectMessageBox("must not be the same", IDOK);
+                      copy.ClickButton(IDOK);
+                      copy.SetDlgItemText(D::kCopySource, other);
+                      copy.SetDlgItemText(D::kCopyTarget, base);
+                      copy.ClickButton(IDOK);
+                  });
+                  d.ClickButton(D::kCopy);
+                  EXPECT_EQ(d.Working().GetRefType(1)->GetLabel(), "Other Paper");
+                  const ROWCOL row = RowOfType(d, 1);
+                  EXPECT_EQ(d.TypeGrid().GetValueRowCol(row, D::kTypeNameCol), "Other Paper");
+                  d.ClickButton(IDCANCEL);
+              }),
+              IDCANCEL);
+    // The copy wrote the current database's definition itself.
+    EXPECT_EQ(Stored().GetRefType(1)->GetLabel(), "Other Paper");
+}
+
+TEST_F(FieldTypeDialogTest, AFieldIsUpdatedForEveryTypeButTheGenericOne) {
+    EXPECT_EQ(Run([&](D &d) {
+                  prompts->ExpectMessageBox("You need to select a field", IDOK);
+                  d.FieldGrid().ResetCurrentCell();
+                  d.ClickButton(D::kUpdateAllTypes);
+                  d.TypeGrid().SetCurrentCell(RowOfType(d, 1), D::kTypeIncludedCol);
+                  const ROWCOL r = RowOfField(d, 7);
+                  d.FieldGrid().SetValueRange(CGXRange::Cell(r, D::kLabelCol), "Issue Number");
+                  d.FieldGrid().SetValueRange(CGXRange::Cell(r, D::kIncludedCol), "1");
+                  d.FieldGrid().SetCurrentCell(r, D::kLabelCol);
+                  prompts->ExpectMessageBox("to be \"included\" with the label \"Issue Number\"", IDYES);
+                  d.ClickButton(D::kUpdateAllTypes);
+                  d.ClickButton(IDOK);
+              }),
+              IDOK);
+    for (int t : {2, 5, 20}) {
+        const TDBMFieldDefType *field = Stored().GetRefType(t)->GetField(7);
+        ASSERT_NE(field, nullptr) << t;
+        EXPECT_EQ(field->GetLabel(), "Issue Number") << t;
+    }
+    EXPECT_NE(Stored().GetRefType(fieldtypeedit::kGenericType)->GetField(7)->GetLabel(), "Issue Number");
+}
+
 } // namespace
