@@ -195,8 +195,17 @@ void CConvertDBDlg::CopySynonyms() {
         TDBMString text;
         TDBMRecNum number;
         TDBMSimpSynonyms set;
-        if (journals->GetTermTextAt(i, text, number) != 0 ||
-            journals->GetSynonymsOfNumber(number, set) != 0) {
+        if (journals->GetTermTextAt(i, text, number) != 0) {
+            ++m_synonymFailures;
+            continue;
+        }
+        if (text.empty())
+            continue;
+        if (journals->GetSynonymsOfNumber(number, set) != 0) {
+            // A reader that keeps no synonym sets has none to copy: the references still
+            // bring their periodicals' names.
+            if (copied.empty())
+                break;
             ++m_synonymFailures;
             continue;
         }
