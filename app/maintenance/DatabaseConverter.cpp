@@ -65,6 +65,8 @@ int CDatabaseConverter::CopyReferences(TDBMDataBase &source, TDBMDataBase &desti
             ++m_counts.readFailures;
         } else {
             ref.GetRecNum() = TDBMRecNum(0u); // the destination numbers it
+            if (m_transform)
+                m_transform(ref);
             TDBMRecNum added;
             if ((rc = destination.AddReference(added, ref)) != 0)
                 break;

@@ -17,6 +17,7 @@
 
 class TDBMDataBase;
 class TDBMDatabaseDef;
+class TDBMReference;
 
 struct CConversionCounts {
     long total = 0;        // references of the source
@@ -31,6 +32,9 @@ public:
     using Progress = std::function<bool(long done, long total)>;
 
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // Applied to every reference read before it is written (e.g. a chosen reprint status).
+    using Transform = std::function<void(TDBMReference &)>;
+    void SetTransform(Transform transform) { m_transform = std::move(transform); }
 
     // The destination's definition takes the source's types, labels and flags; type 33 and
     // fields 1 and 2 stay included (and the two fields mandatory); field orders are kept.
@@ -46,5 +50,6 @@ public:
 
 private:
     Progress m_progress;
+    Transform m_transform;
     CConversionCounts m_counts;
 };

@@ -159,6 +159,9 @@ public:
     // File > Close Database: the Close Database dialog when the main window shows and two or
     // more databases are open, else CloseDatabaseCommand.
     void OnCloseDatabaseCommand();
+    // Tools > Field and Type Edit on the current database, then the reference-changed
+    // broadcast.
+    void FieldAndTypeEditCommand();
     // Closes the database of a list tab the way the Close Database dialog does.
     void CloseDatabaseOfList(uint16_t id);
     // What the Close Database dialog does to the open databases.

@@ -16,6 +16,7 @@
 #include "database/model/TDBMEvents.h"
 #include "maintenance/ui/COpenDBPleaseWait.h"
 #include "maintenance/ui/OldDatabaseConversion.h"
+#include "maintenance/ui/SiblingConversion.h"
 #include "ui_strings.h"
 
 namespace {
@@ -203,9 +204,19 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         }
         break;
     case 3:
-    case 5: // the other products' databases open read-only, whatever the mode asked
-    case 6:
         db = CreateDatabaseOfKind(request.kind);
+        break;
+    case 5: // the other products' files open read-only, whatever the mode asked, unless the
+    case 6: // person has them converted into a native database first, which then opens
+        db = CreateDatabaseOfKind(request.kind);
+        if (!silent && db->Exists(request.path)) {
+            db =
+                ConvertSiblingDatabase(request.kind == 6 ? SiblingProduct::Tandrel : SiblingProduct::Quiverly,
+                                       request.path, m_folders.userData, m_pMainWnd);
+            if (!db)
+                return kOpenFailed;
+            request.kind = db->GetType();
+        }
         break;
     default:
         return kOpenBadKind;

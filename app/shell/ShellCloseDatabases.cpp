@@ -4,8 +4,10 @@
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
+#include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "maintenance/ui/CCloseDBDlg.h"
+#include "maintenance/ui/OnlineSearchState.h"
 
 namespace {
 constexpr UINT kMsgActivateView = WM_APP + 0x64;
@@ -76,6 +78,11 @@ int CZorlApp::CloseDatabaseCommand() {
 bool CZorlApp::CloseAllDatabasesAsked(bool ask) {
     if (!m_pDatabases)
         return true;
+    // A running online search writes into its database: nothing closes under it.
+    if (ask && IsAnyOnlineSearchRunning()) {
+        UiMessageBox(shellstr::kMsgSearchBusy, MB_OK | MB_ICONERROR);
+        return false;
+    }
     auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd);
     const int updates = frame ? frame->EnableListUpdates(0) : 1;
     std::vector<uint16_t> ids;

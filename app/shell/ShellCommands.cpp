@@ -21,6 +21,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "maintenance/ui/CDBProperties.h"
 #include "maintenance/ui/CDBSort.h"
+#include "maintenance/ui/CFTDialog.h"
 #include "maintenance/ui/CZorlRebuild.h"
 #include "maintenance/ui/DatabaseFileNames.h"
 #include "ui_prompt.h"
@@ -56,7 +57,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40145, "Internet search"},
     {40127, "The spelling check"},
     {40104, "Converting journal formats"},
-    {40032, "Field and type editing"},
     {40037, "Batch duplicate search"},
     {40110, "Batch keyword scan"},
     {40141, "Batch keyword list sort"},
@@ -290,6 +290,7 @@ void CZorlApp::RegisterCommands() {
             ui->Enable(m_bSocketsAvailable && m_pRetrieveTemplate &&
                        !m_pRetrieveTemplate->GetDocuments().empty());
         });
+    MapCommand(40032, [this] { FieldAndTypeEditCommand(); });
     MapUpdate(40032, [this](CCmdUI *ui) {
         CDBHDatabase *current = m_pDatabases ? m_pDatabases->GetCurrentDatabase() : nullptr;
         ui->Enable(current && current->IsOpen() && current->GetAccessMode() == 1 &&
@@ -445,4 +446,23 @@ int GetMonthOfTime(int64_t time) {
     if (time < 0 || !localtime_r(&t, &local))
         return 0;
     return local.tm_mon + 1;
+}
+
+void CZorlApp::FieldAndTypeEditCommand() {
+    CDBHDatabase *current = m_pDatabases ? m_pDatabases->GetCurrentDatabase() : nullptr;
+    TDBMDataBase *db = current ? current->GetDatabase() : nullptr;
+    if (!db)
+        return;
+    auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd);
+    CFTDialog dlg(*db, m_folders.userData + "Default.def", frame && frame->GetShowFieldNumbers(), m_pMainWnd);
+    dlg.SetOpenDatabaseFinder([this](const std::string &path) -> TDBMDataBase * {
+        TDBMDataBase *open = nullptr;
+        return m_pDatabases->FindEngineDatabaseByPath(path, open) == 0 ? open : nullptr;
+    });
+    dlg.DoModal();
+    // Lists and editors pick up changed type names and labels.
+    if (m_pMainWnd) {
+        m_pMainWnd->SendMessage(WM_VL_REFRESH, 0, 0);
+        m_pMainWnd->SendMessageToDescendants(WM_VL_REFRESH, 0, 0);
+    }
 }

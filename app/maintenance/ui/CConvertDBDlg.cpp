@@ -2,9 +2,12 @@
 #include "CConvertDBDlg.h"
 
 #include "CDBSortGeneric.h"
+#include "CVLDBDirectory.h"
+#include "JournalCopy.h"
 #include "StringFormat.h"
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/ZorlCodes.h"
 #include "maintenance/DatabaseConverter.h"
@@ -14,6 +17,7 @@
 #include "ui_controls.h"
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -49,7 +53,24 @@ void RegisterTemplate() {
     templates.Register(tpl);
 }
 
+constexpr unsigned kBrowseHelpId = 14630;
+// The time text is refreshed at most this often.
+constexpr std::uint64_t kTimeRefreshMs = 1000;
+
 } // namespace
+
+std::string CConvertDBDlg::FormatTimeRemaining(long total, long done, std::uint64_t elapsedMs) {
+    if (done <= 0 || total <= done)
+        return StringFormat("Estimated Time Remaining :  %u seconds", 0u);
+    const std::uint64_t expected = std::uint64_t(total) * elapsedMs / std::uint64_t(done);
+    const unsigned seconds = unsigned((expected - elapsedMs) / 1000);
+    if (seconds >= 3600)
+        return StringFormat("Estimated Time Remaining : %u hours, %u minutes", seconds / 3600,
+                            seconds % 3600 / 60);
+    if (seconds >= 60)
+        return StringFormat("Estimated Time Remaining : %u minutes, %u seconds", seconds / 60, seconds % 60);
+    return StringFormat("Estimated Time Remaining :  %u seconds", seconds);
+}
 
 CConvertDBDlg::CConvertDBDlg(std::unique_ptr<TDBMDataBase> source, std::string sourcePath,
                              std::string destinationPath, CWnd *parent)
@@ -57,12 +78,21 @@ CConvertDBDlg::CConvertDBDlg(std::unique_ptr<TDBMDataBase> source, std::string s
       m_destination(std::make_unique<TZorlDataBase>()), m_sourcePath(std::move(sourcePath)),
       m_destinationPath(std::move(destinationPath)) {
     RegisterTemplate();
+    const size_t slash = m_destinationPath.find_last_of('/');
+    if (slash != std::string::npos)
+        m_browseFolder = m_destinationPath.substr(0, slash);
     MapCommand(kSortOrderId, [this] {
         if (!m_sortDlg)
             m_sortDlg = std::make_unique<CDBSortGeneric>(this);
         m_sortDlg->DoModal();
     });
     MapCommand(kHelpId, [] {});
+    MapCommand(kBrowseId, [this] {
+        // The chosen base path, without ".vld", becomes the destination.
+        std::string chosen;
+        if (BrowseForDatabaseFile(chosen, kBrowseHelpId, m_browseFolder))
+            SetDlgItemText(kDestinationId, chosen);
+    });
 }
 
 CConvertDBDlg::~CConvertDBDlg() = default;
@@ -72,10 +102,7 @@ BOOL CConvertDBDlg::OnInitDialog() {
     SetDlgItemText(kSourceId, m_sourcePath);
     SetDlgItemText(kDestinationId, m_destinationPath);
     CheckDlgButton(kCopyDefinition, 1);
-    // The synonyms of the periodicals are not copied yet: the option stays off.
-    CheckDlgButton(kCopySynonyms, 0);
-    if (CWnd *w = GetDlgItem(kCopySynonyms))
-        w->EnableWindow(FALSE);
+    CheckDlgButton(kCopySynonyms, 1);
     for (UINT id : {kOfId, kTimeId, kCountId, kTotalId})
         if (CWnd *w = GetDlgItem(id))
             w->ShowWindow(SW_HIDE);
@@ -84,7 +111,8 @@ BOOL CConvertDBDlg::OnInitDialog() {
 
 void CConvertDBDlg::SetRunning(bool running) {
     m_running = running;
-    for (UINT id : {UINT(IDOK), kHelpId, kDestinationId, kCopyDefinition, kBrowseId, kSortOrderId})
+    for (UINT id :
+         {UINT(IDOK), kHelpId, kDestinationId, kCopyDefinition, kCopySynonyms, kBrowseId, kSortOrderId})
         if (CWnd *w = GetDlgItem(id))
             w->EnableWindow(running ? FALSE : TRUE);
     SetDlgItemText(IDCANCEL, running ? "Cancel" : "Close");
@@ -125,22 +153,71 @@ void CConvertDBDlg::OnConvert() {
             EndDialog(IDCANCEL);
         return;
     }
-    if (rc == 0 && m_readFailures == 0) {
-        EndDialog(IDOK);
+    if (rc != 0)
         return;
-    }
-    if (rc == 0) {
+    if (m_readFailures > 0)
         UiMessageBox(
             StringFormat("The database was converted, but %ld reference(s) could not be read from the "
                          "source and are not in the new database.",
                          m_readFailures),
             MB_OK | MB_ICONEXCLAMATION);
-        EndDialog(IDOK);
+    if (m_synonymFailures > 0)
+        UiMessageBox(
+            StringFormat("The database was converted, but %ld periodical(s) could not be copied into "
+                         "the new database.",
+                         m_synonymFailures),
+            MB_OK | MB_ICONEXCLAMATION);
+    EndDialog(IDOK);
+}
+
+void CConvertDBDlg::CopySynonyms() {
+    TDBMSimpKey *journals = m_source->GetKey(TDBMDataBase::kKeyPeriodicals);
+    if (!journals)
+        return;
+    SetDlgItemText(kStatusId, "Copying periodical synonyms");
+    for (UINT id : {kOfId, kCountId, kTotalId})
+        if (CWnd *w = GetDlgItem(id))
+            w->ShowWindow(SW_SHOW);
+    const int total = journals->GetTermCount();
+    SetDlgItemText(kTotalId, std::to_string(total));
+    auto *bar = DynamicDowncast<CProgressCtrl>(GetDlgItem(kProgressId));
+    if (bar)
+        bar->SetRange(0, total);
+    SynonymCopyTarget target;
+    target.keyKind = TDBMDataBase::kKeyPeriodicals;
+    target.database = m_destination.get();
+    // Every name of a periodical is a term of the index: each entry is copied once.
+    std::set<uint32_t> copied;
+    for (int i = 0; i < total && Pump(); ++i) {
+        SetDlgItemText(kCountId, std::to_string(i + 1));
+        if (bar)
+            bar->SetPos(i + 1);
+        TDBMString text;
+        TDBMRecNum number;
+        TDBMSimpSynonyms set;
+        if (journals->GetTermTextAt(i, text, number) != 0) {
+            ++m_synonymFailures;
+            continue;
+        }
+        if (text.empty())
+            continue;
+        if (journals->GetSynonymsOfNumber(number, set) != 0) {
+            // A reader that keeps no synonym sets has none to copy: the references still
+            // bring their periodicals' names.
+            if (copied.empty())
+                break;
+            ++m_synonymFailures;
+            continue;
+        }
+        if (!copied.insert(number.Get()).second)
+            continue;
+        if (CopySynonymSet(target, set) != 0)
+            ++m_synonymFailures;
     }
 }
 
 int CConvertDBDlg::Run() {
-    m_added = m_readFailures = 0;
+    m_added = m_readFailures = m_synonymFailures = 0;
     if (m_destinationPath.empty()) {
         UiMessageBox("Please, enter a destination database!", MB_OK);
         return kDBMNotSupported;
@@ -177,6 +254,8 @@ int CConvertDBDlg::Run() {
                                       rc),
                          MB_OK | MB_ICONERROR);
     }
+    if (rc == 0 && IsDlgButtonChecked(kCopySynonyms) && Pump())
+        CopySynonyms();
     if (rc == 0 && m_sortDlg && Pump())
         rc = converter.ApplySortOrder(*m_destination, m_sortDlg->m_sortOrder);
     if (rc == 0 && Pump()) {
@@ -189,13 +268,24 @@ int CConvertDBDlg::Run() {
         auto *bar = DynamicDowncast<CProgressCtrl>(GetDlgItem(kProgressId));
         if (bar)
             bar->SetRange(0, static_cast<int>(total));
+        if (CWnd *w = GetDlgItem(kTimeId))
+            w->ShowWindow(SW_SHOW);
+        const std::uint64_t start = UiGetTickCount();
+        std::uint64_t shown = start;
         converter.SetProgress([&](long done, long) {
             SetDlgItemText(kCountId, std::to_string(done));
             if (bar)
                 bar->SetPos(static_cast<int>(done));
+            const std::uint64_t now = UiGetTickCount();
+            if (now - shown >= kTimeRefreshMs) {
+                shown = now;
+                SetDlgItemText(kTimeId, FormatTimeRemaining(total, done, now - start));
+            }
             return Pump();
         });
         rc = converter.CopyReferences(*m_source, *m_destination);
+        if (CWnd *w = GetDlgItem(kTimeId))
+            w->ShowWindow(SW_HIDE);
         m_added = converter.Counts().added;
         m_readFailures = converter.Counts().readFailures;
         if (rc != 0 && rc != kZorlCancelled)

@@ -1,6 +1,7 @@
 // "Database Conversion": copies a database of another kind (the old format, a sibling
 // product's, any database object) into a new native database: its definition, its sort
-// order when one was chosen, and every reference, with progress and time remaining.
+// order when one was chosen, the periodicals' synonyms, and every reference, with progress
+// and time remaining.
 //
 // Every outcome is told: references that could not be read are counted and named in the
 // closing message; a reference that cannot be written stops the run; a failed definition save
@@ -13,6 +14,7 @@
 
 #include "ui_dialog.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,9 @@ public:
     // What the last run did.
     long LastAdded() const { return m_added; }
     long LastReadFailures() const { return m_readFailures; }
+    long LastSynonymFailures() const { return m_synonymFailures; }
+    // The time text after `done` of `total` references took `elapsedMs`.
+    static std::string FormatTimeRemaining(long total, long done, std::uint64_t elapsedMs);
     int LastResult() const { return m_lastResult; }
 
     BOOL OnInitDialog() override;
@@ -47,6 +52,7 @@ public:
 
 private:
     int Run();
+    void CopySynonyms();
     bool Pump();
     void SetRunning(bool running);
     void RemoveDestination();
@@ -55,10 +61,11 @@ private:
     std::unique_ptr<TZorlDataBase> m_destination;
     std::unique_ptr<CDBSortGeneric> m_sortDlg;
     std::string m_sourcePath, m_destinationPath;
+    std::string m_browseFolder; // where "..." starts: the proposed destination's folder
     bool m_running = false;
     bool m_cancel = false;
     bool m_quit = false;
     int m_quitCode = 0;
-    long m_added = 0, m_readFailures = 0;
+    long m_added = 0, m_readFailures = 0, m_synonymFailures = 0;
     int m_lastResult = -1;
 };

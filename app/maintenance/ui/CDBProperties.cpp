@@ -7,9 +7,12 @@
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlRecords.h"
 #include "ui_controls.h"
+#include "ui_listctrls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -51,6 +54,8 @@ void RegisterTemplate() {
         .Add(UiControlKind::Static, 0xFFFF, "Database Subject :", 7, y + 16, 90, 10)
         .Add(UiControlKind::Edit, CDBProperties::kSubject, "", 100, y + 16, 160, 36,
              ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::ListBox, CDBProperties::kCharacters, "", 7, y + 58, 253, 60,
+             WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
@@ -153,6 +158,52 @@ std::string CDBProperties::HighestReferenceId(TDBMDataBase &db) {
     return text.GetString();
 }
 
+std::vector<std::string> CDBProperties::CharacterLines(TDBMDataBase &db, int &lineOfA) {
+    lineOfA = 0;
+    auto *native = dynamic_cast<TZorlDataBase *>(&db);
+    if (!native || db.GetType() != TDBMDataBase::kKindNative)
+        return {};
+    // Every code with the key the database's text sort gives it as a one-character text;
+    // code 0 takes part with an empty key.
+    constexpr int kKeyBytes = 16;
+    std::vector<std::pair<std::string, int>> keyed;
+    keyed.emplace_back(std::string(), 0);
+    for (int code = 1; code < 256; ++code) {
+        char text[kKeyBytes + 4] = {static_cast<char>(code)};
+        MakeSortKey(text, kKeyBytes, native->Header());
+        keyed.emplace_back(std::string(text, strnlen(text, kKeyBytes)), code);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    // Control codes and the codes no character set gives a glyph are left out.
+    const auto shown = [](int code) {
+        if (code < 32 || code == 127)
+            return false;
+        for (int hidden : {128, 129, 141, 142, 143, 144, 157, 158})
+            if (code == hidden)
+                return false;
+        return true;
+    };
+    constexpr size_t kLineChars = 31;
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 1; i < keyed.size(); ++i) {
+        const int code = keyed[i].second;
+        if (!shown(code))
+            continue;
+        if (code == 'A') {
+            lines.push_back(line);
+            line.clear();
+            lineOfA = static_cast<int>(lines.size());
+        } else if (line.size() > kLineChars) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += static_cast<char>(code);
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 BOOL CDBProperties::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!m_db)
@@ -188,6 +239,12 @@ BOOL CDBProperties::OnInitDialog() {
             w->EnableWindow(editable ? TRUE : FALSE);
     SetDlgItemText(kSortLine, SortLine(db));
     SetDlgItemText(kTextSort, TextSortLine(db));
+    if (auto *list = DynamicDowncast<CListBox>(GetDlgItem(kCharacters))) {
+        int lineOfA = 0;
+        for (const std::string &line : CharacterLines(db, lineOfA))
+            list->AddString(line);
+        m_lineOfA = lineOfA;
+    }
     return TRUE;
 }
 

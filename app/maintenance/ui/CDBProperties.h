@@ -8,6 +8,7 @@
 #include "ui_dialog.h"
 
 #include <string>
+#include <vector>
 
 class TDBMDataBase;
 
@@ -27,10 +28,16 @@ public:
     static std::string SortLine(TDBMDataBase &db);
     static std::string TextSortLine(TDBMDataBase &db);
     static std::string HighestReferenceId(TDBMDataBase &db);
+    // The characters 32 to 255 in the database's sort order, a line of up to 32 each, with a
+    // new line at "A" (its index in `lineOfA`); none for a database of another kind.
+    static std::vector<std::string> CharacterLines(TDBMDataBase &db, int &lineOfA);
+    // The list line that starts with "A": the one to bring into view.
+    int GetLineOfA() const { return m_lineOfA; }
 
     BOOL OnInitDialog() override;
     void OnOK() override;
 
 private:
     TDBMDataBase *m_db;
+    int m_lineOfA = 0;
 };

@@ -4,6 +4,7 @@
 #include "ShellDocuments.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "maintenance/ui/CCloseDBDlg.h"
+#include "maintenance/ui/OnlineSearchState.h"
 #include "ui_listctrls.h"
 
 #include <set>
@@ -76,6 +77,24 @@ TEST_F(CloseDatabasesTest, ARefusingWindowKeepsTheDatabaseOpenAndNothingIsToldIt
     EXPECT_TRUE(IsOpen(a));
     EXPECT_TRUE(IsOpen(b));
     EXPECT_EQ(frame->EnableListUpdates(1), 1); // the update switch is as it was
+}
+
+TEST_F(CloseDatabasesTest, ARunningOnlineSearchBlocksClosingAll) {
+    struct Probe : COnlineSearchProbe {
+        bool running = true;
+        bool IsOnlineSearchRunning() const override { return running; }
+    } probe;
+    const uint16_t a = Open("A");
+    {
+        COnlineSearchProbeRegistration registered(probe);
+        prompts->ExpectMessageBox("while an online search is processing", IDOK);
+        EXPECT_EQ(app->CloseDatabaseCommand(), 0);
+        EXPECT_TRUE(IsOpen(a));
+        EXPECT_TRUE(listener.asked.empty());
+        probe.running = false;
+        EXPECT_EQ(app->CloseDatabaseCommand(), 1);
+    }
+    EXPECT_FALSE(IsOpen(a));
 }
 
 TEST_F(CloseDatabasesTest, ClosingTheCurrentDatabaseMakesTheOtherCurrentOnce) {

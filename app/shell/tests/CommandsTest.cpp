@@ -8,6 +8,7 @@
 #include "VlSettings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "foreign/tests/ForeignTestSupport.h"
+#include "maintenance/ui/SiblingConversion.h"
 #include "ui_input.h"
 
 namespace {
@@ -276,6 +277,8 @@ TEST_F(CommandsTest, OpenDatabaseTakesTheOtherProductsFilesByTheirExtension) {
         foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/app/foreign/fixtures/one_record.qvl.hex");
     std::ofstream(lib, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     prompts->ExpectFile({true, {a + ".vld", lib}}, "Open Database");
+    prompts->ExpectDialog(CSiblingConversionQueryDlg::kQuiverlyTemplate,
+                          [](CDialog &d) { d.ClickButton(CSiblingConversionQueryDlg::kQuiverlyReadOnly); });
     frame->ExecuteCommand(57601);
     ASSERT_EQ(app->GetDatabaseList()->GetCount(), 2);
     TDBMDataBase *db = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase();

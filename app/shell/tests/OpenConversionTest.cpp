@@ -2,6 +2,7 @@
 // native database, open read-only as it is, or cancel).
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "ShellAppSupport.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -10,8 +11,10 @@
 #include "database/model/TDBMReference.h"
 #include "database/testsupport/ZorlTestReferences.h"
 #include "foreign/legacy/Vl6Database.h"
+#include "foreign/tests/ForeignTestSupport.h"
 #include "maintenance/ui/CConvertDBDlg.h"
 #include "maintenance/ui/OldDatabaseConversion.h"
+#include "maintenance/ui/SiblingConversion.h"
 
 namespace {
 
@@ -122,6 +125,26 @@ TEST_F(OpenConversionTest, AQuietOpenOfTheOldFolderAsksNothing) {
     EXPECT_EQ(Open(old, 2, 1, 3), CZorlApp::kOpenOk);
     ASSERT_EQ(Count(), 1);
     EXPECT_EQ(Current()->GetType(), TDBMDataBase::kKindPreviousFormat);
+}
+
+TEST_F(OpenConversionTest, ATandrelFileConvertedOnOpenOpensTheNewNativeDatabase) {
+    const std::string path = root + "/Sample.tdt";
+    const std::string bytes =
+        foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/app/foreign/fixtures/one_record.tdt.hex");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    using Q = CSiblingConversionQueryDlg;
+    prompts->ExpectDialog(Q::kTandrelTemplate, [](CDialog &d) { d.ClickButton(Q::kTandrelCreate); });
+    prompts->ExpectDialog(CSiblingConvertDlg::kTandrelTemplate, [](CDialog &d) {
+        d.ClickButton(CSiblingConvertDlg::IdsOf(SiblingProduct::Tandrel).convert);
+    });
+    prompts->ExpectMessageBox("Conversion to Vellicor database completed.", IDOK);
+    ASSERT_EQ(Open(path, 6), CZorlApp::kOpenOk);
+    const std::string converted = app->GetFolders().userData + "Sample";
+    EXPECT_EQ(lastPath, converted);
+    EXPECT_EQ(lastKind, TDBMDataBase::kKindNative);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Current()->GetType(), TDBMDataBase::kKindNative);
+    EXPECT_EQ(Current()->GetRecordCount(), 1u);
 }
 
 } // namespace

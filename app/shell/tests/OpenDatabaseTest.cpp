@@ -16,6 +16,7 @@
 #include "foreign/tests/ForeignTestSupport.h"
 #include "kf_engine.h"
 #include "maintenance/ui/OldDatabaseConversion.h"
+#include "maintenance/ui/SiblingConversion.h"
 
 namespace {
 
@@ -385,6 +386,12 @@ TEST_F(OpenDatabaseTest, OtherProductsDatabasesOpenReadOnly) {
         std::string bytes = foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) +
                                                         "/app/foreign/fixtures/" + name + ".hex");
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // Asked whether to convert, the person opens the file as it is.
+        using Q = CSiblingConversionQueryDlg;
+        const bool tandrel = kind == 6;
+        prompts->ExpectDialog(tandrel ? Q::kTandrelTemplate : Q::kQuiverlyTemplate, [tandrel](CDialog &d) {
+            d.ClickButton(tandrel ? Q::kTandrelReadOnly : Q::kQuiverlyReadOnly);
+        });
         ASSERT_EQ(Open(path, 1, kind), CZorlApp::kOpenOk) << name;
         TDBMDataBase *db = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase();
         EXPECT_EQ(db->GetType(), kind);

@@ -3,6 +3,9 @@
 #include "MaintenanceDbFixture.h"
 
 #include "maintenance/ui/CDBProperties.h"
+#include "ui_listctrls.h"
+
+#include <set>
 
 namespace {
 
@@ -52,6 +55,38 @@ TEST_F(PropertiesTest, AReadOnlyDatabaseStoresNothing) {
     dlg.DoModal();
     std::string author;
     EXPECT_EQ(db->GetDatabaseAuthor(author), "");
+}
+
+TEST_F(PropertiesTest, TheCharacterListFollowsTheTextSort) {
+    auto db = OpenDb(base);
+    int lineOfA = -1;
+    const std::vector<std::string> lines = CDBProperties::CharacterLines(*db, lineOfA);
+    ASSERT_GT(lineOfA, 0);
+    ASSERT_LT(size_t(lineOfA), lines.size());
+    // Upper and lower case sort together, the capital first.
+    EXPECT_EQ(lines[size_t(lineOfA)].substr(0, 2), "Aa");
+    std::string all;
+    for (const std::string &line : lines) {
+        EXPECT_LE(line.size(), 32u);
+        all += line;
+    }
+    EXPECT_LT(all.find('9'), all.find('A'));
+    std::set<unsigned char> seen(all.begin(), all.end());
+    EXPECT_EQ(seen.size(), all.size()) << "each character once";
+    for (int code : {1, 31, 127, 128, 141, 158})
+        EXPECT_EQ(seen.count(static_cast<unsigned char>(code)), 0u) << code;
+    for (int code : {int(' '), int('z'), 200, 255})
+        EXPECT_EQ(seen.count(static_cast<unsigned char>(code)), 1u) << code;
+
+    prompts->ExpectDialog(CDBProperties::kTemplateId, [&](CDialog &d) {
+        auto *list = DynamicDowncast<CListBox>(d.GetDlgItem(CDBProperties::kCharacters));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), int(lines.size()));
+        EXPECT_EQ(list->GetText(static_cast<CDBProperties &>(d).GetLineOfA()).substr(0, 1), "A");
+        d.ClickButton(IDCANCEL);
+    });
+    CDBProperties dlg(db.get());
+    dlg.DoModal();
 }
 
 } // namespace
