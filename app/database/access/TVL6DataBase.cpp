@@ -486,8 +486,12 @@ bool TVL6DataBase::SourceFilesWritable(const std::string &path) {
     for (const char *name :
          {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat", "Vellicor5.dat"}) {
         const std::string file = (folder / name).string();
+        // A file marked read-only counts as such even for a user who may write anyway.
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec) || ::access(file.c_str(), R_OK | W_OK) != 0)
+        const fs::file_status st = fs::status(file, ec);
+        const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if (ec || !fs::is_regular_file(st) || (st.permissions() & writeBits) == fs::perms::none ||
+            ::access(file.c_str(), R_OK | W_OK) != 0)
             return false;
     }
     return true;
