@@ -1,11 +1,14 @@
 #include "database/access/TVL6DataBase.h"
 
+#include "CLanguageSort.h"
 #include "database/model/TDBMChangeLog.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
 #include "foreign/legacy/LegacyCodes.h"
 
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace legacy;
 
@@ -55,6 +58,24 @@ std::uint32_t ModelNumber(std::uint32_t id) {
 
 // ---- definition ----
 
+TVL6DatabaseDef::TVL6DatabaseDef(const VUZStrHandler &strings) : TDBMDatabaseDef(true) {
+    CSetOfChar general;
+    general.Empty();
+    for (int c = 32; c <= 255; ++c)
+        general.AddChar(static_cast<char>(strings.OemToAnsi(static_cast<std::uint8_t>(c))));
+    fGeneral.AddEntry(general, 0, nullptr);
+    fExtended.AddEntry(general, 0, nullptr);
+    // Greek letters and symbols typed in the Symbol font.
+    CSetOfChar symbols;
+    symbols.Empty();
+    symbols.AddString("abgsmtFqWd\xA5\xC6\xCE\xC7\xBA\xB1\xF3\xF5\xB8\xBB\xB0\xB7\xD7\xD6");
+    fExtended.AddEntry(symbols, 2, "Symbol");
+    CSetOfChar ids;
+    ids.Empty();
+    ids.AddString("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    fRefIds.AddEntry(ids, 0, nullptr);
+}
+
 void TVL6DatabaseDef::LoadFrom(const Vl6Definitions &defs) {
     int position = 0;
     for (int place = 0; place < kTypes; ++place)
@@ -84,6 +105,23 @@ void TVL6DatabaseDef::LoadFrom(const Vl6Definitions &defs) {
             f->SetCheckChars((*d)[22] == 0 ? 1 : 0);
             const std::uint8_t cls = (*d)[21];
             f->SetSpare(cls == 1 || cls == 2 || cls == 3 || cls == 8 ? 1 : 0);
+            switch ((*d)[26]) {
+            case kKindText:
+            case kKindDate:
+                f->SetCharSet(&fGeneral);
+                break;
+            case kKindFreeText:
+            case kKindJournal:
+            case kKindTermList:
+                f->SetCharSet(&fExtended);
+                break;
+            case kKindRefId:
+                f->SetCharSet(&fRefIds);
+                break;
+            default:
+                f->SetCharSet(&fNone);
+                break;
+            }
             switch ((*d)[26]) {
             case kKindRefId:
                 f->SetKeyKind(TDBMDataBase::kKeyRefIDs);
@@ -190,7 +228,7 @@ int TVL6DataBase::Close() {
     return fEngine.isOpen() ? Result(fEngine.close()) : 0;
 }
 
-int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest *request) {
+int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest *request, bool quick) {
     Vl6Selection selection = Vl6Database::fullSelection();
     if (request)
         for (int f = 1; f <= kFields; ++f)
@@ -212,7 +250,7 @@ int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest
         switch (defs.fieldKind(t, f)) {
         case kKindRefId: {
             auto label = std::make_unique<TDBMRefLabelType>();
-            label->SetText(Vl6Database::refIdDisplayForm(cell->asText()));
+            label->SetText(FromOld(fEngine.idShown(cell->asText())));
             label->SetEmpty(0);
             value = std::move(label);
             break;
@@ -223,7 +261,7 @@ int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest
             for (const auto &node : cell->terms) {
                 if (slot >= TDBMRepeatingSimpKeyType::kSlots)
                     break;
-                auto term = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(node.text));
+                auto term = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(FromOld(node.text)));
                 term->SetTermNumber(ModelNumber(node.termId));
                 list->SetTerm(slot++, std::move(term));
             }
@@ -232,24 +270,24 @@ int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest
             break;
         }
         case kKindText:
-            value = std::make_unique<TDBMStrFieldType>(TDBMString(cell->asText()));
+            value = std::make_unique<TDBMStrFieldType>(TDBMString(FromOld(cell->asText(), quick)));
             break;
         case kKindFreeText:
-            value = std::make_unique<TDBMFreeTextType>(TDBMString(joinLines(*cell)));
+            value = std::make_unique<TDBMFreeTextType>(TDBMString(FromOld(joinLines(*cell), quick)));
             break;
         case kKindDate: {
             auto date = std::make_unique<TDBMPubDateType>();
             const Vl6DateValue &d = cell->date;
             const std::int16_t year = d.year == 0 || d.year == kNoYear ? TVuzDate::kNoYear : d.year;
             TVuzDate v;
-            v.SetDate(d.day, d.month, year, d.text.c_str());
+            v.SetDate(d.day, d.month, year, FromOld(d.text, true).c_str());
             date->SetDate(v);
             value = std::move(date);
             break;
         }
         case kKindJournal: {
             auto journal = std::make_unique<TDBMJournalType>();
-            journal->SetText(cell->asText());
+            journal->SetText(FromOld(cell->asText()));
             journal->SetTermNumber(ModelNumber(cell->journal.periodicalId));
             value = std::move(journal);
             break;
@@ -275,12 +313,13 @@ int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest
     return 0;
 }
 
-int TVL6DataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request, int) {
-    return Read(rec, ref, &request);
+int TVL6DataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
+                                int quick) {
+    return Read(rec, ref, &request, quick != 0);
 }
 
 int TVL6DataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
-    return Read(rec, ref, nullptr);
+    return Read(rec, ref, nullptr, false);
 }
 
 int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
@@ -309,22 +348,28 @@ int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
         case kKindRefId:
         case kKindText: {
             std::string text;
-            value->GetPlainText(text);
-            cell->text = text.substr(0, kMaxText);
+            if (auto *str = dynamic_cast<TDBMStrFieldType *>(value))
+                text = str->GetText().GetString();
+            else
+                value->GetPlainText(text);
+            cell->text = ToOld(text).substr(0, kMaxText);
             break;
         }
         case kKindTermList:
             if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(value))
                 for (int i = 0; i <= list->GetLastIndex(); ++i)
                     if (TDBMBasicSimpKeyType *term = list->GetTerm(i))
-                        cell->terms.push_back({term->GetText().GetString().substr(0, kMaxText),
+                        cell->terms.push_back({ToOld(term->GetText().GetString()).substr(0, kMaxText),
                                                EngineNumber(term->GetTermNumber().Get()),
                                                static_cast<std::uint8_t>(std::min(i + 1, 255))});
             break;
         case kKindFreeText: {
             std::string text;
-            value->GetPlainText(text);
-            splitIntoLines(*cell, text);
+            if (auto *str = dynamic_cast<TDBMStrFieldType *>(value))
+                text = str->GetText().GetString();
+            else
+                value->GetPlainText(text);
+            splitIntoLines(*cell, ToOld(text));
             break;
         }
         case kKindDate:
@@ -333,12 +378,12 @@ int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
                 cell->date.year = d.GetYear() == TVuzDate::kNoYear ? kNoYear : d.GetYear();
                 cell->date.month = static_cast<std::uint8_t>(d.GetMonth());
                 cell->date.day = static_cast<std::uint8_t>(d.GetDay());
-                cell->date.text = d.GetOtherInfo().str().substr(0, kMaxText);
+                cell->date.text = ToOld(d.GetOtherInfo().str()).substr(0, kMaxText);
             }
             break;
         case kKindJournal:
             if (auto *journal = dynamic_cast<TDBMJournalType *>(value)) {
-                cell->journal.text = journal->GetText().GetString().substr(0, kMaxText);
+                cell->journal.text = ToOld(journal->GetText().GetString()).substr(0, kMaxText);
                 cell->journal.periodicalId = EngineNumber(journal->GetTermNumber().Get());
             }
             break;
@@ -434,6 +479,113 @@ int TVL6DataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int) {
         return kVL6NotFound;
     rec = fRecNums[position];
     return 0;
+}
+
+bool TVL6DataBase::SourceFilesWritable(const std::string &path) {
+    const fs::path folder = FolderOf(path);
+    for (const char *name :
+         {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat", "Vellicor5.dat"}) {
+        const std::string file = (folder / name).string();
+        // A file marked read-only counts as such even for a user who may write anyway.
+        std::error_code ec;
+        const fs::file_status st = fs::status(file, ec);
+        const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if (ec || !fs::is_regular_file(st) || (st.permissions() & writeBits) == fs::perms::none ||
+            ::access(file.c_str(), R_OK | W_OK) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::string TVL6DataBase::FromOld(const std::string &old, bool plainOnly) const {
+    bool plain = true;
+    for (unsigned char b : old)
+        if ((b < 32 && b != '\r' && b != '\t') || fCharMap.OemToSymbol(b) != 0) {
+            plain = false;
+            break;
+        }
+    if (plain || plainOnly) {
+        std::string out;
+        out.reserve(old.size());
+        for (unsigned char b : old)
+            if (b >= 32 || b == '\r' || b == '\t')
+                out.push_back(static_cast<char>(fStrings->OemToAnsi(b)));
+        return out;
+    }
+    std::string text = old;
+    fStrings->ToRTF(text);
+    return text;
+}
+
+std::string TVL6DataBase::ToOld(const std::string &text) const {
+    std::string old = text;
+    fStrings->RTFToCodes(old, 0);
+    return old;
+}
+
+int TVL6DataBase::AddFont(const RTFFontEntry &font, int) {
+    fStrings->RTFParse::SetDefaultFont(font.charSet, font.family, font.pitch, font.faceName);
+    const RTFFontTable &table = fStrings->FontTable();
+    for (int i = 0; i < table.Count(); ++i)
+        if (table.At(i).faceName == font.faceName)
+            return i;
+    return table.Count();
+}
+
+void TVL6DataBase::SetSortKeyOptions(int32_t authorThreshold, int32_t authorsShown) {
+    fSortRequest = TDBMRefRequest();
+    fSortRequest.Set(TDBMReference::kFieldAuthors, static_cast<uint8_t>(authorThreshold));
+    fSortRequest.Set(TDBMReference::kFieldPrimaryDate, 1);
+    fAuthorThreshold = authorThreshold;
+    fAuthorsShown = authorsShown;
+    fTitleWanted = authorThreshold == 255 && authorsShown == 255;
+    if (fTitleWanted)
+        fSortRequest.Set(TDBMReference::kFieldTitle, 1);
+}
+
+TDBMString &TVL6DataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
+    // Authors, year and title as plain text, then the collation key of the active
+    // language sort; a reference that cannot be read sorts by an empty text.
+    std::string text;
+    TDBMReference ref;
+    TDBMRecNum rec(recNum);
+    if (Read(rec, ref, &fSortRequest, false) == 0) {
+        if (const auto *list =
+                dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldAuthors))) {
+            int n = list->GetLastIndex() + 1;
+            if (n >= fAuthorThreshold)
+                n = std::min(n, fAuthorsShown);
+            for (int i = 0; i < n; ++i)
+                if (const TDBMBasicSimpKeyType *t = list->GetTerm(i)) {
+                    TDBMString plain;
+                    t->GetText().GetPlainText(plain, 1, 0);
+                    text += plain.GetString() + " ";
+                }
+        }
+        if (const auto *date =
+                dynamic_cast<const TDBMPubDateType *>(ref.GetField(TDBMReference::kFieldPrimaryDate));
+            date && !date->IsEmpty() && date->GetDate().GetYear() != TVuzDate::kNoYear) {
+            // Four digits, as the native year key pads them, so years sort by number.
+            char year[16];
+            std::snprintf(year, sizeof year, "%04d", date->GetDate().GetYear());
+            text += std::string(year) + " ";
+        }
+        if (fTitleWanted)
+            if (const auto *title =
+                    dynamic_cast<const TDBMStrFieldType *>(ref.GetField(TDBMReference::kFieldTitle));
+                title && !title->IsEmpty()) {
+                std::string plain;
+                title->GetPlainText(plain);
+                text += plain + " ";
+            }
+    }
+    std::vector<char> buffer(text.size() * 4 + 8, 0);
+    std::memcpy(buffer.data(), text.data(), text.size());
+    MakeCollationKey(buffer.data(), static_cast<int>(buffer.size()) - 3, gSortMethod, gSortLanguage,
+                     gLocaleCollationRanks, gLocaleUpperCase);
+    std::string key(buffer.data(), strnlen(buffer.data(), buffer.size() - 3));
+    key += "\x01\x01";
+    return out = TDBMString(key);
 }
 
 TDBMString &TVL6DataBase::GetDisplayName(TDBMString &out) {

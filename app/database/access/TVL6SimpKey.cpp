@@ -60,14 +60,14 @@ int TVL6SimpKey::GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termN
     }
     if (s != kOk)
         return kVL6NotFound;
-    text = TDBMString(t);
+    text = TDBMString(fDb.FromOld(t));
     termNumber = ModelNumber(id);
     return 0;
 }
 
 int TVL6SimpKey::FindTermText(const TDBMString &text, int &position) {
     std::uint32_t ordinal = 0;
-    if (fDb.Engine().ordinalOf(fIndex, text.GetString(), ordinal) != kOk)
+    if (fDb.Engine().ordinalOf(fIndex, fDb.ToOld(text.GetString()), ordinal) != kOk)
         return kVL6NotFound;
     position = static_cast<int>(ordinal);
     return 0;
@@ -77,7 +77,7 @@ int TVL6SimpKey::Find(Step step, TDBMString &text, TDBMRecNum &termNumber) {
     Vl6Database &e = fDb.Engine();
     if (!e.isOpen())
         return kVL6NotFound;
-    std::string t = text.GetString();
+    std::string t = fDb.ToOld(text.GetString());
     std::uint32_t id = 0;
     bool found = false;
     int s;
@@ -85,7 +85,7 @@ int TVL6SimpKey::Find(Step step, TDBMString &text, TDBMRecNum &termNumber) {
         if (step == Step::Equal) {
             s = e.findRefId(t, id);
             found = s == kOk;
-            t = Vl6Database::refIdDisplayForm(Vl6Database::refIdKeyForm(t));
+            t = e.idShown(e.idKey(t));
             s = found || s == kNo ? kOk : s;
         } else {
             const int dir = step == Step::AtLeast ? 0 : step == Step::Greater ? 1 : -1;
@@ -105,7 +105,7 @@ int TVL6SimpKey::Find(Step step, TDBMString &text, TDBMRecNum &termNumber) {
     }
     if (s != kOk || !found)
         return kVL6NotFound;
-    text = TDBMString(t);
+    text = TDBMString(fDb.FromOld(t));
     termNumber = ModelNumber(id);
     return 0;
 }
@@ -134,7 +134,7 @@ int TVL6SimpKey::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) {
                                              : e.termText(id, t);
     if (s != kOk)
         return kVL6ErrorBase + s;
-    text = TDBMString(t);
+    text = TDBMString(fDb.FromOld(t));
     return 0;
 }
 

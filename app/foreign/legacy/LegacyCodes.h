@@ -31,6 +31,11 @@ constexpr int kBadVersion = 22110;
 constexpr int kOpenFailed = 999; // an open refused or a flush that did not reach the disk
 constexpr int kHeaderWriteFailed = 994;
 constexpr int kStoreCloseFailed = 995;
-constexpr int kNotPosted = 20003; // the record number is not among the term's postings
+constexpr int kNotPosted = 20003;
+constexpr int kAltSetPresent = 301; // the folder holds the alternate set and it may not be used
+constexpr int kAltSetUnreadable = 302;
+constexpr int kRealOutOfRange = 207;         // a six-byte real of the alternate header beyond 32 bits
+constexpr int kOldIdsCurrentVersion = 22111; // six-character IDs with a version "1993a" header // the record
+                                             // number is not among the term's postings
 
 } // namespace legacy

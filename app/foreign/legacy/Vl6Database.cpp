@@ -4,7 +4,9 @@
 #include "foreign/legacy/Vl6Bytes.h"
 #include "foreign/legacy/Vl6Text.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sys/statvfs.h>
 
 namespace legacy {
@@ -15,7 +17,15 @@ namespace fs = std::filesystem;
 
 constexpr const char *kMembers[] = {"Vellicor1.Dat", "Vellicor2.Dat", "Vellicor3.Dat", "Vellicor4.Dat"};
 constexpr const char *kRecordNumbers = "Vellicor5.dat";
-constexpr std::size_t kCountsAt = 15, kOpenFlagAt = 51, kCloseDateAt = 52, kModeAt = 58;
+// The alternate set: data file, id table, key index, reference-ID index.
+constexpr const char *kAltMembers[] = {"Ref.dat", "RefID.dat", "Key.Idx", "RefID.IDX"};
+constexpr std::size_t kCountsAt = 15, kFlagAt = 43, kCounterAt = 45, kValueAt = 49, kOpenFlagAt = 51,
+                      kCloseDateAt = 52, kModeAt = 58;
+
+// The alternate header: head key (7 bytes), the seven counts as six-byte reals, the
+// flag byte, the counter as a six-byte real and a 16-bit value.
+constexpr std::size_t kAltHeaderBytes = 58, kAltCountsAt = 7, kAltFlagAt = 49, kAltCounterAt = 50,
+                      kAltValueAt = 56;
 
 std::string member(const std::string &folder, const char *name) {
     return (fs::path(folder) / name).string();
@@ -103,9 +113,79 @@ int Vl6Database::closeFiles(int status) {
     return status;
 }
 
-int Vl6Database::open(const std::string &folder) {
+bool Vl6Database::alternateSetPresent(const std::string &folder) {
+    for (const char *name : kAltMembers) {
+        std::ifstream probe(member(folder, name), std::ios::binary);
+        if (!probe)
+            return false;
+    }
+    return true;
+}
+
+int Vl6Database::openAlternate(const std::string &folder) {
+    const auto fail = [this] { return closeFiles(kAltSetUnreadable); };
+    if (store_.open(member(folder, kAltMembers[0]), member(folder, kAltMembers[1])) != kOk)
+        return kAltSetUnreadable;
+    if (keys_.open(member(folder, kAltMembers[2])) != kOk ||
+        refIds_.open(member(folder, kAltMembers[3])) != kOk)
+        return fail();
+    refIds_.selectTree(1);
+    std::vector<std::uint8_t> rec;
+    if (refIds_.findKey(headerId_, kHeadKey) != kOk || store_.read(headerId_, rec) != kOk ||
+        rec.size() < kAltHeaderBytes || rec[0] != 6 ||
+        std::string(rec.begin() + 1, rec.begin() + 7) != kHeadKey)
+        return fail();
+    header_.fill(0);
+    std::copy(rec.begin(), rec.begin() + 7, header_.begin());
+    for (int key = 1; key <= kTermKeys; ++key) {
+        std::int32_t n = 0;
+        if (!getReal48(rec.data() + kAltCountsAt + 6 * (key - 1), n))
+            return closeFiles(kRealOutOfRange);
+        setEntryCount(key, n);
+    }
+    header_[kFlagAt] = rec[kAltFlagAt];
+    std::int32_t counter = 0;
+    if (!getReal48(rec.data() + kAltCounterAt, counter))
+        return closeFiles(kRealOutOfRange);
+    putU16(header_.data() + kCounterAt, static_cast<std::uint16_t>(counter));
+    putU16(header_.data() + kCounterAt + 2,
+           static_cast<std::uint16_t>(static_cast<std::uint32_t>(counter) >> 16));
+    header_[kValueAt] = rec[kAltValueAt];
+    header_[kValueAt + 1] = rec[kAltValueAt + 1];
+    // Read-only: nothing marks the set open or flushes it, and its header is not
+    // written back on close, so the files stay exactly as they were found.
+    readOnly_ = alternate_ = oldIdFormat_ = true;
+    loadDefinitions(folder);
+    open_ = true;
+    cursors_ = {};
+    postings_ = {};
+    current_.clear();
+    if (int st = countPeriodicals()) {
+        open_ = false;
+        defs_.clear();
+        return closeFiles(st);
+    }
+    return kOk;
+}
+
+std::int32_t Vl6Database::headerNumber() const {
+    const std::uint8_t *p = header_.data() + kCounterAt;
+    return static_cast<std::int32_t>(getU16(p) | (static_cast<std::uint32_t>(getU16(p + 2)) << 16));
+}
+
+int Vl6Database::open(const std::string &folder, bool allowAlternate) {
     if (open_)
         return kAlreadyOpen;
+    alternate_ = oldIdFormat_ = false;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return kFilesMissing;
+    if (alternateSetPresent(folder)) {
+        if (allowAlternate)
+            return openAlternate(folder);
+        if (!useMainSet())
+            return kAltSetPresent;
+    }
     for (const char *name : kMembers)
         if (!fs::is_regular_file(member(folder, name)))
             return kFilesMissing;
@@ -127,6 +207,11 @@ int Vl6Database::open(const std::string &folder) {
         return closeFiles(kBadVersion);
     // Older versions are read but not written: their upgrade is a conversion.
     readOnly_ = v != "1993a";
+    // Their reference-ID index holds six-character keys, as does any folder that
+    // carries the alternate set's data file.
+    oldIdFormat_ = v != "1993a" || fs::exists(member(folder, kAltMembers[0]), ec);
+    if (oldIdFormat_ && v == "1993a")
+        return closeFiles(kOldIdsCurrentVersion);
     bool rebuild = modeByte() == 1 || modeByte() == 3;
     if (recNums_.open(member(folder, kRecordNumbers)) != kOk) {
         std::uint16_t page = 0;
@@ -168,12 +253,14 @@ int Vl6Database::close() {
         return kNotOpen;
     int status = headerOpenFlag() ? flush() : kOk;
     for (Vl6Index *ix : {&keys_, &refIds_, &recNums_})
-        if (int s = ix->close(); s && status == kOk)
+        if (!ix->file().isOpen())
+            continue;
+        else if (int s = ix->close(); s && status == kOk)
             status = kHeaderWriteFailed;
     if (int s = store_.close(); s && status == kOk)
         status = kStoreCloseFailed;
     open_ = false;
-    readOnly_ = false;
+    readOnly_ = alternate_ = oldIdFormat_ = false;
     current_.clear();
     reserved_.clear();
     defs_.clear();
@@ -223,6 +310,10 @@ void Vl6Database::bumpCount(int key, int delta) {
     // A negative count means "not kept" and stays as it is.
     if (std::int32_t n = entryCount(key); n >= 0)
         setEntryCount(key, n + delta);
+    // A flush in between (a periodical write makes one) cleared the open flag: set it
+    // again, or the new count would never reach the disk.
+    if (open_ && !readOnly_ && !headerOpenFlag())
+        markOpen();
 }
 
 void Vl6Database::stampCloseTime() {
@@ -283,6 +374,22 @@ int Vl6Database::deleteRecordNumber(std::uint32_t recordId) {
 
 int Vl6Database::recordIds(std::vector<std::uint32_t> &out) {
     out.clear();
+    if (!recNums_.file().isOpen()) {
+        // The alternate set keeps no record-number index: every reference has an ID.
+        refIds_.selectTree(1);
+        refIds_.clearKey();
+        std::uint32_t data = 0;
+        std::string key;
+        int s;
+        while ((s = refIds_.nextKey(data, key)) == kOk)
+            if (key != kHeadKey)
+                out.push_back(data & kNilId);
+        if (s != kNo)
+            return s;
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return kOk;
+    }
     recNums_.selectTree(1);
     std::uint32_t data = 0;
     std::string key;

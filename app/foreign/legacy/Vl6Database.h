@@ -52,7 +52,16 @@ public:
     // the open with kOpenFailed. The default answers yes.
     std::function<bool()> openAnyway = [] { return true; };
 
-    int open(const std::string &folder);
+    // Asked when a folder holds the alternate file set ("Ref.dat", "RefID.dat",
+    // "Key.Idx", "RefID.IDX") as well as the main set and the caller did not allow
+    // the alternate set: yes opens the main set, no refuses with kAltSetPresent.
+    std::function<bool()> useMainSet = [] { return false; };
+
+    // Opens the folder's main set; with allowAlternate a folder that holds the
+    // alternate set is opened on that set, read-only.
+    int open(const std::string &folder, bool allowAlternate = false);
+    // True when the four files of the alternate set can all be opened.
+    static bool alternateSetPresent(const std::string &folder);
     // Upgrades a database of version "1988" or "1990a" to "1993a", with the engine's
     // definition file from definitionsDir when there is one. The work is done on a
     // copy that replaces the folder only once it opens with all its references and
@@ -68,6 +77,13 @@ public:
 
     bool isOpen() const { return open_; }
     bool readOnly() const { return readOnly_; }
+    // The alternate file set is open (always read-only).
+    bool alternateSet() const { return alternate_; }
+    // IDs follow the six-character rules of older databases: a version "1990a" or
+    // "1988" header, or a folder holding "Ref.dat".
+    bool oldIdFormat() const { return oldIdFormat_; }
+    // The 32-bit number the header keeps after the entry counts.
+    std::int32_t headerNumber() const;
     std::string version() const;
     bool headerOpenFlag() const { return header_[51] != 0; }
     std::uint8_t modeByte() const { return header_[58]; }
@@ -93,12 +109,20 @@ public:
     // on the right, letters uppercased. Display form: without the padding.
     static std::string refIdKeyForm(std::string_view text);
     static std::string refIdDisplayForm(std::string_view key);
+    // The key and display forms under the rules of the open database (the six-
+    // character rules keep the key form for display).
+    std::string idKey(std::string_view text) const;
+    std::string idShown(std::string_view key) const;
     // Reserved IDs count as in use before any reference carries them.
     void reserveRefId(std::string_view text);
     void releaseRefId(std::string_view text);
     bool refIdInUse(std::string_view text);
     // The next numeric ID above the highest in use or reserved, in key form.
     int nextFreeRefId(std::string &key);
+    // A free ID made of the text's first 15 characters uppercased and the number,
+    // followed by letters (A to Z, AA, ...) when that is taken; with the six-character
+    // rules, the next free ID.
+    int makeRefIdFromText(std::string_view text, std::int32_t number, std::string &key);
     int addRefId(std::string_view text, std::uint32_t recordId);
     int deleteRefId(std::string_view text);
     int findRefId(std::string_view text, std::uint32_t &recordId);
@@ -187,6 +211,8 @@ private:
     friend class Vl6DatabaseResolver;
 
     int closeFiles(int status);
+    int openAlternate(const std::string &folder);
+    int nextFreeOldRefId(std::string &key);
     int loadDefinitions(const std::string &folder);
     int readPeriodicalRecord(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
     int writePeriodicalRecord(std::uint32_t id, const Vl6PeriodicalForms &forms, std::uint32_t firstPosting);
@@ -222,6 +248,8 @@ private:
     Vl6Index keys_, refIds_, recNums_;
     bool open_ = false;
     bool readOnly_ = false;
+    bool alternate_ = false;
+    bool oldIdFormat_ = false;
     std::uint32_t headerId_ = 0;
     std::array<std::uint8_t, kHeaderRecordBytes> header_{};
     std::array<KeyCursor, kTermKeys + 1> cursors_{};

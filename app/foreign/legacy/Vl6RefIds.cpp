@@ -3,6 +3,7 @@
 #include "foreign/legacy/LegacyCodes.h"
 #include "foreign/legacy/Vl6Bytes.h"
 #include "foreign/legacy/Vl6Database.h"
+#include "foreign/legacy/Vl6Text.h"
 
 #include <algorithm>
 
@@ -59,18 +60,18 @@ std::string Vl6Database::refIdDisplayForm(std::string_view key) {
 // Any number of IDs may be reserved: a fixed list that dropped the 41st let two
 // new references take the same ID.
 void Vl6Database::reserveRefId(std::string_view text) {
-    reserved_.push_back(refIdKeyForm(text));
+    reserved_.push_back(idKey(text));
 }
 
 void Vl6Database::releaseRefId(std::string_view text) {
-    const std::string key = refIdKeyForm(text);
+    const std::string key = idKey(text);
     auto it = std::find(reserved_.rbegin(), reserved_.rend(), key);
     if (it != reserved_.rend())
         reserved_.erase(std::next(it).base());
 }
 
 bool Vl6Database::refIdInUse(std::string_view text) {
-    const std::string key = refIdKeyForm(text);
+    const std::string key = idKey(text);
     if (std::find(reserved_.begin(), reserved_.end(), key) != reserved_.end())
         return true;
     std::uint32_t ref = 0;
@@ -78,7 +79,95 @@ bool Vl6Database::refIdInUse(std::string_view text) {
     return refIds_.findKey(ref, key) == kOk;
 }
 
+std::string Vl6Database::idKey(std::string_view text) const {
+    return oldIdFormat_ ? refIdKey6(text) : refIdKeyForm(text);
+}
+
+std::string Vl6Database::idShown(std::string_view key) const {
+    // The six-character IDs are shown as they are kept.
+    return oldIdFormat_ ? std::string(key) : refIdDisplayForm(key);
+}
+
+// Six-character numeric IDs: one above the highest reserved ID, else above the highest
+// key below "999999" (from the bottom when "999999" itself is taken).
+int Vl6Database::nextFreeOldRefId(std::string &key) {
+    constexpr std::size_t kWidth = 6;
+    constexpr long kLimit = 999999;
+    std::string s;
+    for (const auto &r : reserved_)
+        if (r > s)
+            s = r;
+    if (s.empty()) {
+        const std::string top(kWidth, '9');
+        std::string found = top;
+        std::uint32_t ref = 0;
+        refIds_.selectTree(1);
+        int st = refIds_.searchKey(ref, found);
+        if (st == kOk && found == top) {
+            s = std::string(kWidth, '0');
+        } else if (st == kOk || st == kNo) {
+            if (st == kNo)
+                refIds_.clearKey();
+            std::string prev;
+            int p = refIds_.prevKey(ref, prev);
+            if (p == kOk)
+                s = prev;
+            else if (p == kNo)
+                s = std::string(kWidth, '0');
+            else
+                return p;
+        } else {
+            return st;
+        }
+    }
+    long value = 0;
+    std::size_t i = s.find_first_not_of(' ');
+    for (; i < s.size() && isDigit(s[i]) && value <= kLimit; ++i)
+        value = value * 10 + (s[i] - '0');
+    for (;;) {
+        ++value;
+        key = idKey(std::to_string(value));
+        if (value > kLimit)
+            return kNo;
+        if (!refIdInUse(key))
+            return kOk;
+    }
+}
+
+int Vl6Database::makeRefIdFromText(std::string_view text, std::int32_t number, std::string &key) {
+    if (oldIdFormat_)
+        return nextFreeRefId(key);
+    constexpr std::size_t kBaseLength = 15;
+    std::string base = upperKey(text.substr(0, std::min(text.size(), kBaseLength)));
+    const std::string digits = std::to_string(number);
+    for (;;) {
+        const std::string candidate = (base + digits).substr(0, kRefIdKeyLength);
+        key = idKey(candidate);
+        if (!refIdInUse(key))
+            return kOk;
+        // Letters after the number: A to Z, then AA, AB and so on.
+        std::string letters = "A";
+        while (candidate.size() + letters.size() <= kRefIdKeyLength) {
+            key = idKey(candidate + letters);
+            if (!refIdInUse(key))
+                return kOk;
+            std::size_t at = letters.size();
+            while (at > 0 && letters[at - 1] == 'Z')
+                letters[--at] = 'A';
+            if (at == 0)
+                letters.push_back('A');
+            else
+                ++letters[at - 1];
+        }
+        if (base.empty())
+            return kNo;
+        base.pop_back();
+    }
+}
+
 int Vl6Database::nextFreeRefId(std::string &key) {
+    if (oldIdFormat_)
+        return nextFreeOldRefId(key);
     std::string s;
     for (const auto &r : reserved_)
         if (allDigits(r) && (s.empty() || r > s))
@@ -111,10 +200,10 @@ int Vl6Database::nextFreeRefId(std::string &key) {
         }
     }
     for (;;) {
-        s = increment(refIdDisplayForm(s));
+        s = increment(idShown(s));
         if (s.size() > kRefIdKeyLength)
             return kNo;
-        s = refIdKeyForm(s);
+        s = idKey(s);
         if (!refIdInUse(s)) {
             key = s;
             return kOk;
@@ -123,7 +212,7 @@ int Vl6Database::nextFreeRefId(std::string &key) {
 }
 
 int Vl6Database::addRefId(std::string_view text, std::uint32_t recordId) {
-    const std::string key = refIdKeyForm(text);
+    const std::string key = idKey(text);
     if (key == kHeadKey || recordId >= kNilId)
         return kMalformed;
     refIds_.selectTree(1);
@@ -133,18 +222,18 @@ int Vl6Database::addRefId(std::string_view text, std::uint32_t recordId) {
 int Vl6Database::deleteRefId(std::string_view text) {
     refIds_.selectTree(1);
     std::uint32_t ref = 0;
-    return refIds_.deleteKey(ref, refIdKeyForm(text));
+    return refIds_.deleteKey(ref, idKey(text));
 }
 
 int Vl6Database::findRefId(std::string_view text, std::uint32_t &recordId) {
     refIds_.selectTree(1);
-    return refIds_.findKey(recordId, refIdKeyForm(text));
+    return refIds_.findKey(recordId, idKey(text));
 }
 
 int Vl6Database::findRefIdNear(std::string &text, int dir, std::uint32_t &recordId, bool &found) {
     found = false;
     refIds_.selectTree(1);
-    std::string key = refIdKeyForm(text);
+    std::string key = idKey(text);
     std::uint32_t ref = 0;
     int s = refIds_.searchKey(ref, key);
     if (s == kOk && dir > 0)
@@ -160,7 +249,7 @@ int Vl6Database::findRefIdNear(std::string &text, int dir, std::uint32_t &record
         return s;
     found = true;
     recordId = ref;
-    text = refIdDisplayForm(key);
+    text = idShown(key);
     return kOk;
 }
 
@@ -174,7 +263,7 @@ int Vl6Database::refIdAt(std::uint32_t ordinal, std::string &text, std::uint32_t
         if (key == kHeadKey)
             continue;
         if (at++ == ordinal) {
-            text = refIdDisplayForm(key);
+            text = idShown(key);
             recordId = ref;
             return kOk;
         }
@@ -186,7 +275,7 @@ int Vl6Database::ordinalOf(int key, std::string_view text, std::uint32_t &ordina
     Vl6Index &ix = key == kReferenceKey ? refIds_ : keys_;
     if (key < 1 || key > kReferenceKey)
         return kBadKeyNumber;
-    const std::string target = key == kReferenceKey ? refIdKeyForm(text) : upperKey(text);
+    const std::string target = key == kReferenceKey ? idKey(text) : upperKey(text);
     ix.selectTree(static_cast<std::uint16_t>(key == kReferenceKey ? 1 : key));
     ix.clearKey();
     std::uint32_t ref = 0;

@@ -53,7 +53,12 @@ Vl6Selection Vl6Database::fullSelection() {
 }
 
 int Vl6Database::loadDefinitions(const std::string &folder) {
-    int s = defs_.load((std::filesystem::path(folder) / "Vellicor0.Dat").string());
+    // Databases of the six-character ID rules take the engine's older definitions.
+    int s = kDefFileMissing;
+    if (oldIdFormat_ && !definitionsFolder.empty())
+        s = defs_.load((std::filesystem::path(definitionsFolder) / "Vl5DefDB.Dat").string());
+    if (s != kOk)
+        s = defs_.load((std::filesystem::path(folder) / "Vellicor0.Dat").string());
     if (s != kOk && !definitionsFolder.empty())
         s = defs_.load((std::filesystem::path(definitionsFolder) / "Vl6DefDB.dat").string());
     return s;
@@ -184,7 +189,7 @@ int Vl6Database::recordRefId(std::uint32_t recordId, std::string &text) {
     Vl6RefRecord rec;
     int s = loadReferenceParts(only, rec, recordId);
     if (s == kOk)
-        text = rec.field(2) ? refIdDisplayForm(rec.field(2)->asText()) : std::string();
+        text = rec.field(2) ? idShown(rec.field(2)->asText()) : std::string();
     return s;
 }
 
@@ -252,15 +257,15 @@ int Vl6Database::updateFieldKeys(int t, std::uint32_t recordId, std::optional<Vl
         // Every reference has an entry, so the record-number index can be rebuilt from them.
         const bool oldEntry = hadOld;
         const bool newEntry = cell.has_value();
-        const std::string oldKey = oldEntry ? refIdKeyForm((*old)->asText()) : std::string();
-        const std::string newKey = newEntry ? refIdKeyForm(cell->asText()) : std::string();
+        const std::string oldKey = oldEntry ? idKey((*old)->asText()) : std::string();
+        const std::string newKey = newEntry ? idKey(cell->asText()) : std::string();
         if (oldEntry && (!newEntry || oldKey != newKey) && deleteRefId(oldKey) != kOk)
             return kIndexStepFailed;
         if (newEntry && (!oldEntry || oldKey != newKey) && addRefId(newKey, recordId) != kOk)
             return kIndexStepFailed;
         if (cell) {
             cell->form = Vl6FieldValue::Form::Text;
-            cell->text = newEntry ? refIdDisplayForm(newKey) : std::string();
+            cell->text = newEntry ? idShown(newKey) : std::string();
         }
         return kOk;
     }
@@ -323,7 +328,7 @@ int Vl6Database::removeFieldKeys(int t, std::uint32_t recordId, std::optional<Vl
         return kOk;
     switch (defs_.fieldKind(t, f)) {
     case kKindRefId:
-        return deleteRefId(refIdKeyForm(cell->asText())) == kOk ? kOk : kIndexStepFailed;
+        return deleteRefId(idKey(cell->asText())) == kOk ? kOk : kIndexStepFailed;
     case kKindTermList: {
         int key = 0;
         std::uint8_t flag = 0;

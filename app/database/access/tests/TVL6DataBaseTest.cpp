@@ -1,6 +1,7 @@
 // A database of the previous native format read and written through the generic
 // database interface: definition, references, record walk and the seven keys.
 #include "database/access/TVL6DataBase.h"
+#include "CLanguageSort.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
@@ -158,4 +159,136 @@ TEST(PreviousFormatDatabaseOpen, MissingFilesAreAnEngineError) {
     db->SetPath(TDBMString("/nonexistent/Refs"));
     EXPECT_EQ(db->Open(TDBMDataBase::kReadOnly), kVL6ErrorBase + kFilesMissing);
     EXPECT_FALSE(db->IsOpen());
+}
+
+TEST_F(PreviousFormatDatabase, TextsTravelInTheOldCoding) {
+    // Windows-1252 in the model, code page 437 in the engine: e-acute is 0xE9 and 0x82.
+    const uint32_t a = Add("Caf\xE9", {"M\xFCller, K."}, "Acta \xC9tudes", 2000);
+    auto &engine = dynamic_cast<TVL6DataBase &>(*db).Engine();
+    ASSERT_EQ(engine.readRecord(a), kOk);
+    EXPECT_EQ(engine.current().field(3)->asText(), "Caf\x82");
+    EXPECT_EQ(engine.current().field(4)->terms.at(0).text, "M\x81ller, K.");
+    EXPECT_EQ(engine.current().field(11)->asText(), "Acta \x90tudes");
+    TDBMReference ref;
+    TDBMRecNum n(a);
+    ASSERT_EQ(db->ReadWholeReference(n, ref), 0);
+    std::string text;
+    ref.GetField(3)->GetPlainText(text);
+    EXPECT_EQ(text, "Caf\xE9");
+    TDBMString author("m\xFCller, k.");
+    TDBMRecNum termNumber;
+    ASSERT_EQ(db->GetKey(TDBMDataBase::kKeyPrimaryAuthors)->FindTermTextEqual(author, termNumber), 0);
+    EXPECT_EQ(author.GetString(), "M\xFCller, K.");
+
+    // Style codes (italic on and off) and a Greek letter come back as styled text;
+    // a quick read gives the plain characters.
+    engine.current().field(3)->text = "\x10Vitro\x11 \xE0";
+    ASSERT_EQ(engine.rewriteRecord(a), kOk);
+    ASSERT_EQ(db->ReadWholeReference(n, ref), 0);
+    auto *title = dynamic_cast<TDBMStrFieldType *>(ref.GetField(3));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->GetText().IsRTF());
+    EXPECT_NE(title->GetText().GetString().find("\\i"), std::string::npos);
+    TDBMRefRequest request;
+    request.Set(3, 1);
+    ASSERT_EQ(db->ReadReference(n, ref, request, 1), 0);
+    ref.GetField(3)->GetPlainText(text);
+    EXPECT_EQ(text.substr(0, 6), "Vitro ");
+    // Written back, the styled text becomes the same old codes again.
+    ASSERT_EQ(db->ReadWholeReference(n, ref), 0);
+    ASSERT_EQ(db->UpdateReference(ref), 0);
+    ASSERT_EQ(engine.readRecord(a), kOk);
+    EXPECT_EQ(engine.current().field(3)->asText(), "\x10Vitro\x11 \xE0");
+}
+
+TEST_F(PreviousFormatDatabase, SortKeyTextFromAuthorsYearAndTitle) {
+    const uint16_t savedMethod = gSortMethod;
+    gSortMethod = 9; // no collation: the key is the text itself
+    const uint32_t five =
+        Add("Five", {"Adams, A.", "Baker, B.", "Clark, C.", "Dunn, D.", "Ellis, E."}, "J", 1999);
+    const uint32_t two = Add("Two", {"Smith, J.", "Jones, A."}, "J", 850);
+    const uint32_t none = Add("None", {"Young, Y."}, "J", TVuzDate::kNoYear);
+    TDBMString key;
+    db->SetSortKeyOptions(3, 1);
+    EXPECT_EQ(db->GetSortKeyText(five, key).GetString(), "Adams, A. 1999 \x01\x01");
+    EXPECT_EQ(db->GetSortKeyText(two, key).GetString(), "Smith, J. Jones, A. 0850 \x01\x01");
+    EXPECT_EQ(db->GetSortKeyText(none, key).GetString(), "Young, Y. \x01\x01");
+    db->SetSortKeyOptions(255, 255);
+    EXPECT_EQ(db->GetSortKeyText(two, key).GetString(), "Smith, J. Jones, A. 0850 Two \x01\x01");
+    EXPECT_EQ(db->GetSortKeyText(12345, key).GetString(), "\x01\x01");
+    gSortMethod = savedMethod;
+}
+
+TEST_F(PreviousFormatDatabase, HeaderNumberFontsAndCharacterSets) {
+    ASSERT_EQ(db->Close(), 0);
+    {
+        Vl6RecordStore store;
+        const std::string folder = TVL6DataBase::FolderOf(path);
+        ASSERT_EQ(store.open(folder + "/Vellicor1.Dat", folder + "/Vellicor2.Dat"), kOk);
+        std::vector<std::uint8_t> header;
+        ASSERT_EQ(store.read(1, header), kOk);
+        const std::uint8_t number[] = {0x78, 0x56, 0x34, 0x12};
+        std::copy(std::begin(number), std::end(number), header.begin() + 45);
+        ASSERT_EQ(store.update(1, header), kOk);
+        ASSERT_EQ(store.close(), kOk);
+    }
+    ASSERT_EQ(db->Open(TDBMDataBase::kReadOnly), 0);
+    EXPECT_EQ(db->GetHeaderNumber(), 0x12345678);
+
+    EXPECT_EQ(db->GetFontCount(), 2);
+    RTFFontEntry font;
+    db->GetFont(0, font);
+    EXPECT_EQ(font.faceName, "Symbol");
+    RTFFontEntry times;
+    times.faceName = "Times New Roman";
+    EXPECT_EQ(db->AddFont(times, 0), 2);
+    EXPECT_EQ(db->GetFontCount(), 3);
+    EXPECT_EQ(db->AddFont(times, 0), 2); // known fonts are not added twice
+    EXPECT_EQ(db->GetFontCount(), 3);
+    db->SetDefaultFont(2, 0);
+    EXPECT_EQ(db->GetDefaultFont(), 2);
+    db->SetFontSize(11, 0);
+    EXPECT_EQ(db->GetFontSize(), 11);
+
+    auto *def = dynamic_cast<TVL6DatabaseDef *>(db->GetDatabaseDef());
+    ASSERT_TRUE(def);
+    const TDBMRefDefType *article = def->GetRefType(1);
+    ASSERT_TRUE(article);
+    struct Case {
+        int field;
+        const CRTFValidChars *chars;
+    } cases[] = {
+        {2, &def->RefIdChars()},   {3, &def->GeneralChars()},   {4, &def->ExtendedChars()},
+        {5, &def->GeneralChars()}, {11, &def->ExtendedChars()},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(article->GetField(c.field)) << c.field;
+        EXPECT_EQ(article->GetField(c.field)->GetCharSet(), c.chars) << c.field;
+    }
+    CSetOfChar set;
+    int kind = -1;
+    std::optional<std::string> face;
+    def->GeneralChars().GetEntry(0, &set, &kind, &face);
+    EXPECT_TRUE(set.Contains('\xE9'));
+    EXPECT_FALSE(set.Contains('\x1F'));
+    ASSERT_EQ(def->ExtendedChars().GetCount(), 2);
+    def->ExtendedChars().GetEntry(1, &set, &kind, &face);
+    EXPECT_EQ(face.value_or(""), "Symbol");
+    EXPECT_TRUE(set.Contains('a'));
+    def->RefIdChars().GetEntry(0, &set, &kind, &face);
+    EXPECT_TRUE(set.Contains('Z'));
+    EXPECT_FALSE(set.Contains('z'));
+}
+
+TEST_F(PreviousFormatDatabase, ConversionSourceMustBeWritable) {
+    namespace fs = std::filesystem;
+    const std::string folder = TVL6DataBase::FolderOf(path);
+    EXPECT_TRUE(TVL6DataBase::SourceFilesWritable(path));
+    fs::permissions(folder + "/Vellicor3.Dat", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(TVL6DataBase::SourceFilesWritable(path));
+    fs::permissions(folder + "/Vellicor3.Dat", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(TVL6DataBase::SourceFilesWritable(path));
+    ASSERT_EQ(db->Close(), 0);
+    fs::remove(folder + "/Vellicor5.dat");
+    EXPECT_FALSE(TVL6DataBase::SourceFilesWritable(path));
 }

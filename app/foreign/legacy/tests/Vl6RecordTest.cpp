@@ -2,12 +2,14 @@
 // parts, checked against hand-written bytes.
 #include "LegacyTestSupport.h"
 
+#include "foreign/legacy/Vl6Bytes.h"
 #include "foreign/legacy/Vl6Definitions.h"
 #include "foreign/legacy/Vl6Record.h"
 #include "foreign/legacy/Vl6Text.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 
@@ -337,4 +339,41 @@ TEST(LegacyPartCodecForms, OlderFormAndDamage) {
     EXPECT_TRUE(marked.marker);
     EXPECT_NE(parsed.failedAt, 0u);
     EXPECT_TRUE(partDamaged(layout, parsed, marked));
+}
+
+TEST(Vl6Bytes, SixByteReals) {
+    struct Case {
+        std::array<std::uint8_t, 6> bytes;
+        bool fits;
+        std::int32_t value;
+        bool exact; // written back to the same bytes
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0}, true, 0, true},
+        {{0x81, 0, 0, 0, 0, 0}, true, 1, true},
+        {{0x81, 0, 0, 0, 0, 0x80}, true, -1, true},
+        {{0x87, 0, 0, 0, 0, 0x48}, true, 100, true},
+        {{0x82, 0, 0, 0, 0, 0x20}, true, 2, false},  // 2.5 truncates
+        {{0x82, 0, 0, 0, 0, 0xA0}, true, -2, false}, // -2.5 truncates toward zero
+        {{0x80, 0, 0, 0, 0, 0}, true, 0, false},     // 0.5
+        {{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, true, 0, false},
+        {{0x9F, 0, 0xFE, 0xFF, 0xFF, 0x7F}, true, 2147483647, true},
+        {{0x9F, 0, 0xFE, 0xFF, 0xFF, 0xFF}, true, -2147483647, true},
+        {{0xA0, 0, 0, 0, 0, 0}, false, 0, false},    // 2^31
+        {{0xA0, 0, 0, 0, 0, 0x80}, false, 0, false}, // -2^31
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false, 0, false},
+    };
+    for (const auto &c : cases) {
+        std::int32_t v = 42;
+        EXPECT_EQ(getReal48(c.bytes.data(), v), c.fits) << int(c.bytes[0]);
+        if (!c.fits)
+            continue;
+        EXPECT_EQ(v, c.value) << int(c.bytes[0]);
+        std::array<std::uint8_t, 6> out{};
+        putReal48(out.data(), v);
+        std::int32_t back = 0;
+        ASSERT_TRUE(getReal48(out.data(), back));
+        EXPECT_EQ(back, v);
+        if (c.exact)
+            EXPECT_EQ(out, c.bytes) << v;
+    }
 }

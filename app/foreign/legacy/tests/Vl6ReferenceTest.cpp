@@ -3,6 +3,7 @@
 #include "LegacyTestSupport.h"
 
 #include "foreign/legacy/LegacyCodes.h"
+#include "foreign/legacy/Vl6Bytes.h"
 #include "foreign/legacy/Vl6Database.h"
 #include "foreign/legacy/Vl6Text.h"
 
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 using namespace legacy;
 
@@ -339,4 +342,206 @@ TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
     EXPECT_EQ(postingsOf(db, kDateKey, "1999"), (std::vector<std::uint32_t>{a, b}));
     ASSERT_EQ(db.close(), kOk);
     EXPECT_EQ(Vl6Database::upgrade(folder, ""), kOk); // already the new version
+}
+
+TEST_F(LegacyReferences, OlderFolderFollowsTheSixCharacterIdRules) {
+    article("1", {"Smith, J."}, "Nature", 1999);
+    std::uint32_t a = 0, b = 0;
+    ASSERT_EQ(db.addRecord(a), kOk);
+    article("ab", {"Jones, A."}, "Nature", 2001);
+    ASSERT_EQ(db.addRecord(b), kOk);
+    ASSERT_EQ(db.close(), kOk);
+    makeOlder(folder, "1990a");
+
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_TRUE(db.oldIdFormat());
+    EXPECT_EQ(db.idKey("42"), "000042");
+    EXPECT_EQ(db.idShown("000042"), "000042");
+    std::uint32_t found = 0;
+    ASSERT_EQ(db.findRefId("1", found), kOk);
+    EXPECT_EQ(found, a);
+    ASSERT_EQ(db.findRefId("ab", found), kOk);
+    EXPECT_EQ(found, b);
+    std::string text = "0";
+    bool near = false;
+    ASSERT_EQ(db.findRefIdNear(text, 0, found, near), kOk);
+    EXPECT_TRUE(near);
+    EXPECT_EQ(text, "000001");
+
+    // The next free ID: one above the highest key below "999999"; when "999999" is
+    // taken the search starts again from the bottom.
+    std::string key;
+    ASSERT_EQ(db.nextFreeRefId(key), kOk);
+    EXPECT_EQ(key, "000002");
+    db.reserveRefId("000005");
+    ASSERT_EQ(db.nextFreeRefId(key), kOk);
+    EXPECT_EQ(key, "000006");
+    db.releaseRefId("5");
+    ASSERT_EQ(db.addRefId("999999", 7), kOk);
+    ASSERT_EQ(db.nextFreeRefId(key), kOk);
+    EXPECT_EQ(key, "000002");
+    // Text and number do not matter under these rules.
+    ASSERT_EQ(db.makeRefIdFromText("Smith", 1996, key), kOk);
+    EXPECT_EQ(key, "000002");
+    ASSERT_EQ(db.close(), kOk);
+}
+
+TEST_F(LegacyReferences, IdsMadeFromTextAndNumber) {
+    std::string key;
+    ASSERT_EQ(db.makeRefIdFromText("Smith", 1996, key), kOk);
+    EXPECT_EQ(db.idShown(key), "SMITH1996");
+    db.reserveRefId("SMITH1996");
+    ASSERT_EQ(db.makeRefIdFromText("smith", 1996, key), kOk);
+    EXPECT_EQ(db.idShown(key), "SMITH1996A");
+    for (char c = 'A'; c <= 'Z'; ++c)
+        db.reserveRefId(std::string("SMITH1996") + c);
+    ASSERT_EQ(db.makeRefIdFromText("Smith", 1996, key), kOk);
+    EXPECT_EQ(db.idShown(key), "SMITH1996AA");
+
+    // A long text keeps 15 characters; when no letters fit the text gets shorter.
+    ASSERT_EQ(db.makeRefIdFromText("Abcdefghijklmnopqrst", 12345, key), kOk);
+    EXPECT_EQ(db.idShown(key), "ABCDEFGHIJKLMNO12345");
+    db.reserveRefId("ABCDEFGHIJKLMNO12345");
+    ASSERT_EQ(db.makeRefIdFromText("Abcdefghijklmnopqrst", 12345, key), kOk);
+    EXPECT_EQ(db.idShown(key), "ABCDEFGHIJKLMN12345");
+    // No text: the number alone, zero-padded like every numeric ID.
+    ASSERT_EQ(db.makeRefIdFromText("", 7, key), kOk);
+    EXPECT_EQ(key, db.idKey("7"));
+}
+
+TEST_F(LegacyReferences, CurrentVersionBesideAnOldDataFileIsRefused) {
+    ASSERT_EQ(db.close(), kOk);
+    std::ofstream(folder + "/Ref.dat") << "x";
+    EXPECT_EQ(db.open(folder), kOldIdsCurrentVersion);
+    EXPECT_FALSE(db.isOpen());
+}
+
+namespace {
+
+// Turns a current-version folder into the alternate file set: the record store and
+// key index renamed, the reference-ID index rebuilt with six-character keys and the
+// header record rewritten in its 58-byte form with six-byte reals.
+void makeAlternate(const std::string &folder, std::int32_t counter) {
+    namespace fs = std::filesystem;
+    Vl6PageCache cache;
+    Vl6Index oldIds(cache), ids(cache);
+    ASSERT_EQ(oldIds.open(folder + "/Vellicor4.Dat"), kOk);
+    ASSERT_EQ(ids.make(folder + "/RefID.IDX"), kOk);
+    std::uint16_t page = 0;
+    ASSERT_EQ(ids.makeTree(page), kOk);
+    oldIds.selectTree(1);
+    ids.selectTree(1);
+    std::uint32_t ref = 0, headerId = 0;
+    std::string key;
+    while (oldIds.nextKey(ref, key) == kOk) {
+        if (key == kHeadKey)
+            headerId = ref;
+        ASSERT_EQ(ids.addKey(ref, key == kHeadKey ? key : refIdKey6(Vl6Database::refIdDisplayForm(key))),
+                  kOk);
+    }
+    ASSERT_EQ(oldIds.close(), kOk);
+    ASSERT_EQ(ids.close(), kOk);
+
+    Vl6RecordStore store;
+    ASSERT_EQ(store.open(folder + "/Vellicor1.Dat", folder + "/Vellicor2.Dat"), kOk);
+    std::vector<std::uint8_t> header, alt(58, 0);
+    ASSERT_EQ(store.read(headerId, header), kOk);
+    std::copy(header.begin(), header.begin() + 7, alt.begin());
+    for (int k = 0; k < 7; ++k) {
+        const std::uint8_t *p = header.data() + 15 + 4 * k;
+        putReal48(alt.data() + 7 + 6 * k,
+                  static_cast<std::int32_t>(getU16(p) | (std::uint32_t{getU16(p + 2)} << 16)));
+    }
+    alt[49] = 0x5A;
+    putReal48(alt.data() + 50, counter);
+    putU16(alt.data() + 56, 0x1234);
+    ASSERT_EQ(store.update(headerId, alt), kOk);
+    ASSERT_EQ(store.close(), kOk);
+    fs::rename(folder + "/Vellicor1.Dat", folder + "/Ref.dat");
+    fs::rename(folder + "/Vellicor2.Dat", folder + "/RefID.dat");
+    fs::rename(folder + "/Vellicor3.Dat", folder + "/Key.Idx");
+    fs::remove(folder + "/Vellicor4.Dat");
+    fs::remove(folder + "/Vellicor5.dat");
+}
+
+std::map<std::string, std::string> folderBytes(const std::string &folder) {
+    std::map<std::string, std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(LegacyReferences, AlternateFileSetIsReadOnlyAndLeftUntouched) {
+    article("1", {"Smith, J."}, "Nature", 1999);
+    std::uint32_t a = 0, b = 0;
+    ASSERT_EQ(db.addRecord(a), kOk);
+    article("2", {"Jones, A."}, "Science", 2001);
+    ASSERT_EQ(db.addRecord(b), kOk);
+    ASSERT_EQ(db.close(), kOk);
+    // Both counts reach the disk although each periodical write flushed in between.
+    ASSERT_EQ(db.open(folder), kOk);
+    EXPECT_EQ(db.entryCount(kReferenceKey), 2);
+    ASSERT_EQ(db.close(), kOk);
+    makeAlternate(folder, -123456);
+    const auto before = folderBytes(folder);
+
+    // Not allowed by the caller: refused unless the main set is to be used (there
+    // is none here).
+    EXPECT_EQ(db.open(folder), kAltSetPresent);
+    db.useMainSet = [] { return true; };
+    EXPECT_EQ(db.open(folder), kFilesMissing);
+
+    ASSERT_EQ(db.open(folder, true), kOk);
+    EXPECT_TRUE(db.alternateSet());
+    EXPECT_TRUE(db.readOnly());
+    EXPECT_TRUE(db.oldIdFormat());
+    EXPECT_EQ(db.entryCount(kReferenceKey), 2);
+    EXPECT_EQ(db.entryCount(1), 2);
+    EXPECT_EQ(db.headerNumber(), -123456);
+    std::vector<std::uint32_t> ids;
+    ASSERT_EQ(db.recordIds(ids), kOk);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{a, b}));
+    ASSERT_EQ(db.readRecord(b), kOk);
+    EXPECT_EQ(db.current().field(4)->terms.at(0).text, "Jones, A.");
+    std::uint32_t found = 0;
+    ASSERT_EQ(db.findRefId("2", found), kOk);
+    EXPECT_EQ(found, b);
+    EXPECT_EQ(postingsOf(db, 1, "Smith, J."), std::vector<std::uint32_t>{a});
+    EXPECT_EQ(periodicalPostings(db, "Science"), std::vector<std::uint32_t>{b});
+    EXPECT_EQ(db.flush(), kOk);
+    ASSERT_EQ(db.close(), kOk);
+    EXPECT_EQ(folderBytes(folder), before);
+}
+
+TEST_F(LegacyReferences, DamagedAlternateHeaderIsRefusedWithoutWriting) {
+    ASSERT_EQ(db.close(), kOk);
+    makeAlternate(folder, 5);
+    // A count of 2^31 does not fit in 32 bits.
+    {
+        Vl6RecordStore store;
+        ASSERT_EQ(store.open(folder + "/Ref.dat", folder + "/RefID.dat"), kOk);
+        std::vector<std::uint8_t> header;
+        ASSERT_EQ(store.read(1, header), kOk);
+        header[7 + 6 * 6] = 129 + 31;
+        ASSERT_EQ(store.update(1, header), kOk);
+        ASSERT_EQ(store.close(), kOk);
+    }
+    const auto before = folderBytes(folder);
+    EXPECT_EQ(db.open(folder, true), kRealOutOfRange);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(folderBytes(folder), before);
+
+    // An index without the head key cannot be the alternate set.
+    Vl6PageCache cache;
+    Vl6Index ids(cache);
+    ASSERT_EQ(ids.open(folder + "/RefID.IDX"), kOk);
+    ids.selectTree(1);
+    std::uint32_t gone = 0;
+    ASSERT_EQ(ids.deleteKey(gone, kHeadKey), kOk);
+    ASSERT_EQ(ids.close(), kOk);
+    EXPECT_EQ(db.open(folder, true), kAltSetUnreadable);
 }

@@ -17,11 +17,13 @@ int main(int argc, char **argv) {
     Vl6Database db;
     // Dumping never asks: a database left open by a crash is read as it stands.
     db.openAnyway = [] { return true; };
-    if (int s = db.open(argv[1])) {
+    // Folders of the alternate file set are read too (read-only).
+    if (int s = db.open(argv[1], true)) {
         std::fprintf(stderr, "vl-legacy-dump: cannot open %s (error %d)\n", argv[1], s);
         return 1;
     }
-    std::printf("version %s%s\n", db.version().c_str(), db.readOnly() ? " (read-only)" : "");
+    std::printf("version %s%s%s\n", db.alternateSet() ? "(alternate set)" : db.version().c_str(),
+                db.readOnly() ? " (read-only)" : "", db.oldIdFormat() ? " (six-character IDs)" : "");
     for (int key = 1; key <= 6; ++key) {
         std::printf("key %d: %d entries\n", key, db.entryCount(key));
         std::string text;
@@ -42,7 +44,7 @@ int main(int argc, char **argv) {
     std::string key;
     while (ids.nextKey(r, key) == kOk)
         if (key != kHeadKey)
-            std::printf("  %s -> %u\n", Vl6Database::refIdDisplayForm(key).c_str(), r);
+            std::printf("  %s -> %u\n", db.idShown(key).c_str(), r);
     std::vector<std::uint32_t> numbers;
     int s = db.recordIds(numbers);
     std::printf("records: %zu\n", numbers.size());
