@@ -5,6 +5,7 @@
 #include "CVLDBDirectory.h"
 #include "JournalCopy.h"
 #include "StringFormat.h"
+#include "database/access/TVL6DataBase.h"
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
@@ -228,6 +229,12 @@ int CConvertDBDlg::Run() {
     }
     if (!m_source) {
         UiMessageBox("Source database not found or already in use by another application!", MB_OK);
+        return kDBMNotSupported;
+    }
+    // The old format's conversion opens its data files for writing: refuse a read-only one
+    // before anything is created.
+    if (dynamic_cast<TVL6DataBase *>(m_source.get()) && !TVL6DataBase::SourceFilesWritable(m_sourcePath)) {
+        UiMessageBox("Unable to open Source Database.  One of the database file(s) is read-only.", MB_OK);
         return kDBMNotSupported;
     }
     m_source->SetPath(m_sourcePath);

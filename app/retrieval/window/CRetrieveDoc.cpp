@@ -190,15 +190,19 @@ bool CRetrieveDoc::ClearOnlineService() {
 }
 
 bool CRetrieveDoc::IsOnlineSearchBusy(bool showMessage) {
-    if (!m_service || (!m_service->IsSearching() && m_service->IsNotBusy()))
+    if (!IsOnlineSearchRunning())
         return false;
     if (showMessage)
         UiMessageBox(kMsgOnlineBusy, MB_OK | MB_ICONERROR);
     return true;
 }
 
+bool CRetrieveDoc::IsOnlineSearchRunning() const {
+    return m_service && (m_service->IsSearching() || !m_service->IsNotBusy());
+}
+
 int CRetrieveDoc::GetOnlineSearchDatabaseId() const {
-    if (!m_service || (!m_service->IsSearching() && m_service->IsNotBusy()))
+    if (!IsOnlineSearchRunning())
         return -1;
     return m_service->GetTargetDatabaseId();
 }

@@ -18,6 +18,7 @@
 
 #include "COnLineService.h"
 #include "CRETRetrievalString.h"
+#include "maintenance/ui/OnlineSearchState.h"
 #include "ui_docview.h"
 #include "ui_grid.h"
 
@@ -37,7 +38,7 @@ struct CRetSearchLine {
     std::string text;
 };
 
-class CRetrieveDoc : public CDocument {
+class CRetrieveDoc : public CDocument, private COnlineSearchProbe {
     VL_DECLARE_DYNCREATE(CRetrieveDoc)
 public:
     CRetrieveDoc();
@@ -129,6 +130,8 @@ public:
     std::string GetCurrentCellTerm();
 
 private:
+    // Closing every database asks this while the window exists.
+    bool IsOnlineSearchRunning() const override;
     void LayTemplateLine(int i, const CRTEParameterTemplate &t);
     void RedrawAll();
     CDBHDatabaseList *List() const;
@@ -149,6 +152,7 @@ private:
     CRETLastRetList m_freeHistory{10};
     uint16_t m_selectedId = 0xFFFF;
     std::string m_lastError;
+    COnlineSearchProbeRegistration m_probeRegistration{*this};
 };
 
 // Finds the retrieval document (the first document of the retrieval template), or null.

@@ -87,6 +87,22 @@ TEST_F(OpenConversionTest, ConvertingTheOldFolderOpensTheNewNativeDatabaseWithEv
     EXPECT_EQ(source.GetRecordCount(), 3u);
 }
 
+TEST_F(OpenConversionTest, AReadOnlyDataFileRefusesTheConversionBeforeAnythingIsMade) {
+    namespace fs = std::filesystem;
+    const std::string file = TVL6DataBase::FolderOf(old) + "/Vellicor3.Dat";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    prompts->ExpectDialog(W::kTemplateId, [](CDialog &d) { d.ClickButton(W::kConvertId); });
+    prompts->ExpectDialog(CConvertDBDlg::kTemplateId, [](CDialog &d) {
+        d.ClickButton(IDOK);
+        d.ClickButton(IDCANCEL);
+    });
+    prompts->ExpectMessageBox("Unable to open Source Database.  One of the database file(s) is read-only.", IDOK);
+    EXPECT_EQ(Open(old, 1), CZorlApp::kOpenFailed);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(fs::exists(app->GetFolders().userData + "Old.vld"));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(OpenConversionTest, ReadOnlyOpensTheOldFolderAndCancelOpensNothing) {
     struct Case {
         const char *name;

@@ -270,10 +270,36 @@ public:
     }
     bool HasSelectedHost() const override { return false; }
     std::string GetNoHostMessage() const override { return "At least one host must be selected"; }
+    bool IsSearching() const override { return searching; }
     std::vector<COnLineField> fields{{"All fields", 1016}, {"Title", 4}};
     int asked = 0;
     bool answer = false;
+    bool searching = false;
 };
+
+// Closing every database asks the program-wide probe, which this window answers.
+TEST_F(WindowTest, ARunningOnlineSearchIsSeenByTheCloseAllCheck) {
+    FakeService *made = nullptr;
+    SetOnlineServiceFactory(
+        [&made](const std::string &, TDBMDataBase *, CFrameWnd *) -> std::unique_ptr<COnLineService> {
+            auto service = std::make_unique<FakeService>();
+            made = service.get();
+            return service;
+        },
+        {"Web"});
+    retset::SetInt(kSecInternetSearch, kValLastSearch, 0);
+    EXPECT_FALSE(IsAnyOnlineSearchRunning()) << "local mode";
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    ASSERT_TRUE(doc->IsOnlineMode());
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(IsAnyOnlineSearchRunning()) << "online but idle";
+    made->searching = true;
+    EXPECT_TRUE(IsAnyOnlineSearchRunning());
+    made->searching = false;
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
+    EXPECT_FALSE(IsAnyOnlineSearchRunning());
+    SetOnlineServiceFactory({}, {});
+}
 
 TEST_F(WindowTest, OnlineSeamFallsBackToLocalModeWhenAServiceIsRefused) {
     int made = 0;
