@@ -69,8 +69,12 @@ public:
     int RemovePostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kVL6NotFound; }
     int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
     int GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
-    void NormaliseTermText(TDBMString &) override {}
-    int GetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kVL6NotFound; }
+    // Drops the old format's control characters, trims the ends and the blanks after
+    // commas (not for periodicals), full stops and other blanks.
+    void NormaliseTermText(TDBMString &text) override;
+    // A periodical's four name forms in slots 0 to 3 (empty forms leave their slot empty);
+    // the other keys keep no synonyms.
+    int GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;
     int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kVL6NotFound; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
 

@@ -87,6 +87,26 @@ TEST_F(OpenConversionTest, ConvertingTheOldFolderOpensTheNewNativeDatabaseWithEv
     EXPECT_EQ(source.GetRecordCount(), 3u);
 }
 
+TEST_F(OpenConversionTest, ConvertingCopiesEveryNameFormOfAPeriodical) {
+    {
+        legacy::Vl6Database engine;
+        ASSERT_EQ(engine.open(TVL6DataBase::FolderOf(old)), 0);
+        std::uint32_t id = 0;
+        ASSERT_EQ(engine.addPeriodical({"Journal of Biology", "J. Biol.", "", ""}, id), 0);
+        ASSERT_EQ(engine.close(), 0);
+    }
+    prompts->ExpectDialog(W::kTemplateId, [](CDialog &d) { d.ClickButton(W::kConvertId); });
+    prompts->ExpectDialog(CConvertDBDlg::kTemplateId, [](CDialog &d) { d.ClickButton(IDOK); });
+    ASSERT_EQ(Open(old, 1), CZorlApp::kOpenOk);
+    TDBMSimpKey *journals = Current()->GetKey(TDBMDataBase::kKeyPeriodicals);
+    ASSERT_TRUE(journals);
+    TDBMRecNum full, abbreviated;
+    TDBMString name("Journal of Biology"), abbreviation("J. Biol.");
+    ASSERT_EQ(journals->FindTermTextEqual(name, full), 0);
+    ASSERT_EQ(journals->FindTermTextEqual(abbreviation, abbreviated), 0);
+    EXPECT_EQ(full.Get(), abbreviated.Get()) << "both forms name one periodical";
+}
+
 TEST_F(OpenConversionTest, AReadOnlyDataFileRefusesTheConversionBeforeAnythingIsMade) {
     namespace fs = std::filesystem;
     const std::string file = TVL6DataBase::FolderOf(old) + "/Vellicor3.Dat";

@@ -154,6 +154,44 @@ TEST_F(PreviousFormatDatabase, ReferencesRoundTripAndWalk) {
     EXPECT_NE(db->ReadWholeReference(missing, back), 0);
 }
 
+TEST_F(PreviousFormatDatabase, TermNormalisationAndPeriodicalForms) {
+    struct Case {
+        int key;
+        const char *in, *out;
+    };
+    const Case cases[] = {
+        {TDBMDataBase::kKeyPrimaryAuthors, "  Smith,  J.  R. ", "Smith,J.R."},
+        {TDBMDataBase::kKeyPrimaryAuthors, "Sm\x16ith, J.", "Smith,J."},
+        {TDBMDataBase::kKeyKeywords, "cell   biology", "cell biology"},
+        {TDBMDataBase::kKeyPeriodicals, " J.  Biol.  Chem, Part A ", "J.Biol.Chem, Part A"},
+        {TDBMDataBase::kKeyPeriodicals, "   ", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        TDBMString text(c.in);
+        db->GetKey(c.key)->NormaliseTermText(text);
+        EXPECT_EQ(text.GetString(), c.out);
+    }
+
+    Add("Paper", {"Jones, A."}, "Nature", 1999);
+    TDBMSimpKey *journals = db->GetKey(TDBMDataBase::kKeyPeriodicals);
+    TDBMString name("Nature");
+    TDBMRecNum number;
+    ASSERT_EQ(journals->FindTermTextEqual(name, number), 0);
+    TDBMSimpSynonyms forms;
+    ASSERT_EQ(journals->GetSynonymsOfNumber(number, forms), 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i)
+        if (const auto &slot = forms.GetSlot(i)) {
+            std::string text;
+            names.push_back(slot->GetPlainText(text));
+        }
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Nature");
+    EXPECT_NE(db->GetKey(TDBMDataBase::kKeyPrimaryAuthors)->GetSynonymsOfNumber(number, forms), 0)
+        << "only periodicals keep name forms";
+}
+
 TEST(PreviousFormatDatabaseOpen, MissingFilesAreAnEngineError) {
     auto db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
     db->SetPath(TDBMString("/nonexistent/Refs"));
