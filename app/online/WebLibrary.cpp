@@ -4,6 +4,7 @@
 #include "CapFolders.h"
 #include "Kelvane.h"
 #include "LibraryFolder.h"
+#include "LoadedLibrary.h"
 #include "Query.h"
 
 #include <cctype>
@@ -16,30 +17,18 @@ namespace online {
 namespace {
 
 struct WebModule {
-    std::string path;
-    void *handle = nullptr;
-    bool tried = false;
+    LoadedLibrary library{"libmoravel.so"};
     PFN_GetApplicationObject getApp = nullptr;
     PFN_SetRequestInfo setRequest = nullptr;
     PFN_MoravelPumpMessages pump = nullptr;
 
     bool Load() {
-        if (handle)
-            return true;
-        if (tried)
-            return false;
-        tried = true;
-        const std::string file = GetWebLibraryPath();
-        void *h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h)
-            return false;
-        getApp = reinterpret_cast<PFN_GetApplicationObject>(dlsym(h, "GetApplicationObject"));
-        setRequest = reinterpret_cast<PFN_SetRequestInfo>(dlsym(h, "SetRequestInfo"));
-        pump = reinterpret_cast<PFN_MoravelPumpMessages>(dlsym(h, "MoravelPumpMessages"));
-        if (!getApp || !pump)
-            return false; // kept loaded, but unusable
-        handle = h;
-        return true;
+        return library.Load([this](void *h) {
+            getApp = LoadedLibrary::Entry<PFN_GetApplicationObject>(h, "GetApplicationObject");
+            setRequest = LoadedLibrary::Entry<PFN_SetRequestInfo>(h, "SetRequestInfo");
+            pump = LoadedLibrary::Entry<PFN_MoravelPumpMessages>(h, "MoravelPumpMessages");
+            return getApp && pump;
+        });
     }
 };
 
@@ -67,14 +56,11 @@ std::string ErrorFolder() {
 } // namespace
 
 void SetWebLibraryPath(const std::string &path) {
-    Module().path = path;
+    Module().library.SetPath(path);
 }
 
 std::string GetWebLibraryPath() {
-    if (!Module().path.empty())
-        return Module().path;
-    const std::string beside = GetProgramFolder() + "libmoravel.so";
-    return std::filesystem::exists(beside) ? beside : std::string("libmoravel.so");
+    return Module().library.Path();
 }
 
 bool IsWebLibraryPresent() {

@@ -5,6 +5,7 @@
 #include "CapFolders.h"
 #include "FrwgApi.h"
 #include "LibraryRefs.h"
+#include "LoadedLibrary.h"
 #include "OnlineDialogs.h"
 #include "OnlineStrings.h"
 #include "OnlineText.h"
@@ -22,36 +23,23 @@ namespace online {
 
 namespace {
 
-// The library, loaded once and kept: its worker threads and the handlers it registered
-// must not lose their code while the process runs.
 struct Z3950Module {
-    std::string path;
-    void *handle = nullptr;
-    bool tried = false;
+    LoadedLibrary library{"libfrwgapi.so"};
     PFN_GetApplicationObject getApp = nullptr;
     PFN_SetHostFileName setHostFile = nullptr;
     PFN_FrwgPumpMessages pump = nullptr;
 
     bool Load() {
-        if (handle)
+        return library.Load([this](void *h) {
+            getApp = LoadedLibrary::Entry<PFN_GetApplicationObject>(h, "GetApplicationObject");
+            setHostFile = LoadedLibrary::Entry<PFN_SetHostFileName>(h, "SetHostFileName");
+            pump = LoadedLibrary::Entry<PFN_FrwgPumpMessages>(h, "FrwgPumpMessages");
+            if (!getApp || !pump)
+                return false;
+            if (setHostFile)
+                setHostFile("FrwgAPI");
             return true;
-        if (tried)
-            return false;
-        tried = true;
-        const std::string file = path.empty() ? GetZ3950LibraryPath() : path;
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return false;
-        getApp = reinterpret_cast<PFN_GetApplicationObject>(dlsym(handle, "GetApplicationObject"));
-        setHostFile = reinterpret_cast<PFN_SetHostFileName>(dlsym(handle, "SetHostFileName"));
-        pump = reinterpret_cast<PFN_FrwgPumpMessages>(dlsym(handle, "FrwgPumpMessages"));
-        if (!getApp || !pump) {
-            handle = nullptr; // kept loaded, but unusable
-            return false;
-        }
-        if (setHostFile)
-            setHostFile("FrwgAPI");
-        return true;
+        });
     }
 };
 
@@ -74,14 +62,11 @@ std::string DatabaseFormat(IFarrowgate::IDatabase *db) {
 } // namespace
 
 void SetZ3950LibraryPath(const std::string &path) {
-    Module().path = path;
+    Module().library.SetPath(path);
 }
 
 std::string GetZ3950LibraryPath() {
-    if (!Module().path.empty())
-        return Module().path;
-    const std::string beside = GetProgramFolder() + "libfrwgapi.so";
-    return std::filesystem::exists(beside) ? beside : std::string("libfrwgapi.so");
+    return Module().library.Path();
 }
 
 bool IsZ3950LibraryPresent() {
