@@ -113,8 +113,9 @@ TEST_F(ControlsTest, KeysToggleBoldAndItalicAndDisallowedFormatsBeep) {
     edit.Ext().SetValidationFlags(0);
     EXPECT_FALSE(edit.Ext().ToggleCharEffect(CFM_BOLD, CFE_BOLD, 0));
     EXPECT_TRUE(edit.Ext().IsBold());
-    if (UiContext::Get().Headless())
+    if (UiContext::Get().Headless()) {
         EXPECT_EQ(Beeps().back(), MB_ICONEXCLAMATION);
+    }
 }
 
 TEST_F(ControlsTest, MixedFacesAndSizesReportNone) {

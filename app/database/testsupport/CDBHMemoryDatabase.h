@@ -63,13 +63,13 @@ public:
         const size_t at = LowerBound(form);
         if (at < fTerms.size() && fTerms[at].form == form)
             return fTerms[at].number;
-        Term t{form, TDBMString(text), fNext++, {}};
+        Term t{form, TDBMString(text), fNext++, {}, {}};
         fTerms.insert(fTerms.begin() + static_cast<long>(at), t);
         return t.number;
     }
     // Bulk load of already unique texts (sorted once at the end).
     void AddUnsorted(const std::string &text) {
-        fTerms.push_back({Form(text), TDBMString(text), fNext++, {}});
+        fTerms.push_back({Form(text), TDBMString(text), fNext++, {}, {}});
     }
     void SortNow() {
         std::sort(fTerms.begin(), fTerms.end(), [](const Term &a, const Term &b) { return a.form < b.form; });

@@ -170,8 +170,9 @@ TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
         CCapParse parse;
         parse.SetDisplay(&display);
         EXPECT_EQ(parse.ImportFile(Path("batches.vuz"), &filter, &target), c.answer);
-        if (c.imported >= 0)
+        if (c.imported >= 0) {
             EXPECT_EQ(parse.Imported(), c.imported);
+        }
         EXPECT_EQ(target.addsOutside, 0);
         EXPECT_FALSE(target.open);
         EXPECT_EQ(target.begun, target.ended);

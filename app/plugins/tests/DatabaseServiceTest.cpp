@@ -327,8 +327,9 @@ TEST_F(DatabaseServiceTest, CallbacksTellEachPluginItsOwnOperations) {
         db->SetNotifyCallback(rc);
         Held<IRecord> record;
         EXPECT_EQ(db->ReadRecord(third.c_str(), record.Out()), kServiceOk);
-        if (record)
+        if (record) {
             EXPECT_EQ(db->WriteRecord(record.Get()), kServiceOk);
+        }
         EXPECT_EQ(db->DeleteRecord(third.c_str()), kServiceOk);
         db.Reset(); // the last reference closes it in the program
     }

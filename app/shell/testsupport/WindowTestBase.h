@@ -60,8 +60,9 @@ protected:
     }
     void TearDown() override {
         CloseMainFrame();
-        if (prompts)
+        if (prompts) {
             EXPECT_TRUE(prompts->VerifyDone());
+        }
         UiContext::Reset();
         list.reset();
         SetAppSettings(nullptr);

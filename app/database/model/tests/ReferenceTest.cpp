@@ -200,8 +200,9 @@ TEST(TDBMSimpSynonyms, ClearAndSearchAfterHighAndLowSlots) {
         for (int i = 0; i < TDBMSimpSynonyms::kSlots; ++i) {
             bool wanted = std::find(c.second.begin(), c.second.end(), i) != c.second.end();
             ASSERT_EQ(syn.GetSlot(i) != nullptr, wanted) << "slot " << i;
-            if (wanted)
+            if (wanted) {
                 EXPECT_EQ(syn.GetSlot(i)->GetText().GetString(), "u" + std::to_string(i));
+            }
         }
     }
 }

@@ -28,10 +28,6 @@ std::vector<std::uint8_t> hex(std::string_view text) {
     return out;
 }
 
-std::vector<std::uint8_t> bytesOf(std::string_view s) {
-    return {s.begin(), s.end()};
-}
-
 class StubResolver : public Vl6PartResolver {
 public:
     std::map<std::uint32_t, std::string> terms, periodicals;
@@ -373,7 +369,8 @@ TEST(Vl6Bytes, SixByteReals) {
         std::int32_t back = 0;
         ASSERT_TRUE(getReal48(out.data(), back));
         EXPECT_EQ(back, v);
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(out, c.bytes) << v;
+        }
     }
 }

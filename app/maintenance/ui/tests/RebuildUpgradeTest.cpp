@@ -142,8 +142,9 @@ TEST_F(UpgradeDlgTest, TheUpgradeGivesTheWordIndexTheLabelAndTheFreeTextAttribut
 
     auto upgraded = OpenDb(base);
     for (int t = 1; t <= TDBMDatabaseDef::kTypes; ++t)
-        if (const TDBMFieldDefType *f = Field(*upgraded, t, 34))
+        if (const TDBMFieldDefType *f = Field(*upgraded, t, 34)) {
             EXPECT_EQ(f->GetLabel(), "File Attachments") << "type " << t;
+        }
     const TDBMFieldDefType *f32 = Field(*upgraded, 33, 32);
     ASSERT_NE(f32, nullptr);
     EXPECT_EQ(f32->GetValueKind(), 4);

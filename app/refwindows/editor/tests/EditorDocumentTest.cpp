@@ -11,13 +11,6 @@ using namespace refedit;
 
 namespace {
 
-std::string FieldOf(const TDBMReference &ref, int field) {
-    std::string out;
-    if (const TDBMBaseRefFieldType *v = ref.GetField(field))
-        v->GetPlainText(out);
-    return out;
-}
-
 TEST_F(EditorTest, UnmodifiedSaveTouchesNothing) {
     const uint32_t rec = Store(RefBuilder().Id("A1").Title("Old"));
     auto doc = Open(rec);

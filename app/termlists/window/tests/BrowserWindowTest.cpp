@@ -278,8 +278,8 @@ TEST_F(BrowserTest, PrintingPutsTheTermsOnThePrinterPages) {
     for (const UiPage &page : UiPrinter::Instance().Jobs()[0].GetPages())
         for (const UiDrawOp &op : page.ops)
             printed += op.text + "|";
-    for (const std::string &term : {"k100", "k150", "k194"})
-        EXPECT_NE(printed.find(term + "|"), std::string::npos) << term;
+    for (const char *term : {"k100", "k150", "k194"})
+        EXPECT_NE(printed.find(std::string(term) + "|"), std::string::npos) << term;
     UiPrinter::Instance().Clear();
 }
 
