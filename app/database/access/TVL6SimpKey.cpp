@@ -1,6 +1,8 @@
 #include "database/access/TVL6DataBase.h"
 
+#include "database/model/TAlienDataBase.h"
 #include "foreign/legacy/LegacyCodes.h"
+#include "foreign/legacy/Vl6Text.h"
 
 using namespace legacy;
 
@@ -10,49 +12,12 @@ std::uint32_t ModelNumber(std::uint32_t id) {
     return id == kNilId ? 0 : id;
 }
 
-// The old format's control characters, which a term never keeps.
-bool IsOldControl(unsigned char c) {
-    switch (c) {
-    case 2:
-    case 4:
-    case 16:
-    case 17:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 25:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Term normalisation on old-coded text. Within the first 256 bytes a blank after a comma
-// (terms only), a full stop or another blank goes: the fixed point of replacing ", " by
-// ",", ". " by "." and two blanks by one.
-std::string NormaliseOld(const std::string &old, bool periodical) {
-    std::string text;
-    text.reserve(old.size());
-    for (unsigned char c : old)
-        if (!IsOldControl(c))
-            text.push_back(static_cast<char>(c));
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    constexpr std::size_t kWindow = 256;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (i < kWindow && c == ' ' && !out.empty() &&
-            (out.back() == '.' || out.back() == ' ' || (!periodical && out.back() == ',')))
-            continue;
-        out.push_back(c);
-    }
-    return out;
+// Term normalisation on old-coded text: the old control characters go, then the blanks
+// (periodicals keep the blank after a comma).
+std::string NormaliseOld(std::string text, bool periodical) {
+    StripLegacyControlChars(text);
+    normalizeSpacing(text, periodical);
+    return text;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ void trimRight(std::string &text) {
         text.pop_back();
 }
 
-void normalizeSpacing(std::string &text) {
+void normalizeSpacing(std::string &text, bool keepAfterComma) {
     std::size_t lead = 0;
     while (lead < text.size() && text[lead] == ' ')
         ++lead;
@@ -36,7 +36,8 @@ void normalizeSpacing(std::string &text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == ' ' && !out.empty() && (out.back() == ',' || out.back() == '.' || out.back() == ' '))
+        if (c == ' ' && !out.empty() &&
+            ((out.back() == ',' && !keepAfterComma) || out.back() == '.' || out.back() == ' '))
             continue;
         out.push_back(c);
     }

@@ -21,9 +21,9 @@ void trimRight(std::string &text);
 // The text of an index entry: letters a to z uppercased, nothing else changed.
 std::string upperKey(std::string_view text);
 
-// Leading and trailing blanks go, the blank after every comma and full stop goes,
-// and every run of blanks becomes one blank.
-void normalizeSpacing(std::string &text);
+// Leading and trailing blanks go, the blank after every comma (unless `keepAfterComma`)
+// and full stop goes, and every run of blanks becomes one blank.
+void normalizeSpacing(std::string &text, bool keepAfterComma = false);
 
 // The six-character key of an ID in the old ID rules: numeric IDs zero-padded on
 // the left, others blank-padded on the right, letters uppercased.
