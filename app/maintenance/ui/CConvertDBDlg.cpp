@@ -119,17 +119,6 @@ void CConvertDBDlg::SetRunning(bool running) {
     SetDlgItemText(IDCANCEL, running ? "Cancel" : "Close");
 }
 
-bool CConvertDBDlg::Pump() {
-    UiContext &ui = UiContext::Get();
-    ui.PumpMessages();
-    if (ui.QuitRequested() && !m_quit) {
-        // The program is closing: the conversion halts, and the quit is handed on below.
-        m_quit = true;
-        m_quitCode = ui.QuitCode();
-    }
-    return !m_cancel && !m_quit;
-}
-
 void CConvertDBDlg::RemoveDestination() {
     m_destination->Close();
     m_destination->SetPath(m_destinationPath);
@@ -141,16 +130,15 @@ void CConvertDBDlg::OnConvert() {
         return;
     m_destinationPath = GetDlgItemText(kDestinationId);
     SetRunning(true);
-    m_cancel = m_quit = false;
+    m_stop.Start();
     const int rc = Run();
     m_lastResult = rc;
     SetRunning(false);
-    if (m_cancel || m_quit) {
+    if (m_stop.Cancelled() || m_stop.QuitCaught()) {
         RemoveDestination();
-        m_cancel = false;
-        if (m_quit && !UiContext::Get().QuitRequested())
-            UiContext::Get().PostQuit(m_quitCode);
-        if (m_quit)
+        m_stop.ClearCancel();
+        m_stop.HandOnQuit();
+        if (m_stop.QuitCaught())
             EndDialog(IDCANCEL);
         return;
     }
@@ -189,7 +177,7 @@ void CConvertDBDlg::CopySynonyms() {
     target.database = m_destination.get();
     // Every name of a periodical is a term of the index: each entry is copied once.
     std::set<uint32_t> copied;
-    for (int i = 0; i < total && Pump(); ++i) {
+    for (int i = 0; i < total && m_stop.Pump(); ++i) {
         SetDlgItemText(kCountId, std::to_string(i + 1));
         if (bar)
             bar->SetPos(i + 1);
@@ -252,7 +240,7 @@ int CConvertDBDlg::Run() {
 
     CDatabaseConverter converter;
     int rc = 0;
-    if (IsDlgButtonChecked(kCopyDefinition) && m_source->GetDatabaseDef() && Pump()) {
+    if (IsDlgButtonChecked(kCopyDefinition) && m_source->GetDatabaseDef() && m_stop.Pump()) {
         SetDlgItemText(kStatusId, "Copying database definition");
         rc = converter.CopyDefinition(*m_source->GetDatabaseDef(), *m_destination->GetDatabaseDef());
         if (rc != 0)
@@ -261,11 +249,11 @@ int CConvertDBDlg::Run() {
                                       rc),
                          MB_OK | MB_ICONERROR);
     }
-    if (rc == 0 && IsDlgButtonChecked(kCopySynonyms) && Pump())
+    if (rc == 0 && IsDlgButtonChecked(kCopySynonyms) && m_stop.Pump())
         CopySynonyms();
-    if (rc == 0 && m_sortDlg && Pump())
+    if (rc == 0 && m_sortDlg && m_stop.Pump())
         rc = converter.ApplySortOrder(*m_destination, m_sortDlg->m_sortOrder);
-    if (rc == 0 && Pump()) {
+    if (rc == 0 && m_stop.Pump()) {
         SetDlgItemText(kStatusId, "Copying reference");
         for (UINT id : {kOfId, kCountId, kTotalId})
             if (CWnd *w = GetDlgItem(id))
@@ -288,7 +276,7 @@ int CConvertDBDlg::Run() {
                 shown = now;
                 SetDlgItemText(kTimeId, FormatTimeRemaining(total, done, now - start));
             }
-            return Pump();
+            return m_stop.Pump();
         });
         rc = converter.CopyReferences(*m_source, *m_destination);
         if (CWnd *w = GetDlgItem(kTimeId))
@@ -313,5 +301,5 @@ void CConvertDBDlg::OnCancel() {
         return;
     }
     if (UiMessageBox("Are you sure you want to cancel Database Conversion?", MB_YESNO) == IDYES)
-        m_cancel = true;
+        m_stop.Cancel();
 }

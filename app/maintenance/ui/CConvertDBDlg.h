@@ -12,6 +12,7 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "ConversionStop.h"
 #include "ui_dialog.h"
 
 #include <cstdint>
@@ -53,7 +54,6 @@ public:
 private:
     int Run();
     void CopySynonyms();
-    bool Pump();
     void SetRunning(bool running);
     void RemoveDestination();
 
@@ -63,9 +63,7 @@ private:
     std::string m_sourcePath, m_destinationPath;
     std::string m_browseFolder; // where "..." starts: the proposed destination's folder
     bool m_running = false;
-    bool m_cancel = false;
-    bool m_quit = false;
-    int m_quitCode = 0;
+    CConversionStop m_stop;
     long m_added = 0, m_readFailures = 0, m_synonymFailures = 0;
     int m_lastResult = -1;
 };

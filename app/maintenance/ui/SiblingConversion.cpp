@@ -222,31 +222,19 @@ void CSiblingConvertDlg::SetRunning(bool running) {
             w->EnableWindow(running ? FALSE : TRUE);
 }
 
-bool CSiblingConvertDlg::Pump() {
-    UiContext &ui = UiContext::Get();
-    ui.PumpMessages();
-    if (ui.QuitRequested() && !m_quit) {
-        // The program is closing: the conversion halts, and the quit is handed on below.
-        m_quit = true;
-        m_quitCode = ui.QuitCode();
-    }
-    return !m_cancel && !m_quit;
-}
-
 void CSiblingConvertDlg::OnConvert() {
     if (m_running)
         return;
     std::string message;
     bool endWithOk = false;
-    m_cancel = m_quit = false;
+    m_stop.Start();
     SetRunning(true);
     m_lastResult = Run(message, endWithOk);
     SetRunning(false);
     if (auto *bar = DynamicDowncast<CProgressCtrl>(GetDlgItem(m_ids.progress)))
         bar->SetPos(0);
-    if (m_quit) {
-        if (!UiContext::Get().QuitRequested())
-            UiContext::Get().PostQuit(m_quitCode);
+    if (m_stop.QuitCaught()) {
+        m_stop.HandOnQuit();
         EndDialog(IDCANCEL);
         return;
     }
@@ -325,18 +313,18 @@ int CSiblingConvertDlg::Run(std::string &message, bool &endWithOk) {
     converter.SetProgress([&](long done, long) {
         if (bar)
             bar->SetPos(static_cast<int>(done));
-        return Pump();
+        return m_stop.Pump();
     });
-    const int rc = Pump() ? converter.CopyReferences(*source, destination) : kZorlCancelled;
+    const int rc = m_stop.Pump() ? converter.CopyReferences(*source, destination) : kZorlCancelled;
     m_added = converter.Counts().added;
     m_readFailures = converter.Counts().readFailures;
     const int closed = destination.Close();
     source->Close();
 
-    if (m_cancel || m_quit) {
+    if (m_stop.Cancelled() || m_stop.QuitCaught()) {
         message = StringFormat(t.halted, base.c_str(), m_sourcePath.c_str());
         // A halted Tandrel conversion opens what was converted; a Quiverly one stays here.
-        endWithOk = tandrel && !m_quit;
+        endWithOk = tandrel && !m_stop.QuitCaught();
         if (endWithOk)
             m_destinationPath = base;
         return kZorlCancelled;
@@ -361,7 +349,7 @@ void CSiblingConvertDlg::OnCancel() {
         return;
     }
     if (UiMessageBox(TextsOf(m_product).haltQuestion, MB_YESNO) == IDYES)
-        m_cancel = true;
+        m_stop.Cancel();
 }
 
 // ---- the open path's entry ----

@@ -11,6 +11,7 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "ConversionStop.h"
 #include "ui_dialog.h"
 
 #include <memory>
@@ -65,14 +66,13 @@ public:
 
 private:
     int Run(std::string &message, bool &endWithOk);
-    bool Pump();
     void SetRunning(bool running);
 
     SiblingProduct m_product;
     Ids m_ids;
     std::string m_sourcePath, m_destinationPath;
-    bool m_running = false, m_cancel = false, m_quit = false;
-    int m_quitCode = 0;
+    bool m_running = false;
+    CConversionStop m_stop;
     long m_added = 0, m_readFailures = 0;
     int m_lastResult = -1;
 };
