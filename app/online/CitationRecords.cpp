@@ -1,10 +1,10 @@
 // Reading the citation service's records over expat with a stack of open elements,
 // each knowing what its text and its children become; writing them as tagged text.
 #include "CitationRecords.h"
+#include "shell/ShellText.h"
 
 #include <expat.h>
 
-#include <cctype>
 #include <memory>
 
 namespace online {
@@ -312,9 +312,7 @@ std::string WriteCitationText(const std::deque<CitationRecord> &records,
 }
 
 std::string LinkLabel(const std::string &line) {
-    std::string lower = line;
-    for (char &c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerAscii(line);
     for (const char *param : {"&destapp=", "?destapp=", "%26destapp%3d", "&pid=", "%26pid%3d", "?pid="}) {
         const size_t at = lower.find(param);
         if (at == std::string::npos)

@@ -6,8 +6,8 @@
 #include "LibraryFolder.h"
 #include "LoadedLibrary.h"
 #include "Query.h"
+#include "shell/ShellText.h"
 
-#include <cctype>
 #include <ctime>
 #include <dlfcn.h>
 #include <filesystem>
@@ -40,12 +40,6 @@ WebModule &Module() {
 SessionClock &Clock() {
     static SessionClock clock;
     return clock;
-}
-
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // The folder the definition errors are reported in.
@@ -144,12 +138,12 @@ bool KelvaneBinding::AddHost(int *index) {
 }
 
 CQuery *KelvaneBinding::FindByHostName(const std::string &host) const {
-    const std::string wanted = Lower(host);
+    const std::string wanted = LowerAscii(host);
     for (int i = 0; i < m_definitions.GetSize(); ++i) {
         CQuery *q = m_definitions.get_element(i);
         std::string name;
         q->retrieve_database_host_name(name);
-        if (Lower(name) == wanted)
+        if (LowerAscii(name) == wanted)
             return q;
     }
     return nullptr;

@@ -16,6 +16,7 @@
 #include "TamsellInternet.h"
 #include "UrlText.h"
 #include "WebConversion.h"
+#include "shell/ShellText.h"
 #include "ui_app.h"
 #include "ui_context.h"
 
@@ -33,12 +34,6 @@ constexpr size_t kLogBytes = 0x80000;
 
 std::string WithoutSpaces(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
-
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -81,8 +76,8 @@ std::string PageTitle(const std::string &body) {
 }
 
 std::string HeaderValue(const std::string &rawHeaders, const std::string &name) {
-    const std::string lower = Lower(rawHeaders);
-    const size_t at = lower.find("\n" + Lower(name) + ":");
+    const std::string lower = LowerAscii(rawHeaders);
+    const size_t at = lower.find("\n" + LowerAscii(name) + ":");
     if (at == std::string::npos)
         return {};
     const size_t start = at + name.size() + 2;
@@ -485,7 +480,7 @@ void CHttpServiceManager::BuildFieldList() {
             break;
         const std::string name = Take(host->GetName());
         CQuery *def = m_kelvane->FindByHostName(name);
-        if (def && Lower(name) != Lower(previous))
+        if (def && LowerAscii(name) != LowerAscii(previous))
             chosen.Add(def);
         previous = name;
     }

@@ -78,10 +78,6 @@ const ProductTexts &TextsOf(SiblingProduct product) {
     return product == SiblingProduct::Tandrel ? tandrel : quiverly;
 }
 
-bool EndsWith(const std::string &text, const std::string &tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void RegisterQueryTemplate(SiblingProduct product) {
     using Q = CSiblingConversionQueryDlg;
     const bool tandrel = product == SiblingProduct::Tandrel;
@@ -171,7 +167,7 @@ std::string CSiblingConvertDlg::ProposedDestination(SiblingProduct product, cons
                                                     ? std::vector<std::string>{".tdt"}
                                                     : std::vector<std::string>{".qvl", ".QVL"};
     for (const std::string &ext : extensions)
-        if (EndsWith(name, ext)) {
+        if (name.ends_with(ext)) {
             name.resize(name.size() - ext.size());
             break;
         }
