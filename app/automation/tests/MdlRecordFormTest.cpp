@@ -139,8 +139,9 @@ TEST(RefTypeNumbers, TheTwoTablesAreInverseOnTheDatabaseTypes) {
                            32, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 5,  31};
     for (int n = 0; n <= 35; ++n) {
         EXPECT_EQ(ExternalToInternalRefType(n), table[n]) << n;
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(InternalToExternalRefType(table[n]), n) << n;
+        }
     }
     EXPECT_EQ(ExternalToInternalRefType(36), 33);
     EXPECT_EQ(ExternalToInternalRefType(-1), 33);

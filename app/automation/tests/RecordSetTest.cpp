@@ -66,8 +66,9 @@ TEST_F(RecordSetTest, EqualKeysKeepRecordOrderAndIdsSurviveSorting) {
         set->Sort(mode, true);
         WT::RecordSetRow row;
         set->GetRow(0, row);
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_EQ(row.Title, "B"); // tie: record order
+        }
         WT::Citation c;
         set->GetCitation(row.ID, c);
         EXPECT_EQ(c.IDText, row.Title);

@@ -73,7 +73,9 @@ TEST_F(ServerTest, StylesAreNamedAndResolvedInTheStylesFolder) {
     WT::LayoutSpec missing;
     missing.Style = "No Such Style";
     server.GetLayoutDefaults(missing);
-    EXPECT_EQ(missing, WT::LayoutSpec{.Style = "No Such Style"});
+    WT::LayoutSpec expected;
+    expected.Style = "No Such Style";
+    EXPECT_EQ(missing, expected);
     EXPECT_EQ(server.GetDefaultLibraryFolder(), "");
 }
 
