@@ -287,11 +287,14 @@ TEST(Citations, NumericGroups) {
     layout.m_citationSeparator = ", ";
     layout.m_numberRanges = 1;
     auto g = [&](std::vector<NumericCitation> c) { return FormatNumericCitationGroup(c, layout); };
-    EXPECT_EQ(g({{1}, {2}, {3}, {5}}), "[1-3, 5]");
-    EXPECT_EQ(g({{1}, {2}}), "[1, 2]");
-    EXPECT_EQ(g({{1}, {2}, {4}}), "[1, 2, 4]");
-    EXPECT_EQ(g({{7}, {3}}), "[3, 7]");
-    EXPECT_EQ(g({{1}, {2, "", " p. 5"}, {3}}), "[1, 2 p. 5, 3]");
+    auto n = [](int number, std::string suffix = {}) {
+        return NumericCitation{number, std::string(), std::move(suffix)};
+    };
+    EXPECT_EQ(g({n(1), n(2), n(3), n(5)}), "[1-3, 5]");
+    EXPECT_EQ(g({n(1), n(2)}), "[1, 2]");
+    EXPECT_EQ(g({n(1), n(2), n(4)}), "[1, 2, 4]");
+    EXPECT_EQ(g({n(7), n(3)}), "[3, 7]");
+    EXPECT_EQ(g({n(1), n(2, " p. 5"), n(3)}), "[1, 2 p. 5, 3]");
 }
 
 } // namespace
