@@ -367,26 +367,22 @@ int Vl6RecordStore::unlinkPacked(std::uint32_t n, Block &b) {
             return kMalformed;
         packedHead(f - 1) = next;
     } else {
-        Block p;
-        if (int s = readBlock(prev, p))
-            return s;
-        if (p[0] != kPackedBlock)
-            return kMalformed;
-        putId3(p.data() + kNextAt, next);
-        if (int s = writeBlock(prev, p))
+        if (int s = setPackedLink(prev, kNextAt, next))
             return s;
     }
-    if (next != kNilId) {
-        Block q;
-        if (int s = readBlock(next, q))
-            return s;
-        if (q[0] != kPackedBlock)
-            return kMalformed;
-        putId3(q.data() + kPrevAt, prev);
-        if (int s = writeBlock(next, q))
-            return s;
-    }
+    if (next != kNilId)
+        return setPackedLink(next, kPrevAt, prev);
     return kOk;
+}
+
+int Vl6RecordStore::setPackedLink(std::uint32_t n, std::size_t at, std::uint32_t value) {
+    Block q;
+    if (int s = readBlock(n, q))
+        return s;
+    if (q[0] != kPackedBlock)
+        return kMalformed;
+    putId3(q.data() + at, value);
+    return writeBlock(n, q);
 }
 
 int Vl6RecordStore::linkPacked(std::uint32_t n, Block &b) {
@@ -394,13 +390,7 @@ int Vl6RecordStore::linkPacked(std::uint32_t n, Block &b) {
     putId3(b.data() + kPrevAt, kNilId);
     putId3(b.data() + kNextAt, head);
     if (head != kNilId) {
-        Block q;
-        if (int s = readBlock(head, q))
-            return s;
-        if (q[0] != kPackedBlock)
-            return kMalformed;
-        putId3(q.data() + kPrevAt, n);
-        if (int s = writeBlock(head, q))
+        if (int s = setPackedLink(head, kPrevAt, n))
             return s;
     }
     head = n;

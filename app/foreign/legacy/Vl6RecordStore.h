@@ -77,6 +77,8 @@ private:
     std::uint32_t &packedHead(std::size_t capacity) { return packedHeads_[capacity - 16]; }
     int unlinkPacked(std::uint32_t n, Block &b);
     int linkPacked(std::uint32_t n, Block &b);
+    // Sets the previous or next link (at its offset) of packed block n.
+    int setPackedLink(std::uint32_t n, std::size_t at, std::uint32_t value);
 
     int writeHeader();
 

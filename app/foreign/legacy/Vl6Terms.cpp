@@ -89,20 +89,25 @@ int Vl6Database::termText(std::uint32_t termId, std::string &text) {
     return readTerm(termId, text, first);
 }
 
-int Vl6Database::findTermExact(int key, std::string &text, std::uint32_t &termId, bool &found) {
+namespace {
+enum class Match { Exact, AtLeast };
+}
+
+// The term whose entry equals the text, or the first at or after it; the text
+// becomes the stored term.
+static int findStored(Vl6Database &db, Vl6Index &keys, int key, Match match, std::string &text,
+                      std::uint32_t &termId, bool &found) {
     found = false;
-    if (!validKey(key))
-        return kBadKeyNumber;
-    keys_.selectTree(static_cast<std::uint16_t>(key));
+    keys.selectTree(static_cast<std::uint16_t>(key));
     std::uint32_t ref = 0;
-    int s = keys_.findKey(ref, upperKey(text));
+    std::string entry = upperKey(text);
+    int s = match == Match::Exact ? keys.findKey(ref, entry) : keys.searchKey(ref, entry);
     if (s == kNo)
         return kOk;
     if (s)
         return s;
     std::string stored;
-    std::uint32_t first = 0;
-    if (readTerm(ref, stored, first) == kOk) {
+    if (db.termText(ref, stored) == kOk) {
         text = stored;
         termId = ref;
         found = true;
@@ -110,26 +115,18 @@ int Vl6Database::findTermExact(int key, std::string &text, std::uint32_t &termId
     return kOk;
 }
 
+int Vl6Database::findTermExact(int key, std::string &text, std::uint32_t &termId, bool &found) {
+    found = false;
+    if (!validKey(key))
+        return kBadKeyNumber;
+    return findStored(*this, keys_, key, Match::Exact, text, termId, found);
+}
+
 int Vl6Database::findTermAtLeast(int key, std::string &text, std::uint32_t &termId, bool &found) {
     found = false;
     if (!validKey(key))
         return kBadKeyNumber;
-    keys_.selectTree(static_cast<std::uint16_t>(key));
-    std::uint32_t ref = 0;
-    std::string entry = upperKey(text);
-    int s = keys_.searchKey(ref, entry);
-    if (s == kNo)
-        return kOk;
-    if (s)
-        return s;
-    std::string stored;
-    std::uint32_t first = 0;
-    if (readTerm(ref, stored, first) == kOk) {
-        text = stored;
-        termId = ref;
-        found = true;
-    }
-    return kOk;
+    return findStored(*this, keys_, key, Match::AtLeast, text, termId, found);
 }
 
 namespace {
