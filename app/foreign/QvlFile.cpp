@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "foreign/ForeignCodes.h"
+#include "foreign/ForeignFile.h"
 
 namespace qvl {
 
@@ -40,19 +41,6 @@ uint16_t Be16(const uint8_t *p) {
 uint32_t Be32(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
-
-int FileError(int err) {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-        return foreign::kFileNotFound;
-    case EACCES:
-    case EPERM:
-        return foreign::kAccessDenied;
-    default:
-        return foreign::kReadFailed;
-    }
 }
 
 uint16_t StyleFlags(uint8_t bits) {
@@ -184,34 +172,15 @@ bool ParseRecord(const uint8_t *data, size_t length, CQVReference &out) {
 // ---- the library ----
 
 int CQVLibrary::ReadAt(uint64_t offset, size_t n, uint8_t *out) const {
-    if (offset > fSize || n > fSize - offset)
-        return foreign::kDamagedFile; // reaches past the end of the file
-    size_t done = 0;
-    while (done < n) {
-        ssize_t got = ::pread(fFd, out + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got < 0 ? FileError(errno) : foreign::kDamagedFile;
-        done += static_cast<size_t>(got);
-    }
-    return 0;
+    return foreign::ReadFully(fFd, fSize, offset, n, out);
 }
 
 int CQVLibrary::Open(const std::string &path) {
     if (IsOpen())
         return foreign::kReaderNotOpen;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return FileError(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return foreign::kReadFailed;
-    }
-    fFd = fd;
+    if (int rc = foreign::OpenReadOnly(path, fFd, fSize))
+        return rc;
     fPath = path;
-    fSize = static_cast<uint64_t>(st.st_size);
     auto fail = [this](int rc) {
         Close();
         return rc;

@@ -8,6 +8,7 @@
 
 #include "VLArchive.h"
 #include "foreign/ForeignCodes.h"
+#include "foreign/ForeignFile.h"
 
 namespace tdt {
 
@@ -22,19 +23,6 @@ uint16_t Le16(const uint8_t *p) {
 uint32_t Le32(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-int FileError(int err) {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-        return foreign::kFileNotFound;
-    case EACCES:
-    case EPERM:
-        return foreign::kAccessDenied;
-    default:
-        return foreign::kReadFailed;
-    }
 }
 
 TreeDescriptor ReadDescriptor(VLArchive &ar) {
@@ -152,17 +140,9 @@ bool ParseRecord(const std::string &bytes, Record &out) {
 
 int PagedFile::Open(const std::string &path) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return FileError(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return foreign::kReadFailed;
-    }
-    fFd = fd;
+    if (int rc = foreign::OpenReadOnly(path, fFd, fSize))
+        return rc;
     fPath = path;
-    fSize = static_cast<uint64_t>(st.st_size);
     std::string header(std::min<uint64_t>(fSize, kHeaderArea), '\0');
     if (::pread(fFd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
         Close();
