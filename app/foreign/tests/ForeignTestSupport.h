@@ -1,5 +1,5 @@
 // Shared helpers of the foreign-database tests: a private cache folder,
-// temporary files and the hand-written hex fixtures.
+// temporary files, the hand-written hex fixtures and the dump of a database.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +9,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "foreign/ForeignDump.h"
+#include "foreign/TAlienFrame.h"
 
 namespace foreigntest {
 
@@ -35,6 +38,20 @@ inline std::string ReadHexFixture(const std::string &path) {
             }
         }
     }
+    return out;
+}
+
+// The whole dump of a sibling database (references, then keys), or "error N".
+inline std::string Dump(const std::string &path, bool *fromCache = nullptr) {
+    auto db = foreign::MakeForeignDatabase(path);
+    EXPECT_TRUE(db);
+    int rc = db->Open(TDBMDataBase::kReadOnly);
+    if (rc != 0)
+        return "error " + std::to_string(rc);
+    if (fromCache)
+        *fromCache = db->KeysFromCache();
+    std::string out = foreign::DumpReferences(*db) + foreign::DumpKeys(*db);
+    db->Close();
     return out;
 }
 

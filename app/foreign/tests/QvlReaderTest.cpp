@@ -12,23 +12,11 @@
 #include "foreign/SiblingConvert.h"
 #include "foreign/TQuiverlyDatabase.h"
 
+using foreigntest::Dump;
 using foreigntest::TempFolder;
 using qvltest::QvlWriter;
 
 namespace {
-
-std::string Dump(const std::string &path, bool *fromCache = nullptr) {
-    auto db = foreign::MakeForeignDatabase(path);
-    EXPECT_TRUE(db);
-    int rc = db->Open(TDBMDataBase::kReadOnly);
-    if (rc != 0)
-        return "error " + std::to_string(rc);
-    if (fromCache)
-        *fromCache = db->KeysFromCache();
-    std::string out = foreign::DumpReferences(*db) + foreign::DumpKeys(*db);
-    db->Close();
-    return out;
-}
 
 int OpenCode(const std::string &path) {
     TQuiverlyDatabase db;

@@ -6,24 +6,12 @@
 #include "foreign/ForeignDump.h"
 #include "foreign/TTandrelDatabase.h"
 
+using foreigntest::Dump;
 using foreigntest::TempFolder;
 using tdttest::ArchiveRecord;
 using tdttest::TdtWriter;
 
 namespace {
-
-std::string Dump(const std::string &path, bool *fromCache = nullptr) {
-    auto db = foreign::MakeForeignDatabase(path);
-    EXPECT_TRUE(db);
-    int rc = db->Open(TDBMDataBase::kReadOnly);
-    if (rc != 0)
-        return "error " + std::to_string(rc);
-    if (fromCache)
-        *fromCache = db->KeysFromCache();
-    std::string out = foreign::DumpReferences(*db) + foreign::DumpKeys(*db);
-    db->Close();
-    return out;
-}
 
 int OpenCode(const std::string &path) {
     TTandrelDatabase db;
