@@ -319,8 +319,7 @@ int Store::DeleteKey(std::string_view keyPath, bool recursive) {
     });
 }
 
-int Store::EnumSubKeys(std::string_view keyPath, std::vector<std::string> &out) {
-    out.clear();
+template <typename Read> int Store::ReadNode(std::string_view keyPath, Read read) {
     std::vector<std::string> names;
     if (!StoreData::SplitPath(keyPath, names))
         return kBadData;
@@ -329,40 +328,35 @@ int Store::EnumSubKeys(std::string_view keyPath, std::vector<std::string> &out) 
     SettingsNode *node = m_data->Find(names);
     if (!node)
         return kNotFound;
-    for (const auto &[folded, child] : node->children)
-        out.push_back(child->name);
-    return kOk;
+    return read(*node);
+}
+
+int Store::EnumSubKeys(std::string_view keyPath, std::vector<std::string> &out) {
+    out.clear();
+    return ReadNode(keyPath, [&](const SettingsNode &node) {
+        for (const auto &[folded, child] : node.children)
+            out.push_back(child->name);
+        return int(kOk);
+    });
 }
 
 int Store::EnumValues(std::string_view keyPath, std::vector<std::string> &out) {
     out.clear();
-    std::vector<std::string> names;
-    if (!StoreData::SplitPath(keyPath, names))
-        return kBadData;
-    std::lock_guard lock(m_mutex);
-    RefreshLocked(false);
-    SettingsNode *node = m_data->Find(names);
-    if (!node)
-        return kNotFound;
-    for (const auto &[folded, entry] : node->values)
-        out.push_back(entry.first);
-    return kOk;
+    return ReadNode(keyPath, [&](const SettingsNode &node) {
+        for (const auto &[folded, entry] : node.values)
+            out.push_back(entry.first);
+        return int(kOk);
+    });
 }
 
 int Store::GetValue(std::string_view keyPath, std::string_view name, Value &out) {
-    std::vector<std::string> names;
-    if (!StoreData::SplitPath(keyPath, names))
-        return kBadData;
-    std::lock_guard lock(m_mutex);
-    RefreshLocked(false);
-    SettingsNode *node = m_data->Find(names);
-    if (!node)
-        return kNotFound;
-    auto it = node->values.find(StoreData::Fold(name));
-    if (it == node->values.end())
-        return kNotFound;
-    out = it->second.second;
-    return kOk;
+    return ReadNode(keyPath, [&](const SettingsNode &node) {
+        auto it = node.values.find(StoreData::Fold(name));
+        if (it == node.values.end())
+            return int(kNotFound);
+        out = it->second.second;
+        return int(kOk);
+    });
 }
 
 int Store::SetValue(std::string_view keyPath, std::string_view name, const Value &value) {

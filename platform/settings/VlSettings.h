@@ -118,7 +118,10 @@ private:
 
     void RefreshLocked(bool force); // re-reads the file when it changed
     int Apply(Change change);       // one change, written through or batched
-    int WriteLocked();              // caller holds m_mutex and the lock file
+    // Runs read on the key's node (after a refresh, under the lock), or gives
+    // kBadData / kNotFound for a bad or missing path.
+    template <typename Read> int ReadNode(std::string_view keyPath, Read read);
+    int WriteLocked(); // caller holds m_mutex and the lock file
     std::string LockPath() const { return m_path + ".lock"; }
 
     std::string m_path;
