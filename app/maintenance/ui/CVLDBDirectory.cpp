@@ -120,7 +120,9 @@ int CVLDBDirectory::KindOfPath(const std::string &path, int otherwise) {
 int CVLDBDirectory::DoModal() {
     for (;;) {
         UiFileRequest req;
-        req.kind = !m_open && m_helpId == dbfiles::kHelpSaveAs ? UiFileRequest::Save : UiFileRequest::Open;
+        // New mode names a file that need not exist yet: the window layer's open chooser
+        // only takes existing files, so every new-mode use asks as a save chooser.
+        req.kind = m_open ? UiFileRequest::Open : UiFileRequest::Save;
         req.title = m_title;
         req.filter = m_filter + "|";
         req.defaultExt = m_defaultExt;
