@@ -31,6 +31,7 @@
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
 #include "kf_engine.h"
+#include "maintenance/ui/CNewDBOptionsDlg.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
@@ -155,6 +156,7 @@ BOOL CZorlApp::InitInstance() {
         m_options.programFolder.empty() ? vl::os::ExecutableFolder() : m_options.programFolder;
     m_firstRun = !vl::os::PathExists(vl::os::UserDataFolder());
     m_folders = CreateAppFolders(m_settings, program);
+    NewDatabaseOptionFolders() = {m_folders.userData + "Default.def", m_folders.program};
     Note("user data folder: " + m_folders.userData);
     if (int copied = PrepareUserImportFolder(m_folders))
         Note(std::to_string(copied) + " import filters copied to " + m_folders.import);

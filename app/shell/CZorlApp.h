@@ -201,6 +201,8 @@ protected:
     void DeleteDatabaseCommand();
     // Tools > Change Database Sort Order, with the defaults for new databases.
     void ChangeSortOrderCommand();
+    void NewDatabaseCommand();
+    void OpenDatabaseCommand();
     // 0x8066 to every window; false when one refused.
     bool MayCloseDatabase(uint16_t id);
     bool CloseAllDatabasesAsked(bool ask);

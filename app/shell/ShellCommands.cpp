@@ -22,12 +22,17 @@
 #include "maintenance/ui/CDBProperties.h"
 #include "maintenance/ui/CDBSort.h"
 #include "maintenance/ui/CFTDialog.h"
+#include "maintenance/ui/CVLDBDirectory.h"
 #include "maintenance/ui/CZorlRebuild.h"
 #include "maintenance/ui/DatabaseFileNames.h"
+#include "maintenance/ui/NewDatabaseSetup.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 
 namespace {
+
+// Help ids of the database file dialog's uses.
+constexpr unsigned kHelpOpenDatabase = 1120, kHelpNewDatabase = 1122;
 
 // The database kind and path of a file by its extension: ".vld" and ".vl" name our
 // databases by their base path, ".tdt" and ".qvl" the other products' files.
@@ -89,6 +94,65 @@ void CZorlApp::ChangeSortOrderCommand() {
     SaveDatabaseDefaults();
 }
 
+// New Database: the file dialog in its new form, whose "Advanced..." edits the options the
+// database starts from; the database is created, listed and given those options.
+void CZorlApp::NewDatabaseCommand() {
+    if (!m_pDatabases)
+        return;
+    if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
+        UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+        return;
+    }
+    CNewDBOptions options = NewDatabaseOptions(m_sortOrder, m_folders.userData + "Default.def");
+    std::string path;
+    if (!BrowseForDatabaseFile(path, kHelpNewDatabase, m_folders.userData, &options))
+        return;
+    std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
+    db->SetPath(path);
+    if (db->Create(DefaultAccessMode()) != 0) {
+        UiMessageBox(
+            StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(), path.c_str()),
+            MB_OK);
+        return;
+    }
+    TDBMDataBase *created = db.get();
+    uint16_t id = 0;
+    if (AddOpenedDatabase(std::move(db), id, 0) != 0)
+        return;
+    ApplyNewDatabaseOptions(options, *created, m_pDatabases.get());
+}
+
+// Open Database: the file dialog in its open form with several files at once and the access
+// choice; each file opens as the kind it names, and web-published ones are refused in one
+// message.
+void CZorlApp::OpenDatabaseCommand() {
+    if (!m_pDatabases)
+        return;
+    if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
+        UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+        return;
+    }
+    CVLDBDirectory dlg(true, kHelpOpenDatabase, true, 0, nullptr, m_folders.userData, {}, true, m_pMainWnd);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int mode = CVLDBDirectory::OpenModeOfAccess(dlg.GetAccessIndex());
+    std::string refused;
+    for (const std::string &chosen : std::vector<std::string>(dlg.GetPaths())) {
+        COpenDatabaseRequest r;
+        r.path = chosen;
+        if (!dlg.Run(r.path))
+            continue;
+        r.kind = dlg.GetKind();
+        r.mode = mode;
+        if (OpenDatabaseFile(r) == kOpenWebPublished)
+            refused += r.path.substr(r.path.find_last_of('/') + 1) + ".vld, ";
+    }
+    if (!refused.empty())
+        UiMessageBox("The database, " + refused +
+                         "is set up for Web publishing access and cannot be opened as read-write exclusive.",
+                     MB_OK);
+}
+
 void CZorlApp::ShowNotBuilt(const std::string &feature) {
     std::string text =
         StringFormat(CStringTable::Instance().Get(shellstr::kMsgNotBuilt).c_str(), feature.c_str());
@@ -107,78 +171,9 @@ void CZorlApp::RegisterCommands() {
     MapCommand(40072, [] { NewOutputStyle(); });
     MapCommand(40073, [] { OpenOutputStyleCommand(); });
 
-    // New Database.
-    MapCommand(57600, [this] {
-        if (!m_pDatabases)
-            return;
-        if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
-            UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
-            return;
-        }
-        UiFileRequest req;
-        req.kind = UiFileRequest::Save;
-        req.title = "New Database";
-        req.filter = "Vellicor Databases (*.vld)|*.vld||";
-        req.defaultExt = "vld";
-        req.initialDir = m_folders.userData;
-        UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-        if (!answer.ok || answer.paths.empty())
-            return;
-        std::string path = answer.paths.front();
-        if (DatabaseFileExtension(path) == ".vld")
-            path = WithoutFileExtension(path);
-        std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
-        db->SetPath(path);
-        int rc = db->Create(DefaultAccessMode());
-        if (rc != 0) {
-            UiMessageBox(
-                StringFormat(CStringTable::Instance().Get(shellstr::kMsgCannotCreate).c_str(), path.c_str()),
-                MB_OK);
-            return;
-        }
-        uint16_t id = 0;
-        AddOpenedDatabase(std::move(db), id, 0);
-    });
-
-    // Open Database: several files at once; web-published ones are refused in one message.
-    MapCommand(57601, [this] {
-        if (!m_pDatabases)
-            return;
-        if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
-            UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
-            return;
-        }
-        UiFileRequest req;
-        req.kind = UiFileRequest::Open;
-        req.title = "Open Database";
-        req.filter = "Vellicor Databases (*.vld)|*.vld|Other Products' Databases (*.tdt;*.qvl)|*.tdt;*.qvl|"
-                     "All Files (*.*)|*.*||";
-        req.multiSelect = true;
-        req.initialDir = m_folders.userData;
-        UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-        if (!answer.ok)
-            return;
-        std::string refused;
-        const int mode = DefaultAccessMode();
-        for (const std::string &chosen : answer.paths) {
-            // Other products' databases open read-only; anything else is taken as a database of ours.
-            COpenDatabaseRequest r = RequestForFile(chosen);
-            if (r.kind != 5 && r.kind != 6) {
-                // Only the file's own extension goes; a dot in a folder name stays.
-                const std::string ext = DatabaseFileExtension(chosen);
-                r.path = ext == ".vld" || ext == ".vlx" ? WithoutFileExtension(chosen) : chosen;
-                r.kind = 3;
-            }
-            r.mode = mode;
-            if (OpenDatabaseFile(r) == kOpenWebPublished)
-                refused += r.path.substr(r.path.find_last_of('/') + 1) + ".vld, ";
-        }
-        if (!refused.empty())
-            UiMessageBox(
-                "The database, " + refused +
-                    "is set up for Web publishing access and cannot be opened as read-write exclusive.",
-                MB_OK);
-    });
+    // New Database and Open Database.
+    MapCommand(57600, [this] { NewDatabaseCommand(); });
+    MapCommand(57601, [this] { OpenDatabaseCommand(); });
 
     // Close Database: the dialog with two or more databases, else all of them close.
     MapCommand(57602, [this] { OnCloseDatabaseCommand(); });

@@ -9,6 +9,7 @@
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
+#include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_gridctrl.h"
 #include "ui_listctrls.h"
@@ -191,23 +192,39 @@ BOOL CFieldLabelGridWnd::OnValidateCell(ROWCOL row, ROWCOL col) {
     return m_dlg.ValidateFieldLabel(row, text) ? TRUE : FALSE;
 }
 
-void CFieldLabelGridWnd::MoveRow(ROWCOL from, ROWCOL to) {
-    if (from == to || from < 1 || to < 1 || from > GetRowCount() || to > GetRowCount())
-        return;
+namespace {
+
+// Moves row `from` of a grid to the place of row `to`; the rows between move up or down.
+bool MoveGridRow(CGXGridCore &grid, ROWCOL from, ROWCOL to) {
+    if (from == to || from < 1 || to < 1 || from > grid.GetRowCount() || to > grid.GetRowCount())
+        return false;
     std::vector<std::vector<CGXStyle>> rows;
-    for (ROWCOL r = 1; r <= GetRowCount(); ++r) {
+    for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) {
         std::vector<CGXStyle> cells;
-        for (ROWCOL c = 0; c <= GetColCount(); ++c)
-            cells.push_back(ComposeStyleRowCol(r, c));
+        for (ROWCOL c = 0; c <= grid.GetColCount(); ++c)
+            cells.push_back(grid.ComposeStyleRowCol(r, c));
         rows.push_back(std::move(cells));
     }
     auto moved = rows[from - 1];
     rows.erase(rows.begin() + long(from - 1));
     rows.insert(rows.begin() + long(to - 1), std::move(moved));
-    for (ROWCOL r = 1; r <= GetRowCount(); ++r)
-        for (ROWCOL c = 0; c <= GetColCount(); ++c)
-            SetStyleRange(CGXRange::Cell(r, c), rows[r - 1][c]);
-    m_dlg.OnFieldCellChanged(to, 0);
+    for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r)
+        for (ROWCOL c = 0; c <= grid.GetColCount(); ++c)
+            grid.SetStyleRange(CGXRange::Cell(r, c), rows[r - 1][c]);
+    return true;
+}
+
+bool NameBefore(const std::string &a, const std::string &b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+void CFieldLabelGridWnd::MoveRow(ROWCOL from, ROWCOL to) {
+    if (MoveGridRow(*this, from, to))
+        m_dlg.OnFieldCellChanged(to, 0);
 }
 
 // ---- the dialog ----
@@ -264,6 +281,17 @@ BOOL CFTDialog::OnInitDialog() {
     m_fieldGrid.SetStyleRange(
         CGXRange::ColRange(kMandatoryCol, kIncludedCol),
         CGXStyle().SetControl(GRID_CTRL_CHECKBOX).SetHorizontalAlignment(GRID_ALIGN_CENTER));
+    // What each column header says when the pointer rests on it.
+    const std::pair<ROWCOL, const char *> typeTips[] = {{kTypeIncludedCol, "Included Reference Types"},
+                                                        {kTypeNameCol, "Reference Type Labels"}};
+    for (const auto &[col, tip] : typeTips)
+        m_typeGrid.SetStyleRange(CGXRange::Cell(0, col), CGXStyle().SetUserAttribute(kHeaderTip, tip));
+    const std::pair<ROWCOL, const char *> fieldTips[] = {{kGenericCol, "Generic Field Labels"},
+                                                         {kMandatoryCol, "Mandatory Fields"},
+                                                         {kIncludedCol, "Included Fields"},
+                                                         {kLabelCol, "Current Field Labels"}};
+    for (const auto &[col, tip] : fieldTips)
+        m_fieldGrid.SetStyleRange(CGXRange::Cell(0, col), CGXStyle().SetUserAttribute(kHeaderTip, tip));
 
     const TDBMDatabaseDef *def = m_db.GetDatabaseDef();
     m_reference = NewDefinition(def);
@@ -285,13 +313,12 @@ void CFTDialog::FillCombo(const TDBMDatabaseDef &def) {
         if (const TDBMRefDefType *type = def.GetRefType(t))
             m_combo.emplace_back(type->GetLabel(), t);
     // The list is sorted by name, as the person reads it.
-    std::stable_sort(m_combo.begin(), m_combo.end(), [](const auto &a, const auto &b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
-                                            [](char x, char y) {
-                                                return std::tolower(static_cast<unsigned char>(x)) <
-                                                       std::tolower(static_cast<unsigned char>(y));
-                                            });
-    });
+    std::stable_sort(m_combo.begin(), m_combo.end(),
+                     [](const auto &a, const auto &b) { return NameBefore(a.first, b.first); });
+    FillComboBox();
+}
+
+void CFTDialog::FillComboBox() {
     if (auto *combo = DynamicDowncast<CComboBox>(GetDlgItem(kTypeCombo))) {
         combo->ResetContent();
         for (const auto &[name, type] : m_combo)
@@ -422,7 +449,61 @@ void CFTDialog::OnTypeCellChanged(ROWCOL row, ROWCOL col) {
             combo->InsertString(int(row) - 1, m_combo[row - 1].first);
             combo->SetItemData(int(row) - 1, std::uintptr_t(m_combo[row - 1].second));
         }
+        // The row moves to its place in name order a moment later, once the edit is over.
+        m_renamedRow = row;
+        m_renamedAt = UiContext::Get().Now();
+        SetTimer(kMoveTimer, kMoveTickMs);
     }
+}
+
+void CFTDialog::OnTimer(UINT id) {
+    if (id != kMoveTimer)
+        return CDialog::OnTimer(id);
+    if (UiContext::Get().Now() - m_renamedAt <= kMoveDelayMs)
+        return;
+    KillTimer(kMoveTimer);
+    MoveRenamedType();
+}
+
+void CFTDialog::MoveRenamedType() {
+    const ROWCOL from = m_renamedRow;
+    m_renamedRow = 0;
+    if (from < 1 || from > m_combo.size() || m_typeGrid.GetRowCount() != m_combo.size())
+        return;
+    // The place among the other names: after every name that sorts before it or equal.
+    auto entry = m_combo[from - 1];
+    m_combo.erase(m_combo.begin() + long(from - 1));
+    const auto at = std::upper_bound(m_combo.begin(), m_combo.end(), entry, [](const auto &a, const auto &b) {
+        return NameBefore(a.first, b.first);
+    });
+    const ROWCOL to = ROWCOL(at - m_combo.begin()) + 1;
+    m_combo.insert(at, std::move(entry));
+    if (to == from)
+        return;
+    ROWCOL col = kTypeNameCol, current = 0;
+    const bool hadCurrent = m_typeGrid.GetCurrentCell(current, col) != FALSE;
+    m_filling = true;
+    MoveGridRow(m_typeGrid, from, to);
+    m_filling = false;
+    // Rows between the two places shift by one; the moved row takes its new place.
+    auto follow = [from, to](ROWCOL row) {
+        if (row == from)
+            return to;
+        if (from < to && row > from && row <= to)
+            return row - 1;
+        if (to < from && row >= to && row < from)
+            return row + 1;
+        return row;
+    };
+    m_typeRow = follow(m_typeRow);
+    m_typeGrid.m_modified = true;
+    m_modified = true;
+    FillComboBox();
+    if (hadCurrent && current != 0)
+        m_typeGrid.SetCurrentCell(follow(current), col);
+    if (auto *combo = DynamicDowncast<CComboBox>(GetDlgItem(kTypeCombo)))
+        combo->SetCurSel(int(m_typeRow) - 1);
+    m_typeGrid.Redraw();
 }
 
 void CFTDialog::OnFieldCellChanged(ROWCOL row, ROWCOL col) {

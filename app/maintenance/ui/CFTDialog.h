@@ -16,6 +16,7 @@
 #include "ui_dialog.h"
 #include "ui_gridwnd.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ public:
     // Grid columns.
     static constexpr ROWCOL kTypeNumberCol = 0, kTypeIncludedCol = 1, kTypeNameCol = 2;
     static constexpr ROWCOL kGenericCol = 0, kMandatoryCol = 1, kIncludedCol = 2, kLabelCol = 3;
+    // The user attribute of a header cell that holds its tooltip text.
+    static constexpr UINT kHeaderTip = 1060;
     // The colour of labels that differ from the last applied state.
     static constexpr COLORREF kChangedColour = 0xFF0000; // blue (BGR)
 
@@ -72,6 +75,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnTimer(UINT id) override;
 
     CRefTypeGridWnd &TypeGrid() { return m_typeGrid; }
     CFieldLabelGridWnd &FieldGrid() { return m_fieldGrid; }
@@ -89,8 +93,15 @@ public:
     bool ValidateTypeName(ROWCOL row, const std::string &name);
     bool ValidateFieldLabel(ROWCOL row, const std::string &label);
 
+    // Timer 1: a renamed type's row waits this long after the edit before it moves to its
+    // place in name order.
+    static constexpr UINT kMoveTimer = 1, kMoveTickMs = 100, kMoveDelayMs = 300;
+    // Moves the renamed type's row to its place in name order now; the current row follows.
+    void MoveRenamedType();
+
 private:
     void FillCombo(const TDBMDatabaseDef &def);
+    void FillComboBox();
     void FillTypeGrid();
     void FillFieldGrid(int type, const TDBMDatabaseDef &def);
     void StoreGrids();
@@ -113,6 +124,8 @@ private:
     std::unique_ptr<TDBMDatabaseDef> m_working, m_reference;
     std::vector<std::pair<std::string, int>> m_combo; // name and type number, in combo order
     ROWCOL m_typeRow = 0;
+    ROWCOL m_renamedRow = 0;       // the row of a renamed type waiting to move (0: none)
+    std::uint64_t m_renamedAt = 0; // clock time of that rename
     bool m_modified = false;
     bool m_filling = false;
 };

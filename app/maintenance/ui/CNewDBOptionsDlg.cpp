@@ -1,6 +1,7 @@
 // The advanced options of a new database (template 14510).
 #include "CNewDBOptionsDlg.h"
 
+#include "CVLDBDirectory.h"
 #include "StringFormat.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
@@ -85,6 +86,11 @@ std::string FileStem(const std::string &path) {
 }
 
 } // namespace
+
+CNewDBOptionFolders &NewDatabaseOptionFolders() {
+    static CNewDBOptionFolders folders;
+    return folders;
+}
 
 CNewDBOptionsDlg::CNewDBOptionsDlg(std::string userDefaultDefinition, std::string programFolder, CWnd *parent)
     : CDialog(kTemplateId, parent), m_userDefault(std::move(userDefaultDefinition)),
@@ -232,18 +238,9 @@ void CNewDBOptionsDlg::ApplyChoice(UINT choiceId) {
 }
 
 void CNewDBOptionsDlg::Browse(UINT pathId) {
-    UiFileRequest req;
-    req.kind = UiFileRequest::Open;
-    req.title = "Select Database";
-    req.filter = "Vellicor Databases (*.vld)|*.vld||";
-    req.defaultExt = "vld";
-    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-    if (!answer.ok || answer.paths.empty())
-        return;
-    std::filesystem::path chosen(answer.paths.front());
-    if (Lower(chosen.extension().string()) == ".vld")
-        chosen.replace_extension();
-    SetDlgItemText(pathId, chosen.string());
+    std::string chosen;
+    if (SelectDatabaseFile(chosen, kTemplateId, dbfiles::kMaskNative) != 0)
+        SetDlgItemText(pathId, chosen);
 }
 
 bool CNewDBOptionsDlg::CheckDatabasePath(std::string &path) {

@@ -25,6 +25,15 @@ struct CNewDBOptions {
     int32_t sortOrder[6] = {};
 };
 
+// Where the options dialog finds the user's default definition file ("Default.def" in the
+// user data folder) and the program folder whose "Term Lists" hold the ".pst" files when the
+// database file dialog opens it; the program sets them at start-up.
+struct CNewDBOptionFolders {
+    std::string userDefaultDefinition;
+    std::string programFolder;
+};
+CNewDBOptionFolders &NewDatabaseOptionFolders();
+
 class CNewDBOptionsDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 14510;

@@ -1,8 +1,10 @@
 // The database file dialog over the window layer's file prompt, and its browse functions.
 #include "CVLDBDirectory.h"
 
+#include "CVLDBDirectoryPanel.h"
 #include "DatabaseFileNames.h"
 #include "StringFormat.h"
+#include "database/access/CDBHDatabase.h"
 #include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -58,6 +60,9 @@ CVLDBDirectory::CVLDBDirectory(bool open, unsigned helpId, bool accessPanel, uns
     : m_open(open), m_accessPanel(accessPanel), m_multi(multiSelect), m_helpId(helpId),
       m_initialFolder(std::move(initialFolder)), m_fileName(std::move(fileName)), m_parent(parent),
       m_options(options) {
+    // The access list starts at the access the user chose for opening databases.
+    if (m_accessPanel)
+        m_accessIndex = GetDefaultAccessRights();
     m_title = title ? title : open ? "Open Vellicor Database" : "New Vellicor Database";
     m_xml = title && std::string(title) == "Open";
     if (m_xml) {
@@ -115,7 +120,9 @@ int CVLDBDirectory::KindOfPath(const std::string &path, int otherwise) {
 int CVLDBDirectory::DoModal() {
     for (;;) {
         UiFileRequest req;
-        req.kind = !m_open && m_helpId == dbfiles::kHelpSaveAs ? UiFileRequest::Save : UiFileRequest::Open;
+        // New mode names a file that need not exist yet: the window layer's open chooser
+        // only takes existing files, so every new-mode use asks as a save chooser.
+        req.kind = m_open ? UiFileRequest::Open : UiFileRequest::Save;
         req.title = m_title;
         req.filter = m_filter + "|";
         req.defaultExt = m_defaultExt;
@@ -128,9 +135,32 @@ int CVLDBDirectory::DoModal() {
             return IDCANCEL;
         }
         m_paths = answer.paths;
-        if (CheckNames(m_paths))
+        if (!CheckNames(m_paths))
+            continue;
+        if (RunPanel() == IDOK)
             return IDOK;
+        m_paths.clear();
+        return IDCANCEL;
     }
+}
+
+UINT CVLDBDirectory::PanelTemplate() const {
+    if (m_xml)
+        return CVLDBDirectoryPanel::kXmlTemplate;
+    if (m_open)
+        return m_accessPanel ? CVLDBDirectoryPanel::kAccessTemplate : 0;
+    return m_options ? CVLDBDirectoryPanel::kAdvancedTemplate : 0;
+}
+
+int CVLDBDirectory::RunPanel() {
+    const UINT id = PanelTemplate();
+    if (id == 0)
+        return IDOK;
+    std::string chosen;
+    for (const std::string &path : m_paths)
+        chosen += (chosen.empty() ? "" : ", ") + FileNameOf(path);
+    CVLDBDirectoryPanel panel(id, m_title, chosen, m_open, &m_accessIndex, m_options, m_parent);
+    return static_cast<int>(panel.DoModal());
 }
 
 bool CVLDBDirectory::CheckNames(const std::vector<std::string> &paths) {

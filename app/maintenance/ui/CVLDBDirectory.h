@@ -4,12 +4,16 @@
 // the chosen names before it closes (the dialog asks again after a refusal) and hands back a
 // database base path and a kind instead of a file name.
 //
-// The chooser itself is the window layer's file prompt; the panels of the dialog are values
-// here: the access choice (an index 0 "Read-Write Share", 1 "Read-Only Share", 2 "Read-Write
-// Exclusive"), the new-database options record and the retain-IDs flag of the XML import.
+// The chooser itself is the window layer's file prompt. The dialog's panel follows it once the
+// names pass (CVLDBDirectoryPanel): the access choice in open mode (an index 0 "Read-Write
+// Share", 1 "Read-Only Share", 2 "Read-Write Exclusive", starting at the "Default Access
+// Rights" setting), "Advanced..." for the new-database options record in new mode, and the
+// retain-IDs flag of the XML import in XML mode.
 //
 // Thread: user-interface thread.
 #pragma once
+
+#include "ui_types.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +49,8 @@ public:
                    const char *title = nullptr, std::string initialFolder = {}, std::string fileName = {},
                    bool multiSelect = false, CWnd *parent = nullptr, CNewDBOptions *options = nullptr);
 
-    // Asks until the chosen names pass the check; IDOK or IDCANCEL.
+    // Asks until the chosen names pass the check, then shows the panel when the dialog has
+    // one; IDOK, or IDCANCEL when the chooser or the panel is cancelled.
     int DoModal();
     // The base path of a chosen file (`path` empty: the first chosen file); false when the
     // file names no database of a known kind.
@@ -70,7 +75,12 @@ public:
     // `otherwise`.
     static int KindOfPath(const std::string &path, int otherwise);
 
+    // The panel's template (0 when the dialog has none).
+    UINT PanelTemplate() const;
+
 private:
+    int RunPanel();
+
     bool m_open, m_xml = false, m_accessPanel, m_multi;
     unsigned m_helpId;
     std::string m_title, m_filter, m_defaultExt, m_initialFolder, m_fileName;

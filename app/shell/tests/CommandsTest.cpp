@@ -8,8 +8,11 @@
 #include "VlSettings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "foreign/tests/ForeignTestSupport.h"
+#include "maintenance/ui/CNewDBOptionsDlg.h"
+#include "maintenance/ui/CVLDBDirectoryPanel.h"
 #include "maintenance/ui/SiblingConversion.h"
 #include "ui_input.h"
+#include "ui_listctrls.h"
 
 namespace {
 
@@ -28,6 +31,14 @@ protected:
         if (tpl->GetDocuments().empty() || tpl->GetDocuments().front()->GetViews().empty())
             return nullptr;
         return DynamicDowncast<CMDIChildWnd>(tpl->GetDocuments().front()->GetViews().front()->GetParent());
+    }
+    // The access panel of the open dialog: `pick` an entry, or -1 to keep the setting's.
+    void ExpectAccessPanel(int pick) {
+        prompts->ExpectDialog(CVLDBDirectoryPanel::kAccessTemplate, [pick](CDialog &d) {
+            if (pick >= 0)
+                DynamicDowncast<CComboBox>(d.GetDlgItem(CVLDBDirectoryPanel::kAccessList))->UserSelect(pick);
+            d.ClickButton(IDOK);
+        });
     }
     CMainFrame *frame = nullptr;
 };
@@ -260,7 +271,8 @@ void PublishAll(const std::vector<std::string> &paths) {
 TEST_F(CommandsTest, OpeningSeveralFilesNamesEveryRefusedOneInOneMessage) {
     std::string a = CopySample("A"), p1 = CopySample("P1"), p2 = CopySample("P2");
     PublishAll({p1, p2});
-    prompts->ExpectFile({true, {a + ".vld", p1 + ".vld", p2 + ".vld"}}, "Open Database");
+    prompts->ExpectFile({true, {a + ".vld", p1 + ".vld", p2 + ".vld"}}, "Open Vellicor Database");
+    ExpectAccessPanel(-1);
     prompts->ExpectMessageBox(
         "The database, P1.vld, P2.vld, is set up for Web publishing access and cannot be "
         "opened as read-write exclusive.",
@@ -276,7 +288,8 @@ TEST_F(CommandsTest, OpenDatabaseTakesTheOtherProductsFilesByTheirExtension) {
     std::string bytes =
         foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/app/foreign/fixtures/one_record.qvl.hex");
     std::ofstream(lib, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    prompts->ExpectFile({true, {a + ".vld", lib}}, "Open Database");
+    prompts->ExpectFile({true, {a + ".vld", lib}}, "Open Vellicor Database");
+    ExpectAccessPanel(-1);
     prompts->ExpectDialog(CSiblingConversionQueryDlg::kQuiverlyTemplate,
                           [](CDialog &d) { d.ClickButton(CSiblingConversionQueryDlg::kQuiverlyReadOnly); });
     frame->ExecuteCommand(57601);
@@ -286,13 +299,61 @@ TEST_F(CommandsTest, OpenDatabaseTakesTheOtherProductsFilesByTheirExtension) {
     EXPECT_EQ(db->GetAccessMode(), 3);
 }
 
+TEST_F(CommandsTest, OpenDatabaseTakesTheAccessChosenInTheDialog) {
+    std::string a = CopySample("A"), b = CopySample("B");
+    prompts->ExpectFile({true, {a + ".vld"}}, "Open Vellicor Database");
+    ExpectAccessPanel(1); // "Read-Only Share"
+    frame->ExecuteCommand(57601);
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase()->GetAccessMode(), 3);
+    // A name of no known kind is refused and asked again.
+    prompts->ExpectFile({true, {root + "/notes.txt"}}, "Open Vellicor Database");
+    prompts->ExpectMessageBox("notes.txt is not a valid database!", IDOK);
+    prompts->ExpectFile({true, {b + ".vld"}}, "Open Vellicor Database");
+    ExpectAccessPanel(-1);
+    frame->ExecuteCommand(57601);
+    EXPECT_EQ(app->GetDatabaseList()->GetCount(), 2);
+}
+
 TEST_F(CommandsTest, NewDatabaseIsCreatedAndOpened) {
-    prompts->ExpectFile({true, {root + "/dbs/Fresh.vld"}}, "New Database");
+    prompts->ExpectFile({true, {root + "/dbs/Fresh.vld"}}, "New Vellicor Database");
+    prompts->ExpectDialog(CVLDBDirectoryPanel::kAdvancedTemplate, [](CDialog &d) { d.ClickButton(IDOK); });
     std::filesystem::create_directories(root + "/dbs");
     frame->ExecuteCommand(57600);
     EXPECT_TRUE(std::filesystem::exists(root + "/dbs/Fresh.vld"));
     ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
     EXPECT_EQ(app->GetDatabaseList()->GetCurrentDatabase()->GetPathString(), root + "/dbs/Fresh");
+    // The program's default sort order (fields 4 then 5, ascending) is the new database's.
+    int32_t stored[6] = {};
+    app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase()->GetStoredSortOrder(stored);
+    const int32_t expected[6] = {4, 1, 5, 1, 0, 1};
+    EXPECT_TRUE(std::equal(stored, stored + 6, expected));
+}
+
+TEST_F(CommandsTest, NewDatabaseTakesTheAdvancedOptions) {
+    std::filesystem::create_directories(root + "/dbs");
+    prompts->ExpectFile({true, {root + "/dbs/Options.vld"}}, "New Vellicor Database");
+    prompts->ExpectDialog(CVLDBDirectoryPanel::kAdvancedTemplate, [](CDialog &d) {
+        d.ClickButton(CVLDBDirectoryPanel::kAdvanced);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectDialog(CNewDBOptionsDlg::kTemplateId, [](CDialog &d) {
+        d.SetDlgItemText(CNewDBOptionsDlg::kAuthor, "The Author");
+        d.SetDlgItemText(CNewDBOptionsDlg::kSubject, "The Subject");
+        DynamicDowncast<CComboBox>(d.GetDlgItem(CNewDBOptionsDlg::kField1))->UserSelect(6); // field 7
+        d.CheckRadioButton(CNewDBOptionsDlg::kAsc1, CNewDBOptionsDlg::kDesc1, CNewDBOptionsDlg::kDesc1);
+        d.ClickButton(IDOK);
+    });
+    frame->ExecuteCommand(57600);
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    TDBMDataBase *db = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase();
+    std::string text;
+    EXPECT_EQ(db->GetDatabaseAuthor(text), "The Author");
+    EXPECT_EQ(db->GetDatabaseSubject(text), "The Subject");
+    int32_t stored[6] = {};
+    db->GetStoredSortOrder(stored);
+    EXPECT_EQ(stored[0], 7);
+    EXPECT_EQ(stored[1], 0);
 }
 
 TEST_F(CommandsTest, RecentFileEntriesOpenByTheirExtension) {

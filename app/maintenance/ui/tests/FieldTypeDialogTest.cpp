@@ -6,6 +6,7 @@
 #include "database/model/TDBMDefinition.h"
 #include "maintenance/ui/CFTDialog.h"
 #include "maintenance/ui/FieldTypeEdit.h"
+#include "ui_listctrls.h"
 
 #include <filesystem>
 
@@ -210,6 +211,42 @@ TEST_F(FieldTypeDialogTest, AFieldIsUpdatedForEveryTypeButTheGenericOne) {
         EXPECT_EQ(field->GetLabel(), "Issue Number") << t;
     }
     EXPECT_NE(Stored().GetRefType(fieldtypeedit::kGenericType)->GetField(7)->GetLabel(), "Issue Number");
+}
+
+TEST_F(FieldTypeDialogTest, ARenamedTypeMovesToItsPlaceAndTheSelectionFollows) {
+    UiContext::Get().UseManualClock(1000);
+    EXPECT_EQ(Run([&](D &d) {
+                  CRefTypeGridWnd &types = d.TypeGrid();
+                  auto *combo = DynamicDowncast<CComboBox>(d.GetDlgItem(D::kTypeCombo));
+                  const ROWCOL row = RowOfType(d, 1);
+                  types.SetCurrentCell(row, D::kTypeNameCol);
+                  ASSERT_TRUE(types.UserEditCell(row, D::kTypeNameCol, "Zz Last Of All"));
+                  ASSERT_TRUE(types.TransferCurrentCell());
+                  // Not yet: the row waits for the edit to settle.
+                  UiContext::Get().AdvanceClock(200);
+                  EXPECT_EQ(RowOfType(d, 1), row);
+                  UiContext::Get().AdvanceClock(300);
+                  const ROWCOL last = types.GetRowCount();
+                  EXPECT_EQ(RowOfType(d, 1), last);
+                  EXPECT_EQ(types.GetValueRowCol(last, D::kTypeNameCol), "Zz Last Of All");
+                  // The combo box and the current row follow it.
+                  EXPECT_EQ(combo->GetLBText(int(last) - 1), "Zz Last Of All");
+                  EXPECT_EQ(combo->GetItemData(int(last) - 1), 1u);
+                  ROWCOL cur = 0, col = 0;
+                  ASSERT_TRUE(types.GetCurrentCell(cur, col));
+                  EXPECT_EQ(cur, last);
+                  EXPECT_EQ(combo->GetCurSel(), int(last) - 1);
+                  EXPECT_EQ(d.FieldGrid().m_type, 1);
+                  // Every row still names its own type.
+                  for (ROWCOL r = 1; r <= types.GetRowCount(); ++r)
+                      EXPECT_EQ(combo->GetItemData(int(r) - 1),
+                                std::uintptr_t(std::stoi(types.GetValueRowCol(r, D::kTypeNumberCol))));
+                  EXPECT_EQ(types.ComposeStyleRowCol(0, D::kTypeNameCol).GetUserAttribute(D::kHeaderTip),
+                            "Reference Type Labels");
+                  d.ClickButton(IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(Stored().GetRefType(1)->GetLabel(), "Zz Last Of All");
 }
 
 } // namespace
