@@ -309,10 +309,11 @@ TEST_F(OpenDatabaseTest, TheAccessRightsSettingChoosesHowCommandLineDatabasesOpe
         vl::settings::Key key;
         ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser, keyPath, key), 0);
         key.DeleteValue("Default Access Rights");
-        if (c.setting && std::string(c.setting).starts_with("text "))
+        if (c.setting && std::string(c.setting).starts_with("text ")) {
             key.SetString("Default Access Rights", c.setting + 5);
-        else if (c.setting)
+        } else if (c.setting) {
             ASSERT_EQ(SetDefaultAccessRights(std::atoi(c.setting)), 0);
+        }
         std::vector<std::string> args{db + ".vld"};
         app->OpenCommandLineFile(&args);
         ASSERT_EQ(Count(), 1) << (c.setting ? c.setting : "missing");
