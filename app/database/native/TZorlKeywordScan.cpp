@@ -3,6 +3,7 @@
 #include "database/native/TZorlKeywordScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +24,14 @@ const char kPairs[][2] = {{'"', '"'}, {'\'', '\''}, {')', '('}};
 bool In(const char *set, char c) {
     return c != 0 && std::strchr(set, c) != nullptr;
 }
+
+// Which bytes are blanks: every character of a text is tested, so by table.
+const std::array<bool, 256> kIsWhite = [] {
+    std::array<bool, 256> table{};
+    for (const char *c = kWhite; *c; ++c)
+        table[uint8_t(*c)] = true;
+    return table;
+}();
 
 struct Suffix {
     std::string_view ending;
@@ -50,9 +59,13 @@ cScanKey &cScanKey::Get() {
 }
 
 bool cScanKey::ApplySuffix(std::string &word) {
+    if (word.empty())
+        return false;
+    const char last = word.back();
     for (const Suffix &s : kSuffixes) {
         size_t n = s.ending.size();
-        if (word.size() < n + 2 || std::string_view(word).substr(word.size() - n) != s.ending)
+        if (word.size() < n + 2 || (n > 0 && s.ending.back() != last) ||
+            std::string_view(word).substr(word.size() - n) != s.ending)
             continue;
         word.replace(word.size() - n, n, s.replacement);
         return true;
@@ -74,16 +87,16 @@ cScanKey::Token cScanKey::NextToken(std::string &word) {
     }
     const uint8_t *upper = fDb->Header().caseTable;
     for (;;) {
-        while (fPos < fText.size() && In(kWhite, fText[fPos]))
+        while (fPos < fText.size() && kIsWhite[uint8_t(fText[fPos])])
             ++fPos;
         if (fPos >= fText.size()) {
             fEnd = true;
             return kEnd;
         }
         size_t start = fPos;
-        while (fPos < fText.size() && !In(kWhite, fText[fPos]))
+        while (fPos < fText.size() && !kIsWhite[uint8_t(fText[fPos])])
             ++fPos;
-        word = fText.substr(start, fPos - start);
+        word.assign(fText, start, fPos - start);
         fKey->ApplyNormalForm(word);
         for (char &c : word)
             if (upper[uint8_t(c)])
@@ -257,15 +270,15 @@ const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
 }
 
 bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes) {
-    std::string memo;
-    memo.reserve(word.size() + 1);
-    memo.push_back(char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
-    memo += word;
-    auto known = fBegins.find(memo);
+    // The memo's key is the word after a mark for the way it is tried, built in a buffer
+    // kept from call to call: most calls find their answer and allocate nothing.
+    fMemoKey.assign(1, char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
+    fMemoKey += word;
+    auto known = fBegins.find(fMemoKey);
     if (known != fBegins.end())
         return known->second;
     bool begins = LookUpBeginning(word, cutHyphen, trySuffixes);
-    fBegins.emplace(std::move(memo), begins);
+    fBegins.emplace(fMemoKey, begins);
     return begins;
 }
 
