@@ -214,8 +214,11 @@ std::string cScanKey::NextCandidate() {
                 continue;
             }
             std::string text;
-            for (const std::string &w : fCandidate)
-                text += (text.empty() ? "" : " ") + w;
+            for (const std::string &w : fCandidate) {
+                if (!text.empty())
+                    text += ' ';
+                text += w;
+            }
             return text;
         }
         if (fCandidate.empty()) {
