@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "database/native/TZorlDBMSimpKey.h"
@@ -240,10 +241,10 @@ void cScanKey::KeepOrForgetPrefixes() {
     // A word's key form depends on the key, the collation of the open files and the fonts
     // the database's texts name; a large memo is dropped rather than grown further.
     const TZorlHeaderBlock &h = fDb->Header();
-    uint64_t tables = 1469598103934665603ull;
-    for (const uint8_t *table : {h.collation, h.caseTable})
-        for (int i = 0; i < 256; ++i)
-            tables = (tables ^ table[i]) * 1099511628211ull;
+    auto hash = [](const uint8_t *table) {
+        return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(table), 256));
+    };
+    const uint64_t tables = hash(h.collation) * 31 + hash(h.caseTable);
     const PrefixSource now{fKey,
                            fDb->FilesGeneration(),
                            fDb->GetStrHandler().FontTable().Generation(),
