@@ -190,13 +190,17 @@ void CCapParse::ProcessTagText(int64_t start, int64_t end, int tagLength) {
     int inWindow = static_cast<int>(start - fSource->WindowOffset());
     // The field gets a buffer of its own, with as much room to grow as the
     // bytes before it in the window would have given; edits never reach the
-    // window or anything outside the field's buffer.
-    int room = std::min(CCapBuffer::kMaxLength, inWindow + length);
-    CCapBuffer field;
-    if (!field.Reserve(std::max(room, 1))) {
+    // window or anything outside the field's buffer. The storage behind it is
+    // made once per import and lent to each field in turn.
+    int room = std::max(1, std::min(CCapBuffer::kMaxLength, inWindow + length));
+    length = std::min(length, room);
+    if (!fFieldStore)
+        fFieldStore.reset(new (std::nothrow) uint8_t[CCapBuffer::kMaxLength]);
+    if (!fFieldStore) {
         LogMessage(kCapLogNoMemory, found->GetTag().ToText());
         return;
     }
+    CCapBuffer field(fFieldStore.get(), 0, room);
     std::memcpy(field.Data(), fSource->Data() + inWindow, static_cast<size_t>(length));
     field.SetLength(length);
     ProcessField(*found, field, tagLength);

@@ -178,6 +178,7 @@ protected:
     std::unique_ptr<TTxPatternLib> fTokens;
     TDBMDataBase *fTarget = nullptr;
     std::unique_ptr<TDBMReference> fReference;
+    std::unique_ptr<uint8_t[]> fFieldStore; // the storage lent to each field's buffer
     TDBMDatabaseDef *fDatabaseDef = nullptr;
     TDBMRefDefType *fTypeDef = nullptr;
     int fRefType = 0;

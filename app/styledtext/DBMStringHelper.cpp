@@ -359,9 +359,8 @@ bool DBMStringHelper::FilterKeepsAll(const std::string &text, const CRTFValidCha
             break;
         }
     }
-    // The styled form ends in a line break, which the filter sees too.
-    if (!allowed.test('\n'))
-        return false;
+    // The styled form ends in a line break, which the filter sees too: dropped, it is not
+    // counted, and kept, it is cut from the codes; either way the result is the one below.
     for (char c : text) {
         unsigned char b = static_cast<unsigned char>(c);
         if ((b < 32 && b != '\t' && b != '\n') || !allowed.test(b))

@@ -2,6 +2,8 @@
 // and the contains-search over the index words.
 #include "database/model/TDBMRefWordIdx.h"
 
+#include <algorithm>
+
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 
@@ -37,13 +39,11 @@ std::string TDBMRefWordIdx::NextWord() {
     auto isWordChar = [&](size_t pos) { return fWordChar[static_cast<uint8_t>(s[pos + 1])]; };
     while (fScanPos + 1 < s.size() && !isWordChar(fScanPos))
         fScanPos += 2;
-    std::string word;
-    while (fScanPos + 1 < s.size() && isWordChar(fScanPos)) {
-        if (word.size() < kMaxWordChars * 2)
-            word.append(s, fScanPos, 2);
+    // The word's characters are one run of the form, cut at the longest word kept.
+    size_t start = fScanPos;
+    while (fScanPos + 1 < s.size() && isWordChar(fScanPos))
         fScanPos += 2;
-    }
-    return word;
+    return s.substr(start, std::min(fScanPos - start, kMaxWordChars * 2));
 }
 
 std::vector<std::string> TDBMRefWordIdx::SplitWords(const TDBMString &text) {
@@ -86,7 +86,13 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
                 fWordFields[w] |= uint64_t{1} << n;
         }
     }
-    for (const auto &[word, fields] : fWordFields) {
+    fWordOrder.clear();
+    for (const auto &entry : fWordFields)
+        fWordOrder.push_back(&entry);
+    std::sort(fWordOrder.begin(), fWordOrder.end(),
+              [](const auto *a, const auto *b) { return a->first < b->first; });
+    for (const auto *entry : fWordOrder) {
+        const auto &[word, fields] = *entry;
         uint32_t number = 0;
         rc = GetWordNumber(word, number);
         if (rc == 0)

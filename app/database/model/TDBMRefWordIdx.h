@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "database/model/TDBMReference.h"
@@ -78,5 +80,8 @@ private:
     std::array<bool, 256> fWordChar{};
     std::vector<std::string> fSearchWords;
     std::vector<uint16_t> fSearchModes;
-    std::map<std::string, uint64_t> fWordFields;
+    // The words of the reference being indexed and their fields; they are stored in the
+    // order of their comparison forms.
+    std::unordered_map<std::string, uint64_t> fWordFields;
+    std::vector<const std::pair<const std::string, uint64_t> *> fWordOrder;
 };

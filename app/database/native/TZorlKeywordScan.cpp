@@ -3,7 +3,9 @@
 #include "database/native/TZorlKeywordScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "database/native/TZorlDBMSimpKey.h"
@@ -23,6 +25,14 @@ const char kPairs[][2] = {{'"', '"'}, {'\'', '\''}, {')', '('}};
 bool In(const char *set, char c) {
     return c != 0 && std::strchr(set, c) != nullptr;
 }
+
+// Which bytes are blanks: every character of a text is tested, so by table.
+const std::array<bool, 256> kIsWhite = [] {
+    std::array<bool, 256> table{};
+    for (const char *c = kWhite; *c; ++c)
+        table[uint8_t(*c)] = true;
+    return table;
+}();
 
 struct Suffix {
     std::string_view ending;
@@ -50,9 +60,13 @@ cScanKey &cScanKey::Get() {
 }
 
 bool cScanKey::ApplySuffix(std::string &word) {
+    if (word.empty())
+        return false;
+    const char last = word.back();
     for (const Suffix &s : kSuffixes) {
         size_t n = s.ending.size();
-        if (word.size() < n + 2 || std::string_view(word).substr(word.size() - n) != s.ending)
+        if (word.size() < n + 2 || (n > 0 && s.ending.back() != last) ||
+            std::string_view(word).substr(word.size() - n) != s.ending)
             continue;
         word.replace(word.size() - n, n, s.replacement);
         return true;
@@ -74,16 +88,16 @@ cScanKey::Token cScanKey::NextToken(std::string &word) {
     }
     const uint8_t *upper = fDb->Header().caseTable;
     for (;;) {
-        while (fPos < fText.size() && In(kWhite, fText[fPos]))
+        while (fPos < fText.size() && kIsWhite[uint8_t(fText[fPos])])
             ++fPos;
         if (fPos >= fText.size()) {
             fEnd = true;
             return kEnd;
         }
         size_t start = fPos;
-        while (fPos < fText.size() && !In(kWhite, fText[fPos]))
+        while (fPos < fText.size() && !kIsWhite[uint8_t(fText[fPos])])
             ++fPos;
-        word = fText.substr(start, fPos - start);
+        word.assign(fText, start, fPos - start);
         fKey->ApplyNormalForm(word);
         for (char &c : word)
             if (upper[uint8_t(c)])
@@ -201,8 +215,11 @@ std::string cScanKey::NextCandidate() {
                 continue;
             }
             std::string text;
-            for (const std::string &w : fCandidate)
-                text += (text.empty() ? "" : " ") + w;
+            for (const std::string &w : fCandidate) {
+                if (!text.empty())
+                    text += ' ';
+                text += w;
+            }
             return text;
         }
         if (fCandidate.empty()) {
@@ -224,10 +241,10 @@ void cScanKey::KeepOrForgetPrefixes() {
     // A word's key form depends on the key, the collation of the open files and the fonts
     // the database's texts name; a large memo is dropped rather than grown further.
     const TZorlHeaderBlock &h = fDb->Header();
-    uint64_t tables = 1469598103934665603ull;
-    for (const uint8_t *table : {h.collation, h.caseTable})
-        for (int i = 0; i < 256; ++i)
-            tables = (tables ^ table[i]) * 1099511628211ull;
+    auto hash = [](const uint8_t *table) {
+        return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(table), 256));
+    };
+    const uint64_t tables = hash(h.collation) * 31 + hash(h.caseTable);
     const PrefixSource now{fKey,
                            fDb->FilesGeneration(),
                            fDb->GetStrHandler().FontTable().Generation(),
@@ -257,15 +274,15 @@ const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
 }
 
 bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes) {
-    std::string memo;
-    memo.reserve(word.size() + 1);
-    memo.push_back(char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
-    memo += word;
-    auto known = fBegins.find(memo);
+    // The memo's key is the word after a mark for the way it is tried, built in a buffer
+    // kept from call to call: most calls find their answer and allocate nothing.
+    fMemoKey.assign(1, char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
+    fMemoKey += word;
+    auto known = fBegins.find(fMemoKey);
     if (known != fBegins.end())
         return known->second;
     bool begins = LookUpBeginning(word, cutHyphen, trySuffixes);
-    fBegins.emplace(std::move(memo), begins);
+    fBegins.emplace(fMemoKey, begins);
     return begins;
 }
 

@@ -72,6 +72,7 @@ private:
     // a mark for the way it is tried) begins a keyword, and whether a candidate tried before
     // can be extended (trying it again adds nothing: what it found is in the found list).
     std::unordered_map<std::string, bool> fBegins;
+    std::string fMemoKey; // the key of the last fBegins lookup
     std::unordered_map<std::string, bool> fTried;
     struct PrefixSource {
         const TZorlDBMSimpKey *key = nullptr;

@@ -55,7 +55,6 @@ void TZorlRefWordIdx::EndWrite(int &result) {
 }
 
 int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
-    WordKey(fKey, word);
     int rc = 0;
     BeginRead(rc);
     if (rc)
@@ -69,10 +68,15 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
         fWordGeneration = fDatabase->FilesGeneration();
     }
     auto known = fWordNumbers.find(word);
-    number = known != fWordNumbers.end() ? known->second : KfGetEqualKey(fRefWord, fKey);
+    if (known != fWordNumbers.end()) {
+        number = known->second;
+    } else {
+        WordKey(fKey, word);
+        number = KfGetEqualKey(fRefWord, fKey);
+    }
     EndRead(rc);
     if (number || rc) {
-        if (number && keep && rc == 0)
+        if (number && keep && rc == 0 && known == fWordNumbers.end())
             fWordNumbers.emplace(word, number);
         return rc;
     }
