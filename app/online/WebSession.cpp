@@ -31,17 +31,12 @@ namespace online {
 
 namespace {
 
-constexpr int kStopWaitMs = 10000;
 // What a record log keeps of one batch.
 constexpr size_t kLogBytes = 0x80000;
 
 std::string WithoutSpaces(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     return s;
-}
-
-std::string ChoiceName(int index) {
-    return FilledText(kValChosenDatabase, {std::to_string(index)});
 }
 
 // The fields of a choice entry "host;address;port;database;record name".
@@ -365,15 +360,7 @@ void CHttpServiceManager::StopAssociations() {
     if (m_manager && m_manager->AssociationCount() > 0) {
         m_manager->FinishAll();
         m_manager->StopAll();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
-        const bool outer = m_inLibraryCall;
-        m_inLibraryCall = true;
-        while ((m_searchRunning || m_manager->AssociationCount() > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            m_loader.Pump(50);
-            PumpWindowMessages(0);
-        }
-        m_inLibraryCall = outer;
+        WaitForAssociations([this] { return m_searchRunning || m_manager->AssociationCount() > 0; });
     }
     m_searchRunning = false;
     ReleaseLibraryObjects();
@@ -392,7 +379,7 @@ void CHttpServiceManager::RestoreSelection() {
     bool first = true;
     for (int i = 0; i < kMaxChoices; ++i) {
         const std::vector<std::string> parts =
-            SplitChoice(retset::GetString(m_service.section, ChoiceName(i)));
+            SplitChoice(retset::GetString(m_service.section, ChosenDatabaseValue(i)));
         if (parts.size() < 4)
             continue;
         auto host = Hold(m_hosts->FindHost(parts[0].c_str(), parts[1].c_str(), std::atoi(parts[2].c_str())));
@@ -415,7 +402,7 @@ void CHttpServiceManager::SaveSelection() {
         auto db = i < m_chosen->Count() ? Hold(m_chosen->Item(i)) : CBasePtr<IWeb::IDatabase>();
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
         if (!db || !host) {
-            retset::SetString(m_service.section, ChoiceName(i), "");
+            retset::SetString(m_service.section, ChosenDatabaseValue(i), "");
             continue;
         }
         const std::string name = Take(db->GetName());
@@ -424,7 +411,7 @@ void CHttpServiceManager::SaveSelection() {
             def->set_editions(name, i == 0);
             def->retrieve_record_name(record);
         }
-        retset::SetString(m_service.section, ChoiceName(i),
+        retset::SetString(m_service.section, ChosenDatabaseValue(i),
                           HostName(host.Get()) + ";" + Take(host->GetAddress()) + ";" +
                               std::to_string(host->GetPort()) + ";" + name + ";" + record);
     }
@@ -480,24 +467,18 @@ std::string CHttpServiceManager::GetNoHostMessage() const {
 }
 
 std::string CHttpServiceManager::GetHostsLabel() const {
-    std::string text, previous;
+    std::vector<std::pair<std::string, std::string>> databases;
     for (int i = 0; i < ChosenCount(); ++i) {
         auto db = Hold(m_chosen->Item(i));
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
         if (!db || !host)
             continue;
+        // The citation service's host is shown by the name the user knows.
         const std::string name = HostName(host.Get());
-        if (i == 0 || name != previous) {
-            if (!text.empty())
-                text += "; ";
-            text += (name == kCitationHostName ? std::string(kCitationServiceName) : name) + ": ";
-        } else {
-            text += ", ";
-        }
-        previous = name;
-        text += Take(db->GetDescription());
+        databases.emplace_back(name == kCitationHostName ? std::string(kCitationServiceName) : name,
+                               Take(db->GetDescription()));
     }
-    return kHostsCaption + text;
+    return HostsCaption(databases);
 }
 
 std::string CHttpServiceManager::GetTitle() const {
@@ -811,17 +792,10 @@ bool CHttpServiceManager::PrepareImport() {
         std::string format = Trimmed(Take(db->GetCaptureFormat()));
         if (format.empty())
             format = kDefaultCaptureFormat;
-        if (FindFilter(format))
-            continue;
-        const std::string path = GetImportFolder() + FilterFileName(format);
-        if (!LoadFilter(format, path)) {
-            auto host = Hold(db->GetHost());
-            UiMessageBox(FilledText(kMsgFilterMissing, {path, host ? Take(host->GetName()) : std::string(),
-                                                        Take(db->GetDescription())}),
-                         MB_OK | MB_ICONEXCLAMATION);
-            ReleaseImport();
+        auto host = Hold(db->GetHost());
+        if (!LoadDatabaseFilter(format, GetImportFolder() + FilterFileName(format),
+                                host ? HostName(host.Get()) : std::string(), Take(db->GetDescription())))
             return false;
-        }
     }
     return GetFirstFilter() != nullptr;
 }
@@ -1027,14 +1001,9 @@ bool CHttpServiceManager::EndSearch() {
     return true;
 }
 
-void CHttpServiceManager::PumpLibrary(int timeoutMs) {
-    if (m_inLibraryCall)
-        return;
-    m_inLibraryCall = true;
+void CHttpServiceManager::RunLibraryMessages(int timeoutMs) {
     m_loader.Pump(timeoutMs);
     PumpWindowMessages(0);
-    m_inLibraryCall = false;
-    ProcessReceived();
 }
 
 void CHttpServiceManager::SuspendActivity() {

@@ -151,15 +151,9 @@ public:
     bool BeginImport() override;
     void ProcessReceived() override;
     bool EndSearch() override;
-    bool IsBusy() const override { return m_busy; }
-    bool IsCancelled() const override { return m_cancelled.load(); }
     int GetRangeCount() const override { return m_rangeLast - m_rangeFirst + 1; }
     int GetFoundCount() const override { return m_found; }
     bool IsSearchRunning() const { return m_searchRunning; }
-
-    // Runs the libraries' messages (waiting up to timeoutMs for the first), then imports
-    // what arrived; a timer calls it while a search runs.
-    void PumpLibrary(int timeoutMs) override;
 
     // ---- the chosen databases ----
     int ChosenCount() const;
@@ -205,7 +199,7 @@ public:
 
 protected:
     bool PrepareImport() override;
-    void SetCancelled(bool cancelled) override { m_cancelled = cancelled; }
+    void RunLibraryMessages(int timeoutMs) override;
     void SuspendActivity() override;
     void ResumeActivity() override;
 
@@ -269,7 +263,6 @@ private:
     SessionTimer m_timer{kIdleSeconds};
     std::mutex m_lastMu;
     std::map<std::string, int> m_lastRecords;
-    std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_rangeRefused{false};
     std::atomic<bool> m_pageOffered{false};
     std::atomic<int> m_importedTotal{0};
@@ -281,9 +274,7 @@ private:
     bool m_loaded = false;
     bool m_citation = false;
     bool m_definitionsHanded = false;
-    bool m_busy = false;
     bool m_searchRunning = false;
-    bool m_inLibraryCall = false;
     bool m_asking = false;
 };
 
