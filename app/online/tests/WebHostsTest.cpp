@@ -101,6 +101,20 @@ protected:
         session.ReceivedBuffers().AddTail(std::move(file));
     }
 
+    // A session of both hosts importing into the test's database, as after a search
+    // that found `found` records, with host A's two batches and then B's queued.
+    std::unique_ptr<CHttpServiceManager> ImportingSession(int found) {
+        auto session = Session();
+        EXPECT_TRUE(Query(*session, {{2, "Author", "Smith J"}}));
+        EXPECT_TRUE(session->AttachDatabase(&db));
+        EXPECT_TRUE(session->BeginImport());
+        session->OnRecordCount(found);
+        Queue(*session, "PubMed", 1001, 2);
+        Queue(*session, "PubMed", 1003, 2);
+        Queue(*session, "PubMed B", 2001, 2);
+        return session;
+    }
+
     std::string dir;
 };
 
@@ -198,14 +212,7 @@ TEST_F(TwoHosts, SharedFieldsAreMarkedWhicheverHostsAreChosen) {
 TEST_F(TwoHosts, HostsTakeTurnsAtTheImport) {
     int64_t now = 1000;
     online::SetSessionClock([&now] { return now; });
-    auto session = Session();
-    ASSERT_TRUE(Query(*session, {{2, "Author", "Smith J"}}));
-    ASSERT_TRUE(session->AttachDatabase(&db));
-    ASSERT_TRUE(session->BeginImport());
-    session->OnRecordCount(100);
-    Queue(*session, "PubMed", 1001, 2);
-    Queue(*session, "PubMed", 1003, 2);
-    Queue(*session, "PubMed B", 2001, 2);
+    auto session = ImportingSession(100);
     // The first batch; then host A waits for B's batch; then A's second.
     for (size_t expected : {2u, 4u, 6u}) {
         session->ProcessReceived();
@@ -235,14 +242,7 @@ TEST_F(TwoHosts, HostsTakeTurnsAtTheImport) {
 TEST_F(TwoHosts, BatchesHeldBackAreKeptWhenTheImportEnds) {
     online::SetSessionClock([] { return int64_t(1000); });
     {
-        auto session = Session();
-        ASSERT_TRUE(Query(*session, {{2, "Author", "Smith J"}}));
-        ASSERT_TRUE(session->AttachDatabase(&db));
-        ASSERT_TRUE(session->BeginImport());
-        session->OnRecordCount(100);
-        Queue(*session, "PubMed", 1001, 2);
-        Queue(*session, "PubMed", 1003, 2);
-        Queue(*session, "PubMed B", 2001, 2);
+        auto session = ImportingSession(100);
         session->ProcessReceived();
         ASSERT_EQ(db.References().size(), 2u);
     }

@@ -10,6 +10,7 @@
 #include "LibraryFolder.h"
 #include "OnlineDialogs.h"
 #include "RetSettings.h"
+#include "SessionTestEnv.h"
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
 #include "WebSession.h"
@@ -50,19 +51,8 @@ protected:
         webtest::UseSettingsIn(s_dir + "/settings-" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         kelvane::set_library_folder(s_dir);
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
-        LoadShellStrings();
-        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
-        SetAppSettings(&settings);
-        auto &sys = cZorlSysInfo::Get();
-        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
-            saved[i] = sys.GetPath(i);
-        sys.SetPath(0, s_dir + "/tmp/");
-        sys.SetPath(1, s_dir + "/prog/");
-        sys.SetPath(2, s_dir + "/data/");
-        sys.SetPath(3, s_dir + "/import/");
+        testEnv.Open(s_dir);
+        prompts = testEnv.prompts;
         const std::string root = webtest::LocalWebServer::Get().Root();
         vltest::WriteWholeFile(root + "/www/pm/total", "25");
         std::filesystem::remove(root + "/www/pm/slow");
@@ -72,12 +62,7 @@ protected:
         if (!s_ready)
             return;
         online::SetSessionClock(nullptr);
-        EXPECT_TRUE(prompts->VerifyDone());
-        auto &sys = cZorlSysInfo::Get();
-        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
-            sys.SetPath(i, saved[i]);
-        SetAppSettings(nullptr);
-        UiContext::Reset();
+        testEnv.Close();
         kelvane::set_library_folder("");
     }
 
@@ -113,15 +98,7 @@ protected:
 
     bool Query(online::CHttpServiceManager &session,
                std::vector<std::tuple<int, std::string, std::string>> lines) {
-        TRTERetrievalParamType params;
-        int line = 1;
-        for (auto &[connector, field, text] : lines) {
-            const int index = session.GetFieldIndex(field);
-            EXPECT_GE(index, 0) << field;
-            EXPECT_EQ(params.AddParameter(line - 1, connector, 0, index, text, line), 0);
-            ++line;
-        }
-        return session.BuildQuery(params);
+        return BuildSearchLines(session, lines);
     }
 
     // The range dialog answered with the numbers given (empty: as it opens).
@@ -140,15 +117,7 @@ protected:
     }
 
     bool RunToEnd(online::CHttpServiceManager &session, const std::function<void()> &each = {}) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            session.PumpLibrary(50);
-            if (each)
-                each();
-            if (!session.IsSearching() && session.IsNotImporting())
-                return true;
-        }
-        return false;
+        return RunSessionToEnd(session, each);
     }
 
     std::vector<std::string> Titles() const {
@@ -160,8 +129,7 @@ protected:
 
     static inline std::string s_dir;
     static inline bool s_ready = false;
-    CZorlSettings settings;
+    SessionTestEnv testEnv;
     UiScriptedPrompts *prompts = nullptr;
-    std::string saved[cZorlSysInfo::kPaths];
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
 };
