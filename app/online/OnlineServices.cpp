@@ -47,11 +47,11 @@ void UseProgramDefinitionsFolder() {
 
 std::unique_ptr<COnLineService> CreateOnlineSession(const std::string &name, TDBMDataBase *target,
                                                     CFrameWnd *frame) {
-    std::unique_ptr<COnLineService> made;
-    if (name.empty() || name == kServicePubMed) {
+    if (name.empty() || name == kServicePubMed || name == kCitationServiceName) {
         if (!IsWebLibraryPresent())
             return nullptr;
-        auto session = CreateWebSession(PubMedService(), frame);
+        auto session =
+            CreateWebSession(name == kCitationServiceName ? CitationService() : PubMedService(), frame);
         if (session && target)
             static_cast<CHttpServiceManager *>(session.get())->AttachDatabase(target);
         return session;
@@ -76,6 +76,8 @@ std::unique_ptr<COnLineService> CreateOnlineSession(const std::string &name, TDB
 
 std::vector<std::string> GetOnlineServiceList() {
     std::vector<std::string> names;
+    if (ServiceDefinitionExists(kDefinitionCitation))
+        names.push_back(kCitationServiceName);
     if (ServiceDefinitionExists(kDefinitionPubMed))
         names.push_back(kServicePubMed);
     names.push_back(kServiceZ3950);

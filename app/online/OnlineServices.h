@@ -15,7 +15,8 @@ namespace online {
 std::unique_ptr<COnLineService> CreateOnlineSession(const std::string &name, TDBMDataBase *target,
                                                     CFrameWnd *frame);
 
-// The services offered, in list order: PubMed when its definition is there, Z39.50.
+// The services offered, in list order: the citation service and PubMed when their
+// definitions are there, Z39.50.
 std::vector<std::string> GetOnlineServiceList();
 // Makes the query-definition library read the definitions beside the program, unless
 // its folder holds definitions already.

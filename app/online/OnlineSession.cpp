@@ -13,6 +13,8 @@
 #include "ui_context.h"
 #include "ui_frame.h"
 
+#include <chrono>
+
 namespace online {
 
 namespace {
@@ -30,7 +32,29 @@ public:
     }
 };
 
+constexpr int kStopWaitMs = 10000;
+
 } // namespace
+
+std::string ChosenDatabaseValue(int index) {
+    return FilledText(kValChosenDatabase, {std::to_string(index)});
+}
+
+std::string HostsCaption(const std::vector<std::pair<std::string, std::string>> &databases) {
+    std::string text;
+    for (size_t i = 0; i < databases.size(); ++i) {
+        const auto &[host, description] = databases[i];
+        if (i == 0 || host != databases[i - 1].first) {
+            if (!text.empty())
+                text += "; ";
+            text += host + ": ";
+        } else {
+            text += ", ";
+        }
+        text += description;
+    }
+    return kHostsCaption + text;
+}
 
 COnLineSession::COnLineSession(CFrameWnd *frame) : m_frame(frame) {
     m_statusLog.Open();
@@ -132,6 +156,15 @@ bool COnLineSession::LoadFilter(const std::string &name, const std::string &path
         m_firstFilter = filter.get();
     m_filters[name] = std::move(filter);
     return true;
+}
+
+bool COnLineSession::LoadDatabaseFilter(const std::string &format, const std::string &path,
+                                        const std::string &host, const std::string &database) {
+    if (FindFilter(format) || LoadFilter(format, path))
+        return true;
+    UiMessageBox(FilledText(kMsgFilterMissing, {path, host, database}), MB_OK | MB_ICONEXCLAMATION);
+    ReleaseImport();
+    return false;
 }
 
 CCapService *COnLineSession::FindFilter(const std::string &name) const {
@@ -313,6 +346,24 @@ void COnLineSession::NotifySearchEnded() {
     const WPARAM id = WPARAM(uint16_t(m_database->GetId()));
     if (m_frame && m_frame->IsWindow())
         m_frame->SendMessage(retwin::kMsgOnlineSearchEnded, id, 0);
+}
+
+void COnLineSession::PumpLibrary(int timeoutMs) {
+    if (m_inLibraryCall)
+        return;
+    m_inLibraryCall = true;
+    RunLibraryMessages(timeoutMs);
+    m_inLibraryCall = false;
+    ProcessReceived();
+}
+
+void COnLineSession::WaitForAssociations(const std::function<bool()> &running) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
+    const bool outer = m_inLibraryCall;
+    m_inLibraryCall = true;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        RunLibraryMessages(50);
+    m_inLibraryCall = outer;
 }
 
 void COnLineSession::StartPumpTimer() {

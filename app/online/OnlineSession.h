@@ -18,7 +18,9 @@
 #include "StatusMessageLog.h"
 #include "database/model/TDBMBracket.h"
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +31,12 @@ class CCapService;
 class CFrameWnd;
 
 namespace online {
+
+// The settings value of the chosen database at `index` ("_v0910_Host/Database%d").
+std::string ChosenDatabaseValue(int index);
+// The hosts caption of the retrieval window: "Hosts:  " and, for each chosen database
+// (host name, description) in order, the host's name once per run of its databases.
+std::string HostsCaption(const std::vector<std::pair<std::string, std::string>> &databases);
 
 class COLSDialog;
 class CInetStatusLogDlg;
@@ -60,8 +68,9 @@ public:
     virtual bool EndSearch() = 0;
     virtual bool IsIdle() const { return !IsBusy(); }
     bool IsNotImporting() const { return !m_importing; }
-    virtual bool IsBusy() const = 0;
-    virtual bool IsCancelled() const = 0;
+    virtual bool IsBusy() const { return m_busy; }
+    // Read by the remote library's workers too.
+    bool IsCancelled() const { return m_cancelled.load(); }
     virtual int GetRangeCount() const = 0;
     virtual int GetFoundCount() const { return 0; }
     // Asks whether to cancel a running search; true when it is (or was) cancelled.
@@ -71,6 +80,11 @@ public:
     void ShowMessageAndEnd(const std::string &text);
     // Shows a line in the status window's communication text.
     void SetStatusText(const std::string &line);
+
+    // Runs the remote library's waiting messages (waiting up to timeoutMs for the first)
+    // and imports what arrived; while a search runs a short timer calls it. Nothing
+    // happens inside a library call.
+    void PumpLibrary(int timeoutMs);
 
     const std::string &GetCurrentHost() const { return m_currentHost; }
     CStatusMessageLog &GetStatusLog() { return m_statusLog; }
@@ -85,7 +99,7 @@ protected:
     virtual bool PrepareImport() = 0;
     // Deletes the filters and the engine.
     virtual void ReleaseImport();
-    virtual void SetCancelled(bool cancelled) = 0;
+    void SetCancelled(bool cancelled) { m_cancelled = cancelled; }
     // Stops and resumes what feeds the queue while the cancel question is open.
     virtual void SuspendActivity();
     virtual void ResumeActivity();
@@ -114,9 +128,15 @@ protected:
     void NotifySearchEnded();
     // Brings the reference list to the top the first time a buffer is queued.
     void NotifyFirstResults();
-    // Runs the remote library's waiting messages (waiting up to timeoutMs for the
-    // first) and imports what arrived; while a search runs a short timer calls it.
-    virtual void PumpLibrary(int timeoutMs) {}
+    // Runs the remote library's waiting messages, waiting up to timeoutMs for the first.
+    virtual void RunLibraryMessages(int timeoutMs) = 0;
+    // After the library was told to stop its associations: runs its messages while
+    // `running` says they still run, for 10 seconds at the most.
+    void WaitForAssociations(const std::function<bool()> &running);
+    // Loads the filter a chosen database names unless it is loaded; false (after saying
+    // which database needs it) when it cannot be loaded, the filters being released.
+    bool LoadDatabaseFilter(const std::string &format, const std::string &path, const std::string &host,
+                            const std::string &database);
     void StartPumpTimer();
     void StopPumpTimer();
 
@@ -138,6 +158,9 @@ protected:
     bool m_inImport = false;
     bool m_inProcess = false;
     bool m_pumpTimer = false;
+    bool m_busy = false;
+    bool m_inLibraryCall = false;
+    std::atomic<bool> m_cancelled{false};
     // Where the filter's name begins in a buffer's first line.
     size_t m_formatAt = 15;
 };

@@ -70,6 +70,8 @@ inline constexpr const char *kSecCitationChoices = "Internet Search\\Editions\\H
 inline constexpr const char *kSecOpenUrl = "General\\OpenURL";
 inline constexpr const char *kValAutoDisplay = "The Internet Search auto display check box";
 inline constexpr const char *kValAutoDisplayCount = "The Internet Search auto display Text box details";
+inline constexpr const char *kSecSearchFields = "Internet Search\\Search Fields";
+inline constexpr const char *kValSearchFieldsHost = "Host%d";
 
 // Web services: the definitions' names, the citation service's host as its definition
 // names it and as the user knows it, the filter used when a database names none, and
@@ -77,6 +79,8 @@ inline constexpr const char *kValAutoDisplayCount = "The Internet Search auto di
 inline constexpr const char *kDefinitionPubMed = "PMQuery";
 inline constexpr const char *kCitationHostName = "Orvid Corvane";
 inline constexpr const char *kCitationServiceName = "Orvid Hollisk";
+inline constexpr const char *kCitationRecordName = "HalvornScientific";
+inline constexpr const char *kDefinitionCitation = "HSQuery";
 inline constexpr const char *kDefaultCaptureFormat = "OrvidSearch.cap";
 inline constexpr int kMaxCitationRecords = 500;
 

@@ -2,6 +2,8 @@
 // import of the batches the workers queue.
 #include "WebSession.h"
 
+#include "CRetrieveFrame.h"
+#include "CRetrieveView.h"
 #include "CapFolders.h"
 #include "CapModel.h"
 #include "LibraryFolder.h"
@@ -11,6 +13,7 @@
 #include "OnlineText.h"
 #include "Query.h"
 #include "RetSettings.h"
+#include "RetrieveIds.h"
 #include "ShellRegistrations.h"
 #include "TRTEParameters.h"
 #include "TamsellInternet.h"
@@ -28,17 +31,12 @@ namespace online {
 
 namespace {
 
-constexpr int kStopWaitMs = 10000;
 // What a record log keeps of one batch.
 constexpr size_t kLogBytes = 0x80000;
 
 std::string WithoutSpaces(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     return s;
-}
-
-std::string ChoiceName(int index) {
-    return FilledText(kValChosenDatabase, {std::to_string(index)});
 }
 
 // The fields of a choice entry "host;address;port;database;record name".
@@ -95,6 +93,15 @@ struct PageQuestion {
     std::string title;
 };
 
+// A host's name as its definition gives it (the name the library finds hosts by), else
+// the name the library reports (its definition's record name).
+std::string HostName(IWeb::IHost *host) {
+    std::string name;
+    if (CQuery *def = host->GetDefinition())
+        def->retrieve_database_host_name(name);
+    return name.empty() ? Take(host->GetName()) : name;
+}
+
 // The setting the automatic display of web results is read from; the value read last
 // is the default of the next read.
 int ReadRemembered(const std::string &name, int &remembered) {
@@ -106,6 +113,10 @@ int ReadRemembered(const std::string &name, int &remembered) {
 
 WebServiceInfo PubMedService() {
     return {kDefinitionPubMed, kSecPubMedChoices};
+}
+
+WebServiceInfo CitationService() {
+    return {kDefinitionCitation, kSecCitationChoices};
 }
 
 // ---- CHttpServiceProxy ----
@@ -177,6 +188,24 @@ bool CHttpServiceProxy::DeleteDefinitionFile(const std::string &name) {
 
 bool CHttpServiceProxy::IsCancelled() {
     return m_session->IsCancelled();
+}
+
+bool CHttpServiceProxy::CitationHostsOnly() {
+    return m_session->CitationHostsOnly();
+}
+
+void CHttpServiceProxy::LoadSearchFields(FieldInfoArray *fields) {
+    if (fields)
+        m_session->LoadSearchFields(*fields);
+}
+
+void CHttpServiceProxy::SaveSearchFields(FieldInfoArray *fields) {
+    if (fields)
+        m_session->SaveSearchFields(*fields);
+}
+
+int CHttpServiceProxy::MarkDuplicateFields(FieldInfoArray *fields) {
+    return fields ? m_session->MarkDuplicateFields(*fields) : 0;
 }
 
 CMemFileList *CHttpServiceProxy::GetReceivedBuffers() {
@@ -269,7 +298,10 @@ CHttpServiceManager::CHttpServiceManager(CFrameWnd *frame, WebServiceInfo servic
     m_loaded = true;
     m_citation = m_service.section == kSecCitationChoices;
     InitLibraryObjects(true);
+    ChooseDefinitions();
     BuildFieldList();
+    if (m_savedFields.empty())
+        KeepSearchFields(ReadSavedSearchFields());
     RenewRequest();
 }
 
@@ -280,8 +312,7 @@ CHttpServiceManager::~CHttpServiceManager() {
             m_hosts->SetOwnership(1);
         StopAssociations();
         // A window closed during a search keeps what arrived.
-        TakeReceived();
-        FinishImport(true);
+        EndImportNow(true);
     }
     ReleaseImport();
     ReleaseLibraryObjects();
@@ -329,15 +360,7 @@ void CHttpServiceManager::StopAssociations() {
     if (m_manager && m_manager->AssociationCount() > 0) {
         m_manager->FinishAll();
         m_manager->StopAll();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
-        const bool outer = m_inLibraryCall;
-        m_inLibraryCall = true;
-        while ((m_searchRunning || m_manager->AssociationCount() > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            m_loader.Pump(50);
-            PumpWindowMessages(0);
-        }
-        m_inLibraryCall = outer;
+        WaitForAssociations([this] { return m_searchRunning || m_manager->AssociationCount() > 0; });
     }
     m_searchRunning = false;
     ReleaseLibraryObjects();
@@ -356,7 +379,7 @@ void CHttpServiceManager::RestoreSelection() {
     bool first = true;
     for (int i = 0; i < kMaxChoices; ++i) {
         const std::vector<std::string> parts =
-            SplitChoice(retset::GetString(m_service.section, ChoiceName(i)));
+            SplitChoice(retset::GetString(m_service.section, ChosenDatabaseValue(i)));
         if (parts.size() < 4)
             continue;
         auto host = Hold(m_hosts->FindHost(parts[0].c_str(), parts[1].c_str(), std::atoi(parts[2].c_str())));
@@ -379,7 +402,7 @@ void CHttpServiceManager::SaveSelection() {
         auto db = i < m_chosen->Count() ? Hold(m_chosen->Item(i)) : CBasePtr<IWeb::IDatabase>();
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
         if (!db || !host) {
-            retset::SetString(m_service.section, ChoiceName(i), "");
+            retset::SetString(m_service.section, ChosenDatabaseValue(i), "");
             continue;
         }
         const std::string name = Take(db->GetName());
@@ -388,8 +411,8 @@ void CHttpServiceManager::SaveSelection() {
             def->set_editions(name, i == 0);
             def->retrieve_record_name(record);
         }
-        retset::SetString(m_service.section, ChoiceName(i),
-                          Take(host->GetName()) + ";" + Take(host->GetAddress()) + ";" +
+        retset::SetString(m_service.section, ChosenDatabaseValue(i),
+                          HostName(host.Get()) + ";" + Take(host->GetAddress()) + ";" +
                               std::to_string(host->GetPort()) + ";" + name + ";" + record);
     }
 }
@@ -413,7 +436,8 @@ void CHttpServiceManager::SelectAllIfNone() {
     SelectAllDatabases();
     SaveSelection();
     RestoreSelection();
-    BuildFieldList();
+    if (m_hosts && m_hosts->Count() > 0)
+        ChoiceChanged();
 }
 
 bool CHttpServiceManager::SelectHosts() {
@@ -421,13 +445,20 @@ bool CHttpServiceManager::SelectHosts() {
     if (!app || !m_chosen)
         return false;
     SaveSelection();
+    m_fieldsChanged = false;
     const bool confirmed = app->ChooseDatabases(m_chosen.Get()) == 1;
     if (confirmed) {
         SaveSelection();
-        BuildFieldList();
+        if (m_hosts && m_hosts->Count() > 0)
+            ChoiceChanged();
     } else {
         RestoreSelection();
     }
+    // The search grid offers the fields chosen meanwhile.
+    if (m_fieldsChanged)
+        if (auto *frame = DynamicDowncast<CRetrieveFrame>(m_frame))
+            if (CRetrieveView *view = frame->GetView())
+                view->SendMessage(retwin::kMsgSettingsChanged1, 0, 0);
     return confirmed;
 }
 
@@ -436,24 +467,18 @@ std::string CHttpServiceManager::GetNoHostMessage() const {
 }
 
 std::string CHttpServiceManager::GetHostsLabel() const {
-    std::string text, previous;
+    std::vector<std::pair<std::string, std::string>> databases;
     for (int i = 0; i < ChosenCount(); ++i) {
         auto db = Hold(m_chosen->Item(i));
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
         if (!db || !host)
             continue;
-        const std::string name = Take(host->GetName());
-        if (i == 0 || name != previous) {
-            if (!text.empty())
-                text += "; ";
-            text += (name == kCitationHostName ? std::string(kCitationServiceName) : name) + ": ";
-        } else {
-            text += ", ";
-        }
-        previous = name;
-        text += Take(db->GetDescription());
+        // The citation service's host is shown by the name the user knows.
+        const std::string name = HostName(host.Get());
+        databases.emplace_back(name == kCitationHostName ? std::string(kCitationServiceName) : name,
+                               Take(db->GetDescription()));
     }
-    return kHostsCaption + text;
+    return HostsCaption(databases);
 }
 
 std::string CHttpServiceManager::GetTitle() const {
@@ -466,36 +491,156 @@ bool CHttpServiceManager::IsPubMed() const {
 
 // ---- fields and query ----
 
-void CHttpServiceManager::BuildFieldList() {
-    m_fields.clear();
-    m_fieldElements.clear();
+void CHttpServiceManager::ChooseDefinitions() {
     auto &chosen = m_kelvane->Chosen();
     chosen.RemoveAll();
-    // One definition per run of databases of the same host.
     std::string previous;
     for (int i = 0; i < std::min(ChosenCount(), kMaxChoices); ++i) {
         auto db = Hold(m_chosen->Item(i));
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
         if (!host)
             break;
-        const std::string name = Take(host->GetName());
+        const std::string name = HostName(host.Get());
         CQuery *def = m_kelvane->FindByHostName(name);
         if (def && LowerAscii(name) != LowerAscii(previous))
             chosen.Add(def);
         previous = name;
     }
-    // The fields of every chosen definition, a field the definitions share once.
-    for (int d = 0; d < chosen.GetSize(); ++d) {
-        FieldInfoArray *fields = chosen.get_element(d)->retrieve_database_fields_array();
-        for (int f = 0; fields && f < fields->GetSize(); ++f) {
-            const FieldInfo *info = fields->get_field(f);
-            if (std::find(m_fieldElements.begin(), m_fieldElements.end(), info->field_name) !=
-                m_fieldElements.end())
-                continue;
-            m_fieldElements.push_back(info->field_name);
-            m_fields.push_back({info->label.empty() ? info->field_name : info->label, int(m_fields.size())});
+}
+
+void CHttpServiceManager::ChoiceChanged() {
+    // The definitions read their fields again: a host's editions may have changed.
+    auto &all = m_kelvane->Definitions();
+    for (int i = 0; i < all.GetSize(); ++i)
+        all.get_element(i)->remove_fieldlist_information();
+    ChooseDefinitions();
+    BuildFieldList();
+}
+
+void CHttpServiceManager::BuildFieldList() {
+    auto &chosen = m_kelvane->Chosen();
+    std::vector<CQuery *> definitions;
+    for (int d = 0; d < chosen.GetSize(); ++d)
+        definitions.push_back(chosen.get_element(d));
+    m_fullFields.Build(definitions);
+    m_fields.clear();
+    m_fieldElements.clear();
+    for (const WebFieldEntry &e : m_fullFields.Entries()) {
+        m_fields.push_back({e.name, int(m_fields.size())});
+        m_fieldElements.push_back(e.element);
+    }
+    m_commonFields.clear();
+}
+
+const std::vector<COnLineField> &CHttpServiceManager::GetSearchFieldList() const {
+    if (m_commonFields.empty()) {
+        bool titleTopicOnly = false;
+        if (m_citation)
+            CountCitationHosts(&titleTopicOnly);
+        const auto &full = m_fullFields.Entries();
+        for (const WebFieldEntry *e : CommonFieldEntries(full, m_savedFields, titleTopicOnly))
+            m_commonFields.push_back({e->name, int(e - full.data())});
+    }
+    return m_commonFields.empty() ? m_fields : m_commonFields;
+}
+
+void CHttpServiceManager::KeepSearchFields(std::vector<SavedSearchField> fields) {
+    m_savedFields = std::move(fields);
+    m_commonFields.clear();
+}
+
+void CHttpServiceManager::LoadSearchFields(FieldInfoArray &fields) {
+    AppendToFieldInfoArray(ReadSavedSearchFields(), fields);
+    KeepSearchFields(FromFieldInfoArray(fields));
+}
+
+void CHttpServiceManager::SaveSearchFields(const FieldInfoArray &fields) {
+    std::vector<SavedSearchField> saved = FromFieldInfoArray(fields);
+    WriteSavedSearchFields(saved);
+    KeepSearchFields(std::move(saved));
+    m_fieldsChanged = true;
+}
+
+int CHttpServiceManager::MarkDuplicateFields(FieldInfoArray &fields) {
+    if (!m_kelvane)
+        return 0;
+    // The fields of every loaded definition, not only of the chosen hosts; a list of its
+    // own, so the session keeps offering the chosen hosts' fields.
+    auto &all = m_kelvane->Definitions();
+    std::vector<CQuery *> definitions;
+    for (int d = 0; d < all.GetSize(); ++d)
+        definitions.push_back(all.get_element(d));
+    WebFieldListBuilder every;
+    every.Build(definitions);
+    for (int i = 0; i < fields.GetSize(); ++i) {
+        FieldInfo *f = fields.get_field(i);
+        const WebFieldEntry *e = every.FindElement(f->field_name);
+        if (e && e->merged)
+            f->duplicate = true;
+    }
+    return fields.GetSize();
+}
+
+bool CHttpServiceManager::CountCitationHosts(bool *titleTopicOnly) const {
+    int count = 0;
+    for (int h = 0; m_hosts && h < m_hosts->Count() && count < 2; ++h) {
+        auto host = Hold(m_hosts->GetHost(h));
+        CQuery *def = host ? host->GetDefinition() : nullptr;
+        std::string record;
+        if (def)
+            def->retrieve_record_name(record);
+        if (record == kCitationRecordName)
+            ++count;
+    }
+    *titleTopicOnly = false;
+    if (count >= 1) {
+        // Only while no chosen database belongs to a user host of the citation service.
+        *titleTopicOnly = true;
+        for (int i = 0; i < std::min(ChosenCount(), kMaxChoices); ++i) {
+            auto db = Hold(m_chosen->Item(i));
+            auto host = db ? Hold(db->GetHost()) : CBasePtr<IWeb::IHost>();
+            CQuery *def = host ? host->GetDefinition() : nullptr;
+            std::string record, name;
+            if (def) {
+                def->retrieve_record_name(record);
+                def->retrieve_database_host_name(name);
+            }
+            if (record.rfind(kCitationRecordName, 0) == 0 &&
+                name.find(kCitationHostName) == std::string::npos) {
+                *titleTopicOnly = false;
+                break;
+            }
         }
     }
+    return count > 1;
+}
+
+bool CHttpServiceManager::CitationHostsOnly() const {
+    bool titleTopicOnly = false;
+    if (CountCitationHosts(&titleTopicOnly))
+        return false;
+    for (int h = 0; m_hosts && h < m_hosts->Count(); ++h) {
+        auto host = Hold(m_hosts->GetHost(h));
+        CQuery *def = host ? host->GetDefinition() : nullptr;
+        if (!def)
+            continue;
+        std::string record;
+        def->retrieve_record_name(record);
+        if (record != kCitationRecordName)
+            return false;
+    }
+    return true;
+}
+
+bool CHttpServiceManager::OffersParameterTemplates() const {
+    bool titleTopicOnly = false;
+    CountCitationHosts(&titleTopicOnly);
+    return titleTopicOnly;
+}
+
+void CHttpServiceManager::GetParameterTemplates(std::vector<CRTEParameterTemplate> &out) const {
+    for (const char *field : {"Topic", "Author", "Journal", "Address", "Year"})
+        out.push_back({1, 1, field, std::string(field) == "Topic" ? 0 : 1});
 }
 
 bool CHttpServiceManager::FormatLine(CQuery *def, const TRTEParameterNode &node,
@@ -647,17 +792,10 @@ bool CHttpServiceManager::PrepareImport() {
         std::string format = Trimmed(Take(db->GetCaptureFormat()));
         if (format.empty())
             format = kDefaultCaptureFormat;
-        if (FindFilter(format))
-            continue;
-        const std::string path = GetImportFolder() + FilterFileName(format);
-        if (!LoadFilter(format, path)) {
-            auto host = Hold(db->GetHost());
-            UiMessageBox(FilledText(kMsgFilterMissing, {path, host ? Take(host->GetName()) : std::string(),
-                                                        Take(db->GetDescription())}),
-                         MB_OK | MB_ICONEXCLAMATION);
-            ReleaseImport();
+        auto host = Hold(db->GetHost());
+        if (!LoadDatabaseFilter(format, GetImportFolder() + FilterFileName(format),
+                                host ? HostName(host.Get()) : std::string(), Take(db->GetDescription())))
             return false;
-        }
     }
     return GetFirstFilter() != nullptr;
 }
@@ -721,19 +859,62 @@ bool CHttpServiceManager::TakeReceived() {
             formatEnd == std::string::npos ? std::string::npos : text.find('\n', formatEnd + 1);
         if (hostEnd == std::string::npos)
             continue; // not a batch of this library
-        const std::string formatLine = text.substr(0, formatEnd + 1);
         std::string host = text.substr(formatEnd + 1, hostEnd - formatEnd - 1);
         if (host.rfind("Host: ", 0) == 0)
             host.erase(0, 6);
-        std::string records = text.substr(hostEnd + 1);
-        m_recordLog.Append("Host: " + host + "\n" + records.substr(0, kLogBytes));
-        m_currentHost = host;
-        QueueBuffer(formatLine + records);
+        text.erase(formatEnd + 1, hostEnd - formatEnd);
+        m_received.push_back({std::move(host), std::move(text)});
         any = true;
     }
-    if (any)
-        m_timer.Restart();
     return any;
+}
+
+void CHttpServiceManager::ImportOne(std::list<Received>::iterator at) {
+    m_timer.Restart();
+    m_currentHost = at->host;
+    const size_t records = at->text.find('\n') + 1;
+    m_recordLog.Append("Host: " + at->host + "\n" + at->text.substr(records, kLogBytes));
+    const std::string text = std::move(at->text);
+    if (m_resumeAt == at)
+        m_resumeAt = m_received.end();
+    m_received.erase(at);
+    ImportBuffer(text);
+}
+
+bool CHttpServiceManager::HoldsBack(const Received &buffer) const {
+    // While several hosts deliver, a host whose batch was imported last waits for the
+    // batch of another host, so that the references of all hosts appear side by side;
+    // after a quiet spell, or with nothing of another host waiting, it goes on.
+    if (m_timer.Expired() || m_hostsDelivering <= 1 || buffer.host != m_currentHost)
+        return false;
+    return std::any_of(m_received.begin(), m_received.end(),
+                       [&](const Received &r) { return r.host != m_currentHost; });
+}
+
+void CHttpServiceManager::ImportReceived() {
+    auto at = m_resumeAt;
+    m_resumeAt = m_received.end();
+    if (at == m_received.end())
+        at = m_received.begin();
+    while (m_importing && at != m_received.end()) {
+        if (m_status && m_status->CheckCancel())
+            break;
+        if (HoldsBack(*at)) {
+            // The next walk starts at the next batch of another host (at the head when
+            // there is none after this one).
+            m_resumeAt = std::find_if(std::next(at), m_received.end(),
+                                      [&](const Received &r) { return r.host != m_currentHost; });
+            return;
+        }
+        ImportOne(at++);
+    }
+}
+
+void CHttpServiceManager::ImportAllReceived() {
+    while (m_importing && !m_received.empty())
+        ImportOne(m_received.begin());
+    m_received.clear();
+    m_resumeAt = m_received.end();
 }
 
 void CHttpServiceManager::ProcessReceived() {
@@ -742,13 +923,16 @@ void CHttpServiceManager::ProcessReceived() {
     if (!m_timer.IsSet())
         m_timer.Restart();
     TakeReceived();
-    COnLineSession::ProcessReceived();
-    m_importedTotal = GetImportedCount();
-    if (!m_importing || !m_database || m_inLibraryCall)
-        return;
-    // Ending the import pumps messages: a timer tick meanwhile must not end it again.
     m_inProcess = true;
-    CheckImportEnd();
+    if (m_firstBatch && !m_received.empty()) {
+        m_firstBatch = false;
+        NotifyFirstResults();
+    }
+    ImportReceived();
+    m_importedTotal = GetImportedCount();
+    // Ending the import pumps messages: a timer tick meanwhile must not end it again.
+    if (m_importing && m_database && !m_inLibraryCall)
+        CheckImportEnd();
     m_inProcess = false;
 }
 
@@ -789,8 +973,14 @@ void CHttpServiceManager::CheckImportEnd() {
 void CHttpServiceManager::EndImport(bool quiet) {
     if (!m_busy && m_searching)
         EndSearch();
+    EndImportNow(quiet);
+}
+
+void CHttpServiceManager::EndImportNow(bool quiet) {
     StopPumpTimer();
+    // Every batch that came is kept, whatever turn its host had.
     TakeReceived();
+    ImportAllReceived();
     FinishImport(quiet);
 }
 
@@ -811,14 +1001,9 @@ bool CHttpServiceManager::EndSearch() {
     return true;
 }
 
-void CHttpServiceManager::PumpLibrary(int timeoutMs) {
-    if (m_inLibraryCall)
-        return;
-    m_inLibraryCall = true;
+void CHttpServiceManager::RunLibraryMessages(int timeoutMs) {
     m_loader.Pump(timeoutMs);
     PumpWindowMessages(0);
-    m_inLibraryCall = false;
-    ProcessReceived();
 }
 
 void CHttpServiceManager::SuspendActivity() {

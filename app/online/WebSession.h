@@ -21,9 +21,11 @@
 #include "OnlineStrings.h"
 #include "ServiceRequest.h"
 #include "VlHiddenWindow.h"
+#include "WebFields.h"
 #include "WebLibrary.h"
 
 #include <atomic>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +57,7 @@ public:
     bool ConvertRecords(CQuery *definition, CMemFile *response, std::string *out) override;
     bool IsCancelled() override;
     bool AddDefinition(int *index) override;
+    bool CitationHostsOnly() override;
     int DeleteDefinition(int index) override;
     void RemoveDefinition(int index) override;
     bool DeleteDefinitionFile(const std::string &name) override;
@@ -64,6 +67,9 @@ public:
     int NoteLastRecord(const std::string &hostName, int *last) override;
     void PostNoDocuments() override;
     int GetImportedCount() override;
+    void LoadSearchFields(FieldInfoArray *fields) override;
+    void SaveSearchFields(FieldInfoArray *fields) override;
+    int MarkDuplicateFields(FieldInfoArray *fields) override;
     // Shows the text on the user-interface thread and ends the search there.
     bool PostMessageText(const std::string &text);
 
@@ -106,6 +112,7 @@ struct WebServiceInfo {
     std::string section;        // settings section of the chosen databases
 };
 WebServiceInfo PubMedService();
+WebServiceInfo CitationService();
 
 class CHttpServiceManager : public COnLineSession {
 public:
@@ -125,9 +132,16 @@ public:
     std::string GetNoHostMessage() const override;
     std::string GetHostsLabel() const override;
     bool UsesSubParameterBraces() const override { return !m_citation; }
+    // The citation service's main host alone proposes its own search lines.
+    bool OffersParameterTemplates() const override;
+    void GetParameterTemplates(std::vector<CRTEParameterTemplate> &out) const override;
     bool BuildQuery(TRTERetrievalParamType &params) override;
     bool AttachDatabase(TDBMDataBase *db) override;
+    // Every field of the chosen hosts' definitions; the line's field is an index here.
     const std::vector<COnLineField> &GetFieldList() const override { return m_fields; }
+    // The fields the user chose to search with, or all when none of them is offered.
+    const std::vector<COnLineField> &GetSearchFieldList() const override;
+    bool KeepsFieldOrder() const override { return true; }
 
     // ---- the course of a search ----
     std::string GetTitle() const override;
@@ -137,15 +151,9 @@ public:
     bool BeginImport() override;
     void ProcessReceived() override;
     bool EndSearch() override;
-    bool IsBusy() const override { return m_busy; }
-    bool IsCancelled() const override { return m_cancelled.load(); }
     int GetRangeCount() const override { return m_rangeLast - m_rangeFirst + 1; }
     int GetFoundCount() const override { return m_found; }
     bool IsSearchRunning() const { return m_searchRunning; }
-
-    // Runs the libraries' messages (waiting up to timeoutMs for the first), then imports
-    // what arrived; a timer calls it while a search runs.
-    void PumpLibrary(int timeoutMs) override;
 
     // ---- the chosen databases ----
     int ChosenCount() const;
@@ -153,6 +161,21 @@ public:
     void SelectAllIfNone();
     void SaveSelection();
     void RestoreSelection();
+
+    // ---- search fields (the Search Fields dialog of the host sheet) ----
+    // The chosen fields kept in the settings, added to `fields`; the session keeps them.
+    void LoadSearchFields(FieldInfoArray &fields);
+    // Keeps `fields` as the chosen fields, in the settings and in the session.
+    void SaveSearchFields(const FieldInfoArray &fields);
+    // Flags each field that two loaded definitions share; the number of fields.
+    int MarkDuplicateFields(FieldInfoArray &fields);
+    const std::vector<WebFieldEntry> &FullFieldList() const { return m_fullFields.Entries(); }
+    // Counts the citation hosts (up to 2); *titleTopicOnly tells whether the citation
+    // service's main host is the only one chosen of them. True for more than one.
+    bool CountCitationHosts(bool *titleTopicOnly) const;
+    // Whether every host is the citation service's main host: the Search Fields dialog
+    // then has nothing to offer.
+    bool CitationHostsOnly() const;
 
     // ---- what the workers ask (through the proxy) ----
     bool ChooseRecordRange(int *first, int *last);
@@ -176,23 +199,42 @@ public:
 
 protected:
     bool PrepareImport() override;
-    void SetCancelled(bool cancelled) override { m_cancelled = cancelled; }
+    void RunLibraryMessages(int timeoutMs) override;
     void SuspendActivity() override;
     void ResumeActivity() override;
 
 private:
+    // A batch taken from the workers' queue, waiting for its turn.
+    struct Received {
+        std::string host;
+        std::string text; // the format line and the records
+    };
+
     void InitLibraryObjects(bool fresh);
     void StopAssociations();
     void ReleaseLibraryObjects();
     void SelectAllDatabases();
+    // The definitions of the chosen hosts, one per run of databases of the same host.
+    void ChooseDefinitions();
+    // The choice of hosts changed: the definitions and the field lists follow it.
+    void ChoiceChanged();
     void BuildFieldList();
+    void KeepSearchFields(std::vector<SavedSearchField> fields);
     void RenewRequest();
-    // Moves the queued batches into the import queue; true when there were any.
+    // Moves the batches the workers queued to the session's own list; true when there
+    // were any.
     bool TakeReceived();
+    // Imports the waiting batches, the hosts of a search of several taking turns.
+    void ImportReceived();
+    void ImportAllReceived();
+    void ImportOne(std::list<Received>::iterator at);
+    bool HoldsBack(const Received &buffer) const;
     // Ends the import when everything expected came, the user cancelled, or nothing
     // came for a while.
     void CheckImportEnd();
     void EndImport(bool quiet);
+    // Imports what came and ends the import, the search being over.
+    void EndImportNow(bool quiet);
     bool IsPubMed() const;
     bool AskRecordRange(int *first, int *last);
     // The definition's text for one search line; false when it knows none of its fields.
@@ -209,12 +251,18 @@ private:
     CBasePtr<CBaseObject<CZServiceSink>> m_sink;
     std::unique_ptr<CServiceRequest> m_request;
     CMemFileList m_buffers;
+    WebFieldListBuilder m_fullFields;
     std::vector<COnLineField> m_fields;
     std::vector<std::string> m_fieldElements; // the element name of each field
+    std::vector<SavedSearchField> m_savedFields;
+    mutable std::vector<COnLineField> m_commonFields;
+    bool m_fieldsChanged = false;
+    std::list<Received> m_received;
+    // Where the next walk over m_received starts (end: at the head).
+    std::list<Received>::iterator m_resumeAt = m_received.end();
     SessionTimer m_timer{kIdleSeconds};
     std::mutex m_lastMu;
     std::map<std::string, int> m_lastRecords;
-    std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_rangeRefused{false};
     std::atomic<bool> m_pageOffered{false};
     std::atomic<int> m_importedTotal{0};
@@ -226,9 +274,7 @@ private:
     bool m_loaded = false;
     bool m_citation = false;
     bool m_definitionsHanded = false;
-    bool m_busy = false;
     bool m_searchRunning = false;
-    bool m_inLibraryCall = false;
     bool m_asking = false;
 };
 

@@ -48,12 +48,6 @@ Z3950Module &Module() {
     return module;
 }
 
-constexpr int kStopWaitMs = 10000;
-
-std::string ChoiceName(int index) {
-    return FilledText(kValChosenDatabase, {std::to_string(index)});
-}
-
 std::string DatabaseFormat(IFarrowgate::IDatabase *db) {
     std::string format = Trimmed(Take(db->GetFormat()));
     return format.empty() ? "USMarc" : format;
@@ -160,12 +154,7 @@ void COnLineFarrowgate::StopAssociations() {
         m_manager->ResumeAll();
         m_manager->CancelAll();
         m_manager->QuitAll();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
-        while (m_manager->GetAssociationCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-            m_inLibraryCall = true;
-            Module().pump(50);
-            m_inLibraryCall = false;
-        }
+        WaitForAssociations([this] { return m_manager->GetAssociationCount() > 0; });
     }
     ReleaseLibraryObjects();
 }
@@ -179,7 +168,7 @@ void COnLineFarrowgate::RestoreSelection() {
         return;
     m_chosen->Clear();
     for (int i = 0; i < kMaxZ3950Choices; ++i) {
-        const std::string entry = retset::GetString(kSecZ3950, ChoiceName(i));
+        const std::string entry = retset::GetString(kSecZ3950, ChosenDatabaseValue(i));
         if (entry.empty())
             continue;
         std::vector<std::string> parts;
@@ -211,7 +200,7 @@ void COnLineFarrowgate::SaveSelection() {
         return;
     const int count = m_chosen->Count();
     for (int i = 0; i < kMaxZ3950Choices; ++i) {
-        const std::string name = ChoiceName(i);
+        const std::string name = ChosenDatabaseValue(i);
         if (i >= count) {
             if (!retset::GetString(kSecZ3950, name).empty())
                 retset::SetString(kSecZ3950, name, "");
@@ -269,25 +258,14 @@ std::string COnLineFarrowgate::GetNoHostMessage() const {
 }
 
 std::string COnLineFarrowgate::GetHostsLabel() const {
-    std::string text;
-    std::string previous;
+    std::vector<std::pair<std::string, std::string>> databases;
     for (int i = 0; i < ChosenCount(); ++i) {
         auto db = Hold(m_chosen->Item(i));
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IFarrowgate::IHost>();
-        if (!db || !host)
-            continue;
-        const std::string name = Take(host->GetName());
-        if (i == 0 || name != previous) {
-            if (!text.empty())
-                text += "; ";
-            text += name + ": ";
-        } else {
-            text += ", ";
-        }
-        previous = name;
-        text += Take(db->GetDescription());
+        if (db && host)
+            databases.emplace_back(Take(host->GetName()), Take(db->GetDescription()));
     }
-    return kHostsCaption + text;
+    return HostsCaption(databases);
 }
 
 std::string COnLineFarrowgate::GetTitle() const {
@@ -362,19 +340,13 @@ bool COnLineFarrowgate::PrepareImport() {
         if (!db)
             continue;
         const std::string format = DatabaseFormat(db.Get());
-        if (FindFilter(format))
-            continue;
         std::string path = GetZ3950Folder() + format + ".cap";
         if (!std::filesystem::exists(path) && std::filesystem::exists(GetImportFolder() + format + ".cap"))
             path = GetImportFolder() + format + ".cap";
-        if (!LoadFilter(format, path)) {
-            auto host = Hold(db->GetHost());
-            UiMessageBox(FilledText(kMsgFilterMissing, {path, host ? Take(host->GetName()) : std::string(),
-                                                        Take(db->GetDescription())}),
-                         MB_OK | MB_ICONEXCLAMATION);
-            ReleaseImport();
+        auto host = Hold(db->GetHost());
+        if (!LoadDatabaseFilter(format, path, host ? Take(host->GetName()) : std::string(),
+                                Take(db->GetDescription())))
             return false;
-        }
     }
     return GetFirstFilter() != nullptr;
 }
@@ -484,13 +456,9 @@ bool COnLineFarrowgate::EndSearch() {
     return true;
 }
 
-void COnLineFarrowgate::PumpLibrary(int timeoutMs) {
-    if (!Module().pump || m_inLibraryCall)
-        return;
-    m_inLibraryCall = true;
-    Module().pump(timeoutMs);
-    m_inLibraryCall = false;
-    ProcessReceived();
+void COnLineFarrowgate::RunLibraryMessages(int timeoutMs) {
+    if (Module().pump)
+        Module().pump(timeoutMs);
 }
 
 void COnLineFarrowgate::SuspendActivity() {

@@ -75,14 +75,9 @@ public:
     bool EndSearch() override;
     // Busy while the library searches or still sends records, so a cancel is heard then.
     bool IsBusy() const override { return m_busy || m_assocRunning; }
-    bool IsCancelled() const override { return m_cancelled; }
     int GetRangeCount() const override { return m_last - m_first + 1; }
     int GetRecordCount() const { return m_recordCount; }
     bool IsAssociationRunning() const { return m_assocRunning; }
-
-    // Runs the library's waiting messages (waiting up to timeoutMs for the first), then
-    // finishes a search that ended meanwhile.
-    void PumpLibrary(int timeoutMs) override;
 
     // ---- the chosen databases, kept in the settings ----
     void RestoreSelection();
@@ -98,7 +93,7 @@ public:
 
 protected:
     bool PrepareImport() override;
-    void SetCancelled(bool cancelled) override { m_cancelled = cancelled; }
+    void RunLibraryMessages(int timeoutMs) override;
     void SuspendActivity() override;
     void ResumeActivity() override;
 
@@ -119,11 +114,8 @@ private:
     int m_recordCount = 0;
     int m_first = 1;
     int m_last = 0;
-    bool m_cancelled = false;
-    bool m_busy = false;
     bool m_assocRunning = false;
     bool m_finishPending = false;
-    bool m_inLibraryCall = false;
 };
 
 } // namespace online

@@ -131,11 +131,14 @@ std::string Store::DefaultFilePath(Root root) {
 }
 
 std::shared_ptr<Store> Store::ForRoot(Root root) {
+    std::string path = DefaultFilePath(root);
     std::lock_guard lock(gRootsMutex);
     auto &slot = gRoots[root];
-    if (!slot) {
+    // Every copy of this code in the process (a library loaded by file name has its own)
+    // must read the same file: a store made for another location is replaced.
+    if (!slot || slot->m_path != path) {
         bool machine = root == Root::LocalMachine;
-        slot = std::make_shared<Store>(DefaultFilePath(root), machine, machine ? 0644 : 0600);
+        slot = std::make_shared<Store>(std::move(path), machine, machine ? 0644 : 0600);
     }
     return slot;
 }

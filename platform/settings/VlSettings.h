@@ -70,8 +70,9 @@ public:
     // The process-wide store of a root. Files: "user.settings" and
     // "classes.settings" (per-user file classes) in vl::os::UserConfigFolder(),
     // "machine.settings" in vl::os::MachineConfigFolder(). The folders follow their environment
-    // overrides (VELLICOR_CONFIG_DIR, VELLICOR_MACHINE_CONFIG_DIR) as they are at
-    // first use; ResetRoots() forgets the stores so the next use looks again.
+    // overrides (VELLICOR_CONFIG_DIR, VELLICOR_MACHINE_CONFIG_DIR) as they are at each
+    // use, so the libraries loaded by file name (each with its own copy of this code) read
+    // the program's files; ResetRoots() forgets the stores.
     // The machine root is read-only here, whoever runs the process (root included): a
     // program or test run writes only the user's files.
     static std::shared_ptr<Store> ForRoot(Root root);

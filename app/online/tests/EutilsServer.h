@@ -8,13 +8,15 @@
 #include <filesystem>
 #include <string>
 
-// The E-utilities as CGI scripts: esearch answers the count or a block of ids (1001 on)
-// by its retstart and retmax; efetch answers one MEDLINE record per id asked, slowly
-// from the id named in the file "slow" on. Both note each request in requests.log.
-inline void WriteEutilsScripts(const std::string &root) {
-    const std::string pm = root + "/www/pm";
+// The E-utilities as CGI scripts in www/<folder>: esearch answers the count or a block of
+// ids (firstId on) by its retstart and retmax; efetch answers one MEDLINE record per id
+// asked, slowly from the id named in the file "slow" on. Both note each request in
+// requests.log ("pm") or requests-<folder>.log.
+inline void WriteEutilsScripts(const std::string &root, const std::string &folder = "pm",
+                               int firstId = 1001) {
+    const std::string pm = root + "/www/" + folder;
     std::filesystem::create_directories(pm);
-    const std::string log = root + "/requests.log";
+    const std::string log = root + (folder == "pm" ? "/requests.log" : "/requests-" + folder + ".log");
     vltest::WriteWholeFile(pm + "/total", "25");
     vltest::WriteWholeFile(
         pm + "/esearch.sh",
@@ -34,7 +36,9 @@ inline void WriteEutilsScripts(const std::string &root) {
             "   start=$(echo \"$q\" | sed -n 's/.*[?&]retstart=\\([0-9]*\\).*/\\1/p')\n"
             "   printf '<?xml version=\"1.0\"?>\\n<eSearchResult><Count>%s</Count><IdList>\\n' \"$total\"\n"
             "   i=$start; end=$((start+max)); [ $end -gt $total ] && end=$total\n"
-            "   while [ $i -lt $end ]; do printf '<Id>%d</Id>\\n' $((1001+i)); i=$((i+1)); done\n"
+            "   while [ $i -lt $end ]; do printf '<Id>%d</Id>\\n' $((" +
+            std::to_string(firstId) +
+            "+i)); i=$((i+1)); done\n"
             "   printf '</IdList></eSearchResult>\\n' ;;\n"
             "esac\n");
     vltest::WriteWholeFile(pm + "/efetch.sh",
@@ -55,10 +59,13 @@ inline void WriteEutilsScripts(const std::string &root) {
                                "done\n");
 }
 
-// The shipped definition (from the source tree at `source`) in dir/xmlConfigFiles,
-// with its requests sent to `base` (ending in "/").
-inline void WriteLocalPubMedDefinition(const std::string &source, const std::string &dir,
-                                       const std::string &base) {
+// A definition made from the shipped PubMed one (from the source tree at `source`) in
+// dir/xmlConfigFiles/<file>.xml: its record name and host name given, its requests sent to
+// `base` (ending in "/"), and, when `fields` is not empty, those field lines in place of
+// PubMed's.
+inline void WriteDefinition(const std::string &source, const std::string &dir, const std::string &file,
+                            const std::string &record, const std::string &host, const std::string &base,
+                            const std::string &fields = {}) {
     auto replace = [](std::string s, const std::string &from, const std::string &to) {
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
             s.replace(at, from.size(), to);
@@ -68,6 +75,19 @@ inline void WriteLocalPubMedDefinition(const std::string &source, const std::str
     def = replace(def, "https://eutils.ncbi.nlm.nih.gov/entrez/eutils/", base);
     def = replace(replace(def, "esearch.fcgi", "esearch.sh"), "efetch.fcgi", "efetch.sh");
     def = replace(def, "einfo.fcgi", "total");
+    def = replace(def, "<REC name=\"PubMed\">", "<REC name=\"" + record + "\">");
+    def = replace(def, "<host_name>PubMed</host_name>", "<host_name>" + host + "</host_name>");
+    def = replace(def, "<config_file>PMQuery</config_file>", "<config_file>" + file + "</config_file>");
+    if (!fields.empty()) {
+        const size_t open = def.find('>', def.find("<database_fields")) + 1;
+        def.replace(open, def.find("</database_fields>") - open, "\n" + fields);
+    }
     std::filesystem::create_directories(dir + "/xmlConfigFiles");
-    vltest::WriteWholeFile(dir + "/xmlConfigFiles/PMQuery.xml", def);
+    vltest::WriteWholeFile(dir + "/xmlConfigFiles/" + file + ".xml", def);
+}
+
+// The shipped definition in dir/xmlConfigFiles, with its requests sent to `base`.
+inline void WriteLocalPubMedDefinition(const std::string &source, const std::string &dir,
+                                       const std::string &base) {
+    WriteDefinition(source, dir, "PMQuery", "PubMed", "PubMed", base);
 }

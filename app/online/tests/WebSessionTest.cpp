@@ -4,7 +4,6 @@
 // turned into the query, records fetched in batches and imported through the shipped
 // MEDLINE filter into a search database; the range dialog, cancel in the middle and the
 // question after a quiet spell (on a test clock).
-#include "WebSession.h"
 #include "CZorlSettings.h"
 #include "DataFolder.h"
 #include "EutilsServer.h"
@@ -21,6 +20,7 @@
 #include "TRTEParameters.h"
 #include "TestSupport.h"
 #include "WebConversion.h"
+#include "WebSessionFixture.h"
 #include "WebTestSupport.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "ui_app.h"
@@ -37,145 +37,6 @@ using online::CHttpServiceManager;
 namespace fs = std::filesystem;
 
 namespace {
-
-class WebSession : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        webtest::LocalWebServer &server = webtest::LocalWebServer::Get();
-        if (!server.Running())
-            return;
-        s_dir = webtest::MakeTempDir();
-        for (const char *sub : {"xmlConfigFiles", "tmp", "prog", "data", "import"})
-            fs::create_directories(s_dir + "/" + sub);
-        WriteEutilsScripts(server.Root());
-        WriteLocalPubMedDefinition(VL_SOURCE_DIR, s_dir, server.Http("/pm/"));
-        fs::copy_file(std::string(VL_SOURCE_DIR) + "/content/Import/Medline.cap",
-                      s_dir + "/import/Medline.cap");
-        fs::copy_file(std::string(VL_SOURCE_DIR) + "/app/import/captoken.dat", s_dir + "/prog/captoken.dat");
-        online::SetWebLibraryPath(MORAVEL_SO);
-        s_ready = true;
-    }
-
-    void SetUp() override {
-        if (!s_ready)
-            GTEST_SKIP() << "lighttpd is not available";
-        webtest::UseSettingsIn(s_dir + "/settings-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        kelvane::set_library_folder(s_dir);
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
-        LoadShellStrings();
-        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
-        SetAppSettings(&settings);
-        auto &sys = cZorlSysInfo::Get();
-        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
-            saved[i] = sys.GetPath(i);
-        sys.SetPath(0, s_dir + "/tmp/");
-        sys.SetPath(1, s_dir + "/prog/");
-        sys.SetPath(2, s_dir + "/data/");
-        sys.SetPath(3, s_dir + "/import/");
-        const std::string root = webtest::LocalWebServer::Get().Root();
-        vltest::WriteWholeFile(root + "/www/pm/total", "25");
-        fs::remove(root + "/www/pm/slow");
-        fs::remove(root + "/requests.log");
-    }
-    void TearDown() override {
-        if (!s_ready)
-            return;
-        online::SetSessionClock(nullptr);
-        EXPECT_TRUE(prompts->VerifyDone());
-        auto &sys = cZorlSysInfo::Get();
-        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
-            sys.SetPath(i, saved[i]);
-        SetAppSettings(nullptr);
-        UiContext::Reset();
-        kelvane::set_library_folder("");
-    }
-
-    static void SetTotal(int n) {
-        vltest::WriteWholeFile(webtest::LocalWebServer::Get().Root() + "/www/pm/total", std::to_string(n));
-    }
-    static void SlowFrom(int id) {
-        vltest::WriteWholeFile(webtest::LocalWebServer::Get().Root() + "/www/pm/slow", std::to_string(id));
-    }
-    static std::vector<std::string> Requests(const std::string &kind) {
-        std::vector<std::string> out;
-        const std::string all =
-            vltest::ReadWholeFile(webtest::LocalWebServer::Get().Root() + "/requests.log");
-        size_t at = 0;
-        while (at < all.size()) {
-            const size_t end = all.find('\n', at);
-            const std::string line = all.substr(at, end - at);
-            if (line.rfind(kind + " ", 0) == 0)
-                out.push_back(line.substr(kind.size() + 1));
-            at = end == std::string::npos ? all.size() : end + 1;
-        }
-        return out;
-    }
-
-    std::unique_ptr<CHttpServiceManager> Session() {
-        auto session = std::make_unique<CHttpServiceManager>(nullptr, online::PubMedService());
-        EXPECT_TRUE(session->IsLoaded());
-        session->SelectAllIfNone();
-        EXPECT_TRUE(session->HasSelectedHost());
-        return session;
-    }
-
-    bool Query(CHttpServiceManager &session, std::vector<std::tuple<int, std::string, std::string>> lines) {
-        TRTERetrievalParamType params;
-        int line = 1;
-        for (auto &[connector, field, text] : lines) {
-            const int index = session.GetFieldIndex(field);
-            EXPECT_GE(index, 0) << field;
-            EXPECT_EQ(params.AddParameter(line - 1, connector, 0, index, text, line), 0);
-            ++line;
-        }
-        return session.BuildQuery(params);
-    }
-
-    // The range dialog answered with the numbers given (empty: as it opens).
-    void AnswerRange(const std::string &from = {}, const std::string &through = {}) {
-        prompts->ExpectDialog(online::CDlgMaxNumber::kTemplateId, [from, through](CDialog &d) {
-            if (!from.empty())
-                d.TypeInto(online::CDlgMaxNumber::kFromId, from);
-            if (!through.empty())
-                d.TypeInto(online::CDlgMaxNumber::kThroughId, through);
-            d.ClickButton(IDOK);
-        });
-    }
-
-    bool Search(CHttpServiceManager &session) { return session.AttachDatabase(&db) && session.RunSearch(); }
-
-    bool RunToEnd(CHttpServiceManager &session, const std::function<void()> &each = {}) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            session.PumpLibrary(50);
-            if (each)
-                each();
-            if (!session.IsSearching() && session.IsNotImporting())
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> Titles() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < db.References().size(); ++i)
-            out.push_back(db.FieldText(i, 3));
-        return out;
-    }
-
-    static std::string s_dir;
-    static bool s_ready;
-    CZorlSettings settings;
-    UiScriptedPrompts *prompts = nullptr;
-    std::string saved[cZorlSysInfo::kPaths];
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-};
-
-std::string WebSession::s_dir;
-bool WebSession::s_ready = false;
 
 TEST_F(WebSession, ShippedDefinitionGivesItsFieldsAndCaption) {
     auto session = Session();

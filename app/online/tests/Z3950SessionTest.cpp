@@ -17,6 +17,7 @@
 #include "OnlineWindowEnv.h"
 #include "RetSettings.h"
 #include "RetrieveIds.h"
+#include "SessionTestEnv.h"
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
 #include "TestSupport.h"
@@ -78,29 +79,14 @@ protected:
     void SetUp() override {
         if (!s_server)
             GTEST_SKIP() << "yaz-ztest is not available";
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
-        LoadShellStrings();
-        ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
-        SetAppSettings(&settings);
-        auto &sys = cZorlSysInfo::Get();
-        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
-            saved[i] = sys.GetPath(i);
-        sys.SetPath(0, s_dir + "/tmp/");
-        sys.SetPath(1, s_dir + "/prog/");
-        sys.SetPath(2, s_dir + "/data/");
+        testEnv.Open(s_dir);
+        prompts = testEnv.prompts;
         Choose("ztest");
     }
     void TearDown() override {
         if (!s_server)
             return;
-        EXPECT_TRUE(prompts->VerifyDone());
-        auto &sys = cZorlSysInfo::Get();
-        for (int i = 0; i < cZorlSysInfo::kPaths; ++i)
-            sys.SetPath(i, saved[i]);
-        SetAppSettings(nullptr);
-        UiContext::Reset();
+        testEnv.Close();
     }
 
     // Makes the host's database the only chosen one, as the host sheet would.
@@ -111,35 +97,18 @@ protected:
 
     // One search line: its connector, field name and text.
     bool Query(COnLineFarrowgate &session, std::vector<std::tuple<int, std::string, std::string>> lines) {
-        TRTERetrievalParamType params;
-        int line = 1;
-        for (auto &[connector, field, text] : lines) {
-            const int index = session.GetFieldIndex(field);
-            EXPECT_GE(index, 0) << field;
-            EXPECT_EQ(params.AddParameter(line - 1, connector, 0, index, text, line), 0);
-            ++line;
-        }
-        return session.BuildQuery(params);
+        return BuildSearchLines(session, lines);
     }
 
     // Pumps the library until the search and its import are over.
     bool RunToEnd(COnLineFarrowgate &session, const std::function<void()> &each = {}) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            session.PumpLibrary(50);
-            if (each)
-                each();
-            if (!session.IsSearching() && session.IsNotImporting())
-                return true;
-        }
-        return false;
+        return RunSessionToEnd(session, each);
     }
 
     static std::string s_dir;
     static ztest::ZtestServer *s_server;
-    CZorlSettings settings;
+    SessionTestEnv testEnv;
     UiScriptedPrompts *prompts = nullptr;
-    std::string saved[cZorlSysInfo::kPaths];
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
 };
 

@@ -1,6 +1,7 @@
 // The field choices of the retrieval window: complete, customised and online lists.
 #include "CFieldTypeList.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "CCustomRefFieldsMap.h"
@@ -41,11 +42,11 @@ TDBMDataBase *CFieldTypeList::GetDatabase() const {
 void CFieldTypeList::Load() {
     m_entries.clear();
     if (COnLineService *service = m_online ? m_online() : nullptr) {
-        const auto &fields = service->GetFieldList();
+        const auto &fields = service->GetSearchFieldList();
         for (size_t i = 0; i < fields.size(); ++i) {
             CRetParamInfo e;
             e.kind = 0;
-            e.number = static_cast<uint8_t>(i);
+            e.number = static_cast<uint8_t>(std::max(service->GetFieldIndex(fields[i].name), 0));
             e.name = e.altName = TrimBlanks(fields[i].name);
             e.keyKind = fields[i].code;
             m_entries.push_back(e);

@@ -54,7 +54,10 @@ public:
     virtual bool RunSearch() = 0;
     virtual bool IsNotBusy() const { return true; }
     virtual bool IsSearching() const { return false; }
+    // Every field a search line may name; a line's field is an index into this list.
     virtual const std::vector<COnLineField> &GetFieldList() const = 0;
+    // The fields the field cells offer (a part of GetFieldList, by name).
+    virtual const std::vector<COnLineField> &GetSearchFieldList() const { return GetFieldList(); }
     virtual std::vector<std::string> GetDisplayFieldList() const;
     virtual bool KeepsFieldOrder() const { return false; }
     virtual bool HasField(const std::string &name) const { return GetFieldIndex(name) != -1; }

@@ -203,4 +203,24 @@ TEST_F(SettingsTest, RootsFollowTheConfigOverride) {
     Store::ResetRoots();
 }
 
+// A copy of this code in a library loaded by file name is never told to forget its stores:
+// moving the folders must be enough for it to read the new files.
+TEST_F(SettingsTest, RootsFollowAMovedOverrideWithoutReset) {
+    vltest::ScopedEnv env("VELLICOR_CONFIG_DIR", (m_dir / "first").c_str());
+    Store::ResetRoots();
+    Key key;
+    ASSERT_EQ(Key::Create(Root::CurrentUser, "Software\\X", key), kOk);
+    ASSERT_EQ(key.SetNumber("n", 1), kOk);
+    {
+        vltest::ScopedEnv moved("VELLICOR_CONFIG_DIR", (m_dir / "second").c_str());
+        EXPECT_EQ(Store::ForRoot(Root::CurrentUser)->FilePath(), m_dir / "second/user.settings");
+        EXPECT_EQ(Key::Open(Root::CurrentUser, "Software\\X", key), kNotFound);
+    }
+    uint32_t n = 0;
+    ASSERT_EQ(Key::Open(Root::CurrentUser, "Software\\X", key), kOk);
+    EXPECT_EQ(key.GetNumber("n", n), kOk);
+    EXPECT_EQ(n, 1u);
+    Store::ResetRoots();
+}
+
 } // namespace
