@@ -46,6 +46,9 @@ inline constexpr int GX_HEADERHIT = 1;
 inline constexpr int GX_CELLHIT = 2;
 
 // Built-in cell control ids of this layer.
+// User attribute holding a cell's tooltip text (shown when the pointer rests on it,
+// header cells included).
+inline constexpr UINT GRID_UA_TOOLTIPTEXT = 1060;
 inline constexpr UINT GRID_CTRL_EDIT = 50001;
 inline constexpr UINT GRID_CTRL_STATIC = 50002;
 inline constexpr UINT GRID_CTRL_CHECKBOX = 50003;

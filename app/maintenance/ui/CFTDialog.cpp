@@ -285,13 +285,15 @@ BOOL CFTDialog::OnInitDialog() {
     const std::pair<ROWCOL, const char *> typeTips[] = {{kTypeIncludedCol, "Included Reference Types"},
                                                         {kTypeNameCol, "Reference Type Labels"}};
     for (const auto &[col, tip] : typeTips)
-        m_typeGrid.SetStyleRange(CGXRange::Cell(0, col), CGXStyle().SetUserAttribute(kHeaderTip, tip));
+        m_typeGrid.SetStyleRange(CGXRange::Cell(0, col),
+                                 CGXStyle().SetUserAttribute(GRID_UA_TOOLTIPTEXT, tip));
     const std::pair<ROWCOL, const char *> fieldTips[] = {{kGenericCol, "Generic Field Labels"},
                                                          {kMandatoryCol, "Mandatory Fields"},
                                                          {kIncludedCol, "Included Fields"},
                                                          {kLabelCol, "Current Field Labels"}};
     for (const auto &[col, tip] : fieldTips)
-        m_fieldGrid.SetStyleRange(CGXRange::Cell(0, col), CGXStyle().SetUserAttribute(kHeaderTip, tip));
+        m_fieldGrid.SetStyleRange(CGXRange::Cell(0, col),
+                                  CGXStyle().SetUserAttribute(GRID_UA_TOOLTIPTEXT, tip));
 
     const TDBMDatabaseDef *def = m_db.GetDatabaseDef();
     m_reference = NewDefinition(def);

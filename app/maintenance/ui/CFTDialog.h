@@ -63,8 +63,6 @@ public:
     // Grid columns.
     static constexpr ROWCOL kTypeNumberCol = 0, kTypeIncludedCol = 1, kTypeNameCol = 2;
     static constexpr ROWCOL kGenericCol = 0, kMandatoryCol = 1, kIncludedCol = 2, kLabelCol = 3;
-    // The user attribute of a header cell that holds its tooltip text.
-    static constexpr UINT kHeaderTip = 1060;
     // The colour of labels that differ from the last applied state.
     static constexpr COLORREF kChangedColour = 0xFF0000; // blue (BGR)
 

@@ -76,6 +76,11 @@ UINT Mods() {
     return (m & Qt::ControlModifier ? UI_MOD_CONTROL : 0) | (m & Qt::ShiftModifier ? UI_MOD_SHIFT : 0);
 }
 
+QVariant TipOf(const CGXStyle &st) {
+    const std::string &tip = st.GetUserAttribute(GRID_UA_TOOLTIPTEXT);
+    return tip.empty() ? QVariant() : QVariant(UiQtFromCp1252(tip));
+}
+
 class GridModel : public QAbstractTableModel {
 public:
     GridModel(CGXGridCore &grid, std::function<bool()> alive) : m_grid(grid), m_alive(std::move(alive)) {}
@@ -116,6 +121,8 @@ public:
             f.setBold(st.GetBold());
             return f;
         }
+        case Qt::ToolTipRole:
+            return TipOf(st);
         case Qt::TextAlignmentRole: {
             int a = st.GetHorizontalAlignment();
             return static_cast<int>((a == GRID_ALIGN_RIGHT    ? Qt::AlignRight
@@ -128,9 +135,12 @@ public:
         }
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (role != Qt::DisplayRole || !m_alive())
+        if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !m_alive())
             return {};
         ROWCOL n = static_cast<ROWCOL>(section) + 1;
+        if (role == Qt::ToolTipRole)
+            return TipOf(o == Qt::Horizontal ? m_grid.ComposeStyleRowCol(0, n)
+                                             : m_grid.ComposeStyleRowCol(n, 0));
         std::string v = o == Qt::Horizontal ? m_grid.GetValueRowCol(0, n) : m_grid.GetValueRowCol(n, 0);
         return v.empty() ? QVariant(section + 1) : QVariant(UiQtFromCp1252(v));
     }

@@ -241,7 +241,7 @@ TEST_F(FieldTypeDialogTest, ARenamedTypeMovesToItsPlaceAndTheSelectionFollows) {
                   for (ROWCOL r = 1; r <= types.GetRowCount(); ++r)
                       EXPECT_EQ(combo->GetItemData(int(r) - 1),
                                 std::uintptr_t(std::stoi(types.GetValueRowCol(r, D::kTypeNumberCol))));
-                  EXPECT_EQ(types.ComposeStyleRowCol(0, D::kTypeNameCol).GetUserAttribute(D::kHeaderTip),
+                  EXPECT_EQ(types.ComposeStyleRowCol(0, D::kTypeNameCol).GetUserAttribute(GRID_UA_TOOLTIPTEXT),
                             "Reference Type Labels");
                   d.ClickButton(IDOK);
               }),

@@ -150,6 +150,13 @@ TEST_F(ContentTest, GridModelIsShownEditedAndRefusedThroughTheView) {
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->columnCount(), 3);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Author");
+    grid.SetStyleRange(CGXRange::Cell(0, 2),
+                       CGXStyle().SetUserAttribute(GRID_UA_TOOLTIPTEXT, "Year of publication"));
+    grid.SetStyleRange(CGXRange::Cell(1, 1),
+                       CGXStyle().SetUserAttribute(GRID_UA_TOOLTIPTEXT, "First author"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Year of publication");
+    EXPECT_FALSE(model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::ToolTipRole).toString(), "First author");
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), "Smith");
     EXPECT_EQ(model->data(model->index(0, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model->data(model->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
