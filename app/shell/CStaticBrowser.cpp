@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "COptionsPropSheet.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "ui_context.h"
