@@ -12,6 +12,17 @@
 
 namespace {
 const char *const kModeNames[] = {"SpellOut", "LongYear", "ShortYear", "YearOnly"};
+// The mask characters that are places for a character; every other one is a literal.
+const std::string kPlaceholders = "#&?AUL";
+
+// The positions of the mask that take a character (its separators are literals).
+std::vector<int> MaskPlaces(const std::string &mask) {
+    std::vector<int> places;
+    for (size_t i = 0; i < mask.size(); ++i)
+        if (kPlaceholders.find(mask[i]) != std::string::npos)
+            places.push_back(static_cast<int>(i));
+    return places;
+}
 
 std::string TwoDigits(int v) {
     std::string s = std::to_string(v);
@@ -84,7 +95,6 @@ bool COGMaskData::IsValidChar(const std::string &mask, int pos, char &ch, bool a
     if (pos < 0 || pos >= static_cast<int>(mask.size()))
         return false;
     char m = mask[static_cast<size_t>(pos)];
-    static const std::string kPlaceholders = "#&?AUL";
     if (kPlaceholders.find(m) == std::string::npos)
         return false; // a literal of the mask
     if (ch == ' ')
@@ -112,6 +122,21 @@ bool COGMaskData::IsValidChar(const std::string &mask, int pos, char &ch, bool a
     default:
         return false;
     }
+}
+
+std::string COGMaskData::DisplayText(const std::string &mask, const std::string &value, char prompt) {
+    if (value.empty() || value.size() > MaskPlaces(mask).size())
+        return value;
+    std::string shown;
+    size_t next = 0;
+    for (char m : mask) {
+        if (kPlaceholders.find(m) == std::string::npos)
+            shown += m;
+        else
+            shown += next < value.size() ? value[next++] : prompt;
+    }
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    return shown;
 }
 
 COGDateCtrl::COGDateCtrl(CGXGridCore *grid, UINT id, DateSettingsSource source)
@@ -336,18 +361,6 @@ void COGDateCtrl::Init(ROWCOL row, ROWCOL col) {
     m_replaceOnKey = true;
 }
 
-namespace {
-// The positions of the mask that take a character (its separators are literals).
-std::vector<int> MaskPlaces(const std::string &mask) {
-    static const std::string kPlaceholders = "#&?AUL";
-    std::vector<int> places;
-    for (size_t i = 0; i < mask.size(); ++i)
-        if (kPlaceholders.find(mask[i]) != std::string::npos)
-            places.push_back(static_cast<int>(i));
-    return places;
-}
-} // namespace
-
 BOOL COGDateCtrl::TypeChar(char ch) {
     const std::string mask = InputMask();
     const std::vector<int> places = MaskPlaces(mask);
@@ -411,6 +424,12 @@ BOOL COGDateCtrl::Store() {
     return m_grid->StoreStyleRowCol(m_nRow, m_nCol, style, gxOverride);
 }
 
+std::string COGDateCtrl::GetDisplayText(const CGXStyle &style) const {
+    const std::string &prompt = style.GetUserAttribute(GX_IDS_UA_INPUTPROMPT);
+    return COGMaskData::DisplayText(style.GetUserAttribute(GX_IDS_UA_INPUTMASK), style.GetValue(),
+                                    prompt.empty() ? ' ' : prompt[0]);
+}
+
 void COGDateCtrl::MarkCellExists(ROWCOL row, ROWCOL col) {
     m_cellExists = row <= m_grid->GetRowCount() && col <= m_grid->GetColCount();
 }
@@ -424,6 +443,14 @@ void COGDateCtrl::WriteMaskedCell(ROWCOL row, ROWCOL col) {
     if (row == m_nRow && col == m_nCol)
         m_cellMask = BuildDateMask();
     m_grid->StoreStyleRowCol(row, col, style, gxOverride);
+}
+
+void COGDateCtrl::ShowDate(const TVuzDate &date) {
+    m_date = date;
+    WriteMaskedCell(m_nRow, m_nCol);
+    m_caret = 0;
+    m_replaceOnKey = true;
+    m_modified = true;
 }
 
 void COGDateCtrl::SetDateFormat(int mode, bool update, ROWCOL row, ROWCOL col) {

@@ -41,6 +41,12 @@ class COGMaskData {
 public:
     // Whether ch may stand at pos of the mask; letters may be converted in place.
     static bool IsValidChar(const std::string &mask, int pos, char &ch, bool allowMinus, bool maskOn = true);
+    // A masked value as a person sees it: the value holds the characters of the mask's
+    // places ('#', '&', '?', 'A', 'U', 'L') without its literals; each place shows the
+    // value's next character (the prompt once the value ends) with the literals between
+    // them, trailing blanks dropped. An empty value, or one with more characters than the
+    // mask has places, is shown as it is.
+    static std::string DisplayText(const std::string &mask, const std::string &value, char prompt = ' ');
 };
 
 class COGDateCtrl : public CGXEditControl {
@@ -78,6 +84,9 @@ public:
     // cells show the year alone). A text that is not a date is reported and kept.
     // Returns the mode.
     int PrepareCell(ROWCOL row, ROWCOL col);
+    // The served cell takes a date as a person's change: the control holds it and the cell
+    // shows it in the control's mode with the mode's mask and prompt.
+    void ShowDate(const TVuzDate &date);
     // Notes whether the cell lies within the grid.
     void MarkCellExists(ROWCOL row, ROWCOL col);
     bool CellExists() const { return m_cellExists; }
@@ -101,6 +110,9 @@ public:
     void Init(ROWCOL row, ROWCOL col) override;
     BOOL OnValidate() override;
     BOOL Store() override;
+    // The cell's value inside its input mask (attribute 51023) with its prompt (51024):
+    // "120399" under "##/##/##" shows as "12/03/99". The stored value keeps the digits.
+    std::string GetDisplayText(const CGXStyle &style) const override;
 
 private:
     // The cell's style with the mode's mask, prompt and the control's date as its text.

@@ -15,10 +15,6 @@ namespace {
 constexpr int kCaptionHeight = 16; // small caption
 constexpr int kFrame = 4;          // sizing frame
 constexpr int kKeyKinds = 8;
-// Keys the window layer does not name.
-constexpr UINT kVkPageUp = 0x21;
-constexpr UINT kVkPageDown = 0x22;
-constexpr UINT kVkF3 = 0x72;
 } // namespace
 
 // ---- the grid ----
@@ -105,120 +101,7 @@ BOOL CTermListGridWnd::OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) {
     return TRUE;
 }
 
-// ---- the popup ----
-
-namespace {
-
-// The edit takes styled text: plain terms are converted first.
-void HandTermsTo(CRISEditExt &edit, const std::vector<std::string> &terms) {
-    std::vector<std::string> styled;
-    for (const std::string &t : terms) {
-        TDBMString s(t);
-        if (!s.IsRTF())
-            s.ConvertToRTF();
-        styled.push_back(s);
-    }
-    if (!styled.empty())
-        edit.SetRecordText(styled);
-}
-
-} // namespace
-
-CPopupBrowser::CPopupBrowser() {
-    m_width = optset::GetInt("Desktop", "Popup Browser Default Width", 200);
-    m_height = optset::GetInt("Desktop", "Popup Browser Default Height", 300);
-}
-
-CPopupBrowser::~CPopupBrowser() {
-    SetTargetEdit(nullptr);
-    optset::SetInt("Desktop", "Popup Browser Default Width", m_width);
-    optset::SetInt("Desktop", "Popup Browser Default Height", m_height);
-    if (IsWindow())
-        DestroyWindow();
-}
-
-bool CPopupBrowser::IsFollowingEditor() {
-    return optset::GetInt("Term Manager", "BrowserDynaLinkEnabled", 1) != 0;
-}
-
-BOOL CPopupBrowser::Create(CWnd *owner) {
-    if (!CreateEx(0, "VellicorPopupBrowser", "", WS_POPUP | WS_CAPTION,
-                  CRect{0, 0, m_width + 2 * kFrame, m_height + kCaptionHeight + 2 * kFrame}, owner, 0))
-        return FALSE;
-    if (!m_grid.CreateEx(0, "VellicorTermGrid", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                         CRect{0, 0, m_width, m_height}, this, kBrowserGridId))
-        return FALSE;
-    m_grid.Setup();
-    m_grid.onDoubleClick = [this] {
-        std::vector<std::string> terms;
-        m_grid.GetSelectedTerms(terms);
-        if (EditUsable())
-            HandTermsTo(*m_edit, terms);
-        if (EditUsable())
-            m_edit->Ctrl().SetFocus();
-    };
-    return TRUE;
-}
-
-bool CPopupBrowser::EditUsable() const {
-    return m_edit && m_edit->Ctrl().IsWindow() && IsWindow();
-}
-
-void CPopupBrowser::Hide() {
-    if (IsWindow()) {
-        ShowWindow(SW_HIDE);
-        KillTimer(kBrowserTimer);
-    }
-}
-
-void CPopupBrowser::SetTargetEdit(CRISEditExt *edit) {
-    if (m_edit && m_edit != edit && m_edit->GetKeystrokeListener() == this)
-        m_edit->SetKeystrokeListener(nullptr);
-    m_edit = edit;
-    if (edit) {
-        edit->SetKeystrokeListener(this);
-        return;
-    }
-    Hide();
-    m_typed.clear();
-    m_stamp = 0;
-}
-
-void CPopupBrowser::SetDatabase(TDBMDataBase *db) {
-    if (m_grid.GetDatabase() == db)
-        return;
-    Hide();
-    m_grid.SetDatabase(db);
-    m_grid.LoadListKind(m_kind);
-}
-
-bool CPopupBrowser::SetListKind(int kind) {
-    m_typed.clear();
-    m_kind = kind;
-    if (!m_grid.LoadListKind(kind) && (kind < 1 || kind > kKeyKinds)) {
-        Hide();
-        m_stamp = 0;
-        return false;
-    }
-    m_stamp = 1; // scroll at the next timer step
-    if (EditUsable())
-        TimerStep();
-    return true;
-}
-
-void CPopupBrowser::SetTypedText(const std::string &text) {
-    m_typed = text;
-    m_readEdit = false;
-    m_stamp = UiContext::Get().Now();
-    if (IsFollowingEditor() && EditUsable())
-        SetTimer(kBrowserTimer, kBrowserTimer);
-}
-
-void CPopupBrowser::SetListKindAndText(int kind, const std::string &text) {
-    m_kind = kind;
-    m_grid.LoadListKind(kind);
-    SetTypedText(text);
-}
+// ---- the browser window ----
 
 bool PlaceNearCaret(CWnd &browser, CRichEditCtrl &ctrl, int width, int &height, bool mayShrink) {
     LONG start = 0, end = 0;
@@ -258,14 +141,172 @@ int CaretScreenY(CRichEditCtrl &ctrl) {
     return caret.y;
 }
 
-bool CPopupBrowser::Place() {
-    m_placing = true; // the size is ours, not a person's
-    const bool placed = PlaceNearCaret(*this, m_edit->Ctrl(), m_width, m_height, true);
-    m_placing = false;
-    if (!placed) {
+CTermBrowserWnd::CTermBrowserWnd() {
+    m_width = optset::GetInt("Desktop", "Popup Browser Default Width", 200);
+    m_height = optset::GetInt("Desktop", "Popup Browser Default Height", 300);
+}
+
+void CTermBrowserWnd::CloseBrowser() {
+    SetTargetEdit(nullptr);
+    optset::SetInt("Desktop", "Popup Browser Default Width", m_width);
+    optset::SetInt("Desktop", "Popup Browser Default Height", m_height);
+    if (IsWindow())
+        DestroyWindow();
+}
+
+bool CTermBrowserWnd::EditUsable() const {
+    return m_edit && m_edit->Ctrl().IsWindow() && IsWindow();
+}
+
+void CTermBrowserWnd::Hide() {
+    if (IsWindow()) {
+        ShowWindow(SW_HIDE);
+        KillTimer(kBrowserTimer);
+    }
+}
+
+void CTermBrowserWnd::SetTargetEdit(CRISEditExt *edit) {
+    if (m_edit && m_edit != edit && m_edit->GetKeystrokeListener() == this)
+        m_edit->SetKeystrokeListener(nullptr);
+    m_edit = edit;
+    if (edit)
+        edit->SetKeystrokeListener(this);
+    else
         Hide();
+}
+
+bool CTermBrowserWnd::PlaceBesideCaret(bool mayShrink) {
+    m_placing = true; // the size is ours, not a person's
+    const bool placed = PlaceNearCaret(*this, m_edit->Ctrl(), m_width, m_height, mayShrink);
+    m_placing = false;
+    if (!placed)
+        Hide();
+    return placed;
+}
+
+bool CTermBrowserWnd::Place() {
+    return PlaceBesideCaret(false);
+}
+
+bool CTermBrowserWnd::ShowBrowser(bool show) {
+    if (!EditUsable())
+        return false;
+    if (!show) {
+        Hide();
+        return true;
+    }
+    if (Place() && !IsWindowVisible()) {
+        ShowWindow(SW_SHOWNOACTIVATE);
+        OnShown();
+    }
+    m_edit->Ctrl().SetFocus();
+    return true;
+}
+
+void CTermBrowserWnd::OnSize(UINT, int cx, int cy) {
+    if (!ContentExists() || m_placing)
+        return;
+    // A person resized the window: the list keeps that size from now on.
+    m_width = std::max(1, cx);
+    m_height = std::max(1, cy);
+    LayOutContent();
+}
+
+// ---- the popup ----
+
+namespace {
+
+// The edit takes styled text: plain terms are converted first.
+void HandTermsTo(CRISEditExt &edit, const std::vector<std::string> &terms) {
+    std::vector<std::string> styled;
+    for (const std::string &t : terms) {
+        TDBMString s(t);
+        if (!s.IsRTF())
+            s.ConvertToRTF();
+        styled.push_back(s);
+    }
+    if (!styled.empty())
+        edit.SetRecordText(styled);
+}
+
+} // namespace
+
+CPopupBrowser::CPopupBrowser() = default;
+
+CPopupBrowser::~CPopupBrowser() {
+    CloseBrowser();
+}
+
+bool CPopupBrowser::IsFollowingEditor() {
+    return optset::GetInt("Term Manager", "BrowserDynaLinkEnabled", 1) != 0;
+}
+
+BOOL CPopupBrowser::Create(CWnd *owner) {
+    if (!CreateEx(0, "VellicorPopupBrowser", "", WS_POPUP | WS_CAPTION,
+                  CRect{0, 0, m_width + 2 * kFrame, m_height + kCaptionHeight + 2 * kFrame}, owner, 0))
+        return FALSE;
+    if (!m_grid.CreateEx(0, "VellicorTermGrid", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                         CRect{0, 0, m_width, m_height}, this, kBrowserGridId))
+        return FALSE;
+    m_grid.Setup();
+    m_grid.onDoubleClick = [this] {
+        std::vector<std::string> terms;
+        m_grid.GetSelectedTerms(terms);
+        if (EditUsable())
+            HandTermsTo(*m_edit, terms);
+        if (EditUsable())
+            m_edit->Ctrl().SetFocus();
+    };
+    return TRUE;
+}
+
+void CPopupBrowser::SetTargetEdit(CRISEditExt *edit) {
+    CTermBrowserWnd::SetTargetEdit(edit);
+    if (!edit) {
+        m_typed.clear();
+        m_stamp = 0;
+    }
+}
+
+void CPopupBrowser::SetDatabase(TDBMDataBase *db) {
+    if (m_grid.GetDatabase() == db)
+        return;
+    Hide();
+    m_grid.SetDatabase(db);
+    m_grid.LoadListKind(m_kind);
+}
+
+bool CPopupBrowser::SetListKind(int kind) {
+    m_typed.clear();
+    m_kind = kind;
+    if (!m_grid.LoadListKind(kind) && (kind < 1 || kind > kKeyKinds)) {
+        Hide();
+        m_stamp = 0;
         return false;
     }
+    m_stamp = 1; // scroll at the next timer step
+    if (EditUsable())
+        TimerStep();
+    return true;
+}
+
+void CPopupBrowser::SetTypedText(const std::string &text) {
+    m_typed = text;
+    m_readEdit = false;
+    m_stamp = UiContext::Get().Now();
+    if (IsFollowingEditor() && EditUsable())
+        SetTimer(kBrowserTimer, kBrowserTimer);
+}
+
+void CPopupBrowser::SetListKindAndText(int kind, const std::string &text) {
+    m_kind = kind;
+    m_grid.LoadListKind(kind);
+    SetTypedText(text);
+}
+
+bool CPopupBrowser::Place() {
+    if (!PlaceBesideCaret(true))
+        return false;
     m_grid.MoveWindow(CRect{0, 0, m_width, m_height});
     m_lastCaretY = CaretScreenY(m_edit->Ctrl());
     TDBMString name;
@@ -276,19 +317,8 @@ bool CPopupBrowser::Place() {
     return true;
 }
 
-bool CPopupBrowser::ShowBrowser(bool show) {
-    if (!EditUsable())
-        return false;
-    if (!show) {
-        Hide();
-        return true;
-    }
-    if (Place() && !IsWindowVisible()) {
-        ShowWindow(SW_SHOWNOACTIVATE);
-        SetTimer(kBrowserTimer, kBrowserTimer);
-    }
-    m_edit->Ctrl().SetFocus();
-    return true;
+void CPopupBrowser::OnShown() {
+    SetTimer(kBrowserTimer, kBrowserTimer);
 }
 
 void CPopupBrowser::TimerStep() {
@@ -308,12 +338,7 @@ void CPopupBrowser::OnTimer(UINT id) {
         TimerStep();
 }
 
-void CPopupBrowser::OnSize(UINT, int cx, int cy) {
-    if (!m_grid.IsWindow() || m_placing)
-        return;
-    // A person resized the window: the grid area keeps that size from now on.
-    m_width = std::max(1, cx);
-    m_height = std::max(1, cy);
+void CPopupBrowser::LayOutContent() {
     m_grid.MoveWindow(CRect{0, 0, m_width, m_height});
     m_grid.SetColWidth(1, 1, m_width);
 }

@@ -41,6 +41,45 @@ protected:
     ~CRISBaseBrowser() override = default;
 };
 
+// The window both term browsers are: a small tool window beside the caret of the edit it
+// follows. The edit's keys reach the browser first; without a usable edit showing does
+// nothing. A size a person gives the window is kept ("Desktop" / "Popup Browser Default
+// Width" and "... Height") when the browser goes.
+class CTermBrowserWnd : public CWnd, public CRISBaseBrowser {
+public:
+    // Keys the window layer does not name.
+    static constexpr UINT kVkPageUp = 0x21, kVkPageDown = 0x22, kVkF3 = 0x72;
+
+    // Attaches the edit (its keystroke listener becomes this browser); none hides the browser.
+    virtual void SetTargetEdit(CRISEditExt *edit);
+    CRISEditExt *GetTargetEdit() const { return m_edit; }
+    // Shows the browser beside the caret (hidden when the caret is off the screen) or hides
+    // it; the edit keeps the focus. False without a usable edit.
+    bool ShowBrowser(bool show);
+    bool Show(bool show) override { return ShowBrowser(show); }
+
+protected:
+    CTermBrowserWnd();
+    // Detaches the edit, keeps the size and destroys the window: the derived destructor
+    // calls it while its child windows still exist.
+    void CloseBrowser();
+    bool EditUsable() const;
+    void Hide();
+    // Moves the window beside the caret; false (and hidden) when the caret is off the screen.
+    virtual bool Place();
+    bool PlaceBesideCaret(bool mayShrink);
+    // The browser became visible.
+    virtual void OnShown() {}
+    // The list the window holds, laid over the whole client area after a person's resize.
+    virtual void LayOutContent() = 0;
+    virtual bool ContentExists() const = 0;
+    void OnSize(UINT type, int cx, int cy) override;
+
+    CRISEditExt *m_edit = nullptr;
+    int m_width = 200, m_height = 300;
+    bool m_placing = false;
+};
+
 // The grid of the popup: row r shows term r - 1 of the database's term index of one kind.
 class CTermListGridWnd : public CGXGridWnd {
     VL_DECLARE_DYNAMIC(CTermListGridWnd)
@@ -71,7 +110,7 @@ private:
     bool m_multiple = true;
 };
 
-class CPopupBrowser : public CWnd, public CRISBaseBrowser {
+class CPopupBrowser : public CTermBrowserWnd {
     VL_DECLARE_DYNAMIC(CPopupBrowser)
 public:
     CPopupBrowser();
@@ -79,20 +118,17 @@ public:
     // Creates the hidden tool window with its grid.
     BOOL Create(CWnd *owner);
 
-    void SetTargetEdit(CRISEditExt *edit);
-    CRISEditExt *GetTargetEdit() const { return m_edit; }
+    void SetTargetEdit(CRISEditExt *edit) override;
     void SetDatabase(TDBMDataBase *db);
     bool SetListKind(int kind);
     int GetListKind() const { return m_kind; }
     // The typed text; the grid follows it at the next timer step after 100 ms.
     void SetTypedText(const std::string &text);
     void SetListKindAndText(int kind, const std::string &text);
-    bool ShowBrowser(bool show);
     void GetSelectedTerms(std::vector<std::string> &out) { m_grid.GetSelectedTerms(out); }
     CTermListGridWnd &Grid() { return m_grid; }
     void RefreshFont();
 
-    bool Show(bool show) override { return ShowBrowser(show); }
     bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) override;
 
     // The follow-the-editor switch ("Term Manager" / "BrowserDynaLinkEnabled", on by default).
@@ -100,20 +136,17 @@ public:
 
 protected:
     void OnTimer(UINT id) override;
-    void OnSize(UINT type, int cx, int cy) override;
+    bool Place() override;
+    void OnShown() override;
+    void LayOutContent() override;
+    bool ContentExists() const override { return m_grid.IsWindow(); }
 
 private:
-    bool EditUsable() const;
-    bool Place();
     void TimerStep();
-    void Hide();
-    CRISEditExt *m_edit = nullptr;
     CTermListGridWnd m_grid;
     std::string m_typed;
     int m_kind = 0;
     std::uint64_t m_stamp = 0; // 0: nothing pending; else when the text was typed
     bool m_readEdit = false;   // the pending text is the edit's own
-    int m_width = 200, m_height = 300;
     int m_lastCaretY = -1;
-    bool m_placing = false;
 };

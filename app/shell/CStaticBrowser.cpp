@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "COptionsPropSheet.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "ui_context.h"
@@ -17,9 +16,6 @@ VL_IMPLEMENT_DYNAMIC(CStaticBrowser, CWnd)
 namespace {
 
 constexpr UINT kListId = 1053;
-constexpr UINT kVkPageUp = 0x21;
-constexpr UINT kVkPageDown = 0x22;
-constexpr UINT kVkF3 = 0x72;
 
 CStaticBrowser::ListProvider &Provider() {
     static CStaticBrowser::ListProvider provider;
@@ -53,17 +49,10 @@ void CStaticBrowser::SetListProvider(ListProvider provider) {
     Provider() = std::move(provider);
 }
 
-CStaticBrowser::CStaticBrowser() {
-    m_width = optset::GetInt("Desktop", "Popup Browser Default Width", 200);
-    m_height = optset::GetInt("Desktop", "Popup Browser Default Height", 300);
-}
+CStaticBrowser::CStaticBrowser() = default;
 
 CStaticBrowser::~CStaticBrowser() {
-    SetTargetEdit(nullptr);
-    optset::SetInt("Desktop", "Popup Browser Default Width", m_width);
-    optset::SetInt("Desktop", "Popup Browser Default Height", m_height);
-    if (IsWindow())
-        DestroyWindow();
+    CloseBrowser();
 }
 
 BOOL CStaticBrowser::Create(CWnd *owner) {
@@ -72,27 +61,6 @@ BOOL CStaticBrowser::Create(CWnd *owner) {
         return FALSE;
     return m_list.CreateEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_SORT | LBS_NOTIFY,
                            CRect{0, 0, m_width, m_height}, this, kListId);
-}
-
-bool CStaticBrowser::EditUsable() const {
-    return m_edit && m_edit->Ctrl().IsWindow() && IsWindow();
-}
-
-void CStaticBrowser::Hide() {
-    if (IsWindow()) {
-        ShowWindow(SW_HIDE);
-        KillTimer(kBrowserTimer);
-    }
-}
-
-void CStaticBrowser::SetTargetEdit(CRISEditExt *edit) {
-    if (m_edit && m_edit != edit && m_edit->GetKeystrokeListener() == this)
-        m_edit->SetKeystrokeListener(nullptr);
-    m_edit = edit;
-    if (edit)
-        edit->SetKeystrokeListener(this);
-    else
-        Hide();
 }
 
 void CStaticBrowser::SetDatabase(TDBMDataBase *db) {
@@ -178,29 +146,7 @@ void CStaticBrowser::InsertSelection() {
     m_edit->SetRecordText({styled});
 }
 
-bool CStaticBrowser::ShowBrowser(bool show) {
-    if (!EditUsable())
-        return false;
-    if (!show) {
-        Hide();
-        return true;
-    }
-    m_placing = true;
-    const bool placed = PlaceNearCaret(*this, m_edit->Ctrl(), m_width, m_height, false);
-    m_placing = false;
-    if (!placed)
-        Hide();
-    else if (!IsWindowVisible())
-        ShowWindow(SW_SHOWNOACTIVATE);
-    m_edit->Ctrl().SetFocus();
-    return true;
-}
-
-void CStaticBrowser::OnSize(UINT, int cx, int cy) {
-    if (!m_list.IsWindow() || m_placing)
-        return;
-    m_width = std::max(1, cx);
-    m_height = std::max(1, cy);
+void CStaticBrowser::LayOutContent() {
     m_list.MoveWindow(CRect{0, 0, m_width, m_height});
 }
 

@@ -13,7 +13,7 @@
 #include "CPopupBrowser.h"
 #include "ui_listctrls.h"
 
-class CStaticBrowser : public CWnd, public CRISBaseBrowser {
+class CStaticBrowser : public CTermBrowserWnd {
     VL_DECLARE_DYNAMIC(CStaticBrowser)
 public:
     // List kinds.
@@ -32,7 +32,6 @@ public:
     ~CStaticBrowser() override;
     BOOL Create(CWnd *owner);
 
-    void SetTargetEdit(CRISEditExt *edit);
     void SetDatabase(TDBMDataBase *db);
     void SetListKind(int kind);
     int GetListKind() const { return m_kind; }
@@ -43,11 +42,9 @@ public:
     void InsertSelection();
     // The selected entry ("" for none and for the separator).
     std::string GetSelection() const;
-    bool ShowBrowser(bool show);
     void SetUniqueMatch(bool on) { m_unique = on; }
     CListBox &List() { return m_list; }
 
-    bool Show(bool show) override { return ShowBrowser(show); }
     bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) override;
 
     // Where the lists the shell cannot read itself come from (fields, reference
@@ -57,16 +54,12 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnSize(UINT type, int cx, int cy) override;
+    void LayOutContent() override;
+    bool ContentExists() const override { return m_list.IsWindow(); }
 
 private:
-    bool EditUsable() const;
-    void Hide();
-    CRISEditExt *m_edit = nullptr;
     TDBMDataBase *m_db = nullptr;
     CListBox m_list;
     int m_kind = kNone;
     bool m_unique = false;
-    bool m_placing = false;
-    int m_width = 200, m_height = 300;
 };

@@ -179,6 +179,17 @@ int TGlobalEdit::CollectRecords(uint32_t termNumber, std::vector<uint32_t> &out)
     return 0;
 }
 
+int TGlobalEdit::BeginAction() {
+    fChanged = fDone = fTotal = 0;
+    return !fKey || fFields.empty() ? termlists::kNoKey : 0;
+}
+
+int TGlobalEdit::Abandon(Undo &undo, int rc) {
+    undo.Rollback(fDb, *fKey);
+    fChanged = 0;
+    return rc;
+}
+
 void TGlobalEdit::Step() {
     ++fDone;
     if (fProgress)
@@ -194,9 +205,10 @@ int TGlobalEdit::StoreReference(Undo &undo, TDBMReference &original, TDBMReferen
     return 0;
 }
 
-int TGlobalEdit::MoveEntries(Undo &undo, const SourceTerm &from, const std::string &to) {
+int TGlobalEdit::EditReferencesOfTerm(Undo &undo, uint32_t termNumber, const EntryVisit &visit,
+                                      bool storeEvery) {
     std::vector<uint32_t> records;
-    CollectRecords(from.number, records);
+    CollectRecords(termNumber, records);
     fTotal += records.size();
     for (uint32_t r : records) {
         TDBMRecNum rec(r);
@@ -210,32 +222,42 @@ int TGlobalEdit::MoveEntries(Undo &undo, const SourceTerm &from, const std::stri
             if (!value || value->IsEmpty())
                 continue;
             if (value->GetKind() == TDBMBaseRefFieldType::kKindJournal) {
-                auto *journal = static_cast<TDBMJournalType *>(value);
-                if (EntryIs(*fKey, *journal, from.number, from.text)) {
-                    journal->SetText(TDBMString(to));
-                    journal->SetTermNumber(0);
-                    any = true;
-                }
+                any |= visit(*static_cast<TDBMJournalType *>(value)) == EntryEdit::Changed;
                 continue;
             }
             if (value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
                 continue;
             auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
+            // A removed entry leaves its slot empty; the others keep their positions.
             for (int i = 0, last = list->GetLastIndex(); i <= last; ++i) {
                 TDBMBasicSimpKeyType *term = list->GetTerm(i);
-                if (!term || !EntryIs(*fKey, *term, from.number, from.text))
+                if (!term)
                     continue;
-                term->SetText(TDBMString(to));
-                term->SetTermNumber(0);
-                any = true;
+                const EntryEdit edit = visit(*term);
+                if (edit == EntryEdit::Remove)
+                    list->SetTerm(i, nullptr);
+                any |= edit != EntryEdit::Keep;
             }
         }
-        if (any)
-            if (int rc = StoreReference(undo, original, changed))
+        if (storeEvery || any)
+            if (int rc = StoreReference(undo, storeEvery ? changed : original, changed))
                 return rc;
         Step();
     }
     return 0;
+}
+
+int TGlobalEdit::MoveEntries(Undo &undo, const SourceTerm &from, const std::string &to) {
+    return EditReferencesOfTerm(
+        undo, from.number,
+        [&](TDBMBasicSimpKeyType &entry) {
+            if (!EntryIs(*fKey, entry, from.number, from.text))
+                return EntryEdit::Keep;
+            entry.SetText(TDBMString(to));
+            entry.SetTermNumber(0);
+            return EntryEdit::Changed;
+        },
+        false);
 }
 
 int TGlobalEdit::DropSlot(Undo &undo, const SourceTerm &term, bool deleteWhenAlone) {
@@ -283,33 +305,14 @@ int TGlobalEdit::RemoveGroup(Undo &undo, uint32_t termNumber) {
         return std::any_of(forms.begin(), forms.end(),
                            [&](const std::string &f) { return SameTerm(*fKey, f, text); });
     };
-    std::vector<uint32_t> records;
-    CollectRecords(termNumber, records);
-    fTotal += records.size();
-    for (uint32_t r : records) {
-        TDBMRecNum rec(r);
-        TDBMReference original;
-        if (int rc = fDb.ReadWholeReference(rec, original))
-            return rc;
-        TDBMReference changed(original);
-        bool any = false;
-        for (int f : fFields) {
-            TDBMBaseRefFieldType *value = changed.GetField(f);
-            if (!value || value->IsEmpty() || value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
-                continue;
-            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
-            // Entries leave their slots empty; the others keep their positions.
-            for (int i = 0, last = list->GetLastIndex(); i <= last; ++i)
-                if (TDBMBasicSimpKeyType *term = list->GetTerm(i); term && inGroup(term->GetText())) {
-                    list->SetTerm(i, nullptr);
-                    any = true;
-                }
-        }
-        if (any)
-            if (int rc = StoreReference(undo, original, changed))
-                return rc;
-        Step();
-    }
+    // A periodical in use is never deleted (Delete refuses it), so only list entries go.
+    if (int rc = EditReferencesOfTerm(
+            undo, termNumber,
+            [&](TDBMBasicSimpKeyType &entry) {
+                return inGroup(entry.GetText()) ? EntryEdit::Remove : EntryEdit::Keep;
+            },
+            false))
+        return rc;
     if (int rc = fKey->DeleteTermNumber(TDBMRecNum(termNumber)))
         return rc;
     undo.Changed(termNumber, std::move(before), true);
@@ -317,9 +320,8 @@ int TGlobalEdit::RemoveGroup(Undo &undo, uint32_t termNumber) {
 }
 
 int TGlobalEdit::Replace(const std::string &source, const std::string &destination) {
-    fChanged = fDone = fTotal = 0;
-    if (!fKey || fFields.empty())
-        return termlists::kNoKey;
+    if (int rc = BeginAction())
+        return rc;
     if (destination.empty())
         return termlists::kNoDestination;
     TDBMWriteBracket bracket(fDb);
@@ -373,19 +375,14 @@ int TGlobalEdit::Replace(const std::string &source, const std::string &destinati
         if (rc)
             break;
     }
-    if (rc) {
-        // The action's own error is the one reported; a failed undo step cannot hide it.
-        undo.Rollback(fDb, *fKey);
-        fChanged = 0;
-        return rc;
-    }
+    if (rc)
+        return Abandon(undo, rc);
     return bracket.End();
 }
 
 int TGlobalEdit::Delete(const std::string &source) {
-    fChanged = fDone = fTotal = 0;
-    if (!fKey || fFields.empty())
-        return termlists::kNoKey;
+    if (int rc = BeginAction())
+        return rc;
     TDBMWriteBracket bracket(fDb);
     if (bracket.BeginResult())
         return bracket.BeginResult();
@@ -405,11 +402,8 @@ int TGlobalEdit::Delete(const std::string &source) {
     for (uint32_t g : groups)
         if ((rc = RemoveGroup(undo, g)) != 0)
             break;
-    if (rc) {
-        undo.Rollback(fDb, *fKey);
-        fChanged = 0;
-        return rc;
-    }
+    if (rc)
+        return Abandon(undo, rc);
     return bracket.End();
 }
 
@@ -447,56 +441,30 @@ std::string TGlobalEdit::FreePlaceholder(int &serial) {
 // an entry of the term with a text the map lacks keeps its text.
 int TGlobalEdit::Rebind(Undo &undo, uint32_t termNumber,
                         const std::vector<std::pair<std::string, std::string>> &renamed) {
-    auto rebind = [&](TDBMBasicSimpKeyType &entry) {
-        const uint32_t bound = entry.GetTermNumber().Get();
-        if (bound != 0 && bound != termNumber)
-            return;
-        for (const auto &[now, then] : renamed)
-            if (SameTerm(*fKey, entry.GetText(), now)) {
-                entry.SetText(TDBMString(then));
+    // The texts are the ones the reference had before the action, so the stored form is also
+    // what an undo stores again.
+    return EditReferencesOfTerm(
+        undo, termNumber,
+        [&](TDBMBasicSimpKeyType &entry) {
+            const uint32_t bound = entry.GetTermNumber().Get();
+            if (bound != 0 && bound != termNumber)
+                return EntryEdit::Keep;
+            for (const auto &[now, then] : renamed)
+                if (SameTerm(*fKey, entry.GetText(), now)) {
+                    entry.SetText(TDBMString(then));
+                    entry.SetTermNumber(0);
+                    return EntryEdit::Changed;
+                }
+            if (bound == termNumber)
                 entry.SetTermNumber(0);
-                return;
-            }
-        if (bound == termNumber)
-            entry.SetTermNumber(0);
-    };
-    std::vector<uint32_t> records;
-    CollectRecords(termNumber, records);
-    fTotal += records.size();
-    for (uint32_t r : records) {
-        TDBMRecNum rec(r);
-        TDBMReference read;
-        if (int rc = fDb.ReadWholeReference(rec, read))
-            return rc;
-        TDBMReference changed(read);
-        for (int f : fFields) {
-            TDBMBaseRefFieldType *value = changed.GetField(f);
-            if (!value || value->IsEmpty())
-                continue;
-            if (value->GetKind() == TDBMBaseRefFieldType::kKindJournal) {
-                rebind(*static_cast<TDBMJournalType *>(value));
-                continue;
-            }
-            if (value->GetKind() != TDBMBaseRefFieldType::kKindTermList)
-                continue;
-            auto *list = static_cast<TDBMRepeatingSimpKeyType *>(value);
-            for (int i = 0, last = list->GetLastIndex(); i <= last; ++i)
-                if (TDBMBasicSimpKeyType *term = list->GetTerm(i))
-                    rebind(*term);
-        }
-        // The texts are the ones the reference had before the action, so the changed form is
-        // also what an undo stores again.
-        if (int rc = StoreReference(undo, changed, changed))
-            return rc;
-        Step();
-    }
-    return 0;
+            return EntryEdit::Changed;
+        },
+        true);
 }
 
 int TGlobalEdit::Extract(const std::string &form) {
-    fChanged = fDone = fTotal = 0;
-    if (!fKey || fFields.empty())
-        return termlists::kNoKey;
+    if (int rc = BeginAction())
+        return rc;
     TDBMWriteBracket bracket(fDb);
     if (bracket.BeginResult())
         return bracket.BeginResult();
@@ -533,18 +501,14 @@ int TGlobalEdit::Extract(const std::string &form) {
     }
     if (rc == 0)
         rc = Rebind(undo, number, {{stored, stored}});
-    if (rc) {
-        undo.Rollback(fDb, *fKey);
-        fChanged = 0;
-        return rc;
-    }
+    if (rc)
+        return Abandon(undo, rc);
     return bracket.End();
 }
 
 int TGlobalEdit::Combine(const std::string &term, const std::string &other) {
-    fChanged = fDone = fTotal = 0;
-    if (!fKey || fFields.empty())
-        return termlists::kNoKey;
+    if (int rc = BeginAction())
+        return rc;
     if (fKind == TDBMDataBase::kKeyPeriodicals)
         return termlists::kNothingToCombine;
     TDBMWriteBracket bracket(fDb);
@@ -606,11 +570,8 @@ int TGlobalEdit::Combine(const std::string &term, const std::string &other) {
         if (rc == 0)
             undo.Changed(source, std::move(emptied), true);
     }
-    if (rc) {
-        undo.Rollback(fDb, *fKey);
-        fChanged = 0;
-        return rc;
-    }
+    if (rc)
+        return Abandon(undo, rc);
     return bracket.End();
 }
 

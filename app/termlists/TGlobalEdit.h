@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class TDBMBasicSimpKeyType;
 class TDBMDataBase;
 class TDBMSimpKey;
 class TDBMReference;
@@ -69,8 +70,22 @@ private:
         std::string text;
     };
 
+    // What a visit does with one term entry of a reference.
+    enum class EntryEdit { Keep, Changed, Remove };
+    using EntryVisit = std::function<EntryEdit(TDBMBasicSimpKeyType &entry)>;
+
+    // Clears the counts of the last action; kNoKey when the database has no such term list.
+    int BeginAction();
+    // A failed action: every change is taken back and the action's own error is answered
+    // (a failed undo step cannot hide it).
+    int Abandon(Undo &undo, int rc);
     int CollectSources(const std::string &source, uint32_t skipNumber, std::vector<SourceTerm> &out);
     int CollectRecords(uint32_t termNumber, std::vector<uint32_t> &out);
+    // Reads every reference of a term and shows `visit` each term entry of the key's fields
+    // (a periodical too, which is never removed); the references with a changed or removed
+    // entry are stored again. With storeEvery each reference is stored, and its undo copy is
+    // the stored form itself (its entries read back with the texts they had).
+    int EditReferencesOfTerm(Undo &undo, uint32_t termNumber, const EntryVisit &visit, bool storeEvery);
     int MoveEntries(Undo &undo, const SourceTerm &from, const std::string &to);
     int RemoveGroup(Undo &undo, uint32_t termNumber);
     int DropSlot(Undo &undo, const SourceTerm &term, bool deleteWhenAlone);

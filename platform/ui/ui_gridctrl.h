@@ -34,6 +34,8 @@ public:
     virtual void Reset();
     // Whether a person can type into the cell through this control.
     virtual bool IsEditable() const { return true; }
+    // The text a cell of this control shows for its composed style: by default its value.
+    virtual std::string GetDisplayText(const CGXStyle &style) const { return style.GetValue(); }
     // A click on a cell of this control; TRUE when the control acted on it.
     virtual BOOL OnClick(ROWCOL row, ROWCOL col) { return FALSE; }
     BOOL GetModify() const { return m_modified; }

@@ -109,6 +109,27 @@ TEST(DateCell, MaskCharactersAndMinusSigns) {
     }
 }
 
+struct DisplayCase {
+    const char *mask, *value, *shown;
+};
+
+// A cell keeps the digits of its places; the person sees them inside the mask.
+TEST(DateCell, MaskedValuesShowWithTheirSeparators) {
+    const DisplayCase cases[] = {
+        {"##/##/##", "120399", "12/03/99"},
+        {"##/##/#####", "05032001", "05/03/2001"}, // the year's last place is blank
+        {"#####", "2001", "2001"},                 // year only
+        {"##/##/#####", "    2003", "  /  /2003"}, // a year alone in a full date
+        {"##.##.#####", "1204", "12.04."},         // places not filled yet
+        {"##/##/##", "", ""},                      // a blank cell stays blank
+        {"##/##/##", "12/03/99", "12/03/99"},      // longer than the places: as it is
+        {"", "120399", "120399"},                  // no mask
+    };
+    for (const DisplayCase &c : cases)
+        EXPECT_EQ(COGMaskData::DisplayText(c.mask, c.value), c.shown) << c.mask << " " << c.value;
+    EXPECT_EQ(COGMaskData::DisplayText("##/##", "1", '_'), "1_/__");
+}
+
 TEST(DateCell, LocaleDateFormatsGiveTheOrder) {
     struct Case {
         const char *format, *separator, *pattern;
@@ -174,6 +195,7 @@ TEST_F(DateCellGrid, SwitchingTheModeKeepsTheDateAndRewritesTheCell) {
     EXPECT_EQ(cell.GetUserAttribute(GX_IDS_UA_INPUTMASK), "##/##/##");
     EXPECT_EQ(cell.GetUserAttribute(GX_IDS_UA_INPUTPROMPT), " ");
     EXPECT_EQ(cell.GetValue(), "031499");
+    EXPECT_EQ(date->GetDisplayText(cell), "03/14/99"); // shown inside the cell's mask
     EXPECT_EQ(date->Date().GetYear(), 1999);
     // Back from two digits: the century of the date the cell held is kept.
     date->SetDateFormat(COGDateCtrl::kYearOnly, true, 1, 1);

@@ -51,6 +51,31 @@ class CREOGDateCtrl : public COGDateCtrl {
 public:
     using COGDateCtrl::COGDateCtrl;
     BOOL OnValidate() override { return TRUE; }
+
+    // A pasted text of digits (a leading minus sign too, unless years have two digits) is
+    // the year of a date without day and month; the served cell shows it. Blanks and line
+    // ends around it do not count. Any other text, or a number that is no year, changes
+    // nothing (false).
+    bool PasteYear(const std::string &pasted) {
+        const size_t first = pasted.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            return false;
+        const std::string text = pasted.substr(first, pasted.find_last_not_of(" \t\r\n") - first + 1);
+        const bool minus = text[0] == '-' && AllowsMinus();
+        const std::string digits = text.substr(minus ? 1 : 0);
+        if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            }))
+            return false;
+        const long year = (minus ? -1 : 1) * std::stol(digits);
+        if (year == 0 || year < -32766 || year > 32767)
+            return false;
+        TVuzDate date;
+        date.Clear();
+        date.SetYearWithCentury(static_cast<int16_t>(year), 0);
+        ShowDate(date);
+        return true;
+    }
 };
 } // namespace
 
@@ -245,6 +270,68 @@ bool CRefEditGrid::PasteReference(CVLOleDataObject &data) {
     m_doc->FieldsReplaced(fields);
     LoadReference(false, true);
     return true;
+}
+
+bool CRefEditGrid::CanPasteData(COleDataObject &raw) {
+    CVLOleDataObject data(&raw);
+    ROWCOL row = 0, col = 0;
+    if (!m_doc || m_doc->IsReadOnly() || data.IsDataAvailable(RefListClipFormat()))
+        return false;
+    if (data.IsDataAvailable(RefClipFormat()))
+        return true;
+    if (!GetCurrentCell(row, col) || !CanChangeCells() || ComposeStyleRowCol(row, col).GetReadOnly())
+        return false;
+    CGXControl *control = GetControl(row, col);
+    if (dynamic_cast<CSimpKeyEditCtrl *>(control) && data.IsDataAvailable(IndexClipFormat()))
+        return true;
+    if (auto *rich = dynamic_cast<COGRISEditCtrl *>(control))
+        return rich->Ext().CanPasteFrom(raw, false);
+    return control && control->IsEditable() && data.IsDataAvailable(CF_TEXT);
+}
+
+BOOL CRefEditGrid::CanPaste() {
+    COleDataObject raw;
+    if (!raw.AttachClipboard())
+        return FALSE; // another window has the clipboard open
+    const bool can = CanPasteData(raw);
+    raw.Release();
+    return can ? TRUE : FALSE;
+}
+
+BOOL CRefEditGrid::Paste() {
+    COleDataObject raw;
+    if (!raw.AttachClipboard())
+        return FALSE;
+    CVLOleDataObject data(&raw);
+    BOOL pasted = FALSE;
+    ROWCOL row = 0, col = 0;
+    if (!CanPasteData(raw)) {
+        // nothing fits the current cell
+    } else if (data.IsDataAvailable(RefClipFormat())) {
+        pasted = PasteReference(data) ? TRUE : FALSE;
+    } else if (GetCurrentCell(row, col) && StartEditing()) {
+        CGXControl *control = GetControl(row, col);
+        std::string text;
+        if (!data.GetText(text) && data.GetRtf(text))
+            text = RISPlainTextOf(text);
+        if (auto *keyed = dynamic_cast<CSimpKeyEditCtrl *>(control)) {
+            raw.Release(); // the cell reads the clipboard itself
+            pasted = keyed->OnEditorClipboard(ID_EDIT_PASTE);
+        } else if (auto *rich = dynamic_cast<COGRISEditCtrl *>(control)) {
+            pasted = rich->PasteFromData(raw);
+        } else if (auto *date = dynamic_cast<CREOGDateCtrl *>(control)) {
+            pasted = date->PasteYear(text) ? TRUE : FALSE;
+        } else if (control) {
+            control->SetValue(text);
+            pasted = TRUE;
+        }
+    }
+    raw.Release();
+    if (pasted && row != 0) // a pasted cell counts as changed at once: Save is offered
+        OnModifyCell(row, col);
+    if (pasted)
+        Redraw();
+    return pasted;
 }
 
 bool CRefEditGrid::IsDateCell(ROWCOL row, ROWCOL col) {

@@ -79,6 +79,15 @@ public:
     // replaces the edited reference (its record number and Ref ID stay). True when the
     // data was a reference, whether or not it was taken.
     bool PasteReference(CVLOleDataObject &data);
+    // Whether the data can go into the current cell: a reference always (it replaces the
+    // edited one), a reference list never, else as the current cell's control takes it.
+    bool CanPasteData(COleDataObject &data);
+    // The clipboard into the current cell by that cell's own paste: a reference after the
+    // question above; keyed and rich-text cells take it as they do in their editors; a
+    // date cell takes the digits of a year alone (the year of an otherwise empty date) and
+    // ignores any other text; other cells take the text. Writable editors only.
+    BOOL CanPaste() override;
+    BOOL Paste() override;
 
 private:
     void FillRow(int row);

@@ -135,6 +135,11 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapCommand(kCmdCopyField, [this, &view] { OnCopyField(view); });
     view.MapCommand(kCmdMoveField, [this, &view] { OnMoveField(view); });
     view.MapCommand(kCmdPasteAs, [this, &view] { OnPasteAs(view); });
+    view.MapCommand(ID_EDIT_PASTE, [this] {
+        if (m_grid)
+            m_grid->Paste();
+    });
+    view.MapUpdate(ID_EDIT_PASTE, [this](CCmdUI *ui) { ui->Enable(m_grid && m_grid->CanPaste()); });
     view.MapCommand(kCmdScanKeywords, [this] { OnScanKeywords(); });
     view.MapUpdate(kCmdScanKeywords,
                    [this](CCmdUI *ui) { ui->Enable(EditorDoc() && !EditorDoc()->IsReadOnly()); });

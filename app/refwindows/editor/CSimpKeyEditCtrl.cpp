@@ -128,7 +128,7 @@ BOOL CSimpKeyEditCtrl::GetValue(std::string &text) const {
 }
 
 void CSimpKeyEditCtrl::SetValue(const std::string &text) {
-    std::vector<std::string> terms = TermsOfCellText(text, IsSingleTerm());
+    std::vector<std::string> terms = TermsOfEditedText(text, IsSingleTerm(), TermTexts());
     if (terms.empty())
         terms.emplace_back();
     SetTerms(terms);

@@ -39,6 +39,7 @@ public:
     void Init(ROWCOL row, ROWCOL col) override;
     // The terms, each followed by the separator (what the document stores).
     BOOL GetValue(std::string &text) const override;
+    // A whole text from another editor (TermsOfEditedText: the cell's terms stay whole).
     void SetValue(const std::string &text) override;
 
     // ---- terms ----

@@ -1,6 +1,7 @@
 // Splitting, joining and classifying the terms of keyed fields.
 #include "KeyedTerms.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "DBMStrHandler.h"
@@ -15,14 +16,20 @@ std::string Trim(const std::string &s) {
         return {};
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
+
+// A term as the cell keeps it: trimmed and cut to the longest a term may be.
+std::string TermText(const std::string &text) {
+    std::string t = Trim(text);
+    if (t.size() > static_cast<size_t>(kMaxTermLength))
+        t.resize(static_cast<size_t>(kMaxTermLength));
+    return t;
+}
 } // namespace
 
 std::vector<std::string> SplitTerms(const std::string &text, bool singleTerm) {
     std::vector<std::string> out;
-    const auto add = [&out](std::string term) {
-        term = Trim(term);
-        if (term.size() > static_cast<size_t>(kMaxTermLength))
-            term.resize(static_cast<size_t>(kMaxTermLength));
+    const auto add = [&out](const std::string &part) {
+        const std::string term = TermText(part);
         if (!term.empty() && out.size() < static_cast<size_t>(kMaxTerms))
             out.push_back(term);
     };
@@ -66,46 +73,136 @@ std::string MarkedTermsText(const std::vector<std::string> &terms, bool singleTe
     return codes;
 }
 
-std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTerm) {
-    if (!IsStyledText(text))
-        return SplitTerms(text, singleTerm);
-    std::string codes = text;
+namespace {
+// The plain text of a cell text and which of its characters are protected.
+struct MarkedPlain {
+    std::string text;
+    std::vector<bool> marked;
+};
+MarkedPlain ReadMarks(const std::string &cellText) {
+    if (!IsStyledText(cellText))
+        return {cellText, std::vector<bool>(cellText.size(), false)};
+    std::string codes = cellText;
     DBMStrHandler handler;
     handler.RTFToCodes(codes, 0);
-    // The plain text, and the terms between protected runs. Only runs of ";" and blanks
-    // are separators: a protected run holding other text (an editor that protected
-    // everything it wrote) means the marks divide nothing.
-    std::string plain, term;
-    std::vector<std::string> out;
-    bool inSeparator = false, marked = false, separatorsOnly = true;
-    const auto add = [&] {
-        std::string t = Trim(term);
-        term.clear();
-        if (t.size() > static_cast<size_t>(kMaxTermLength))
-            t.resize(static_cast<size_t>(kMaxTermLength));
-        if (!t.empty() && t != ";" && out.size() < static_cast<size_t>(kMaxTerms))
-            out.push_back(t);
-    };
+    MarkedPlain out;
+    bool on = false;
     for (size_t i = 0; i < codes.size(); ++i) {
         const auto b = static_cast<uint8_t>(codes[i]);
         if (b == StyleCode::kProtectOn) {
-            add();
-            inSeparator = marked = true;
+            on = true;
         } else if (b == StyleCode::kProtectOff) {
-            inSeparator = false;
+            on = false;
         } else if (b == StyleCode::kFont) {
             ++i; // the font number follows
         } else if (b != StyleCode::kDefaultFont && !StyleCode::IsStyleCommand(b)) {
-            plain += codes[i];
-            if (!inSeparator)
-                term += codes[i];
-            else if (codes[i] != ';' && codes[i] != ' ')
-                separatorsOnly = false;
+            out.text += codes[i];
+            out.marked.push_back(on);
         }
     }
+    return out;
+}
+} // namespace
+
+std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTerm) {
+    if (!IsStyledText(text))
+        return SplitTerms(text, singleTerm);
+    const MarkedPlain plain = ReadMarks(text);
+    // Only runs of ";" and blanks are separators: a protected run holding other text (an
+    // editor that protected everything it wrote) means the marks divide nothing.
+    bool marked = false, separatorsOnly = true;
+    for (size_t i = 0; i < plain.text.size(); ++i)
+        if (plain.marked[i]) {
+            marked = true;
+            separatorsOnly = separatorsOnly && (plain.text[i] == ';' || plain.text[i] == ' ');
+        }
     if (!marked || !separatorsOnly)
-        return SplitTerms(plain, singleTerm);
+        return SplitTerms(plain.text, singleTerm);
+    std::vector<std::string> out;
+    std::string term;
+    const auto add = [&] {
+        const std::string t = TermText(term);
+        term.clear();
+        if (!t.empty() && t != ";" && out.size() < static_cast<size_t>(kMaxTerms))
+            out.push_back(t);
+    };
+    for (size_t i = 0; i < plain.text.size(); ++i) {
+        if (!plain.marked[i])
+            term += plain.text[i];
+        else if (i == 0 || !plain.marked[i - 1])
+            add(); // a separator ends the term before it
+    }
     add(); // an unterminated tail
+    if (singleTerm && out.size() > 1)
+        out.resize(1);
+    return out;
+}
+
+std::vector<std::string> TermsOfEditedText(const std::string &text, bool singleTerm,
+                                           const std::vector<std::string> &before) {
+    const MarkedPlain plain = ReadMarks(text);
+    const size_t n = plain.text.size();
+    // The pieces between separators.
+    std::vector<std::string> pieces(1);
+    for (size_t i = 0; i < n;) {
+        if (!plain.marked[i]) {
+            pieces.back() += plain.text[i++];
+            continue;
+        }
+        size_t end = i, sep = i;
+        while (end < n && plain.marked[end])
+            ++end;
+        while (sep < end && (plain.text[sep] == ';' || plain.text[sep] == ' '))
+            ++sep;
+        const std::string lead = plain.text.substr(i, sep - i);
+        if (!lead.empty() && (singleTerm || lead.find(';') != std::string::npos)) {
+            pieces.emplace_back();
+            i = sep;
+        }
+        pieces.back() += plain.text.substr(i, end - i);
+        i = end;
+    }
+    const auto known = [&](const std::string &t) {
+        return !t.empty() && std::find(before.begin(), before.end(), t) != before.end();
+    };
+    // A former term spans at most as many typed ";" as it holds itself.
+    size_t widest = 0;
+    for (const std::string &t : before)
+        widest = std::max(widest, static_cast<size_t>(std::count(t.begin(), t.end(), ';')));
+    std::vector<std::string> out;
+    const auto add = [&](const std::string &t) {
+        if (!t.empty() && t != ";" && out.size() < static_cast<size_t>(kMaxTerms))
+            out.push_back(t);
+    };
+    for (const std::string &piece : pieces) {
+        if (singleTerm || known(TermText(piece))) {
+            add(TermText(piece));
+            continue;
+        }
+        // Typed ";" divide the piece; the longest run of parts that makes a former term
+        // is kept together.
+        std::vector<std::string> parts;
+        for (size_t at = 0;;) {
+            const size_t semi = piece.find(';', at);
+            parts.push_back(piece.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
+            if (semi == std::string::npos)
+                break;
+            at = semi + 1;
+        }
+        for (size_t first = 0; first < parts.size();) {
+            size_t last = std::min(parts.size(), first + widest + 1);
+            std::string joined;
+            while (--last > first) {
+                joined = parts[first];
+                for (size_t k = first + 1; k <= last; ++k)
+                    joined += ";" + parts[k];
+                if (known(TermText(joined)))
+                    break;
+            }
+            add(TermText(last > first ? joined : parts[first]));
+            first = last + 1;
+        }
+    }
     if (singleTerm && out.size() > 1)
         out.resize(1);
     return out;

@@ -35,6 +35,15 @@ std::string MarkedTermsText(const std::vector<std::string> &terms, bool singleTe
 // The terms of a keyed cell's text: styled text with protected separators is divided at
 // them only; any other text (plain or styled) as SplitTerms divides its plain text.
 std::vector<std::string> TermsOfCellText(const std::string &text, bool singleTerm);
+// The terms of a cell text a person edited as a whole in another editor than the keyed
+// cell's own (one that knows nothing of terms). It is divided at its separators: the ";"
+// and blanks a protected run begins with (such an editor lends the protection to what is
+// typed right behind a separator, so the rest of the run is text). Inside each piece a ";"
+// was typed and opens a new term, as it does in the keyed cell, unless the text around it
+// is one of the terms the cell held before (`before`): a stored term with a ";" in it
+// stays whole.
+std::vector<std::string> TermsOfEditedText(const std::string &text, bool singleTerm,
+                                           const std::vector<std::string> &before);
 // How a field is keyed: the key kind of its definition in the generic type (0: none),
 // whether names are checked (author fields) and whether it holds a single term.
 struct KeyedField {

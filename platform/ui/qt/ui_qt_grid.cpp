@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -102,7 +103,7 @@ public:
         bool check = st.GetControl() == GRID_CTRL_CHECKBOX;
         switch (role) {
         case Qt::DisplayRole:
-            return check ? QVariant() : QVariant(UiQtFromCp1252Lines(PlainOf(st.GetValue())));
+            return check ? QVariant() : QVariant(UiQtFromCp1252Lines(PlainOf(DisplayTextOf(r, c, st))));
         case Qt::EditRole:
             return check ? QVariant() : QVariant(UiQtFromCp1252Lines(st.GetValue()));
         case Qt::CheckStateRole:
@@ -180,6 +181,15 @@ public:
     }
 
 private:
+    // What the cell shows: its control's form of the value (a masked date with its
+    // separators), else the value.
+    std::string DisplayTextOf(ROWCOL r, ROWCOL c, const CGXStyle &st) const {
+        UINT ctl = st.GetControl();
+        bool builtIn = ctl >= GRID_CTRL_EDIT && ctl <= GRID_CTRL_HEADER;
+        CGXControl *control = builtIn ? nullptr : m_grid.GetControl(r, c);
+        return control ? control->GetDisplayText(st) : st.GetValue();
+    }
+
     CGXGridCore &m_grid;
     std::function<bool()> m_alive;
 };
@@ -215,6 +225,14 @@ public:
             else
                 rich->setPlainText(UiQtFromCp1252Lines(value));
             rich->moveCursor(QTextCursor::End);
+            return;
+        }
+        // A plain value is edited as the cell shows it (a masked date with its separators,
+        // which the cell's control skips as it takes the text back).
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        std::string value = UiQtToCp1252Lines(index.data(Qt::EditRole).toString());
+        if (line && !IsRtfValue(value)) {
+            line->setText(index.data(Qt::DisplayRole).toString());
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);

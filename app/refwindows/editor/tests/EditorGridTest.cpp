@@ -46,8 +46,9 @@ TEST_F(EditorGridTest, RowsFollowTheTypeAndTheRestAreHidden) {
     const ROWCOL n = static_cast<ROWCOL>(doc->GetRowCount());
     ASSERT_GT(n, 3u);
     EXPECT_FALSE(grid->IsRowHidden(n));
-    if (n < CRefEditGrid::kRows)
+    if (n < CRefEditGrid::kRows) {
         EXPECT_TRUE(grid->IsRowHidden(n + 1));
+    }
     EXPECT_EQ(grid->GetValueRowCol(RowOf(kFieldTitle), CRefEditGrid::kDataCol), "T");
 }
 
@@ -398,8 +399,9 @@ TEST_F(EditorDateCellTest, KeysTypedIntoADateCellAreCheckedOneByOne) {
         h->ClearBeeps();
     for (char c : std::string("1x2/25/2003"))
         grid->ProcessKeys(WM_CHAR, static_cast<UINT>(static_cast<unsigned char>(c)), 1, 0);
-    if (UiHeadlessBackend *h = UiContext::Get().Headless())
+    if (UiHeadlessBackend *h = UiContext::Get().Headless()) {
         EXPECT_EQ(h->Beeps().size(), 3u); // "x" and both "/" were refused
+    }
     grid->UserKey(VK_TAB);
     EXPECT_EQ(WorkingDate().GetYear(), 2003);
     EXPECT_EQ(WorkingDate().GetMonth(), 12);
@@ -408,6 +410,46 @@ TEST_F(EditorDateCellTest, KeysTypedIntoADateCellAreCheckedOneByOne) {
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "soon"));
     grid->UserKey(VK_TAB, MK_SHIFT);
     EXPECT_EQ(WorkingDate().GetYear(), 2003);
+}
+
+// Edit > Paste into a date cell: the digits of a year become the year of a date without
+// day and month; any other text changes nothing; a reference list is never pasted.
+TEST_F(EditorDateCellTest, PastedDigitsSetTheYearAlone) {
+    Show(StoreDated(3, 5, 2001));
+    const ROWCOL date = RowOf(kFieldDate);
+    UiClipboard &clipboard = UiContext::Get().Clipboard();
+    ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+    for (const char *refused : {"1998a", "May 1998", "12/03/1998", "0", "-", "123456"}) {
+        clipboard.SetText(refused);
+        EXPECT_FALSE(grid->Paste()) << refused;
+        EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "05032001") << refused;
+    }
+    grid->UserKey(VK_TAB);
+    EXPECT_EQ(WorkingDate().GetMonth(), 5);
+    EXPECT_FALSE(doc->IsModified());
+
+    ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+    clipboard.SetText("1998\r\n"); // as a spreadsheet cell comes
+    EXPECT_TRUE(grid->CanPaste());
+    EXPECT_TRUE(grid->Paste());
+    EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "    1998");
+    grid->UserKey(VK_TAB);
+    EXPECT_EQ(WorkingDate().GetYear(), 1998);
+    EXPECT_EQ(WorkingDate().GetMonth(), 0);
+    EXPECT_EQ(WorkingDate().GetDay(), 0);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetRow(static_cast<int>(date) - 1).changed, 1);
+
+    // A list of references has no place in one reference's cell.
+    ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+    auto list = std::make_shared<COleDataSource>();
+    list->CacheText(RefListClipFormat(), std::string(8, '\0'));
+    list->CacheText(CF_TEXT, "1990");
+    ASSERT_TRUE(clipboard.SetDataSource(list));
+    EXPECT_FALSE(grid->CanPaste());
+    EXPECT_FALSE(grid->Paste());
+    grid->UserKey(VK_TAB);
+    EXPECT_EQ(WorkingDate().GetYear(), 1998);
 }
 
 class ReprintDateTest : public EditorDateCellTest {

@@ -7,6 +7,7 @@
 #include "CRefListGridView.h"
 #include "RefEditCodes.h"
 #include "RefWindowsTestEnv.h"
+#include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
 #include "ui_menu.h"
@@ -78,6 +79,31 @@ TEST_F(EditorWindowTest, TypeAndSaveInTheEditorWindow) {
     TDBMRecNum r(rec);
     ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
     EXPECT_EQ(TextOf(stored, kFieldTitle), "New title");
+}
+
+// Edit > Paste reaches the current cell: the digits of a year set the date's year.
+TEST_F(EditorWindowTest, EditPasteSetsTheYearOfTheDateCell) {
+    const uint16_t id = OpenDatabase("Paste");
+    const uint32_t rec = Add(id, "P1", "Title");
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    CRefEditGrid *grid = view->Grid();
+    const ROWCOL date = static_cast<ROWCOL>(doc->FindRow(kFieldDate));
+    ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+    UiContext::Get().Clipboard().Empty();
+    EXPECT_FALSE(view->QueryCommandState(ID_EDIT_PASTE).enabled);
+    UiContext::Get().Clipboard().SetText("1987");
+    EXPECT_TRUE(view->QueryCommandState(ID_EDIT_PASTE).enabled);
+    EXPECT_TRUE(view->ExecuteCommand(ID_EDIT_PASTE));
+    EXPECT_TRUE(view->ExecuteCommand(kCmdSave));
+    TDBMReference stored;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    const auto *value = dynamic_cast<const TDBMPubDateType *>(stored.GetField(kFieldDate));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetDate().GetYear(), 1987);
+    EXPECT_EQ(value->GetDate().GetMonth(), 0);
 }
 
 TEST_F(EditorWindowTest, ClosingAnEditedReferenceAsks) {

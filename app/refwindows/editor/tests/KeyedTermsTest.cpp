@@ -41,6 +41,33 @@ TEST(KeyedTerms, MarkedSeparatorsAloneDivideStyledCellTexts) {
     EXPECT_EQ(marked.GetPlainText(plain, 1, 0).GetString(), "a; b; ");
 }
 
+struct EditedCase {
+    std::string text;
+    std::vector<std::string> before, terms;
+};
+
+// Another editor's whole text: the cell's former terms stay whole, typed ";" divide.
+TEST(KeyedTerms, EditedTextsKeepFormerTermsWhole) {
+    const EditedCase cases[] = {
+        {MarkedTermsText({"A;B", "x"}, false), {"A;B", "x"}, {"A;B", "x"}},
+        // The editor lent the separator's protection to the terms typed behind it.
+        {"{\\rtf1 A;B\\protect ; C; D\\protect0}", {"A;B"}, {"A;B", "C", "D"}},
+        // Terms typed between two stored ones.
+        {"{\\rtf1 A;B\\protect ; \\protect0 New,X.; Jones,K.\\protect ; \\protect0}",
+         {"A;B", "Jones,K."},
+         {"A;B", "New,X.", "Jones,K."}},
+        // Everything protected: the marks divide nothing.
+        {"{\\rtf1 \\protect Smith,J.; Doe,A.}", {"Smith,J."}, {"Smith,J.", "Doe,A."}},
+        {"A;B; C", {"A;B"}, {"A;B", "C"}},
+        {"A;B; C", {}, {"A", "B", "C"}},
+        {"A;B2; ", {"A;B"}, {"A", "B2"}}, // a former term changed: its ";" was typed
+        {"x;y;z", {"y;z", "x;y;z;w"}, {"x", "y;z"}},
+    };
+    for (const EditedCase &c : cases)
+        EXPECT_EQ(TermsOfEditedText(c.text, false, c.before), c.terms) << c.text;
+    EXPECT_EQ(TermsOfEditedText("J. Biol; Chem ", true, {}), std::vector<std::string>{"J. Biol; Chem"});
+}
+
 TEST_F(EditorTest, TermsAreExistingNewOrInvalid) {
     Store(RefBuilder().Id("A").Title("T").Authors({"Smith,J."}).Keywords({"Cells"}));
     const auto authors = ClassifyTerms(*db, refedit::kFieldAuthors, "Smith,J.; Doe,A.; Nocomma; ");

@@ -1,8 +1,9 @@
-// The editor's date cells drawn by the Qt backend (offscreen): a date typed in the
-// view's cell editor goes through the input mask and reaches the document, an
-// impossible date is refused with the field's message and the cell keeps its date, the
-// button beside a date switches it to the year alone, a closed request date cannot be
-// edited, and terms typed into a keyed cell's editor arrive as terms.
+// The editor's date cells drawn by the Qt backend (offscreen): a date shows with its mask's
+// separators, a date typed in the view's cell editor goes through the input mask and
+// reaches the document, an impossible date is refused with the field's message and the
+// cell keeps its date, the button beside a date switches it to the year alone, a closed
+// request date cannot be edited, and terms typed into a keyed cell's editor arrive as
+// terms (a ";" inside a stored term stays in it).
 
 // The project headers come first: Qt defines "slots" and "signals" as words of its own.
 #include "CRefEditGrid.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <optional>
 
 using namespace refedit;
@@ -68,6 +70,16 @@ protected:
         const auto *v = dynamic_cast<const TDBMPubDateType *>(doc->GetWorkingCopy().GetField(kFieldDate));
         return v ? v->GetDate() : TVuzDate{};
     }
+    // The terms of a keyed field in the working copy, in their order.
+    std::vector<std::string> WorkingTerms(int field) {
+        std::vector<std::string> terms;
+        const auto *list =
+            dynamic_cast<const TDBMRepeatingSimpKeyType *>(doc->GetWorkingCopy().GetField(field));
+        for (int i = 0; list && i <= list->GetLastIndex(); ++i)
+            if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && !t->GetText().empty())
+                terms.push_back(Plain(t->GetText()));
+        return terms;
+    }
     // A person opens the cell's editor, replaces its text and leaves it.
     void TypeInto(const QModelIndex &index, const QString &text) {
         view->setCurrentIndex(index);
@@ -104,19 +116,21 @@ TEST_F(DateCellQtTest, APersonTypesADateInTheView) {
     Show(Dated(3, 5, 2001));
     const QModelIndex date = Index(kFieldDate, CRefEditGrid::kDataCol);
     EXPECT_TRUE(model->flags(date) & Qt::ItemIsEditable);
-    EXPECT_EQ(model->data(date).toString(), "05032001");
+    // The cell shows its mask's separators; the grid keeps the digits alone.
+    EXPECT_EQ(model->data(date).toString(), "05/03/2001");
+    EXPECT_EQ(grid->GetValueRowCol(doc->FindRow(kFieldDate), CRefEditGrid::kDataCol), "05032001");
     // The separators a person types are not places of the mask: the digits fill it.
     TypeInto(date, "12/25/2003");
     EXPECT_EQ(WorkingDate().GetYear(), 2003);
     EXPECT_EQ(WorkingDate().GetMonth(), 12);
     EXPECT_EQ(WorkingDate().GetDay(), 25);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(model->data(date).toString(), "12252003");
+    EXPECT_EQ(model->data(date).toString(), "12/25/2003");
     // An impossible date is refused with the field's message; the cell keeps its date.
     prompts->ExpectMessageBox("contains invalid information. Please enter a valid date.", IDOK);
     TypeInto(date, "02302001");
     EXPECT_EQ(WorkingDate().GetMonth(), 12);
-    EXPECT_EQ(model->data(date).toString(), "12252003");
+    EXPECT_EQ(model->data(date).toString(), "12/25/2003");
 }
 
 TEST_F(DateCellQtTest, TheButtonBesideADateShowsTheYearAlone) {
@@ -127,6 +141,37 @@ TEST_F(DateCellQtTest, TheButtonBesideADateShowsTheYearAlone) {
     EXPECT_EQ(doc->Settings().pubYearFormat, 1);
     EXPECT_EQ(model->data(Index(kFieldDate, CRefEditGrid::kDataCol)).toString(), "2001");
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The request date's two-digit mask: shown and edited with its separators, stored as digits.
+TEST_F(DateCellQtTest, ARequestDateShowsItsMask) {
+    RefBuilder b;
+    b.Id("A1").Title("T");
+    auto reprint = std::make_unique<TDBMReprintType>();
+    reprint->SetStatus(TDBMReprintType::kOnRequest);
+    TVuzDate asked;
+    asked.SetDate(3, 12, 1999);
+    reprint->SetRequestDate(asked);
+    b.ref.SetField(kFieldReprint, std::move(reprint));
+    Show(std::move(b));
+    const QModelIndex request = Index(kFieldReprint, CRefEditGrid::kExtraCol);
+    EXPECT_EQ(model->data(request).toString(), "12/03/99");
+    EXPECT_EQ(grid->GetValueRowCol(doc->FindRow(kFieldReprint), CRefEditGrid::kExtraCol), "120399");
+    // The editor opens on what the cell shows.
+    view->setCurrentIndex(request);
+    view->edit(request);
+    auto *editor = view->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "12/03/99");
+    emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TypeInto(request, "01/15/99");
+    EXPECT_EQ(model->data(request).toString(), "01/15/99");
+    const auto *stored = dynamic_cast<const TDBMReprintType *>(doc->GetWorkingCopy().GetField(kFieldReprint));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetRequestDate().GetMonth(), 1);
+    EXPECT_EQ(stored->GetRequestDate().GetDay(), 15);
+    EXPECT_EQ(stored->GetRequestDate().GetYear(), 1999); // two digits keep the century
 }
 
 TEST_F(DateCellQtTest, AClosedRequestDateCannotBeEdited) {
@@ -157,14 +202,26 @@ TEST_F(DateCellQtTest, TermsTypedInAKeyedCellReachTheDocument) {
     editor->selectAll();
     editor->insertPlainText("Smith,J.; Doe,A.");
     view->itemDelegate()->setModelData(editor, model, authors);
-    const auto *list =
-        dynamic_cast<const TDBMRepeatingSimpKeyType *>(doc->GetWorkingCopy().GetField(kFieldAuthors));
-    ASSERT_NE(list, nullptr);
-    std::vector<std::string> terms;
-    for (int i = 0; i <= list->GetLastIndex(); ++i)
-        if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && !t->GetText().empty())
-            terms.push_back(Plain(t->GetText()));
-    EXPECT_EQ(terms, (std::vector<std::string>{"Smith,J.", "Doe,A."}));
+    EXPECT_EQ(WorkingTerms(kFieldAuthors), (std::vector<std::string>{"Smith,J.", "Doe,A."}));
+}
+
+// A stored keyword holding ";" stays one term when the cell is edited in the view's rich
+// text editor; the terms typed behind it are divided at their ";" as in the keyed cell.
+TEST_F(DateCellQtTest, AStoredTermWithASemicolonStaysWholeInTheViewsEditor) {
+    RefBuilder b = Dated(3, 5, 2001);
+    b.Keywords({"C; the language", "cells"});
+    Show(std::move(b));
+    const QModelIndex keywords = Index(kFieldKeywords, CRefEditGrid::kDataCol);
+    view->setCurrentIndex(keywords);
+    view->edit(keywords);
+    auto *editor = view->findChild<QTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "blood; bone");
+    view->itemDelegate()->setModelData(editor, model, keywords);
+    std::vector<std::string> terms = WorkingTerms(kFieldKeywords);
+    std::sort(terms.begin(), terms.end());
+    EXPECT_EQ(terms, (std::vector<std::string>{"C; the language", "blood", "bone", "cells"}));
 }
 
 } // namespace
