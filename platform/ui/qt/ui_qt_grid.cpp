@@ -223,10 +223,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &opt,
                           const QModelIndex &index) const override {
         if (m_alive()) {
-            CGXStyle st = m_grid.ComposeStyleRowCol(static_cast<ROWCOL>(index.row()) + 1,
-                                                    static_cast<ROWCOL>(index.column()) + 1);
             const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
                          c = static_cast<ROWCOL>(index.column()) + 1;
+            CGXStyle st = m_grid.ComposeStyleRowCol(r, c);
             if (HotSpotOf(m_grid, r, c)) {
                 auto *line = new QLineEdit(parent);
                 line->setProperty(kHotSpotRow, r);
