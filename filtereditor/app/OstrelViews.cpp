@@ -43,7 +43,6 @@ void EmbedSheet(CView &view, CPropertySheet &sheet, CWnd *measure) {
             frame->SetMinTrackSize(min);
             CRect current;
             (measure ? measure : frame)->GetWindowRect(&current);
-            frame->GetWindowRect(&frameRect);
             CPoint origin{frameRect.left, frameRect.top};
             if (CWnd *parent = frame->GetParent())
                 parent->ScreenToClient(&origin);
