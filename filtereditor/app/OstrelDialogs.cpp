@@ -12,9 +12,10 @@
 
 VL_IMPLEMENT_DYNAMIC(CConfirmDlg, CDialog)
 VL_IMPLEMENT_DYNAMIC(CBrowseTagDlg, CDialog)
-VL_IMPLEMENT_DYNAMIC(CCopyDbDlg, CDialog)
-VL_IMPLEMENT_DYNAMIC(CCopyRefTypeDlg, CDialog)
-VL_IMPLEMENT_DYNAMIC(CCopyTagDlg, CDialog)
+VL_IMPLEMENT_DYNAMIC(COstrelCopyDlg, CDialog)
+VL_IMPLEMENT_DYNAMIC(CCopyDbDlg, COstrelCopyDlg)
+VL_IMPLEMENT_DYNAMIC(CCopyRefTypeDlg, COstrelCopyDlg)
+VL_IMPLEMENT_DYNAMIC(CCopyTagDlg, COstrelCopyDlg)
 
 namespace {
 
@@ -112,11 +113,9 @@ void FillDocumentTree(CTreeCtrl &tree, const std::vector<COstrelDoc *> &docs) {
     for (COstrelDoc *doc : docs) {
         HTREEITEM root = tree.InsertItem(doc->GetPathName().empty() ? doc->GetTitle() : doc->GetPathName());
         tree.SetItemData(root, reinterpret_cast<std::uintptr_t>(doc));
-        std::string label;
-        for (int n = 1; n <= doc->GetDatabaseCount(); ++n) {
-            HTREEITEM child = tree.InsertItem(doc->GetDatabaseLabel(n, label), root);
-            tree.SetItemData(child, static_cast<std::uintptr_t>(n));
-        }
+        std::uintptr_t n = 0;
+        for (const std::string &label : DatabaseLabels(doc))
+            tree.SetItemData(tree.InsertItem(label, root), ++n);
         tree.Expand(root, TVE_EXPAND);
     }
     tree.SelectItem(tree.GetRootItem());
@@ -272,9 +271,18 @@ std::vector<std::string> RefTypeNames(COstrelDoc *doc, int database) {
     return names;
 }
 
-CCopyDbDlg::CCopyDbDlg(COstrelDoc *source, CWnd *parent)
-    : CDialog(CopyTemplate(kDlgCopyDatabase), parent), m_doc(source) {
-    MapNotify(kCtlCopyDbDocuments, CBN_SELCHANGE, [this] { FillTarget(); });
+std::vector<std::string> DatabaseLabels(COstrelDoc *doc) {
+    std::vector<std::string> labels;
+    std::string label;
+    for (int n = 1; doc && n <= doc->GetDatabaseCount(); ++n)
+        labels.push_back(doc->GetDatabaseLabel(n, label));
+    return labels;
+}
+
+COstrelCopyDlg::COstrelCopyDlg(UINT templateId, UINT sourceList, UINT targetList, COstrelDoc *source,
+                               CWnd *parent)
+    : CDialog(CopyTemplate(templateId), parent), m_doc(source), m_sourceId(sourceList),
+      m_targetId(targetList) {
     MapCommand(IDOK, [this] { Copy(m_source.GetCurSel()); });
     MapCommand(kCtlCopyAll, [this] {
         for (int i = 0; i < m_source.GetCount(); ++i)
@@ -283,141 +291,131 @@ CCopyDbDlg::CCopyDbDlg(COstrelDoc *source, CWnd *parent)
     MapCommand(ID_HELP, [] {});
 }
 
-BOOL CCopyDbDlg::OnInitDialog() {
+BOOL COstrelCopyDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_source.SubclassDlgItem(kCtlCopyDbSource, this);
-    m_target.SubclassDlgItem(kCtlCopyDbTarget, this);
-    m_documents.SubclassDlgItem(kCtlCopyDbDocuments, this);
+    m_source.SubclassDlgItem(m_sourceId, this);
+    m_target.SubclassDlgItem(m_targetId, this);
     if (CWnd *help = GetDlgItem(ID_HELP))
         help->ShowWindow(SW_HIDE);
-    std::string label;
-    for (int n = 1; m_doc && n <= m_doc->GetDatabaseCount(); ++n)
-        m_source.SetItemData(m_source.AddString(m_doc->GetDatabaseLabel(n, label)),
-                             static_cast<std::uintptr_t>(n));
+    return TRUE;
+}
+
+void COstrelCopyDlg::FillSource(const std::vector<std::string> &labels) {
+    m_source.ResetContent();
+    std::uintptr_t n = 0;
+    for (const std::string &label : labels)
+        m_source.SetItemData(m_source.AddString(label), ++n);
     m_source.SetCurSel(m_source.GetCount() > 0 ? 0 : -1);
+}
+
+void COstrelCopyDlg::FillTarget(const std::vector<std::string> &labels) {
+    m_target.ResetContent();
+    for (const std::string &label : labels)
+        AppendCopied(m_target, label);
+}
+
+void COstrelCopyDlg::EnableCopy(bool on) {
+    for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(kCtlCopyAll)})
+        if (CWnd *w = GetDlgItem(id))
+            w->EnableWindow(on);
+}
+
+void COstrelCopyDlg::Copy(int item) {
+    if (item >= 0 && item < m_source.GetCount() && CopyItem(item))
+        AppendCopied(m_target, m_source.GetText(item));
+}
+
+CCopyDbDlg::CCopyDbDlg(COstrelDoc *source, CWnd *parent)
+    : COstrelCopyDlg(kDlgCopyDatabase, kCtlCopyDbSource, kCtlCopyDbTarget, source, parent) {
+    MapNotify(kCtlCopyDbDocuments, CBN_SELCHANGE, [this] { FillTarget(DatabaseLabels(Target())); });
+}
+
+BOOL CCopyDbDlg::OnInitDialog() {
+    COstrelCopyDlg::OnInitDialog();
+    m_documents.SubclassDlgItem(kCtlCopyDbDocuments, this);
+    FillSource(DatabaseLabels(m_doc));
     m_targets = OpenFilterDocuments(m_doc);
     for (COstrelDoc *doc : m_targets)
         m_documents.AddString(doc->GetPathName().empty() ? doc->GetTitle() : doc->GetPathName());
     m_documents.SetCurSel(m_targets.empty() ? -1 : 0);
-    FillTarget();
-    const bool can = m_source.GetCount() > 0 && m_documents.GetCount() > 0;
-    for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(kCtlCopyAll)})
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(can);
+    FillTarget(DatabaseLabels(Target()));
+    EnableCopy(m_source.GetCount() > 0 && m_documents.GetCount() > 0);
     return TRUE;
 }
 
-void CCopyDbDlg::FillTarget() {
-    m_target.ResetContent();
+COstrelDoc *CCopyDbDlg::Target() {
     const int sel = m_documents.GetCurSel();
-    if (sel < 0 || static_cast<size_t>(sel) >= m_targets.size())
-        return;
-    COstrelDoc *doc = m_targets[static_cast<size_t>(sel)];
-    std::string label;
-    for (int n = 1; n <= doc->GetDatabaseCount(); ++n)
-        m_target.SetItemData(m_target.AddString(doc->GetDatabaseLabel(n, label)),
-                             static_cast<std::uintptr_t>(n));
+    return sel >= 0 && static_cast<size_t>(sel) < m_targets.size() ? m_targets[static_cast<size_t>(sel)]
+                                                                   : nullptr;
 }
 
-void CCopyDbDlg::Copy(int item) {
-    const int sel = m_documents.GetCurSel();
-    if (item < 0 || sel < 0 || static_cast<size_t>(sel) >= m_targets.size())
-        return;
-    m_doc->CopyDatabase(static_cast<int>(m_source.GetItemData(item)), m_targets[static_cast<size_t>(sel)]);
-    AppendCopied(m_target, m_source.GetText(item));
+bool CCopyDbDlg::CopyItem(int item) {
+    COstrelDoc *target = Target();
+    if (!target)
+        return false;
+    m_doc->CopyDatabase(static_cast<int>(m_source.GetItemData(item)), target);
+    return true;
 }
 
 CCopyRefTypeDlg::CCopyRefTypeDlg(COstrelDoc *source, int database, CWnd *parent)
-    : CDialog(CopyTemplate(kDlgCopyRefType), parent), m_doc(source), m_database(database) {
+    : COstrelCopyDlg(kDlgCopyRefType, kCtlCopyRefTypeSource, kCtlCopyRefTypeTarget, source, parent),
+      m_database(database) {
     MapNotify(kCtlCopyTree, TVN_SELCHANGED, [this] { OnTreeSelection(); });
-    MapCommand(IDOK, [this] { Copy(m_source.GetCurSel()); });
-    MapCommand(kCtlCopyAll, [this] {
-        for (int i = 0; i < m_source.GetCount(); ++i)
-            Copy(i);
-    });
-    MapCommand(ID_HELP, [] {});
 }
 
 BOOL CCopyRefTypeDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_source.SubclassDlgItem(kCtlCopyRefTypeSource, this);
-    m_target.SubclassDlgItem(kCtlCopyRefTypeTarget, this);
+    COstrelCopyDlg::OnInitDialog();
     m_tree.SubclassDlgItem(kCtlCopyTree, this);
-    if (CWnd *help = GetDlgItem(ID_HELP))
-        help->ShowWindow(SW_HIDE);
-    int n = 0;
-    for (const std::string &name : RefTypeNames(m_doc, m_database))
-        m_source.SetItemData(m_source.AddString(name), static_cast<std::uintptr_t>(++n));
-    m_source.SetCurSel(m_source.GetCount() > 0 ? 0 : -1);
+    FillSource(RefTypeNames(m_doc, m_database));
     FillDocumentTree(m_tree, OpenFilterDocuments(m_doc));
     OnTreeSelection();
     return TRUE;
 }
 
 void CCopyRefTypeDlg::OnTreeSelection() {
-    m_target.ResetContent();
     int database = 0;
     COstrelDoc *doc = TreeTarget(m_tree, m_tree.GetSelectedItem(), database);
-    if (doc && database > 0)
-        for (const std::string &name : RefTypeNames(doc, database))
-            AppendCopied(m_target, name);
-    for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(kCtlCopyAll)})
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(doc && database > 0);
+    const bool chosen = doc && database > 0;
+    FillTarget(chosen ? RefTypeNames(doc, database) : std::vector<std::string>{});
+    EnableCopy(chosen);
 }
 
-void CCopyRefTypeDlg::Copy(int item) {
+bool CCopyRefTypeDlg::CopyItem(int item) {
     int database = 0;
     COstrelDoc *doc = TreeTarget(m_tree, m_tree.GetSelectedItem(), database);
-    if (item < 0 || !doc || database < 1)
-        return;
+    if (!doc || database < 1)
+        return false;
     m_doc->CopyRefType(m_database, static_cast<int>(m_source.GetItemData(item)), doc, database);
-    AppendCopied(m_target, m_source.GetText(item));
+    return true;
 }
 
 CCopyTagDlg::CCopyTagDlg(COstrelDoc *source, const CTagPosition &pos, CWnd *parent)
-    : CDialog(CopyTemplate(kDlgCopyTag), parent), m_doc(source), m_pos(pos) {
+    : COstrelCopyDlg(kDlgCopyTag, kCtlCopyTagSource, kCtlCopyTagTarget, source, parent), m_pos(pos) {
     MapNotify(kCtlCopyTree, TVN_SELCHANGED, [this] { OnTreeSelection(); });
     MapCommand(kCtlCopyTagCommon, [this] {
         m_common = true;
-        FillTarget();
+        ShowTarget();
     });
     MapCommand(kCtlCopyTagRefType, [this] {
         m_common = false;
-        FillTarget();
+        ShowTarget();
     });
     MapNotify(kCtlCopyTagRefTypes, CBN_SELCHANGE, [this] {
         if (!m_common)
-            FillTarget();
+            ShowTarget();
     });
-    MapCommand(IDOK, [this] { Copy(m_source.GetCurSel()); });
-    MapCommand(kCtlCopyAll, [this] {
-        for (int i = 0; i < m_source.GetCount(); ++i)
-            Copy(i);
-    });
-    MapCommand(ID_HELP, [] {});
 }
 
 BOOL CCopyTagDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_source.SubclassDlgItem(kCtlCopyTagSource, this);
-    m_target.SubclassDlgItem(kCtlCopyTagTarget, this);
+    COstrelCopyDlg::OnInitDialog();
     m_tree.SubclassDlgItem(kCtlCopyTree, this);
     m_refTypes.SubclassDlgItem(kCtlCopyTagRefTypes, this);
     SetFixedFont(m_source);
     SetFixedFont(m_target);
-    if (CWnd *help = GetDlgItem(ID_HELP))
-        help->ShowWindow(SW_HIDE);
-    int n = 0;
-    for (const std::string &label : TagListLabels(m_doc, m_pos))
-        m_source.SetItemData(m_source.AddString(label), static_cast<std::uintptr_t>(++n));
-    m_source.SetCurSel(m_source.GetCount() > 0 ? 0 : -1);
+    FillSource(TagListLabels(m_doc, m_pos));
     FillDocumentTree(m_tree, OpenFilterDocuments(m_doc));
     OnTreeSelection();
-    const bool can = m_source.GetCount() > 0 && m_tree.GetCount() > 0;
-    for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(kCtlCopyAll)})
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(can);
+    EnableCopy(m_source.GetCount() > 0 && m_tree.GetCount() > 0);
     return TRUE;
 }
 
@@ -426,9 +424,9 @@ void CCopyTagDlg::OnTreeSelection() {
     COstrelDoc *doc = TreeTarget(m_tree, m_tree.GetSelectedItem(), database);
     m_refTypes.ResetContent();
     if (doc && database > 0) {
-        int r = 0;
+        std::uintptr_t r = 0;
         for (const std::string &name : RefTypeNames(doc, database))
-            m_refTypes.SetItemData(m_refTypes.AddString(name), static_cast<std::uintptr_t>(++r));
+            m_refTypes.SetItemData(m_refTypes.AddString(name), ++r);
         m_refTypes.SetCurSel(m_refTypes.GetCount() > 0 ? 0 : -1);
     } else {
         m_common = true;
@@ -438,40 +436,35 @@ void CCopyTagDlg::OnTreeSelection() {
     for (UINT id : {static_cast<UINT>(kCtlCopyTagRefType), static_cast<UINT>(kCtlCopyTagRefTypes)})
         if (CWnd *w = GetDlgItem(id))
             w->EnableWindow(database > 0);
-    FillTarget();
+    ShowTarget();
 }
 
-void CCopyTagDlg::FillTarget() {
-    m_target.ResetContent();
+COstrelDoc *CCopyTagDlg::Target(CTagPosition &list) {
     int database = 0;
     COstrelDoc *doc = TreeTarget(m_tree, m_tree.GetSelectedItem(), database);
+    list = CTagPosition{};
+    if (!doc || m_common)
+        return doc;
+    const int sel = m_refTypes.GetCurSel();
+    if (database < 1 || sel < 0)
+        return nullptr;
+    list = CTagPosition{false, database - 1, static_cast<int>(m_refTypes.GetItemData(sel)) - 1, 0};
+    return doc;
+}
+
+void CCopyTagDlg::ShowTarget() {
+    CTagPosition list;
+    COstrelDoc *doc = Target(list);
+    FillTarget(doc ? TagListLabels(doc, list) : std::vector<std::string>{});
+}
+
+bool CCopyTagDlg::CopyItem(int item) {
+    CTagPosition list;
+    COstrelDoc *doc = Target(list);
     if (!doc)
-        return;
-    CTagPosition target;
-    if (!m_common) {
-        const int sel = m_refTypes.GetCurSel();
-        if (database < 1 || sel < 0)
-            return;
-        target = CTagPosition{false, database - 1, static_cast<int>(m_refTypes.GetItemData(sel)) - 1, 0};
-    }
-    for (const std::string &label : TagListLabels(doc, target))
-        AppendCopied(m_target, label);
-}
-
-void CCopyTagDlg::Copy(int item) {
-    int database = 0;
-    COstrelDoc *doc = TreeTarget(m_tree, m_tree.GetSelectedItem(), database);
-    if (item < 0 || !doc)
-        return;
-    CTagPosition target;
-    if (!m_common) {
-        const int sel = m_refTypes.GetCurSel();
-        if (database < 1 || sel < 0)
-            return;
-        target = CTagPosition{false, database - 1, static_cast<int>(m_refTypes.GetItemData(sel)) - 1, 0};
-    }
+        return false;
     CTagPosition source = m_pos;
     source.fTag = static_cast<int>(m_source.GetItemData(item)) - 1;
-    m_doc->CopyTag(source, doc, target);
-    AppendCopied(m_target, m_source.GetText(item));
+    m_doc->CopyTag(source, doc, list);
+    return true;
 }

@@ -84,24 +84,48 @@ private:
 // The open filter documents a copy can go to: the source's template's documents.
 std::vector<COstrelDoc *> OpenFilterDocuments(COstrelDoc *source);
 
+// What the three copy dialogs share: the list of what can be copied (item data:
+// its number, from 1), the list of what the chosen target holds, to which each
+// copy is added, "&Copy" (the selected item), "Copy &All" (every item), "Close",
+// and a Help button that is hidden. The dialog stays open after a copy.
+class COstrelCopyDlg : public CDialog {
+    VL_DECLARE_DYNAMIC(COstrelCopyDlg)
+public:
+    BOOL OnInitDialog() override;
+
+protected:
+    COstrelCopyDlg(UINT templateId, UINT sourceList, UINT targetList, COstrelDoc *source, CWnd *parent);
+    // Copies source item `item` to the chosen target; false when none is chosen.
+    virtual bool CopyItem(int item) = 0;
+    // Fills the source list (the first item selected).
+    void FillSource(const std::vector<std::string> &labels);
+    // Fills the target list with what the target holds.
+    void FillTarget(const std::vector<std::string> &labels);
+    void EnableCopy(bool on);
+    COstrelDoc *m_doc;
+    CListBox m_source, m_target;
+
+private:
+    void Copy(int item);
+    UINT m_sourceId, m_targetId;
+};
+
 // Copies databases of `source` into an open filter.
-class CCopyDbDlg : public CDialog {
+class CCopyDbDlg : public COstrelCopyDlg {
     VL_DECLARE_DYNAMIC(CCopyDbDlg)
 public:
     explicit CCopyDbDlg(COstrelDoc *source, CWnd *parent = nullptr);
     BOOL OnInitDialog() override;
 
 private:
-    void FillTarget();
-    void Copy(int item);
-    COstrelDoc *m_doc;
+    COstrelDoc *Target();
+    bool CopyItem(int item) override;
     std::vector<COstrelDoc *> m_targets;
-    CListBox m_source, m_target;
     CComboBox m_documents;
 };
 
 // Copies reference types of database `database` (from 1) of `source`.
-class CCopyRefTypeDlg : public CDialog {
+class CCopyRefTypeDlg : public COstrelCopyDlg {
     VL_DECLARE_DYNAMIC(CCopyRefTypeDlg)
 public:
     CCopyRefTypeDlg(COstrelDoc *source, int database, CWnd *parent = nullptr);
@@ -109,15 +133,13 @@ public:
 
 private:
     void OnTreeSelection();
-    void Copy(int item);
-    COstrelDoc *m_doc;
+    bool CopyItem(int item) override;
     int m_database;
-    CListBox m_source, m_target;
     CTreeCtrl m_tree;
 };
 
 // Copies tags of the list at `pos` (common tags, or one reference type's own).
-class CCopyTagDlg : public CDialog {
+class CCopyTagDlg : public COstrelCopyDlg {
     VL_DECLARE_DYNAMIC(CCopyTagDlg)
 public:
     CCopyTagDlg(COstrelDoc *source, const CTagPosition &pos, CWnd *parent = nullptr);
@@ -125,12 +147,12 @@ public:
 
 private:
     void OnTreeSelection();
-    void FillTarget();
-    void Copy(int item);
-    COstrelDoc *m_doc;
+    void ShowTarget();
+    // The chosen target document and tag list; null when none is chosen.
+    COstrelDoc *Target(CTagPosition &list);
+    bool CopyItem(int item) override;
     CTagPosition m_pos;
     bool m_common = true;
-    CListBox m_source, m_target;
     CTreeCtrl m_tree;
     CComboBox m_refTypes;
 };
@@ -140,3 +162,5 @@ private:
 std::vector<std::string> TagListLabels(COstrelDoc *doc, CTagPosition pos);
 // The names of the reference types of database `database` (from 1) of `doc`.
 std::vector<std::string> RefTypeNames(COstrelDoc *doc, int database);
+// The labels of the databases of `doc`.
+std::vector<std::string> DatabaseLabels(COstrelDoc *doc);

@@ -5,6 +5,7 @@
 
 #include "CapModel.h"
 #include "CapModelEdit.h"
+#include "OstrelCharacterEdits.h"
 #include "OstrelHiddenChars.h"
 #include "OstrelLookups.h"
 #include "OstrelStrings.h"
@@ -17,6 +18,80 @@ int ToInt(const std::string &s) {
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 } // namespace
+
+// ---- hidden-character cell editor ----
+
+BOOL CHiddenCharGxEdit::OnChar(UINT ch) {
+    if (ch < 256 && IsHiddenChar(static_cast<char>(ch))) {
+        ReplaceSel(std::string(1, ToDisplayChar(static_cast<char>(ch))));
+        return TRUE;
+    }
+    return CGXHotSpotEdit::OnChar(ch);
+}
+
+bool CHiddenCharGxEdit::WantsKey(UINT vk) const {
+    // Enter types a line end (the character follows); it does not end the editing.
+    return vk == VK_RETURN;
+}
+
+void CHiddenCharGxEdit::InsertStoredText(const std::string &stored) {
+    ReplaceSel(DisplayText(stored));
+}
+
+// ---- COstrelGrid ----
+
+COstrelGrid::COstrelGrid() {
+    for (int item = 1; item <= kEscapeItemCount; ++item)
+        if (const int command = GetEscapeItem(item).command)
+            MapCommand(static_cast<UINT>(command), [this, item] { InsertEscape(item); });
+    MapCommand(kCustomCharSetCommand, [this] { OnCustomCharSet(); });
+}
+
+void COstrelGrid::UseHiddenCharCells(ROWCOL first, ROWCOL last, int menu) {
+    if (!GetRegisteredControl(kCtlHiddenCharEdit))
+        RegisterControl(kCtlHiddenCharEdit, std::make_unique<CHiddenCharGxEdit>(this, kCtlHiddenCharEdit));
+    SetStyleRange(CGXRange::ColRange(first, last),
+                  CGXStyle().SetControl(kCtlHiddenCharEdit).SetFont("Courier", 10));
+    for (ROWCOL c = first; c <= last; ++c)
+        m_escapeMenus[c] = menu;
+}
+
+void COstrelGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
+    if (auto it = m_escapeMenus.find(col); it != m_escapeMenus.end())
+        ShowEscapeMenu(it->second, row, col);
+}
+
+void COstrelGrid::ShowEscapeMenu(int menu, ROWCOL row, ROWCOL col) {
+    m_escapeMenuOpen = !m_escapeMenuOpen;
+    if (!m_escapeMenuOpen)
+        return;
+    m_escapeTarget = dynamic_cast<CHiddenCharGxEdit *>(GetControl(row, col));
+    CRect cell = CalcRectFromRowCol(row, col);
+    CPoint corner{cell.right + 13, cell.top};
+    ClientToScreen(&corner);
+    ShowEscapePopup(menu, corner.x, corner.y, this);
+    // The layer reports no pointer position once the menu has closed, so no
+    // closing click can have landed on the button.
+    m_escapeMenuOpen = false;
+}
+
+void COstrelGrid::InsertEscape(int item) {
+    if (m_escapeTarget && item >= 1 && item <= kEscapeItemCount)
+        m_escapeTarget->ReplaceSel(std::string(GetEscapeItem(item).visible));
+}
+
+void COstrelGrid::OnCustomCharSet() {
+    if (!m_escapeTarget)
+        return;
+    int start = 0, end = 0;
+    m_escapeTarget->GetSel(start, end);
+    std::string set;
+    if (AskCustomCharacterSet(set, this)) {
+        m_escapeTarget->SetSel(start, end);
+        m_escapeTarget->InsertStoredText(set);
+    }
+    SetFocus();
+}
 
 void COstrelGrid::Load() {
     if (!m_doc)
@@ -86,6 +161,14 @@ BOOL COstrelGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style
     return CGXGridWnd::StoreStyleRowCol(row, col, style, mode);
 }
 
+// The identifier cells of both grids offer every escape (submenu 0).
+constexpr int kIdentifierMenu = 0;
+
+void CDatabasesGrid::StyleColumns() {
+    SetColCount(2);
+    UseHiddenCharCells(1, 1, kIdentifierMenu);
+}
+
 int CDatabasesGrid::RowCount() {
     return Doc()->GetDatabaseCount();
 }
@@ -107,6 +190,11 @@ void CDatabasesGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value)
 
 void CDatabasesGrid::MoveInDocument(ROWCOL from, ROWCOL to) {
     Doc()->MoveDatabase(static_cast<int>(from), static_cast<int>(to));
+}
+
+void CRefTypesGrid::StyleColumns() {
+    SetColCount(2);
+    UseHiddenCharCells(1, 1, kIdentifierMenu);
 }
 
 int CRefTypesGrid::RowCount() {
@@ -152,34 +240,38 @@ int CTagsGrid::RefTypeNumber() {
 }
 
 void CTagsGrid::StyleColumns() {
-    SetColCount(3);
-    SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(GRID_CTRL_CHECKBOX));
+    const ROWCOL tag = TagColumn(), field = FieldColumn();
+    SetColCount(field);
+    if (HasIncludeColumn()) {
+        SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(GRID_CTRL_CHECKBOX));
+        Put(0, 1, OstrelString(kStrHeaderIncl));
+    }
     if (IsCommonEntries()) {
         const COLORREF face = UiGetSysColor(COLOR_BTNFACE);
         CGXStyle fixed;
         fixed.SetControl(GRID_CTRL_STATIC).SetReadOnly(true).SetEnabled(false).SetInterior(face);
-        SetStyleRange(CGXRange::ColRange(2, 3), fixed);
+        SetStyleRange(CGXRange::ColRange(tag, field), fixed);
+        SetStyleRange(CGXRange::ColRange(tag, tag), CGXStyle().SetFont("Courier", 10));
     } else {
+        UseHiddenCharCells(tag, tag);
         // The destination is chosen from the fields of the grid's reference type.
         if (!GetRegisteredControl(kCtlFieldList))
             RegisterControl(kCtlFieldList, std::make_unique<CGXComboBoxWnd>(this, kCtlFieldList, true));
         SetStyleRange(
-            CGXRange::ColRange(3, 3),
+            CGXRange::ColRange(field, field),
             CGXStyle().SetControl(kCtlFieldList).SetChoiceList(FieldChoiceList(RefTypeNumber(), true)));
     }
-    SetStyleRange(CGXRange::ColRange(2, 2), CGXStyle().SetFont("Courier", 10));
-    Put(0, 1, OstrelString(kStrHeaderIncl));
-    Put(0, 2, OstrelString(kStrHeaderTag));
-    Put(0, 3, OstrelString(kStrHeaderField));
+    Put(0, tag, OstrelString(kStrHeaderTag));
+    Put(0, field, OstrelString(kStrHeaderField));
 }
 
 BOOL CTagsGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) {
     if (IsLoading() || row < 1 || row > GetRowCount() || !style.GetIncludeValue() || !Doc())
         return COstrelGrid::StoreStyleRowCol(row, col, style, mode);
     // A reference type cannot change a common tag's text or field, only whether it uses it.
-    if (IsCommonEntries() && col >= 2)
+    if (IsCommonEntries() && col >= TagColumn())
         return FALSE;
-    if (col == 3 && Doc()->IsEditable() && !ConfirmDestination(row, style.GetValue()))
+    if (col == FieldColumn() && Doc()->IsEditable() && !ConfirmDestination(row, style.GetValue()))
         return FALSE;
     return COstrelGrid::StoreStyleRowCol(row, col, style, mode);
 }
@@ -204,7 +296,7 @@ bool CTagsGrid::ConfirmDestination(ROWCOL row, const std::string &name) {
     if (ConfirmParseMethodChange(definition->fParseMethod, newField, defaultMethod, refType)) {
         SetTagParseMethod(*definition, defaultMethod);
         // The options of the new method are set in the tag editor, opened on this row.
-        SetCurrentCell(row, 3);
+        SetCurrentCell(row, FieldColumn());
         if (CWnd *page = GetParent())
             page->PostMessage(WM_COMMAND, kCtlPageEdit, 0); // BN_CLICKED is 0
     }
@@ -213,8 +305,8 @@ bool CTagsGrid::ConfirmDestination(ROWCOL row, const std::string &name) {
 
 BOOL CTagsGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
     ROWCOL row = 0, col = 0;
-    if (message == WM_KEYDOWN && key == VK_SPACE && GetCurrentCell(row, col) && row >= 1 && col == 1 &&
-        CanChangeCells() && !ComposeStyleRowCol(row, col).GetReadOnly())
+    if (message == WM_KEYDOWN && key == VK_SPACE && HasIncludeColumn() && GetCurrentCell(row, col) &&
+        row >= 1 && col == 1 && CanChangeCells() && !ComposeStyleRowCol(row, col).GetReadOnly())
         if (CGXControl *control = GetControl(row, col); control && control->OnClick(row, col))
             return TRUE;
     return COstrelGrid::ProcessKeys(message, key, repeat, flags);
@@ -228,25 +320,26 @@ void CTagsGrid::LoadRow(ROWCOL row) {
     int include = 0, field = 0;
     std::string text;
     Doc()->GetTag(At(row), include, text, field);
-    SetColCount(3);
+    SetColCount(FieldColumn());
     // Tag texts are shown in visible form, so that line ends, tab codes and
     // spaces survive an edit of the cell unchanged.
-    Put(row, 1, include ? "1" : "0");
-    Put(row, 2, DisplayText(text));
-    Put(row, 3, FieldChoiceName(field, RefTypeNumber()));
+    if (HasIncludeColumn())
+        Put(row, 1, include ? "1" : "0");
+    Put(row, TagColumn(), DisplayText(text));
+    Put(row, FieldColumn(), FieldChoiceName(field, RefTypeNumber()));
 }
 
 void CTagsGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
-    if (col == 1) {
+    if (col == 1 && HasIncludeColumn()) {
         Doc()->SetTagInclude(At(row), ToInt(value));
         if (m_onIncludeChanged)
             m_onIncludeChanged();
     } else if (IsCommonEntries()) {
         return;
-    } else if (col == 2) {
+    } else if (col == TagColumn()) {
         Doc()->SetTagText(At(row), value);
         WarnIfDuplicate(row);
-    } else if (col == 3) {
+    } else if (col == FieldColumn()) {
         int include = 0, field = 0;
         std::string text;
         Doc()->GetTag(At(row), include, text, field);

@@ -9,14 +9,33 @@
 
 #include <functional>
 
+#include <map>
+
 #include "OstrelDoc.h"
+#include "ui_gridctrl.h"
 #include "ui_gridwnd.h"
 
-// The tags grid's drop-down list of destination fields.
+// The cell editor of filter texts, and the tags grids' drop-down list of
+// destination fields.
+constexpr UINT kCtlHiddenCharEdit = 150;
 constexpr UINT kCtlFieldList = 151;
+
+// The cell editor of filter texts (tags, replace items, subfield delimiters):
+// a typed line end, form feed, tab code (Ctrl+T) or space is shown as its glyph
+// (¶ ¬ ·), and Enter puts a line end into the text instead of ending the
+// editing. Its button opens the escape menu, whose items it inserts at the caret.
+class CHiddenCharGxEdit : public CGXHotSpotEdit {
+public:
+    using CGXHotSpotEdit::CGXHotSpotEdit;
+    BOOL OnChar(UINT ch) override;
+    bool WantsKey(UINT vk) const override;
+    // A stored text, shown, replaces the selection.
+    void InsertStoredText(const std::string &stored);
+};
 
 class COstrelGrid : public CGXGridWnd {
 public:
+    COstrelGrid();
     void Attach(COstrelDoc *doc) { m_doc = doc; }
     COstrelDoc *Doc() const { return m_doc; }
     bool IsLoading() const { return m_loading; }
@@ -37,7 +56,21 @@ public:
     void SizeColumns();
     void SetEvenColumns(bool even) { m_evenColumns = even; }
 
+    // The escape menu of a hidden-character cell: submenu `menu` of menu 117 for
+    // the cell; its items go into the cell's editor at the caret. A click on the
+    // button while the menu counts as open only closes it.
+    void ShowEscapeMenu(int menu, ROWCOL row, ROWCOL col);
+    // Inserts the visible form of escape item `item` into the cell editor.
+    void InsertEscape(int item);
+    // Builds a custom character set and puts it in place of the editor's selection.
+    void OnCustomCharSet();
+    // The button of a hidden-character cell shows its column's escape menu.
+    void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
+
 protected:
+    // Columns first..last edit with the hidden-character cell editor, in
+    // "Courier"; the cell button shows submenu `menu` of the escape menu.
+    void UseHiddenCharCells(ROWCOL first, ROWCOL last, int menu = 2);
     void OnSize(UINT type, int cx, int cy) override;
     // Column styles, set while the grid fills itself.
     virtual void StyleColumns() {}
@@ -51,11 +84,15 @@ private:
     COstrelDoc *m_doc = nullptr;
     bool m_loading = false;
     bool m_evenColumns = false;
+    std::map<ROWCOL, int> m_escapeMenus; // column -> submenu of its cells
+    CHiddenCharGxEdit *m_escapeTarget = nullptr;
+    bool m_escapeMenuOpen = false;
 };
 
-// Databases: identifier and description.
+// Databases: identifier (a pattern, with every escape) and description.
 class CDatabasesGrid : public COstrelGrid {
 protected:
+    void StyleColumns() override;
     int RowCount() override;
     void LoadRow(ROWCOL row) override;
     void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
@@ -68,6 +105,7 @@ public:
     void SetDatabase(int database) { m_database = database; }
 
 protected:
+    void StyleColumns() override;
     int RowCount() override;
     void LoadRow(ROWCOL row) override;
     void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
@@ -79,7 +117,8 @@ private:
 
 // Tags at one position (common tags, or a reference type's own tags): whether
 // the tag is included, its text in visible form and its destination field by
-// name, chosen from the fields of the grid's reference type. A destination
+// name, chosen from the fields of the grid's reference type. The filter-wide
+// common tags have no include column: tag and destination only. A destination
 // change to or from "<Source>" is confirmed first, and one that changes the
 // tag's parse method opens the tag editor (command 1009 to the page). A text
 // that another row already has is reported and kept. At a reference type's
@@ -91,6 +130,9 @@ public:
     void SetPosition(const CTagPosition &pos) { m_pos = pos; }
     const CTagPosition &Position() const { return m_pos; }
     bool IsCommonEntries() const { return m_pos.fCommon && m_pos.fDatabase >= 0; }
+    bool HasIncludeColumn() const { return !m_pos.fCommon || m_pos.fDatabase >= 0; }
+    ROWCOL TagColumn() const { return HasIncludeColumn() ? 2 : 1; }
+    ROWCOL FieldColumn() const { return TagColumn() + 1; }
     // The reference-type number field names follow: the position's reference
     // type's, 33 for the filter-wide common tags or a number out of range.
     int RefTypeNumber();

@@ -331,7 +331,7 @@ void CTagsPropPage::OnNew() {
         return;
     doc->AddTag(Position());
     Reload();
-    Grid().SetCurrentCell(Grid().GetRowCount(), 2);
+    Grid().SetCurrentCell(Grid().GetRowCount(), m_tags.TagColumn());
 }
 
 void CTagsPropPage::OnDelete() {

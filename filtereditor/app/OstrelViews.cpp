@@ -6,6 +6,8 @@
 #include "ui_app.h"
 #include "ui_doctemplate.h"
 
+#include <algorithm>
+
 VL_IMPLEMENT_DYNCREATE(COstrelView, CView)
 VL_IMPLEMENT_DYNCREATE(COstrelDbView, CView)
 VL_IMPLEMENT_DYNCREATE(COstrelChildFrame, CMDIChildWnd)
@@ -22,9 +24,33 @@ void FitSheet(CWnd &view, CPropertySheet &sheet, int cx, int cy) {
         sheet.MoveWindow(CRect(0, 0, cx, cy), FALSE);
 }
 
-void EmbedSheet(CWnd &view, CPropertySheet &sheet) {
-    if (!sheet.IsWindow())
+// Creates the sheet in the view at its own size. The frame can then never be
+// made smaller than the whole sheet (its minimum tracking size), and grows to
+// hold it: to at least the size of `measure` (the frame itself for the filter
+// view, the view for a database view).
+void EmbedSheet(CView &view, CPropertySheet &sheet, CWnd *measure) {
+    if (!sheet.IsWindow()) {
         sheet.Create(&view, WS_CHILD | WS_VISIBLE);
+        auto *frame = dynamic_cast<COstrelChildFrame *>(view.GetParentFrame());
+        CRect sheetRect, frameRect, client;
+        sheet.GetWindowRect(&sheetRect);
+        if (frame && sheetRect.Width() > 0 && sheetRect.Height() > 0) {
+            // The frame's size for a client area as large as the sheet.
+            frame->GetWindowRect(&frameRect);
+            view.GetClientRect(&client);
+            const CSize min{sheetRect.Width() + frameRect.Width() - client.Width(),
+                            sheetRect.Height() + frameRect.Height() - client.Height()};
+            frame->SetMinTrackSize(min);
+            CRect current;
+            (measure ? measure : frame)->GetWindowRect(&current);
+            CPoint origin{frameRect.left, frameRect.top};
+            if (CWnd *parent = frame->GetParent())
+                parent->ScreenToClient(&origin);
+            frame->MoveWindow(CRect{origin.x, origin.y, origin.x + std::max(current.Width(), min.cx),
+                                    origin.y + std::max(current.Height(), min.cy)},
+                              FALSE);
+        }
+    }
     CRect rc;
     view.GetClientRect(&rc);
     FitSheet(view, sheet, rc.Width(), rc.Height());
@@ -225,7 +251,7 @@ COstrelView::COstrelView() = default;
 void COstrelView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     m_sheet.Attach(Doc());
-    EmbedSheet(*this, m_sheet);
+    EmbedSheet(*this, m_sheet, nullptr);
     if (CFrameWnd *frame = GetParentFrame())
         frame->SetWindowText(Doc()->GetTitle());
     m_sheet.DatabasesPage().MarkStale();
@@ -289,7 +315,7 @@ void COstrelDbView::UpdateTitle() {
 void COstrelDbView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     m_sheet.Attach(Doc(), m_database);
-    EmbedSheet(*this, m_sheet);
+    EmbedSheet(*this, m_sheet, this);
     m_sheet.ShowPreviewPane(IsPreviewOn());
     UpdateTitle();
     m_sheet.AddTagsPages();
@@ -357,6 +383,11 @@ BOOL COstrelChildFrame::PreCreateWindow(CREATESTRUCT &cs) {
 void COstrelChildFrame::OnDestroy() {
     WriteOstrelWindowInt(ostrelsettings::kChildMaximized, IsZoomed() ? 1 : 0);
     CMDIChildWnd::OnDestroy();
+}
+
+void COstrelChildFrame::OnGetMinMaxInfo(MINMAXINFO *info) {
+    info->ptMinTrackSize = CPoint{m_minTrack.cx, m_minTrack.cy};
+    CMDIChildWnd::OnGetMinMaxInfo(info);
 }
 
 void COstrelChildFrame::ActivateFrame(int cmd) {

@@ -255,17 +255,24 @@ private:
     int m_database = 0;
 };
 
-// A filter or database window. The views set its title themselves. A child
-// window that opens while no other is open takes the maximized state of the
-// last one closed ("Child Window Maximized").
+// A filter or database window. The views set its title themselves and its
+// minimum size (that of their whole sheet). A child window that opens while no
+// other is open takes the maximized state of the last one closed ("Child Window
+// Maximized").
 class COstrelChildFrame : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(COstrelChildFrame)
 public:
     void ActivateFrame(int cmd = -1) override;
+    // The smallest size a person can give the frame (0 by 0 until a view sets it).
+    void SetMinTrackSize(CSize size) { m_minTrack = size; }
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     void OnDestroy() override;
+    void OnGetMinMaxInfo(MINMAXINFO *info) override;
+
+private:
+    CSize m_minTrack{0, 0};
 };
 
 // The "Preview" setting: whether database windows show the sample-record preview.

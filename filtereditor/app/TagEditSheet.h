@@ -77,6 +77,7 @@ public:
     void OnModifyCell(ROWCOL row, ROWCOL col) override;
 
 protected:
+    void StyleColumns() override;
     int RowCount() override;
     void LoadRow(ROWCOL row) override;
     void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
@@ -99,6 +100,7 @@ public:
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
 
 protected:
+    void StyleColumns() override;
     int RowCount() override;
     void LoadRow(ROWCOL row) override;
     void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;

@@ -65,6 +65,11 @@ int CReplaceGrid::RowCount() {
     return m_list ? static_cast<int>(m_list->fItems.size()) : 0;
 }
 
+void CReplaceGrid::StyleColumns() {
+    SetColCount(3);
+    UseHiddenCharCells(1, 3);
+}
+
 void CReplaceGrid::LoadRow(ROWCOL row) {
     SetColCount(3);
     if (CCapReplace *item = Item(row)) {
@@ -321,6 +326,12 @@ CCapSourceParse *CSourceGrid::Parse() {
 int CSourceGrid::RowCount() {
     CCapSourceParse *parse = Parse();
     return parse ? static_cast<int>(std::min(parse->fSubfields.size(), parse->fSubfieldInfos.size())) : 0;
+}
+
+void CSourceGrid::StyleColumns() {
+    SetColCount(3);
+    UseHiddenCharCells(1, 1);
+    UseHiddenCharCells(3, 3);
 }
 
 void CSourceGrid::LoadRow(ROWCOL row) {

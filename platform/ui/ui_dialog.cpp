@@ -244,6 +244,8 @@ BOOL CDialog::PreTranslateMessage(const UiMsg &msg) {
         // A multi-line edit that wants Enter keeps it.
         if (auto *e = DynamicDowncast<CEdit>(target); e && (e->GetStyle() & ES_WANTRETURN))
             return FALSE;
+        if (target->WantsDialogKey(VK_RETURN))
+            return FALSE;
         if (auto *b = DynamicDowncast<CButton>(target); b && b->GetButtonStyle() <= BS_DEFPUSHBUTTON) {
             b->Click();
             return TRUE;

@@ -651,8 +651,15 @@ int CGXGridCore::HitTest(CPoint pt, ROWCOL *row, ROWCOL *col) {
 // --- Person's input ---
 
 BOOL CGXGridCore::ProcessKeys(UINT message, UINT key, UINT, UINT) {
+    // Cell controls that take typing get the characters, and first say on the
+    // keys of an edited cell.
+    CGXControl *control = m_hasCurrent ? GetControl(m_curRow, m_curCol) : nullptr;
+    if (message == WM_CHAR)
+        return control && control->TakesChars() && StartEditing() ? control->OnChar(key) : FALSE;
     if (message != WM_KEYDOWN)
         return FALSE;
+    if (m_editing && control && control->WantsKey(key))
+        return TRUE;
     switch (key) {
     case VK_UP:
         return MoveCurrentCell(GX_UP);

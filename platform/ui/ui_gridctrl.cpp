@@ -1,6 +1,8 @@
 // Cell controls of the grid.
 #include "ui_gridctrl.h"
 
+#include <algorithm>
+
 // --- CGXControl ---
 
 void CGXControl::Init(ROWCOL row, ROWCOL col) {
@@ -32,6 +34,73 @@ BOOL CGXControl::Store() {
 void CGXControl::Reset() {
     m_active = false;
     m_modified = false;
+}
+
+// --- Edit with a button ---
+
+void CGXHotSpotEdit::Init(ROWCOL row, ROWCOL col) {
+    CGXEditControl::Init(row, col);
+    m_selStart = m_selEnd = static_cast<int>(m_text.size());
+}
+
+void CGXHotSpotEdit::SetValue(const std::string &text) {
+    CGXEditControl::SetValue(text);
+    m_selStart = m_selEnd = static_cast<int>(m_text.size());
+}
+
+void CGXHotSpotEdit::SetSel(int start, int end) {
+    const int size = static_cast<int>(m_text.size());
+    if (end < 0 || end > size)
+        end = size;
+    start = std::clamp(start, 0, end);
+    m_selStart = start;
+    m_selEnd = end;
+}
+
+void CGXHotSpotEdit::GetSel(int &start, int &end) const {
+    start = m_selStart;
+    end = m_selEnd;
+}
+
+bool CGXHotSpotEdit::CanEdit() const {
+    return m_grid->CanChangeCells() && !m_grid->ComposeStyleRowCol(m_nRow, m_nCol).GetReadOnly();
+}
+
+void CGXHotSpotEdit::ReplaceSel(const std::string &text) {
+    if (!m_active) {
+        if (m_nRow > 0 && m_nCol > 0 && CanEdit())
+            m_grid->SetValueRange(CGXRange::Cell(m_nRow, m_nCol), text);
+        return;
+    }
+    if (!CanEdit())
+        return;
+    SetSel(m_selStart, m_selEnd); // the text may have changed under the selection
+    m_text.replace(static_cast<size_t>(m_selStart), static_cast<size_t>(m_selEnd - m_selStart), text);
+    m_selStart = m_selEnd = m_selStart + static_cast<int>(text.size());
+    m_modified = true;
+}
+
+BOOL CGXHotSpotEdit::OnChar(UINT ch) {
+    if (ch == VK_BACK) {
+        if (!m_active || !CanEdit())
+            return TRUE;
+        SetSel(m_selStart, m_selEnd);
+        if (m_selStart == m_selEnd && m_selStart > 0)
+            --m_selStart;
+        ReplaceSel({});
+        return TRUE;
+    }
+    if (ch < 32 || ch > 255)
+        return FALSE;
+    ReplaceSel(std::string(1, static_cast<char>(ch)));
+    return TRUE;
+}
+
+BOOL CGXHotSpotEdit::ClickButton(ROWCOL row, ROWCOL col) {
+    if (!m_grid->SetCurrentCell(row, col) || m_grid->GetControl(row, col) != this || !m_grid->StartEditing())
+        return FALSE;
+    m_grid->OnClickedButtonRowCol(row, col);
+    return TRUE;
 }
 
 // --- Check box, combo box, push button ---

@@ -38,6 +38,13 @@ public:
     virtual std::string GetDisplayText(const CGXStyle &style) const { return style.GetValue(); }
     // A click on a cell of this control; TRUE when the control acted on it.
     virtual BOOL OnClick(ROWCOL row, ROWCOL col) { return FALSE; }
+    // Whether typed characters (WM_CHAR) reach OnChar while the cell is edited.
+    virtual bool TakesChars() const { return false; }
+    // A character typed into the edited cell; TRUE when the control took it.
+    virtual BOOL OnChar(UINT ch) { return FALSE; }
+    // Whether the control keeps a key pressed while its cell is edited (its
+    // character follows), so that neither the grid nor its dialog acts on it.
+    virtual bool WantsKey(UINT vk) const { return false; }
     BOOL GetModify() const { return m_modified; }
 
 protected:
@@ -52,6 +59,36 @@ protected:
 class CGXEditControl : public CGXControl {
 public:
     using CGXControl::CGXControl;
+};
+
+// An edit cell with a small button at its right. It keeps a selection, so text can
+// be inserted at the caret, and takes typed characters while the cell is edited.
+// A click on the button calls the grid's OnClickedButtonRowCol hook.
+class CGXHotSpotEdit : public CGXEditControl {
+public:
+    using CGXEditControl::CGXEditControl;
+    void Init(ROWCOL row, ROWCOL col) override;
+    // Typing replaces the whole text; the caret goes to its end.
+    void SetValue(const std::string &text) override;
+    // The selection in bytes of the text; an end of -1 means the end of the text.
+    void SetSel(int start, int end);
+    void GetSel(int &start, int &end) const;
+    // While the cell is edited (and may change), marks the editor modified and
+    // replaces the selection with the text, the caret after it; otherwise the
+    // cell's value becomes the text.
+    virtual void ReplaceSel(const std::string &text);
+    bool TakesChars() const override { return true; }
+    // Inserts the character at the caret; Backspace removes the selection or the
+    // character before the caret. Other control characters are not taken.
+    BOOL OnChar(UINT ch) override;
+    // A person clicks the cell's button: the cell becomes current and is edited,
+    // then the grid's OnClickedButtonRowCol hook runs. FALSE when the cell cannot
+    // be edited.
+    BOOL ClickButton(ROWCOL row, ROWCOL col);
+
+private:
+    bool CanEdit() const;
+    int m_selStart = 0, m_selEnd = 0;
 };
 
 class CGXStatic : public CGXControl {

@@ -1,6 +1,7 @@
 // Grid windows and views: mouse and keys reach the grid model's hooks.
 #include "ui_gridwnd.h"
 
+#include "ui_gridctrl.h"
 #include "ui_print.h"
 #include "ui_strings.h"
 
@@ -74,6 +75,14 @@ LRESULT CGXGridWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     if (UiGridHandleMessage(*this, *this, message, wParam, lParam))
         return 0;
     return CWnd::OnWndMsg(message, wParam, lParam);
+}
+
+BOOL CGXGridWnd::WantsDialogKey(UINT vk) {
+    ROWCOL row = 0, col = 0;
+    if (!IsActiveCurrentCell() || !GetCurrentCell(row, col))
+        return FALSE;
+    CGXControl *control = GetControl(row, col);
+    return control && control->WantsKey(vk);
 }
 
 void CGXGridWnd::DumpState(std::string &out) const {

@@ -13,6 +13,8 @@ public:
     CWnd *GridWnd() override { return this; }
     CRect GetGridClientRect() override;
     void DumpState(std::string &out) const override;
+    // The control of an edited cell may keep keys (Enter) from the dialog.
+    BOOL WantsDialogKey(UINT vk) override;
 
 protected:
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -280,6 +280,19 @@ void CWnd::MoveWindow(const CRect &rect, BOOL repaint) {
         Invalidate();
 }
 
+CSize CWnd::GetMinTrackSize() {
+    MINMAXINFO info;
+    if (m_hwnd)
+        SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return CSize{std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y)};
+}
+
+void CWnd::UserSizeWindow(int cx, int cy) {
+    const CSize min = GetMinTrackSize();
+    MoveWindow(CRect{m_rect.left, m_rect.top, m_rect.left + std::max(cx, min.cx),
+                     m_rect.top + std::max(cy, min.cy)});
+}
+
 void CWnd::GetWindowRect(CRect *rect) const {
     *rect = m_rect;
     if (m_parent) {
@@ -390,6 +403,10 @@ LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE:
         OnSize(static_cast<UINT>(wParam), LoWord(lParam), HiWord(lParam));
+        return 0;
+    case WM_GETMINMAXINFO:
+        if (lParam)
+            OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO *>(lParam));
         return 0;
     case WM_SETFOCUS:
         OnSetFocus(FromHandle(wParam));

@@ -122,6 +122,9 @@ public:
     bool AcceptsFiles() const { return m_acceptFiles; }
     // A person drops files on the window; FALSE when it does not accept files.
     BOOL UserDropFiles(const std::vector<std::string> &paths);
+    // Whether the window takes this key itself, so that its dialog does not use it
+    // (Enter for the default button).
+    virtual BOOL WantsDialogKey(UINT vk) { return FALSE; }
 
     // --- Font ---
     void SetFont(const UiFont &font, BOOL redraw = TRUE);
@@ -151,6 +154,12 @@ public:
     void GetClientRect(CRect *rect) const;
     void ClientToScreen(CPoint *pt) const;
     void ScreenToClient(CPoint *pt) const;
+    // The smallest size a person can give the window (WM_GETMINMAXINFO); 0 by 0
+    // when the window sets no limit.
+    CSize GetMinTrackSize();
+    // A person drags the window's border to make it cx by cy: the size stays at
+    // least the minimum tracking size; the top-left corner stays.
+    void UserSizeWindow(int cx, int cy);
     BOOL GetWindowPlacement(WINDOWPLACEMENT *wp) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT *wp);
     // Redraw requests (counted; a screen backend repaints).
@@ -214,6 +223,8 @@ protected:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam);
     virtual void OnTimer(UINT id) {}
     virtual void OnSize(UINT type, int cx, int cy) {}
+    // The window's limits on being sized by a person.
+    virtual void OnGetMinMaxInfo(MINMAXINFO *info) {}
     virtual void OnSetFocus(CWnd *oldWnd) {}
     virtual void OnKillFocus(CWnd *newWnd) {}
     virtual void OnShowWindow(BOOL show, UINT status) {}

@@ -4,9 +4,8 @@
 // copy dialogs copying into another open filter.
 #include <gtest/gtest.h>
 
-#include "../../tests/OstrelTestEnv.h"
 #include "CapModel.h"
-#include "OstrelApp.h"
+#include "OstrelAppTestEnv.h"
 #include "OstrelDialogs.h"
 #include "OstrelHiddenChars.h"
 #include "OstrelStrings.h"
@@ -16,33 +15,18 @@ using namespace ostreltest;
 
 namespace {
 
-class FilterPages : public OstrelTest {
+class FilterPages : public OstrelAppTest {
 protected:
-    void TearDown() override {
-        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
-            app->m_pMainWnd->DestroyWindow();
-        app.reset();
-        OstrelTest::TearDown();
-    }
     // Starts the program on copies of the shipped filters named.
     void Start(std::vector<std::string> names) {
         std::vector<std::string> files;
         for (const std::string &n : names)
             files.push_back(CopyShipped(n));
-        app = std::make_unique<COstrelApp>();
-        ASSERT_TRUE(app->Start(files));
-        for (CDocTemplate *tpl : app->GetDocTemplates())
-            for (CDocument *d : tpl->GetDocuments())
-                docs.push_back(dynamic_cast<COstrelDoc *>(d));
+        ASSERT_TRUE(StartApp(files));
+        docs = Docs();
         ASSERT_EQ(docs.size(), names.size());
     }
-    COstrelCapView *View(COstrelDoc *doc) {
-        for (CView *v : doc->GetViews())
-            if (auto *view = DynamicDowncast<COstrelCapView>(v))
-                return view;
-        return nullptr;
-    }
-    std::unique_ptr<COstrelApp> app;
+    COstrelCapView *View(COstrelDoc *doc) { return ViewOf<COstrelCapView>(doc); }
     std::vector<COstrelDoc *> docs;
 };
 
@@ -228,7 +212,7 @@ TEST_F(FilterPages, EditOnATagsPageOpensTheTagEditorAndTheGridShowsTheResult) {
         sheet.PressButton(PSBTN_OK);
     });
     ASSERT_TRUE(common.ClickButton(kCtlPageEdit));
-    EXPECT_EQ(common.Grid().GetValueRowCol(2, 2), "TT");
+    EXPECT_EQ(common.Grid().GetValueRowCol(2, 1), "TT");
     doc->SetModifiedFlag(FALSE);
 }
 

@@ -6,10 +6,9 @@
 
 #include <filesystem>
 
-#include "../../tests/OstrelTestEnv.h"
 #include "CapModel.h"
 #include "CapModelEdit.h"
-#include "OstrelApp.h"
+#include "OstrelAppTestEnv.h"
 #include "OstrelDump.h"
 #include "OstrelHiddenChars.h"
 #include "OstrelLookups.h"
@@ -21,31 +20,13 @@ using namespace ostreltest;
 
 namespace {
 
-class OstrelApp : public OstrelTest {
+class OstrelApp : public OstrelAppTest {
 protected:
-    void TearDown() override {
-        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
-            app->m_pMainWnd->DestroyWindow();
-        app.reset();
-        OstrelTest::TearDown();
-    }
-    void Start(const std::vector<std::string> &files = {}) {
-        app = std::make_unique<COstrelApp>();
-        ASSERT_TRUE(app->Start(files));
-    }
+    void Start(const std::vector<std::string> &files = {}) { ASSERT_TRUE(StartApp(files)); }
     COstrelDoc *OnlyDoc() {
-        std::vector<COstrelDoc *> docs;
-        for (CDocTemplate *tpl : app->GetDocTemplates())
-            for (CDocument *d : tpl->GetDocuments())
-                docs.push_back(dynamic_cast<COstrelDoc *>(d));
+        std::vector<COstrelDoc *> docs = Docs();
         EXPECT_EQ(docs.size(), 1u);
         return docs.empty() ? nullptr : docs.front();
-    }
-    template <class V> V *ViewOf(COstrelDoc *doc) {
-        for (CView *v : doc->GetViews())
-            if (auto *view = DynamicDowncast<V>(v))
-                return view;
-        return nullptr;
     }
     // The filter loaded from `path` in its listing form.
     std::string Reloaded(const std::string &path) {
@@ -53,7 +34,6 @@ protected:
         EXPECT_EQ(s.Load(path), 0) << path;
         return DumpFilterModel(s);
     }
-    std::unique_ptr<COstrelApp> app;
 };
 
 TEST_F(OstrelApp, StartsEmptyAndOpensTheFiltersNamedGoingOnPastAMissingOne) {

@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "../../tests/OstrelTestEnv.h"
 #include "OstrelAbout.h"
-#include "OstrelApp.h"
+#include "OstrelAppTestEnv.h"
 #include "OstrelPrintPreview.h"
 #include "OstrelSettings.h"
 #include "OstrelSplash.h"
@@ -26,37 +25,25 @@ using namespace ostreltest;
 
 namespace {
 
-class Windows : public OstrelTest {
+class Windows : public OstrelAppTest {
 protected:
     void TearDown() override {
         CSplashWnd::Enable(false);
         SetOstrelHelpOpener(nullptr);
-        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
-            app->m_pMainWnd->DestroyWindow();
-        app.reset();
-        OstrelTest::TearDown();
+        OstrelAppTest::TearDown();
     }
     COstrelDoc *Start(const std::vector<std::string> &files) {
-        app = std::make_unique<COstrelApp>();
-        EXPECT_TRUE(app->Start(files));
-        for (CDocTemplate *tpl : app->GetDocTemplates())
-            for (CDocument *d : tpl->GetDocuments())
-                return dynamic_cast<COstrelDoc *>(d);
-        return nullptr;
+        EXPECT_TRUE(StartApp(files));
+        std::vector<COstrelDoc *> docs = Docs();
+        return docs.empty() ? nullptr : docs.front();
     }
-    COstrelCapView *FilterView(COstrelDoc *doc) {
-        for (CView *v : doc->GetViews())
-            if (auto *view = DynamicDowncast<COstrelCapView>(v))
-                return view;
-        return nullptr;
-    }
+    COstrelCapView *FilterView(COstrelDoc *doc) { return ViewOf<COstrelCapView>(doc); }
     CRect RectOf(CWnd &parent, UINT id) {
         CRect rc;
         if (CWnd *w = parent.GetDlgItem(id))
             w->GetWindowRect(&rc);
         return rc;
     }
-    std::unique_ptr<COstrelApp> app;
 };
 
 std::string PageText(const UiPage &page) {

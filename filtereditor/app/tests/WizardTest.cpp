@@ -7,11 +7,10 @@
 
 #include <filesystem>
 
-#include "../../tests/OstrelTestEnv.h"
 #include "CapModel.h"
 #include "CapParseOptions.h"
 #include "NewFilterWizard.h"
-#include "OstrelApp.h"
+#include "OstrelAppTestEnv.h"
 #include "OstrelDump.h"
 #include "OstrelHiddenChars.h"
 #include "TagEditSheet.h"
@@ -20,26 +19,16 @@ using namespace ostreltest;
 
 namespace {
 
-class Session : public OstrelTest {
+class Session : public OstrelAppTest {
 protected:
-    void TearDown() override {
-        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
-            app->m_pMainWnd->DestroyWindow();
-        app.reset();
-        OstrelTest::TearDown();
-    }
     COstrelDoc *OnlyDoc() {
-        for (CDocTemplate *tpl : app->GetDocTemplates())
-            for (CDocument *d : tpl->GetDocuments())
-                return dynamic_cast<COstrelDoc *>(d);
-        return nullptr;
+        std::vector<COstrelDoc *> docs = Docs();
+        return docs.empty() ? nullptr : docs.front();
     }
-    std::unique_ptr<COstrelApp> app;
 };
 
 TEST_F(Session, WizardThenDatabasesReferenceTypesTagsAndTheTagEditorSaveAndReloadEqual) {
-    app = std::make_unique<COstrelApp>();
-    ASSERT_TRUE(app->Start({}));
+    ASSERT_TRUE(StartApp());
     const std::string path = dir / "session.cap";
 
     prompts->ExpectMessageBox("Do you want to use the New Import Filter Wizard?", IDYES);
@@ -165,8 +154,7 @@ TEST_F(Session, WizardThenDatabasesReferenceTypesTagsAndTheTagEditorSaveAndReloa
 }
 
 TEST_F(Session, CancellingTheWizardOnAnyPageWritesAndOpensNothing) {
-    app = std::make_unique<COstrelApp>();
-    ASSERT_TRUE(app->Start({}));
+    ASSERT_TRUE(StartApp());
     prompts->ExpectMessageBox("Do you want to use the New Import Filter Wizard?", IDYES);
     prompts->ExpectDialogClass("CNewServiceWizardSheet", [&](CDialog &d) {
         auto &sheet = static_cast<CPropertySheet &>(d);

@@ -3,6 +3,9 @@
 // from row 0 and column 0; covered cells are spans; hidden rows and columns stay
 // hidden. A person's clicks, moves and edits go through the grid's own operations
 // (UserClick, SetCurrentCell, UserEditCell), so its hooks may refuse them.
+// Cells of an edit with a button (CGXHotSpotEdit) edit in a line edit with that
+// button at its right; their typed characters and the button go to the cell
+// control, whose text and caret the line edit then shows.
 // Rich-text cells show their text with its formatting (a value whose first line ends
 // in "||||||" shows bitmap 110) and edit in a rich text editor whose text is stored
 // back as RTF. Text and RTF dragged from anywhere on screen reach the drop target the
@@ -19,13 +22,18 @@
 
 #include <QAbstractTableModel>
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
@@ -70,6 +78,38 @@ std::string PlainOf(const std::string &value) {
 // Whether a cell edits through the grid's rich-text cell control.
 bool IsRichCell(CGXGridCore &grid, ROWCOL row, ROWCOL col) {
     return dynamic_cast<CGXRichEditCtrl *>(grid.GetControl(row, col)) != nullptr;
+}
+
+// The hot-spot cell control of a cell, or null.
+CGXHotSpotEdit *HotSpotOf(CGXGridCore &grid, ROWCOL row, ROWCOL col) {
+    return dynamic_cast<CGXHotSpotEdit *>(grid.GetControl(row, col));
+}
+
+// The small button of a hot-spot cell: a down arrow.
+QIcon HotSpotIcon() {
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QApplication::palette().color(QPalette::ButtonText));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+    return QIcon(pm);
+}
+
+// The character a key press types into a hot-spot cell (0 for none): printable
+// characters, Ctrl+J, Ctrl+L and Ctrl+T, and Backspace.
+UINT HotSpotChar(const QKeyEvent &e) {
+    const bool ctrl = e.modifiers() & Qt::ControlModifier;
+    const int key = e.key();
+    if (ctrl && (key == Qt::Key_J || key == Qt::Key_L || key == Qt::Key_T))
+        return static_cast<UINT>(key - Qt::Key_A + 1);
+    if (key == Qt::Key_Backspace)
+        return VK_BACK;
+    if (ctrl || e.text().size() != 1 || e.text()[0] < QChar(' '))
+        return 0;
+    std::string b = UiQtToCp1252(e.text());
+    return b.size() == 1 ? static_cast<unsigned char>(b[0]) : 0;
 }
 
 UINT Mods() {
@@ -202,8 +242,21 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &opt,
                           const QModelIndex &index) const override {
         if (m_alive()) {
-            CGXStyle st = m_grid.ComposeStyleRowCol(static_cast<ROWCOL>(index.row()) + 1,
-                                                    static_cast<ROWCOL>(index.column()) + 1);
+            const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
+                         c = static_cast<ROWCOL>(index.column()) + 1;
+            CGXStyle st = m_grid.ComposeStyleRowCol(r, c);
+            if (HotSpotOf(m_grid, r, c)) {
+                auto *line = new QLineEdit(parent);
+                line->setProperty(kHotSpotRow, r);
+                line->setProperty(kHotSpotCol, c);
+                QAction *button = line->addAction(HotSpotIcon(), QLineEdit::TrailingPosition);
+                QObject::connect(button, &QAction::triggered, line, [this, line] {
+                    RouteToControl(line, [](CGXHotSpotEdit &edit) {
+                        return edit.ClickButton(edit.GetRow(), edit.GetCol());
+                    });
+                });
+                return line;
+            }
             if (st.GetControl() == GRID_CTRL_COMBOBOX) {
                 auto *box = new QComboBox(parent);
                 box->setEditable(true);
@@ -251,6 +304,41 @@ public:
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
+    // Keys typed into a hot-spot cell go to its control first; the rest (and what
+    // the control does not take) to Qt's editing.
+    bool eventFilter(QObject *obj, QEvent *e) override {
+        auto *line = qobject_cast<QLineEdit *>(obj);
+        if (line && e->type() == QEvent::KeyPress && line->property(kHotSpotRow).isValid() && m_alive()) {
+            auto &key = *static_cast<QKeyEvent *>(e);
+            if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+                if (RouteToControl(line, [](CGXHotSpotEdit &edit) -> BOOL {
+                        if (!edit.WantsKey(VK_RETURN))
+                            return FALSE;
+                        edit.OnChar('\r');
+                        return TRUE;
+                    }))
+                    return true;
+            } else if (UINT ch = HotSpotChar(key)) {
+                if (RouteToControl(line, [ch](CGXHotSpotEdit &edit) { return edit.OnChar(ch); }))
+                    return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(obj, e);
+    }
+    // A hot-spot editor closed without storing (Escape): the cell's editing ends
+    // without storing too, so nothing typed reaches the cell later.
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override {
+        if (m_alive() && editor->property(kHotSpotRow).isValid()) {
+            const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
+                         c = static_cast<ROWCOL>(index.column()) + 1;
+            if (m_grid.IsActiveCurrentCell() && m_grid.IsCurrentCell(r, c)) {
+                BOOL old = m_grid.LockUpdate(TRUE);
+                m_grid.TransferCurrentCell(FALSE);
+                m_grid.LockUpdate(old);
+            }
+        }
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
     // Rich-text values are drawn with their formatting; the attachment mark as its picture.
     void paint(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index) const override {
         std::string value = UiQtToCp1252Lines(index.data(Qt::EditRole).toString());
@@ -287,6 +375,40 @@ public:
     }
 
 private:
+    static constexpr const char *kHotSpotRow = "vlHotSpotRow";
+    static constexpr const char *kHotSpotCol = "vlHotSpotCol";
+    // Gives the cell control of a hot-spot editor the editor's text and selection,
+    // runs `fn` on it with the cell being edited, and shows the control's text and
+    // caret again. Screen updates of the grid wait meanwhile, since a refill would
+    // close the editor. The result is fn's (false when the cell cannot be edited).
+    bool RouteToControl(QLineEdit *line, const std::function<BOOL(CGXHotSpotEdit &)> &fn) const {
+        const ROWCOL r = line->property(kHotSpotRow).toUInt(), c = line->property(kHotSpotCol).toUInt();
+        CGXHotSpotEdit *edit = m_alive() ? HotSpotOf(m_grid, r, c) : nullptr;
+        if (!edit)
+            return false;
+        QPointer<QLineEdit> guard(line);
+        BOOL old = m_grid.LockUpdate(TRUE);
+        bool handled = false;
+        if (m_grid.SetCurrentCell(r, c) && m_grid.StartEditing()) {
+            const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+            const int length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
+            edit->SetValue(UiQtToCp1252(line->text()));
+            edit->SetSel(start, start + length);
+            handled = fn(*edit) != FALSE;
+            if (guard && m_alive() && HotSpotOf(m_grid, r, c) == edit) {
+                std::string text;
+                edit->GetValue(text);
+                int from = 0, to = 0;
+                edit->GetSel(from, to);
+                if (line->text() != UiQtFromCp1252(text))
+                    line->setText(UiQtFromCp1252(text));
+                line->setSelection(from, to - from);
+            }
+        }
+        if (m_alive())
+            m_grid.LockUpdate(old);
+        return handled;
+    }
     CGXGridCore &m_grid;
     std::function<bool()> m_alive;
 };

@@ -111,6 +111,12 @@ void UiQtPeer::OnStyle() {
 }
 
 void UiQtPeer::OnGeometry() {
+    // A window that limits how small a person may make it (its minimum tracking size).
+    if (!m_dying) {
+        const CSize min = m_wnd.GetMinTrackSize();
+        if (min.cx > 0 || min.cy > 0)
+            m_widget->setMinimumSize(ToScreen(CRect{0, 0, min.cx, min.cy}).size());
+    }
     if (!m_placed)
         return;
     CRect r;

@@ -357,4 +357,62 @@ TEST_F(GridTest, ComboCellWithAListTakesOnlyItsEntries) {
     EXPECT_FALSE(grid.UserEditCell(2, 1, "z"));
 }
 
+TEST_F(GridTest, EditWithAButtonTakesTypingAtItsSelection) {
+    grid.RegisterControl(60002, std::make_unique<CGXHotSpotEdit>(&grid, 60002));
+    grid.SetStyleRange(CGXRange::ColRange(1, 1), CGXStyle().SetControl(60002));
+    grid.SetValueRange(CGXRange::Cell(1, 1), "abcd");
+    auto &edit = *static_cast<CGXHotSpotEdit *>(grid.GetRegisteredControl(60002));
+    ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+    grid.log.clear();
+    // Typed characters start the editing and go in at the caret (the end).
+    grid.ProcessKeys(WM_CHAR, 'e', 1, 0);
+    EXPECT_TRUE(grid.IsActiveCurrentCell());
+    edit.SetSel(1, 3);
+    grid.ProcessKeys(WM_CHAR, 'X', 1, 0);
+    grid.ProcessKeys(WM_CHAR, VK_BACK, 1, 0);
+    grid.ProcessKeys(WM_CHAR, VK_BACK, 1, 0);
+    EXPECT_FALSE(grid.ProcessKeys(WM_CHAR, '\t', 1, 0)) << "control characters are not taken";
+    std::string text;
+    edit.GetValue(text);
+    EXPECT_EQ(text, "de");
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+    // The button reaches the grid's hook; Enter is the grid's (the control keeps no key).
+    EXPECT_TRUE(edit.ClickButton(1, 1));
+    EXPECT_EQ(grid.log, "button 1,1");
+    EXPECT_FALSE(grid.WantsDialogKey(VK_RETURN));
+    grid.ProcessKeys(WM_KEYDOWN, VK_RETURN, 1, 0);
+    EXPECT_FALSE(grid.IsActiveCurrentCell());
+    EXPECT_EQ(grid.GetValueRowCol(1, 1), "de");
+    // Not being edited, an insertion sets the cell; a read-only grid takes nothing.
+    edit.ReplaceSel("new");
+    EXPECT_EQ(grid.GetValueRowCol(1, 1), "new");
+    grid.SetReadOnly(TRUE);
+    EXPECT_FALSE(grid.ProcessKeys(WM_CHAR, 'z', 1, 0));
+    EXPECT_FALSE(edit.ClickButton(1, 1));
+    edit.ReplaceSel("no");
+    EXPECT_EQ(grid.GetValueRowCol(1, 1), "new");
+}
+
+TEST_F(GridTest, APersonCannotSizeAWindowBelowItsMinimumTrackingSize) {
+    class Limited : public CWnd {
+    protected:
+        void OnGetMinMaxInfo(MINMAXINFO *info) override { info->ptMinTrackSize = CPoint{120, 80}; }
+    } limited;
+    limited.Create("", "", WS_POPUP, CRect{10, 10, 210, 160}, nullptr, 0);
+    EXPECT_EQ(limited.GetMinTrackSize(), (CSize{120, 80}));
+    EXPECT_EQ(grid.GetMinTrackSize(), (CSize{0, 0})) << "no limit by default";
+    limited.UserSizeWindow(50, 300);
+    CRect rc;
+    limited.GetWindowRect(&rc);
+    EXPECT_EQ(rc, (CRect{10, 10, 130, 310}));
+    // Code may still place it smaller.
+    limited.MoveWindow(CRect{0, 0, 20, 20});
+    limited.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), 20);
+    limited.DestroyWindow();
+}
+
 } // namespace

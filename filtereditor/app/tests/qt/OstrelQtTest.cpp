@@ -1,17 +1,21 @@
 // The filter editor drawn by the Qt backend (offscreen): a filter opened at start-up
 // shows its sheet and grids as widgets, an edit in the databases grid reaches the
 // filter, and the filter saves from the window and reloads with the change; the
-// print preview paints its page with the report's text on it.
+// print preview paints its page with the report's text on it; a tag cell edits
+// with the hidden-character editor and its escape button.
 // The filter model's headers come before Qt's, whose "slots" keyword is a macro.
-#include "../../../tests/OstrelTestEnv.h"
+#include "../OstrelAppTestEnv.h"
 
 #include "CapModel.h"
-#include "OstrelApp.h"
 #include "OstrelPrintPreview.h"
 #include "ui_qt_backend.h"
 #include "ui_qt_peer.h"
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -19,22 +23,17 @@ using namespace ostreltest;
 
 namespace {
 
-class OstrelQt : public OstrelTest {
+class OstrelQt : public OstrelAppTest {
 protected:
     void TearDown() override {
-        if (app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
-            app->m_pMainWnd->DestroyWindow();
-        app.reset();
-        OstrelTest::TearDown();
+        OstrelAppTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::unique_ptr<COstrelApp> app;
 };
 
 TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
     std::string path = CopyShipped("VUZ.cap");
-    app = std::make_unique<COstrelApp>();
-    ASSERT_TRUE(app->Start({path}));
+    ASSERT_TRUE(StartApp({path}));
     QCoreApplication::processEvents();
     CDocument *doc = nullptr;
     for (CDocTemplate *tpl : app->GetDocTemplates())
@@ -75,8 +74,7 @@ TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
 
 TEST_F(OstrelQt, ThePrintPreviewPaintsThePageWithItsText) {
     std::string path = CopyShipped("VUZ.cap");
-    app = std::make_unique<COstrelApp>();
-    ASSERT_TRUE(app->Start({path}));
+    ASSERT_TRUE(StartApp({path}));
     QCoreApplication::processEvents();
     COstrelCapView *view = nullptr;
     for (CDocTemplate *tpl : app->GetDocTemplates())
@@ -108,6 +106,47 @@ TEST_F(OstrelQt, ThePrintPreviewPaintsThePageWithItsText) {
     preview->Close();
     QCoreApplication::processEvents();
     UiContext::Get().PumpMessages();
+}
+
+TEST_F(OstrelQt, APersonTypesGlyphsAndUsesTheEscapeButtonInATagCell) {
+    ASSERT_TRUE(StartApp({CopyShipped("VUZ.cap")}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Docs().size(), 1u);
+    COstrelDoc *doc = Docs().front();
+    COstrelCapView *view = ViewOf<COstrelCapView>(doc);
+    ASSERT_NE(view, nullptr);
+    CTagsPropPage &page = view->Sheet().CommonTagsPage();
+    ASSERT_TRUE(view->Sheet().SetActivePage(&page));
+    QCoreApplication::processEvents();
+    auto *table = qobject_cast<QTableView *>(UiQtPeer::Of(&page.Grid())->Widget());
+    ASSERT_NE(table, nullptr);
+    const QModelIndex cell = table->model()->index(0, 0);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    QCoreApplication::processEvents();
+    QPointer<QLineEdit> line = table->findChild<QLineEdit *>();
+    ASSERT_TRUE(line);
+    line->selectAll();
+    QTest::keyClicks(line, "A B");
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(line) << "Enter does not end the editing";
+    EXPECT_EQ(line->text(), QString::fromUtf8("A\u00B7B\u00B6"));
+
+    // The cell's button: End of Line goes in at the caret.
+    prompts->ExpectMenu(32800);
+    ASSERT_FALSE(line->actions().isEmpty());
+    line->actions().front()->trigger();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QString::fromUtf8("A\u00B7B\u00B6\u00B6"));
+
+    // Tab leaves the cell: the tag is stored in its stored form.
+    QTest::keyClick(line, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    int include = 0, field = 0;
+    std::string text;
+    doc->GetTag(CTagPosition{}, include, text, field);
+    EXPECT_EQ(text, "A B\r\r");
+    doc->SetModifiedFlag(FALSE);
 }
 
 } // namespace
