@@ -116,6 +116,10 @@ KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffe
 uint32_t KfStepFromIsamKey(int index, uint8_t *buffer, int direction);
 
 // Key insertion helpers (kf_keyupdate.cpp).
+// Adds the index's queued additions in key order; a failure leaves the index marked damaged.
+int KfApplyPendingAdds(KfFileControl *index);
+// The open file of that number as KfFileByNumber finds it, its queued additions still queued.
+KfFileControl *KfFileWithQueue(int fileNo);
 int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t *key);
 KfNodeBuffer *KfNewNode(KfFileControl *index, bool leaf);
 int KfFreeNode(KfNodeBuffer *node);

@@ -348,6 +348,12 @@ int TZorlDataBase::OpenFiles() {
     fWordIndexFiles = superfileOpen &&
                       KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), fEngineMode) == 0 &&
                       KfOpenFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), fEngineMode) == 0;
+    // Postings (term to reference, word to reference) are only ever added without asking
+    // whether they were there: they may wait and join their indexes in key order.
+    if (rc == 0)
+        KfSetDeferredAdds(GetFileNumber(kRefSet), 1);
+    if (fWordIndexFiles)
+        KfSetDeferredAdds(GetFileNumber(kWordHit), 1);
     if (rc == 0)
         rc = ZorlOpenFileSet(fFileSet);
     return rc;
