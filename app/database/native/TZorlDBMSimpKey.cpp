@@ -282,15 +282,15 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     const uint8_t *p = nullptr;
     int length = 0;
     if (cached != fRecordCache.end()) {
-        p = cached->second.data();
-        length = int(cached->second.size());
+        p = cached->second.bytes.data();
+        length = int(cached->second.bytes.size());
     } else {
         ZorlUseEngine();
         if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
         if (keep)
-            fRecordCache.emplace(term, std::vector<uint8_t>(p, p + length));
+            fRecordCache.emplace(term, CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0});
     }
     if (length < 7)
         return kZorlNotTermRecord;
@@ -356,8 +356,17 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
     if (n > 255)
         return kZorlTermTooLarge;
     p[5] = uint8_t(n);
+    // A term just stored is usually looked up next: keep what is written (the write
+    // scrambles the buffer in place).
+    std::vector<uint8_t> written;
+    if (CacheCurrent())
+        written.assign(p, p + pos + 1);
     ZorlUseEngine();
-    return WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1) ? kZorlTermWriteFailed : 0;
+    if (WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1))
+        return kZorlTermWriteFailed;
+    if (!written.empty())
+        fRecordCache[term] = CachedRecord{std::move(written), {}, {}, 0};
+    return 0;
 }
 
 int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n) {
@@ -376,13 +385,23 @@ int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const s
 int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) {
     if (term.Get() == 0)
         return kZorlNoSuchTerm;
+    std::string keyForm = text.GetString();
+    keyForm.resize(kKeyFormLength, ' ');
+    // A whole key form matched in this record before gives the same synonym again.
+    const bool whole = n == kKeyFormLength;
+    if (whole && CacheCurrent()) {
+        auto memo = fRecordCache.find(term.Get());
+        if (memo != fRecordCache.end() && memo->second.matchForm == keyForm) {
+            text = memo->second.matchText;
+            attribute = memo->second.matchAttribute;
+            return 0;
+        }
+    }
     TDBMSimpSynonyms synonyms;
     int count = 0, highest = 0;
     if (int rc = ReadTermRecord(synonyms, term, count, highest)) {
         return rc;
     }
-    std::string keyForm = text.GetString();
-    keyForm.resize(kKeyFormLength, ' ');
     int i = MatchSynonym(synonyms, count, keyForm, n);
     if (i < 0) {
         term = 0;
@@ -390,6 +409,11 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     }
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
+    if (auto memo = whole ? fRecordCache.find(term.Get()) : fRecordCache.end(); memo != fRecordCache.end()) {
+        memo->second.matchForm = std::move(keyForm);
+        memo->second.matchText = text;
+        memo->second.matchAttribute = attribute;
+    }
     return 0;
 }
 

@@ -146,7 +146,15 @@ protected:
         TDBMString text;
     };
     std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
-    std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
+    // A term record as stored, and the key form an equal lookup matched in it last with the
+    // text and attribute that match gave (no form: none yet).
+    struct CachedRecord {
+        std::vector<uint8_t> bytes;
+        std::string matchForm;
+        TDBMString matchText;
+        int matchAttribute = 0;
+    };
+    std::unordered_map<uint32_t, CachedRecord> fRecordCache;
     // Key forms found by equal lookups, held without their blank padding (FormStem).
     struct StemHash {
         using is_transparent = void;
