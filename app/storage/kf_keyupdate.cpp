@@ -25,7 +25,7 @@ void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
 void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int k) {
     // By hand: the key area's allocator would copy a range insert byte by byte.
     size_t at = size_t(entry - 1) * k, old = n->keys.size();
-    n->keys.resize(old + size_t(k));
+    KfResizeKeys(n, old + size_t(k));
     uint8_t *d = n->keys.data();
     std::memmove(d + at + k, d + at, old - at);
     std::memcpy(d + at, key, size_t(k));
@@ -140,7 +140,8 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
             ++t;
     }
     std::vector<uint8_t> sep(KfKeyAt(n, t, k), KfKeyAt(n, t, k) + k);
-    m->keys.assign(n->keys.begin() + size_t(t) * k, n->keys.end());
+    KfResizeKeys(m, n->keys.size() - size_t(t) * k);
+    std::memcpy(m->keys.data(), n->keys.data() + size_t(t) * k, m->keys.size());
     if (n->heads.size() == n->ptrs.size()) {
         m->heads.assign(n->heads.begin() + t, n->heads.end());
         m->headsFrom = n->headsFrom;
