@@ -634,8 +634,7 @@ constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 // lies within the leaf the last one went to (at most its high key, and not before the last
 // key, which the order guarantees), it is placed there without a new descent; a split sends
 // the next key down from the root again, since the leaf's range and the path above changed.
-int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *queued, size_t stride,
-               const std::vector<uint32_t> &order) {
+int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, size_t stride, size_t count) {
     const int k = index->hdr.keyLength;
     std::vector<Level> path;
     KfNodeBuffer *leaf = nullptr;
@@ -647,8 +646,8 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *queued, 
     };
     const uint8_t *prev = nullptr;
     int rc = 0;
-    for (size_t i = 0; i < order.size() && rc == 0; ++i) {
-        const uint8_t *key = queued + size_t(order[i]) * stride;
+    for (size_t i = 0; i < count && rc == 0; ++i) {
+        const uint8_t *key = sorted + i * stride;
         const uint32_t position = KfGet32(key + k);
         if (prev && std::memcmp(prev, key, size_t(k)) == 0)
             continue; // queued twice: the second is a duplicate
@@ -707,12 +706,12 @@ int KfApplyPendingAdds(KfFileControl *index) {
     // added, as a direct addition would.
     struct Entry {
         uint64_t head0, head1;
-        uint32_t at;
+        uint32_t at, position;
     };
     std::vector<Entry> entries(queued.size() / stride);
     for (size_t i = 0; i < entries.size(); ++i) {
         const uint8_t *key = base + i * stride;
-        entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i)};
+        entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)};
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (a.head0 != b.head0)
@@ -725,11 +724,23 @@ int KfApplyPendingAdds(KfFileControl *index) {
                 return d < 0;
         return a.at < b.at;
     });
-    std::vector<uint32_t> order(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        order[i] = entries[i].at;
+    // The queue in key order. Keys of up to sixteen bytes are whole in their heads, so the
+    // queue is not read again in a scattered order.
+    std::vector<uint8_t> sorted(queued.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint8_t *to = sorted.data() + i * stride;
+        const Entry &e = entries[i];
+        if (k <= 16) {
+            for (int b = 0; b < k; ++b)
+                to[b] = uint8_t((b < 8 ? e.head0 : e.head1) >> (56 - 8 * (b % 8)));
+        } else {
+            std::memcpy(to, base + size_t(e.at) * stride, size_t(k));
+        }
+        KfPut32(to + k, e.position);
+    }
     entries = {};
-    int rc = AddInOrder(c, index, base, stride, order);
+    queued = {};
+    int rc = AddInOrder(c, index, sorted.data(), stride, sorted.size() / stride);
     if (rc) {
         // Keys already reported added are missing: the file must not be written clean.
         KfDamaged(c, index, 9497);
