@@ -3,6 +3,7 @@
 // where this one ended instead of reading every node again.
 //
 // Order, for all the physical files together:
+//   0. additions an index still holds queued are added;
 //   1. every dirty node and data block of the files is written;
 //   2. each physical file is synced: the bracket's changes are durable;
 //   3. the headers of the files that carry the update flag are written clean;
@@ -45,6 +46,15 @@ int KfCommitFiles(const int *fileNos, int count) {
         if (rc && !first)
             first = rc;
     };
+    // 0. Additions still queued join their indexes.
+    for (auto &fp : c.files) {
+        KfFileControl *m = fp.get();
+        if (!m->pendingAdds.empty() && (m->state == 'y' || m->state == 'v') &&
+            InSet(physical, KfPhysicalFile(c, m)))
+            note(KfApplyPendingAdds(m));
+    }
+    if (first)
+        return c.lastError = int16_t(first);
     // 1. Nodes, then data blocks (a member's nodes may pass through the block cache).
     for (KfNodeBuffer &b : c.nodes)
         if (b.dirty && b.position && b.index && InSet(physical, KfPhysicalFile(c, b.index)))

@@ -88,6 +88,11 @@ struct KfFileControl {
     uint64_t leafDirStamp = ~uint64_t(0);
     std::vector<uint32_t> leafDirNode, leafDirStart;
     std::unordered_map<uint32_t, uint32_t> leafDirSlot; // leaf position -> index in leafDirNode
+    // Additions that may wait (KfSetDeferredAdds): each queued key followed by its record
+    // position (4 bytes, little-endian). They are added in key order before anything else
+    // reads or changes the index, and at the latest when its file is committed or closed.
+    bool deferAdds = false;
+    std::vector<uint8_t> pendingAdds;
 
     void NodesChanged() { ++nodeStamp; }
 

@@ -137,6 +137,11 @@ long KfCountKeyRange(int index, const uint8_t *low, const uint8_t *high);
 uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *buffer);
 
 int KfAddKey(int index, const uint8_t *key, uint32_t position, int mode);
+// Lets plain additions (KfAddKey, mode 0) to an index wait: each is queued, a key already
+// present is dropped without a report, and the queue is added in key order before the next
+// operation on the index, its commit or its close. The update flag is set at the first
+// queued key, as for any change. Switching it off adds the queue at once.
+int KfSetDeferredAdds(int index, int on);
 uint32_t KfDeleteKey(int index, const uint8_t *key);
 int KfDeleteKeyAt(int index, const uint8_t *key, uint32_t position);
 int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);

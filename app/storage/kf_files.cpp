@@ -43,6 +43,13 @@ void KfFreeBlock(KfEngineContext &c, KfFileControl *f) {
 }
 
 KfFileControl *KfFileByNumber(int fileNo) {
+    KfFileControl *f = KfFileWithQueue(fileNo);
+    if (f && !f->pendingAdds.empty() && KfApplyPendingAdds(f) != 0)
+        return nullptr;
+    return f;
+}
+
+KfFileControl *KfFileWithQueue(int fileNo) {
     KfEngineContext *cp = KfCurrentContext();
     if (!cp || !cp->started) {
         if (cp)

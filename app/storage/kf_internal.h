@@ -2,6 +2,10 @@
 // search steps, control-block helpers. Not for use outside app/storage.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 #include "kf_engine.h"
 
 // Engine lifetime (kf_start.cpp).
@@ -65,6 +69,21 @@ uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n);
 inline const uint8_t *KfKeyAt(const KfNodeBuffer *n, int entry, int k) {
     return n->keys.data() + size_t(entry - 1) * k;
 }
+// Sizes a node's key area. Growth copies the keys with one memcpy (the area's allocator would
+// copy them byte by byte) and leaves room to grow further; new bytes are left unwritten.
+inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
+    auto &keys = n->keys;
+    if (size <= keys.capacity()) {
+        keys.resize(size);
+        return;
+    }
+    std::remove_reference_t<decltype(keys)> grown;
+    grown.reserve(std::max(size, keys.capacity() + keys.capacity() / 2));
+    grown.resize(size);
+    if (!keys.empty())
+        std::memcpy(grown.data(), keys.data(), std::min(keys.size(), size));
+    keys.swap(grown);
+}
 // Eight bytes of a key from byte `from` on (fewer at its end, zero-filled) as a big-endian
 // number: two keys equal before `from` whose heads differ compare as their heads do.
 inline uint64_t KfKeyHead(const uint8_t *key, int k, int from) {
@@ -116,6 +135,10 @@ KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffe
 uint32_t KfStepFromIsamKey(int index, uint8_t *buffer, int direction);
 
 // Key insertion helpers (kf_keyupdate.cpp).
+// Adds the index's queued additions in key order; a failure leaves the index marked damaged.
+int KfApplyPendingAdds(KfFileControl *index);
+// The open file of that number as KfFileByNumber finds it, its queued additions still queued.
+KfFileControl *KfFileWithQueue(int fileNo);
 int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t *key);
 KfNodeBuffer *KfNewNode(KfFileControl *index, bool leaf);
 int KfFreeNode(KfNodeBuffer *node);

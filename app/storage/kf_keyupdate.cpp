@@ -25,7 +25,7 @@ void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
 void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int k) {
     // By hand: the key area's allocator would copy a range insert byte by byte.
     size_t at = size_t(entry - 1) * k, old = n->keys.size();
-    n->keys.resize(old + size_t(k));
+    KfResizeKeys(n, old + size_t(k));
     uint8_t *d = n->keys.data();
     std::memmove(d + at + k, d + at, old - at);
     std::memcpy(d + at, key, size_t(k));
@@ -140,7 +140,8 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
             ++t;
     }
     std::vector<uint8_t> sep(KfKeyAt(n, t, k), KfKeyAt(n, t, k) + k);
-    m->keys.assign(n->keys.begin() + size_t(t) * k, n->keys.end());
+    KfResizeKeys(m, n->keys.size() - size_t(t) * k);
+    std::memcpy(m->keys.data(), n->keys.data() + size_t(t) * k, m->keys.size());
     if (n->heads.size() == n->ptrs.size()) {
         m->heads.assign(n->heads.begin() + t, n->heads.end());
         m->headsFrom = n->headsFrom;
@@ -624,17 +625,173 @@ int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
     return qzcatend(0, 57, index->fileNo, index->hdr.root);
 }
 
-int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
+namespace {
+
+// Bytes of queued additions an index holds before they are added anyway.
+constexpr size_t kMaxPendingBytes = size_t(32) << 20;
+
+// Adds queued keys in the order given. Consecutive keys mostly land in one leaf: while a key
+// lies within the leaf the last one went to (at most its high key, and not before the last
+// key, which the order guarantees), it is placed there without a new descent; a split sends
+// the next key down from the root again, since the leaf's range and the path above changed.
+int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, size_t stride, size_t count) {
+    const int k = index->hdr.keyLength;
+    std::vector<Level> path;
+    KfNodeBuffer *leaf = nullptr;
+    uint32_t leafPos = 0;
+    auto drop = [&] {
+        if (leaf)
+            --leaf->pins;
+        leaf = nullptr;
+    };
+    const uint8_t *prev = nullptr;
+    int rc = 0;
+    for (size_t i = 0; i < count && rc == 0; ++i) {
+        const uint8_t *key = sorted + i * stride;
+        const uint32_t position = KfGet32(key + k);
+        if (prev && std::memcmp(prev, key, size_t(k)) == 0)
+            continue; // queued twice: the second is a duplicate
+        prev = key;
+        int r = 0;
+        if (leaf && leaf->position == leafPos && leaf->index == index && !leaf->Freed()) {
+            r = KfNodeSearch(leaf, key, 'L');
+            if (r == -1 || r == -3)
+                drop();
+        } else {
+            drop();
+        }
+        if (!leaf) {
+            if (index->hdr.root == 0) {
+                rc = addkey(index, key, position, 0x20);
+                continue;
+            }
+            for (int restarts = 0; !leaf && restarts <= kMaxRestarts; ++restarts) {
+                leaf = Descend(c, index, key, 'L', path, "No leaf node found during addkey...", 218);
+                if (!leaf && c.lastError != -3)
+                    return c.lastError ? c.lastError : KF_NO_LEAF;
+            }
+            if (!leaf)
+                return qzcatend(0, 57, index->fileNo, index->hdr.root);
+            ++leaf->pins;
+            leafPos = leaf->position;
+            r = c.searchResult;
+        }
+        if (r > 0 && std::memcmp(KfKeyAt(leaf, r, k), key, size_t(k)) == 0)
+            continue; // present already: an addition that would report a duplicate
+        const int at = r > 0 ? r : (c.curEntry < 1 ? 1 : c.curEntry);
+        const int before = leaf->Count();
+        rc = InsertEntry(c, index, leaf, at, key, position, path);
+        if (rc == 0)
+            KfAdjustEntryCount(index, 1);
+        if (leaf->Count() != before + 1)
+            drop();
+    }
+    drop();
+    return rc;
+}
+
+} // namespace
+
+int KfApplyPendingAdds(KfFileControl *index) {
+    KfEngineContext &c = KfCtx();
+    if (index->pendingAdds.empty())
+        return 0;
+    std::vector<uint8_t> queued;
+    queued.swap(index->pendingAdds);
+    const int k = index->hdr.keyLength;
+    const size_t stride = size_t(k) + 4;
+    const uint8_t *base = queued.data();
+    // Sorted by the first sixteen key bytes as two numbers (all of a posting key), the rest
+    // and then the queue order breaking ties: of two equal keys the one queued first is
+    // added, as a direct addition would.
+    struct Entry {
+        uint64_t head0, head1;
+        uint32_t at, position;
+    };
+    std::vector<Entry> entries(queued.size() / stride);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const uint8_t *key = base + i * stride;
+        entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)};
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        if (a.head0 != b.head0)
+            return a.head0 < b.head0;
+        if (a.head1 != b.head1)
+            return a.head1 < b.head1;
+        if (k > 16)
+            if (int d = std::memcmp(base + size_t(a.at) * stride + 16, base + size_t(b.at) * stride + 16,
+                                    size_t(k - 16)))
+                return d < 0;
+        return a.at < b.at;
+    });
+    // The queue in key order. Keys of up to sixteen bytes are whole in their heads, so the
+    // queue is not read again in a scattered order.
+    std::vector<uint8_t> sorted(queued.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint8_t *to = sorted.data() + i * stride;
+        const Entry &e = entries[i];
+        if (k <= 16) {
+            for (int b = 0; b < k; ++b)
+                to[b] = uint8_t((b < 8 ? e.head0 : e.head1) >> (56 - 8 * (b % 8)));
+        } else {
+            std::memcpy(to, base + size_t(e.at) * stride, size_t(k));
+        }
+        KfPut32(to + k, e.position);
+    }
+    entries = {};
+    queued = {};
+    int rc = AddInOrder(c, index, sorted.data(), stride, sorted.size() / stride);
+    if (rc) {
+        // Keys already reported added are missing: the file must not be written clean.
+        KfDamaged(c, index, 9497);
+        return c.lastError = int16_t(rc);
+    }
+    c.lastError = 0;
+    return 0;
+}
+
+int KfSetDeferredAdds(int fileNo, int on) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
     KfFileControl *f = KfFileByNumber(fileNo);
     if (!f)
         return c.lastError;
+    if (f->hdr.fileType != KF_INDEX)
+        return c.lastError = KF_WRONG_FILE_TYPE;
+    f->deferAdds = on != 0;
+    return 0;
+}
+
+int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    KfFileControl *f = KfFileWithQueue(fileNo);
+    if (!f)
+        return c.lastError;
+    const bool queue =
+        f->deferAdds && mode == 0 && f->hdr.fileType == KF_INDEX && f->hdr.role != KF_ROLE_DIRECTORY;
+    if (!queue && !f->pendingAdds.empty())
+        if (int rc = KfApplyPendingAdds(f))
+            return rc;
     int k = f->hdr.keyLength;
     std::vector<uint8_t> work(key, key + k);
     if (f->hdr.duplicates && k > 4)
         KfPutBE32(work.data() + k - 4, position);
-    return addkey(f, work.data(), position, mode | 0x80);
+    if (!queue)
+        return addkey(f, work.data(), position, mode | 0x80);
+    if (int rc = KfCheckWritable(f))
+        return rc;
+    if (position == 0)
+        return c.lastError = KF_NO_RECORD_POSITION;
+    if (int rc = KfMarkUpdated(f))
+        return rc;
+    f->pendingAdds.insert(f->pendingAdds.end(), work.begin(), work.end());
+    uint8_t pos[4];
+    KfPut32(pos, position);
+    f->pendingAdds.insert(f->pendingAdds.end(), pos, pos + 4);
+    if (f->pendingAdds.size() >= kMaxPendingBytes)
+        return KfApplyPendingAdds(f);
+    return 0;
 }
 
 uint32_t KfDeleteKey(int fileNo, const uint8_t *key) {

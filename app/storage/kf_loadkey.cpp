@@ -49,7 +49,7 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
     KfPin pin(n);
     const uint8_t *prev = n->Count() ? KfKeyAt(n, n->Count(), k) : nullptr;
     uint32_t size = KfEntrySize(g, n->leaf, prev, key); // before the insert moves the keys
-    n->keys.resize(n->keys.size() + size_t(k));
+    KfResizeKeys(n, n->keys.size() + size_t(k));
     std::memcpy(n->keys.data() + n->keys.size() - size_t(k), key, size_t(k));
     KfKeysChanged(n);
     n->ptrs.push_back(ptr);

@@ -282,15 +282,15 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     const uint8_t *p = nullptr;
     int length = 0;
     if (cached != fRecordCache.end()) {
-        p = cached->second.data();
-        length = int(cached->second.size());
+        p = cached->second.bytes.data();
+        length = int(cached->second.bytes.size());
     } else {
         ZorlUseEngine();
         if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
         if (keep)
-            fRecordCache.emplace(term, std::vector<uint8_t>(p, p + length));
+            fRecordCache.emplace(term, CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0});
     }
     if (length < 7)
         return kZorlNotTermRecord;
@@ -356,8 +356,17 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
     if (n > 255)
         return kZorlTermTooLarge;
     p[5] = uint8_t(n);
+    // A term just stored is usually looked up next: keep what is written (the write
+    // scrambles the buffer in place).
+    std::vector<uint8_t> written;
+    if (CacheCurrent())
+        written.assign(p, p + pos + 1);
     ZorlUseEngine();
-    return WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1) ? kZorlTermWriteFailed : 0;
+    if (WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1))
+        return kZorlTermWriteFailed;
+    if (!written.empty())
+        fRecordCache[term] = CachedRecord{std::move(written), {}, {}, 0};
+    return 0;
 }
 
 int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n) {
@@ -376,13 +385,23 @@ int TZorlDBMSimpKey::MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const s
 int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n) {
     if (term.Get() == 0)
         return kZorlNoSuchTerm;
+    std::string keyForm = text.GetString();
+    keyForm.resize(kKeyFormLength, ' ');
+    // A whole key form matched in this record before gives the same synonym again.
+    const bool whole = n == kKeyFormLength;
+    if (whole && CacheCurrent()) {
+        auto memo = fRecordCache.find(term.Get());
+        if (memo != fRecordCache.end() && memo->second.matchForm == keyForm) {
+            text = memo->second.matchText;
+            attribute = memo->second.matchAttribute;
+            return 0;
+        }
+    }
     TDBMSimpSynonyms synonyms;
     int count = 0, highest = 0;
     if (int rc = ReadTermRecord(synonyms, term, count, highest)) {
         return rc;
     }
-    std::string keyForm = text.GetString();
-    keyForm.resize(kKeyFormLength, ' ');
     int i = MatchSynonym(synonyms, count, keyForm, n);
     if (i < 0) {
         term = 0;
@@ -390,6 +409,11 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     }
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
+    if (auto memo = whole ? fRecordCache.find(term.Get()) : fRecordCache.end(); memo != fRecordCache.end()) {
+        memo->second.matchForm = std::move(keyForm);
+        memo->second.matchText = text;
+        memo->second.matchAttribute = attribute;
+    }
     return 0;
 }
 
@@ -456,8 +480,19 @@ namespace {
 // A key form without the blanks that pad it to its full length: every padded form has one
 // stem, so the stem names it in the form cache at a fraction of the hashing.
 std::string_view FormStem(const std::string &form) {
-    size_t last = form.find_last_not_of(' ');
-    return std::string_view(form).substr(0, last == std::string::npos ? 0 : last + 1);
+    // Eight blanks at a time: a form is mostly padding.
+    size_t end = form.size();
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (end >= 8) {
+        uint64_t word;
+        std::memcpy(&word, form.data() + end - 8, 8);
+        if (word != kBlanks)
+            break;
+        end -= 8;
+    }
+    while (end > 0 && form[end - 1] == ' ')
+        --end;
+    return std::string_view(form).substr(0, end);
 }
 
 } // namespace
@@ -572,30 +607,50 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
     if (rc == 0) {
         uint8_t found[kKeyFormLength + 1] = {};
         uint32_t number = 0;
+        bool matched = false;
         if (mode == 'E') {
             // Reference IDs keep their index entries in step with the references themselves,
             // past this class: only term lists remember their forms.
             const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
             auto cached = keep ? fFormCache.find(FormStem(keyForm)) : fFormCache.end();
             if (cached != fFormCache.end()) {
-                number = cached->second;
+                number = cached->second.number;
+                if (cached->second.matchStamp == fMatchStamp) {
+                    text = cached->second.text;
+                    attribute = cached->second.attribute;
+                    matched = true;
+                }
             } else {
                 number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
                 if (number && keep)
-                    fFormCache.emplace(std::string(FormStem(keyForm)), number);
+                    fFormCache.emplace(std::string(FormStem(keyForm)), CachedForm{number});
                 if (!number && keep && KfLastError() == 0) {
                     fAbsentForm = keyForm;
                     fAbsentStamp = KfGetNodeStamp(fTermIndex);
+                }
+            }
+            termNumber = number;
+            if (!matched) {
+                text = TDBMString(keyForm);
+                rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
+                // The match holds until a term record that may have been matched changes.
+                auto again =
+                    rc == 0 && keep && CacheCurrent() ? fFormCache.find(FormStem(keyForm)) : fFormCache.end();
+                if (again != fFormCache.end() && again->second.number == termNumber.Get()) {
+                    again->second.matchStamp = fMatchStamp;
+                    again->second.text = text;
+                    again->second.attribute = attribute;
+                    fHighestMatched = std::max(fHighestMatched, termNumber.Get());
                 }
             }
         } else {
             number = KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
             if (number)
                 keyForm.assign(reinterpret_cast<char *>(found), kKeyFormLength);
+            termNumber = number;
+            text = TDBMString(keyForm);
+            rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
         }
-        termNumber = number;
-        text = TDBMString(keyForm);
-        rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
     }
     if (rc)
         text = original;
@@ -726,6 +781,10 @@ int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkey
 // ---- reading, storing and deleting terms ----
 
 void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
+    // New terms take numbers above every stored one: only a change to a term that may have
+    // been matched before ends the remembered matches.
+    if (term <= fHighestMatched)
+        ++fMatchStamp;
     fTermCache.erase(term);
     fRecordCache.erase(term);
 }

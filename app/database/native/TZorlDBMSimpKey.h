@@ -146,13 +146,32 @@ protected:
         TDBMString text;
     };
     std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
-    std::unordered_map<uint32_t, std::vector<uint8_t>> fRecordCache;
+    // A term record as stored, and the key form an equal lookup matched in it last with the
+    // text and attribute that match gave (no form: none yet).
+    struct CachedRecord {
+        std::vector<uint8_t> bytes;
+        std::string matchForm;
+        TDBMString matchText;
+        int matchAttribute = 0;
+    };
+    std::unordered_map<uint32_t, CachedRecord> fRecordCache;
     // Key forms found by equal lookups, held without their blank padding (FormStem).
     struct StemHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, uint32_t, StemHash, std::equal_to<>> fFormCache;
+    // With the form, the text and attribute its equal lookup matched, valid while matchStamp
+    // is fMatchStamp (0: none yet). A change to a term numbered at most fHighestMatched moves
+    // fMatchStamp on.
+    struct CachedForm {
+        uint32_t number = 0;
+        uint64_t matchStamp = 0;
+        TDBMString text;
+        int attribute = 0;
+    };
+    std::unordered_map<std::string, CachedForm, StemHash, std::equal_to<>> fFormCache;
+    uint64_t fMatchStamp = 1;
+    uint32_t fHighestMatched = 0;
     std::unordered_map<std::string, bool> fPrefixCache; // answers of KeyFormBeginsWith
     size_t fLongestPrefix = 0;                          // of the prefixes ever cached
     void FormAdded(const std::string &form);            // before a key form is indexed

@@ -348,6 +348,14 @@ int TZorlDataBase::OpenFiles() {
     fWordIndexFiles = superfileOpen &&
                       KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), fEngineMode) == 0 &&
                       KfOpenFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), fEngineMode) == 0;
+    // Postings (term to reference, word to reference) and the two sort orders, whose keys end
+    // with or begin with the reference's number, never meet a key already there: their
+    // additions may wait and join their indexes in key order.
+    for (int slot : {kRefSet, kCanon, kQuickSort})
+        if (rc == 0)
+            KfSetDeferredAdds(GetFileNumber(slot), 1);
+    if (fWordIndexFiles)
+        KfSetDeferredAdds(GetFileNumber(kWordHit), 1);
     if (rc == 0)
         rc = ZorlOpenFileSet(fFileSet);
     return rc;

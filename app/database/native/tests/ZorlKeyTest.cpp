@@ -84,6 +84,27 @@ TEST_F(ZorlKeyTest, PublicationYearsArePaddedAndShownPlain) {
     EXPECT_EQ(synonyms.GetSlot(0)->GetText().GetString(), "-0044");
 }
 
+TEST_F(ZorlKeyTest, AnEqualLookupSeesTheTermsStoredTextAfterItChanged) {
+    TDBMSimpKey *keywords = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    TDBMRecNum a, b;
+    ASSERT_EQ(keywords->AddTermText(TDBMString("Neural networks"), a, 0, 0), 0);
+    TDBMBasicSimpKeyType first(TDBMString("neural networks"));
+    ASSERT_EQ(keywords->FindTermEqual(first), 0);
+    EXPECT_EQ(first.GetText().GetString(), "Neural networks");
+    // A newer term leaves what was found before as it was; a rewritten one does not.
+    ASSERT_EQ(keywords->AddTermText(TDBMString("Other"), b, 0, 0), 0);
+    TDBMBasicSimpKeyType again(TDBMString("neural networks"));
+    ASSERT_EQ(keywords->FindTermEqual(again), 0);
+    EXPECT_EQ(again.GetText().GetString(), "Neural networks");
+    TDBMSimpSynonyms synonyms;
+    synonyms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("NEURAL NETWORKS"));
+    ASSERT_EQ(keywords->SetSynonymsOfNumber(a, synonyms), 0);
+    TDBMBasicSimpKeyType changed(TDBMString("neural networks"));
+    ASSERT_EQ(keywords->FindTermEqual(changed), 0);
+    EXPECT_EQ(changed.GetText().GetString(), "NEURAL NETWORKS");
+    EXPECT_EQ(changed.GetTermNumber().Get(), a.Get());
+}
+
 TEST_F(ZorlKeyTest, SynonymRulesAndDeletion) {
     TDBMSimpKey *keywords = fDb->GetKey(TDBMDataBase::kKeyKeywords);
     TDBMRecNum a, b;

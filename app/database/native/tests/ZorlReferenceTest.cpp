@@ -245,6 +245,8 @@ TEST_F(ZorlReferenceTest, DamagedTermRecordFailsTheAddInsteadOfDroppingTheTerm) 
     ASSERT_EQ(WriteDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
                               fDb->GetFileNumber(TZorlDataBase::kDataFile), image, term.Get(), 8),
               0);
+    // The session that stored the term keeps what it wrote; the next one reads the damage.
+    Reopen();
     Footprint before = FootprintOf(*fDb);
     TDBMRecNum rec;
     TDBMReference ref = RefBuilder().Id("D1").Keywords({"Fine", "Broken"}).ref;

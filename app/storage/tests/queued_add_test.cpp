@@ -1,0 +1,150 @@
+// Additions that wait (KfSetDeferredAdds): queued keys join their index in key order before
+// the index is next read or changed, committed or closed; a key already present or queued
+// twice is dropped without a report; the update flag is on disk from the first queued key.
+#include <functional>
+#include <map>
+#include <random>
+
+#include "kf_test_support.h"
+
+namespace {
+
+using Key = std::vector<uint8_t>;
+
+class QueuedAddTest : public KfTest {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start();
+    }
+};
+
+struct Kind {
+    const char *name;
+    int keyLength;
+    int keyType;
+    int dups;
+};
+
+class QueuedAddKinds : public QueuedAddTest, public ::testing::WithParamInterface<Kind> {};
+
+// A key of the kind's length from a number; with duplicates the position ends the key.
+Key MakeKey(const Kind &kind, uint32_t value, uint32_t position) {
+    Key key =
+        PaddedKey("T" + std::to_string(value % 3000) + "/" + std::to_string(value), size_t(kind.keyLength));
+    if (kind.dups)
+        KfPutBE32(key.data() + kind.keyLength - 4, position);
+    return key;
+}
+
+void ExpectIndexIs(int fileNo, int keyLength, const std::map<Key, uint32_t> &model) {
+    ASSERT_EQ(CheckIndexInvariants(fileNo), long(model.size()));
+    Key buf(static_cast<size_t>(keyLength), 0);
+    auto it = model.begin();
+    for (uint32_t p = frskey(fileNo, buf.data()); p; p = KfGetNextKey(fileNo, buf.data()), ++it) {
+        ASSERT_NE(it, model.end());
+        ASSERT_EQ(buf, it->first);
+        ASSERT_EQ(p, it->second);
+    }
+    EXPECT_EQ(it, model.end());
+}
+
+} // namespace
+
+TEST_P(QueuedAddKinds, QueuedKeysJoinBetweenTheDirectOnesOnNextUse) {
+    const Kind kind = GetParam();
+    std::string name = Path(std::string(kind.name) + ".idx");
+    ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kind.keyLength, kind.keyType, kind.dups, 0, 4096, 0), 0);
+    std::mt19937 rng(7);
+    std::map<Key, uint32_t> model;
+    // Keys added directly first, so that the queued ones land among them and split leaves.
+    for (uint32_t i = 1; i <= 6000; ++i) {
+        uint32_t value = rng() % 40000;
+        Key key = MakeKey(kind, value, i);
+        if (KfAddKey(1, key.data(), i, 0) == 0)
+            model.emplace(key, i);
+    }
+    ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+    for (uint32_t i = 6001; i <= 30000; ++i) {
+        uint32_t value = rng() % 40000;
+        Key key = MakeKey(kind, value, i);
+        // Present already or queued before: the queue answers as if added, the first stays.
+        ASSERT_EQ(KfAddKey(1, key.data(), i, 0), 0);
+        model.emplace(key, i);
+    }
+    EXPECT_EQ(KfGetEntryCount(1), model.size());
+    ExpectIndexIs(1, kind.keyLength, model);
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+    ExpectIndexIs(1, kind.keyLength, model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QueuedAddKinds,
+                         ::testing::Values(Kind{"plain", 12, 0, 0}, Kind{"compressed", 24, 12, 0},
+                                           Kind{"duplicates", 20, 0, 1}, Kind{"postings", 8, 12, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QueuedAddTest, EveryWayOfUsingTheIndexSeesTheQueue) {
+    const std::string name = Path("q.idx");
+    struct Case {
+        const char *what;
+        std::function<void()> use; // after keys "B" (2) and "D" (4) were queued
+    };
+    const Key a = PaddedKey("A", 8), b = PaddedKey("B", 8), c = PaddedKey("C", 8), d = PaddedKey("D", 8);
+    Key buf(8);
+    const Case cases[] = {
+        {"equal key", [&] { EXPECT_EQ(KfGetEqualKey(1, d.data()), 4u); }},
+        {"first key", [&] { EXPECT_EQ(frskey(1, buf.data()), 1u); }},
+        {"entry count", [&] { EXPECT_EQ(KfGetEntryCount(1), 4u); }},
+        {"delete", [&] { EXPECT_EQ(KfDeleteKey(1, b.data()), 2u); }},
+        {"direct add of a queued key", [&] { EXPECT_EQ(KfAddKey(1, d.data(), 9, 0x40), 0); }},
+        {"commit", [&] { EXPECT_EQ(KfCommitFiles(std::vector<int>{1}.data(), 1), 0); }},
+        {"close",
+         [&] {
+             ASSERT_EQ(KfCloseFile(1, 0), 0);
+             ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+         }},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        std::filesystem::remove(name);
+        ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), 8, 12, 0, 0, 4096, 0), 0);
+        ASSERT_EQ(KfAddKey(1, a.data(), 1, 0), 0);
+        ASSERT_EQ(KfAddKey(1, c.data(), 3, 0), 0);
+        ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+        ASSERT_EQ(KfAddKey(1, d.data(), 4, 0), 0);
+        ASSERT_EQ(KfAddKey(1, b.data(), 2, 0), 0);
+        t.use();
+        std::map<Key, uint32_t> model{{a, 1}, {b, 2}, {c, 3}, {d, 4}};
+        if (std::string(t.what) == "delete")
+            model.erase(b);
+        if (std::string(t.what) == "direct add of a queued key")
+            model[d] = 9;
+        ExpectIndexIs(1, 8, model);
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+    }
+}
+
+TEST_F(QueuedAddTest, TheFirstQueuedKeySetsTheUpdateFlagOnDisk) {
+    const std::string name = Path("flag.idx");
+    ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), 8, 12, 0, 0, 4096, 0), 0);
+    ASSERT_EQ(KfCommitFiles(std::vector<int>{1}.data(), 1), 0);
+    EXPECT_EQ(KfDecodeHeader(ReadBytes("flag.idx").data()).updateFlag, KF_FLAG_CLEAN);
+    ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+    ASSERT_EQ(KfAddKey(1, PaddedKey("K", 8).data(), 1, 0), 0);
+    // A writer killed now leaves the flag: the next open rebuilds the index.
+    EXPECT_EQ(KfDecodeHeader(ReadBytes("flag.idx").data()).updateFlag, KF_FLAG_UPDATING);
+    ASSERT_EQ(KfCommitFiles(std::vector<int>{1}.data(), 1), 0);
+    EXPECT_EQ(KfDecodeHeader(ReadBytes("flag.idx").data()).updateFlag, KF_FLAG_CLEAN);
+    EXPECT_EQ(KfGetEqualKey(1, PaddedKey("K", 8).data()), 1u);
+}
+
+TEST_F(QueuedAddTest, AReadOnlyIndexRefusesTheQueue) {
+    const std::string name = Path("ro.idx");
+    ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), 8, 12, 0, 0, 4096, 0), 0);
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    ASSERT_EQ(KfOpenFile(1, name.c_str(), KF_MODE_READONLY), 0);
+    ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+    EXPECT_NE(KfAddKey(1, PaddedKey("K", 8).data(), 1, 0), 0);
+    EXPECT_EQ(KfGetEntryCount(1), 0u);
+}
