@@ -34,17 +34,6 @@ template <class T> void MoveElement(std::vector<T> &items, size_t from, size_t t
                     items.begin() + static_cast<long>(from) + 1);
 }
 
-// The row that `row` becomes when row `from` moves to `to`.
-ROWCOL FollowRow(ROWCOL row, ROWCOL from, ROWCOL to) {
-    if (row == from)
-        return to;
-    if (from < to && row > from && row <= to)
-        return row - 1;
-    if (to < from && row >= to && row < from)
-        return row + 1;
-    return row;
-}
-
 void EnableIds(CWnd &page, UINT first, UINT last, bool on) {
     for (UINT id = first; id <= last; ++id)
         if (CWnd *w = page.GetDlgItem(id))
@@ -98,7 +87,7 @@ void CReplaceGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
 
 void CReplaceGrid::MoveInDocument(ROWCOL from, ROWCOL to) {
     MoveElement(m_list->fItems, from - 1, to - 1);
-    m_shown = FollowRow(m_shown, from, to);
+    m_shown = GridRowAfterMove(m_shown, from, to);
     if (m_page)
         m_page->MarkChanged();
 }

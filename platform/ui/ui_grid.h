@@ -168,6 +168,18 @@ public:
     void *m_pData = nullptr;
 };
 
+// The row that `row` becomes when row `from` moves to `to`: the rows between
+// the two places shift by one toward `from`.
+inline ROWCOL GridRowAfterMove(ROWCOL row, ROWCOL from, ROWCOL to) {
+    if (row == from)
+        return to;
+    if (from < to && row > from && row <= to)
+        return row - 1;
+    if (to < from && row >= to && row < from)
+        return row + 1;
+    return row;
+}
+
 class CGXGridCore {
 public:
     CGXGridCore();

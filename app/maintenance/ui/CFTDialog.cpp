@@ -487,16 +487,7 @@ void CFTDialog::MoveRenamedType() {
     m_filling = true;
     MoveGridRow(m_typeGrid, from, to);
     m_filling = false;
-    // Rows between the two places shift by one; the moved row takes its new place.
-    auto follow = [from, to](ROWCOL row) {
-        if (row == from)
-            return to;
-        if (from < to && row > from && row <= to)
-            return row - 1;
-        if (to < from && row >= to && row < from)
-            return row + 1;
-        return row;
-    };
+    auto follow = [from, to](ROWCOL row) { return GridRowAfterMove(row, from, to); };
     m_typeRow = follow(m_typeRow);
     m_typeGrid.m_modified = true;
     m_modified = true;
