@@ -127,7 +127,8 @@ private:
     uint8_t fUpper[256];
 
     // The last styled texts read into codes, with all that the reading depended on: a field's
-    // text is read several times while a reference is stored.
+    // text is read several times while a reference is stored, and the keyword scan's reading
+    // of every free-text field must still be here when the reference is stored after it.
     struct ReadMemo {
         std::string rtf;
         std::string codes;
@@ -137,7 +138,7 @@ private:
         int dropTrailingBlanks = 0;
         int status = 0;
     };
-    std::array<ReadMemo, 8> fReadMemo;
+    std::array<ReadMemo, 64> fReadMemo;
     size_t fNextRead = 0;
     // The last styled texts written from codes and their visible lengths.
     std::array<std::pair<std::string, int>, 4> fWrittenMemo;

@@ -265,6 +265,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         fPrefixCache.clear();
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
+        ++fChangeCount;
     }
     return !rebuilding;
 }
@@ -502,7 +503,14 @@ void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
         fFormCache.erase(it);
 }
 
+uint64_t TZorlDBMSimpKey::TermsChangeCount() {
+    if (!CacheCurrent())
+        ++fChangeCount;
+    return fChangeCount;
+}
+
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
+    ++fChangeCount;
     ForgetForm(form);
     if (fPrefixCache.empty())
         return;
@@ -516,6 +524,7 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
 }
 
 void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
+    ++fChangeCount;
     ForgetForm(form);
     fPrefixCache.clear();
 }

@@ -103,6 +103,11 @@ public:
     // True when a key form of the term index begins with the bytes of `prefix` (remembered
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     bool KeyFormBeginsWith(const std::string &prefix);
+    // Moves on with every key form added to or removed from the term index (a new term, a
+    // deleted one, a rename or a change of synonyms), when the files were opened again and
+    // at every call while the key is rebuilt: an answer about the index's key forms taken
+    // at one count still holds while the count is the same.
+    uint64_t TermsChangeCount();
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);
@@ -174,6 +179,7 @@ protected:
     uint32_t fHighestMatched = 0;
     std::unordered_map<std::string, bool> fPrefixCache; // answers of KeyFormBeginsWith
     size_t fLongestPrefix = 0;                          // of the prefixes ever cached
+    uint64_t fChangeCount = 0;                          // see TermsChangeCount
     void FormAdded(const std::string &form);            // before a key form is indexed
     void FormDeleted(const std::string &form);          // before a key form is removed
     void ForgetForm(const std::string &form);

@@ -254,7 +254,15 @@ void cScanKey::KeepOrForgetPrefixes() {
                            tables};
     if (!(now == fPrefixSource) || fPrefixOf.size() > 100000) {
         fPrefixOf.clear();
+        fBegins.clear();
         fPrefixSource = now;
+    }
+    // Whether a word begins a keyword depends on its key form and on the key forms of the
+    // index: any term added, deleted or renamed since ends those answers.
+    const uint64_t count = fKey->TermsChangeCount();
+    if (count != fBeginsCount || fBegins.size() > 200000) {
+        fBegins.clear();
+        fBeginsCount = count;
     }
 }
 
@@ -373,7 +381,6 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fText = key.ToCodes(TDBMString(value));
     fPos = 0;
     KeepOrForgetPrefixes();
-    fBegins.clear();
     fTried.clear();
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)

@@ -68,11 +68,14 @@ private:
     std::deque<std::string> fBuffer;
     size_t fBufferChars = 0; // the characters of the buffered words
     std::unordered_map<std::string, std::string> fPrefixOf;
-    // Answers within one scan, where the keyword key does not change: whether a word (after
-    // a mark for the way it is tried) begins a keyword, and whether a candidate tried before
-    // can be extended (trying it again adds nothing: what it found is in the found list).
+    // Whether a word (after a mark for the way it is tried) begins a keyword: kept from scan
+    // to scan while the key forms it was read from are the same (fBeginsCount is the key's
+    // TermsChangeCount when the answers were taken).
     std::unordered_map<std::string, bool> fBegins;
+    uint64_t fBeginsCount = 0;
     std::string fMemoKey; // the key of the last fBegins lookup
+    // Within one scan: whether a candidate tried before can be extended (trying it again adds
+    // nothing: what it found is in the found list).
     std::unordered_map<std::string, bool> fTried;
     struct PrefixSource {
         const TZorlDBMSimpKey *key = nullptr;

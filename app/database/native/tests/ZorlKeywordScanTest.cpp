@@ -66,6 +66,28 @@ TEST_F(ZorlKeywordScanTest, AKeywordAddedBetweenScansIsFound) {
     EXPECT_EQ(Scan(text), (std::vector<std::string>{"ion channel", "neural", "neural network"}));
 }
 
+// A keyword deleted between two scans is no longer found, also when another keyword is
+// added after it and the number of keywords stays as it was.
+TEST_F(ZorlKeywordScanTest, AKeywordDeletedBetweenScansIsNotFound) {
+    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    auto remove = [&](const char *text) {
+        TDBMString t(text);
+        TDBMRecNum n;
+        ASSERT_EQ(key->FindTermTextEqual(t, n), 0) << text;
+        ASSERT_EQ(key->DeleteTermNumber(n), 0) << text;
+    };
+    const std::string text = "Cells, data and a neural network";
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"cell", "datum"}));
+    remove("cell");
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"datum"}));
+    const int count = key->GetTermCount();
+    remove("datum");
+    TDBMRecNum n;
+    ASSERT_EQ(key->AddTermText(TDBMString("neural network"), n, 0, 0), 0);
+    ASSERT_EQ(key->GetTermCount(), count);
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"neural network"}));
+}
+
 TEST_F(ZorlKeywordScanTest, SuffixTable) {
     struct Case {
         const char *in, *out;
