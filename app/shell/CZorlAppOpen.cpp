@@ -186,7 +186,9 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     switch (request.kind) {
     case 1:
     case 2:
-        if (m_pDatabases->IsTypeOpen(request.kind)) {
+        // Both old kinds open as a previous-format database: one of either kind blocks the other.
+        if (m_pDatabases->IsTypeOpen(request.kind) ||
+            m_pDatabases->IsTypeOpen(TDBMDataBase::kKindPreviousFormat)) {
             if (!silent)
                 UiMessageBox(shellstr::kMsgTypeOpen, MB_OK | MB_ICONERROR);
             return kOpenTypeOpen;

@@ -256,6 +256,7 @@ void CZorlApp::RegisterCommands() {
     // Tools > Rebuild Database and Change Database Sort Order.
     MapCommand(40077, [this] {
         CZorlRebuild dlg(m_pDatabases.get(), m_pMainWnd);
+        dlg.SetDatabaseFolder(m_folders.userData);
         dlg.DoModal();
     });
     MapCommand(40133, [this] { ChangeSortOrderCommand(); });

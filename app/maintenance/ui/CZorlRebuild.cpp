@@ -2,6 +2,7 @@
 #include "CZorlRebuild.h"
 
 #include "CDBSortGeneric.h"
+#include "CVLDBDirectory.h"
 #include "StringFormat.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/native/TZorlDBRebuilder.h"
@@ -114,18 +115,11 @@ void CZorlRebuild::ResetProgress() {
 }
 
 void CZorlRebuild::OnBrowse() {
-    UiFileRequest req;
-    req.kind = UiFileRequest::Open;
-    req.title = "Select Database";
-    req.filter = "Vellicor Databases (*.vld)|*.vld||";
-    req.defaultExt = "vld";
-    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-    if (!answer.ok || answer.paths.empty())
-        return;
-    std::filesystem::path chosen(answer.paths.front());
-    if (chosen.extension() == ".vld")
-        chosen.replace_extension();
-    SetDlgItemText(kPathId, chosen.string());
+    // Only a native database can be rebuilt: another kind chosen leaves the path as it was.
+    std::string chosen;
+    if (SelectDatabaseFile(chosen, kBrowseHelpId, dbfiles::kMaskNative, nullptr, m_databaseFolder) ==
+        TDBMDataBase::kKindNative)
+        SetDlgItemText(kPathId, chosen);
 }
 
 void CZorlRebuild::OnSortOrder() {

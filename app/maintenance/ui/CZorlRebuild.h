@@ -28,6 +28,7 @@ inline constexpr UINT kHelpId = 57670;
 inline constexpr UINT kTimer = 1;
 inline constexpr UINT kTimerMs = 2500;
 inline constexpr UINT kMsgSortProgress = 12024;
+inline constexpr unsigned kBrowseHelpId = 5550;
 } // namespace rebuilddlg
 
 class CZorlRebuild : public CDialog {
@@ -36,6 +37,8 @@ public:
     ~CZorlRebuild() override;
 
     CDBSortRebuildDlg &SortDialog() { return *m_sortDlg; }
+    // Where "..." starts looking: the program's database folder.
+    void SetDatabaseFolder(std::string folder) { m_databaseFolder = std::move(folder); }
     bool IsRunning() const { return m_running; }
     // The worker's result and the sort step's result of the last rebuild (-1: not run).
     int LastResult() const { return m_lastResult; }
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<CDialog> m_notice;
     TZorlDataBase *m_sorting = nullptr; // only during the sort-order step
     std::string m_path;
+    std::string m_databaseFolder;
     bool m_running = false;
     size_t m_shownLines = 0;
     int m_lastResult = -1;

@@ -82,9 +82,11 @@ TEST_F(OpenDatabaseTest, PreviousFormatFoldersOpenOneAtATime) {
     EXPECT_EQ(Open(root + "/Old", 3, 1), CZorlApp::kOpenOk);
     EXPECT_EQ(Count(), 1);
     EXPECT_EQ(app->GetRecentFiles().front(), root + "/Old.vl");
-    // The legacy engine holds one database: a second old-format folder is refused.
-    prompts->ExpectMessageBox("A database of this type is already open", IDOK);
-    EXPECT_EQ(Open(root + "/Older", 3, 1), CZorlApp::kOpenTypeOpen);
+    // One old-format database at a time: a second folder is refused, named as either old kind.
+    for (int kind : {1, 2}) {
+        prompts->ExpectMessageBox("A database of this type is already open", IDOK);
+        EXPECT_EQ(Open(root + "/Older", 3, kind), CZorlApp::kOpenTypeOpen) << kind;
+    }
     EXPECT_EQ(Count(), 1);
 }
 

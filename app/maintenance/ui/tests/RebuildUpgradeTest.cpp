@@ -5,6 +5,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/native/TZorlDBMDbDef.h"
+#include "database/native/TZorlRefWordIdx.h"
 #include "maintenance/ui/CDBSortGeneric.h"
 #include "maintenance/ui/CDoUpV9Upgrade.h"
 #include "maintenance/ui/CZorlRebuild.h"
@@ -48,6 +49,21 @@ TEST_F(RebuildDlgTest, AMissingOrOpenDatabaseIsRefusedBeforeAnythingStarts) {
     CZorlRebuild dlg(&list);
     dlg.DoModal();
     EXPECT_EQ(dlg.LastResult(), -1);
+}
+
+TEST_F(RebuildDlgTest, BrowsingTakesANativeDatabaseAndNothingElse) {
+    prompts->ExpectDialog(kTemplateId, [&](CDialog &d) {
+        d.ClickButton(kBrowseId);
+        EXPECT_EQ(d.GetDlgItemText(kPathId), base);
+        d.ClickButton(kBrowseId); // another product's file: the path stays
+        EXPECT_EQ(d.GetDlgItemText(kPathId), base);
+        d.ClickButton(IDCANCEL);
+    });
+    prompts->ExpectFile({true, {base + ".vld"}}, "Select Vellicor Database");
+    prompts->ExpectFile({true, {scratch.Path("Other.tdt")}}, "Select Vellicor Database");
+    CZorlRebuild dlg(nullptr);
+    dlg.SetDatabaseFolder(scratch.Dir());
+    dlg.DoModal();
 }
 
 TEST_F(RebuildDlgTest, NoToTheWarningStartsNothing) {
@@ -101,8 +117,9 @@ TEST_F(RebuildDlgTest, AFailedSortStepIsReportedNotHiddenBehindSuccess) {
 
 class UpgradeDlgTest : public MaintenanceDbTest {
 protected:
-    // Makes the scratch database look like one of the previous generation: field 34 without
-    // its label, and the older string attributes on field 32.
+    // Makes the scratch database look like one of the previous generation: no word index
+    // (its stamp no longer matches), field 34 without its label, and the older string
+    // attributes on field 32.
     void MakeOlder() {
         auto db = OpenDb(base);
         TDBMDatabaseDef *def = db->GetDatabaseDef();
@@ -118,6 +135,8 @@ protected:
                 }
             }
         ASSERT_EQ(def->Save(), 0);
+        ASSERT_NE(db->GetZorlWordIndex(), nullptr);
+        db->GetZorlWordIndex()->WriteStamp(12345);
         ASSERT_EQ(db->Close(), 0);
     }
     static const TDBMFieldDefType *Field(TDBMDataBase &db, int type, int field) {
@@ -129,6 +148,7 @@ protected:
 TEST_F(UpgradeDlgTest, TheUpgradeGivesTheWordIndexTheLabelAndTheFreeTextAttributes) {
     MakeOlder();
     auto db = OpenDb(base);
+    ASSERT_EQ(db->GetWordIndex(), nullptr);
     const int field33Length = Field(*db, 33, 33)->GetMaxLength();
     prompts->ExpectDialog(CDoUpV9Upgrade::kTemplateId, [&](CDialog &d) {
         EXPECT_NE(d.GetDlgItemText(CDoUpV9Upgrade::kNoteId).find("Upgrade database"), std::string::npos);
