@@ -159,6 +159,33 @@ TEST_F(FieldTypeDialogTest, SetDefaultWritesTheFileAndGetDefaultReadsItOrTheBuil
               IDCANCEL);
 }
 
+TEST_F(FieldTypeDialogTest, ADefaultFileThatCannotBeWrittenOrReadIsTold) {
+    // "Default.def" in a folder that does not exist: the write fails with 12040.
+    const std::string reachable = defaults;
+    defaults = scratch.Path("no/such/folder/Default.def");
+    EXPECT_EQ(Run([&](D &d) {
+                  prompts->ExpectMessageBox("set this definition as the default", IDYES);
+                  prompts->ExpectMessageBox("could not be written to " + defaults + " (error 12040)", IDOK);
+                  d.ClickButton(D::kSetDefault);
+                  d.ClickButton(IDCANCEL);
+              }),
+              IDCANCEL);
+
+    // A damaged file is refused and the working definition stays usable.
+    defaults = reachable;
+    WriteAll(defaults, {1, 2, 3});
+    const std::string label = Stored().GetRefType(1)->GetLabel();
+    EXPECT_EQ(Run([&](D &d) {
+                  prompts->ExpectDialog(D::kPickTemplate, [](CDialog &pick) { pick.ClickButton(IDOK); });
+                  prompts->ExpectMessageBox("could not be read from " + defaults + " (error", IDOK);
+                  d.ClickButton(D::kGetDefault);
+                  EXPECT_EQ(d.Working().GetRefType(1)->GetLabel(), label);
+                  d.ClickButton(IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(Stored().GetRefType(1)->GetLabel(), label);
+}
+
 TEST_F(FieldTypeDialogTest, CopyBringsAnotherDefinitionInAndRefusesTheSameFile) {
     const std::string other = scratch.Path("Other");
     MakeDatabase(other, {{"T", "A", 2000}});
@@ -241,8 +268,9 @@ TEST_F(FieldTypeDialogTest, ARenamedTypeMovesToItsPlaceAndTheSelectionFollows) {
                   for (ROWCOL r = 1; r <= types.GetRowCount(); ++r)
                       EXPECT_EQ(combo->GetItemData(int(r) - 1),
                                 std::uintptr_t(std::stoi(types.GetValueRowCol(r, D::kTypeNumberCol))));
-                  EXPECT_EQ(types.ComposeStyleRowCol(0, D::kTypeNameCol).GetUserAttribute(GRID_UA_TOOLTIPTEXT),
-                            "Reference Type Labels");
+                  EXPECT_EQ(
+                      types.ComposeStyleRowCol(0, D::kTypeNameCol).GetUserAttribute(GRID_UA_TOOLTIPTEXT),
+                      "Reference Type Labels");
                   d.ClickButton(IDOK);
               }),
               IDOK);
