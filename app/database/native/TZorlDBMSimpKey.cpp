@@ -265,7 +265,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         fPrefixCache.clear();
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
-        ++fChangeCount;
+        ++fPrefixAnswersCount;
     }
     return !rebuilding;
 }
@@ -503,28 +503,29 @@ void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
         fFormCache.erase(it);
 }
 
-uint64_t TZorlDBMSimpKey::TermsChangeCount() {
+uint64_t TZorlDBMSimpKey::PrefixAnswersCount() {
     if (!CacheCurrent())
-        ++fChangeCount;
-    return fChangeCount;
+        ++fPrefixAnswersCount;
+    return fPrefixAnswersCount;
 }
 
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
-    ++fChangeCount;
     ForgetForm(form);
     if (fPrefixCache.empty())
         return;
     // The prefixes of the new form that had no key form now have one (none is longer than
-    // the longest prefix asked about).
+    // the longest prefix asked about). Answers taken from the others still hold.
     for (size_t n = 1, last = std::min(form.size(), fLongestPrefix); n <= last; ++n) {
-        auto it = fPrefixCache.find(form.substr(0, n));
-        if (it != fPrefixCache.end() && !it->second)
+        auto it = fPrefixCache.find(std::string_view(form).substr(0, n));
+        if (it != fPrefixCache.end() && !it->second) {
             fPrefixCache.erase(it);
+            ++fPrefixAnswersCount;
+        }
     }
 }
 
 void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
-    ++fChangeCount;
+    ++fPrefixAnswersCount;
     ForgetForm(form);
     fPrefixCache.clear();
 }

@@ -103,11 +103,11 @@ public:
     // True when a key form of the term index begins with the bytes of `prefix` (remembered
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     bool KeyFormBeginsWith(const std::string &prefix);
-    // Moves on with every key form added to or removed from the term index (a new term, a
-    // deleted one, a rename or a change of synonyms), when the files were opened again and
-    // at every call while the key is rebuilt: an answer about the index's key forms taken
-    // at one count still holds while the count is the same.
-    uint64_t TermsChangeCount();
+    // Moves on whenever an answer of KeyFormBeginsWith may have changed: a new key form that
+    // begins a prefix answered "no" before, a key form removed, the files opened again, and at
+    // every call while the key is rebuilt. An answer taken at one count still holds while the
+    // count is the same; new terms that no asked prefix begins leave it as it is.
+    uint64_t PrefixAnswersCount();
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);
@@ -177,11 +177,11 @@ protected:
     std::unordered_map<std::string, CachedForm, StemHash, std::equal_to<>> fFormCache;
     uint64_t fMatchStamp = 1;
     uint32_t fHighestMatched = 0;
-    std::unordered_map<std::string, bool> fPrefixCache; // answers of KeyFormBeginsWith
-    size_t fLongestPrefix = 0;                          // of the prefixes ever cached
-    uint64_t fChangeCount = 0;                          // see TermsChangeCount
-    void FormAdded(const std::string &form);            // before a key form is indexed
-    void FormDeleted(const std::string &form);          // before a key form is removed
+    std::unordered_map<std::string, bool, StemHash, std::equal_to<>> fPrefixCache; // KeyFormBeginsWith
+    size_t fLongestPrefix = 0;                 // of the prefixes ever cached
+    uint64_t fPrefixAnswersCount = 0;          // see PrefixAnswersCount
+    void FormAdded(const std::string &form);   // before a key form is indexed
+    void FormDeleted(const std::string &form); // before a key form is removed
     void ForgetForm(const std::string &form);
     uint64_t fTermCacheGeneration = 0;
     bool CacheCurrent(); // forgets everything read before the files were opened again

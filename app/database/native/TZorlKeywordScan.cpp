@@ -258,8 +258,8 @@ void cScanKey::KeepOrForgetPrefixes() {
         fPrefixSource = now;
     }
     // Whether a word begins a keyword depends on its key form and on the key forms of the
-    // index: any term added, deleted or renamed since ends those answers.
-    const uint64_t count = fKey->TermsChangeCount();
+    // index: a term removed, or a new one that begins a prefix answered "no", ends them.
+    const uint64_t count = fKey->PrefixAnswersCount();
     if (count != fBeginsCount || fBegins.size() > 200000) {
         fBegins.clear();
         fBeginsCount = count;

@@ -70,7 +70,7 @@ private:
     std::unordered_map<std::string, std::string> fPrefixOf;
     // Whether a word (after a mark for the way it is tried) begins a keyword: kept from scan
     // to scan while the key forms it was read from are the same (fBeginsCount is the key's
-    // TermsChangeCount when the answers were taken).
+    // PrefixAnswersCount when the answers were taken).
     std::unordered_map<std::string, bool> fBegins;
     uint64_t fBeginsCount = 0;
     std::string fMemoKey; // the key of the last fBegins lookup
