@@ -14,6 +14,7 @@
 #include "maintenance/DefinitionMerge.h"
 #include "maintenance/ui/CDoUpV9Upgrade.h"
 #include "maintenance/ui/CUpdateToV9Dlg.h"
+#include "maintenance/ui/CVLDBDirectory.h"
 
 extern char **environ;
 
@@ -86,6 +87,38 @@ CShellSubsystems::UpgradeChoice CShellSubsystems::AskUpgrade(const std::string &
     Note("upgrade of " + displayName + ": " +
          (dlg.GetChoice() == CUpdateToV9Dlg::kConvert ? "convert" : "leave"));
     return dlg.GetChoice() == CUpdateToV9Dlg::kConvert ? kUpgradeConvert : kUpgradeLeave;
+}
+
+namespace {
+constexpr unsigned kHelpUpgradeName = 1122;
+
+// The file dialog's name check knows the upgrade target only while this lives.
+class CUpgradeNamingScope {
+public:
+    explicit CUpgradeNamingScope(const std::string &current) {
+        UpgradeTargetNaming = {};
+        UpgradeTargetNaming.active = true;
+        UpgradeTargetNaming.currentPath = current;
+    }
+    ~CUpgradeNamingScope() { UpgradeTargetNaming = {}; }
+    CUpgradeNamingScope(const CUpgradeNamingScope &) = delete;
+    CUpgradeNamingScope &operator=(const CUpgradeNamingScope &) = delete;
+};
+} // namespace
+
+bool CShellSubsystems::AskUpgradeName(const std::string &displayName, CNewDBOptions &options,
+                                      std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    std::string chosen;
+    {
+        CUpgradeNamingScope naming(path);
+        if (!BrowseForNewDatabaseFile(chosen, kHelpUpgradeName, folder, &options, displayName) ||
+            chosen.empty())
+            return false;
+    }
+    path = chosen;
+    return true;
 }
 
 int CShellSubsystems::RunUpgrade(TDBMDataBase &db, const std::string &path) {

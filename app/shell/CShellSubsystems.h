@@ -12,6 +12,7 @@
 #include <string>
 
 class TDBMDataBase;
+struct CNewDBOptions;
 class CFileBasedPhraseList;
 class CPeriodicalDictionary;
 class CCasingDictionary;
@@ -53,8 +54,11 @@ public:
     // The upgrade question of an older native database (dialog 14514).
     enum UpgradeChoice { kUpgradeCancel = 0, kUpgradeConvert = 1, kUpgradeLeave = 2 };
     virtual UpgradeChoice AskUpgrade(const std::string &displayName);
-    // The name of the upgraded database (proposal in, choice out); false when cancelled.
-    virtual bool AskUpgradeName(const std::string &displayName, std::string &path) { return true; }
+    // The name of the upgraded database through the new-database dialog: `path` (the
+    // database being upgraded) in, the chosen base path out; choosing the same database asks
+    // before it is overwritten. `options` is the record its "Advanced..." edits. False when
+    // cancelled.
+    virtual bool AskUpgradeName(const std::string &displayName, CNewDBOptions &options, std::string &path);
     // Converts the database (open for exclusive use) in place and closes it; 0 on success,
     // -1 when the user closed the upgrade window without upgrading, 12050 when the user
     // stopped it, else the code of the step that failed.

@@ -15,6 +15,7 @@
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMEvents.h"
 #include "maintenance/ui/COpenDBPleaseWait.h"
+#include "maintenance/ui/NewDatabaseSetup.h"
 #include "maintenance/ui/OldDatabaseConversion.h"
 #include "maintenance/ui/SiblingConversion.h"
 #include "ui_strings.h"
@@ -314,8 +315,11 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
     // The upgraded database of the previous generation may get a new name: the old files are
     // copied to it and the old database is left as it was.
     std::string target = path;
-    if (older && !m_subsystems->AskUpgradeName(name, target))
-        return kOpenFailed;
+    if (older) {
+        CNewDBOptions options = NewDatabaseOptions(m_sortOrder, m_folders.userData + "Default.def");
+        if (!m_subsystems->AskUpgradeName(name, options, target))
+            return kOpenFailed;
+    }
     if (target != path) {
         if (CreateDatabaseOfKind(kind)->Exists(target)) {
             UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgUpgradeExists).c_str(),
@@ -335,18 +339,23 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
         }
         path = target;
     }
-    std::unique_ptr<TDBMDataBase> upgrading = CreateDatabaseOfKind(kind);
-    upgrading->SetPath(path);
-    if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
-        return failOpen(code);
-    const int upgraded = m_subsystems->RunUpgrade(*upgrading, path);
-    upgrading->Close();
-    // Closing the upgrade window or stopping the upgrade is the person's own choice; any
-    // other failure is said.
-    if (upgraded == -1 || upgraded == 12050)
-        return kOpenFailed;
-    if (upgraded != 0)
-        return failOpen(upgraded);
+    std::unique_ptr<TDBMDataBase> upgrading;
+    if (older) {
+        // Only a database of the previous generation takes the upgrade itself (word index,
+        // field kinds); one that merely lacks the late fields gets them merged below.
+        upgrading = CreateDatabaseOfKind(kind);
+        upgrading->SetPath(path);
+        if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
+            return failOpen(code);
+        const int upgraded = m_subsystems->RunUpgrade(*upgrading, path);
+        upgrading->Close();
+        // Closing the upgrade window or stopping the upgrade is the person's own choice; any
+        // other failure is said.
+        if (upgraded == -1 || upgraded == 12050)
+            return kOpenFailed;
+        if (upgraded != 0)
+            return failOpen(upgraded);
+    }
     if (lateFields) {
         upgrading = CreateDatabaseOfKind(kind);
         upgrading->SetPath(path);

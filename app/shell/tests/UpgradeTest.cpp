@@ -4,18 +4,27 @@
 
 #include "ShellAppSupport.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "maintenance/ui/CVLDBDirectory.h"
+#include "maintenance/ui/CVLDBDirectoryPanel.h"
 
 namespace {
 
 class ScriptedUpgrade : public CShellSubsystems {
 public:
     bool NeedsUpgrade(TDBMDataBase &) override { return true; }
-    bool IsOlderGeneration(TDBMDataBase &) override { return true; }
+    bool IsOlderGeneration(TDBMDataBase &) override { return older; }
+    bool LacksLateFields(TDBMDataBase &) override { return lateFields; }
+    int MergeBuiltInDefinition(TDBMDataBase &db) override {
+        ++merged;
+        return CShellSubsystems::MergeBuiltInDefinition(db);
+    }
     UpgradeChoice AskUpgrade(const std::string &name) override {
         ++asked;
         return choice;
     }
-    bool AskUpgradeName(const std::string &, std::string &path) override {
+    bool AskUpgradeName(const std::string &name, CNewDBOptions &options, std::string &path) override {
+        if (realNameQuestion)
+            return CShellSubsystems::AskUpgradeName(name, options, path);
         if (newName.empty())
             return false;
         path = newName;
@@ -26,9 +35,10 @@ public:
         return upgradeResult;
     }
     UpgradeChoice choice = kUpgradeLeave;
+    bool older = true, lateFields = false, realNameQuestion = false;
     std::string newName;
     int upgradeResult = 0;
-    int asked = 0;
+    int asked = 0, merged = 0;
     std::vector<std::string> upgraded;
 };
 
@@ -106,6 +116,37 @@ TEST_F(UpgradeTest, ACancelledUpgradeOpensNothing) {
     upgrade->upgradeResult = -1;
     EXPECT_EQ(Open(1), CZorlApp::kOpenFailed);
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 0);
+}
+
+TEST_F(UpgradeTest, ADatabaseThatOnlyLacksTheLateFieldsGetsThemWithoutTheUpgradeRun) {
+    upgrade->choice = CShellSubsystems::kUpgradeConvert;
+    upgrade->older = false;
+    upgrade->lateFields = true;
+    EXPECT_EQ(Open(1), CZorlApp::kOpenOk);
+    EXPECT_TRUE(upgrade->upgraded.empty()); // no name asked, no word index built
+    EXPECT_EQ(upgrade->merged, 1);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->GetPathString(), old);
+    EXPECT_EQ(Current()->GetAccessMode(), 1);
+}
+
+TEST_F(UpgradeTest, TheNameIsAskedInTheNewDatabaseDialogWhichGuardsTheDatabaseItself) {
+    upgrade->choice = CShellSubsystems::kUpgradeConvert;
+    upgrade->realNameQuestion = true;
+    // Cancelling the name opens nothing.
+    prompts->ExpectFile({false, {}}, "New Vellicor Database");
+    EXPECT_EQ(Open(1), CZorlApp::kOpenFailed);
+    EXPECT_TRUE(upgrade->upgraded.empty());
+    EXPECT_FALSE(UpgradeTargetNaming.active);
+
+    // The database's own name is taken once the person agrees to overwrite it.
+    prompts->ExpectFile({true, {old + ".vld"}}, "New Vellicor Database");
+    prompts->ExpectMessageBox("This will overwrite the existing database", IDOK);
+    prompts->ExpectDialog(CVLDBDirectoryPanel::kAdvancedTemplate, [](CDialog &d) { d.ClickButton(IDOK); });
+    EXPECT_EQ(Open(1), CZorlApp::kOpenOk);
+    EXPECT_EQ(upgrade->upgraded, std::vector<std::string>{old});
+    EXPECT_FALSE(UpgradeTargetNaming.active);
+    EXPECT_EQ(Current()->GetPathString(), old);
 }
 
 } // namespace
