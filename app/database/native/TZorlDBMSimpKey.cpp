@@ -242,12 +242,15 @@ void TZorlDBMSimpKey::NormaliseTermText(TDBMString &text) {
     text = FromCodes(codes);
 }
 
+std::string TZorlDBMSimpKey::TermCompareForm(const TDBMString &text) {
+    std::string form = ToCodes(text);
+    ApplyNormalForm(form);
+    MakeKeyForm(form);
+    return form;
+}
+
 int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
-    std::string ka = ToCodes(a), kb = ToCodes(b);
-    ApplyNormalForm(ka);
-    ApplyNormalForm(kb);
-    MakeKeyForm(ka);
-    MakeKeyForm(kb);
+    const std::string ka = TermCompareForm(a), kb = TermCompareForm(b);
     int n = std::clamp(bytes, 0, kKeyFormLength);
     int c = std::memcmp(ka.data(), kb.data(), size_t(n));
     return c < 0 ? -1 : c > 0 ? 1 : 0;

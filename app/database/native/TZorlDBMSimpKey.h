@@ -78,6 +78,9 @@ public:
     int SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;
     int GetSynonymCapacity() const override { return fByAttribute ? 4 : TDBMSimpSynonyms::kSlots; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
+    // The key form CompareTermTexts compares: the text's codes in normal form, made a key
+    // form. Equal over n bytes exactly when CompareTermTexts answers 0 for n.
+    std::string TermCompareForm(const TDBMString &text);
     int GetKeyExtra() const override { return fByAttribute ? 1 : 0; }
 
     // The term's text for the value's attribute (first synonym when none), no bracket; the

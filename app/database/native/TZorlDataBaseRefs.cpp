@@ -444,6 +444,16 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
             if (!key)
                 break;
+            // A term given twice is indexed once: the later copies go. Each later term's key
+            // form is made once for all the comparisons it takes part in.
+            const bool dropRepeats = !fd->GetIsAuthorField();
+            constexpr size_t kCompareBytes = TZorlDBMSimpKey::kKeyFormLength;
+            std::vector<std::string> laterForms(dropRepeats ? size_t(list->GetLastIndex() + 1) : 0);
+            auto laterForm = [&](int j, const TDBMString &text) -> const std::string & {
+                if (laterForms[size_t(j)].empty())
+                    laterForms[size_t(j)] = key->TermCompareForm(text);
+                return laterForms[size_t(j)];
+            };
             for (int i = 0, lastI = list->GetLastIndex(); i <= lastI && rc == 0; ++i) {
                 TDBMBasicSimpKeyType *term = list->GetTerm(i);
                 if (!term)
@@ -462,11 +472,15 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                     rc = lrc;
                     break;
                 }
-                if (!fd->GetIsAuthorField()) {
+                if (dropRepeats) {
+                    // The term's own form after the lookup, which may have given it the
+                    // stored text.
+                    const std::string form = key->TermCompareForm(term->GetText());
                     for (int j = i + 1, lastJ = list->GetLastIndex(); j <= lastJ; ++j) {
                         TDBMBasicSimpKeyType *later = list->GetTerm(j);
                         if (later && (later->IsEmpty() || later->GetText().empty() ||
-                                      key->CompareTermTexts(term->GetText(), later->GetText(), 255) == 0))
+                                      form.compare(0, kCompareBytes, laterForm(j, later->GetText()), 0,
+                                                   kCompareBytes) == 0))
                             list->SetTerm(j, nullptr);
                     }
                 }

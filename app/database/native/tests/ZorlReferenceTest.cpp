@@ -97,7 +97,7 @@ TEST_F(ZorlReferenceTest, AddReadUpdateDeleteRoundTrip) {
                             .Id("  a1 ")
                             .Title("Deep learning of ions")
                             .Authors({"Smith, J.", "Jones,  K."})
-                            .Keywords({"Ions", "ions", "Learning"})
+                            .Keywords({"Ions", "ions", "Learning", "IONS", "learning"})
                             .Year(1999, std::string(200, 'n'))
                             .Journal("J. Chem.")
                             .Text(9, "101")
