@@ -12,6 +12,7 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,42 @@ protected:
     }
     // Titles in the database's sort order.
     static std::vector<std::string> SortedTitles(TDBMDataBase &db) { return TitlesInSortOrder(db); }
+
+    // Every non-empty field of every reference, in record order, as plain text; the reprint
+    // status (field 8), which a conversion sets by its own choice, is left out.
+    using Dump = std::vector<std::map<int, std::string>>;
+    static Dump DumpOf(TDBMDataBase &db) {
+        constexpr int kReprintField = 8;
+        Dump out;
+        TDBMRecNum rec;
+        for (int r = db.GetFirstRecNum(rec, 0); r == 0; r = db.GetNextRecNum(rec, 0)) {
+            TDBMReference ref;
+            EXPECT_EQ(db.ReadWholeReference(rec, ref), 0);
+            std::map<int, std::string> fields;
+            for (int f = 1; f <= 37; ++f)
+                if (f != kReprintField && !TextOf(ref, f).empty())
+                    fields[f] = TextOf(ref, f);
+            out.push_back(std::move(fields));
+        }
+        return out;
+    }
+    // The converted database at `converted` holds as many references as `source`, and each
+    // field of each reads as the source's reader gives it.
+    static void ExpectSameReferences(TDBMDataBase &source, const std::string &converted) {
+        auto dest = OpenDb(converted);
+        EXPECT_EQ(dest->GetRecordCount(), source.GetRecordCount());
+        const Dump from = DumpOf(source), to = DumpOf(*dest);
+        ASSERT_EQ(to.size(), from.size());
+        for (size_t i = 0; i < from.size(); ++i) {
+            EXPECT_FALSE(from[i].empty()) << "reference " << i;
+            for (const auto &[field, text] : from[i]) {
+                const auto it = to[i].find(field);
+                EXPECT_TRUE(it != to[i].end() && it->second == text)
+                    << "reference " << i << ", field " << field << ": \"" << text << "\" became \""
+                    << (it == to[i].end() ? std::string("<missing>") : it->second) << "\"";
+            }
+        }
+    }
 
     ZorlScratch scratch;
     std::string base;

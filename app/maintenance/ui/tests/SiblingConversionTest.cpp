@@ -1,8 +1,11 @@
 // The sibling products' conversion: the proposed name, a Tandrel database and a Quiverly
-// library converted with the chosen reprint status, a destination that exists, and a quit.
+// library converted with the chosen reprint status and every field, a destination that
+// exists, and a quit.
 #include "MaintenanceDbFixture.h"
 
 #include "database/model/TDBMFieldValues.h"
+#include "foreign/TQuiverlyDatabase.h"
+#include "foreign/TTandrelDatabase.h"
 #include "foreign/tests/ForeignTestSupport.h"
 #include "maintenance/ui/SiblingConversion.h"
 #include "ui_listctrls.h"
@@ -104,6 +107,32 @@ TEST_F(SiblingConversionTest, AnExistingDestinationIsRefusedAndAQuitHaltsTheRun)
     EXPECT_EQ(quit.LastAdded(), 0);
     EXPECT_TRUE(UiContext::Get().QuitRequested());
     UiContext::Get().ClearQuit();
+}
+
+TEST_F(SiblingConversionTest, EachSiblingProductsFileArrivesWithEveryField) {
+    for (const SiblingProduct product : {SiblingProduct::Tandrel, SiblingProduct::Quiverly}) {
+        const bool tandrel = product == SiblingProduct::Tandrel;
+        const char *fixture = tandrel ? "one_record.tdt" : "one_record.qvl";
+        SCOPED_TRACE(fixture);
+        const std::string path = Fixture(fixture);
+        const std::string target = scratch.Path(std::string("From_") + fixture);
+        CSiblingConvertDlg dlg(product, path, target);
+        prompts->ExpectDialog(0,
+                              [&](CDialog &d) { d.ClickButton(CSiblingConvertDlg::IdsOf(product).convert); });
+        prompts->ExpectMessageBox("Conversion to Vellicor database completed.", IDOK);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.LastReadFailures(), 0);
+
+        // The reader as the conversion used it: "Not in File", the record number as keyword.
+        std::unique_ptr<TDBMDataBase> source;
+        if (tandrel)
+            source = std::make_unique<TTandrelDatabase>(2, 1);
+        else
+            source = std::make_unique<TQuiverlyDatabase>();
+        source->SetPath(path);
+        ASSERT_EQ(source->Open(TDBMDataBase::kReadOnly), 0);
+        ExpectSameReferences(*source, target);
+    }
 }
 
 } // namespace
