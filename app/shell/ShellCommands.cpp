@@ -257,6 +257,8 @@ void CZorlApp::RegisterCommands() {
     MapCommand(40077, [this] {
         CZorlRebuild dlg(m_pDatabases.get(), m_pMainWnd);
         dlg.SetDatabaseFolder(m_folders.userData);
+        if (auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd))
+            dlg.SetShowFieldNumbers(frame->GetShowFieldNumbers() != 0);
         dlg.DoModal();
     });
     MapCommand(40133, [this] { ChangeSortOrderCommand(); });

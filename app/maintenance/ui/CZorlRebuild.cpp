@@ -89,8 +89,10 @@ CZorlRebuild::~CZorlRebuild() {
 
 BOOL CZorlRebuild::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_sortDlg)
+    if (!m_sortDlg) {
         m_sortDlg = std::make_unique<CDBSortRebuildDlg>(this);
+        m_sortDlg->m_numbered = m_numbered;
+    }
     ResetProgress();
     EnableRange(kProgressGroup, kReportLabel, false);
     return TRUE;

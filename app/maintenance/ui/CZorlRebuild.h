@@ -39,6 +39,8 @@ public:
     CDBSortRebuildDlg &SortDialog() { return *m_sortDlg; }
     // Where "..." starts looking: the program's database folder.
     void SetDatabaseFolder(std::string folder) { m_databaseFolder = std::move(folder); }
+    // The sort dialog names fields with their numbers (the View > Field Numbers option).
+    void SetShowFieldNumbers(bool numbered) { m_numbered = numbered; }
     bool IsRunning() const { return m_running; }
     // The worker's result and the sort step's result of the last rebuild (-1: not run).
     int LastResult() const { return m_lastResult; }
@@ -74,6 +76,7 @@ private:
     TZorlDataBase *m_sorting = nullptr; // only during the sort-order step
     std::string m_path;
     std::string m_databaseFolder;
+    bool m_numbered = false;
     bool m_running = false;
     size_t m_shownLines = 0;
     int m_lastResult = -1;

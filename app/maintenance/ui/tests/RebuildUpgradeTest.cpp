@@ -9,6 +9,7 @@
 #include "maintenance/ui/CDBSortGeneric.h"
 #include "maintenance/ui/CDoUpV9Upgrade.h"
 #include "maintenance/ui/CZorlRebuild.h"
+#include "ui_listctrls.h"
 
 #include <filesystem>
 
@@ -64,6 +65,24 @@ TEST_F(RebuildDlgTest, BrowsingTakesANativeDatabaseAndNothingElse) {
     CZorlRebuild dlg(nullptr);
     dlg.SetDatabaseFolder(scratch.Dir());
     dlg.DoModal();
+}
+
+TEST_F(RebuildDlgTest, TheSortOrderDialogNamesFieldsWithTheirNumbersWhenAsked) {
+    for (const bool numbered : {false, true}) {
+        prompts->ExpectDialog(kTemplateId, [](CDialog &d) {
+            d.ClickButton(kSortOrderId);
+            d.ClickButton(IDCANCEL);
+        });
+        std::string first;
+        prompts->ExpectDialog(CDBSortRebuildDlg::kTemplateId, [&](CDialog &d) {
+            first = DynamicDowncast<CComboBox>(d.GetDlgItem(dbsort::kField1))->GetLBText(0);
+            d.ClickButton(IDCANCEL);
+        });
+        CZorlRebuild dlg(nullptr);
+        dlg.SetShowFieldNumbers(numbered);
+        dlg.DoModal();
+        EXPECT_EQ(first.rfind("[01] ", 0) == 0, numbered) << first;
+    }
 }
 
 TEST_F(RebuildDlgTest, NoToTheWarningStartsNothing) {
