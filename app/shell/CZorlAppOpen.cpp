@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CMainFrame.h"
+#include "CSplashWnd.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
@@ -87,7 +88,13 @@ int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
     if (kind != TDBMDataBase::kKindQuiverly && kind != TDBMDataBase::kKindTandrel)
         return db->Open(mode);
     // The other products' files are read whole when opened, which can take long: the open
-    // runs on a worker thread while this thread keeps the windows alive.
+    // runs on a worker thread while this thread keeps the windows alive. A start-up picture
+    // still up would stand over the waiting window: it goes first.
+    if (CSplashWnd::Current()) {
+        CSplashWnd::HideSplashScreen();
+        if (m_pMainWnd)
+            m_pMainWnd->UpdateWindow();
+    }
     COpenDBPleaseWait wait;
     int rc = wait.RunWorker([db, mode] { return db->Open(mode); });
     if (rc == pleasewait::kPleaseWaitFailed || rc == pleasewait::kPleaseWaitBusy)
