@@ -23,9 +23,10 @@ void StartEngine() {
         gOwnEngine = false;
         gEngineStartCode = 0;
     } else {
-        // Data blocks of 2 KB, a quarter as many as node buffers.
+        // Data blocks of 2 KB, as many as node buffers: at most 32 MB, so that the records
+        // of a database of a few hundred thousand references stay in memory once read.
         const int nodes = KfNodeBuffersForMemory();
-        int rc = KfInitEngine(nodes, 252, 16, nodes / 4, 641);
+        int rc = KfInitEngine(nodes, 252, 16, nodes, 641);
         gEngineStartCode = rc;
         gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
         gOwnEngine = gEngine != nullptr;
