@@ -255,13 +255,15 @@ void cScanKey::KeepOrForgetPrefixes() {
     if (!(now == fPrefixSource) || fPrefixOf.size() > 100000) {
         fPrefixOf.clear();
         fBegins.clear();
+        fVariants.clear();
         fPrefixSource = now;
     }
     // Whether a word begins a keyword depends on its key form and on the key forms of the
     // index: a term removed, or a new one that begins a prefix answered "no", ends them.
     const uint64_t count = fKey->PrefixAnswersCount();
-    if (count != fBeginsCount || fBegins.size() > 200000) {
+    if (count != fBeginsCount || fBegins.size() > 200000 || fVariants.size() > 100000) {
         fBegins.clear();
+        fVariants.clear();
         fBeginsCount = count;
     }
 }
@@ -318,7 +320,9 @@ bool cScanKey::TryCandidate(const std::string &candidate) {
     return extensible;
 }
 
-bool cScanKey::TryVariants(const std::string &candidate) {
+const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
+    if (auto known = fVariants.find(candidate); known != fVariants.end())
+        return known->second;
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
         ApplySuffix(s);
@@ -351,13 +355,20 @@ bool cScanKey::TryVariants(const std::string &candidate) {
         variants.push_back(withSuffix(variants.back()));
     }
     // Odd entries are the suffixed forms, which a longer candidate never starts with.
-    bool extensible = false;
+    Variants found;
     for (size_t i = 0; i < variants.size(); ++i) {
-        const std::string &v = variants[i];
-        if (v.empty() || !KeywordBeginsWith(v, false, false))
+        if (variants[i].empty() || !KeywordBeginsWith(variants[i], false, false))
             continue;
         if (i % 2 == 0)
-            extensible = true;
+            found.extensible = true;
+        found.beginning.push_back(std::move(variants[i]));
+    }
+    return fVariants.emplace(candidate, std::move(found)).first->second;
+}
+
+bool cScanKey::TryVariants(const std::string &candidate) {
+    const Variants &variants = VariantsOf(candidate);
+    for (const std::string &v : variants.beginning) {
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;
@@ -369,7 +380,7 @@ bool cScanKey::TryVariants(const std::string &candidate) {
         fFound->push_back(form);
         ++fAdded;
     }
-    return extensible;
+    return variants.extensible;
 }
 
 int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFieldType &value,

@@ -45,6 +45,14 @@ private:
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
     bool TryVariants(const std::string &candidate);
+    // A candidate's spelling variants that begin a keyword, in the order they are tried, and
+    // whether an unsuffixed one does (a longer candidate can still match); kept like fBegins,
+    // whose answers they are made of.
+    struct Variants {
+        bool extensible = false;
+        std::vector<std::string> beginning;
+    };
+    const Variants &VariantsOf(const std::string &candidate);
     void DropCandidate();
     // The length of the buffered words joined by blanks.
     size_t BufferTextSize() const { return fBuffer.empty() ? 0 : fBufferChars + fBuffer.size() - 1; }
@@ -74,6 +82,7 @@ private:
     std::unordered_map<std::string, bool> fBegins;
     uint64_t fBeginsCount = 0;
     std::string fMemoKey; // the key of the last fBegins lookup
+    std::unordered_map<std::string, Variants> fVariants;
     // Within one scan: whether a candidate tried before can be extended (trying it again adds
     // nothing: what it found is in the found list).
     std::unordered_map<std::string, bool> fTried;
