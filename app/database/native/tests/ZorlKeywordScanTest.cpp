@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlKeywordScan.h"
@@ -86,6 +88,48 @@ TEST_F(ZorlKeywordScanTest, AKeywordDeletedBetweenScansIsNotFound) {
     ASSERT_EQ(key->AddTermText(TDBMString("neural network"), n, 0, 0), 0);
     ASSERT_EQ(key->GetTermCount(), count);
     EXPECT_EQ(Scan(text), (std::vector<std::string>{"neural network"}));
+}
+
+// What the scan remembers from reference to reference never changes what it finds: after
+// any run of keywords added and deleted, a scan finds what a scan of the database opened
+// afresh (nothing remembered) finds.
+TEST_F(ZorlKeywordScanTest, RememberedAnswersFindWhatAFreshScanFinds) {
+    const char *const words[] = {"ion",   "ions",  "channel", "channels", "neural", "network",
+                                 "x",     "ray",   "x-ray",   "cell",     "cells",  "data",
+                                 "datum", "study", "studies", "blocker"};
+    const std::vector<std::string> texts = {
+        "Ion channels and neural networks in x-ray studies of cells.",
+        "The data (a study of ion channel blockers) and an x ray of the network",
+        "Neural cell data; ions, rays and channels",
+    };
+    std::set<std::string> present = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
+                                     "ion channel blocker"};
+    std::mt19937 random(5);
+    for (int step = 0; step < 40; ++step) {
+        TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+        if (random() % 3 != 0 || present.empty()) {
+            std::string phrase = words[random() % std::size(words)];
+            for (int more = int(random() % 3); more > 0; --more)
+                phrase += std::string(" ") + words[random() % std::size(words)];
+            if (present.insert(phrase).second) {
+                TDBMRecNum n;
+                ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
+            }
+        } else {
+            auto victim = std::next(present.begin(), long(random() % present.size()));
+            TDBMString t(*victim);
+            TDBMRecNum n;
+            ASSERT_EQ(key->FindTermTextEqual(t, n), 0) << *victim;
+            ASSERT_EQ(key->DeleteTermNumber(n), 0) << *victim;
+            present.erase(victim);
+        }
+        std::vector<std::vector<std::string>> warm;
+        for (const std::string &text : texts)
+            warm.push_back(Scan(text));
+        Reopen();
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
+    }
 }
 
 TEST_F(ZorlKeywordScanTest, SuffixTable) {
