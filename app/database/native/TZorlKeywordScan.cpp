@@ -14,25 +14,28 @@
 
 namespace {
 
-const char *const kTrailing = "!,.:;?";
-const char *const kClosing = "\"')";
-const char *const kOpening = "\"'(@";
-const char *const kWhite = "\t\n\v\f\r ";
+constexpr const char *kTrailing = "!,.:;?";
+constexpr const char *kClosing = "\"')";
+constexpr const char *kOpening = "\"'(@";
+constexpr const char *kWhite = "\t\n\v\f\r ";
 
 // (closing mark, its opening mark)
 const char kPairs[][2] = {{'"', '"'}, {'\'', '\''}, {')', '('}};
 
-bool In(const char *set, char c) {
-    return c != 0 && std::strchr(set, c) != nullptr;
-}
-
-// Which bytes are blanks: every character of a text is tested, so by table.
-const std::array<bool, 256> kIsWhite = [] {
-    std::array<bool, 256> table{};
-    for (const char *c = kWhite; *c; ++c)
+// Which bytes belong to a set: every word's ends are tested, so by table.
+using ByteSet = std::array<bool, 256>;
+constexpr ByteSet MakeSet(const char *set) {
+    ByteSet table{};
+    for (const char *c = set; *c; ++c)
         table[uint8_t(*c)] = true;
     return table;
-}();
+}
+constexpr ByteSet kIsWhite = MakeSet(kWhite), kIsTrailing = MakeSet(kTrailing),
+                  kIsClosing = MakeSet(kClosing), kIsOpening = MakeSet(kOpening);
+
+bool In(const ByteSet &set, char c) {
+    return set[uint8_t(c)];
+}
 
 struct Suffix {
     std::string_view ending;
@@ -105,12 +108,12 @@ cScanKey::Token cScanKey::NextToken(std::string &word) {
         bool opening = false, closing = false;
         while (!word.empty()) {
             char last = word.back();
-            if (In(kTrailing, last)) {
+            if (In(kIsTrailing, last)) {
                 word.pop_back();
                 closing = true;
                 continue;
             }
-            if (In(kClosing, last)) {
+            if (In(kIsClosing, last)) {
                 char open = 0;
                 for (const auto &p : kPairs)
                     if (p[0] == last)
@@ -128,7 +131,7 @@ cScanKey::Token cScanKey::NextToken(std::string &word) {
             }
             break;
         }
-        while (!word.empty() && In(kOpening, word[0])) {
+        while (!word.empty() && In(kIsOpening, word[0])) {
             word.erase(0, 1);
             opening = true;
         }
