@@ -4,6 +4,7 @@
 #include "RTFParse.h"
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -310,6 +311,7 @@ int RTFParse::Parse() {
     fStack.clear();
     fSkipIfUnknown = false;
     fAtEnd = false;
+    fRecordingDepth = -1;
 
     for (;;) {
         int ch = ReadByte();
@@ -428,8 +430,11 @@ int RTFParse::DispatchKeyword(const Keyword &kw, int param, bool hasParam) {
         if (fDest == kDestSkip)
             return kOk;
         if (kw.index == dFontTable) {
+            const bool first = fDest != kDestFontTable;
             fDest = kDestFontTable;
             fNameBuffer.clear();
+            if (first)
+                TakeRememberedFontTable();
         } else {
             fDest = kDestSkip;
         }
@@ -618,8 +623,12 @@ int RTFParse::PopGroup() {
         return kStackUnderflow;
     SavedGroup saved = fStack.back();
     fStack.pop_back();
-    if (fDest == kDestFontTable && saved.dest != kDestFontTable)
+    if (fDest == kDestFontTable && saved.dest != kDestFontTable) {
+        if (fDepth == fRecordingDepth)
+            RememberFontTable();
+        fRecordingDepth = -1;
         EndFontTable();
+    }
     if (fDest != kDestFontTable)
         fChar = saved.chr;
     fPara = saved.para;
@@ -650,6 +659,68 @@ void RTFParse::StorePendingFont() {
     df.entry = fPending.entry;
     if (fPending.number >= 0 && static_cast<size_t>(fPending.number) < fNumberCache.size())
         fNumberCache[static_cast<size_t>(fPending.number)] = -1;
+}
+
+bool RTFParse::TakeRememberedFontTable() {
+    fRecordingDepth = -1;
+    if (!fDirect || fDocFontCount != 0 || !(fPending == PendingFont{}) || fInput != kInNormal)
+        return false;
+    // The group's bytes up to its closing brace, as the reader will see its braces: a
+    // backslash takes the next byte with it. Binary data could hold any brace: not kept.
+    const char *end = fDirect;
+    for (int depth = 0;; ++end) {
+        const char c = *end;
+        if (c == 0)
+            return false;
+        if (c == '\\') {
+            if (end[1] == 0 || std::strncmp(end + 1, "bin", 3) == 0)
+                return false;
+            ++end;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth-- == 0)
+                break;
+        }
+    }
+    const std::string_view content(fDirect, size_t(end - fDirect));
+    const Props now = CurrentProps();
+    FontTableMemo &m = fFontMemo;
+    if (m.valid && m.content == content && m.before == now && m.fonts.size() <= fDocFonts.size()) {
+        for (const DocFont &font : m.fonts) {
+            fDocFonts[fDocFontCount++] = font;
+            if (font.number >= 0 && size_t(font.number) < fNumberCache.size())
+                fNumberCache[size_t(font.number)] = -1;
+        }
+        fPending = m.pending;
+        fNameBuffer = m.nameBuffer;
+        fChar = m.after.chr;
+        fPara = m.after.para;
+        fSect = m.after.sect;
+        fDoc = m.after.doc;
+        fSkipIfUnknown = m.after.skipIfUnknown;
+        fDefaultFontNumber = m.after.defaultFontNumber;
+        fDirect = end; // the closing brace ends the group as read
+        return true;
+    }
+    m.valid = false;
+    m.content.assign(content);
+    m.before = now;
+    fRecordingDepth = fDepth;
+    fRecordingEnd = end;
+    return false;
+}
+
+void RTFParse::RememberFontTable() {
+    FontTableMemo &m = fFontMemo;
+    // Only a group that ended at the brace its bytes were seen to end with, read as plain input.
+    if (!fDirect || fDirect != fRecordingEnd + 1 || fInput != kInNormal)
+        return;
+    m.fonts.assign(fDocFonts.begin(), fDocFonts.begin() + long(fDocFontCount));
+    m.pending = fPending;
+    m.nameBuffer = fNameBuffer;
+    m.after = CurrentProps();
+    m.valid = true;
 }
 
 void RTFParse::EndFontTable() {

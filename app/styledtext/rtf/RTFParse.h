@@ -41,6 +41,7 @@ struct RTFParaProps {
     int rightIndent = 0;
     int firstIndent = 0;
     uint8_t justification = 0; // 0 left, 1 right, 2 centre, 3 justified
+    bool operator==(const RTFParaProps &) const = default;
 };
 
 struct RTFSectProps {
@@ -49,6 +50,7 @@ struct RTFSectProps {
     int pageNumberX = 0;
     int pageNumberY = 0;
     uint8_t pageNumberFormat = 0;
+    bool operator==(const RTFSectProps &) const = default;
 };
 
 struct RTFDocProps {
@@ -61,6 +63,7 @@ struct RTFDocProps {
     int firstPage = 0;
     uint8_t facingPages = 0;
     uint8_t landscape = 0;
+    bool operator==(const RTFDocProps &) const = default;
 };
 
 class RTFParse {
@@ -152,6 +155,27 @@ private:
     struct PendingFont {
         RTFFontEntry entry;
         int number = 0;
+        bool operator==(const PendingFont &) const = default;
+    };
+    struct Props {
+        RTFCharProps chr;
+        RTFParaProps para;
+        RTFSectProps sect;
+        RTFDocProps doc;
+        bool skipIfUnknown = false;
+        int defaultFontNumber = 0;
+        bool operator==(const Props &) const = default;
+    };
+    // The last font table read from a direct source and what reading it did: the texts a
+    // program reads mostly carry one header, whose font table is then taken from here
+    // instead of being read again. Valid for the same bytes read in the same state.
+    struct FontTableMemo {
+        bool valid = false;
+        std::string content; // the group's bytes after \fonttbl, up to its closing brace
+        Props before, after;
+        std::vector<DocFont> fonts;
+        PendingFont pending;
+        std::string nameBuffer;
     };
     struct SavedGroup {
         RTFCharProps chr;
@@ -172,6 +196,14 @@ private:
     int PopGroup();
     void StorePendingFont();
     void EndFontTable();
+    Props CurrentProps() const {
+        return Props{fChar, fPara, fSect, fDoc, fSkipIfUnknown, fDefaultFontNumber};
+    }
+    // At \fonttbl: takes the fonts from the memo and moves to the group's closing brace
+    // when it holds these bytes, else starts recording them (true: taken).
+    bool TakeRememberedFontTable();
+    // At the end of the font table group: keeps what reading it did, when it was recorded.
+    void RememberFontTable();
     int ResolveFontNumber(int number);
     void ForgetFontNumbers();
 
@@ -201,4 +233,7 @@ private:
     int fDepth = 0;
     std::vector<SavedGroup> fStack;
     bool fSkipIfUnknown = false;
+    FontTableMemo fFontMemo;
+    int fRecordingDepth = -1;            // the depth of the font table being recorded (-1: none)
+    const char *fRecordingEnd = nullptr; // its closing brace in the direct source
 };

@@ -150,3 +150,48 @@ TEST(FilterCharacters, PlainTextEndsAsItsStyledForm) {
 }
 
 } // namespace
+
+// A font table read before is taken from memory when the next text carries the same one:
+// whatever the table holds (properties, a default font, skipped groups, escaped names, a
+// font left without its semicolon, a number given twice, binary data, a second table), a
+// text reads exactly as it does when its font table is read afresh.
+TEST(RememberedReads, ARememberedFontTableReadsAsAFreshOne) {
+    const std::string heads[] = {
+        "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\froman\\fcharset2\\fprq2 "
+        "Symbol;}{\\f1\\fswiss\\fcharset0\\fprq2 "
+        "Arial;}}\\pard\\plain\\fs16 ",
+        "{\\rtf1{\\fonttbl\\b{\\f0\\fnil Courier New;}\\i\\fs30}",
+        "{\\rtf1{\\fonttbl\\deff2{\\f2 Times;}{\\f3\\fcharset2 Wingdings;}}",
+        "{\\rtf1\\deff0{\\fonttbl{\\f0\\froman{\\*\\panose 02020603050405020304}Times New "
+        "Roman;}{\\f1\\fswiss "
+        "Arial;}}",
+        "{\\rtf1{\\fonttbl{\\f0 Odd\\{Name\\};}{\\f1 Caf\\'e9;}}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4 Unfinished}}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f0 Courier;}}",
+        "{\\rtf1{\\fonttbl{\\f0 A\\bin1 ;}}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\fonttbl{\\f1 Courier;}}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}",
+    };
+    const std::string bodies[] = {
+        "plain text\\par}",
+        "{\\f1 one}{\\f0 zero} \\b bold\\b0 and {\\f3 three} \\'e9\\par}",
+        "\\f2 x{\\f4 y}}",
+    };
+    // Reads a text whose font table adds nothing to the handler's: the next table is read.
+    const std::string other = "{\\rtf1{\\fonttbl{\\f0 Arial;}}x}";
+    for (const std::string &head : heads)
+        for (const std::string &first : bodies)
+            for (const std::string &body : bodies) {
+                if (&first == &body)
+                    continue;
+                DBMStrHandler warm, fresh;
+                Read(warm, head + first);
+                const std::string remembered = Read(warm, head + body);
+                const int rememberedStatus = warm.GetLastParseStatus();
+                Read(fresh, head + first);
+                Read(fresh, other);
+                EXPECT_EQ(Read(fresh, head + body), remembered) << head << body;
+                EXPECT_EQ(fresh.GetLastParseStatus(), rememberedStatus) << head << body;
+                EXPECT_EQ(fresh.GetFontCount(), warm.GetFontCount()) << head << body;
+            }
+}
