@@ -83,19 +83,16 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
                 continue;
             BeginScan(s->GetText());
             for (std::string w = NextWord(); !w.empty(); w = NextWord())
-                fWordFields.emplace_back(std::move(w), uint64_t{1} << n);
+                fWordFields[w] |= uint64_t{1} << n;
         }
     }
-    std::sort(fWordFields.begin(), fWordFields.end());
-    size_t kept = 0;
-    for (size_t i = 0; i < fWordFields.size(); ++i) {
-        if (kept > 0 && fWordFields[kept - 1].first == fWordFields[i].first)
-            fWordFields[kept - 1].second |= fWordFields[i].second;
-        else if (kept++ != i)
-            fWordFields[kept - 1] = std::move(fWordFields[i]);
-    }
-    fWordFields.resize(kept);
-    for (const auto &[word, fields] : fWordFields) {
+    fWordOrder.clear();
+    for (const auto &entry : fWordFields)
+        fWordOrder.push_back(&entry);
+    std::sort(fWordOrder.begin(), fWordOrder.end(),
+              [](const auto *a, const auto *b) { return a->first < b->first; });
+    for (const auto *entry : fWordOrder) {
+        const auto &[word, fields] = *entry;
         uint32_t number = 0;
         rc = GetWordNumber(word, number);
         if (rc == 0)

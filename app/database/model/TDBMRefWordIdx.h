@@ -80,7 +80,8 @@ private:
     std::array<bool, 256> fWordChar{};
     std::vector<std::string> fSearchWords;
     std::vector<uint16_t> fSearchModes;
-    // The words of the reference being indexed, each with the field it was found in; sorted
-    // by comparison form, a word's copies are joined into one entry with all their fields.
-    std::vector<std::pair<std::string, uint64_t>> fWordFields;
+    // The words of the reference being indexed and their fields; they are stored in the
+    // order of their comparison forms.
+    std::unordered_map<std::string, uint64_t> fWordFields;
+    std::vector<const std::pair<const std::string, uint64_t> *> fWordOrder;
 };
