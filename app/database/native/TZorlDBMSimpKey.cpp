@@ -282,19 +282,18 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     count = 0;
     highest = 0;
     const bool keep = CacheCurrent();
-    auto cached = fRecordCache.find(term);
     const uint8_t *p = nullptr;
     int length = 0;
-    if (cached != fRecordCache.end()) {
-        p = cached->second.bytes.data();
-        length = int(cached->second.bytes.size());
+    if (const CachedRecord *cached = fRecordCache.find(term)) {
+        p = cached->bytes.data();
+        length = int(cached->bytes.size());
     } else {
         ZorlUseEngine();
         if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
         if (keep)
-            fRecordCache.emplace(term, CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0});
+            fRecordCache[term] = CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0};
     }
     if (length < 7)
         return kZorlNotTermRecord;
@@ -394,10 +393,10 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     // A whole key form matched in this record before gives the same synonym again.
     const bool whole = n == kKeyFormLength;
     if (whole && CacheCurrent()) {
-        auto memo = fRecordCache.find(term.Get());
-        if (memo != fRecordCache.end() && memo->second.matchForm == keyForm) {
-            text = memo->second.matchText;
-            attribute = memo->second.matchAttribute;
+        const CachedRecord *memo = fRecordCache.find(term.Get());
+        if (memo && memo->matchForm == keyForm) {
+            text = memo->matchText;
+            attribute = memo->matchAttribute;
             return 0;
         }
     }
@@ -413,10 +412,10 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     }
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
-    if (auto memo = whole ? fRecordCache.find(term.Get()) : fRecordCache.end(); memo != fRecordCache.end()) {
-        memo->second.matchForm = std::move(keyForm);
-        memo->second.matchText = text;
-        memo->second.matchAttribute = attribute;
+    if (CachedRecord *memo = whole ? fRecordCache.find(term.Get()) : nullptr) {
+        memo->matchForm = std::move(keyForm);
+        memo->matchText = text;
+        memo->matchAttribute = attribute;
     }
     return 0;
 }
@@ -811,9 +810,8 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
-    auto it = number ? fTermCache.find(number) : fTermCache.end();
-    if (it != fTermCache.end()) {
-        for (const CachedTerm &c : it->second) {
+    if (const std::vector<CachedTerm> *cached = number ? fTermCache.find(number) : nullptr) {
+        for (const CachedTerm &c : *cached) {
             if (c.asked != asked)
                 continue;
             term.SetText(c.text);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/TermNumberMap.h"
 #include "database/native/ZorlCodes.h"
 
 class TZorlDBContext;
@@ -153,7 +154,7 @@ protected:
         int attribute = 0;
         TDBMString text;
     };
-    std::unordered_map<uint32_t, std::vector<CachedTerm>> fTermCache;
+    TermNumberMap<std::vector<CachedTerm>> fTermCache;
     // A term record as stored, and the key form an equal lookup matched in it last with the
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
@@ -162,7 +163,7 @@ protected:
         TDBMString matchText;
         int matchAttribute = 0;
     };
-    std::unordered_map<uint32_t, CachedRecord> fRecordCache;
+    TermNumberMap<CachedRecord> fRecordCache;
     // Key forms found by equal lookups, held without their blank padding (FormStem).
     struct StemHash {
         using is_transparent = void;
