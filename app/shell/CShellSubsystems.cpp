@@ -106,6 +106,10 @@ public:
 };
 } // namespace
 
+journalcopy::Merger CShellSubsystems::PeriodicalMerger(CWnd *) {
+    return {};
+}
+
 bool CShellSubsystems::AskUpgradeName(const std::string &displayName, CNewDBOptions &options,
                                       std::string &path) {
     const size_t slash = path.find_last_of('/');

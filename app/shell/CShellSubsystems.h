@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "maintenance/ui/JournalCopy.h"
+
+class CWnd;
 class TDBMDataBase;
 struct CNewDBOptions;
 class CFileBasedPhraseList;
@@ -59,6 +62,10 @@ public:
     // before it is overwritten. `options` is the record its "Advanced..." edits. False when
     // cancelled.
     virtual bool AskUpgradeName(const std::string &displayName, CNewDBOptions &options, std::string &path);
+    // The "Merge" question of a periodical copy (owned by `parent`): a periodical whose form
+    // differs from the entry that holds its other names. Empty (the entry stays as it was)
+    // where the term list windows are not there to ask it.
+    virtual journalcopy::Merger PeriodicalMerger(CWnd *parent);
     // Converts the database (open for exclusive use) in place and closes it; 0 on success,
     // -1 when the user closed the upgrade window without upgrading, 12050 when the user
     // stopped it, else the code of the step that failed.

@@ -85,6 +85,7 @@ const Entry kStrings[] = {
     {shellstr::kMsgAlreadyOpen, "This database is already open!"},
     {shellstr::kAllDatabasesName, "All Databases"},
     {shellstr::kMsgCannotCreate, "The database %s\n cannot be created."},
+    {shellstr::kCopyingPeriodicals, "Copying periodicals into database..."},
     {shellstr::kMsgNotFound, "Unable to find the specified database. The specified database either does not "
                              "exist or one or more database files is missing!"},
     {shellstr::kBarEdit, "Edit"},

@@ -85,6 +85,7 @@ inline constexpr unsigned kMsgAlreadyOpen = 1106;
 inline constexpr unsigned kAllDatabasesName = 1109;
 inline constexpr unsigned kMsgCannotCreate = 1110;
 inline constexpr unsigned kMsgNotFound = 1111;
+inline constexpr unsigned kCopyingPeriodicals = 14516; // progress caption of a periodical copy
 inline constexpr unsigned kBarEdit = 1138;
 inline constexpr unsigned kBarGeneral = 1139;
 inline constexpr unsigned kBarFormat = 1140;

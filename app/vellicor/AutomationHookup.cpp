@@ -1,4 +1,5 @@
-// AutomationHookup.cpp: the program's automation host and its start-up and exit steps.
+// AutomationHookup.cpp: the program's automation host and its start-up and exit steps, and
+// the questions the shell asks through windows above it.
 #include "AutomationHookup.h"
 
 #include <climits>
@@ -21,6 +22,7 @@
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "plugins/DatabaseService.h"
+#include "termlists/window/BrowserDialogs.h"
 
 namespace {
 
@@ -178,6 +180,19 @@ public:
     void UnloadPlugins() override {
         m_plugins.Unload();
         KWServices::SetServiceDatabaseCloser({});
+    }
+
+    // A periodical copy of the shell (a new database's periodicals) asks through the term
+    // list browser's "Merge" dialog.
+    journalcopy::Merger PeriodicalMerger(CWnd *parent) override {
+        return [parent](const journalcopy::Forms &existing, const journalcopy::Forms &incoming,
+                        journalcopy::Forms &merged) {
+            CMrgJrnlDlg ask(existing, incoming, parent);
+            const int answer = ask.Run();
+            if (answer == journalcopy::kMerge)
+                merged = ask.GetResult();
+            return answer;
+        };
     }
 
 private:

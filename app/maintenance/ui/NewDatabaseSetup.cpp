@@ -58,7 +58,8 @@ int StoreSortOrder(const CNewDBOptions &options, TDBMDataBase &db) {
 
 } // namespace
 
-int ApplyNewDatabaseOptions(const CNewDBOptions &options, TDBMDataBase &db, CDBHDatabaseList *openDatabases) {
+int ApplyNewDatabaseOptions(const CNewDBOptions &options, TDBMDataBase &db, CDBHDatabaseList *openDatabases,
+                            const journalcopy::Merger &merger, const journalcopy::Progress &progress) {
     int first = 0;
     auto note = [&first](int rc) {
         if (first == 0)
@@ -69,7 +70,7 @@ int ApplyNewDatabaseOptions(const CNewDBOptions &options, TDBMDataBase &db, CDBH
         note(ImportDefinitionFile(options.definitionSource, db, openDatabases));
     if (!options.periodicalSource.empty()) {
         int failed = 0;
-        note(ImportJournalTermList(options.periodicalSource, db, {}, {}, openDatabases, &failed));
+        note(ImportJournalTermList(options.periodicalSource, db, merger, progress, openDatabases, &failed));
     }
     note(StoreSortOrder(options, db));
     return first;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CNewDBOptionsDlg.h"
+#include "JournalCopy.h"
 
 #include <cstdint>
 #include <string>
@@ -22,5 +23,8 @@ CNewDBOptions NewDatabaseOptions(const int32_t defaultSort[6], const std::string
 // (a database or a ".def" file), the periodicals from theirs (a database or a ".pst" term
 // list), stores the author and subject when given and, when the first sort field is set,
 // the sort order. Every step is tried; each failure is told to the user by the step itself.
-// 0, or the code of the first step that failed.
-int ApplyNewDatabaseOptions(const CNewDBOptions &options, TDBMDataBase &db, CDBHDatabaseList *openDatabases);
+// `merger` answers the periodicals that differ from an entry already copied, `progress`
+// follows the periodical copy. 0, or the code of the first step that failed.
+int ApplyNewDatabaseOptions(const CNewDBOptions &options, TDBMDataBase &db, CDBHDatabaseList *openDatabases,
+                            const journalcopy::Merger &merger = {},
+                            const journalcopy::Progress &progress = {});

@@ -1,6 +1,7 @@
 // Application and frame commands: database deletion, update rules, window switches and
 // placements, the about box, help documents and the terminate message.
 #include <filesystem>
+#include <fstream>
 
 #include "CAboutDlg.h"
 #include "ShellAppSupport.h"
@@ -10,6 +11,7 @@
 #include "foreign/tests/ForeignTestSupport.h"
 #include "maintenance/ui/CNewDBOptionsDlg.h"
 #include "maintenance/ui/CVLDBDirectoryPanel.h"
+#include "maintenance/ui/JournalCopy.h"
 #include "maintenance/ui/SiblingConversion.h"
 #include "ui_input.h"
 #include "ui_listctrls.h"
@@ -354,6 +356,72 @@ TEST_F(CommandsTest, NewDatabaseTakesTheAdvancedOptions) {
     db->GetStoredSortOrder(stored);
     EXPECT_EQ(stored[0], 7);
     EXPECT_EQ(stored[1], 0);
+}
+
+// The shell's merge question, answered from the test: the forms the entry keeps.
+class ScriptedMerge : public CShellSubsystems {
+public:
+    journalcopy::Merger PeriodicalMerger(CWnd *) override {
+        return [this](const journalcopy::Forms &existing, const journalcopy::Forms &incoming,
+                      journalcopy::Forms &merged) {
+            asked.push_back(incoming[1]);
+            merged = existing;
+            merged[2] = incoming[1]; // the other abbreviation becomes the user's own
+            return int(journalcopy::kMerge);
+        };
+    }
+    std::vector<std::string> asked;
+};
+
+class NewDatabasePeriodicalsTest : public ShellAppTest {
+protected:
+    void SetUp() override {
+        ShellAppTest::SetUp();
+        auto seam = std::make_unique<ScriptedMerge>();
+        merge = seam.get();
+        ASSERT_TRUE(StartApp(Options(), std::move(seam)));
+    }
+    ScriptedMerge *merge = nullptr;
+};
+
+// A term list chosen for a new database is copied in: a line whose abbreviation differs from
+// the entry an earlier line made is put to the merge question, and the answer is kept.
+TEST_F(NewDatabasePeriodicalsTest, ATermListIsCopiedAskingAboutDifferentForms) {
+    std::filesystem::create_directories(root + "/dbs");
+    std::filesystem::create_directories(root + "/program/Term Lists");
+    {
+        std::ofstream list(root + "/program/Term Lists/Sciences.pst", std::ios::binary);
+        list << "Alpha Journal\tAlpha J\r\nBeta Letters\tBeta Lett\r\nAlpha Journal\tAlpha Jrnl\r\n";
+    }
+    prompts->ExpectFile({true, {root + "/dbs/Lists.vld"}}, "New Vellicor Database");
+    prompts->ExpectDialog(CVLDBDirectoryPanel::kAdvancedTemplate, [](CDialog &d) {
+        d.ClickButton(CVLDBDirectoryPanel::kAdvanced);
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectDialog(CNewDBOptionsDlg::kTemplateId, [](CDialog &d) {
+        auto *choice = DynamicDowncast<CComboBox>(d.GetDlgItem(CNewDBOptionsDlg::kPeriodicalChoice));
+        ASSERT_EQ(choice->GetCount(), 3); // None, Database, Sciences
+        choice->UserSelect(2);
+        d.ClickButton(IDOK);
+    });
+    app->GetMainFrame()->ExecuteCommand(57600);
+    ASSERT_EQ(app->GetDatabaseList()->GetCount(), 1);
+    EXPECT_EQ(merge->asked, std::vector<std::string>{"Alpha Jrnl"});
+    TDBMSimpKey *journals = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase()->GetKey(3);
+    ASSERT_NE(journals, nullptr);
+    auto forms = [&](const char *name) {
+        std::vector<std::string> out;
+        TDBMString text(name);
+        TDBMRecNum number;
+        TDBMSimpSynonyms set;
+        if (journals->FindTermTextEqual(text, number) == 0 && journals->GetSynonymsOfNumber(number, set) == 0)
+            for (int f = 0; f < 4; ++f)
+                out.push_back(set.GetSlot(f) ? std::string(set.GetSlot(f)->GetText()) : "");
+        return out;
+    };
+    EXPECT_EQ(forms("Alpha Journal"),
+              (std::vector<std::string>{"Alpha Journal", "Alpha J", "Alpha Jrnl", ""}));
+    EXPECT_EQ(forms("Beta Letters"), (std::vector<std::string>{"Beta Letters", "Beta Lett", "", ""}));
 }
 
 TEST_F(CommandsTest, RecentFileEntriesOpenByTheirExtension) {
