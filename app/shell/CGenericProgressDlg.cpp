@@ -135,3 +135,19 @@ bool IsButtonActivated(CWnd *button, bool allowEscape) {
     }
     return detected;
 }
+
+CProgressSteps::~CProgressSteps() {
+    if (m_dialog)
+        m_dialog->DestroyWindow();
+}
+
+bool CProgressSteps::Step(int done, int total) {
+    if (!m_dialog) {
+        m_dialog = std::make_unique<CGenericProgressDlg>(m_caption);
+        m_dialog->Create(m_owner);
+        m_dialog->SetRange(0, total);
+        m_dialog->SetStep(1);
+    }
+    m_dialog->StepIt();
+    return m_dialog->CheckCancelled() == 0;
+}

@@ -7,6 +7,7 @@
 // dialog, CheckCancelled reports a press once. User-interface thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui_commonctrls.h"
@@ -53,6 +54,23 @@ private:
     int m_ownerDisabled = 0;
     int m_captionMode = 1;
     CWnd *m_owner = nullptr;
+};
+
+// The progress of a loop that learns its length at its first step: the dialog (with
+// `caption`, over `owner`) comes up at the first Step and goes with this object.
+class CProgressSteps {
+public:
+    CProgressSteps(std::string caption, CWnd *owner) : m_caption(std::move(caption)), m_owner(owner) {}
+    ~CProgressSteps();
+    CProgressSteps(const CProgressSteps &) = delete;
+    CProgressSteps &operator=(const CProgressSteps &) = delete;
+    // One step of `total`; false once Cancel was pressed.
+    bool Step(int done, int total);
+
+private:
+    std::string m_caption;
+    CWnd *m_owner;
+    std::unique_ptr<CGenericProgressDlg> m_dialog;
 };
 
 // Drains the queue, delivering every message, and tells whether the button (may be null)

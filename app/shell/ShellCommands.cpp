@@ -120,24 +120,11 @@ void CZorlApp::NewDatabaseCommand() {
     uint16_t id = 0;
     if (AddOpenedDatabase(std::move(db), id, 0) != 0)
         return;
-    // The periodical copy shows its progress (made at its first step, when the count is
-    // known) and asks through the term list windows' "Merge" question.
-    std::unique_ptr<CGenericProgressDlg> progress;
-    auto step = [&](int done, int total) {
-        if (!progress) {
-            progress = std::make_unique<CGenericProgressDlg>(
-                CStringTable::Instance().Get(shellstr::kCopyingPeriodicals));
-            progress->Create(m_pMainWnd);
-            progress->SetRange(0, total);
-            progress->SetStep(1);
-        }
-        progress->StepIt();
-        return progress->CheckCancelled() == 0;
-    };
+    // The periodical copy shows its progress and asks through the term list windows' "Merge"
+    // question.
+    CProgressSteps progress(CStringTable::Instance().Get(shellstr::kCopyingPeriodicals), m_pMainWnd);
     ApplyNewDatabaseOptions(options, *created, m_pDatabases.get(), m_subsystems->PeriodicalMerger(m_pMainWnd),
-                            step);
-    if (progress)
-        progress->DestroyWindow();
+                            [&progress](int done, int total) { return progress.Step(done, total); });
 }
 
 // Open Database: the file dialog in its open form with several files at once and the access

@@ -1,26 +1,12 @@
-// Copy Periodicals: the journal list of one database (each journal with its four name forms)
-// copied into another. A journal whose names the target does not know becomes a new journal
-// there; a journal the target knows by one of its names gets the forms it lacks in the slots
-// that are free, as long as no other journal of the target uses that name. Nothing of the
-// target is removed or renamed.
-//
-// Contract: answers 0 or the first code of either database; the target is changed inside one
-// write bracket. `added` counts new journals, `extended` journals that got forms.
+// The periodical merge question's model: the names a person may choose between when a
+// periodical copy finds a periodical whose forms differ from those of the entry that holds
+// its other names (the copy itself is ImportJournalTermList's), and the term-list files a
+// folder offers as copy sources.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
-
-class TDBMDataBase;
-
-struct PeriodicalCopyResult {
-    int added = 0;
-    int extended = 0;
-    int merged = 0;
-    bool cancelled = false;
-};
 
 // The four name forms of a journal: full name, standard abbreviation, user abbreviations
 // one and two ("" for an empty slot).
@@ -48,17 +34,6 @@ public:
 private:
     std::array<std::vector<std::string>, 4> fChoices;
 };
-
-// Asked for each journal of the source that the target holds with differing forms: fills
-// `merged` and answers TJournalMerge::Answer.
-using JournalMerger =
-    std::function<int(const JournalForms &existing, const JournalForms &incoming, JournalForms &merged)>;
-
-// Without a merger differing journals only get the forms they lack; with one, the person's
-// merged forms replace the target journal's (forms another target journal holds are kept
-// out). Cancel All stops the copy with what was copied so far kept.
-int CopyPeriodicals(TDBMDataBase &from, TDBMDataBase &to, PeriodicalCopyResult &result,
-                    const JournalMerger &merger = {});
 
 // The term-list files a folder offers as copy sources: each file whose name contains ".pst",
 // named by the part before the first ".pst", in name order.

@@ -184,16 +184,7 @@ public:
 
     // A periodical copy of the shell (a new database's periodicals) asks through the term
     // list browser's "Merge" dialog.
-    journalcopy::Merger PeriodicalMerger(CWnd *parent) override {
-        return [parent](const journalcopy::Forms &existing, const journalcopy::Forms &incoming,
-                        journalcopy::Forms &merged) {
-            CMrgJrnlDlg ask(existing, incoming, parent);
-            const int answer = ask.Run();
-            if (answer == journalcopy::kMerge)
-                merged = ask.GetResult();
-            return answer;
-        };
-    }
+    journalcopy::Merger PeriodicalMerger(CWnd *parent) override { return MergeQuestion(parent); }
 
 private:
     CZorlApp &m_app;

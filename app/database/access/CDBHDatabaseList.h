@@ -65,6 +65,8 @@ public:
     ~CDBHDatabaseList() override;
     CDBHDatabaseList(const CDBHDatabaseList &) = delete;
     CDBHDatabaseList &operator=(const CDBHDatabaseList &) = delete;
+    // The program folder the list was made with (ends with "/").
+    const std::string &GetProgramFolder() const { return fProgramFolder; }
 
     // ---- IMultiDatabase ----
     int GetCount() override { return static_cast<int>(fMap.size()); }

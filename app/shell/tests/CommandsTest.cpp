@@ -8,6 +8,7 @@
 #include "ShellDocuments.h"
 #include "VlSettings.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "database/testsupport/SynonymForms.h"
 #include "foreign/tests/ForeignTestSupport.h"
 #include "maintenance/ui/CNewDBOptionsDlg.h"
 #include "maintenance/ui/CVLDBDirectoryPanel.h"
@@ -409,19 +410,10 @@ TEST_F(NewDatabasePeriodicalsTest, ATermListIsCopiedAskingAboutDifferentForms) {
     EXPECT_EQ(merge->asked, std::vector<std::string>{"Alpha Jrnl"});
     TDBMSimpKey *journals = app->GetDatabaseList()->GetCurrentDatabase()->GetDatabase()->GetKey(3);
     ASSERT_NE(journals, nullptr);
-    auto forms = [&](const char *name) {
-        std::vector<std::string> out;
-        TDBMString text(name);
-        TDBMRecNum number;
-        TDBMSimpSynonyms set;
-        if (journals->FindTermTextEqual(text, number) == 0 && journals->GetSynonymsOfNumber(number, set) == 0)
-            for (int f = 0; f < 4; ++f)
-                out.push_back(set.GetSlot(f) ? std::string(set.GetSlot(f)->GetText()) : "");
-        return out;
-    };
-    EXPECT_EQ(forms("Alpha Journal"),
+    EXPECT_EQ(EntryForms(*journals, "Alpha Journal"),
               (std::vector<std::string>{"Alpha Journal", "Alpha J", "Alpha Jrnl", ""}));
-    EXPECT_EQ(forms("Beta Letters"), (std::vector<std::string>{"Beta Letters", "Beta Lett", "", ""}));
+    EXPECT_EQ(EntryForms(*journals, "Beta Letters"),
+              (std::vector<std::string>{"Beta Letters", "Beta Lett", "", ""}));
 }
 
 TEST_F(CommandsTest, RecentFileEntriesOpenByTheirExtension) {

@@ -303,3 +303,14 @@ void CAddSynonymDlg::OnOK() {
         return;
     CDialog::OnOK();
 }
+
+journalcopy::Merger MergeQuestion(CWnd *parent) {
+    return [parent](const journalcopy::Forms &existing, const journalcopy::Forms &incoming,
+                    journalcopy::Forms &merged) {
+        CMrgJrnlDlg ask(existing, incoming, parent);
+        const int answer = ask.Run();
+        if (answer == journalcopy::kMerge)
+            merged = ask.GetResult();
+        return answer;
+    };
+}

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "maintenance/ui/JournalCopy.h"
 #include "termlists/TPeriodicalCopy.h"
 #include "ui_dialog.h"
 
@@ -91,3 +92,6 @@ public:
 private:
     const char *m_caption;
 };
+
+// The "Merge" question of a periodical copy, asked with CMrgJrnlDlg over `parent`.
+journalcopy::Merger MergeQuestion(CWnd *parent);

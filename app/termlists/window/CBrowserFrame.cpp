@@ -8,24 +8,28 @@
 #include "CBrowserDoc.h"
 #include "CBrowserView.h"
 #include "CFieldDialogs.h"
+#include "CGenericProgressDlg.h"
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
 #include "CZorlApp.h"
 #include "ProgramHelpers.h"
 #include "RetSettings.h"
+#include "ShellStrings.h"
 #include "TRTEResultType.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/CDBHResultSet.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMSimpKey.h"
+#include "maintenance/ui/JournalCopy.h"
 #include "termlists/TGlobalEdit.h"
 #include "termlists/TPeriodicalCopy.h"
 #include "termlists/TermListsCodes.h"
 #include "ui_app.h"
 #include "ui_context.h"
 #include "ui_menu.h"
+#include "ui_strings.h"
 
 using namespace browser;
 
@@ -620,41 +624,19 @@ void CBrowserFrame::OnCopyPeriodicals() {
     CDBHDatabaseList *list = CBrowserDoc::List();
     if (!CanEditTerms() || !list)
         return;
-    std::string program;
+    std::string program = list->GetProgramFolder();
     if (CZorlApp *app = CZorlApp::Get())
         program = app->GetFolders().program;
     CCopyPeriodicalsDlg dlg(program, this);
     if (dlg.DoModal() != IDOK || dlg.GetSourcePath().empty())
         return;
-    const std::string path = dlg.GetSourcePath();
-    // A database that is open already is read through its handle; any other is opened
-    // read-only for the copy.
-    TDBMDataBase *source = nullptr;
-    CDBHDatabase opened;
-    if (list->FindEngineDatabaseByPath(path, source) != 0 || !source) {
-        opened.SetPath(TDBMString(path));
-        if (opened.Open(TDBMDataBase::kReadOnly) != 0) {
-            UiMessageBox(
-                "Unable to find the database " + path +
-                    ".  The database either does not exist or one or more database files is missing.",
-                MB_OK | MB_ICONERROR);
-            return;
-        }
-        source = opened.GetDatabase();
-    }
-    PeriodicalCopyResult result;
-    const int rc = CopyPeriodicals(
-        *source, *doc->GetEngine(), result,
-        [this](const JournalForms &existing, const JournalForms &incoming, JournalForms &merged) {
-            CMrgJrnlDlg ask(existing, incoming, this);
-            const int answer = ask.Run();
-            if (answer == TJournalMerge::kMerge)
-                merged = ask.GetResult();
-            return answer;
-        });
-    if (opened.IsOpen())
-        opened.Close();
-    Report(rc, "Copy Periodicals: " + path);
+    // The source is a database (one open already is read through its handle) or a ".pst"
+    // term list; what cannot be found, opened, read or written is told by the import.
+    CProgressSteps progress(CStringTable::Instance().Get(shellstr::kCopyingPeriodicals), this);
+    int failed = 0;
+    ImportJournalTermList(
+        dlg.GetSourcePath(), *doc->GetEngine(), MergeQuestion(this),
+        [&progress](int done, int total) { return progress.Step(done, total); }, list, &failed);
     BroadcastReferenceChanged(0, 0);
 }
 

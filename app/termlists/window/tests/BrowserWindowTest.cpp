@@ -7,6 +7,7 @@
 #include "CFieldDialogs.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
+#include "database/testsupport/SynonymForms.h"
 #include "ui_dataobject.h"
 #include "ui_menu.h"
 #include "ui_print.h"
@@ -340,6 +341,29 @@ TEST_F(BrowserTest, CopyPeriodicalsMergesDifferingJournalNamesAsChosen) {
     CSynonymView *pane = frame->GetSynonymView();
     ASSERT_EQ(pane->GetFormCount(), 2);
     EXPECT_EQ(pane->GetForm(1), "PlantRev");
+}
+
+// A term list offered by Copy Periodicals is read as a term list: each line a periodical,
+// new ones added, a known one completed.
+TEST_F(BrowserTest, CopyPeriodicalsTakesATermList) {
+    const uint16_t id = OpenDatabase("To");
+    Add(id, RefBuilder().Id("1").Journal("Plant Review"));
+    {
+        std::ofstream pst(root + "/program/Term Lists/Botany.pst", std::ios::binary);
+        pst << "Plant Review\tPlant Rev\r\nSoil Letters\tSoil Lett\r\n";
+    }
+    OpenBrowser();
+    ShowKind(kJournals);
+    prompts->ExpectDialog(CCopyPeriodicalsDlg::kTemplateId, [](CDialog &d) {
+        auto *source = DynamicDowncast<CComboBox>(d.GetDlgItem(CCopyPeriodicalsDlg::kSource));
+        ASSERT_EQ(source->GetCount(), 2); // Database, Botany
+        source->UserSelect(1);
+        d.ClickButton(IDOK);
+    });
+    Command(browser::kCmdCopyPeriodicals);
+    TDBMSimpKey *key = Handle(id)->GetDatabase()->GetKey(kJournals);
+    EXPECT_EQ(EntryForms(*key, "Plant Review", 2), (std::vector<std::string>{"Plant Review", "Plant Rev"}));
+    EXPECT_EQ(EntryForms(*key, "Soil Letters", 2), (std::vector<std::string>{"Soil Letters", "Soil Lett"}));
 }
 
 TEST_F(BrowserTest, TheFollowTheEditorSwitchIsStoredAndADoubleClickHandsTheTermOver) {
