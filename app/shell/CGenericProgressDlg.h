@@ -7,6 +7,7 @@
 // dialog, CheckCancelled reports a press once. User-interface thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,10 @@ public:
     CProgressSteps &operator=(const CProgressSteps &) = delete;
     // One step of `total`; false once Cancel was pressed.
     bool Step(int done, int total);
+    // Step as a callback for a loop that reports (done, total); valid while this lives.
+    std::function<bool(int, int)> Callback() {
+        return [this](int done, int total) { return Step(done, total); };
+    }
 
 private:
     std::string m_caption;

@@ -124,7 +124,7 @@ void CZorlApp::NewDatabaseCommand() {
     // question.
     CProgressSteps progress(CStringTable::Instance().Get(shellstr::kCopyingPeriodicals), m_pMainWnd);
     ApplyNewDatabaseOptions(options, *created, m_pDatabases.get(), m_subsystems->PeriodicalMerger(m_pMainWnd),
-                            [&progress](int done, int total) { return progress.Step(done, total); });
+                            progress.Callback());
 }
 
 // Open Database: the file dialog in its open form with several files at once and the access

@@ -12,7 +12,6 @@
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
-#include "CZorlApp.h"
 #include "ProgramHelpers.h"
 #include "RetSettings.h"
 #include "ShellStrings.h"
@@ -624,19 +623,17 @@ void CBrowserFrame::OnCopyPeriodicals() {
     CDBHDatabaseList *list = CBrowserDoc::List();
     if (!CanEditTerms() || !list)
         return;
-    std::string program = list->GetProgramFolder();
-    if (CZorlApp *app = CZorlApp::Get())
-        program = app->GetFolders().program;
-    CCopyPeriodicalsDlg dlg(program, this);
+    // The list of open databases was made with the program's folder, whose "Term Lists" it
+    // offers.
+    CCopyPeriodicalsDlg dlg(list->GetProgramFolder(), this);
     if (dlg.DoModal() != IDOK || dlg.GetSourcePath().empty())
         return;
     // The source is a database (one open already is read through its handle) or a ".pst"
     // term list; what cannot be found, opened, read or written is told by the import.
     CProgressSteps progress(CStringTable::Instance().Get(shellstr::kCopyingPeriodicals), this);
     int failed = 0;
-    ImportJournalTermList(
-        dlg.GetSourcePath(), *doc->GetEngine(), MergeQuestion(this),
-        [&progress](int done, int total) { return progress.Step(done, total); }, list, &failed);
+    ImportJournalTermList(dlg.GetSourcePath(), *doc->GetEngine(), MergeQuestion(this), progress.Callback(),
+                          list, &failed);
     BroadcastReferenceChanged(0, 0);
 }
 
