@@ -206,7 +206,9 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         // A folder that is not there is said to be missing below, without the question.
         db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
         if (!silent && db->Exists(request.path)) {
-            db = ConvertOldDatabase(request.path, m_folders.userData, m_pMainWnd);
+            const auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd);
+            db = ConvertOldDatabase(request.path, m_folders.userData,
+                                    frame && frame->GetShowFieldNumbers() != 0, m_pMainWnd);
             if (!db)
                 return kOpenFailed;
             if (db->GetType() != TDBMDataBase::kKindPreviousFormat)

@@ -85,6 +85,7 @@ CConvertDBDlg::CConvertDBDlg(std::unique_ptr<TDBMDataBase> source, std::string s
     MapCommand(kSortOrderId, [this] {
         if (!m_sortDlg)
             m_sortDlg = std::make_unique<CDBSortGeneric>(this);
+        m_sortDlg->m_numbered = m_numbered;
         m_sortDlg->DoModal();
     });
     MapCommand(kHelpId, [] {});

@@ -45,6 +45,8 @@ public:
     // The time text after `done` of `total` references took `elapsedMs`.
     static std::string FormatTimeRemaining(long total, long done, std::uint64_t elapsedMs);
     int LastResult() const { return m_lastResult; }
+    // The sort dialog names fields with their numbers (the View > Field Numbers option).
+    void SetShowFieldNumbers(bool numbered) { m_numbered = numbered; }
 
     BOOL OnInitDialog() override;
     void OnConvert();
@@ -63,6 +65,7 @@ private:
     std::string m_sourcePath, m_destinationPath;
     std::string m_browseFolder; // where "..." starts: the proposed destination's folder
     bool m_running = false;
+    bool m_numbered = false;
     CConversionStop m_stop;
     long m_added = 0, m_readFailures = 0, m_synonymFailures = 0;
     int m_lastResult = -1;

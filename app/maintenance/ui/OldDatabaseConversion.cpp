@@ -46,7 +46,7 @@ CConversionWarningDlg::CConversionWarningDlg(CWnd *parent) : CDialog(kTemplateId
 }
 
 std::unique_ptr<TDBMDataBase> ConvertOldDatabase(std::string &path, const std::string &destinationFolder,
-                                                 CWnd *parent) {
+                                                 bool showFieldNumbers, CWnd *parent) {
     CConversionWarningDlg question(parent);
     const std::intptr_t answer = question.DoModal();
     if (answer == std::intptr_t(W::kReadOnlyId))
@@ -58,6 +58,7 @@ std::unique_ptr<TDBMDataBase> ConvertOldDatabase(std::string &path, const std::s
         folder += '/';
     CConvertDBDlg convert(CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat), path,
                           folder + LastComponent(path), parent);
+    convert.SetShowFieldNumbers(showFieldNumbers);
     if (convert.DoModal() != IDOK)
         return nullptr;
     path = convert.GetDestinationPath();

@@ -27,7 +27,7 @@ public:
 // conversion did not finish:
 // - convert: runs the conversion dialog with `destinationFolder` + the database's name as
 //   the proposed destination; after it `path` names the new native database and the object
-//   is a native database;
+//   is a native database; its sort dialog shows field numbers when `showFieldNumbers`;
 // - read-only: an old-format database object; `path` is unchanged.
 std::unique_ptr<TDBMDataBase> ConvertOldDatabase(std::string &path, const std::string &destinationFolder,
-                                                 CWnd *parent = nullptr);
+                                                 bool showFieldNumbers = false, CWnd *parent = nullptr);

@@ -8,6 +8,8 @@
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "foreign/legacy/Vl6Database.h"
 #include "maintenance/ui/CConvertDBDlg.h"
+#include "maintenance/ui/CDBSortGeneric.h"
+#include "ui_listctrls.h"
 
 namespace {
 
@@ -38,6 +40,24 @@ TEST_F(ConvertDlgTest, ANativeSourceArrivesWhole) {
     std::sort(titles.begin(), titles.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(titles, expected);
+}
+
+TEST_F(ConvertDlgTest, TheSortOrderDialogNamesFieldsWithTheirNumbersWhenAsked) {
+    for (const bool numbered : {false, true}) {
+        prompts->ExpectDialog(D::kTemplateId, [](CDialog &d) {
+            d.ClickButton(D::kSortOrderId);
+            d.ClickButton(IDCANCEL);
+        });
+        std::string first;
+        prompts->ExpectDialog(CDBSortGeneric::kTemplateId, [&](CDialog &d) {
+            first = DynamicDowncast<CComboBox>(d.GetDlgItem(dbsort::kField1))->GetLBText(0);
+            d.ClickButton(IDCANCEL);
+        });
+        D dlg(Memory(), "/memory/Memory", target());
+        dlg.SetShowFieldNumbers(numbered);
+        dlg.DoModal();
+        EXPECT_EQ(first.rfind("[01] ", 0) == 0, numbered) << first;
+    }
 }
 
 TEST_F(ConvertDlgTest, UnreadableReferencesAreToldAndAnExistingDestinationRefused) {
