@@ -68,10 +68,8 @@ int ApplyNewDatabaseOptions(const CNewDBOptions &options, TDBMDataBase &db, CDBH
     note(StoreHeaderTexts(options, db));
     if (!options.definitionSource.empty())
         note(ImportDefinitionFile(options.definitionSource, db, openDatabases));
-    if (!options.periodicalSource.empty()) {
-        int failed = 0;
-        note(ImportJournalTermList(options.periodicalSource, db, merger, progress, openDatabases, &failed));
-    }
+    if (!options.periodicalSource.empty())
+        note(ImportJournalTermList(options.periodicalSource, db, merger, progress, openDatabases));
     note(StoreSortOrder(options, db));
     return first;
 }

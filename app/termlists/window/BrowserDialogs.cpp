@@ -304,6 +304,11 @@ void CAddSynonymDlg::OnOK() {
     CDialog::OnOK();
 }
 
+// The dialog answers with the merge model's codes, which the copy reads as its own.
+static_assert(int(TJournalMerge::kMerge) == journalcopy::kMerge &&
+              int(TJournalMerge::kSkip) == journalcopy::kSkip &&
+              int(TJournalMerge::kCancelAll) == journalcopy::kCancelAll);
+
 journalcopy::Merger MergeQuestion(CWnd *parent) {
     return [parent](const journalcopy::Forms &existing, const journalcopy::Forms &incoming,
                     journalcopy::Forms &merged) {

@@ -631,9 +631,8 @@ void CBrowserFrame::OnCopyPeriodicals() {
     // The source is a database (one open already is read through its handle) or a ".pst"
     // term list; what cannot be found, opened, read or written is told by the import.
     CProgressSteps progress(CStringTable::Instance().Get(shellstr::kCopyingPeriodicals), this);
-    int failed = 0;
     ImportJournalTermList(dlg.GetSourcePath(), *doc->GetEngine(), MergeQuestion(this), progress.Callback(),
-                          list, &failed);
+                          list);
     BroadcastReferenceChanged(0, 0);
 }
 
