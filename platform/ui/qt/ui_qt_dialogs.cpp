@@ -1,5 +1,6 @@
 // Peers of dialogs: a modal or modeless dialog is a top-level Qt dialog window over
-// its owner, drawn in the dialog font with its controls placed from the template's
+// its owner (transient for it, not its Qt child: a modal loop disables the owner, and a
+// Qt child would be disabled with it), drawn in the dialog font with its controls placed from the template's
 // dialog units; a dialog inside another window (a property page) is a plain
 // container. Enter and Escape go through the layer's dialog keys, so the default
 // button and Cancel behave as the dialog's code expects.
@@ -10,7 +11,9 @@
 #include "ui_input.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -22,11 +25,9 @@ public:
             size = tpl->fontSize;
         if (IsTopLevel()) {
             w->setFont(UiQtDialogFont(size));
-            // A dialog stays over the window that owns it.
+            w->setWindowFlags(Qt::Dialog);
             if (UiQtPeer *owner = UiQtPeer::Of(dlg.GetSafeOwner()))
-                w->setParent(owner->Widget()->window(), Qt::Dialog);
-            else
-                w->setWindowFlags(Qt::Dialog);
+                m_over = owner->Widget()->window();
         }
     }
 
@@ -34,6 +35,11 @@ protected:
     void OnVisibility() override {
         if (IsTopLevel() && (m_wnd.GetStyle() & WS_VISIBLE) && !m_widget->isVisible()) {
             m_widget->setWindowModality(m_dlg.IsModalLoopRunning() ? Qt::ApplicationModal : Qt::NonModal);
+            // The dialog stays over the window that owns it.
+            if (m_over && m_over->windowHandle()) {
+                m_widget->winId();
+                m_widget->windowHandle()->setTransientParent(m_over->windowHandle());
+            }
             CRect r;
             m_wnd.GetWindowRect(&r);
             if (!r.left && !r.top)
@@ -59,7 +65,7 @@ protected:
 
 private:
     void Center() {
-        QWidget *over = m_widget->parentWidget();
+        QWidget *over = m_over;
         QRect area = over && over->isVisible() ? over->frameGeometry()
                      : m_widget->screen()      ? m_widget->screen()->availableGeometry()
                                                : QRect();
@@ -67,6 +73,7 @@ private:
             m_widget->move(area.center() - QPoint(m_widget->width() / 2, m_widget->height() / 2));
     }
     CDialog &m_dlg;
+    QPointer<QWidget> m_over; // the owner's window, while it lives
 };
 
 } // namespace

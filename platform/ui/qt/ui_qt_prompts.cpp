@@ -21,9 +21,16 @@
 
 namespace {
 
+// The window a prompt stands over. An owner that a modal dialog has disabled would disable
+// a prompt made its Qt child, so the prompt goes over the modal dialog instead.
 QWidget *OwnerWidget(HWND owner) {
-    if (UiQtPeer *p = UiQtPeer::Of(UiContext::Get().FromHandle(owner)))
-        return p->Widget()->window();
+    if (UiQtPeer *p = UiQtPeer::Of(UiContext::Get().FromHandle(owner))) {
+        QWidget *window = p->Widget()->window();
+        if (!window->isEnabled())
+            if (QWidget *modal = QApplication::activeModalWidget())
+                return modal;
+        return window;
+    }
     return QApplication::activeWindow();
 }
 

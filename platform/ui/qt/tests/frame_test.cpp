@@ -6,6 +6,7 @@
 #include "qt_fixture.h"
 
 #include "ui_ctrlbars.h"
+#include "ui_dialog.h"
 #include "ui_docview.h"
 #include "ui_frame.h"
 #include "ui_menu.h"
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -204,6 +206,31 @@ TEST_F(FrameTest, ClosingTheWindowAsksTheFrame) {
     EXPECT_FALSE(UiContext::Get().IsWindow(hwnd));
     frame = new MainFrame; // TearDown destroys a frame; give it a live one
     ASSERT_TRUE(frame->LoadFrame(IDR_MAIN));
+}
+
+// A modal dialog over the frame disables the frame, not itself: a person's click on its
+// button ends it, and the frame takes input again afterwards.
+TEST_F(FrameTest, AModalDialogOverTheFrameTakesClicks) {
+    constexpr UINT kAskDlg = 7150;
+    UiDlgTemplate t;
+    t.id = kAskDlg;
+    t.caption = "Ask";
+    t.cx = 100, t.cy = 40;
+    t.Add(UiControlKind::DefPushButton, IDOK, "OK", 5, 20, 40, 14);
+    UiDialogTemplates::Instance().Register(t);
+    CDialog dlg(kAskDlg, frame);
+    bool frameEnabled = true, buttonEnabled = false;
+    const std::intptr_t result = RunModal(dlg, [&] {
+        frameEnabled = win->menuBar()->isEnabled();
+        auto *ok = WidgetOf<QPushButton>(dlg.GetDlgItem(IDOK));
+        ASSERT_NE(ok, nullptr);
+        buttonEnabled = ok->isEnabled();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(buttonEnabled);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(win->isEnabled());
 }
 
 // A frame that registers its menu while it is being created, after its window exists.
