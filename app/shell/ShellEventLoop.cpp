@@ -36,12 +36,12 @@ void TakeStopRequest() {
     }
     if (g_stopSignal == 0)
         return;
-    // Taken once: a close the person refuses leaves the program running, and a later
-    // signal asks again.
-    g_stopSignal = 0;
     UiContext::Get().Log("signal received: closing");
     for (const auto &hook : StopHooks())
         hook();
+    // Taken once: a close the person refuses leaves the program running, and a later
+    // signal asks again.
+    g_stopSignal = 0;
     CWinApp *app = CWinApp::GetApp();
     if (CWnd *main = app ? app->m_pMainWnd : nullptr; main && main->IsWindow())
         main->PostMessage(WM_CLOSE);

@@ -75,8 +75,8 @@ const sd_bus_vtable kEchoVtable[] = {SD_BUS_VTABLE_START(0),
 
 [[noreturn]] void RunEcho(const std::string &address) {
     sd_bus *bus = nullptr;
-    if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
-        sd_bus_start(bus) < 0)
+    if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 ||
+        sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0)
         _exit(2);
     sd_bus_add_object_vtable(bus, nullptr, kEchoPath, kDispatch, kEchoVtable, nullptr);
     sd_bus_request_name(bus, kEchoName, 0);
@@ -131,7 +131,8 @@ ProgramPeer &Peer() {
         address[std::strcspn(address, "\n")] = '\0';
         p.address = address;
         p.daemon = static_cast<pid_t>(std::atoi(pid));
-        p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-program-" + std::to_string(getpid()))).string();
+        p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-program-" + std::to_string(getpid())))
+                       .string();
         for (const char *sub : {"config", "data", "state", "xdg", "shared"})
             std::filesystem::create_directories(p.folder + "/" + sub);
         // The program's own folders and bus for the run: the person's stay untouched.
@@ -155,17 +156,19 @@ ProgramPeer &Peer() {
         p.echo = fork();
         if (p.echo == 0)
             RunEcho(p.address);
-        if (sd_bus_new(&p.bus) < 0 || sd_bus_set_address(p.bus, address) < 0 || sd_bus_set_bus_client(p.bus, 1) < 0 ||
-            sd_bus_start(p.bus) < 0)
+        if (sd_bus_new(&p.bus) < 0 || sd_bus_set_address(p.bus, address) < 0 ||
+            sd_bus_set_bus_client(p.bus, 1) < 0 || sd_bus_start(p.bus) < 0)
             return p;
         auto end = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < end && !(HasOwner(p.bus, "org.vellicor.Vellicor") && HasOwner(p.bus, kEchoName)))
+        while (Clock::now() < end &&
+               !(HasOwner(p.bus, "org.vellicor.Vellicor") && HasOwner(p.bus, kEchoName)))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         // One import object of the program, held for the run.
         sd_bus_error error = SD_BUS_ERROR_NULL;
         sd_bus_message *reply = nullptr;
         if (sd_bus_call_method(p.bus, "org.vellicor.Vellicor", "/org/vellicor/Com", "org.vellicor.Com1",
-                               "CreateInstance", &error, &reply, "s", "Vellicor9.ImportTaggedReference") >= 0) {
+                               "CreateInstance", &error, &reply, "s",
+                               "Vellicor9.ImportTaggedReference") >= 0) {
             const char *owner = nullptr, *path = nullptr;
             if (sd_bus_message_read(reply, "(so)", &owner, &path) >= 0) {
                 p.objectOwner = owner;
@@ -210,7 +213,11 @@ void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
-BENCHMARK(BM_Program_SmallCall_vs_BareSdBus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_Program_SmallCall_vs_BareSdBus)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7);
 
 // Prints the median factor once the benchmarks have run (the program's cost: above 1 it is
 // slower than the bare server).

@@ -270,8 +270,9 @@ bool UiContext::WaitForWork() {
         // Sleep in poll on the source's descriptors and the post counter, until either is
         // ready, the source's time limit passes or the next timer falls due.
         std::uint64_t now = Now();
-        int wait = next == UINT64_MAX ? -1
-                                      : static_cast<int>(std::min<std::uint64_t>(next > now ? next - now : 0, 1u << 30));
+        int wait = next == UINT64_MAX
+                       ? -1
+                       : static_cast<int>(std::min<std::uint64_t>(next > now ? next - now : 0, 1u << 30));
         if (HasPostedMessages() || QuitRequested())
             wait = 0;
         UiWaitOnLoopSource(wait);

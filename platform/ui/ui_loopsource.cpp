@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 

@@ -73,6 +73,8 @@ void CImportTaggedBase::EndAllImports() {
     for (CImportTaggedBase *obj : objects)
         if (obj->m_importing) {
             Note("a stop was requested: the running import ends");
+            // Text not parsed yet is not stored: the stop ends the import where it is.
+            obj->DiscardPending();
             obj->EndImport();
         }
 }

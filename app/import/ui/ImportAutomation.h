@@ -63,6 +63,8 @@ protected:
     // What the object does before the engine ends (the stream parses its rest).
     virtual void FinishEngine() {}
     virtual void DropSource() {}
+    // Forgets text received but not parsed yet (the stream's held-back part).
+    virtual void DiscardPending() {}
     // Adds the members every object has (ids 1..3: Initialize, SetTargetDatabase,
     // SetImportFormat).
     void AddCommonMembers();
@@ -135,6 +137,7 @@ public:
 protected:
     int StartEngine() override;
     void FinishEngine() override;
+    void DiscardPending() override { m_buffer.clear(); }
 
 private:
     std::string m_buffer;

@@ -3,6 +3,7 @@
 // tagged-file import client as another. Calls are answered by the program's own loop as they
 // arrive; a client that goes away or a stop signal in the middle of an import keeps what was
 // stored; the stream object's cap on held-back text holds across the bus.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
