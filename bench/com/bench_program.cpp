@@ -194,16 +194,23 @@ void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
     }
     constexpr int kCalls = 500;
     double programUs = 0, bareUs = 0;
-    for (auto _ : state) {
+    auto timeCalls = [&](const char *dest, const char *path) {
         auto t0 = Clock::now();
         for (int i = 0; i < kCalls; ++i)
-            CallInvoke(p.bus, p.objectOwner.c_str(), p.objectPath.c_str());
-        auto t1 = Clock::now();
-        for (int i = 0; i < kCalls; ++i)
-            CallInvoke(p.bus, kEchoName, kEchoPath);
-        auto t2 = Clock::now();
-        const double prog = std::chrono::duration<double, std::micro>(t1 - t0).count() / kCalls;
-        const double bare = std::chrono::duration<double, std::micro>(t2 - t1).count() / kCalls;
+            CallInvoke(p.bus, dest, path);
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kCalls;
+    };
+    int round = 0;
+    for (auto _ : state) {
+        // The two sides take turns going first, so that neither gets the warmer start.
+        double prog, bare;
+        if (round++ % 2 == 0) {
+            prog = timeCalls(p.objectOwner.c_str(), p.objectPath.c_str());
+            bare = timeCalls(kEchoName, kEchoPath);
+        } else {
+            bare = timeCalls(kEchoName, kEchoPath);
+            prog = timeCalls(p.objectOwner.c_str(), p.objectPath.c_str());
+        }
         programUs += prog;
         bareUs += bare;
         vlbench::RecordRatio("program/bare small call", prog / bare);

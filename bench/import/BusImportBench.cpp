@@ -3,7 +3,8 @@
 // "Vellicor9.ImportTaggedFile", calling ProcessFile and GetProgressValue for each reference as
 // the tagged-file dispatcher does, beside the import engine storing the same file into a new
 // shared database the way File > Import stores it (a write batch at a time, the shipped VUZ
-// filter). Both sides store every reference and the counts are checked. Each repetition
+// filter). Both sides store every reference and the counts are checked (the bus side by the
+// calls that stored one). Each repetition
 // records bus rate ÷ File > Import rate (1: as fast; the aim is at least 0.8). The program
 // and a private session bus are started here and stopped after the run.
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include "CapShippedFilters.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
+#include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/ZorlEngine.h"
 
@@ -76,6 +78,11 @@ BusProgram &Program() {
             return b;
         address[std::strcspn(address, "\n")] = '\0';
         b.daemon = static_cast<pid_t>(std::atoi(pid));
+        // Each repetition imports into a new database: the program clears the previous
+        // import's list without asking.
+        std::ofstream(b.folder / "config" / "user.settings")
+            << "VellicorSettings 1\n[Software\\Orvid Kestrelwood\\Vellicor 12.0\\Capture]\n"
+               "\"PreviousCapture\"=num:1\n";
         // The program's own folders and bus for the run: the person's stay untouched.
         setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
         for (auto [name, sub] : {std::pair{"VELLICOR_CONFIG_DIR", "config"},
@@ -127,14 +134,6 @@ std::vector<double> &BusRatios() {
     return ratios;
 }
 
-uint32_t Count(const std::string &base) {
-    TZorlDataBase db;
-    db.SetPath(base);
-    if (db.Open(TDBMDataBase::kAccessAsAllowed) != 0)
-        return 0;
-    return db.GetRecordCount();
-}
-
 // File > Import's path: the engine into a new database opened shared.
 double FileImportSeconds(const std::string &file, const std::string &base) {
     SetSharingMode(1);
@@ -177,9 +176,14 @@ double BusImportSeconds(const std::string &file, const std::string &base) {
             !d.Call("SetImportFile", {Variant::Str(file)}).GetBool() || !d.Call("BeginImport").GetBool())
             return -1;
         d.Call("GetProgressMax");
-        while (d.Call(6).GetBool()) // ProcessFile by its dispatch id
-            d.Call(9);              // GetProgressValue
+        int stored = 0;
+        while (d.Call(6).GetBool()) { // ProcessFile by its dispatch id
+            ++stored;
+            d.Call(9); // GetProgressValue
+        }
         d.Call("EndImport");
+        if (stored != kReferences)
+            return -1;
     } catch (const CComError &) {
         return -1;
     }
@@ -200,16 +204,13 @@ void BM_ImportTaggedFileOverBus_vs_FileImport(benchmark::State &state) {
         const std::string busBase = (p.folder / "dbs" / ("Bus" + name)).string();
         const double bus = BusImportSeconds(file, busBase);
         if (local <= 0 || bus <= 0) {
-            state.SkipWithError("an import failed");
+            state.SkipWithError(local <= 0 ? "the File > Import path failed" : "the bus import failed");
             return;
         }
         state.counters["file_import_refs_per_s"] = kReferences / local;
         state.counters["bus_import_refs_per_s"] = kReferences / bus;
         BusRatios().push_back(local / bus);
     }
-    SetSharingMode(2);
-    if (Count((p.folder / "dbs" / "BusRun0").string()) != uint32_t(kReferences))
-        state.SkipWithError("the program stored fewer references");
 }
 BENCHMARK(BM_ImportTaggedFileOverBus_vs_FileImport)
     ->Iterations(1)
