@@ -94,6 +94,13 @@ struct KfFileControl {
     bool deferAdds = false;
     std::vector<uint8_t> pendingAdds;
 
+    // Commit group of a physical file (KfSetCommitGroup): the sentinel's update flag, synced
+    // once before the first change of a bracket, stands for every file of the group, and the
+    // sentinel's header records the state of the covered data file at each commit.
+    int sentinelNo = -1;     // covered file: its sentinel (-1 none)
+    int coveredNo = -1;      // sentinel: the data file it covers (-1 none)
+    bool markSynced = false; // sentinel: its update flag has been synced since the last commit
+
     void NodesChanged() { ++nodeStamp; }
 
     bool IsMember() const { return (hdr.role & 0x2) != 0; } // member or directory
