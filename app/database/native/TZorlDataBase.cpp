@@ -337,9 +337,11 @@ int TZorlDataBase::CreateIndexFiles(int mode) {
 int TZorlDataBase::OpenFiles() {
     UseEngine();
     ++fFilesGeneration;
-    // A read-only access opens the files read only for the engine too, whatever the sharing
-    // mode's open mode, so that reading writes no byte of them (no header takes the mode).
-    const int mode = fAccessMode == kReadOnly ? fEngineMode | KF_MODE_READONLY : fEngineMode;
+    // The shared read-only open mode (the only one with write-through) opens the files read
+    // only for the engine too, so that reading writes no byte of them (no header takes the
+    // mode). Taken from the open mode, not the access mode, which a temporary database may
+    // switch back to writing while its files stay open.
+    const int mode = (fEngineMode & KF_MODE_WRITETHROUGH) ? fEngineMode | KF_MODE_READONLY : fEngineMode;
     fFileSet.dataMode = int16_t(mode | KF_MODE_VARIABLE);
     fFileSet.indexMode = int16_t(mode);
     int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), mode);
