@@ -249,6 +249,10 @@ struct KfEngineContext {
     // header's value is kept, so that no program ever waits on a terminal).
     int rebuildError = 0, rebuildFile = 0;
     bool forceDataRebuild = false;
+    // Set by a caller whose data file's changes were guarded by another file's update flag
+    // (a commit group's sentinel) that was found set: the data file is recovered even when
+    // its own header reads clean, since its own flag was not synced before its changes.
+    bool distrustCleanData = false;
     std::function<void(const std::string &)> reportSink;
     std::string rebuildLogPath;
     std::function<int()> askYesNo;
