@@ -9,12 +9,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace vlbench {
+
+// A size as the printed names show it: "10k", "1M".
+inline std::string SizeName(long n) {
+    return n >= 1000000 && n % 1000000 == 0 ? std::to_string(n / 1000000) + "M"
+           : n >= 1000                      ? std::to_string(n / 1000) + "k"
+                                            : std::to_string(n);
+}
+
+// The library sizes a benchmark runs: VL_BENCH_REFS=N runs N alone; else 10,000 and
+// 100,000, and 1,000,000 too when VL_BENCH_MILLION=1.
+inline std::vector<long> BenchSizes() {
+    const char *refs = std::getenv("VL_BENCH_REFS");
+    if (refs && std::atol(refs) > 0)
+        return {std::atol(refs)};
+    std::vector<long> sizes = {10000, 100000};
+    const char *million = std::getenv("VL_BENCH_MILLION");
+    if (million && *million && std::string(million) != "0")
+        sizes.push_back(1000000);
+    return sizes;
+}
 
 struct BenchReference {
     std::string id, title, abstract, journal, volume, issue, startPage, endPage;

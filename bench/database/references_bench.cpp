@@ -10,8 +10,9 @@
 // The references come from bench/BenchCorpus.h; storing runs each side in a child process
 // and prints its peak memory. Each
 // benchmark runs as repetitions; the median of the native ÷ SQLite ratios (above 1: the
-// native database is faster) is printed at the end. VL_BENCH_REFS sets the number of
-// references (100,000 unless set).
+// native database is faster) is printed at the end, with the peaks of storing. Sizes:
+// 10,000 and 100,000 references; VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N runs N
+// alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -40,12 +41,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long RefCount() {
-    const char *env = std::getenv("VL_BENCH_REFS");
-    long n = env ? std::atol(env) : 0;
-    return n > 0 ? n : 100000;
-}
 
 std::string BenchFolder() {
     static const vlbench::ScratchFolder folder("refs");
@@ -164,19 +159,20 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-void Report(benchmark::State &state, const char *name, double nativeSeconds, double sqliteSeconds,
+void Report(benchmark::State &state, const std::string &what, double nativeSeconds, double sqliteSeconds,
             double operations) {
     double native = operations / nativeSeconds, sqlite = operations / sqliteSeconds;
     state.counters["native_per_s"] = native;
     state.counters["sqlite_per_s"] = sqlite;
     state.counters["ratio"] = native / sqlite;
-    vlbench::RecordRatio(name, native / sqlite);
+    const long n = state.range(0);
+    vlbench::RecordRatio(what + " " + vlbench::SizeName(n), native / sqlite);
 }
 
 // ---- storing ----
 
 void BM_RefsStoreWithAllKeys(benchmark::State &state) {
-    const long n = RefCount();
+    const long n = state.range(0);
     std::vector<vlbench::BenchReference> rows;
     for (long i = 0; i < n; ++i)
         rows.push_back(vlbench::BenchCorpus::Get().Make(i));
@@ -208,7 +204,7 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
             return;
         }
         Report(state, "store with all keys", native.seconds, sqlite.seconds, double(n));
-        vlbench::RecordPeaks("store with all keys", native.peakKb, sqlite.peakKb);
+        vlbench::RecordPeaks("store with all keys " + vlbench::SizeName(n), native.peakKb, sqlite.peakKb);
         TZorlDataBase stored;
         stored.SetPath(BenchFolder() + "/" + name);
         stored.DeleteFiles();
@@ -216,7 +212,6 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
             std::filesystem::remove(BenchFolder() + "/" + name + ".sqlite" + suffix);
     }
 }
-BENCHMARK(BM_RefsStoreWithAllKeys)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // ---- the shared pair of stored references ----
 
@@ -228,10 +223,15 @@ struct BigPair {
     std::vector<std::string> surnames; // of stored references, for prefixes
 };
 
-BigPair &Big() {
-    static BigPair pair = [] {
+// The pair of `n` references; one size is held at a time.
+BigPair &Big(long n) {
+    static std::unique_ptr<BigPair> held;
+    if (held && held->count == n)
+        return *held;
+    held.reset();
+    held = std::make_unique<BigPair>([n] {
         BigPair p;
-        p.count = RefCount();
+        p.count = n;
         p.native = NewNative("Big");
         p.sqlite = std::make_unique<SqliteRefs>(BenchFolder() + "/big.sqlite");
         if (!p.native)
@@ -253,8 +253,8 @@ BigPair &Big() {
         const int32_t byAuthor[6] = {4, 1, 5, 1, 0, 1};
         p.native->ApplySortOrder(byAuthor);
         return p;
-    }();
-    return pair;
+    }());
+    return *held;
 }
 
 // Runs both sides over the same queries; `native` and `sqlite` answer how many references
@@ -262,7 +262,7 @@ BigPair &Big() {
 template <class Query, class Native, class Sqlite>
 void Compare(benchmark::State &state, const char *name, const std::vector<Query> &queries, Native native,
              Sqlite sqlite) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     if (!big.native) {
         state.SkipWithError("create failed");
         return;
@@ -289,7 +289,7 @@ void Compare(benchmark::State &state, const char *name, const std::vector<Query>
 }
 
 void BM_RefsAuthorPrefix(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     std::mt19937 random(3);
     std::vector<std::string> prefixes;
     for (int i = 0; i < 500 && !big.surnames.empty(); ++i)
@@ -302,7 +302,6 @@ void BM_RefsAuthorPrefix(benchmark::State &state) {
         },
         [](BigPair &b, const std::string &prefix) { return b.sqlite->ByAuthorPrefix(prefix); });
 }
-BENCHMARK(BM_RefsAuthorPrefix)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_RefsTwoYearRange(benchmark::State &state) {
     std::vector<int> starts;
@@ -317,10 +316,9 @@ void BM_RefsTwoYearRange(benchmark::State &state) {
         },
         [](BigPair &b, int from) { return b.sqlite->ByYears(from, from + 1); });
 }
-BENCHMARK(BM_RefsTwoYearRange)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_RefsReadById(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     std::mt19937 random(7);
     std::vector<std::string> ids;
     for (int i = 0; i < 20000; ++i)
@@ -344,13 +342,12 @@ void BM_RefsReadById(benchmark::State &state) {
             return found ? 1 : 0;
         });
 }
-BENCHMARK(BM_RefsReadById)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // The reference at a position of the sort order (the list window's scroll). SQLite has no
 // counterpart short of an O(n) OFFSET scan, which no SQLite program would run, so this one
 // prints the native rate alone.
 void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     if (!big.native) {
         state.SkipWithError("create failed");
         return;
@@ -365,10 +362,9 @@ void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_RefsRecNumAtRandomPosition)->Unit(benchmark::kMillisecond);
 
 void BM_RefsListLines(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     std::mt19937 random(13);
     // Indexes into the stored references: native record number recs[i], SQLite row i + 1.
     std::vector<size_t> wanted;
@@ -383,6 +379,41 @@ void BM_RefsListLines(benchmark::State &state) {
         },
         [](BigPair &b, size_t i) -> long { return b.sqlite->Line(long(i + 1)) > 0 ? 1 : 0; });
 }
-BENCHMARK(BM_RefsListLines)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// Every benchmark for every size, size after size (bench/BenchCorpus.h: VL_BENCH_REFS,
+// VL_BENCH_MILLION).
+const bool kRegistered = [] {
+    for (long n : vlbench::BenchSizes()) {
+        benchmark::RegisterBenchmark("BM_RefsStoreWithAllKeys", BM_RefsStoreWithAllKeys)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsAuthorPrefix", BM_RefsAuthorPrefix)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsTwoYearRange", BM_RefsTwoYearRange)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsReadById", BM_RefsReadById)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsRecNumAtRandomPosition", BM_RefsRecNumAtRandomPosition)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsListLines", BM_RefsListLines)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

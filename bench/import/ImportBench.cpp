@@ -1,5 +1,6 @@
 // Import as the program runs it against bibutils doing the same conversion: generated VUZ
-// files of 10,000 and 100,000 references (about 14 and 140 MB) are imported through the
+// files of 10,000 and 100,000 references (about 14 and 140 MB; VL_BENCH_MILLION=1 adds
+// 1,000,000, VL_BENCH_REFS=N runs N alone) are imported through the
 // shipped VUZ filter, with the program's token file, into a new native database with all its
 // keys, opened shared as the program opens every database; the import stores every reference
 // and the count is checked. In the same repetition the bibutils converter ris2xml turns the
@@ -156,24 +157,25 @@ void BM_ImportVuz(benchmark::State &state) {
         const double ris2xml = peer.seconds;
         state.counters["ris2xml_refs_per_s"] = n / ris2xml;
         state.counters["ratio"] = ris2xml / import;
-        vlbench::RecordRatio(std::to_string(n) + " references", ris2xml / import);
-        vlbench::RecordPeaks(std::to_string(n) + " references", double(peak), peer.peakKb);
+        vlbench::RecordRatio(vlbench::SizeName(n) + " references", ris2xml / import);
+        vlbench::RecordPeaks(vlbench::SizeName(n) + " references", double(peak), peer.peakKb);
     }
     if (!bibutils)
         std::fprintf(stderr, "ris2xml (Debian package bibutils) is not installed: no ratio\n");
 }
-BENCHMARK(BM_ImportVuz)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_ImportVuz)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+// Sizes: 10,000 and 100,000 references; VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N
+// runs N alone.
+const bool kRegistered = [] {
+    for (long n : vlbench::BenchSizes())
+        benchmark::RegisterBenchmark("BM_ImportVuz", BM_ImportVuz)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(n <= 10000 ? 3 : 1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 } // namespace
 

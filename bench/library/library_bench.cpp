@@ -11,7 +11,8 @@
 //   - whole-process searches: vl-search against the sqlite3 shell over the same cached
 //     references (a title word, an author prefix, a year range), hit counts compared.
 //
-// VL_BENCH_MILLION=1 adds the 1,000,000-reference library (its first build takes a while).
+// VL_BENCH_MILLION=1 adds the 1,000,000-reference library (its first build takes a while);
+// VL_BENCH_REFS=N runs that size alone (e.g. 10000 for a quick run).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,14 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using vlbench::SideResult;
 
-std::vector<long> Sizes() {
-    std::vector<long> sizes = {10000, 100000};
-    const char *million = std::getenv("VL_BENCH_MILLION");
-    if (million && *million && std::string(million) != "0")
-        sizes.push_back(1000000);
-    return sizes;
-}
-
 std::string Scratch() {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("vl-bench-library-" + std::to_string(::getpid()));
@@ -46,10 +39,6 @@ std::string Scratch() {
         return d;
     }();
     return dir.string();
-}
-
-std::string Thousands(long n) {
-    return n >= 1000000 ? std::to_string(n / 1000000) + "M" : std::to_string(n / 1000) + "k";
 }
 
 bool Record(benchmark::State &state, const std::string &name, const SideResult &native,
@@ -96,7 +85,7 @@ void BM_OpenAndFirstRead(benchmark::State &state) {
             benchmark::DoNotOptimize(ref);
             return 1;
         });
-        Record(state, "open + first read " + Thousands(n), native, sqlite, 1);
+        Record(state, "open + first read " + vlbench::SizeName(n), native, sqlite, 1);
     }
 }
 
@@ -222,13 +211,14 @@ void BM_SearchProcess(benchmark::State &state) {
         }
         state.counters["hits"] = double(nativeHits);
         Record(state,
-               std::string(search.name) + " " + Thousands(n) + " (" + std::to_string(nativeHits) + " hits)",
+               std::string(search.name) + " " + vlbench::SizeName(n) + " (" + std::to_string(nativeHits) +
+                   " hits)",
                native, sqlite, 1);
     }
 }
 
 void Register() {
-    for (long n : Sizes()) {
+    for (long n : vlbench::BenchSizes()) {
         benchmark::RegisterBenchmark("BM_OpenAndFirstRead", BM_OpenAndFirstRead)
             ->Arg(n)
             ->Iterations(1)

@@ -1,12 +1,11 @@
 // Searches of the cached 10,000- and 100,000-reference libraries (bench/BenchNative.h; the
-// 1,000,000 one too when VL_BENCH_MILLION=1) against SQLite doing the same work on the same
-// references: an author-prefix search, a keyword AND title-word search and a year range.
-// The native database is opened shared, as the program opens it; SQLite keeps B-tree
-// indexes on the authors, the keywords and the year and an FTS5 index of the titles, with
-// its statements prepared once. Both sides count their hits, which must agree. Each
-// repetition times both sides; the median of the ratios (native rate / SQLite rate; above
-// 1: the native engine is faster) is printed at the end. A last benchmark shows that a
-// 500,000-record result set commits only the pages a search touches.
+// 1,000,000 one too when VL_BENCH_MILLION=1, one size N alone with VL_BENCH_REFS=N) against SQLite doing the
+// same work on the same references: an author-prefix search, a keyword AND title-word search and a year
+// range. The native database is opened shared, as the program opens it; SQLite keeps B-tree indexes on the
+// authors, the keywords and the year and an FTS5 index of the titles, with its statements prepared once. Both
+// sides count their hits, which must agree. Each repetition times both sides; the median of the ratios
+// (native rate / SQLite rate; above 1: the native engine is faster) is printed at the end. A last benchmark
+// shows that a 500,000-record result set commits only the pages a search touches.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -111,7 +110,7 @@ void Compare(benchmark::State &state, const char *name, const std::vector<Line> 
         state.counters["sqlite_q_per_s"] = sqlite;
         state.counters["ratio"] = native / sqlite;
         state.counters["hits"] = double(nativeHits);
-        vlbench::RecordRatio(std::string(name) + " " + std::to_string(n / 1000) + "k (" +
+        vlbench::RecordRatio(std::string(name) + " " + vlbench::SizeName(n) + " (" +
                                  std::to_string(nativeHits) + " hits)",
                              native / sqlite);
     }
@@ -182,11 +181,7 @@ void BM_LargeResultSetPaging(benchmark::State &state) {
 }
 
 void RegisterSearches() {
-    std::vector<long> sizes = {10000, 100000};
-    const char *million = std::getenv("VL_BENCH_MILLION");
-    if (million && *million && std::string(million) != "0")
-        sizes.push_back(1000000);
-    for (long n : sizes) {
+    for (long n : vlbench::BenchSizes()) {
         struct Named {
             const char *name;
             void (*run)(benchmark::State &);

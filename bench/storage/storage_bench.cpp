@@ -1,9 +1,10 @@
 // Keyed-file engine against SQLite on the same work: 16-byte keys made from the generated
-// names and words inserted into one index, then looked up at random. The engine runs with the node cache the
-// native database sizes from memory; SQLite gets the same number of bytes of page cache and stores the keys
-// in a WITHOUT ROWID table, WAL mode, synchronous=NORMAL, one transaction; the engine's
-// close syncs its file the same way. Each repetition times both sides; the median of the
-// engine ÷ SQLite ratios is printed at the end (records_bench.cpp adds its own).
+// names and words inserted into one index, then looked up at random. The engine runs with
+// the node cache the native database sizes from memory; SQLite gets as many bytes of page
+// cache as those node buffers take (StorageBench.h) and stores the keys in a WITHOUT ROWID
+// table, WAL mode, synchronous=NORMAL, one transaction; the engine's close syncs its file
+// the same way. Each repetition times both sides; the median of the engine ÷ SQLite
+// ratios is printed at the end (records_bench.cpp adds its own).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
