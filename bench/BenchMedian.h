@@ -46,7 +46,7 @@ inline void PrintMedianRatios(const char *peer) {
         return;
     std::printf("\nMedian ratios (native rate / %s rate; above 1: native is faster):\n", peer);
     for (const auto &[name, values] : Ratios()) {
-        std::printf("  %-36s %8.2f  (%zu repetitions)", name.c_str(), Median(values), values.size());
+        std::printf("  %-54s %8.2f  (%zu repetitions)", name.c_str(), Median(values), values.size());
         auto peak = Peaks().find(name);
         if (peak != Peaks().end())
             std::printf("  peak MB native %.1f, %s %.1f", Median(peak->second.first) / 1024, peer,

@@ -83,7 +83,7 @@ inline std::filesystem::path BuildFolder() {
 // when either could not be built.
 inline std::filesystem::path CachedLibrary(long n) {
     namespace fs = std::filesystem;
-    const fs::path dir = BuildFolder() / "bench-cache" / ("library-v1-" + std::to_string(n));
+    const fs::path dir = BuildFolder() / "bench-cache" / ("library-v2-" + std::to_string(n));
     const fs::path stamp = dir / "complete";
     if (fs::exists(stamp)) {
         TZorlDataBase probe; // a cache an older engine wrote is built again

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,20 @@ template <class Work> SideResult InChild(Work work) {
     return r;
 }
 
+inline std::string ReadWholeFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Runs a program with its standard output into `output` (its standard error is dropped),
-// timed from start to exit; `found` is its exit status.
-inline SideResult RunProgram(const std::vector<std::string> &argv, const std::string &output) {
+// timed from start to exit; `found` is its exit status. The peak is the program's own,
+// counted by GNU time when it is installed: a child forked from this process would count
+// this process's pages too (the kernel keeps the peak across exec).
+inline SideResult RunProgram(std::vector<std::string> argv, const std::string &output) {
+    const std::string peakFile = output + ".peak";
+    const bool timed = ::access("/usr/bin/time", X_OK) == 0;
+    if (timed)
+        argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = ::fork();
     if (pid < 0)
@@ -97,15 +109,10 @@ inline SideResult RunProgram(const std::vector<std::string> &argv, const std::st
         return {};
     SideResult r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.peakKb = double(usage.ru_maxrss);
+    r.peakKb = timed ? std::atof(ReadWholeFile(peakFile).c_str()) : double(usage.ru_maxrss);
     r.found = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.ok = r.found == 0;
     return r;
-}
-
-inline std::string ReadWholeFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace vlbench

@@ -1,7 +1,8 @@
 // The SQLite peer in its best ordinary form for reference work: one row per reference that
 // holds all its fields (authors and keywords too, one per line), so that a reference is read
 // with one statement; author and keyword tables that index those lists (case-insensitive,
-// as the native keys are), a year index and an FTS5 index of the titles. It syncs through a
+// as the native keys are), a year index and an FTS5 trigram index of the titles, which
+// finds a text anywhere in a title as the native title search does. It syncs through a
 // VFS that counts every xSync, so that a comparison can print the syncs of both sides.
 #pragma once
 
@@ -148,7 +149,7 @@ inline const char *SqliteReferenceSchema() {
            "ROWID;"
            "CREATE TABLE keywords(term TEXT COLLATE NOCASE, rec INTEGER, PRIMARY KEY(term, rec)) WITHOUT "
            "ROWID;"
-           "CREATE VIRTUAL TABLE titles USING fts5(title, content='refs', content_rowid='rec');";
+           "CREATE VIRTUAL TABLE titles USING fts5(title, content='refs', content_rowid='rec', tokenize='trigram');";
 }
 
 // A reference database in SQLite. `synchronous` is NORMAL or FULL; WAL mode always.
