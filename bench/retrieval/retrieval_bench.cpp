@@ -35,9 +35,14 @@ struct Library {
     std::unique_ptr<vlbench::SqliteReferences> sqlite;
 };
 
-Library &Open(long n) {
+// The open libraries, closed by main before the engine's own statics go.
+std::map<long, Library> &Libraries() {
     static std::map<long, Library> libraries;
-    Library &l = libraries[n];
+    return libraries;
+}
+
+Library &Open(long n) {
+    Library &l = Libraries()[n];
     if (!l.native) {
         const std::filesystem::path dir = vlbench::CachedLibrary(n);
         if (dir.empty())
@@ -208,6 +213,7 @@ int main(int argc, char **argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     vlbench::PrintMedianRatios("SQLite");
+    Libraries().clear();
     benchmark::Shutdown();
     return 0;
 }
