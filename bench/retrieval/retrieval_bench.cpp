@@ -135,10 +135,10 @@ void BM_AuthorPrefix(benchmark::State &state) {
 void BM_KeywordAndTitleWord(benchmark::State &state) {
     const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
     const std::string keyword = corpus.Word(3), word = corpus.Word(40);
-    Compare(state, "keyword AND title word", {{1, 2, 2, keyword}, {1, 5, 1, word}},
-            "SELECT k.rec FROM keywords k JOIN titles ON titles.rowid = k.rec WHERE k.term = ?1 AND"
-            " titles MATCH ?2",
-            {keyword, word});
+    Compare(
+        state, "keyword AND title word", {{1, 2, 2, keyword}, {1, 5, 1, word}},
+        "SELECT rec FROM keywords WHERE term = ?1 INTERSECT SELECT rowid FROM titles WHERE titles MATCH ?2",
+        {keyword, word});
 }
 
 void BM_YearRange(benchmark::State &state) {
