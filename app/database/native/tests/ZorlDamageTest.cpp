@@ -311,4 +311,94 @@ TEST_F(ZorlDamageTest, FlippedBytesInTheDataCostOnlyTheReferencesTheyHit) {
     }
 }
 
+// One changed byte of the index file: an open that answers 0 gives walks, in either order,
+// that end by themselves within the record count, at the end of the database after every
+// reference or with a damage code that leads to the rebuild offer.
+TEST_F(ZorlDamageTest, AChangedIndexByteNeverMakesAWalkEndlessOrShort) {
+    constexpr int kReferences = 304;
+    Fill(0, kReferences);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    std::string pristine = fBase + ".pristine";
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const size_t indexSize = std::filesystem::file_size(fBase + ".vlx");
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(pristine + ext, fBase + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        const size_t at = Flip(fBase + ".vlx", 0, indexSize, seed, 1).front();
+        SCOPED_TRACE("index byte " + std::to_string(at));
+        TZorlDataBase db;
+        db.SetPath(TDBMString(fBase));
+        if (db.Open(1) != 0)
+            continue;
+        for (int inSortOrder : {0, 1}) {
+            SCOPED_TRACE(inSortOrder ? "sort order" : "record-number order");
+            std::set<uint32_t> seen;
+            TDBMRecNum rec;
+            int rc = db.GetFirstRecNum(rec, inSortOrder);
+            int steps = 0;
+            for (; rc == 0 && steps <= kReferences + 1; ++steps) {
+                seen.insert(rec.Get());
+                rc = db.GetNextRecNum(rec, inSortOrder);
+            }
+            ASSERT_NE(rc, 0) << "the walk did not end";
+            if (rc == (inSortOrder ? 12022 : 12016))
+                EXPECT_EQ(seen.size(), size_t(kReferences)) << "a short walk ended as if at the end";
+            else
+                EXPECT_TRUE(TZorlDataBase::IsDamageCode(rc)) << rc;
+        }
+        db.Close();
+    }
+}
+
+// A changed chunk mark costs no reference: the chunk's bytes are intact behind it, so the
+// rebuild puts the record back under its own number, with every field, and says so by number.
+TEST_F(ZorlDamageTest, AChangedChunkMarkKeepsItsReference) {
+    Fill(0, 40);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    int rc = 0;
+    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
+    ASSERT_EQ(rc, 0);
+    std::vector<uint32_t> references;
+    for (const auto &[number, span] : spans)
+        if (span.kind == kZorlRecReference)
+            references.push_back(number);
+    ASSERT_GE(references.size(), 3u);
+    const uint32_t hit = references[references.size() / 2];
+    // The fields as they read before the damage.
+    auto fieldsOf = [&](uint32_t number) {
+        std::vector<std::vector<std::string>> fields;
+        TZorlDataBase db;
+        db.SetPath(TDBMString(fBase));
+        if (db.Open(1) != 0)
+            return fields;
+        TDBMReference ref;
+        TDBMRecNum rec(number);
+        if (db.ReadWholeReference(rec, ref) == 0)
+            for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
+                fields.push_back(TermsOf(ref, f).empty() ? std::vector<std::string>{TextOf(ref, f)}
+                                                         : TermsOf(ref, f));
+        db.Close();
+        return fields;
+    };
+    const auto before = fieldsOf(hit);
+    ASSERT_FALSE(before.empty());
+    std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
+    bytes[spans.at(hit).from] ^= 0x40;
+    WriteAll(fBase + ".vld", bytes);
+    TZorlDBRebuilder rebuilder;
+    ASSERT_EQ(rebuilder.Rebuild(TDBMString(fBase)), 12207);
+    bool named = false;
+    for (const std::string &line : rebuilder.GetReportLines())
+        named = named || line.find("Record " + std::to_string(hit) + " ") != std::string::npos;
+    EXPECT_TRUE(named) << "the report does not name record " << hit;
+    EXPECT_EQ(ReadReferences(fBase, rc), all);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(fieldsOf(hit), before);
+}
+
 } // namespace
