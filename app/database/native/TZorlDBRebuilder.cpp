@@ -71,7 +71,10 @@ void TZorlDBRebuilder::KeepText(const std::string &text) {
     out << text;
 }
 
-void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason) {
+void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason, bool report) {
+    if (report)
+        fReport.push_back("\r\nDamaged record " + std::to_string(recNum) + ":\r\n\t" + reason +
+                          "; its stored bytes are in the recovery file\r\n");
     std::string text = "Record " + std::to_string(recNum) + ": " + reason + "\r\n";
     int length = 0;
     TZorlDataBase::UseEngine();
@@ -609,7 +612,7 @@ int TZorlDBRebuilder::PhaseReferences() {
         if (db.ReadReference(rec, fRef, all, 0) != 0) {
             ++fUnreadable;
             fUnreadableRef = true;
-            KeepRecord(number, "unreadable reference removed");
+            KeepRecord(number, "unreadable reference removed", false);
             TZorlDataBase::UseEngine();
             DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                              db.GetFileNumber(TZorlDataBase::kDataFile), number);
@@ -648,8 +651,10 @@ int TZorlDBRebuilder::PhaseReferences() {
             // out again, its record goes to the recovery file and the walk goes on.
             db.RemoveReferenceKeys(fRef, true);
             ++fUnreadable;
-            KeepRecord(number, "reference that could not be indexed again removed (error " +
-                                   std::to_string(step) + ")");
+            KeepRecord(number,
+                       "reference that could not be indexed again removed (error " + std::to_string(step) +
+                           ")",
+                       false);
             TZorlDataBase::UseEngine();
             DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                              db.GetFileNumber(TZorlDataBase::kDataFile), number);

@@ -70,8 +70,9 @@ private:
     int PlaceLeadingRecords();
     int MakeRecordNumbered(uint8_t kind, uint32_t wanted);
     std::vector<std::pair<uint32_t, uint8_t>> CollectRecords(int &rc);
-    // Copies the stored record (unscrambled) into the recovery file with the reason.
-    void KeepRecord(uint32_t recNum, const std::string &reason);
+    // Copies the stored record (unscrambled) into the recovery file with the reason and, with
+    // `report`, names it in the report.
+    void KeepRecord(uint32_t recNum, const std::string &reason, bool report = true);
     void KeepText(const std::string &text);
     void Pump();
 

@@ -401,4 +401,61 @@ TEST_F(ZorlDamageTest, AChangedChunkMarkKeepsItsReference) {
     EXPECT_EQ(fieldsOf(hit), before);
 }
 
+// One changed byte inside a reference record, at chosen offsets of a 304-reference data file:
+// the rebuild finishes, every other reference comes back with its ID, and a reference it could
+// not keep is named in its report and kept in the recovery file.
+TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
+    constexpr int kReferences = 304;
+    Fill(0, kReferences);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    std::string pristine = fBase + ".pristine";
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    int rc = 0;
+    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
+    ASSERT_EQ(rc, 0);
+    std::vector<uint64_t> offsets;
+    for (uint32_t n = 0; const auto &[number, span] : spans)
+        if (span.kind == kZorlRecReference && n++ % 13 == 0)
+            for (uint64_t into : {uint64_t(14), (span.to - span.from) / 2, span.to - span.from - 1})
+                offsets.push_back(span.from + into);
+    for (uint64_t at : offsets) {
+        for (uint8_t change : {uint8_t(0x01), uint8_t(0xFF)}) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(change));
+            for (const char *ext : {".vld", ".vlx"})
+                std::filesystem::copy_file(pristine + ext, fBase + ext,
+                                           std::filesystem::copy_options::overwrite_existing);
+            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
+                if (entry.path().string().find(".lost") != std::string::npos ||
+                    entry.path().string().find(".rejected") != std::string::npos)
+                    std::filesystem::remove(entry.path());
+            std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
+            ASSERT_LT(at, bytes.size());
+            bytes[at] ^= change;
+            WriteAll(fBase + ".vld", bytes);
+            uint32_t hit = 0;
+            for (const auto &[number, span] : spans)
+                if (span.from <= at && at < span.to)
+                    hit = number;
+            TZorlDBRebuilder rebuilder;
+            int rebuilt = rebuilder.Rebuild(TDBMString(fBase));
+            ASSERT_TRUE(rebuilt == 0 || rebuilt == 12207) << rebuilt;
+            std::map<uint32_t, std::string> shown = ReadReferences(fBase, rc);
+            ASSERT_EQ(rc, 0);
+            for (const auto &[number, id] : all)
+                if (number != hit)
+                    EXPECT_EQ(shown[number], id) << "record " << number;
+            if (!shown.count(hit)) {
+                bool named = false;
+                for (const std::string &line : rebuilder.GetReportLines())
+                    named = named || line.find("record " + std::to_string(hit) + ":") != std::string::npos;
+                EXPECT_TRUE(named) << "record " << hit << " lost without a word";
+                EXPECT_TRUE(RecoveryFileBeside(fScratch.Dir()));
+            }
+        }
+    }
+}
+
 } // namespace
