@@ -218,6 +218,10 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     }
     RemoveWorkFiles(work);
     MoveEngineSalvage(work, base);
+    // The report speaks of the database, not of the copy the rebuild worked on.
+    for (std::string &line : fReport)
+        for (size_t at = 0; (at = line.find(work, at)) != std::string::npos; at += base.size())
+            line.replace(at, work.size(), base);
     return rc;
 }
 
