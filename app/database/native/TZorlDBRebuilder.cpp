@@ -204,11 +204,14 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     TOriginalHold hold;
     int rc = hold.Take(base) ? 0 : kZorlRebuildFilesRefused;
     std::error_code ec;
-    if (rc == 0 && std::filesystem::exists(base + ".vld", ec)) {
-        std::filesystem::copy_file(base + ".vld", work + ".vld", ec);
-        if (ec)
-            rc = DBMEngineResult(KF_OPEN_FAILED);
-    }
+    // Both files are copied: the index's header tells the engine how far to trust the data
+    // file's, before the index is made anew.
+    for (const char *ext : {".vld", ".vlx"})
+        if (rc == 0 && std::filesystem::exists(base + ext, ec)) {
+            std::filesystem::copy_file(base + ext, work + ext, ec);
+            if (ec)
+                rc = DBMEngineResult(KF_OPEN_FAILED);
+        }
     if (rc == 0)
         rc = RebuildFiles(path, TDBMString(work));
     else
