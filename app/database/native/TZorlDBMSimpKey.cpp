@@ -259,6 +259,28 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 
 // ---- term records ----
 
+namespace {
+
+// A key form without the blanks that pad it to its full length: every padded form has one
+// stem, so the stem names it in the form cache at a fraction of the hashing.
+std::string_view FormStem(const std::string &form) {
+    // Eight blanks at a time: a form is mostly padding.
+    size_t end = form.size();
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (end >= 8) {
+        uint64_t word;
+        std::memcpy(&word, form.data() + end - 8, 8);
+        if (word != kBlanks)
+            break;
+        end -= 8;
+    }
+    while (end > 0 && form[end - 1] == ' ')
+        --end;
+    return std::string_view(form).substr(0, end);
+}
+
+} // namespace
+
 size_t TZorlDBMSimpKey::CacheBytes() const {
     // The values' own heap memory as charged when they were kept, and the room of the maps.
     constexpr size_t kNode = 48; // a hash node and its bucket
@@ -413,7 +435,7 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     const bool whole = n == kKeyFormLength;
     if (whole && CacheCurrent()) {
         const CachedRecord *memo = fRecordCache.find(term.Get());
-        if (memo && memo->matchForm == keyForm) {
+        if (memo && !memo->matchForm.empty() && memo->matchForm == FormStem(keyForm)) {
             text = memo->matchText;
             attribute = memo->matchAttribute;
             return 0;
@@ -432,8 +454,9 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
     if (CachedRecord *memo = whole ? fRecordCache.find(term.Get()) : nullptr) {
-        fCacheBytes += keyForm.size() + text.GetString().size();
-        memo->matchForm = std::move(keyForm);
+        // Without its padding: the stem names the padded form, at a tenth of the room.
+        memo->matchForm = std::string(FormStem(keyForm));
+        fCacheBytes += memo->matchForm.size() + text.GetString().size();
         memo->matchText = text;
         memo->matchAttribute = attribute;
     }
@@ -498,28 +521,6 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
     }
     return begins;
 }
-
-namespace {
-
-// A key form without the blanks that pad it to its full length: every padded form has one
-// stem, so the stem names it in the form cache at a fraction of the hashing.
-std::string_view FormStem(const std::string &form) {
-    // Eight blanks at a time: a form is mostly padding.
-    size_t end = form.size();
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    while (end >= 8) {
-        uint64_t word;
-        std::memcpy(&word, form.data() + end - 8, 8);
-        if (word != kBlanks)
-            break;
-        end -= 8;
-    }
-    while (end > 0 && form[end - 1] == ' ')
-        --end;
-    return std::string_view(form).substr(0, end);
-}
-
-} // namespace
 
 void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
     if (auto it = fFormCache.find(FormStem(form)); it != fFormCache.end())

@@ -159,7 +159,7 @@ protected:
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
         std::vector<uint8_t> bytes;
-        std::string matchForm;
+        std::string matchForm; // the form's stem (FormStem)
         TDBMString matchText;
         int matchAttribute = 0;
     };
