@@ -6,6 +6,7 @@
 
 #include "CRISEditExt.h"
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 
@@ -31,6 +32,7 @@
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "kf_engine.h"
 #include "maintenance/ui/CNewDBOptionsDlg.h"
 #include "ui_strings.h"
@@ -446,6 +448,10 @@ void CZorlApp::LoadDatabaseDefaults() {
         m_sortOrder[i] = v;
     }
     SetNewDatabaseSortOrder(m_sortOrder);
+    // The memory the native databases' caches may hold (megabytes; 0 keeps none).
+    int cacheMB = int(kZorlDefaultCacheMB);
+    m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValCacheSizeMB, cacheMB);
+    SetZorlCacheBudget(size_t(std::clamp(cacheMB, 0, 1 << 16)) << 20);
 }
 
 void CZorlApp::SaveDatabaseDefaults() {

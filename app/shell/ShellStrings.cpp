@@ -64,6 +64,7 @@ const Entry kStrings[] = {
     {shellstr::kValSortFld0 + 3, "SortAscend1"},
     {shellstr::kValSortFld0 + 4, "SortFld2"},
     {shellstr::kValSortFld0 + 5, "SortAscend2"},
+    {shellstr::kValCacheSizeMB, "CacheSizeMB"},
     {shellstr::kValUserLexPath, "UserLexPath"},
     {shellstr::kValUserLexFiles, "UserLexFiles"},
     {shellstr::kValDynaLink, "BrowserDynaLinkEnabled"},

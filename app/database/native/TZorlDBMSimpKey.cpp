@@ -10,6 +10,7 @@
 #include "database/model/TDBMDataBase.h"
 #include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlEngine.h"
 #include "database/native/ZorlHeaderRecord.h"
@@ -258,19 +259,55 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 
 // ---- term records ----
 
+namespace {
+
+// A key form without the blanks that pad it to its full length: every padded form has one
+// stem, so the stem names it in the form cache at a fraction of the hashing.
+std::string_view FormStem(const std::string &form) {
+    // Eight blanks at a time: a form is mostly padding.
+    size_t end = form.size();
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (end >= 8) {
+        uint64_t word;
+        std::memcpy(&word, form.data() + end - 8, 8);
+        if (word != kBlanks)
+            break;
+        end -= 8;
+    }
+    while (end > 0 && form[end - 1] == ' ')
+        --end;
+    return std::string_view(form).substr(0, end);
+}
+
+} // namespace
+
+size_t TZorlDBMSimpKey::CacheBytes() const {
+    // The values' own heap memory as charged when they were kept, and the room of the maps.
+    constexpr size_t kNode = 48; // a hash node and its bucket
+    return fCacheBytes + fTermCache.MemoryBytes() + fRecordCache.MemoryBytes() +
+           (fFormCache.size() + fPrefixCache.size()) * kNode +
+           (fFormCache.bucket_count() + fPrefixCache.bucket_count()) * sizeof(void *);
+}
+
 bool TZorlDBMSimpKey::CacheCurrent() {
     const bool rebuilding = fDatabase->IsRebuilding();
-    if (rebuilding || fTermCacheGeneration != fDatabase->FilesGeneration() ||
-        fTermCache.size() + fRecordCache.size() + fFormCache.size() + fPrefixCache.size() > 400000) {
-        fTermCache.clear();
-        fRecordCache.clear();
-        fFormCache.clear();
-        fPrefixCache.clear();
+    const size_t share = ZorlCacheShare();
+    if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration() ||
+        CacheBytes() > share) {
+        if (fCacheBytes || fTermCache.size() || fRecordCache.size() || !fFormCache.empty() ||
+            !fPrefixCache.empty()) {
+            fTermCache.clear();
+            fRecordCache.clear();
+            // Assigning empty maps gives their buckets back as well.
+            fFormCache = {};
+            fPrefixCache = {};
+            fCacheBytes = 0;
+        }
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
         ++fPrefixAnswersCount;
     }
-    return !rebuilding;
+    return !rebuilding && share != 0;
 }
 
 bool TZorlDBMSimpKey::KnownAbsent(const std::string &form) {
@@ -292,8 +329,10 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
         if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
-        if (keep)
+        if (keep) {
             fRecordCache[term] = CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0};
+            fCacheBytes += size_t(length);
+        }
     }
     if (length < 7)
         return kZorlNotTermRecord;
@@ -367,8 +406,10 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
     ZorlUseEngine();
     if (WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1))
         return kZorlTermWriteFailed;
-    if (!written.empty())
+    if (!written.empty()) {
+        fCacheBytes += written.size();
         fRecordCache[term] = CachedRecord{std::move(written), {}, {}, 0};
+    }
     return 0;
 }
 
@@ -394,7 +435,7 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     const bool whole = n == kKeyFormLength;
     if (whole && CacheCurrent()) {
         const CachedRecord *memo = fRecordCache.find(term.Get());
-        if (memo && memo->matchForm == keyForm) {
+        if (memo && !memo->matchForm.empty() && memo->matchForm == FormStem(keyForm)) {
             text = memo->matchText;
             attribute = memo->matchAttribute;
             return 0;
@@ -413,7 +454,9 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
     if (CachedRecord *memo = whole ? fRecordCache.find(term.Get()) : nullptr) {
-        memo->matchForm = std::move(keyForm);
+        // Without its padding: the stem names the padded form, at a tenth of the room.
+        memo->matchForm = std::string(FormStem(keyForm));
+        fCacheBytes += memo->matchForm.size() + text.GetString().size();
         memo->matchText = text;
         memo->matchAttribute = attribute;
     }
@@ -472,33 +515,12 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
     std::string found;
     bool begins = FirstKeyFormAtLeast(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
     if (keep) {
-        fPrefixCache.emplace(prefix, begins);
+        if (fPrefixCache.emplace(prefix, begins).second)
+            fCacheBytes += prefix.size();
         fLongestPrefix = std::max(fLongestPrefix, prefix.size());
     }
     return begins;
 }
-
-namespace {
-
-// A key form without the blanks that pad it to its full length: every padded form has one
-// stem, so the stem names it in the form cache at a fraction of the hashing.
-std::string_view FormStem(const std::string &form) {
-    // Eight blanks at a time: a form is mostly padding.
-    size_t end = form.size();
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    while (end >= 8) {
-        uint64_t word;
-        std::memcpy(&word, form.data() + end - 8, 8);
-        if (word != kBlanks)
-            break;
-        end -= 8;
-    }
-    while (end > 0 && form[end - 1] == ' ')
-        --end;
-    return std::string_view(form).substr(0, end);
-}
-
-} // namespace
 
 void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
     if (auto it = fFormCache.find(FormStem(form)); it != fFormCache.end())
@@ -634,8 +656,9 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
                 }
             } else {
                 number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
-                if (number && keep)
-                    fFormCache.emplace(std::string(FormStem(keyForm)), CachedForm{number});
+                if (number && keep &&
+                    fFormCache.emplace(std::string(FormStem(keyForm)), CachedForm{number}).second)
+                    fCacheBytes += FormStem(keyForm).size();
                 if (!number && keep && KfLastError() == 0) {
                     fAbsentForm = keyForm;
                     fAbsentStamp = KfGetNodeStamp(fTermIndex);
@@ -651,6 +674,7 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
                 if (again != fFormCache.end() && again->second.number == termNumber.Get()) {
                     again->second.matchStamp = fMatchStamp;
                     again->second.text = text;
+                    fCacheBytes += text.GetString().size();
                     again->second.attribute = attribute;
                     fHighestMatched = std::max(fHighestMatched, termNumber.Get());
                 }
@@ -825,8 +849,10 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     rc = FillTermFromRecord(term, termNumber);
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
-    if (rc == 0 && number && keep)
+    if (rc == 0 && number && keep) {
         fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
+        fCacheBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
+    }
     End(false, rc);
     return rc;
 }

@@ -159,7 +159,7 @@ protected:
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
         std::vector<uint8_t> bytes;
-        std::string matchForm;
+        std::string matchForm; // the form's stem (FormStem)
         TDBMString matchText;
         int matchAttribute = 0;
     };
@@ -188,7 +188,12 @@ protected:
     void FormDeleted(const std::string &form); // before a key form is removed
     void ForgetForm(const std::string &form);
     uint64_t fTermCacheGeneration = 0;
-    bool CacheCurrent(); // forgets everything read before the files were opened again
+    size_t fCacheBytes = 0; // the heap memory of what the caches keep, charged as it is kept
+    size_t CacheBytes() const;
+    // Forgets everything read before the files were opened again, and everything when the
+    // caches hold more than their share of the budget (ZorlCacheBudget.h); false while
+    // nothing may be kept (a rebuild, or no budget).
+    bool CacheCurrent();
     // The key form an equal lookup found absent last, and the term index's node stamp then:
     // storing that term next need not search the index for it again.
     std::string fAbsentForm;

@@ -11,6 +11,7 @@
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCacheBudget.h"
 
 namespace {
 
@@ -255,18 +256,23 @@ void cScanKey::KeepOrForgetPrefixes() {
                            h.setting1,
                            h.setting2,
                            tables};
-    if (!(now == fPrefixSource) || fPrefixOf.size() > 100000) {
-        fPrefixOf.clear();
-        fBegins.clear();
-        fVariants.clear();
+    // What the memos hold, at a typical entry's cost (a hash node, its bucket and two short
+    // strings), against the scanner's share of the cache budget.
+    constexpr size_t kEntryBytes = 96;
+    const size_t share = ZorlCacheShare();
+    const bool full = (fPrefixOf.size() + fBegins.size() + fVariants.size()) * kEntryBytes > share;
+    if (!(now == fPrefixSource) || full) {
+        fPrefixOf = {};
+        fBegins = {};
+        fVariants = {};
         fPrefixSource = now;
     }
     // Whether a word begins a keyword depends on its key form and on the key forms of the
     // index: a term removed, or a new one that begins a prefix answered "no", ends them.
     const uint64_t count = fKey->PrefixAnswersCount();
-    if (count != fBeginsCount || fBegins.size() > 200000 || fVariants.size() > 100000) {
-        fBegins.clear();
-        fVariants.clear();
+    if (count != fBeginsCount || full) {
+        fBegins = {};
+        fVariants = {};
         fBeginsCount = count;
     }
 }

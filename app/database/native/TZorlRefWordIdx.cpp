@@ -9,6 +9,7 @@
 #include "DBMStrHandler.h"
 #include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlEngine.h"
 #include "database/native/ZorlHeaderRecord.h"
@@ -62,9 +63,11 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     // Words keep their numbers while the files stay open as this process last saw them (a
     // bracket that found another writer's changes opened them again); nothing is kept while
     // a rebuild works on the files.
-    const bool keep = !fDatabase->IsRebuilding();
-    if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordNumbers.size() > 200000) {
-        fWordNumbers.clear();
+    const size_t share = ZorlCacheShare();
+    const bool keep = !fDatabase->IsRebuilding() && share != 0;
+    if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordBytes > share) {
+        fWordNumbers = {};
+        fWordBytes = 0;
         fWordGeneration = fDatabase->FilesGeneration();
     }
     auto known = fWordNumbers.find(word);
@@ -77,7 +80,8 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     EndRead(rc);
     if (number || rc) {
         if (number && keep && rc == 0 && known == fWordNumbers.end())
-            fWordNumbers.emplace(word, number);
+            if (fWordNumbers.emplace(word, number).second)
+                fWordBytes += word.size() + kWordEntryBytes;
         return rc;
     }
     BeginWrite(rc);

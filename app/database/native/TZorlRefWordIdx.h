@@ -52,6 +52,8 @@ private:
     uint8_t fKey[256] = {};
     std::unordered_map<std::string, uint32_t> fWordNumbers; // words looked up before
     uint64_t fWordGeneration = 0;                           // files generation they belong to
+    size_t fWordBytes = 0;                                  // their memory, held to a cache share
+    static constexpr size_t kWordEntryBytes = 80;           // a hash node, its bucket and string
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> fHits;
     std::map<uint32_t, std::pair<uint32_t, uint32_t>>::iterator fHitAt;
 };

@@ -1,63 +1,116 @@
-// TermNumberMap: what a key keeps of its terms, by term number. Term records take serial
-// numbers from 1 up, so the low numbers live in a table indexed by number (one step to the
-// value where a hash map takes a bucket and a node, each a cache miss in a large map), and
-// numbers from kDirect up in a hash map.
+// TermNumberMap: what a key keeps of its terms, by term number. The values sit side by side
+// in one vector; an open-addressed table of 32-bit slot numbers, sized to the values held
+// (not to the highest term number), finds them. A key's caches hold a bounded share of the
+// terms of a database that may run to millions of records, so the map must cost memory by
+// what it holds: a table indexed by term number would cost by the largest number seen.
 //
 // Contract: like the std::unordered_map subset it replaces; pointers from find stay valid
-// until the next operator[], erase or clear. Thread: that of its key.
+// until the next operator[], erase or clear. MemoryBytes is the map's own room (the values'
+// heap memory is their owner's to count). Thread: that of its key.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 template <class T> class TermNumberMap {
 public:
-    static constexpr uint32_t kDirect = 1u << 20;
-
     // The value of `number`, or null.
     T *find(uint32_t number) {
-        if (number < kDirect)
-            return number < fTable.size() && fTable[number] ? &*fTable[number] : nullptr;
-        auto it = fRest.find(number);
-        return it == fRest.end() ? nullptr : &it->second;
+        if (fValues.empty())
+            return nullptr;
+        for (size_t i = Home(number);; i = (i + 1) & fMask) {
+            const uint32_t slot = fTable[i];
+            if (slot == kEmpty)
+                return nullptr;
+            if (fValues[slot].first == number)
+                return &fValues[slot].second;
+        }
     }
     // The value of `number`, made empty first when there is none.
     T &operator[](uint32_t number) {
-        if (number >= kDirect) {
-            auto [it, added] = fRest.try_emplace(number);
-            fCount += added ? 1 : 0;
-            return it->second;
-        }
-        if (number >= fTable.size())
-            fTable.resize(std::min<size_t>(kDirect, std::max<size_t>(number + 1, fTable.size() * 2)));
-        std::optional<T> &slot = fTable[number];
-        if (!slot) {
-            slot.emplace();
-            ++fCount;
-        }
-        return *slot;
+        if (T *known = find(number))
+            return *known;
+        if ((fValues.size() + 1) * 2 > fTable.size())
+            Grow();
+        size_t i = Home(number);
+        while (fTable[i] != kEmpty)
+            i = (i + 1) & fMask;
+        fTable[i] = uint32_t(fValues.size());
+        fValues.emplace_back(number, T());
+        return fValues.back().second;
     }
     void erase(uint32_t number) {
-        if (number >= kDirect) {
-            fCount -= fRest.erase(number);
-        } else if (number < fTable.size() && fTable[number]) {
-            fTable[number].reset();
-            --fCount;
+        if (fValues.empty())
+            return;
+        size_t i = Home(number);
+        for (;; i = (i + 1) & fMask) {
+            if (fTable[i] == kEmpty)
+                return;
+            if (fValues[fTable[i]].first == number)
+                break;
         }
+        const uint32_t slot = fTable[i];
+        RemoveFromTable(i);
+        // The last value moves into the freed slot; its table entry follows it.
+        const uint32_t last = uint32_t(fValues.size() - 1);
+        if (slot != last) {
+            size_t j = Home(fValues[last].first);
+            while (fTable[j] != last)
+                j = (j + 1) & fMask;
+            fTable[j] = slot;
+            fValues[slot] = std::move(fValues[last]);
+        }
+        fValues.pop_back();
     }
     void clear() {
+        fValues.clear();
+        fValues.shrink_to_fit();
         fTable.clear();
-        fRest.clear();
-        fCount = 0;
+        fTable.shrink_to_fit();
+        fMask = 0;
     }
-    size_t size() const { return fCount; }
+    size_t size() const { return fValues.size(); }
+    size_t MemoryBytes() const {
+        return fTable.capacity() * sizeof(uint32_t) + fValues.capacity() * sizeof(std::pair<uint32_t, T>);
+    }
 
 private:
-    std::vector<std::optional<T>> fTable;
-    std::unordered_map<uint32_t, T> fRest;
-    size_t fCount = 0;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+    size_t Home(uint32_t number) const {
+        // Serial numbers are dense: a multiplicative hash spreads neighbours over the table.
+        return size_t((uint64_t(number) * 0x9E3779B97F4A7C15ull) >> 32) & fMask;
+    }
+    void Grow() {
+        const size_t size = fTable.empty() ? 16 : fTable.size() * 2;
+        fTable.assign(size, kEmpty);
+        fMask = size - 1;
+        for (uint32_t slot = 0; slot < fValues.size(); ++slot) {
+            size_t i = Home(fValues[slot].first);
+            while (fTable[i] != kEmpty)
+                i = (i + 1) & fMask;
+            fTable[i] = slot;
+        }
+    }
+    // Linear probing without tombstones: the entries after the hole that probed past it move
+    // back, so every entry stays reachable from its home.
+    void RemoveFromTable(size_t hole) {
+        fTable[hole] = kEmpty;
+        for (size_t i = (hole + 1) & fMask; fTable[i] != kEmpty; i = (i + 1) & fMask) {
+            const size_t home = Home(fValues[fTable[i]].first);
+            // The entry at i may fill the hole when its home is not cyclically in (hole, i].
+            const bool between = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+            if (!between) {
+                fTable[hole] = fTable[i];
+                fTable[i] = kEmpty;
+                hole = i;
+            }
+        }
+    }
+
+    std::vector<std::pair<uint32_t, T>> fValues;
+    std::vector<uint32_t> fTable; // slot numbers into fValues, kEmpty where none
+    size_t fMask = 0;
 };

@@ -14,6 +14,7 @@
 #include "database/access/TAllDBView.h"
 #include "database/access/TransferIdxSys.h"
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "kf_engine.h"
 
 namespace {
@@ -111,6 +112,18 @@ TEST_F(StartupTest, ShutdownRunsInOrderAndSavesTheDefaults) {
     EXPECT_EQ(key.GetNumber("SortFld0", fld), 0);
     EXPECT_EQ(fld, 4u);
     app.reset();
+}
+
+TEST_F(StartupTest, TheCacheSizeSettingSetsTheDatabaseCacheBudget) {
+    vl::settings::Key key;
+    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser,
+                                        "Software\\Orvid Kestrelwood\\Vellicor 12.0\\Database Defaults", key),
+              0);
+    ASSERT_EQ(key.SetNumber("CacheSizeMB", 5), 0);
+    const size_t before = ZorlCacheBudget();
+    ASSERT_TRUE(StartApp(Options()));
+    EXPECT_EQ(ZorlCacheBudget(), size_t(5) << 20);
+    SetZorlCacheBudget(before);
 }
 
 TEST_F(StartupTest, FoldersEndWithASlashAndTheUserDataFolderIsCreated) {

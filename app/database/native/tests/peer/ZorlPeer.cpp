@@ -10,6 +10,7 @@
 //   stream <prefix> <n> (as refs, but answers "stored <i>" after each reference is stored,
 //                     then "done"; the crash tests kill it on the way)
 //   check <prefix> <n> (reads references 1..n of the prefix back; answers 0 or what differs)
+//   retext <old>|<new> (gives the author term <old> the text <new> in place; answers the code)
 //   verify            (the database's structure check; answers 0 or the code and what it found)
 //   subject           (a read bracket; answers the subject)
 //   hold / release    (begin a read bracket and keep it / end it)
@@ -25,6 +26,7 @@
 #include <sstream>
 #include <string>
 
+#include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlTransaction.h"
@@ -143,6 +145,18 @@ int main(int argc, char **argv) {
             }
             if (rc == 0)
                 db->EndRead();
+        } else if (cmd == "retext") {
+            // retext <old author>|<new author>: gives the author term a new text in place.
+            std::string both;
+            std::getline(in >> std::ws, both);
+            const size_t bar = both.find('|');
+            TDBMString old(both.substr(0, bar));
+            TDBMRecNum term;
+            TDBMSimpKey *authors = db->GetKey(TDBMDataBase::kKeyAllAuthors);
+            rc = bar == std::string::npos ? -1 : authors->FindTermTextEqual(old, term);
+            if (rc == 0)
+                rc = authors->RewriteTermTextAlone(TDBMString(both.substr(bar + 1)), int(term.Get()));
+            answer = std::to_string(rc);
         } else if (cmd == "verify") {
             std::string problem;
             rc = db->VerifyFiles(&problem);
