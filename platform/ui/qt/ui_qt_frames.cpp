@@ -335,7 +335,7 @@ protected:
     bool OnEvent(QEvent *e) override {
         if (e->type() == QEvent::Close) {
             e->ignore();
-            QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.SendMessage(WM_CLOSE); }); });
+            QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.ClickCloseBox(); }); });
             return true;
         }
         return UiQtPeer::OnEvent(e);
