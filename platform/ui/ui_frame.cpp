@@ -215,6 +215,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd *child) {
         old->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
     if (child)
         child->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
+    NotifyPeer(UiPeerChange::Content); // a screen shows the new active child
 }
 
 void CMDIFrameWnd::MDINext() {
