@@ -406,12 +406,12 @@ BOOL CRetrieveView::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags)
     CRetrieveDoc *doc = GetDoc();
     ROWCOL row = 0, col = 0;
     const bool has = GetCurrentCell(row, col);
+    const bool shift = (UiContext::Get().Modifiers() & UI_MOD_SHIFT) != 0;
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && key == VK_F10 && shift) {
+        ShowContextMenu(CPoint{5, 5});
+        return TRUE;
+    }
     if (message == WM_KEYDOWN) {
-        const bool shift = (UiContext::Get().Modifiers() & UI_MOD_SHIFT) != 0;
-        if (key == VK_F10 && shift) {
-            ShowContextMenu(CPoint{5, 5});
-            return TRUE;
-        }
         if (key == VK_RETURN && has && col == kColResults) {
             if (doc->GetEmphasis(row) && doc->GetLineCount() >= int(row))
                 doc->ShowLineHits(int(row));

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "CMainFrame.h"
+#include "CRetrieveServices.h"
 #include "ProgramParts.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
@@ -39,6 +40,11 @@ protected:
         ASSERT_NE(frame, nullptr);
         COpenDatabaseRequest r{CopySample("Sample"), 3, 0, 2};
         ASSERT_EQ(app->OpenDatabaseFile(r), 0);
+    }
+    void TearDown() override {
+        ShellAppTest::TearDown();
+        // The windows' services outlive the application object: nothing of it stays there.
+        RetrieveServices() = CRetrieveServices{};
     }
     // The frame of a template's first document.
     CMDIChildWnd *FrameOf(CDocTemplate *tpl) {
@@ -97,11 +103,13 @@ TEST_F(ProgramWindowsTest, CloseBoxHidesAWindowAndItsCommandBringsItBack) {
         ASSERT_NE(window, nullptr);
         // The list is used, then the window: closing the window hands back to the list.
         ASSERT_TRUE(frame->ExecuteCommand(1141));
+        ASSERT_EQ(frame->MDIGetActive(), list) << "F2 brings the list forward";
         ASSERT_TRUE(frame->ExecuteCommand(c.show));
         ASSERT_EQ(frame->MDIGetActive(), window);
         const auto before = Commands();
 
         window->ClickCloseBox(); // no question is asked: the scripted prompts have none
+
         EXPECT_FALSE(window->IsWindowVisible());
         EXPECT_TRUE(window->IsWindow());
         EXPECT_EQ(frame->MDIGetActive(), list) << "the window used before comes forward";
