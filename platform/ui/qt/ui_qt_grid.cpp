@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -415,9 +416,14 @@ private:
             if (!m_alive())
                 return;
             BOOL old = m_grid.LockUpdate(TRUE); // a refill would close the editor
+            // Each text is taken from the cell's stored value, as the one text a commit
+            // hands over would be: a control that divides text into terms keeps the stored
+            // terms whole.
             if ((m_grid.IsCurrentCell(r, c) || m_grid.SetCurrentCell(r, c)) && m_grid.StartEditing())
-                if (CGXControl *control = m_grid.GetControl(r, c))
+                if (CGXControl *control = m_grid.GetControl(r, c)) {
+                    control->Init(r, c);
                     control->SetValue(text);
+                }
             m_grid.LockUpdate(old);
         };
         if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
@@ -493,11 +499,6 @@ public:
             FromUser([this, r, c, mods] { m_grid.UserClick(r, c, mods); });
             Resync();
         });
-        QObject::connect(view, &QTableView::doubleClicked, Ctx(), [this](const QModelIndex &i) {
-            ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
-            UINT mods = Mods();
-            FromUser([this, r, c, mods] { m_grid.UserDoubleClick(r, c, mods); });
-        });
         // A right click reaches the grid at the matching point of its own cells, which
         // shows the window's context menu there.
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -549,6 +550,18 @@ protected:
     // Drags over the cells arrive at the view's viewport.
     bool OnViewportEvent(QEvent *e) {
         switch (e->type()) {
+        case QEvent::MouseButtonDblClick: {
+            // Taken from the event, not the view's signal: the first click refills the
+            // view, after which the view no longer pairs the two clicks.
+            auto *me = static_cast<QMouseEvent *>(e);
+            QModelIndex i = m_view->indexAt(me->position().toPoint());
+            if (me->button() == Qt::LeftButton && i.isValid() && !m_updating && Alive()) {
+                ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
+                UINT mods = Mods();
+                FromUser([this, r, c, mods] { m_grid.UserDoubleClick(r, c, mods); });
+            }
+            return false; // the view's own handling follows (an editable cell opens its editor)
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

@@ -419,7 +419,7 @@ TEST_F(WindowTest, TheContextMenuFollowsTheColumnAndItsCommandsRun) {
     Line(1, "", "Authors", "Smith*");
     ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
     prompts->ExpectMenu(kCmdInsertParameter);
-    UiInput::PressKey(VK_F10, UI_MOD_SHIFT, view);
+    view->UserKey(VK_F10, UI_MOD_SHIFT);
     EXPECT_EQ(Cell(2, kColParam), "Smith*");
 }
 

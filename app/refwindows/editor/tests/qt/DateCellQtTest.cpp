@@ -234,7 +234,7 @@ TEST_F(DateCellQtTest, TypingInTheViewsEditorIsSeenAndSavedBeforeTheCellIsLeft) 
     for (const Case &c : {Case{"plain cell", kFieldTitle}, Case{"keyed cell", kFieldKeywords}}) {
         SCOPED_TRACE(c.name);
         RefBuilder b = Dated(3, 5, 2001);
-        b.Title("Old");
+        b.Id(std::string("T") + std::to_string(c.field)).Title("Old");
         Show(std::move(b));
         const QModelIndex index = Index(c.field, CRefEditGrid::kDataCol);
         view->setCurrentIndex(index);
@@ -243,8 +243,6 @@ TEST_F(DateCellQtTest, TypingInTheViewsEditorIsSeenAndSavedBeforeTheCellIsLeft) 
         if (!editor)
             editor = view->findChild<QLineEdit *>();
         ASSERT_NE(editor, nullptr);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->selectAll();
         QTest::keyClicks(editor, "typed");
         EXPECT_TRUE(grid->HasTypedText());
         EXPECT_EQ(grid->OnSave(), kSaved);
@@ -252,7 +250,10 @@ TEST_F(DateCellQtTest, TypingInTheViewsEditorIsSeenAndSavedBeforeTheCellIsLeft) 
         TDBMReference stored;
         TDBMRecNum r(doc->GetRecordNumber());
         ASSERT_EQ(db->ReadWholeReference(r, stored), 0);
-        EXPECT_NE(TextOf(stored, c.field).find("typed"), std::string::npos);
+        if (c.field == kFieldKeywords)
+            EXPECT_EQ(WorkingTerms(c.field), std::vector<std::string>{"typed"}); // the saved copy
+        else
+            EXPECT_EQ(TextOf(stored, c.field), "Oldtyped");
         grid->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
