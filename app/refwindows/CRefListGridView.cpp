@@ -867,6 +867,23 @@ void CRefListGridView::OnRecordDeleted(WPARAM wParam, LPARAM record) {
     OnReferenceChanged(0);
 }
 
+void CRefListGridView::FollowCurrentRecord() {
+    CDBHDatabase *db = GetListDatabase();
+    int position = -1;
+    // Not while a move of the person's own is waiting to reach the pane.
+    if (!m_currentRecord || m_rowChangeTime || reflist::IsPseudoList(m_id) || IsActiveCurrentCell() || !db ||
+        GetSelectedDataRows().size() > 1 ||
+        db->FindRecordPosition(m_currentRecord & reflist::kRecordMask, position) != 0)
+        return;
+    const int row = position + 1;
+    if (row == m_currentRow || row < 1 || row > m_rowCount)
+        return;
+    m_currentRow = row;
+    SetCurrentCell(static_cast<ROWCOL>(row), 2, GX_NOSETFOCUS | GX_SCROLLINVIEW);
+    SelectSingleRow(row - 1);
+    m_rowChangeTime = 0; // the pane shows this reference already
+}
+
 void CRefListGridView::OnRecordUpdated(WPARAM wParam, LPARAM record) {
     if (!m_currentTab)
         return;
@@ -874,6 +891,8 @@ void CRefListGridView::OnRecordUpdated(WPARAM wParam, LPARAM record) {
     CDBHDatabaseList *list = RefDatabases();
     if (!list)
         return;
+    if (id == m_id)
+        FollowCurrentRecord();
     if (id != m_id) {
         if (!reflist::IsPseudoList(m_id))
             return;

@@ -137,6 +137,9 @@ private:
     void OnRecordAdded(WPARAM wParam, LPARAM record);
     void OnRecordDeleted(WPARAM wParam, LPARAM record);
     void OnRecordUpdated(WPARAM wParam, LPARAM record);
+    // A stored reference moved in the list's order: the current row follows the reference
+    // the docked views show, so that the highlight and the pane agree.
+    void FollowCurrentRecord();
     void ReselectAfterCountChange();
     void SendHint(UINT kind, uint32_t record, uint16_t databaseId);
     void UpdateStatusPanes();

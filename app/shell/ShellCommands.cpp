@@ -237,7 +237,8 @@ void CZorlApp::RegisterCommands() {
         CDocument *doc = tpl->GetDocuments().front();
         if (doc->GetViews().empty())
             return;
-        if (CFrameWnd *frame = DynamicDowncast<CFrameWnd>(doc->GetViews().front()->GetParent())) {
+        // The view's frame, also when the view sits in a splitter pane (the reference list).
+        if (CFrameWnd *frame = doc->GetViews().front()->GetParentFrame()) {
             if (frame->IsIconic())
                 frame->ShowWindow(SW_RESTORE);
             frame->ShowWindow(SW_SHOW);

@@ -151,25 +151,13 @@ void CZorlMDIChildWnd::ShowContextMenu(CPoint at) {
 
 void CZorlMDIChildWnd::OnShowWindow(BOOL show, UINT status) {
     CMDIChildWnd::OnShowWindow(show, status);
-    // A hidden active child hands the activation to the next visible child frame, unless
-    // it was hidden because its parent closes.
+    // A hidden active child hands the activation to the child used before it (none when
+    // no other is visible, so that no command reaches the hidden one), unless it was
+    // hidden because its parent closes.
     CMDIFrameWnd *main = GetMDIFrame();
     if (show || status != 0 || !main || main->MDIGetActive() != this)
         return;
-    const auto children = main->GetMDIChildren();
-    auto self = std::find(children.begin(), children.end(), this);
-    if (self == children.end())
-        return;
-    for (auto it = self + 1; it != children.end(); ++it)
-        if ((*it)->IsWindowVisible()) {
-            main->MDIActivate(*it);
-            return;
-        }
-    for (auto it = children.begin(); it != self; ++it)
-        if ((*it)->IsWindowVisible()) {
-            main->MDIActivate(*it);
-            return;
-        }
+    main->MDIActivate(main->FindNextActive(this));
 }
 
 void CZorlMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) {
@@ -226,19 +214,25 @@ void CZorlMDIChildWnd::OnResetPosition() {
 }
 
 void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
-    constexpr UINT kScClose = 0xF060;
-    if (id == kScClose) {
-        if (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129) {
-            if (CZorlApp *app = CZorlApp::Get())
-                app->ExecuteCommand(57602);
-            return;
-        }
-        if (m_nIDHelp == shellstr::kTplRetrieve || m_nIDHelp == shellstr::kTplBrowser) {
-            ShowWindow(SW_HIDE);
-            return;
-        }
+    if ((id & 0xFFF0) == SC_CLOSE && (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129)) {
+        if (CZorlApp *app = CZorlApp::Get())
+            app->ExecuteCommand(57602);
+        return;
     }
     CMDIChildWnd::OnSysCommand(id, lParam);
+}
+
+void CZorlMDIChildWnd::OnClose() {
+    // The search window and the term manager live as long as the program: closing one
+    // only hides it (their commands bring them back); their documents close with the
+    // program, never with the window.
+    CZorlApp *app = CZorlApp::Get();
+    if ((m_nIDHelp == shellstr::kTplRetrieve || m_nIDHelp == shellstr::kTplBrowser) &&
+        !(app && app->m_bClosing)) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+    CMDIChildWnd::OnClose();
 }
 
 BOOL CRefListBareFrame::GetDefaultRect(CRect &rect) {

@@ -66,6 +66,7 @@ public:
 
 protected:
     void OnSysCommand(UINT id, LPARAM lParam) override;
+    void OnClose() override;
     void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
     void OnShowWindow(BOOL show, UINT status) override;
 

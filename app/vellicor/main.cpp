@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "AutomationHookup.h"
 #include "CCommandLineInfoEx.h"
 #include "CMainFrame.h"
-#include "CRefEditView.h"
-#include "CRefListGridFrame.h"
 #include "CZorlApp.h"
-#include "ImportUIInstall.h"
-#include "OnlineServices.h"
-#include "RefViewFormatting.h"
-#include "RegisterRetrieveWindow.h"
-#include "RegisterTermBrowser.h"
+#include "ProgramParts.h"
 #include "ShellEventLoop.h"
 #include "ui_context.h"
 #ifdef VL_HAVE_QT
@@ -56,18 +49,7 @@ int main(int argc, char **argv) {
     CZorlStartOptions options;
     options.args = args;
     CZorlApp app(options);
-    app.SetSubsystems(MakeAutomationSubsystems(app));
-    // The reference list window behind the reference-list template, its output-style pane
-    // formatting through the engine.
-    RegisterRefListWindow();
-    RegisterRetrieveWindow();
-    RegisterTermBrowser();
-    // The retrieval window's online mode: Z39.50 catalogues.
-    online::RegisterOnlineServices();
-    RegisterRefEditor();
-    InstallReferenceViewFormatter();
-    // File > Import Text File... and the automation import objects.
-    InstallImportUI(app);
+    InstallProgramParts(app);
     if (!app.InitInstance()) {
         int code = app.IsSecondInstance() ? 0 : 1;
         app.ExitInstance();

@@ -206,11 +206,16 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd *child) {
     if (old == child)
         return;
     m_active = child ? child->GetSafeHwnd() : 0;
+    if (m_active) {
+        std::erase(m_recent, m_active);
+        m_recent.insert(m_recent.begin(), m_active);
+    }
     HWND oldH = old ? old->GetSafeHwnd() : 0, newH = m_active;
     if (old)
         old->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
     if (child)
         child->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
+    NotifyPeer(UiPeerChange::Content); // a screen shows the new active child
 }
 
 void CMDIFrameWnd::MDINext() {
@@ -222,16 +227,35 @@ void CMDIFrameWnd::MDINext() {
     MDIActivate(kids[i]);
 }
 
+CMDIChildWnd *CMDIFrameWnd::FindNextActive(const CMDIChildWnd *leaving) const {
+    // Children by recency first, then any never activated, in child order.
+    std::vector<CMDIChildWnd *> order;
+    for (HWND h : m_recent)
+        if (auto *c = DynamicDowncast<CMDIChildWnd>(FromHandle(h)); c && c->GetParent() == this)
+            order.push_back(c);
+    for (CMDIChildWnd *c : GetMDIChildren())
+        if (std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    CMDIChildWnd *iconic = nullptr;
+    for (CMDIChildWnd *c : order) {
+        if (c == leaving || !c->IsWindowVisible())
+            continue;
+        if (!c->IsIconic())
+            return c;
+        if (!iconic)
+            iconic = c;
+    }
+    return iconic;
+}
+
 void CMDIFrameWnd::ChildGone(CMDIChildWnd *child) {
+    std::erase(m_recent, child->GetSafeHwnd());
     if (FromHandle(m_active) != child)
         return;
     m_active = 0;
-    // The next visible child takes over, as the window manager would activate it.
-    for (CMDIChildWnd *c : GetMDIChildren())
-        if (c != child && c->IsWindowVisible()) {
-            MDIActivate(c);
-            break;
-        }
+    // The child used before takes over, as the window manager would activate it.
+    if (CMDIChildWnd *next = FindNextActive(child))
+        MDIActivate(next);
 }
 
 CView *CMDIFrameWnd::GetActiveView() const {

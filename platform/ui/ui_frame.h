@@ -74,6 +74,10 @@ public:
     // Activates the next child frame after the active one (in child order).
     void MDINext();
     std::vector<CMDIChildWnd *> GetMDIChildren() const;
+    // The child that takes over when `leaving` hides or goes: the most recently active
+    // visible child besides it, one that is not minimized when there is such; null when
+    // no other child is visible.
+    CMDIChildWnd *FindNextActive(const CMDIChildWnd *leaving) const;
 
     CView *GetActiveView() const override;
     CDocument *GetActiveDocument() override;
@@ -83,6 +87,7 @@ private:
     friend class CMDIChildWnd;
     void ChildGone(CMDIChildWnd *child);
     HWND m_active = 0;
+    std::vector<HWND> m_recent; // children by their last activation, most recent first
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -4,6 +4,7 @@
 
 #include "ui_context.h"
 #include "ui_gridctrl.h"
+#include "ui_window.h"
 
 #include <algorithm>
 
@@ -705,6 +706,19 @@ void CGXGridCore::UserClick(ROWCOL row, ROWCOL col, UINT mods) {
 void CGXGridCore::UserDoubleClick(ROWCOL row, ROWCOL col, UINT mods) {
     CRect rc = CalcRectFromRowCol(row, col);
     OnLButtonDblClkRowCol(row, col, mods & UI_MOD_CONTROL ? MK_CONTROL : 0, CPoint{rc.left + 1, rc.top + 1});
+}
+
+void CGXGridCore::UserRightClick(ROWCOL row, ROWCOL col, CPoint pt, UINT mods) {
+    UINT flags = (mods & UI_MOD_CONTROL ? MK_CONTROL : 0) | (mods & UI_MOD_SHIFT ? MK_SHIFT : 0);
+    if (OnRButtonClickedRowCol(row, col, flags, pt))
+        return;
+    // Not the grid's own: the window's context menu message, which goes up to the parent
+    // that has one.
+    if (CWnd *w = GridWnd()) {
+        CPoint screen = pt;
+        w->ClientToScreen(&screen);
+        w->SendMessage(WM_CONTEXTMENU, w->GetSafeHwnd(), MakePointParam(screen));
+    }
 }
 
 void CGXGridCore::UserKey(UINT vk, UINT mods) {

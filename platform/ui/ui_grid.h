@@ -316,6 +316,10 @@ public:
     // (with Ctrl: added), then OnLButtonClickedRowCol.
     void UserClick(ROWCOL row, ROWCOL col, UINT mods = 0);
     void UserDoubleClick(ROWCOL row, ROWCOL col, UINT mods = 0);
+    // A right-button click at a point of the grid's client area over a cell (row or column
+    // 0: a header): OnRButtonClickedRowCol decides, usually by showing a context menu;
+    // when it does not take the click, the grid's window gets WM_CONTEXTMENU.
+    void UserRightClick(ROWCOL row, ROWCOL col, CPoint pt, UINT mods = 0);
     void UserKey(UINT vk, UINT mods = 0);
     // A person drags a column border: the width is stored, then the resize ends.
     void UserResizeCol(ROWCOL col, int width);

@@ -45,6 +45,9 @@ public:
     // Whether the control keeps a key pressed while its cell is edited (its
     // character follows), so that neither the grid nor its dialog acts on it.
     virtual bool WantsKey(UINT vk) const { return false; }
+    // Whether Return ends the entry in a cell of this control, even one whose text may
+    // hold several lines (a screen editor then stores the cell instead of a line break).
+    virtual bool EndsOnReturn() const { return false; }
     BOOL GetModify() const { return m_modified; }
 
 protected:

@@ -164,6 +164,7 @@ bool UiScriptedPrompts::VerifyDone() {
 int UiScriptedPrompts::MessageBox(const UiMessageBoxRequest &req) {
     std::string desc = DescribeMessageBox(req);
     m_transcript.push_back(desc);
+    m_lastBox = req;
     if (m_steps.empty() || m_steps.front().kind != Step::Box) {
         Fail("unexpected " + desc);
         return DefaultMessageBoxAnswer(req.type);

@@ -98,6 +98,8 @@ public:
     // One line per question asked, in order.
     const std::vector<std::string> &Transcript() const { return m_transcript; }
     const std::vector<std::string> &Failures() const { return m_failures; }
+    // The last message box asked, with its type (buttons and icon).
+    const UiMessageBoxRequest &LastMessageBox() const { return m_lastBox; }
 
     int MessageBox(const UiMessageBoxRequest &req) override;
     UiFileAnswer ChooseFile(const UiFileRequest &req) override;
@@ -121,5 +123,6 @@ private:
     std::deque<Step> m_steps;
     std::vector<std::string> m_transcript;
     std::vector<std::string> m_failures;
+    UiMessageBoxRequest m_lastBox;
     FailureHandler m_onFailure;
 };

@@ -471,6 +471,13 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam) {
     return OnCmdMsg(hdr->idFrom, hdr->code, nullptr, nullptr);
 }
 
+void CWnd::OnContextMenu(CWnd *wnd, CPoint pt) {
+    if (!(m_style & WS_CHILD))
+        return;
+    if (CWnd *parent = GetParent())
+        parent->SendMessage(WM_CONTEXTMENU, wnd ? wnd->GetSafeHwnd() : GetSafeHwnd(), MakePointParam(pt));
+}
+
 void CWnd::OnSysCommand(UINT id, LPARAM) {
     switch (id & 0xFFF0) {
     case SC_CLOSE:

@@ -175,6 +175,9 @@ public:
     // --- Messages ---
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // A person's close box or the system menu's Close: the close system command, which a
+    // window may answer by hiding or asking first; its default sends WM_CLOSE.
+    void ClickCloseBox() { SendMessage(WM_SYSCOMMAND, SC_CLOSE); }
     // Sends to every child (deep: every descendant), in child order, parents first.
     void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep = TRUE);
     void MapMessage(UINT message, MessageHandler fn) { m_messages[message] = std::move(fn); }
@@ -234,7 +237,9 @@ protected:
     virtual void OnLButtonDown(UINT flags, CPoint pt) {}
     virtual void OnLButtonUp(UINT flags, CPoint pt) {}
     virtual void OnLButtonDblClk(UINT flags, CPoint pt) {}
-    virtual void OnContextMenu(CWnd *wnd, CPoint pt) {}
+    // The default hands the message to the parent of a child window, so that a control
+    // inside a window with a context menu shows that menu.
+    virtual void OnContextMenu(CWnd *wnd, CPoint pt);
     virtual void OnVScroll(UINT code, UINT pos, CWnd *scrollBar) {}
     virtual void OnHScroll(UINT code, UINT pos, CWnd *scrollBar) {}
     // A child was replaced by SubclassDlgItem; the default destroys its window.

@@ -287,7 +287,18 @@ BOOL CCaptureDlg::OnInitDialog() {
         const int at = dbBox->AddString(name);
         dbBox->SetItemData(at, id);
     }
-    SelectRemembered(*dbBox, CapReadString(shellstr::kSecCapture, kValDatabase));
+    // The database whose list is in front is the one the person means; the remembered
+    // name serves when that one cannot take the import (read-only, a result list in front).
+    CDBHDatabaseList *list = CapDatabases();
+    const uint16_t current = list ? list->GetCurrentDatabaseId() : CDBHDatabaseList::kNoId;
+    int front = -1;
+    for (int i = 0; i < dbBox->GetCount() && front < 0; ++i)
+        if (static_cast<uint16_t>(dbBox->GetItemData(i)) == current)
+            front = i;
+    if (front >= 0)
+        dbBox->SetCurSel(front);
+    else
+        SelectRemembered(*dbBox, CapReadString(shellstr::kSecCapture, kValDatabase));
 
     auto *filterBox = dynamic_cast<CComboBox *>(GetDlgItem(kIdFilter));
     auto *textBox = dynamic_cast<CComboBox *>(GetDlgItem(kIdTextFile));
@@ -534,7 +545,9 @@ void CCaptureDlg::ShowResult(int status, bool logWritten) {
         else
             text = own;
     }
-    CapMessageBox(text, MB_OK | MB_ICONEXCLAMATION, CapUIText(kTxtImportCaption));
+    // A completed import is news, not a warning.
+    CapMessageBox(text, MB_OK | (status == 0 ? MB_ICONINFORMATION : MB_ICONEXCLAMATION),
+                  CapUIText(kTxtImportCaption));
 }
 
 void CCaptureDlg::OnOK() {

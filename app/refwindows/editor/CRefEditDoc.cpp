@@ -175,10 +175,8 @@ void CRefEditDoc::Reset() {
 
 void CRefEditDoc::LoadRequest(const CRefEditRequest &request) {
     CRefEditDocBase::LoadRequest(request);
-    if (m_modified && request.recordNumber != m_record) {
-        if (SaveReference(1) == kCancelled)
-            return;
-    }
+    if (request.recordNumber != m_record && TakeTypedText() && SaveReference(1) == kCancelled)
+        return;
     LoadRecord(request.database, request.recordNumber, nullptr, 1, m_docked);
     if (m_grid)
         m_grid->LoadReference(true, false);
@@ -207,7 +205,13 @@ void CRefEditDoc::SetTitleFromReference() {
 }
 
 BOOL CRefEditDoc::CanCloseFrame(CFrameWnd *frame) {
-    return m_modified ? FALSE : CDocument::CanCloseFrame(frame);
+    return TakeTypedText() ? FALSE : CDocument::CanCloseFrame(frame);
+}
+
+bool CRefEditDoc::TakeTypedText() {
+    if (m_grid)
+        m_grid->CommitCurrentCell();
+    return m_modified;
 }
 
 bool CRefEditDoc::OnReferenceDeleted() {
@@ -826,10 +830,9 @@ bool CRefEditDoc::ScanFieldForKeywords(int row) {
 // ---- saving ----
 
 int CRefEditDoc::SaveReference(int ask) {
-    if (!m_modified)
+    // The open cell first: its typed text may be the only change.
+    if (!TakeTypedText())
         return kSaved;
-    if (m_grid)
-        m_grid->CommitCurrentCell();
     if (ask) {
         const int answer = ShowMessage(kMsgSaveChanges, -1);
         if (answer == IDNO) {

@@ -76,6 +76,9 @@ public:
 
     // ---- state ----
     BOOL IsModified() const override { return m_modified ? TRUE : FALSE; }
+    // Takes the text typed into the open cell into the reference, then answers whether the
+    // reference has changes: what leaving it (another reference, closing) asks first.
+    bool TakeTypedText();
     void SetModified(bool modified);
     bool IsNewReference() const { return m_new != 0; }
     void ClearNewReference() { m_new = 0; }

@@ -660,6 +660,14 @@ void CRefEditGrid::CommitCurrentCell() {
     RefreshLabels();
 }
 
+bool CRefEditGrid::HasTypedText() {
+    ROWCOL row = 0, col = 0;
+    if (!IsActiveCurrentCell() || !GetCurrentCell(row, col))
+        return false;
+    CGXControl *control = GetControl(row, col);
+    return control && control->GetModify();
+}
+
 int CRefEditGrid::OnSave() {
     ROWCOL row = 0, col = 0;
     if (m_doc && GetCurrentCell(row, col))

@@ -41,6 +41,8 @@ public:
     void RefreshLabels();
     // The current cell's active edit goes to the document (messages not shown).
     void CommitCurrentCell();
+    // Whether the open cell holds typed text not yet taken into the document.
+    bool HasTypedText();
     // Whether the cell may be left: its text is stored without asking.
     BOOL ValidateCell(ROWCOL row, ROWCOL col);
     // Stores a cell's text with messages; false keeps the person in the cell.

@@ -101,10 +101,14 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         doc->LoadRecord(doc->GetDatabase(), 0, nullptr, 1, doc->IsDocked() ? 1 : 0);
         m_grid->LoadReference(true, false);
     });
-    view.MapUpdate(kCmdSaveAndNew, [this](CCmdUI *ui) {
-        ui->Enable(EditorDoc() && EditorDoc()->IsModified() && !EditorDoc()->IsDocked());
-    });
-    view.MapUpdate(kCmdSave, [this](CCmdUI *ui) { ui->Enable(EditorDoc() && EditorDoc()->IsModified()); });
+    // Save is offered as soon as a change is typed, before the cell is left.
+    auto changed = [this] {
+        CRefEditDoc *doc = EditorDoc();
+        return doc && (doc->IsModified() || (m_grid && m_grid->HasTypedText()));
+    };
+    view.MapUpdate(kCmdSaveAndNew,
+                   [this, changed](CCmdUI *ui) { ui->Enable(changed() && !EditorDoc()->IsDocked()); });
+    view.MapUpdate(kCmdSave, [changed](CCmdUI *ui) { ui->Enable(changed()); });
     view.MapCommand(kCmdAssignRefId, [this] {
         if (CRefEditDoc *doc = EditorDoc())
             doc->OnAssignRefId();
@@ -335,10 +339,10 @@ CRefEditView::CRefEditView() {
     MapMessage(reflist::kMsgMayCloseDb, [this](WPARAM w, LPARAM l) -> LRESULT {
         auto *permission = reinterpret_cast<int32_t *>(l);
         CRefEditDoc *doc = EditorDoc();
-        if (!doc || !permission || !permission[1] || !doc->IsModified() || !doc->GetDatabase())
+        if (!doc || !permission || !permission[1] || !doc->GetDatabase())
             return 0;
         if (static_cast<uint16_t>(w) == static_cast<uint16_t>(doc->GetDatabase()->GetId()) &&
-            doc->SaveReference(1) == kCancelled)
+            doc->TakeTypedText() && doc->SaveReference(1) == kCancelled)
             permission[1] = 0;
         return 0;
     });
@@ -381,7 +385,7 @@ void CRefEditView::OnRecordDeleted(WPARAM wParam, LPARAM record) {
 
 bool CRefEditFrame::QueryClose() {
     auto *doc = DynamicDowncast<CRefEditDoc>(GetActiveDocument());
-    if (doc && doc->IsModified() && doc->SaveReference(1) == kCancelled)
+    if (doc && doc->TakeTypedText() && doc->SaveReference(1) == kCancelled)
         return false;
     return true;
 }
@@ -435,7 +439,7 @@ void CDockedRefEditView::OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) 
         return;
     if (doc->IsEditingReference(handle, GetShownRecord()))
         return;
-    if (doc->IsModified() && doc->SaveReference(1) == kCancelled)
+    if (doc->TakeTypedText() && doc->SaveReference(1) == kCancelled)
         return;
     doc->LoadRecord(handle, GetShownRecord(), nullptr, 1, 1);
     m_grid->LoadReference(true, true);

@@ -77,6 +77,8 @@ public:
     BOOL OnEditorClipboard(UINT command) override;
 
     BOOL OnEditorKey(UINT message, UINT key) override;
+    // A term list is typed term after term: Return never makes a line of its own.
+    bool EndsOnReturn() const override { return true; }
     void OnEditorSelChange() override;
     void OnEditorFocus(bool gained) override;
 

@@ -543,3 +543,38 @@ TEST_F(ListWindowTest, TheEngineFormatsTheCurrentReferenceForThePane) {
     EXPECT_EQ(FormatReferenceForView(style, uint16_t(a + 7), rec), "");
     EXPECT_EQ(FormatReferenceForView(root + "/missing.os", a, rec), "");
 }
+
+namespace {
+
+// A saved change that moves a reference in the list's order: the highlight stays on the
+// reference the pane shows, not on the row number it had.
+TEST_F(ListWindowTest, TheHighlightFollowsTheShownReferenceWhenTheOrderChanges) {
+    const uint16_t a = OpenDatabase("Order");
+    const uint32_t adams = Add(a, "1", "One", {"Adams,A."});
+    const uint32_t brown = Add(a, "2", "Two", {"Brown,B."});
+    Add(a, "3", "Three", {"Clark,C."});
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->GetActiveGridView();
+    auto *docked = DynamicDowncast<CRefListRefEditView>(frame->GetRefEditView());
+    ASSERT_NE(docked, nullptr);
+    int position = -1;
+    ASSERT_EQ(Handle(a)->FindRecordPosition(brown, position), 0);
+    v->UserClick(static_cast<ROWCOL>(position + 1), 2);
+    UiContext::Get().AdvanceClock(350);
+    ASSERT_EQ(docked->GetShownRecord(), brown);
+
+    // Adams becomes Zimmer and goes to the end; Brown is one row up now.
+    RefBuilder changed;
+    changed.Id("1").Title("One").Authors({"Zimmer,Z."});
+    changed.ref.GetRecNum() = TDBMRecNum(adams);
+    ASSERT_EQ(Handle(a)->UpdateReference(changed.ref), 0);
+    v->SendMessage(reflist::kMsgRecordUpdated, a, static_cast<LPARAM>(adams));
+
+    ASSERT_EQ(Handle(a)->FindRecordPosition(brown, position), 0);
+    EXPECT_EQ(v->GetCurrentRow(), position + 1);
+    EXPECT_EQ(v->GetSelectedDataRows(), std::vector<int>{position + 1});
+    UiContext::Get().AdvanceClock(350);
+    EXPECT_EQ(docked->GetShownRecord(), brown);
+}
+
+} // namespace

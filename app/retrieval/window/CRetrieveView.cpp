@@ -17,6 +17,7 @@
 #include "TVuzDate.h"
 #include "ui_app.h"
 #include "ui_gridctrl.h"
+#include "ui_menu.h"
 #include "ui_strings.h"
 
 using namespace retwin;
@@ -75,6 +76,11 @@ CRetrieveView::CRetrieveView() {
         ROWCOL r = 0, c = 0;
         ui->Enable(GetCurrentCell(r, c) && c == kColParam);
     });
+    MapCommand(kCmdBrowseMenu, [this] {
+        if (CRetrieveDoc *doc = GetDoc())
+            doc->ChooseParameterValue();
+    });
+    MapUpdate(kCmdBrowseMenu, [this](CCmdUI *ui) { ui->Enable(BrowserInUse() != 0); });
     for (UINT id : {kMsgReferenceChanged, kMsgSettingsChanged1})
         MapMessage(id, [this](WPARAM, LPARAM) -> LRESULT {
             if (CRetrieveDoc *doc = GetDoc()) {
@@ -400,8 +406,12 @@ BOOL CRetrieveView::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags)
     CRetrieveDoc *doc = GetDoc();
     ROWCOL row = 0, col = 0;
     const bool has = GetCurrentCell(row, col);
+    const bool shift = (UiContext::Get().Modifiers() & UI_MOD_SHIFT) != 0;
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && key == VK_F10 && shift) {
+        ShowContextMenu(CPoint{5, 5});
+        return TRUE;
+    }
     if (message == WM_KEYDOWN) {
-        const bool shift = (UiContext::Get().Modifiers() & UI_MOD_SHIFT) != 0;
         if (key == VK_RETURN && has && col == kColResults) {
             if (doc->GetEmphasis(row) && doc->GetLineCount() >= int(row))
                 doc->ShowLineHits(int(row));
@@ -458,6 +468,65 @@ void CRetrieveView::MoveNext(bool backwards) {
             break;
     }
     m_leaveChecked = false;
+}
+
+namespace {
+// Menu resource 144: one popup for each kind of column the current cell is in.
+void RegisterGridMenu() {
+    UiMenuTemplates &menus = UiMenuTemplates::Instance();
+    if (menus.Find(kMenuGridContext))
+        return;
+    using Items = std::vector<std::pair<UINT, const char *>>;
+    const Items search = {{kCmdStartSearch, "&Start Search\tF12"},
+                          {0, ""},
+                          {kCmdInsertParameter, "&Insert Parameter\tAlt+I"},
+                          {kCmdDeleteParameter, "D&elete Parameter\tAlt+E"},
+                          {kCmdClearAll, "C&lear All\tAlt+L"}};
+    auto popup = [](const Items &items) {
+        CMenu m;
+        for (const auto &[id, text] : items)
+            m.AppendMenu(id ? MF_STRING : MF_SEPARATOR, id, text);
+        return m;
+    };
+    Items field = search;
+    field.insert(field.end(), {{0, ""}, {1132, "&Options..."}});
+    Items param = {{kCmdBrowseMenu, "&Browse\tF3"},        {0, ""},
+                   {kCmdAndSub, "&AND subparameters\tF6"}, {kCmdNotSub, "&NOT subparameters\tF7"},
+                   {kCmdOrSub, "&OR subparameters\tF8"},   {0, ""}};
+    param.insert(param.end(), search.begin(), search.end());
+    Items other = search;
+    other.insert(other.end(), {{0, ""},
+                               {kCmdStrategyFiles, "Strategy &Files..."},
+                               {kCmdPreviousSearch, "&Re-enter Previous Strategy"},
+                               {kCmdLastSearches, "Las&t Searches..."}});
+    CMenu menu;
+    menu.AppendPopup("_FLDPOPUP_", popup(field));
+    menu.AppendPopup("_PARAMPOPUP_", popup(param));
+    menu.AppendPopup("_POPUP_", popup(other));
+    menus.Register(kMenuGridContext, std::move(menu));
+}
+} // namespace
+
+BOOL CRetrieveView::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, CPoint pt) {
+    if (row >= 1 && col >= 1 && row <= GetRowCount() && col <= GetColCount())
+        SetCurrentCell(row, col);
+    ShowContextMenu(pt);
+    return TRUE;
+}
+
+void CRetrieveView::ShowContextMenu(CPoint at) {
+    RegisterGridMenu();
+    CMenu menu;
+    if (!menu.LoadMenu(kMenuGridContext))
+        return;
+    ROWCOL row = 0, col = 0;
+    const bool has = GetCurrentCell(row, col);
+    CMenu *popup = menu.GetSubMenu(has && col == kColField ? 0 : has && col == kColParam ? 1 : 2);
+    CWnd *owner = GetNonChildAncestor();
+    if (!popup || !owner)
+        return;
+    ClientToScreen(&at);
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, owner);
 }
 
 BOOL CRetrieveView::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT, CPoint) {

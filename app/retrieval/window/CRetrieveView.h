@@ -65,6 +65,11 @@ public:
     void OnModifyCell(ROWCOL row, ROWCOL col) override;
     BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
     BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    // The grid's context menu for the current cell's column, at the click.
+    BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    // Field column "_FLDPOPUP_", Parameter column "_PARAMPOPUP_", else "_POPUP_", at a
+    // point of the grid's client area; its commands go to the view's top-level frame.
+    void ShowContextMenu(CPoint at);
 
 protected:
     void OnTimer(UINT id) override;

@@ -24,6 +24,8 @@ constexpr UINT kCmdPreviousSearch = 4010;
 constexpr UINT kCmdLastSearches = 4011;
 constexpr UINT kCmdInternetSearch = 4221;
 constexpr UINT kCmdBrowse = 4223;
+constexpr UINT kCmdBrowseMenu = 40096; // Browse in the grid's context menu
+constexpr UINT kMenuGridContext = 144;
 constexpr UINT kCmdSessionLog = 4224;
 constexpr UINT kCmdSelectHosts = 4283;
 

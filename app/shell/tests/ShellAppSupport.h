@@ -2,6 +2,7 @@
 // and no bus (unless asked), the logged steps kept, and an orderly end.
 #pragma once
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -24,13 +25,17 @@ protected:
         o.createSample = false;
         return o;
     }
-    BOOL StartApp(CZorlStartOptions options, std::unique_ptr<CShellSubsystems> subsystems = nullptr) {
+    // `prepare` fits parts into the application object before it starts.
+    BOOL StartApp(CZorlStartOptions options, std::unique_ptr<CShellSubsystems> subsystems = nullptr,
+                  const std::function<void(CZorlApp &)> &prepare = {}) {
         StopApp();
         steps.clear();
         app = std::make_unique<CZorlApp>(std::move(options));
         app->SetStepLog([this](const std::string &line) { steps.push_back(line); });
         if (subsystems)
             app->SetSubsystems(std::move(subsystems));
+        if (prepare)
+            prepare(*app);
         BOOL started = app->InitInstance();
         // The splash window would take the first key a test sends; it goes as it
         // does on its own after a moment.

@@ -194,6 +194,9 @@ public:
         if (DynamicDowncast<CMDIFrameWnd>(&frame)) {
             m_mdi = new QMdiArea(win);
             m_mdi->setViewMode(QMdiArea::SubWindowView);
+            // A window that hides or closes hands over to the one used before it, as the
+            // frame itself decides (CMDIFrameWnd::FindNextActive).
+            m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
             win->setCentralWidget(m_mdi);
             QObject::connect(m_mdi, &QMdiArea::subWindowActivated, Ctx(), [this](QMdiSubWindow *sub) {
                 if (m_updating || !sub)
@@ -273,7 +276,16 @@ public:
     }
 
 protected:
-    void OnContent() override { RefreshMenus(); }
+    // The frame's active child changed (or its menus): the screen shows that child active.
+    void OnContent() override {
+        RefreshMenus();
+        auto *mdi = DynamicDowncast<CMDIFrameWnd>(&m_frame);
+        CMDIChildWnd *active = mdi && m_mdi ? mdi->MDIGetActive() : nullptr;
+        UiQtPeer *peer = active ? UiQtPeer::Of(active) : nullptr;
+        auto *sub = peer ? qobject_cast<QMdiSubWindow *>(peer->Widget()) : nullptr;
+        if (sub && sub->isVisible() && m_mdi->activeSubWindow() != sub)
+            m_mdi->setActiveSubWindow(sub);
+    }
     void OnVisibility() override {
         RefreshMenus();
         UiQtPeer::OnVisibility();
@@ -335,7 +347,7 @@ protected:
     bool OnEvent(QEvent *e) override {
         if (e->type() == QEvent::Close) {
             e->ignore();
-            QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.SendMessage(WM_CLOSE); }); });
+            QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.ClickCloseBox(); }); });
             return true;
         }
         return UiQtPeer::OnEvent(e);

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -241,6 +242,13 @@ public:
         : QStyledItemDelegate(parent), m_grid(grid), m_alive(std::move(alive)) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &opt,
                           const QModelIndex &index) const override {
+        QWidget *editor = MakeEditor(parent, opt, index);
+        if (editor && m_alive())
+            MirrorTyping(editor, static_cast<ROWCOL>(index.row()) + 1,
+                         static_cast<ROWCOL>(index.column()) + 1);
+        return editor;
+    }
+    QWidget *MakeEditor(QWidget *parent, const QStyleOptionViewItem &opt, const QModelIndex &index) const {
         if (m_alive()) {
             const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
                          c = static_cast<ROWCOL>(index.column()) + 1;
@@ -278,6 +286,7 @@ public:
             else
                 rich->setPlainText(UiQtFromCp1252Lines(value));
             rich->moveCursor(QTextCursor::End);
+            rich->document()->setModified(false); // filled, not yet typed into
             return;
         }
         // A plain value is edited as the cell shows it (a masked date with its separators,
@@ -293,13 +302,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
         if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
             // The cell stores RTF; its control checks it as it would a paste.
-            UiRichText text = UiQtReadDocument(*rich->document(), UiRichText().DefaultFormat());
-            // The document's last paragraph mark is not part of the cell's text.
-            LONG end = text.Length();
-            if (end > 0 && text.Text().back() == '\r')
-                --end;
-            std::string rtf = UiWriteRtf(text, 0, end, true);
-            model->setData(index, UiQtFromCp1252Lines(rtf), Qt::EditRole);
+            model->setData(index, UiQtFromCp1252Lines(CellRtfOf(*rich)), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -307,6 +310,21 @@ public:
     // Keys typed into a hot-spot cell go to its control first; the rest (and what
     // the control does not take) to Qt's editing.
     bool eventFilter(QObject *obj, QEvent *e) override {
+        // Return in a rich cell whose control ends its entry on Return: the cell is stored
+        // and its editor closes, as Return does in a one-line cell.
+        if (auto *rich = qobject_cast<QTextEdit *>(obj); rich && e->type() == QEvent::KeyPress && m_alive()) {
+            auto &key = *static_cast<QKeyEvent *>(e);
+            if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+                !(key.modifiers() & Qt::ControlModifier) && rich->property(kCellRow).isValid()) {
+                CGXControl *control =
+                    m_grid.GetControl(rich->property(kCellRow).toUInt(), rich->property(kCellCol).toUInt());
+                if (control && control->EndsOnReturn()) {
+                    emit const_cast<GridDelegate *>(this)->commitData(rich);
+                    emit const_cast<GridDelegate *>(this)->closeEditor(rich, QAbstractItemDelegate::NoHint);
+                    return true;
+                }
+            }
+        }
         auto *line = qobject_cast<QLineEdit *>(obj);
         if (line && e->type() == QEvent::KeyPress && line->property(kHotSpotRow).isValid() && m_alive()) {
             auto &key = *static_cast<QKeyEvent *>(e);
@@ -325,10 +343,10 @@ public:
         }
         return QStyledItemDelegate::eventFilter(obj, e);
     }
-    // A hot-spot editor closed without storing (Escape): the cell's editing ends
-    // without storing too, so nothing typed reaches the cell later.
+    // An editor closed without storing (Escape): the cell's editing ends without storing
+    // too, so nothing typed reaches the cell later.
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override {
-        if (m_alive() && editor->property(kHotSpotRow).isValid()) {
+        if (m_alive() && editor->property(kCellRow).isValid()) {
             const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
                          c = static_cast<ROWCOL>(index.column()) + 1;
             if (m_grid.IsActiveCurrentCell() && m_grid.IsCurrentCell(r, c)) {
@@ -377,6 +395,51 @@ public:
 private:
     static constexpr const char *kHotSpotRow = "vlHotSpotRow";
     static constexpr const char *kHotSpotCol = "vlHotSpotCol";
+    static constexpr const char *kCellRow = "vlCellRow";
+    static constexpr const char *kCellCol = "vlCellCol";
+    // A rich editor's text as the cell stores it; the document's last paragraph mark is
+    // not part of the cell's text.
+    static std::string CellRtfOf(QTextEdit &rich) {
+        UiRichText text = UiQtReadDocument(*rich.document(), UiRichText().DefaultFormat());
+        LONG end = text.Length();
+        if (end > 0 && text.Text().back() == '\r')
+            --end;
+        return UiWriteRtf(text, 0, end, true);
+    }
+    // What a person types into an editor reaches the cell's control at once, as it would
+    // in a control of the cell's own: the window sees the change (Save is offered) and a
+    // command run before the cell is left stores the text.
+    void MirrorTyping(QWidget *editor, ROWCOL r, ROWCOL c) const {
+        editor->setProperty(kCellRow, r);
+        editor->setProperty(kCellCol, c);
+        auto typed = [this, r, c](const std::string &text) {
+            if (!m_alive())
+                return;
+            BOOL old = m_grid.LockUpdate(TRUE); // a refill would close the editor
+            // Each text is taken from the cell's stored value, as the one text a commit
+            // hands over would be: a control that divides text into terms keeps the stored
+            // terms whole.
+            if ((m_grid.IsCurrentCell(r, c) || m_grid.SetCurrentCell(r, c)) && m_grid.StartEditing())
+                if (CGXControl *control = m_grid.GetControl(r, c)) {
+                    control->Init(r, c);
+                    control->SetValue(text);
+                }
+            m_grid.LockUpdate(old);
+        };
+        if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+            QObject::connect(rich, &QTextEdit::textChanged, rich, [rich, typed] {
+                if (rich->document()->isModified())
+                    typed(CellRtfOf(*rich));
+            });
+            return;
+        }
+        QLineEdit *line = qobject_cast<QLineEdit *>(editor);
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            line = box->lineEdit();
+        if (line)
+            QObject::connect(line, &QLineEdit::textEdited, line,
+                             [typed](const QString &text) { typed(UiQtToCp1252(text)); });
+    }
     // Gives the cell control of a hot-spot editor the editor's text and selection,
     // runs `fn` on it with the cell being edited, and shows the control's text and
     // caret again. Screen updates of the grid wait meanwhile, since a refill would
@@ -436,10 +499,21 @@ public:
             FromUser([this, r, c, mods] { m_grid.UserClick(r, c, mods); });
             Resync();
         });
-        QObject::connect(view, &QTableView::doubleClicked, Ctx(), [this](const QModelIndex &i) {
-            ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
+        // A right click reaches the grid at the matching point of its own cells, which
+        // shows the window's context menu there.
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(view, &QWidget::customContextMenuRequested, Ctx(), [this](const QPoint &pos) {
+            QModelIndex index = m_view->indexAt(pos);
+            if (m_updating || !index.isValid() || !Alive())
+                return;
+            const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
+                         c = static_cast<ROWCOL>(index.column()) + 1;
+            QRect visual = m_view->visualRect(index);
+            CRect cell = m_grid.CalcRectFromRowCol(r, c);
+            CPoint pt{cell.left + (pos.x() - visual.left()), cell.top + (pos.y() - visual.top())};
             UINT mods = Mods();
-            FromUser([this, r, c, mods] { m_grid.UserDoubleClick(r, c, mods); });
+            FromUser([this, r, c, pt, mods] { m_grid.UserRightClick(r, c, pt, mods); });
+            Resync();
         });
         QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, Ctx(),
                          [this](const QModelIndex &now, const QModelIndex &) {
@@ -476,6 +550,18 @@ protected:
     // Drags over the cells arrive at the view's viewport.
     bool OnViewportEvent(QEvent *e) {
         switch (e->type()) {
+        case QEvent::MouseButtonDblClick: {
+            // Taken from the event, not the view's signal: the first click refills the
+            // view, after which the view no longer pairs the two clicks.
+            auto *me = static_cast<QMouseEvent *>(e);
+            QModelIndex i = m_view->indexAt(me->position().toPoint());
+            if (me->button() == Qt::LeftButton && i.isValid() && !m_updating && Alive()) {
+                ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
+                UINT mods = Mods();
+                FromUser([this, r, c, mods] { m_grid.UserDoubleClick(r, c, mods); });
+            }
+            return false; // the view's own handling follows (an editable cell opens its editor)
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

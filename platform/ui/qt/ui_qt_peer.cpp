@@ -172,7 +172,7 @@ bool UiQtPeer::OnEvent(QEvent *e) {
         // The window decides (a frame may ask to save first); it is closed later, out
         // of Qt's close handling, since closing destroys this widget.
         e->ignore();
-        QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_wnd.SendMessage(WM_CLOSE); }); });
+        QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_wnd.ClickCloseBox(); }); });
         return true;
     case QEvent::FocusIn:
         if (!m_updating && CWnd::GetFocus() != &m_wnd)

@@ -7,6 +7,7 @@
 #include "ui_doctemplate.h"
 #include "ui_dump.h"
 #include "ui_grid.h"
+#include "ui_gridwnd.h"
 #include "ui_input.h"
 #include "ui_propsheet.h"
 #include "ui_test_support.h"
@@ -755,6 +756,52 @@ TEST_F(ScriptedRunTest, UpdateAllViewsSkipsTheSenderAndCarriesGridHints) {
     EXPECT_EQ(tpl->GetDocuments().size(), 1u);
     first->GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_TRUE(tpl->GetDocuments().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The child used before takes over when the active one goes, a minimized one only when
+// no other is left; a closed child is never chosen.
+TEST_F(ScriptedRunTest, TheChildUsedBeforeTakesOverWhenTheActiveOneCloses) {
+    std::vector<CMDIChildWnd *> kids;
+    for (int i = 0; i < 4; ++i) {
+        CDocument *doc = Tpl(i % 2)->OpenDocumentFile({});
+        ASSERT_NE(doc, nullptr);
+        kids.push_back(static_cast<CMDIChildWnd *>(doc->GetViews().front()->GetParentFrame()));
+    }
+    // Used in the order 1, 3, 0, 2: closing 2 hands over to 0, then to 3 (1 is minimized).
+    for (int i : {1, 3, 0, 2})
+        kids[static_cast<size_t>(i)]->MDIActivate();
+    kids[2]->DestroyWindow();
+    EXPECT_EQ(main->MDIGetActive(), kids[0]);
+    kids[1]->ShowWindow(SW_SHOWMINIMIZED);
+    kids[0]->MDIActivate();
+    kids[0]->DestroyWindow();
+    EXPECT_EQ(main->MDIGetActive(), kids[3]) << "not the minimized one while another is there";
+    kids[3]->DestroyWindow();
+    EXPECT_EQ(main->MDIGetActive(), kids[1]);
+}
+
+// A right click the grid does not take becomes the window's context-menu message, which
+// goes up from a child window to the parent that shows a menu.
+TEST_F(ScriptedRunTest, ARightClickTheGridLeavesReachesTheParentsContextMenu) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Static", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 300, 200}, nullptr, 0));
+    int menus = 0;
+    parent.MapMessage(WM_CONTEXTMENU, [&](WPARAM, LPARAM) -> LRESULT {
+        ++menus;
+        return 0;
+    });
+    CGXGridWnd grid;
+    ASSERT_TRUE(grid.Create("", "", WS_CHILD | WS_VISIBLE, CRect{0, 0, 200, 100}, &parent, 5));
+    grid.SetRowCount(3);
+    grid.SetColCount(2);
+    grid.UserRightClick(1, 1, CPoint{10, 10});
+    EXPECT_EQ(menus, 1);
+    grid.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 } // namespace

@@ -72,6 +72,7 @@ TEST_F(CaptureDialogTest, ConfirmEachAnswersYesNoYesToAll) {
     prompts->ExpectMessageBox("Import successfully completed.", IDOK);
     dlg.DoModal();
     EXPECT_EQ(dlg.LastStatus(), 0);
+    EXPECT_EQ(prompts->LastMessageBox().type & 0xF0u, unsigned(MB_ICONINFORMATION)) << "news, not a warning";
     // Three questions: after Yes to All the rest go in without one.
     EXPECT_EQ(dlg.questions, 3);
     EXPECT_EQ(dlg.LastImported(), 5);
@@ -162,6 +163,35 @@ TEST_F(CaptureDialogTest, ValidationKeepsTheDialogOpen) {
             prompts->ExpectMessageBox(c.message, IDOK);
             d.ClickButton(IDOK);
             EXPECT_FALSE(dynamic_cast<CCaptureDlg &>(d).InImportMode());
+            d.ClickButton(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+}
+
+// The database whose list is in front is offered, whatever was used the time before.
+TEST_F(CaptureDialogTest, TheDatabaseInFrontIsOffered) {
+    ASSERT_TRUE(Start());
+    OpenNewDatabase("First");
+    OpenNewDatabase("Second");
+    CDBHDatabaseList &list = *app->GetDatabaseList();
+    const uint16_t second = list.GetCurrentDatabaseId();
+    struct Case {
+        const char *remembered;
+        uint16_t front;
+        const char *offered;
+    };
+    const Case cases[] = {{"", second, "Second"}, {"First", second, "Second"}, {"Second", 1, "First"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("in front: ") + std::to_string(c.front));
+        CapWriteString(shellstr::kSecCapture, kValDatabase, c.remembered);
+        list.SetCurrentDatabase(c.front);
+        CCaptureDlg dlg(app->m_pMainWnd);
+        prompts->ExpectDialog(kDlgCapture, [&](CDialog &d) {
+            auto *box = dynamic_cast<CComboBox *>(d.GetDlgItem(kIdDatabase));
+            ASSERT_NE(box, nullptr);
+            ASSERT_GE(box->GetCurSel(), 0);
+            EXPECT_EQ(box->GetLBText(box->GetCurSel()), c.offered);
             d.ClickButton(IDCANCEL);
         });
         dlg.DoModal();

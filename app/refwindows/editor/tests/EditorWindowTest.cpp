@@ -1,5 +1,7 @@
 // The editor window over a native database: open, type, save through the command, the
 // close question, and the docked editor following the list's current reference.
+#include <functional>
+
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefEditView.h"
@@ -211,6 +213,78 @@ TEST_F(EditorWindowTest, PreviousAndNextFollowTheList) {
         view->Grid()->GetValueRowCol(static_cast<ROWCOL>(doc->FindRow(kFieldTitle)), CRefEditGrid::kDataCol),
         "Second");
     EXPECT_TRUE(view->QueryCommandState(back).enabled);
+}
+
+} // namespace
+
+namespace {
+
+// What is typed into a cell that is still open counts: Save is offered at once, and saving,
+// moving to another reference and closing the window all keep the text.
+TEST_F(EditorWindowTest, TextTypedIntoAnOpenCellIsKept) {
+    const uint16_t id = OpenDatabase("Open");
+    const uint32_t other = Add(id, "O0", "Other");
+    using Leave = std::function<void(CRefEditDoc &, CRefEditView &)>;
+    const Leave save = [](CRefEditDoc &, CRefEditView &v) {
+        EXPECT_TRUE(v.QueryCommandState(kCmdSave).enabled) << "offered before the cell is left";
+        EXPECT_TRUE(v.ExecuteCommand(kCmdSave));
+    };
+    const Leave moveOn = [&](CRefEditDoc &d, CRefEditView &) {
+        prompts->ExpectMessageBox("Save changes?", IDYES);
+        d.LoadRequest(CRefEditRequest{Handle(id), other, 0});
+        EXPECT_EQ(d.GetRecordNumber(), other);
+    };
+    const Leave close = [&](CRefEditDoc &, CRefEditView &v) {
+        prompts->ExpectMessageBox("Save changes?", IDYES);
+        EXPECT_TRUE(DynamicDowncast<CRefEditFrame>(v.GetParentFrame())->QueryClose());
+    };
+    struct Case {
+        const char *name;
+        int field;
+        const Leave &leave;
+    };
+    const Case cases[] = {{"Save in the title", kFieldTitle, save},
+                          {"Save in the periodical", kFieldPeriodical, save},
+                          {"another reference", kFieldTitle, moveOn},
+                          {"closing", kFieldPeriodical, close}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t rec = Add(id, "O" + std::to_string(++n), "Title");
+        CRefEditDoc *doc = OpenEditor(id, rec);
+        CRefEditView *view = ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        const ROWCOL row = static_cast<ROWCOL>(doc->FindRow(c.field));
+        ASSERT_LE(static_cast<int>(row), doc->GetRowCount());
+        ASSERT_TRUE(view->Grid()->UserEditCell(row, CRefEditGrid::kDataCol, "Testing"));
+        ASSERT_TRUE(view->Grid()->IsActiveCurrentCell()); // the cell is still open
+        c.leave(*doc, *view);
+        EXPECT_FALSE(doc->IsModified());
+        TDBMReference stored;
+        TDBMRecNum r(rec);
+        ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+        EXPECT_EQ(TextOf(stored, c.field), "Testing");
+        view->GetParentFrame()->DestroyWindow();
+    }
+}
+
+// A new reference saved with the cursor still in the periodical is stored with it.
+TEST_F(EditorWindowTest, ANewReferenceKeepsThePeriodicalBeingTyped) {
+    const uint16_t id = OpenDatabase("Fresh");
+    CRefEditDoc *doc = OpenEditor(id, 0);
+    CRefEditGrid *grid = ViewOf(doc)->Grid();
+    ASSERT_TRUE(grid->UserEditCell(static_cast<ROWCOL>(doc->FindRow(kFieldTitle)), CRefEditGrid::kDataCol,
+                                   "A hand-made reference"));
+    grid->UserKey(VK_TAB);
+    ASSERT_TRUE(grid->UserEditCell(static_cast<ROWCOL>(doc->FindRow(kFieldPeriodical)),
+                                   CRefEditGrid::kDataCol, "Journal of Testing"));
+    ASSERT_TRUE(ViewOf(doc)->ExecuteCommand(kCmdSave));
+    ASSERT_NE(doc->GetRecordNumber(), 0u);
+    TDBMReference stored;
+    TDBMRecNum r(doc->GetRecordNumber());
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    EXPECT_EQ(TextOf(stored, kFieldTitle), "A hand-made reference");
+    EXPECT_EQ(TextOf(stored, kFieldPeriodical), "Journal of Testing");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "RetrieveDialogs.h"
 #include "ui_gridctrl.h"
 #include "ui_input.h"
+#include "ui_menu.h"
 
 using namespace retwin;
 
@@ -384,6 +385,42 @@ TEST_F(WindowTest, HostChoiceCanBeCancelled) {
     frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
     EXPECT_FALSE(frame->HostsBar().GetStyle() & WS_VISIBLE);
     SetOnlineServiceFactory({}, {});
+}
+
+} // namespace
+
+namespace {
+
+// A right click (or Shift+F10) offers the commands of the column the cell is in, and a
+// command picked there reaches the window.
+TEST_F(WindowTest, TheContextMenuFollowsTheColumnAndItsCommandsRun) {
+    auto has = [](const CMenu &menu, UINT id) { return menu.GetMenuState(id, MF_BYCOMMAND) != 0xFFFFFFFFu; };
+    struct Case {
+        ROWCOL col;
+        UINT present, absent;
+    };
+    const Case cases[] = {{kColField, 1132, kCmdOrSub},
+                          {kColParam, kCmdOrSub, kCmdStrategyFiles},
+                          {kColResults, kCmdStrategyFiles, kCmdOrSub}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.col);
+        prompts->ExpectMenu([&](const CMenu &menu) -> UINT {
+            EXPECT_TRUE(has(menu, c.present));
+            EXPECT_FALSE(has(menu, c.absent));
+            EXPECT_TRUE(has(menu, kCmdStartSearch));
+            return 0;
+        });
+        view->UserRightClick(2, c.col, CPoint{20, 30});
+        ROWCOL r = 0, col = 0;
+        ASSERT_TRUE(view->GetCurrentCell(r, col));
+        EXPECT_EQ(col, c.col) << "the clicked cell becomes current";
+    }
+    // Shift+F10 in the Parameter column; Insert Parameter from the menu adds a line.
+    Line(1, "", "Authors", "Smith*");
+    ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
+    prompts->ExpectMenu(kCmdInsertParameter);
+    view->UserKey(VK_F10, UI_MOD_SHIFT);
+    EXPECT_EQ(Cell(2, kColParam), "Smith*");
 }
 
 } // namespace

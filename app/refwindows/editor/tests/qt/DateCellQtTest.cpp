@@ -224,4 +224,55 @@ TEST_F(DateCellQtTest, AStoredTermWithASemicolonStaysWholeInTheViewsEditor) {
     EXPECT_EQ(terms, (std::vector<std::string>{"C; the language", "blood", "bone", "cells"}));
 }
 
+// What a person types into a cell's editor on screen reaches the cell at once: Save is
+// offered and stores it although the editor was never closed.
+TEST_F(DateCellQtTest, TypingInTheViewsEditorIsSeenAndSavedBeforeTheCellIsLeft) {
+    struct Case {
+        const char *name;
+        int field;
+    };
+    for (const Case &c : {Case{"plain cell", kFieldTitle}, Case{"keyed cell", kFieldKeywords}}) {
+        SCOPED_TRACE(c.name);
+        RefBuilder b = Dated(3, 5, 2001);
+        b.Id(std::string("T") + std::to_string(c.field)).Title("Old");
+        Show(std::move(b));
+        const QModelIndex index = Index(c.field, CRefEditGrid::kDataCol);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QWidget *editor = view->findChild<QTextEdit *>();
+        if (!editor)
+            editor = view->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "typed");
+        EXPECT_TRUE(grid->HasTypedText());
+        EXPECT_EQ(grid->OnSave(), kSaved);
+        EXPECT_FALSE(doc->IsModified());
+        TDBMReference stored;
+        TDBMRecNum r(doc->GetRecordNumber());
+        ASSERT_EQ(db->ReadWholeReference(r, stored), 0);
+        if (c.field == kFieldKeywords)
+            EXPECT_EQ(WorkingTerms(c.field), std::vector<std::string>{"typed"}); // the saved copy
+        else
+            EXPECT_EQ(TextOf(stored, c.field), "Oldtyped");
+        grid->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Return in a keyed cell's editor ends the entry: the term is stored, no line is added.
+TEST_F(DateCellQtTest, ReturnInAKeyedCellEndsTheEntry) {
+    Show(Dated(3, 5, 2001));
+    const QModelIndex keywords = Index(kFieldKeywords, CRefEditGrid::kDataCol);
+    view->setCurrentIndex(keywords);
+    view->edit(keywords);
+    auto *editor = view->findChild<QTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "blood");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChild<QTextEdit *>(), nullptr) << "the editor closed";
+    EXPECT_EQ(WorkingTerms(kFieldKeywords), std::vector<std::string>{"blood"});
+    EXPECT_TRUE(doc->IsModified());
+}
+
 } // namespace

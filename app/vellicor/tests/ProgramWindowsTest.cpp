@@ -1,0 +1,141 @@
+// The whole program on the headless window layer: each window kind closed with its close
+// box as a person does, with the state of every menu and tool-bar command compared before
+// and after, and the window that takes over checked.
+#include <map>
+#include <set>
+
+#include "CMainFrame.h"
+#include "CRetrieveServices.h"
+#include "ProgramParts.h"
+#include "ShellAppSupport.h"
+#include "ShellDocuments.h"
+#include "ShellMenus.h"
+#include "ui_menu.h"
+
+namespace {
+
+// A command's state as its menu item or button shows it.
+struct Shown {
+    bool enabled;
+    int check;
+    std::string text;
+    bool operator==(const Shown &) const = default;
+};
+
+void CollectCommands(const CMenu &menu, std::set<UINT> &out) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu *sub = menu.GetSubMenu(i))
+            CollectCommands(*sub, out);
+        else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != 0xFFFFFFFF)
+            out.insert(id);
+    }
+}
+
+class ProgramWindowsTest : public ShellAppTest {
+protected:
+    void SetUp() override {
+        ShellAppTest::SetUp();
+        ASSERT_TRUE(StartApp(Options(), nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        COpenDatabaseRequest r{CopySample("Sample"), 3, 0, 2};
+        ASSERT_EQ(app->OpenDatabaseFile(r), 0);
+    }
+    void TearDown() override {
+        ShellAppTest::TearDown();
+        // The windows' services outlive the application object: nothing of it stays there.
+        RetrieveServices() = CRetrieveServices{};
+    }
+    // The frame of a template's first document.
+    CMDIChildWnd *FrameOf(CDocTemplate *tpl) {
+        if (!tpl || tpl->GetDocuments().empty() || tpl->GetDocuments().front()->GetViews().empty())
+            return nullptr;
+        return DynamicDowncast<CMDIChildWnd>(
+            tpl->GetDocuments().front()->GetViews().front()->GetParentFrame());
+    }
+    // Every command of the menu bar shown now (the active window's menu, else the main
+    // one), of the main menu and of the main frame's tool bars.
+    std::map<UINT, Shown> Commands() {
+        std::set<UINT> ids;
+        if (const CMenu *main = UiMenuTemplates::Instance().Find(IDR_MAINFRAME))
+            CollectCommands(*main, ids);
+        if (CMDIChildWnd *active = frame->MDIGetActive())
+            if (const CMenu *own = UiMenuTemplates::Instance().Find(active->GetResourceId()))
+                CollectCommands(*own, ids);
+        for (CWnd *c : frame->GetChildren())
+            if (auto *bar = DynamicDowncast<CToolBar>(c))
+                for (int i = 0; i < bar->GetCount(); ++i)
+                    if (UINT id = bar->GetItemID(i))
+                        ids.insert(id);
+        std::map<UINT, Shown> out;
+        for (UINT id : ids) {
+            UiCommandState st = frame->GetCommandState(id);
+            out[id] = Shown{st.enabled, st.check, st.textSet ? st.text : std::string()};
+        }
+        return out;
+    }
+    // The commands whose state differs between two snapshots.
+    static std::string Differences(const std::map<UINT, Shown> &before, const std::map<UINT, Shown> &after) {
+        std::string out;
+        for (const auto &[id, st] : before)
+            if (auto it = after.find(id); it == after.end() || !(it->second == st))
+                out += std::to_string(id) + (st.enabled ? " was enabled; " : " was grey; ");
+        return out;
+    }
+    CMainFrame *frame = nullptr;
+};
+
+// The search window and the term manager hide on their close box and come back with their
+// command, with every command as it was; the window used before takes over meanwhile.
+TEST_F(ProgramWindowsTest, CloseBoxHidesAWindowAndItsCommandBringsItBack) {
+    struct Case {
+        const char *name;
+        CMultiDocTemplate *CZorlApp::*tpl;
+        UINT show;
+    };
+    const Case cases[] = {{"search window", &CZorlApp::m_pRetrieveTemplate, 1143},
+                          {"term manager", &CZorlApp::m_pBrowserTemplate, 1142}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+        CMDIChildWnd *window = FrameOf((*app).*c.tpl);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(window, nullptr);
+        // The list is used, then the window: closing the window hands back to the list.
+        ASSERT_TRUE(frame->ExecuteCommand(1141));
+        ASSERT_EQ(frame->MDIGetActive(), list) << "F2 brings the list forward";
+        ASSERT_TRUE(frame->ExecuteCommand(c.show));
+        ASSERT_EQ(frame->MDIGetActive(), window);
+        const auto before = Commands();
+
+        window->ClickCloseBox(); // no question is asked: the scripted prompts have none
+
+        EXPECT_FALSE(window->IsWindowVisible());
+        EXPECT_TRUE(window->IsWindow());
+        EXPECT_EQ(frame->MDIGetActive(), list) << "the window used before comes forward";
+        EXPECT_TRUE(frame->GetCommandState(c.show).enabled);
+
+        ASSERT_TRUE(frame->ExecuteCommand(c.show));
+        EXPECT_TRUE(window->IsWindowVisible());
+        EXPECT_EQ(frame->MDIGetActive(), window);
+        EXPECT_EQ(Differences(before, Commands()), "");
+    }
+}
+
+// With no other window visible, a hidden window is no longer active: its commands are not
+// offered while nobody sees it.
+TEST_F(ProgramWindowsTest, AHiddenWindowTakesNoCommands) {
+    CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+    CMDIChildWnd *search = FrameOf(app->m_pRetrieveTemplate);
+    CMDIChildWnd *browser = FrameOf(app->m_pBrowserTemplate);
+    ASSERT_TRUE(list && search && browser);
+    list->ShowWindow(SW_HIDE);
+    browser->ClickCloseBox();
+    ASSERT_TRUE(frame->ExecuteCommand(1143));
+    search->ClickCloseBox();
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+    EXPECT_TRUE(frame->GetCommandState(1143).enabled);
+    EXPECT_TRUE(frame->GetCommandState(1142).enabled);
+}
+
+} // namespace
