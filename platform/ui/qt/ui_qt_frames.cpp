@@ -65,6 +65,27 @@ private:
     HWND m_hwnd;
 };
 
+// The prompt of a command, shown in the status bar while the mouse is on its menu
+// entry or button: the part of its string before the tip ("prompt\ntip").
+QString CommandPrompt(UINT id) {
+    const std::string s = CStringTable::Instance().Get(id);
+    return UiQtFromCp1252(s.substr(0, s.find('\n')));
+}
+
+// The tool bar button of a command in the main window a menu belongs to, or null.
+QAction *ToolBarAction(QMenu *menu, UINT id) {
+    QWidget *w = menu;
+    while (w && !qobject_cast<QMainWindow *>(w))
+        w = w->parentWidget();
+    if (!w)
+        return nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && a->property("vlCmd").toUInt() == id && !a->icon().isNull())
+                return a;
+    return nullptr;
+}
+
 // Fills a QMenu from a menu resource; each popup asks the frame's command route for
 // its items' states just before it shows.
 void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, QObject *ctx) {
@@ -77,6 +98,7 @@ void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, Q
         } else {
             QAction *a = menu->addAction(UiQtFromCp1252(item.text));
             a->setData(item.id);
+            a->setStatusTip(CommandPrompt(item.id));
             UINT id = item.id;
             QObject::connect(a, &QAction::triggered, ctx, [&frame, frameHwnd, id] {
                 if (UiContext::Get().FromHandle(frameHwnd) == &frame)
@@ -91,6 +113,11 @@ void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, Q
             if (a->isSeparator() || a->menu() || !a->data().isValid())
                 continue;
             UiCommandState st = frame.GetCommandState(a->data().toUInt());
+            if (a->icon().isNull())
+                if (QAction *button = ToolBarAction(menu, a->data().toUInt())) {
+                    a->setIcon(button->icon());
+                    a->setProperty("vlIconSource", button->property("vlIconSource"));
+                }
             a->setEnabled(st.enabled);
             a->setCheckable(st.check != 0);
             a->setChecked(st.check != 0);
@@ -250,6 +277,9 @@ public:
         // Frames often register their menu while they are being created, after this
         // peer was made: the bar is built again once the resource appears.
         const CMenu *menu = UiMenuTemplates::Instance().Find(id);
+        if (id == m_frame.GetResourceId())
+            if (const CMenu *own = UiMenuTemplates::Instance().ShownMenu(m_hwnd))
+                menu = own;
         if (id == m_menuId && menu == m_menu)
             return;
         m_menuId = id;
@@ -307,8 +337,15 @@ private:
 class ChildFramePeer : public UiQtPeer {
 public:
     ChildFramePeer(CMDIChildWnd &frame, QMdiSubWindow *sub) : UiQtPeer(frame, sub), m_frame(frame) {
+        // Bars and the client area are laid out as in the main frame: a main window
+        // inside the sub-window holds the tool bars at their sides, the status bar at
+        // the bottom and the client area, which views and splitters fill, between them.
+        m_followsPerson = true;
+        m_inner = new QMainWindow;
+        m_inner->setWindowFlags(Qt::Widget);
         m_client = new ClientArea(frame);
-        sub->setWidget(m_client);
+        m_inner->setCentralWidget(m_client);
+        sub->setWidget(m_inner);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         // The program has no icon of its own yet; a blank one keeps the toolkit's logo away.
         QPixmap blank(16, 16);
@@ -318,7 +355,19 @@ public:
     ~ChildFramePeer() override { RefreshMain(); }
     QWidget *Container() override { return m_client; }
     void AdoptChild(UiQtPeer &child) override {
-        child.Widget()->setParent(m_client);
+        QWidget *w = child.Widget();
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            child.m_placed = false;
+            auto *model = DynamicDowncast<CToolBar>(&child.Wnd());
+            m_inner->addToolBar(AreaOfSide(model ? model->GetDockSide() : CBRS_ALIGN_TOP), bar);
+            return;
+        }
+        if (auto *status = qobject_cast<QStatusBar *>(w)) {
+            child.m_placed = false;
+            m_inner->setStatusBar(status);
+            return;
+        }
+        w->setParent(m_client);
         if (IsPane(child.Wnd()))
             QTimer::singleShot(0, Ctx(), [this] {
                 if (Alive())
@@ -348,6 +397,7 @@ private:
             p->RefreshMenus();
     }
     CMDIChildWnd &m_frame;
+    QMainWindow *m_inner;
     ClientArea *m_client;
 };
 
@@ -412,6 +462,7 @@ protected:
                     continue;
                 }
                 QAction *a = m_tb->addAction(QString());
+                a->setProperty("vlCmd", ids[i]);
                 QObject::connect(a, &QAction::triggered, Ctx(),
                                  [this, i] { FromUser([this, i] { m_bar.ClickButton(i); }); });
             }
@@ -425,13 +476,16 @@ protected:
             if (actions[i]->text() != label) {
                 actions[i]->setText(label);
                 actions[i]->setToolTip(label);
+                actions[i]->setStatusTip(CommandPrompt(m_bar.GetItemID(i)));
             }
             std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i) + '|' +
                                   std::to_string(m_bar.GetButtonBitmap(i));
             if (actions[i]->property("vlIcon").toString() != UiQtFromCp1252(iconKey)) {
                 actions[i]->setProperty("vlIcon", UiQtFromCp1252(iconKey));
+                const char *source = "";
                 actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonBitmap(i),
-                                               m_bar.GetButtonGlyph(i)));
+                                               m_bar.GetButtonGlyph(i), source));
+                actions[i]->setProperty("vlIconSource", QString::fromLatin1(source));
             }
             actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
             actions[i]->setCheckable(m_bar.IsButtonChecked(i));
@@ -453,16 +507,22 @@ private:
     }
     // The desktop theme's icon of that name, else the program's shipped bitmap, else
     // the glyph drawn on a small tile.
-    static QIcon ButtonIcon(const std::string &name, UINT bitmap, const std::string &glyph) {
+    static QIcon ButtonIcon(const std::string &name, UINT bitmap, const std::string &glyph,
+                            const char *&source) {
         if (!name.empty()) {
             QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
-            if (!themed.isNull())
+            if (!themed.isNull()) {
+                source = "theme";
                 return themed;
+            }
         }
-        if (const QPixmap *shipped = bitmap ? UiQtBitmap(bitmap) : nullptr)
+        if (const QPixmap *shipped = bitmap ? UiQtBitmap(bitmap) : nullptr) {
+            source = "bitmap";
             return QIcon(*shipped);
+        }
         if (glyph.empty())
             return QIcon();
+        source = "glyph";
         QPixmap pm(32, 32);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
