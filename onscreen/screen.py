@@ -253,6 +253,8 @@ class Screen:
             os.unlink(prog.dump_path)
         except FileNotFoundError:
             pass
+        # SIGUSR1 ends a program that has not installed its handler yet.
+        self._until(lambda: self._catches_usr1(prog), seconds, "the program to take dump requests")
         os.kill(prog.pid, signal.SIGUSR1)
         end = time.monotonic() + seconds * SLOW
         while not os.path.exists(prog.dump_path):
@@ -263,6 +265,19 @@ class Screen:
         with open(prog.dump_path, encoding="utf-8", errors="replace") as f:
             self.last = Dump([json.loads(line) for line in f if line.strip()])
         return self.last
+
+    @staticmethod
+    def _catches_usr1(prog):
+        if prog.proc.poll() is not None:
+            raise ScreenError(f"the program ended (exit {prog.proc.returncode})")
+        try:
+            with open(f"/proc/{prog.pid}/status") as f:
+                for line in f:
+                    if line.startswith("SigCgt:"):
+                        return int(line.split()[1], 16) & (1 << (signal.SIGUSR1 - 1)) != 0
+        except FileNotFoundError:
+            pass
+        return False
 
     def wait_for(self, cond, what, prog=None, seconds=15):
         """Dumps until cond(dump) gives a true value, and returns that value."""
@@ -302,7 +317,10 @@ class Screen:
         self.click(*center(row), button=button, repeat=repeat)
 
     def hover(self, row):
-        self.xdotool("mousemove", "--sync", *center(row))
+        """Moves the mouse onto the row from just outside it, as a hand does."""
+        x, y = center(row)
+        self.xdotool("mousemove", "--sync", max(0, row["x"] - 30), max(0, row["y"] + row["h"] + 30))
+        self.xdotool("mousemove", "--sync", x, y)
 
     def window_ids(self, prog=None):
         prog = prog or self.programs[-1]

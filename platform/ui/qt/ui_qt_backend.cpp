@@ -176,6 +176,9 @@ namespace {
 // Outside a desktop session Qt knows no icon theme: the first installed theme that
 // has the common pictures is used, so that tool bars show pictures, not letters.
 void ChooseIconTheme() {
+    // The program's own pictures, for names no theme has, lie in "icons" beside it.
+    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths()
+                                  << QCoreApplication::applicationDirPath() + QStringLiteral("/icons"));
     const QString probe = QStringLiteral("document-open");
     if (!QIcon::fromTheme(probe).isNull())
         return;

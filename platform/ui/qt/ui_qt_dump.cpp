@@ -118,6 +118,9 @@ bool TextFits(const QWidget *w) {
     if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
         if (button->text().isEmpty())
             return true;
+        if (auto *tool = qobject_cast<const QToolButton *>(w);
+            tool && !tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return true; // the text is its tip
         int need = fm.horizontalAdvance(Shown(button->text()));
         const QStyle *style = button->style();
         if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
@@ -212,7 +215,9 @@ private:
         out += ",\"text\":" + Json(Shown(a->text()));
         out += ",\"menu\":" + Json(menu);
         QString source = a->property("vlIconSource").toString();
-        if (source.isEmpty() && !a->icon().isNull())
+        if (a->property("vlControl").toBool())
+            source = QStringLiteral("control"); // a control in a button's place
+        else if (source.isEmpty() && !a->icon().isNull())
             source = QStringLiteral("icon");
         out += ",\"icon\":" + Json(source);
         if (button) {

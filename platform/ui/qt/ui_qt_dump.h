@@ -15,7 +15,9 @@
 // "enabled". Widgets add "top" (the title of their window), "active" and "focus"
 // when so, "fits" (false when a label's or button's text is wider than the widget).
 // Actions (menu entries and tool bar buttons) add "cmd", "menu" (the path of menu
-// titles, "" on a tool bar), "icon" (whether a picture is shown), "checked" and,
+// titles, "" on a tool bar), "icon" (where the picture comes from: "theme",
+// "bitmap", "glyph" for a drawn text, "control" for a control in a button's place,
+// "" for none), "checked" and,
 // for tool bar buttons, their geometry. Items (tabs of a tab bar, column headers)
 // add "of" (the kind of item) and their geometry.
 //

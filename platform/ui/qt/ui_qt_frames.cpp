@@ -28,8 +28,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <map>
 
 namespace {
@@ -40,6 +42,8 @@ bool IsPane(const CWnd &w) {
 }
 
 // A frame's client area: views and splitters fill it, and follow its size.
+// A frame with one pane (a view or a splitter) has it fill the area; a frame with
+// several lays them out itself when it is sized.
 class ClientArea : public QWidget {
 public:
     explicit ClientArea(CWnd &frame) : m_frame(frame), m_hwnd(frame.GetSafeHwnd()) {}
@@ -47,18 +51,28 @@ public:
         if (UiContext::Get().FromHandle(m_hwnd) != &m_frame)
             return;
         CRect full{0, 0, width(), height()};
-        for (CWnd *c : std::vector<CWnd *>(m_frame.GetChildren())) {
-            if (!IsPane(*c))
-                continue;
-            CRect now;
-            c->GetClientRect(&now);
-            if (now.Width() != full.Width() || now.Height() != full.Height())
-                c->MoveWindow(full);
-        }
+        std::vector<CWnd *> panes;
+        for (CWnd *c : m_frame.GetChildren())
+            if (IsPane(*c))
+                panes.push_back(c);
+        if (panes.size() != 1)
+            return;
+        CRect now;
+        panes[0]->GetWindowRect(&now);
+        CPoint origin;
+        m_frame.ClientToScreen(&origin);
+        if (now.left != origin.x || now.top != origin.y || now.Width() != full.Width() ||
+            now.Height() != full.Height())
+            panes[0]->MoveWindow(full);
     }
+    std::function<void()> onResize;
 
 protected:
-    void resizeEvent(QResizeEvent *) override { FitPanes(); }
+    void resizeEvent(QResizeEvent *) override {
+        FitPanes();
+        if (onResize)
+            onResize();
+    }
 
 private:
     CWnd &m_frame;
@@ -99,6 +113,10 @@ void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, Q
             QAction *a = menu->addAction(UiQtFromCp1252(item.text));
             a->setData(item.id);
             a->setStatusTip(CommandPrompt(item.id));
+            if (QAction *button = ToolBarAction(menu, item.id)) {
+                a->setIcon(button->icon());
+                a->setProperty("vlIconSource", button->property("vlIconSource"));
+            }
             UINT id = item.id;
             QObject::connect(a, &QAction::triggered, ctx, [&frame, frameHwnd, id] {
                 if (UiContext::Get().FromHandle(frameHwnd) == &frame)
@@ -340,10 +358,13 @@ public:
         // Bars and the client area are laid out as in the main frame: a main window
         // inside the sub-window holds the tool bars at their sides, the status bar at
         // the bottom and the client area, which views and splitters fill, between them.
-        m_followsPerson = true;
+        // The frame's window is its client area: the code of a frame lays its panes
+        // out in its whole rectangle, which on screen lies below the sub-window's
+        // title and bars. A person's sizing, moving and maximizing are reported back.
         m_inner = new QMainWindow;
         m_inner->setWindowFlags(Qt::Widget);
         m_client = new ClientArea(frame);
+        m_client->onResize = [this] { ClientResized(); };
         m_inner->setCentralWidget(m_client);
         sub->setWidget(m_inner);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -379,18 +400,100 @@ protected:
     void OnText() override { m_widget->setWindowTitle(UiQtFromCp1252(m_frame.GetWindowText())); }
     void OnVisibility() override {
         UiQtPeer::OnVisibility();
+        // Maximized or restored by the program (its saved placement).
+        const DWORD style = m_wnd.GetStyle();
+        if ((style & WS_VISIBLE) && (style & WS_MAXIMIZE) && !m_widget->isMaximized())
+            m_widget->showMaximized();
+        else if ((style & WS_VISIBLE) && !(style & (WS_MAXIMIZE | WS_MINIMIZE)) && m_widget->isMaximized())
+            m_widget->showNormal();
         RefreshMain();
     }
+    void OnGeometry() override {
+        const QSize deco = Decoration();
+        if (!m_dying) {
+            const CSize min = m_wnd.GetMinTrackSize();
+            if (min.cx > 0 || min.cy > 0)
+                m_widget->setMinimumSize(QSize(min.cx, min.cy) + deco);
+        }
+        if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+            return; // the window area places it
+        CRect r;
+        m_wnd.GetWindowRect(&r);
+        if (CWnd *parent = m_wnd.GetParent()) {
+            CPoint origin;
+            parent->ClientToScreen(&origin);
+            r.Offset(-origin.x, -origin.y);
+        }
+        m_widget->setGeometry(QRect(QPoint(r.left, r.top), QSize(r.Width(), r.Height()) + deco));
+    }
     bool OnEvent(QEvent *e) override {
-        if (e->type() == QEvent::Close) {
+        switch (e->type()) {
+        case QEvent::Close:
             e->ignore();
             QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.SendMessage(WM_CLOSE); }); });
             return true;
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            if (!m_updating && m_deco.isValid())
+                Report();
+            return false;
+        default:
+            return UiQtPeer::OnEvent(e);
         }
-        return UiQtPeer::OnEvent(e);
     }
 
 private:
+    // The sub-window's title, frame and bars around the client area: measured once
+    // shown; until then estimated from the style.
+    QSize Decoration() const {
+        if (m_deco.isValid())
+            return m_deco;
+        const QStyle *st = m_widget->style();
+        const int frame = st->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_widget);
+        int h = st->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_widget) + frame;
+        for (QToolBar *bar : m_inner->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!bar->isHidden() && m_inner->toolBarArea(bar) == Qt::TopToolBarArea)
+                h += bar->sizeHint().height();
+        if (QStatusBar *status = m_inner->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+            status && !status->isHidden())
+            h += status->sizeHint().height();
+        return QSize(2 * frame, h);
+    }
+    void ClientResized() {
+        if (m_updating || !m_widget->isVisible() || !Alive())
+            return;
+        if (!m_deco.isValid()) {
+            // First layout on screen: the frame keeps the size it asked for, now that
+            // the room its title and bars take is known.
+            m_deco = m_widget->size() - m_client->size();
+            bool was = m_updating;
+            m_updating = true;
+            OnGeometry();
+            m_updating = was;
+            return;
+        }
+        Report();
+    }
+    void Report() {
+        FromUser([this] {
+            FollowState();
+            if (!Alive())
+                return;
+            CRect r;
+            m_wnd.GetWindowRect(&r);
+            if (CWnd *parent = m_wnd.GetParent()) {
+                CPoint origin;
+                parent->ClientToScreen(&origin);
+                r.Offset(-origin.x, -origin.y);
+            }
+            const QPoint at = m_widget->pos();
+            const QSize size = m_client->size();
+            CRect want{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
+            if (want.left != r.left || want.top != r.top || want.Width() != r.Width() ||
+                want.Height() != r.Height())
+                m_wnd.MoveWindow(want);
+        });
+    }
     void RefreshMain() {
         CMDIFrameWnd *main = m_frame.IsWindow() ? m_frame.GetMDIFrame() : nullptr;
         if (auto *p = dynamic_cast<MainFramePeer *>(UiQtPeer::Of(main)))
@@ -399,6 +502,7 @@ private:
     CMDIChildWnd &m_frame;
     QMainWindow *m_inner;
     ClientArea *m_client;
+    QSize m_deco; // invalid until measured
 };
 
 class ToolBarPeer : public UiQtPeer {
@@ -411,7 +515,44 @@ public:
                          [this](bool floating) { FromUser([this, floating] { ReportPlace(floating); }); });
     }
 
+    // A control the bar holds in a button's place (a combo box, a check box, a
+    // label with the button's id) is shown in that place.
+    void AdoptChild(UiQtPeer &child) override {
+        QWidget *w = child.Widget();
+        const UINT id = child.Wnd().GetDlgCtrlID();
+        for (QAction *a : m_tb->actions())
+            if (!a->isSeparator() && !a->property("vlControl").toBool() &&
+                a->property("vlCmd").toUInt() == id) {
+                child.m_placed = false;
+                QAction *slot = m_tb->insertWidget(a, w);
+                slot->setProperty("vlCmd", id);
+                slot->setProperty("vlControl", true);
+                a->setVisible(false);
+                a->setProperty("vlHeld", true);
+                return;
+            }
+        w->setParent(m_tb);
+    }
+
 protected:
+    // A bar of a child frame whose code places it itself leaves the frame's dock
+    // for the client area, at the place the code gives it.
+    void OnGeometry() override {
+        CRect r;
+        m_bar.GetWindowRect(&r);
+        if (!m_ownPlace) {
+            QMainWindow *dock = MainWindow();
+            if (r.Width() <= 0 || r.Height() <= 0 || m_bar.IsFloating() || !dock || dock->isWindow())
+                return;
+            m_ownPlace = true;
+            const bool shown = m_bar.IsWindowVisible();
+            dock->removeToolBar(m_tb);
+            m_tb->setParent(dock->centralWidget());
+            m_tb->setVisible(shown);
+            m_placed = true;
+        }
+        UiQtPeer::OnGeometry();
+    }
     void OnStyle() override {
         UiQtPeer::OnStyle();
         DWORD sides = m_bar.GetDockingSides();
@@ -467,9 +608,12 @@ protected:
                                  [this, i] { FromUser([this, i] { m_bar.ClickButton(i); }); });
             }
         }
-        QList<QAction *> actions = m_tb->actions();
+        QList<QAction *> actions;
+        for (QAction *a : m_tb->actions())
+            if (!a->property("vlControl").toBool())
+                actions.push_back(a);
         for (int i = 0; i < actions.size() && i < m_bar.GetCount(); ++i) {
-            if (actions[i]->isSeparator())
+            if (actions[i]->isSeparator() || actions[i]->property("vlHeld").toBool())
                 continue;
             // Texts may be registered after the bar was made; they are looked up each time.
             QString label = UiQtFromCp1252(ButtonLabel(m_bar.GetItemID(i)));
@@ -585,7 +729,12 @@ private:
     CToolBar &m_bar;
     QToolBar *m_tb;
     std::vector<UINT> m_ids;
+    bool m_ownPlace = false; // placed by its frame's code, not docked
 };
+
+// The message pane's text while nothing else is shown, and the lock-key panes.
+constexpr UINT kIdleMessage = 0xE001;
+constexpr std::pair<UINT, const char *> kIndicators[] = {{0xE701, "CAP"}, {0xE702, "NUM"}, {0xE703, "SCRL"}};
 
 class StatusBarPeer : public UiQtPeer {
 public:
@@ -604,10 +753,34 @@ protected:
             m_labels.push_back(l);
         }
         for (size_t i = 0; i < m_labels.size(); ++i) {
-            bool used = static_cast<int>(i) < m_bar.GetCount();
+            const int pane = static_cast<int>(i);
+            bool used = pane < m_bar.GetCount();
             m_labels[i]->setVisible(used);
-            if (used)
-                m_labels[i]->setText(UiQtFromCp1252(m_bar.GetPaneText(static_cast<int>(i))));
+            if (!used)
+                continue;
+            std::string text = m_bar.GetPaneText(pane);
+            bool lit = true;
+            if (pane == 0 && text.empty()) {
+                text = CStringTable::Instance().Get(kIdleMessage);
+                if (text.empty())
+                    text = "Ready";
+            }
+            for (const auto &[id, name] : kIndicators)
+                if (m_bar.CommandToIndex(id) == pane) {
+                    // The lock keys' state is not known here: the pane shows its name
+                    // greyed, as it does while the key is off.
+                    if (text.empty())
+                        text = name;
+                    lit = false;
+                }
+            QLabel *l = m_labels[i];
+            l->setText(UiQtFromCp1252(text));
+            l->setEnabled(lit);
+            if (pane > 0) {
+                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                l->setAlignment(Qt::AlignCenter);
+                l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 12);
+            }
         }
     }
 
