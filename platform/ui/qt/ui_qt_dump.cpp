@@ -172,7 +172,7 @@ public:
         out += ",\"top\":" + Json(w->window()->windowTitle());
         if (w->isWindow() && w->isActiveWindow())
             out += ",\"active\":true";
-        if (w->isWindow())
+        if (w->isWindow() || w->inherits("QMdiSubWindow"))
             out += std::string(",\"maximized\":") + Bool(w->isMaximized());
         if (w->hasFocus())
             out += ",\"focus\":true";

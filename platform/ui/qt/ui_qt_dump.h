@@ -12,11 +12,11 @@
 // after them in depth order. Every object has "kind" ("widget", "action", "item"),
 // "depth", "qt" (the widget's class), "class" and "id" (the layer window it draws,
 // when there is one), "text", "x" "y" "w" "h" (screen pixels), "visible",
-// "enabled". Widgets add "top" (the title of their window), "active" and "focus"
-// when so, "fits" (false when a label's or button's text is wider than the widget).
-// Actions (menu entries and tool bar buttons) add "cmd", "menu" (the path of menu
-// titles, "" on a tool bar), "icon" (where the picture comes from: "theme",
-// "bitmap", "glyph" for a drawn text, "control" for a control in a button's place,
+// "enabled". Widgets add "top" (the title of their window), "maximized" (windows
+// and MDI sub-windows), "active" and "focus" when so, "fits" (false when a label's or button's text is wider
+// than the widget). Actions (menu entries and tool bar buttons) add "cmd", "menu" (the path of menu titles,
+// "" on a tool bar), "icon" (where the picture comes from: "theme", "bitmap", "glyph" for a drawn text,
+// "control" for a control in a button's place,
 // "" for none), "checked" and,
 // for tool bar buttons, their geometry. Items (tabs of a tab bar, column headers)
 // add "of" (the kind of item) and their geometry.
