@@ -11,6 +11,12 @@
 // A crash before 2 finishes leaves the flag set on disk (it was synced when the first change
 // was made), so the next open finds it and rebuilds; a crash between 2 and 4 leaves the
 // changes durable with the flag still set, which costs a rebuild but loses nothing.
+//
+// A commit group (KfSetCommitGroup) needs fewer syncs, because the sentinel's flag, synced
+// before the first change, stands for the covered file too: the covered file is written clean
+// and synced in one step (its flag is not what protects it), then the sentinel's changes are
+// synced, then its header is written clean with the commit stamp and synced. Four syncs in
+// all, one of them at the first change, whatever the bracket touched.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,11 +25,60 @@
 
 namespace {
 
+// Commit stamp in the sentinel's header (the reserved bytes at offset 116): the covered data
+// file's serial number and header write counter at the last commit, and a tag that tells a
+// stamp from the zeros every other writer leaves there.
+constexpr uint32_t kStampTag = 0x53434C56; // "VLCS"
+
 bool InSet(const std::vector<KfFileControl *> &set, const KfFileControl *f) {
     return std::find(set.begin(), set.end(), f) != set.end();
 }
 
+void PutStamp(KfFileHeader &h, const KfFileHeader &covered) {
+    KfPut32(h.reserved116 + 0, covered.serial);
+    KfPut32(h.reserved116 + 4, covered.writeCounter);
+    KfPut32(h.reserved116 + 8, kStampTag);
+}
+
+bool StampMatches(const KfFileHeader &h, const KfFileHeader &covered) {
+    return KfGet32(h.reserved116 + 8) == kStampTag && KfGet32(h.reserved116 + 0) == covered.serial &&
+           KfGet32(h.reserved116 + 4) == covered.writeCounter;
+}
+
+// The open covered file of a sentinel, or none.
+KfFileControl *CoveredFile(KfEngineContext &c, KfFileControl *sentinel) {
+    KfFileControl *d = sentinel && sentinel->coveredNo >= 0 ? KfBlock(c, sentinel->coveredNo) : nullptr;
+    return d && d->state == 'y' && d->sentinelNo == sentinel->fileNo ? d : nullptr;
+}
+
 } // namespace
+
+int KfSetCommitGroup(int sentinelFileNo, int coveredFileNo) {
+    KfEngineContext *cp = KfCurrentContext();
+    if (!cp || !cp->started)
+        return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
+    KfEngineContext &c = *cp;
+    KfFileControl *s = KfPhysicalFile(c, KfBlock(c, sentinelFileNo));
+    KfFileControl *d = KfPhysicalFile(c, KfBlock(c, coveredFileNo));
+    if (!s || !d || s->state != 'y' || d->state != 'y' || s == d)
+        return c.lastError = KF_NO_CONTROL_BLOCK;
+    s->coveredNo = d->fileNo;
+    s->markSynced = false;
+    d->sentinelNo = s->fileNo;
+    return c.lastError = 0;
+}
+
+int KfCommitStampMatches(int sentinelFileNo, int coveredFileNo) {
+    KfEngineContext *cp = KfCurrentContext();
+    if (!cp || !cp->started)
+        return 0;
+    KfEngineContext &c = *cp;
+    KfFileControl *s = KfPhysicalFile(c, KfBlock(c, sentinelFileNo));
+    KfFileControl *d = KfPhysicalFile(c, KfBlock(c, coveredFileNo));
+    if (!s || !d || s->state != 'y' || d->state != 'y')
+        return 0;
+    return StampMatches(s->hdr, d->hdr) ? 1 : 0;
+}
 
 int KfCommitFiles(const int *fileNos, int count) {
     KfEngineContext *cp = KfCurrentContext();
@@ -31,15 +86,23 @@ int KfCommitFiles(const int *fileNos, int count) {
         return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
-    // The physical files named, directly or through a member.
+    // The physical files named, directly or through a member; a file of a commit group
+    // brings its partner, so that a group is always committed whole.
     std::vector<KfFileControl *> physical;
+    auto add = [&](KfFileControl *phys) {
+        if (phys && phys->state == 'y' && !InSet(physical, phys))
+            physical.push_back(phys);
+    };
     for (int i = 0; i < count; ++i) {
         KfFileControl *f = KfBlock(c, fileNos[i]);
         if (!f || f->state != 'y')
             continue;
         KfFileControl *phys = KfPhysicalFile(c, f);
-        if (phys && phys->state == 'y' && !InSet(physical, phys))
-            physical.push_back(phys);
+        add(phys);
+        if (KfFileControl *s = KfCommitSentinel(c, phys)) {
+            add(s);
+            add(CoveredFile(c, s));
+        }
     }
     int first = 0;
     auto note = [&](int rc) {
@@ -73,21 +136,59 @@ int KfCommitFiles(const int *fileNos, int count) {
     }
     if (flagged.empty())
         return c.lastError = 0;
+    auto clean = [&](KfFileControl *phys) {
+        for (KfFileControl *m : flagged) {
+            if (KfPhysicalFile(c, m) != phys)
+                continue;
+            m->hdr.closeTime = KfNow();
+            m->hdr.updateFlag = KF_FLAG_CLEAN;
+            note(KfWriteHeader(m));
+        }
+        note(KfCacheFlushFile(phys, true));
+    };
+    // A group whose sentinel's flag is on disk: covered files clean in one sync each, then
+    // the sentinel's changes, then its clean header with the stamp.
+    KfFileControl *sentinel = nullptr;
+    for (KfFileControl *phys : physical)
+        if (phys->coveredNo >= 0 && phys->markSynced && InSet(flagged, phys) &&
+            InSet(physical, CoveredFile(c, phys)))
+            sentinel = phys;
+    if (sentinel) {
+        for (KfFileControl *phys : physical) {
+            if (phys == sentinel)
+                continue;
+            bool changed = std::any_of(flagged.begin(), flagged.end(),
+                                       [&](KfFileControl *m) { return KfPhysicalFile(c, m) == phys; });
+            if (!changed)
+                continue;
+            clean(phys);
+            if (!first)
+                note(KfOsFlush(phys));
+        }
+        if (first)
+            return c.lastError = int16_t(first);
+        note(KfOsFlush(sentinel));
+        if (first)
+            return c.lastError = int16_t(first);
+        PutStamp(sentinel->hdr, CoveredFile(c, sentinel)->hdr);
+        clean(sentinel);
+        if (!first)
+            note(KfOsFlush(sentinel));
+        sentinel->markSynced = false;
+        return c.lastError = int16_t(first);
+    }
     for (KfFileControl *phys : physical)
         note(KfOsFlush(phys));
     if (first)
         return c.lastError = int16_t(first);
     // 3. Clean headers (a file found damaged keeps its flag so that the next open rebuilds).
-    for (KfFileControl *m : flagged) {
-        m->hdr.closeTime = KfNow();
-        m->hdr.updateFlag = KF_FLAG_CLEAN;
-        note(KfWriteHeader(m));
-    }
     for (KfFileControl *phys : physical)
-        note(KfCacheFlushFile(phys, true));
+        clean(phys);
     // 4. The clean flags reach the disk.
     for (KfFileControl *phys : physical)
         note(KfOsFlush(phys));
+    for (KfFileControl *phys : physical)
+        phys->markSynced = false;
     return c.lastError = int16_t(first);
 }
 

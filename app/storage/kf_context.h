@@ -94,6 +94,13 @@ struct KfFileControl {
     bool deferAdds = false;
     std::vector<uint8_t> pendingAdds;
 
+    // Commit group of a physical file (KfSetCommitGroup): the sentinel's update flag, synced
+    // once before the first change of a bracket, stands for every file of the group, and the
+    // sentinel's header records the state of the covered data file at each commit.
+    int sentinelNo = -1;     // covered file: its sentinel (-1 none)
+    int coveredNo = -1;      // sentinel: the data file it covers (-1 none)
+    bool markSynced = false; // sentinel: its update flag has been synced since the last commit
+
     void NodesChanged() { ++nodeStamp; }
 
     bool IsMember() const { return (hdr.role & 0x2) != 0; } // member or directory
@@ -242,6 +249,10 @@ struct KfEngineContext {
     // header's value is kept, so that no program ever waits on a terminal).
     int rebuildError = 0, rebuildFile = 0;
     bool forceDataRebuild = false;
+    // Set by a caller whose data file's changes were guarded by another file's update flag
+    // (a commit group's sentinel) that was found set: the data file is recovered even when
+    // its own header reads clean, since its own flag was not synced before its changes.
+    bool distrustCleanData = false;
     std::function<void(const std::string &)> reportSink;
     std::string rebuildLogPath;
     std::function<int()> askYesNo;

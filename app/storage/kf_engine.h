@@ -91,6 +91,16 @@ int KfCloseFile(int fileNo, int mode);
 // their caches: changed nodes and blocks are written and synced first, then the headers of
 // the files changed since the last commit are written clean and synced (kf_commit.cpp).
 int KfCommitFiles(const int *fileNos, int count);
+// Joins two open files into a commit group until either closes: the update flag of the
+// sentinel's physical file, synced before the first change of a bracket, stands for both, so
+// that a bracket costs one sync to mark, one per physical file to write and one to mark clean;
+// each commit records the covered data file's serial number and header write counter in the
+// sentinel's header. A file that is opened alone keeps its own flag (its header is still
+// written flagged while it changes), so a group's files are meant to be opened together.
+int KfSetCommitGroup(int sentinelFileNo, int coveredFileNo);
+// 1 when the sentinel's header records the covered file's serial number and write counter as
+// they are now (the pair was committed together and neither changed since), else 0.
+int KfCommitStampMatches(int sentinelFileNo, int coveredFileNo);
 // 1 when the header of the physical file of fileNo on disk still carries the write counter
 // and update flag this engine last wrote or read (no other process has changed the file
 // since), 0 when not or when it cannot be read.

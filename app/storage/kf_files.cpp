@@ -42,6 +42,15 @@ void KfFreeBlock(KfEngineContext &c, KfFileControl *f) {
     f->fileNo = no;
 }
 
+KfFileControl *KfCommitSentinel(KfEngineContext &c, KfFileControl *phys) {
+    if (!phys || phys->state != 'y')
+        return nullptr;
+    if (phys->coveredNo >= 0)
+        return phys;
+    KfFileControl *s = phys->sentinelNo >= 0 ? KfBlock(c, phys->sentinelNo) : nullptr;
+    return s && s->state == 'y' && s->coveredNo == phys->fileNo ? s : nullptr;
+}
+
 KfFileControl *KfFileByNumber(int fileNo) {
     KfFileControl *f = KfFileWithQueue(fileNo);
     if (f && !f->pendingAdds.empty() && KfApplyPendingAdds(f) != 0)
@@ -125,6 +134,23 @@ int KfMarkUpdated(KfFileControl *f) {
         if (int rc = KfWriteHeader(m))
             return c.lastError = int16_t(rc);
         flush = m;
+    }
+    // In a commit group the sentinel's flag, synced once a bracket, stands for every file of
+    // the group: the flags written above reach the disk with the group's next sync.
+    if (KfFileControl *sentinel = KfCommitSentinel(c, phys)) {
+        if (sentinel->markSynced)
+            return c.lastError = 0;
+        if (NeedsMark(sentinel)) {
+            sentinel->hdr.updateFlag = KF_FLAG_UPDATING;
+            if (int rc = KfWriteHeader(sentinel))
+                return c.lastError = int16_t(rc);
+        }
+        if (sentinel->hdr.updateFlag == KF_FLAG_UPDATING) {
+            if (int rc = KfOsFlush(sentinel))
+                return c.lastError = int16_t(rc);
+            sentinel->markSynced = true;
+            return c.lastError = 0;
+        }
     }
     if (flush)
         if (int rc = KfOsFlush(flush))

@@ -57,7 +57,8 @@ enum : uint8_t { KF_FLAG_CLEAN = 0, KF_FLAG_UPDATING = 255, KF_FLAG_COMPACTED = 
 //    50   2  creation mode                   104   4  value kept in memory while open
 //    52   2  leaf capacity                   108   4  header write counter
 //    54   2  branch capacity                 112   4  time of the last close after an update
-//    56   1  update flag                     116  12  reserved
+//    56   1  update flag                     116  12  reserved (a commit group's sentinel
+//                                                       keeps its commit stamp here)
 //    57   1  key type
 //    58   1  duplicates
 //    59   1  node-keep flag

@@ -24,6 +24,8 @@ KfFileControl *KfBlock(KfEngineContext &c, int fileNo);               // any sta
 KfFileControl *KfPhysicalFile(KfEngineContext &c, KfFileControl *f);  // owner of the OS handle
 KfFileControl *KfNodeOwner(KfEngineContext &c, KfFileControl *index); // holds free chain / ends
 void KfFreeBlock(KfEngineContext &c, KfFileControl *f);
+// The open sentinel of the commit group of physical file f (f itself when it is one), or none.
+KfFileControl *KfCommitSentinel(KfEngineContext &c, KfFileControl *phys);
 // Creation at a given place: host is the superfile host for a member (else none) and
 // headerPos the member's header position.
 int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int recordLength,

@@ -500,6 +500,10 @@ int KfExamineDataFile(int fileNo, const char *nameIn, int recordLength, int exte
     if (changed)
         if (int rc = KfWriteHeader(f))
             return fail(rc);
+    if (h.updateFlag == 0 && c.distrustCleanData) {
+        KfReport("\nData file marked clean, but the file that guards it was left flagged.");
+        c.forceDataRebuild = true;
+    }
     if (h.updateFlag == 0 && !c.forceDataRebuild && variable && !CleanVariableFileHolds(f)) {
         KfReport("\nData file marked clean, but its header or record framing is damaged.");
         c.forceDataRebuild = true;

@@ -44,6 +44,16 @@ bool SalvageFileExists(const std::string &dataName) {
     return false;
 }
 
+// True when the superfile's own header (at its start) carries an update flag: a write bracket
+// did not end, and the data file it guards may hold part of it.
+bool SuperfileFlagged(const std::string &name) {
+    std::ifstream in(name, std::ios::binary);
+    uint8_t raw[KF_HEADER_SIZE] = {};
+    if (!in.read(reinterpret_cast<char *>(raw), sizeof raw))
+        return false;
+    return KfDecodeHeader(raw).updateFlag != KF_FLAG_CLEAN;
+}
+
 } // namespace
 
 TZorlDBRebuilder::TZorlDBRebuilder() = default;
@@ -177,6 +187,9 @@ int TZorlDBRebuilder::PhaseFiles() {
     auto savedSink = ctx->reportSink;
     std::vector<std::string> engineLines;
     ctx->reportSink = [&engineLines](const std::string &line) { engineLines.push_back(line + "\r\n"); };
+    // The superfile's update flag guards the data file too (its commit group): when it was
+    // left set, the data file is recovered even if its own header reads clean.
+    ctx->distrustCleanData = SuperfileFlagged(db.GetFileName(TZorlDataBase::kSuperfile));
     // The superfile's members are all made again from the records below, so a fresh, empty
     // superfile serves as well as a repaired one.
     ::unlink(db.GetFileName(TZorlDataBase::kSuperfile).c_str());
@@ -202,6 +215,7 @@ int TZorlDBRebuilder::PhaseFiles() {
             rc = 0;
     }
     KfCloseFile(db.GetFileNumber(TZorlDataBase::kSuperfile), 0);
+    ctx->distrustCleanData = false;
     ctx->reportSink = savedSink;
     return DBMEngineResult(rc);
 }

@@ -196,8 +196,9 @@ int TZorlDataBase::GetFileNumber(int slot) const {
 void TZorlDataBase::SetPath(TDBMString base) {
     TDBMDataBase::SetPath(base);
     fBasePath = base.GetString();
+    // The folder that holds the files: a bare name lies in the current folder.
     size_t slash = fBasePath.rfind('/');
-    fProbeFolder = slash == std::string::npos ? fBasePath : fBasePath.substr(0, slash + 1);
+    fProbeFolder = slash == std::string::npos ? std::string(".") : fBasePath.substr(0, slash + 1);
     fFileNames[kSuperfile] = fBasePath + ".vlx";
     fFileNames[kDataFile] = fBasePath + ".vld";
     for (int slot = kSeqIndex; slot <= kWordHit; ++slot)
@@ -336,18 +337,23 @@ int TZorlDataBase::CreateIndexFiles(int mode) {
 int TZorlDataBase::OpenFiles() {
     UseEngine();
     ++fFilesGeneration;
-    fFileSet.dataMode = int16_t(fEngineMode | KF_MODE_VARIABLE);
-    fFileSet.indexMode = int16_t(fEngineMode);
-    int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), fEngineMode);
+    // The shared read-only open mode (the only one with write-through) opens the files read
+    // only for the engine too, so that reading writes no byte of them (no header takes the
+    // mode). Taken from the open mode, not the access mode, which a temporary database may
+    // switch back to writing while its files stay open.
+    const int mode = (fEngineMode & KF_MODE_WRITETHROUGH) ? fEngineMode | KF_MODE_READONLY : fEngineMode;
+    fFileSet.dataMode = int16_t(mode | KF_MODE_VARIABLE);
+    fFileSet.indexMode = int16_t(mode);
+    int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), mode);
     for (int slot = kAuthors; rc == 0 && slot <= kRefSet; ++slot)
-        rc = KfOpenFile(GetFileNumber(slot), fFileNames[size_t(slot)].c_str(), fEngineMode);
+        rc = KfOpenFile(GetFileNumber(slot), fFileNames[size_t(slot)].c_str(), mode);
     // The word index is optional: without its two members the database has none. Its members
     // are only opened beside an open superfile (the engine would otherwise open the superfile
     // on its own and keep it).
     bool superfileOpen = KfGetFileInfo(GetFileNumber(kSuperfile), 3) >= 0;
     fWordIndexFiles = superfileOpen &&
-                      KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), fEngineMode) == 0 &&
-                      KfOpenFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), fEngineMode) == 0;
+                      KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), mode) == 0 &&
+                      KfOpenFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), mode) == 0;
     // Postings (term to reference, word to reference) and the two sort orders, whose keys end
     // with or begin with the reference's number, never meet a key already there: their
     // additions may wait and join their indexes in key order.
@@ -358,6 +364,10 @@ int TZorlDataBase::OpenFiles() {
         KfSetDeferredAdds(GetFileNumber(kWordHit), 1);
     if (rc == 0)
         rc = ZorlOpenFileSet(fFileSet);
+    // The superfile's flag stands for the data file too: a write bracket syncs it once before
+    // its first change instead of once for every file it touches.
+    if (rc == 0 && !(mode & KF_MODE_READONLY))
+        rc = KfSetCommitGroup(GetFileNumber(kSuperfile), GetFileNumber(kDataFile));
     return rc;
 }
 

@@ -69,8 +69,8 @@ bool TZorlDataBase::IndexFileMissing() const {
 // Every record number the data file gave out is below its serial counter, and the index holds
 // the numbers of the records still there. An index naming a number above the counter belongs
 // to another (newer) data file; a record numbered above the index's highest entry was added
-// after the index was copied or lost from it. Only in that second case, which a deletion of
-// the newest references also leaves, is the data file walked to tell the two apart.
+// after the index was copied or lost from it. Unless the commit stamp shows the two files were
+// written together (files of older writers carry none), the data file is walked to tell.
 int TZorlDataBase::CheckIndexMatchesData() {
     UseEngine();
     int seq = GetFileNumber(kSeqIndex), data = GetFileNumber(kDataFile);
@@ -83,7 +83,9 @@ int TZorlDataBase::CheckIndexMatchesData() {
         return KF_FILE_DAMAGED;
     if (highest > uint32_t(serial))
         return KF_FILE_DAMAGED;
-    if (highest == uint32_t(serial))
+    // The last write bracket left in the superfile's header the data file's serial number and
+    // header write counter: while both are as recorded, the pair was committed together.
+    if (highest == uint32_t(serial) || KfCommitStampMatches(GetFileNumber(kSuperfile), data))
         return 0;
     uint8_t fixed[5];
     int rc = KfReadFirstRecord(data, fixed);

@@ -117,6 +117,18 @@ TEST_F(RebuildTest, CleanFileIsLeftAlone) {
     EXPECT_EQ(ReadBytes("r.dat"), before);
 }
 
+// A data file whose changes another file's flag guarded (a commit group) may read clean on
+// disk while holding part of a bracket: when that flag was found set, it is recovered.
+TEST_F(RebuildTest, CleanFileIsRecoveredWhenItsGuardWasFlagged) {
+    KfCurrentContext()->distrustCleanData = true;
+    int rc = Rebuild();
+    KfCurrentContext()->distrustCleanData = false;
+    ASSERT_EQ(rc, 0) << report;
+    EXPECT_NE(report.find("Rebuilding data file."), std::string::npos) << report;
+    Reopen();
+    EXPECT_EQ(Keys(), clean);
+}
+
 TEST_F(RebuildTest, FlaggedFileIsRebuiltLikeACleanBuild) {
     std::vector<uint8_t> b = ReadBytes("r.dat");
     b[56] = 255;

@@ -93,6 +93,18 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     EXPECT_EQ(rc, 3) << "an unreadable record is reported";
 }
 
+TEST_F(StoredReferences, ToolRunChangesNoByteOfTheDatabase) {
+    AddSample();
+    ASSERT_EQ(fDb->Close(), 0);
+    const std::vector<uint8_t> index = ReadAll(fBase + ".vlx"), data = ReadAll(fBase + ".vld");
+    int rc = -1;
+    RunTool(std::string("\"") + VL_SHIPPED_STYLES + "/Numbered Alphabetical.os\" " + fBase, rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(ReadAll(fBase + ".vlx") == index) << "the index file changed";
+    EXPECT_TRUE(ReadAll(fBase + ".vld") == data) << "the data file changed";
+    EXPECT_FALSE(FileExists(fBase + ".loc"));
+}
+
 TEST_F(StoredReferences, ToolWritesASubjectBibliography) {
     AddSample();
     ASSERT_EQ(fDb->Close(), 0);

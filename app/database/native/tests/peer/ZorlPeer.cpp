@@ -14,8 +14,10 @@
 //   subject           (a read bracket; answers the subject)
 //   hold / release    (begin a read bracket and keep it / end it)
 //   gate / ungate     (begin a write bracket and keep it / end it)
+//   killat <n>        (the process kills itself right after its n-th sync from now on)
 //   close             quit
 // The first argument, when given, is the lock wait limit in milliseconds.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,8 +28,10 @@
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlEngine.h"
 #include "database/native/ZorlRecords.h"
 #include "database/testsupport/ZorlPeerRefs.h"
+#include "kf_engine.h"
 
 int main(int argc, char **argv) {
     if (argc > 1)
@@ -161,6 +165,15 @@ int main(int argc, char **argv) {
         } else if (cmd == "ungate") {
             db->GetTransactionHandler()->EndWrite(&rc);
             answer = std::to_string(rc);
+        } else if (cmd == "killat") {
+            // The process kills itself right after its n-th sync from now on.
+            int n = 0;
+            in >> n;
+            auto left = std::make_shared<int>(n);
+            ZorlEngineContext()->afterSync = [left](const std::string &) {
+                if (--*left == 0)
+                    ::raise(SIGKILL);
+            };
         } else if (cmd == "close") {
             answer = std::to_string(db->Close());
         } else if (cmd == "quit") {
