@@ -14,9 +14,9 @@ SOURCE = os.environ["VL_SOURCE_DIR"]
 # The windows of the main program: how a person opens it, its frame's class, and the
 # class of the view that must fill it.
 WINDOWS = [
-    ("Reference List", None, "CRefListGridFrame", "CSplitterWnd"),
-    ("Search", "F4", "CRetrieveFrame", "CRetrieveView"),
-    ("Term Manager", "F5", "CBrowserFrame", None),
+    ("Reference List", None, "CRefListGridFrame", "CSplitterWnd", False),
+    ("Search", "F4", "CRetrieveFrame", "CRetrieveView", True),
+    ("Term Manager", "F5", "CBrowserFrame", None, True),
 ]
 
 
@@ -83,10 +83,17 @@ def main():
         s.maximise("Vellicor")
         sw, sh = s.screen_size()
         s.wait_for(lambda d: d.window("Vellicor")["w"] > sw - 40, "the maximised main window")
-        for name, key, frame_class, view_class in WINDOWS:
+        for name, key, frame_class, view_class, has_bar in WINDOWS:
             if key:
                 s.key(key)
             d = s.wait_for(lambda d: sub_window(d, frame_class) and d, f"the {name} window")
+            # Its own tool bar is shown, with its buttons inside the window.
+            if has_bar:
+                sub = sub_window(d, frame_class)
+                bars = [r for r in descendants(d, sub) if r.get("class") in ("CToolBar", "CRISToolBar")
+                        and r["visible"] and r["w"] > 0 and contains(sub, r, 2)]
+                if not bars:
+                    fail(f"{name}: its tool bar is not shown", d)
             # Its default size first: the view fills what the window has.
             check_fills(d, name, frame_class, view_class)
             maximise_sub(s, d, frame_class)
@@ -99,7 +106,7 @@ def main():
         # The main window made smaller: the maximised window and its view follow.
         s.restore("Vellicor")
         s.resize("Vellicor", 1100, 750)
-        name, _, frame_class, view_class = WINDOWS[-1]
+        name, _, frame_class, view_class, _ = WINDOWS[-1]
         d = s.wait_for(lambda d: (w := d.window("Vellicor")) and w["w"] <= 1110 and d, "the smaller main window")
         check_fills(d, name + " (main window resized)", frame_class, view_class)
         passed += 1

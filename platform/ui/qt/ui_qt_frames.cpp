@@ -417,13 +417,7 @@ protected:
         }
         if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
             return; // the window area places it
-        CRect r;
-        m_wnd.GetWindowRect(&r);
-        if (CWnd *parent = m_wnd.GetParent()) {
-            CPoint origin;
-            parent->ClientToScreen(&origin);
-            r.Offset(-origin.x, -origin.y);
-        }
+        const CRect r = PlacedRect();
         m_widget->setGeometry(QRect(QPoint(r.left, r.top), QSize(r.Width(), r.Height()) + deco));
     }
     bool OnEvent(QEvent *e) override {
@@ -479,13 +473,7 @@ private:
             FollowState();
             if (!Alive())
                 return;
-            CRect r;
-            m_wnd.GetWindowRect(&r);
-            if (CWnd *parent = m_wnd.GetParent()) {
-                CPoint origin;
-                parent->ClientToScreen(&origin);
-                r.Offset(-origin.x, -origin.y);
-            }
+            const CRect r = PlacedRect();
             const QPoint at = m_widget->pos();
             const QSize size = m_client->size();
             CRect want{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
@@ -545,7 +533,7 @@ protected:
             if (r.Width() <= 0 || r.Height() <= 0 || m_bar.IsFloating() || !dock || dock->isWindow())
                 return;
             m_ownPlace = true;
-            const bool shown = m_bar.IsWindowVisible();
+            const bool shown = (m_bar.GetStyle() & WS_VISIBLE) != 0; // its frame may not be shown yet
             dock->removeToolBar(m_tb);
             m_tb->setParent(dock->centralWidget());
             m_tb->setVisible(shown);

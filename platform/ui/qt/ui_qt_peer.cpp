@@ -19,6 +19,8 @@
 #include <unordered_map>
 
 namespace {
+constexpr int kSettleMs = 60; // how long a window manager's size and state take to arrive together
+
 std::unordered_map<const QWidget *, UiQtPeer *> &PeersByWidget() {
     static std::unordered_map<const QWidget *, UiQtPeer *> peers;
     return peers;
@@ -137,13 +139,7 @@ void UiQtPeer::OnGeometry() {
     }
     if (!m_placed)
         return;
-    CRect r;
-    m_wnd.GetWindowRect(&r);
-    if (CWnd *parent = m_wnd.GetParent()) {
-        CPoint origin;
-        parent->ClientToScreen(&origin);
-        r.Offset(-origin.x, -origin.y);
-    }
+    const CRect r = PlacedRect();
     QRect q = ToScreen(r);
     if (IsTopLevel()) {
         if (q.width() > 0 && q.height() > 0)
@@ -199,39 +195,44 @@ bool UiQtPeer::OnEvent(QEvent *e) {
     case QEvent::WindowStateChange:
         // A person maximized, minimized or restored the window: the window's own state
         // follows, so that its saved placement is right.
-        if ((IsTopLevel() || m_followsPerson) && !m_updating)
+        if (IsTopLevel() && !m_updating)
             FromUser([this] { FollowState(); });
         return false;
     case QEvent::Resize:
-    case QEvent::Move:
-        // A person sized the window, or the window manager or the window area did when
-        // it was maximized: the window learns its size, so that its own layout (bars,
-        // splitters, views, the controls of its pages) follows. Its normal placement
-        // is kept while it is maximized.
-        if ((IsTopLevel() ? e->type() == QEvent::Resize : m_followsPerson) && !m_updating &&
-            Scale() == QPointF(1, 1) && m_widget->isVisible())
-            FromUser([this] {
-                FollowState();
-                if (!Alive())
-                    return;
-                CRect r;
-                m_wnd.GetWindowRect(&r);
-                if (CWnd *parent = m_wnd.GetParent(); parent && !IsTopLevel()) {
-                    CPoint origin;
-                    parent->ClientToScreen(&origin);
-                    r.Offset(-origin.x, -origin.y);
-                }
-                const QRect g = m_widget->geometry();
-                const CRect want = IsTopLevel() ? CRect{r.left, r.top, r.left + g.width(), r.top + g.height()}
-                                                : FromScreen(g);
-                if (want.left != r.left || want.top != r.top || want.Width() != r.Width() ||
-                    want.Height() != r.Height())
-                    m_wnd.MoveWindow(want);
+        // A person sized the window, or the window manager did when it was maximized:
+        // the window learns its size, so that its own layout (bars, splitters, views,
+        // the controls of its pages) follows. Its normal placement is kept while it
+        // is maximized.
+        if (IsTopLevel() && !m_updating && Scale() == QPointF(1, 1) && m_widget->isVisible())
+            // A window manager sends the new size before the maximized state: the
+            // report waits until both arrived, so that the maximized size never
+            // becomes the window's normal placement.
+            QTimer::singleShot(kSettleMs, Ctx(), [this] {
+                FromUser([this] {
+                    FollowState();
+                    if (!Alive())
+                        return;
+                    const CRect r = PlacedRect();
+                    const QSize s = m_widget->size();
+                    if (s.width() != r.Width() || s.height() != r.Height())
+                        m_wnd.MoveWindow(CRect{r.left, r.top, r.left + s.width(), r.top + s.height()});
+                });
             });
         return false;
     default:
         return false;
     }
+}
+
+CRect UiQtPeer::PlacedRect() const {
+    CRect r;
+    m_wnd.GetWindowRect(&r);
+    if (CWnd *parent = m_wnd.GetParent()) {
+        CPoint origin;
+        parent->ClientToScreen(&origin);
+        r.Offset(-origin.x, -origin.y);
+    }
+    return r;
 }
 
 void UiQtPeer::FollowState() {

@@ -54,9 +54,6 @@ public:
     CRect FromScreen(const QRect &r) const;
     // Whether the widget follows the layer's rectangle (false when Qt lays it out).
     bool m_placed = true;
-    // Whether a child window's moves, sizes and maximizing by a person or its window
-    // area are reported back (MDI sub-windows), as a top-level window's are.
-    bool m_followsPerson = false;
 
     static UiQtPeer *Of(const CWnd *wnd);
     // The peer whose widget this is, or null (widgets Qt made inside a peer's widget
@@ -78,6 +75,9 @@ protected:
     void FromUser(const std::function<void()> &fn);
     // Gives the window the minimized, maximized or normal state its widget has.
     void FollowState();
+    // The window's rectangle in its parent's client coordinates (screen coordinates
+    // for a top-level window).
+    CRect PlacedRect() const;
     QObject *Ctx() const { return m_hook.get(); }
     bool IsTopLevel() const;
 
