@@ -67,12 +67,38 @@ def check_fills(d, name, frame_class, view_class):
     return view
 
 
-def maximise_sub(s, d, frame_class):
-    sub = sub_window(d, frame_class)
-    if sub.get("maximized"):
-        return  # the window area keeps the maximised state for the next window
-    # A double click on the sub-window's title bar maximises it.
-    s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
+def open_window(s, key, name, frame_class):
+    """Brings the window forward by its key, pressed again when a loaded machine
+    lost it."""
+    def active(d):
+        sub = sub_window(d, frame_class)
+        return sub and sub.get("active") and d
+    for attempt in range(3):
+        if key:
+            s.activate("Vellicor")
+            s.key(key)
+        try:
+            return s.wait_for(active, f"the {name} window", seconds=5 if key else 15)
+        except ScreenError:
+            if attempt == 2 or not key:
+                raise
+
+
+def maximise_sub(s, d, frame_class, name):
+    """Maximises an MDI window by a double click on its title, as a person does; a
+    double click a loaded machine split into two clicks is given again."""
+    for attempt in range(3):
+        sub = sub_window(d, frame_class)
+        if sub and sub.get("maximized"):
+            return d  # the window area keeps the maximised state for the next window
+        s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
+        try:
+            return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
+                              f"the maximised {name} window", seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+            d = s.dump()
 
 
 def main():
@@ -84,9 +110,7 @@ def main():
         sw, sh = s.screen_size()
         s.wait_for(lambda d: d.window("Vellicor")["w"] > sw - 40, "the maximised main window")
         for name, key, frame_class, view_class, has_bar in WINDOWS:
-            if key:
-                s.key(key)
-            d = s.wait_for(lambda d: sub_window(d, frame_class) and d, f"the {name} window")
+            d = open_window(s, key, name, frame_class)
             # Its own tool bar is shown, with its buttons inside the window.
             if has_bar:
                 sub = sub_window(d, frame_class)
@@ -96,9 +120,7 @@ def main():
                     fail(f"{name}: its tool bar is not shown", d)
             # Its default size first: the view fills what the window has.
             check_fills(d, name, frame_class, view_class)
-            maximise_sub(s, d, frame_class)
-            d = s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
-                           f"the maximised {name} window")
+            d = maximise_sub(s, d, frame_class, name)
             view = check_fills(d, name + " (maximised)", frame_class, view_class)
             if view["w"] < (sw - 120) / 2:
                 fail(f"{name}: maximised, its view is only {view['w']} wide", d)
@@ -125,9 +147,7 @@ def main():
             d = s.wait_for(lambda d: any(r["depth"] == 0 and r["qt"] == "QMainWindow" and r["w"] > sw - 40
                                          for r in d) and d, "ostrel maximised")
             check_fills(d, "ostrel", frame_class, None)
-            maximise_sub(s, d, frame_class)
-            d = s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
-                           "ostrel's maximised filter window")
+            d = maximise_sub(s, d, frame_class, "ostrel's filter")
             grids = [r for r in d if r["visible"] and r["qt"] == "QTableView"]
             if not grids or max(g["w"] for g in grids) < sw * 0.6:
                 fail("ostrel: maximised, its grid does not grow", d)

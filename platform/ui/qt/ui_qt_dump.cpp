@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -172,6 +174,9 @@ public:
         out += ",\"top\":" + Json(w->window()->windowTitle());
         if (w->isWindow() && w->isActiveWindow())
             out += ",\"active\":true";
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w);
+            sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+            out += ",\"active\":true"; // the window area's active window
         if (w->isWindow() || w->inherits("QMdiSubWindow"))
             out += std::string(",\"maximized\":") + Bool(w->isMaximized());
         if (w->hasFocus())

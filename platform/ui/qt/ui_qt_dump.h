@@ -13,7 +13,8 @@
 // "depth", "qt" (the widget's class), "class" and "id" (the layer window it draws,
 // when there is one), "text", "x" "y" "w" "h" (screen pixels), "visible",
 // "enabled". Widgets add "top" (the title of their window), "maximized" (windows
-// and MDI sub-windows), "active" and "focus" when so, "fits" (false when a label's or button's text is wider
+// and MDI sub-windows), "active" (the active window, and the window area's active
+// sub-window) and "focus" when so, "fits" (false when a label's or button's text is wider
 // than the widget). Actions (menu entries and tool bar buttons) add "cmd", "menu" (the path of menu titles,
 // "" on a tool bar), "icon" (where the picture comes from: "theme", "bitmap", "glyph" for a drawn text,
 // "control" for a control in a button's place,
