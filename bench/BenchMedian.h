@@ -1,12 +1,14 @@
 // The medians a comparison benchmark prints: each repetition records its ratio (this
 // engine's rate ÷ the peer's rate, above 1: this engine is faster) under a name, and
-// PrintMedianRatios prints the median of each name's ratios once the benchmarks have run.
+// PrintMedianRatios prints the median of each name's ratios once the benchmarks have run,
+// with the median peak memory of each side beside it where RecordPeaks noted them.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vlbench {
@@ -18,6 +20,17 @@ inline std::map<std::string, std::vector<double>> &Ratios() {
 
 inline void RecordRatio(const std::string &name, double ratio) {
     Ratios()[name].push_back(ratio);
+}
+
+// Peak resident memory (kB) of this engine's side and of the peer's, per repetition.
+inline std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> &Peaks() {
+    static std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> peaks;
+    return peaks;
+}
+
+inline void RecordPeaks(const std::string &name, double nativeKb, double peerKb) {
+    Peaks()[name].first.push_back(nativeKb);
+    Peaks()[name].second.push_back(peerKb);
 }
 
 inline double Median(std::vector<double> values) {
@@ -32,8 +45,14 @@ inline void PrintMedianRatios(const char *peer) {
     if (Ratios().empty())
         return;
     std::printf("\nMedian ratios (native rate / %s rate; above 1: native is faster):\n", peer);
-    for (const auto &[name, values] : Ratios())
-        std::printf("  %-28s %8.2f  (%zu repetitions)\n", name.c_str(), Median(values), values.size());
+    for (const auto &[name, values] : Ratios()) {
+        std::printf("  %-54s %8.2f  (%zu repetitions)", name.c_str(), Median(values), values.size());
+        auto peak = Peaks().find(name);
+        if (peak != Peaks().end())
+            std::printf("  peak MB native %.1f, %s %.1f", Median(peak->second.first) / 1024, peer,
+                        Median(peak->second.second) / 1024);
+        std::printf("\n");
+    }
 }
 
 } // namespace vlbench

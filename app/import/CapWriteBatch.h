@@ -31,6 +31,16 @@ public:
         return rc;
     }
 
+    // Inside one long step (many references in one call): ends the batch and starts the next
+    // once it has been open kBatchTime, without counting a reference.
+    int StepIfOld() {
+        if (!fOpen || Clock::now() - fStarted < kBatchTime)
+            return 0;
+        int rc = End();
+        Begin();
+        return rc;
+    }
+
     int End() {
         if (!fOpen)
             return 0;

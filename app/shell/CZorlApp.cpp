@@ -15,6 +15,7 @@
 #include "ComRuntime.h"
 #include "DupCheckSettingsStore.h"
 #include "ShellDocuments.h"
+#include "ShellEventLoop.h"
 #include "ShellPasteHooks.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
@@ -36,11 +37,6 @@
 
 VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
 
-namespace {
-constexpr UINT kBusPumpTimer = 0x7A01;
-constexpr UINT kBusPumpPeriodMs = 20;
-} // namespace
-
 CZorlApp::CZorlApp(CZorlStartOptions options)
     : CWinApp("Vellicor 12.0"), m_options(std::move(options)),
       m_subsystems(std::make_unique<CShellSubsystems>()) {
@@ -53,6 +49,7 @@ CZorlApp::CZorlApp(CZorlStartOptions options)
 CZorlApp::~CZorlApp() {
     m_pDatabases.reset();
     m_guard.reset();
+    RemoveShellLoopSource();
     if (m_comInitialized)
         vlcom::ComUninitialize();
     if (GetAppSettings() == &m_settings)
@@ -254,9 +251,8 @@ BOOL CZorlApp::InitInstance() {
         if (hr != vlcom::S_OK)
             Note("the automation bus name is held by another program; automation clients reach that one");
     }
-    if (vlcom::ComBusAvailable())
-        frame->SetTimer(kBusPumpTimer, kBusPumpPeriodMs,
-                        [](HWND, UINT, std::uint64_t) { vlcom::ComPump(0); });
+    // Calls from other programs and stop signals are served as soon as they arrive.
+    InstallShellLoopSource();
 
     if (servicesHost) {
         LogStep(29, "services host: " + std::to_string(m_pluginCount) + " plug-ins");

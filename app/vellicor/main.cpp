@@ -3,7 +3,6 @@
 // Started from a terminal it logs its start-up steps to standard error, opens the
 // databases named on its command line, serves automation, and stays up until asked to
 // quit (a terminate request over the bus, or SIGINT/SIGTERM).
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,20 +19,11 @@
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
 #include "RegisterTermBrowser.h"
+#include "ShellEventLoop.h"
 #include "ui_context.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
 #endif
-
-namespace {
-
-volatile std::sig_atomic_t gStopSignal = 0;
-
-void OnStopSignal(int sig) {
-    gStopSignal = sig;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     std::vector<std::string> args;
@@ -51,11 +41,9 @@ int main(int argc, char **argv) {
     }
     std::setvbuf(stderr, nullptr, _IOLBF, 0);
 
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // SIGINT and SIGTERM end the program through the main frame's normal closing steps;
+    // a long automation call gives up at its next batch.
+    InstallStopSignals();
 
     UiContext::Get().SetLogSink(
         [](const std::string &line) { std::fprintf(stderr, "vellicor: %s\n", line.c_str()); });
@@ -85,16 +73,5 @@ int main(int argc, char **argv) {
         app.ExitInstance();
         return code;
     }
-    // A signal ends the program through the main frame's normal closing steps.
-    UiContext::Get().SetTimer(0, 0x7A02, 100, [](HWND, UINT, std::uint64_t) {
-        if (gStopSignal) {
-            gStopSignal = 0;
-            UiContext::Get().Log("signal received: closing");
-            if (CWnd *main = CWinApp::GetApp()->m_pMainWnd)
-                main->PostMessage(WM_CLOSE);
-            else
-                UiContext::Get().PostQuit(0);
-        }
-    });
     return app.Run();
 }

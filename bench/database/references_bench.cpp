@@ -5,11 +5,14 @@
 // Like with like: the SQLite side keeps the same keys (ID, authors, keywords, journal, year,
 // sort key, an FTS5 title index) in WAL mode with synchronous=NORMAL and one transaction,
 // the native side stores in one write bracket whose end syncs. Every lookup returns the
-// whole references it found on both sides (native: ReadWholeReference; SQLite: the row with
-// its authors and keywords), and both sides must find the same number of them. Each
+// whole references it found on both sides (native: ReadWholeReference; SQLite: its one row,
+// which holds its authors and keywords), and both sides must find the same number of them.
+// The references come from bench/BenchCorpus.h; storing runs each side in a child process
+// and prints its peak memory. Each
 // benchmark runs as repetitions; the median of the native ÷ SQLite ratios (above 1: the
-// native database is faster) is printed at the end. VL_BENCH_REFS sets the number of
-// references (100,000 unless set).
+// native database is faster) is printed at the end, with the peaks of storing. Sizes:
+// 10,000 and 100,000 references; VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N runs N
+// alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,8 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchCorpus.h"
 #include "BenchFolder.h"
 #include "BenchMedian.h"
+#include "BenchNative.h"
+#include "BenchProcess.h"
+#include "BenchSqlite.h"
 #include "CLanguageSort.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
@@ -34,223 +42,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long RefCount() {
-    const char *env = std::getenv("VL_BENCH_REFS");
-    long n = env ? std::atol(env) : 0;
-    return n > 0 ? n : 100000;
-}
-
 std::string BenchFolder() {
     static const vlbench::ScratchFolder folder("refs");
     return folder.Path();
 }
 
-// ---- the generated references ----
+// ---- the SQLite side's lookups ----
 
-// 27,000 surnames from three syllables, 800 journals, 5,000 keywords, 2,000 title words.
-const char *const kSyllables[30] = {"ka",  "ver", "lin", "mo", "dar", "sel", "po", "tin", "ru",  "gan",
-                                    "bel", "ost", "fa",  "ny", "mer", "hul", "zi", "dor", "pe",  "vask",
-                                    "lo",  "tre", "mac", "su", "wen", "gra", "ib", "cor", "hed", "an"};
-
-std::string Surname(int i) {
-    std::string s = std::string(kSyllables[i % 30]) + kSyllables[(i / 30) % 30] + kSyllables[(i / 900) % 30];
-    s[0] = char(s[0] - 'a' + 'A');
-    return s;
-}
-
-std::string Word(int i) {
-    return std::string(kSyllables[i % 30]) + kSyllables[(i / 30) % 30] + (i >= 900 ? "ic" : "");
-}
-
-struct Generated {
-    std::string id, title, journal;
-    std::vector<std::string> authors, keywords;
-    int year = 0;
-};
-
-Generated Make(long i) {
-    std::mt19937 r(uint32_t(i * 2654435761u + 17));
-    Generated g;
-    g.id = std::to_string(i + 1);
-    int authors = 1 + int(r() % 4);
-    for (int a = 0; a < authors; ++a)
-        g.authors.push_back(Surname(int(r() % 27000)) + ", " + char('A' + r() % 26) + ".");
-    int words = 6 + int(r() % 7);
-    for (int w = 0; w < words; ++w)
-        g.title += (w ? " " : "") + Word(int(r() % 2000));
-    g.year = 1950 + int(r() % 75);
-    int keywords = 1 + int(r() % 5);
-    for (int k = 0; k < keywords; ++k) {
-        std::string kw = "topic " + Word(int(r() % 5000 % 1800)) + std::to_string(r() % 3);
-        if (std::find(g.keywords.begin(), g.keywords.end(), kw) == g.keywords.end())
-            g.keywords.push_back(kw);
-    }
-    g.journal = "Journal of " + Word(int(r() % 800)) + " " + std::to_string(r() % 800 / 30);
-    return g;
-}
-
-TDBMReference ToReference(const Generated &g) {
-    TDBMReference ref(TDBMDataBase::kGenericType);
-    auto id = std::make_unique<TDBMRefLabelType>();
-    id->SetText(TDBMString(g.id));
-    ref.SetField(2, std::move(id));
-    ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(g.title)));
-    auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-    for (const std::string &a : g.authors)
-        authors->AddTerm(TDBMBasicSimpKeyType(TDBMString(a)));
-    ref.SetField(4, std::move(authors));
-    auto date = std::make_unique<TDBMPubDateType>();
-    TVuzDate d;
-    d.SetYearWithCentury(int16_t(g.year), 0);
-    date->SetDate(d);
-    ref.SetField(5, std::move(date));
-    auto keywords = std::make_unique<TDBMRepeatingSimpKeyType>();
-    for (const std::string &k : g.keywords)
-        keywords->AddTerm(TDBMBasicSimpKeyType(TDBMString(k)));
-    ref.SetField(7, std::move(keywords));
-    auto journal = std::make_unique<TDBMJournalType>();
-    journal->SetText(TDBMString(g.journal));
-    ref.SetField(11, std::move(journal));
-    return ref;
-}
-
-// ---- SQLite side ----
-
-class Statement {
+// The shared SQLite reference tables with the lookups of these benchmarks: the rows a
+// lookup finds, each read whole with one statement.
+class SqliteRefs : public vlbench::SqliteReferences {
 public:
-    Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &fStmt, nullptr); }
-    ~Statement() { sqlite3_finalize(fStmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    operator sqlite3_stmt *() const { return fStmt; }
-
-private:
-    sqlite3_stmt *fStmt = nullptr;
-};
-
-// A reference as the SQLite side hands it back: every column and every author and keyword.
-struct SqliteReference {
-    std::string id, title, journal;
-    std::vector<std::string> authors, keywords;
-    int year = 0;
-};
-
-std::string Text(sqlite3_stmt *s, int column) {
-    const unsigned char *t = sqlite3_column_text(s, column);
-    return t ? std::string(reinterpret_cast<const char *>(t), size_t(sqlite3_column_bytes(s, column)))
-             : std::string();
-}
-
-class SqliteRefs {
-public:
-    explicit SqliteRefs(const std::string &path) {
-        std::filesystem::remove(path);
-        std::filesystem::remove(path + "-wal");
-        std::filesystem::remove(path + "-shm");
-        sqlite3_open(path.c_str(), &fDb);
-        Exec(
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-            "CREATE TABLE refs(rec INTEGER PRIMARY KEY, refid TEXT UNIQUE, year INTEGER, journal TEXT,"
-            " title TEXT, sortkey TEXT);"
-            "CREATE INDEX refs_year ON refs(year); CREATE INDEX refs_journal ON refs(journal);"
-            "CREATE INDEX refs_sort ON refs(sortkey, rec);"
-            "CREATE TABLE authors(rec INTEGER, seq INTEGER, name TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
-            "CREATE INDEX authors_name ON authors(name, rec);"
-            "CREATE TABLE keywords(rec INTEGER, seq INTEGER, term TEXT, PRIMARY KEY(rec, seq)) WITHOUT ROWID;"
-            "CREATE INDEX keywords_term ON keywords(term, rec);"
-            "CREATE VIRTUAL TABLE refs_words USING fts5(title, content='refs', content_rowid='rec');");
-        fInsert = std::make_unique<Statement>(
-            fDb, "INSERT INTO refs(refid, year, journal, title, sortkey) VALUES(?,?,?,?,?)");
-        fInsertAuthor = std::make_unique<Statement>(fDb, "INSERT INTO authors VALUES(?,?,?)");
-        fInsertKeyword = std::make_unique<Statement>(fDb, "INSERT INTO keywords VALUES(?,?,?)");
-        fInsertWords = std::make_unique<Statement>(fDb, "INSERT INTO refs_words(rowid, title) VALUES(?,?)");
-        fById = std::make_unique<Statement>(fDb, "SELECT rec FROM refs WHERE refid=?");
-        fRow = std::make_unique<Statement>(fDb, "SELECT refid, year, journal, title FROM refs WHERE rec=?");
-        fAuthorsOf = std::make_unique<Statement>(fDb, "SELECT name FROM authors WHERE rec=? ORDER BY seq");
-        fKeywordsOf = std::make_unique<Statement>(fDb, "SELECT term FROM keywords WHERE rec=? ORDER BY seq");
-        fByAuthor = std::make_unique<Statement>(
-            fDb, "SELECT DISTINCT rec FROM authors WHERE name >= ?1 AND name < ?1 || char(255) ORDER BY rec");
-        fByYears = std::make_unique<Statement>(fDb, "SELECT rec FROM refs WHERE year BETWEEN ? AND ?");
-        fLine = std::make_unique<Statement>(
-            fDb, "SELECT r.year, r.refid, (SELECT name FROM authors a WHERE a.rec=r.rec AND a.seq=0)"
-                 " FROM refs r WHERE r.rec=?");
-    }
-    ~SqliteRefs() {
-        fInsert.reset();
-        fInsertAuthor.reset();
-        fInsertKeyword.reset();
-        fInsertWords.reset();
-        fById.reset();
-        fRow.reset();
-        fAuthorsOf.reset();
-        fKeywordsOf.reset();
-        fByAuthor.reset();
-        fByYears.reset();
-        fLine.reset();
-        sqlite3_close(fDb);
-    }
-    void Exec(const char *sql) { sqlite3_exec(fDb, sql, nullptr, nullptr, nullptr); }
-
-    void Add(const Generated &g) {
-        char year[8];
-        std::snprintf(year, sizeof year, "%04d", g.year);
-        std::string sortkey = g.authors[0] + "\x01" + year;
-        sqlite3_stmt *s = *fInsert;
-        sqlite3_bind_text(s, 1, g.id.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(s, 2, g.year);
-        sqlite3_bind_text(s, 3, g.journal.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 4, g.title.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 5, sortkey.c_str(), -1, SQLITE_STATIC);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-        sqlite3_int64 rec = sqlite3_last_insert_rowid(fDb);
-        auto list = [&](sqlite3_stmt *st, const std::vector<std::string> &items) {
-            for (size_t i = 0; i < items.size(); ++i) {
-                sqlite3_bind_int64(st, 1, rec);
-                sqlite3_bind_int(st, 2, int(i));
-                sqlite3_bind_text(st, 3, items[i].c_str(), -1, SQLITE_STATIC);
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-        };
-        list(*fInsertAuthor, g.authors);
-        list(*fInsertKeyword, g.keywords);
-        sqlite3_bind_int64(*fInsertWords, 1, rec);
-        sqlite3_bind_text(*fInsertWords, 2, g.title.c_str(), -1, SQLITE_STATIC);
-        sqlite3_step(*fInsertWords);
-        sqlite3_reset(*fInsertWords);
-    }
-
-    bool Read(sqlite3_int64 rec, SqliteReference &out) {
-        sqlite3_stmt *s = *fRow;
-        sqlite3_bind_int64(s, 1, rec);
-        bool found = sqlite3_step(s) == SQLITE_ROW;
-        if (found) {
-            out.id = Text(s, 0);
-            out.year = sqlite3_column_int(s, 1);
-            out.journal = Text(s, 2);
-            out.title = Text(s, 3);
-        }
-        sqlite3_reset(s);
-        auto list = [&](sqlite3_stmt *st, std::vector<std::string> &items) {
-            items.clear();
-            sqlite3_bind_int64(st, 1, rec);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                items.push_back(Text(st, 0));
-            sqlite3_reset(st);
-        };
-        list(*fAuthorsOf, out.authors);
-        list(*fKeywordsOf, out.keywords);
-        return found;
-    }
-
-    bool ReadById(const std::string &id, SqliteReference &out) {
-        sqlite3_stmt *s = *fById;
-        sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_STATIC);
-        sqlite3_int64 rec = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-        sqlite3_reset(s);
-        return rec && Read(rec, out);
-    }
+    explicit SqliteRefs(const std::string &path)
+        : SqliteReferences(path, true),
+          fByAuthor(Db(), "SELECT DISTINCT rec FROM authors WHERE name >= ?1 AND"
+                          " name < ?2 ORDER BY rec"),
+          fByYears(Db(), "SELECT rec FROM refs WHERE year BETWEEN ? AND ?"),
+          fLine(Db(), "SELECT year, refid, authors FROM refs WHERE rec=?") {}
 
     // The references found by a statement, each read whole; answers how many.
     long ReadAll(sqlite3_stmt *s) {
@@ -258,36 +66,42 @@ public:
         while (sqlite3_step(s) == SQLITE_ROW)
             recs.push_back(sqlite3_column_int64(s, 0));
         sqlite3_reset(s);
-        SqliteReference ref;
+        vlbench::BenchReference ref;
         for (sqlite3_int64 rec : recs) {
             Read(rec, ref);
             benchmark::DoNotOptimize(ref);
         }
         return long(recs.size());
     }
+    // Case-insensitive, as the author column's collation is.
     long ByAuthorPrefix(const std::string &prefix) {
-        sqlite3_bind_text(*fByAuthor, 1, prefix.c_str(), -1, SQLITE_STATIC);
-        return ReadAll(*fByAuthor);
+        std::string past = prefix;
+        past.back() = char(past.back() + 1);
+        sqlite3_bind_text(fByAuthor, 1, prefix.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(fByAuthor, 2, past.c_str(), -1, SQLITE_STATIC);
+        return ReadAll(fByAuthor);
     }
     long ByYears(int from, int to) {
-        sqlite3_bind_int(*fByYears, 1, from);
-        sqlite3_bind_int(*fByYears, 2, to);
-        return ReadAll(*fByYears);
+        sqlite3_bind_int(fByYears, 1, from);
+        sqlite3_bind_int(fByYears, 2, to);
+        return ReadAll(fByYears);
     }
+    // A list line: year, ID and the first author.
     int Line(long rec) {
-        sqlite3_stmt *s = *fLine;
-        sqlite3_bind_int64(s, 1, rec);
+        sqlite3_bind_int64(fLine, 1, rec);
         int n = 0;
-        if (sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 2);
-        sqlite3_reset(s);
+        if (sqlite3_step(fLine) == SQLITE_ROW) {
+            const unsigned char *authors = sqlite3_column_text(fLine, 2);
+            const char *end = authors ? std::strchr(reinterpret_cast<const char *>(authors), '\n') : nullptr;
+            n = sqlite3_column_bytes(fLine, 1) +
+                (end ? int(end - reinterpret_cast<const char *>(authors)) : sqlite3_column_bytes(fLine, 2));
+        }
+        sqlite3_reset(fLine);
         return n;
     }
 
 private:
-    sqlite3 *fDb = nullptr;
-    std::unique_ptr<Statement> fInsert, fInsertAuthor, fInsertKeyword, fInsertWords, fById, fRow, fAuthorsOf,
-        fKeywordsOf, fByAuthor, fByYears, fLine;
+    vlbench::SqliteStatement fByAuthor, fByYears, fLine;
 };
 
 // ---- native side ----
@@ -345,58 +159,59 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-void Report(benchmark::State &state, const char *name, double nativeSeconds, double sqliteSeconds,
+void Report(benchmark::State &state, const std::string &what, double nativeSeconds, double sqliteSeconds,
             double operations) {
     double native = operations / nativeSeconds, sqlite = operations / sqliteSeconds;
     state.counters["native_per_s"] = native;
     state.counters["sqlite_per_s"] = sqlite;
     state.counters["ratio"] = native / sqlite;
-    vlbench::RecordRatio(name, native / sqlite);
+    const long n = state.range(0);
+    vlbench::RecordRatio(what + " " + vlbench::SizeName(n), native / sqlite);
 }
 
 // ---- storing ----
 
 void BM_RefsStoreWithAllKeys(benchmark::State &state) {
-    const long n = RefCount();
-    std::vector<Generated> rows;
+    const long n = state.range(0);
+    std::vector<vlbench::BenchReference> rows;
     for (long i = 0; i < n; ++i)
-        rows.push_back(Make(i));
+        rows.push_back(vlbench::BenchCorpus::Get().Make(i));
     int round = 0;
     for (auto _ : state) {
-        auto native = NewNative("Store" + std::to_string(round));
-        SqliteRefs sqlite(BenchFolder() + "/store" + std::to_string(round) + ".sqlite");
-        ++round;
-        if (!native) {
-            state.SkipWithError("create failed");
-            return;
-        }
-        auto t0 = Clock::now();
-        native->BeginWrite();
-        for (const Generated &g : rows) {
-            TDBMReference ref = ToReference(g);
-            TDBMRecNum rec;
-            if (native->AddReference(rec, ref) != 0) {
-                state.SkipWithError("native add failed");
-                return;
+        const std::string name = "Store" + std::to_string(round++);
+        // Each side in its own child, so that its peak memory is its own.
+        vlbench::SideResult native = vlbench::InChild([&]() -> long {
+            auto db = NewNative(name);
+            if (!db || db->BeginWrite() != 0)
+                return -1;
+            for (const vlbench::BenchReference &g : rows) {
+                TDBMReference ref = vlbench::ToNativeReference(g);
+                TDBMRecNum rec;
+                if (db->AddReference(rec, ref) != 0)
+                    return -1;
             }
-        }
-        if (native->EndWrite() != 0) {
-            state.SkipWithError("native end of bracket failed");
+            return db->EndWrite() == 0 ? 1 : -1;
+        });
+        vlbench::SideResult sqlite = vlbench::InChild([&]() -> long {
+            SqliteRefs db(BenchFolder() + "/" + name + ".sqlite");
+            bool ok = db.Exec("BEGIN");
+            for (const vlbench::BenchReference &g : rows)
+                ok = ok && db.Add(g);
+            return ok && db.Exec("COMMIT") ? 1 : -1;
+        });
+        if (!native.ok || !sqlite.ok) {
+            state.SkipWithError("a side failed to store");
             return;
         }
-        double nativeTime = Seconds(t0);
-        t0 = Clock::now();
-        sqlite.Exec("BEGIN");
-        for (const Generated &g : rows)
-            sqlite.Add(g);
-        sqlite.Exec("COMMIT");
-        double sqliteTime = Seconds(t0);
-        Report(state, "store with all keys", nativeTime, sqliteTime, double(n));
-        native->Close();
-        native->DeleteFiles();
+        Report(state, "store with all keys", native.seconds, sqlite.seconds, double(n));
+        vlbench::RecordPeaks("store with all keys " + vlbench::SizeName(n), native.peakKb, sqlite.peakKb);
+        TZorlDataBase stored;
+        stored.SetPath(BenchFolder() + "/" + name);
+        stored.DeleteFiles();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(BenchFolder() + "/" + name + ".sqlite" + suffix);
     }
 }
-BENCHMARK(BM_RefsStoreWithAllKeys)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // ---- the shared pair of stored references ----
 
@@ -408,10 +223,15 @@ struct BigPair {
     std::vector<std::string> surnames; // of stored references, for prefixes
 };
 
-BigPair &Big() {
-    static BigPair pair = [] {
+// The pair of `n` references; one size is held at a time.
+BigPair &Big(long n) {
+    static std::unique_ptr<BigPair> held;
+    if (held && held->count == n)
+        return *held;
+    held.reset();
+    held = std::make_unique<BigPair>([n] {
         BigPair p;
-        p.count = RefCount();
+        p.count = n;
         p.native = NewNative("Big");
         p.sqlite = std::make_unique<SqliteRefs>(BenchFolder() + "/big.sqlite");
         if (!p.native)
@@ -419,8 +239,8 @@ BigPair &Big() {
         p.native->BeginWrite();
         p.sqlite->Exec("BEGIN");
         for (long i = 0; i < p.count; ++i) {
-            Generated g = Make(i);
-            TDBMReference ref = ToReference(g);
+            vlbench::BenchReference g = vlbench::BenchCorpus::Get().Make(i);
+            TDBMReference ref = vlbench::ToNativeReference(g);
             TDBMRecNum rec;
             p.native->AddReference(rec, ref);
             p.recs.push_back(rec.Get());
@@ -433,8 +253,8 @@ BigPair &Big() {
         const int32_t byAuthor[6] = {4, 1, 5, 1, 0, 1};
         p.native->ApplySortOrder(byAuthor);
         return p;
-    }();
-    return pair;
+    }());
+    return *held;
 }
 
 // Runs both sides over the same queries; `native` and `sqlite` answer how many references
@@ -442,7 +262,7 @@ BigPair &Big() {
 template <class Query, class Native, class Sqlite>
 void Compare(benchmark::State &state, const char *name, const std::vector<Query> &queries, Native native,
              Sqlite sqlite) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     if (!big.native) {
         state.SkipWithError("create failed");
         return;
@@ -469,7 +289,7 @@ void Compare(benchmark::State &state, const char *name, const std::vector<Query>
 }
 
 void BM_RefsAuthorPrefix(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     std::mt19937 random(3);
     std::vector<std::string> prefixes;
     for (int i = 0; i < 500 && !big.surnames.empty(); ++i)
@@ -482,7 +302,6 @@ void BM_RefsAuthorPrefix(benchmark::State &state) {
         },
         [](BigPair &b, const std::string &prefix) { return b.sqlite->ByAuthorPrefix(prefix); });
 }
-BENCHMARK(BM_RefsAuthorPrefix)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_RefsTwoYearRange(benchmark::State &state) {
     std::vector<int> starts;
@@ -497,10 +316,9 @@ void BM_RefsTwoYearRange(benchmark::State &state) {
         },
         [](BigPair &b, int from) { return b.sqlite->ByYears(from, from + 1); });
 }
-BENCHMARK(BM_RefsTwoYearRange)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_RefsReadById(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     std::mt19937 random(7);
     std::vector<std::string> ids;
     for (int i = 0; i < 20000; ++i)
@@ -518,19 +336,18 @@ void BM_RefsReadById(benchmark::State &state) {
             return 1;
         },
         [](BigPair &b, const std::string &id) -> long {
-            SqliteReference ref;
+            vlbench::BenchReference ref;
             bool found = b.sqlite->ReadById(id, ref);
             benchmark::DoNotOptimize(ref);
             return found ? 1 : 0;
         });
 }
-BENCHMARK(BM_RefsReadById)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // The reference at a position of the sort order (the list window's scroll). SQLite has no
 // counterpart short of an O(n) OFFSET scan, which no SQLite program would run, so this one
 // prints the native rate alone.
 void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     if (!big.native) {
         state.SkipWithError("create failed");
         return;
@@ -545,10 +362,9 @@ void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_RefsRecNumAtRandomPosition)->Unit(benchmark::kMillisecond);
 
 void BM_RefsListLines(benchmark::State &state) {
-    BigPair &big = Big();
+    BigPair &big = Big(state.range(0));
     std::mt19937 random(13);
     // Indexes into the stored references: native record number recs[i], SQLite row i + 1.
     std::vector<size_t> wanted;
@@ -563,6 +379,41 @@ void BM_RefsListLines(benchmark::State &state) {
         },
         [](BigPair &b, size_t i) -> long { return b.sqlite->Line(long(i + 1)) > 0 ? 1 : 0; });
 }
-BENCHMARK(BM_RefsListLines)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// Every benchmark for every size, size after size (bench/BenchCorpus.h: VL_BENCH_REFS,
+// VL_BENCH_MILLION).
+const bool kRegistered = [] {
+    for (long n : vlbench::BenchSizes()) {
+        benchmark::RegisterBenchmark("BM_RefsStoreWithAllKeys", BM_RefsStoreWithAllKeys)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsAuthorPrefix", BM_RefsAuthorPrefix)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsTwoYearRange", BM_RefsTwoYearRange)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsReadById", BM_RefsReadById)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsRecNumAtRandomPosition", BM_RefsRecNumAtRandomPosition)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefsListLines", BM_RefsListLines)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

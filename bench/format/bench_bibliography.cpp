@@ -1,6 +1,5 @@
 // 10,000 references formatted into a reference list through a shipped style, in
-// references per second. When pandoc is on PATH, the same references as CSL JSON
-// go through its citeproc in the same run and the ratio of the two rates is printed.
+// references per second: in memory, and as whole processes against pandoc's citeproc.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchCorpus.h"
+#include "BenchMedian.h"
+#include "BenchNative.h"
+#include "BenchProcess.h"
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "ShippedStyles.h"
@@ -19,17 +22,19 @@ namespace {
 constexpr int kReferences = 10000;
 
 std::vector<VLDBRecord> MakeReferences() {
+    const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
     std::vector<VLDBRecord> out(kReferences);
     for (int i = 0; i < kReferences; ++i) {
+        const vlbench::BenchReference g = corpus.Make(i);
         VLDBRecord &r = out[static_cast<size_t>(i)];
         r.SetRecNum(i + 1);
-        r.SetField(CStyledString("Author" + std::to_string(i % 997) + ", Anna B.\nSecond, Carl"), 4);
-        r.SetField(CStyledString(std::to_string(1950 + i % 70)), 5);
-        r.SetField(CStyledString("A study of item " + std::to_string(i)), 3);
-        r.SetField(CStyledString("J. Test. Stud."), 11);
-        r.SetField(CStyledString(std::to_string(1 + i % 40)), 12);
-        r.SetField(CStyledString(std::to_string(100 + i % 300)), 9);
-        r.SetField(CStyledString(std::to_string(110 + i % 300)), 10);
+        r.SetField(CStyledString(vlbench::JoinLines(g.authors)), 4);
+        r.SetField(CStyledString(std::to_string(g.year)), 5);
+        r.SetField(CStyledString(g.title), 3);
+        r.SetField(CStyledString(g.journal), 11);
+        r.SetField(CStyledString(g.volume), 12);
+        r.SetField(CStyledString(g.startPage), 9);
+        r.SetField(CStyledString(g.endPage), 10);
     }
     return out;
 }
@@ -72,48 +77,74 @@ void BM_FormatBibliography(benchmark::State &state) {
 }
 BENCHMARK(BM_FormatBibliography)->Unit(benchmark::kMillisecond);
 
-// pandoc's citeproc over the same references; prints the ratio.
-void BM_PandocCiteproc(benchmark::State &state) {
-    if (std::system("command -v pandoc >/dev/null 2>&1") != 0) {
-        state.SkipWithError("pandoc not installed");
+// Whole processes on the same 10,000 generated references (bench/BenchCorpus.h): vl-format
+// writing the reference list of the cached library's database through the shipped
+// author-date style, and, when pandoc is on PATH, pandoc's citeproc formatting the same
+// references from CSL JSON. Prints the median ratio and both peaks.
+void BM_FormatProcess(benchmark::State &state) {
+    namespace fs = std::filesystem;
+    const fs::path library = vlbench::CachedLibrary(kReferences);
+    const fs::path build = vlbench::BuildFolder();
+    const std::string vlFormat = (build / "app" / "format" / "engine" / "vl-format").string();
+    const std::string style = (build.parent_path() / "content" / "Styles" / "Author-Date.os").string();
+    if (library.empty() || !fs::exists(vlFormat) || !fs::exists(style)) {
+        state.SkipWithError("no cached library, vl-format or author-date style");
         return;
     }
-    auto dir = std::filesystem::temp_directory_path() / "vl-bench-format";
-    std::filesystem::create_directories(dir);
+    const bool pandoc = std::system("command -v pandoc >/dev/null 2>&1") == 0;
+    const fs::path dir = fs::temp_directory_path() / ("vl-bench-format-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
     {
+        const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
         std::ofstream json(dir / "refs.json");
         json << "[";
         for (int i = 0; i < kReferences; ++i) {
-            json << (i ? "," : "") << "{\"id\":\"r" << i
-                 << "\",\"type\":\"article-journal\",\"author\":[{\"family\":\"Author" << i % 997
-                 << "\",\"given\":\"Anna B.\"},{\"family\":\"Second\",\"given\":\"Carl\"}],"
-                 << "\"issued\":{\"date-parts\":[[" << 1950 + i % 70 << "]]},\"title\":\"A study of item "
-                 << i << "\",\"container-title\":\"J. Test. Stud.\",\"volume\":\"" << 1 + i % 40
-                 << "\",\"page\":\"" << 100 + i % 300 << "-" << 110 + i % 300 << "\"}";
+            const vlbench::BenchReference g = corpus.Make(i);
+            json << (i ? "," : "") << "{\"id\":\"r" << i << "\",\"type\":\"article-journal\",\"author\":[";
+            for (size_t a = 0; a < g.authors.size(); ++a) {
+                const size_t comma = g.authors[a].find(", ");
+                json << (a ? "," : "") << "{\"family\":\"" << g.authors[a].substr(0, comma)
+                     << "\",\"given\":\"" << g.authors[a].substr(comma + 2) << "\"}";
+            }
+            json << "],\"issued\":{\"date-parts\":[[" << g.year << "]]},\"title\":\"" << g.title
+                 << "\",\"container-title\":\"" << g.journal << "\",\"volume\":\"" << g.volume
+                 << "\",\"issue\":\"" << g.issue << "\",\"page\":\"" << g.startPage << "-" << g.endPage
+                 << "\"}";
         }
         json << "]";
         std::ofstream md(dir / "doc.md");
         md << "---\nnocite: '@*'\n---\n";
     }
-    const std::string cmd = "pandoc --citeproc --bibliography=" + (dir / "refs.json").string() +
-                            " -t plain " + (dir / "doc.md").string() + " -o /dev/null";
-    std::vector<VLDBRecord> refs = MakeReferences();
-    std::vector<VLDBRecord *> ptrs = Pointers(refs);
+    const std::string out = (dir / "out.txt").string();
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0) {
+        const vlbench::SideResult ours =
+            vlbench::RunProgram({vlFormat, "--text", style, (library / "Refs").string()}, out);
+        if (!ours.ok) {
+            state.SkipWithError("vl-format failed");
+            break;
+        }
+        state.counters["vl_format_refs_per_s"] = kReferences / ours.seconds;
+        state.counters["vl_format_peak_MB"] = ours.peakKb / 1024;
+        if (!pandoc)
+            continue;
+        const vlbench::SideResult theirs =
+            vlbench::RunProgram({"pandoc", "--citeproc", "--bibliography=" + (dir / "refs.json").string(),
+                                 "-t", "plain", (dir / "doc.md").string()},
+                                out);
+        if (!theirs.ok) {
             state.SkipWithError("pandoc failed");
             break;
         }
-        double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        double ours = FormatOnce(ptrs);
-        std::printf("references/s: vellicor %.0f, pandoc citeproc %.0f, ratio %.1f\n", kReferences / ours,
-                    kReferences / theirs, theirs / ours);
+        state.counters["pandoc_refs_per_s"] = kReferences / theirs.seconds;
+        state.counters["ratio"] = theirs.seconds / ours.seconds;
+        vlbench::RecordRatio("10k reference list, processes", theirs.seconds / ours.seconds);
+        vlbench::RecordPeaks("10k reference list, processes", ours.peakKb, theirs.peakKb);
     }
-    state.counters["refs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kReferences,
-                                                  benchmark::Counter::kIsRate);
-    std::filesystem::remove_all(dir);
+    if (!pandoc)
+        std::fprintf(stderr, "pandoc is not installed: vl-format's rate alone\n");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_PandocCiteproc)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormatProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace

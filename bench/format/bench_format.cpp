@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "BenchMedian.h"
 #include "CHTMLStream.h"
 #include "CPageCache.h"
 #include "CRTFStream.h"
@@ -104,4 +105,12 @@ BENCHMARK(BM_PageCache)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    vlbench::PrintMedianRatios("pandoc");
+    benchmark::Shutdown();
+    return 0;
+}

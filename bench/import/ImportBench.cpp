@@ -1,10 +1,12 @@
 // Import as the program runs it against bibutils doing the same conversion: generated VUZ
-// files of 10,000 and 100,000 references (about 9 and 90 MB) are imported through the
+// files of 10,000 and 100,000 references (about 14 and 140 MB; VL_BENCH_MILLION=1 adds
+// 1,000,000, VL_BENCH_REFS=N runs N alone) are imported through the
 // shipped VUZ filter, with the program's token file, into a new native database with all its
 // keys, opened shared as the program opens every database; the import stores every reference
 // and the count is checked. In the same repetition the bibutils converter ris2xml turns the
 // same file into its XML. The median of the ratios (ris2xml time ÷ import time; above 1:
-// the import is faster) and the peak resident memory of the import are printed.
+// the import is faster) and the peak resident memory of both sides (this process's from the
+// start of the import, ris2xml's whole process) are printed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,10 +16,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "BenchCorpus.h"
 #include "BenchMedian.h"
+#include "BenchProcess.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
 #include "database/model/TDBMSimpKey.h"
@@ -53,42 +56,27 @@ fs::path WorkFolder() {
     return dir;
 }
 
-std::string Surname(std::mt19937 &r) {
-    static const char *const syllables[] = {"ka",  "ver", "lin", "mo",   "dar", "sel", "po",  "tin",
-                                            "ru",  "gan", "bel", "ost",  "fa",  "ny",  "mer", "hul",
-                                            "zi",  "dor", "pe",  "vask", "lo",  "tre", "mac", "su",
-                                            "wen", "gra", "ib",  "cor",  "hed", "an"};
-    std::string s;
-    for (int i = 0; i < 3; ++i)
-        s += syllables[r() % 30];
-    s[0] = char(s[0] - 'a' + 'A');
-    return s;
-}
-
-// A VUZ file of n references of about 900 bytes each, written once per size.
+// A VUZ file of the first n generated references (bench/BenchCorpus.h: varied titles,
+// abstracts and keywords, about 1.3 kB each), written once per size.
 std::string VuzFile(int n) {
     fs::path path = WorkFolder() / ("refs-" + std::to_string(n) + ".vuz");
     if (fs::exists(path))
         return path.string();
     std::ofstream out(path, std::ios::binary);
-    static const char *const words[] = {"heart", "lung", "kidney", "liver", "brain", "blood", "cell", "gene"};
-    std::string abstract;
-    for (int w = 0; abstract.size() < 600; ++w)
-        abstract += std::string(words[w % 8]) + " function is measured in the study group; ";
-    std::mt19937 r(42);
+    const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
     for (int i = 0; i < n; ++i) {
+        const vlbench::BenchReference g = corpus.Make(i);
         out << "TY  - JOUR\r\n";
-        for (int a = 0, authors = 1 + int(r() % 4); a < authors; ++a)
-            out << "AU  - " << Surname(r) << ", " << char('A' + r() % 26) << ". " << char('A' + r() % 26)
-                << ".\r\n";
-        out << "TI  - The effect of " << words[i % 8] << " on " << words[(i + 3) % 8] << " number " << i
-            << "\r\n"
-            << "JO  - J Test Med " << (r() % 800) << "\r\n"
-            << "PY  - " << (1950 + i % 70) << "/" << (1 + i % 12) << "/" << (1 + i % 28) << "/\r\n"
-            << "VL  - " << (i % 300) << "\r\nIS  - " << (i % 12) << "\r\n"
-            << "SP  - " << (1000 + i % 9000) << "\r\nEP  - " << (i % 90) << "\r\n"
-            << "KW  - " << words[r() % 8] << "; " << words[r() % 8] << "_disease " << (r() % 500) << "\r\n"
-            << "AB  - " << abstract << "\r\n"
+        for (const std::string &a : g.authors)
+            out << "AU  - " << a << "\r\n";
+        out << "TI  - " << g.title << "\r\n"
+            << "JO  - " << g.journal << "\r\n"
+            << "PY  - " << g.year << "/" << (1 + i % 12) << "/" << (1 + i % 28) << "/\r\n"
+            << "VL  - " << g.volume << "\r\nIS  - " << g.issue << "\r\n"
+            << "SP  - " << g.startPage << "\r\nEP  - " << g.endPage << "\r\n";
+        for (const std::string &k : g.keywords)
+            out << "KW  - " << k << "\r\n";
+        out << "AB  - " << g.abstract << "\r\n"
             << "ER  - \r\n\r\n";
     }
     return path.string();
@@ -133,8 +121,6 @@ void BM_ImportVuz(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = VuzFile(n);
     const bool bibutils = std::system("command -v ris2xml > /dev/null 2>&1") == 0;
-    const std::string convert =
-        "ris2xml '" + path + "' > '" + (WorkFolder() / "out.xml").string() + "' 2>/dev/null";
     CCapService filter;
     BuildVuzFilter(filter);
     int round = 0;
@@ -162,31 +148,34 @@ void BM_ImportVuz(benchmark::State &state) {
         state.counters["peak_rss_MB"] = double(peak) / 1024.0;
         if (!bibutils)
             continue;
-        t0 = Clock::now();
-        if (std::system(convert.c_str()) != 0) {
+        const vlbench::SideResult peer =
+            vlbench::RunProgram({"ris2xml", path}, (WorkFolder() / "out.xml").string());
+        if (!peer.ok) {
             state.SkipWithError("ris2xml failed");
             return;
         }
-        double ris2xml = Seconds(t0);
+        const double ris2xml = peer.seconds;
         state.counters["ris2xml_refs_per_s"] = n / ris2xml;
         state.counters["ratio"] = ris2xml / import;
-        vlbench::RecordRatio(std::to_string(n) + " references", ris2xml / import);
+        vlbench::RecordRatio(vlbench::SizeName(n) + " references", ris2xml / import);
+        vlbench::RecordPeaks(vlbench::SizeName(n) + " references", double(peak), peer.peakKb);
     }
     if (!bibutils)
         std::fprintf(stderr, "ris2xml (Debian package bibutils) is not installed: no ratio\n");
 }
-BENCHMARK(BM_ImportVuz)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_ImportVuz)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+// Sizes: 10,000 and 100,000 references; VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N
+// runs N alone.
+const bool kRegistered = [] {
+    for (long n : vlbench::BenchSizes())
+        benchmark::RegisterBenchmark("BM_ImportVuz", BM_ImportVuz)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(n <= 10000 ? 3 : 1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 } // namespace
 

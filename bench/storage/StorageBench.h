@@ -1,5 +1,6 @@
 // What the storage benchmarks share: their scratch folder, a SQLite database opened the way
-// every comparison opens it (WAL, synchronous=NORMAL, the engine's cache bytes), timing of
+// every comparison opens it (WAL, synchronous=NORMAL, as many bytes of page cache as the
+// engine's node cache takes), timing of
 // one side and the recording of a repetition's ratio.
 #pragma once
 
@@ -36,7 +37,13 @@ inline void RemoveStorageScratch() {
     std::filesystem::remove_all(StorageDir(), ec);
 }
 
-// A new SQLite database with the durability and cache the engine has; answers its path.
+// The bytes the engine's node cache takes: its buffers of about 16 kB (a 2 kB node decoded
+// into full keys), as KfNodeBuffersForMemory counts them.
+inline long EngineCacheKb() {
+    return long(KfNodeBuffersForMemory()) * 16;
+}
+
+// A new SQLite database with the durability and cache memory the engine has; answers its path.
 inline std::string OpenSqlite(const std::string &file, sqlite3 *&db) {
     std::string name = StorageScratch(file);
     for (const char *suffix : {"", "-wal", "-shm"})
@@ -44,7 +51,7 @@ inline std::string OpenSqlite(const std::string &file, sqlite3 *&db) {
     sqlite3_open(name.c_str(), &db);
     std::string pragmas = "PRAGMA page_size=2048; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                           "PRAGMA cache_size=-" +
-                          std::to_string(KfNodeBuffersForMemory() * 2) + ";";
+                          std::to_string(EngineCacheKb()) + ";";
     sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
     return name;
 }

@@ -1,13 +1,15 @@
-// Keyed-file engine against SQLite on the same work: random 16-byte keys inserted into one
-// index, then looked up at random. The engine runs with the node cache the native database
-// sizes from memory; SQLite gets the same number of bytes of page cache and stores the keys
-// in a WITHOUT ROWID table, WAL mode, synchronous=NORMAL, one transaction; the engine's
-// close syncs its file the same way. Each repetition times both sides; the median of the
-// engine ÷ SQLite ratios is printed at the end (records_bench.cpp adds its own).
+// Keyed-file engine against SQLite on the same work: 16-byte keys made from the generated
+// names and words inserted into one index, then looked up at random. The engine runs with
+// the node cache the native database sizes from memory; SQLite gets as many bytes of page
+// cache as those node buffers take (StorageBench.h) and stores the keys in a WITHOUT ROWID
+// table, WAL mode, synchronous=NORMAL, one transaction; the engine's close syncs its file
+// the same way. Each repetition times both sides; the median of the engine ÷ SQLite
+// ratios is printed at the end (records_bench.cpp adds its own).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCorpus.h"
 #include "BenchMedian.h"
 #include "StorageBench.h"
 #include "kf_engine.h"
@@ -24,12 +27,18 @@ namespace {
 constexpr int kKeys = 200000;
 constexpr int kLookups = 200000;
 
+// Index keys as a reference database holds them: a surname and a word of the generated
+// vocabulary (bench/BenchCorpus.h, Zipf-drawn), cut or padded with spaces to 16 bytes.
+// Common pairs repeat; both sides drop the repeats.
 std::vector<std::vector<uint8_t>> MakeKeys(int n, uint32_t seed) {
+    const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
+    vlbench::ZipfTable surnames(corpus.Surnames().size(), 0.8), words(corpus.Words().size(), 1.0);
     std::mt19937_64 rng(seed);
-    std::vector<std::vector<uint8_t>> keys(size_t(n), std::vector<uint8_t>(16));
-    for (auto &k : keys)
-        for (auto &b : k)
-            b = uint8_t('A' + rng() % 26);
+    std::vector<std::vector<uint8_t>> keys(size_t(n), std::vector<uint8_t>(16, ' '));
+    for (auto &k : keys) {
+        std::string text = corpus.Surnames()[surnames.Draw(rng)] + " " + corpus.Word(words.Draw(rng));
+        std::copy_n(text.begin(), std::min<size_t>(16, text.size()), k.begin());
+    }
     return keys;
 }
 

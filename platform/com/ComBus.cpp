@@ -178,9 +178,14 @@ void BusLink::Wait(int timeoutMs, int extraFd) {
     poll(fds, n, timeoutMs);
 }
 
-int BusLink::Fd() const {
+int BusLink::Fd(short *events) const {
+    if (m_broken)
+        return -1;
     try {
-        return m_broken ? -1 : m_conn->getEventLoopPollData().fd;
+        auto pd = m_conn->getEventLoopPollData();
+        if (events != nullptr)
+            *events = static_cast<short>(pd.events);
+        return pd.fd;
     } catch (const sdbus::Error &) {
         return -1;
     }

@@ -272,14 +272,24 @@ void ComPump(int timeoutMs) {
         PumpOnce(*rt, timeoutMs);
 }
 
-std::vector<int> ComPollFds() {
-    std::vector<int> fds;
+std::vector<ComPollEntry> ComPollEntries() {
+    std::vector<ComPollEntry> entries;
     Runtime *rt = Current();
     if (rt == nullptr)
-        return fds;
-    fds.push_back(rt->wakeFd);
-    if (rt->bus)
-        fds.push_back(rt->bus->Fd());
+        return entries;
+    entries.push_back({rt->wakeFd, POLLIN});
+    if (rt->bus) {
+        short events = POLLIN;
+        if (int fd = rt->bus->Fd(&events); fd >= 0)
+            entries.push_back({fd, events});
+    }
+    return entries;
+}
+
+std::vector<int> ComPollFds() {
+    std::vector<int> fds;
+    for (const ComPollEntry &e : ComPollEntries())
+        fds.push_back(e.fd);
     return fds;
 }
 

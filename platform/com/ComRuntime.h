@@ -71,8 +71,16 @@ void ComQuit(int code = 0);
 bool ComRunUntil(const std::function<bool()> &done, int timeoutMs);
 // Handles what is ready (bus messages, incoming calls, posted tasks, due timers), waiting at
 // most timeoutMs for something to arrive (0: do not wait). For programs with their own loop:
-// wait on ComPollFds() and call ComPump(0) when one is readable or after ComPollTimeoutMs().
+// wait on ComPollEntries() and call ComPump(0) when one is ready or after ComPollTimeoutMs()
+// (-1: no time limit), then ask both again, since what to wait for changes with each turn.
 void ComPump(int timeoutMs);
+// One descriptor to wait on and the poll events it waits for (POLLIN, and POLLOUT while the
+// bus connection has output it could not write yet).
+struct ComPollEntry {
+    int fd;
+    short events;
+};
+std::vector<ComPollEntry> ComPollEntries();
 std::vector<int> ComPollFds();
 int ComPollTimeoutMs();
 

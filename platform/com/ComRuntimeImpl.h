@@ -72,7 +72,8 @@ public:
     // Waits for bus traffic for at most timeoutMs (also honouring the library's own timers);
     // extraFd, when >= 0, also wakes the wait.
     void Wait(int timeoutMs, int extraFd);
-    int Fd() const;
+    // The connection's descriptor and, in *events, what to poll it for; -1 without one.
+    int Fd(short *events = nullptr) const;
     int LibraryTimeoutMs() const;
 
     // Sends call and waits for its reply, running incoming calls meanwhile.

@@ -3,6 +3,7 @@
 
 #include "ui_app.h"
 #include "ui_dataobject.h"
+#include "ui_loopsource.h"
 #include "ui_window.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ bool UiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         m_queue.push_back(UiMsg{hwnd, message, wParam, lParam, 0});
     }
     m_queueCv.notify_all();
+    UiWakeLoopSource();
     m_backend->WakeUp();
     return true;
 }
@@ -171,6 +173,7 @@ void UiContext::PostQuit(int code) {
         m_quitCode = code;
     }
     m_queueCv.notify_all();
+    UiWakeLoopSource();
     m_backend->WakeUp(); // a loop waiting in a toolkit's dispatcher sees the request at once
 }
 
@@ -261,6 +264,18 @@ bool UiContext::WaitForWork() {
         if (next == UINT64_MAX)
             return false;
         m_manualNow = std::max(m_manualNow, next);
+        return true;
+    }
+    if (UiGetLoopSource()) {
+        // Sleep in poll on the source's descriptors and the post counter, until either is
+        // ready, the source's time limit passes or the next timer falls due.
+        std::uint64_t now = Now();
+        int wait = next == UINT64_MAX
+                       ? -1
+                       : static_cast<int>(std::min<std::uint64_t>(next > now ? next - now : 0, 1u << 30));
+        if (HasPostedMessages() || QuitRequested())
+            wait = 0;
+        UiWaitOnLoopSource(wait);
         return true;
     }
     std::unique_lock lock(m_queueLock);

@@ -200,16 +200,21 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass *viewClass, 
                               CCreateContext *context) {
     if (row < 0 || row >= m_rows || col < 0 || col >= m_cols || GetPane(row, col) || !viewClass)
         return FALSE;
-    CWnd *wnd = DynamicDowncast<CWnd>(viewClass->CreateObject());
-    if (!wnd)
+    CObject *object = viewClass->CreateObject();
+    CWnd *wnd = DynamicDowncast<CWnd>(object);
+    if (!wnd) {
+        delete object;
         return FALSE;
+    }
     auto *view = DynamicDowncast<CView>(wnd);
     if (view && context && context->m_pCurrentDoc)
         context->m_pCurrentDoc->AddView(view);
+    if (!view)
+        m_plainPanes.emplace_back(wnd);
     if (!wnd->CreateEx(0, viewClass->m_lpszClassName, {}, WS_CHILD | WS_VISIBLE,
                        CRect{0, 0, size.cx, size.cy}, this, IdFromRowCol(row, col))) {
         if (!view)
-            delete wnd; // plain windows do not delete themselves; views have already gone
+            m_plainPanes.pop_back(); // views have already deleted themselves
         return FALSE;
     }
     m_ideal[static_cast<size_t>(row)] = size.cy;

@@ -8,6 +8,7 @@
 
 #include "ui_frame.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,9 @@ private:
     int m_rows = 0, m_cols = 0;
     std::vector<int> m_ideal, m_min;
     int m_activeRow = -1, m_activeCol = -1;
+    // Panes that are plain windows belong to the splitter and go with it; views delete
+    // themselves when their window is destroyed.
+    std::vector<std::unique_ptr<CWnd>> m_plainPanes;
 };
 
 // The pane ids AFX_IDW_PANE_FIRST + row * 16 + col, for frames that use splitters.

@@ -7,10 +7,12 @@
 #include "SearchDataFolder.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
+#include "ui_app.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 namespace ZMoravel {
 
@@ -215,16 +217,33 @@ void CHostArray::RemoveHostDatabases(CHost *host) {
 
 // ---- profile entries ----
 
-void CHostArray::SaveLogins() {
+bool CHostArray::SaveLogins() {
+    // Logins are kept only in protected form. Without a usable key a login keeps the value
+    // stored before, and the person is told.
+    std::map<std::string, std::string> before;
+    for (CHost *h : hosts)
+        if (std::string v = WebProfile::GetText(kHostFileSection, h->GetLoginKey()); !v.empty())
+            before[h->GetLoginKey()] = v;
     WebProfile::DeleteTree(kHostFileSection);
+    std::string unprotected;
     for (CHost *h : hosts) {
         if (h->userName.empty() && h->password.empty())
             continue;
-        // Logins are kept only in protected form; without protection none is kept.
         std::string sealed = Kestrelwood::CP::ProtectBytes(h->userName + "\n" + h->password);
-        if (!sealed.empty())
+        if (!sealed.empty()) {
             WebProfile::WriteString(kHostFileSection, h->GetLoginKey(), sealed);
+            continue;
+        }
+        if (auto old = before.find(h->GetLoginKey()); old != before.end())
+            WebProfile::WriteString(kHostFileSection, old->first, old->second);
+        unprotected += (unprotected.empty() ? "" : ", ") + h->hostName;
     }
+    if (unprotected.empty())
+        return true;
+    UiMessageBox(FormatWebString(WebStr::LoginNotProtected, unprotected.c_str(),
+                                 Kestrelwood::CP::ProtectionKeyFile().c_str()),
+                 MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 void CHostArray::WriteDefaultValues() {

@@ -113,7 +113,9 @@ public:
     int AddFromDefinition(CQuery *definition);
     void SaveAll();
     void SaveHost(CHost *host);
-    void SaveLogins();
+    // Rewrites the logins section; false (and the person told) when a login could not be
+    // protected, which then keeps the value stored before.
+    bool SaveLogins();
     void WriteDefaultValues();
     void WriteLinkOutEntry(CHost *host);
     // Removes the host's link-out, default-values and search-fields entries; the

@@ -80,6 +80,8 @@ const std::map<int, const char *> &Table() {
         {20156, "User cannot delete %s's last database: %s."},
         {20157, "HalvornScientific"},
         {20158, "PubMed"},
+        {20159, "The login for %s was not remembered, and the one saved before is kept: the protection key "
+                "file %s cannot be read or made."},
     };
     return t;
 }

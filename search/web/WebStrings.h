@@ -1,5 +1,5 @@
 // The web-database library's string table: status texts, dialog captions and
-// messages (20000-20158), looked up by number. Read-only; safe on any thread.
+// messages (20000-20159), looked up by number. Read-only; safe on any thread.
 #pragma once
 
 #include <string>
@@ -73,5 +73,6 @@ enum : int {
     CannotDeleteLastDatabase = 20156,
     LinkOutHalvorn = 20157,
     LinkOutPubMed = 20158,
+    LoginNotProtected = 20159,
 };
 } // namespace WebStr

@@ -53,7 +53,7 @@ intptr_t CMessageWnd::OnLogin(LoginRequest *req) {
         if (IsStorableLogin(user, password)) {
             host->m_userName = user;
             host->m_password = password;
-            SaveLogin(*host);
+            SaveLogin(*host); // says so itself when the login cannot be protected
         } else if (m_sink) {
             // Used for this login only; remembering it would corrupt the saved one.
             auto msg = MakeBaseObject<ZStatusMsg>(FormatResource(20075, host->m_name.c_str()), req->host);

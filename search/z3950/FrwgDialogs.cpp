@@ -3,9 +3,18 @@
 
 #include "HostFile.h"
 
+#include <cstdio>
+
 FrwgDialogHooks &FrwgDialogs() {
     static FrwgDialogHooks hooks;
     return hooks;
+}
+
+void ShowLibraryMessage(const std::string &text) {
+    if (auto &hook = FrwgDialogs().message)
+        hook(text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 int RunHostConfiguration(CHostArray &hosts) {

@@ -7,6 +7,7 @@
 #include "HostDefs.h"
 
 #include <functional>
+#include <string>
 
 struct FrwgDialogHooks {
     // Runs Configure Hosts over the list; answers 1 for OK. `changed` tells whether
@@ -15,9 +16,14 @@ struct FrwgDialogHooks {
     // Runs the "Internet Hosts" sheet over the chosen list (edited in place only on
     // OK); answers 1 for OK.
     std::function<int(CHostArray &hosts, CDatabaseArray &chosen)> chooseDatabases;
+    // Tells the person something the library could not do (a message box).
+    std::function<void(const std::string &text)> message;
 };
 
 FrwgDialogHooks &FrwgDialogs();
+
+// Shows the text through the message hook; without one it goes to standard error.
+void ShowLibraryMessage(const std::string &text);
 
 // Configure Hosts as the object model runs it: with changes, OK writes the host file
 // and Cancel reads it again, so the edits are either kept or dropped. 1 for OK.

@@ -1,15 +1,19 @@
 // Host file codec, loading and saving, and the saved logins.
 #include "HostFile.h"
 
+#include "CPProtect.h"
 #include "DataFolder.h"
 #include "FrwgArchive.h"
+#include "FrwgDialogs.h"
 #include "Profile.h"
+#include "StringTable.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,20 +369,56 @@ bool IsStorableLogin(const std::string &userName, const std::string &password) {
     return !breaks(userName) && !breaks(password);
 }
 
-bool SaveLogin(const CHost &host) {
+namespace {
+
+LoginSave WriteLogin(const CHost &host) {
     if (host.m_userName.empty() && host.m_password.empty())
-        return true;
+        return LoginSave::Saved;
     if (!IsStorableLogin(host.m_userName, host.m_password))
-        return false;
-    FrwgProfile::WriteString(kHostFileSection, host.KeyText(),
-                             ProtectSecret(host.m_userName + "\n" + host.m_password));
-    return true;
+        return LoginSave::LineBreak;
+    auto sealed = ProtectSecret(host.m_userName + "\n" + host.m_password);
+    if (!sealed)
+        return LoginSave::NotProtected;
+    FrwgProfile::WriteString(kHostFileSection, host.KeyText(), *sealed);
+    return LoginSave::Saved;
 }
 
-void SaveLogins(const CHostArray &hosts) {
-    FrwgProfile::DeleteTree(kHostFileSection);
+void TellNotProtected(const std::string &hostNames) {
+    ShowLibraryMessage(
+        FormatResource(20077, hostNames.c_str(), Kestrelwood::CP::ProtectionKeyFile().c_str()));
+}
+
+} // namespace
+
+LoginSave SaveLogin(const CHost &host) {
+    LoginSave result = WriteLogin(host);
+    if (result == LoginSave::NotProtected)
+        TellNotProtected(host.m_name);
+    return result;
+}
+
+bool SaveLogins(const CHostArray &hosts) {
+    // The values stored now stand in for the logins that cannot be written again.
+    std::map<std::string, std::string> before;
     for (const CHost *h : hosts)
-        SaveLogin(*h);
+        if (auto v = FrwgProfile::GetString(kHostFileSection, h->KeyText()); v && !v->empty())
+            before[h->KeyText()] = *v;
+    FrwgProfile::DeleteTree(kHostFileSection);
+    bool all = true;
+    std::string unprotected;
+    for (const CHost *h : hosts) {
+        LoginSave result = WriteLogin(*h);
+        if (result == LoginSave::Saved)
+            continue;
+        all = false;
+        if (auto old = before.find(h->KeyText()); old != before.end())
+            FrwgProfile::WriteString(kHostFileSection, old->first, old->second);
+        if (result == LoginSave::NotProtected)
+            unprotected += (unprotected.empty() ? "" : ", ") + h->m_name;
+    }
+    if (!unprotected.empty())
+        TellNotProtected(unprotected);
+    return all;
 }
 
 void StoreMarkedList(const CDatabaseArray &list, CArchiveWriter &ar) {

@@ -36,10 +36,20 @@ void WriteHostFile(const CHostArray &hosts, CArchiveWriter &ar);
 void ReadHostFile(CHostArray &hosts, CArchiveReader &ar); // throws CArchiveError
 
 void LoadLogins(CHostArray &hosts);
-void SaveLogins(const CHostArray &hosts);
-// Writes nothing and answers false for a login that holds a line break (CR or LF): the
-// saved form could not give it back. An empty login is not saved either (true).
-bool SaveLogin(const CHost &host);
+
+// What became of a login to be remembered.
+enum class LoginSave {
+    Saved,       // stored (an empty login counts: there is nothing to store)
+    LineBreak,   // holds a CR or LF, which the saved form could not give back
+    NotProtected // no usable per-user key: logins are never stored unprotected
+};
+// Rewrites the whole logins section. A login that cannot be stored keeps the value
+// stored before; when the key is unusable the person is told (FrwgDialogs().message).
+// False when any login was not stored.
+bool SaveLogins(const CHostArray &hosts);
+// Writes the one value of a host; nothing is written unless the answer is Saved. The
+// person is told when the key is unusable.
+LoginSave SaveLogin(const CHost &host);
 bool IsStorableLogin(const std::string &userName, const std::string &password);
 
 // The marked list: per database byte 1, host address, host port, database name; then byte 0.

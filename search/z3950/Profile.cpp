@@ -3,8 +3,11 @@
 
 #include "CPProtect.h"
 
-std::string ProtectSecret(const std::string &plain) {
-    return Kestrelwood::CP::ProtectBytes(plain);
+std::optional<std::string> ProtectSecret(const std::string &plain) {
+    std::string sealed = Kestrelwood::CP::ProtectBytes(plain);
+    if (sealed.empty())
+        return std::nullopt;
+    return sealed;
 }
 
 std::optional<std::string> UnprotectSecret(const std::string &stored) {

@@ -14,8 +14,9 @@ namespace FrwgProfile = vl::settings::product;
 
 // Secrets kept in the settings (saved logins, the proxy password) are stored only in
 // the portability layer's protected form (sealed under a per-user key). Text is the
-// 8-bit text of this library, carried byte for byte.
-std::string ProtectSecret(const std::string &plain);
+// 8-bit text of this library, carried byte for byte. nullopt when the per-user key
+// cannot be had: then nothing may be stored in place of the secret.
+std::optional<std::string> ProtectSecret(const std::string &plain);
 // Reads the protected form, and the library's older form in which every byte of the
 // joined login text was inverted. nullopt when a value does not decode.
 std::optional<std::string> UnprotectSecret(const std::string &stored);

@@ -3,6 +3,7 @@
 #include "SocketLink.h"
 
 #include "CPProtect.h"
+#include "FrwgDialogs.h"
 #include "Profile.h"
 #include "StringTable.h"
 
@@ -53,14 +54,23 @@ ProxySettings ProxySettings::Load() {
     return p;
 }
 
-void ProxySettings::Store() const {
+bool ProxySettings::Store() const {
     FrwgProfile::WriteInt(kProxySection, "protocol", protocol);
     FrwgProfile::WriteString(kProxySection, "address", address);
     FrwgProfile::WriteInt(kProxySection, "port", port);
     FrwgProfile::WriteInt(kProxySection, "HandleDNS", handleDns);
     FrwgProfile::WriteString(kProxySection, "user", user);
-    FrwgProfile::WriteString(kProxySection, "password",
-                             password.empty() ? std::string() : ProtectSecret(password));
+    if (password.empty()) {
+        FrwgProfile::WriteString(kProxySection, "password", std::string());
+        return true;
+    }
+    auto sealed = ProtectSecret(password);
+    if (!sealed) {
+        ShowLibraryMessage(FormatResource(20078, Kestrelwood::CP::ProtectionKeyFile().c_str()));
+        return false;
+    }
+    FrwgProfile::WriteString(kProxySection, "password", *sealed);
+    return true;
 }
 
 CSocketLink::CSocketLink() {

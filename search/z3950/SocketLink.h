@@ -18,7 +18,9 @@ struct ProxySettings {
     std::string user;
     std::string password;
     static ProxySettings Load(); // from "Farrowgate API\ProxyFirewall"
-    void Store() const;          // the password in protected form
+    // The password in protected form. Without a usable per-user key the password saved
+    // before is kept, the person is told, and the answer is false.
+    bool Store() const;
 };
 
 extern const char kProxySection[];

@@ -82,6 +82,10 @@ const std::map<int, const char *> &Table() {
         {20073, "Error Diagnostic: %d (%s). %s"},
         {20074, "Error Diagnostic: %d (%s)"},
         {20075, "The login for %s was not remembered: a user name or password cannot hold a line break."},
+        {20077, "The login for %s was not remembered, and the one saved before is kept: the protection key "
+                "file %s cannot be read or made."},
+        {20078, "The proxy password was not saved, and the one saved before is kept: the protection key "
+                "file %s cannot be read or made."},
         // Use attributes of the Bib-1 set, as shown in diagnostics.
         {10001, "Personal name"},
         {10002, "Corporate name"},

@@ -1,4 +1,4 @@
-// The library's string table: status texts (20000-20076), Bib-1 diagnostic texts
+// The library's string table: status texts (20000-20078), Bib-1 diagnostic texts
 // (8000 + condition), use-attribute names (10000 + value) and socket error texts
 // (33000 + code). Read-only after start; safe on any thread.
 #pragma once

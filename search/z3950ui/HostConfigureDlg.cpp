@@ -263,6 +263,7 @@ void CHostConfigureDlg::OnTestResult(CAssociation *association) {
 }
 
 void InstallZ3950Dialogs() {
+    FrwgDialogs().message = [](const std::string &text) { UiMessageBox(text, MB_OK | MB_ICONEXCLAMATION); };
     FrwgDialogs().chooseDatabases = [](CHostArray &hosts, CDatabaseArray &chosen) {
         return RunChooseDatabases(hosts, chosen);
     };

@@ -11,6 +11,7 @@
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
+#include "ShellEventLoop.h"
 #include "VlCodePage.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -33,6 +34,12 @@ std::string WithoutDatabaseExtension(const std::string &path) {
 
 std::vector<uint32_t> gCookies;
 
+// Every live import object, so that a stop request ends their imports.
+std::vector<CImportTaggedBase *> &LiveObjects() {
+    static std::vector<CImportTaggedBase *> objects;
+    return objects;
+}
+
 } // namespace
 
 std::string CallerTextToNarrow(const std::u16string &text) {
@@ -48,12 +55,71 @@ std::string CallerTextToNarrow(const std::u16string &text) {
 
 // ---- common members ----
 
+CImportTaggedBase::CImportTaggedBase() {
+    LiveObjects().push_back(this);
+}
+
 CImportTaggedBase::~CImportTaggedBase() {
+    std::erase(LiveObjects(), this);
     // Released in the middle of an import: end it, so that the write bracket closes and
     // list updates come back on.
     EndImport();
     if (m_filter)
         m_filter->Clear();
+}
+
+void CImportTaggedBase::EndAllImports() {
+    std::vector<CImportTaggedBase *> objects = LiveObjects();
+    for (CImportTaggedBase *obj : objects)
+        if (obj->m_importing) {
+            Note("a stop was requested: the running import ends");
+            // Text not parsed yet is not stored: the stop ends the import where it is.
+            obj->DiscardPending();
+            obj->EndImport();
+        }
+}
+
+int CImportTaggedBase::CAutomationDisplay::IsCancelRequested() {
+    if (m_owner.m_writeBatch && m_owner.m_writeBatch->StepIfOld() != 0)
+        Note("a write batch could not be stored");
+    return StopRequested() != 0 ? 1 : 0;
+}
+
+void CImportTaggedBase::OpenBatch() {
+    if (m_idleTimer != 0) {
+        ComKillTimer(m_idleTimer);
+        m_idleTimer = 0;
+    }
+    if (!m_writeBatch && m_import)
+        m_writeBatch.emplace(m_import);
+}
+
+bool CImportTaggedBase::StepBatch() {
+    if (!m_writeBatch)
+        return true;
+    const int rc = m_writeBatch->Step();
+    // A caller that pauses gives the database back to the other processes.
+    m_idleTimer = ComSetTimer(kIdleBatchEndMs, [this] {
+        m_idleTimer = 0;
+        EndBatch();
+    });
+    if (rc != 0)
+        Note("a write batch could not be stored (status " + std::to_string(rc) + ")");
+    return rc == 0;
+}
+
+bool CImportTaggedBase::EndBatch() {
+    if (m_idleTimer != 0) {
+        ComKillTimer(m_idleTimer);
+        m_idleTimer = 0;
+    }
+    if (!m_writeBatch)
+        return true;
+    const int rc = m_writeBatch->End();
+    m_writeBatch.reset();
+    if (rc != 0)
+        Note("a write batch could not be stored (status " + std::to_string(rc) + ")");
+    return rc == 0;
 }
 
 void CImportTaggedBase::AddCommonMembers() {
@@ -138,6 +204,7 @@ bool CImportTaggedBase::BeginImport() {
         return false;
     m_import = import;
     m_parse = std::make_unique<CCapUIParse>();
+    m_parse->SetDisplay(&m_display);
     const bool recordHits = m_parse->ApplyProgramSettings();
     import->SetDupCheck(m_parse->fCheckDuplicates ? 1 : 0);
     import->SetDupCheckResults(recordHits || m_parse->fCheckDuplicates ? list->GetDupCheckResults()
@@ -160,7 +227,9 @@ bool CImportTaggedBase::BeginImport() {
 void CImportTaggedBase::EndImport() {
     if (!m_importing)
         return;
+    OpenBatch();
     FinishEngine();
+    EndBatch();
     m_parse->EndImport(0);
     DropSource();
     m_batch.reset();
@@ -221,7 +290,11 @@ void CImportTaggedFile::DropSource() {
 }
 
 bool CImportTaggedFile::ProcessFile() {
-    return m_importing && m_parse->ImportNextReference() == 0;
+    if (!m_importing)
+        return false;
+    OpenBatch();
+    const bool ok = m_parse->ImportNextReference() == 0;
+    return StepBatch() && ok;
 }
 
 int32_t CImportTaggedFile::GetProgressMax() const {
@@ -251,7 +324,11 @@ int CImportTaggedReference::StartEngine() {
 }
 
 bool CImportTaggedReference::ProcessReference(const std::string &text) {
-    return m_importing && m_parse->ImportText(text.c_str()) == 0;
+    if (!m_importing)
+        return false;
+    OpenBatch();
+    const bool ok = m_parse->ImportText(text.c_str()) == 0;
+    return StepBatch() && ok;
 }
 
 // ---- the stream object ----
@@ -279,10 +356,11 @@ bool CImportTaggedStream::ProcessData(const std::vector<uint8_t> &bytes) {
     }
     m_buffer.append(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     int position = 0;
+    OpenBatch();
     const int rc = m_parse->ProcessStream(&m_buffer, position, true);
     if (position > 0)
         m_buffer.erase(0, static_cast<size_t>(position));
-    return rc == 0;
+    return StepBatch() && rc == 0;
 }
 
 void CImportTaggedStream::FinishEngine() {
@@ -320,6 +398,8 @@ const std::vector<ImportClass> &ImportClasses() {
 
 int RegisterImportAutomation(const std::string &busName, const std::vector<std::string> &command) {
     LoadImportUIStrings();
+    static const bool stopHook = (AddStopHook([] { CImportTaggedBase::EndAllImports(); }), true);
+    (void)stopHook;
     int registered = 0;
     for (const ImportClass &c : ImportClasses()) {
         Guid clsid, iid;

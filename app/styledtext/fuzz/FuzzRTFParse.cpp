@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as RTF, read from a string through the reader's hooks
 // and as a direct source; the parse must end with a result code and never touch
-// memory outside the input.
+// memory outside the input. Seeds: fuzz/seeds/.
 #include <cstdint>
 #include <string>
 

@@ -612,7 +612,7 @@ void RTFParse::ApplyProperty(const Keyword &kw, int value) {
 int RTFParse::PushGroup() {
     if (fDepth >= kMaxDepth)
         return kStackOverflow;
-    fStack.push_back(SavedGroup{fChar, fPara, fSect, fDoc, fDest, fInput});
+    fStack.push_back(SavedGroup{fChar, fPara, fSect, fDoc, fDest, fInput, fHexValue, fHexDigits});
     ++fDepth;
     fInput = kInNormal;
     return kOk;
@@ -636,6 +636,8 @@ int RTFParse::PopGroup() {
     fDoc = saved.doc;
     fDest = saved.dest;
     fInput = saved.input;
+    fHexValue = saved.hexValue;
+    fHexDigits = saved.hexDigits;
     --fDepth;
     return kOk;
 }

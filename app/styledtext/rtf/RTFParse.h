@@ -184,6 +184,10 @@ private:
         RTFDocProps doc;
         int dest;
         int input;
+        // A group may open inside a "\'" escape: the digits read so far go with the
+        // group, so the escape resumes with its own count when the group closes.
+        int hexValue;
+        int hexDigits;
     };
 
     int ReadByte();

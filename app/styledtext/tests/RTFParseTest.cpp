@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"quotesAndDashes", "{\\rtf1 \\ldblquote x\\rdblquote \\lquote\\endash\\emdash\\bullet}", 0,
                   "\"x\"'\x96\x97\x95"},
         ParseCase{"hexEscape", "{\\rtf1 caf\\'e9}", 0, "caf\xe9"},
-        ParseCase{"badHex", "{\\rtf1 x\\'g1}", 4, "x"}, ParseCase{"extraGroupEnd", "{\\rtf1 a}}b", 1, "a"},
+        ParseCase{"badHex", "{\\rtf1 x\\'g1}", 4, "x"},
+        ParseCase{"hexEscapeResumesAfterGroupInsideIt", "{\\rtf1 \\'{\\'ab}cdef0123456789abcdef}", 0,
+                  "\xab\xcd"
+                  "ef0123456789abcdef"},
+        ParseCase{"extraGroupEnd", "{\\rtf1 a}}b", 1, "a"},
         ParseCase{"missingGroupEnd", "{\\rtf1 abc", 3, "abc"},
         ParseCase{"starHidesUnknownDestination", "{\\rtf1 a{\\*\\unknowndest hidden}b}", 0, "ab"},
         ParseCase{"unknownWordWithoutStarKeepsText", "{\\rtf1 a{\\unknowndest shown}b}", 0, "ashownb"},

@@ -11,6 +11,7 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "ui_loopsource.h"
 #include "ui_system.h"
 
 #include <QAbstractEventDispatcher>
@@ -20,15 +21,26 @@
 #include <QIcon>
 #include <QPalette>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+
+// One descriptor of the outside event source: a read and a write notifier.
+struct UiQtBackend::Watch {
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> read, write;
+};
 
 UiQtBackend::UiQtBackend()
     : m_dispatcher(QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())),
-      m_inputWatch(std::make_unique<UiQtHook>()) {
+      m_inputWatch(std::make_unique<UiQtHook>()), m_sourceTimer(std::make_unique<QTimer>()) {
+    m_sourceTimer->setSingleShot(true);
+    QObject::connect(m_sourceTimer.get(), &QTimer::timeout, [this] { DispatchLoopSource(); });
     // A person's input restarts idle processing (tool bar and menu states), as a
     // message from the person would.
     m_inputWatch->filter = [this](QEvent *e) {
@@ -49,6 +61,43 @@ UiQtBackend::UiQtBackend()
 UiQtBackend::~UiQtBackend() {
     if (qApp)
         qApp->removeEventFilter(m_inputWatch.get());
+}
+
+void UiQtBackend::DispatchLoopSource() {
+    UiDispatchLoopSource();
+    WatchLoopSource();
+}
+
+void UiQtBackend::WatchLoopSource() {
+    const UiLoopSource &source = UiGetLoopSource();
+    std::vector<UiLoopSource::Fd> fds;
+    if (source && source.fds)
+        fds = source.fds();
+    // Descriptors that went away lose their notifiers; new ones get them.
+    std::erase_if(m_watches, [&](const std::unique_ptr<Watch> &w) {
+        return std::none_of(fds.begin(), fds.end(), [&](const UiLoopSource::Fd &f) { return f.fd == w->fd; });
+    });
+    for (const UiLoopSource::Fd &f : fds) {
+        auto it = std::find_if(m_watches.begin(), m_watches.end(),
+                               [&](const std::unique_ptr<Watch> &w) { return w->fd == f.fd; });
+        Watch *w = it != m_watches.end() ? it->get() : nullptr;
+        if (!w) {
+            m_watches.push_back(std::make_unique<Watch>());
+            w = m_watches.back().get();
+            w->fd = f.fd;
+            w->read = std::make_unique<QSocketNotifier>(f.fd, QSocketNotifier::Read);
+            QObject::connect(w->read.get(), &QSocketNotifier::activated, [this] { DispatchLoopSource(); });
+            w->write = std::make_unique<QSocketNotifier>(f.fd, QSocketNotifier::Write);
+            QObject::connect(w->write.get(), &QSocketNotifier::activated, [this] { DispatchLoopSource(); });
+        }
+        w->read->setEnabled((f.events & POLLIN) != 0);
+        w->write->setEnabled((f.events & POLLOUT) != 0);
+    }
+    const int wait = source && source.timeoutMs ? source.timeoutMs() : -1;
+    if (wait < 0)
+        m_sourceTimer->stop();
+    else if (!m_sourceTimer->isActive() || m_sourceTimer->remainingTime() > wait)
+        m_sourceTimer->start(wait);
 }
 
 std::unique_ptr<UiPeer> UiQtBackend::CreatePeer(CWnd &wnd) {
@@ -98,6 +147,7 @@ void UiQtBackend::WaitOnce(bool timers) {
             due.start(static_cast<int>(next > now ? std::min<std::uint64_t>(next - now, 1u << 30) : 0));
         }
     }
+    WatchLoopSource();
     if (!ctx.HasPostedMessages())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     else

@@ -16,8 +16,12 @@
 #include "ui_backend.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAbstractEventDispatcher;
+class QSocketNotifier;
+class QTimer;
 class UiQtHook;
 
 bool UiInstallScreenBackend(int &argc, char **argv);
@@ -49,6 +53,15 @@ public:
 private:
     // Waits for one batch of Qt events, or until the next layer timer falls due.
     void WaitOnce(bool timers);
+    // Watches the loop's outside event source (UiSetLoopSource) with socket
+    // notifiers and a timer for its time limit, so that Qt's dispatcher wakes for it, also
+    // in modal loops; called before each wait and after each dispatch.
+    void WatchLoopSource();
+    void DispatchLoopSource();
+
+    struct Watch;
+    std::vector<std::unique_ptr<Watch>> m_watches;
+    std::unique_ptr<QTimer> m_sourceTimer;
 
     QAbstractEventDispatcher *m_dispatcher;
     std::unique_ptr<UiQtHook> m_inputWatch;

@@ -177,6 +177,30 @@ TEST_F(FramePartsTest, StaticSplitterFollowsItsSize) {
     EXPECT_EQ(bottom.Height(), 900 - 120);
 }
 
+// A plain window as a pane: nothing deletes it but the splitter that made it.
+class PanePlain : public CWnd {
+    VL_DECLARE_DYNCREATE(PanePlain)
+public:
+    PanePlain() { ++alive; }
+    ~PanePlain() override { --alive; }
+    static inline int alive = 0;
+};
+VL_IMPLEMENT_DYNCREATE(PanePlain, CWnd)
+
+TEST_F(FramePartsTest, PlainWindowPanesGoWithTheirSplitter) {
+    {
+        CSplitterWnd split;
+        ASSERT_TRUE(split.CreateStatic(frame, 2, 1));
+        CCreateContext ctx;
+        ASSERT_TRUE(split.CreateView(0, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+        ASSERT_TRUE(split.CreateView(1, 0, VL_RUNTIME_CLASS(PanePlain), CSize{400, 100}, &ctx));
+        EXPECT_EQ(PanePlain::alive, 1);
+        split.DestroyWindow();
+        EXPECT_EQ(PanePlain::alive, 1); // the object outlives its window until the splitter goes
+    }
+    EXPECT_EQ(PanePlain::alive, 0);
+}
+
 TEST_F(FramePartsTest, AChildSheetShowsPagesWithoutButtons) {
     UiDlgTemplate t;
     t.id = 7001;

@@ -7,8 +7,11 @@
 #include "WebProfile.h"
 #include "WebStrings.h"
 #include "WebTestSupport.h"
+#include "ui_context.h"
+#include "ui_prompt.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace ZMoravel;
@@ -35,9 +38,18 @@ protected:
     QueryObjectArray defs;
 };
 
+// A host list that deletes its hosts and their database records, as the host collection
+// does once its caller gives it ownership (the records are the hosts' own by then).
+struct OwnedHosts : CHostArray {
+    OwnedHosts() { ownsHosts = true; }
+    ~OwnedHosts() {
+        for (CHost *h : hosts)
+            h->ownsDatabases = true;
+    }
+};
+
 TEST_F(HostRecords, BuiltFromDefinitionWithDatabasesInOrder) {
-    CHostArray hosts;
-    hosts.ownsHosts = true;
+    OwnedHosts hosts;
     ASSERT_EQ(hosts.AddFromDefinition(Load("PMTest", 3)), 1);
     ASSERT_EQ(hosts.size(), 1u);
     CHost *h = hosts[0];
@@ -61,8 +73,7 @@ TEST_F(HostRecords, BuiltFromDefinitionWithDatabasesInOrder) {
 }
 
 TEST_F(HostRecords, LinkOutEntriesBySection) {
-    CHostArray hosts;
-    hosts.ownsHosts = true;
+    OwnedHosts hosts;
     hosts.AddFromDefinition(Load("halvornscientific"));
     hosts.AddFromDefinition(Load("PubMedLike"));
     const std::string base = LoadWebString(WebStr::LinkOutSection);
@@ -76,8 +87,7 @@ TEST_F(HostRecords, LinkOutEntriesBySection) {
 }
 
 TEST_F(HostRecords, DefaultValuesWrittenOncePerHostName) {
-    CHostArray hosts;
-    hosts.ownsHosts = true;
+    OwnedHosts hosts;
     hosts.AddFromDefinition(Load("One"));
     hosts.AddFromDefinition(Load("Two"));
     hosts[0]->password = "pw;1";
@@ -96,8 +106,7 @@ TEST_F(HostRecords, DefaultValuesWrittenOncePerHostName) {
 }
 
 TEST_F(HostRecords, RemovingEntriesLeavesNoGap) {
-    CHostArray hosts;
-    hosts.ownsHosts = true;
+    OwnedHosts hosts;
     for (const char *n : {"Alpha", "Beta", "Gamma"})
         hosts.AddFromDefinition(Load(n));
     hosts.WriteDefaultValues();
@@ -120,8 +129,7 @@ TEST_F(HostRecords, RemovingEntriesLeavesNoGap) {
 }
 
 TEST_F(HostRecords, LoginsOnlyForHostsWithOneAndProtected) {
-    CHostArray hosts;
-    hosts.ownsHosts = true;
+    OwnedHosts hosts;
     hosts.AddFromDefinition(Load("WithLogin"));
     hosts.AddFromDefinition(Load("WithoutLogin"));
     hosts[0]->userName = "reader";
@@ -137,9 +145,34 @@ TEST_F(HostRecords, LoginsOnlyForHostsWithOneAndProtected) {
     EXPECT_EQ(Kestrelwood::CP::UnprotectBytes(stored).value_or(""), "reader\nsecret");
 }
 
+TEST_F(HostRecords, AnUnusableKeyKeepsTheSavedLoginAndSaysSo) {
+    OwnedHosts hosts;
+    hosts.AddFromDefinition(Load("WithLogin"));
+    hosts[0]->userName = "reader";
+    hosts[0]->password = "secret";
+    ASSERT_TRUE(hosts.SaveLogins());
+    const std::string key = hosts[0]->GetLoginKey();
+    const std::string stored = WebProfile::GetText(kHostFileSection, key);
+    ASSERT_FALSE(stored.empty());
+
+    // A key file of the wrong size is neither used nor replaced.
+    std::ofstream(dir + "/bad.key", std::ios::binary) << "short";
+    Kestrelwood::CP::SetProtectionKeyFile(dir + "/bad.key");
+    UiContext::Reset();
+    UiScriptedPrompts &prompts = UiContext::Get().UseScriptedPrompts();
+    prompts.SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+    prompts.ExpectMessageBox("The login for WithLogin was not remembered", IDOK);
+    hosts[0]->password = "changed";
+    EXPECT_FALSE(hosts.SaveLogins());
+    EXPECT_TRUE(prompts.VerifyDone());
+    UiContext::Reset();
+    Kestrelwood::CP::SetProtectionKeyFile("");
+    EXPECT_EQ(WebProfile::GetText(kHostFileSection, key), stored);
+    EXPECT_EQ(Kestrelwood::CP::UnprotectBytes(stored).value_or(""), "reader\nsecret");
+}
+
 TEST_F(HostRecords, SavedHostWritesItsDefinition) {
-    CHostArray hosts;
-    hosts.ownsHosts = true;
+    OwnedHosts hosts;
     hosts.AddFromDefinition(Load("Saved", 2));
     CHost *h = hosts[0];
     h->ownsDatabases = true;

@@ -32,7 +32,7 @@ TEST(LoadedLibraryDialogs, ChooserRunsOnTheCallersWindowLayer) {
     ASSERT_NE(get, nullptr);
     IWeb::IApplication *app = get();
     app->AddRef();
-    app->GetHosts(1);
+    IWeb::IHosts *hosts = app->GetHosts(1);
     app->AddHostDefinition(definition);
     IWeb::IDatabases *chosen = app->CreateDatabases();
     chosen->AddRef();
@@ -47,6 +47,7 @@ TEST(LoadedLibraryDialogs, ChooserRunsOnTheCallersWindowLayer) {
     EXPECT_EQ(app->ChooseDatabases(chosen), 1);
     EXPECT_EQ(chosen->IsEmpty(), 0);
     chosen->Release();
+    hosts->SetOwnership(1); // the hosts go with the application, as the program's do
     app->Release();
     prompts.VerifyDone();
     UiContext::Reset();

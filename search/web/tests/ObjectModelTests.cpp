@@ -181,7 +181,8 @@ TEST(Library, ExportsTheEntryPointsOnly) {
     dbs->Release();
     EXPECT_EQ(app->Release(), 1);
     EXPECT_EQ(pump(0), 0);
-    dlclose(lib);
+    // Kept loaded, as the program keeps it: the library's message queues live as long as
+    // the process, and unloading it would take away the only pointer to them.
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The host file: its exact layout, byte-identical round trips, tolerance of unknown
 // tags, clean errors on damage, and the saved logins kept protected in the settings.
+#include "CPProtect.h"
 #include "DataFolder.h"
 #include "FrwgArchive.h"
+#include "FrwgDialogs.h"
 #include "HostFile.h"
 #include "Profile.h"
+#include "SocketLink.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,14 +265,14 @@ TEST_F(HostFile, LoginWithALineBreakIsRefusedAndLeavesTheSavedOne) {
     CHost &h = *hosts[0];
     h.m_userName = "anna";
     h.m_password = "pw";
-    ASSERT_TRUE(SaveLogin(h));
+    ASSERT_EQ(SaveLogin(h), LoginSave::Saved);
     const struct {
         const char *user, *password;
     } refused[] = {{"a\nb", "p"}, {"a", "p\nq"}, {"a\rb", "p"}, {"\n", ""}};
     for (const auto &c : refused) {
         h.m_userName = c.user;
         h.m_password = c.password;
-        EXPECT_FALSE(SaveLogin(h)) << c.user << "/" << c.password;
+        EXPECT_EQ(SaveLogin(h), LoginSave::LineBreak) << c.user << "/" << c.password;
         LoadLogins(hosts);
         EXPECT_EQ(h.m_userName, "anna");
         EXPECT_EQ(h.m_password, "pw");
@@ -281,6 +284,43 @@ TEST_F(HostFile, LoginWithALineBreakIsRefusedAndLeavesTheSavedOne) {
     LoadLogins(hosts);
     EXPECT_NE(h.m_userName, "a");
     EXPECT_NE(h.m_password, "b");
+}
+
+TEST_F(HostFile, AnUnusableKeyKeepsTheSavedSecretsAndSaysSo) {
+    CHostArray hosts;
+    FillOne(hosts);
+    CHost &h = *hosts[0];
+    h.m_userName = "anna";
+    h.m_password = "pw";
+    ASSERT_EQ(SaveLogin(h), LoginSave::Saved);
+    ProxySettings proxy;
+    proxy.password = "proxypw";
+    ASSERT_TRUE(proxy.Store());
+
+    // A key file of the wrong size is neither used nor replaced.
+    std::ofstream(dir + "/bad.key", std::ios::binary) << "short";
+    Kestrelwood::CP::SetProtectionKeyFile(dir + "/bad.key");
+    std::vector<std::string> told;
+    FrwgDialogs().message = [&](const std::string &text) { told.push_back(text); };
+    h.m_userName = "bert";
+    h.m_password = "new";
+    EXPECT_EQ(SaveLogin(h), LoginSave::NotProtected);
+    EXPECT_FALSE(SaveLogins(hosts));
+    proxy.password = "other";
+    EXPECT_FALSE(proxy.Store());
+    FrwgDialogs().message = nullptr;
+    ASSERT_EQ(told.size(), 3u);
+    for (const std::string &text : told)
+        EXPECT_NE(text.find(dir + "/bad.key"), std::string::npos) << text;
+    EXPECT_NE(told[0].find("The login for Lib was not remembered"), std::string::npos) << told[0];
+    EXPECT_NE(told[2].find("The proxy password was not saved"), std::string::npos) << told[2];
+
+    // With the user's key back, the secrets saved before read as they were.
+    Kestrelwood::CP::SetProtectionKeyFile("");
+    LoadLogins(hosts);
+    EXPECT_EQ(h.m_userName, "anna");
+    EXPECT_EQ(h.m_password, "pw");
+    EXPECT_EQ(ProxySettings::Load().password, "proxypw");
 }
 
 TEST_F(HostFile, MarkedListResolvesByAddressPortAndName) {

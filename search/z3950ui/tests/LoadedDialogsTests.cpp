@@ -48,7 +48,12 @@ TEST_F(LoadedDialogs, ChooserMarksReachTheChosenList) {
     });
     EXPECT_EQ(library.app->ChooseDatabases(chosen), 1);
     ASSERT_EQ(chosen->Count(), 1);
-    EXPECT_EQ(Take(chosen->Item(0)->GetHost()->GetName()), "Second");
+    // Results come with a count of 0: the holders count them.
+    CBasePtr<IFarrowgate::IDatabase> db;
+    db.Share(chosen->Item(0));
+    CBasePtr<IFarrowgate::IHost> host;
+    host.Share(db->GetHost());
+    EXPECT_EQ(Take(host->GetName()), "Second");
     chosen->Release();
 }
 
@@ -65,7 +70,9 @@ TEST_F(LoadedDialogs, ConfigureHostsCancelledKeepsTheHosts) {
     EXPECT_EQ(library.app->ConfigureHosts(), 0);
     IFarrowgate::IHosts *hosts = library.app->GetHosts();
     ASSERT_EQ(hosts->Count(), 2) << "Cancel read the host file again";
-    EXPECT_EQ(Take(hosts->Item(0)->GetName()), "First");
+    CBasePtr<IFarrowgate::IHost> first;
+    first.Share(hosts->Item(0));
+    EXPECT_EQ(Take(first->GetName()), "First");
 }
 
 } // namespace

@@ -1,0 +1,305 @@
+// The running program called by other processes over a private session bus: the real program
+// (headless) started and stopped by each test, this test process as one client and the
+// tagged-file import client as another. Calls are answered by the program's own loop as they
+// arrive; a client that goes away or a stop signal in the middle of an import keeps what was
+// stored; the stream object's cap on held-back text holds across the bus.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sdbus-c++/sdbus-c++.h>
+
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "ProcessSupport.h"
+#include "ShellTestEnv.h"
+#include "database/native/TZorlDataBase.h"
+#include "kf_engine.h"
+
+using namespace vlcom;
+
+namespace {
+
+// The most bytes the stream import object holds back waiting for a reference's end.
+constexpr size_t kMaxPendingBytes = 64u << 20;
+
+// One reference of the VUZ filter's tagged text.
+std::string TaggedReference(int n) {
+    return "TY  - JOUR\r\nA1  - Writer, A.\r\nT1  - Reference number " + std::to_string(n) +
+           "\r\nJF  - Journal of Tests\r\nY1  - 2001\r\nER  - \r\n\r\n";
+}
+
+std::string TaggedText(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += TaggedReference(i);
+    return text;
+}
+
+uint32_t StoredReferences(const std::string &base) {
+    TZorlDataBase db;
+    db.SetPath(TDBMString(base));
+    if (db.Open(TDBMDataBase::kReadOnly) != 0)
+        return 0;
+    TZorlDataBase::UseEngine();
+    return KfGetEntryCount(db.GetFileNumber(TZorlDataBase::kRefID));
+}
+
+int CountLines(const std::string &text, const std::string &start) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+class ProgramBusTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // A bus of this test's own, so that the program's well-known name meets no other.
+        FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        ASSERT_NE(p, nullptr);
+        char address[1024] = {0}, pid[64] = {0};
+        bool ok = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
+        pclose(p);
+        ASSERT_TRUE(ok);
+        address[std::strcspn(address, "\n")] = '\0';
+        daemonPid = static_cast<pid_t>(std::atoi(pid));
+        Set("DBUS_SESSION_BUS_ADDRESS", address);
+        busAddress = address;
+        std::filesystem::create_directories(root + "/dbs");
+        db = root + "/dbs/Bus";
+        filter = std::filesystem::path(VELLICOR_EXE).parent_path().string() + "/Import/VUZ.cap";
+
+        ASSERT_TRUE(program.Start({VELLICOR_EXE, "--headless"}, root + "/program.log"));
+        InitOptions options;
+        options.busAddress = address;
+        options.callTimeoutMs = 60000;
+        ASSERT_EQ(ComInitialize(options), S_OK);
+        comUp = true;
+        ASSERT_TRUE(ComWaitForName("org.vellicor.Vellicor", true, 30000)) << program.Log();
+    }
+    void TearDown() override {
+        if (comUp)
+            ComUninitialize();
+        program.Signal(SIGTERM);
+        program.WaitExit(20000);
+        program.Kill();
+        if (daemonPid > 0)
+            kill(daemonPid, SIGTERM);
+        ShellTest::TearDown();
+    }
+
+    CDispatchDriver Create(const char *progId) {
+        CBasePtr<IDispatch> obj;
+        EXPECT_EQ(ComCreateInstance(progId, obj.Out()), S_OK) << program.Log();
+        CDispatchDriver d;
+        if (obj)
+            d.Attach(obj.Detach());
+        return d;
+    }
+    // Initialize, target and filter, then BeginImport.
+    void Begin(CDispatchDriver &d) {
+        ASSERT_TRUE(d.Call("Initialize").GetBool());
+        ASSERT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool()) << program.Log();
+        ASSERT_TRUE(d.Call("SetImportFormat", {Variant::Str(filter)}).GetBool()) << program.Log();
+        ASSERT_TRUE(d.Call("BeginImport").GetBool()) << program.Log();
+    }
+    std::string WriteTaggedFile(int count) {
+        std::string path = root + "/refs.vuz";
+        std::ofstream(path, std::ios::binary) << TaggedText(count);
+        return path;
+    }
+    // Voluntary context switches of the program's main thread: each is one sleep ended.
+    long MainThreadWakeUps() {
+        std::ifstream in("/proc/" + std::to_string(program.Pid()) + "/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                return std::stol(line.substr(line.find(':') + 1));
+        return -1;
+    }
+    // Ends the program by SIGTERM; its exit code.
+    int StopProgram() {
+        if (comUp) {
+            ComUninitialize();
+            comUp = false;
+        }
+        program.Signal(SIGTERM);
+        return program.WaitExit(30000);
+    }
+
+    TestProcess program;
+    pid_t daemonPid = -1;
+    bool comUp = false;
+    std::string db, filter, busAddress;
+};
+
+TEST_F(ProgramBusTest, CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween) {
+    CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
+    ASSERT_TRUE(d);
+    // With a short call time-out, a loop that does not watch the bus fails these calls.
+    ComSetCallTimeout(5000);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(d.Call("Initialize").GetBool()) << i;
+    // Nothing arrives for a second: the program's thread stays asleep (a timer polling the
+    // bus would wake it dozens of times).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = MainThreadWakeUps();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const long after = MainThreadWakeUps();
+    ASSERT_GE(before, 0);
+    EXPECT_LT(after - before, 10) << "wake-ups in one idle second";
+    EXPECT_TRUE(d.Call("Initialize").GetBool());
+}
+
+// The import client's lines ("value N" per stored reference) until it has stored `count`.
+bool WaitForValues(TestProcess &client, int count) {
+    for (int i = 0; i < 1500; ++i) {
+        if (CountLines(client.Log(), "value ") >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(ProgramBusTest, AClientThatEndsMidImportLeavesItsReferencesStoredAndTheProgramServing) {
+    const std::string file = WriteTaggedFile(20000);
+    TestProcess client;
+    ASSERT_TRUE(client.Start({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", file, "--format", filter},
+                             root + "/client.log"));
+    ASSERT_TRUE(WaitForValues(client, 50)) << client.Log() << program.Log();
+    client.Kill();
+    const int stored = CountLines(client.Log(), "value ");
+
+    // The program goes on: another client imports into the same database.
+    CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d.Call("Initialize").GetBool());
+    ASSERT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool());
+    d = CDispatchDriver();
+    ASSERT_EQ(StopProgram(), 0) << program.Log();
+    EXPECT_NE(program.Log().find("shutdown: done"), std::string::npos) << program.Log();
+    EXPECT_GE(StoredReferences(db), static_cast<uint32_t>(stored));
+    EXPECT_LT(StoredReferences(db), 20000u);
+}
+
+TEST_F(ProgramBusTest, SigtermBetweenImportCallsEndsTheImportAndTheProgramInOrder) {
+    const std::string file = WriteTaggedFile(20000);
+    TestProcess client;
+    ASSERT_TRUE(client.Start({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", file, "--format", filter},
+                             root + "/client.log"));
+    ASSERT_TRUE(WaitForValues(client, 50)) << client.Log() << program.Log();
+    program.Signal(SIGTERM);
+    ASSERT_EQ(program.WaitExit(30000), 0) << program.Log();
+    client.WaitExit(20000);
+    const std::string log = program.Log();
+    EXPECT_NE(log.find("signal received: closing"), std::string::npos) << log;
+    EXPECT_NE(log.find("a stop was requested: the running import ends"), std::string::npos) << log;
+    EXPECT_NE(log.find("shutdown: done"), std::string::npos) << log;
+    const uint32_t count = StoredReferences(db);
+    EXPECT_GE(count, static_cast<uint32_t>(CountLines(client.Log(), "value ")));
+    EXPECT_LT(count, 20000u);
+}
+
+TEST_F(ProgramBusTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+    CDispatchDriver d = Create("Vellicor9.ImportTaggedStream");
+    ASSERT_TRUE(d);
+    Begin(d);
+    const std::string text = TaggedText(40000);
+    // The signal goes once the first write batch has reached the disk.
+    const auto sizeAtStart = std::filesystem::file_size(db + ".vld");
+    const pid_t pid = program.Pid();
+    std::thread stopper([&] {
+        for (int i = 0; i < 3000; ++i) {
+            std::error_code ec;
+            if (std::filesystem::file_size(db + ".vld", ec) > sizeAtStart)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGTERM);
+    });
+    bool answered = false, result = true;
+    try {
+        result = d.Call("ProcessData", {Variant::Bytes({text.begin(), text.end()})}).GetBool();
+        answered = true;
+    } catch (const CComError &e) {
+        ADD_FAILURE() << e.what();
+    }
+    stopper.join();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(result); // cancelled
+    d = CDispatchDriver();
+    ComUninitialize();
+    comUp = false;
+    ASSERT_EQ(program.WaitExit(30000), 0) << program.Log();
+    EXPECT_NE(program.Log().find("shutdown: done"), std::string::npos) << program.Log();
+    const uint32_t count = StoredReferences(db);
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, 40000u);
+}
+
+TEST_F(ProgramBusTest, HeldBackTextBeyondTheCapIsRefusedAndTheImportGoesOn) {
+    CDispatchDriver d = Create("Vellicor9.ImportTaggedStream");
+    ASSERT_TRUE(d);
+    Begin(d);
+    const std::string head = "TY  - JOUR\r\nT1  - Held back\r\n";
+    EXPECT_TRUE(d.Call("ProcessData", {Variant::Bytes({head.begin(), head.end()})}).GetBool());
+    // Exactly one byte more than the cap, counted with what is held back: refused whole.
+    std::vector<uint8_t> flood(kMaxPendingBytes - head.size() + 1, 'x');
+    EXPECT_FALSE(d.Call("ProcessData", {Variant::Bytes(std::move(flood))}).GetBool());
+    const std::string tail = "ER  - \r\n\r\n" + TaggedReference(2);
+    EXPECT_TRUE(d.Call("ProcessData", {Variant::Bytes({tail.begin(), tail.end()})}).GetBool());
+    d.Call("EndImport");
+    d = CDispatchDriver();
+    ASSERT_EQ(StopProgram(), 0) << program.Log();
+    EXPECT_EQ(StoredReferences(db), 2u);
+    EXPECT_NE(program.Log().find("was refused"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A client that speaks the bus interface itself and asks for the answer to its Release.
+TEST_F(ProgramBusTest, ReleasingAnObjectMidImportIsAnsweredAsDone) {
+    const std::string file = WriteTaggedFile(50);
+    auto conn = sdbus::createSessionBusConnectionWithAddress(busAddress);
+    auto service = sdbus::createProxy(*conn, "org.vellicor.Vellicor", "/org/vellicor/Com");
+    sdbus::Struct<std::string, sdbus::ObjectPath> ref;
+    service->callMethod("CreateInstance")
+        .onInterface("org.vellicor.Com1")
+        .withArguments(std::string("Vellicor9.ImportTaggedFile"))
+        .storeResultsTo(ref);
+    auto obj = sdbus::createProxy(*conn, ref.get<0>(), ref.get<1>());
+    auto call = [&](const std::string &member, std::vector<sdbus::Variant> args) {
+        sdbus::Variant result;
+        std::vector<sdbus::Variant> values;
+        obj->callMethod("Call")
+            .onInterface("org.vellicor.Dispatch1")
+            .withArguments(member, args)
+            .storeResultsTo(result, values);
+        return result.get<bool>();
+    };
+    ASSERT_TRUE(call("SetTargetDatabase", {sdbus::Variant(db + ".vld")}));
+    ASSERT_TRUE(call("SetImportFormat", {sdbus::Variant(filter)}));
+    ASSERT_TRUE(call("SetImportFile", {sdbus::Variant(file)}));
+    ASSERT_TRUE(call("BeginImport", {}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(call("ProcessFile", {}));
+    // The last reference goes: the import ends, and the caller hears that the release is done.
+    try {
+        obj->callMethod("Release").onInterface("org.vellicor.Dispatch1").withArguments(uint32_t(1));
+    } catch (const sdbus::Error &e) {
+        ADD_FAILURE() << e.getName() << ": " << e.getMessage();
+    }
+    obj.reset();
+    service.reset();
+    conn.reset();
+    ASSERT_EQ(StopProgram(), 0) << program.Log();
+    EXPECT_EQ(StoredReferences(db), 3u);
+}
+
+} // namespace

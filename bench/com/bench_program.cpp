@@ -1,0 +1,243 @@
+// The running program's own cost of answering a call from another process: a small call (an
+// import object's Initialize by its dispatch id) to `vellicor --headless`, beside the same
+// message answered by a bare sd-bus echo server in another process. Both sides are called
+// from this process with plain sd-bus over one private bus, so that the client costs the same;
+// each repetition times a run of calls to each and records program time ÷ bare time (the
+// program's factor; 1 would be free). The program and the bus are started here and stopped
+// after the run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <thread>
+#include <unistd.h>
+
+#include "BenchMedian.h"
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char *kEchoName = "org.vellicor.Bench.Echo";
+constexpr const char *kEchoPath = "/org/vellicor/Object/1";
+constexpr const char *kDispatch = "org.vellicor.Dispatch1";
+
+struct ProgramPeer {
+    pid_t daemon = -1, program = -1, echo = -1;
+    std::string address, folder;
+    sd_bus *bus = nullptr;
+    std::string objectOwner, objectPath;
+    bool ok = false;
+
+    ~ProgramPeer() {
+        if (bus)
+            sd_bus_flush_close_unref(bus);
+        for (pid_t p : {program, echo})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+        if (daemon > 0)
+            kill(daemon, SIGTERM);
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+    }
+};
+
+// The bare server: answers Invoke(iqtav) with (true, []) as the program answers Initialize.
+int OnInvoke(sd_bus_message *m, void *, sd_bus_error *) {
+    sd_bus_message *reply = nullptr;
+    int r = sd_bus_message_new_method_return(m, &reply);
+    if (r >= 0)
+        r = sd_bus_message_append(reply, "v", "b", 1);
+    if (r >= 0)
+        r = sd_bus_message_append(reply, "av", 0);
+    if (r >= 0)
+        r = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return r;
+}
+
+const sd_bus_vtable kEchoVtable[] = {SD_BUS_VTABLE_START(0),
+                                     SD_BUS_METHOD("Invoke", "iqtav", "vav", OnInvoke, 0), SD_BUS_VTABLE_END};
+
+[[noreturn]] void RunEcho(const std::string &address) {
+    sd_bus *bus = nullptr;
+    if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 ||
+        sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0)
+        _exit(2);
+    sd_bus_add_object_vtable(bus, nullptr, kEchoPath, kDispatch, kEchoVtable, nullptr);
+    sd_bus_request_name(bus, kEchoName, 0);
+    for (;;) {
+        int r = sd_bus_process(bus, nullptr);
+        if (r < 0)
+            _exit(0);
+        if (r == 0)
+            sd_bus_wait(bus, UINT64_MAX);
+    }
+}
+
+bool HasOwner(sd_bus *bus, const char *name) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message *reply = nullptr;
+    int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "NameHasOwner", &error, &reply, "s", name);
+    int has = 0;
+    if (r >= 0)
+        sd_bus_message_read(reply, "b", &has);
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return has != 0;
+}
+
+// One Invoke(1, method, 0, []) call; true when answered.
+bool CallInvoke(sd_bus *bus, const char *dest, const char *path) {
+    sd_bus_message *call = nullptr, *reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int r = sd_bus_message_new_method_call(bus, &call, dest, path, kDispatch, "Invoke");
+    if (r >= 0)
+        r = sd_bus_message_append(call, "iqtav", 1, uint16_t(1), uint64_t(0), 0);
+    if (r >= 0)
+        r = sd_bus_call(bus, call, 10 * 1000000ULL, &error, &reply);
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(call);
+    sd_bus_message_unref(reply);
+    return r >= 0;
+}
+
+ProgramPeer &Peer() {
+    static ProgramPeer peer = [] {
+        ProgramPeer p;
+        FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!f)
+            return p;
+        char address[1024] = {0}, pid[64] = {0};
+        bool read = std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
+        pclose(f);
+        if (!read)
+            return p;
+        address[std::strcspn(address, "\n")] = '\0';
+        p.address = address;
+        p.daemon = static_cast<pid_t>(std::atoi(pid));
+        p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-program-" + std::to_string(getpid())))
+                       .string();
+        for (const char *sub : {"config", "data", "state", "xdg", "shared"})
+            std::filesystem::create_directories(p.folder + "/" + sub);
+        // The program's own folders and bus for the run: the person's stay untouched.
+        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+        setenv("VELLICOR_CONFIG_DIR", (p.folder + "/config").c_str(), 1);
+        setenv("VELLICOR_DATA_DIR", (p.folder + "/data").c_str(), 1);
+        setenv("VELLICOR_STATE_DIR", (p.folder + "/state").c_str(), 1);
+        setenv("VELLICOR_SHARED_DIR", (p.folder + "/shared").c_str(), 1);
+        setenv("XDG_DATA_HOME", (p.folder + "/xdg").c_str(), 1);
+        std::string exe = VL_VELLICOR_EXE;
+        std::string headless = "--headless";
+        std::string log = p.folder + "/program.log";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        char *argv[] = {exe.data(), headless.data(), nullptr};
+        if (posix_spawn(&p.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
+            p.program = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        p.echo = fork();
+        if (p.echo == 0)
+            RunEcho(p.address);
+        if (sd_bus_new(&p.bus) < 0 || sd_bus_set_address(p.bus, address) < 0 ||
+            sd_bus_set_bus_client(p.bus, 1) < 0 || sd_bus_start(p.bus) < 0)
+            return p;
+        auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end &&
+               !(HasOwner(p.bus, "org.vellicor.Vellicor") && HasOwner(p.bus, kEchoName)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // One import object of the program, held for the run.
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message *reply = nullptr;
+        if (sd_bus_call_method(p.bus, "org.vellicor.Vellicor", "/org/vellicor/Com", "org.vellicor.Com1",
+                               "CreateInstance", &error, &reply, "s",
+                               "Vellicor9.ImportTaggedReference") >= 0) {
+            const char *owner = nullptr, *path = nullptr;
+            if (sd_bus_message_read(reply, "(so)", &owner, &path) >= 0) {
+                p.objectOwner = owner;
+                p.objectPath = path;
+                p.ok = CallInvoke(p.bus, owner, path) && CallInvoke(p.bus, kEchoName, kEchoPath);
+            }
+        } else {
+            std::fprintf(stderr, "bench_com: the program did not create its object: %s\n",
+                         error.message ? error.message : "?");
+        }
+        sd_bus_error_free(&error);
+        sd_bus_message_unref(reply);
+        return p;
+    }();
+    return peer;
+}
+
+void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
+    ProgramPeer &p = Peer();
+    if (!p.ok) {
+        state.SkipWithError("the program or the echo server did not start");
+        return;
+    }
+    constexpr int kCalls = 500;
+    double programUs = 0, bareUs = 0;
+    auto timeCalls = [&](const char *dest, const char *path) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kCalls; ++i)
+            CallInvoke(p.bus, dest, path);
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kCalls;
+    };
+    int round = 0;
+    for (auto _ : state) {
+        // The two sides take turns going first, so that neither gets the warmer start.
+        double prog, bare;
+        if (round++ % 2 == 0) {
+            prog = timeCalls(p.objectOwner.c_str(), p.objectPath.c_str());
+            bare = timeCalls(kEchoName, kEchoPath);
+        } else {
+            bare = timeCalls(kEchoName, kEchoPath);
+            prog = timeCalls(p.objectOwner.c_str(), p.objectPath.c_str());
+        }
+        programUs += prog;
+        bareUs += bare;
+        vlbench::RecordRatio("program/bare small call", prog / bare);
+    }
+    state.counters["program_us"] = programUs / state.iterations();
+    state.counters["bare_us"] = bareUs / state.iterations();
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+BENCHMARK(BM_Program_SmallCall_vs_BareSdBus)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7);
+
+// Prints the median factor once the benchmarks have run (the program's cost: above 1 it is
+// slower than the bare server).
+struct PrintAtExit {
+    PrintAtExit() { vlbench::Ratios(); } // made first, so that it outlives this printer
+    ~PrintAtExit() {
+        if (!vlbench::Ratios().empty()) {
+            std::printf("\nMedian time ratios (program time / bare sd-bus time):\n");
+            for (const auto &[name, values] : vlbench::Ratios())
+                std::printf("  %-28s %8.2f  (%zu repetitions)\n", name.c_str(), vlbench::Median(values),
+                            values.size());
+        }
+    }
+} g_printAtExit;
+
+} // namespace

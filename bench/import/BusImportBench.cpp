@@ -1,0 +1,231 @@
+// The automation import against File > Import's path on the same file: 10,000 references of
+// a generated VUZ file imported by a client process into `vellicor --headless` through
+// "Vellicor9.ImportTaggedFile", calling ProcessFile and GetProgressValue for each reference as
+// the tagged-file dispatcher does, beside the import engine storing the same file into a new
+// shared database the way File > Import stores it (a write batch at a time, the shipped VUZ
+// filter). Both sides store every reference and the counts are checked (the bus side by the
+// calls that stored one). Each repetition
+// records bus rate ÷ File > Import rate (1: as fast; the aim is at least 0.8). The program
+// and a private session bus are started here and stopped after the run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchMedian.h"
+#include "CapParse.h"
+#include "CapShippedFilters.h"
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "database/model/TDBMSimpKey.h"
+#include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlEngine.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kReferences = 10000;
+
+struct BusProgram {
+    pid_t daemon = -1, program = -1;
+    fs::path folder;
+    bool ok = false;
+    ~BusProgram() {
+        if (vlcom::ComIsInitialized())
+            vlcom::ComUninitialize();
+        if (program > 0) {
+            kill(program, SIGTERM);
+            waitpid(program, nullptr, 0);
+        }
+        if (daemon > 0)
+            kill(daemon, SIGTERM);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+BusProgram &Program() {
+    static BusProgram p = [] {
+        BusProgram b;
+        b.folder = fs::temp_directory_path() / ("vl-bench-busimport-" + std::to_string(getpid()));
+        for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs"})
+            fs::create_directories(b.folder / sub);
+        // File > Import's side reads dates with the token file the program has beside it.
+        cZorlSysInfo::Get().SetPath(0, b.folder.string() + "/");
+        cZorlSysInfo::Get().SetPath(2, b.folder.string() + "/");
+        std::error_code ec;
+        fs::copy_file(fs::path(VL_VELLICOR_EXE).parent_path() / "captoken.dat", b.folder / "captoken.dat",
+                      fs::copy_options::overwrite_existing, ec);
+        FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        char address[1024] = {0}, pid[64] = {0};
+        bool read = f && std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
+        if (f)
+            pclose(f);
+        if (!read)
+            return b;
+        address[std::strcspn(address, "\n")] = '\0';
+        b.daemon = static_cast<pid_t>(std::atoi(pid));
+        // Each repetition imports into a new database: the program clears the previous
+        // import's list without asking.
+        std::ofstream(b.folder / "config" / "user.settings")
+            << "VellicorSettings 1\n[Software\\Orvid Kestrelwood\\Vellicor 12.0\\Capture]\n"
+               "\"PreviousCapture\"=num:1\n";
+        // The program's own folders and bus for the run: the person's stay untouched.
+        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+        for (auto [name, sub] : {std::pair{"VELLICOR_CONFIG_DIR", "config"},
+                                 {"VELLICOR_DATA_DIR", "data"},
+                                 {"VELLICOR_STATE_DIR", "state"},
+                                 {"VELLICOR_SHARED_DIR", "shared"},
+                                 {"XDG_DATA_HOME", "xdg"}})
+            setenv(name, (b.folder / sub).c_str(), 1);
+        std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = (b.folder / "program.log").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        char *argv[] = {exe.data(), headless.data(), nullptr};
+        if (posix_spawn(&b.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
+            b.program = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        vlcom::InitOptions options;
+        options.busAddress = address;
+        b.ok = b.program > 0 && vlcom::ComInitialize(options) == vlcom::S_OK &&
+               vlcom::ComWaitForName("org.vellicor.Vellicor", true, 30000);
+        return b;
+    }();
+    return p;
+}
+
+std::string VuzFile(const fs::path &folder) {
+    fs::path path = folder / "refs.vuz";
+    if (fs::exists(path))
+        return path.string();
+    std::ofstream out(path, std::ios::binary);
+    static const char *const words[] = {"heart", "lung", "kidney", "liver", "brain", "blood", "cell", "gene"};
+    std::string abstract;
+    for (int w = 0; abstract.size() < 600; ++w)
+        abstract += std::string(words[w % 8]) + " function is measured in the study group; ";
+    for (int i = 0; i < kReferences; ++i)
+        out << "TY  - JOUR\r\nAU  - Writer" << (i % 97) << ", A. B.\r\nAU  - Author" << (i % 13)
+            << ", C.\r\nTI  - The effect of " << words[i % 8] << " on " << words[(i + 3) % 8] << " number "
+            << i << "\r\nJO  - J Test Med " << (i % 800) << "\r\nPY  - " << (1950 + i % 70) << "/"
+            << (1 + i % 12) << "/" << (1 + i % 28) << "/\r\nVL  - " << (i % 300) << "\r\nSP  - "
+            << (1000 + i % 9000) << "\r\nKW  - " << words[i % 8] << "; " << words[(i + 5) % 8]
+            << "_disease\r\nAB  - " << abstract << "\r\nER  - \r\n\r\n";
+    return path.string();
+}
+
+// Kept apart from the file's other comparisons, which print under their own peer.
+std::vector<double> &BusRatios() {
+    static std::vector<double> ratios;
+    return ratios;
+}
+
+// File > Import's path: the engine into a new database opened shared.
+double FileImportSeconds(const std::string &file, const std::string &base) {
+    SetSharingMode(1);
+    {
+        TZorlDataBase made;
+        made.SetPath(base);
+        made.DeleteFiles();
+        if (made.Create(TDBMDataBase::kReadWriteExclusive) != 0 || made.Close() != 0)
+            return -1;
+    }
+    SetSharingMode(2);
+    TZorlDataBase db;
+    db.SetPath(base);
+    if (db.Open(TDBMDataBase::kAccessAsAllowed) != 0)
+        return -1;
+    CCapService filter;
+    BuildVuzFilter(filter);
+    CCapParse parse;
+    auto t0 = Clock::now();
+    int rc = parse.ImportFile(file, &filter, &db);
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    bool all = rc == 0 && db.GetRecordCount() == uint32_t(kReferences);
+    db.Close();
+    return all ? s : -1;
+}
+
+// The bus: the program imports the file into a database of its own.
+double BusImportSeconds(const std::string &file, const std::string &base) {
+    using namespace vlcom;
+    CBasePtr<IDispatch> obj;
+    if (Failed(ComCreateInstance("Vellicor9.ImportTaggedFile", obj.Out())))
+        return -1;
+    CDispatchDriver d(obj.Get());
+    std::string filter = fs::path(VL_VELLICOR_EXE).parent_path().string() + "/Import/VUZ.cap";
+    auto t0 = Clock::now();
+    try {
+        if (!d.Call("Initialize").GetBool() ||
+            !d.Call("SetTargetDatabase", {Variant::Str(base + ".vld")}).GetBool() ||
+            !d.Call("SetImportFormat", {Variant::Str(filter)}).GetBool() ||
+            !d.Call("SetImportFile", {Variant::Str(file)}).GetBool() || !d.Call("BeginImport").GetBool())
+            return -1;
+        d.Call("GetProgressMax");
+        int stored = 0;
+        while (d.Call(6).GetBool()) { // ProcessFile by its dispatch id
+            ++stored;
+            d.Call(9); // GetProgressValue
+        }
+        d.Call("EndImport");
+        if (stored != kReferences)
+            return -1;
+    } catch (const CComError &) {
+        return -1;
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_ImportTaggedFileOverBus_vs_FileImport(benchmark::State &state) {
+    BusProgram &p = Program();
+    if (!p.ok) {
+        state.SkipWithError("the program did not start on a private bus");
+        return;
+    }
+    const std::string file = VuzFile(p.folder);
+    int round = 0;
+    for (auto _ : state) {
+        const std::string name = "Run" + std::to_string(round++);
+        const double local = FileImportSeconds(file, (p.folder / ("File" + name)).string());
+        const std::string busBase = (p.folder / "dbs" / ("Bus" + name)).string();
+        const double bus = BusImportSeconds(file, busBase);
+        if (local <= 0 || bus <= 0) {
+            state.SkipWithError(local <= 0 ? "the File > Import path failed" : "the bus import failed");
+            return;
+        }
+        state.counters["file_import_refs_per_s"] = kReferences / local;
+        state.counters["bus_import_refs_per_s"] = kReferences / bus;
+        BusRatios().push_back(local / bus);
+    }
+}
+BENCHMARK(BM_ImportTaggedFileOverBus_vs_FileImport)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+struct PrintAtExit {
+    PrintAtExit() { BusRatios(); } // made first, so that it outlives this printer
+    ~PrintAtExit() {
+        if (!BusRatios().empty())
+            std::printf("\nMedian rate ratio (ImportTaggedFile over the bus / File > Import): %.2f (%zu "
+                        "repetitions)\n",
+                        vlbench::Median(BusRatios()), BusRatios().size());
+    }
+} g_printAtExit;
+
+} // namespace

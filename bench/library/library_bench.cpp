@@ -1,0 +1,249 @@
+// A library's size against SQLite: each side in its own child process, on the same
+// generated references (bench/BenchCorpus.h), with the peak memory of each side printed
+// beside the median ratio of the interleaved repetitions.
+//
+//   - open plus first read of databases of 10,000 and 100,000 references (and 1,000,000
+//     when VL_BENCH_MILLION=1), built once into build/bench-cache and reused by later runs;
+//   - a person adding references one at a time: one write bracket per reference in the
+//     program's sharing mode (shared) against one SQLite transaction per reference in WAL
+//     mode with synchronous=NORMAL and with synchronous=FULL; the syncs per reference of
+//     each side are printed (the engine's file syncs, SQLite's xSync calls);
+//   - whole-process searches: vl-search against the sqlite3 shell over the same cached
+//     references (a title word, an author prefix, a year range), hit counts compared.
+//
+// VL_BENCH_MILLION=1 adds the 1,000,000-reference library (its first build takes a while);
+// VL_BENCH_REFS=N runs that size alone (e.g. 10000 for a quick run).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchMedian.h"
+#include "BenchNative.h"
+#include "BenchProcess.h"
+#include "BenchSqlite.h"
+#include "kf_context.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vlbench::SideResult;
+
+std::string Scratch() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("vl-bench-library-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir.string();
+}
+
+bool Record(benchmark::State &state, const std::string &name, const SideResult &native,
+            const SideResult &peer, double operations) {
+    if (!native.ok || !peer.ok) {
+        state.SkipWithError((name + ": a side failed").c_str());
+        return false;
+    }
+    const double ratio = peer.seconds / native.seconds;
+    state.counters["native_per_s"] = operations / native.seconds;
+    state.counters["peer_per_s"] = operations / peer.seconds;
+    state.counters["ratio"] = ratio;
+    state.counters["native_peak_MB"] = native.peakKb / 1024;
+    state.counters["peer_peak_MB"] = peer.peakKb / 1024;
+    vlbench::RecordRatio(name, ratio);
+    vlbench::RecordPeaks(name, native.peakKb, peer.peakKb);
+    return true;
+}
+
+// ---- open plus first read ----
+
+void BM_OpenAndFirstRead(benchmark::State &state) {
+    const long n = state.range(0);
+    const fs::path dir = vlbench::CachedLibrary(n);
+    if (dir.empty()) {
+        state.SkipWithError("the cached library could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        SideResult native = vlbench::InChild([&]() -> long {
+            auto db = vlbench::OpenNativeShared((dir / "Refs").string());
+            TDBMRecNum rec;
+            TDBMReference ref;
+            if (!db || db->GetFirstRecNum(rec, 0) != 0 || db->ReadWholeReference(rec, ref) != 0)
+                return -1;
+            benchmark::DoNotOptimize(ref);
+            return 1;
+        });
+        SideResult sqlite = vlbench::InChild([&]() -> long {
+            vlbench::SqliteReferences db((dir / "refs.sqlite").string(), false);
+            vlbench::BenchReference ref;
+            if (!db.Ok() || !db.Read(1, ref))
+                return -1;
+            benchmark::DoNotOptimize(ref);
+            return 1;
+        });
+        Record(state, "open + first read " + vlbench::SizeName(n), native, sqlite, 1);
+    }
+}
+
+// ---- one reference per write bracket ----
+
+constexpr int kAddedOneByOne = 200;
+
+// The syncs a side made, written by the child into a file beside its database.
+long ReadCount(const std::string &path) {
+    return std::atol(vlbench::ReadWholeFile(path).c_str());
+}
+
+void BM_OneReferencePerBracket(benchmark::State &state) {
+    const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
+    int round = 0;
+    for (auto _ : state) {
+        const std::string base = Scratch() + "/OneByOne" + std::to_string(round++);
+        SideResult native = vlbench::InChild([&]() -> long {
+            auto db = vlbench::NewNativeShared(base);
+            if (!db || !ZorlEngineContext())
+                return -1;
+            long syncs = 0;
+            ZorlEngineContext()->afterSync = [&](const std::string &) { ++syncs; };
+            for (int i = 0; i < kAddedOneByOne; ++i) {
+                TDBMReference ref = vlbench::ToNativeReference(corpus.Make(i));
+                TDBMRecNum rec;
+                if (db->BeginWrite() != 0 || db->AddReference(rec, ref) != 0 || db->EndWrite() != 0)
+                    return -1;
+            }
+            ZorlEngineContext()->afterSync = nullptr;
+            if (db->GetRecordCount() != uint32_t(kAddedOneByOne))
+                return -1;
+            std::ofstream(base + ".syncs") << syncs;
+            return syncs;
+        });
+        const double nativeSyncs = double(ReadCount(base + ".syncs")) / kAddedOneByOne;
+        state.counters["native_syncs_per_ref"] = nativeSyncs;
+        for (const char *mode : {"NORMAL", "FULL"}) {
+            const std::string path = base + "-" + mode + ".sqlite";
+            SideResult sqlite = vlbench::InChild([&]() -> long {
+                vlbench::SqliteReferences db(path, true, mode);
+                const long before = vlbench::SqliteSyncs();
+                for (int i = 0; i < kAddedOneByOne; ++i)
+                    if (!db.Exec("BEGIN") || !db.Add(corpus.Make(i)) || !db.Exec("COMMIT"))
+                        return -1;
+                std::ofstream(path + ".syncs") << vlbench::SqliteSyncs() - before;
+                return 1;
+            });
+            const double sqliteSyncs = double(ReadCount(path + ".syncs")) / kAddedOneByOne;
+            state.counters[std::string("sqlite_") + mode + "_syncs_per_ref"] = sqliteSyncs;
+            char name[96];
+            std::snprintf(name, sizeof name, "one ref per bracket vs %s (syncs/ref %.2f : %.2f)", mode,
+                          nativeSyncs, sqliteSyncs);
+            if (!Record(state, name, native, sqlite, kAddedOneByOne))
+                return;
+        }
+        SetSharingMode(1);
+        TZorlDataBase cleanup;
+        cleanup.SetPath(base);
+        cleanup.DeleteFiles();
+    }
+}
+BENCHMARK(BM_OneReferencePerBracket)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// ---- whole-process searches ----
+
+struct Search {
+    const char *name;
+    std::string line; // vl-search's line
+    std::string sql;  // the shell's statement, one hit per output line
+};
+
+std::vector<Search> Searches() {
+    const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
+    const std::string word = corpus.Word(300);
+    const std::string prefix = corpus.Surnames()[20].substr(0, 5);
+    return {
+        {"title word", "1:5:2:" + word, "SELECT rowid FROM titles WHERE titles MATCH '" + word + "';"},
+        {"author prefix", "1:1:2:" + prefix + "*",
+         "SELECT DISTINCT rec FROM authors WHERE name LIKE '" + prefix + "%';"},
+        {"year range", "1:4:2:2000-2004", "SELECT rec FROM refs WHERE year BETWEEN 2000 AND 2004;"},
+    };
+}
+
+long CountLines(const std::string &text) {
+    long n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+// vl-search's hit count: "line 1: N hits".
+long NativeHits(const std::string &text) {
+    return text.rfind("line 1: ", 0) == 0 ? std::atol(text.c_str() + 8) : -1;
+}
+
+void BM_SearchProcess(benchmark::State &state) {
+    const long n = state.range(0);
+    const Search search = Searches()[size_t(state.range(1))];
+    const fs::path dir = vlbench::CachedLibrary(n);
+    const std::string vlSearch = (vlbench::BuildFolder() / "app" / "retrieval" / "vl-search").string();
+    if (dir.empty() || !fs::exists(vlSearch)) {
+        state.SkipWithError("no cached library or no vl-search");
+        return;
+    }
+    if (std::system("command -v sqlite3 > /dev/null 2>&1") != 0) {
+        state.SkipWithError("the sqlite3 shell (Debian package sqlite3) is not installed");
+        return;
+    }
+    const std::string out = Scratch() + "/search.out";
+    for (auto _ : state) {
+        SideResult native = vlbench::RunProgram({vlSearch, (dir / "Refs").string(), search.line}, out);
+        std::string nativeText = vlbench::ReadWholeFile(out);
+        const long nativeHits = NativeHits(nativeText);
+        SideResult sqlite =
+            vlbench::RunProgram({"sqlite3", "-readonly", (dir / "refs.sqlite").string(), search.sql}, out);
+        const long sqliteHits = CountLines(vlbench::ReadWholeFile(out));
+        if (nativeHits != sqliteHits || nativeHits != CountLines(nativeText) - 1) {
+            state.SkipWithError(("hits differ: vl-search " + std::to_string(nativeHits) + ", sqlite3 " +
+                                 std::to_string(sqliteHits))
+                                    .c_str());
+            return;
+        }
+        state.counters["hits"] = double(nativeHits);
+        Record(state,
+               std::string(search.name) + " " + vlbench::SizeName(n) + " (" + std::to_string(nativeHits) +
+                   " hits)",
+               native, sqlite, 1);
+    }
+}
+
+void Register() {
+    for (long n : vlbench::BenchSizes()) {
+        benchmark::RegisterBenchmark("BM_OpenAndFirstRead", BM_OpenAndFirstRead)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+        for (int s = 0; s < 3; ++s)
+            benchmark::RegisterBenchmark("BM_SearchProcess", BM_SearchProcess)
+                ->Args({n, s})
+                ->Iterations(1)
+                ->Repetitions(5)
+                ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    vlbench::PrintMedianRatios("SQLite");
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(Scratch(), ec);
+    return 0;
+}
