@@ -1,6 +1,7 @@
 // Tagged-text dump of a foreign database.
 #include "foreign/ForeignDump.h"
 
+#include "database/model/TDBMRecordWalk.h"
 #include "database/model/TDBMSimpKey.h"
 #include "foreign/TQuiverlyDatabase.h"
 #include "foreign/TTandrelDatabase.h"
@@ -72,8 +73,10 @@ std::unique_ptr<TAlienFrame> MakeForeignDatabase(const std::string &path) {
 
 std::string DumpReferences(TDBMDataBase &db) {
     std::string out;
-    TDBMRecNum rec;
-    for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0)) {
+    std::vector<uint32_t> records;
+    const int walked = CollectRecordNumbers(db, 0, records);
+    for (uint32_t number : records) {
+        TDBMRecNum rec(number);
         TDBMReference ref;
         TDBMRefRequest all;
         for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
@@ -110,6 +113,9 @@ std::string DumpReferences(TDBMDataBase &db) {
         }
         out += "\n";
     }
+    // A dump that could not see every reference says so at its end.
+    if (walked)
+        out += "# the references could not all be read: error " + std::to_string(walked) + "\n";
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "DupCheck.h"
 #include "database/model/TDBMDataBase.h"
+#include "database/model/TDBMRecordWalk.h"
 #include "database/model/TDBMReference.h"
 
 namespace {
@@ -39,6 +40,9 @@ std::string BatchRangeMessage(BatchRangeCheck check) {
 }
 
 std::string BatchResultMessage(const BatchResult &r) {
+    if (r.walkError)
+        return "The references of the database could not all be read (error " + std::to_string(r.walkError) +
+               "); nothing was changed.";
     std::string text =
         r.cancelled ? "Batch process canceled at user's request.  " : "Batch process completed.  ";
     text += std::to_string(r.modified) + " reference(s) modified.";
@@ -49,11 +53,17 @@ std::string BatchResultMessage(const BatchResult &r) {
 }
 
 std::vector<uint32_t> RecordsInIdRange(TDBMDataBase &db, const std::string &start, const std::string &end,
-                                       int *readErrors) {
+                                       int *readErrors, int *walkError) {
     std::vector<std::pair<std::string, uint32_t>> ids;
     TDBMRefRequest request(TDBMRefRequest::kIdOnly);
-    TDBMRecNum rec;
-    for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0)) {
+    std::vector<uint32_t> all;
+    int walked = CollectRecordNumbers(db, 0, all);
+    if (walkError)
+        *walkError = walked;
+    if (walked)
+        return {};
+    for (uint32_t number : all) {
+        TDBMRecNum rec(number);
         TDBMReference ref;
         TDBMRecNum r(rec);
         if (db.ReadReference(r, ref, request, 0) != 0) {
@@ -81,7 +91,9 @@ std::vector<uint32_t> RecordsInIdRange(TDBMDataBase &db, const std::string &star
 BatchResult RunBatch(TDBMDataBase &db, const std::string &start, const std::string &end,
                      const BatchOperation &operation, const BatchCancel &cancel) {
     BatchResult result;
-    std::vector<uint32_t> records = RecordsInIdRange(db, start, end, &result.readErrors);
+    std::vector<uint32_t> records = RecordsInIdRange(db, start, end, &result.readErrors, &result.walkError);
+    if (result.walkError)
+        return result;
     db.BeginWrite();
     for (uint32_t recNum : records) {
         TDBMReference ref;

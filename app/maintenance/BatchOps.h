@@ -26,6 +26,8 @@ struct BatchResult {
     int readErrors = 0;
     int writeErrors = 0;
     bool cancelled = false;
+    // The walk over the database failed (its code): nothing was changed.
+    int walkError = 0;
 };
 std::string BatchResultMessage(const BatchResult &result);
 
@@ -35,8 +37,9 @@ using BatchOperation = std::function<int(TDBMDataBase &db, TDBMReference &ref)>;
 using BatchCancel = std::function<bool(int done, const std::string &refId)>;
 
 // The records whose IDs lie in [start, end] (case ignored; empty ends open), in ID order.
+// walkError receives the code of a walk that could not see the whole database (0 otherwise).
 std::vector<uint32_t> RecordsInIdRange(TDBMDataBase &db, const std::string &start, const std::string &end,
-                                       int *readErrors = nullptr);
+                                       int *readErrors = nullptr, int *walkError = nullptr);
 
 BatchResult RunBatch(TDBMDataBase &db, const std::string &start, const std::string &end,
                      const BatchOperation &operation, const BatchCancel &cancel = {});

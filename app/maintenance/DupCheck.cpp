@@ -13,6 +13,7 @@
 #include "database/access/CDBHResultSet.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
+#include "database/model/TDBMRecordWalk.h"
 #include "database/model/TDBMReference.h"
 #include "database/model/TDBMSimpKey.h"
 
@@ -235,8 +236,13 @@ int CDupCheckProcess::LoadCandidates(int *readErrors) {
     // are read; references deleted meanwhile are dropped. Those already kept are not
     // read again, so a run of checks reads each reference once.
     std::vector<char> seen(fStored.size(), 0);
-    TDBMRecNum rec;
-    for (int rc = fDb->GetFirstRecNum(rec, 0); rc == 0; rc = fDb->GetNextRecNum(rec, 0)) {
+    std::vector<uint32_t> records;
+    // A walk that cannot see the whole database ends the load: a check against part of the
+    // references would report "no duplicates" for those it never saw.
+    if (int walked = CollectRecordNumbers(*fDb, 0, records))
+        return walked;
+    for (uint32_t number : records) {
+        TDBMRecNum rec(number);
         if (auto it = fPosOf.find(rec.Get()); it != fPosOf.end()) {
             seen[it->second] = 1;
             continue;

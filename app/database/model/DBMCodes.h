@@ -26,6 +26,9 @@ constexpr int kDBMReadOnlyMember = 12907;
 // An open run on a worker thread ended with an exception or could not start (another such
 // open was running).
 constexpr int kDBMBackgroundOpenFailed = 12908;
+// A walk over the references found fewer than the database holds, again and again (a damaged
+// index, or the walk was broken off).
+constexpr int kDBMWalkIncomplete = 12909;
 
 // An engine code as the database layer passes it on: 0 stays 0, a code already in the
 // database's range stays as it is, an engine code gets kDBMEngineBase added.

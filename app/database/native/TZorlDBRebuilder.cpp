@@ -2,12 +2,14 @@
 // references, finish; with the report, progress, cancel and the recovery file of removed items.
 #include "database/native/TZorlDBRebuilder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "VlFileLock.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
@@ -79,7 +81,10 @@ void TZorlDBRebuilder::KeepText(const std::string &text) {
     out << text;
 }
 
-void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason) {
+void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason, bool report) {
+    if (report)
+        fReport.push_back("\r\nDamaged record " + std::to_string(recNum) + ":\r\n\t" + reason +
+                          "; its stored bytes are in the recovery file\r\n");
     std::string text = "Record " + std::to_string(recNum) + ": " + reason + "\r\n";
     int length = 0;
     TZorlDataBase::UseEngine();
@@ -135,7 +140,105 @@ void TZorlDBRebuilder::CheckReferenceID(TDBMBasicSimpKeyType &value) {
 
 // ---- the run ----
 
+namespace {
+
+// A base name beside `base` whose data and index files do not exist yet.
+std::string FreshWorkBase(const std::string &base) {
+    std::error_code ec;
+    for (int n = 0;; ++n) {
+        std::string work = base + ".rebuilding" + (n ? "." + std::to_string(n) : std::string());
+        if (!std::filesystem::exists(work + ".vld", ec) && !std::filesystem::exists(work + ".vlx", ec))
+            return work;
+    }
+}
+
+bool SyncFile(const std::string &path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void RemoveWorkFiles(const std::string &work) {
+    std::error_code ec;
+    for (const char *ext : {".vld", ".vlx", ".loc"})
+        std::filesystem::remove(work + ext, ec);
+}
+
+// Holds the database's files against every other open (the engine's own share lock, taken
+// exclusively) while the rebuild works on its copy, so that nothing written meanwhile is
+// replaced by the rebuilt files.
+class TOriginalHold {
+public:
+    // False when another process has one of the files open.
+    bool Take(const std::string &base) {
+        for (const char *ext : {".vld", ".vlx"}) {
+            int fd = ::open((base + ext).c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            fFds.push_back(fd);
+            if (vl::os::TryLockRange(fd, uint64_t(1) << 62, 1, vl::os::LockKind::Exclusive) != 0)
+                return false;
+        }
+        return true;
+    }
+    ~TOriginalHold() {
+        for (int fd : fFds)
+            ::close(fd);
+    }
+
+private:
+    std::vector<int> fFds;
+};
+
+} // namespace
+
+// The rebuild works on a copy of the data file beside it and replaces the database's files
+// only when it finished (0 or 12207): the copy and the new index are synced and renamed over
+// the old ones. A rebuild that fails or is cancelled leaves the database as it found it.
 int TZorlDBRebuilder::Rebuild(TDBMString path) {
+    const std::string base = path.GetString();
+    const std::string work = FreshWorkBase(base);
+    TOriginalHold hold;
+    int rc = hold.Take(base) ? 0 : kZorlRebuildFilesRefused;
+    std::error_code ec;
+    // Both files are copied: the index's header tells the engine how far to trust the data
+    // file's, before the index is made anew.
+    for (const char *ext : {".vld", ".vlx"})
+        if (rc == 0 && std::filesystem::exists(base + ext, ec)) {
+            std::filesystem::copy_file(base + ext, work + ext, ec);
+            if (ec)
+                rc = DBMEngineResult(KF_OPEN_FAILED);
+        }
+    if (rc == 0)
+        rc = RebuildFiles(path, TDBMString(work));
+    else
+        fReport.clear();
+    const bool finished = rc == 0 || rc == kZorlRebuildWithLosses;
+    if (finished &&
+        !(SyncFile(work + ".vld") && SyncFile(work + ".vlx") && std::filesystem::exists(work + ".vlx", ec))) {
+        rc = DBMEngineResult(KF_SHORT_WRITE);
+    } else if (finished) {
+        std::filesystem::rename(work + ".vlx", base + ".vlx", ec);
+        if (!ec)
+            std::filesystem::rename(work + ".vld", base + ".vld", ec);
+        if (ec)
+            rc = DBMEngineResult(KF_SHORT_WRITE);
+        std::string folder = std::filesystem::path(base).parent_path().string();
+        SyncFile(folder.empty() ? "." : folder);
+    }
+    RemoveWorkFiles(work);
+    MoveEngineSalvage(work, base);
+    // The report speaks of the database, not of the copy the rebuild worked on.
+    for (std::string &line : fReport)
+        for (size_t at = 0; (at = line.find(work, at)) != std::string::npos; at += base.size())
+            line.replace(at, work.size(), base);
+    return rc;
+}
+
+int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
     fPath = path;
     fReport.clear();
     fDone = 0;
@@ -145,8 +248,9 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     fHoldsBracket = false;
     fRunning = true;
     fRecoveryPath.clear();
+    fWorkBase = work.GetString();
     fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(path);
+    fDb->SetPath(work);
     int rc = fDb->TakeFileNumberBlock() ? 0 : kZorlNoFileBlock;
     using Phase = int (TZorlDBRebuilder::*)();
     for (Phase phase :
@@ -157,13 +261,17 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
             break;
         rc = (this->*phase)();
     }
+    // The end of the bracket and the close write what the phases changed: a failure there is
+    // the rebuild's failure, and the old files stay.
+    int end = 0;
     if (fHoldsBracket) {
-        int end = 0;
         fDb->fHandler->EndWrite(&end);
         fHoldsBracket = false;
     }
     fDb->fRebuilder = nullptr;
-    fDb->Close();
+    int closed = fDb->Close();
+    if (rc == 0)
+        rc = end ? end : closed;
     fDb->GiveBackFileNumberBlock();
     fDb.reset();
     fRunning = false;
@@ -177,6 +285,28 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     if (rc)
         return rc;
     return !fReport.empty() || fUnreadable ? kZorlRebuildWithLosses : 0;
+}
+
+// The engine keeps damaged stretches and refused records beside the data file it rebuilt, the
+// work copy: they move beside the database, under a fresh name, and the report names that.
+void TZorlDBRebuilder::MoveEngineSalvage(const std::string &work, const std::string &base) {
+    std::error_code ec;
+    std::filesystem::path workData(work + ".vld");
+    const std::string prefix = workData.filename().string() + ".rejected";
+    std::vector<std::filesystem::path> found;
+    for (const auto &entry : std::filesystem::directory_iterator(
+             workData.parent_path().empty() ? "." : workData.parent_path(), ec))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    for (const auto &from : found) {
+        std::string to = FreshName(base + ".vld.rejected");
+        std::filesystem::rename(from, to, ec);
+        if (ec)
+            continue;
+        for (std::string &line : fReport)
+            for (size_t at; (at = line.find(from.string())) != std::string::npos;)
+                line.replace(at, from.string().size(), to);
+    }
 }
 
 int TZorlDBRebuilder::PhaseFiles() {
@@ -237,6 +367,7 @@ int TZorlDBRebuilder::PhaseOpen() {
         db.fWordIndexFiles = made == 0;
     }
     db.fFilesOpen = 1;
+    RestoreSalvaged();
     if (int placed = PlaceLeadingRecords())
         return placed;
     db.BindKeys();
@@ -329,6 +460,68 @@ int TZorlDBRebuilder::MakeRecordNumbered(uint8_t kind, uint32_t wanted) {
     KfPut32(image, wanted);
     ZorlScramble(image, int(sizeof image));
     return ZorlRewriteCurrent(data, image, uint32_t(sizeof image));
+}
+
+// The engine's data recovery turns a chunk whose mark or lengths it cannot trust into free
+// space and keeps its bytes (position, length, bytes) in its recovery file. A chunk whose mark
+// alone was damaged still holds a whole record there: when its lengths fit the stretch, its
+// kind is known and no record has its number, the record is put back under its own number and
+// the phases below read and index it like any other (or keep it, when it is unreadable).
+// Everything else of that file goes to the rebuild's recovery file, with where it lay.
+void TZorlDBRebuilder::RestoreSalvaged() {
+    const std::string salvage = fWorkBase + ".vld.rejected";
+    std::ifstream in(salvage, std::ios::binary);
+    if (!in)
+        return;
+    TZorlDataBase &db = *fDb;
+    TZorlDataBase::UseEngine();
+    const int seq = db.GetFileNumber(TZorlDataBase::kSeqIndex),
+              data = db.GetFileNumber(TZorlDataBase::kDataFile);
+    constexpr uint32_t kChunkHeader = 10, kLongest = 64u << 20;
+    uint8_t head[8];
+    while (in.read(reinterpret_cast<char *>(head), 8)) {
+        const uint32_t at = KfGet32(head), length = KfGet32(head + 4);
+        if (length > kLongest)
+            break;
+        std::vector<uint8_t> bytes(length);
+        if (!in.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(length)))
+            break;
+        bool restored = false;
+        uint32_t number = 0;
+        if (length >= kChunkHeader + 5) {
+            const uint32_t total = KfGet32(bytes.data() + 2), used = KfGet32(bytes.data() + 6);
+            const uint8_t *record = bytes.data() + kChunkHeader;
+            uint8_t fixed[5];
+            if (used >= 5 && used <= length - kChunkHeader && total >= kChunkHeader + used &&
+                total <= length && IsKnownKind(record[4]) && (number = KfGet32(record)) != 0 &&
+                number <= kZorlMaxRecNum && ZorlFindRecord(seq, number, fixed) != 0) {
+                uint32_t given = 0;
+                restored = AddSerialRecord(seq, data, given, record[4]) == 0 &&
+                           ZorlFindRecord(seq, given, fixed) == 0 &&
+                           ZorlRewriteCurrent(data, record, used) == 0;
+            }
+        }
+        if (restored) {
+            fReport.push_back("\r\nRecord " + std::to_string(number) + " (at byte " + std::to_string(at) +
+                              " of the data file) had a damaged mark and was put back\r\n");
+            continue;
+        }
+        std::string text = "Damaged data at byte " + std::to_string(at) + " of the data file, " +
+                           std::to_string(length) + " bytes:\r\n";
+        char hex[4];
+        for (uint32_t i = 0; i < length; ++i) {
+            std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+            text += hex;
+            if (i % 32 == 31)
+                text += "\r\n";
+        }
+        KeepText(text + "\r\n\r\n");
+        fReport.push_back("\r\nDamaged data at byte " + std::to_string(at) + " of the data file (" +
+                          std::to_string(length) + " bytes) could not be read as a record\r\n");
+    }
+    in.close();
+    std::error_code ec;
+    std::filesystem::remove(salvage, ec);
 }
 
 int TZorlDBRebuilder::PhaseHeader() {
@@ -440,10 +633,13 @@ int TZorlDBRebuilder::PhaseReferences() {
         if (db.ReadReference(rec, fRef, all, 0) != 0) {
             ++fUnreadable;
             fUnreadableRef = true;
-            KeepRecord(number, "unreadable reference removed");
+            KeepRecord(number, "unreadable reference removed", false);
             TZorlDataBase::UseEngine();
             DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                              db.GetFileNumber(TZorlDataBase::kDataFile), number);
+            fReport.push_back(
+                "\r\nReference in record " + std::to_string(number) +
+                ":\r\n\tCould not be read and was removed; its stored bytes are in the recovery file\r\n");
             continue;
         }
         auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID));
@@ -469,10 +665,25 @@ int TZorlDBRebuilder::PhaseReferences() {
                 WriteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
                                 db.GetFileNumber(TZorlDataBase::kDataFile), db.fRecordBuffer, number, length);
         }
-        if (step == 0)
+        if (step == 0) {
             ++fWritten;
-        else
-            rc = kZorlRebuildRefFailed;
+        } else {
+            // A reference that cannot be indexed again costs only itself: its keys are taken
+            // out again, its record goes to the recovery file and the walk goes on.
+            db.RemoveReferenceKeys(fRef, true);
+            ++fUnreadable;
+            KeepRecord(number,
+                       "reference that could not be indexed again removed (error " + std::to_string(step) +
+                           ")",
+                       false);
+            TZorlDataBase::UseEngine();
+            DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                             db.GetFileNumber(TZorlDataBase::kDataFile), number);
+            fReport.push_back("\r\nReference " + readId + " in record " + std::to_string(number) +
+                              ":\r\n\tCould not be indexed again (error " + std::to_string(step) +
+                              ") and was removed; its stored bytes are in the recovery file\r\n");
+            continue;
+        }
         if (fLost || fNewID) {
             std::string id = readId;
             if (auto *now = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID)))

@@ -1,4 +1,6 @@
-// TZorlDBRebuilder: repairs a damaged native database in place. The engine rebuilds the data
+// TZorlDBRebuilder: repairs a damaged native database. It works on a copy of the data file and
+// replaces the database's files only when the rebuild finished; a failed or cancelled rebuild
+// leaves them as they were. The engine rebuilds the data
 // file set (a damaged superfile is made anew, its members empty), then the header, the
 // definition (each made anew, with the defaults and the built-in definition, when damage took
 // its record), every term-index entry from the term records and every reference's keys,
@@ -13,8 +15,10 @@
 //
 // Contract: Rebuild answers 0, 12206 cancelled, 12207 finished with report lines or unreadable
 // references, 12208 the engine answered 12 or 19, 12028, 12202..12205, 11000 + engine code.
-// While it runs the database carries the rebuild marker in its subject, so an interrupted
-// rebuild makes Open answer 12038. User-interface thread only.
+// While it runs the work copy carries the rebuild marker in its subject; the copy replaces the
+// database only after the marker is gone. A reference that cannot be read or indexed again is
+// removed, kept in the recovery file and named in the report by its record number.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +57,9 @@ public:
     void CheckReferenceID(TDBMBasicSimpKeyType &value);
 
 private:
+    int RebuildFiles(TDBMString path, TDBMString work);
+    void MoveEngineSalvage(const std::string &work, const std::string &base);
+    void RestoreSalvaged();
     int PhaseFiles();
     int PhaseOpen();
     int PhaseHeader();
@@ -63,8 +70,9 @@ private:
     int PlaceLeadingRecords();
     int MakeRecordNumbered(uint8_t kind, uint32_t wanted);
     std::vector<std::pair<uint32_t, uint8_t>> CollectRecords(int &rc);
-    // Copies the stored record (unscrambled) into the recovery file with the reason.
-    void KeepRecord(uint32_t recNum, const std::string &reason);
+    // Copies the stored record (unscrambled) into the recovery file with the reason and, with
+    // `report`, names it in the report.
+    void KeepRecord(uint32_t recNum, const std::string &reason, bool report = true);
     void KeepText(const std::string &text);
     void Pump();
 
@@ -82,6 +90,7 @@ private:
     double fDone = 0;
     bool fRunning = false;
     TDBMString fPath;
+    std::string fWorkBase;
     std::string fRecoveryPath;
     std::function<void()> fPump;
 };

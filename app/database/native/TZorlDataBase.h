@@ -276,6 +276,13 @@ protected:
     int32_t fSequentialPos = 0;
     uint8_t fCursorKey[256] = {};
     uint32_t fCursorRec = 0;
+    // The walk of GetFirstRecNum/GetNextRecNum: the last key (sort order) or record number
+    // (record-number order) handed out, and the steps made since the first.
+    uint8_t fWalkKey[256] = {};
+    uint32_t fWalkRec = 0;
+    uint32_t fWalkSteps = 0;
+    uint32_t fWalkStamp = 0;
+    bool fWalkValid = false;
     void InitFileSetDescription();
 
     int32_t fFileNumbers[kBlockSize] = {};

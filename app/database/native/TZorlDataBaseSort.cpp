@@ -562,18 +562,94 @@ int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int i
     return rc;
 }
 
+// A walk resumes from the last entry it handed out (its key in the sort-order index, its
+// record number in the reference-set index), never from a list position or an index's current
+// key: another process's commit between two steps reopens the files and shifts positions, and
+// neither may end the walk early or skip a reference. Each step must find a key above the last
+// one and the walk may not make more steps than the index has entries; an index that breaks
+// either is damaged (11069, which leads to the rebuild offer), so a walk always ends. So is a
+// walk that reaches the end having handed out fewer references than the sort-order index
+// counts (in sort order only while the database did not change meanwhile: an edit may move a
+// reference behind the walk).
 int TZorlDataBase::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
+    fWalkSteps = 0;
+    fWalkValid = false;
+    fWalkStamp = uint32_t(fHeader.modifiedTime);
+    int rc = 0;
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    if (rc)
+        return rc;
+    UseEngine();
     if (inSortOrder) {
         fSequentialPos = 0;
-        return GetRecNumAtPosition(0, rec, 1);
+        uint8_t start[256] = {};
+        uint32_t found = KfGetKeyAtOffset(GetFileNumber(kCanon), start, 0, fWalkKey);
+        if (found) {
+            rec = found;
+            fWalkValid = true;
+        } else {
+            rc = kZorlNoRecordAtPosition;
+        }
+    } else {
+        rc = fRefIDKey->GetHelper()->GetFirstRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
+        if (rc == 0) {
+            fWalkRec = rec.Get();
+            fWalkValid = true;
+        }
     }
-    return fRefIDKey->GetHelper()->GetFirstRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
+    // No first entry in a database whose sort order counts references: the index is damaged.
+    if ((rc == kZorlNoRecordAtPosition || rc == kZorlNoFirstRecord) &&
+        KfGetEntryCount(GetFileNumber(kCanon)) > 0)
+        rc = DBMEngineResult(KF_BAD_NODE);
+    bracket.End(rc);
+    return rc;
 }
 
 int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
-    if (inSortOrder)
-        return GetRecNumAtPosition(uint32_t(++fSequentialPos), rec, 1);
-    return fRefIDKey->GetHelper()->GetNextRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
+    if (!fWalkValid)
+        return inSortOrder ? kZorlNoRecordAtPosition : kZorlNoNextRecord;
+    int rc = 0;
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    const int index = GetFileNumber(inSortOrder ? kCanon : kRefSet);
+    if (++fWalkSteps > KfGetEntryCount(index)) {
+        rc = DBMEngineResult(KF_BAD_NODE);
+    } else if (inSortOrder) {
+        uint8_t next[256] = {};
+        uint32_t found = KfGetKeyGreater(index, fWalkKey, next);
+        if (!found) {
+            rc = kZorlNoRecordAtPosition;
+        } else if (std::memcmp(next, fWalkKey, kCanonKey) <= 0) {
+            rc = DBMEngineResult(KF_BAD_NODE);
+        } else {
+            std::memcpy(fWalkKey, next, kCanonKey);
+            ++fSequentialPos;
+            rec = found;
+        }
+    } else {
+        uint8_t last[8], key[8];
+        KfPutBE32(last, kAllRefs);
+        KfPutBE32(last + 4, fWalkRec);
+        uint32_t found = KfGetKeyGreater(index, last, key);
+        if (!found || KfGetBE32(key) != kAllRefs) {
+            rc = kZorlNoNextRecord;
+        } else if (KfGetBE32(key + 4) <= fWalkRec) {
+            rc = DBMEngineResult(KF_BAD_NODE);
+        } else {
+            fWalkRec = KfGetBE32(key + 4);
+            rec = fWalkRec;
+        }
+    }
+    if ((rc == kZorlNoRecordAtPosition || rc == kZorlNoNextRecord) &&
+        fWalkSteps < KfGetEntryCount(GetFileNumber(kCanon)) &&
+        (!inSortOrder || fWalkStamp == uint32_t(fHeader.modifiedTime)))
+        rc = DBMEngineResult(KF_BAD_NODE);
+    if (rc)
+        fWalkValid = false;
+    bracket.End(rc);
+    return rc;
 }
 
 // ---- rebuilding the sort order ----

@@ -458,12 +458,16 @@ public:
     }
     int EndRead() override { return 0; }
     int GetFirstRecNum(TDBMRecNum &rec, int) override {
+        fWalkSteps = 0;
         if (fRecords.empty())
             return kEnd;
         rec = fRecords.begin()->first;
         return 0;
     }
     int GetNextRecNum(TDBMRecNum &rec, int) override {
+        // A walk broken off early, as a damaged index or a lost cursor ends one.
+        if (walkEndsAfter >= 0 && ++fWalkSteps >= walkEndsAfter)
+            return kEnd;
         auto it = fRecords.upper_bound(rec.Get());
         if (it == fRecords.end())
             return kEnd;
@@ -509,6 +513,9 @@ public:
     int sortApplied = 0;
     int32_t lastSpec[6] = {};
     int failReads = 0;
+    // When not negative, every record walk ends after that many references.
+    int walkEndsAfter = -1;
+    int fWalkSteps = 0;
     int failWrites = 0;
     int failBrackets = 0;
     bool failOpen = false;

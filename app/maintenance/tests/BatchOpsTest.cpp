@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "BatchOps.h"
+#include "DupCheck.h"
 #include "ExportFixtures.h"
+#include "database/model/DBMCodes.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 namespace {
 
@@ -91,6 +94,41 @@ TEST_F(BatchOpsTest, DuplicateSearchGroupsReachTheSink) {
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(shownDb, 3);
     EXPECT_EQ(shown, (std::vector<std::vector<uint32_t>>{{a, b}}));
+}
+
+} // namespace
+
+namespace {
+
+// A database whose record walk breaks off after the first reference, as a damaged index or a
+// lost cursor ends one: the walkers say they could not see the whole database instead of
+// working on the part they saw as if it were all.
+TEST(WalkersOverAShortWalk, ReportAFailureAndChangeNothing) {
+    CDBHMemoryDatabase db;
+    for (const char *title : {"Neural networks in practice", "Neural networks in practice", "Other"})
+        db.AddTitled(title, {"Smith, John"});
+    db.walkEndsAfter = 1;
+
+    BatchResult batch = RunBatch(db, "", "", KeywordSortOperation());
+    EXPECT_EQ(batch.walkError, kDBMWalkIncomplete);
+    EXPECT_EQ(batch.processed, 0);
+    EXPECT_NE(BatchResultMessage(batch).find("could not all be read"), std::string::npos);
+    int walkError = 0;
+    EXPECT_TRUE(RecordsInIdRange(db, "", "", nullptr, &walkError).empty());
+    EXPECT_EQ(walkError, kDBMWalkIncomplete);
+
+    CDupCheckProcess process;
+    process.Setup(&db);
+    TDBMReference probe(1);
+    auto title = std::make_unique<TDBMFreeTextType>();
+    title->SetText(TDBMString("Neural networks in practice"));
+    probe.SetField(TDBMReference::kFieldTitle, std::move(title));
+    EXPECT_EQ(process.CheckRecord(probe), DupCheckResult::kFailed);
+    EXPECT_EQ(process.GetDatabaseCode(), kDBMWalkIncomplete);
+
+    db.walkEndsAfter = -1;
+    EXPECT_EQ(RunBatch(db, "", "", KeywordSortOperation()).walkError, 0);
+    EXPECT_EQ(process.CheckRecord(probe), DupCheckResult::kDuplicate);
 }
 
 } // namespace

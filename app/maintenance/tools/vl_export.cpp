@@ -12,6 +12,7 @@
 
 #include "CExportLo.h"
 #include "ExportRun.h"
+#include "database/model/TDBMRecordWalk.h"
 #include "database/native/TZorlDataBase.h"
 
 namespace {
@@ -46,9 +47,11 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::vector<uint32_t> recNums;
-    TDBMRecNum rec;
-    for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0))
-        recNums.push_back(rec.Get());
+    if (const int rc = CollectRecordNumbers(db, 0, recNums); rc != 0) {
+        std::fprintf(stderr, "vl-export: cannot read the references of %s (code %d); nothing exported\n",
+                     args[0].c_str(), rc);
+        return 3;
+    }
     ExportRunResult result = RunExport(db, args[1], format, recNums);
     if (result.status != ExportStatus::kCompleted) {
         std::fprintf(stderr, "vl-export: %s\n", ExportMessage(result).c_str());

@@ -58,6 +58,14 @@ int OpenAndRead(const std::string &base) {
         if (db.ReadWholeReference(rec, ref) != 0)
             break;
     }
+    // Walks in both orders end by themselves within the record count.
+    for (int inSortOrder : {0, 1}) {
+        TDBMRecNum rec;
+        uint32_t steps = 0;
+        for (int r = db.GetFirstRecNum(rec, inSortOrder); r == 0; r = db.GetNextRecNum(rec, inSortOrder))
+            if (++steps > count + 1)
+                __builtin_trap();
+    }
     db.Close();
     return 0;
 }

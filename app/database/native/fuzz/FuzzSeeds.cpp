@@ -5,7 +5,8 @@
 // The seeds are a small database the program makes (references with authors, keywords and a
 // journal, so that every kind of record is there) and damaged copies of it: cut at several
 // points, bytes changed with fixed seeds, zeroed headers, the header and definition records
-// zeroed, an index from before the last additions and a missing index. Each seed holds both
+// zeroed, an index from before the last additions, a missing index, single changed index
+// bytes, a changed chunk mark and a changed record kind. Each seed holds both
 // files as the target reads them: the data file's length (4 bytes, little-endian), the data
 // file, then the index file.
 #include <unistd.h>
@@ -115,6 +116,21 @@ int MakeSeeds(const fs::path &folder) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         put("data-flipped-" + std::to_string(seed), flip(data, seed, 4), index);
         put("index-flipped-" + std::to_string(seed), data, flip(index, seed, 4));
+    }
+    // Single changed bytes: index bytes (keys out of order), a record's kind byte and the mark
+    // of a chunk (the first bytes of active chunks, found by their mark).
+    for (unsigned seed = 5; seed <= 10; ++seed)
+        put("index-byte-" + std::to_string(seed), data, flip(index, seed, 1));
+    std::vector<size_t> marks;
+    for (size_t i = 1024; i + 1 < data.size(); ++i)
+        if (data[i] == 0xFA && data[i + 1] == 0xFA)
+            marks.push_back(i);
+    if (marks.size() > 6) {
+        Bytes mark = data, kind = data;
+        mark[marks[marks.size() / 2]] ^= 0x40;
+        kind[marks[marks.size() / 3] + 14] ^= 0x01;
+        put("chunk-mark-changed", mark, index);
+        put("record-kind-changed", kind, index);
     }
     std::printf("%d seeds in %s\n", written, folder.c_str());
     return 0;

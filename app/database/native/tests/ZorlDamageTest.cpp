@@ -311,4 +311,151 @@ TEST_F(ZorlDamageTest, FlippedBytesInTheDataCostOnlyTheReferencesTheyHit) {
     }
 }
 
+// One changed byte of the index file: an open that answers 0 gives walks, in either order,
+// that end by themselves within the record count, at the end of the database after every
+// reference or with a damage code that leads to the rebuild offer.
+TEST_F(ZorlDamageTest, AChangedIndexByteNeverMakesAWalkEndlessOrShort) {
+    constexpr int kReferences = 304;
+    Fill(0, kReferences);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    std::string pristine = fBase + ".pristine";
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const size_t indexSize = std::filesystem::file_size(fBase + ".vlx");
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(pristine + ext, fBase + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        const size_t at = Flip(fBase + ".vlx", 0, indexSize, seed, 1).front();
+        SCOPED_TRACE("index byte " + std::to_string(at));
+        TZorlDataBase db;
+        db.SetPath(TDBMString(fBase));
+        if (db.Open(1) != 0)
+            continue;
+        for (int inSortOrder : {0, 1}) {
+            SCOPED_TRACE(inSortOrder ? "sort order" : "record-number order");
+            std::set<uint32_t> seen;
+            TDBMRecNum rec;
+            int rc = db.GetFirstRecNum(rec, inSortOrder);
+            int steps = 0;
+            for (; rc == 0 && steps <= kReferences + 1; ++steps) {
+                seen.insert(rec.Get());
+                rc = db.GetNextRecNum(rec, inSortOrder);
+            }
+            ASSERT_NE(rc, 0) << "the walk did not end";
+            if (rc == (inSortOrder ? 12022 : 12016))
+                EXPECT_EQ(seen.size(), size_t(kReferences)) << "a short walk ended as if at the end";
+            else
+                EXPECT_TRUE(TZorlDataBase::IsDamageCode(rc)) << rc;
+        }
+        db.Close();
+    }
+}
+
+// A changed chunk mark costs no reference: the chunk's bytes are intact behind it, so the
+// rebuild puts the record back under its own number, with every field, and says so by number.
+TEST_F(ZorlDamageTest, AChangedChunkMarkKeepsItsReference) {
+    Fill(0, 40);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    int rc = 0;
+    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
+    ASSERT_EQ(rc, 0);
+    std::vector<uint32_t> references;
+    for (const auto &[number, span] : spans)
+        if (span.kind == kZorlRecReference)
+            references.push_back(number);
+    ASSERT_GE(references.size(), 3u);
+    const uint32_t hit = references[references.size() / 2];
+    // The fields as they read before the damage.
+    auto fieldsOf = [&](uint32_t number) {
+        std::vector<std::vector<std::string>> fields;
+        TZorlDataBase db;
+        db.SetPath(TDBMString(fBase));
+        if (db.Open(1) != 0)
+            return fields;
+        TDBMReference ref;
+        TDBMRecNum rec(number);
+        if (db.ReadWholeReference(rec, ref) == 0)
+            for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
+                fields.push_back(TermsOf(ref, f).empty() ? std::vector<std::string>{TextOf(ref, f)}
+                                                         : TermsOf(ref, f));
+        db.Close();
+        return fields;
+    };
+    const auto before = fieldsOf(hit);
+    ASSERT_FALSE(before.empty());
+    std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
+    bytes[spans.at(hit).from] ^= 0x40;
+    WriteAll(fBase + ".vld", bytes);
+    TZorlDBRebuilder rebuilder;
+    ASSERT_EQ(rebuilder.Rebuild(TDBMString(fBase)), 12207);
+    bool named = false;
+    for (const std::string &line : rebuilder.GetReportLines())
+        named = named || line.find("Record " + std::to_string(hit) + " ") != std::string::npos;
+    EXPECT_TRUE(named) << "the report does not name record " << hit;
+    EXPECT_EQ(ReadReferences(fBase, rc), all);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(fieldsOf(hit), before);
+}
+
+// One changed byte inside a reference record, at chosen offsets of a 304-reference data file:
+// the rebuild finishes, every other reference comes back with its ID, and a reference it could
+// not keep is named in its report and kept in the recovery file.
+TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
+    constexpr int kReferences = 304;
+    Fill(0, kReferences);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    std::string pristine = fBase + ".pristine";
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    int rc = 0;
+    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
+    ASSERT_EQ(rc, 0);
+    std::vector<uint64_t> offsets;
+    for (uint32_t n = 0; const auto &[number, span] : spans)
+        if (span.kind == kZorlRecReference && n++ % 13 == 0)
+            for (uint64_t into : {uint64_t(14), (span.to - span.from) / 2, span.to - span.from - 1})
+                offsets.push_back(span.from + into);
+    for (uint64_t at : offsets) {
+        for (uint8_t change : {uint8_t(0x01), uint8_t(0xFF)}) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(change));
+            for (const char *ext : {".vld", ".vlx"})
+                std::filesystem::copy_file(pristine + ext, fBase + ext,
+                                           std::filesystem::copy_options::overwrite_existing);
+            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
+                if (entry.path().string().find(".lost") != std::string::npos ||
+                    entry.path().string().find(".rejected") != std::string::npos)
+                    std::filesystem::remove(entry.path());
+            std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
+            ASSERT_LT(at, bytes.size());
+            bytes[at] ^= change;
+            WriteAll(fBase + ".vld", bytes);
+            uint32_t hit = 0;
+            for (const auto &[number, span] : spans)
+                if (span.from <= at && at < span.to)
+                    hit = number;
+            TZorlDBRebuilder rebuilder;
+            int rebuilt = rebuilder.Rebuild(TDBMString(fBase));
+            ASSERT_TRUE(rebuilt == 0 || rebuilt == 12207) << rebuilt;
+            std::map<uint32_t, std::string> shown = ReadReferences(fBase, rc);
+            ASSERT_EQ(rc, 0);
+            for (const auto &[number, id] : all)
+                if (number != hit)
+                    EXPECT_EQ(shown[number], id) << "record " << number;
+            if (!shown.count(hit)) {
+                bool named = false;
+                for (const std::string &line : rebuilder.GetReportLines())
+                    named = named || line.find("record " + std::to_string(hit) + ":") != std::string::npos;
+                EXPECT_TRUE(named) << "record " << hit << " lost without a word";
+                EXPECT_TRUE(RecoveryFileBeside(fScratch.Dir()));
+            }
+        }
+    }
+}
+
 } // namespace

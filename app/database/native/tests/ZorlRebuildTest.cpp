@@ -2,6 +2,7 @@
 // kept in the recovery file, progress, cancel and the marker an interrupted rebuild leaves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -168,10 +169,12 @@ TEST_F(ZorlRebuildTest, LostTermsAndMissingIDs) {
     EXPECT_EQ(TextOf(back, 2), reassigned);
 }
 
-TEST_F(ZorlRebuildTest, CancelLeavesTheMarker) {
+// A cancelled rebuild worked on a copy: the database's files are as they were and open as before.
+TEST_F(ZorlRebuildTest, CancelLeavesTheDatabaseAsItWas) {
     for (int i = 0; i < 5; ++i)
         Add(RefBuilder().Id("C" + std::to_string(i)).ref);
     ASSERT_EQ(fDb->Close(), 0);
+    const std::vector<uint8_t> data = ReadAll(fBase + ".vld"), index = ReadAll(fBase + ".vlx");
     TZorlDBRebuilder rebuilder;
     int calls = 0;
     rebuilder.SetMessagePump([&] {
@@ -179,9 +182,14 @@ TEST_F(ZorlRebuildTest, CancelLeavesTheMarker) {
             rebuilder.Cancel();
     });
     EXPECT_EQ(rebuilder.Rebuild(TDBMString(fBase)), 12206);
+    EXPECT_TRUE(ReadAll(fBase + ".vld") == data);
+    EXPECT_TRUE(ReadAll(fBase + ".vlx") == index);
+    EXPECT_FALSE(std::filesystem::exists(fBase + ".rebuilding.vld"));
     fDb = std::make_unique<TZorlDataBase>();
     fDb->SetPath(fBase);
-    EXPECT_EQ(fDb->Open(1), 12038);
+    ASSERT_EQ(fDb->Open(1), 0);
+    EXPECT_EQ(fDb->GetRecordCount(), 5u);
+    ASSERT_EQ(fDb->Close(), 0);
     TZorlDBRebuilder again;
     EXPECT_EQ(again.Rebuild(TDBMString(fBase)), 0) << Report(again);
     ASSERT_EQ(fDb->Open(1), 0);

@@ -5,6 +5,9 @@
 // bench/database runs the same with 10,000 references and 2 x 2,000.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "database/model/TDBMRecordWalk.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlTransaction.h"
@@ -114,6 +117,62 @@ TEST_F(ZorlSharedWriteTest, TwoProcessesAddingAtOnceLoseNothing) {
     EXPECT_EQ(second.Ask("close"), "0");
     Reopen();
     EXPECT_EQ(fDb->GetRecordCount(), uint32_t(2 * count + count / 2));
+}
+
+// Walks that take no read bracket of their own, in either order, while another process commits
+// between their steps: each sees every reference that was there when it began and ends at the
+// end of the database, and the walkers' collector does the same.
+TEST_F(ZorlSharedWriteTest, WalksSeeEveryReferenceWhileAnotherProcessWrites) {
+    const int count = 1100;
+    std::set<uint32_t> before;
+    ASSERT_EQ(fDb->BeginWrite(), 0);
+    for (int i = 1; i <= count; ++i) {
+        TDBMReference ref = PeerReference("W", i);
+        TDBMRecNum rec;
+        ASSERT_EQ(fDb->AddReference(rec, ref), 0) << i;
+        before.insert(rec.Get());
+    }
+    ASSERT_EQ(fDb->EndWrite(), 0);
+    TZorlLockFile::SetWaitLimitMs(30000);
+    Peer writer(30000);
+    ASSERT_EQ(writer.Ask("open " + fBase + " 4 2"), "0");
+    const int streamed = 60;
+    ASSERT_TRUE(writer.Send("stream X " + std::to_string(streamed)));
+    int stored = 0;
+    std::string last;
+    // Waits until the peer has committed one more reference (while any are left to come).
+    auto letThePeerCommit = [&] {
+        if (stored >= streamed)
+            return;
+        last = writer.Receive();
+        stored = last.rfind("stored ", 0) == 0 ? stored + 1 : streamed;
+    };
+    for (int inSortOrder : {0, 1}) {
+        SCOPED_TRACE(inSortOrder ? "sort order" : "record-number order");
+        std::set<uint32_t> seen;
+        TDBMRecNum rec;
+        int rc = fDb->GetFirstRecNum(rec, inSortOrder);
+        for (int step = 0; rc == 0; ++step) {
+            seen.insert(rec.Get());
+            if (step % 30 == 0)
+                letThePeerCommit();
+            rc = fDb->GetNextRecNum(rec, inSortOrder);
+        }
+        EXPECT_EQ(rc, inSortOrder ? 12022 : 12016);
+        for (uint32_t number : before)
+            ASSERT_TRUE(seen.count(number))
+                << "record " << number << " not walked; " << seen.size() << " seen";
+        std::vector<uint32_t> collected;
+        letThePeerCommit();
+        EXPECT_EQ(CollectRecordNumbers(*fDb, inSortOrder, collected), 0);
+        EXPECT_GE(collected.size(), before.size());
+    }
+    while (stored < streamed)
+        letThePeerCommit();
+    ASSERT_EQ(last, "stored " + std::to_string(streamed));
+    EXPECT_EQ(writer.Receive(), "done");
+    EXPECT_EQ(writer.Ask("close"), "0");
+    EXPECT_EQ(fDb->GetRecordCount(), uint32_t(count + streamed));
 }
 
 } // namespace
