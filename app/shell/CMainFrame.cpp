@@ -173,6 +173,8 @@ int CMainFrame::OnCreate() {
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
     ApplyPluginMenuRule(m_menu, GetPluginCommandTexts());
+    UiMenuTemplates::Instance().SetShownMenu(GetSafeHwnd(),
+                                             &m_menu); // the screen shows the plug-ins, not the placeholder
     MapMessage(WM_CONTEXTMENU, [this](WPARAM w, LPARAM l) -> LRESULT {
         ShowToolBarMenu(CWnd::FromHandle(HWND(w)), PointFromParam(l));
         return 0;
@@ -225,6 +227,7 @@ BOOL CMainFrame::DestroyWindow() {
             settings->WriteProfileInt(shellstr::kSecGeneral, shellstr::kValViewStatusBar, shown);
         }
         StopChangePoll();
+        UiMenuTemplates::Instance().SetShownMenu(GetSafeHwnd(), nullptr);
     }
     return CMDIFrameWnd::DestroyWindow();
 }

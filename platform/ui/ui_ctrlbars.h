@@ -126,8 +126,11 @@ public:
     void SetActivePane(int row, int col);
     CWnd *GetActivePane(int *row = nullptr, int *col = nullptr) const;
     // Lays the visible rows out top to bottom at their ideal heights (the last row
-    // takes what is left).
+    // takes what is left). Runs again whenever the splitter is sized.
     void RecalcLayout();
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override { RecalcLayout(); }
 
 private:
     int m_rows = 0, m_cols = 0;

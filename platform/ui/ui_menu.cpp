@@ -170,3 +170,15 @@ const CMenu *UiMenuTemplates::Find(UINT id) const {
     auto it = m_menus.find(id);
     return it == m_menus.end() ? nullptr : &it->second;
 }
+
+void UiMenuTemplates::SetShownMenu(HWND frame, const CMenu *menu) {
+    if (menu)
+        m_shown[frame] = menu;
+    else
+        m_shown.erase(frame);
+}
+
+const CMenu *UiMenuTemplates::ShownMenu(HWND frame) const {
+    auto it = m_shown.find(frame);
+    return it == m_shown.end() ? nullptr : it->second;
+}

@@ -83,7 +83,14 @@ public:
     static UiMenuTemplates &Instance();
     void Register(UINT id, CMenu menu) { m_menus[id] = std::move(menu); }
     const CMenu *Find(UINT id) const;
+    // The menu a screen shows for a frame window in place of its resource's, when the
+    // frame edits its own copy (plug-in commands in place of their placeholder); null
+    // removes it. Kept by handle, which is never reused, so an entry a frame left
+    // behind matches no later window; the frame clears it before it goes.
+    void SetShownMenu(HWND frame, const CMenu *menu);
+    const CMenu *ShownMenu(HWND frame) const;
 
 private:
     std::map<UINT, CMenu> m_menus;
+    std::map<HWND, const CMenu *> m_shown;
 };

@@ -230,9 +230,9 @@ int CRetrieveFrame::OnCreate() {
                  {kCmdInsertParameter, "list-add", "Ins"},
                  {kCmdDeleteParameter, "list-remove", "Del"},
                  {kCmdClearAll, "edit-clear", "Clr"},
-                 {kCmdAndSub, "", "AND"},
-                 {kCmdNotSub, "", "NOT"},
-                 {kCmdOrSub, "", "OR"},
+                 {kCmdAndSub, "vellicor-and", "AND"},
+                 {kCmdNotSub, "vellicor-not", "NOT"},
+                 {kCmdOrSub, "vellicor-or", "OR"},
                  {kCmdSessionLog, "text-x-generic", "Log"}};
     for (const auto &i : icons)
         m_searchBar.SetButtonIcon(m_searchBar.CommandToIndex(i.id), i.icon, i.glyph);

@@ -156,11 +156,14 @@ int CBrowserFrame::OnCreate() {
     const struct {
         UINT id;
         const char *icon, *glyph;
-    } icons[] = {
-        {kCmdQuickRetrieval, "edit-find", "QR"},    {kCmdGlobalEdit, "edit-find-replace", "GE"},
-        {kCmdCombineTerms, "list-add", "Cmb"},      {kCmdAddSynonym, "insert-text", "Syn"},
-        {kCmdExtractSynonym, "list-remove", "Ext"}, {kCmdToggleSynonyms, "view-split-left-right", "S"},
-        {kCmdPrint, "document-print", "Prt"}};
+    } icons[] = {{kCmdQuickRetrieval, "edit-find", "QR"},
+                 {kCmdGlobalEdit, "edit-find-replace", "GE"},
+                 {kCmdCombineTerms, "list-add", "Cmb"},
+                 {kCmdAddTerm, "document-new", "Add"},
+                 {kCmdAddSynonym, "insert-text", "Syn"},
+                 {kCmdExtractSynonym, "list-remove", "Ext"},
+                 {kCmdToggleSynonyms, "view-split-left-right", "S"},
+                 {kCmdPrint, "document-print", "Prt"}};
     for (const auto &i : icons)
         m_toolBar.SetButtonIcon(m_toolBar.CommandToIndex(i.id), i.icon, i.glyph);
     if (!m_search.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect{2, 2, 117, 24}, this,

@@ -3,6 +3,7 @@
 // between screen and headless.
 #include "ui_qt_backend.h"
 
+#include "ui_qt_dump.h"
 #include "ui_qt_peer.h"
 #include "ui_qt_print.h"
 #include "ui_qt_prompts.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -220,6 +222,28 @@ void UiQtInstallSystemValues() {
 
 // --- Start-up ---
 
+namespace {
+// Outside a desktop session Qt knows no icon theme: the first installed theme that
+// has the common pictures is used, so that tool bars show pictures, not letters.
+void ChooseIconTheme() {
+    // The program's own pictures, for names no theme has, lie in "icons" beside it.
+    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths()
+                                  << QCoreApplication::applicationDirPath() + QStringLiteral("/icons"));
+    const QString probe = QStringLiteral("document-open");
+    if (!QIcon::fromTheme(probe).isNull())
+        return;
+    const QString before = QIcon::themeName();
+    for (const char *name : {"Adwaita", "Tango", "breeze", "oxygen", "gnome"}) {
+        QIcon::setThemeName(QString::fromLatin1(name));
+        if (!QIcon::fromTheme(probe).isNull()) {
+            QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+            return;
+        }
+    }
+    QIcon::setThemeName(before);
+}
+} // namespace
+
 bool UiInstallScreenBackend(int &argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         if (argv[i] && std::strcmp(argv[i], "--headless") == 0)
@@ -245,10 +269,13 @@ bool UiInstallScreenBackend(int &argc, char **argv) {
         UiContext::Get().Log("no display could be reached; running without a screen");
         return false;
     }
+    QApplication::setFont(UiQtFittingFont());
     UiQtInstallSystemValues();
+    ChooseIconTheme();
     UiContext &ctx = UiContext::Get();
     ctx.SetBackend(std::make_unique<UiQtBackend>());
     ctx.SetPrompts(std::make_unique<UiQtPrompts>());
     UiQtInstallPrintOutput();
+    UiQtInstallDumpTrigger();
     return true;
 }

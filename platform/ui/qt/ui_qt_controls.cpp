@@ -493,6 +493,13 @@ private:
     QDateTimeEdit *m_edit;
 };
 
+// Check boxes and radio buttons take a click anywhere in their rectangle, as the
+// templates that size them expect, not only on the box and the text.
+template <class Base> class WholeHitButton : public Base {
+protected:
+    bool hitButton(const QPoint &pos) const override { return this->rect().contains(pos); }
+};
+
 } // namespace
 
 std::unique_ptr<UiQtPeer> UiQtCreateControlPeer(CWnd &wnd) {
@@ -504,13 +511,13 @@ std::unique_ptr<UiQtPeer> UiQtCreateControlPeer(CWnd &wnd) {
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
         case BS_AUTO3STATE: {
-            auto *c = new QCheckBox;
+            auto *c = new WholeHitButton<QCheckBox>;
             c->setTristate(b->GetButtonStyle() == BS_3STATE || b->GetButtonStyle() == BS_AUTO3STATE);
             return std::make_unique<ButtonPeer>(*b, c);
         }
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON: {
-            auto *r = new QRadioButton;
+            auto *r = new WholeHitButton<QRadioButton>;
             r->setAutoExclusive(false); // the layer keeps the group
             return std::make_unique<ButtonPeer>(*b, r);
         }

@@ -28,8 +28,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <map>
 
 namespace {
@@ -40,6 +42,8 @@ bool IsPane(const CWnd &w) {
 }
 
 // A frame's client area: views and splitters fill it, and follow its size.
+// A frame with one pane (a view or a splitter) has it fill the area; a frame with
+// several lays them out itself when it is sized.
 class ClientArea : public QWidget {
 public:
     explicit ClientArea(CWnd &frame) : m_frame(frame), m_hwnd(frame.GetSafeHwnd()) {}
@@ -47,23 +51,54 @@ public:
         if (UiContext::Get().FromHandle(m_hwnd) != &m_frame)
             return;
         CRect full{0, 0, width(), height()};
-        for (CWnd *c : std::vector<CWnd *>(m_frame.GetChildren())) {
-            if (!IsPane(*c))
-                continue;
-            CRect now;
-            c->GetClientRect(&now);
-            if (now.Width() != full.Width() || now.Height() != full.Height())
-                c->MoveWindow(full);
-        }
+        std::vector<CWnd *> panes;
+        for (CWnd *c : m_frame.GetChildren())
+            if (IsPane(*c))
+                panes.push_back(c);
+        if (panes.size() != 1)
+            return;
+        CRect now;
+        panes[0]->GetWindowRect(&now);
+        CPoint origin;
+        m_frame.ClientToScreen(&origin);
+        if (now.left != origin.x || now.top != origin.y || now.Width() != full.Width() ||
+            now.Height() != full.Height())
+            panes[0]->MoveWindow(full);
     }
+    std::function<void()> onResize;
 
 protected:
-    void resizeEvent(QResizeEvent *) override { FitPanes(); }
+    void resizeEvent(QResizeEvent *) override {
+        FitPanes();
+        if (onResize)
+            onResize();
+    }
 
 private:
     CWnd &m_frame;
     HWND m_hwnd;
 };
+
+// The prompt of a command, shown in the status bar while the mouse is on its menu
+// entry or button: the part of its string before the tip ("prompt\ntip").
+QString CommandPrompt(UINT id) {
+    const std::string s = CStringTable::Instance().Get(id);
+    return UiQtFromCp1252(s.substr(0, s.find('\n')));
+}
+
+// The tool bar button of a command in the main window a menu belongs to, or null.
+QAction *ToolBarAction(QMenu *menu, UINT id) {
+    QWidget *w = menu;
+    while (w && !qobject_cast<QMainWindow *>(w))
+        w = w->parentWidget();
+    if (!w)
+        return nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && a->property("vlCmd").toUInt() == id && !a->icon().isNull())
+                return a;
+    return nullptr;
+}
 
 // Fills a QMenu from a menu resource; each popup asks the frame's command route for
 // its items' states just before it shows.
@@ -77,6 +112,11 @@ void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, Q
         } else {
             QAction *a = menu->addAction(UiQtFromCp1252(item.text));
             a->setData(item.id);
+            a->setStatusTip(CommandPrompt(item.id));
+            if (QAction *button = ToolBarAction(menu, item.id)) {
+                a->setIcon(button->icon());
+                a->setProperty("vlIconSource", button->property("vlIconSource"));
+            }
             UINT id = item.id;
             QObject::connect(a, &QAction::triggered, ctx, [&frame, frameHwnd, id] {
                 if (UiContext::Get().FromHandle(frameHwnd) == &frame)
@@ -91,6 +131,11 @@ void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, Q
             if (a->isSeparator() || a->menu() || !a->data().isValid())
                 continue;
             UiCommandState st = frame.GetCommandState(a->data().toUInt());
+            if (a->icon().isNull())
+                if (QAction *button = ToolBarAction(menu, a->data().toUInt())) {
+                    a->setIcon(button->icon());
+                    a->setProperty("vlIconSource", button->property("vlIconSource"));
+                }
             a->setEnabled(st.enabled);
             a->setCheckable(st.check != 0);
             a->setChecked(st.check != 0);
@@ -253,6 +298,9 @@ public:
         // Frames often register their menu while they are being created, after this
         // peer was made: the bar is built again once the resource appears.
         const CMenu *menu = UiMenuTemplates::Instance().Find(id);
+        if (id == m_frame.GetResourceId())
+            if (const CMenu *own = UiMenuTemplates::Instance().ShownMenu(m_hwnd))
+                menu = own;
         if (id == m_menuId && menu == m_menu)
             return;
         m_menuId = id;
@@ -319,8 +367,18 @@ private:
 class ChildFramePeer : public UiQtPeer {
 public:
     ChildFramePeer(CMDIChildWnd &frame, QMdiSubWindow *sub) : UiQtPeer(frame, sub), m_frame(frame) {
+        // Bars and the client area are laid out as in the main frame: a main window
+        // inside the sub-window holds the tool bars at their sides, the status bar at
+        // the bottom and the client area, which views and splitters fill, between them.
+        // The frame's window is its client area: the code of a frame lays its panes
+        // out in its whole rectangle, which on screen lies below the sub-window's
+        // title and bars. A person's sizing, moving and maximizing are reported back.
+        m_inner = new QMainWindow;
+        m_inner->setWindowFlags(Qt::Widget);
         m_client = new ClientArea(frame);
-        sub->setWidget(m_client);
+        m_client->onResize = [this] { ClientResized(); };
+        m_inner->setCentralWidget(m_client);
+        sub->setWidget(m_inner);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         // The program has no icon of its own yet; a blank one keeps the toolkit's logo away.
         QPixmap blank(16, 16);
@@ -330,7 +388,19 @@ public:
     ~ChildFramePeer() override { RefreshMain(); }
     QWidget *Container() override { return m_client; }
     void AdoptChild(UiQtPeer &child) override {
-        child.Widget()->setParent(m_client);
+        QWidget *w = child.Widget();
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            child.m_placed = false;
+            auto *model = DynamicDowncast<CToolBar>(&child.Wnd());
+            m_inner->addToolBar(AreaOfSide(model ? model->GetDockSide() : CBRS_ALIGN_TOP), bar);
+            return;
+        }
+        if (auto *status = qobject_cast<QStatusBar *>(w)) {
+            child.m_placed = false;
+            m_inner->setStatusBar(status);
+            return;
+        }
+        w->setParent(m_client);
         if (IsPane(child.Wnd()))
             QTimer::singleShot(0, Ctx(), [this] {
                 if (Alive())
@@ -342,25 +412,97 @@ protected:
     void OnText() override { m_widget->setWindowTitle(UiQtFromCp1252(m_frame.GetWindowText())); }
     void OnVisibility() override {
         UiQtPeer::OnVisibility();
+        // Maximized or restored by the program (its saved placement).
+        const DWORD style = m_wnd.GetStyle();
+        if ((style & WS_VISIBLE) && (style & WS_MAXIMIZE) && !m_widget->isMaximized())
+            m_widget->showMaximized();
+        else if ((style & WS_VISIBLE) && !(style & (WS_MAXIMIZE | WS_MINIMIZE)) && m_widget->isMaximized())
+            m_widget->showNormal();
         RefreshMain();
     }
+    void OnGeometry() override {
+        const QSize deco = Decoration();
+        if (!m_dying) {
+            const CSize min = m_wnd.GetMinTrackSize();
+            if (min.cx > 0 || min.cy > 0)
+                m_widget->setMinimumSize(QSize(min.cx, min.cy) + deco);
+        }
+        if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+            return; // the window area places it
+        const CRect r = PlacedRect();
+        m_widget->setGeometry(QRect(QPoint(r.left, r.top), QSize(r.Width(), r.Height()) + deco));
+    }
     bool OnEvent(QEvent *e) override {
-        if (e->type() == QEvent::Close) {
+        switch (e->type()) {
+        case QEvent::Close:
             e->ignore();
             QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.ClickCloseBox(); }); });
             return true;
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            if (!m_updating && m_deco.isValid())
+                Report();
+            return false;
+        default:
+            return UiQtPeer::OnEvent(e);
         }
-        return UiQtPeer::OnEvent(e);
     }
 
 private:
+    // The sub-window's title, frame and bars around the client area: measured once
+    // shown; until then estimated from the style.
+    QSize Decoration() const {
+        if (m_deco.isValid())
+            return m_deco;
+        const QStyle *st = m_widget->style();
+        const int frame = st->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_widget);
+        int h = st->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_widget) + frame;
+        for (QToolBar *bar : m_inner->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!bar->isHidden() && m_inner->toolBarArea(bar) == Qt::TopToolBarArea)
+                h += bar->sizeHint().height();
+        if (QStatusBar *status = m_inner->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+            status && !status->isHidden())
+            h += status->sizeHint().height();
+        return QSize(2 * frame, h);
+    }
+    void ClientResized() {
+        if (m_updating || !m_widget->isVisible() || !Alive())
+            return;
+        if (!m_deco.isValid()) {
+            // First layout on screen: the frame keeps the size it asked for, now that
+            // the room its title and bars take is known.
+            m_deco = m_widget->size() - m_client->size();
+            bool was = m_updating;
+            m_updating = true;
+            OnGeometry();
+            m_updating = was;
+            return;
+        }
+        Report();
+    }
+    void Report() {
+        FromUser([this] {
+            FollowState();
+            if (!Alive())
+                return;
+            const CRect r = PlacedRect();
+            const QPoint at = m_widget->pos();
+            const QSize size = m_client->size();
+            CRect want{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
+            if (want.left != r.left || want.top != r.top || want.Width() != r.Width() ||
+                want.Height() != r.Height())
+                m_wnd.MoveWindow(want);
+        });
+    }
     void RefreshMain() {
         CMDIFrameWnd *main = m_frame.IsWindow() ? m_frame.GetMDIFrame() : nullptr;
         if (auto *p = dynamic_cast<MainFramePeer *>(UiQtPeer::Of(main)))
             p->RefreshMenus();
     }
     CMDIChildWnd &m_frame;
+    QMainWindow *m_inner;
     ClientArea *m_client;
+    QSize m_deco; // invalid until measured
 };
 
 class ToolBarPeer : public UiQtPeer {
@@ -373,7 +515,44 @@ public:
                          [this](bool floating) { FromUser([this, floating] { ReportPlace(floating); }); });
     }
 
+    // A control the bar holds in a button's place (a combo box, a check box, a
+    // label with the button's id) is shown in that place.
+    void AdoptChild(UiQtPeer &child) override {
+        QWidget *w = child.Widget();
+        const UINT id = child.Wnd().GetDlgCtrlID();
+        for (QAction *a : m_tb->actions())
+            if (!a->isSeparator() && !a->property("vlControl").toBool() &&
+                a->property("vlCmd").toUInt() == id) {
+                child.m_placed = false;
+                QAction *slot = m_tb->insertWidget(a, w);
+                slot->setProperty("vlCmd", id);
+                slot->setProperty("vlControl", true);
+                a->setVisible(false);
+                a->setProperty("vlHeld", true);
+                return;
+            }
+        w->setParent(m_tb);
+    }
+
 protected:
+    // A bar of a child frame whose code places it itself leaves the frame's dock
+    // for the client area, at the place the code gives it.
+    void OnGeometry() override {
+        CRect r;
+        m_bar.GetWindowRect(&r);
+        if (!m_ownPlace) {
+            QMainWindow *dock = MainWindow();
+            if (r.Width() <= 0 || r.Height() <= 0 || m_bar.IsFloating() || !dock || dock->isWindow())
+                return;
+            m_ownPlace = true;
+            const bool shown = (m_bar.GetStyle() & WS_VISIBLE) != 0; // its frame may not be shown yet
+            dock->removeToolBar(m_tb);
+            m_tb->setParent(dock->centralWidget());
+            m_tb->setVisible(shown);
+            m_placed = true;
+        }
+        UiQtPeer::OnGeometry();
+    }
     void OnStyle() override {
         UiQtPeer::OnStyle();
         DWORD sides = m_bar.GetDockingSides();
@@ -424,26 +603,33 @@ protected:
                     continue;
                 }
                 QAction *a = m_tb->addAction(QString());
+                a->setProperty("vlCmd", ids[i]);
                 QObject::connect(a, &QAction::triggered, Ctx(),
                                  [this, i] { FromUser([this, i] { m_bar.ClickButton(i); }); });
             }
         }
-        QList<QAction *> actions = m_tb->actions();
+        QList<QAction *> actions;
+        for (QAction *a : m_tb->actions())
+            if (!a->property("vlControl").toBool())
+                actions.push_back(a);
         for (int i = 0; i < actions.size() && i < m_bar.GetCount(); ++i) {
-            if (actions[i]->isSeparator())
+            if (actions[i]->isSeparator() || actions[i]->property("vlHeld").toBool())
                 continue;
             // Texts may be registered after the bar was made; they are looked up each time.
             QString label = UiQtFromCp1252(ButtonLabel(m_bar.GetItemID(i)));
             if (actions[i]->text() != label) {
                 actions[i]->setText(label);
                 actions[i]->setToolTip(label);
+                actions[i]->setStatusTip(CommandPrompt(m_bar.GetItemID(i)));
             }
             std::string iconKey = m_bar.GetButtonIconName(i) + '|' + m_bar.GetButtonGlyph(i) + '|' +
                                   std::to_string(m_bar.GetButtonBitmap(i));
             if (actions[i]->property("vlIcon").toString() != UiQtFromCp1252(iconKey)) {
                 actions[i]->setProperty("vlIcon", UiQtFromCp1252(iconKey));
+                const char *source = "";
                 actions[i]->setIcon(ButtonIcon(m_bar.GetButtonIconName(i), m_bar.GetButtonBitmap(i),
-                                               m_bar.GetButtonGlyph(i)));
+                                               m_bar.GetButtonGlyph(i), source));
+                actions[i]->setProperty("vlIconSource", QString::fromLatin1(source));
             }
             actions[i]->setEnabled(m_bar.IsButtonEnabled(i));
             actions[i]->setCheckable(m_bar.IsButtonChecked(i));
@@ -465,16 +651,22 @@ private:
     }
     // The desktop theme's icon of that name, else the program's shipped bitmap, else
     // the glyph drawn on a small tile.
-    static QIcon ButtonIcon(const std::string &name, UINT bitmap, const std::string &glyph) {
+    static QIcon ButtonIcon(const std::string &name, UINT bitmap, const std::string &glyph,
+                            const char *&source) {
         if (!name.empty()) {
             QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
-            if (!themed.isNull())
+            if (!themed.isNull()) {
+                source = "theme";
                 return themed;
+            }
         }
-        if (const QPixmap *shipped = bitmap ? UiQtBitmap(bitmap) : nullptr)
+        if (const QPixmap *shipped = bitmap ? UiQtBitmap(bitmap) : nullptr) {
+            source = "bitmap";
             return QIcon(*shipped);
+        }
         if (glyph.empty())
             return QIcon();
+        source = "glyph";
         QPixmap pm(32, 32);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
@@ -537,7 +729,12 @@ private:
     CToolBar &m_bar;
     QToolBar *m_tb;
     std::vector<UINT> m_ids;
+    bool m_ownPlace = false; // placed by its frame's code, not docked
 };
+
+// The message pane's text while nothing else is shown, and the lock-key panes.
+constexpr UINT kIdleMessage = 0xE001;
+constexpr std::pair<UINT, const char *> kIndicators[] = {{0xE701, "CAP"}, {0xE702, "NUM"}, {0xE703, "SCRL"}};
 
 class StatusBarPeer : public UiQtPeer {
 public:
@@ -556,10 +753,34 @@ protected:
             m_labels.push_back(l);
         }
         for (size_t i = 0; i < m_labels.size(); ++i) {
-            bool used = static_cast<int>(i) < m_bar.GetCount();
+            const int pane = static_cast<int>(i);
+            bool used = pane < m_bar.GetCount();
             m_labels[i]->setVisible(used);
-            if (used)
-                m_labels[i]->setText(UiQtFromCp1252(m_bar.GetPaneText(static_cast<int>(i))));
+            if (!used)
+                continue;
+            std::string text = m_bar.GetPaneText(pane);
+            bool lit = true;
+            if (pane == 0 && text.empty()) {
+                text = CStringTable::Instance().Get(kIdleMessage);
+                if (text.empty())
+                    text = "Ready";
+            }
+            for (const auto &[id, name] : kIndicators)
+                if (m_bar.CommandToIndex(id) == pane) {
+                    // The lock keys' state is not known here: the pane shows its name
+                    // greyed, as it does while the key is off.
+                    if (text.empty())
+                        text = name;
+                    lit = false;
+                }
+            QLabel *l = m_labels[i];
+            l->setText(UiQtFromCp1252(text));
+            l->setEnabled(lit);
+            if (pane > 0) {
+                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                l->setAlignment(Qt::AlignCenter);
+                l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 12);
+            }
         }
     }
 

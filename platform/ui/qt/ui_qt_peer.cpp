@@ -10,25 +10,45 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTimer>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+
+namespace {
+constexpr int kSettleMs = 60; // how long a window manager's size and state take to arrive together
+
+std::unordered_map<const QWidget *, UiQtPeer *> &PeersByWidget() {
+    static std::unordered_map<const QWidget *, UiQtPeer *> peers;
+    return peers;
+}
+} // namespace
 
 UiQtPeer::UiQtPeer(CWnd &wnd, QWidget *widget)
-    : m_wnd(wnd), m_hwnd(wnd.GetSafeHwnd()), m_widget(widget), m_hook(std::make_unique<UiQtHook>()) {
+    : m_wnd(wnd), m_hwnd(wnd.GetSafeHwnd()), m_widget(widget), m_key(widget),
+      m_hook(std::make_unique<UiQtHook>()) {
     m_hook->filter = [this](QEvent *e) { return OnEvent(e); };
     widget->installEventFilter(m_hook.get());
+    PeersByWidget()[widget] = this;
 }
 
 UiQtPeer::~UiQtPeer() {
     m_dying = true;
+    if (auto it = PeersByWidget().find(m_key); it != PeersByWidget().end() && it->second == this)
+        PeersByWidget().erase(it);
     if (m_widget) {
         m_widget->removeEventFilter(m_hook.get());
         m_widget->hide();
         m_widget->deleteLater();
     }
+}
+
+UiQtPeer *UiQtPeer::OfWidget(const QWidget *widget) {
+    auto it = PeersByWidget().find(widget);
+    return it == PeersByWidget().end() ? nullptr : it->second;
 }
 
 UiQtPeer *UiQtPeer::Of(const CWnd *wnd) {
@@ -119,13 +139,7 @@ void UiQtPeer::OnGeometry() {
     }
     if (!m_placed)
         return;
-    CRect r;
-    m_wnd.GetWindowRect(&r);
-    if (CWnd *parent = m_wnd.GetParent()) {
-        CPoint origin;
-        parent->ClientToScreen(&origin);
-        r.Offset(-origin.x, -origin.y);
-    }
+    const CRect r = PlacedRect();
     QRect q = ToScreen(r);
     if (IsTopLevel()) {
         if (q.width() > 0 && q.height() > 0)
@@ -181,32 +195,28 @@ bool UiQtPeer::OnEvent(QEvent *e) {
     case QEvent::WindowStateChange:
         // A person maximized, minimized or restored the window: the window's own state
         // follows, so that its saved placement is right.
-        if (IsTopLevel() && !m_updating) {
-            Qt::WindowStates st = m_widget->windowState();
-            DWORD style = m_wnd.GetStyle();
-            int cmd = -1;
-            if (st & Qt::WindowMinimized) {
-                if (!(style & WS_MINIMIZE))
-                    cmd = SW_SHOWMINIMIZED;
-            } else if (st & Qt::WindowMaximized) {
-                if (!(style & WS_MAXIMIZE))
-                    cmd = SW_SHOWMAXIMIZED;
-            } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
-                cmd = SW_RESTORE;
-            }
-            if (cmd >= 0)
-                FromUser([this, cmd] { m_wnd.ShowWindow(cmd); });
-        }
+        if (IsTopLevel() && !m_updating)
+            FromUser([this] { FollowState(); });
         return false;
     case QEvent::Resize:
-        if (IsTopLevel() && e->spontaneous() && Scale() == QPointF(1, 1) && m_widget->isVisible() &&
-            !(m_wnd.GetStyle() & (WS_MAXIMIZE | WS_MINIMIZE)))
-            FromUser([this] {
-                CRect r;
-                m_wnd.GetWindowRect(&r);
-                QSize s = m_widget->size();
-                if (s.width() != r.Width() || s.height() != r.Height())
-                    m_wnd.MoveWindow(CRect{r.left, r.top, r.left + s.width(), r.top + s.height()});
+        // A person sized the window, or the window manager did when it was maximized:
+        // the window learns its size, so that its own layout (bars, splitters, views,
+        // the controls of its pages) follows. Its normal placement is kept while it
+        // is maximized.
+        if (IsTopLevel() && !m_updating && Scale() == QPointF(1, 1) && m_widget->isVisible())
+            // A window manager sends the new size before the maximized state: the
+            // report waits until both arrived, so that the maximized size never
+            // becomes the window's normal placement.
+            QTimer::singleShot(kSettleMs, Ctx(), [this] {
+                FromUser([this] {
+                    FollowState();
+                    if (!Alive())
+                        return;
+                    const CRect r = PlacedRect();
+                    const QSize s = m_widget->size();
+                    if (s.width() != r.Width() || s.height() != r.Height())
+                        m_wnd.MoveWindow(CRect{r.left, r.top, r.left + s.width(), r.top + s.height()});
+                });
             });
         return false;
     default:
@@ -214,11 +224,75 @@ bool UiQtPeer::OnEvent(QEvent *e) {
     }
 }
 
+CRect UiQtPeer::PlacedRect() const {
+    CRect r;
+    m_wnd.GetWindowRect(&r);
+    if (CWnd *parent = m_wnd.GetParent()) {
+        CPoint origin;
+        parent->ClientToScreen(&origin);
+        r.Offset(-origin.x, -origin.y);
+    }
+    return r;
+}
+
+void UiQtPeer::FollowState() {
+    Qt::WindowStates st = m_widget->windowState();
+    DWORD style = m_wnd.GetStyle();
+    int cmd = -1;
+    if (st & Qt::WindowMinimized) {
+        if (!(style & WS_MINIMIZE))
+            cmd = SW_SHOWMINIMIZED;
+    } else if (st & Qt::WindowMaximized) {
+        if (!(style & WS_MAXIMIZE))
+            cmd = SW_SHOWMAXIMIZED;
+    } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        cmd = SW_RESTORE;
+    }
+    if (cmd >= 0)
+        m_wnd.ShowWindow(cmd);
+}
+
 // --- Dialog units ---
 
+namespace {
+// The average width of the alphabet, rounded as dialog base units are.
+int AverageCharWidth(const QFontMetrics &fm) {
+    int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return ((width / 26) + 1) / 2;
+}
+} // namespace
+
+QFont UiQtFittingFont() {
+    static const QFont fit = [] {
+        // Dialog templates, column widths and label sizes were made for a font of
+        // the layer's dialog base units; the largest size of a plain sans face whose
+        // characters are no wider and no taller keeps every text inside its control.
+        const CSize base = GetDialogBaseUnits();
+        QStringList families = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Nimbus Sans"),     QStringLiteral("FreeSans"),
+                                QStringLiteral("Noto Sans"),       QStringLiteral("DejaVu Sans")};
+        families.append(QApplication::font().family());
+        for (const QString &family : families) {
+            if (!QFontDatabase::hasFamily(family))
+                continue;
+            for (int px = 14; px >= 9; --px) {
+                QFont f(family);
+                f.setPixelSize(px);
+                QFontMetrics fm(f);
+                if (AverageCharWidth(fm) <= base.cx && fm.height() <= base.cy + 1)
+                    return f;
+            }
+        }
+        return QApplication::font();
+    }();
+    return fit;
+}
+
 QFont UiQtDialogFont(int pointSize) {
-    QFont f = QApplication::font();
-    f.setPointSize(std::max(6, pointSize + 1));
+    QFont f = UiQtFittingFont();
+    if (f.pixelSize() > 0)
+        f.setPixelSize(
+            std::max(8, static_cast<int>(std::lround(f.pixelSize() * std::max(6, pointSize) / 8.0))));
     return f;
 }
 
@@ -237,9 +311,7 @@ QPointF UiQtPeer::Scale() const {
     if (it != cache.end())
         return it->second;
     QFontMetrics fm(UiQtDialogFont(size));
-    // The average width of the alphabet, rounded as dialog base units are.
-    int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    double bx = ((width / 26) + 1) / 2;
+    double bx = AverageCharWidth(fm);
     CSize layer = GetDialogBaseUnits();
     QPointF s{bx / layer.cx, static_cast<double>(fm.height()) / layer.cy};
     cache[size] = s;

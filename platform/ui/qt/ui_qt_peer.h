@@ -56,6 +56,9 @@ public:
     bool m_placed = true;
 
     static UiQtPeer *Of(const CWnd *wnd);
+    // The peer whose widget this is, or null (widgets Qt made inside a peer's widget
+    // have none).
+    static UiQtPeer *OfWidget(const QWidget *widget);
 
 protected:
     virtual void OnText();
@@ -70,12 +73,18 @@ protected:
     // Runs a person's input against the window when it still lives, outside of the
     // mirroring guard.
     void FromUser(const std::function<void()> &fn);
+    // Gives the window the minimized, maximized or normal state its widget has.
+    void FollowState();
+    // The window's rectangle in its parent's client coordinates (screen coordinates
+    // for a top-level window).
+    CRect PlacedRect() const;
     QObject *Ctx() const { return m_hook.get(); }
     bool IsTopLevel() const;
 
     CWnd &m_wnd;
     HWND m_hwnd;
     QPointer<QWidget> m_widget;
+    const QWidget *m_key; // the widget this peer was made with, as registered
     std::unique_ptr<UiQtHook> m_hook;
     bool m_updating = false; // set while the layer's state is copied into Qt
     // Set when the peer goes: the window object may already be partly destroyed (a
@@ -95,5 +104,9 @@ std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd);
 // A Qt key press as the layer's virtual key and modifiers (UI_MOD_...); false for
 // keys the layer has no code for.
 bool UiQtTranslateKey(const class QKeyEvent &e, UINT &vk, UINT &mods);
+// The font of the program's windows: the largest plain sans face that is no wider
+// and no taller than the layer's dialog base units, so that texts fit the controls
+// the templates and the windows' code sized for those units.
+QFont UiQtFittingFont();
 // The font a dialog of this point size is drawn with.
 QFont UiQtDialogFont(int pointSize);

@@ -157,6 +157,26 @@ TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
     EXPECT_EQ(row, 2);
 }
 
+// A splitter sized by its frame (a maximized window) lays its panes out again: the
+// last row and every column take the new room.
+TEST_F(FramePartsTest, StaticSplitterFollowsItsSize) {
+    CSplitterWnd split;
+    ASSERT_TRUE(split.CreateStatic(frame, 2, 1));
+    CCreateContext ctx;
+    for (int r = 0; r < 2; ++r)
+        ASSERT_TRUE(split.CreateView(r, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+    split.SetRowInfo(0, 120, 0);
+    split.MoveWindow(CRect{0, 0, 400, 300});
+    split.MoveWindow(CRect{0, 0, 1500, 900});
+    CRect top, bottom;
+    split.GetPane(0, 0)->GetClientRect(&top);
+    split.GetPane(1, 0)->GetClientRect(&bottom);
+    EXPECT_EQ(top.Width(), 1500);
+    EXPECT_EQ(top.Height(), 120);
+    EXPECT_EQ(bottom.Width(), 1500);
+    EXPECT_EQ(bottom.Height(), 900 - 120);
+}
+
 // A plain window as a pane: nothing deletes it but the splitter that made it.
 class PanePlain : public CWnd {
     VL_DECLARE_DYNCREATE(PanePlain)

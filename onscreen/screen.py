@@ -1,0 +1,366 @@
+"""A private X screen for on-screen tests of the real programs.
+
+Screen() starts Xvfb on a free display, openbox as the window manager, a session bus
+and a HOME of its own; run() starts a program there with VL_UI_DUMP set, so that its
+widget tree can be read (dump()) after each step a person takes (key(), type(),
+click()). Waits are bounded and wait on the dump, never on fixed sleeps; a failed
+wait raises with what was seen, and the last dump is kept in the test's folder.
+
+    with Screen("main_window") as s:
+        app = s.run(VELLICOR)
+        main = s.wait_for(lambda d: d.window("Vellicor"), "the main window")
+        s.maximise(app)
+        ...
+Everything it starts is ended by pid when the block ends.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77  # ctest's skip code (SKIP_RETURN_CODE)
+
+# Sanitizer builds run several times slower; every bound grows with them.
+SLOW = 4.0 if os.environ.get("VL_ONSCREEN_SLOW") or "asan" in os.environ.get("VL_BUILD_DIR", "") else 1.0
+
+OPENBOX_RC = """<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="W-Up"><action name="Maximize"/></keybind>
+    <keybind key="W-Down"><action name="Unmaximize"/></keybind>
+  </keyboard>
+  <applications/>
+</openbox_config>
+"""
+
+
+class ScreenError(AssertionError):
+    pass
+
+
+def need_tools():
+    """Exits with the skip code when the screen's programs are missing."""
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "dbus-daemon") if not shutil.which(t)]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        sys.exit(SKIP)
+
+
+class Dump:
+    """One widget-tree dump: a list of dicts (see platform/ui/qt/ui_qt_dump.h)."""
+
+    def __init__(self, rows):
+        self.rows = rows
+
+    def __iter__(self):
+        return iter(self.rows)
+
+    def find(self, **want):
+        """The rows whose fields equal every given value; text_has= matches a part."""
+        part = want.pop("text_has", None)
+        out = []
+        for r in self.rows:
+            if all(r.get(k) == v for k, v in want.items()) and (part is None or part in r.get("text", "")):
+                out.append(r)
+        return out
+
+    def one(self, **want):
+        rows = self.find(**want)
+        return rows[0] if rows else None
+
+    def window(self, title_has):
+        """The visible top-level window whose title contains title_has."""
+        for r in self.rows:
+            if r["kind"] == "widget" and r["depth"] == 0 and r["visible"] and title_has in r["text"]:
+                return r
+        return None
+
+    def inside(self, top):
+        """The rows of one top-level window (a row returned by window())."""
+        out, on = [], False
+        for r in self.rows:
+            if r["depth"] == 0 and r["kind"] == "widget":
+                on = r is top
+                continue
+            if on:
+                out.append(r)
+        return Dump(out)
+
+    def menu(self, path, cmd=None, text=None):
+        """A menu entry by its menu path ("File", "Tools/Options") and command or text."""
+        for r in self.rows:
+            if r["kind"] == "action" and r.get("menu") == path:
+                if (cmd is not None and r["cmd"] == cmd) or (text is not None and r["text"] == text):
+                    return r
+        return None
+
+    def toolbar_buttons(self):
+        return [r for r in self.rows if r["kind"] == "action" and r.get("menu") == "" and "x" in r]
+
+    def summary(self):
+        lines = []
+        for r in self.rows:
+            if not r.get("visible", True):
+                continue
+            geo = f'{r.get("w", "?")}x{r.get("h", "?")}+{r.get("x", "?")}+{r.get("y", "?")}'
+            what = r.get("class") or r["qt"]
+            extra = f' cmd={r["cmd"]}' if "cmd" in r else ""
+            lines.append("  " * r["depth"] + f'{r["kind"]} {what} id={r.get("id", "")}{extra} "{r.get("text", "")[:60]}" {geo}'
+                         + ("" if r.get("enabled", True) else " disabled"))
+        return "\n".join(lines)
+
+
+def center(r):
+    return r["x"] + r["w"] // 2, r["y"] + r["h"] // 2
+
+
+def contains(outer, inner, slack=0):
+    return (inner["x"] >= outer["x"] - slack and inner["y"] >= outer["y"] - slack
+            and inner["x"] + inner["w"] <= outer["x"] + outer["w"] + slack
+            and inner["y"] + inner["h"] <= outer["y"] + outer["h"] + slack)
+
+
+class Program:
+    def __init__(self, proc, dump_path):
+        self.proc = proc
+        self.pid = proc.pid
+        self.dump_path = dump_path
+        self.window_id = None
+
+
+class Screen:
+    def __init__(self, name, size="1600x1000"):
+        need_tools()
+        self.name = name
+        self.size = size
+        base = os.environ.get("VL_ONSCREEN_DIR") or tempfile.gettempdir()
+        self.dir = tempfile.mkdtemp(prefix=f"onscreen-{name}-", dir=base)
+        self.home = os.path.join(self.dir, "home")
+        self.procs = []  # everything this screen started, ended by pid
+        self.programs = []
+        self.env = None
+        self.last = None
+
+    # --- the screen ---
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None and self.last is not None:
+            with open(os.path.join(self.dir, "last-dump.txt"), "w") as f:
+                f.write(self.last.summary())
+            print(f"last dump: {self.dir}/last-dump.txt", file=sys.stderr)
+        self.stop(keep=kind is not None)
+        return False
+
+    def _spawn(self, argv, log, env=None):
+        out = open(os.path.join(self.dir, log), "ab")
+        p = subprocess.Popen(argv, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                             env=env or self.env, start_new_session=True)
+        self.procs.append(p)
+        return p
+
+    def start(self):
+        for sub in ("data", "config", "state", "cache", "runtime"):
+            os.makedirs(os.path.join(self.home, sub), exist_ok=True)
+        os.chmod(os.path.join(self.home, "runtime"), 0o700)
+        n = 90 + os.getpid() % 400
+        while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            n += 1
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND"))}
+        env.update(DISPLAY=f":{n}", HOME=self.home, QT_QPA_PLATFORM="xcb",
+                   XDG_DATA_HOME=f"{self.home}/data", XDG_CONFIG_HOME=f"{self.home}/config",
+                   XDG_STATE_HOME=f"{self.home}/state", XDG_CACHE_HOME=f"{self.home}/cache",
+                   XDG_RUNTIME_DIR=f"{self.home}/runtime", LANG="C.UTF-8")
+        self.env = env
+        self._spawn(["Xvfb", f":{n}", "-screen", "0", f"{self.size}x24", "-nolisten", "tcp"], "xvfb.log")
+        self._until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10, "the X server's socket")
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1", "--nopidfile"], "bus.log")
+        bus_log = os.path.join(self.dir, "bus.log")
+        self._until(lambda: os.path.getsize(bus_log) > 0, 10, "the session bus")
+        with open(bus_log) as f:
+            env["DBUS_SESSION_BUS_ADDRESS"] = f.readline().strip()
+        rc = os.path.join(self.dir, "openbox-rc.xml")
+        with open(rc, "w") as f:
+            f.write(OPENBOX_RC)
+        ready = os.path.join(self.dir, "wm-ready")
+        self._spawn(["openbox", "--config-file", rc, "--startup", f"touch {ready}"], "wm.log")
+        self._until(lambda: os.path.exists(ready), 10, "the window manager")
+
+    def stop(self, keep=False):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5 * SLOW)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        self.procs.clear()
+        if not keep:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _until(self, cond, seconds, what):
+        end = time.monotonic() + seconds * SLOW
+        while time.monotonic() < end:
+            v = cond()
+            if v:
+                return v
+            time.sleep(0.05)
+        raise ScreenError(f"timed out waiting for {what}")
+
+    # --- programs ---
+
+    def run(self, argv, env=None, cwd=None):
+        """Starts a program on this screen, with its widget tree dumped on request."""
+        dump = os.path.join(self.dir, f"dump-{len(self.programs)}.jsonl")
+        e = dict(self.env)
+        e["VL_UI_DUMP"] = dump
+        e.update(env or {})
+        log = open(os.path.join(self.dir, f"program-{len(self.programs)}.log"), "ab")
+        p = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=e,
+                             cwd=cwd or self.home, start_new_session=True)
+        self.procs.append(p)
+        prog = Program(p, dump)
+        self.programs.append(prog)
+        return prog
+
+    def log(self, prog=None):
+        i = self.programs.index(prog or self.programs[-1])
+        with open(os.path.join(self.dir, f"program-{i}.log"), errors="replace") as f:
+            return f.read()
+
+    def dump(self, prog=None, seconds=10):
+        """The program's widget tree now (asks it by SIGUSR1, waits for the file)."""
+        prog = prog or self.programs[-1]
+        if prog.proc.poll() is not None:
+            raise ScreenError(f"the program ended (exit {prog.proc.returncode}):\n{self.log(prog)[-3000:]}")
+        try:
+            os.unlink(prog.dump_path)
+        except FileNotFoundError:
+            pass
+        # SIGUSR1 ends a program that has not installed its handler yet.
+        self._until(lambda: self._catches_usr1(prog), seconds, "the program to take dump requests")
+        os.kill(prog.pid, signal.SIGUSR1)
+        end = time.monotonic() + seconds * SLOW
+        while not os.path.exists(prog.dump_path):
+            if time.monotonic() > end or prog.proc.poll() is not None:
+                raise ScreenError("the program wrote no widget dump" + (
+                    f" and ended (exit {prog.proc.returncode})" if prog.proc.poll() is not None else ""))
+            time.sleep(0.03)
+        with open(prog.dump_path, encoding="utf-8", errors="replace") as f:
+            self.last = Dump([json.loads(line) for line in f if line.strip()])
+        return self.last
+
+    @staticmethod
+    def _catches_usr1(prog):
+        if prog.proc.poll() is not None:
+            raise ScreenError(f"the program ended (exit {prog.proc.returncode})")
+        try:
+            with open(f"/proc/{prog.pid}/status") as f:
+                for line in f:
+                    if line.startswith("SigCgt:"):
+                        return int(line.split()[1], 16) & (1 << (signal.SIGUSR1 - 1)) != 0
+        except FileNotFoundError:
+            pass
+        return False
+
+    def wait_for(self, cond, what, prog=None, seconds=15):
+        """Dumps until cond(dump) gives a true value, and returns that value."""
+        end = time.monotonic() + seconds * SLOW
+        while True:
+            d = self.dump(prog)
+            v = cond(d)
+            if v:
+                return v
+            if time.monotonic() > end:
+                raise ScreenError(f"timed out waiting for {what}; last dump:\n{d.summary()[:20000]}")
+            time.sleep(0.1)
+
+    def layer_dump(self, prog=None):
+        """The layer's own window tree, written beside the last dump."""
+        prog = prog or self.programs[-1]
+        with open(prog.dump_path + ".layer", errors="replace") as f:
+            return f.read()
+
+    # --- a person's input ---
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 60, *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 30, "--", text)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
+
+    def click_on(self, row, button=1, repeat=1):
+        self.click(*center(row), button=button, repeat=repeat)
+
+    def hover(self, row):
+        """Moves the mouse onto the row from just outside it, as a hand does."""
+        x, y = center(row)
+        self.xdotool("mousemove", "--sync", max(0, row["x"] - 30), max(0, row["y"] + row["h"] + 30))
+        self.xdotool("mousemove", "--sync", x, y)
+
+    def window_ids(self, prog=None):
+        prog = prog or self.programs[-1]
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(prog.pid)], env=self.env,
+                           capture_output=True, text=True)
+        return [w for w in r.stdout.split() if w]
+
+    def window_id(self, title_has, prog=None):
+        def find():
+            for w in self.window_ids(prog):
+                r = subprocess.run(["xdotool", "getwindowname", w], env=self.env, capture_output=True, text=True)
+                if title_has in r.stdout:
+                    return w
+            return None
+        return self._until(find, 10, f"a window titled '{title_has}'")
+
+    def activate(self, title_has, prog=None):
+        w = self.window_id(title_has, prog)
+        subprocess.run(["xdotool", "windowactivate", "--sync", w], env=self.env, capture_output=True)
+        return w
+
+    def maximise(self, title_has, prog=None):
+        """Maximises a window as a person does (the window manager's key)."""
+        self.activate(title_has, prog)
+        self.key("super+Up")
+
+    def restore(self, title_has, prog=None):
+        self.activate(title_has, prog)
+        self.key("super+Down")
+
+    def resize(self, title_has, w, h, prog=None):
+        """Sizes a window as a person dragging its corner would end up."""
+        wid = self.window_id(title_has, prog)
+        self.xdotool("windowsize", wid, w, h)
+
+    def screen_size(self):
+        w, h = self.size.split("x")
+        return int(w), int(h)
+
+    def shot(self, path):
+        """A screenshot, for people looking at a failure (tests never read pixels)."""
+        if shutil.which("import"):
+            subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)

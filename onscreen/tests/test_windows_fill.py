@@ -1,0 +1,160 @@
+"""Each main window, maximised and resized as a person does it: its main view fills
+the window, and nothing is cut off or overlaps its neighbour."""
+
+import os
+import shutil
+import sys
+
+from screen import Screen, ScreenError, contains
+
+VELLICOR = os.environ["VL_VELLICOR"]
+OSTREL = os.environ.get("VL_OSTREL")
+SOURCE = os.environ["VL_SOURCE_DIR"]
+
+# The windows of the main program: how a person opens it, its frame's class, and the
+# class of the view that must fill it.
+WINDOWS = [
+    ("Reference List", None, "CRefListGridFrame", "CSplitterWnd", False),
+    ("Search", "F4", "CRetrieveFrame", "CRetrieveView", True),
+    ("Term Manager", "F5", "CBrowserFrame", None, True),
+]
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def sub_window(d, frame_class):
+    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def descendants(d, row):
+    """The rows after row that lie deeper in the tree, up to its next sibling."""
+    rows = d.rows
+    i = next(k for k, r in enumerate(rows) if r is row)
+    out = []
+    for r in rows[i + 1:]:
+        if r["depth"] <= row["depth"] and r["kind"] == "widget":
+            break
+        out.append(r)
+    return out
+
+
+def check_fills(d, name, frame_class, view_class):
+    sub = sub_window(d, frame_class)
+    if not sub:
+        fail(f"{name}: its window is not shown", d)
+    inner = [r for r in descendants(d, sub) if r["kind"] == "widget" and r["visible"]]
+    client = [r for r in inner if r["qt"] in ("QMainWindow",)]
+    area = client[0] if client else sub
+    views = [r for r in inner if r.get("class") and r["class"] not in ("CStatusBar", "CToolBar")
+             and (view_class is None or r["class"] == view_class)]
+    if not views:
+        fail(f"{name}: no view {view_class or ''} inside", d)
+    view = max(views, key=lambda r: r["w"] * r["h"])
+    # Side by side panes (the term manager's list and synonyms) fill it together.
+    right_gap = area["x"] + area["w"] - max(r["x"] + r["w"] for r in views)
+    status = [r for r in inner if r.get("class") == "CStatusBar"]
+    floor = min([r["y"] for r in status] + [area["y"] + area["h"]])
+    bottom_gap = floor - max(r["y"] + r["h"] for r in views)
+    if right_gap > 12 or bottom_gap > 12:
+        fail(f"{name}: its view {view.get('class')} is {view['w']}x{view['h']} in a window of "
+             f"{area['w']}x{area['h']} (gaps: right {right_gap}, bottom {bottom_gap})", d)
+    # Nothing inside is cut off.
+    cut = [r for r in inner if not r.get("fits", True)]
+    if cut:
+        fail(f"{name}: texts cut off: " + ", ".join(f'{r["qt"]} "{r["text"]}" {r["w"]}x{r["h"]}' for r in cut))
+    return view
+
+
+def open_window(s, key, name, frame_class):
+    """Brings the window forward by its key, pressed again when a loaded machine
+    lost it."""
+    def active(d):
+        sub = sub_window(d, frame_class)
+        return sub and sub.get("active") and d
+    for attempt in range(3):
+        if key:
+            s.activate("Vellicor")
+            s.key(key)
+        try:
+            return s.wait_for(active, f"the {name} window", seconds=5 if key else 15)
+        except ScreenError:
+            if attempt == 2 or not key:
+                raise
+
+
+def maximise_sub(s, d, frame_class, name):
+    """Maximises an MDI window by a double click on its title, as a person does; a
+    double click a loaded machine split into two clicks is given again."""
+    for attempt in range(3):
+        sub = sub_window(d, frame_class)
+        if sub and sub.get("maximized"):
+            return d  # the window area keeps the maximised state for the next window
+        s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
+        try:
+            return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
+                              f"the maximised {name} window", seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+            d = s.dump()
+
+
+def main():
+    passed = 0
+    with Screen("windows_fill") as s:
+        s.run([VELLICOR])
+        s.wait_for(lambda d: sub_window(d, "CRefListGridFrame"), "the reference list")
+        s.maximise("Vellicor")
+        sw, sh = s.screen_size()
+        s.wait_for(lambda d: d.window("Vellicor")["w"] > sw - 40, "the maximised main window")
+        for name, key, frame_class, view_class, has_bar in WINDOWS:
+            d = open_window(s, key, name, frame_class)
+            # Its own tool bar is shown, with its buttons inside the window.
+            if has_bar:
+                sub = sub_window(d, frame_class)
+                bars = [r for r in descendants(d, sub) if r.get("class") in ("CToolBar", "CRISToolBar")
+                        and r["visible"] and r["w"] > 0 and contains(sub, r, 2)]
+                if not bars:
+                    fail(f"{name}: its tool bar is not shown", d)
+            # Its default size first: the view fills what the window has.
+            check_fills(d, name, frame_class, view_class)
+            d = maximise_sub(s, d, frame_class, name)
+            view = check_fills(d, name + " (maximised)", frame_class, view_class)
+            if view["w"] < (sw - 120) / 2:
+                fail(f"{name}: maximised, its view is only {view['w']} wide", d)
+            passed += 1
+        # The main window made smaller: the maximised window and its view follow.
+        s.restore("Vellicor")
+        s.resize("Vellicor", 1100, 750)
+        name, _, frame_class, view_class, _ = WINDOWS[-1]
+        d = s.wait_for(lambda d: (w := d.window("Vellicor")) and w["w"] <= 1110 and d, "the smaller main window")
+        check_fills(d, name + " (main window resized)", frame_class, view_class)
+        passed += 1
+
+    if OSTREL:
+        with Screen("ostrel_fill") as s:
+            cap = os.path.join(s.dir, "Medline.cap")
+            shutil.copy(os.path.join(SOURCE, "content", "Import", "Medline.cap"), cap)
+            s.run([OSTREL, cap])
+            d = s.wait_for(lambda d: d.one(kind="widget", qt="QMdiSubWindow", visible=True) and d, "ostrel's window")
+            frame_class = d.one(kind="widget", qt="QMdiSubWindow", visible=True).get("class")
+            top = [r for r in d if r["depth"] == 0 and r["visible"] and r["kind"] == "widget"
+                   and r["qt"] == "QMainWindow"][0]
+            s.maximise(top["text"][:12])
+            sw, sh = s.screen_size()
+            d = s.wait_for(lambda d: any(r["depth"] == 0 and r["qt"] == "QMainWindow" and r["w"] > sw - 40
+                                         for r in d) and d, "ostrel maximised")
+            check_fills(d, "ostrel", frame_class, None)
+            d = maximise_sub(s, d, frame_class, "ostrel's filter")
+            grids = [r for r in d if r["visible"] and r["qt"] == "QTableView"]
+            if not grids or max(g["w"] for g in grids) < sw * 0.6:
+                fail("ostrel: maximised, its grid does not grow", d)
+            check_fills(d, "ostrel", frame_class, None)
+            passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,222 @@
+// What a person sees of a frame beyond its menus: the menu a frame edited for
+// itself in place of its resource's, a child frame's bars laid out around its view,
+// a maximized child frame whose window and view follow, command prompts in the
+// status bar, tool bar pictures, and the widget dump tests read on a real screen.
+#include "qt_fixture.h"
+
+#include "ui_ctrlbars.h"
+#include "ui_docview.h"
+#include "ui_frame.h"
+#include "ui_menu.h"
+#include "ui_qt_dump.h"
+#include "ui_strings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+namespace {
+
+constexpr UINT IDR_SCREEN_MAIN = 7300, IDR_SCREEN_CHILD = 7301;
+constexpr UINT ID_PLACEHOLDER = 32900, ID_PLUGIN = 32901, ID_FIND = 32902, ID_ODD = 32903;
+
+class Frame : public CMDIFrameWnd {
+public:
+    CToolBar toolbar;
+    CStatusBar status;
+
+protected:
+    int OnCreate() override {
+        toolbar.Create(this);
+        toolbar.SetButtons({ID_FIND, ID_ODD});
+        toolbar.SetButtonIcon(0, "document-open", "F");
+        toolbar.SetButtonIcon(1, "", "Od");
+        status.Create(this);
+        status.SetIndicators({ID_SEPARATOR});
+        return 0;
+    }
+};
+
+class PlainView : public CView {
+public:
+    void OnDraw(CDC *) override {}
+};
+
+// A child frame with a status bar and a view, as the reference list has.
+class ChildFrame : public CMDIChildWnd {
+public:
+    CStatusBar status;
+    CView *view = nullptr;
+    std::vector<CSize> sizes; // what the frame's code was told
+
+protected:
+    void OnSize(UINT, int cx, int cy) override { sizes.push_back(CSize{cx, cy}); }
+    int OnCreate() override {
+        status.Create(this);
+        status.SetIndicators({ID_SEPARATOR, ID_FIND});
+        status.SetPaneText(1, "Reference 1 of 4");
+        view = new PlainView;
+        return view->CreateEx(0, "View", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 200, 150}, this,
+                              AFX_IDW_PANE_FIRST)
+                   ? 0
+                   : -1;
+    }
+};
+
+class ScreenPartsTest : public QtUiTest {
+protected:
+    void SetUp() override {
+        QtUiTest::SetUp();
+        CMenu tools;
+        tools.AppendMenu(MF_STRING, ID_FIND, "&Find");
+        tools.AppendMenu(MF_STRING, ID_PLACEHOLDER, "<Plugins>");
+        CMenu bar;
+        bar.AppendPopup("&Tools", tools);
+        UiMenuTemplates::Instance().Register(IDR_SCREEN_MAIN, bar);
+        CStringTable::Instance().Add(IDR_SCREEN_MAIN, "Screen");
+        CStringTable::Instance().Add(ID_FIND, "Finds references\nFind");
+        frame = new Frame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_SCREEN_MAIN));
+        frame->ShowWindow(SW_SHOW);
+        win = WidgetOf<QMainWindow>(frame);
+        ASSERT_NE(win, nullptr);
+    }
+    void TearDown() override {
+        if (frame->IsWindow())
+            frame->DestroyWindow();
+        QtUiTest::TearDown();
+    }
+    QStringList ToolsTexts() {
+        QStringList out;
+        for (QAction *a : win->menuBar()->actions().front()->menu()->actions())
+            out << a->text();
+        return out;
+    }
+    Frame *frame = nullptr;
+    QMainWindow *win = nullptr;
+};
+
+TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
+    EXPECT_EQ(ToolsTexts(), (QStringList{"&Find", "<Plugins>"}));
+    CMenu own;
+    own.LoadMenu(IDR_SCREEN_MAIN);
+    CMenu *tools = own.GetSubMenu(0);
+    ASSERT_NE(tools, nullptr);
+    tools->DeleteMenu(1, MF_BYPOSITION);
+    tools->AppendMenu(MF_STRING, ID_PLUGIN, "Send to Archive");
+    UiMenuTemplates::Instance().SetShownMenu(frame->GetSafeHwnd(), &own);
+    frame->OnIdleUpdateCmdUI();
+    frame->ShowWindow(SW_SHOW);
+    UiQtBackend::ProcessFor(50);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(win->menuBar(), &press);
+    EXPECT_EQ(ToolsTexts(), (QStringList{"&Find", "Send to Archive"}));
+    UiMenuTemplates::Instance().SetShownMenu(frame->GetSafeHwnd(), nullptr);
+}
+
+TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximizing) {
+    auto *child = new ChildFrame;
+    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    win->resize(900, 700);
+    auto *sub = WidgetOf<QMdiSubWindow>(child);
+    auto *status = WidgetOf<QStatusBar>(&child->status);
+    QWidget *view = WidgetOf<QWidget>(child->view);
+    ASSERT_TRUE(sub && status && view);
+    UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
+    ASSERT_TRUE(status->isVisible());
+    // The status bar is at the bottom of the sub-window and shows its panes.
+    QRect bar(status->mapTo(sub, QPoint(0, 0)), status->size());
+    QRect pane(view->mapTo(sub, QPoint(0, 0)), view->size());
+    EXPECT_LE(pane.bottom(), bar.top());
+    EXPECT_GE(bar.bottom(), sub->height() - 12);
+    bool shown = false;
+    for (QLabel *l : status->findChildren<QLabel *>())
+        shown |= l->text() == "Reference 1 of 4" && l->isVisible();
+    EXPECT_TRUE(shown);
+
+    // Maximized in the window area: the frame and its view take the area's size.
+    sub->showMaximized();
+    UiQtBackend::ProcessFor(500, [&] { return child->IsZoomed() && view->width() > 600; });
+    EXPECT_TRUE(child->IsZoomed());
+    CRect frameRect, viewRect;
+    child->GetWindowRect(&frameRect);
+    child->view->GetClientRect(&viewRect);
+    // The frame's window is the client area between the sub-window's title and its
+    // status bar, and its code sees the size it has on screen.
+    QWidget *client = view->parentWidget();
+    EXPECT_EQ(frameRect.Width(), client->width());
+    EXPECT_EQ(frameRect.Height(), client->height());
+    EXPECT_EQ(viewRect.Width(), view->width());
+    EXPECT_GT(view->width(), 600);
+    EXPECT_GT(view->height(), 450);
+    ASSERT_FALSE(child->sizes.empty());
+    EXPECT_EQ(child->sizes.back(), (CSize{client->width(), client->height()}));
+
+    // Restored to a smaller size: the frame and its view follow again.
+    const int maximized = view->width();
+    sub->showNormal();
+    sub->resize(500, 400);
+    UiQtBackend::ProcessFor(500, [&] { return !child->IsZoomed() && view->width() < maximized; });
+    EXPECT_FALSE(child->IsZoomed());
+    EXPECT_LT(view->width(), 500);
+    child->GetWindowRect(&frameRect);
+    EXPECT_EQ(frameRect.Width(), client->width());
+    EXPECT_EQ(frameRect.Height(), client->height());
+    child->DestroyWindow();
+}
+
+TEST_F(ScreenPartsTest, MenuEntriesAndButtonsShowTheirCommandsPromptInTheStatusBar) {
+    QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
+    ASSERT_NE(bar, nullptr);
+    frame->OnIdleUpdateCmdUI();
+    QAction *find = bar->actions().value(0);
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->statusTip(), "Finds references");
+    find->showStatusText(bar);
+    EXPECT_EQ(win->statusBar()->currentMessage(), "Finds references");
+    QAction *entry = win->menuBar()->actions().front()->menu()->actions().front();
+    EXPECT_EQ(entry->statusTip(), "Finds references");
+}
+
+TEST_F(ScreenPartsTest, ButtonsTellWhetherTheyShowAPictureOrADrawnGlyph) {
+    frame->OnIdleUpdateCmdUI();
+    QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
+    ASSERT_NE(bar, nullptr);
+    QList<QAction *> buttons = bar->actions();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_FALSE(buttons[1]->icon().isNull());
+    EXPECT_EQ(buttons[1]->property("vlIconSource").toString(), "glyph");
+    const QString first = buttons[0]->property("vlIconSource").toString();
+    EXPECT_TRUE(first == "theme" || first == "glyph") << first.toStdString();
+}
+
+TEST_F(ScreenPartsTest, TheDumpNamesEachWidgetsWindowAndFlagsCutTexts) {
+    frame->OnIdleUpdateCmdUI();
+    UiQtBackend::ProcessFor(50);
+    auto *label = new QLabel(QStringLiteral("A label far too long for its place"), win);
+    label->setGeometry(0, 0, 30, 20);
+    label->show();
+    const std::string dump = UiQtDumpWidgets();
+    EXPECT_NE(dump.find("\"qt\":\"QMainWindow\",\"class\":\"CMDIFrameWnd\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"class\":\"CStatusBar\",\"id\":59393"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"cmd\":32902,\"text\":\"Find\",\"menu\":\"Tools\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"text\":\"A label far too long for its place\""), std::string::npos);
+    const size_t at = dump.find("A label far too long");
+    const size_t end = dump.find('\n', at);
+    EXPECT_NE(dump.substr(at, end - at).find("\"fits\":false"), std::string::npos)
+        << dump.substr(at, end - at);
+    delete label;
+}
+
+} // namespace
