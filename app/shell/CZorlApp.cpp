@@ -32,7 +32,6 @@
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
-#include "database/native/ZorlCacheBudget.h"
 #include "kf_engine.h"
 #include "maintenance/ui/CNewDBOptionsDlg.h"
 #include "ui_strings.h"
@@ -449,9 +448,9 @@ void CZorlApp::LoadDatabaseDefaults() {
     }
     SetNewDatabaseSortOrder(m_sortOrder);
     // The memory the native databases' caches may hold (megabytes; 0 keeps none).
-    int cacheMB = int(kZorlDefaultCacheMB);
+    int cacheMB = DefaultNativeCacheSizeMB();
     m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValCacheSizeMB, cacheMB);
-    SetZorlCacheBudget(size_t(std::clamp(cacheMB, 0, 1 << 16)) << 20);
+    SetNativeCacheSizeMB(cacheMB);
 }
 
 void CZorlApp::SaveDatabaseDefaults() {

@@ -58,5 +58,9 @@ void PollSharedChanges(TDBMChangeLogMgr &log);
 void SetDatabaseSharingMode(int mode);
 // The stored sort order a new native database starts with (six words).
 void SetNewDatabaseSortOrder(const int32_t sortOrder[6]);
+// The megabytes the native databases' caches may hold together (0 keeps none; the default
+// is the native engine's own).
+void SetNativeCacheSizeMB(int megabytes);
+int DefaultNativeCacheSizeMB();
 // Frees the built-in native definition kept for the run (at exit).
 void FreeNativeDatabaseDefinition();

@@ -2,6 +2,8 @@
 // are native databases, the all-databases view reads its key labels from the built-in
 // native definition, and native members tell the view how they sort terms. Also what the
 // program asks of databases by kind (CDBHDatabaseKinds.h).
+#include <algorithm>
+
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/TAllDBView.h"
@@ -10,6 +12,7 @@
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "foreign/TQuiverlyDatabase.h"
 #include "foreign/TTandrelDatabase.h"
 
@@ -73,6 +76,14 @@ void PollSharedChanges(TDBMChangeLogMgr &log) {
 
 void SetDatabaseSharingMode(int mode) {
     SetSharingMode(mode);
+}
+
+void SetNativeCacheSizeMB(int megabytes) {
+    SetZorlCacheBudget(size_t(std::clamp(megabytes, 0, 1 << 16)) << 20);
+}
+
+int DefaultNativeCacheSizeMB() {
+    return int(kZorlDefaultCacheMB);
 }
 
 void SetNewDatabaseSortOrder(const int32_t sortOrder[6]) {
