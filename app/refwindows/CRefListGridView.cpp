@@ -549,6 +549,14 @@ BOOL CRefListGridView::OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags
 BOOL CRefListGridView::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL, UINT, CPoint) {
     if (row == 0 || static_cast<int>(row) > m_rowCount)
         return FALSE;
+    // The row under the mouse is what opens: when the view missed the first click of
+    // the pair, the selection still holds the row chosen before it.
+    const std::vector<int> selected = GetSelectedDataRows();
+    if (std::find(selected.begin(), selected.end(), static_cast<int>(row)) == selected.end()) {
+        SelectSingleRow(static_cast<int>(row) - 1);
+        m_currentRow = static_cast<int>(row);
+        m_rowChangeTime = 10;
+    }
     if (m_rowChangeTime)
         ShowReferenceNow(m_currentRow, reflist::kHintShowRecord);
     if (CZorlApp *app = CZorlApp::Get()) {
