@@ -168,6 +168,8 @@ int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool w
     }
     FreeBlock(c, i);
     KfCacheBlock &b = c.blocks[i];
+    if (b.data.size() != c.pageSize)
+        b.data.assign(c.pageSize, 0xFF);
     b.position = blockPos;
     b.fileNo = phys->fileNo;
     b.valid = 0;
@@ -280,11 +282,11 @@ void KfCacheInit(KfEngineContext &c, int blocks) {
     c.blocks.clear();
     c.blockMap.clear();
     c.blockLruHead = c.blockLruTail = -1;
+    // A block's memory is taken when it is first loaded (CacheFind), so a short run
+    // that reads little never pays for the whole cache.
     c.blocks.resize(size_t(blocks));
-    for (int i = 0; i < blocks; ++i) {
-        c.blocks[i].data.assign(c.pageSize, 0xFF);
+    for (int i = 0; i < blocks; ++i)
         LruBack(c, i);
-    }
 }
 
 void KfCacheDropFile(KfEngineContext &c, int physNo) {

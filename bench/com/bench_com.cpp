@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 
@@ -71,6 +72,8 @@ void StartPrivateBusIfNeeded() {
 
 bool Setup() {
     StartPrivateBusIfNeeded();
+    if (const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        vlbench::RuntimeBusAddress() = address;
     g_objectId = Guid::New();
     g_server = fork();
     if (g_server == 0)

@@ -11,10 +11,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
-#include "ComRuntime.h"
-#include "Dispatch.h"
-#include "ProcessSupport.h"
-#include "ShellTestEnv.h"
+#include "ProgramBusFixture.h"
 #include "database/native/TZorlDataBase.h"
 #include "kf_engine.h"
 
@@ -55,51 +52,11 @@ int CountLines(const std::string &text, const std::string &start) {
     return n;
 }
 
-class ProgramBusTest : public ShellTest {
+class ProgramBusTest : public ProgramBusFixture {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        // A bus of this test's own, so that the program's well-known name meets no other.
-        FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        ASSERT_NE(p, nullptr);
-        char address[1024] = {0}, pid[64] = {0};
-        bool ok = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
-        pclose(p);
-        ASSERT_TRUE(ok);
-        address[std::strcspn(address, "\n")] = '\0';
-        daemonPid = static_cast<pid_t>(std::atoi(pid));
-        Set("DBUS_SESSION_BUS_ADDRESS", address);
-        busAddress = address;
-        std::filesystem::create_directories(root + "/dbs");
-        db = root + "/dbs/Bus";
+        ProgramBusFixture::SetUp();
         filter = std::filesystem::path(VELLICOR_EXE).parent_path().string() + "/Import/VUZ.cap";
-
-        ASSERT_TRUE(program.Start({VELLICOR_EXE, "--headless"}, root + "/program.log"));
-        InitOptions options;
-        options.busAddress = address;
-        options.callTimeoutMs = 60000;
-        ASSERT_EQ(ComInitialize(options), S_OK);
-        comUp = true;
-        ASSERT_TRUE(ComWaitForName("org.vellicor.Vellicor", true, 30000)) << program.Log();
-    }
-    void TearDown() override {
-        if (comUp)
-            ComUninitialize();
-        program.Signal(SIGTERM);
-        program.WaitExit(20000);
-        program.Kill();
-        if (daemonPid > 0)
-            kill(daemonPid, SIGTERM);
-        ShellTest::TearDown();
-    }
-
-    CDispatchDriver Create(const char *progId) {
-        CBasePtr<IDispatch> obj;
-        EXPECT_EQ(ComCreateInstance(progId, obj.Out()), S_OK) << program.Log();
-        CDispatchDriver d;
-        if (obj)
-            d.Attach(obj.Detach());
-        return d;
     }
     // Initialize, target and filter, then BeginImport.
     void Begin(CDispatchDriver &d) {
@@ -121,20 +78,7 @@ protected:
                 return std::stol(line.substr(line.find(':') + 1));
         return -1;
     }
-    // Ends the program by SIGTERM; its exit code.
-    int StopProgram() {
-        if (comUp) {
-            ComUninitialize();
-            comUp = false;
-        }
-        program.Signal(SIGTERM);
-        return program.WaitExit(30000);
-    }
-
-    TestProcess program;
-    pid_t daemonPid = -1;
-    bool comUp = false;
-    std::string db, filter, busAddress;
+    std::string filter;
 };
 
 TEST_F(ProgramBusTest, CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween) {

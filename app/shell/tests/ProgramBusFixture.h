@@ -1,0 +1,73 @@
+// The real program (headless) on a private session bus of the test's own, started and
+// stopped by each test; this test process is its client over that bus.
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "ProcessSupport.h"
+#include "ShellTestEnv.h"
+
+class ProgramBusFixture : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // A bus of this test's own, so that the program's well-known name meets no other.
+        FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        ASSERT_NE(p, nullptr);
+        char address[1024] = {0}, pid[64] = {0};
+        bool ok = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
+        pclose(p);
+        ASSERT_TRUE(ok);
+        address[std::strcspn(address, "\n")] = '\0';
+        daemonPid = static_cast<pid_t>(std::atoi(pid));
+        Set("DBUS_SESSION_BUS_ADDRESS", address);
+        busAddress = address;
+        std::filesystem::create_directories(root + "/dbs");
+        db = root + "/dbs/Bus";
+
+        ASSERT_TRUE(program.Start({VELLICOR_EXE, "--headless"}, root + "/program.log"));
+        vlcom::InitOptions options;
+        options.busAddress = address;
+        options.callTimeoutMs = 60000;
+        ASSERT_EQ(vlcom::ComInitialize(options), vlcom::S_OK);
+        comUp = true;
+        ASSERT_TRUE(vlcom::ComWaitForName("org.vellicor.Vellicor", true, 30000)) << program.Log();
+    }
+    void TearDown() override {
+        if (comUp)
+            vlcom::ComUninitialize();
+        program.Signal(SIGTERM);
+        program.WaitExit(20000);
+        program.Kill();
+        if (daemonPid > 0)
+            kill(daemonPid, SIGTERM);
+        ShellTest::TearDown();
+    }
+
+    vlcom::CDispatchDriver Create(const char *progId) {
+        CBasePtr<vlcom::IDispatch> obj;
+        EXPECT_EQ(vlcom::ComCreateInstance(progId, obj.Out()), vlcom::S_OK) << program.Log();
+        vlcom::CDispatchDriver d;
+        if (obj)
+            d.Attach(obj.Detach());
+        return d;
+    }
+    // Ends the program by SIGTERM; its exit code.
+    int StopProgram() {
+        if (comUp) {
+            vlcom::ComUninitialize();
+            comUp = false;
+        }
+        program.Signal(SIGTERM);
+        return program.WaitExit(30000);
+    }
+
+    TestProcess program;
+    pid_t daemonPid = -1;
+    bool comUp = false;
+    std::string db, busAddress;
+};

@@ -1,0 +1,299 @@
+// The running program's own cost of a long request with call-backs: a document of 500
+// citations formatted by `vellicor --headless` for a client that hands it a format sink
+// (the request, the progress call-backs and the result sent back to the sink), beside the same
+// payload on plain sd-bus between this process and a bare server in another process (the
+// request's bytes in one call, answered with as many bytes as the program's result). Each
+// pair of requests records program time ÷ bare time; the median is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+#include <vector>
+
+#include "AutomationCodes.h"
+#include "BenchBus.h"
+#include "BenchMedian.h"
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "TestSinks.h"
+#include "WTTransport.h"
+
+extern char **environ;
+
+using namespace vlcom;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCitations = 500;
+constexpr const char *kBareName = "org.vellicor.Bench.BareFormat";
+constexpr const char *kBarePath = "/org/vellicor/BareFormat";
+constexpr const char *kBareInterface = "org.vellicor.BareFormat1";
+
+// A document of citations that carry their own records, so that no database need be open.
+WT::FormatSpec DocumentOf500() {
+    WT::FormatSpec format;
+    format.DocID = 5;
+    format.Style =
+        std::filesystem::path(VL_VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os";
+    for (int i = 0; i < kCitations; ++i) {
+        WT::FormattedCitation c;
+        const std::string n = std::to_string(i + 1);
+        c.RecNum = n;
+        c.Author = "Writer" + n;
+        c.Year = std::to_string(1950 + i % 70);
+        c.IDText = "Study number " + n;
+        c.EmbeddedRecord = "<MDL><Ref_ID>" + n + "</Ref_ID><Title_Primary>Study number " + n +
+                           "</Title_Primary><Authors_Primary>Writer" + n +
+                           ", A.</Authors_Primary><Date_Primary>" + c.Year + "</Date_Primary></MDL>";
+        format.Citations.push_back(c);
+    }
+    return format;
+}
+
+// The bare server: Format(ay request, u replySize) answers with replySize bytes.
+int OnFormat(sd_bus_message *m, void *, sd_bus_error *) {
+    const void *data = nullptr;
+    size_t size = 0;
+    uint32_t replySize = 0;
+    int r = sd_bus_message_read_array(m, 'y', &data, &size);
+    if (r >= 0)
+        r = sd_bus_message_read(m, "u", &replySize);
+    if (r < 0)
+        return r;
+    static std::vector<uint8_t> reply;
+    reply.assign(replySize ? replySize : 1, 'r');
+    sd_bus_message *answer = nullptr;
+    r = sd_bus_message_new_method_return(m, &answer);
+    if (r >= 0)
+        r = sd_bus_message_append_array(answer, 'y', reply.data(), replySize);
+    if (r >= 0)
+        r = sd_bus_send(nullptr, answer, nullptr);
+    sd_bus_message_unref(answer);
+    return r;
+}
+
+const sd_bus_vtable kBareVtable[] = {SD_BUS_VTABLE_START(0),
+                                     SD_BUS_METHOD("Format", "ayu", "ay", OnFormat, 0), SD_BUS_VTABLE_END};
+
+sd_bus *Connect(const std::string &address) {
+    sd_bus *bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return nullptr;
+    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
+        sd_bus_start(bus) < 0) {
+        sd_bus_unref(bus);
+        return nullptr;
+    }
+    return bus;
+}
+
+[[noreturn]] void RunBare(const std::string &address) {
+    sd_bus *bus = Connect(address);
+    if (bus == nullptr)
+        _exit(2);
+    sd_bus_add_object_vtable(bus, nullptr, kBarePath, kBareInterface, kBareVtable, nullptr);
+    sd_bus_request_name(bus, kBareName, 0);
+    for (;;) {
+        int r = sd_bus_process(bus, nullptr);
+        if (r < 0)
+            _exit(0);
+        if (r == 0)
+            sd_bus_wait(bus, UINT64_MAX);
+    }
+}
+
+class FormatPeers {
+public:
+    ~FormatPeers() {
+        m_server = CDispatchDriver();
+        if (m_client)
+            sd_bus_flush_close_unref(m_client);
+        for (pid_t p : {m_program, m_bare})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+        std::error_code ec;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ec);
+    }
+    bool Ready() {
+        if (!m_tried) {
+            m_tried = true;
+            m_ok = Start();
+        }
+        return m_ok;
+    }
+    // One request to the program, timed until its sink has the result; 0 on failure.
+    double ProgramUs(const Variant &request) {
+        auto *sink = new CBaseObject<TestFormatSink>();
+        sink->AddRef();
+        const auto t0 = Clock::now();
+        m_server.Call("FormatBibliography", {request, Variant::Dispatch(sink)});
+        const bool done = ComRunUntil([sink] { return sink->Done(); }, 120000);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        const bool ok = done && sink->completes == 1 && sink->result.FormattedCitations.size() == kCitations;
+        if (ok && m_resultBytes == 0)
+            m_resultBytes = static_cast<uint32_t>(WT::ToBytes(sink->result).size());
+        sink->Release();
+        return ok ? us : 0;
+    }
+    // The same bytes both ways on plain sd-bus; 0 on failure.
+    double BareUs(const std::string &request) {
+        const auto t0 = Clock::now();
+        sd_bus_message *call = nullptr, *reply = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        int r =
+            sd_bus_message_new_method_call(m_client, &call, kBareName, kBarePath, kBareInterface, "Format");
+        if (r >= 0)
+            r = sd_bus_message_append_array(call, 'y', request.data(), request.size());
+        if (r >= 0)
+            r = sd_bus_message_append(call, "u", m_resultBytes);
+        if (r >= 0)
+            r = sd_bus_call(m_client, call, 60 * 1000000ULL, &error, &reply);
+        const void *data = nullptr;
+        size_t size = 0;
+        if (r >= 0)
+            r = sd_bus_message_read_array(reply, 'y', &data, &size);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        sd_bus_error_free(&error);
+        sd_bus_message_unref(call);
+        sd_bus_message_unref(reply);
+        return r >= 0 && size == m_resultBytes ? us : 0;
+    }
+    uint32_t ResultBytes() const { return m_resultBytes; }
+
+private:
+    bool Start() {
+        const std::string address = vlbench::RuntimeBusAddress();
+        if (!ComIsInitialized() || address.empty())
+            return false;
+        m_folder = (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid())))
+                       .string();
+        // The program's own folders for the run: the person's stay untouched.
+        std::vector<std::string> env;
+        const std::vector<std::string> own = {
+            "DBUS_SESSION_BUS_ADDRESS=", "VELLICOR_CONFIG_DIR=", "VELLICOR_DATA_DIR=",
+            "VELLICOR_STATE_DIR=",       "VELLICOR_SHARED_DIR=", "XDG_DATA_HOME="};
+        for (char **e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            bool replaced = false;
+            for (const std::string &name : own)
+                replaced = replaced || entry.rfind(name, 0) == 0;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        for (const char *sub : {"config", "data", "state", "xdg", "shared"})
+            std::filesystem::create_directories(m_folder + "/" + sub);
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        env.push_back("VELLICOR_CONFIG_DIR=" + m_folder + "/config");
+        env.push_back("VELLICOR_DATA_DIR=" + m_folder + "/data");
+        env.push_back("VELLICOR_STATE_DIR=" + m_folder + "/state");
+        env.push_back("VELLICOR_SHARED_DIR=" + m_folder + "/shared");
+        env.push_back("XDG_DATA_HOME=" + m_folder + "/xdg");
+        std::vector<char *> envp;
+        for (std::string &s : env)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = m_folder + "/program.log";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        char *argv[] = {exe.data(), headless.data(), nullptr};
+        if (posix_spawn(&m_program, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0)
+            m_program = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        m_bare = fork();
+        if (m_bare == 0)
+            RunBare(address);
+        m_client = Connect(address);
+        if (m_program < 0 || m_bare < 0 || m_client == nullptr)
+            return false;
+        if (!ComWaitForName("org.vellicor.Vellicor", true, 30000) || !ComWaitForName(kBareName, true, 30000))
+            return false;
+        // The class names the program's bus name here, whichever server another benchmark
+        // registered it for.
+        ServerClassRegistration reg;
+        Guid::Parse(automation::kServerClsid, reg.clsid);
+        reg.progId = automation::kServerProgId;
+        reg.busName = "org.vellicor.Vellicor";
+        CBasePtr<IDispatch> p;
+        if (Failed(ComRegisterServerClass(reg)) ||
+            Failed(ComCreateInstance(automation::kServerProgId, p.Out())))
+            return false;
+        m_server.Attach(p.Detach());
+        return true;
+    }
+
+    bool m_tried = false, m_ok = false;
+    pid_t m_program = -1, m_bare = -1;
+    sd_bus *m_client = nullptr;
+    std::string m_folder;
+    CDispatchDriver m_server;
+    uint32_t m_resultBytes = 0;
+};
+
+FormatPeers &Peers() {
+    static FormatPeers peers;
+    return peers;
+}
+
+void BM_Program_Format500WithSink_vs_BareSdBus(benchmark::State &state) {
+    FormatPeers &peers = Peers();
+    if (!peers.Ready()) {
+        state.SkipWithError("the program or the bare server did not start");
+        return;
+    }
+    const WT::FormatSpec document = DocumentOf500();
+    const std::string requestBytes = WT::ToBytes(document);
+    const Variant request = ObjectToVariant(document);
+    // One request first, which also tells the bare server how many bytes the result takes.
+    if (peers.ProgramUs(request) == 0) {
+        state.SkipWithError("the program did not complete the request");
+        return;
+    }
+    double programUs = 0, bareUs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // The two sides take turns going first, so that neither gets the warmer start.
+        double prog, bare;
+        if (round++ % 2 == 0) {
+            prog = peers.ProgramUs(request);
+            bare = peers.BareUs(requestBytes);
+        } else {
+            bare = peers.BareUs(requestBytes);
+            prog = peers.ProgramUs(request);
+        }
+        if (prog == 0 || bare == 0) {
+            state.SkipWithError("a request failed");
+            return;
+        }
+        programUs += prog;
+        bareUs += bare;
+        vlbench::RecordRatio("program/bare 500-citation format", prog / bare);
+    }
+    state.counters["program_ms"] = programUs / state.iterations() / 1000;
+    state.counters["bare_ms"] = bareUs / state.iterations() / 1000;
+    state.counters["request_kB"] = requestBytes.size() / 1024.0;
+    state.counters["result_kB"] = peers.ResultBytes() / 1024.0;
+    state.SetItemsProcessed(state.iterations() * kCitations);
+}
+
+BENCHMARK(BM_Program_Format500WithSink_vs_BareSdBus)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(7);
+
+} // namespace
