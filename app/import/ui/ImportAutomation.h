@@ -47,7 +47,7 @@ public:
     bool IsImporting() const { return m_importing; }
 
     // The most bytes ProcessData keeps waiting for the end of a reference.
-    static constexpr size_t kMaxPendingBytes = 64u << 20;
+    static constexpr size_t kMaxPendingBytes = 16u << 20;
     // A caller that makes no call for this long gives up its write batch.
     static constexpr uint32_t kIdleBatchEndMs = 100;
 

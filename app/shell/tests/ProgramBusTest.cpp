@@ -20,7 +20,7 @@ using namespace vlcom;
 namespace {
 
 // The most bytes the stream import object holds back waiting for a reference's end.
-constexpr size_t kMaxPendingBytes = 64u << 20;
+constexpr size_t kMaxPendingBytes = 16u << 20;
 
 // One reference of the VUZ filter's tagged text.
 std::string TaggedReference(int n) {
