@@ -379,11 +379,14 @@ int CCapParse::StoreText(int field, const std::string &text, const TDBMFieldDefT
         return 0;
     if (!value->IsEmpty() && value->GetTextLength() > 0) {
         if (def->GetValueKind() == TDBMBaseRefFieldType::kKindFreeText) {
+            // A value that begins with ": " goes on the same line (a
+            // subtitle after its title, as " : "); any other starts a line.
             TDBMString joined = value->GetText();
+            TDBMString separator(text.rfind(": ", 0) == 0 ? " " : "\r\n");
             if (!joined.IsRTF() && !s.IsRTF())
-                joined += "\r\n" + s;
+                joined += separator + s;
             else
-                joined.Append(TDBMString("\r\n")).Append(s);
+                joined.Append(separator).Append(s);
             value->SetText(joined);
             return 0;
         }

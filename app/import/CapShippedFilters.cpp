@@ -489,8 +489,15 @@ void BuildUsmarcFilter(CCapService &s) {
         {"651a\t", kKeywords, kParseMultiKey},  {"653a\t", kKeywords, kParseMultiKey},
         {"856u\t", kUrl, kParseNormal},
     };
-    for (const TagSpec &t : tags)
-        AddTag(s, t.tag, t.destination, t.method);
+    for (const TagSpec &t : tags) {
+        CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
+        // The subtitle ($b) follows the title ($a) after " : ", as the
+        // catalogue shows it.
+        if (std::string(t.tag) == "245b\t") {
+            tag.fRemoveTag = 0;
+            AddReplace(tag, "", "245b\t", ": ");
+        }
+    }
     s.AddDatabase();
     CCapDatabase &db = *s.fDatabases.back();
     db.fName = "USMARC";

@@ -213,6 +213,36 @@ TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
                  "publisher.vuz");
 }
 
+// A catalogue record as the Z39.50 search writes it, one line per subfield.
+TEST_F(ShippedFilters, UsmarcRecordThroughTheShippedFilter) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kUsmarcFilterFile)), 0);
+    WriteFile(Path("one.marc"), "Record_Format:\tUSMARC\n001\tocm12345\n"
+                                "100a\tSmith, John R.\n"
+                                "245a\tImaging with a scintillation camera\n"
+                                "245b\tthe proceedings of a workshop\n"
+                                "245c\tJ. Smith\n"
+                                "260a\tBoston\n260b\tExample Press\n260c\t1999\n"
+                                "650a\tScintillation cameras\n650a\tImaging\n"
+                                "Record_Format:\tUSMARC\n245a\tA title without subtitle\n");
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(Path("one.marc"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 2u);
+    ExpectFields(db,
+                 {
+                     {0, 3, "Imaging with a scintillation camera : the proceedings of a workshop"},
+                     {0, 4, "Smith,John R."},
+                     {0, 16, "Boston"},
+                     {0, 17, "Example Press"},
+                     {0, 5, "1999///"},
+                     {0, 7, "Scintillation cameras; Imaging"},
+                     {1, 3, "A title without subtitle"},
+                 },
+                 "one.marc");
+}
+
 TEST_F(ShippedFilters, VuzRepeatedTagsAndTagsWithoutAFieldAreKept) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
