@@ -121,7 +121,7 @@ int main(int argc, char **argv) {
     std::string base = argv[1];
     TZorlDataBase db;
     if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
-        std::fprintf(stderr, "vl-search: cannot open %s (code %d)\n", argv[1], rc);
+        std::fprintf(stderr, "vl-search: %s\n", ZorlOpenFailureText(argv[1], rc).c_str());
         return 2;
     }
     TRTEResultType driver;

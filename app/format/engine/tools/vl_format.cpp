@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
     }
     TZorlDataBase db;
     if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
-        std::fprintf(stderr, "vl-format: cannot open database %s (code %d)\n", base.c_str(), rc);
+        std::fprintf(stderr, "vl-format: %s\n", ZorlOpenFailureText(base, rc).c_str());
         return 2;
     }
     RecordFeed feed = wanted.empty() ? FeedDatabase(db) : FeedRecords(db, wanted);
