@@ -18,6 +18,7 @@ protected:
         TDBMRecNum rec;
         recs.clear();
         TDBMReference a = RefBuilder()
+                              .Id("Zeller1998")
                               .Title("Rivers of the north")
                               .Authors({"Zeller, Anna B.", "Kohl, Peter"})
                               .Year(1998)
@@ -28,8 +29,13 @@ protected:
                               .ref;
         ASSERT_EQ(fDb->AddReference(rec, a), 0);
         recs.push_back(rec.Get());
-        TDBMReference b =
-            RefBuilder().Title("Mountain soils").Authors({"Adams, Carl"}).Year(2004).Journal("Soil Sci.").ref;
+        TDBMReference b = RefBuilder()
+                              .Id("7")
+                              .Title("Mountain soils")
+                              .Authors({"Adams, Carl"})
+                              .Year(2004)
+                              .Journal("Soil Sci.")
+                              .ref;
         ASSERT_EQ(fDb->AddReference(rec, b), 0);
         recs.push_back(rec.Get());
     }
@@ -85,8 +91,13 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     std::string rtf = RunTool("--rtf " + style, rc);
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_NE(rtf.find("Mountain soils"), std::string::npos);
-    const std::string both = std::to_string(recs[0]) + "," + std::to_string(recs[1]) + " ";
+    // --cite names references by the Ref IDs a person sees, whatever their record numbers.
+    const std::string both = "'Zeller1998, 7' ";
     EXPECT_EQ(RunTool("--cite " + both + style, rc), "[1,2]\n");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(RunTool("--cite zeller1998 " + style, rc), "[2]\n");
+    RunTool("--cite " + std::to_string(recs[1]) + " " + style, rc);
+    EXPECT_EQ(rc, 3) << "a record number is no Ref ID";
     const std::string authorDate = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
     EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 1998; Adams, 2004)\n");
     RunTool(style + " " + std::to_string(recs[0]) + " 99", rc);
