@@ -211,8 +211,8 @@ TEST_F(PreviousFormatDatabase, ContainsSearchHonoursItsEndingFlag) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ(texts(1), (std::vector<std::string>{"Goldsmith,B.", "Smith,J."}));
-    EXPECT_EQ(texts(0), (std::vector<std::string>{"Goldsmith,B.", "Smith,J.", "Smithson,A."}));
+    EXPECT_EQ(texts(1), (std::vector<std::string>{"Goldsmith, B.", "Smith, J."}));
+    EXPECT_EQ(texts(0), (std::vector<std::string>{"Goldsmith, B.", "Smith, J.", "Smithson, A."}));
 }
 
 TEST(PreviousFormatDatabaseOpen, MissingFilesAreAnEngineError) {
