@@ -154,6 +154,23 @@ std::string WireReader::String() {
     return narrow;
 }
 
+std::u16string WireReader::WideString() {
+    bool wide = false;
+    const uint32_t n = LengthPrefix(&wide);
+    std::u16string units;
+    if (!wide) {
+        CheckCount(n, 1);
+        vl::os::NarrowToWide(vl::os::kCodePageAnsi, m_bytes.substr(m_pos, n), units);
+        m_pos += n;
+        return units;
+    }
+    CheckCount(n, 2);
+    units.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+        units.push_back(static_cast<char16_t>(U16()));
+    return units;
+}
+
 uint32_t WireReader::Count(size_t minElementBytes) {
     uint32_t n = U16();
     if (n == 0xFFFF)

@@ -81,6 +81,8 @@ public:
     uint16_t U16();
     int32_t I32();
     std::string String();
+    // The same string kept wide: UTF-16 as stored, or narrow Windows-1252 text converted.
+    std::u16string WideString();
     uint32_t Count(size_t minElementBytes);
     // A plain int32 element count (vectors): negative or beyond the bytes left throws.
     uint32_t VectorCount(size_t minElementBytes);
