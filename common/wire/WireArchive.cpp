@@ -43,6 +43,12 @@ static void WritePrefix(WireWriter &w, size_t n) {
 }
 
 void WireWriter::String(std::string_view narrow) {
+    if (m_form == TextForm::kWide) {
+        std::u16string wide;
+        vl::os::NarrowToWide(vl::os::kCodePageAnsi, narrow, wide);
+        WideString(wide);
+        return;
+    }
     WritePrefix(*this, narrow.size());
     m_bytes.append(narrow);
 }
