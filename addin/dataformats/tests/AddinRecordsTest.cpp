@@ -176,3 +176,24 @@ TEST(AddinRecords, TheMainProgramsRecordsCrossThroughTheSameWrapper) {
 
 } // namespace
 } // namespace penroost
+
+#include "ServerInterfaces.h"
+
+namespace penroost {
+namespace {
+
+TEST(ServerInterfaces, AFormatResultLivesWhileReferencedAndTheCountedHolderReleasesIt) {
+    WT::FormatResult r;
+    r.ExtraValue1 = 1440;
+    WT::TCounted<WT::IFormatResult> held = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(r));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Result.ExtraValue1, 1440);
+    WT::TCounted<WT::IFormatResult> second = WT::TCounted<WT::IFormatResult>::Share(held.Get());
+    EXPECT_EQ(held->Retain(), 3);
+    EXPECT_EQ(held->Release(), 2);
+    held.Reset();
+    EXPECT_EQ(second->Result.ExtraValue1, 1440); // still alive through the second holder
+}
+
+} // namespace
+} // namespace penroost
