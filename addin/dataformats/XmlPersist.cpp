@@ -247,25 +247,25 @@ void TXMLPersist<std::vector<std::u16string>>::StartChild(CXMLPersistParser &p, 
     PushCStringHandler(p, m_target->back());
 }
 
-void TXMLPersist<CXMLString>::StartChild(CXMLPersistParser &p, const std::u16string &name) {
-    m_target->text += u"<" + name;
-    PushRawXMLHandler(p, *m_target);
+void RawXmlPersist::StartChild(CXMLPersistParser &p, const std::u16string &name) {
+    *m_text += u"<" + name;
+    PushRawXMLCStringHandler(p, *m_text);
 }
 
-void TXMLPersist<CXMLString>::Attribute(CXMLPersistParser &, const char16_t *name, const char16_t *value) {
+void RawXmlPersist::Attribute(CXMLPersistParser &, const char16_t *name, const char16_t *value) {
     if (!name) {
-        m_target->text += u">";
+        *m_text += u">";
         return;
     }
-    m_target->text += u" " + std::u16string(name) + u"='" + EscapeXmlText(value ? value : u"") + u"'";
+    *m_text += u" " + std::u16string(name) + u"='" + EscapeXmlText(value ? value : u"") + u"'";
 }
 
-void TXMLPersist<CXMLString>::Characters(CXMLPersistParser &, std::u16string_view text) {
-    m_target->text += EscapeXmlText(text);
+void RawXmlPersist::Characters(CXMLPersistParser &, std::u16string_view text) {
+    *m_text += EscapeXmlText(text);
 }
 
-void TXMLPersist<CXMLString>::EndChild(CXMLPersistParser &, const std::u16string &name) {
-    m_target->text += u"</" + name + u">";
+void RawXmlPersist::EndChild(CXMLPersistParser &, const std::u16string &name) {
+    *m_text += u"</" + name + u">";
 }
 
 // ---- styled text ----
@@ -360,6 +360,9 @@ void PushIntHandler(CXMLPersistParser &p, int &value) {
 }
 void PushRawXMLHandler(CXMLPersistParser &p, CXMLString &s) {
     p.PushHandler(new TXMLPersist<CXMLString>(&s));
+}
+void PushRawXMLCStringHandler(CXMLPersistParser &p, std::u16string &s) {
+    p.PushHandler(new RawXmlPersist(&s));
 }
 void PushUnknownElementHandler(CXMLPersistParser &p) {
     p.PushHandler(new XMLUnknown());

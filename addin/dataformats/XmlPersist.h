@@ -135,17 +135,23 @@ private:
     std::vector<std::u16string> *m_target;
 };
 
-template <> class TXMLPersist<CXMLString> : public XMLPersistBase {
+// Rebuilds a subtree as text on a wide string (the raw-XML persister).
+class RawXmlPersist : public XMLPersistBase {
 public:
-    explicit TXMLPersist(CXMLString *target) : m_target(target) {}
-    void WriteContent(CXmlTextWriter &w) override { w.WriteRaw(m_target->text); }
+    explicit RawXmlPersist(std::u16string *target) : m_text(target) {}
+    void WriteContent(CXmlTextWriter &w) override { w.WriteRaw(*m_text); }
     void StartChild(CXMLPersistParser &p, const std::u16string &name) override;
     void Attribute(CXMLPersistParser &p, const char16_t *name, const char16_t *value) override;
     void Characters(CXMLPersistParser &, std::u16string_view text) override;
     void EndChild(CXMLPersistParser &, const std::u16string &name) override;
 
 private:
-    CXMLString *m_target;
+    std::u16string *m_text;
+};
+
+template <> class TXMLPersist<CXMLString> : public RawXmlPersist {
+public:
+    explicit TXMLPersist(CXMLString *target) : RawXmlPersist(&target->text) {}
 };
 
 // Styled text as mixed content: default runs as plain text, others inside "style"
@@ -175,6 +181,7 @@ void PushStyledStringHandler(CXMLPersistParser &p, CStyledString &s);
 void PushCStringHandler(CXMLPersistParser &p, std::u16string &s);
 void PushIntHandler(CXMLPersistParser &p, int &value);
 void PushRawXMLHandler(CXMLPersistParser &p, CXMLString &s);
+void PushRawXMLCStringHandler(CXMLPersistParser &p, std::u16string &s);
 void PushUnknownElementHandler(CXMLPersistParser &p);
 
 // A plain decimal reading: leading blanks, a sign, digits up to the first non-digit;
