@@ -19,3 +19,19 @@ IFormatResult *NewFormatResult(FormatResult result) {
 }
 
 } // namespace penroost::WT
+
+namespace penroost {
+
+namespace {
+ServerFactory gCurrentFactory = nullptr;
+}
+
+void SetCurrentServerFactory(ServerFactory factory) {
+    gCurrentFactory = factory;
+}
+
+ServerFactory CurrentServerFactory() {
+    return gCurrentFactory;
+}
+
+} // namespace penroost

@@ -164,3 +164,14 @@ private:
 };
 
 } // namespace penroost::WT
+
+namespace penroost {
+
+// The factory of the command family being run: each call answers a new server with one
+// reference, or null when no product is reachable. Set by the command boundary and at
+// connection; never cleared.
+using ServerFactory = WT::IServer *(*)();
+void SetCurrentServerFactory(ServerFactory factory);
+ServerFactory CurrentServerFactory();
+
+} // namespace penroost
