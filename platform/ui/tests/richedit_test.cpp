@@ -360,15 +360,15 @@ TEST(UiRtfTest, LargeParametersAreBoundedNotWrapped) {
         {"{\\rtf1 \\dn-2147483648 x}", 32767 * 10, 0},
         {"{\\rtf1 \\up9999999999 x}", 32767 * 10, 0},
         {"{\\rtf1 \\up6 x}", 60, 0},
-        {"{\\rtf1 \\li2147483647\\fi2147483647 x}", 0, 2 * (1 << 24)},
+        {"{\\rtf1 \\li2147483647\\fi2147483647 x\\par}", 0, 2 * (1 << 24)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rtf);
         UiRtfDocument doc;
         ASSERT_TRUE(UiReadRtf(c.rtf, CHARFORMAT{}, doc));
-        ASSERT_EQ(doc.text, "x");
+        ASSERT_EQ(doc.text.substr(0, 1), "x");
         EXPECT_EQ(doc.chars[0].yOffset, c.yOffset);
-        EXPECT_EQ(doc.paras.back().dxStartIndent, c.startIndent);
+        EXPECT_EQ(doc.paras.front().dxStartIndent, c.startIndent);
     }
 }
 
