@@ -213,6 +213,10 @@ int Edit(const std::vector<std::string> &args) {
         std::cerr << "ostrel: " << script << ": " << ToUtf8(error) << "\n";
         return 1;
     }
+    // A filter saved in place is left as it is when the script changed nothing; one saved
+    // to --output is written whole, changed or not.
+    if (!output.empty())
+        doc.SetModifiedFlag();
     BOOL saved = output.empty() ? doc.DoFileSave() : doc.DoSave(output);
     return saved ? 0 : 1;
 }

@@ -283,7 +283,10 @@ bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline 
                       " MB, the limit set for one reply.";
         return false;
     }
-    if (rc == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= deadline) {
+    // The connect and silence time-outs give the same code; only the request's limit ends
+    // at its deadline (curl's clock runs a little behind this one).
+    if (rc == CURLE_OPERATION_TIMEDOUT &&
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(250) >= deadline) {
         m_lastError = "Error: the server did not finish its reply within " +
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_limits.requestTime).count()) +
                       " seconds, the limit set for one request.";

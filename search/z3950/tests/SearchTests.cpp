@@ -491,6 +491,9 @@ TEST_F(BadPeer, RecordsCutShortAreCountedApartAndTheRestArrive) {
     EXPECT_NE(sink.displayTexts[1].find("Cut inside"), std::string::npos);
     EXPECT_TRUE(sink.HasStatus("1 of the records the host sent could not be read and were left out."));
     EXPECT_EQ(sink.Statuses().back(), "Search finished, 2 of 3 records returned.");
+    // The association ends before the peer does (it serves until the client hangs up).
+    manager->QuitAll();
+    sink.PumpUntil([&] { return manager->GetAssociationCount() == 0; }, 10000);
 }
 
 TEST_F(BadPeer, ClosedConnectionIsReported) {

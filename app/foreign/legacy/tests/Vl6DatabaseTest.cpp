@@ -268,7 +268,8 @@ TEST(Vl6Database, DumpToolNamesADamagedRecordNumberIndex) {
         ASSERT_EQ(d.db.addRecordNumber(r), kOk);
     ASSERT_EQ(d.db.close(), kOk);
     {
-        Vl6Index recNums;
+        Vl6PageCache cache;
+        Vl6Index recNums(cache);
         ASSERT_EQ(recNums.open(d.folder + "/Vellicor5.dat"), kOk);
         recNums.selectTree(1);
         ASSERT_EQ(recNums.addKey(9, "abcd"), kOk);
