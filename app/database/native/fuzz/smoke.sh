@@ -3,7 +3,7 @@
 # clang build folder of their own with every library they call instrumented (the target
 # `fuzz_targets`; the build writes their list to fuzz-targets.txt). The native database's open
 # path starts from seeds made by the ordinary build (damaged copies of a database the engine
-# writes) and runs four times as long; the others start from an empty corpus. A crash stops
+# writes) and runs ten times as long; the others start from an empty corpus. A crash stops
 # the run with the input kept in the fuzz build folder.
 #   app/database/native/fuzz/smoke.sh [seconds per target]     (3 by default)
 # VL_BUILD_DIR names the ordinary build (build), VL_FUZZ_BUILD_DIR the clang one (build-fuzz).
@@ -25,7 +25,7 @@ while read -r name program; do
     time=$seconds
     seeds=()
     if [ "$name" = fuzz_database_Open ]; then
-        time=$((seconds * 4))
+        time=$((seconds * 10))
         seeds=("$work/seeds")
     fi
     echo "== $name (${time} s)"
