@@ -124,12 +124,13 @@ bool CheckSharedLibraryFile(const std::string &file, std::string &error) {
         if ((p.p_type == PT_LOAD || p.p_type == PT_DYNAMIC || p.p_type == PT_INTERP) &&
             !Inside(p.p_offset, p.p_filesz, size)) {
             error = file + ": damaged or cut short (a segment ends at byte " +
-                    std::to_string(uint64_t(p.p_offset) + p.p_filesz) + ", the file has " + std::to_string(size) +
-                    ")";
+                    std::to_string(uint64_t(p.p_offset) + p.p_filesz) + ", the file has " +
+                    std::to_string(size) + ")";
             return false;
         }
     }
-    if (h.e_shoff != 0 && (h.e_shentsize != sizeof(Shdr) || !Inside(h.e_shoff, uint64_t(h.e_shnum) * sizeof(Shdr), size))) {
+    if (h.e_shoff != 0 &&
+        (h.e_shentsize != sizeof(Shdr) || !Inside(h.e_shoff, uint64_t(h.e_shnum) * sizeof(Shdr), size))) {
         error = file + ": damaged or cut short (its section headers lie outside the file of " +
                 std::to_string(size) + " bytes)";
         return false;

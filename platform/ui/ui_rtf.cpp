@@ -332,9 +332,11 @@ private:
                 cf.dwEffects |= CFE_AUTOCOLOR;
             }
         } else if (w == "up") {
-            cf.yOffset = static_cast<LONG>(std::clamp<long>(hasParam ? p : 6, -kMaxHalfPoints, kMaxHalfPoints)) * 10;
+            cf.yOffset =
+                static_cast<LONG>(std::clamp<long>(hasParam ? p : 6, -kMaxHalfPoints, kMaxHalfPoints)) * 10;
         } else if (w == "dn") {
-            cf.yOffset = -static_cast<LONG>(std::clamp<long>(hasParam ? p : 6, -kMaxHalfPoints, kMaxHalfPoints)) * 10;
+            cf.yOffset =
+                -static_cast<LONG>(std::clamp<long>(hasParam ? p : 6, -kMaxHalfPoints, kMaxHalfPoints)) * 10;
         } else if (w == "super") {
             cf.yOffset = cf.yHeight / 3;
         } else if (w == "sub") {

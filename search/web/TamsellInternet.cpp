@@ -229,7 +229,8 @@ int CTamsellInternet::RunTransfer(void *easy, Transfer &t) {
     return static_cast<int>(result);
 }
 
-bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline deadline, CHttpResponse &out) {
+bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline deadline,
+                               CHttpResponse &out) {
     CURL *c = static_cast<CURL *>(m_curl);
     curl_easy_reset(c);
     Transfer t{this, &out};
@@ -241,7 +242,8 @@ bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline 
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Tamsell Internet connection");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
     // A declared length above the limit fails before any of the body is read.
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxReplyBytes));
@@ -287,9 +289,10 @@ bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline 
     // at its deadline (curl's clock runs a little behind this one).
     if (rc == CURLE_OPERATION_TIMEDOUT &&
         std::chrono::steady_clock::now() + std::chrono::milliseconds(250) >= deadline) {
-        m_lastError = "Error: the server did not finish its reply within " +
-                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_limits.requestTime).count()) +
-                      " seconds, the limit set for one request.";
+        m_lastError =
+            "Error: the server did not finish its reply within " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_limits.requestTime).count()) +
+            " seconds, the limit set for one request.";
         return false;
     }
     if (rc != CURLE_OK) {

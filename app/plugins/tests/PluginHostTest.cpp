@@ -139,13 +139,15 @@ TEST_F(PluginHostTest, PluginCutShortIsSkippedWithAMessageAndTheOthersRun) {
         for (const auto &entry : host.Entries())
             EXPECT_EQ(entry->IsLoaded(), entry->GetPath().GetUtf8() != cutPath) << entry->GetPath().GetUtf8();
         ASSERT_EQ(host.Messages().size(), 1u);
-        EXPECT_EQ(host.Messages()[0].rfind("A plug-in was skipped: " + cutPath + ": damaged or cut short", 0), 0u)
+        EXPECT_EQ(host.Messages()[0].rfind("A plug-in was skipped: " + cutPath + ": damaged or cut short", 0),
+                  0u)
             << host.Messages()[0];
         ClearPluginCommands();
     }
     std::vector<std::string> log = LogLines();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string &l) { return l.rfind("init ", 0) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string &l) { return l.rfind("init ", 0) == 0; }),
+        1);
 }
 
 TEST_F(PluginHostTest, ServicesInstanceGetsNoUserInterfaceServiceAndEmptyFolderGivesNone) {

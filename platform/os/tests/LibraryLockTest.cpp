@@ -1,10 +1,10 @@
 // Library loading with the ".dll" naming, and open-file-description locks
 // between two opens in one process and between processes.
-#include "VlTestSupport.h"
 #include "VlFileLock.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlLibrary.h"
+#include "VlTestSupport.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -31,7 +31,8 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
         if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
-            ::listen(m_listen, 4) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            ::listen(m_listen, 4) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
         m_thread = std::thread([this] { Serve(); });
@@ -43,7 +44,9 @@ public:
         if (m_listen >= 0)
             ::close(m_listen);
     }
-    std::string Url(const std::string &path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string &path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
     int Port() const { return m_port; }
 
 private:
@@ -60,7 +63,8 @@ private:
         }
     }
     bool Send(int fd, const std::string &bytes) {
-        return !m_stop && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        return !m_stop &&
+               ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
     void Answer(int fd) {
         std::string request;
@@ -80,7 +84,8 @@ private:
         } else if (path == "/big" || path == "/small") {
             size_t total = path == "/big" ? 8u << 20 : 100u << 10;
             Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(total) + "\r\n\r\n");
-            for (size_t sent = 0; sent < total && Send(fd, chunk.substr(0, std::min(chunk.size(), total - sent)));)
+            for (size_t sent = 0;
+                 sent < total && Send(fd, chunk.substr(0, std::min(chunk.size(), total - sent)));)
                 sent += std::min(chunk.size(), total - sent);
         } else if (path == "/flood") {
             Send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
@@ -119,7 +124,8 @@ TEST_F(TransferLimit, RepliesBeyondTheSettingsEndWithTheirError) {
         {"/small", "", 100u << 10},
         {"/big", tooLarge, 0},
         {"/flood", tooLarge, 0},
-        {"/drip", "Error: the server did not finish its reply within 1 seconds, the limit set for one request.", 0},
+        {"/drip",
+         "Error: the server did not finish its reply within 1 seconds, the limit set for one request.", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

@@ -419,7 +419,9 @@ TEST_F(BadPeer, HugeLengthIsRefusedWithoutUnboundedAllocation) {
 
 // A MARC record of one title field; `keep` bytes of it (all when 0).
 std::string MarcRecord(const std::string &title, size_t keep = 0) {
-    std::string field = std::string("10\x1F" "a") + title + "\x1E";
+    std::string field = std::string("10\x1F"
+                                    "a") +
+                        title + "\x1E";
     std::string dir = "245" + std::string(4 - std::to_string(field.size()).size(), '0') +
                       std::to_string(field.size()) + "00000\x1E";
     size_t base = 24 + dir.size();
@@ -453,13 +455,14 @@ void ServeRecords(int fd, const std::vector<std::string> &records) {
     *pr->nextResultSetPosition = static_cast<Odr_int>(records.size() + 1);
     auto *list = static_cast<Z_NamePlusRecordList *>(odr_malloc(o, sizeof(Z_NamePlusRecordList)));
     list->num_records = static_cast<int>(records.size());
-    list->records = static_cast<Z_NamePlusRecord **>(odr_malloc(o, sizeof(Z_NamePlusRecord *) * records.size()));
+    list->records =
+        static_cast<Z_NamePlusRecord **>(odr_malloc(o, sizeof(Z_NamePlusRecord *) * records.size()));
     for (size_t i = 0; i < records.size(); ++i) {
         auto *npr = static_cast<Z_NamePlusRecord *>(odr_malloc(o, sizeof(Z_NamePlusRecord)));
         npr->databaseName = nullptr;
         npr->which = Z_NamePlusRecord_databaseRecord;
-        npr->u.databaseRecord =
-            z_ext_record_oid(o, yaz_oid_recsyn_usmarc, records[i].data(), static_cast<int>(records[i].size()));
+        npr->u.databaseRecord = z_ext_record_oid(o, yaz_oid_recsyn_usmarc, records[i].data(),
+                                                 static_cast<int>(records[i].size()));
         list->records[i] = npr;
     }
     pr->records = static_cast<Z_Records *>(odr_malloc(o, sizeof(Z_Records)));

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 #include <map>
 #include <random>
 #include <set>
+#include <sys/wait.h>
 
 using namespace legacy;
 using legacy::test::ScratchFolder;

@@ -70,8 +70,8 @@ int main(int argc, char **argv) {
     std::vector<std::uint32_t> numbers;
     int s = db.recordIds(numbers);
     if (s != kOk)
-        std::fprintf(stderr, "vl-legacy-dump: %s: the record-number index cannot be read (%s, code %d)\n", argv[1],
-                     Describe(s).c_str(), s);
+        std::fprintf(stderr, "vl-legacy-dump: %s: the record-number index cannot be read (%s, code %d)\n",
+                     argv[1], Describe(s).c_str(), s);
     std::printf("records: %zu\n", numbers.size());
     const Vl6Definitions &defs = db.definitions();
     for (std::uint32_t n : numbers) {
