@@ -35,7 +35,7 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
     std::vector<uint32_t> order = SortRecordsForStyle(records, style);
     CAmbiguityMap letters;
     if (!run.ambiguity)
-        letters = YearLettersForStyle(records, style);
+        letters = YearLettersForStyle(records, style, &order);
     CRefFormatter formatter(style, bibliography.m_referenceLayout.m_firstNumber,
                             run.ambiguity ? run.ambiguity : &letters);
     ApplyBibliographySpecToFormatter(formatter, bibliography, run.abstractLimit);
@@ -152,12 +152,13 @@ void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &
     }
 }
 
-CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style) {
+CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style,
+                                  const std::vector<uint32_t> *order) {
     CAmbiguityMap map;
     if (style.m_numericCitation || !style.m_citationLayoutEx.m_addLetter)
         return map;
     std::vector<VLDBRecord *> ordered;
-    for (uint32_t i : SortRecordsForStyle(records, style))
+    for (uint32_t i : order ? *order : SortRecordsForStyle(records, style))
         ordered.push_back(records[i]);
     AssignYearLetters(ordered, map);
     return map;

@@ -59,4 +59,6 @@ std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<
 void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map);
 // The year letters an author-date style with "Add a letter after the year" gives the
 // records, in the style's reference-list order; empty for numeric styles.
-CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style);
+// `order`: the list order when the caller has it (SortRecordsForStyle), else null.
+CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style,
+                                  const std::vector<uint32_t> *order = nullptr);

@@ -167,6 +167,9 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
     EXPECT_EQ(rc, 0);
     const std::string marwick = std::to_string(added[5]) + "," + std::to_string(added[6]) + " ";
     EXPECT_EQ(RunTool("--cite " + marwick + style, rc), "(Marwick, 2019b; Marwick, 2019a)\n");
+    const std::string subjects = RunTool("--subject 4 " + style, rc);
+    EXPECT_NE(subjects.find("Marwick, Ben. 2019a. Stone tools."), std::string::npos) << subjects;
+    EXPECT_NE(subjects.find("Marwick, Ben. 2019b. Tooth wear."), std::string::npos) << subjects;
 }
 
 } // namespace

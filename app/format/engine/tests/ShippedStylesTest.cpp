@@ -3,10 +3,16 @@
 // letters in lists and citations, and entry punctuation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <unistd.h>
 
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
+#include "CRTFStream.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
@@ -329,6 +335,132 @@ TEST(ShippedStyles, EntriesEndWithoutTrailingBlank) {
             ASSERT_FALSE(entry.empty()) << style << " " << name;
             EXPECT_NE(entry.back(), ' ') << style << " " << name << ": " << entry;
         }
+}
+
+// The text of an HTML page with its italics kept as <i>...</i>: other tags dropped,
+// entities decoded, white space collapsed.
+std::string HtmlTextWithItalics(const std::string &html) {
+    std::string body = html;
+    if (size_t b = body.find("<body"); b != std::string::npos)
+        body = body.substr(b);
+    std::string out;
+    for (size_t p = 0; p < body.size();) {
+        if (body[p] == '<') {
+            size_t end = body.find('>', p);
+            if (end == std::string::npos)
+                break;
+            std::string tag = body.substr(p, end - p + 1);
+            for (char &c : tag)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (tag == "<i>" || tag == "</i>" || tag.rfind("<i ", 0) == 0)
+                out += tag.rfind("</", 0) == 0 ? "</i>" : "<i>";
+            else if (tag.rfind("<p", 0) == 0 || tag.rfind("<br", 0) == 0)
+                out += '\n';
+            p = end + 1;
+        } else if (body[p] == '&') {
+            size_t end = body.find(';', p);
+            const std::string entity = body.substr(p, end - p + 1);
+            out += entity == "&quot;"   ? "\""
+                   : entity == "&amp;"  ? "&"
+                   : entity == "&lt;"   ? "<"
+                   : entity == "&gt;"   ? ">"
+                   : entity == "&nbsp;" ? " "
+                                        : entity;
+            p = end + 1;
+        } else {
+            // Line breaks of the page's source are blanks; paragraphs come from the tags.
+            out += body[p] == '\r' || body[p] == '\n' || body[p] == '\t' ? ' ' : body[p];
+            ++p;
+        }
+    }
+    for (size_t at; (at = out.find("</i><i>")) != std::string::npos;)
+        out.erase(at, 7);
+    std::string collapsed;
+    for (char c : out) {
+        if (c == ' ' && !collapsed.empty() && (collapsed.back() == ' ' || collapsed.back() == '\n'))
+            continue;
+        if (c == '\n' && !collapsed.empty() && collapsed.back() == ' ')
+            collapsed.pop_back();
+        collapsed += c;
+    }
+    return collapsed;
+}
+
+// "*x*" marks as HTML italics.
+std::string AsHtmlItalics(const std::string &marked) {
+    std::string out;
+    bool open = false;
+    for (char c : marked) {
+        if (c == '*') {
+            out += open ? "</i>" : "<i>";
+            open = !open;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A word processor opens the RTF of every style's list of the table's references and
+// shows each entry as the table gives it, italics included.
+TEST(ShippedStyles, RtfListsReadInAWordProcessorAsTheTableSays) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "soffice is not installed";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vl-styles-rtf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Style {
+        const char *name;
+        const char *Expected::*entry;
+    } styles[] = {
+        {"Author-Date", &Expected::authorDate},
+        {"Numbered Citation Order", &Expected::numbered},
+        {"Footnote", &Expected::footnote},
+        {"Modern Language Association", &Expected::modernLanguage},
+    };
+    std::vector<VLDBRecord> records;
+    for (const Expected &e : kTable)
+        records.push_back(Make(static_cast<int>(records.size()) + 1, References().at(e.reference)));
+    std::vector<VLDBRecord *> pointers;
+    for (VLDBRecord &r : records)
+        pointers.push_back(&r);
+    std::string files;
+    int index = 0;
+    for (const Style &s : styles) {
+        COutputStyleDoc doc;
+        ASSERT_TRUE(OpenShipped(doc, s.name));
+        std::string rtf;
+        CRTFStream stream;
+        stream.SetBuffer(&rtf);
+        BibliographyRun run;
+        run.style = &doc;
+        run.stream = &stream;
+        FormatBibliography(run, pointers);
+        const std::string file = (dir / ("list" + std::to_string(index++) + ".rtf")).string();
+        std::ofstream(file, std::ios::binary) << rtf;
+        files += " '" + file + "'";
+    }
+    // A profile of its own, so that no other office instance is joined or disturbed.
+    const std::string command = "cd '" + dir.string() +
+                                "' && soffice --headless --norestore -env:UserInstallation=file://" +
+                                dir.string() + "/profile --convert-to html --outdir '" + dir.string() + "'" +
+                                files + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    index = 0;
+    for (const Style &s : styles) {
+        SCOPED_TRACE(s.name);
+        std::ifstream in(dir / ("list" + std::to_string(index++) + ".html"), std::ios::binary);
+        ASSERT_TRUE(in) << "no html written";
+        std::stringstream html;
+        html << in.rdbuf();
+        const std::string shown = HtmlTextWithItalics(html.str());
+        for (const Expected &e : kTable) {
+            const std::string want = AsHtmlItalics(e.*(s.entry));
+            EXPECT_NE(shown.find(want), std::string::npos) << e.reference << ": " << want << "\n in \n"
+                                                           << shown;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
