@@ -19,6 +19,7 @@
 
 #include "Bibliography.h"
 #include "CHTMLStream.h"
+#include "CLanguageSort.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
 #include "RecordWalk.h"
@@ -74,6 +75,8 @@ bool ParseNumber(const std::string &text, uint32_t &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Sort keys as the program makes them: language order, case and accents aside.
+    InitLanguageSorting();
     std::string kind = "text";
     std::string cite;
     std::vector<int> subjectFields;
@@ -155,7 +158,8 @@ int main(int argc, char **argv) {
             }
             group.push_back({found, it->second});
         }
-        std::printf("%s\n", FormatCitationGroup(style, group).c_str());
+        CAmbiguityMap letters = YearLettersForStyle(records, style);
+        std::printf("%s\n", FormatCitationGroup(style, group, &letters).c_str());
         return rc;
     }
 
