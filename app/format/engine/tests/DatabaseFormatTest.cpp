@@ -138,9 +138,11 @@ TEST_F(StoredReferences, ToolWritesASubjectBibliography) {
 TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
     TDBMRecNum rec;
     std::vector<uint32_t> added;
-    auto add = [&](const char *author, int year, const char *title) {
+    auto add = [&](const char *author, int year, const char *title, const char *id = nullptr) {
         RefBuilder b;
         b.Authors({author}).Title(title);
+        if (id)
+            b.Id(id);
         if (year)
             b.Year(year);
         ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
@@ -161,8 +163,8 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
         b.ref.SetField(5, std::move(date));
         ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
     }
-    add("Marwick, Ben", 2019, "Tooth wear");
-    add("Marwick, Ben", 2019, "Stone tools");
+    add("Marwick, Ben", 2019, "Tooth wear", "M1");
+    add("Marwick, Ben", 2019, "Stone tools", "M2");
     ASSERT_EQ(fDb->Close(), 0);
     const std::string style = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
     int rc = -1;
@@ -176,7 +178,7 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
                                   "von Humboldt, Alexander. 1845. Kosmos.\r\n\r\n"
                                   "Zhang, Wei. 2001. Loess.\r\n\r\n");
     EXPECT_EQ(rc, 0);
-    const std::string marwick = std::to_string(added[5]) + "," + std::to_string(added[6]) + " ";
+    const std::string marwick = "M1,M2 ";
     EXPECT_EQ(RunTool("--cite " + marwick + style, rc), "(Marwick, 2019b; Marwick, 2019a)\n");
     const std::string subjects = RunTool("--subject 4 " + style, rc);
     EXPECT_NE(subjects.find("Marwick, Ben. 2019a. Stone tools."), std::string::npos) << subjects;
