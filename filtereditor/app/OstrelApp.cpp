@@ -27,6 +27,10 @@ constexpr UINT kHelpCommands[] = {ID_HELP_FINDER, ID_HELP, 57669, 57671};
 } // namespace
 
 CMainFrame::CMainFrame() {
+    SetAccelerators({{'N', UI_MOD_CONTROL, ID_FILE_NEW},
+                     {'O', UI_MOD_CONTROL, ID_FILE_OPEN},
+                     {'S', UI_MOD_CONTROL, ID_FILE_SAVE},
+                     {'P', UI_MOD_CONTROL, ID_FILE_PRINT}});
     for (UINT id : kHelpCommands)
         MapCommand(id, [] {
             if (CWinApp *app = CWinApp::GetApp())
