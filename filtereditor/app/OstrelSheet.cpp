@@ -5,12 +5,12 @@
 
 namespace {
 // The tab control's and the pages' margins inside the sheet. The pages sit inside the
-// tab control, below its row of tabs.
+// tab control, below its row of tabs, and reach down to the sheet's bottom.
 constexpr int kTabMargin = 8;
 constexpr int kPageLeft = 7;
-constexpr int kPageTop = 33;
+constexpr int kPageTop = 32;
 constexpr int kPageMarginX = 2 * kPageLeft;
-constexpr int kPageMarginY = kPageTop + kPageLeft;
+constexpr int kPageMarginY = kPageTop;
 
 // Sizes a child window, keeping its place in its parent.
 void Resize(CWnd &wnd, int cx, int cy) {

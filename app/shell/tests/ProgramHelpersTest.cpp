@@ -56,7 +56,8 @@ TEST(ProgramHelpers, ProgramsBesideThisOneStartAndAMissingOneIsReported) {
     EXPECT_FALSE(StartProgramBeside("no such program", {}));
     // This test program is beside itself; asked only for its list of tests, it ends at once.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename();
-    const std::string list = std::filesystem::temp_directory_path() / ("vl-beside-" + std::to_string(getpid()));
+    const std::string list =
+        std::filesystem::temp_directory_path() / ("vl-beside-" + std::to_string(getpid()));
     ASSERT_TRUE(StartProgramBeside(self, {"--gtest_list_tests", "--gtest_output=json:" + list}));
     for (int i = 0; i < 500 && !std::filesystem::exists(list); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

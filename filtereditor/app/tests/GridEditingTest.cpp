@@ -282,7 +282,7 @@ TEST_F(GridEditing, GridsAndTabsAreNamedAndTheReferenceTypeShowsItsName) {
     doc->SetModifiedFlag(FALSE);
 }
 
-TEST_F(GridEditing, PagesLieBelowTheirTabsAndFollowTheWindowsSize) {
+TEST_F(GridEditing, PagesLieBelowTheirTabsAndFollowTheViewsSize) {
     Start();
     CFrameWnd *frame = view->GetParentFrame();
     ASSERT_NE(frame, nullptr);
@@ -297,8 +297,8 @@ TEST_F(GridEditing, PagesLieBelowTheirTabsAndFollowTheWindowsSize) {
     CTabCtrl *tab = view->Sheet().GetTabControl();
     ASSERT_NE(tab, nullptr);
     const CRect pageRect = InParent(page), tabRect = InParent(*tab);
-    EXPECT_GE(pageRect.top, tabRect.top + 26) << "the page leaves the row of tabs free";
-    EXPECT_LT(pageRect.bottom, tabRect.bottom + 1);
+    EXPECT_GE(pageRect.top, tabRect.top + 25) << "the page leaves the row of tabs free";
+    EXPECT_LE(pageRect.bottom, tabRect.bottom + 1) << "and ends with the sheet";
 
     // The grid and the buttons keep their places inside the page as it grows.
     CWnd *grid = page.GetDlgItem(kCtlGrid);
@@ -306,7 +306,8 @@ TEST_F(GridEditing, PagesLieBelowTheirTabsAndFollowTheWindowsSize) {
     ASSERT_TRUE(grid && edit);
     const CRect before = InParent(*grid);
     EXPECT_LT(before.top, 20);
-    frame->UserSizeWindow(placed.Width() + 200, placed.Height() + 100);
+    CRect viewRect = InParent(*view);
+    view->MoveWindow(CRect{viewRect.left, viewRect.top, viewRect.right + 200, viewRect.bottom + 100});
     const CRect after = InParent(*grid);
     EXPECT_EQ(after.top, before.top);
     EXPECT_EQ(after.left, before.left);

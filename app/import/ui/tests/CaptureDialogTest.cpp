@@ -4,13 +4,13 @@
 #include <deque>
 #include <fstream>
 
+#include "COptionsPropSheet.h"
 #include "CapFolders.h"
 #include "CapPrevImport.h"
 #include "CapStatus.h"
-#include "COptionsPropSheet.h"
 #include "CaptureDlg.h"
-#include "OptionPages.h"
 #include "ImportUITestEnv.h"
+#include "OptionPages.h"
 #include "ui_controls.h"
 #include "ui_input.h"
 
