@@ -46,6 +46,26 @@ CMainFrame::CMainFrame() {
     });
 }
 
+int CMainFrame::OnCreate() {
+    if (CMDIFrameWnd::OnCreate() == -1)
+        return -1;
+    if (!m_status.Create(this) || !m_status.SetIndicators({ID_SEPARATOR, kPaneModified, kPaneAccess}))
+        return -1;
+    return 0;
+}
+
+void CMainFrame::OnIdleUpdateCmdUI() {
+    CMDIFrameWnd::OnIdleUpdateCmdUI();
+    if (!m_status.IsWindow())
+        return;
+    for (UINT pane : {kPaneModified, kPaneAccess}) {
+        const int index = m_status.CommandToIndex(pane);
+        const std::string text = PaneText(pane);
+        if (index >= 0 && m_status.GetPaneText(index) != text)
+            m_status.SetPaneText(index, text);
+    }
+}
+
 void CMainFrame::OnDestroy() {
     SaveMainWindowPlacement(*this);
     CMDIFrameWnd::OnDestroy();

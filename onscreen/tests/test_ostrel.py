@@ -1,7 +1,8 @@
 """The filter editor as a person uses it: started from the main program's Tools menu, and
 a filter's tag table opened, a tag's destination field changed and saved, which the
 command line's dump of the saved filter then shows. On the way: a menu bar, every tab
-and grid column labelled, the reference type named, no button cut off."""
+and grid column labelled, the reference type named, no button cut off, the status bar
+showing the unsaved change."""
 
 import os
 import re
@@ -120,8 +121,12 @@ def main():
         click_first_row(s, d, "Destination Field")
         s.key("F2")
         s.wait_for(lambda d: visible(d, kind="widget", qt="QComboBox"), "the field list of the cell")
-        s.key("Down", "Return", "ctrl+s")
+        s.key("Down", "Return")
+        modified = lambda d: [r for r in d if r["qt"] == "QLabel" and r["visible"] and r["text"] == "MODIFIED"]
+        s.wait_for(modified, "MODIFIED in the status bar")
+        s.key("ctrl+s")
         s._until(lambda: common_fields(cap)[0] != before[0], 15, "the saved filter")
+        s.wait_for(lambda d: not modified(d), "MODIFIED gone from the status bar once saved")
         after = common_fields(cap)
         check(after[0] == before[0] + 1 and after[1:] == before[1:],
               f"the saved common tags' fields: {before[:4]}... became {after[:4]}...")
