@@ -63,9 +63,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40145, "Internet search"},
     {40127, "The spelling check"},
     {40104, "Converting journal formats"},
-    {40037, "Batch duplicate search"},
-    {40110, "Batch keyword scan"},
-    {40141, "Batch keyword list sort"},
     {40200, "The word-processor link"},
     {40205, "The word-processor link"},
     {40206, "The word-processor link"},
@@ -171,6 +168,7 @@ void CZorlApp::RegisterCommands() {
         MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
     }
     RegisterServiceCommands();
+    RegisterBatchCommands();
 
     // The output style commands of the Tools menu.
     MapCommand(40072, [] { NewOutputStyle(); });
