@@ -4,6 +4,7 @@
 
 #include "BibliographySetup.h"
 #include "CRefListGridView.h"
+#include "EditorIds.h"
 #include "RefBibliography.h"
 #include "RefListContext.h"
 #include "database/access/CDBHDatabase.h"
@@ -33,9 +34,14 @@ void CRefListGridView::RegisterBibliographyHandlers() {
 void CRefListGridView::GenerateBibliography(int destination) {
     if (!RefDatabases())
         return;
+    RegisterStyleEditorResources(); // the sheet's caption is one of its strings
     CBibliographySetupDlg dlg(7000, this);
     if (destination >= 0)
         dlg.m_general.m_destination = destination;
+    // A person who never chose a style starts from the one references are shown and
+    // copied with, so that OK alone gives a bibliography.
+    if (dlg.m_general.m_stylePath.empty())
+        dlg.m_general.m_stylePath = ClipboardStylePath();
     for (;;) {
         if (dlg.DoModal() != IDOK)
             return;

@@ -52,7 +52,8 @@ public:
         ApplyBibliographySpecToFormatter(*m_formatter, m_request.spec, 0);
         m_formatter->SetOutputStream(&stream);
         m_formatter->BeginOutput();
-        WriteBibliographyTitle(*m_formatter);
+        if (m_request.writeTitle)
+            WriteBibliographyTitle(*m_formatter);
         m_next = 0;
     }
     bool FormatNext() {
@@ -250,6 +251,7 @@ bool CacheFormattedReferences(COleDataSource &source, CDBHDatabaseList &list,
     if (path.empty() || !content.Load(list, path, packed) || content.Ordered().empty())
         return false;
     BibliographyRequest request = RequestForStyle(content.Style(), path);
+    request.writeTitle = false; // references pasted into a text, not a reference list
     source.CacheText(RegisterClipboardFormat(CF_RTF_NAME),
                      FormatBibliographyDocument(content, request, kFormatWordRTF));
     source.CacheText(HtmlClipFormat(), FormatBibliographyDocument(content, request, kFormatHTML));

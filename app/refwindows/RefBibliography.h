@@ -28,6 +28,7 @@ class COutputStyleDoc;
 struct BibliographyRequest {
     std::string stylePath;
     bool markedOnly = false;
+    bool writeTitle = true; // the reference list's title before the references
     OSBibliographySpec spec;
     int pageNumbers = 0;
     int firstPageNumber = 1;

@@ -60,6 +60,9 @@ def main():
         # Copy of the first reference: the desktop's clipboard offers it formatted.
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
+        s.activate("Vellicor")
+        s.xdotool("mousemove", "--sync", x + 40, y + 80)
+        s.xdotool("mousemove", "--sync", x, y)
         s.click(x, y)
         s.key("ctrl+c")
         rtf = text = ""
@@ -82,7 +85,7 @@ def main():
         s.key("alt+f")
         s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the File menu")
         s.key("v")
-        d = s.wait_for(lambda d: d.window("Bibliography"), "the bibliography set-up sheet")
+        d = s.wait_for(lambda d: d.window("Bibliography Setup"), "the bibliography set-up sheet")
         s.shot(os.path.join(s.dir, "setup.png"))
         s.key("Return")
         d = s.wait_for(lambda d: d.window("Print Preview") or d.one(text_has="Output Style must be selected"),

@@ -8,6 +8,7 @@
 #include "RefListFormats.h"
 #include "RefWindowsTestEnv.h"
 #include "SaveFormatted.h"
+#include "BibliographySetup.h"
 #include "maintenance/ui/CExportDlg.h"
 #include "ui_print.h"
 
@@ -130,7 +131,11 @@ TEST_F(BibliographyTest, PrintAndPreviewAreEnabledOnlyWithReferences) {
 TEST_F(BibliographyTest, GenerateAsksForAStyleBeforeItFormats) {
     CRefListGridView *v = OpenView();
     ASSERT_NE(v, nullptr);
-    prompts->ExpectDialogClass("CBibliographySetupDlg", [](CDialog &d) { d.EndDialog(IDOK); });
+    prompts->ExpectDialogClass("CBibliographySetupDlg", [](CDialog &d) {
+        if (auto *sheet = dynamic_cast<CBibliographySetupDlg *>(&d))
+            sheet->m_general.m_stylePath.clear();
+        d.EndDialog(IDOK);
+    });
     prompts->ExpectMessageBox("An Output Style must be selected", IDOK);
     prompts->ExpectDialogClass("CBibliographySetupDlg", [](CDialog &d) { d.EndDialog(IDCANCEL); });
     v->ExecuteCommand(57607);
@@ -181,6 +186,7 @@ TEST_F(BibliographyTest, CopyPutsTheFormattedReferencesBesideTheListFormat) {
         EXPECT_NE(form.find("Lindqvist"), std::string::npos) << form;
     }
     EXPECT_NE(html.find("<"), std::string::npos);
+    EXPECT_EQ(text.find("Reference List"), std::string::npos) << "a copy has no bibliography title";
     EXPECT_EQ(text.find("\t"), std::string::npos) << "the formatted text replaces the cells";
     EXPECT_NE(text.find("\r\n"), std::string::npos);
 }
