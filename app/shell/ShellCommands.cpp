@@ -155,6 +155,11 @@ void CZorlApp::OpenDatabaseCommand() {
                      MB_OK);
 }
 
+bool IsNotBuiltCommand(unsigned id) {
+    return std::any_of(std::begin(kNotBuilt), std::end(kNotBuilt),
+                       [id](const NotBuiltCommand &c) { return c.id == id; });
+}
+
 void CZorlApp::ShowNotBuilt(const std::string &feature) {
     std::string text =
         StringFormat(CStringTable::Instance().Get(shellstr::kMsgNotBuilt).c_str(), feature.c_str());

@@ -21,6 +21,8 @@ inline constexpr unsigned kCitationIndexLink = 40154;
 inline constexpr unsigned kOpenUrlLink = 40160;
 
 void RegisterShellMenus();
+// True for a command of a subsystem not built yet, which only says so when chosen.
+bool IsNotBuiltCommand(unsigned id);
 // Replaces the placeholder (searched in every popup) with one item per plug-in command,
 // ids from 40165 on; with no commands the separator before the placeholder goes too.
 // False when the menu has no placeholder (the rule ran before).

@@ -43,12 +43,20 @@ UiBytes FromBytes(const QByteArray &data) {
 
 class QtSystemClipboard : public UiSystemClipboard {
 public:
+    QtSystemClipboard() {
+        // Another program's data is converted once per change of the clipboard, not at
+        // every look of the menus' update rules.
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, &m_context, [this] { m_foreign.reset(); });
+    }
+
     void Publish(const std::shared_ptr<COleDataSource> &source) override {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard || !source)
             return;
         QMimeData *mime = ToMime(*source);
         m_published = mime;
+        m_foreign.reset();
         clipboard->setMimeData(mime);
     }
 
@@ -61,7 +69,9 @@ public:
         // it: the data published last is still the program's own.
         if (!mime || mime == m_published || mime->formats().isEmpty())
             return nullptr;
-        return FromMime(*mime);
+        if (!m_foreign)
+            m_foreign = FromMime(*mime);
+        return m_foreign;
     }
 
     // The program's formats as MIME data; the program's own formats keep their bytes.
@@ -121,6 +131,8 @@ public:
 
 private:
     const QMimeData *m_published = nullptr; // owned by the clipboard
+    std::shared_ptr<COleDataSource> m_foreign;
+    QObject m_context; // ends the connection with this object
 };
 
 } // namespace
