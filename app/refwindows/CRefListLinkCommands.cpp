@@ -3,15 +3,12 @@
 // Both build their address from the reference's tagged text; only web addresses and the
 // service's own record links are ever opened.
 #include "CExportLo.h"
-#include "COptionsPropSheet.h"
 #include "COrvidPayPerView.h"
 #include "CRefListGridView.h"
 #include "ExportOutput.h"
-#include "RecordLinks.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "ShellMenus.h"
-#include "StringFormat.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
@@ -58,16 +55,8 @@ void CRefListGridView::RegisterLinkHandlers() {
     });
     MapCommand(kOpenUrlLink, [this] {
         const std::string text = CurrentTaggedText();
-        if (text.empty())
-            return;
-        bool incomplete = false;
-        const int rc = online::OpenRecordLink(text, &incomplete);
-        if (incomplete)
-            UiMessageBox(StringFormat(online::kOpenURLArgumentsWarning,
-                                      optset::GetString("General\\OpenURL", "OpenURLParams", "").c_str()),
-                         MB_OK | MB_ICONINFORMATION);
-        if (rc != 0)
-            UiMessageBox(online::kOpenURLLaunchErrorText, MB_OK | MB_ICONEXCLAMATION);
+        if (const RecordLinkOpener &open = GetRecordLinkOpener(); open && !text.empty())
+            open(text);
     });
     for (UINT id : {kCitationIndexLink, kOpenUrlLink})
         MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && m_currentRow > 0); });
