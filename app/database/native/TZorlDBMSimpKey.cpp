@@ -511,6 +511,8 @@ void TZorlDBMSimpKey::ForgetProbes() {
 }
 
 bool TZorlDBMSimpKey::FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found) {
+    if (!CacheCurrent())
+        return FirstKeyFormAtLeast(prefix, found);
     const uint64_t stamp = KfGetNodeStamp(fTermIndex);
     for (const Probe &p : fProbes) {
         if (p.stamp != stamp || p.prefix.empty() || p.prefix.size() > prefix.size() ||
