@@ -495,11 +495,11 @@ int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRe
 
 bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
     // Zero bytes after the prefix: every key form that begins with it is at or after it.
-    std::string probe = keyForm;
-    probe.resize(kKeyFormLength, '\0');
+    uint8_t probe[kKeyFormLength + 1] = {};
+    std::memcpy(probe, keyForm.data(), std::min<size_t>(keyForm.size(), kKeyFormLength));
     uint8_t key[kKeyFormLength + 1] = {};
     ZorlUseEngine();
-    if (!KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(probe.data()), key))
+    if (!KfGetKeyGreaterOrEqual(fTermIndex, probe, key))
         return false;
     found.assign(reinterpret_cast<char *>(key), kKeyFormLength);
     return true;
@@ -543,7 +543,7 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember
         if (known != fPrefixCache.end())
             return known->second;
     }
-    std::string found;
+    std::string &found = fFoundScratch; // kept: a probe then allocates nothing
     bool begins = FirstKeyFormAtLeastMemo(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
     if (keep) {
         if (fPrefixCache.emplace(prefix, begins).second)

@@ -208,6 +208,7 @@ protected:
     static constexpr size_t kProbeMemo = 16;
     std::array<Probe, kProbeMemo> fProbes;
     size_t fNextProbe = 0;
+    std::string fFoundScratch;
     // The first key form at or after `prefix`, from fProbes when one answers it.
     bool FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found);
     void ForgetPrefixAnswers();                // moves the count and the epoch on
