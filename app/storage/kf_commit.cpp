@@ -17,6 +17,11 @@
 // and synced in one step (its flag is not what protects it), then the sentinel's changes are
 // synced, then its header is written clean with the commit stamp and synced. Four syncs in
 // all, one of them at the first change, whatever the bracket touched.
+// Three would not be safe: the flag's sync must come before any changed byte can reach the
+// disk (a full node cache writes nodes out early, and the kernel writes pages back when it
+// likes), or a crash could leave half-written nodes under a clean header; the clean header
+// must follow a sync of the changes, since one sync may put its writes down in any order;
+// and a sync covers one file, so the covered file and the sentinel take one each.
 #include <unistd.h>
 
 #include <algorithm>

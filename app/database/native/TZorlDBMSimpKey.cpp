@@ -305,7 +305,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         }
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
-        ++fPrefixAnswersCount;
+        ForgetPrefixAnswers();
     }
     return !rebuilding && share != 0;
 }
@@ -495,25 +495,56 @@ int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRe
 
 bool TZorlDBMSimpKey::FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
     // Zero bytes after the prefix: every key form that begins with it is at or after it.
-    std::string probe = keyForm;
-    probe.resize(kKeyFormLength, '\0');
+    uint8_t probe[kKeyFormLength + 1] = {};
+    std::memcpy(probe, keyForm.data(), std::min<size_t>(keyForm.size(), kKeyFormLength));
     uint8_t key[kKeyFormLength + 1] = {};
     ZorlUseEngine();
-    if (!KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(probe.data()), key))
+    if (!KfGetKeyGreaterOrEqual(fTermIndex, probe, key))
         return false;
     found.assign(reinterpret_cast<char *>(key), kKeyFormLength);
     return true;
 }
 
-bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix) {
-    const bool keep = CacheCurrent();
+void TZorlDBMSimpKey::ForgetProbes() {
+    for (Probe &p : fProbes)
+        p.prefix.clear();
+}
+
+bool TZorlDBMSimpKey::FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found) {
+    if (!CacheCurrent())
+        return FirstKeyFormAtLeast(prefix, found);
+    const uint64_t stamp = KfGetNodeStamp(fTermIndex);
+    for (const Probe &p : fProbes) {
+        if (p.stamp != stamp || p.prefix.empty() || p.prefix.size() > prefix.size() ||
+            prefix.compare(0, p.prefix.size(), p.prefix) != 0)
+            continue;
+        // Nothing lies between the probed prefix and its first form; the longer prefix is at
+        // or after the probed one, so when it is not after that form, that form is its first.
+        if (!p.any)
+            return false;
+        if (p.found.compare(0, prefix.size(), prefix) >= 0) {
+            found = p.found;
+            return true;
+        }
+    }
+    Probe &p = fProbes[fNextProbe];
+    fNextProbe = (fNextProbe + 1) % kProbeMemo;
+    p.any = FirstKeyFormAtLeast(prefix, found);
+    p.prefix = KfLastError() == 0 ? prefix : std::string();
+    p.found = found;
+    p.stamp = stamp;
+    return p.any;
+}
+
+bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember) {
+    const bool keep = CacheCurrent() && remember;
     if (keep) {
         auto known = fPrefixCache.find(prefix);
         if (known != fPrefixCache.end())
             return known->second;
     }
-    std::string found;
-    bool begins = FirstKeyFormAtLeast(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
+    std::string &found = fFoundScratch; // kept: a probe then allocates nothing
+    bool begins = FirstKeyFormAtLeastMemo(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
     if (keep) {
         if (fPrefixCache.emplace(prefix, begins).second)
             fCacheBytes += prefix.size();
@@ -529,8 +560,19 @@ void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
 
 uint64_t TZorlDBMSimpKey::PrefixAnswersCount() {
     if (!CacheCurrent())
-        ++fPrefixAnswersCount;
+        ForgetPrefixAnswers();
     return fPrefixAnswersCount;
+}
+
+uint64_t TZorlDBMSimpKey::PrefixAnswersEpoch() {
+    if (!CacheCurrent())
+        ForgetPrefixAnswers();
+    return fPrefixAnswersEpoch;
+}
+
+void TZorlDBMSimpKey::ForgetPrefixAnswers() {
+    ++fPrefixAnswersCount;
+    ++fPrefixAnswersEpoch;
 }
 
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
@@ -549,7 +591,7 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
 }
 
 void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
-    ++fPrefixAnswersCount;
+    ForgetPrefixAnswers();
     ForgetForm(form);
     fPrefixCache.clear();
 }

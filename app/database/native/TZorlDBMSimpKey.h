@@ -17,6 +17,8 @@
 // A key does nothing until Bind gives it its files (every open does). User-interface thread.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,12 +108,20 @@ public:
     bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
     // True when a key form of the term index begins with the bytes of `prefix` (remembered
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
-    bool KeyFormBeginsWith(const std::string &prefix);
+    // `remember` false answers without keeping the answer (a phrase seldom asked twice).
+    bool KeyFormBeginsWith(const std::string &prefix, bool remember = true);
     // Moves on whenever an answer of KeyFormBeginsWith may have changed: a new key form that
     // begins a prefix answered "no" before, a key form removed, the files opened again, and at
     // every call while the key is rebuilt. An answer taken at one count still holds while the
     // count is the same; new terms that no asked prefix begins leave it as it is.
     uint64_t PrefixAnswersCount();
+    // Moves on only when a "yes" may have turned to "no" or every answer was forgotten (a key
+    // form removed, the files opened again, the caches dropped, a rebuild): a "yes" taken at
+    // one epoch holds while the epoch is the same, whatever terms were added since.
+    uint64_t PrefixAnswersEpoch();
+    // Forgets the last index probes (see fProbes); the keyword scan starts each scan with it,
+    // so that they serve only within one read bracket.
+    void ForgetProbes();
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);
@@ -182,8 +192,26 @@ protected:
     uint64_t fMatchStamp = 1;
     uint32_t fHighestMatched = 0;
     std::unordered_map<std::string, bool, StemHash, std::equal_to<>> fPrefixCache; // KeyFormBeginsWith
-    size_t fLongestPrefix = 0;                 // of the prefixes ever cached
-    uint64_t fPrefixAnswersCount = 0;          // see PrefixAnswersCount
+    size_t fLongestPrefix = 0;        // of the prefixes ever cached
+    uint64_t fPrefixAnswersCount = 0; // see PrefixAnswersCount
+    uint64_t fPrefixAnswersEpoch = 0; // see PrefixAnswersEpoch
+    // The last index probes of KeyFormBeginsWith: the prefix, whether a key form lay at or
+    // after it and which, and the index's node stamp then. A longer prefix that begins with a
+    // probed one and is not after the form found has that same first form: the keyword scan
+    // extends a candidate word by word, so most of its probes are answered here.
+    struct Probe {
+        std::string prefix;
+        bool any = false;
+        std::string found;
+        uint64_t stamp = 0;
+    };
+    static constexpr size_t kProbeMemo = 16;
+    std::array<Probe, kProbeMemo> fProbes;
+    size_t fNextProbe = 0;
+    std::string fFoundScratch;
+    // The first key form at or after `prefix`, from fProbes when one answers it.
+    bool FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found);
+    void ForgetPrefixAnswers();                // moves the count and the epoch on
     void FormAdded(const std::string &form);   // before a key form is indexed
     void FormDeleted(const std::string &form); // before a key form is removed
     void ForgetForm(const std::string &form);

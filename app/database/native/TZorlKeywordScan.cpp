@@ -268,17 +268,19 @@ void cScanKey::KeepOrForgetPrefixes() {
         fPrefixSource = now;
     }
     // Whether a word begins a keyword depends on its key form and on the key forms of the
-    // index: a term removed, or a new one that begins a prefix answered "no", ends them.
-    const uint64_t count = fKey->PrefixAnswersCount();
-    if (count != fBeginsCount || full) {
+    // index: a term removed ends every answer; a new term only the "no" answers (by count).
+    const uint64_t epoch = fKey->PrefixAnswersEpoch();
+    if (epoch != fBeginsEpoch || full) {
         fBegins = {};
         fVariants = {};
-        fBeginsCount = count;
+        fBeginsEpoch = epoch;
     }
+    fBeginsCount = fKey->PrefixAnswersCount();
 }
 
 const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
-    auto known = fPrefixOf.find(word);
+    const bool phrase = Phrase(word);
+    auto known = phrase ? fPrefixOf.end() : fPrefixOf.find(word);
     if (known != fPrefixOf.end())
         return known->second;
     std::string normal = word;
@@ -289,20 +291,27 @@ const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
         fKey->MakeKeyForm(prefix);
         prefix.resize(std::min(normal.size(), prefix.size()));
     }
+    if (phrase)
+        return fPhrasePrefix = std::move(prefix);
     return fPrefixOf.emplace(word, std::move(prefix)).first->second;
 }
 
 bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes) {
     // The memo's key is the word after a mark for the way it is tried, built in a buffer
     // kept from call to call: most calls find their answer and allocate nothing.
+    if (Phrase(word))
+        return LookUpBeginning(word, cutHyphen, trySuffixes);
     fMemoKey.assign(1, char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
     fMemoKey += word;
     auto known = fBegins.find(fMemoKey);
+    if (known != fBegins.end() && (known->second.begins || known->second.count == fBeginsCount))
+        return known->second.begins;
+    const Answer answer{LookUpBeginning(word, cutHyphen, trySuffixes), fBeginsCount};
     if (known != fBegins.end())
-        return known->second;
-    bool begins = LookUpBeginning(word, cutHyphen, trySuffixes);
-    fBegins.emplace(fMemoKey, begins);
-    return begins;
+        known->second = answer;
+    else
+        fBegins.emplace(fMemoKey, answer);
+    return answer.begins;
 }
 
 bool cScanKey::LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes) {
@@ -313,7 +322,7 @@ bool cScanKey::LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixe
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (const std::string &prefix = KeyFormPrefix(word);
-            !prefix.empty() && fKey->KeyFormBeginsWith(prefix))
+            !prefix.empty() && fKey->KeyFormBeginsWith(prefix, !Phrase(word)))
             return true;
         if (!trySuffixes || !ApplySuffix(word))
             return false;
@@ -330,7 +339,9 @@ bool cScanKey::TryCandidate(const std::string &candidate) {
 }
 
 const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
-    if (auto known = fVariants.find(candidate); known != fVariants.end())
+    const bool phrase = Phrase(candidate);
+    auto known = phrase ? fVariants.end() : fVariants.find(candidate);
+    if (known != fVariants.end() && (known->second.all || known->second.count == fBeginsCount))
         return known->second;
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
@@ -365,13 +376,21 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     }
     // Odd entries are the suffixed forms, which a longer candidate never starts with.
     Variants found;
+    found.count = fBeginsCount;
+    found.all = true;
     for (size_t i = 0; i < variants.size(); ++i) {
-        if (variants[i].empty() || !KeywordBeginsWith(variants[i], false, false))
+        if (variants[i].empty() || !KeywordBeginsWith(variants[i], false, false)) {
+            found.all = false;
             continue;
+        }
         if (i % 2 == 0)
             found.extensible = true;
         found.beginning.push_back(std::move(variants[i]));
     }
+    if (phrase)
+        return fPhraseVariants = std::move(found);
+    if (known != fVariants.end())
+        return known->second = std::move(found);
     return fVariants.emplace(candidate, std::move(found)).first->second;
 }
 
@@ -401,6 +420,7 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     fText = key.ToCodes(TDBMString(value));
     fPos = 0;
     KeepOrForgetPrefixes();
+    key.ForgetProbes();
     fTried.clear();
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)

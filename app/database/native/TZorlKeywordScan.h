@@ -50,9 +50,13 @@ private:
     // whose answers they are made of.
     struct Variants {
         bool extensible = false;
+        bool all = false;   // every variant begins a keyword: holds while the epoch does
+        uint64_t count = 0; // the key's PrefixAnswersCount when taken
         std::vector<std::string> beginning;
     };
     const Variants &VariantsOf(const std::string &candidate);
+    Variants fPhraseVariants;  // a phrase's, which are not kept (see Phrase)
+    std::string fPhrasePrefix; // a phrase's key form prefix, likewise
     void DropCandidate();
     // The length of the buffered words joined by blanks.
     size_t BufferTextSize() const { return fBuffer.empty() ? 0 : fBufferChars + fBuffer.size() - 1; }
@@ -76,11 +80,23 @@ private:
     std::deque<std::string> fBuffer;
     size_t fBufferChars = 0; // the characters of the buffered words
     std::unordered_map<std::string, std::string> fPrefixOf;
-    // Whether a word (after a mark for the way it is tried) begins a keyword: kept from scan
-    // to scan while the key forms it was read from are the same (fBeginsCount is the key's
-    // PrefixAnswersCount when the answers were taken).
-    std::unordered_map<std::string, bool> fBegins;
+    // Phrases (candidates of more than one word) seldom come again, so what is learnt of them
+    // is not kept: the memos hold single words, as many as the vocabulary has, and the index
+    // probes of a phrase are mostly answered by the probe of its first word (ForgetProbes).
+    static bool Phrase(const std::string &text) { return text.find(' ') != std::string::npos; }
+    // Whether a word (after a mark for the way it is tried) begins a keyword, kept from scan
+    // to scan: a "yes" while the key's PrefixAnswersEpoch stays fBeginsEpoch, a "no" while its
+    // PrefixAnswersCount is the one the answer was taken at (fBeginsCount is the count of
+    // this scan). A term added to the key so only sends the "no" answers back to the key's
+    // own prefix memo, which forgets just the prefixes the new term begins: the memos are
+    // never emptied for an addition, and a word costs the same however many terms exist.
+    struct Answer {
+        bool begins = false;
+        uint64_t count = 0;
+    };
+    std::unordered_map<std::string, Answer> fBegins;
     uint64_t fBeginsCount = 0;
+    uint64_t fBeginsEpoch = 0;
     std::string fMemoKey; // the key of the last fBegins lookup
     std::unordered_map<std::string, Variants> fVariants;
     // Within one scan: whether a candidate tried before can be extended (trying it again adds

@@ -8,6 +8,7 @@
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlKeywordScan.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
 namespace {
@@ -129,6 +130,41 @@ TEST_F(ZorlKeywordScanTest, RememberedAnswersFindWhatAFreshScanFinds) {
         Reopen();
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
+    }
+}
+
+// An import adds keywords between the scans of its references, most of them beginning words
+// the scans asked about before, and many sharing their first words (a phrase is answered
+// from the index probe of its first word). After every added keyword the scans find what
+// they find with nothing remembered at all (no cache budget: every answer from the files).
+TEST_F(ZorlKeywordScanTest, AGrowingVocabularyScansAsWithNothingRemembered) {
+    const char *const words[] = {"ion",  "ions", "ionic", "io",     "channel", "channels", "pump",
+                                 "cell", "cel",  "cells", "neural", "network", "x",        "ray"};
+    const std::vector<std::string> texts = {
+        "Ionic pumps, ion channels and ion pump channels in neural cells.",
+        "An io channel; x rays of cel networks and ions",
+        "Neural network cells pump ions through channel pumps",
+    };
+    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    std::set<std::string> present = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
+                                     "ion channel blocker"};
+    std::mt19937 random(11);
+    const size_t budget = ZorlCacheBudget();
+    for (int step = 0; step < 60; ++step) {
+        std::vector<std::vector<std::string>> warm;
+        for (const std::string &text : texts)
+            warm.push_back(Scan(text));
+        SetZorlCacheBudget(0);
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
+        SetZorlCacheBudget(budget);
+        std::string phrase = words[random() % std::size(words)];
+        for (int more = int(random() % 3); more > 0; --more)
+            phrase += std::string(" ") + words[random() % std::size(words)];
+        if (present.insert(phrase).second) {
+            TDBMRecNum n;
+            ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
+        }
     }
 }
 
