@@ -137,7 +137,10 @@ TEST_F(Preview, ShippedFilterMatchesItsExpectedPreview) {
     auto doc = Open(Shipped("VUZ.cap"));
     std::string common = GetTagListPreview(*doc->GetService(), CTagPosition{});
     std::string type = GetTagListPreview(*doc->GetService(), CTagPosition{false, 0, 5, 0});
-    EXPECT_EQ(common + "\r\n--\r\n" + type, ReadFile(Expected("vuz-preview.txt")));
+    const std::string preview = common + "\r\n--\r\n" + type;
+    if (std::getenv("OSTREL_WRITE_EXPECTED"))
+        WriteFile(Expected("vuz-preview.txt"), preview);
+    EXPECT_EQ(preview, ReadFile(Expected("vuz-preview.txt")));
 }
 
 } // namespace

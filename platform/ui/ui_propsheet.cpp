@@ -3,6 +3,8 @@
 
 #include "ui_strings.h"
 
+#include <algorithm>
+
 VL_IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 VL_IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
 
@@ -81,14 +83,48 @@ int CPropertySheet::GetPageIndex(const CPropertyPage *page) const {
     return -1;
 }
 
+namespace {
+// Sheet geometry in pixels: a margin round the tabs, the row of tab labels (the tallest a
+// backend draws), the pad between the tab frame and a page, and the button row below.
+constexpr int kMargin = 7;
+constexpr int kTabRow = 30;
+constexpr int kTabPad = 4;
+constexpr int kButtonW = 70, kButtonH = 25, kButtonStep = 75, kButtonGap = 10;
+// The page area of a sheet whose pages are all small.
+constexpr int kMinPageW = 378, kMinPageH = 209;
+} // namespace
+
+CSize CPropertySheet::PageAreaSize() const {
+    CSize size{kMinPageW, kMinPageH};
+    for (const CPropertyPage *p : m_pages) {
+        const UiDlgTemplate *tpl = UiDialogTemplates::Instance().Find(p->GetTemplateId());
+        if (!tpl)
+            continue;
+        const CRect r = DialogUnitsToPixels(0, 0, tpl->cx, tpl->cy);
+        size.cx = std::max<long>(size.cx, r.Width());
+        size.cy = std::max<long>(size.cy, r.Height());
+    }
+    return size;
+}
+
 BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
+    // The sheet takes the size its largest page needs: pages lie inside the tab frame,
+    // under the tab labels, and the buttons below the frame.
+    const CSize area = PageAreaSize();
+    const int top = m_wizard ? kMargin : kMargin + kTabRow;
+    const int left = m_wizard ? kMargin : kMargin + kTabPad;
+    m_pageRect = CRect{left, top, left + static_cast<int>(area.cx), top + static_cast<int>(area.cy)};
+    const CRect tabRect{kMargin, kMargin, m_pageRect.right + (m_wizard ? 0 : kTabPad),
+                        m_pageRect.bottom + (m_wizard ? 0 : kTabPad)};
+    const int buttonTop = tabRect.bottom + kButtonGap;
+    const bool buttons = m_modal;
+    const int height = (buttons ? buttonTop + kButtonH : tabRect.bottom) + kMargin;
     if (!CreateEx(0, "#32770", m_caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle,
-                  CRect{0, 0, 400, 300}, parent, 0))
+                  CRect{0, 0, tabRect.right + kMargin, height}, parent, 0))
         return FALSE;
     // A wizard shows no tabs: its pages are reached only through Back and Next, which
     // ask the pages (a tab would skip their checks).
-    m_tab.Create(WS_CHILD | (m_wizard ? 0 : WS_VISIBLE | WS_TABSTOP), CRect{7, 7, 393, 250}, this,
-                 AFX_IDC_TAB_CONTROL);
+    m_tab.Create(WS_CHILD | (m_wizard ? 0 : WS_VISIBLE | WS_TABSTOP), tabRect, this, AFX_IDC_TAB_CONTROL);
     for (CPropertyPage *p : m_pages)
         m_tab.InsertItem(m_tab.GetItemCount(), p->GetCaption());
     static const char *labels[7] = {"< &Back", "&Next >", "Finish", "OK", "&Apply", "Cancel", "Help"};
@@ -99,10 +135,11 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
         bool wizardButton = b <= PSBTN_FINISH;
         bool show = m_modal &&
                     (b == PSBTN_CANCEL || (m_wizard ? wizardButton : (b == PSBTN_OK || b == PSBTN_APPLYNOW)));
+        const int right = tabRect.right - kButtonStep * place[b];
         m_buttons[b].Create(labels[b],
                             WS_CHILD | WS_TABSTOP | (show ? WS_VISIBLE : 0) |
                                 (b == PSBTN_OK || b == PSBTN_NEXT ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                            CRect{323 - 75 * place[b], 260, 393 - 75 * place[b], 285}, this, kButtonIds[b]);
+                            CRect{right - kButtonW, buttonTop, right, buttonTop + kButtonH}, this, kButtonIds[b]);
     }
     m_buttons[PSBTN_APPLYNOW].EnableWindow(FALSE);
     return TRUE;
@@ -147,6 +184,7 @@ BOOL CPropertySheet::ShowPage(int index) {
         // A page gets its window the first time it is shown.
         if (!page->CreateDialogWindow(this, WS_CHILD))
             return FALSE;
+        page->MoveWindow(m_pageRect, FALSE);
         page->SendMessage(WM_INITDIALOG);
     }
     for (CPropertyPage *p : m_pages)

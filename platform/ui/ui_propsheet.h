@@ -118,6 +118,9 @@ protected:
 private:
     BOOL ApplyAll();
     BOOL ShowPage(int index);
+    // The room the largest page needs (its template's size), never below the sheet's
+    // usual page area, so that no page covers the tabs or the buttons.
+    CSize PageAreaSize() const;
     std::vector<CPropertyPage *> m_pages;
     std::string m_caption;
     int m_active = 0;
@@ -126,4 +129,5 @@ private:
     DWORD m_wizButtons = PSWIZB_NEXT;
     CTabCtrl m_tab;
     CButton m_buttons[7];
+    CRect m_pageRect; // where each page lies, in the sheet's client coordinates
 };
