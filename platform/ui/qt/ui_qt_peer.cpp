@@ -5,11 +5,13 @@
 
 #include "ui_dialog.h"
 #include "ui_dlgtemplate.h"
+#include "ui_input.h"
 #include "ui_qt_text.h"
 #include "ui_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -189,7 +191,10 @@ bool UiQtPeer::OnEvent(QEvent *e) {
         QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_wnd.ClickCloseBox(); }); });
         return true;
     case QEvent::FocusIn:
-        if (!m_updating && CWnd::GetFocus() != &m_wnd)
+        // A click gives the clicked pane's view the frame's commands.
+        if (!m_updating && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
+            FromUser([this] { UiInput::ActivateViewAround(&m_wnd); });
+        if (!m_updating && Alive() && CWnd::GetFocus() != &m_wnd)
             FromUser([this] { m_wnd.SetFocus(); });
         return false;
     case QEvent::WindowStateChange:
