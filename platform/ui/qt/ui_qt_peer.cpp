@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -190,11 +189,12 @@ bool UiQtPeer::OnEvent(QEvent *e) {
         e->ignore();
         QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_wnd.ClickCloseBox(); }); });
         return true;
-    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
         // A click gives the clicked pane's view the frame's commands.
-        if (!m_updating && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
-            FromUser([this] { UiInput::ActivateViewAround(&m_wnd); });
-        if (!m_updating && Alive() && CWnd::GetFocus() != &m_wnd)
+        FromUser([this] { UiInput::ActivateViewAround(&m_wnd); });
+        return false;
+    case QEvent::FocusIn:
+        if (!m_updating && CWnd::GetFocus() != &m_wnd)
             FromUser([this] { m_wnd.SetFocus(); });
         return false;
     case QEvent::WindowStateChange:

@@ -167,7 +167,8 @@ TEST_F(EditorWindowTest, DockedEditorFollowsTheList) {
 }
 
 // A click into the docked editor gives it the list window's commands: Save is offered
-// as soon as a change is typed there, and a click back on the list returns them.
+// as soon as a change is typed there, New stays offered, and a click back on the list
+// returns them.
 TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
     const uint16_t id = OpenDatabase("DockSave");
     const uint32_t rec = Add(id, "DS1", "Docked");
@@ -188,6 +189,7 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
 
     UiInput::Click(view->Grid(), CPoint{40, 30});
     EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_TRUE(frame->QueryCommandState(kCmdNew).enabled) << "a new reference is still offered";
     const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
     ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Typed in the pane"));
     ASSERT_TRUE(view->Grid()->IsActiveCurrentCell());
