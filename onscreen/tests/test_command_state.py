@@ -1,6 +1,6 @@
 """The state of the commands as windows open and close: with the reference list in
-front, opening the editor window and closing it by its close box leave the window,
-database and reference buttons and the File menu's entries as they were, and the
+front, opening the editor window and closing it by its close box leave every tool bar
+button and the File menu's entries as they were, and the
 editor's own state is right while it is open (Save grey until something is typed, New
 offered). Closing the list by its close box closes the database and its windows,
 opens no dialog, and leaves opening or making a database offered, importing not."""
@@ -27,15 +27,9 @@ def active_frame(d):
     return row.get("class") if row else None
 
 
-# The buttons of the windows, databases and references; the list's own clipboard,
-# copy and spell-check buttons are left out here (after the editor window closes they
-# do not yet come back as they were).
-BUTTONS = {57600, 57601, 57603, 40016, 1143, 1141, 1142, 40200}
-
-
 def state(d):
-    """The enabled state of the buttons above and of the File menu's entries."""
-    out = {("button", b["cmd"]): b["enabled"] for b in d.toolbar_buttons() if b["visible"] and b["cmd"] in BUTTONS}
+    """Every tool bar button's and File menu entry's enabled state, by command."""
+    out = {("button", b["cmd"]): b["enabled"] for b in d.toolbar_buttons() if b["visible"]}
     for r in d.find(kind="action", menu="File"):
         if r["cmd"]:
             out[("File", r["cmd"])] = r["enabled"]
