@@ -8,7 +8,7 @@ opens no dialog, and leaves opening or making a database offered, importing not.
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, active_frame, close_box, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SAVE, NEW_REFERENCE, SEARCH, LIST = 57603, 40016, 1143, 1141
@@ -16,15 +16,6 @@ SAVE, NEW_REFERENCE, SEARCH, LIST = 57603, 40016, 1143, 1141
 
 def fail(what, d=None):
     raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def sub_window(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
 
 
 def state(d):
@@ -38,21 +29,6 @@ def state(d):
 
 def differences(want, got):
     return {k: (want.get(k), got.get(k)) for k in set(want) | set(got) if want.get(k) != got.get(k)}
-
-
-def close_box(s, d, frame_class):
-    """Clicks the window's close box, coming from below it as a hand does; again when
-    a loaded machine lost the click."""
-    sub = sub_window(d, frame_class)
-    x, y = sub["x"] + sub["w"] - 14, sub["y"] + 12
-    for attempt in range(3):
-        s.xdotool("mousemove", "--sync", x - 60, y + 60)
-        s.click(x, y)
-        try:
-            return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"{frame_class} closed", seconds=5)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def dialogs(d):
@@ -106,7 +82,7 @@ def main():
             fail("Search is grey while the editor is in front", d)
         passed += 1
 
-        d = close_box(s, d, "CRefEditFrame")
+        d = close_box(s, "CRefEditFrame")
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame", "the list in front after the editor")
         d = same_state(s, with_list, "the command state after the editor closed")
         if dialogs(d):
@@ -115,7 +91,7 @@ def main():
 
         # The list window: its close box closes the database with it (the list is the
         # database's window); opening or making one stays offered, importing does not.
-        d = close_box(s, d, "CRefListGridFrame")
+        d = close_box(s, "CRefListGridFrame")
         d = s.wait_for(lambda d: not d.find(kind="widget", qt="QMdiSubWindow", visible=True) and d,
                        "every window of the database closed")
         if dialogs(d):

@@ -1,7 +1,8 @@
 """File > Import Text File with three databases open imports into the one whose tab
 is in front: the dialog preselects it, and after the import that database's file holds
 the imported references while the others are unchanged (read back with the
-program's own export tool once the program has ended)."""
+program's own export tool once the program has ended). The dialog keeps its size
+when a person tries to stretch it."""
 
 import os
 import shutil
@@ -68,6 +69,19 @@ def main():
         chosen = control(d, top, "CComboBox", DATABASE)["text"]
         if chosen != "First":
             fail(f"the import dialog preselects {chosen!r}, not the tab in front (First)", d)
+        passed += 1
+
+        # The dialog has no sizing border: stretched by a person, it keeps its size (its
+        # controls were placed for that size).
+        s.resize("Import Text File", top["w"] + 300, top["h"] + 200)
+        try:
+            d = s.wait_for(lambda d: (t := d.window("Import Text File")) and (t["w"], t["h"]) != (top["w"], top["h"])
+                           and d, "the import dialog stretched", seconds=2)
+            fail(f"the import dialog was stretched to {d.window('Import Text File')}", d)
+        except ScreenError as e:
+            if "stretched to" in str(e):
+                raise
+        d = s.dump()
         passed += 1
 
         s.click_on(control(d, top, "CComboBox", FILTER))

@@ -8,7 +8,7 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, close_box, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 EXPORT = os.environ.get("VL_EXPORT")
@@ -21,10 +21,6 @@ TITLE, KEYWORDS, PERIODICAL = 3, 7, 11
 
 def fail(what, d=None):
     raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def sub_window(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
 
 
 def save_button(d):
@@ -41,14 +37,6 @@ def click_cell(s, grid, row):
     x = grid["x"] + 260
     y = grid["y"] + ROW_HEIGHT * row + ROW_HEIGHT // 2
     s.xdotool("mousemove", "--sync", x + 30, y + 40)
-    s.click(x, y)
-
-
-def close_box(s, sub):
-    """Clicks the close box at the right end of a window's title bar, coming from
-    below it as a hand does."""
-    x, y = sub["x"] + sub["w"] - 14, sub["y"] + 12
-    s.xdotool("mousemove", "--sync", x - 60, y + 60)
     s.click(x, y)
 
 
@@ -130,8 +118,7 @@ def main():
             d = s.wait_for(lambda d: save_offered(d) and d, f"Save offered while typing the {name}")
             s.key("ctrl+s")
             s.wait_for(lambda d: not save_offered(d) and d, f"the reference with its {name} saved")
-            close_box(s, sub_window(s.dump(), "CRefEditFrame"))
-            s.wait_for(lambda d: not sub_window(d, "CRefEditFrame") and d, "the editor closed")
+            close_box(s, "CRefEditFrame")
 
         # The program lets go of the database when it ends; then its file is read.
         app = s.programs[-1]
