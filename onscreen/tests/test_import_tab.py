@@ -82,6 +82,7 @@ def main():
             if "stretched to" in str(e):
                 raise
         d = s.dump()
+        top = d.window("Import Text File")
         passed += 1
 
         s.click_on(control(d, top, "CComboBox", FILTER))
