@@ -750,12 +750,13 @@ public:
         m_placed = false;
         // The lock keys' lights change without any message to this window: the
         // panes look at them while the bar is shown.
-        auto *poll = new QTimer(w);
-        QObject::connect(poll, &QTimer::timeout, w, [this] {
+        // The timer is the peer's own, so that it stops when the peer goes (the
+        // widget is deleted later).
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
             if (m_sb->isVisible() && HasIndicators() && LockStates() != m_lit)
                 OnContent();
         });
-        poll->start(kLockPollMs);
+        m_poll.start(kLockPollMs);
     }
 
 protected:
@@ -819,6 +820,7 @@ private:
     QStatusBar *m_sb;
     std::vector<QLabel *> m_labels;
     unsigned m_lit = 0; // the lock keys on when the panes were last drawn
+    QTimer m_poll;
 };
 
 // A window without a widget of its own kind: it paints through the window's OnPaint.
