@@ -429,3 +429,34 @@ def adopt_child(screen, parent, name, seconds=15):
     prog = Program(proc, parent.dump_path)
     screen.programs.append(prog)
     return prog
+
+
+# --- helpers for the programs' child windows ---
+
+def sub_window(d, frame_class):
+    """The visible child window (MDI sub-window) of the given frame class."""
+    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def active_frame(d):
+    """The frame class of the active child window, or None."""
+    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
+    return row.get("class") if row else None
+
+
+def close_box(s, frame_class, tries=3):
+    """Clicks the close box at the right end of a child window's title bar, coming from
+    below it as a hand does (the title bar finds its button when the mouse moves onto
+    it); again when a loaded machine lost the click. Returns the dump without it."""
+    for attempt in range(tries):
+        sub = sub_window(s.dump(), frame_class)
+        if sub is None:
+            return s.last
+        x, y = sub["x"] + sub["w"] - 14, sub["y"] + 12
+        s.xdotool("mousemove", "--sync", x - 60, y + 60)
+        s.click(x, y)
+        try:
+            return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"{frame_class} closed", seconds=5)
+        except ScreenError:
+            if attempt == tries - 1:
+                raise

@@ -191,8 +191,13 @@ CFrameWnd *CView::GetParentFrame() const {
 }
 
 void CView::OnActivateView(BOOL activate, CView *activateView, CView *) {
-    if (activate && activateView == this)
-        SetFocus();
+    // The focus comes to the view unless it is already inside it (a cell being
+    // edited keeps it).
+    if (activate && activateView == this) {
+        CWnd *focus = GetFocus();
+        if (focus != this && !(focus && IsChild(focus)))
+            SetFocus();
+    }
 }
 
 void CView::OnDestroy() {

@@ -194,6 +194,15 @@ std::vector<CMDIChildWnd *> CMDIFrameWnd::GetMDIChildren() const {
     return out;
 }
 
+namespace {
+// The bars and menus show the commands of the new active child: a posted message
+// starts idle processing again, also when nothing else comes after the change (a
+// child closed by its close box).
+void RestartIdle() {
+    UiContext::Get().PostThreadMessage(WM_NULL, 0, 0);
+}
+} // namespace
+
 CMDIChildWnd *CMDIFrameWnd::MDIGetActive(BOOL *maximized) const {
     auto *child = DynamicDowncast<CMDIChildWnd>(FromHandle(m_active));
     if (maximized)
@@ -216,6 +225,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd *child) {
     if (child)
         child->SendMessage(WM_MDIACTIVATE, oldH, static_cast<LPARAM>(newH));
     NotifyPeer(UiPeerChange::Content); // a screen shows the new active child
+    RestartIdle();
 }
 
 void CMDIFrameWnd::MDINext() {
@@ -256,6 +266,8 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd *child) {
     // The child used before takes over, as the window manager would activate it.
     if (CMDIChildWnd *next = FindNextActive(child))
         MDIActivate(next);
+    else
+        RestartIdle();
 }
 
 CView *CMDIFrameWnd::GetActiveView() const {

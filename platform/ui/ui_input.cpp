@@ -2,6 +2,8 @@
 #include "ui_input.h"
 
 #include "ui_app.h"
+#include "ui_docview.h"
+#include "ui_frame.h"
 
 namespace UiInput {
 
@@ -67,10 +69,22 @@ void Click(CWnd *target, CPoint pt, UINT mods) {
     WPARAM keys =
         MK_LBUTTON | (mods & UI_MOD_CONTROL ? MK_CONTROL : 0) | (mods & UI_MOD_SHIFT ? MK_SHIFT : 0);
     HWND h = target->GetSafeHwnd();
+    ActivateViewAround(target);
+    if (!CWnd::FromHandle(h))
+        return;
     Deliver(target, WM_LBUTTONDOWN, keys, MakePointParam(pt));
     if (CWnd *w = CWnd::FromHandle(h))
         Deliver(w, WM_LBUTTONUP, keys & ~static_cast<WPARAM>(MK_LBUTTON), MakePointParam(pt));
     ctx.SetModifiers(old);
+}
+
+void ActivateViewAround(CWnd *w) {
+    for (; w && !DynamicDowncast<CFrameWnd>(w); w = w->GetParent())
+        if (auto *v = DynamicDowncast<CView>(w)) {
+            if (CFrameWnd *f = v->GetParentFrame(); f && f->GetActiveView() != v)
+                f->SetActiveView(v);
+            return;
+        }
 }
 
 void PostClick(CWnd *target, CPoint pt) {

@@ -19,6 +19,10 @@ void PressKey(UINT vk, UINT mods = 0, CWnd *target = nullptr);
 void TypeText(const std::string &text, CWnd *target = nullptr);
 // A left click at a point of target's client area (down, then up).
 void Click(CWnd *target, CPoint pt, UINT mods = 0);
+// A person clicked into w: the innermost view that holds it becomes its frame's
+// active view, as a mouse activation makes it, so that the frame's commands and
+// their state follow the pane being worked in. Click does it first.
+void ActivateViewAround(CWnd *w);
 // The same input queued instead of delivered, for code that drains the queue itself
 // (a long operation polling for its Stop button).
 void PostClick(CWnd *target, CPoint pt = {});

@@ -109,6 +109,22 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapUpdate(kCmdSaveAndNew,
                    [this, changed](CCmdUI *ui) { ui->Enable(changed() && !EditorDoc()->IsDocked()); });
     view.MapUpdate(kCmdSave, [changed](CCmdUI *ui) { ui->Enable(changed()); });
+    // New opens another editor window for a new reference of the same database.
+    view.MapCommand(kCmdNew, [this] {
+        CRefEditDoc *doc = EditorDoc();
+        CZorlApp *app = CZorlApp::Get();
+        auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
+        if (!handle || !app)
+            return;
+        CRefEditRequest request;
+        request.database = handle;
+        app->m_bForceNewWindow2 = 1;
+        app->OpenReferenceEditor(request);
+    });
+    view.MapUpdate(kCmdNew, [this](CCmdUI *ui) {
+        CRefEditDoc *doc = EditorDoc();
+        ui->Enable(doc && dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) && !doc->IsReadOnly());
+    });
     view.MapCommand(kCmdAssignRefId, [this] {
         if (CRefEditDoc *doc = EditorDoc())
             doc->OnAssignRefId();

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr DWORD kSizingBorder = 0x00040000; // the window style of a resizable window
+
 class DialogPeer : public UiQtPeer {
 public:
     DialogPeer(CDialog &dlg, QWidget *w) : UiQtPeer(dlg, w), m_dlg(dlg) {
@@ -32,6 +34,17 @@ public:
     }
 
 protected:
+    void OnGeometry() override {
+        // A dialog without a sizing border keeps the size its code gives it: a person
+        // cannot stretch it away from its controls, and it offers no maximise box.
+        if (IsTopLevel() && m_placed && !(m_wnd.GetStyle() & kSizingBorder)) {
+            const QSize size = ToScreen(PlacedRect()).size();
+            if (size.width() > 0 && size.height() > 0)
+                m_widget->setFixedSize(size);
+        }
+        UiQtPeer::OnGeometry();
+    }
+
     void OnVisibility() override {
         if (IsTopLevel() && (m_wnd.GetStyle() & WS_VISIBLE) && !m_widget->isVisible()) {
             m_widget->setWindowModality(m_dlg.IsModalLoopRunning() ? Qt::ApplicationModal : Qt::NonModal);

@@ -734,16 +734,48 @@ private:
 
 // The message pane's text while nothing else is shown, and the lock-key panes.
 constexpr UINT kIdleMessage = 0xE001;
-constexpr std::pair<UINT, const char *> kIndicators[] = {{0xE701, "CAP"}, {0xE702, "NUM"}, {0xE703, "SCRL"}};
+constexpr int kLockPollMs = 250; // a lock key toggled in another program shows this soon
+struct Indicator {
+    UINT id;
+    const char *name;
+    UiQtLockKey key;
+};
+constexpr Indicator kIndicators[] = {{0xE701, "CAP", UiQtLockKey::Caps},
+                                     {0xE702, "NUM", UiQtLockKey::Num},
+                                     {0xE703, "SCRL", UiQtLockKey::Scroll}};
 
 class StatusBarPeer : public UiQtPeer {
 public:
     StatusBarPeer(CStatusBar &bar, QStatusBar *w) : UiQtPeer(bar, w), m_bar(bar), m_sb(w) {
         m_placed = false;
+        // The lock keys' lights change without any message to this window: the
+        // panes look at them while the bar is shown.
+        // The timer is the peer's own, so that it stops when the peer goes (the
+        // widget is deleted later).
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            if (m_sb->isVisible() && HasIndicators() && LockStates() != m_lit)
+                OnContent();
+        });
+        m_poll.start(kLockPollMs);
     }
 
 protected:
+    bool HasIndicators() const {
+        for (const Indicator &ind : kIndicators)
+            if (m_bar.CommandToIndex(ind.id) >= 0)
+                return true;
+        return false;
+    }
+    static unsigned LockStates() {
+        unsigned bits = 0;
+        for (const Indicator &ind : kIndicators)
+            if (UiQtLockKeyOn(ind.key))
+                bits |= 1u << static_cast<unsigned>(ind.key);
+        return bits;
+    }
+
     void OnContent() override {
+        m_lit = LockStates();
         while (static_cast<int>(m_labels.size()) < m_bar.GetCount()) {
             auto *l = new QLabel(m_sb);
             if (m_labels.empty())
@@ -765,13 +797,12 @@ protected:
                 if (text.empty())
                     text = "Ready";
             }
-            for (const auto &[id, name] : kIndicators)
-                if (m_bar.CommandToIndex(id) == pane) {
-                    // The lock keys' state is not known here: the pane shows its name
-                    // greyed, as it does while the key is off.
+            for (const Indicator &ind : kIndicators)
+                if (m_bar.CommandToIndex(ind.id) == pane) {
+                    // The pane shows its key's name, greyed while the key is off.
                     if (text.empty())
-                        text = name;
-                    lit = false;
+                        text = ind.name;
+                    lit = (m_lit >> static_cast<unsigned>(ind.key)) & 1u;
                 }
             QLabel *l = m_labels[i];
             l->setText(UiQtFromCp1252(text));
@@ -788,6 +819,8 @@ private:
     CStatusBar &m_bar;
     QStatusBar *m_sb;
     std::vector<QLabel *> m_labels;
+    unsigned m_lit = 0; // the lock keys on when the panes were last drawn
+    QTimer m_poll;
 };
 
 // A window without a widget of its own kind: it paints through the window's OnPaint.

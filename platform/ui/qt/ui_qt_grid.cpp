@@ -17,6 +17,7 @@
 
 #include "ui_dataobject.h"
 #include "ui_gridctrl.h"
+#include "ui_input.h"
 #include "ui_rtf.h"
 #include "ui_window.h"
 
@@ -553,6 +554,10 @@ protected:
     // Drags over the cells arrive at the view's viewport.
     bool OnViewportEvent(QEvent *e) {
         switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            // A click gives the clicked pane's view the frame's commands.
+            FromUser([this] { UiInput::ActivateViewAround(&m_wnd); });
+            return false;
         case QEvent::MouseButtonDblClick: {
             // Taken from the event, not the view's signal: the first click refills the
             // view, after which the view no longer pairs the two clicks.

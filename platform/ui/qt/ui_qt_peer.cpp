@@ -5,6 +5,7 @@
 
 #include "ui_dialog.h"
 #include "ui_dlgtemplate.h"
+#include "ui_input.h"
 #include "ui_qt_text.h"
 #include "ui_window.h"
 
@@ -188,6 +189,10 @@ bool UiQtPeer::OnEvent(QEvent *e) {
         e->ignore();
         QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_wnd.ClickCloseBox(); }); });
         return true;
+    case QEvent::MouseButtonPress:
+        // A click gives the clicked pane's view the frame's commands.
+        FromUser([this] { UiInput::ActivateViewAround(&m_wnd); });
+        return false;
     case QEvent::FocusIn:
         if (!m_updating && CWnd::GetFocus() != &m_wnd)
             FromUser([this] { m_wnd.SetFocus(); });

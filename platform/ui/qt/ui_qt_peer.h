@@ -104,6 +104,11 @@ std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd);
 // A Qt key press as the layer's virtual key and modifiers (UI_MOD_...); false for
 // keys the layer has no code for.
 bool UiQtTranslateKey(const class QKeyEvent &e, UINT &vk, UINT &mods);
+
+// The lock keys whose lights the status bar shows; whether one is on now (false where
+// the screen cannot tell, as off the X window system).
+enum class UiQtLockKey { Caps, Num, Scroll };
+bool UiQtLockKeyOn(UiQtLockKey key);
 // The font of the program's windows: the largest plain sans face that is no wider
 // and no taller than the layer's dialog base units, so that texts fit the controls
 // the templates and the windows' code sized for those units.

@@ -12,6 +12,7 @@
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
+#include "ui_input.h"
 #include "ui_menu.h"
 
 using namespace refedit;
@@ -163,6 +164,44 @@ TEST_F(EditorWindowTest, DockedEditorFollowsTheList) {
     EXPECT_EQ(view->Grid()->GetValueRowCol(static_cast<ROWCOL>(docked->FindRow(kFieldTitle)),
                                            CRefEditGrid::kDataCol),
               "Second");
+}
+
+// A click into the docked editor gives it the list window's commands: Save is offered
+// as soon as a change is typed there, New stays offered, and a click back on the list
+// returns them.
+TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
+    const uint16_t id = OpenDatabase("DockSave");
+    const uint32_t rec = Add(id, "DS1", "Docked");
+    auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
+    ASSERT_NE(listDoc, nullptr);
+    auto *docked = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
+    auto *frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
+    ASSERT_TRUE(docked && frame);
+    auto *view = DynamicDowncast<CDockedRefEditView>(frame->GetRefEditView());
+    ASSERT_NE(view, nullptr);
+    CGXGridHint hint(reflist::kHintShowRecord);
+    hint.m_dwParam = rec;
+    hint.m_nRow1 = id;
+    view->OnUpdate(nullptr, 0, &hint);
+    CView *list = frame->GetActiveView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list, view);
+
+    UiInput::Click(view->Grid(), CPoint{40, 30});
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_TRUE(frame->QueryCommandState(kCmdNew).enabled) << "a new reference is still offered";
+    const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
+    ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Typed in the pane"));
+    ASSERT_TRUE(view->Grid()->IsActiveCurrentCell());
+    EXPECT_TRUE(frame->QueryCommandState(kCmdSave).enabled);
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdSave));
+    TDBMReference stored;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    EXPECT_EQ(TextOf(stored, kFieldTitle), "Typed in the pane");
+
+    UiInput::Click(list, CPoint{40, 40});
+    EXPECT_EQ(frame->GetActiveView(), list);
 }
 
 } // namespace

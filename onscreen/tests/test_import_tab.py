@@ -1,0 +1,127 @@
+"""File > Import Text File with three databases open imports into the one whose tab
+is in front: the dialog preselects it, and after the import that database's file holds
+the imported references while the others are unchanged (read back with the
+program's own export tool once the program has ended). The dialog keeps its size
+when a person tries to stretch it."""
+
+import os
+import shutil
+import subprocess
+import sys
+
+from screen import Screen, ScreenError
+
+VELLICOR = os.environ["VL_VELLICOR"]
+EXPORT = os.environ.get("VL_EXPORT")
+SOURCE = os.environ["VL_SOURCE_DIR"]
+IMPORT = 40036
+DATABASE, FILTER, TEXT_FILE = 1004, 1005, 1039
+IMPORTED_TITLES = ["A high level interface to SCOP and ASTRAL implemented in python",
+                   "Open source clustering software"]
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def control(d, top, cls, id_):
+    return d.inside(top).one(**{"class": cls, "id": id_})
+
+
+def titles(s, db):
+    out = os.path.join(s.dir, os.path.basename(db) + ".txt")
+    r = subprocess.run([EXPORT, db, out], capture_output=True, text=True)
+    if "no references" in r.stderr:
+        return []
+    if r.returncode != 0:
+        fail(f"vl-export {db} failed: {r.stdout} {r.stderr}")
+    with open(out, encoding="latin-1") as f:
+        return [line[6:] for line in f.read().splitlines() if line.startswith("T1  - ")]
+
+
+def main():
+    if not EXPORT:
+        print("skipped: no vl-export")
+        return 77
+    passed = 0
+    with Screen("import_tab") as s:
+        sample = os.path.join(SOURCE, "testdata", "database", "Sample")
+        dbs = {}
+        for name in ("First", "Second"):
+            for ext in (".vld", ".vlx"):
+                shutil.copy(sample + ext, os.path.join(s.dir, name + ext))
+            dbs[name] = os.path.join(s.dir, name + ".vld")
+        before = {name: titles(s, path) for name, path in dbs.items()}
+        app = s.run([VELLICOR, dbs["First"], dbs["Second"]])
+        # The last database opened comes to the front; a click brings the middle tab
+        # forward, so that neither the first nor the last tab is the answer.
+        d = s.wait_for(lambda d: d.one(kind="item", of="tab-current", text="Second")
+                       and d.window("Vellicor")["y"] >= 20 and d, "the three database tabs")
+        s.click_on(d.one(kind="item", of="tab", text="First"))
+        s.wait_for(lambda d: d.one(kind="item", of="tab-current", text="First"), "the First tab in front")
+
+        s.key("alt+f")
+        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
+        s.click_on(entry)
+        d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", DATABASE)
+                       and d, "the import dialog")
+        top = d.window("Import Text File")
+        chosen = control(d, top, "CComboBox", DATABASE)["text"]
+        if chosen != "First":
+            fail(f"the import dialog preselects {chosen!r}, not the tab in front (First)", d)
+        passed += 1
+
+        # The dialog has no sizing border: stretched by a person, it keeps its size (its
+        # controls were placed for that size).
+        s.resize("Import Text File", top["w"] + 300, top["h"] + 200)
+        try:
+            d = s.wait_for(lambda d: (t := d.window("Import Text File")) and (t["w"], t["h"]) != (top["w"], top["h"])
+                           and d, "the import dialog stretched", seconds=2)
+            fail(f"the import dialog was stretched to {d.window('Import Text File')}", d)
+        except ScreenError as e:
+            if "stretched to" in str(e):
+                raise
+        d = s.dump()
+        top = d.window("Import Text File")
+        passed += 1
+
+        s.click_on(control(d, top, "CComboBox", FILTER))
+        s.type(os.path.join(SOURCE, "content", "Import", "Medline.cap"))
+        s.click_on(control(d, top, "CComboBox", TEXT_FILE))
+        s.type(os.path.join(SOURCE, "testdata", "import", "medline-2.txt"))
+        s.click_on(control(d, top, "CButton", 1))
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+                       and d, "the import's closing message", seconds=30)
+        box = d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+        shown = " ".join(r["text"] for r in d.inside(box) if r["qt"] == "QLabel")
+        if "successfully" not in shown:
+            fail(f"the import ended with: {shown}", d)
+        s.key("Return")
+        d = s.wait_for(lambda d: not d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+                       and (top := d.window("Import Text File")) and d, "the message closed")
+        close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
+                 if r["visible"]]
+        s.click_on(close[0])
+        s.wait_for(lambda d: not d.window("Import Text File"), "the import dialog closed")
+
+        s.activate("Vellicor")
+        s.key("alt+f")
+        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=57665), "the File menu")
+        s.click_on(entry)
+        try:
+            app.proc.wait(30)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end on File > Exit", s.dump())
+        after = {name: titles(s, path) for name, path in dbs.items()}
+        missing = [t for t in IMPORTED_TITLES if t not in after["First"]]
+        if missing or len(after["First"]) != len(before["First"]) + 4:
+            fail(f"First holds {after['First']}, missing {missing}")
+        passed += 1
+        if after["Second"] != before["Second"]:
+            fail(f"the import changed Second: {after['Second']}")
+        passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,144 @@
+"""Typing a new reference as a person does and saving it with Ctrl+S while the cursor
+is still in the cell being typed (the periodical, then the keywords): the database
+file holds every field, read back with the program's own export tool. The editor's
+Save is offered as soon as a change is typed, in the editor window and in the list's
+docked editor pane."""
+
+import os
+import subprocess
+import sys
+
+from screen import Screen, ScreenError, close_box, sub_window
+
+VELLICOR = os.environ["VL_VELLICOR"]
+EXPORT = os.environ.get("VL_EXPORT")
+SAVE = 57603
+NEW_REFERENCE = 40016
+ROW_HEIGHT = 20  # the editor's default row height
+# Rows of the editor's grid for the sample's generic reference type.
+TITLE, KEYWORDS, PERIODICAL = 3, 7, 11
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def save_button(d):
+    return next((b for b in d.toolbar_buttons() if b["cmd"] == SAVE), None)
+
+
+def save_offered(d):
+    button = save_button(d)
+    return button is not None and button["enabled"]
+
+
+def click_cell(s, grid, row):
+    """Clicks the value cell of a grid row (column titles take the first row height)."""
+    x = grid["x"] + 260
+    y = grid["y"] + ROW_HEIGHT * row + ROW_HEIGHT // 2
+    s.xdotool("mousemove", "--sync", x + 30, y + 40)
+    s.click(x, y)
+
+
+def new_reference(s):
+    d = s.dump()
+    button = next(b for b in d.toolbar_buttons() if b["cmd"] == NEW_REFERENCE)
+    for attempt in range(3):
+        s.activate("Vellicor")
+        s.hover(button)
+        s.click_on(button)
+        try:
+            return s.wait_for(lambda d: (f := sub_window(d, "CRefEditFrame")) and f.get("active")
+                              and d.one(**{"class": "CRefEditGrid"}, visible=True) and d,
+                              "a new reference's editor", seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def editor_grid(d):
+    frame = sub_window(d, "CRefEditFrame")
+    grids = [r for r in d.find(**{"class": "CRefEditGrid"}) if r["visible"] and r["y"] >= frame["y"]
+             and r["y"] < frame["y"] + frame["h"]]
+    return grids[0]
+
+
+def type_into(s, grid, row, text):
+    click_cell(s, grid, row)
+    s.type(text)
+
+
+def exported(s, db):
+    out = os.path.join(s.dir, "export.txt")
+    if os.path.exists(out):
+        os.unlink(out)
+    r = subprocess.run([EXPORT, db, out], capture_output=True, text=True)
+    if r.returncode != 0:
+        fail(f"vl-export failed: {r.stdout} {r.stderr}")
+    with open(out, encoding="latin-1") as f:
+        return f.read()
+
+
+def main():
+    if not EXPORT:
+        print("skipped: no vl-export")
+        return 77
+    passed = 0
+    with Screen("new_reference") as s:
+        s.run([VELLICOR])
+        db = os.path.join(s.home, "data", "Vellicor", "Sample.vld")
+        # The list's editor pane shows its first reference once the window manager
+        # has placed the window (earlier dumps give the unframed place).
+        d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.window("Vellicor")["y"] >= 20
+                       and save_button(d) and "Database: Gen" in s.layer_dump() and d, "the reference list")
+        if save_offered(d):
+            fail("Save is offered before anything is typed", d)
+
+        # Typed into the docked editor's title: Save is offered at once.
+        dock = [r for r in d.find(**{"class": "CRefEditGrid"}) if r["visible"]][0]
+        type_into(s, dock, TITLE, " (revised)")
+        d = s.wait_for(lambda d: save_offered(d) and d, "Save offered after typing in the docked editor")
+        s.key("Escape")
+        passed += 1
+
+        # New references, each saved with the cursor still in its last cell.
+        # Each case: the cells typed, the last one left open, and the exported lines.
+        cases = [("periodical", {TITLE: "Fields typed by hand", PERIODICAL: "Journal of Typing"}, PERIODICAL,
+                  ["T1  - Fields typed by hand", "JF  - Journal of Typing"]),
+                 ("keywords", {TITLE: "Keywords typed by hand", KEYWORDS: "typing; saving"}, KEYWORDS,
+                  ["T1  - Keywords typed by hand", "KW  - typing", "KW  - saving"])]
+        for name, fields, last, _ in cases:
+            d = new_reference(s)
+            grid = editor_grid(d)
+            for row, text in fields.items():
+                if row != last:
+                    type_into(s, grid, row, text)
+                    s.key("Return")
+            type_into(s, grid, last, fields[last])
+            d = s.wait_for(lambda d: save_offered(d) and d, f"Save offered while typing the {name}")
+            s.key("ctrl+s")
+            s.wait_for(lambda d: not save_offered(d) and d, f"the reference with its {name} saved")
+            close_box(s, "CRefEditFrame")
+
+        # The program lets go of the database when it ends; then its file is read.
+        app = s.programs[-1]
+        s.activate("Vellicor")
+        s.key("alt+f")
+        s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the File menu")
+        s.key("x")
+        try:
+            app.proc.wait(30)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end on File > Exit", s.dump())
+        text = exported(s, db)
+        lines = text.splitlines()
+        for name, _, _, want in cases:
+            missing = [t for t in want if t not in lines]
+            if missing:
+                fail(f"saved with the cursor in the {name}, the database lacks {missing}:\n{text[-3000:]}")
+            passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
