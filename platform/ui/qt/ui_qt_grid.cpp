@@ -265,7 +265,10 @@ public:
                 });
                 return line;
             }
-            if (st.GetControl() == GRID_CTRL_COMBOBOX) {
+            // A registered combo control (a cell class of the program's own) drops down its
+            // choices as the built-in one does.
+            if (st.GetControl() == GRID_CTRL_COMBOBOX ||
+                dynamic_cast<CGXComboBoxWnd *>(m_grid.GetControl(r, c)) != nullptr) {
                 auto *box = new QComboBox(parent);
                 box->setEditable(true);
                 box->addItems(UiQtFromCp1252(st.GetChoiceList()).split(QChar('\n'), Qt::SkipEmptyParts));
