@@ -236,7 +236,7 @@ int CRetrieveFrame::OnCreate() {
         {kCmdStartSearch, "edit-find", "F12", "Search the chosen database with these lines\nSearch (F12)"},
         {kCmdStrategyFiles, "document-open", "Str", "Open or save a search strategy\nStrategy Files"},
         {kCmdLastSearches, "document-open-recent", "Last", "Choose one of the last searches\nLast Searches"},
-        {kCmdBrowse, "", "Browse", "Choose the parameter from the term list\nBrowse (F3)"},
+        {kCmdBrowse, "", "F3", "Choose the parameter from the term list\nBrowse (F3)"},
         {kCmdInsertParameter, "list-add", "Ins", "Insert a search line above this one\nInsert Line (Alt+I)"},
         {kCmdDeleteParameter, "list-remove", "Del", "Delete this search line\nDelete Line (Alt+E)"},
         {kCmdClearAll, "edit-clear", "Clr", "Clear all search lines\nClear All (Alt+L)"},
@@ -315,8 +315,11 @@ void CRetrieveFrame::OnInternetSearch() {
             view->CoverResultsColumn(false);
     } else {
         const std::string name = GetLastOnlineServiceName();
-        if (name.empty() || !doc->SetOnlineService(name, nullptr))
+        if (name.empty() || !doc->SetOnlineService(name, nullptr)) {
+            // The box a person clicked shows what the window does: still the databases.
+            m_internet.SetCheck(0);
             return;
+        }
         m_internet.SetCheck(1);
         if (CRetrieveView *view = GetView())
             view->CoverResultsColumn(true);

@@ -241,7 +241,7 @@ void CRetrieveView::ShowError(const std::string &text) {
     if (CWnd *host = m_error->GetParent())
         host->ScreenToClient(&at);
     const int width = std::max(260, int(text.size()) * 7 + 24);
-    m_error->MoveWindow(CRect{at.x, at.y, at.x + width, at.y + 24});
+    m_error->MoveWindow(CRect{at.x, at.y, at.x + width, at.y + 30});
     m_error->Show(true);
     SetFocus();
 }
