@@ -22,6 +22,29 @@ def active_frame(d):
     return row.get("class") if row else None
 
 
+def shown(d, frame_class):
+    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def bring_forward(s, key, frame_class, what):
+    """A window by its key, given again when a loaded machine lost the first one."""
+    for attempt in range(3):
+        s.activate("Vellicor")
+        s.key(key)
+        try:
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def hand_click(s, x, y):
+    """A click as a hand gives it: the mouse comes onto the point from beside it."""
+    s.xdotool("mousemove", "--sync", x + 40, y + 80)
+    s.xdotool("mousemove", "--sync", x, y)
+    s.click(x, y)
+
+
 def search_box(d):
     box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
     return box["text"] if box else None
@@ -38,7 +61,7 @@ def cell_point(d, column, row):
     """The middle of a cell of the search grid, by its column's header text."""
     grid = d.one(kind="widget", visible=True, **{"class": "CRetrieveView"})
     head = next(r for r in d.rows if r["kind"] == "item" and r.get("text") == column
-                and grid["x"] <= r["x"] < grid["x"] + grid["w"] and r["y"] >= grid["y"] - 2)
+                and grid["x"] <= r["x"] < grid["x"] + grid["w"] and grid["y"] - 2 <= r["y"] <= grid["y"] + 4)
     return head["x"] + head["w"] // 2, head["y"] + head["h"] + (row - 1) * 20 + 10
 
 
@@ -54,8 +77,8 @@ def main():
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
 
         # The sample's first keyword becomes "*Cluster Analysis" in every reference.
-        s.key("F5")
-        d = s.wait_for(lambda d: active_frame(d) == "CBrowserFrame" and search_box(d) and d, "the term manager")
+        bring_forward(s, "F5", "CBrowserFrame", "the term manager")
+        d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
         author = search_box(d)
         s.click_on(d.one(kind="item", text="Keywords"))
         d = s.wait_for(lambda d: search_box(d) not in (None, "", author) and d, "a keyword current")
@@ -70,11 +93,12 @@ def main():
                    "the keyword renamed")
 
         # The search: "Keyword" for the field, the keyword with its star, the Search button.
-        s.key("F4")
-        d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window")
-        s.click(*cell_point(d, "Field", 1))
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
+        hand_click(s, *cell_point(d, "Field", 1))
         s.type("Keyword")
-        s.click(*cell_point(d, "Parameter", 1))
+        # The first click ends the field's entry, the second makes the parameter current.
+        hand_click(s, *cell_point(d, "Parameter", 1))
+        hand_click(s, *cell_point(d, "Parameter", 1))
         d = s.dump()
         if errors_shown(d):
             fail(f"the field name was refused: {errors_shown(d)}", d)
