@@ -10,6 +10,13 @@
 #   One test program from tests/*.cpp of the calling folder, registered with ctest
 #   under <label> so that `ctest -L <label>` runs one subsystem. Headers shared by all
 #   test programs live in testing/.
+# vl_fuzz_target(<target> SOURCES files... [DEPS libs...])
+#   A libFuzzer target (clang only; nothing with another compiler). Every target is listed
+#   in fuzz-targets.txt of the build folder and built by the target `fuzz_targets`, so that
+#   the short fuzz pass (app/database/native/fuzz/smoke.sh) runs each of them.
+# VL_NO_UNDEFINED
+#   The link option that makes a shared library name every symbol it needs; empty in a clang
+#   sanitizer build, whose runtime is linked into the executable only.
 
 function(vl_library target)
     cmake_parse_arguments(A "SHARED" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;SOURCE_DIRS" ${ARGN})
@@ -50,4 +57,30 @@ function(vl_tests label)
     # Tests read machine-wide settings from the build tree, never from /etc.
     gtest_discover_tests(${exe} PROPERTIES LABELS ${label}
         ENVIRONMENT "VELLICOR_MACHINE_CONFIG_DIR=${CMAKE_BINARY_DIR}/testing/machine" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(vl_fuzz_target target)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    add_executable(${target} ${A_SOURCES})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${target} PRIVATE ${A_DEPS})
+    set_property(GLOBAL APPEND PROPERTY VL_FUZZ_TARGETS ${target})
+endfunction()
+
+# After every folder is added: the aggregate target and the list the fuzz pass reads.
+function(vl_fuzz_targets_finish)
+    get_property(targets GLOBAL PROPERTY VL_FUZZ_TARGETS)
+    if(NOT targets)
+        return()
+    endif()
+    add_custom_target(fuzz_targets DEPENDS ${targets})
+    set(lines)
+    foreach(t IN LISTS targets)
+        string(APPEND lines "${t} $<TARGET_FILE:${t}>\n")
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
 endfunction()

@@ -58,13 +58,7 @@ void CGenBib::Generate(IReferenceSource &source, const OSReferenceListSpec &sett
         if (e.record != nullptr && numbers.emplace(e.record, 0).second)
             records.push_back(e.record);
 
-    CAmbiguityMap ambiguity;
-    if (!style.m_numericCitation && style.m_citationLayoutEx.m_addLetter) {
-        std::vector<VLDBRecord *> ordered;
-        for (uint32_t i : SortRecordsForStyle(records, style))
-            ordered.push_back(records[i]);
-        AssignYearLetters(ordered, ambiguity);
-    }
+    CAmbiguityMap ambiguity = YearLettersForStyle(records, style);
 
     if (style.m_includeBibliography) {
         OSBibliographySpec layout = settings;

@@ -222,9 +222,26 @@ std::string CPNRTMatchCitation::GetRecordPreview(const WT::DbRecordID &id) {
         definition != nullptr ? definition->GetRefType(record.GetRefType()) : nullptr;
     IAutomationHost *host = GetAutomationHost();
     const int numbered = host != nullptr ? host->GetSettingInt("General", "View Field Number", 0) : 0;
-    CStyledString text;
-    CStyleRun bold;
-    bold.Set(kStyleBold, 16, "MS Sans Serif", 0);
+    return RecordPreviewRtf(record, type, numbered);
+}
+
+std::string RecordPreviewRtf(const VLDBRecord &record, const TDBMRefDefType *type, int numbered) {
+    static const char *const kFace = "MS Sans Serif";
+    constexpr int kSize = 8, kColumn = 2160;
+    std::string rtf;
+    CRichEditStream stream;
+    std::vector<CInstalledFont> fonts = GetPrinterFontFamilies();
+    fonts.insert(fonts.begin(), {kFace, 0x22});
+    stream.SetInstalledFonts(std::move(fonts));
+    stream.SetBuffer(&rtf);
+    stream.m_setup.baseFace = kFace;
+    stream.m_setup.baseSize = kSize;
+    stream.m_font = {kFace, 0, kSize};
+    stream.m_para.leftIndent = kColumn;
+    stream.m_para.firstIndent = -kColumn;
+    stream.m_para.AddTabStop(kColumn, kTabLeft);
+    stream.BeginDocument();
+    stream.BeginBody();
     int field = 0;
     while (type != nullptr && type->GetNextField(field) != 0) {
         if (field < 1 || field > VLDBRecord::kFields || record.GetField(field).IsEmpty())
@@ -232,13 +249,28 @@ std::string CPNRTMatchCitation::GetRecordPreview(const WT::DbRecordID &id) {
         std::string label;
         if (const TDBMFieldDefType *def = type->GetField(field))
             def->GetLabelText(field, numbered, label, 0);
-        text.AppendStyled(label.data(), static_cast<int>(label.size()), bold);
-        text += "\t";
-        text += record.GetField(field);
-        text += "\r";
+        stream.m_font = {kFace, kFontBold, kSize};
+        stream.Write(label);
+        stream.m_font = {kFace, 0, kSize};
+        stream.WriteChar('\t');
+        const CStyledString &value = record.GetField(field);
+        const CStyleRunArray &runs = value.GetRuns();
+        if (runs.GetSize() == 0)
+            stream.Write(value.GetText());
+        int at = 0;
+        for (int i = 0; i < runs.GetSize(); ++i) {
+            const CStyleRun &run = runs[i];
+            const std::string face = run.GetFace();
+            stream.m_font = {face.empty() ? kFace : face, StyleBitsFromRunFlags(run.flags),
+                             run.size > 0 ? run.size : kSize};
+            stream.Write(value.GetText().data() + at, run.length);
+            at += run.length;
+        }
+        stream.m_font = {kFace, 0, kSize};
+        stream.WriteChar('\r');
     }
-    std::string rtf;
-    StyledStringToRTF(rtf, text);
+    stream.EndBody();
+    stream.EndDocument();
     return rtf;
 }
 

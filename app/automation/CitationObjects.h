@@ -16,6 +16,13 @@
 #include "ComRuntime.h"
 #include "Dispatch.h"
 
+class TDBMRefDefType;
+
+// The record preview: each field of the reference type that has a value, its label in
+// bold, a tab and the value, in 8-point "MS Sans Serif" with the values in a column at
+// 1.5 inches; `numbered` puts the field numbers in the labels.
+std::string RecordPreviewRtf(const VLDBRecord &record, const TDBMRefDefType *type, int numbered);
+
 class CPNRTMatchCitation : public vlcom::CDispatchObject {
 public:
     CPNRTMatchCitation();

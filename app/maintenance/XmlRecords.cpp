@@ -29,6 +29,30 @@ constexpr const char *kAppTitle = "Vellicor 12.0";
 constexpr const char *kAppVersion = "12.0.0.0";
 // More entity expansions than this stop the parse (no records document needs any).
 constexpr XMLSize_t kEntityExpansionLimit = 1000;
+// Records documents are a few elements deep (xml/records/record/titles/title/style); a document
+// nested far deeper is refused before any recursive walk (copying, reading styled text) sees it.
+constexpr int kMaxElementDepth = 256;
+
+// True when no node below `root` lies more than `limit` levels deep; walks without recursion.
+bool WithinElementDepth(const DOMNode *root, int limit) {
+    int depth = 1;
+    const DOMNode *n = root;
+    for (;;) {
+        if (const DOMNode *child = n->getFirstChild()) {
+            n = child;
+            if (++depth > limit)
+                return false;
+            continue;
+        }
+        while (n != root && !n->getNextSibling()) {
+            n = n->getParentNode();
+            --depth;
+        }
+        if (n == root)
+            return true;
+        n = n->getNextSibling();
+    }
+}
 
 // Program type 1..35 -> XML number.
 constexpr int kTypeToXml[36] = {0,  17, 6,  5,  1,  34, 15, 2,  3,  7,  8,  9,  10, 11, 4,  14, 19, 20,
@@ -643,6 +667,8 @@ bool QVWRT_Document::Parse(const void *bytes, size_t length, std::string &error)
         error = "external entities are not accepted";
     if (error.empty() && (!parsed || !parsed->getDocumentElement()))
         error = "no document element";
+    if (error.empty() && !WithinElementDepth(parsed->getDocumentElement(), kMaxElementDepth))
+        error = "elements are nested more than " + std::to_string(kMaxElementDepth) + " deep";
     if (error.empty()) {
         // Keep only the first "records" element, below a fresh "xml" root.
         DOMElement *root = parsed->getDocumentElement();

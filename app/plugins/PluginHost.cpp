@@ -110,8 +110,15 @@ bool CPluginHost::Scan() {
 void CPluginHost::LoadAll() {
     for (size_t i = 0; i < m_entries.size();) {
         CPluginEntry &entry = *m_entries[i];
-        if (entry.IsLoaded() || !entry.Load()) {
-            ++i; // a library that fails to load stays, counted, never initialised
+        if (entry.IsLoaded()) {
+            ++i;
+            continue;
+        }
+        if (!entry.Load()) {
+            // A library that fails to load (a damaged or cut-short file is refused before
+            // it is mapped) stays, counted, never initialised.
+            m_messages.push_back("A plug-in was skipped: " + entry.GetLoadError());
+            ++i;
             continue;
         }
         if (entry.CallInit()) {

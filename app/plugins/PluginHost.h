@@ -48,6 +48,8 @@ public:
     int GetNumber() const { return m_number; }
     const Kestrelwood::CP::CPath &GetPath() const { return m_library.GetPath(); }
     CServiceRequestImp *GetRequest() const { return m_request; }
+    // Why the last Load failed (the file check's or the loader's message).
+    const std::string &GetLoadError() const { return m_library.GetLastError(); }
 
 private:
     bool m_loaded = false;
@@ -70,6 +72,8 @@ public:
     int GetCount() const { return int(m_entries.size()); }
     int GetHostMode() const { return m_mode; }
     const std::vector<std::unique_ptr<CPluginEntry>> &Entries() const { return m_entries; }
+    // One line for each library that was skipped because it could not be loaded.
+    const std::vector<std::string> &Messages() const { return m_messages; }
 
 private:
     bool Scan();
@@ -78,6 +82,7 @@ private:
     std::vector<Kestrelwood::CP::CPath> m_folders;
     int m_mode;
     std::vector<std::unique_ptr<CPluginEntry>> m_entries;
+    std::vector<std::string> m_messages;
 };
 
 // The per-user plugins folder ("plugins" in the user's data folder).

@@ -23,6 +23,9 @@ int CPluginStartup::Load(const std::string &installedFolder, int mode,
     m_host = std::make_unique<KWServices::CPluginHost>(std::move(folders), mode);
     int count = m_host->GetCount();
     if (note)
+        for (const std::string &message : m_host->Messages())
+            note(message);
+    if (note)
         note("plug-in host: mode " + std::to_string(mode) + ", " + std::to_string(count) + " plug-ins");
     return count;
 }

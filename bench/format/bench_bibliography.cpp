@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "BenchCorpus.h"
 #include "BenchMedian.h"
@@ -116,6 +117,28 @@ void BM_FormatProcess(benchmark::State &state) {
         md << "---\nnocite: '@*'\n---\n";
     }
     const std::string out = (dir / "out.txt").string();
+    const std::string theirsOut = (dir / "pandoc.txt").string();
+    // Both sides must have written the same references: every title of a sample.
+    auto holdsTitles = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Lines joined and case folded: pandoc's default style puts titles in title case.
+        for (char &c : text)
+            c = c == '\n' || c == '\r' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string flat;
+        for (char c : text)
+            if (c != ' ' || flat.empty() || flat.back() != ' ')
+                flat += c;
+        const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
+        for (int i = 0; i < kReferences; i += kReferences / 50) {
+            std::string title = corpus.Make(i).title;
+            for (char &c : title)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (flat.find(title) == std::string::npos)
+                return false;
+        }
+        return true;
+    };
     for (auto _ : state) {
         const vlbench::SideResult ours =
             vlbench::RunProgram({vlFormat, "--text", style, (library / "Refs").string()}, out);
@@ -129,10 +152,14 @@ void BM_FormatProcess(benchmark::State &state) {
             continue;
         const vlbench::SideResult theirs =
             vlbench::RunProgram({"pandoc", "--citeproc", "--bibliography=" + (dir / "refs.json").string(),
-                                 "-t", "plain", (dir / "doc.md").string()},
-                                out);
+                                 "-t", "plain", "--wrap=none", (dir / "doc.md").string()},
+                                theirsOut);
         if (!theirs.ok) {
             state.SkipWithError("pandoc failed");
+            break;
+        }
+        if (!holdsTitles(out) || !holdsTitles(theirsOut)) {
+            state.SkipWithError("the two reference lists differ");
             break;
         }
         state.counters["pandoc_refs_per_s"] = kReferences / theirs.seconds;

@@ -43,6 +43,12 @@ static void WritePrefix(WireWriter &w, size_t n) {
 }
 
 void WireWriter::String(std::string_view narrow) {
+    if (m_form == TextForm::kWide) {
+        std::u16string wide;
+        vl::os::NarrowToWide(vl::os::kCodePageAnsi, narrow, wide);
+        WideString(wide);
+        return;
+    }
     WritePrefix(*this, narrow.size());
     m_bytes.append(narrow);
 }
@@ -152,6 +158,23 @@ std::string WireReader::String() {
     std::string narrow;
     vl::os::WideToNarrow(vl::os::kCodePageAnsi, units, narrow);
     return narrow;
+}
+
+std::u16string WireReader::WideString() {
+    bool wide = false;
+    const uint32_t n = LengthPrefix(&wide);
+    std::u16string units;
+    if (!wide) {
+        CheckCount(n, 1);
+        vl::os::NarrowToWide(vl::os::kCodePageAnsi, m_bytes.substr(m_pos, n), units);
+        m_pos += n;
+        return units;
+    }
+    CheckCount(n, 2);
+    units.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+        units.push_back(static_cast<char16_t>(U16()));
+    return units;
 }
 
 uint32_t WireReader::Count(size_t minElementBytes) {

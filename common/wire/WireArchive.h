@@ -49,6 +49,11 @@ struct StyledText {
 
 class WireWriter {
 public:
+    // How String() writes text: the 8-bit form (the main program's), or the UTF-16 form
+    // that the word-processor add-in writes (the text converted from Windows-1252).
+    enum class TextForm { kNarrow, kWide };
+    explicit WireWriter(TextForm form = TextForm::kNarrow) : m_form(form) {}
+
     const std::string &Bytes() const { return m_bytes; }
     std::vector<uint8_t> TakeBytes() const { return {m_bytes.begin(), m_bytes.end()}; }
 
@@ -56,7 +61,8 @@ public:
     void U16(uint16_t v);
     void I32(int32_t v);
     // Length prefix: one byte below 255; else 0xFF and a u16 below 0xFFFE; else 0xFF, 0xFFFF
-    // and a 32-bit length. Then the bytes, without terminator.
+    // and a 32-bit length. Then the bytes, without terminator. In the wide form, the
+    // UTF-16 string below.
     void String(std::string_view narrow);
     // The UTF-16 form: 0xFF, 0xFFFE, the prefix counting units, the units.
     void WideString(std::u16string_view wide);
@@ -67,6 +73,7 @@ public:
     void Styled(const StyledText &s);
 
 private:
+    TextForm m_form;
     std::string m_bytes;
 };
 
@@ -81,6 +88,8 @@ public:
     uint16_t U16();
     int32_t I32();
     std::string String();
+    // The same string kept wide: UTF-16 as stored, or narrow Windows-1252 text converted.
+    std::u16string WideString();
     uint32_t Count(size_t minElementBytes);
     // A plain int32 element count (vectors): negative or beyond the bytes left throws.
     uint32_t VectorCount(size_t minElementBytes);

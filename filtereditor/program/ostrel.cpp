@@ -37,10 +37,32 @@ std::string ToUtf8(const std::string &ansi) {
     return vl::os::WideToUtf8(wide);
 }
 
-std::string FromUtf8(const std::string &utf8) {
-    std::string ansi;
-    vl::os::WideToNarrow(kAnsi, vl::os::Utf8ToWide(utf8), ansi);
-    return ansi;
+// The script as the filter's Windows-1252 text. False with `error` naming the first line
+// that is not UTF-8, or that holds a character Windows-1252 lacks: either would otherwise
+// reach the filter as "?".
+bool ScriptToAnsi(const std::string &utf8, std::string &ansi, std::string &error) {
+    ansi.clear();
+    size_t start = 0;
+    for (int number = 1; start < utf8.size(); ++number) {
+        size_t end = utf8.find('\n', start);
+        end = end == std::string::npos ? utf8.size() : end + 1;
+        const std::string line = utf8.substr(start, end - start);
+        const std::u16string wide = vl::os::Utf8ToWide(line);
+        if (vl::os::WideToUtf8(wide) != line) {
+            error = "line " + std::to_string(number) + " is not UTF-8 text (save the script as UTF-8)";
+            return false;
+        }
+        std::string piece;
+        bool lossy = false;
+        vl::os::WideToNarrow(kAnsi, wide, piece, &lossy);
+        if (lossy) {
+            error = "line " + std::to_string(number) + " holds a character a filter cannot store";
+            return false;
+        }
+        ansi += piece;
+        start = end;
+    }
+    return true;
 }
 
 // Questions of a run without a screen: each is printed and takes its default
@@ -178,15 +200,23 @@ int Edit(const std::vector<std::string> &args) {
         std::cerr << "ostrel: cannot read " << script << "\n";
         return 1;
     }
+    std::string ansi, error;
+    if (!ScriptToAnsi(text, ansi, error)) {
+        std::cerr << "ostrel: " << script << ": " << error << "\n";
+        return 1;
+    }
     COstrelCapDoc doc;
     doc.m_bAutoDelete = FALSE;
     if (isNew ? !doc.OnNewDocument() : !Open(doc, filter))
         return 1;
-    std::string error;
-    if (RunEditScript(doc, FromUtf8(text), error) != 0) {
+    if (RunEditScript(doc, ansi, error) != 0) {
         std::cerr << "ostrel: " << script << ": " << ToUtf8(error) << "\n";
         return 1;
     }
+    // A filter saved in place is left as it is when the script changed nothing; one saved
+    // to --output is written whole, changed or not.
+    if (!output.empty())
+        doc.SetModifiedFlag();
     BOOL saved = output.empty() ? doc.DoFileSave() : doc.DoSave(output);
     return saved ? 0 : 1;
 }

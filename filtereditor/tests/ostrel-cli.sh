@@ -23,6 +23,22 @@ if "$ostrel" --edit "$work/bad.txt" "$work/VUZ.cap" 2>"$work/err.txt"; then
 fi
 grep -q "line 2: unknown command: no-such-edit" "$work/err.txt"
 cmp "$work/VUZ.cap" "$work/before.cap"
+# A script that changes nothing still writes --output, and the copy reads back the same.
+printf '# nothing to change\n' >"$work/nothing.txt"
+"$ostrel" --edit "$work/nothing.txt" "$work/VUZ.cap" --output "$work/Same.cap"
+"$ostrel" --dump "$work/Same.cap" >"$work/same-dump.txt"
+"$ostrel" --dump "$work/VUZ.cap" >"$work/orig-dump.txt"
+cmp "$work/same-dump.txt" "$work/orig-dump.txt"
+# A script that is not UTF-8 (a Latin-1 e-acute), or that holds a character a filter cannot
+# store, is refused with the line named, and the filter is left as it was.
+for bad in 'name "Caf\351" "x"' 'name "\344\270\255" "x"'; do
+    printf 'add-database\n'"$bad"'\n' >"$work/bad.txt"
+    if "$ostrel" --edit "$work/bad.txt" "$work/VUZ.cap" 2>"$work/err.txt"; then
+        echo "a script with text that cannot be stored was accepted"; exit 1
+    fi
+    grep -q "line 2 " "$work/err.txt"
+    cmp "$work/VUZ.cap" "$work/before.cap"
+done
 # The window program without a screen: a filter that cannot be opened is reported
 # and the program goes on with the next (a path with spaces, one argument).
 cp "$src/content/Import/VUZ.cap" "$work/My Filter.cap"

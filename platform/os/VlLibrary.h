@@ -10,7 +10,14 @@ namespace vl::os {
 // other names are returned unchanged.
 std::string NativeLibraryName(const std::string &path);
 
-// Loads the library (RTLD_NOW | RTLD_LOCAL). A bare file name is looked for in
+// Checks a library file before it is mapped: an ELF shared object of this machine whose
+// header, program headers, loaded segments and section headers all lie inside the file.
+// A file cut short would otherwise be mapped past its end and fault (SIGBUS) inside the
+// loader. False with `error` naming what is wrong.
+bool CheckSharedLibraryFile(const std::string &file, std::string &error);
+
+// Loads the library (RTLD_NOW | RTLD_LOCAL) after CheckSharedLibraryFile when the path
+// names a file. A bare file name is looked for in
 // the running program's folder, then in the system's library paths (never in the
 // current folder). Returns the handle or null; on failure `error` (when given)
 // receives the loader's message.

@@ -256,6 +256,10 @@ private:
         }
         if (neg)
             param = -param;
+        // Every word this reader acts on takes a small number (half-points, twips, table
+        // indexes, a 16-bit character); bounding the parameter once here keeps every sum and
+        // product of one in range.
+        param = std::clamp<long>(param, -kMaxParam, kMaxParam);
         if (m_pos < m_src.size() && m_src[m_pos] == ' ')
             ++m_pos;
         return 0;
@@ -317,7 +321,7 @@ private:
             if (auto it = m_fonts.find(static_cast<int>(p)); it != m_fonts.end())
                 SetFont(cf, it->second);
         } else if (w == "fs") {
-            if (p > 0 && p < 32768)
+            if (p > 0 && p <= kMaxHalfPoints)
                 cf.yHeight = static_cast<LONG>(p) * 10;
         } else if (w == "cf") {
             if (p > 0 && static_cast<size_t>(p) < m_colors.size() &&
@@ -328,9 +332,11 @@ private:
                 cf.dwEffects |= CFE_AUTOCOLOR;
             }
         } else if (w == "up") {
-            cf.yOffset = static_cast<LONG>(hasParam ? p : 6) * 10;
+            cf.yOffset =
+                static_cast<LONG>(std::clamp<long>(hasParam ? p : 6, -kMaxHalfPoints, kMaxHalfPoints)) * 10;
         } else if (w == "dn") {
-            cf.yOffset = -static_cast<LONG>(hasParam ? p : 6) * 10;
+            cf.yOffset =
+                -static_cast<LONG>(std::clamp<long>(hasParam ? p : 6, -kMaxHalfPoints, kMaxHalfPoints)) * 10;
         } else if (w == "super") {
             cf.yOffset = cf.yHeight / 3;
         } else if (w == "sub") {
@@ -385,6 +391,8 @@ private:
         cf.bPitchAndFamily = f.pitch;
     }
 
+    static constexpr long kMaxParam = 1L << 24;
+    static constexpr long kMaxHalfPoints = 32767; // sizes and raised or lowered offsets
     const std::string &m_src;
     size_t m_pos = 0;
     bool m_tooDeep = false;

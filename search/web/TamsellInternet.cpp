@@ -1,6 +1,7 @@
 // HTTP transport over libcurl.
 #include "TamsellInternet.h"
 
+#include "WebProfile.h"
 #include "WebStrings.h"
 
 #include <algorithm>
@@ -69,6 +70,15 @@ bool FindLocation(const std::string &headers, std::string &out) {
 
 } // namespace
 
+TransferLimits TransferLimits::FromSettings() {
+    TransferLimits limits;
+    int mb = WebProfile::GetInt(kTransferSection, "MaxReplyMB", kDefaultMaxReplyMB);
+    int seconds = WebProfile::GetInt(kTransferSection, "RequestSeconds", kDefaultRequestSeconds);
+    limits.maxReplyBytes = size_t(mb > 0 ? mb : kDefaultMaxReplyMB) << 20;
+    limits.requestTime = std::chrono::seconds(seconds > 0 ? seconds : kDefaultRequestSeconds);
+    return limits;
+}
+
 std::string HttpOriginOf(const std::string &url) {
     UrlHandle u;
     if (curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
@@ -110,7 +120,7 @@ void CTamsellInternet::SetExtraCaFile(const std::string &path) {
 }
 
 CTamsellInternet::CTamsellInternet(StatusSink status, CancelCheck cancel)
-    : m_status(std::move(status)), m_cancel(std::move(cancel)) {
+    : m_status(std::move(status)), m_cancel(std::move(cancel)), m_limits(TransferLimits::FromSettings()) {
     GlobalInit();
 }
 
@@ -157,9 +167,14 @@ struct CTamsellInternet::Transfer {
     CTamsellInternet *self;
     CHttpResponse *out;
     bool cancelled = false;
+    bool tooLarge = false;
 
     static size_t OnBody(char *data, size_t size, size_t n, void *user) {
         auto *t = static_cast<Transfer *>(user);
+        if (t->out->m_body.size() + size * n > t->self->m_limits.maxReplyBytes) {
+            t->tooLarge = true;
+            return 0; // ends the transfer
+        }
         t->out->m_body.append(data, size * n);
         return size * n;
     }
@@ -214,7 +229,8 @@ int CTamsellInternet::RunTransfer(void *easy, Transfer &t) {
     return static_cast<int>(result);
 }
 
-bool CTamsellInternet::Perform(const std::string &url, bool withLogin, CHttpResponse &out) {
+bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline deadline,
+                               CHttpResponse &out) {
     CURL *c = static_cast<CURL *>(m_curl);
     curl_easy_reset(c);
     Transfer t{this, &out};
@@ -226,6 +242,11 @@ bool CTamsellInternet::Perform(const std::string &url, bool withLogin, CHttpResp
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Tamsell Internet connection");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
+    // A declared length above the limit fails before any of the body is read.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxReplyBytes));
     // A server that sends nothing for the receive time-out ends the request.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
@@ -257,6 +278,23 @@ bool CTamsellInternet::Perform(const std::string &url, bool withLogin, CHttpResp
         m_lastError = "Cancelled.";
         return false;
     }
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        out.m_body.clear();
+        out.m_body.shrink_to_fit();
+        m_lastError = "Error: the reply is larger than " + std::to_string(m_limits.maxReplyBytes >> 20) +
+                      " MB, the limit set for one reply.";
+        return false;
+    }
+    // The connect and silence time-outs give the same code; only the request's limit ends
+    // at its deadline (curl's clock runs a little behind this one).
+    if (rc == CURLE_OPERATION_TIMEDOUT &&
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(250) >= deadline) {
+        m_lastError =
+            "Error: the server did not finish its reply within " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_limits.requestTime).count()) +
+            " seconds, the limit set for one request.";
+        return false;
+    }
     if (rc != CURLE_OK) {
         m_lastError = std::string("Error: ") + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
         return false;
@@ -274,8 +312,9 @@ CHttpResponse *CTamsellInternet::Get(const std::string &objectPath) {
         return nullptr;
     }
     std::string url = ResolveUrl(objectPath);
+    const Deadline deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
     auto first = std::make_unique<CHttpResponse>();
-    if (!Perform(url, HttpOriginOf(url) == m_origin, *first))
+    if (!Perform(url, HttpOriginOf(url) == m_origin, deadline, *first))
         return nullptr;
     std::string headers = first->m_rawHeaders;
     if (IsRedirect(first->m_status)) {
@@ -299,7 +338,7 @@ CHttpResponse *CTamsellInternet::Get(const std::string &objectPath) {
             m_status("Caution: redirected to " + target);
         // Only one redirect is followed; the login goes only to its own origin.
         auto second = std::make_unique<CHttpResponse>();
-        if (!Perform(target, HttpOriginOf(target) == m_origin, *second))
+        if (!Perform(target, HttpOriginOf(target) == m_origin, deadline, *second))
             return nullptr;
         if (second->m_status < 200 || second->m_status > 299) {
             m_lastError = "Error: Got status code " + std::to_string(second->m_status);

@@ -9,6 +9,9 @@
 //   redirect to another origin is followed without them.
 // - Any answer other than 2xx (a refused login, a failed redirect target) is a
 //   failure with its status code, never returned as data.
+// - A reply is bounded twice: by size (a larger one fails before it is held whole) and by
+//   the time the whole request takes, redirect included (a server that drips its answer
+//   fails at the limit). Both are settings with defaults (see TransferLimits).
 // - Errors are returned as texts (LastError) for the worker to report on the
 //   caller's thread; nothing here shows a message box.
 //
@@ -16,9 +19,24 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+
+// Settings of section kTransferSection: "MaxReplyMB" (a reply's largest size) and
+// "RequestSeconds" (the longest time one request may take).
+inline constexpr const char *kTransferSection = "Moravel API\\Transfers";
+
+struct TransferLimits {
+    static constexpr int kDefaultMaxReplyMB = 64;
+    static constexpr int kDefaultRequestSeconds = 300;
+    size_t maxReplyBytes = size_t(kDefaultMaxReplyMB) << 20;
+    std::chrono::milliseconds requestTime{kDefaultRequestSeconds * 1000};
+    // The limits of the user's settings; a missing or non-positive value takes the default.
+    static TransferLimits FromSettings();
+};
 
 class CHttpResponse {
 public:
@@ -64,6 +82,11 @@ public:
     CHttpResponse *Get(const std::string &objectPath);
     void Close();
 
+    // The limits read from the settings when the object was made; replaced for every
+    // later request.
+    const TransferLimits &Limits() const { return m_limits; }
+    void SetLimits(const TransferLimits &limits) { m_limits = limits; }
+
     const std::string &LastError() const { return m_lastError; }
     // The origin ("scheme://host:port") of the connected address.
     const std::string &Origin() const { return m_origin; }
@@ -78,7 +101,8 @@ public:
 
 private:
     struct Transfer;
-    bool Perform(const std::string &url, bool withLogin, CHttpResponse &out);
+    using Deadline = std::chrono::steady_clock::time_point;
+    bool Perform(const std::string &url, bool withLogin, Deadline deadline, CHttpResponse &out);
     int RunTransfer(void *easy, Transfer &t);
     void Status(int stringId);
 
@@ -90,6 +114,7 @@ private:
     std::string m_password;
     std::unique_ptr<CHttpResponse> m_response;
     std::string m_lastError;
+    TransferLimits m_limits;
 };
 
 // "scheme://host:port" of a URL (default ports filled in, lower-case scheme and host),

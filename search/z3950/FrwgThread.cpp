@@ -3,6 +3,7 @@
 #include "FrwgThread.h"
 
 #include "QueryTree.h"
+#include "Records.h"
 #include "SearchTerms.h"
 #include "StringFormat.h"
 #include "StringTable.h"
@@ -101,6 +102,7 @@ int32_t CFrwgThread::Search(IFarrowgate::IDatabase *database, IFarrowgate::IQuer
     m_hits = 0;
     m_next = 0;
     m_delivered = 0;
+    m_unreadable = 0;
     m_cancel = 0;
     m_batch = 10;
     m_request = 1;
@@ -611,6 +613,12 @@ void CFrwgThread::HandleRecordsPart(Z_Records *records) {
 }
 
 void CFrwgThread::HandOver(int32_t syntax, const char *bytes, uint32_t length) {
+    // Only a record the caller can read counts as delivered: one the host cut short (its
+    // directory incomplete) would be dropped on the caller's side, so it is counted apart.
+    if (!CreateDatabaseRecord(syntax, bytes, length)) {
+        ++m_unreadable;
+        return;
+    }
     ++m_delivered;
     if (m_cancel || m_quit)
         return;
@@ -664,7 +672,7 @@ void CFrwgThread::DeliverRecords(Z_NamePlusRecordList *list) {
                 Status(20070, ext->which);
             }
         } else if (code == -1 || code == -2) {
-            ++m_delivered; // counted, not delivered
+            ++m_unreadable; // a kind of record the caller cannot read
         } else {
             Status(20070, ext->which);
         }
@@ -707,6 +715,8 @@ void CFrwgThread::ReportDefaultDiagnostic(Z_DefaultDiagFormat *d) {
 }
 
 void CFrwgThread::FinishSearch() {
+    if (m_unreadable > 0)
+        Status(20079, static_cast<int>(m_unreadable));
     if (m_delivered != 0 || m_delivered != m_hits)
         Status(20057, static_cast<int>(m_delivered), static_cast<int>(m_hits));
     else

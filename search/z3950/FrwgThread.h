@@ -86,7 +86,8 @@ private:
     std::atomic<int32_t> m_next{0};
     int32_t m_batch = 10;
     int32_t m_returned = 0;
-    int32_t m_delivered = 0;
+    int32_t m_delivered = 0;  // records handed to the caller, readable
+    int32_t m_unreadable = 0; // records the host sent that cannot be read (cut short, unknown kind)
     bool m_retry = false;
     CountdownTimer m_idleTimer;
     CountdownTimer m_keepAlive;

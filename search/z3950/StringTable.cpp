@@ -84,6 +84,7 @@ const std::map<int, const char *> &Table() {
         {20075, "The login for %s was not remembered: a user name or password cannot hold a line break."},
         {20077, "The login for %s was not remembered, and the one saved before is kept: the protection key "
                 "file %s cannot be read or made."},
+        {20079, "%d of the records the host sent could not be read and were left out."},
         {20078, "The proxy password was not saved, and the one saved before is kept: the protection key "
                 "file %s cannot be read or made."},
         // Use attributes of the Bib-1 set, as shown in diagnostics.

@@ -32,7 +32,12 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
     const COutputStyleDoc &style = *run.style;
     OSBibliographySpec bibliography = BibliographySpecOfStyle(style);
     ApplyBibliographySpecToStream(*run.stream, bibliography, static_cast<int>(records.size()));
-    CRefFormatter formatter(style, bibliography.m_referenceLayout.m_firstNumber, nullptr);
+    std::vector<uint32_t> order = SortRecordsForStyle(records, style);
+    CAmbiguityMap letters;
+    if (!run.ambiguity)
+        letters = YearLettersForStyle(records, style, &order);
+    CRefFormatter formatter(style, bibliography.m_referenceLayout.m_firstNumber,
+                            run.ambiguity ? run.ambiguity : &letters);
     ApplyBibliographySpecToFormatter(formatter, bibliography, run.abstractLimit);
     formatter.SetOutputStream(run.stream);
     formatter.BeginOutput();
@@ -46,7 +51,6 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
         run.stream->WriteChar('\r');
         run.stream->m_para = para;
     }
-    std::vector<uint32_t> order = SortRecordsForStyle(records, style);
     for (uint32_t index : order)
         formatter.FormatRecord(*records[index]);
     formatter.EndOutput();
@@ -146,6 +150,18 @@ void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &
         for (VLDBRecord *r : members)
             map[r->GetRecNum()].letter = letter++;
     }
+}
+
+CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style,
+                                  const std::vector<uint32_t> *order) {
+    CAmbiguityMap map;
+    if (style.m_numericCitation || !style.m_citationLayoutEx.m_addLetter)
+        return map;
+    std::vector<VLDBRecord *> ordered;
+    for (uint32_t i : order ? *order : SortRecordsForStyle(records, style))
+        ordered.push_back(records[i]);
+    AssignYearLetters(ordered, map);
+    return map;
 }
 
 std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,

@@ -18,6 +18,9 @@ struct BibliographyRun {
     CFormatStream *stream = nullptr;
     bool writeTitle = true;
     int abstractLimit = 0;
+    // Year letters and the other ambiguity states of the records; null: the year
+    // letters the style asks for are assigned over the records in list order.
+    CAmbiguityMap *ambiguity = nullptr;
 };
 
 // Indexes of `records` in the style's reference-list order.
@@ -54,3 +57,8 @@ std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<
 // Gives records with the same authors and year the letters a, b, ... in the order
 // given (the reference-list order).
 void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map);
+// The year letters an author-date style with "Add a letter after the year" gives the
+// records, in the style's reference-list order; empty for numeric styles.
+// `order`: the list order when the caller has it (SortRecordsForStyle), else null.
+CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style,
+                                  const std::vector<uint32_t> *order = nullptr);

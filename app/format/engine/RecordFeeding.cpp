@@ -13,12 +13,13 @@
 #include "database/model/VLDBRecord.h"
 
 // A stored date as the date items read it: "year/month/day", "=" and the other
-// information; B.C. years (stored negative) as "500 BC".
+// information; B.C. years (stored negative) as "500 BC". Without a year the other
+// text is the date itself ("In Press", "n.d."), as citations and lists show it.
 static std::string DateText(const TVuzDate &d) {
     std::string out;
     if (d.GetYear() == TVuzDate::kNoYear)
-        ; // no year: only the date's other text, if any
-    else if (d.GetYear() < 0)
+        return d.GetOtherInfo().str();
+    if (d.GetYear() < 0)
         out = std::to_string(-d.GetYear()) + " BC";
     else if (d.GetYear() > 0) {
         char buf[32];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CharClass.h"
 #include "RecordWalk.h"
@@ -234,8 +235,12 @@ void StreamingSubjectBibliography::Prepare(CFormatStream &stream, const COutputS
     SortBy(m_output, m_controller.m_options.orderByCount, m_controller.m_options.ascending);
     m_records = m_controller.SharedRecords();
     ApplyBibliographySpecToStream(stream, bibliography, static_cast<int>(m_records->size()));
+    std::vector<VLDBRecord *> all;
+    for (const VLDBRecord &r : *m_records)
+        all.push_back(const_cast<VLDBRecord *>(&r));
+    m_yearLetters = YearLettersForStyle(all, style);
     m_formatter =
-        std::make_unique<CRefFormatter>(style, bibliography.m_referenceLayout.m_firstNumber, nullptr);
+        std::make_unique<CRefFormatter>(style, bibliography.m_referenceLayout.m_firstNumber, &m_yearLetters);
     ApplyBibliographySpecToFormatter(*m_formatter, bibliography, 0);
     m_formatter->SetOutputStream(&stream);
     m_formatter->BeginOutput();

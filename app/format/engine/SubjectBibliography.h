@@ -161,6 +161,7 @@ protected:
     std::unique_ptr<COutputStyleDoc> m_ownStyle;
     std::unique_ptr<CRefFormatter> m_formatter;
     std::shared_ptr<const std::vector<VLDBRecord>> m_records; // what the output's terms index
+    CAmbiguityMap m_yearLetters;                              // over all of m_records
     std::vector<SBTerm> m_output;
     size_t m_position = 0;
     bool m_titleWritten = false;

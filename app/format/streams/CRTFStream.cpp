@@ -166,6 +166,12 @@ void CRTFStream::WriteRaw(const char *piece, int length) {
         FlushParagraph();
 }
 
+void CRichEditStream::WriteRaw(const char *piece, int length) {
+    CRTFStream::WriteRaw(piece, length);
+    if (length > 0 && piece[length - 1] == '\n')
+        CRTFStream::WriteRaw("\t", 1);
+}
+
 void CRTFStream::FlushParagraph() {
     const CStyleRunArray &runs = m_pending.GetRuns();
     int p = 0;

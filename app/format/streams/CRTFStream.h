@@ -65,3 +65,10 @@ protected:
     bool m_fontsSet = false;
     CStyledString m_pending;
 };
+
+// The RTF of a rich edit control: as CRTFStream, and every line feed is followed by
+// a tab, so that a value's later lines stay in the column after the label's tab.
+class CRichEditStream : public CRTFStream {
+public:
+    void WriteRaw(const char *piece, int length) override;
+};

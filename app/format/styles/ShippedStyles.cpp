@@ -1,63 +1,222 @@
-// Builders of the shipped output styles. Templates are written in their displayed
-// form (field names of the generic reference type) and turned into stored markers.
+// Builders of the shipped output styles. Each style has a reference template for
+// every common reference type and a generic one for the rest. Templates are written
+// in a short form ("{4}" for field 4, "{P}" for the page numbers, "~" around italic
+// text) that is expanded to displayed field names and turned into stored markers.
 #include "ShippedStyles.h"
+
+#include <cstdio>
+#include <string>
 
 #include "COutputStyleDoc.h"
 
 namespace {
 
-CStyledString Stored(const char *display, bool forCitation) {
-    CStyledString text(display);
+// Reference types of the built-in database definition that have templates here.
+enum : uint16_t {
+    kJournal = 1,
+    kBook = 2,
+    kChapter = 3,
+    kConference = 12,
+    kMagazine = 16,
+    kNewspaper = 20,
+    kReport = 24,
+    kEditedBook = 27,
+    kThesis = 29,
+    kOnline = 31,
+    kElectronic = 34,
+};
+
+// Generic labels of the fields the templates use (index = field number).
+const char *FieldLabel(int field) {
+    switch (field) {
+    case 3:
+        return "Title, primary";
+    case 4:
+        return "Authors, primary";
+    case 5:
+        return "Date, primary";
+    case 11:
+        return "Periodical";
+    case 12:
+        return "Volume";
+    case 13:
+        return "Title, secondary";
+    case 14:
+        return "Authors, secondary";
+    case 15:
+        return "Issue";
+    case 16:
+        return "Pub Place";
+    case 17:
+        return "Publisher";
+    case 28:
+        return "Date, secondary";
+    case 29:
+        return "Misc 1";
+    case 30:
+        return "Misc 2";
+    case 33:
+        return "Web/URL";
+    default:
+        return nullptr;
+    }
+}
+
+// The short form expanded to a displayed template with its italic runs.
+CStyledString Expand(const char *shortForm) {
+    CStyledString out;
+    CStyleRun italic, plain;
+    italic.flags = kStyleItalic;
+    bool inItalic = false;
+    auto add = [&](const std::string &piece) {
+        out.AppendStyled(piece.data(), static_cast<int>(piece.size()), inItalic ? italic : plain);
+    };
+    for (const char *p = shortForm; *p; ++p) {
+        if (*p == '~') {
+            inItalic = !inItalic;
+        } else if (*p == '{') {
+            const char *end = p + 1;
+            while (*end && *end != '}')
+                ++end;
+            const std::string name(p + 1, end);
+            if (name == "P") {
+                add("<Page Numbers>");
+            } else {
+                const int field = std::stoi(name);
+                char number[8];
+                std::snprintf(number, sizeof number, "%02d", field);
+                add(std::string("<[") + number + "] " + FieldLabel(field) + ">");
+            }
+            p = *end ? end : end - 1;
+        } else {
+            add(std::string(1, *p));
+        }
+    }
+    return out;
+}
+
+CStyledString Stored(const char *shortForm, bool forCitation) {
+    CStyledString text = Expand(shortForm);
     ConvertDisplayToStored(text, forCitation);
     return text;
 }
 
-// A new citation format starts from the year alone in two digits; the shipped
-// styles cite the full year ("Smith, 1998"), as readers expect.
-CCitationStyle FullYearCitation() {
-    CCitationStyle style;
-    for (STYLDLG_Date &d : style.m_dates)
-        d.m_yearFormat = 0;
+// Dates of reference templates: the year alone, or a status word ("In Press") or
+// other text ("n.d.") where the field has no year.
+void YearOnly(STYLDLG_Date &date) {
+    date.SetYearOnly();
+    date.m_yearFormat = 0;
+    date.m_otherInfo = 1;
+}
+
+// A full date in the order and month form given ("March 3, 2020", "3 Mar. 2020",
+// "2020 Mar 3").
+enum DateOrder { kMonthDayYear, kDayMonthYear, kYearMonthDay };
+void FullDate(STYLDLG_Date &date, DateOrder order, int monthFormat) {
+    date.m_enabled = 1;
+    date.m_yearFormat = 0;
+    date.m_padZeros = 0;
+    date.m_monthFormat = monthFormat;
+    date.m_otherInfo = 1;
+    switch (order) {
+    case kMonthDayYear:
+        date.m_first = 0, date.m_second = 1, date.m_third = 2;
+        date.m_separator1 = CStyledString(" ");
+        date.m_separator2 = CStyledString(", ");
+        break;
+    case kDayMonthYear:
+        date.m_first = 1, date.m_second = 0, date.m_third = 2;
+        date.m_separator1 = date.m_separator2 = CStyledString(" ");
+        break;
+    case kYearMonthDay:
+        date.m_first = 2, date.m_second = 0, date.m_third = 1;
+        date.m_separator1 = date.m_separator2 = CStyledString(" ");
+        break;
+    }
+}
+
+// How a style writes names, pages and dates in its reference list.
+struct ReferenceRules {
+    int firstOrder, otherOrder, initials;
+    const char *betweenTwo, *betweenMany, *beforeLast;
+    int listFirst, ifMoreThan; // lists of ifMoreThan names or more are shortened
+    const char *etAl;
+    int pageRange;
+    const char *singlePage, *rangePages;
+    DateOrder fullDateOrder;
+    int fullDateMonth;
+    const char *editorOne, *editorMany;       // after the names of editors standing first
+    const char *secondaryOne, *secondaryMany; // after editors of a book title
+    int journalPunctuation;                   // 0 "J Hydrol", 2 "J. Hydrol."
+};
+
+struct TypeTemplate {
+    uint16_t type;
+    const char *text;
+    bool fullDate;     // the primary date as a full date (newspapers, magazines)
+    bool editorsFirst; // field 4 holds editors (edited books)
+};
+
+CWorkformStyle MakeReference(const ReferenceRules &rules, const TypeTemplate &t) {
+    CWorkformStyle style;
+    style.m_template = Stored(t.text, false);
+    for (size_t i = 0; i < style.m_authors.size(); ++i) {
+        STYLDLG_Author &a = style.m_authors[i];
+        const bool primary = i == 0;
+        a.m_list.m_abbreviated = rules.listFirst > 0 ? 1 : 0;
+        a.m_list.m_listFirst = rules.listFirst;
+        a.m_list.m_ifMoreThan = rules.ifMoreThan;
+        a.m_list.m_abbreviationText = CStyledString(rules.etAl);
+        a.m_names.m_firstOrder = primary ? rules.firstOrder : rules.otherOrder;
+        a.m_names.m_otherOrder = rules.otherOrder;
+        a.m_names.m_firstInitials = a.m_names.m_otherInitials = rules.initials;
+        a.m_separators.m_betweenTwo = CStyledString(rules.betweenTwo);
+        a.m_separators.m_betweenMany = CStyledString(rules.betweenMany);
+        a.m_separators.m_beforeLast = CStyledString(rules.beforeLast);
+    }
+    if (t.editorsFirst) {
+        style.m_authors[0].m_text.m_singleAfter = CStyledString(rules.editorOne);
+        style.m_authors[0].m_text.m_multipleAfter = CStyledString(rules.editorMany);
+    }
+    style.m_authors[1].m_text.m_singleAfter = CStyledString(rules.secondaryOne);
+    style.m_authors[1].m_text.m_multipleAfter = CStyledString(rules.secondaryMany);
+    if (t.fullDate)
+        FullDate(style.m_dates[0], rules.fullDateOrder, rules.fullDateMonth);
+    else
+        YearOnly(style.m_dates[0]);
+    FullDate(style.m_dates[1], rules.fullDateOrder, rules.fullDateMonth);
+    style.m_journal.m_punctuation = rules.journalPunctuation;
+    style.m_pages.m_rangeFormat = rules.pageRange;
+    style.m_pages.m_singleBefore = CStyledString(rules.singlePage);
+    style.m_pages.m_rangeBefore = CStyledString(rules.rangePages);
     return style;
 }
 
-// Italic for the characters of `part` wherever it first occurs in `text`.
-void Italicize(CStyledString &text, const char *part) {
-    size_t at = text.GetText().find(part);
-    if (at == std::string::npos)
-        return;
-    CStyledString out = text.Left(static_cast<int>(at));
-    CStyleRun italic;
-    italic.flags = kStyleItalic;
-    std::string piece = part;
-    out.AppendStyled(piece.data(), static_cast<int>(piece.size()), italic);
-    out += text.Mid(static_cast<int>(at + piece.size()));
-    text = out;
+void SetReferences(COutputStyleDoc &doc, const ReferenceRules &rules, const char *generic,
+                   std::initializer_list<TypeTemplate> types) {
+    doc.SetWorkformStyle(kGenericRefType, MakeReference(rules, {kGenericRefType, generic, false, false}));
+    for (const TypeTemplate &t : types)
+        doc.SetWorkformStyle(t.type, MakeReference(rules, t));
 }
 
-void SetReference(COutputStyleDoc &doc, const char *display, const char *italicPart) {
-    CWorkformStyle style;
-    style.m_template = Stored(display, false);
-    if (italicPart)
-        Italicize(style.m_template, italicPart);
-    for (STYLDLG_Author &a : style.m_authors) {
-        a.m_list.m_abbreviated = 1;
-        a.m_list.m_listFirst = 6;
-        a.m_list.m_ifMoreThan = 7;
-        a.m_list.m_abbreviationText = ", et al.";
-        a.m_names.m_firstOrder = 1;
-        a.m_names.m_otherOrder = 0;
+// Citations cite the full year, with "In Press" where the date has no year.
+CCitationStyle FullYearCitation() {
+    CCitationStyle style;
+    for (STYLDLG_Date &d : style.m_dates) {
+        d.m_yearFormat = 0;
+        d.m_otherInfo = 1;
     }
-    doc.SetWorkformStyle(kGenericRefType, style);
+    return style;
 }
 
-void SetAuthorDateCitation(COutputStyleDoc &doc, const char *display) {
+// Citations name the first author alone, with "et al.", from `ifMoreThan` authors on.
+void SetAuthorCitation(COutputStyleDoc &doc, const char *display, int ifMoreThan) {
     CCitationStyle style = FullYearCitation();
     style.m_template = Stored(display, true);
     for (STYLDLG_Author_Manuscript &a : style.m_authors) {
         a.m_list.m_abbreviated = 1;
         a.m_list.m_listFirst = 1;
-        a.m_list.m_ifMoreThan = 3;
+        a.m_list.m_ifMoreThan = ifMoreThan;
         a.m_list.m_abbreviationText = " et al.";
         a.m_names.m_firstOrder = 3;
         a.m_names.m_otherOrder = 3;
@@ -75,25 +234,62 @@ void SetNumberCitation(COutputStyleDoc &doc) {
     doc.UpdateNumericCitation();
 }
 
-const char *const kAuthorDateReference =
-    "|<[04] Authors, primary>|. <[05] Date, primary>|. <[03] Title, primary>|. <[11] Periodical>|, "
-    "<[12] Volume>|(<[15] Issue>)|, <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] Publisher>|. \xBB|";
+// Author-date: "Surname, Given and Given Surname. Year. Title. Journal ..."; book and
+// journal titles in italics, chapter and article-like titles of books in quotes.
+const ReferenceRules kAuthorDateRules = {1,       0,          0,  " and ", ", ", ", and ",      6,
+                                         7,       ", et al.", 0,  "",      "",   kMonthDayYear, 0,
+                                         ", ed.", ", eds.",   "", "",      2};
 
 void BuildAuthorDate(COutputStyleDoc &doc) {
-    SetReference(doc, kAuthorDateReference, nullptr);
-    SetAuthorDateCitation(doc, "|<Any Author>|, <Any Date>|");
+    SetReferences(
+        doc, kAuthorDateRules, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|. \xAB{16}|: {17}|\xBB|.|",
+        {
+            {kJournal, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|.|", false, false},
+            {kMagazine, "|{4}|. {5}|. \"{3}.\"| ~{11}~| {12}|, {P}|.|", false, false},
+            {kNewspaper, "|{4}|. {5}|. \"{3}.\"| ~{11}~|, {30}|, {P}|.|", false, false},
+            {kBook, "|{4}|. {5}|. ~{3}~|. Edited by {14}|. {12} ed.|. {16}|: {17}|.|", false, false},
+            {kEditedBook, "|{4}|. {5}|. ~{3}~|. {12} ed.|. {16}|: {17}|.|", false, true},
+            {kChapter, "|{4}|. {5}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
+             false},
+            {kConference, "|{4}|. {5}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
+             false},
+            {kThesis, "|{4}|. {5}|. \"{3}.\"| {29} thesis|, {17}|.|", false, false},
+            {kReport, "|{4}|. {5}|. ~{3}~|. {29}| {12}|. {16}|: {17}|.|", false, false},
+            {kOnline, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
+            {kElectronic, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
+        });
+    SetAuthorCitation(doc, "|<Any Author>|, <Any Date>|", 3);
     OSReferenceLayout &list = doc.m_referenceListStyle;
     list.m_sortOrder = kSortAuthorDateTitle;
     list.m_numbering = 0;
     list.m_hangingIndent = 720;
 }
 
-const char *const kNumberedReference =
-    "|<[04] Authors, primary>|. <[03] Title, primary>|. <[11] Periodical>| <[05] Date, primary>|;<[12] "
-    "Volume>|(<[15] Issue>)|:<Page Numbers>|. \xAB<[16] Pub Place>|: <[17] Publisher>|. \xBB|";
+// Numbered: "Surname AB, Surname C. Title. Journal. Year;Volume(Issue):Pages." with
+// the last page shortened, nothing italic.
+const ReferenceRules kNumberedRules = {
+    2, 2,          5,           ", ",       ", ",        ", ", 6, 7, ", et al.", 1, "", "", kYearMonthDay,
+    2, ", editor", ", editors", ", editor", ", editors", 0};
 
 void BuildNumbered(COutputStyleDoc &doc, int sortOrder) {
-    SetReference(doc, kNumberedReference, nullptr);
+    SetReferences(
+        doc, kNumberedRules, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|. \xAB{16}|: {17}|\xBB|.|",
+        {
+            {kJournal, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|.|", false, false},
+            {kMagazine, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|.|", false, false},
+            {kNewspaper, "|{4}|. {3}|. {11}|. {5}|; Sect. {30}|:{P}|.|", false, false},
+            {kBook, "|{4}|. {3}|. {14}|. {12} ed.|. {16}|: {17}|; {5}|.|", false, false},
+            {kEditedBook, "|{4}|. {3}|. {12} ed.|. {16}|: {17}|; {5}|.|", false, true},
+            {kChapter, "|{4}|. {3}|. In: {14}|. {13}|. {12} ed.|. {16}|: {17}|; {5}|. p. {P}|.|", false,
+             false},
+            {kConference, "|{4}|. {3}|. In: {14}|. {11}|. {16}|: {17}|; {5}|. p. {P}|.|", false, false},
+            {kThesis, "|{4}|. {3}| [{29} thesis]|. {16}|: {17}|; {5}|.|", false, false},
+            {kReport, "|{4}|. {3}|. {16}|: {17}|; {5}|. {29}| {12}|.|", false, false},
+            {kOnline, "|{4}|. {3}| [Internet]|. {11}|; {5}| [cited {28}]|. Available from: {33}|", false,
+             false},
+            {kElectronic, "|{4}|. {3}| [Internet]|. {11}|; {5}| [cited {28}]|. Available from: {33}|", false,
+             false},
+        });
     SetNumberCitation(doc);
     OSReferenceLayout &list = doc.m_referenceListStyle;
     list.m_sortOrder = sortOrder;
@@ -111,12 +307,30 @@ void BuildNumberedAlphabetical(COutputStyleDoc &doc) {
     BuildNumbered(doc, kSortAuthorDateTitle);
 }
 
+// Footnote bibliography: "Surname, Given, and Given Surname. "Title." Journal 12, no. 3
+// (1998): 101-8."; the year after the publisher; newspapers and magazines by full date.
+const ReferenceRules kFootnoteRules = {1,       0,          0,  ", and ", ", ", ", and ",      7,
+                                       11,      ", et al.", 2,  "",       "",   kMonthDayYear, 0,
+                                       ", ed.", ", eds.",   "", "",       2};
+
 void BuildFootnote(COutputStyleDoc &doc) {
-    SetReference(doc,
-                 "|<[04] Authors, primary>|. <[03] Title, primary>|. <[11] Periodical>| <[12] Volume>|, "
-                 "no. <[15] Issue>| (<[05] Date, primary>)|: <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] "
-                 "Publisher>|. \xBB|",
-                 nullptr);
+    SetReferences(
+        doc, kFootnoteRules, "|{4}|. {3}|. ~{11}~| {12}|, no. {15}| ({5})|: {P}|. \xAB{16}|: {17}|\xBB|.|",
+        {
+            {kJournal, "|{4}|. \"{3}.\"| ~{11}~| {12}|, no. {15}| ({5})|: {P}|.|", false, false},
+            {kMagazine, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", false, false},
+            {kNewspaper, "|{4}|. \"{3}.\"| ~{11}~|, {5}|.|", true, false},
+            {kBook, "|{4}|. ~{3}~|. Edited by {14}|. {12} ed.|. {16}|: {17}|, {5}|.|", false, false},
+            {kEditedBook, "|{4}|. ~{3}~|. {12} ed.|. {16}|: {17}|, {5}|.|", false, true},
+            {kChapter, "|{4}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
+             false},
+            {kConference, "|{4}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
+             false},
+            {kThesis, "|{4}|. \"{3}.\"| {29} thesis|, {17}|, {5}|.|", false, false},
+            {kReport, "|{4}|. ~{3}~|. {29}| {12}|. {16}|: {17}|, {5}|.|", false, false},
+            {kOnline, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
+            {kElectronic, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
+        });
     CCitationStyle first = FullYearCitation();
     first.m_template = Stored("|<Any Author>|, <Any Title>|, <Any Date>|, <Page Numbers>|.|", true);
     doc.SetPrimaryCitationStyle(kGenericRefType, first);
@@ -132,24 +346,31 @@ void BuildFootnote(COutputStyleDoc &doc) {
     list.m_hangingIndent = 720;
 }
 
+// Works cited: "Surname, Given, and Given Surname. "Title." Journal, vol. 12, no. 3,
+// 1998, pp. 101-08."; three or more authors as the first and "et al."; containers in
+// italics; newspapers and magazines by day, month and year.
+const ReferenceRules kModernLanguageRules = {1,          0,           0,  ", and ", ", ",   ", and ",      1,
+                                             3,          ", et al.",  3,  "p. ",    "pp. ", kDayMonthYear, 1,
+                                             ", editor", ", editors", "", "",       2};
+
 void BuildModernLanguage(COutputStyleDoc &doc) {
-    SetReference(
-        doc,
-        "|<[04] Authors, primary>|. \"<[03] Title, primary>|.\" <[11] Periodical>| <[12] Volume>|.<[15] "
-        "Issue>| (<[05] Date, primary>)|: <Page Numbers>|. \xAB<[16] Pub Place>|: <[17] Publisher>|. "
-        "\xBB|",
-        nullptr);
-    CCitationStyle style = FullYearCitation();
-    style.m_template = Stored("|<Any Author>| <Page Numbers>|", true);
-    for (STYLDLG_Author_Manuscript &a : style.m_authors) {
-        a.m_list.m_abbreviated = 1;
-        a.m_list.m_listFirst = 1;
-        a.m_list.m_ifMoreThan = 4;
-        a.m_list.m_abbreviationText = " et al.";
-        a.m_names.m_firstOrder = 3;
-        a.m_names.m_otherOrder = 3;
-    }
-    doc.SetPrimaryCitationStyle(kGenericRefType, style);
+    SetReferences(
+        doc, kModernLanguageRules,
+        "|{4}|. {3}|. ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|. \xAB{16}|: {17}|\xBB|.|",
+        {
+            {kJournal, "|{4}|. \"{3}.\"| ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|.|", false, false},
+            {kMagazine, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", true, false},
+            {kNewspaper, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", true, false},
+            {kBook, "|{4}|. ~{3}~|. Edited by {14}|. {12} ed.|. {17}|, {5}|.|", false, false},
+            {kEditedBook, "|{4}|. ~{3}~|. {12} ed.|. {17}|, {5}|.|", false, true},
+            {kChapter, "|{4}|. \"{3}.\"| ~{13}~|, edited by {14}|, {17}|, {5}|, {P}|.|", false, false},
+            {kConference, "|{4}|. \"{3}.\"| ~{11}~|, edited by {14}|, {17}|, {5}|, {P}|.|", false, false},
+            {kThesis, "|{4}|. ~{3}~|. {5}|. {17}|, {29} thesis|.|", false, false},
+            {kReport, "|{4}|. ~{3}~|. {29}| {12}|. {17}|, {5}|.|", false, false},
+            {kOnline, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {33}|. Accessed {28}|.|", false, false},
+            {kElectronic, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {33}|. Accessed {28}|.|", false, false},
+        });
+    SetAuthorCitation(doc, "|<Any Author>| <Page Numbers>|", 3);
     doc.m_citationLayout.m_citationSeparator = "; ";
     OSReferenceLayout &list = doc.m_referenceListStyle;
     list.m_title = "Works Cited";

@@ -14,6 +14,16 @@ std::string Wrap(const std::string &records) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><records>" + records + "</records></xml>";
 }
 
+// A record whose title holds `depth` nested style elements.
+std::string NestedStyles(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<style face=\"normal\">";
+        close += "</style>";
+    }
+    return Wrap("<record><titles><title>" + open + "T" + close + "</title></titles></record>");
+}
+
 std::vector<TDBMReference> ReadAllRefs(TDBMDataBase &db) {
     std::vector<TDBMReference> refs;
     TDBMRecNum rec;
@@ -140,6 +150,8 @@ TEST_F(XmlRecordsTest, HostileOrBrokenDocuments) {
          "<xml>\n  <!-- made by hand -->\n  "
          "<records><record><titles><title>T</title></titles></record></records></xml>",
          false, 1},
+        {"50,000 nested style elements", NestedStyles(50000), true, 0},
+        {"style elements nested 40 deep", NestedStyles(40), false, 1},
         {"records as the root", "<records><record/><record/></records>", false, 2},
         {"other children skipped", Wrap("<junk/><record/>text<record/>"), false, 2},
     };
@@ -149,7 +161,7 @@ TEST_F(XmlRecordsTest, HostileOrBrokenDocuments) {
         EXPECT_EQ(!r.error.empty(), c.refused) << r.error;
         EXPECT_EQ(r.stored, c.stored);
     }
-    EXPECT_EQ(ReadAllRefs(*fTarget).size(), 5u);
+    EXPECT_EQ(ReadAllRefs(*fTarget).size(), 6u);
 }
 
 TEST_F(XmlRecordsTest, ParseErrorsNameTheLine) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,28 @@ TEST_F(PluginHostTest, LibraryThatFailsToLoadIsCountedButNeverRun) {
         EXPECT_FALSE(host.Entries()[0]->IsLoaded());
     }
     EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(PluginHostTest, PluginCutShortIsSkippedWithAMessageAndTheOthersRun) {
+    AddPlugin("liba.so");
+    AddPlugin("libcut.so");
+    fs::resize_file(m_folder / "libcut.so", 4096);
+    const std::string cutPath = (m_folder / "libcut.so").string();
+    {
+        CPluginHost host(Folder(), kHostInteractive);
+        ASSERT_EQ(host.GetCount(), 2);
+        for (const auto &entry : host.Entries())
+            EXPECT_EQ(entry->IsLoaded(), entry->GetPath().GetUtf8() != cutPath) << entry->GetPath().GetUtf8();
+        ASSERT_EQ(host.Messages().size(), 1u);
+        EXPECT_EQ(host.Messages()[0].rfind("A plug-in was skipped: " + cutPath + ": damaged or cut short", 0),
+                  0u)
+            << host.Messages()[0];
+        ClearPluginCommands();
+    }
+    std::vector<std::string> log = LogLines();
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string &l) { return l.rfind("init ", 0) == 0; }),
+        1);
 }
 
 TEST_F(PluginHostTest, ServicesInstanceGetsNoUserInterfaceServiceAndEmptyFolderGivesNone) {

@@ -1,12 +1,14 @@
 // Library loading with the ".dll" naming, and open-file-description locks
 // between two opens in one process and between processes.
-#include "VlTestSupport.h"
 #include "VlFileLock.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlLibrary.h"
+#include "VlTestSupport.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -43,6 +45,50 @@ TEST(Library, LoadsDllNameAsSharedObject) {
     EXPECT_EQ(LoadSharedLibrary("/nonexistent/x.dll", &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(UnloadSharedLibrary(nullptr));
+}
+
+// Damaged copies of a real library are refused before the loader maps them; a copy cut to
+// its first page would otherwise fault inside dlopen.
+TEST(Library, DamagedLibraryFilesAreRefusedBeforeLoading) {
+    const std::string good = vltest::ReadWholeFile(std::string(VL_TEST_PLUGIN_DIR) + "/libvltestplugin.so");
+    ASSERT_GT(good.size(), 8192u);
+    auto patched = [&good](size_t at, char byte) {
+        std::string s = good;
+        s[at] = byte;
+        return s;
+    };
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *error; // a piece of the message; null: loads
+    } cases[] = {
+        {"intact copy", good, nullptr},
+        {"cut to one page", good.substr(0, 4096), "damaged or cut short (a segment ends at byte"},
+        {"cut inside the header", good.substr(0, 40), "not a shared library (no ELF header)"},
+        {"empty file", "", "not a shared library (no ELF header)"},
+        {"not ELF", patched(1, 'X'), "not a shared library (no ELF header)"},
+        {"another word size", patched(EI_CLASS, sizeof(void *) == 8 ? ELFCLASS32 : ELFCLASS64),
+         "a library for another kind of machine"},
+        {"an object file, not a library", patched(16, ET_REL), "not a shared library"},
+        {"program headers past the end", patched(32 + 7, '\x7f'), "its program headers lie outside the file"},
+    };
+    vltest::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir / "libcopy.so";
+        std::remove(path.c_str());
+        vltest::WriteWholeFile(path, c.bytes);
+        std::string error;
+        void *handle = LoadSharedLibrary(path, &error);
+        if (!c.error) {
+            ASSERT_NE(handle, nullptr) << error;
+            EXPECT_TRUE(UnloadSharedLibrary(handle));
+            continue;
+        }
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST(Library, BareNamesNeverComeFromTheCurrentFolder) {

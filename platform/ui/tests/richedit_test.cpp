@@ -350,6 +350,28 @@ TEST(UiRtfTest, MalformedInputReadsWithoutFailing) {
     }
 }
 
+TEST(UiRtfTest, LargeParametersAreBoundedNotWrapped) {
+    struct Case {
+        const char *rtf;
+        LONG yOffset, startIndent;
+    } cases[] = {
+        {"{\\rtf1 \\up2147483647 x}", 32767 * 10, 0},
+        {"{\\rtf1 \\dn2147483647 x}", -32767 * 10, 0},
+        {"{\\rtf1 \\dn-2147483648 x}", 32767 * 10, 0},
+        {"{\\rtf1 \\up9999999999 x}", 32767 * 10, 0},
+        {"{\\rtf1 \\up6 x}", 60, 0},
+        {"{\\rtf1 \\li2147483647\\fi2147483647 x\\par}", 0, 2 * (1 << 24)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rtf);
+        UiRtfDocument doc;
+        ASSERT_TRUE(UiReadRtf(c.rtf, CHARFORMAT{}, doc));
+        ASSERT_EQ(doc.text.substr(0, 1), "x");
+        EXPECT_EQ(doc.chars[0].yOffset, c.yOffset);
+        EXPECT_EQ(doc.paras.front().dxStartIndent, c.startIndent);
+    }
+}
+
 TEST(UiRtfTest, NestingBeyondTheBoundIsRefusedAndPasteTakesThePlainText) {
     UiRtfDocument doc;
     std::string deep = "{\\rtf1 " + std::string(256, '{') + "x" + std::string(256, '}') + "}";

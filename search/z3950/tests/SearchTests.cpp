@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <yaz/oid_db.h>
 #include <yaz/proto.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -413,6 +415,88 @@ TEST_F(BadPeer, HugeLengthIsRefusedWithoutUnboundedAllocation) {
     ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 15000));
     EXPECT_TRUE(
         sink.HasStatus("APDU decoding error: the host sent a message larger than the limit of 16 MB"));
+}
+
+// A MARC record of one title field; `keep` bytes of it (all when 0).
+std::string MarcRecord(const std::string &title, size_t keep = 0) {
+    std::string field = std::string("10\x1F"
+                                    "a") +
+                        title + "\x1E";
+    std::string dir = "245" + std::string(4 - std::to_string(field.size()).size(), '0') +
+                      std::to_string(field.size()) + "00000\x1E";
+    size_t base = 24 + dir.size();
+    size_t total = base + field.size() + 1;
+    char leader[25];
+    std::snprintf(leader, sizeof leader, "%05zunam a22%05zu   4500", total, base);
+    std::string rec = leader + dir + field + "\x1D";
+    return keep ? rec.substr(0, keep) : rec;
+}
+
+std::string Encode(ODR o, Z_APDU *apdu) {
+    z_APDU(o, &apdu, 0, nullptr);
+    int len = 0;
+    char *buf = odr_getbuf(o, &len, nullptr);
+    return std::string(buf, static_cast<size_t>(len));
+}
+
+// Answers an init, a search with as many hits as `records`, and one present with them all.
+void ServeRecords(int fd, const std::vector<std::string> &records) {
+    char buf[4096];
+    ODR o = odr_createmem(ODR_ENCODE);
+    Z_APDU *init = zget_APDU(o, Z_APDU_initResponse);
+    ODR_MASK_SET(init->u.initResponse->protocolVersion, Z_ProtocolVersion_2);
+    ODR_MASK_SET(init->u.initResponse->options, Z_Options_search);
+    ODR_MASK_SET(init->u.initResponse->options, Z_Options_present);
+    Z_APDU *search = zget_APDU(o, Z_APDU_searchResponse);
+    *search->u.searchResponse->resultCount = static_cast<Odr_int>(records.size());
+    Z_APDU *present = zget_APDU(o, Z_APDU_presentResponse);
+    Z_PresentResponse *pr = present->u.presentResponse;
+    *pr->numberOfRecordsReturned = static_cast<Odr_int>(records.size());
+    *pr->nextResultSetPosition = static_cast<Odr_int>(records.size() + 1);
+    auto *list = static_cast<Z_NamePlusRecordList *>(odr_malloc(o, sizeof(Z_NamePlusRecordList)));
+    list->num_records = static_cast<int>(records.size());
+    list->records =
+        static_cast<Z_NamePlusRecord **>(odr_malloc(o, sizeof(Z_NamePlusRecord *) * records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        auto *npr = static_cast<Z_NamePlusRecord *>(odr_malloc(o, sizeof(Z_NamePlusRecord)));
+        npr->databaseName = nullptr;
+        npr->which = Z_NamePlusRecord_databaseRecord;
+        npr->u.databaseRecord = z_ext_record_oid(o, yaz_oid_recsyn_usmarc, records[i].data(),
+                                                 static_cast<int>(records[i].size()));
+        list->records[i] = npr;
+    }
+    pr->records = static_cast<Z_Records *>(odr_malloc(o, sizeof(Z_Records)));
+    pr->records->which = Z_Records_DBOSD;
+    pr->records->u.databaseOrSurDiagnostics = list;
+    for (Z_APDU *reply : {init, search, present}) {
+        if (recv(fd, buf, sizeof buf, 0) <= 0)
+            break;
+        std::string bytes = Encode(o, reply);
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    odr_destroy(o);
+    while (recv(fd, buf, sizeof buf, 0) > 0) {
+    }
+}
+
+TEST_F(BadPeer, RecordsCutShortAreCountedApartAndTheRestArrive) {
+    const std::vector<std::string> records = {
+        MarcRecord("An intact record"),
+        MarcRecord("Cut inside its field data", 60), // the directory is whole: read as far as it goes
+        MarcRecord("Cut inside its directory", 30),  // nothing of it can be read
+    };
+    ScriptedPeer peer([&records](int fd) { ServeRecords(fd, records); });
+    CHost *h = MakeHost(hosts, "cutter", peer.port);
+    Search("Any", "x", {h});
+    ASSERT_TRUE(WaitDone());
+    ASSERT_EQ(sink.displayTexts.size(), 2u);
+    EXPECT_NE(sink.displayTexts[0].find("An intact record"), std::string::npos);
+    EXPECT_NE(sink.displayTexts[1].find("Cut inside"), std::string::npos);
+    EXPECT_TRUE(sink.HasStatus("1 of the records the host sent could not be read and were left out."));
+    EXPECT_EQ(sink.Statuses().back(), "Search finished, 2 of 3 records returned.");
+    // The association ends before the peer does (it serves until the client hangs up).
+    manager->QuitAll();
+    sink.PumpUntil([&] { return manager->GetAssociationCount() == 0; }, 10000);
 }
 
 TEST_F(BadPeer, ClosedConnectionIsReported) {

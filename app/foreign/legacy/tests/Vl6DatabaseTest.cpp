@@ -4,10 +4,12 @@
 #include "foreign/legacy/Vl6Bytes.h"
 #include "foreign/legacy/Vl6Database.h"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <sys/wait.h>
 
 using namespace legacy;
 using legacy::test::ScratchFolder;
@@ -256,6 +258,36 @@ TEST(Vl6Database, RecordNumberIndexIsRebuiltWhenMissingOrStale) {
     ASSERT_EQ(d.db.open(d.folder), kOk);
     ASSERT_EQ(d.db.recordIds(ids), kOk);
     EXPECT_EQ(ids.size(), 3u);
+}
+
+// The dump tool on a database whose record-number index holds a key of the wrong size: it
+// still prints what it can, then says what failed and exits 1.
+TEST(Vl6Database, DumpToolNamesADamagedRecordNumberIndex) {
+    Db d;
+    for (std::uint32_t r : {1u, 2u})
+        ASSERT_EQ(d.db.addRecordNumber(r), kOk);
+    ASSERT_EQ(d.db.close(), kOk);
+    {
+        Vl6PageCache cache;
+        Vl6Index recNums(cache);
+        ASSERT_EQ(recNums.open(d.folder + "/Vellicor5.dat"), kOk);
+        recNums.selectTree(1);
+        ASSERT_EQ(recNums.addKey(9, "abcd"), kOk);
+        ASSERT_EQ(recNums.close(), kOk);
+    }
+    std::string output;
+    FILE *p = ::popen(("'" + std::string(VL_LEGACY_DUMP) + "' '" + d.folder + "' 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        output.append(buf, n);
+    int status = ::pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(output.find("vl-legacy-dump: " + d.folder +
+                          ": the record-number index cannot be read (a length, count, link or page in the "
+                          "file is out of bounds, code 255)"),
+              std::string::npos)
+        << output;
 }
 
 TEST(Vl6Database, OpenRefusals) {

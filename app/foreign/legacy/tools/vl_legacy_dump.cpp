@@ -9,6 +9,28 @@
 
 using namespace legacy;
 
+namespace {
+
+// What a result code of the engine means, for the tool's messages.
+std::string Describe(int code) {
+    switch (code) {
+    case kIoError:
+        return "a read failed";
+    case kNotOpen:
+        return "the file is not open";
+    case kNoMemory:
+        return "a record is larger than the memory available";
+    case kMalformed:
+        return "a length, count, link or page in the file is out of bounds";
+    case kInconsistent:
+        return "the index is inconsistent";
+    default:
+        return "error " + std::to_string(code);
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: vl-legacy-dump FOLDER.Vl\n");
@@ -47,6 +69,9 @@ int main(int argc, char **argv) {
             std::printf("  %s -> %u\n", db.idShown(key).c_str(), r);
     std::vector<std::uint32_t> numbers;
     int s = db.recordIds(numbers);
+    if (s != kOk)
+        std::fprintf(stderr, "vl-legacy-dump: %s: the record-number index cannot be read (%s, code %d)\n",
+                     argv[1], Describe(s).c_str(), s);
     std::printf("records: %zu\n", numbers.size());
     const Vl6Definitions &defs = db.definitions();
     for (std::uint32_t n : numbers) {

@@ -73,21 +73,20 @@ TEST(Bibliography, NumberedAlphabeticalToText) {
     std::vector<uint32_t> order;
     std::string out = Text("Numbered Alphabetical.os", f, &order);
     EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 0}));
-    EXPECT_EQ(
-        out,
-        "Reference List\r\n\r\n"
-        "\t1. \tAdams, Carl. Early work 1990. Oslo: Norsk Forlag. \r\n\r\n"
-        "\t2. \tAdams, Carl. Mountain soils. Soil Sci. 2004;7:5-9\r\n\r\n"
-        "\t3. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. 1998;12(3):101-108\r\n\r\n");
+    EXPECT_EQ(out, "Reference List\r\n\r\n"
+                   "\t1. \tAdams C. Early work. 1990. Oslo: Norsk Forlag.\r\n\r\n"
+                   "\t2. \tAdams C. Mountain soils. Soil Sci. 2004;7:5-9.\r\n\r\n"
+                   "\t3. \tZeller AB, Kohl P. Rivers of the north. J Hydrol. 1998;12(3):101-8.\r\n\r\n");
 }
 
 TEST(Bibliography, AuthorDateToText) {
     Fixture f = Sample();
-    EXPECT_EQ(Text("Author-Date.os", f),
-              "Reference List\r\n\r\n"
-              "Adams, Carl. 1990. Early work. Oslo: Norsk Forlag. \r\n\r\n"
-              "Adams, Carl. 2004. Mountain soils. Soil Sci., 7, 5-9\r\n\r\n"
-              "Zeller, Anna B. and Peter Kohl. 1998. Rivers of the north. J.Hydrol., 12(3), 101-108\r\n\r\n");
+    EXPECT_EQ(
+        Text("Author-Date.os", f),
+        "Reference List\r\n\r\n"
+        "Adams, Carl. 1990. Early work. Oslo: Norsk Forlag.\r\n\r\n"
+        "Adams, Carl. 2004. Mountain soils. Soil Sci. 7: 5-9.\r\n\r\n"
+        "Zeller, Anna B. and Peter Kohl. 1998. Rivers of the north. J. Hydrol. 12(3): 101-108.\r\n\r\n");
 }
 
 TEST(Bibliography, CitationOrderKeepsInputOrder) {

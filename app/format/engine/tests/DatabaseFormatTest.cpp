@@ -77,11 +77,9 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     int rc = -1;
     std::string text = RunTool(style, rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(
-        text,
-        "Reference List\r\n\r\n"
-        "\t1. \tAdams, Carl. Mountain soils. Soil Sci. 2004\r\n\r\n"
-        "\t2. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. 1998;12:101-108\r\n\r\n");
+    EXPECT_EQ(text, "Reference List\r\n\r\n"
+                    "\t1. \tAdams C. Mountain soils. Soil Sci. 2004.\r\n\r\n"
+                    "\t2. \tZeller AB, Kohl P. Rivers of the north. J Hydrol. 1998;12:101-8.\r\n\r\n");
     std::string rtf = RunTool("--rtf " + style, rc);
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_NE(rtf.find("Mountain soils"), std::string::npos);
@@ -112,15 +110,66 @@ TEST_F(StoredReferences, ToolWritesASubjectBibliography) {
     int rc = -1;
     std::string text = RunTool("--subject 4 " + style, rc);
     EXPECT_EQ(rc, 0);
-    const std::string zeller = "\t1. \tZeller, Anna B. and Peter Kohl. Rivers of the north. J.Hydrol. "
-                               "1998;12:101-108\r\n\r\n";
+    const std::string zeller =
+        "\t1. \tZeller AB, Kohl P. Rivers of the north. J Hydrol. 1998;12:101-8.\r\n\r\n";
     EXPECT_EQ(text, "Reference List\r\n\r\n\r\n\r\n"
                     "Adams,Carl\t(1)\r\n\r\n\r\n\r\n"
-                    "\t1. \tAdams, Carl. Mountain soils. Soil Sci. 2004\r\n\r\n"
+                    "\t1. \tAdams C. Mountain soils. Soil Sci. 2004.\r\n\r\n"
                     "Kohl,Peter\t(1)\r\n\r\n\r\n\r\n" +
                         zeller + "Zeller,Anna B.\t(1)\r\n\r\n\r\n\r\n" + zeller);
     RunTool("--subject 4,38 " + style, rc);
     EXPECT_EQ(rc, 1) << "fields are 1 to 37";
+}
+
+// The tool sorts as the program does (particles and case aside), loads a date held only
+// as its other text ("In Press") as that text, and gives works of one author and year
+// their year letters in citations.
+TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
+    TDBMRecNum rec;
+    std::vector<uint32_t> added;
+    auto add = [&](const char *author, int year, const char *title) {
+        RefBuilder b;
+        b.Authors({author}).Title(title);
+        if (year)
+            b.Year(year);
+        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
+        added.push_back(rec.Get());
+    };
+    add("Zhang, Wei", 2001, "Loess");
+    add("von Humboldt, Alexander", 1845, "Kosmos");
+    add("de la Cruz, Maria", 2016, "Wetlands");
+    add("van der Berg, Jan", 2005, "Polders");
+    add("Adams, Carl", 2004, "Mountain soils");
+    {
+        RefBuilder b;
+        b.Authors({"Stone, Emma"}).Title("Soil carbon");
+        auto date = std::make_unique<TDBMPubDateType>();
+        TVuzDate d;
+        d.SetOtherInfo("In Press");
+        date->SetDate(d);
+        b.ref.SetField(5, std::move(date));
+        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
+    }
+    add("Marwick, Ben", 2019, "Tooth wear");
+    add("Marwick, Ben", 2019, "Stone tools");
+    ASSERT_EQ(fDb->Close(), 0);
+    const std::string style = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
+    int rc = -1;
+    EXPECT_EQ(RunTool(style, rc), "Reference List\r\n\r\n"
+                                  "Adams, Carl. 2004. Mountain soils.\r\n\r\n"
+                                  "de la Cruz, Maria. 2016. Wetlands.\r\n\r\n"
+                                  "Marwick, Ben. 2019a. Stone tools.\r\n\r\n"
+                                  "Marwick, Ben. 2019b. Tooth wear.\r\n\r\n"
+                                  "Stone, Emma. In Press. Soil carbon.\r\n\r\n"
+                                  "van der Berg, Jan. 2005. Polders.\r\n\r\n"
+                                  "von Humboldt, Alexander. 1845. Kosmos.\r\n\r\n"
+                                  "Zhang, Wei. 2001. Loess.\r\n\r\n");
+    EXPECT_EQ(rc, 0);
+    const std::string marwick = std::to_string(added[5]) + "," + std::to_string(added[6]) + " ";
+    EXPECT_EQ(RunTool("--cite " + marwick + style, rc), "(Marwick, 2019b; Marwick, 2019a)\n");
+    const std::string subjects = RunTool("--subject 4 " + style, rc);
+    EXPECT_NE(subjects.find("Marwick, Ben. 2019a. Stone tools."), std::string::npos) << subjects;
+    EXPECT_NE(subjects.find("Marwick, Ben. 2019b. Tooth wear."), std::string::npos) << subjects;
 }
 
 } // namespace

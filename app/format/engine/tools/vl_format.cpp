@@ -17,6 +17,7 @@
 
 #include "Bibliography.h"
 #include "CHTMLStream.h"
+#include "CLanguageSort.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
 #include "RecordWalk.h"
@@ -59,6 +60,8 @@ bool ParseNumber(const std::string &text, uint32_t &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Sort keys as the program makes them: language order, case and accents aside.
+    InitLanguageSorting();
     std::string kind = "text";
     std::string cite;
     std::vector<int> subjectFields;
@@ -136,7 +139,8 @@ int main(int argc, char **argv) {
                 if (static_cast<uint32_t>(r->GetRecNum()) == n)
                     group.push_back({r, it->second});
         }
-        std::printf("%s\n", FormatCitationGroup(style, group).c_str());
+        CAmbiguityMap letters = YearLettersForStyle(records, style);
+        std::printf("%s\n", FormatCitationGroup(style, group, &letters).c_str());
         return rc;
     }
 

@@ -307,7 +307,7 @@ TEST(StyleClassification, ShippedKinds) {
         EXPECT_TRUE(q.Matches(v)) << c.file;
         q.citationKind = kCiteNumericStyled;
         EXPECT_FALSE(q.Matches(v)) << c.file;
-        EXPECT_EQ(ChooseSampleRefType(doc), kGenericRefType);
+        EXPECT_EQ(ChooseSampleRefType(doc), 1) << "the sample is a journal article, which each style has";
     }
     OSQueryStyleValues v;
     v.timeHigh = 7;

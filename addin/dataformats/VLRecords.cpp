@@ -1,0 +1,90 @@
+#include "VLRecords.h"
+
+#include "VlCodePage.h"
+
+namespace penroost::VL {
+
+namespace {
+
+constexpr uint16_t kMainSuperscript = 0x100;
+constexpr uint16_t kMainSubscript = 0x200;
+constexpr uint16_t kMainKnownFlags = 0x307; // bold, italic, underline, superscript, subscript
+
+uint16_t ToMainFlags(uint16_t flags) {
+    uint16_t out = flags & ~(kStyleSuperscript | kStyleSubscript);
+    if (flags & kStyleSuperscript)
+        out |= kMainSuperscript;
+    if (flags & kStyleSubscript)
+        out |= kMainSubscript;
+    return out;
+}
+
+uint16_t FromMainFlags(uint16_t flags) {
+    flags &= kMainKnownFlags;
+    uint16_t out = flags & ~(kMainSuperscript | kMainSubscript);
+    if (flags & kMainSuperscript)
+        out |= kStyleSuperscript;
+    if (flags & kMainSubscript)
+        out |= kStyleSubscript;
+    return out;
+}
+
+std::string Ansi(std::u16string_view wide) {
+    std::string narrow;
+    vl::os::WideToNarrow(vl::os::kCodePageAnsi, wide, narrow);
+    return narrow;
+}
+
+} // namespace
+
+StyledText ToMainStyled(const CStyledString &s) {
+    StyledText out;
+    bool styled = false;
+    s.ForEachRun([&](const CWideStyleRun &run, std::u16string_view slice) {
+        // Each slice is converted apart, so that a character that does not survive the
+        // code page (a surrogate pair becomes one '?') keeps the lengths right.
+        const std::string text = Ansi(slice);
+        out.text += text;
+        ::WT::StyleRun main;
+        main.flags = ToMainFlags(run.flags);
+        main.size = static_cast<int16_t>(run.size);
+        main.face = Ansi(run.Face()).substr(0, 31);
+        styled = styled || !main.IsPlain();
+        for (size_t done = 0; done < text.size();) {
+            const size_t n = std::min(text.size() - done, static_cast<size_t>(kMaxRunLength));
+            main.length = static_cast<int16_t>(n);
+            out.runs.push_back(main);
+            done += n;
+        }
+    });
+    // One plain run travels in the short form; a plain text too long for it keeps its
+    // split runs, which the main program reads as runs without style.
+    if (!styled && out.runs.size() > 1 && out.text.size() <= static_cast<size_t>(kMaxRunLength))
+        out.runs = StyledText::Plain(out.text).runs;
+    return out;
+}
+
+CStyledString FromMainStyled(const StyledText &s) {
+    std::u16string wide;
+    vl::os::NarrowToWide(vl::os::kCodePageAnsi, s.text, wide);
+    CStyledString out;
+    size_t pos = 0;
+    for (const ::WT::StyleRun &main : s.runs) {
+        if (main.length <= 0 || pos >= wide.size())
+            continue;
+        const size_t n = std::min(static_cast<size_t>(main.length), wide.size() - pos);
+        CWideStyleRun run;
+        run.flags = FromMainFlags(main.flags);
+        run.size = static_cast<uint16_t>(main.size);
+        std::u16string face;
+        vl::os::NarrowToWide(vl::os::kCodePageAnsi, main.face, face);
+        run.SetFace(face);
+        out.AppendStyled(std::u16string_view(wide).substr(pos, n), static_cast<int32_t>(n), run);
+        pos += n;
+    }
+    if (pos < wide.size())
+        out = CStyledString(wide); // runs that do not cover the text: plain text
+    return out;
+}
+
+} // namespace penroost::VL
