@@ -225,8 +225,8 @@ int CRetrieveFrame::OnCreate() {
                             kCmdStartSearch, ID_SEPARATOR, kCmdStrategyFiles, kCmdLastSearches, kCmdBrowse,
                             ID_SEPARATOR, kCmdInsertParameter, kCmdDeleteParameter, kCmdClearAll,
                             ID_SEPARATOR, kCmdAndSub, kCmdNotSub, kCmdOrSub});
-    // Each button's picture and its texts (status prompt, then tool tip). The connector
-    // buttons and Browse show their word, as the line they act on does.
+    // Each button's picture and its texts (status prompt, then tool tip, which names the
+    // command and its key).
     const struct {
         UINT id;
         const char *icon;
@@ -236,13 +236,13 @@ int CRetrieveFrame::OnCreate() {
         {kCmdStartSearch, "edit-find", "F12", "Search the chosen database with these lines\nSearch (F12)"},
         {kCmdStrategyFiles, "document-open", "Str", "Open or save a search strategy\nStrategy Files"},
         {kCmdLastSearches, "document-open-recent", "Last", "Choose one of the last searches\nLast Searches"},
-        {kCmdBrowse, "", "F3", "Choose the parameter from the term list\nBrowse (F3)"},
+        {kCmdBrowse, "view-list-details", "F3", "Choose the parameter from the term list\nBrowse (F3)"},
         {kCmdInsertParameter, "list-add", "Ins", "Insert a search line above this one\nInsert Line (Alt+I)"},
         {kCmdDeleteParameter, "list-remove", "Del", "Delete this search line\nDelete Line (Alt+E)"},
         {kCmdClearAll, "edit-clear", "Clr", "Clear all search lines\nClear All (Alt+L)"},
-        {kCmdAndSub, "", "AND", "Join terms with AND\nAND (F6)"},
-        {kCmdNotSub, "", "NOT", "Join terms with NOT\nNOT (F7)"},
-        {kCmdOrSub, "", "OR", "Join terms with OR\nOR (F8)"},
+        {kCmdAndSub, "vellicor-and", "AND", "Join terms with AND\nAND (F6)"},
+        {kCmdNotSub, "vellicor-not", "NOT", "Join terms with NOT\nNOT (F7)"},
+        {kCmdOrSub, "vellicor-or", "OR", "Join terms with OR\nOR (F8)"},
         {kCmdSessionLog, "text-x-generic", "Log", "Show online search session log\nSession Log"},
         {kCmdSelectHosts, "network-server", "Hosts", "Choose the hosts to search\nSelect Hosts"}};
     CStringTable &strings = CStringTable::Instance();
