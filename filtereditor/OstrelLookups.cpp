@@ -170,3 +170,20 @@ void FillRefTypeList(CComboBox &list) {
             list.SetItemData(index, static_cast<std::uintptr_t>(type));
     }
 }
+
+std::string RefTypeChoiceList() {
+    std::string out, name;
+    for (int type = 1; type <= kMaxRefType; ++type)
+        out += (type == 1 ? "" : "\n") + GetRefTypeName(type, name);
+    return out;
+}
+
+int RefTypeOfChoice(const std::string &name, int current) {
+    std::string own;
+    if (current >= 1 && current <= kMaxRefType && GetRefTypeName(current, own) == name)
+        return current;
+    for (int type = 1; type <= kMaxRefType; ++type)
+        if (GetRefTypeName(type, own) == name)
+            return type;
+    return 0;
+}

@@ -45,3 +45,8 @@ std::string FieldChoiceList(int refType, bool withSource);
 int FieldOfChoice(const std::string &name, int refType, bool withSource, int current);
 // Reference types 1..35; item data is the type number.
 void FillRefTypeList(CComboBox &list);
+// The names of reference types 1..35 as a grid's choice list, one a line.
+std::string RefTypeChoiceList();
+// The reference type a list name stands for: `current` when it names that type (types
+// the definition lacks share one name), else the first type of that name, else 0.
+int RefTypeOfChoice(const std::string &name, int current);

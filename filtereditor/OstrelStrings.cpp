@@ -10,6 +10,9 @@ namespace {
 const std::map<int, std::string> &Table() {
     static const std::map<int, std::string> kTable = {
         {kStrEditTag, "Edit Tag"},
+        {kStrHeaderIdentifier, "Identifier"},
+        {kStrHeaderDescription, "Description"},
+        {kStrHeaderRefType, "Reference Type"},
         {kStrHeaderTag, "Tag"},
         {kStrHeaderField, "Destination Field"},
         {kStrHeaderIncl, "Incl"},

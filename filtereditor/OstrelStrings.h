@@ -11,6 +11,9 @@
 
 enum OstrelStringId : int {
     kStrEditTag = 103,
+    kStrHeaderIdentifier = 200,
+    kStrHeaderDescription = 201,
+    kStrHeaderRefType = 203,
     kStrHeaderTag = 204,
     kStrHeaderField = 205,
     kStrHeaderIncl = 206,

@@ -364,3 +364,68 @@ class Screen:
         """A screenshot, for people looking at a failure (tests never read pixels)."""
         if shutil.which("import"):
             subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
+
+
+class _StartedByProgram:
+    """A process one of the screen's programs started (not this screen), seen through
+    the few calls Program and Screen.stop make on a Popen; ended by its pid."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+
+    def poll(self):
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except FileNotFoundError:
+            state = "X"
+        if state in ("Z", "X"):
+            self.returncode = 0
+        return self.returncode
+
+    def terminate(self):
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGTERM)
+
+    def kill(self):
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGKILL)
+
+    def wait(self, timeout=None):
+        end = time.monotonic() + (timeout or 1e9)
+        while self.poll() is None:
+            if time.monotonic() > end:
+                raise subprocess.TimeoutExpired(str(self.pid), timeout)
+            time.sleep(0.05)
+        return self.returncode
+
+
+def children_named(pid, name):
+    """Pids of the live child processes of pid whose program is called name."""
+    out = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+            comm = stat.split("(", 1)[1].rsplit(")", 1)[0]
+            fields = stat.rsplit(")", 1)[1].split()
+        except (FileNotFoundError, IndexError, ProcessLookupError):
+            continue
+        if comm == name[:15] and int(fields[1]) == pid and fields[0] not in ("Z", "X"):
+            out.append(int(entry))
+    return out
+
+
+def adopt_child(screen, parent, name, seconds=15):
+    """Waits for the program `parent` to start `name`, and gives it to the screen as one
+    of its programs (dumped on request, ended when the screen stops). It dumps to the
+    file named in its environment, which it inherits from its parent."""
+    pids = screen._until(lambda: children_named(parent.pid, name), seconds, f"{name} started by pid {parent.pid}")
+    proc = _StartedByProgram(pids[0])
+    screen.procs.append(proc)
+    prog = Program(proc, parent.dump_path)
+    screen.programs.append(prog)
+    return prog

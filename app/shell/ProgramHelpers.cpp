@@ -1,12 +1,16 @@
 // Program-wide window and text helpers.
 #include "ProgramHelpers.h"
 
+#include <spawn.h>
+
 #include <cctype>
 #include <cstdio>
 
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
+#include "VlFiles.h"
+#include "VlFolders.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
 #include "ui_listctrls.h"
@@ -132,4 +136,22 @@ void FillFontSizeCombo(CComboBox &combo) {
     combo.ResetContent();
     for (int size : FontSizes())
         combo.AddString(std::to_string(size));
+}
+
+bool StartProgramBeside(const std::string &name, const std::vector<std::string> &args) {
+    std::string path = vl::os::ExecutableFolder();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+    if (!vl::os::IsRegularFile(path))
+        return false;
+    std::vector<std::string> words{path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    extern char **environ;
+    pid_t pid = 0;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
 }

@@ -48,6 +48,11 @@ std::string MakeProgramRelativePath(const std::string &path, const std::string &
 // A stored relative path gets the program folder in front; an absolute one stays.
 std::string ResolveProgramRelativePath(const std::string &stored, const std::string &programFolder);
 
+// Starts program `name` of the program folder (where the build and an installed tree
+// put every program) with `args`, without waiting for it. False when the program is
+// not there or cannot be started.
+bool StartProgramBeside(const std::string &name, const std::vector<std::string> &args);
+
 // The folder (with its "/"), the name and the extension (with its ".") of a path.
 struct CSplitPath {
     explicit CSplitPath(const std::string &path);

@@ -1,8 +1,6 @@
 // The application object's commands: database file commands, recent files, window
 // activation, the about box text, and the commands of subsystems that are not built yet,
 // which say so plainly.
-#include <spawn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -13,11 +11,10 @@
 #include "CMainFrame.h"
 #include "CZorlApp.h"
 #include "NewStyleWizard.h"
+#include "ProgramHelpers.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
 #include "ShellStrings.h"
-#include "VlFiles.h"
-#include "VlFolders.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "maintenance/ui/CDBProperties.h"
@@ -217,16 +214,8 @@ void CZorlApp::RegisterCommands() {
 
     // Filter editing program.
     MapCommand(40142, [] {
-        std::string path = vl::os::ExecutableFolder() + "/ostrel";
-        if (!vl::os::IsRegularFile(path)) {
+        if (!StartProgramBeside("ostrel", {}))
             UiMessageBox(shellstr::kMsgNoOstrel, MB_OK);
-            return;
-        }
-        std::string cmd = path;
-        char *argv[] = {cmd.data(), nullptr};
-        pid_t pid = 0;
-        extern char **environ;
-        posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
     });
 
     // Window activation (F2, F5, F4).

@@ -38,12 +38,12 @@ fs::path WorkFolder() {
         fs::create_directories(d);
         cZorlSysInfo::Get().SetPath(0, d.string() + "/");
         cZorlSysInfo::Get().SetPath(2, d.string() + "/");
-        // The token file the build puts beside the program (build/app/vellicor), else the one
-        // in the source tree the build folder lies in.
+        // The token file the build puts beside the program (build/bin), else the one in the
+        // source tree the build folder lies in.
         fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
         std::error_code ec;
-        for (const fs::path &tokens : {build / "app" / "vellicor" / "captoken.dat",
-                                       build.parent_path() / "app" / "import" / "captoken.dat"}) {
+        for (const fs::path &tokens :
+             {build / "bin" / "captoken.dat", build.parent_path() / "app" / "import" / "captoken.dat"}) {
             ec.clear();
             fs::copy_file(tokens, d / "captoken.dat", fs::copy_options::overwrite_existing, ec);
             if (!ec)

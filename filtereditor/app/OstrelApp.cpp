@@ -27,6 +27,10 @@ constexpr UINT kHelpCommands[] = {ID_HELP_FINDER, ID_HELP, 57669, 57671};
 } // namespace
 
 CMainFrame::CMainFrame() {
+    SetAccelerators({{'N', UI_MOD_CONTROL, ID_FILE_NEW},
+                     {'O', UI_MOD_CONTROL, ID_FILE_OPEN},
+                     {'S', UI_MOD_CONTROL, ID_FILE_SAVE},
+                     {'P', UI_MOD_CONTROL, ID_FILE_PRINT}});
     for (UINT id : kHelpCommands)
         MapCommand(id, [] {
             if (CWinApp *app = CWinApp::GetApp())
@@ -40,6 +44,26 @@ CMainFrame::CMainFrame() {
                 app->OpenDocumentFile(path);
         return 0;
     });
+}
+
+int CMainFrame::OnCreate() {
+    if (CMDIFrameWnd::OnCreate() == -1)
+        return -1;
+    if (!m_status.Create(this) || !m_status.SetIndicators({ID_SEPARATOR, kPaneModified, kPaneAccess}))
+        return -1;
+    return 0;
+}
+
+void CMainFrame::OnIdleUpdateCmdUI() {
+    CMDIFrameWnd::OnIdleUpdateCmdUI();
+    if (!m_status.IsWindow())
+        return;
+    for (UINT pane : {kPaneModified, kPaneAccess}) {
+        const int index = m_status.CommandToIndex(pane);
+        const std::string text = PaneText(pane);
+        if (index >= 0 && m_status.GetPaneText(index) != text)
+            m_status.SetPaneText(index, text);
+    }
 }
 
 void CMainFrame::OnDestroy() {

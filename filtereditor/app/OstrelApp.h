@@ -15,6 +15,7 @@
 #include "NewFilterWizard.h"
 #include "OstrelViews.h"
 #include "ui_app.h"
+#include "ui_ctrlbars.h"
 #include "ui_doctemplate.h"
 
 class CMainFrame : public CMDIFrameWnd {
@@ -26,8 +27,15 @@ public:
     std::string PaneText(UINT pane);
 
 protected:
+    // The status bar: the message pane, then panes 141 and 142.
+    int OnCreate() override;
     // Keeps the window's placement for the next run.
     void OnDestroy() override;
+    // The status panes follow the active filter window.
+    void OnIdleUpdateCmdUI() override;
+
+private:
+    CStatusBar m_status;
 };
 
 class COstrelApp : public CWinApp {

@@ -1,6 +1,7 @@
 // The dialog templates of the filter editor's pages and the texts of its templates.
 #include "OstrelViews.h"
 #include "ui_dlgtemplate.h"
+#include "ui_menu.h"
 #include "ui_strings.h"
 
 namespace {
@@ -20,25 +21,67 @@ void GridPage(UINT id, const char *caption, std::initializer_list<PageButton> bu
     t.cx = 400, t.cy = 220;
     t.style = WS_CHILD | WS_CAPTION;
     if (commonEntries) {
-        t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 320, 100, WS_TABSTOP | WS_VSCROLL);
+        t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 302, 100, WS_TABSTOP | WS_VSCROLL);
         t.Add(UiControlKind::Static, kCtlCommonEntriesLabel, "Common tags:", 6, 110, 120, 8, 0);
-        t.Add(UiControlKind::Grid, kCtlCommonEntriesGrid, "", 6, 120, 320, 94, WS_TABSTOP | WS_VSCROLL);
+        t.Add(UiControlKind::Grid, kCtlCommonEntriesGrid, "", 6, 120, 302, 94, WS_TABSTOP | WS_VSCROLL);
     } else {
-        t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 320, 208, WS_TABSTOP | WS_VSCROLL);
+        t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 302, 208, WS_TABSTOP | WS_VSCROLL);
     }
     int y = 6;
     for (const PageButton &b : buttons) {
-        t.Add(UiControlKind::PushButton, b.id, b.text, 332, y, 62, 14, WS_TABSTOP);
+        t.Add(UiControlKind::PushButton, b.id, b.text, 314, y, 80, 14, WS_TABSTOP);
         y += 18;
     }
     if (preview)
-        t.Add(UiControlKind::CheckBox, kCtlPreview, "&Preview", 332, y + 4, 62, 10, WS_TABSTOP);
+        t.Add(UiControlKind::CheckBox, kCtlPreview, "&Preview", 314, y + 4, 80, 10, WS_TABSTOP);
     UiDialogTemplates::Instance().Register(std::move(t));
+}
+
+CMenu Popup(std::initializer_list<std::pair<UINT, const char *>> items) {
+    CMenu menu;
+    for (const auto &[id, text] : items) {
+        if (id == 0)
+            menu.AppendMenu(MF_SEPARATOR);
+        else
+            menu.AppendMenu(MF_STRING, id, text);
+    }
+    return menu;
+}
+
+CMenu HelpMenu() {
+    return Popup({{ID_HELP_FINDER, "&Help Topics"}, {0, ""}, {ID_APP_ABOUT, "&About Ostrel..."}});
+}
+
+// The main window's menus: 128 while no filter window is open, 129 while one is.
+void RegisterMenus() {
+    CMenu idle;
+    idle.AppendPopup("&File", Popup({{ID_FILE_NEW, "&New\tCtrl+N"},
+                                     {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+                                     {0, ""},
+                                     {ID_APP_EXIT, "E&xit"}}));
+    idle.AppendPopup("&Help", HelpMenu());
+    UiMenuTemplates::Instance().Register(kMenuMain, std::move(idle));
+
+    CMenu filter;
+    filter.AppendPopup("&File", Popup({{ID_FILE_NEW, "&New\tCtrl+N"},
+                                       {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+                                       {ID_FILE_CLOSE, "&Close"},
+                                       {ID_FILE_SAVE, "&Save\tCtrl+S"},
+                                       {ID_FILE_SAVE_AS, "Save &As..."},
+                                       {0, ""},
+                                       {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+                                       {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+                                       {0, ""},
+                                       {ID_APP_EXIT, "E&xit"}}));
+    filter.AppendPopup("&Help", HelpMenu());
+    UiMenuTemplates::Instance().Register(kTplFilterApp, filter);
+    UiMenuTemplates::Instance().Register(kTplDatabaseView, std::move(filter));
 }
 
 } // namespace
 
 void RegisterOstrelAppResources() {
+    RegisterMenus();
     GridPage(kDlgDatabasesPage, "Databases",
              {{kCtlPageEdit, "&Edit..."},
               {kCtlPageNew, "&New"},

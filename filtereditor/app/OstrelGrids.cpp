@@ -167,6 +167,8 @@ constexpr int kIdentifierMenu = 0;
 void CDatabasesGrid::StyleColumns() {
     SetColCount(2);
     UseHiddenCharCells(1, 1, kIdentifierMenu);
+    Put(0, 1, OstrelString(kStrHeaderIdentifier));
+    Put(0, 2, OstrelString(kStrHeaderDescription));
 }
 
 int CDatabasesGrid::RowCount() {
@@ -195,6 +197,13 @@ void CDatabasesGrid::MoveInDocument(ROWCOL from, ROWCOL to) {
 void CRefTypesGrid::StyleColumns() {
     SetColCount(2);
     UseHiddenCharCells(1, 1, kIdentifierMenu);
+    // The reference type is chosen by name from those of the database definition.
+    if (!GetRegisteredControl(kCtlRefTypeList))
+        RegisterControl(kCtlRefTypeList, std::make_unique<CGXComboBoxWnd>(this, kCtlRefTypeList, true));
+    SetStyleRange(CGXRange::ColRange(2, 2),
+                  CGXStyle().SetControl(kCtlRefTypeList).SetChoiceList(RefTypeChoiceList()));
+    Put(0, 1, OstrelString(kStrHeaderIdentifier));
+    Put(0, 2, OstrelString(kStrHeaderRefType));
 }
 
 int CRefTypesGrid::RowCount() {
@@ -207,14 +216,33 @@ void CRefTypesGrid::LoadRow(ROWCOL row) {
     Doc()->GetRefType(m_database, static_cast<int>(row), id, number);
     SetColCount(2);
     Put(row, 1, id);
-    Put(row, 2, std::to_string(number));
+    std::string name;
+    Put(row, 2, GetRefTypeName(number, name));
+}
+
+int CRefTypesGrid::NumberOfRow(ROWCOL row) {
+    std::string id;
+    int number = 0;
+    Doc()->GetRefType(m_database, static_cast<int>(row), id, number);
+    return number;
+}
+
+BOOL CRefTypesGrid::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) {
+    // A text that names no reference type is refused, so the cell keeps its name.
+    if (!IsLoading() && Doc() && col == 2 && row >= 1 && row <= GetRowCount() && style.GetIncludeValue() &&
+        RefTypeOfChoice(style.GetValue(), NumberOfRow(row)) == 0)
+        return FALSE;
+    return COstrelGrid::StoreStyleRowCol(row, col, style, mode);
 }
 
 void CRefTypesGrid::StoreCell(ROWCOL row, ROWCOL col, const std::string &value) {
-    if (col == 1)
+    if (col == 1) {
         Doc()->SetRefTypeIdentifier(m_database, static_cast<int>(row), value);
-    else if (col == 2 && ToInt(value) > 0)
-        Doc()->SetRefTypeNumber(m_database, static_cast<int>(row), ToInt(value));
+    } else if (col == 2) {
+        const int number = RefTypeOfChoice(value, NumberOfRow(row));
+        if (number > 0 && number != NumberOfRow(row))
+            Doc()->SetRefTypeNumber(m_database, static_cast<int>(row), number);
+    }
 }
 
 void CRefTypesGrid::MoveInDocument(ROWCOL from, ROWCOL to) {

@@ -19,6 +19,7 @@
 // destination fields.
 constexpr UINT kCtlHiddenCharEdit = 150;
 constexpr UINT kCtlFieldList = 151;
+constexpr UINT kCtlRefTypeList = 152;
 
 // The cell editor of filter texts (tags, replace items, subfield delimiters):
 // a typed line end, form feed, tab code (Ctrl+T) or space is shown as its glyph
@@ -99,10 +100,12 @@ protected:
     void MoveInDocument(ROWCOL from, ROWCOL to) override;
 };
 
-// The reference types of one database: identifier and reference-type number.
+// The reference types of one database: identifier and the reference type of the
+// database definition it imports into, chosen by name.
 class CRefTypesGrid : public COstrelGrid {
 public:
     void SetDatabase(int database) { m_database = database; }
+    BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
 
 protected:
     void StyleColumns() override;
@@ -112,6 +115,8 @@ protected:
     void MoveInDocument(ROWCOL from, ROWCOL to) override;
 
 private:
+    // The reference-type number the row imports into.
+    int NumberOfRow(ROWCOL row);
     int m_database = 1;
 };
 

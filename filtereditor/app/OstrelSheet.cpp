@@ -4,17 +4,24 @@
 #include "ui_commonctrls.h"
 
 namespace {
-// The tab control's and the pages' margins inside the sheet.
+// The tab control's and the pages' margins inside the sheet. The pages sit inside the
+// tab control, below its row of tabs, and reach down to the sheet's bottom.
 constexpr int kTabMargin = 8;
-constexpr int kPageMarginX = 14;
-constexpr int kPageMarginY = 32;
+constexpr int kPageLeft = 7;
+constexpr int kPageTop = 32;
+constexpr int kPageMarginX = 2 * kPageLeft;
+constexpr int kPageMarginY = kPageTop;
 
+// Sizes a child window, keeping its place in its parent.
 void Resize(CWnd &wnd, int cx, int cy) {
     if (cx <= 0 || cy <= 0)
         return;
     CRect rc;
     wnd.GetWindowRect(&rc);
-    wnd.MoveWindow(CRect{rc.left, rc.top, rc.left + cx, rc.top + cy}, FALSE);
+    CPoint origin{rc.left, rc.top};
+    if (CWnd *parent = wnd.GetParent())
+        parent->ScreenToClient(&origin);
+    wnd.MoveWindow(CRect{origin.x, origin.y, origin.x + cx, origin.y + cy}, FALSE);
 }
 } // namespace
 
@@ -35,7 +42,8 @@ void COstrelSheet::OnSize(UINT type, int cx, int cy) {
 
 void COstrelSheet::FitPage(CPropertyPage &page) {
     if (page.IsWindow() && m_pageSize.cx > 0 && m_pageSize.cy > 0)
-        Resize(page, m_pageSize.cx, m_pageSize.cy);
+        page.MoveWindow(CRect{kPageLeft, kPageTop, kPageLeft + m_pageSize.cx, kPageTop + m_pageSize.cy},
+                        FALSE);
 }
 
 void COstrelSheet::Relayout() {

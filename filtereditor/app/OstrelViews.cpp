@@ -44,11 +44,19 @@ void EmbedSheet(CView &view, CPropertySheet &sheet, CWnd *measure) {
             CRect current;
             (measure ? measure : frame)->GetWindowRect(&current);
             CPoint origin{frameRect.left, frameRect.top};
-            if (CWnd *parent = frame->GetParent())
+            int cx = current.Width(), cy = current.Height();
+            if (CWnd *parent = frame->GetParent()) {
                 parent->ScreenToClient(&origin);
-            frame->MoveWindow(CRect{origin.x, origin.y, origin.x + std::max(current.Width(), min.cx),
-                                    origin.y + std::max(current.Height(), min.cy)},
-                              FALSE);
+                // The default size of a new window knows nothing of the main window:
+                // the window stays inside the room the main window gives it.
+                CRect area;
+                parent->GetClientRect(&area);
+                if (area.Width() > origin.x && area.Height() > origin.y)
+                    cx = std::min(cx, area.Width() - origin.x), cy = std::min(cy, area.Height() - origin.y);
+            }
+            frame->MoveWindow(
+                CRect{origin.x, origin.y, origin.x + std::max(cx, min.cx), origin.y + std::max(cy, min.cy)},
+                FALSE);
         }
     }
     CRect rc;
@@ -80,9 +88,15 @@ constexpr int kEdgeGap = 11; // buttons and grids keep this far from the page's 
 constexpr int kGridGap = 18; // between a grid's right edge and the buttons' column
 constexpr int kLabelGap = 4; // between the common tags' label and the grids
 
+// The window's rectangle in its parent's client area.
 CRect RectOf(CWnd &wnd) {
     CRect rc;
     wnd.GetWindowRect(&rc);
+    if (CWnd *parent = wnd.GetParent()) {
+        CPoint corner{rc.left, rc.top};
+        parent->ScreenToClient(&corner);
+        rc.Offset(corner.x - rc.left, corner.y - rc.top);
+    }
     return rc;
 }
 

@@ -23,6 +23,7 @@
 
 // Templates and controls of the editor's windows.
 enum OstrelAppId : UINT {
+    kMenuMain = 128,        // the main window's menu while no filter window is open
     kTplFilterApp = 129,    // filter document, child frame, filter view
     kTplDatabaseView = 131, // database view of a filter document
     kDlgDatabasesPage = 2001,
@@ -119,7 +120,8 @@ public:
     const CTagPosition &Position() const { return m_tags.Position(); }
     void SetRefTypeIndex(int refType);
     const std::string &Title() const { return m_title; }
-    void SetTitle(const std::string &title) { m_title = title; }
+    // The page's tab shows the title.
+    void SetTitle(const std::string &title) { m_title = title, SetCaption(title); }
     // A tags page of a reference type also shows the common tags: either kind of
     // change makes it stale.
     void MarkCommonStale() { m_commonStale = true, MarkStale(); }

@@ -414,6 +414,7 @@ BOOL CTabCtrl::DeleteAllItems() {
     m_items.clear();
     m_cur = -1;
     m_first = 0;
+    NotifyPeer(UiPeerChange::Content);
     return TRUE;
 }
 
@@ -425,6 +426,7 @@ BOOL CTabCtrl::SetItemText(int index, const std::string &text) {
     if (index < 0 || index >= GetItemCount())
         return FALSE;
     m_items[static_cast<size_t>(index)].text = text;
+    NotifyPeer(UiPeerChange::Content);
     return TRUE;
 }
 

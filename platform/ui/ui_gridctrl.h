@@ -114,6 +114,8 @@ public:
     CGXComboBoxWnd(CGXGridCore *grid, UINT id, bool listOnly = false)
         : CGXControl(grid, id), m_listOnly(listOnly) {}
     BOOL OnValidate() override;
+    // Whether only the items of the cell's choice list are taken.
+    bool IsListOnly() const { return m_listOnly; }
 
 private:
     bool m_listOnly;

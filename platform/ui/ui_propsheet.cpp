@@ -22,10 +22,21 @@ void CPropertyPage::SetModified(BOOL changed) {
 }
 
 std::string CPropertyPage::GetCaption() const {
+    if (!m_caption.empty())
+        return m_caption;
     if (m_captionId)
         return CStringTable::Instance().Get(m_captionId);
     const UiDlgTemplate *tpl = UiDialogTemplates::Instance().Find(m_templateId);
     return tpl ? tpl->caption : std::string();
+}
+
+void CPropertyPage::SetCaption(const std::string &caption) {
+    m_caption = caption;
+    if (!m_sheet)
+        return;
+    const int index = m_sheet->GetPageIndex(this);
+    if (CTabCtrl *tab = m_sheet->GetTabControl(); tab && index >= 0 && index < tab->GetItemCount())
+        tab->SetItemText(index, GetCaption());
 }
 
 // --- CPropertySheet ---

@@ -56,12 +56,16 @@ public:
     void SetModified(BOOL changed = TRUE);
     bool IsChanged() const { return m_changed; }
     CPropertySheet *GetSheet() const { return m_sheet; }
+    // The tab's text: the one set, else the caption string, else the template's caption.
     std::string GetCaption() const;
+    // Sets the tab's text, on the sheet's tab at once when the page is on a shown sheet.
+    void SetCaption(const std::string &caption);
 
 private:
     friend class CPropertySheet;
     CPropertySheet *m_sheet = nullptr;
     UINT m_captionId;
+    std::string m_caption;
     bool m_changed = false;
 };
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "CFormatBar.h"
+#include "CPopupBrowser.h"
 #include "CapStatus.h"
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
@@ -139,4 +141,58 @@ BOOL CCapViewTextFileDlg::OnInitDialog() {
         edit->SetWindowText(m_text);
     }
     return TRUE;
+}
+
+// ---- keyword edit ----
+
+CCapVUZEdit::CCapVUZEdit() {
+    Ext().SetTermListHandler([this](const std::vector<std::string> &texts) {
+        if (texts.empty())
+            return;
+        SetSel(0, -1);
+        Ext().SetRTFText(texts.front(), true);
+        if (m_browser && m_browser->IsWindow())
+            m_browser->ShowBrowser(false);
+    });
+}
+
+void CCapVUZEdit::Link(CPopupBrowser *browser, const std::array<unsigned, 3> &formatButtons) {
+    m_browser = browser;
+    m_buttons = formatButtons;
+}
+
+void CCapVUZEdit::EnableFormatButtons(bool on) {
+    if (CWnd *dialog = GetParent())
+        for (unsigned id : m_buttons)
+            if (CWnd *button = dialog->GetDlgItem(id))
+                button->EnableWindow(on);
+}
+
+void CCapVUZEdit::OnSetFocus(CWnd *oldWnd) {
+    CRISEdit::OnSetFocus(oldWnd);
+    EnableFormatButtons(true);
+    if (m_browser && m_browser->IsWindow()) {
+        m_browser->SetTargetEdit(&Ext());
+        m_browser->SetTypedText(GetWindowText());
+    }
+}
+
+void CCapVUZEdit::OnKillFocus(CWnd *newWnd) {
+    // A format button that takes the focus runs its command here and gives it back.
+    constexpr UINT kCommands[3] = {ID_FMT_FONT, ID_FMT_GREEK, ID_FMT_INSERT_SYMBOL};
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (newWnd && newWnd->GetDlgCtrlID() == m_buttons[i] && newWnd->GetParent() == GetParent()) {
+            CRISEdit::OnKillFocus(newWnd);
+            if (CFormatBar *bar = CFormatBar::Instance()) {
+                bar->SetEdit(&Ext());
+                bar->ExecuteCommand(kCommands[i]);
+            }
+            SetFocus();
+            return;
+        }
+    CRISEdit::OnKillFocus(newWnd);
+    if (m_browser && m_browser->IsWindow() && m_browser->IsWindowVisible() && newWnd != m_browser &&
+        !(newWnd && m_browser->IsChild(newWnd)) && newWnd != this)
+        m_browser->ShowBrowser(false);
+    EnableFormatButtons(false);
 }

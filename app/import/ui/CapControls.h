@@ -1,16 +1,20 @@
 // The import dialog's own controls and helpers: path resolution against a base folder
 // with a default extension, the history of the last ten filters or text files in a combo
-// box, and the text file viewer (dialog 122).
+// box, the keyword edit that works with the popup term browser and the dialog's format
+// buttons, and the text file viewer (dialog 122).
 //
 // Contract: ResolveFilePath never changes the process's current folder; paths keep their
 // case and extensions are compared without regard to case. User-interface thread.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "CRISEdit.h"
 #include "ui_dialog.h"
 
 class CComboBox;
+class CPopupBrowser;
 
 struct CapResolvedPath {
     std::string folder; // ends with '/'
@@ -44,6 +48,28 @@ public:
 private:
     unsigned m_first;
     CComboBox *m_box = nullptr;
+};
+
+// An additional-keyword edit of the import dialog. With the focus it enables the
+// dialog's FONT, GREEK and SYMBOL buttons and gives the popup term browser (the
+// database's keywords) this edit to follow; a term taken from the browser replaces the
+// text and the browser hides. When the focus goes to one of the format buttons the
+// button's command runs on this edit, which keeps the focus; when it goes anywhere else
+// but the browser the buttons are disabled and the browser hides.
+class CCapVUZEdit : public CRISEdit {
+public:
+    CCapVUZEdit();
+    // The dialog's browser (may be null) and the ids of its three format buttons.
+    void Link(CPopupBrowser *browser, const std::array<unsigned, 3> &formatButtons);
+
+protected:
+    void OnSetFocus(CWnd *oldWnd) override;
+    void OnKillFocus(CWnd *newWnd) override;
+
+private:
+    void EnableFormatButtons(bool on);
+    CPopupBrowser *m_browser = nullptr;
+    std::array<unsigned, 3> m_buttons{};
 };
 
 // Dialog 122: the whole of a text file, NUL bytes shown as 0x01.

@@ -1,8 +1,6 @@
 // The filter definition dialog with its tag grid, and the filter properties dialog.
 #include "CapEditDefDlg.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
+#include "ProgramHelpers.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -23,8 +22,6 @@
 #include "ui_prompt.h"
 
 using namespace capui;
-
-extern char **environ;
 
 namespace {
 
@@ -471,26 +468,9 @@ void CCapEditDefDlg::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
-std::string CCapEditDefDlg::FilterEditorPath() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    const std::filesystem::path editor = self.parent_path() / "ostrel";
-    return std::filesystem::is_regular_file(editor, ec) ? editor.string() : std::string();
-}
-
 void CCapEditDefDlg::OnAdvanced() {
-    const std::string editor = FilterEditorPath();
-    if (editor.empty()) {
-        CapMessageBox(CapUIText(kTxtNoEditor), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     // The filter's path is the program's one argument; the dialog does not wait for it.
-    std::string prog = editor, arg = m_path;
-    char *argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
+    if (!StartProgramBeside("ostrel", {m_path}))
         CapMessageBox(CapUIText(kTxtNoEditor), MB_OK | MB_ICONEXCLAMATION);
 }
 

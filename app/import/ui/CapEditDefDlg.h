@@ -71,9 +71,6 @@ public:
     CCapService &Filter() { return *m_filter; }
     CCapDefTagGrid *Grid() { return m_grid.get(); }
 
-    // The filter editing program beside the main program; empty when it is not there.
-    static std::string FilterEditorPath();
-
 private:
     int Open();
     void FillRefTypes();

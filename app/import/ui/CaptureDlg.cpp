@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "COptionsPropSheet.h"
 #include "CapEditDefDlg.h"
 #include "CapFolders.h"
 #include "CapPrevImport.h"
@@ -11,6 +12,7 @@
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
+#include "OptionPages.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_commonctrls.h"
@@ -161,11 +163,13 @@ CCaptureDlg::CCaptureDlg(CWnd *parent)
     MapCommand(kIdYesToAll, [this] { OnYesToAll(); });
     MapCommand(kIdNo, [this] { OnNo(); });
     MapCommand(kIdRunCancel, [this] { OnRunCancel(); });
-    MapCommand(kIdOptions, [] {
-        CapMessageBox("The import options are set in the options sheet, which is not built yet.", MB_OK);
+    MapCommand(kIdOptions, [this] {
+        COptionsPropSheet sheet(this);
+        sheet.DoModalWithPage(VL_RUNTIME_CLASS(CCapturePage));
     });
     MapCommand(kIdHelp, [] {});
     MapNotify(kIdReprint, CBN_SELCHANGE, [this] { OnReprintChange(); });
+    MapNotify(kIdDatabase, CBN_SELCHANGE, [this] { PointBrowserAtDatabase(); });
     auto copyText = [this](unsigned id, std::string &into) {
         if (auto *box = dynamic_cast<CComboBox *>(GetDlgItem(id))) {
             const int at = box->GetCurSel();
@@ -339,10 +343,39 @@ BOOL CCaptureDlg::OnInitDialog() {
         date->SetTime(&when);
     }
     OnReprintChange();
+    SetUpKeywordEdits();
     for (int i = 0; i < 5; ++i)
         SetDlgItemText(kKeywordIds[i], m_keywords[i]);
     SetImportMode(false);
     return TRUE;
+}
+
+void CCaptureDlg::SetUpKeywordEdits() {
+    if (!m_browser) {
+        auto browser = std::make_unique<CPopupBrowser>();
+        if (browser->Create(this))
+            m_browser = std::move(browser);
+    }
+    PointBrowserAtDatabase();
+    for (size_t i = 0; i < m_keywordEdits.size(); ++i) {
+        CCapVUZEdit &edit = m_keywordEdits[i];
+        if (!edit.IsWindow())
+            edit.SubclassDlgItem(kKeywordIds[i], this);
+        edit.Link(m_browser.get(), {kIdFontButton, kIdGreekButton, kIdSymbolButton});
+    }
+}
+
+void CCaptureDlg::PointBrowserAtDatabase() {
+    if (!m_browser)
+        return;
+    CDBHDatabaseList *list = CapDatabases();
+    TDBMDataBase *db = nullptr;
+    if (list)
+        list->GetEngineDatabase(SelectedDatabaseId(), db);
+    m_browser->SetDatabase(db);
+    constexpr int kKeywordList = 2; // the browser's term list of the keywords
+    m_browser->SetListKind(kKeywordList);
+    m_browser->Grid().SetMultipleSelection(false);
 }
 
 void CCaptureDlg::EnableRange() {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "CPopupBrowser.h"
 #include "CapControls.h"
 #include "CapUIBinding.h"
 #include "foundation/TVuzDate.h"
@@ -87,6 +88,9 @@ protected:
     void OnRunCancel();
     uint16_t SelectedDatabaseId() const;
     void EnableRange();
+    // The keyword edits follow the popup term browser, pointed at the chosen database.
+    void SetUpKeywordEdits();
+    void PointBrowserAtDatabase();
 
     CCapPickList m_filterHistory;
     CCapPickList m_textHistory;
@@ -99,4 +103,7 @@ protected:
     int m_lastStatus = 0;
     int m_lastImported = 0;
     CSize m_minSize;
+    // The edits outlive the browser that follows them.
+    std::array<CCapVUZEdit, 5> m_keywordEdits;
+    std::unique_ptr<CPopupBrowser> m_browser;
 };

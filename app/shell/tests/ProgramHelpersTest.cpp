@@ -1,5 +1,10 @@
-// The program-wide text and path helpers.
+// The program-wide text and path helpers, and starting a program of the program folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "ProgramHelpers.h"
 
@@ -45,6 +50,19 @@ TEST(ProgramHelpers, SixteenFontSizes) {
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), 26), sizes.end());
     EXPECT_EQ(std::find(sizes.begin(), sizes.end(), 30), sizes.end());
     EXPECT_EQ(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
+}
+
+TEST(ProgramHelpers, ProgramsBesideThisOneStartAndAMissingOneIsReported) {
+    EXPECT_FALSE(StartProgramBeside("no such program", {}));
+    // This test program is beside itself; asked only for its list of tests, it ends at once.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename();
+    const std::string list =
+        std::filesystem::temp_directory_path() / ("vl-beside-" + std::to_string(getpid()));
+    ASSERT_TRUE(StartProgramBeside(self, {"--gtest_list_tests", "--gtest_output=json:" + list}));
+    for (int i = 0; i < 500 && !std::filesystem::exists(list); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(std::filesystem::exists(list)) << "the program ran with its arguments";
+    std::filesystem::remove(list);
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // Editing in the filter editor's grids, scripted: the filter's Common Tags page
 // (tag and destination only), the hidden-character cell editor (typed line ends,
 // tab codes and spaces as glyphs, Enter staying in the cell, the escape menu and
-// the custom character set at the caret), and the child windows' minimum size.
+// the custom character set at the caret), the column and tab names, and the child
+// windows' size and layout.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "CapModel.h"
 #include "OstrelAppTestEnv.h"
 #include "OstrelCharacterEdits.h"
 #include "OstrelHiddenChars.h"
 #include "OstrelLookups.h"
+#include "ui_commonctrls.h"
 #include "ui_input.h"
 #include "ui_menu.h"
 
@@ -229,6 +233,89 @@ TEST_F(GridEditing, AChildWindowCannotBeMadeSmallerThanItsSheet) {
         EXPECT_EQ(rc.Width(), min.cx + 50);
         EXPECT_EQ(rc.Height(), min.cy + 40);
     }
+}
+
+// The rectangle of a child window in its parent's client area.
+CRect InParent(CWnd &wnd) {
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    CPoint corner{rc.left, rc.top};
+    wnd.GetParent()->ScreenToClient(&corner);
+    rc.Offset(corner.x - rc.left, corner.y - rc.top);
+    return rc;
+}
+
+TEST_F(GridEditing, GridsAndTabsAreNamedAndTheReferenceTypeShowsItsName) {
+    Start();
+    COstrelGrid &databases = view->Sheet().DatabasesPage().Grid();
+    EXPECT_EQ(databases.GetValueRowCol(0, 1), "Identifier");
+    EXPECT_EQ(databases.GetValueRowCol(0, 2), "Description");
+
+    COstrelDbView *dbView = OpenDatabaseView(doc, 1);
+    ASSERT_NE(dbView, nullptr);
+    COstrelGrid &types = dbView->Sheet().RefTypesPage().Grid();
+    EXPECT_EQ(types.GetValueRowCol(0, 1), "Identifier");
+    EXPECT_EQ(types.GetValueRowCol(0, 2), "Reference Type");
+    ASSERT_GE(types.GetRowCount(), 1u);
+    EXPECT_EQ(types.ComposeStyleRowCol(1, 2).GetControl(), kCtlRefTypeList);
+    std::string id, name, label;
+    for (ROWCOL row = 1; row <= types.GetRowCount(); ++row) {
+        int number = 0;
+        doc->GetRefType(1, static_cast<int>(row), id, number);
+        EXPECT_EQ(types.GetValueRowCol(row, 2), GetRefTypeName(number, name)) << row;
+    }
+
+    // Each reference type's tags page is reached by a tab that names it.
+    CTabCtrl *tab = dbView->Sheet().GetTabControl();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->GetItemCount(), 1 + dbView->Sheet().TagsPageCount());
+    EXPECT_EQ(tab->GetItemText(0), "Reference Types");
+    for (int r = 1; r <= dbView->Sheet().TagsPageCount(); ++r)
+        EXPECT_EQ(tab->GetItemText(r), doc->GetRefTypeLabel(1, r, label) + " Tags") << r;
+
+    // A reference type added later gets its named tab too.
+    CRefTypesPropPage &page = dbView->Sheet().RefTypesPage();
+    ASSERT_TRUE(page.ClickButton(kCtlPageNew));
+    const int added = doc->GetRefTypeCount(1);
+    ASSERT_EQ(tab->GetItemCount(), 1 + added);
+    EXPECT_EQ(tab->GetItemText(added), doc->GetRefTypeLabel(1, added, label) + " Tags");
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(GridEditing, PagesLieBelowTheirTabsAndFollowTheViewsSize) {
+    Start();
+    CFrameWnd *frame = view->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    // A new window stays inside the main window's client area.
+    CRect area, rc;
+    frame->GetParent()->GetClientRect(&area);
+    const CRect placed = InParent(*frame);
+    EXPECT_LE(placed.right, std::max<LONG>(area.right, placed.left + frame->GetMinTrackSize().cx));
+    EXPECT_LE(placed.bottom, std::max<LONG>(area.bottom, placed.top + frame->GetMinTrackSize().cy));
+
+    CDatabasesPropPage &page = view->Sheet().DatabasesPage();
+    CTabCtrl *tab = view->Sheet().GetTabControl();
+    ASSERT_NE(tab, nullptr);
+    const CRect pageRect = InParent(page), tabRect = InParent(*tab);
+    EXPECT_GE(pageRect.top, tabRect.top + 25) << "the page leaves the row of tabs free";
+    EXPECT_LE(pageRect.bottom, tabRect.bottom + 1) << "and ends with the sheet";
+
+    // The grid and the buttons keep their places inside the page as it grows.
+    CWnd *grid = page.GetDlgItem(kCtlGrid);
+    CWnd *edit = page.GetDlgItem(kCtlPageEdit);
+    ASSERT_TRUE(grid && edit);
+    const CRect before = InParent(*grid);
+    EXPECT_LT(before.top, 20);
+    CRect viewRect = InParent(*view);
+    view->MoveWindow(CRect{viewRect.left, viewRect.top, viewRect.right + 200, viewRect.bottom + 100});
+    const CRect after = InParent(*grid);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.Width(), before.Width() + 200);
+    EXPECT_EQ(after.Height(), before.Height() + 100);
+    page.GetClientRect(&rc);
+    EXPECT_EQ(InParent(*edit).right, rc.right - 11);
+    EXPECT_LT(InParent(*edit).top, 20);
 }
 
 } // namespace

@@ -116,10 +116,13 @@ TEST_F(OstrelApp, GridsEditDragAndSaveAFilterThatReloadsEqual) {
     typesPage.MarkStale();
     typesPage.OnSetActive();
     COstrelGrid &types = typesPage.Grid();
+    std::string bookName;
+    GetRefTypeName(2, bookName);
     types.SetValueRange(CGXRange::Cell(1, 1), "BOOK");
-    types.SetValueRange(CGXRange::Cell(1, 2), "2");
+    types.SetValueRange(CGXRange::Cell(1, 2), bookName); // chosen by name from the list
     types.SetValueRange(CGXRange::Cell(2, 1), "JOUR");
-    types.SetValueRange(CGXRange::Cell(2, 2), "0"); // not a reference type: refused
+    types.SetValueRange(CGXRange::Cell(2, 2), "no such type"); // names no reference type: refused
+    EXPECT_NE(types.GetValueRowCol(2, 2), "no such type");
     types.MoveRow(1, 2);
     std::string id;
     int number = 0;

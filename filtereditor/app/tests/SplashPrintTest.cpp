@@ -38,10 +38,15 @@ protected:
         return docs.empty() ? nullptr : docs.front();
     }
     COstrelCapView *FilterView(COstrelDoc *doc) { return ViewOf<COstrelCapView>(doc); }
+    // The control's rectangle in the page's client area.
     CRect RectOf(CWnd &parent, UINT id) {
         CRect rc;
-        if (CWnd *w = parent.GetDlgItem(id))
+        if (CWnd *w = parent.GetDlgItem(id)) {
             w->GetWindowRect(&rc);
+            CPoint corner{rc.left, rc.top};
+            parent.ScreenToClient(&corner);
+            rc.Offset(corner.x - rc.left, corner.y - rc.top);
+        }
         return rc;
     }
 };

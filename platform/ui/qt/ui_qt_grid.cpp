@@ -265,12 +265,12 @@ public:
                 });
                 return line;
             }
-            // A registered combo control (a cell class of the program's own) drops down its
-            // choices as the built-in one does.
-            if (st.GetControl() == GRID_CTRL_COMBOBOX ||
-                dynamic_cast<CGXComboBoxWnd *>(m_grid.GetControl(r, c)) != nullptr) {
+            // A drop-down the grid registered itself is drawn as one too; a list-only one
+            // takes only its items.
+            auto *own = dynamic_cast<CGXComboBoxWnd *>(m_grid.GetControl(r, c));
+            if (st.GetControl() == GRID_CTRL_COMBOBOX || own) {
                 auto *box = new QComboBox(parent);
-                box->setEditable(true);
+                box->setEditable(!own || !own->IsListOnly());
                 box->addItems(UiQtFromCp1252(st.GetChoiceList()).split(QChar('\n'), Qt::SkipEmptyParts));
                 return box;
             }

@@ -4,11 +4,13 @@
 #include <deque>
 #include <fstream>
 
+#include "COptionsPropSheet.h"
 #include "CapFolders.h"
 #include "CapPrevImport.h"
 #include "CapStatus.h"
 #include "CaptureDlg.h"
 #include "ImportUITestEnv.h"
+#include "OptionPages.h"
 #include "ui_controls.h"
 #include "ui_input.h"
 
@@ -245,4 +247,55 @@ TEST_F(CaptureDialogTest, LogViewShowsTheBeginningOfALongLog) {
         EXPECT_EQ(CCaptureDlg::LogForDisplay(path), c.shown) << c.log.size();
     }
     EXPECT_EQ(CCaptureDlg::LogForDisplay(root + "/none.log"), "");
+}
+
+TEST_F(CaptureDialogTest, KeywordEditsWorkTheFormatButtonsAndTakeATermFromTheList) {
+    ASSERT_TRUE(Start());
+    OpenNewDatabase("Target");
+    CCaptureDlg dlg(app->m_pMainWnd);
+    prompts->ExpectDialog(kDlgCapture, [](CDialog &d) {
+        auto *keyword = dynamic_cast<CCapVUZEdit *>(d.GetDlgItem(kIdKeyword2));
+        ASSERT_NE(keyword, nullptr) << "the keyword edits are the import's own";
+        auto buttonsOn = [&d] {
+            std::string on;
+            for (unsigned id : {kIdFontButton, kIdGreekButton, kIdSymbolButton})
+                on += d.GetDlgItem(id)->IsWindowEnabled() ? "1" : "0";
+            return on;
+        };
+        EXPECT_EQ(buttonsOn(), "000");
+        keyword->SetFocus();
+        EXPECT_EQ(buttonsOn(), "111");
+        // A format button that is pressed leaves the focus in the keyword.
+        d.GetDlgItem(kIdGreekButton)->SetFocus();
+        EXPECT_EQ(CWnd::GetFocus(), keyword);
+        EXPECT_EQ(buttonsOn(), "111");
+        // A term chosen from the term list replaces what was typed.
+        keyword->SetWindowText("Clus");
+        keyword->Ext().SetRecordText({"{\\rtf1\\ansi *Cluster Analysis}"});
+        EXPECT_EQ(keyword->GetWindowText(), "*Cluster Analysis");
+        d.GetDlgItem(kIdDatabase)->SetFocus();
+        EXPECT_EQ(buttonsOn(), "000");
+        d.ClickButton(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(CapReadString(shellstr::kSecCapture, kValKeyword1 + 1), "*Cluster Analysis");
+}
+
+TEST_F(CaptureDialogTest, OptionsOpensTheOptionsAtTheImportPage) {
+    ASSERT_TRUE(Start());
+    OpenNewDatabase("Target");
+    CCaptureDlg dlg(app->m_pMainWnd);
+    bool shown = false;
+    prompts->ExpectDialog(kDlgCapture, [&](CDialog &d) {
+        prompts->ExpectDialogClass("COptionsPropSheet", [&](CDialog &sheet) {
+            shown = true;
+            auto &options = static_cast<COptionsPropSheet &>(sheet);
+            EXPECT_EQ(options.GetActivePage(), static_cast<CPropertyPage *>(&options.Capture()));
+            sheet.EndDialog(IDCANCEL);
+        });
+        d.ClickButton(kIdOptions);
+        d.ClickButton(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(shown);
 }

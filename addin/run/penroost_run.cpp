@@ -1,0 +1,51 @@
+// penroost-run: commands of the word-processor add-in run from a shell.
+//   penroost-run archive dump KIND FILE   names each field of an archived record
+//   penroost-run archive kinds            lists the record kinds
+#include "ArchiveDump.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage(std::ostream &out, int code) {
+    out << "usage: penroost-run archive dump KIND FILE\n"
+           "       penroost-run archive kinds\n"
+           "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h")
+        return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
+    if (args.size() == 2 && args[0] == "archive" && args[1] == "kinds") {
+        std::cout << penroost::ArchiveKinds();
+        return 0;
+    }
+    if (args.size() != 4 || args[0] != "archive" || args[1] != "dump")
+        return Usage(std::cerr, 2);
+    std::ifstream in(args[3], std::ios::binary);
+    if (!in) {
+        std::cerr << "penroost-run: cannot read " << args[3] << "\n";
+        return 1;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const int rc = penroost::DumpArchive(args[2], bytes, std::cout, error);
+    if (rc == 1) {
+        std::cerr << "penroost-run: " << error << "\n";
+        return 2;
+    }
+    if (rc != 0) {
+        std::cerr << "penroost-run: " << args[3] << " does not hold a " << args[2] << " record: " << error
+                  << "\n";
+        return 1;
+    }
+    return 0;
+}
