@@ -3,6 +3,7 @@
 // applying end markers and replacements, storing parsed values by the kind of
 // the destination field, and completing, testing and storing a reference.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -32,9 +33,11 @@ std::string PlainOf(const TDBMString &s) {
     return plain;
 }
 
-// Fields whose texts gather several tags, and their separators.
+// Fields whose texts gather several tags, and their separators. A record may
+// name several ISSNs or ISBNs (print, electronic, linking): all are kept.
 bool AppendsText(int field) {
-    return (field >= 18 && field <= 22) || (field >= 29 && field <= 31) || (field >= 33 && field <= 37);
+    return field == 26 || (field >= 18 && field <= 22) || (field >= 29 && field <= 31) ||
+           (field >= 33 && field <= 37);
 }
 
 // Whether `value` is one of the items of a joined list.
@@ -376,11 +379,14 @@ int CCapParse::StoreText(int field, const std::string &text, const TDBMFieldDefT
         return 0;
     if (!value->IsEmpty() && value->GetTextLength() > 0) {
         if (def->GetValueKind() == TDBMBaseRefFieldType::kKindFreeText) {
+            // A value that begins with ": " goes on the same line (a
+            // subtitle after its title, as " : "); any other starts a line.
             TDBMString joined = value->GetText();
+            TDBMString separator(text.rfind(": ", 0) == 0 ? " " : "\r\n");
             if (!joined.IsRTF() && !s.IsRTF())
-                joined += "\r\n" + s;
+                joined += separator + s;
             else
-                joined.Append(TDBMString("\r\n")).Append(s);
+                joined.Append(separator).Append(s);
             value->SetText(joined);
             return 0;
         }
@@ -536,6 +542,24 @@ void CCapParse::StoreDateForm(TVuzDate &date, const std::string &form) {
         date.SetOtherInfo(parts[3].c_str());
 }
 
+namespace {
+
+// Whether a text is several sentences: a sentence mark after a small letter
+// or digit, then a blank and a capital ("data. We"). Initials ("J. Smith")
+// do not count.
+bool IsSeveralSentences(const std::string &text) {
+    for (size_t i = 1; i + 2 < text.size(); ++i) {
+        unsigned char before = static_cast<unsigned char>(text[i - 1]);
+        unsigned char after = static_cast<unsigned char>(text[i + 2]);
+        if ((text[i] == '.' || text[i] == '?' || text[i] == '!') && text[i + 1] == ' ' &&
+            (std::islower(before) || std::isdigit(before)) && std::isupper(after))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
     text = Trim(text);
     int field = info.GetDestination();
@@ -546,7 +570,9 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
     if (kind == TDBMBaseRefFieldType::kKindFreeText) {
         if (text.empty())
             return;
-        if (text.size() >= 2 && text.back() == '.')
+        // A title's closing period goes; the period of an abstract's or a
+        // note's last sentence stays.
+        if (text.size() >= 2 && text.back() == '.' && !IsSeveralSentences(text))
             text.pop_back();
     }
     if (text.empty())

@@ -50,6 +50,15 @@ void AddReplace(CCapTagDefinition &tag, const char *from, const char *to, const 
     tag.fReplaceList.fItems.push_back(std::move(r));
 }
 
+// A tag whose text has no field of its own: it goes to the notes behind a
+// label that says what it is ("Grant: R01 ..."), so nothing is dropped unseen.
+// The tag stays in the text until the replacement puts the label in its place.
+void AddNoteTag(CCapService &service, const char *tag, const char *label) {
+    CCapTagDefinition &t = AddTag(service, tag, 6, kParseNormal);
+    t.fRemoveTag = 0;
+    AddReplace(t, "", tag, label);
+}
+
 void SetCommonProperties(CCapService &s, const char *name, const char *description) {
     s.fServiceName = name;
     s.fProperties.fCreatedBy = "Vellicor";
@@ -277,6 +286,23 @@ void BuildVuzFilter(CCapService &s) {
         {"L3  -", kRelated, kParseNormal},
         {"L4  -", kImages, kParseNormal},
     };
+    static const char *const noteTags[][2] = {
+        {"LA  -", "Language:"},
+        {"AN  -", "Accession Number:"},
+        {"CN  -", "Call Number:"},
+        {"DB  -", "Database:"},
+        {"DP  -", "Database Provider:"},
+        {"LB  -", "Label:"},
+        {"OP  -", "Original Publication:"},
+        {"RN  -", "Research Notes:"},
+        {"ST  -", "Short Title:"},
+        {"TT  -", "Translated Title:"},
+        {"TA  -", "Translated Author:"},
+        {"A4  -", "Subsidiary Author:"},
+        {"CA  -", "Caption:"},
+        {"SE  -", "Section:"},
+        {"NV  -", "Number of Volumes:"},
+    };
     for (const TagSpec &t : tags) {
         CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
         if (t.method == kParseMultiKey)
@@ -287,6 +313,8 @@ void BuildVuzFilter(CCapService &s) {
             SetPeriodicalForm(tag, code == "JF" ? 0 : code == "J1" ? 2 : code == "J2" ? 3 : 1);
         }
     }
+    for (const auto &n : noteTags)
+        AddNoteTag(s, n[0], n[1]);
 
     s.AddDatabase();
     CCapDatabase &db = *s.fDatabases.back();
@@ -363,8 +391,8 @@ void BuildMedlineFilter(CCapService &s) {
 
     // Fields as the journal type labels them: user fields 1 to 3 hold the
     // PubMed ID, the publisher item identifier and the language, field 22 the
-    // PubMed Central ID, "Medium" the publication types, "Date Accessed" the
-    // date of electronic publication.
+    // PubMed Central ID, "Medium" the publication types. Tags without a field
+    // of their own go to the notes, each behind its label.
     static const TagSpec tags[] = {
         {"PMID-", kUser1, kParseNormal},
         {"PMC -", kUser1 + 4, kParseNormal},
@@ -376,7 +404,6 @@ void BuildMedlineFilter(CCapService &s) {
         {"FED -", kSecondaryAuthors, kParseAuthor},
         {"ED  -", kSecondaryAuthors, kParseAuthor},
         {"DP  -", kDate, kParseDate},
-        {"DEP -", kSecondaryDate, kParseDate},
         {"TA  -", kPeriodical, kParsePeriodical},
         {"JT  -", kPeriodical, kParsePeriodical},
         {"VI  -", kVolume, kParseNormal},
@@ -396,7 +423,30 @@ void BuildMedlineFilter(CCapService &s) {
         CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
         if (t.method == kParsePeriodical)
             SetPeriodicalForm(tag, std::string(t.tag, 2) == "JT" ? 0 : 1);
+        // "*" marks a major topic ("*Databases, Protein", "Sequence
+        // Alignment/*methods"); the stored heading is the heading itself.
+        if (std::string(t.tag, 2) == "MH")
+            AddReplace(tag, "*", "", "");
     }
+    static const char *const noteTags[][2] = {
+        {"GR  -", "Grant:"},
+        {"RN  -", "Registry Number:"},
+        {"CI  -", "Copyright:"},
+        {"COIS-", "Conflict of Interest:"},
+        {"AUID-", ""}, // its text names the kind itself ("ORCID: 0000-...")
+        {"CIN -", "Comment in:"},
+        {"CON -", "Comment on:"},
+        {"EIN -", "Erratum in:"},
+        {"EFR -", "Erratum for:"},
+        {"RIN -", "Retraction in:"},
+        {"ROF -", "Retraction of:"},
+        {"UIN -", "Update in:"},
+        {"UOF -", "Update of:"},
+        {"SI  -", "Secondary Source ID:"},
+        {"DEP -", "Date of Electronic Publication:"},
+    };
+    for (const auto &n : noteTags)
+        AddNoteTag(s, n[0], n[1]);
     AddArticleIdTag(s, "LID -", kUser1 + 1);
     AddArticleIdTag(s, "AID -", kUser1 + 1);
     s.AddDatabase();
@@ -439,8 +489,15 @@ void BuildUsmarcFilter(CCapService &s) {
         {"651a\t", kKeywords, kParseMultiKey},  {"653a\t", kKeywords, kParseMultiKey},
         {"856u\t", kUrl, kParseNormal},
     };
-    for (const TagSpec &t : tags)
-        AddTag(s, t.tag, t.destination, t.method);
+    for (const TagSpec &t : tags) {
+        CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
+        // The subtitle ($b) follows the title ($a) after " : ", as the
+        // catalogue shows it.
+        if (std::string(t.tag) == "245b\t") {
+            tag.fRemoveTag = 0;
+            AddReplace(tag, "", "245b\t", ": ");
+        }
+    }
     s.AddDatabase();
     CCapDatabase &db = *s.fDatabases.back();
     db.fName = "USMARC";

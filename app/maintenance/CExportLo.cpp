@@ -1,5 +1,6 @@
 #include "CExportLo.h"
 
+#include <algorithm>
 #include <strings.h>
 
 #include <cctype>
@@ -199,6 +200,27 @@ std::string CExportLo::VuzText(const TDBMString &text) {
     fVuz.RTFToCodes(out, 0);
     // The closing paragraph of a styled text would end the tagged line twice.
     while (!out.empty() && (out.back() == '\r' || out.back() == '\n'))
+        out.pop_back();
+    return out;
+}
+
+// A value of one line for the delimited formats: each line break (CR LF, CR or LF,
+// a styled paragraph's end too) becomes one blank, and the last one goes.
+std::string CExportLo::DelimitedText(const TDBMString &text) const {
+    TDBMString plain;
+    text.GetPlainText(plain, 0, 0);
+    const std::string in = plain;
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\r' && in[i] != '\n') {
+            out += in[i];
+            continue;
+        }
+        if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+            ++i;
+        out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ' && !in.empty() && (in.back() == '\r' || in.back() == '\n'))
         out.pop_back();
     return out;
 }
@@ -404,16 +426,16 @@ bool CExportLo::WriteField(const char *tag, int field, int variant, bool lineEnd
     std::string out;
     if (fFormat == kVUZ) {
         out = VuzText(text);
+    } else if (delimited) {
+        out = DelimitedText(text);
     } else {
         out = PlainText(text);
     }
     if (delimited) {
         ReplaceAll(out, '"', '\'');
-        // A tab or line break inside a value would shift every later column.
+        // A tab inside a value would shift every later column.
         if (fFormat == kTabDelimited)
-            for (char &c : out)
-                if (c == '\t' || c == '\r' || c == '\n')
-                    c = ' ';
+            std::replace(out.begin(), out.end(), '\t', ' ');
         if (fFormat == kCommaDelimited)
             out = "\"" + out + "\"";
         Emit(out + separator);

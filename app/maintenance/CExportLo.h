@@ -52,6 +52,7 @@ private:
     std::string PeriodicalText(int field, int variant) const;
     std::string ReprintText(int field) const;
     std::string PlainText(const TDBMString &text) const;
+    std::string DelimitedText(const TDBMString &text) const;
     std::string VuzText(const TDBMString &text);
     bool IsAuthorField(int field) const;
     bool Emit(const std::string &bytes);

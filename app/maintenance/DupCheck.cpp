@@ -287,8 +287,10 @@ bool CDupCheckProcess::BuildStrategy(const TDBMReference &ref, std::vector<DupCh
     auto visit = [&](int field, bool firstPass) -> bool {
         const CFieldDupCheckOptions &o = fInfo.Field(field);
         const TDBMBaseRefFieldType *v = ref.GetField(field);
-        if (!o.Include || !defines(field) || !v)
+        if (!o.Include || !defines(field))
             return true;
+        if (!v)
+            return field != 3; // no title at all stops the check as an empty one does
         if (firstPass) {
             if (field == 4 || field == 14 || field == 24) {
                 std::string first = keyForm(TDBMDataBase::kKeyAllAuthors, FirstEntry(ListOf(ref, field)));
@@ -328,7 +330,7 @@ bool CDupCheckProcess::BuildStrategy(const TDBMReference &ref, std::vector<DupCh
                 add({DupCheckLine::kField, field, text, false, {}});
             break;
         case TDBMBaseRefFieldType::kKindFreeText: {
-            std::string text = StoredText(v);
+            std::string text = Plain(StoredText(v));
             if (text.empty())
                 return field != 3; // an empty title stops the check
             add({DupCheckLine::kField, field, text, false, {}});
@@ -388,7 +390,8 @@ bool CDupCheckProcess::Matches(const DupCheckLine &line, const TDBMReference &c)
     case TDBMBaseRefFieldType::kKindReprint:
         return std::to_string(static_cast<const TDBMReprintType *>(v)->GetStatus()) == line.text;
     case TDBMBaseRefFieldType::kKindFreeText:
-        return DupTextsSimilar(line.text, StoredText(v), fInfo.Field(line.field).Threshold);
+        // Styled texts are compared by what they read, not by their markup.
+        return DupTextsSimilar(line.text, Plain(StoredText(v)), fInfo.Field(line.field).Threshold);
     default:
         return Upper(Plain(StoredText(v))).find(Upper(Plain(line.text))) != std::string::npos;
     }

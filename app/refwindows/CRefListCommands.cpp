@@ -1,6 +1,6 @@
-// Commands of the reference list grid that change databases: Delete with its dialog,
-// Save As of a temporary list, and the conversion of attachment links into repository
-// links.
+// Commands of the reference list grid that change databases or write them out: Delete
+// with its dialog, Save As of a temporary list, Export, and the conversion of attachment
+// links into repository links.
 #include <filesystem>
 
 #include "CMainFrame.h"
@@ -17,6 +17,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMFieldValues.h"
 #include "maintenance/ui/CDlgTempDBWarning.h"
+#include "maintenance/ui/CExportDlg.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
@@ -336,4 +337,37 @@ void CRefListGridView::OnConvertLinks() {
                                        " failed to convert."
                                  : std::string(".")),
                      MB_OK);
+}
+
+// Export: the database the tab shows (for a result list, the database behind it) with
+// the selected rows as the highlighted references.
+void CRefListGridView::OnExport() {
+    CDBHDatabaseList *list = RefDatabases();
+    if (!list || reflist::IsPseudoList(m_id) || !GetListDatabase())
+        return;
+    std::vector<int> highlighted;
+    for (int row : GetSelectedDataRows())
+        highlighted.push_back(row - 1);
+    CExportHooks hooks;
+    hooks.read = [] {
+        CExportSettings s;
+        if (CZorlSettings *settings = GetAppSettings()) {
+            settings->GetProfileString(shellstr::kSecReferenceList, shellstr::kValExportFileName, s.fileName);
+            settings->GetProfileInt(shellstr::kSecReferenceList, shellstr::kValExportFormat, s.format);
+            settings->GetProfileInt(shellstr::kSecReferenceList, shellstr::kValExportReferences,
+                                    s.referenceOption);
+        }
+        return s;
+    };
+    hooks.write = [](const CExportSettings &s) {
+        if (CZorlSettings *settings = GetAppSettings()) {
+            settings->WriteProfileString(shellstr::kSecReferenceList, shellstr::kValExportFileName,
+                                         s.fileName.c_str());
+            settings->WriteProfileInt(shellstr::kSecReferenceList, shellstr::kValExportFormat, s.format);
+            settings->WriteProfileInt(shellstr::kSecReferenceList, shellstr::kValExportReferences,
+                                      s.referenceOption);
+        }
+    };
+    CExportDlg dlg(*list, m_id, std::move(highlighted), std::move(hooks), this);
+    dlg.DoModal();
 }

@@ -8,6 +8,7 @@
 #include "CRefListGridFrame.h"
 #include "CZorlApp.h"
 #include "RefBatch.h"
+#include "RefBibliography.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
 #include "RefListIds.h"
@@ -138,6 +139,9 @@ void CRefListGridView::RegisterHandlers() {
         ui->Enable(db && m_id < 253 && db->GetType() == TDBMDataBase::kKindTemporary && m_rowCount > 0);
     });
     MapCommand(reflist::kCmdConvertLinks, [this] { OnConvertLinks(); });
+    MapCommand(reflist::kCmdExport, [this] { OnExport(); });
+    MapUpdate(reflist::kCmdExport,
+              [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && !reflist::IsPseudoList(m_id)); });
     MapMessage(WM_DROPFILES, [this](WPARAM w, LPARAM) -> LRESULT {
         if (const auto *paths = reinterpret_cast<const std::vector<std::string> *>(w))
             OnDropFiles(*paths);
@@ -145,6 +149,8 @@ void CRefListGridView::RegisterHandlers() {
     });
     MapCommand(40121, [this] { OnFilePrint(); });
     MapUpdate(40121, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
+    RegisterBibliographyHandlers();
+    RegisterLinkHandlers();
 }
 
 // ---- set-up ----
@@ -939,7 +945,13 @@ std::shared_ptr<COleDataSource> CRefListGridView::RenderSelection() {
 
 BOOL CRefListGridView::Copy() {
     auto source = RenderSelection();
-    return source && UiContext::Get().Clipboard().SetDataSource(source);
+    if (!source)
+        return FALSE;
+    // The references formatted by the clipboard style replace the plain cell text, for
+    // word processors and other programs.
+    if (CDBHDatabaseList *list = RefDatabases())
+        CacheFormattedReferences(*source, *list, m_dragList);
+    return UiContext::Get().Clipboard().SetDataSource(source);
 }
 
 DWORD CRefListGridView::QueryDropEffect(const COleDataObject &data, DWORD keyState) {

@@ -23,6 +23,7 @@
 class CDBHDatabase;
 class CDBHDatabaseList;
 class CRefListGridFrame;
+struct BibliographyRequest;
 
 class CRefListGridView : public COGGridView {
     VL_DECLARE_DYNCREATE(CRefListGridView)
@@ -96,8 +97,18 @@ public:
     // Copies or moves the references of a data object into this view's database.
     BOOL DropReferences(const COleDataObject &data, DWORD effect);
 
+    // ---- bibliographies (CRefListBibCommands.cpp) ----
+    // The bibliography set-up sheet, then the references printed, previewed or saved as
+    // its destination says (0 printer, 1 preview, 2 file; -1 keeps the saved one).
+    void GenerateBibliography(int destination = -1);
+    void PrintBibliography() { GenerateBibliography(0); }
+    void PreviewBibliography() { GenerateBibliography(1); }
+    // Runs a bibliography of this list with a request (the sheet's, or a test's).
+    void RunBibliography(const BibliographyRequest &request, int destination);
+
     // ---- commands ----
     void OnDelete();
+    void OnExport();
     // True when the list was saved under a name of its own.
     bool OnSaveAs();
     // User message 0x8066 for this list's database: a temporary list with references
@@ -120,6 +131,10 @@ protected:
 
 private:
     void RegisterHandlers();
+    void RegisterBibliographyHandlers();
+    void RegisterLinkHandlers();
+    // The current reference in the tagged export form (empty when none can be read).
+    std::string CurrentTaggedText();
     CRefListGridFrame *GetListFrame() const;
     bool IsActiveTabView() const;
     void LoadColumns();

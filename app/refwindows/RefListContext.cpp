@@ -47,3 +47,18 @@ int ListRecordAt(CDBHDatabaseList &list, uint16_t id, int position, TDBMRecNum &
     }
     return 0;
 }
+
+namespace {
+RecordLinkOpener &LinkOpener() {
+    static RecordLinkOpener opener;
+    return opener;
+}
+} // namespace
+
+void SetRecordLinkOpener(RecordLinkOpener opener) {
+    LinkOpener() = std::move(opener);
+}
+
+const RecordLinkOpener &GetRecordLinkOpener() {
+    return LinkOpener();
+}

@@ -17,3 +17,13 @@ class TDBMRecNum;
 // all-databases view, and for a result list the member bits or the database the results
 // belong to. The record comes back without member bits. 0, or the list's code.
 int ListRecordAt(CDBHDatabaseList &list, uint16_t id, int position, TDBMRecNum &rec, uint16_t &member);
+
+#include <functional>
+#include <string>
+
+// Opens a reference's tagged text at the OpenURL resolver in the browser and tells the
+// person what went wrong. The program installs the online services' opener; without one
+// nothing opens.
+using RecordLinkOpener = std::function<void(const std::string &taggedText)>;
+void SetRecordLinkOpener(RecordLinkOpener opener);
+const RecordLinkOpener &GetRecordLinkOpener();

@@ -30,6 +30,26 @@ void CCommandLineInfoEx::ParseParam(const char *param, BOOL flag, BOOL last) {
     CCommandLineInfo::ParseParam(param, flag, last);
 }
 
+std::string CCommandLineInfoEx::UnknownSwitch(const std::vector<std::string> &args) {
+    // The framework's switches and this program's own, as ParseParam reads them.
+    static const char *const kKnown[] = {"Embedding",      "Automation",       "Unregister", "Unregserver",
+                                         "Register",       "Regserver",        "p",          "dde",
+                                         "ServicesHelper", "NoServicesHelper", "headless",   "-headless"};
+    for (const std::string &a : args) {
+        if (a.size() < 2 || (a[0] != '-' && a[0] != '/'))
+            continue;
+        const std::string name = a.substr(1);
+        if (a[0] == '/' && name.find('/') != std::string::npos)
+            continue; // "/home/..." is a file
+        bool known = false;
+        for (const char *k : kKnown)
+            known = known || strcasecmp(name.c_str(), k) == 0;
+        if (!known)
+            return a;
+    }
+    return {};
+}
+
 const char *CCommandLineInfoEx::UsageText() {
     return "Usage: vellicor [SWITCH]... [DATABASE]\n"
            "Opens the reference database named (a .vld file), or the databases of the last run.\n"

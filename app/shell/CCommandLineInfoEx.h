@@ -21,6 +21,9 @@ public:
 
     // What `vellicor --help` prints: every switch the program takes.
     static const char *UsageText();
+    // The first argument that is written as a switch ("-x", "--x", "/x") but names none
+    // the program takes; empty when every switch is known. An absolute path is a file.
+    static std::string UnknownSwitch(const std::vector<std::string> &args);
     static constexpr const char *kVersionText = "vellicor 12.0.0";
 
     int m_servicesAllowed = 1;

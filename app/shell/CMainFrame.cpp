@@ -169,10 +169,11 @@ int CMainFrame::OnCreate() {
                      {VK_INSERT, UI_MOD_SHIFT, 57637},   {'Z', UI_MOD_CONTROL, 57643},
                      {VK_BACK, UI_MOD_ALT, 57643},       {'M', UI_MOD_CONTROL, 40047},
                      {'O', UI_MOD_CONTROL, 57601},       {'N', UI_MOD_CONTROL, 57600},
-                     {VK_F1 + 10, UI_MOD_NONE, 1132}});
+                     {'P', UI_MOD_CONTROL, 57607},       {VK_F1 + 10, UI_MOD_NONE, 1132}});
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
     ApplyPluginMenuRule(m_menu, GetPluginCommandTexts());
+    ApplyLinkMenuRules(m_menu);
     UiMenuTemplates::Instance().SetShownMenu(GetSafeHwnd(),
                                              &m_menu); // the screen shows the plug-ins, not the placeholder
     MapMessage(WM_CONTEXTMENU, [this](WPARAM w, LPARAM l) -> LRESULT {

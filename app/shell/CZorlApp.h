@@ -195,6 +195,8 @@ protected:
     void RegisterCommands();
     // Options, word lists and the term manager's switches (ShellServiceCommands.cpp).
     void RegisterServiceCommands();
+    // Tools > Batch Operations: duplicate search, keyword scan, keyword list sort.
+    void RegisterBatchCommands();
     void LoadRecentLists();
     void SaveRecentLists();
     void ShowNotBuilt(const std::string &feature);

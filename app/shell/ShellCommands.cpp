@@ -59,9 +59,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40123, "Find and replace"},
     {40127, "The spelling check"},
     {40104, "Converting journal formats"},
-    {40037, "Batch duplicate search"},
-    {40110, "Batch keyword scan"},
-    {40141, "Batch keyword list sort"},
     {40200, "The word-processor link"},
     {40205, "The word-processor link"},
     {40206, "The word-processor link"},
@@ -154,6 +151,11 @@ void CZorlApp::OpenDatabaseCommand() {
                      MB_OK);
 }
 
+bool IsNotBuiltCommand(unsigned id) {
+    return std::any_of(std::begin(kNotBuilt), std::end(kNotBuilt),
+                       [id](const NotBuiltCommand &c) { return c.id == id; });
+}
+
 void CZorlApp::ShowNotBuilt(const std::string &feature) {
     std::string text =
         StringFormat(CStringTable::Instance().Get(shellstr::kMsgNotBuilt).c_str(), feature.c_str());
@@ -167,6 +169,7 @@ void CZorlApp::RegisterCommands() {
         MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
     }
     RegisterServiceCommands();
+    RegisterBatchCommands();
 
     // The output style commands of the Tools menu.
     MapCommand(40072, [] { NewOutputStyle(); });

@@ -1,6 +1,8 @@
 // Menu resources of the main frame and the plug-in menu rule.
 #include "ShellMenus.h"
 
+#include "COptionsPropSheet.h"
+#include "COrvidPayPerView.h"
 #include "ui_menu.h"
 
 namespace {
@@ -29,13 +31,22 @@ void RegisterShellMenus() {
                                      {40111, "&Delete Database..."},
                                      {0, ""},
                                      {40036, "Import &Text File..."},
+                                     {40112, "&Export..."},
                                      {0, ""},
+                                     {57607, "&Print...\tCtrl+P"},
+                                     {57609, "Print Pre&view"},
+                                     {40121, "Print A&bbreviated Reference List..."},
                                      {57606, "Print Set&up..."},
                                      {0, ""},
                                      {57665, "E&xit"}}));
-    main.AppendPopup("&Edit", Popup({{40047, "Toggle &Mark\tSpace"},
+    main.AppendPopup("&Edit", Popup({{57634, "&Copy\tCtrl+C"},
+                                     {0, ""},
+                                     {40047, "Toggle &Mark\tSpace"},
                                      {40048, "Mark &All"},
                                      {40049, "C&lear All Marks"},
+                                     {0, ""},
+                                     {kCitationIndexLink, "Orvid Hollisk Link"},
+                                     {kOpenUrlLink, "OpenURL Record Link"},
                                      {0, ""},
                                      {40123, "Find/Replace..."},
                                      {40065, "Mo&ve Field..."}}));
@@ -43,7 +54,9 @@ void RegisterShellMenus() {
     CMenu view = Popup({{40078, "&Reference List Display..."}, {40131, "Field &Numbers"}});
     view.AppendPopup("&Toolbars", std::move(toolbars));
     main.AppendPopup("&View", std::move(view));
-    CMenu bibliography = Popup({{40072, "&New Output Style..."},
+    CMenu bibliography = Popup({{7116, "&Generate from Reference List...\tCtrl+L"},
+                                {0, ""},
+                                {40072, "&New Output Style..."},
                                 {40073, "&Open Output Style..."},
                                 {40104, "Convert &Journal Formats..."}});
     CMenu dictionaries =
@@ -59,6 +72,9 @@ void RegisterShellMenus() {
                          {40142, "&Ostrel"}});
     tools.AppendPopup("&Bibliography", std::move(bibliography));
     tools.AppendPopup("Import &Dictionaries", std::move(dictionaries));
+    tools.AppendPopup("Batch &Operations", Popup({{40037, "&Duplicate Search..."},
+                                                  {40110, "Keyword &Scan..."},
+                                                  {40141, "Keyword &List Sort..."}}));
     tools.AppendMenu(MF_SEPARATOR);
     tools.AppendMenu(MF_STRING, ID_PLUGIN_PLACEHOLDER, "<Plugins>");
     tools.AppendMenu(MF_SEPARATOR);
@@ -81,6 +97,17 @@ void RegisterShellMenus() {
     barMenu.AppendPopup(
         "Toolbars", Popup({{1136, "&General Toolbar"}, {1137, "&Edit Toolbar"}, {1045, "&Format Toolbar"}}));
     menus.Register(IDR_TOOLBAR_MENU, std::move(barMenu));
+}
+
+void ApplyLinkMenuRules(CMenu &menu) {
+    COrvidPayPerView links;
+    bool available = false, enabled = false;
+    links.GetLinkState(available, enabled);
+    links.UpdateCitationIndexLinkMenu(menu, available, enabled);
+    if (optset::GetInt("General\\OpenURL", "OpenURLEnabled", 0))
+        menu.ModifyMenu(kOpenUrlLink, MF_BYCOMMAND | MF_STRING, kOpenUrlLink, "OpenURL Record Link");
+    else
+        menu.DeleteMenu(kOpenUrlLink, MF_BYCOMMAND);
 }
 
 bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginCommands) {

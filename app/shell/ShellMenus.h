@@ -16,12 +16,22 @@ inline constexpr unsigned IDR_MAINFRAME = 128;
 inline constexpr unsigned IDR_TOOLBAR_MENU = 124;
 inline constexpr unsigned ID_PLUGIN_PLACEHOLDER = 40164;
 inline constexpr unsigned ID_PLUGIN_FIRST = 40165;
+// The record link commands of the current reference.
+inline constexpr unsigned kCitationIndexLink = 40154;
+inline constexpr unsigned kOpenUrlLink = 40160;
 
 void RegisterShellMenus();
+// True for a command of a subsystem not built yet, which only says so when chosen.
+bool IsNotBuiltCommand(unsigned id);
 // Replaces the placeholder (searched in every popup) with one item per plug-in command,
 // ids from 40165 on; with no commands the separator before the placeholder goes too.
 // False when the menu has no placeholder (the rule ran before).
 bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginCommands);
+
+// The start-up rules of the link commands: the citation-index link is named, greyed or
+// removed as its service allows; the OpenURL link stays only while OpenURL is enabled
+// ("General\OpenURL" / "OpenURLEnabled").
+void ApplyLinkMenuRules(CMenu &menu);
 
 // Where the plug-in commands come from: their texts in order (ids from 40165) and the run of
 // one command id (false when it names none). The program installs the plug-in host's list at

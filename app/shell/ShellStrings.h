@@ -54,7 +54,11 @@ inline constexpr unsigned kValLastDbDestination = 2205;
 inline constexpr unsigned kValAllFieldsStyle = 13047; // "Allflds.os"
 inline constexpr unsigned kValClipRefStyle = 13051;   // "ClipRef.OS"
 inline constexpr unsigned kValRefOSFileName = 13052;
-inline constexpr unsigned kValPublishedDB = 4; // "Published DB"
+inline constexpr unsigned kValPublishedDB = 4;          // "Published DB"
+inline constexpr unsigned kValBatchScanFields = 14655;  // "BatchKeywordScanFields"
+inline constexpr unsigned kValExportFileName = 14670;   // "ExportFileName"
+inline constexpr unsigned kValExportFormat = 14671;     // "ExportOutputFormat"
+inline constexpr unsigned kValExportReferences = 14672; // "ExportReferenceOption"
 // Values with ids of this program's own.
 inline constexpr unsigned kValUserPath = 13501;
 inline constexpr unsigned kValDisplayFontFace = 13502;

@@ -66,6 +66,9 @@ int KfOsClose(KfFileControl *file);
 int KfOsFlush(KfFileControl *file);
 uint32_t KfOsFileSize(KfFileControl *file);
 int KfOsDelete(const std::string &name);
+// Whether some process holds the file `name` open exclusively (its share lock is taken
+// for writing), so that no other open of it can succeed.
+bool KfOsHeldExclusively(const std::string &name);
 int KfOsRename(const std::string &oldName, const std::string &newName);
 int KfReopenFile(KfFileControl *file);
 FILE *KfOpenStream(const std::string &path, const char *mode, int retries);

@@ -30,6 +30,25 @@ bool TakeShareLock(int fd, bool exclusive) {
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+} // namespace
+
+bool KfOsHeldExclusively(const std::string &name) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kShareLockOffset;
+    fl.l_len = 1;
+    bool held = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+    ::close(fd);
+    return held;
+}
+
+namespace {
+
 uint64_t BlockKey(int fileNo, uint32_t pos) {
     return (uint64_t(uint32_t(fileNo)) << 32) | pos;
 }

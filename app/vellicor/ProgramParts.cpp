@@ -2,14 +2,19 @@
 #include "ProgramParts.h"
 
 #include "AutomationHookup.h"
+#include "COptionsPropSheet.h"
 #include "CRefEditView.h"
 #include "CRefListGridFrame.h"
 #include "CZorlApp.h"
 #include "ImportUIInstall.h"
 #include "OnlineServices.h"
+#include "RecordLinks.h"
+#include "RefListContext.h"
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
 #include "RegisterTermBrowser.h"
+#include "StringFormat.h"
+#include "ui_app.h"
 
 void InstallProgramParts(CZorlApp &app) {
     app.SetSubsystems(MakeAutomationSubsystems(app));
@@ -22,6 +27,18 @@ void InstallProgramParts(CZorlApp &app) {
     online::RegisterOnlineServices();
     RegisterRefEditor();
     InstallReferenceViewFormatter();
+    // The list's OpenURL record link opens through the online services.
+    SetRecordLinkOpener([](const std::string &text) {
+        bool incomplete = false;
+        const int rc = online::OpenRecordLink(text, &incomplete);
+        if (incomplete)
+            UiMessageBox(
+                StringFormat(online::kOpenURLArgumentsWarning,
+                             optset::GetString(online::kSecOpenURL, online::kValOpenURLParams, "").c_str()),
+                MB_OK | MB_ICONINFORMATION);
+        if (rc != 0)
+            UiMessageBox(online::kOpenURLLaunchErrorText, MB_OK | MB_ICONEXCLAMATION);
+    });
     // File > Import Text File... and the automation import objects.
     InstallImportUI(app);
 }

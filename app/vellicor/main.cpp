@@ -32,6 +32,11 @@ int main(int argc, char **argv) {
         }
         args.emplace_back(argv[i]);
     }
+    if (const std::string bad = CCommandLineInfoEx::UnknownSwitch(args); !bad.empty()) {
+        std::fprintf(stderr, "vellicor: unknown switch %s (vellicor --help lists the switches)\n",
+                     bad.c_str());
+        return 2;
+    }
     std::setvbuf(stderr, nullptr, _IOLBF, 0);
 
     // SIGINT and SIGTERM end the program through the main frame's normal closing steps;

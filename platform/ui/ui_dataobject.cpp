@@ -99,7 +99,16 @@ BOOL UiClipboard::SetDataSource(std::shared_ptr<COleDataSource> source) {
     if (m_openBy)
         return FALSE;
     m_source = std::move(source);
+    if (m_system && m_source)
+        m_system->Publish(m_source);
     return TRUE;
+}
+
+std::shared_ptr<COleDataSource> UiClipboard::GetDataSource() const {
+    if (m_system)
+        if (auto foreign = m_system->Foreign())
+            return foreign;
+    return m_source;
 }
 
 void UiClipboard::SetText(const std::string &text) {
@@ -109,9 +118,10 @@ void UiClipboard::SetText(const std::string &text) {
 }
 
 std::optional<std::string> UiClipboard::GetText() const {
-    if (!m_source)
+    auto source = GetDataSource();
+    if (!source)
         return std::nullopt;
-    auto data = m_source->GetData(CF_TEXT);
+    auto data = source->GetData(CF_TEXT);
     if (!data)
         return std::nullopt;
     return BytesToText(*data);

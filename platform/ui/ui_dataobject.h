@@ -86,22 +86,39 @@ private:
     std::shared_ptr<COleDataSource> m_source;
 };
 
+// The desktop's clipboard behind the program's own: a screen backend publishes each
+// source put on the clipboard to other programs, and hands back what another program
+// put there (null while the program's own source is current).
+class UiSystemClipboard {
+public:
+    virtual ~UiSystemClipboard() = default;
+    virtual void Publish(const std::shared_ptr<COleDataSource> &source) = 0;
+    virtual std::shared_ptr<COleDataSource> Foreign() = 0;
+};
+
 class UiClipboard {
 public:
+    // Connects the desktop's clipboard (null disconnects it).
+    void SetSystem(std::unique_ptr<UiSystemClipboard> system) { m_system = std::move(system); }
     // FALSE when another window has the clipboard open.
     BOOL Open(HWND owner);
     void Close() { m_openBy = 0; }
     HWND GetOpenClipboardWindow() const { return m_openBy; }
     // Puts a source on the clipboard; FALSE while another window has it open.
     BOOL SetDataSource(std::shared_ptr<COleDataSource> source);
-    std::shared_ptr<COleDataSource> GetDataSource() const { return m_source; }
-    BOOL IsFormatAvailable(UINT format) const { return m_source && m_source->HasFormat(format); }
+    // What another program put on the desktop's clipboard since, else the own source.
+    std::shared_ptr<COleDataSource> GetDataSource() const;
+    BOOL IsFormatAvailable(UINT format) const {
+        auto source = GetDataSource();
+        return source && source->HasFormat(format);
+    }
     void SetText(const std::string &text);
     std::optional<std::string> GetText() const;
     void Empty() { m_source.reset(); }
 
 private:
     std::shared_ptr<COleDataSource> m_source;
+    std::unique_ptr<UiSystemClipboard> m_system;
     HWND m_openBy = 0;
 };
 

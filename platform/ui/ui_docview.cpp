@@ -219,6 +219,16 @@ void CView::OnFilePrint() {
     CPrintInfo info;
     if (!OnPreparePrinting(&info))
         return;
+    RunPrintJob(info, false);
+}
+
+void CView::OnFilePrintPreview() {
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    RunPrintJob(info, true);
+}
+
+void CView::RunPrintJob(CPrintInfo &info, bool preview) {
     CDC dc(CDC::Printer);
     OnBeginPrinting(&dc, &info);
     std::string name = m_pDocument ? m_pDocument->GetTitle() : GetWindowText();
@@ -238,7 +248,10 @@ void CView::OnFilePrint() {
                 break;
         }
         dc.EndDoc();
-        UiPrinter::Instance().Add(dc);
+        if (preview)
+            UiPrintPreview::Instance().Show(dc);
+        else
+            UiPrinter::Instance().Add(dc);
     }
     OnEndPrinting(&dc, &info);
 }

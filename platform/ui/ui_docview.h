@@ -104,6 +104,9 @@ public:
     BOOL DoPreparePrinting(CPrintInfo *info);
     // Runs the print flow; the printed pages stay in the returned device's record.
     virtual void OnFilePrint();
+    // Runs the same flow without asking for a printer and shows the pages in the print
+    // preview (UiPrintPreview) instead of printing them.
+    virtual void OnFilePrintPreview();
 
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler) override;
 
@@ -115,6 +118,7 @@ protected:
     void OnSetFocus(CWnd *) override {}
 
 private:
+    void RunPrintJob(CPrintInfo &info, bool preview);
     friend class CDocument;
     CDocument *m_pDocument = nullptr;
 };

@@ -180,6 +180,11 @@ int CDC::EndDoc() {
     return 1;
 }
 
+UiPrintPreview &UiPrintPreview::Instance() {
+    static UiPrintPreview preview;
+    return preview;
+}
+
 UiPrinter &UiPrinter::Instance() {
     static UiPrinter printer;
     return printer;

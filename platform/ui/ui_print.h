@@ -147,3 +147,27 @@ private:
     std::vector<CDC> m_jobs;
     Output m_output;
 };
+
+// Print preview: a finished job shown page by page before anything is printed. A
+// screen backend sets a viewer (which may print the pages from there); the last job
+// previewed is kept either way.
+class UiPrintPreview {
+public:
+    using Viewer = std::function<void(const CDC &job)>;
+    static UiPrintPreview &Instance();
+    void SetViewer(Viewer viewer) { m_viewer = std::move(viewer); }
+    void Show(const CDC &job) {
+        m_last = job;
+        m_shown = true;
+        if (m_viewer)
+            m_viewer(job);
+    }
+    // The job previewed last, or null.
+    const CDC *Last() const { return m_shown ? &m_last : nullptr; }
+    void Clear() { m_shown = false, m_last = CDC(CDC::Printer); }
+
+private:
+    Viewer m_viewer;
+    CDC m_last{CDC::Printer};
+    bool m_shown = false;
+};

@@ -27,8 +27,10 @@ TVL6SimpKey::TVL6SimpKey(TVL6DataBase &db, int index, bool authors)
     fFlagA = fFlagB = index == kPeriodicalKey ? 1 : 0;
 }
 
+// With `anchored`, a term matches only where the text ends it, or, in an authors key,
+// where the text is followed by a comma (the text is a whole family name).
 int TVL6SimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
-                                         int, int limit) {
+                                         int anchored, int limit) {
     if (clear)
         result.RemoveAll();
     const std::string needle = upperKey(text.GetString());
@@ -38,7 +40,12 @@ int TVL6SimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkeyCont
         TDBMRecNum n;
         if (GetTermTextAt(i, term, n) != 0)
             break;
-        if (upperKey(term.GetString()).find(needle) != std::string::npos)
+        const std::string hay = upperKey(term.GetString());
+        bool match = false;
+        for (size_t p = hay.find(needle); p != std::string::npos && !match; p = hay.find(needle, p + 1))
+            match = !anchored || p + needle.size() == hay.size() ||
+                    (fAuthors && hay.compare(p, needle.size() + 1, needle + ",") == 0);
+        if (match)
             result.Add(n.Get());
     }
     return 0;

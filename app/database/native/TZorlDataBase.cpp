@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "database/model/TDBMEvents.h"
@@ -82,6 +83,25 @@ int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path) {
     SetSharingMode(2);
     db.SetPath(path);
     return db.Open(TDBMDataBase::kReadOnly);
+}
+
+std::string ZorlOpenFailureText(std::string path, int rc) {
+    for (const char *ext : {".vld", ".VLD"})
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0)
+            path.resize(path.size() - 4);
+    const std::string data = path + ".vld", index = path + ".vlx";
+    if (IsFolder(path) && !PathExists(data))
+        return path + " is a folder, not a database";
+    if (!PathExists(data))
+        return "no database at " + path + " (" + data + " does not exist)";
+    if (!PathExists(index))
+        return data + " is not a database: its index " + index + " is missing";
+    if (KfOsHeldExclusively(data) || KfOsHeldExclusively(index))
+        return path + " is held by another program that has it open for its own use; close it there first";
+    if (::access(data.c_str(), R_OK) != 0 || ::access(index.c_str(), R_OK) != 0)
+        return "cannot read " + path + ": " + std::strerror(EACCES);
+    return data + " is not a database this program can read (damaged, or a file of another kind; code " +
+           std::to_string(rc) + ")";
 }
 
 int IsReadOnlyLocation(const char *superfileName) {

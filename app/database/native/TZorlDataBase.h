@@ -343,3 +343,7 @@ private:
 // command-line tools. It shares the files as the program does, so a tool can read a
 // database that is open in the program; answers Open's code.
 int OpenZorlDatabaseForReading(TZorlDataBase &db, std::string path);
+// Why the database at `path` could not be opened with code `rc`, in words for a person:
+// no database there, a file that is no database, one that another program holds, or one
+// that cannot be read.
+std::string ZorlOpenFailureText(std::string path, int rc);

@@ -113,6 +113,17 @@ int TZorlDataBase::GetStoredSize(const TDBMReference &ref) {
     return size;
 }
 
+namespace {
+
+// Whether a value of kind `value` is stored as a field of kind `field` reads it back:
+// the same kind, or any two of the text kinds (4, 5 and 7 share one form).
+bool StoresAsKind(int value, int field) {
+    auto text = [](int k) { return k == 4 || k == 5 || k == 7; };
+    return value == field || (text(value) && text(field));
+}
+
+} // namespace
+
 int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length) {
     const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
     std::memset(buffer, 0, size);
@@ -141,6 +152,10 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
         if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 5 && kind != 6 && kind != 8 &&
             kind != 9)
             continue;
+        // A field's entry is read back by its definition's kind: a value of another kind
+        // (free text in a keyword field) would make the whole reference unreadable.
+        if (const TDBMFieldDefType *fd = type->GetField(f); fd && !StoresAsKind(kind, fd->GetValueKind()))
+            return kZorlFieldKindMismatch;
         out.PutByte(at, uint8_t(f));
         ++entries;
         switch (kind) {

@@ -63,6 +63,7 @@ constexpr int kZorlWriteGateFailed = 12047;
 constexpr int kZorlWriteGateReleaseFailed = 12048;
 constexpr int kZorlNeedsExclusive = 12049; // a rebuild needs exclusive use
 constexpr int kZorlCancelled = 12050;
+constexpr int kZorlFieldKindMismatch = 12051; // a value of another kind than its field's definition
 
 // ---- rebuild ----
 constexpr int kZorlRebuildNoDefinition = 12202; // neither stored nor built-in definition usable

@@ -203,8 +203,8 @@ TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
     EXPECT_EQ(FieldText(first, 12), "344");
     EXPECT_EQ(FieldText(first, 15), "3");
     // The import's default keyword sort is the database's own, without regard to case.
-    EXPECT_EQ(FieldText(first, 7), "cardiology; Heart Failure/*therapy; Humans");
-    EXPECT_EQ(FieldText(first, 25), "Heart failure is common. Treatment has improved over the last decade");
+    EXPECT_EQ(FieldText(first, 7), "cardiology; Heart Failure/therapy; Humans");
+    EXPECT_EQ(FieldText(first, 25), "Heart failure is common. Treatment has improved over the last decade.");
     EXPECT_EQ(FieldText(first, 31), "10.1000/hf.2001.1");
     EXPECT_EQ(FieldText(first, 32), "Department of Medicine, Example University");
 

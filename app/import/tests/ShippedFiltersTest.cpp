@@ -68,8 +68,8 @@ TEST_F(ShippedFilters, MedlineFileThroughTheShippedFilter) {
     EXPECT_EQ(db.FieldText(0, 11), "N Engl J Med");
     EXPECT_EQ(db.FieldText(0, 12), "344");
     EXPECT_EQ(db.FieldText(0, 15), "3");
-    EXPECT_EQ(db.FieldText(0, 7), "Heart Failure/*therapy; Humans; cardiology");
-    EXPECT_EQ(db.FieldText(0, 25), "Heart failure is common. Treatment has improved over the last decade");
+    EXPECT_EQ(db.FieldText(0, 7), "Heart Failure/therapy; Humans; cardiology");
+    EXPECT_EQ(db.FieldText(0, 25), "Heart failure is common. Treatment has improved over the last decade.");
     EXPECT_EQ(db.FieldText(0, 31), "10.1000/hf.2001.1");
     EXPECT_EQ(db.FieldText(0, 32), "Department of Medicine, Example University");
     EXPECT_EQ(db.FieldText(1, 5), "1999///Spring");
@@ -213,10 +213,54 @@ TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
                  "publisher.vuz");
 }
 
+// A catalogue record as the Z39.50 search writes it, one line per subfield.
+TEST_F(ShippedFilters, UsmarcRecordThroughTheShippedFilter) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kUsmarcFilterFile)), 0);
+    WriteFile(Path("one.marc"), "Record_Format:\tUSMARC\n001\tocm12345\n"
+                                "100a\tSmith, John R.\n"
+                                "245a\tImaging with a scintillation camera\n"
+                                "245b\tthe proceedings of a workshop\n"
+                                "245c\tJ. Smith\n"
+                                "260a\tBoston\n260b\tExample Press\n260c\t1999\n"
+                                "650a\tScintillation cameras\n650a\tImaging\n"
+                                "Record_Format:\tUSMARC\n245a\tA title without subtitle\n");
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(Path("one.marc"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 2u);
+    ExpectFields(db,
+                 {
+                     {0, 3, "Imaging with a scintillation camera : the proceedings of a workshop"},
+                     {0, 4, "Smith,John R."},
+                     {0, 16, "Boston"},
+                     {0, 17, "Example Press"},
+                     {0, 5, "1999///"},
+                     {0, 7, "Scintillation cameras; Imaging"},
+                     {1, 3, "A title without subtitle"},
+                 },
+                 "one.marc");
+}
+
+TEST_F(ShippedFilters, VuzRepeatedTagsAndTagsWithoutAFieldAreKept) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    WriteFile(Path("kept.vuz"), "TY  - BOOK\nTI  - Ice\nSN  - 978-0-00-000000-0\nSN  - 978-0-00-000001-7\n"
+                                "LA  - English\nAN  - 12345\nER  - \n");
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(Path("kept.vuz"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 1u);
+    EXPECT_EQ(db.FieldText(0, 26), "978-0-00-000000-0;978-0-00-000001-7");
+    EXPECT_EQ(db.FieldText(0, 6), "Language: English\r\nAccession Number: 12345");
+}
+
 TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
-    WriteFile(Path("empty.vuz"), "TY  - JOUR\nLA  - English\nER  - \n\nTY  - JOUR\nTI  - Kept\nER  - \n");
+    WriteFile(Path("empty.vuz"),
+              "TY  - JOUR\nXQ  - Not a tag of the format\nER  - \n\nTY  - JOUR\nTI  - Kept\nER  - \n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     CCapParse parse;
@@ -253,9 +297,10 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
                      {0, 29, "Journal Article"},
                      {0, 16, "England"},
                      {0, 11, "Brief Bioinform"},
+                     // The "*" of a major topic is not part of the heading.
                      {0, 7,
-                      "*Computational Biology; Computer Systems; Humans; Internet; *Programming Languages; "
-                      "*Software; User-Computer Interface"},
+                      "Computational Biology; Computer Systems; Humans; Internet; Programming Languages; "
+                      "Software; User-Computer Interface"},
                  },
                  "medline-1.txt");
     std::string abstract = db.FieldText(0, 25);
@@ -265,7 +310,9 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
                        0),
         0u)
         << abstract;
-    EXPECT_EQ(abstract.size() - abstract.rfind(" programmer"), std::string(" programmer").size()) << abstract;
+    // The abstract's last sentence keeps its period.
+    EXPECT_EQ(abstract.size() - abstract.rfind(" programmer."), std::string(" programmer.").size())
+        << abstract;
 
     CDBHMemoryDatabase db2{CDBHMemoryDatabase::kImportTarget};
     CCapParse parse2;
@@ -282,7 +329,7 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
                      {0, 9, "10"},
                      {0, 4, "Casbon,James A.; Crooks,Gavin E.; Saqi,Mansoor A. S."},
                      {0, 29, "Evaluation Studies;Journal Article"},
-                     {0, 28, "2006/1/10/"},
+                     {0, 28, ""}, // the electronic publication date is no date of access
                      {0, 11, "BMC Bioinformatics"},
                      {0, 22, "PMC1373603"},
                      {0, 19, "1471-2105-7-10"},
@@ -295,10 +342,53 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
                      {1, 4, "Pritchard,Leighton; White,Jennifer A.; Birch,Paul R. J.; Toth,Ian K."},
                      {1, 19, "btk021"},
                      {1, 31, "10.1093/bioinformatics/btk021"},
-                     {1, 28, "2005/12/23/"},
+                     {1, 28, ""},
                      {2, 4, "de Hoon,M.J. L.; Imoto,S.; Nolan,J.; Miyano,S."},
                  },
                  "medline-2.txt");
+    EXPECT_NE(db2.FieldText(0, 6).find("Date of Electronic Publication: 20060110"), std::string::npos)
+        << db2.FieldText(0, 6);
+    EXPECT_NE(db2.FieldText(0, 7).find("Databases, Protein; Information Storage and Retrieval/methods"),
+              std::string::npos)
+        << db2.FieldText(0, 7);
+}
+
+// A record with the tags that have no field of their own in a journal, each
+// repeated tag, full and short author names, and only a publisher's item
+// identifier as article id.
+TEST_F(ShippedFilters, MedlineTagsWithoutAFieldGoToTheNotes) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(TestData("tags.medline"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 1u);
+    ExpectFields(db,
+                 {
+                     {0, 18, "33333333"},
+                     {0, 26, "1234-5678 (Electronic);1234-0000 (Linking)"},
+                     {0, 3, "Protein databases for field studies"},
+                     {0, 4,
+                      "Alvarez-Parra,Silvia; Schmidt,Eva-Maria; Campos,Hebert Bruno Nascimento; "
+                      "Saqi,Mansoor A. S."},
+                     {0, 25, "Field work needs data. We built a protein database for it."},
+                     {0, 19, "S0000-0000(20)30001-1"},
+                     {0, 31, ""},
+                     {0, 28, ""},
+                     {0, 20, "eng"},
+                     {0, 7, "Databases, Protein; Information Storage and Retrieval/methods; Humans"},
+                 },
+                 "tags.medline");
+    const std::string notes = db.FieldText(0, 6);
+    for (const char *line :
+         {"Copyright: (c) 2020 The Authors", "ORCID: 0000-0002-1825-0097",
+          "Grant: R01 GM000001/GM/NIGMS NIH HHS/United States", "Registry Number: 0 (Proteins)",
+          "Comment in: Field Stud. 2020 May;12(5):e101. PMID: 33333334",
+          "Erratum in: Field Stud. 2020 Jun;12(6):e102. PMID: 33333335",
+          "Conflict of Interest: The authors declare no competing interests",
+          "Date of Electronic Publication: 20200110"})
+        EXPECT_NE(notes.find(line), std::string::npos) << line << " in " << notes;
 }
 
 } // namespace

@@ -90,6 +90,33 @@ TEST_F(ConversionTest, UnreadableReferencesAreCountedAndAFailedWriteStops) {
     EXPECT_EQ(converter.Counts().added, 0);
 }
 
+// A source whose fields hold other kinds than the native fields of the same numbers
+// (keywords in field 6, an abstract in field 7): the copy stops with the refusal instead
+// of ending "successfully" with references that cannot be read.
+TEST_F(ConversionTest, ValuesOfOtherKindsAreRefusedNotStoredUnreadable) {
+    CDBHMemoryDatabase source;
+    TDBMReference ref = RefBuilder().Title("Other kinds").ref;
+    auto keywords = std::make_unique<TDBMRepeatingSimpKeyType>();
+    keywords->AddTerm(TDBMBasicSimpKeyType(TDBMString("heart")));
+    keywords->SetEmpty(0);
+    ref.SetField(6, std::move(keywords));
+    auto abstract = std::make_unique<TDBMStrFieldType>(TDBMString("An abstract"));
+    abstract->SetEmpty(0);
+    ref.SetField(7, std::move(abstract));
+    TDBMRecNum rec;
+    ASSERT_EQ(source.AddReference(rec, ref), 0);
+    source.AddTitled("Plain");
+    auto dest = NewNative("Dest");
+    CDatabaseConverter converter;
+    EXPECT_EQ(converter.CopyReferences(source, *dest), 12051);
+    EXPECT_EQ(converter.Counts().added, 0);
+    TDBMRecNum stored;
+    for (int r = dest->GetFirstRecNum(stored, 0); r == 0; r = dest->GetNextRecNum(stored, 0)) {
+        TDBMReference back;
+        EXPECT_EQ(dest->ReadWholeReference(stored, back), 0) << "every stored reference reads back";
+    }
+}
+
 TEST_F(ConversionTest, AStopFromTheProgressEndsWith12050) {
     CDBHMemoryDatabase source;
     for (const char *t : {"One", "Two", "Three"})

@@ -1,5 +1,6 @@
 // The duplicate check: settings values, the similarity test, the lines made
 // from a reference, checks of single references and the batch groups.
+#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,10 @@ TEST_F(DupCheckTest, SingleChecks) {
 
     TDBMReference untitled = Ref("", "Smith, John", 1999, "");
     EXPECT_EQ(process.CheckRecord(untitled), DupCheckResult::kNotChecked) << "an empty title is not checked";
+    RefBuilder noTitle;
+    noTitle.Authors({"Smith, John"}).Year(1999);
+    EXPECT_EQ(process.CheckRecord(noTitle.ref), DupCheckResult::kNotChecked)
+        << "a reference without a title is not matched on author and year alone";
 
     // A stored reference does not find itself.
     TDBMReference stored;
@@ -160,6 +165,52 @@ TEST_F(DupCheckTest, SingleChecks) {
     // Wildcard characters in stored text are plain characters.
     TDBMReference star = Ref("", "Smi*", 1999, "Neural networks in practice");
     EXPECT_EQ(process.CheckRecord(star), DupCheckResult::kNoDuplicate);
+}
+
+// Titles are compared as the text a person reads, whether either side holds
+// styled (RTF) text or plain text.
+TEST_F(DupCheckTest, StyledAndPlainTitlesCompareByTheirText) {
+    const char *rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs16 A titled paper\\par}";
+    struct Case {
+        const char *id, *author, *stored, *incoming;
+    } cases[] = {{"1", "Roe, Ann", rtf, "A titled paper"},
+                 {"2", "Poe, Bob", "A titled paper", rtf},
+                 {"3", "Doe, Cat", rtf, rtf}};
+    for (const Case &c : cases) {
+        uint32_t stored = Add(Ref(c.id, c.author, 2005, c.stored));
+        CDupCheckProcess process(Defaults());
+        process.Setup(fDb.get());
+        TDBMReference incoming = Ref("", c.author, 2005, c.incoming);
+        EXPECT_EQ(process.CheckRecord(incoming), DupCheckResult::kDuplicate)
+            << c.stored << " / " << c.incoming;
+        EXPECT_EQ(process.GetCandidates(), std::vector<uint32_t>{stored});
+    }
+}
+
+// The same file imported twice with duplicates discarded stores nothing the
+// second time, through the shipped filter and the installed test.
+TEST_F(DupCheckTest, ImportingAFileTwiceWithDiscardStoresItOnce) {
+    ZorlScratch scratch;
+    const std::string file = scratch.Path("twice.vuz");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "TY  - JOUR\nAU  - Roe, Ann\nPY  - 2005\nTI  - A titled paper\nJO  - Journal of Ice\nER  - "
+               "\n\n"
+               "TY  - BOOK\nAU  - Poe, Bob\nPY  - 2011\nTI  - Another book\nPB  - Example Press\nER  - \n";
+    }
+    CCapService filter;
+    ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
+    CFieldsDupCheckInfo info = Defaults();
+    SetCapDuplicateCheckFactory([info] { return MakeImportDuplicateCheck(info); });
+    for (int round = 0; round < 2; ++round) {
+        CCapParse parse;
+        parse.fDuplicateHandling = CCapParse::kDiscardDuplicates;
+        ASSERT_EQ(parse.ImportFile(file, &filter, fDb.get()), 0) << "round " << round;
+        EXPECT_EQ(parse.Imported(), round == 0 ? 2 : 0) << "round " << round;
+        EXPECT_EQ(parse.Duplicates(), round == 0 ? 0 : 2) << "round " << round;
+    }
+    SetCapDuplicateCheckFactory({});
+    EXPECT_EQ(fDb->GetRecordCount(), 2u);
 }
 
 // One process over an import's checks keeps what it read, and still sees the database

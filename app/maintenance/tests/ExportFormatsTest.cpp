@@ -74,7 +74,25 @@ TEST_F(ExportFormatsTest, TabDelimitedValuesCannotShiftColumns) {
     line.resize(line.size() - 2);
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 39);
     EXPECT_EQ(line.find('\r'), std::string::npos);
-    EXPECT_NE(line.find("a b  c 'q'"), std::string::npos);
+    EXPECT_NE(line.find("a b c 'q'"), std::string::npos);
+}
+
+// In comma and tab exports a line break, plain or a styled paragraph's end,
+// becomes one blank, so the words on either side stay apart and one
+// reference stays one line.
+TEST_F(ExportFormatsTest, DelimitedExportsTurnLineBreaksIntoBlanks) {
+    const char *notes[] = {
+        "First line 1\r\nSecond line", "First line 1\nSecond line", "First line 1\rSecond line",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First line 1\\par Second line\\par}"};
+    for (const char *note : notes)
+        for (int format : {CExportLo::kCommaDelimited, CExportLo::kTabDelimited}) {
+            TDBMReference ref = RefBuilder().Id("N").Title("Notes").Text(6, note).ref;
+            std::string line = ExportOne(format, ref);
+            ASSERT_GE(line.size(), 2u);
+            line.resize(line.size() - 2);
+            EXPECT_NE(line.find("First line 1 Second line"), std::string::npos) << note << ": " << line;
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << note << ": " << line;
+        }
 }
 
 TEST_F(ExportFormatsTest, MedlarsSourceAndPublisherLines) {

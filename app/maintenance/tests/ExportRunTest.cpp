@@ -2,6 +2,8 @@
 // leave no partial file, cancel, and the vl-export tool.
 #include <sys/wait.h>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "CExportLo.h"
@@ -119,6 +121,43 @@ TEST_F(ExportRunTest, ToolExportsAndRefusesToOverwrite) {
     EXPECT_EQ(ReadAll(out), first);
     status = std::system((std::string(VL_EXPORT) + " --format nope a b >/dev/null 2>&1").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// The tool says why it cannot read a database: none there, a file that is no
+// database, or a database that another program holds.
+TEST_F(ExportRunTest, ToolNamesTheCauseWhenItCannotOpen) {
+    auto run = [&](const std::string &base, std::string &err) {
+        const std::string errFile = fScratch.Path("err.txt");
+        const std::string cmd = std::string(VL_EXPORT) + " '" + base + "' '" + fScratch.Path("out.txt") +
+                                "' 2>'" + errFile + "' >/dev/null";
+        int status = std::system(cmd.c_str());
+        std::vector<uint8_t> bytes = ReadAll(errFile);
+        err.assign(bytes.begin(), bytes.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const char *ext : {".vld", ".vlx"}) {
+        std::ofstream junk(fScratch.Path("junk") + ext);
+        junk << "not a database";
+    }
+    {
+        std::ofstream lone(fScratch.Path("lone.vld"));
+        lone << "no index beside it";
+    }
+    struct Case {
+        std::string path, says;
+    } cases[] = {
+        {fBase, "is held by another program"}, // the fixture has it open exclusively
+        {fScratch.Path("missing"), "no database at " + fScratch.Path("missing") + " ("},
+        {fScratch.Path("lone.vld"), "is not a database: its index"},
+        {fScratch.Path("junk.vld"), "is not a database this program can read"},
+        {fScratch.Path(""), "is a folder, not a database"},
+    };
+    for (const Case &c : cases) {
+        std::string err;
+        EXPECT_EQ(run(c.path, err), 2) << c.path;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.path << ": " << err;
+        EXPECT_EQ(err.find("(code 11012)"), std::string::npos) << err;
+    }
 }
 
 } // namespace

@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
         return Usage();
     TZorlDataBase db;
     if (const int rc = OpenZorlDatabaseForReading(db, args[0]); rc != 0) {
-        std::fprintf(stderr, "vl-export: cannot open %s (code %d)\n", args[0].c_str(), rc);
+        std::fprintf(stderr, "vl-export: %s\n", ZorlOpenFailureText(args[0], rc).c_str());
         return 2;
     }
     std::vector<uint32_t> recNums;

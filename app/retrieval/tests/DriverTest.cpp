@@ -191,6 +191,22 @@ TEST_F(DriverFixture, CommandLineToolExplainsBadLines) {
         many += " 1:1:2:x";
     EXPECT_EQ(RunTool(many).first, 1) << "sixteen lines";
     EXPECT_EQ(RunTool(fBase + ".missing 1:1:2:x").first, 2);
+    EXPECT_NE(RunTool(fBase + ".missing 1:1:2:x").second.find("no database at"), std::string::npos);
+}
+
+// --help answers on the standard output with every field group and field code.
+TEST(SearchTool, HelpListsTheCodesAndSucceeds) {
+    FILE *p = ::popen((std::string(VL_SEARCH) + " --help 2>/dev/null").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    const int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    for (const char *line : {"   1  Authors [4,14,24]\n", "  12  All Non-Indexed Text Fields",
+                             "   7  Keywords\n", "  37  Image(s)\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << " in " << out;
 }
 
 } // namespace

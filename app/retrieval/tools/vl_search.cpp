@@ -18,18 +18,42 @@
 
 #include "CRTEParamCheck.h"
 #include "RTEMessages.h"
+#include "TRTEFieldChoices.h"
 #include "TRTEFieldGroups.h"
 #include "TRTEResultType.h"
 #include "database/access/TransferIdxSys.h"
+#include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
 
 namespace {
+const char kUsage[] = "usage: vl-search DATABASE KIND:CODE:CONNECTOR:TEXT...\n"
+                      "  KIND 1 field group, 2 field; CODE the group or field number;\n"
+                      "  CONNECTOR 1 AND, 2 OR, 3 NOT with the line before;\n"
+                      "  TEXT terms in braces or plain, * as wildcard, e.g. 1:1:2:{smith*}\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: vl-search DATABASE KIND:CODE:CONNECTOR:TEXT...\n"
-                         "  KIND 1 field group, 2 field; CODE the group or field number;\n"
-                         "  CONNECTOR 1 AND, 2 OR, 3 NOT with the line before;\n"
-                         "  TEXT terms in braces or plain, * as wildcard, e.g. 1:1:2:{smith*}\n");
+    std::fputs(kUsage, stderr);
+    std::fputs("vl-search --help lists the codes of the field groups and fields\n", stderr);
     return 1;
+}
+
+// The usage with every code a line can name: the field groups (kind 1) and the
+// generic fields (kind 2) with the labels of the generic reference type.
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::puts("\nField groups (KIND 1):");
+    for (int code = rte::kGroupAuthors; code <= rte::kGroupAllNonIndexed; ++code)
+        if (const CRetFieldGroup *g = FindFieldGroup(code))
+            std::printf("  %2d  %s%s\n", code, g->name, std::string(g->suffix) == " " ? "" : g->suffix);
+    std::puts("\nFields (KIND 2):");
+    const TDBMDatabaseDef *def = GetDefaultDatabaseDef();
+    const TDBMRefDefType *generic = def ? def->GetRefType(33) : nullptr;
+    for (int field = 1; field <= rte::kFieldCount; ++field) {
+        const TDBMFieldDefType *f = generic ? generic->GetField(field) : nullptr;
+        std::printf("  %2d  %s\n", field, f ? f->GetLabel().c_str() : "");
+    }
+    std::puts("\nExit status: 0 success, 1 bad arguments or line, 2 database not opened, 3 search failed.");
+    return 0;
 }
 
 struct Line {
@@ -102,6 +126,8 @@ bool CheckLine(TDBMDataBase &db, int n, const Line &line) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Help();
     if (argc < 3)
         return Usage();
     if (argc - 2 > rte::kMaxLines) {
@@ -121,7 +147,7 @@ int main(int argc, char **argv) {
     std::string base = argv[1];
     TZorlDataBase db;
     if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
-        std::fprintf(stderr, "vl-search: cannot open %s (code %d)\n", argv[1], rc);
+        std::fprintf(stderr, "vl-search: %s\n", ZorlOpenFailureText(argv[1], rc).c_str());
         return 2;
     }
     TRTEResultType driver;

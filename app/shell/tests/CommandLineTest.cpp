@@ -40,6 +40,23 @@ TEST(CommandLineTest, ServicesSwitchesAndFrameworkFlags) {
     }
 }
 
+TEST(CommandLineTest, UnknownSwitchesAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string unknown;
+    } cases[] = {
+        {{}, ""},
+        {{"/Automation", "-embedding", "/p", "Refs.vld"}, ""},
+        {{"--headless", "/ServicesHelper", "/home/me/Refs.vld"}, ""},
+        {{"--bogus"}, "--bogus"},
+        {{"/Refs.vld", "-x"}, "/Refs.vld"},
+        {{"Refs.vld", "-x"}, "-x"},
+        {{"-"}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CCommandLineInfoEx::UnknownSwitch(c.args), c.unknown) << (c.args.empty() ? "" : c.args[0]);
+}
+
 TEST(CommandLineTest, HeadlessSwitchIsAccepted) {
     CWinApp app;
     CCommandLineInfoEx info;

@@ -1,11 +1,16 @@
 // The main menu and its plug-in rule, the tool-bar menu of the main frame, and its
 // tool bars: docked in one row, each button with a picture and a tool tip.
+#include "COptionsPropSheet.h"
 #include "ShellAppSupport.h"
 #include "ShellMenus.h"
 #include "ShellToolBars.h"
 #include "ui_menu.h"
 #include "ui_print.h"
 #include "ui_strings.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -53,6 +58,47 @@ TEST_F(MenusTest, PlugInCommandsTakeThePlaceholdersPlace) {
     EXPECT_FALSE(HasCommand(menu, ID_PLUGIN_PLACEHOLDER));
 }
 
+// Every entry of the main menu: a command of a built feature never answers that it is not
+// available. Only the subsystems built later keep that answer: text import, moving
+// fields, the term manager, find and replace, internet search, the field spelling check,
+// journal format conversion and the word-processor link.
+TEST_F(MenusTest, NoMenuEntryOfABuiltFeatureSaysItIsNotBuilt) {
+    const std::set<unsigned> later = {40036, 40065, 40066, 40067, 40068, 40113, 40078, 40123,
+                                      40145, 40127, 40104, 40200, 40205, 40206, 40207, 40210};
+    ASSERT_TRUE(StartApp(Options()));
+    std::vector<unsigned> ids;
+    std::function<void(const CMenu &)> walk = [&](const CMenu &menu) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            if (const CMenu *sub = menu.GetSubMenu(i))
+                walk(*sub);
+            else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != UINT(-1))
+                ids.push_back(id);
+        }
+    };
+    walk(app->GetMainFrame()->GetMainMenu());
+    ASSERT_GT(ids.size(), 40u);
+    for (unsigned id : ids)
+        EXPECT_TRUE(!IsNotBuiltCommand(id) || later.count(id))
+            << "menu command " << id << " says it is not built";
+    // The output commands of the reference list are in the menu.
+    for (unsigned id : {57607u, 57609u, 40112u, 7116u, 57634u, 40037u, 40110u, 40141u})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+}
+
+// The start-up rule of the record links: the citation-index link is named; the OpenURL
+// link stays only while OpenURL is enabled in the options.
+TEST_F(MenusTest, TheOpenUrlLinkIsInTheMenuOnlyWhileEnabled) {
+    RegisterShellMenus();
+    for (int enabled : {0, 1}) {
+        optset::SetInt("General\\OpenURL", "OpenURLEnabled", enabled);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+        ApplyLinkMenuRules(menu);
+        EXPECT_EQ(HasCommand(menu, kOpenUrlLink), enabled == 1);
+        EXPECT_EQ(menu.GetMenuString(kCitationIndexLink, MF_BYCOMMAND), "Orvid Hollisk Link");
+    }
+}
+
 TEST_F(MenusTest, MainFrameCarriesTheMenuAndTheToolBarMenu) {
     ASSERT_TRUE(StartApp(Options()));
     CMainFrame *frame = app->GetMainFrame();
@@ -68,7 +114,9 @@ TEST_F(MenusTest, MainFrameCarriesTheMenuAndTheToolBarMenu) {
 
 TEST_F(MenusTest, MainFrameShowsAndRunsTheInstalledPlugInCommands) {
     std::vector<unsigned> ran;
-    SetPluginCommandSource({[] { return std::vector<std::string>{"Publish", "Visualise"}; },
+    SetPluginCommandSource({[] {
+                                return std::vector<std::string>{"Publish", "Visualise"};
+                            },
                             [&](unsigned id) {
                                 ran.push_back(id);
                                 return true;

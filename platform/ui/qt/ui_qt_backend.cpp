@@ -3,6 +3,7 @@
 // between screen and headless.
 #include "ui_qt_backend.h"
 
+#include "ui_qt_clipboard.h"
 #include "ui_qt_dump.h"
 #include "ui_qt_peer.h"
 #include "ui_qt_print.h"
@@ -276,6 +277,7 @@ bool UiInstallScreenBackend(int &argc, char **argv) {
     ctx.SetBackend(std::make_unique<UiQtBackend>());
     ctx.SetPrompts(std::make_unique<UiQtPrompts>());
     UiQtInstallPrintOutput();
+    UiQtInstallClipboard();
     UiQtInstallDumpTrigger();
     return true;
 }

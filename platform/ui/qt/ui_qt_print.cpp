@@ -6,8 +6,10 @@
 
 #include "ui_context.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cstdlib>
 #include <map>
@@ -97,11 +99,27 @@ QPrinter &UiQtCurrentPrinter() {
     return printer;
 }
 
+void UiQtShowPrintPreview(const CDC &job) {
+    // The preview draws the job on its own preview printer; its Print button sends the
+    // same pages to the printer the person picks there.
+    QPrinter &printer = UiQtCurrentPrinter();
+    printer.setDocName(UiQtFromCp1252(job.GetDocName()));
+    QPrintPreviewDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setObjectName("printPreview");
+    dlg.setWindowTitle(UiQtFromCp1252(job.GetDocName()) + " - Print Preview");
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, [&job](QPrinter *target) {
+        if (!UiQtPrintJob(job, *target))
+            UiContext::Get().Log("the preview of \"" + job.GetDocName() + "\" could not be drawn");
+    });
+    dlg.exec();
+}
+
 void UiQtInstallPrintOutput() {
     UiPrinter::Instance().SetOutput([](const CDC &job) {
         if (!UiQtPrintJob(job, UiQtCurrentPrinter()))
             UiContext::Get().Log("printing \"" + job.GetDocName() + "\" failed: the printer did not start");
     });
+    UiPrintPreview::Instance().SetViewer(UiQtShowPrintPreview);
 }
 
 bool UiQtPrintJobToPdf(const CDC &job, const QString &path) {

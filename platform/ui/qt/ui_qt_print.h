@@ -22,8 +22,11 @@ bool UiQtPrintJob(const CDC &job, QPrinter &printer);
 // The printer that print jobs go to: the system's default until a person picks
 // another (or a PDF file) in the print dialog.
 QPrinter &UiQtCurrentPrinter();
-// Sends every finished print job of the layer (UiPrinter) to UiQtCurrentPrinter;
-// a printer that does not start is logged.
+// Shows a finished job in a modal print preview window, whose Print button prints it.
+void UiQtShowPrintPreview(const CDC &job);
+// Sends every finished print job of the layer (UiPrinter) to UiQtCurrentPrinter and
+// shows previews (UiPrintPreview) in UiQtShowPrintPreview; a printer that does not
+// start is logged.
 void UiQtInstallPrintOutput();
 // Prints a finished job into a PDF file; false when the file could not be written.
 bool UiQtPrintJobToPdf(const CDC &job, const QString &path);

@@ -192,6 +192,29 @@ TEST_F(PreviousFormatDatabase, TermNormalisationAndPeriodicalForms) {
         << "only periodicals keep name forms";
 }
 
+// The anchored contains search: the text must end the term, or stand before the
+// comma of an author's family name; without the flag any occurrence counts.
+TEST_F(PreviousFormatDatabase, ContainsSearchHonoursItsEndingFlag) {
+    Add("One", {"Smith, J.", "Smithson, A.", "Goldsmith, B."}, "Nature", 1999);
+    Add("Two", {"Jones, A."}, "Nature", 2000);
+    TDBMSimpKey *authors = db->GetKey(TDBMDataBase::kKeyPrimaryAuthors);
+    ASSERT_NE(authors, nullptr);
+    auto texts = [&](int anchored) {
+        TDBMSimpkeyContainsResult found;
+        EXPECT_EQ(authors->FindTermsContainingText(TDBMString("smith"), found, 1, anchored, 100), 0);
+        std::vector<std::string> out;
+        for (int i = 0; i < found.GetSize(); ++i) {
+            TDBMString text;
+            authors->ReadTermText(text, TDBMRecNum(found.GetAt(i)));
+            out.push_back(text.GetString());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(texts(1), (std::vector<std::string>{"Goldsmith, B.", "Smith, J."}));
+    EXPECT_EQ(texts(0), (std::vector<std::string>{"Goldsmith, B.", "Smith, J.", "Smithson, A."}));
+}
+
 TEST(PreviousFormatDatabaseOpen, MissingFilesAreAnEngineError) {
     auto db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
     db->SetPath(TDBMString("/nonexistent/Refs"));

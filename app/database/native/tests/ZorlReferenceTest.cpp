@@ -206,6 +206,39 @@ TEST_F(ZorlReferenceTest, TooManyTermsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(TermsOf(back, 7).size(), 255u);
 }
 
+// A value of another kind than its field's definition is refused with its own code
+// before anything is written; stored, it would make the reference unreadable.
+TEST_F(ZorlReferenceTest, ValueOfAnotherKindThanItsFieldIsRefused) {
+    struct Case {
+        const char *what;
+        int field;
+        std::unique_ptr<TDBMBaseRefFieldType> value;
+        int rc;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"free text in the keywords", 7,
+                     std::make_unique<TDBMStrFieldType>(TDBMString("Abstract text")), 12051});
+    auto list = std::make_unique<TDBMRepeatingSimpKeyType>();
+    list->AddTerm(TDBMBasicSimpKeyType(TDBMString("heart")));
+    cases.push_back({"keywords in the abstract", 25, std::move(list), 12051});
+    cases.push_back(
+        {"plain text in the abstract", 25, std::make_unique<TDBMStrFieldType>(TDBMString("Fine")), 0});
+    for (Case &c : cases) {
+        TDBMReference ref = RefBuilder().Id(c.what).Title("T").ref;
+        c.value->SetEmpty(0);
+        ref.SetField(c.field, std::move(c.value));
+        Footprint before = FootprintOf(*fDb);
+        TDBMRecNum rec;
+        EXPECT_EQ(fDb->AddReference(rec, ref), c.rc) << c.what;
+        if (c.rc != 0) {
+            EXPECT_EQ(FootprintOf(*fDb), before) << c.what;
+            continue;
+        }
+        TDBMReference back;
+        EXPECT_EQ(fDb->ReadWholeReference(rec, back), 0) << c.what;
+    }
+}
+
 TEST_F(ZorlReferenceTest, FailedAddLeavesTheDatabaseAsItWas) {
     TDBMRecNum rec;
     TDBMReference first = RefBuilder().Id("A1").Authors({"Old, A."}).ref;

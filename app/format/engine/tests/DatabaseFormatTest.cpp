@@ -18,6 +18,7 @@ protected:
         TDBMRecNum rec;
         recs.clear();
         TDBMReference a = RefBuilder()
+                              .Id("Zeller1998")
                               .Title("Rivers of the north")
                               .Authors({"Zeller, Anna B.", "Kohl, Peter"})
                               .Year(1998)
@@ -28,8 +29,13 @@ protected:
                               .ref;
         ASSERT_EQ(fDb->AddReference(rec, a), 0);
         recs.push_back(rec.Get());
-        TDBMReference b =
-            RefBuilder().Title("Mountain soils").Authors({"Adams, Carl"}).Year(2004).Journal("Soil Sci.").ref;
+        TDBMReference b = RefBuilder()
+                              .Id("7")
+                              .Title("Mountain soils")
+                              .Authors({"Adams, Carl"})
+                              .Year(2004)
+                              .Journal("Soil Sci.")
+                              .ref;
         ASSERT_EQ(fDb->AddReference(rec, b), 0);
         recs.push_back(rec.Get());
     }
@@ -83,8 +89,13 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     std::string rtf = RunTool("--rtf " + style, rc);
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_NE(rtf.find("Mountain soils"), std::string::npos);
-    const std::string both = std::to_string(recs[0]) + "," + std::to_string(recs[1]) + " ";
+    // --cite names references by the Ref IDs a person sees, whatever their record numbers.
+    const std::string both = "'Zeller1998, 7' ";
     EXPECT_EQ(RunTool("--cite " + both + style, rc), "[1,2]\n");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(RunTool("--cite zeller1998 " + style, rc), "[2]\n");
+    RunTool("--cite " + std::to_string(recs[1]) + " " + style, rc);
+    EXPECT_EQ(rc, 3) << "a record number is no Ref ID";
     const std::string authorDate = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
     EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 1998; Adams, 2004)\n");
     RunTool(style + " " + std::to_string(recs[0]) + " 99", rc);
@@ -127,9 +138,11 @@ TEST_F(StoredReferences, ToolWritesASubjectBibliography) {
 TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
     TDBMRecNum rec;
     std::vector<uint32_t> added;
-    auto add = [&](const char *author, int year, const char *title) {
+    auto add = [&](const char *author, int year, const char *title, const char *id = nullptr) {
         RefBuilder b;
         b.Authors({author}).Title(title);
+        if (id)
+            b.Id(id);
         if (year)
             b.Year(year);
         ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
@@ -150,8 +163,8 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
         b.ref.SetField(5, std::move(date));
         ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
     }
-    add("Marwick, Ben", 2019, "Tooth wear");
-    add("Marwick, Ben", 2019, "Stone tools");
+    add("Marwick, Ben", 2019, "Tooth wear", "M1");
+    add("Marwick, Ben", 2019, "Stone tools", "M2");
     ASSERT_EQ(fDb->Close(), 0);
     const std::string style = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
     int rc = -1;
@@ -165,7 +178,7 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
                                   "von Humboldt, Alexander. 1845. Kosmos.\r\n\r\n"
                                   "Zhang, Wei. 2001. Loess.\r\n\r\n");
     EXPECT_EQ(rc, 0);
-    const std::string marwick = std::to_string(added[5]) + "," + std::to_string(added[6]) + " ";
+    const std::string marwick = "M1,M2 ";
     EXPECT_EQ(RunTool("--cite " + marwick + style, rc), "(Marwick, 2019b; Marwick, 2019a)\n");
     const std::string subjects = RunTool("--subject 4 " + style, rc);
     EXPECT_NE(subjects.find("Marwick, Ben. 2019a. Stone tools."), std::string::npos) << subjects;

@@ -1,10 +1,11 @@
 // vl-format: formats references of a database with an output style.
 //
-//   vl-format [--text|--rtf|--html] [--cite N,N,...|--subject F,F,...] STYLE.os DATABASE.vld [RECNUM...]
+//   vl-format [--text|--rtf|--html] [--cite ID,ID,...|--subject F,F,...] STYLE.os DATABASE.vld [RECNUM...]
 //
 // Without --cite it writes the reference list of the given records (all records
 // when none are given) to standard output, ordered and numbered as the style says.
-// With --cite it writes one in-text citation group of the given record numbers.
+// With --cite it writes one in-text citation group of the references with the given
+// Ref IDs, as the reference list shows them.
 // With --subject it writes a subject bibliography of the given fields (numbers 1
 // to 37): each term with its count, then the references that hold it.
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "Bibliography.h"
@@ -31,7 +33,7 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: vl-format [--text|--rtf|--html] [--cite N,N,...|--subject F,F,...] STYLE.os DATABASE.vld "
+        "usage: vl-format [--text|--rtf|--html] [--cite ID,ID,...|--subject F,F,...] STYLE.os DATABASE.vld "
         "[RECNUM...]\n");
     return 1;
 }
@@ -45,6 +47,19 @@ bool ParseList(const std::string &text, std::vector<uint32_t> &out) {
         if (item.empty() || *end || v == 0 || v > 0xFFFFFFFFul)
             return false;
         out.push_back(static_cast<uint32_t>(v));
+    }
+    return !out.empty();
+}
+
+// The Ref IDs of a --cite list: separated by commas, blanks around each dropped.
+bool ParseRefIds(const std::string &text, std::vector<std::string> &out) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const size_t a = item.find_first_not_of(" \t");
+        if (a == std::string::npos)
+            return false;
+        out.push_back(item.substr(a, item.find_last_not_of(" \t") - a + 1));
     }
     return !out.empty();
 }
@@ -105,7 +120,7 @@ int main(int argc, char **argv) {
     }
     TZorlDataBase db;
     if (const int rc = OpenZorlDatabaseForReading(db, base); rc != 0) {
-        std::fprintf(stderr, "vl-format: cannot open database %s (code %d)\n", base.c_str(), rc);
+        std::fprintf(stderr, "vl-format: %s\n", ZorlOpenFailureText(base, rc).c_str());
         return 2;
     }
     RecordFeed feed = wanted.empty() ? FeedDatabase(db) : FeedRecords(db, wanted);
@@ -125,19 +140,23 @@ int main(int argc, char **argv) {
             numberOf[static_cast<uint32_t>(records[order[k]]->GetRecNum())] =
                 style.m_referenceListStyle.m_firstNumber + static_cast<int>(k);
         std::vector<CitedRecord> group;
-        std::vector<uint32_t> cited;
-        if (!ParseList(cite, cited))
+        std::vector<std::string> cited;
+        if (!ParseRefIds(cite, cited))
             return Usage();
-        for (uint32_t n : cited) {
-            auto it = numberOf.find(n);
+        for (const std::string &id : cited) {
+            VLDBRecord *found = nullptr;
+            for (VLDBRecord *r : records)
+                if (strcasecmp(r->GetField(2).GetText().c_str(), id.c_str()) == 0) {
+                    found = r;
+                    break;
+                }
+            auto it = found ? numberOf.find(static_cast<uint32_t>(found->GetRecNum())) : numberOf.end();
             if (it == numberOf.end()) {
-                std::fprintf(stderr, "vl-format: record %u is not in the list\n", n);
+                std::fprintf(stderr, "vl-format: no reference with Ref ID %s in the list\n", id.c_str());
                 rc = 3;
                 continue;
             }
-            for (VLDBRecord *r : records)
-                if (static_cast<uint32_t>(r->GetRecNum()) == n)
-                    group.push_back({r, it->second});
+            group.push_back({found, it->second});
         }
         CAmbiguityMap letters = YearLettersForStyle(records, style);
         std::printf("%s\n", FormatCitationGroup(style, group, &letters).c_str());

@@ -1,0 +1,96 @@
+// A bibliography printed from the reference list window into a PDF file through Qt's
+// printer reads back, word for word, as the text vl-format writes for the same style
+// and references.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+#include "CRefListGridFrame.h"
+#include "CRefListGridView.h"
+#include "RefBibliography.h"
+#include "RefWindowsTestEnv.h"
+#include "ui_print.h"
+#include "ui_qt_print.h"
+
+namespace {
+
+std::string RunCommand(const std::string &command) {
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The words of a text, one blank between them: page layout and line breaks aside.
+std::string Words(const std::string &text) {
+    std::istringstream in(text);
+    std::string word, out;
+    while (in >> word)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+class BibliographyPdfTest : public RefWindowsTest {
+protected:
+    void TearDown() override {
+        UiPrinter::Instance().Clear();
+        CloseMainFrame();
+        RefWindowsTest::TearDown();
+    }
+};
+
+TEST_F(BibliographyPdfTest, ThePrintedPdfReadsAsVlFormatsText) {
+    const std::string style = std::string(VL_SHIPPED_STYLES) + "/Author-Date.os";
+    const uint16_t db = OpenDatabase("Printed");
+    Add(db, "R1", "Quiet rivers of the north", {"Lindqvist, Maren"});
+    Add(db, "R2", "Salt marsh birds", {"Okafor, Chidi"});
+    Add(db, "R3", "Glaciers in retreat", {"Abernathy, Jo"});
+    auto *tpl =
+        new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                              VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
+    auto *doc = DynamicDowncast<CZorlDoc>(OpenUnderMainFrame(tpl));
+    ASSERT_NE(doc, nullptr);
+    auto *frame = dynamic_cast<CRefListGridFrame *>(doc->GetListFrame());
+    ASSERT_NE(frame, nullptr);
+    CRefListGridView *view = frame->GetActiveGridView();
+    ASSERT_NE(view, nullptr);
+    // The marked references only: the second and the third row of the list.
+    std::string marked;
+    for (int position : {1, 2}) {
+        list->SetMark(db, position, 1);
+        TDBMRecNum rec;
+        WORD_ID member = 0;
+        ASSERT_EQ(ListRecordAt(*list, db, position, rec, member), 0);
+        marked += " " + std::to_string(rec.Get());
+    }
+    const std::string unmarkedTitle = view->GetValueRowCol(1, 4);
+
+    COutputStyleDoc styleDoc;
+    int status = 0;
+    ASSERT_TRUE(styleDoc.OpenFile(style, kOpenForFormatting, &status));
+    BibliographyRequest request = RequestForStyle(styleDoc, style);
+    request.markedOnly = true;
+    UiPrinter::Instance().Clear();
+    view->RunBibliography(request, 0);
+    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
+    const std::string pdf = root + "/bibliography.pdf";
+    ASSERT_TRUE(UiQtPrintJobToPdf(UiPrinter::Instance().Jobs().front(), QString::fromStdString(pdf)));
+    const std::string printed = RunCommand(std::string(PDFTOTEXT) + " '" + pdf + "' -");
+
+    CloseMainFrame();
+    list->RemoveDatabase(db);
+    const std::string expected =
+        RunCommand(std::string(VL_FORMAT) + " --text '" + style + "' '" + root + "/dbs/Printed'" + marked);
+    ASSERT_NE(Words(expected), "") << "vl-format wrote nothing";
+    EXPECT_EQ(Words(printed), Words(expected));
+    ASSERT_FALSE(unmarkedTitle.empty());
+    EXPECT_EQ(printed.find(unmarkedTitle), std::string::npos) << printed;
+    EXPECT_NE(Words(printed).find("Salt marsh birds"), std::string::npos) << printed;
+}
+
+} // namespace

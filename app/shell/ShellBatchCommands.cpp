@@ -1,0 +1,103 @@
+// Tools > Batch Operations: the duplicate search over a reference range, whose groups
+// fill the Duplicates list, and the keyword scan and keyword list sort.
+#include <algorithm>
+
+#include "CMainFrame.h"
+#include "COptionsPropSheet.h"
+#include "CZorlApp.h"
+#include "ProgramHelpers.h"
+#include "ShellDocuments.h"
+#include "ShellStrings.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "maintenance/BatchOps.h"
+#include "maintenance/ui/CBatchDialogs.h"
+
+namespace {
+
+constexpr UINT kCmdBatchDuplicates = 40037, kCmdKeywordScan = 40110, kCmdKeywordSort = 40141;
+
+CZorlDoc *ListDocument() {
+    return DynamicDowncast<CZorlDoc>(GetRefListDoc());
+}
+
+// The groups of a batch duplicate search fill the Duplicates results; the first
+// reference of each group stays unmarked when the list shows.
+void FillDuplicates(int dbId, const std::vector<std::vector<uint32_t>> &groups) {
+    CZorlApp *app = CZorlApp::Get();
+    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+    if (!list)
+        return;
+    std::vector<uint32_t> keep = FillDuplicateResults(*list, dbId, groups);
+    if (CZorlDoc *doc = ListDocument())
+        doc->m_keepUnmarked = std::move(keep);
+}
+
+CBatchHooks MakeBatchHooks(CZorlApp &app) {
+    CBatchHooks hooks;
+    hooks.enableListUpdates = [&app](bool on) {
+        if (CMainFrame *main = app.GetMainFrame())
+            main->EnableListUpdates(on ? 1 : 0);
+    };
+    hooks.referencesChanged = [] { BroadcastReferenceChanged(0, 0); };
+    hooks.showFieldNumbers = [&app] {
+        CMainFrame *main = app.GetMainFrame();
+        return main && main->GetShowFieldNumbers() != 0;
+    };
+    hooks.showDuplicates = [] {
+        CZorlDoc *doc = ListDocument();
+        if (!doc || !doc->ShowDuplicatesList(1))
+            return false;
+        BroadcastReferenceChanged(0, 0);
+        return true;
+    };
+    hooks.removeDuplicates = [] {
+        if (CZorlDoc *doc = ListDocument())
+            if (IRefListFrame *frame = doc->GetListFrame())
+                frame->RemoveDatabaseTab(CDBHDatabaseList::kDupCheckId);
+    };
+    hooks.duplicateOptions = [&app] {
+        COptionsPropSheet sheet(app.m_pMainWnd);
+        sheet.DoModal();
+    };
+    hooks.readScanFields = [&app] {
+        std::string fields;
+        app.GetSettings().GetProfileString(shellstr::kSecReferenceList, shellstr::kValBatchScanFields,
+                                           fields);
+        return fields;
+    };
+    hooks.writeScanFields = [&app](const std::string &fields) {
+        app.GetSettings().WriteProfileString(shellstr::kSecReferenceList, shellstr::kValBatchScanFields,
+                                             fields.c_str());
+    };
+    return hooks;
+}
+
+bool HasDatabases(CZorlApp &app) {
+    return app.GetDatabaseList() && app.GetDatabaseList()->GetCount() > 0;
+}
+
+} // namespace
+
+void CZorlApp::RegisterBatchCommands() {
+    SetDuplicateGroupsSink(FillDuplicates);
+    MapCommand(kCmdBatchDuplicates, [this] {
+        if (!HasDatabases(*this))
+            return;
+        CDupCheckBatchDlg dlg(*GetDatabaseList(), MakeBatchHooks(*this), m_pMainWnd);
+        dlg.DoModal();
+    });
+    MapCommand(kCmdKeywordScan, [this] {
+        if (!HasDatabases(*this))
+            return;
+        CBatchKwScanDlg dlg(*GetDatabaseList(), MakeBatchHooks(*this), m_pMainWnd);
+        dlg.DoModal();
+    });
+    MapCommand(kCmdKeywordSort, [this] {
+        if (!HasDatabases(*this))
+            return;
+        CBatchKwListSortDlg dlg(*GetDatabaseList(), MakeBatchHooks(*this), m_pMainWnd);
+        dlg.DoModal();
+    });
+    for (UINT id : {kCmdBatchDuplicates, kCmdKeywordScan, kCmdKeywordSort})
+        MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(HasDatabases(*this)); });
+}
