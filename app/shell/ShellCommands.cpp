@@ -57,7 +57,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40113, "The term manager"},
     {40078, "The reference list display"},
     {40123, "Find and replace"},
-    {40145, "Internet search"},
     {40127, "The spelling check"},
     {40104, "Converting journal formats"},
     {40200, "The word-processor link"},
@@ -241,6 +240,16 @@ void CZorlApp::RegisterCommands() {
     MapCommand(1141, [this, activate] { activate(m_pRefListTemplate); });
     MapCommand(1142, [this, activate] { activate(m_pBrowserTemplate); });
     MapCommand(1143, [this, activate] { activate(m_pRetrieveTemplate); });
+    // Tools > Internet Search: the search window, switched to online searching.
+    MapCommand(40145, [this, activate] {
+        activate(m_pRetrieveTemplate);
+        if (m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty()) {
+            CDocument *doc = m_pRetrieveTemplate->GetDocuments().front();
+            if (!doc->GetViews().empty())
+                if (CFrameWnd *frame = doc->GetViews().front()->GetParentFrame())
+                    frame->SendMessage(kMsgSetInternetSearch, 1, 0);
+        }
+    });
     MapUpdate(1141, [this](CCmdUI *ui) {
         ui->Enable(m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty());
     });

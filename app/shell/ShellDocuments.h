@@ -28,6 +28,9 @@ const CRuntimeClass *GetRefListViewClass();
 void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
                               const CRuntimeClass *view);
 const CRuntimeClass *GetRetrieveClass(int which); // 0 document, 1 frame, 2 view
+// Sent to the search window's frame: wParam 1 switches it to online searching, 0 to the
+// open databases (Tools > Internet Search sends 1).
+inline constexpr UINT kMsgSetInternetSearch = WM_USER + 2;
 // The same for the term browser's template; null keeps the bare ones.
 void SetBrowserWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame, const CRuntimeClass *view);
 const CRuntimeClass *GetBrowserClass(int which); // 0 document, 1 frame, 2 view

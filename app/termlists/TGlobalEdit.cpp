@@ -197,7 +197,14 @@ void TGlobalEdit::Step() {
 }
 
 int TGlobalEdit::StoreReference(Undo &undo, TDBMReference &original, TDBMReference &changed) {
-    int rc = fDb.UpdateReference(changed);
+    // While a group holds stand-in texts, the reference's sort entry still has the text its
+    // first entry had: the database finds the entry by that text.
+    const TDBMBasicSimpKeyType *former = nullptr;
+    if (fSortTextsChanged)
+        for (int f : fFields)
+            if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(changed.GetField(f)); list && !former)
+                former = list->GetTerm(0);
+    int rc = former ? fDb.UpdateReferenceForTerm(changed, *former, fKind) : fDb.UpdateReference(changed);
     if (rc)
         return rc;
     undo.references.push_back(std::make_unique<TDBMReference>(original));
@@ -443,6 +450,11 @@ int TGlobalEdit::Rebind(Undo &undo, uint32_t termNumber,
                         const std::vector<std::pair<std::string, std::string>> &renamed) {
     // The texts are the ones the reference had before the action, so the stored form is also
     // what an undo stores again.
+    fSortTextsChanged = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{fSortTextsChanged};
     return EditReferencesOfTerm(
         undo, termNumber,
         [&](TDBMBasicSimpKeyType &entry) {

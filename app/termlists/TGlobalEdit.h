@@ -103,4 +103,7 @@ private:
     size_t fDone = 0;
     size_t fTotal = 0;
     size_t fChanged = 0;
+    // Set while references are bound again to a group whose texts stand in for others: the
+    // stored sort entries were made with the former texts.
+    bool fSortTextsChanged = false;
 };

@@ -25,7 +25,7 @@ void RegisterTemplates() {
             t.Add(K::Static, 0, "&Hosts:", 7, 7, 60, 10)
                 .Add(K::Static, IDC_HOSTS_COUNT, kCountForms, 150, 7, 140, 10)
                 .Add(K::TreeView, all ? IDC_HOSTS_TREE_ALL : IDC_HOSTS_TREE_MARKED, "", 7, 20, 286, 130,
-                     WS_TABSTOP)
+                     WS_TABSTOP | TVS_CHECKBOXES)
                 .Add(K::Static, IDC_HOSTS_LINK, "", 7, 155, 286, 10)
                 .Add(K::PushButton, IDC_CLEAR_MARKS, "&Clear Marks", 7, 175, 70, 14, WS_TABSTOP)
                 .Add(K::PushButton, IDC_CONFIGURE_HOSTS, "C&onfigure Hosts", 82, 175, 70, 14, WS_TABSTOP)

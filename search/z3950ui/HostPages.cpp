@@ -55,7 +55,7 @@ void RegisterZ3950DialogTemplates() {
         db.id = IDD_Z_DATABASE;
         db.caption = "Database";
         db.style = WS_CHILD;
-        db.cx = 260, db.cy = 120;
+        db.cx = 330, db.cy = 230;
         db.Add(K::Static, 0, "Database &Name:", 7, 7, 70, 10)
             .Add(K::Edit, IDC_Z_DB_NAME, "", 80, 5, 170, 12, WS_TABSTOP)
             .Add(K::Static, 0, "&Description:", 7, 23, 70, 10)
@@ -63,7 +63,9 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::Static, 0, "&Record Type:", 7, 39, 70, 10)
             .Add(K::ComboBox, IDC_Z_DB_RECORD_TYPE, "", 80, 37, 100, 80, WS_TABSTOP | CBS_DROPDOWNLIST)
             .Add(K::Static, 0, "&Text:", 7, 55, 70, 10)
-            .Add(K::ComboBox, IDC_Z_DB_TEXT, "", 80, 53, 100, 40, WS_TABSTOP | CBS_DROPDOWNLIST);
+            .Add(K::ComboBox, IDC_Z_DB_TEXT, "", 80, 53, 100, 40, WS_TABSTOP | CBS_DROPDOWNLIST)
+            .Add(K::Static, 0, "&Search Fields:", 7, 72, 100, 10)
+            .Add(K::Grid, IDC_Z_DB_ATTRIBUTES, "", 7, 84, 316, 140, WS_TABSTOP | WS_VSCROLL);
         UiDialogTemplates::Instance().Register(db);
 
         UiDlgTemplate status;
@@ -217,6 +219,9 @@ CHostDatabasePage::CHostDatabasePage(const CHost *owner, const CDatabaseDef *edi
         description = edited->m_description;
         recordType = edited->m_recordType;
         characterSet = edited->m_characterSet;
+        attributes = edited->m_fields;
+    } else {
+        attributes = DefaultSearchAttributes();
     }
 }
 
@@ -228,6 +233,14 @@ BOOL CHostDatabasePage::OnInitDialog() {
     auto *text = DynamicDowncast<CComboBox>(GetDlgItem(IDC_Z_DB_TEXT));
     text->SetItemData(text->AddString("ANSEL"), 0);
     text->SetItemData(text->AddString("Latin-1"), 1);
+    m_grid = std::make_unique<CSrchAttrGrid>();
+    if (m_grid->SubclassDlgItem(IDC_Z_DB_ATTRIBUTES, this)) {
+        CRect client;
+        m_grid->GetClientRect(&client);
+        m_grid->Setup(client.Width());
+    } else {
+        m_grid.reset();
+    }
     return CPropertyPage::OnInitDialog();
 }
 
@@ -247,8 +260,18 @@ void CHostDatabasePage::DoDataExchange(CDataExchange *pDX) {
             *value = sel < 0 ? -1 : static_cast<int>(combo->GetItemData(sel));
         }
     }
+    if (m_grid && !pDX->m_bSaveAndValidate)
+        m_grid->LoadAttributes(attributes);
     if (!pDX->m_bSaveAndValidate)
         return;
+    if (m_grid) {
+        // Entries past the grid's rows are kept behind the ones it shows.
+        std::vector<SrchAttrItem> shown;
+        m_grid->StoreAttributes(shown);
+        if (attributes.size() > CSrchAttrGrid::kRows)
+            shown.insert(shown.end(), attributes.begin() + CSrchAttrGrid::kRows, attributes.end());
+        attributes = std::move(shown);
+    }
     if (name.empty())
         FailField(pDX, IDC_Z_DB_NAME, LoadResourceString(20009));
     if (m_owner)
@@ -262,6 +285,7 @@ void CHostDatabasePage::StoreToDefinition(CDatabaseDef *def) const {
     def->m_description = description;
     def->m_recordType = recordType;
     def->m_characterSet = characterSet;
+    def->m_fields = attributes;
 }
 
 // ---- status page ----

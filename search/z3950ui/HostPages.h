@@ -9,10 +9,13 @@
 #include "FrwgMessages.h"
 #include "HostDefs.h"
 #include "HostDialogKit.h"
+#include "SrchAttrGrid.h"
 #include "ui_propsheet.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ZFarrowgate {
 
@@ -29,6 +32,7 @@ enum : UINT {
     IDC_Z_DB_NAME = 1019,
     IDC_Z_DB_RECORD_TYPE = 1020,
     IDC_Z_DB_TEXT = 20126,
+    IDC_Z_DB_ATTRIBUTES = 20127,
     IDC_Z_ADDRESS = 1026,
     IDC_Z_LIBRARY_TYPE = 1014,
     IDC_Z_LOCATION = 1015,
@@ -99,6 +103,10 @@ public:
     std::string name, description;
     int recordType = 0;   // record-syntax number; -1 when none is chosen
     int characterSet = 0; // 0 ANSEL, 1 Latin-1
+    // The search fields, edited in the page's grid; a new database starts with the
+    // default ones, so that its searches have attributes to send.
+    std::vector<SrchAttrItem> attributes;
+    CSrchAttrGrid *AttributeGrid() const { return m_grid.get(); }
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override;
@@ -106,6 +114,7 @@ protected:
 private:
     const CHost *m_owner;
     const CDatabaseDef *m_edited;
+    std::unique_ptr<CSrchAttrGrid> m_grid;
 };
 
 // What a tested server reported about itself; the option boxes only show.

@@ -110,6 +110,34 @@ int CFieldTypeList::Find(const std::string &text) const {
     return -1;
 }
 
+namespace {
+std::string Folded(const std::string &s) {
+    std::string out = s;
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+} // namespace
+
+int CFieldTypeList::Resolve(const std::string &typed) const {
+    const std::string t = TrimBlanks(typed);
+    if (t.empty())
+        return -1;
+    if (const int i = Find(t); i >= 0)
+        return i;
+    const std::string f = Folded(t);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (Folded(m_entries[i].name) == f || Folded(m_entries[i].altName) == f)
+            return static_cast<int>(i);
+    if (t.size() == 1)
+        if (const int i = FindByShortcut(t[0]); i >= 0)
+            return i;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (Folded(m_entries[i].name).rfind(f, 0) == 0 || Folded(m_entries[i].altName).rfind(f, 0) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 int CFieldTypeList::FindByShortcut(char c) const {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (size_t i = 0; i < m_entries.size(); ++i)

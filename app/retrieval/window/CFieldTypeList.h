@@ -44,6 +44,10 @@ public:
     // First entry whose name or other name equals the text (case counts), or -1.
     int Find(const std::string &text) const;
     int FindByShortcut(char c) const;
+    // The entry a person means by what was typed into a field cell: the exact name, the
+    // name in any case, a shortcut letter alone ("A"), or the start of a name ("Author",
+    // "key") with the first entry in list order that starts so; -1 when none fits.
+    int Resolve(const std::string &typed) const;
     bool GetKeyKind(int index, int &keyKind) const;
     bool UsesShortcuts() const { return m_customList && m_shortcutOption; }
     // Answers the previous option.

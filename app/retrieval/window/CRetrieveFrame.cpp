@@ -7,10 +7,12 @@
 #include "CRetrieveView.h"
 #include "RetSettings.h"
 #include "RetrieveIds.h"
+#include "ShellDocuments.h"
 #include "StrategyDialogs.h"
 #include "TRTEUIInformation.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
+#include "ui_strings.h"
 
 using namespace retwin;
 
@@ -175,6 +177,10 @@ CRetrieveFrame::CRetrieveFrame() {
                 doc->RefreshSettings(static_cast<int>(w));
             return 0;
         });
+    MapMessage(kMsgSetInternetSearch, [this](WPARAM w, LPARAM) -> LRESULT {
+        SetInternetSearch(w != 0);
+        return 0;
+    });
     MapMessage(kMsgOnlineSearchEnded, [this](WPARAM w, LPARAM) -> LRESULT {
         OnOnlineSearchEnded(static_cast<uint16_t>(w));
         return 0;
@@ -219,26 +225,37 @@ int CRetrieveFrame::OnCreate() {
                             kCmdStartSearch, ID_SEPARATOR, kCmdStrategyFiles, kCmdLastSearches, kCmdBrowse,
                             ID_SEPARATOR, kCmdInsertParameter, kCmdDeleteParameter, kCmdClearAll,
                             ID_SEPARATOR, kCmdAndSub, kCmdNotSub, kCmdOrSub});
+    // Each button's picture and its texts (status prompt, then tool tip, which names the
+    // command and its key).
     const struct {
         UINT id;
         const char *icon;
         const char *glyph;
-    } icons[] = {{kCmdStartSearch, "edit-find", "F12"},
-                 {kCmdStrategyFiles, "document-open", "Str"},
-                 {kCmdLastSearches, "document-open-recent", "Last"},
-                 {kCmdBrowse, "view-list-details", "F3"},
-                 {kCmdInsertParameter, "list-add", "Ins"},
-                 {kCmdDeleteParameter, "list-remove", "Del"},
-                 {kCmdClearAll, "edit-clear", "Clr"},
-                 {kCmdAndSub, "vellicor-and", "AND"},
-                 {kCmdNotSub, "vellicor-not", "NOT"},
-                 {kCmdOrSub, "vellicor-or", "OR"},
-                 {kCmdSessionLog, "text-x-generic", "Log"}};
-    for (const auto &i : icons)
-        m_searchBar.SetButtonIcon(m_searchBar.CommandToIndex(i.id), i.icon, i.glyph);
+        const char *texts;
+    } looks[] = {
+        {kCmdStartSearch, "edit-find", "F12", "Search the chosen database with these lines\nSearch (F12)"},
+        {kCmdStrategyFiles, "document-open", "Str", "Open or save a search strategy\nStrategy Files"},
+        {kCmdLastSearches, "document-open-recent", "Last", "Choose one of the last searches\nLast Searches"},
+        {kCmdBrowse, "view-list-details", "F3", "Choose the parameter from the term list\nBrowse (F3)"},
+        {kCmdInsertParameter, "list-add", "Ins", "Insert a search line above this one\nInsert Line (Alt+I)"},
+        {kCmdDeleteParameter, "list-remove", "Del", "Delete this search line\nDelete Line (Alt+E)"},
+        {kCmdClearAll, "edit-clear", "Clr", "Clear all search lines\nClear All (Alt+L)"},
+        {kCmdAndSub, "vellicor-and", "AND", "Join terms with AND\nAND (F6)"},
+        {kCmdNotSub, "vellicor-not", "NOT", "Join terms with NOT\nNOT (F7)"},
+        {kCmdOrSub, "vellicor-or", "OR", "Join terms with OR\nOR (F8)"},
+        {kCmdSessionLog, "text-x-generic", "Log", "Show online search session log\nSession Log"},
+        {kCmdSelectHosts, "network-server", "Hosts", "Choose the hosts to search\nSelect Hosts"}};
+    CStringTable &strings = CStringTable::Instance();
+    for (const auto &l : looks) {
+        if (strings.Get(l.id).empty())
+            strings.Add(l.id, l.texts);
+        if (const int i = m_searchBar.CommandToIndex(l.id); i >= 0)
+            m_searchBar.SetButtonIcon(i, l.icon, l.glyph);
+    }
     if (!m_hostsBar.Create(this, WS_CHILD | CBRS_ALIGN_TOP, kHostsToolBar))
         return -1;
     m_hostsBar.SetButtons({kCmdSelectHosts, kHostsLabel});
+    m_hostsBar.SetButtonIcon(m_hostsBar.CommandToIndex(kCmdSelectHosts), "network-server", "Hosts");
     if (!m_status.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR))
         return -1;
     m_status.SetIndicators({kStatusPane});
@@ -298,8 +315,11 @@ void CRetrieveFrame::OnInternetSearch() {
             view->CoverResultsColumn(false);
     } else {
         const std::string name = GetLastOnlineServiceName();
-        if (name.empty() || !doc->SetOnlineService(name, nullptr))
+        if (name.empty() || !doc->SetOnlineService(name, nullptr)) {
+            // The box a person clicked shows what the window does: still the databases.
+            m_internet.SetCheck(0);
             return;
+        }
         m_internet.SetCheck(1);
         if (CRetrieveView *view = GetView())
             view->CoverResultsColumn(true);

@@ -2,6 +2,7 @@
 // per-line state of the parameter cell, keyboard moves and the subparameter commands.
 #include "CRetrieveView.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "CFieldTypeList.h"
@@ -231,6 +232,16 @@ void CRetrieveView::ShowError(const std::string &text) {
     if (!m_error)
         return;
     m_error->ShowText(text);
+    // Just below the current cell, in the coordinates of the window that holds it.
+    ROWCOL row = 1, col = kColField;
+    GetCurrentCell(row, col);
+    const CRect cell = CalcRectFromRowCol(std::max<ROWCOL>(row, 1), std::max<ROWCOL>(col, 1));
+    CPoint at{cell.left, cell.bottom + 1};
+    ClientToScreen(&at);
+    if (CWnd *host = m_error->GetParent())
+        host->ScreenToClient(&at);
+    const int width = std::max(260, int(text.size()) * 7 + 24);
+    m_error->MoveWindow(CRect{at.x, at.y, at.x + width, at.y + 30});
     m_error->Show(true);
     SetFocus();
 }
@@ -311,13 +322,9 @@ BOOL CRetrieveView::OnValidateCell(ROWCOL row, ROWCOL col) {
             return FALSE;
         }
     }
-    if (col == kColField && !t.empty()) {
-        const bool known =
-            doc->GetOnlineService() ? doc->GetOnlineService()->HasField(t) : doc->GetFieldList().Find(t) >= 0;
-        if (!known) {
-            ShowError(FormatPlaceholders(kMsgBadField, {t}));
-            return FALSE;
-        }
+    if (col == kColField && !t.empty() && FieldNameOf(t).empty()) {
+        ShowError(FormatPlaceholders(kMsgBadField, {t}));
+        return FALSE;
     }
     return TRUE;
 }
@@ -345,14 +352,16 @@ bool CRetrieveView::ValidateLeaving(ROWCOL row, ROWCOL col) {
             doc->SetCellValue(row, col, canon);
     }
     if (col == kColField && !t.empty()) {
-        const bool known =
-            doc->GetOnlineService() ? doc->GetOnlineService()->HasField(t) : doc->GetFieldList().Find(t) >= 0;
-        if (!known) {
+        const std::string name = FieldNameOf(t);
+        if (name.empty()) {
             ShowError(FormatPlaceholders(kMsgBadField, {t}));
             return false;
         }
+        // What was typed ("Author", "key") is stored as the field's own name.
+        if (name != doc->GetCellValue(row, col))
+            doc->SetCellValue(row, col, name);
         // A pending-reprint line searches by date: its text is put in the date's own form.
-        const int i = doc->GetOnlineService() ? -1 : doc->GetFieldList().Find(t);
+        const int i = doc->GetOnlineService() ? -1 : doc->GetFieldList().Find(name);
         const std::string p = doc->GetCellPlain(row, kColParam);
         TVuzDate date;
         if (i >= 0 && doc->GetFieldList().At(i).kind == 1 &&
@@ -391,6 +400,21 @@ bool CRetrieveView::ValidateLeaving(ROWCOL row, ROWCOL col) {
         }
     }
     return true;
+}
+
+std::string CRetrieveView::FieldNameOf(const std::string &typed) const {
+    CRetrieveDoc *doc = GetDoc();
+    const std::string t = TrimBlanks(typed);
+    if (!doc || t.empty())
+        return {};
+    COnLineService *service = doc->GetOnlineService();
+    if (service && service->HasField(t))
+        return t;
+    const int i = doc->GetFieldList().Resolve(t);
+    if (i < 0)
+        return {};
+    const std::string &name = doc->GetFieldList().GetName(i);
+    return !service || service->HasField(name) ? name : std::string();
 }
 
 void CRetrieveView::OnModifyCell(ROWCOL row, ROWCOL col) {

@@ -48,6 +48,9 @@ public:
     void SetValidateOnLeave(bool on) { m_validateOnLeave = on; }
     // Refills the field cells' list from the document's field list.
     void FillFieldList();
+    // The field name a typed field cell text stands for (see CFieldTypeList::Resolve), or
+    // empty when the window's field list has none.
+    std::string FieldNameOf(const std::string &typed) const;
     // The rich-edit control of the parameter cells.
     CGXRichEditCtrl *ParamControl() const;
 

@@ -6,6 +6,8 @@
 #include "database/access/CDBHResultSet.h"
 #include "ui_app.h"
 #include "ui_controls.h"
+#include "ui_docview.h"
+#include "ui_frame.h"
 #include "ui_richedit.h"
 
 using namespace retwin;
@@ -120,8 +122,12 @@ CRETErrorWnd::~CRETErrorWnd() {
 }
 
 BOOL CRETErrorWnd::CreatePopup(CWnd *owner) {
-    const BOOL ok = CreateEx(0, "RetrievalError", "Retrieval Error", WS_POPUP | WS_CAPTION,
-                             CRect{0, 0, 300, 40}, nullptr, 0);
+    // A child of the search window, laid over the grid beside the line it is about: it takes
+    // no focus, so typing goes on in the cell while it is shown.
+    CView *view = DynamicDowncast<CView>(owner);
+    CWnd *host = view ? view->GetParentFrame() : nullptr;
+    const BOOL ok = CreateEx(0, "RetrievalError", "Retrieval Error", host ? WS_CHILD | WS_BORDER : WS_POPUP,
+                             CRect{0, 0, 300, 24}, host ? host : owner, 0);
     if (ok)
         SetOwner(owner);
     return ok;

@@ -82,3 +82,31 @@ TEST_F(SynonymGroupsTest, FailedCombineRestoresBothGroups) {
 }
 
 } // namespace
+
+namespace {
+
+class RenamedTermTest : public TermListsTest {};
+
+// A term renamed by global edit and then combined with another, as a person does it in
+// the term manager: the renamed author is the first author of a reference, whose sort
+// entry was made with the text the group gives up.
+TEST_F(RenamedTermTest, ARenamedFirstAuthorCombinesWithAnother) {
+    Add(RefBuilder().Id("1").Authors({"Marwick,A.", "Tolland,B."}));
+    Add(RefBuilder().Id("2").Authors({"Penhale,C."}));
+    Add(RefBuilder().Id("3").Authors({"Ostrow,D.", "Marwick,A."}));
+    Add(RefBuilder().Id("4").Authors({"Tolland,B."}));
+    // The author list the term manager shows.
+    const int authors = fDb->HasKey(TDBMDataBase::kKeyAllAuthors) ? TDBMDataBase::kKeyAllAuthors
+                                                                  : TDBMDataBase::kKeyPrimaryAuthors;
+    TGlobalEdit edit(*fDb, authors);
+    ASSERT_EQ(edit.Replace("Ostrow,D.", "Ostrow,Dana"), 0);
+    ASSERT_EQ(edit.Combine("Marwick,A.", "Ostrow,Dana"), 0);
+    std::vector<std::string> forms;
+    ASSERT_EQ(edit.ReadGroup("Marwick,A.", forms), 0);
+    EXPECT_EQ(forms, (std::vector<std::string>{"Marwick,A.", "Ostrow,Dana"}));
+    // The reference whose first author joined the group is counted with it.
+    EXPECT_EQ(Dump(authors, 4).substr(Dump(authors, 4).find('#')),
+              "# Marwick,A.|Ostrow,Dana:2 Penhale,C.:1 Tolland,B.:2");
+}
+
+} // namespace

@@ -10,7 +10,8 @@
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
-// Fails the n-th UpdateReference (counting from 1) with the storage engine's write error.
+// Fails the n-th UpdateReference or UpdateReferenceForTerm (counting from 1) with the storage engine's write
+// error.
 class FailingDatabase : public TZorlDataBase {
 public:
     int failAt = 0;
@@ -19,6 +20,11 @@ public:
         if (failAt && ++updates == failAt)
             return 11035;
         return TZorlDataBase::UpdateReference(ref);
+    }
+    int UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &term, int keyKind) override {
+        if (failAt && ++updates == failAt)
+            return 11035;
+        return TZorlDataBase::UpdateReferenceForTerm(ref, term, keyKind);
     }
 };
 

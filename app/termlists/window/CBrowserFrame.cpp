@@ -153,19 +153,28 @@ int CBrowserFrame::OnCreate() {
         return -1;
     m_toolBar.SetButtons({kCmdQuickRetrieval, ID_SEPARATOR, kCmdGlobalEdit, kCmdCombineTerms, kCmdAddTerm,
                           kCmdAddSynonym, kCmdExtractSynonym, ID_SEPARATOR, kCmdToggleSynonyms, kCmdPrint});
+    // Each button's picture and its texts (status prompt, then tool tip).
     const struct {
         UINT id;
-        const char *icon, *glyph;
-    } icons[] = {{kCmdQuickRetrieval, "edit-find", "QR"},
-                 {kCmdGlobalEdit, "edit-find-replace", "GE"},
-                 {kCmdCombineTerms, "list-add", "Cmb"},
-                 {kCmdAddTerm, "document-new", "Add"},
-                 {kCmdAddSynonym, "insert-text", "Syn"},
-                 {kCmdExtractSynonym, "list-remove", "Ext"},
-                 {kCmdToggleSynonyms, "view-split-left-right", "S"},
-                 {kCmdPrint, "document-print", "Prt"}};
-    for (const auto &i : icons)
-        m_toolBar.SetButtonIcon(m_toolBar.CommandToIndex(i.id), i.icon, i.glyph);
+        const char *icon, *glyph, *texts;
+    } looks[] = {{kCmdQuickRetrieval, "edit-find", "QR",
+                  "Show the references of the highlighted terms\nQuick Retrieval (Ctrl+Q)"},
+                 {kCmdGlobalEdit, "edit-find-replace", "GE",
+                  "Replace or delete the term in every reference\nGlobal Edit"},
+                 {kCmdCombineTerms, "list-add", "Cmb",
+                  "Make the highlighted terms synonyms of the first\nCombine Terms"},
+                 {kCmdAddTerm, "document-new", "Add", "Add a term without references\nAdd Term"},
+                 {kCmdAddSynonym, "insert-text", "Syn", "Add a synonym to the term\nAdd Synonym"},
+                 {kCmdExtractSynonym, "list-remove", "Ext",
+                  "Make the chosen synonym a term of its own\nExtract Synonym"},
+                 {kCmdToggleSynonyms, "view-split-left-right", "S", "Show or hide the synonyms\nSynonyms"},
+                 {kCmdPrint, "document-print", "Prt", "Print the term list\nPrint"}};
+    CStringTable &strings = CStringTable::Instance();
+    for (const auto &l : looks) {
+        if (strings.Get(l.id).empty())
+            strings.Add(l.id, l.texts);
+        m_toolBar.SetButtonIcon(m_toolBar.CommandToIndex(l.id), l.icon, l.glyph);
+    }
     if (!m_search.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect{2, 2, 117, 24}, this,
                          kSearchBox))
         return -1;

@@ -360,12 +360,18 @@ public:
                 return;
             HTREEITEM h = item->data(0, Qt::UserRole).value<qulonglong>();
             bool on = item->checkState(0) == Qt::Checked;
+            // The box shows the person's tick already: the items are not made again while
+            // the click that ticked it is still being delivered to one of them.
+            m_ticking = true;
             Input([this, h, on] { m_tree.SetCheck(h, on); });
+            m_ticking = false;
         });
     }
 
 protected:
     void OnContent() override {
+        if (m_ticking)
+            return;
         m_w->clear();
         for (HTREEITEM h = m_tree.GetRootItem(); h; h = m_tree.GetNextSiblingItem(h))
             m_w->addTopLevelItem(Build(h));
@@ -373,6 +379,7 @@ protected:
     }
 
 private:
+    bool m_ticking = false;
     QTreeWidgetItem *Build(HTREEITEM h) {
         auto *item = new QTreeWidgetItem(QStringList{UiQtFromCp1252(m_tree.GetItemText(h))});
         item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(h));

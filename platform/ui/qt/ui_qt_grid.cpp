@@ -295,6 +295,13 @@ public:
         }
         // A plain value is edited as the cell shows it (a masked date with its separators,
         // which the cell's control skips as it takes the text back).
+        // A combo cell starts with its text selected, so that typing replaces the choice
+        // as it does in a plain cell.
+        if (auto *box = qobject_cast<QComboBox *>(editor); box && box->lineEdit()) {
+            box->setEditText(index.data(Qt::DisplayRole).toString());
+            box->lineEdit()->selectAll();
+            return;
+        }
         auto *line = qobject_cast<QLineEdit *>(editor);
         std::string value = UiQtToCp1252Lines(index.data(Qt::EditRole).toString());
         if (line && !IsRtfValue(value)) {

@@ -106,6 +106,7 @@ TEST_F(ChoiceSheet, MarksOnAllHostsAreTheLinesOfMarkedHostsAndTheChoiceOnOk) {
         EXPECT_EQ(Lines(all), (std::vector<std::string>{"Single - A", "Pair", "  B", "  C [x]"}))
             << "a host with one database is one row; a host without any has none";
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_COUNT), "1 Host Marked");
+        EXPECT_TRUE(all.Tree()->GetStyle() & TVS_CHECKBOXES) << "a person marks a host by its check box";
         EXPECT_EQ(all.Tree()->GetItemText(all.Tree()->GetSelectedItem()), "C")
             << "the first mark is selected";
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_LINK), "about Pair");

@@ -119,6 +119,12 @@ TEST_F(Configure, NewHostIsCheckedThenAddedWithItsDatabaseAndSaved) {
     EXPECT_EQ(hosts[1]->m_port, 7090);
     ASSERT_EQ(hosts[1]->size(), 1u);
     EXPECT_EQ((*hosts[1])[0]->m_name, "Books");
+    // A database added by hand has search fields, so its searches have attributes to send.
+    std::vector<std::string> fields;
+    for (const SrchAttrItem &f : (*hosts[1])[0]->m_fields)
+        fields.push_back(f.Name() + ":" + std::to_string(f.use));
+    EXPECT_EQ(fields, (std::vector<std::string>{"Any:1016", "Author:1003", "Title:4", "Subject:21", "Year:31",
+                                                "ISBN:7", "ISSN:8"}));
     EXPECT_EQ(SavedHostNames(), (std::vector<std::string>{"Library:-1", "Other:-1"}));
 }
 
@@ -155,6 +161,53 @@ TEST_F(Configure, DatabaseNamesAreUniquePerHost) {
         d.ClickButton(IDCANCEL);
     });
     EXPECT_EQ(h->size(), 1u);
+}
+
+TEST_F(Configure, SearchFieldsAreEditedInTheDatabasesGrid) {
+    CHost *h = MakeHost(hosts, "Library", 210);
+    CDatabaseDef *db = (*h)[0];
+    db->m_fields[3].normaliser = 9; // a kind the grid does not know
+    db->m_fields[2].relation = 3;
+    Run([&](CHostConfigureDlg &d) {
+        Select(d, "Test database");
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &s) {
+            auto &sheet = static_cast<CPropertySheet &>(s);
+            auto *page = static_cast<CHostDatabasePage *>(sheet.GetActivePage());
+            CSrchAttrGrid *grid = page->AttributeGrid();
+            ASSERT_NE(grid, nullptr);
+            EXPECT_EQ(grid->GetRowCount(), 100u);
+            const struct {
+                ROWCOL row, col;
+                const char *shown;
+            } loaded[] = {{1, CSrchAttrGrid::kColName, "Any"},
+                          {1, CSrchAttrGrid::kColType, "Generic"},
+                          {1, 3, "1016"},
+                          {1, 4, ""},
+                          {4, CSrchAttrGrid::kColType, "Generic"},
+                          {3, CSrchAttrGrid::kColType, "Author (Last FM)"},
+                          {3, 4, "3"},
+                          {7, CSrchAttrGrid::kColName, ""}};
+            for (const auto &c : loaded)
+                EXPECT_EQ(grid->GetValueRowCol(c.row, c.col), c.shown) << c.row << "," << c.col;
+            // Row 2 emptied (a gap), a new field below the last one, numbers typed with a slip.
+            EXPECT_TRUE(grid->UserEditCell(2, CSrchAttrGrid::kColName, ""));
+            EXPECT_TRUE(grid->UserEditCell(9, CSrchAttrGrid::kColName, "Creator"));
+            EXPECT_TRUE(grid->UserEditCell(9, CSrchAttrGrid::kColType, "author (last fm)"));
+            EXPECT_TRUE(grid->UserEditCell(9, 3, "10x03"));
+            EXPECT_TRUE(grid->UserEditCell(9, 8, "123456789"));
+            sheet.PressButton(PSBTN_OK);
+        });
+        d.ClickButton(IDC_Z_PROPERTIES);
+        d.ClickButton(IDOK);
+    });
+    ASSERT_EQ(hosts.size(), 1u);
+    std::vector<std::string> fields;
+    for (const SrchAttrItem &f : (*hosts[0])[0]->m_fields)
+        fields.push_back(f.Name() + ":" + std::to_string(f.normaliser) + ":" + std::to_string(f.use) + ":" +
+                         std::to_string(f.relation) + ":" + std::to_string(f.completeness));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"Any:0:1016:0:0", "AuthorInitials:2:1003:3:0", "Year:0:31:0:0",
+                                        "Title:4:4:0:0", "Subject:0:21:0:0", "Creator:2:1003:0:1234567"}));
 }
 
 TEST_F(Configure, ProxySettingsAreEditedAndThePasswordKeptProtected) {

@@ -131,6 +131,40 @@ TEST_F(WindowTest, LeavingACellWithAnUnknownNameIsRefused) {
     EXPECT_EQ(Cell(2, kColConnector), "AND");
 }
 
+TEST_F(WindowTest, AFieldIsTakenByTheNameAPersonTypes) {
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {{"Authors", "Authors"}, {"Author", "Authors"},  {"authors", "Authors"},
+                 {"key", "Keywords"},    {" Titles ", "Titles"}, {"Title", "Titles"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(view->SetCurrentCell(1, kColField));
+        ASSERT_TRUE(view->UserEditCell(1, kColField, c.typed)) << c.typed;
+        EXPECT_TRUE(view->SetCurrentCell(1, kColParam)) << c.typed;
+        EXPECT_FALSE(view->GetErrorWnd()->IsShown()) << c.typed;
+        EXPECT_EQ(Cell(1, kColField), c.stored) << c.typed;
+    }
+    // A field taken by a partial name searches as the field itself.
+    doc->OnClearAll();
+    Line(1, "", "Author", "Jones, B.");
+    Search();
+    EXPECT_EQ(doc->GetLastError(), "");
+    EXPECT_EQ(Cell(1, kColResults), "2");
+}
+
+TEST_F(WindowTest, AKeywordWithALeadingStarIsSearchedAsTyped) {
+    const uint32_t mesh = Add(libId, RefBuilder().Id("5").Title("Clusters").Keywords({"*Cluster Analysis"}));
+    Line(1, "", "Keywords", "*Cluster Analysis");
+    EXPECT_EQ(Cell(1, kColParam), "*Cluster Analysis") << "the star stays in the cell";
+    Search();
+    EXPECT_EQ(doc->GetLastError(), "");
+    EXPECT_EQ(Cell(1, kColResults), "1");
+    EXPECT_EQ(Retrieved(), std::vector<uint32_t>{mesh});
+    // An escaped star asks for the star itself.
+    Line(1, "", "Keywords", "\\*Cluster Analysis");
+    Search();
+    EXPECT_EQ(Cell(1, kColResults), "1");
+}
+
 TEST_F(WindowTest, TabWalksTheCellsRoundTheGrid) {
     ASSERT_TRUE(view->SetCurrentCell(15, kColParam));
     UiInput::PressKey(VK_TAB, 0, view);

@@ -1,0 +1,117 @@
+"""The search window as a person uses it: a keyword that begins with "*" (as imported
+MeSH headings do) searched for by typing the start of the field's name and the keyword
+as it stands; the star stays and the reference is found."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError
+
+VELLICOR = os.environ["VL_VELLICOR"]
+GLOBAL_EDIT, SEARCH_BOX = 3327, 3304
+START_SEARCH = 4001
+KEYWORD = "*Cluster Analysis"
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def active_frame(d):
+    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
+    return row.get("class") if row else None
+
+
+def shown(d, frame_class):
+    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def bring_forward(s, key, frame_class, what):
+    """A window by its key, given again when a loaded machine lost the first one."""
+    for attempt in range(3):
+        s.activate("Vellicor")
+        s.key(key)
+        try:
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def hand_click(s, x, y):
+    """A click as a hand gives it: the mouse comes onto the point from beside it."""
+    s.xdotool("mousemove", "--sync", x + 40, y + 80)
+    s.xdotool("mousemove", "--sync", x, y)
+    s.click(x, y)
+
+
+def search_box(d):
+    box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
+    return box["text"] if box else None
+
+
+def button(d, cmd):
+    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
+    if not b:
+        fail(f"no tool bar button {cmd}", d)
+    return b
+
+
+def cell_point(d, column, row):
+    """The middle of a cell of the search grid, by its column's header text."""
+    grid = d.one(kind="widget", visible=True, **{"class": "CRetrieveView"})
+    head = next(r for r in d.rows if r["kind"] == "item" and r.get("text") == column
+                and grid["x"] <= r["x"] < grid["x"] + grid["w"] and grid["y"] - 2 <= r["y"] <= grid["y"] + 4)
+    return head["x"] + head["w"] // 2, head["y"] + head["h"] + (row - 1) * 20 + 10
+
+
+def errors_shown(d):
+    return [r["text"] for r in d if r["kind"] == "widget" and r.get("visible")
+            and ("not found" in r.get("text", "") or "not a valid" in r.get("text", ""))]
+
+
+def main():
+    passed = 0
+    with Screen("search_window") as s:
+        s.run([VELLICOR])
+        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+
+        # The sample's first keyword becomes "*Cluster Analysis" in every reference.
+        bring_forward(s, "F5", "CBrowserFrame", "the term manager")
+        d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
+        author = search_box(d)
+        s.click_on(d.one(kind="item", text="Keywords"))
+        d = s.wait_for(lambda d: search_box(d) not in (None, "", author) and d, "a keyword current")
+        s.click_on(button(d, GLOBAL_EDIT))
+        d = s.wait_for(lambda d: d.window("Global Edit") and d, "the Global Edit dialog")
+        dlg = d.inside(d.window("Global Edit"))
+        edits = [r for r in dlg.find(kind="widget", qt="QLineEdit") if r["visible"]]
+        s.click_on(edits[1])
+        s.type(KEYWORD)
+        s.click_on(dlg.one(kind="widget", qt="QPushButton", text="OK"))
+        s.wait_for(lambda d: not d.window("Global Edit") and search_box(d) == KEYWORD and d,
+                   "the keyword renamed")
+
+        # The search: "Keyword" for the field, the keyword with its star, the Search button.
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
+        hand_click(s, *cell_point(d, "Field", 1))
+        s.type("Keyword")
+        # The first click ends the field's entry, the second makes the parameter current.
+        hand_click(s, *cell_point(d, "Parameter", 1))
+        hand_click(s, *cell_point(d, "Parameter", 1))
+        d = s.dump()
+        if errors_shown(d):
+            fail(f"the field name was refused: {errors_shown(d)}", d)
+        s.type(KEYWORD)
+        d = s.dump()
+        s.click_on(button(d, START_SEARCH))
+        d = s.wait_for(lambda d: (d.one(kind="item", text="Retrieved") or errors_shown(d)) and d,
+                       "the search's answer")
+        if errors_shown(d):
+            fail(f"the search was refused: {errors_shown(d)}", d)
+        passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

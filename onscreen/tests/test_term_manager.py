@@ -1,0 +1,133 @@
+"""The term manager as a person uses it: an author renamed by Global Edit and the rename
+undone the same way, then two authors combined into one synonym group. Each step is read
+back from the window's lists."""
+
+import os
+import re
+import sys
+
+from screen import Screen, ScreenError
+
+VELLICOR = os.environ["VL_VELLICOR"]
+GLOBAL_EDIT, COMBINE = 3327, 3326
+TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
+ROW = 14  # height of a list row at the default font
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def active_frame(d):
+    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
+    return row.get("class") if row else None
+
+
+def shown(d, frame_class):
+    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def bring_forward(s, key, frame_class, what):
+    """A window by its key, given again when a loaded machine lost the first one."""
+    for attempt in range(3):
+        s.activate("Vellicor")
+        s.key(key)
+        try:
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def hand_click(s, x, y):
+    """A click as a hand gives it: the mouse comes onto the point from beside it."""
+    s.xdotool("mousemove", "--sync", x + 40, y + 80)
+    s.xdotool("mousemove", "--sync", x, y)
+    s.click(x, y)
+
+
+def items(s, control):
+    """The row count of a list of the term manager, from the layer's own tree."""
+    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
+    return int(m.group(1)) if m else None
+
+
+def button(d, cmd):
+    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
+    if not b:
+        fail(f"no tool bar button {cmd}", d)
+    return b
+
+
+def row_point(d, control, row):
+    """The middle of a row of a list (below its header)."""
+    lst = d.one(kind="widget", id=control, visible=True)
+    header = next(r for r in d.rows if r["kind"] == "item" and lst["y"] <= r["y"] <= lst["y"] + 4
+                  and lst["x"] <= r["x"] < lst["x"] + lst["w"])
+    return lst["x"] + 40, header["y"] + header["h"] + ROW * row + ROW // 2
+
+
+def pick(s, control, row, term):
+    """Clicks a row until the search box shows its term (a first click may only bring the
+    window forward, or land while the window is still being placed)."""
+    for attempt in range(3):
+        hand_click(s, *row_point(s.dump(), control, row))
+        try:
+            return s.wait_for(lambda d: search_box(d) == term and d, f"{term} current", seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def search_box(d):
+    box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
+    return box["text"] if box else None
+
+
+def main():
+    passed = 0
+    with Screen("term_manager") as s:
+        s.run([VELLICOR])
+        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        bring_forward(s, "F5", "CBrowserFrame", "the term manager")
+        d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
+        if items(s, TERMS) != 4:
+            fail(f"the sample's four authors are not listed: {items(s, TERMS)}", d)
+
+        # Rename: the second author through Global Edit, then the rename undone the same way.
+        for old, new in (("Ostrow,D.", "Ostrow,Dana"), ("Ostrow,Dana", "Ostrow,D.")):
+            d = pick(s, TERMS, 1, old)
+            s.click_on(button(d, GLOBAL_EDIT))
+            d = s.wait_for(lambda d: d.window("Global Edit") and d, "the Global Edit dialog")
+            dlg = d.inside(d.window("Global Edit"))
+            edits = [r for r in dlg.find(kind="widget", qt="QLineEdit") if r["visible"]]
+            if len(edits) < 2 or edits[0]["text"] != old:
+                fail(f"the dialog does not offer {old} to replace", d)
+            s.click_on(edits[1])
+            s.type(new)
+            s.click_on(dlg.one(kind="widget", qt="QPushButton", text="OK"))
+            d = s.wait_for(lambda d: not d.window("Global Edit") and search_box(d) == new and d,
+                           f"{new} current after the rename")
+            if items(s, TERMS) != 4:
+                fail(f"renaming changed the number of authors: {items(s, TERMS)}", d)
+            passed += 1
+
+        # Combine: the first author with the second (Ctrl+click adds a row); the second is
+        # the first author of a reference.
+        d = pick(s, TERMS, 0, "Marwick,A.")
+        s.xdotool("keydown", "ctrl")
+        hand_click(s, *row_point(d, TERMS, 1))
+        s.xdotool("keyup", "ctrl")
+        d = s.wait_for(lambda d: button(d, COMBINE)["enabled"] and d, "Combine Terms enabled by two rows")
+        s.click_on(button(d, COMBINE))
+        d = s.wait_for(lambda d: (d.one(kind="widget", qt="QMessageBox", visible=True)
+                                  or items(s, SYNONYMS) == 2) and d,
+                       "the two authors shown as one group of synonyms")
+        if d.one(kind="widget", qt="QMessageBox", visible=True):
+            fail("combining the authors was refused", d)
+        passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
