@@ -16,7 +16,13 @@ constexpr int kPrinterOffset = 100;  // unprintable margin on each side
 int CharHeight(const UiFont &f) {
     return std::max(1, std::abs(f.height == 0 ? 16 : f.height));
 }
+
+UiTextMeasure gMeasure = nullptr;
 } // namespace
+
+void UiSetTextMeasure(UiTextMeasure measure) {
+    gMeasure = measure;
+}
 
 int CDC::GetDeviceCaps(int index) const {
     const bool printer = m_kind == Printer;
@@ -64,6 +70,8 @@ BOOL CDC::GetTextMetrics(UiTextMetrics *tm) const {
 
 CSize CDC::GetTextExtent(const std::string &text) const {
     int h = CharHeight(m_font);
+    if (gMeasure)
+        return CSize{gMeasure(m_font, text), h};
     return CSize{static_cast<int>(text.size()) * std::max(1, h / 2), h};
 }
 

@@ -51,6 +51,12 @@ struct UiPage {
     std::vector<UiDrawOp> ops;
 };
 
+// How wide a text (Windows-1252) is in a font, in the units of the font's height. A
+// backend that draws recorded text installs its own measure, so that lines laid out on
+// the layer fit what it draws; null restores the estimate.
+using UiTextMeasure = int (*)(const UiFont &font, const std::string &text);
+void UiSetTextMeasure(UiTextMeasure measure);
+
 class CDC {
 public:
     enum Kind { Screen, Printer, Memory };
@@ -63,7 +69,8 @@ public:
     UiFont SelectFont(const UiFont &font);
     const UiFont &GetCurrentFont() const { return m_font; }
     BOOL GetTextMetrics(UiTextMetrics *tm) const;
-    // Every character is as wide as half the character height (at least 1).
+    // The text's width in the current font: what the installed measure says, else every
+    // character as wide as half the character height (at least 1).
     CSize GetTextExtent(const std::string &text) const;
     COLORREF SetTextColor(COLORREF c);
     COLORREF SetBkColor(COLORREF c);

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -30,6 +32,26 @@ const QPixmap *UiQtBitmap(UINT id) {
     return entry.second.isNull() ? nullptr : &entry.second;
 }
 
+namespace {
+// The font recorded text is drawn in, at a scale of the layer's units.
+QFont PrintFont(const UiFont &font, double scale) {
+    QFont f(UiQtFromCp1252(font.face));
+    f.setPixelSize(std::max(1, static_cast<int>(std::abs(font.height ? font.height : 16) * scale)));
+    f.setBold(font.weight >= 600);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    return f;
+}
+
+// Widths as the replay draws them, so that lines laid out on the layer fit the page.
+int MeasureText(const UiFont &font, const std::string &text) {
+    if (text.empty())
+        return 0;
+    return static_cast<int>(
+        std::ceil(QFontMetricsF(PrintFont(font, 1.0)).horizontalAdvance(UiQtFromCp1252(text))));
+}
+} // namespace
+
 void UiQtPaintPage(QPainter &painter, const UiPage &page, double scale) {
     painter.save();
     for (const UiDrawOp &op : page.ops) {
@@ -37,12 +59,7 @@ void UiQtPaintPage(QPainter &painter, const UiPage &page, double scale) {
                  op.rect.Height() * scale);
         switch (op.kind) {
         case UiDrawOp::Text: {
-            QFont f(UiQtFromCp1252(op.font.face));
-            f.setPixelSize(
-                std::max(1, static_cast<int>(std::abs(op.font.height ? op.font.height : 16) * scale)));
-            f.setBold(op.font.weight >= 600);
-            f.setItalic(op.font.italic);
-            f.setUnderline(op.font.underline);
+            const QFont f = PrintFont(op.font, scale);
             painter.setFont(f);
             painter.setPen(UiQtColor(op.color));
             painter.drawText(QPointF(r.left(), r.top() + QFontMetricsF(f, painter.device()).ascent()),
@@ -115,6 +132,7 @@ void UiQtShowPrintPreview(const CDC &job) {
 }
 
 void UiQtInstallPrintOutput() {
+    UiSetTextMeasure(&MeasureText);
     UiPrinter::Instance().SetOutput([](const CDC &job) {
         if (!UiQtPrintJob(job, UiQtCurrentPrinter()))
             UiContext::Get().Log("printing \"" + job.GetDocName() + "\" failed: the printer did not start");

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -130,6 +131,27 @@ TEST_F(LoopTest, PrintJobsBecomePdfPages) {
     EXPECT_TRUE(pdf.contains("/Count 2")) << "two pages";
     // A file that cannot be written is a failure, not a success.
     EXPECT_FALSE(UiQtPrintJobToPdf(dc, QStringLiteral("/nonexistent-folder/x.pdf")));
+}
+
+// Lines are laid out with the widths the replay draws: narrow letters take less room
+// than wide ones, so a run that follows another starts where the first one ends.
+TEST_F(LoopTest, PrintedTextIsMeasuredAsItIsDrawn) {
+    UiQtInstallPrintOutput();
+    CDC dc(CDC::Printer);
+    UiFont font;
+    font.face = "Times New Roman";
+    font.height = -100;
+    dc.SelectFont(font);
+    const int narrow = dc.GetTextExtent("iiiiiiiiii").cx;
+    const int wide = dc.GetTextExtent("MMMMMMMMMM").cx;
+    EXPECT_LT(narrow * 2, wide);
+    QFont drawn(QStringLiteral("Times New Roman"));
+    drawn.setPixelSize(100);
+    const double expected =
+        QFontMetricsF(drawn).horizontalAdvance(QStringLiteral("Keeping a reference library"));
+    EXPECT_NEAR(dc.GetTextExtent("Keeping a reference library").cx, expected, 1.0);
+    UiSetTextMeasure(nullptr);
+    EXPECT_EQ(dc.GetTextExtent("iiiiiiiiii").cx, dc.GetTextExtent("MMMMMMMMMM").cx); // the layer's estimate
 }
 
 TEST_F(LoopTest, QtMessageBoxesReturnThePersonsButton) {
