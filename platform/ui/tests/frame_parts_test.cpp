@@ -227,6 +227,60 @@ TEST_F(FramePartsTest, AChildSheetShowsPagesWithoutButtons) {
     sheet.DestroyWindow();
 }
 
+// A sheet that notes where its largest page and its buttons lie, then closes.
+class MeasuredSheet : public CPropertySheet {
+public:
+    CRect page, tab, ok, cancel, client;
+    BOOL OnInitDialog() override {
+        CPropertySheet::OnInitDialog();
+        auto childRect = [this](CWnd *w) {
+            CRect r;
+            w->GetWindowRect(&r);
+            CPoint tl{r.left, r.top}, br{r.right, r.bottom};
+            ScreenToClient(&tl);
+            ScreenToClient(&br);
+            return CRect{tl.x, tl.y, br.x, br.y};
+        };
+        page = childRect(GetActivePage());
+        tab = childRect(GetTabControl());
+        ok = childRect(GetDlgItem(IDOK));
+        cancel = childRect(GetDlgItem(IDCANCEL));
+        GetClientRect(&client);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+};
+
+TEST_F(FramePartsTest, ASheetMakesRoomForItsLargestPageUnderTheTabsAndAboveTheButtons) {
+    UiDlgTemplate big;
+    big.id = 7010;
+    big.caption = "General";
+    big.cx = 300; // 450 x 406 pixels: larger than a sheet's usual page area
+    big.cy = 250;
+    big.Add(UiControlKind::Edit, 1, "", 0, 0, 50, 12);
+    UiDialogTemplates::Instance().Register(big);
+    UiDlgTemplate small = big;
+    small.id = 7011;
+    small.caption = "Page";
+    small.cx = 100;
+    small.cy = 50;
+    UiDialogTemplates::Instance().Register(small);
+    CPropertyPage general(7010), pagePage(7011);
+    MeasuredSheet sheet;
+    sheet.AddPage(&general);
+    sheet.AddPage(&pagePage);
+    sheet.DoModal();
+    const CRect tpl = DialogUnitsToPixels(0, 0, 300, 250);
+    EXPECT_GE(sheet.page.Width(), tpl.Width());
+    EXPECT_GE(sheet.page.Height(), tpl.Height());
+    EXPECT_GE(sheet.page.top, sheet.tab.top + 26) << "the page lies under the tab labels";
+    EXPECT_LE(sheet.page.bottom, sheet.tab.bottom);
+    EXPECT_GE(sheet.ok.top, sheet.page.bottom) << "the page does not cover OK";
+    EXPECT_GE(sheet.cancel.top, sheet.page.bottom);
+    EXPECT_LE(sheet.cancel.bottom, sheet.client.bottom);
+    EXPECT_LE(sheet.cancel.right, sheet.client.right);
+}
+
 class DropGrid : public CGXGridWnd {
 public:
     DWORD OnGridDragOver(COleDataObject *data, DWORD keys, CPoint pt) override {
