@@ -281,7 +281,11 @@ void WriteVariant(BusLink &bus, sdbus::Message &msg, const Variant &value, const
         break;
     }
     case VT_DISPATCH: {
-        auto [owner, path] = RefFor(bus, v.GetDispatch(), peer);
+        // Named references, not a structured binding: clang 14, which builds the fuzz
+        // targets, cannot capture a binding in the lambda below.
+        const auto ref = RefFor(bus, v.GetDispatch(), peer);
+        const auto &owner = ref.first;
+        const auto &path = ref.second;
         WriteTagged(msg, "dispatch", "(so)", [&] {
             msg.openStruct("so");
             msg << owner << sdbus::ObjectPath(path);
