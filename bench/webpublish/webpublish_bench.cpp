@@ -69,17 +69,39 @@ ProcessTable &Table() {
     return table;
 }
 
-// pidof's answer for the full path: the pids it prints.
+// pidof's answer for the full path: the pids it prints. Run directly (no shell), its
+// output read through a pipe.
 std::vector<pid_t> Pidof(const std::string &path) {
     std::vector<pid_t> found;
-    std::string command = "pidof '" + path + "'";
-    FILE *pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+    int out[2];
+    if (::pipe(out) != 0)
         return found;
-    long pid;
-    while (std::fscanf(pipe, "%ld", &pid) == 1)
-        found.push_back(static_cast<pid_t>(pid));
-    ::pclose(pipe);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = "/usr/bin/pidof", arg = path;
+    char *argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = -1;
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while (rc == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    if (rc == 0)
+        ::waitpid(pid, nullptr, 0);
+    for (const char *p = text.c_str(); *p;) {
+        char *end = nullptr;
+        long v = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        found.push_back(static_cast<pid_t>(v));
+        p = end;
+    }
     return found;
 }
 
@@ -95,7 +117,7 @@ void BM_IsUserWebServerRunning(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("searches of 2,001 processes");
 }
-BENCHMARK(BM_IsUserWebServerRunning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsUserWebServerRunning)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pidof(benchmark::State &state) {
     ProcessTable &t = Table();
@@ -109,7 +131,7 @@ void BM_Pidof(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("runs of pidof over 2,001 processes");
 }
-BENCHMARK(BM_Pidof)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pidof)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
