@@ -2,28 +2,58 @@
 
 #include "WPStores.h"
 
+#include <utility>
+
 namespace vl::webpublish {
 
+namespace {
+
+// The site values of the Display and Set-Up pages: value name and record field.
+const std::pair<const char *, std::string CWPSiteSettings::*> kTexts[] = {
+    {"Graphic File", &CWPSiteSettings::graphicFile},   {"About Text", &CWPSiteSettings::aboutText},
+    {"Web Name", &CWPSiteSettings::siteName},          {"Web Description", &CWPSiteSettings::description},
+    {"External Link", &CWPSiteSettings::externalLink}, {"Rec Count", &CWPSiteSettings::recordsPerPage},
+    {"Output Style", &CWPSiteSettings::outputStyle},
+};
+const std::pair<const char *, bool CWPSiteSettings::*> kFlags[] = {
+    {"Include Link", &CWPSiteSettings::includeLink},
+    {"Show Abstract", &CWPSiteSettings::showAbstract},
+    {"Show Web URL", &CWPSiteSettings::showWebUrl},
+    {"Show PDF URL", &CWPSiteSettings::showPdfUrl},
+    {"Show Full Text Field", &CWPSiteSettings::showFullText},
+    {"Show Related", &CWPSiteSettings::showRelated},
+    {"Show Notes", &CWPSiteSettings::showNotes},
+    {"Show Custom", &CWPSiteSettings::showCustom},
+    {"Show Empty", &CWPSiteSettings::showEmpty},
+    {"Show Cites", &CWPSiteSettings::partialAbstract},
+    {"Edit Only", &CWPSiteSettings::emptyInAllModes},
+};
+
+template <typename WriteText, typename WriteNumber>
+bool SaveSiteValues(const CWPSiteSettings &s, WriteText text, WriteNumber number) {
+    bool ok = true;
+    for (const auto &[name, field] : kTexts)
+        ok = text(name, s.*field) && ok;
+    for (const auto &[name, field] : kFlags)
+        ok = number(name, s.*field ? 1u : 0u) && ok;
+    return ok;
+}
+
+} // namespace
+
 void CWPSiteSettings::LoadSiteValuesFromProfile() {
-    auto flag = [](const char *name) { return ProfileNumber(name) != 0; };
-    graphicFile = ProfileString("Graphic File");
-    aboutText = ProfileString("About Text");
-    siteName = ProfileString("Web Name");
-    description = ProfileString("Web Description");
-    externalLink = ProfileString("External Link");
-    recordsPerPage = ProfileString("Rec Count");
-    outputStyle = ProfileString("Output Style");
-    includeLink = flag("Include Link");
-    showAbstract = flag("Show Abstract");
-    showWebUrl = flag("Show Web URL");
-    showPdfUrl = flag("Show PDF URL");
-    showFullText = flag("Show Full Text Field");
-    showRelated = flag("Show Related");
-    showNotes = flag("Show Notes");
-    showCustom = flag("Show Custom");
-    showEmpty = flag("Show Empty");
-    partialAbstract = flag("Show Cites");
-    emptyInAllModes = flag("Edit Only");
+    for (const auto &[name, field] : kTexts)
+        this->*field = ProfileString(name);
+    for (const auto &[name, field] : kFlags)
+        this->*field = ProfileNumber(name) != 0;
+}
+
+bool SaveSiteValuesToProfile(const CWPSiteSettings &s) {
+    return SaveSiteValues(s, WriteProfileString, WriteProfileNumber);
+}
+
+bool SaveSiteValuesToShared(const CWPSiteSettings &s) {
+    return SaveSiteValues(s, WriteSharedString, WriteSharedNumber);
 }
 
 void CWPSiteSettings::LoadServerValuesFromProfile() {

@@ -46,6 +46,11 @@ struct CWPSiteSettings {
 // The host part of a site link: the text after "//" up to the next "/" (or the end), or
 // the whole link when it has no "//"; ":80" is appended when the port is "80".
 std::string ListenAddressFromLink(const std::string &link, const std::string &port);
+// The Display and Set-Up pages' values of the record written to one store (texts as
+// strings, flags as numbers 0 or 1); false when a value could not be written.
+bool SaveSiteValuesToProfile(const CWPSiteSettings &s);
+bool SaveSiteValuesToShared(const CWPSiteSettings &s);
+
 // "%d.%d.%d.%d:<port>" of an address whose high byte is the first octet.
 std::string AddressAndPort(uint32_t address, const std::string &port);
 // The address part of "address:port" (up to the last ':'; all of it without one).

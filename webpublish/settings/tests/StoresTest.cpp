@@ -191,4 +191,30 @@ TEST_F(StoresTest, ASharedStoreThatCannotBeMadeOnlyFillsTheRecord) {
     EXPECT_EQ(ProfileString(value::kPort), "8080");
 }
 
+TEST_F(StoresTest, SiteValuesRoundTripThroughEitherStore) {
+    CWPSiteSettings fresh;
+    fresh.LoadSiteValuesFromProfile(); // the defaults
+    EXPECT_EQ(fresh.siteName, "Vellicor Web Publisher");
+    EXPECT_EQ(fresh.graphicFile, "Vellicor_Logo.gif");
+    EXPECT_TRUE(fresh.includeLink);
+    EXPECT_FALSE(fresh.showFullText);
+
+    CWPSiteSettings s = fresh;
+    s.siteName = "Group Library";
+    s.recordsPerPage = "20";
+    s.includeLink = false;
+    s.showEmpty = true;
+    s.emptyInAllModes = true;
+    ASSERT_TRUE(SaveSiteValuesToProfile(s));
+    CWPSiteSettings back;
+    back.LoadSiteValuesFromProfile();
+    EXPECT_EQ(DisplayConfText(back), DisplayConfText(s));
+    EXPECT_EQ(back.siteName, "Group Library");
+
+    ASSERT_TRUE(SaveSiteValuesToShared(s));
+    EXPECT_EQ(ReadSharedSoapValue("Web Name"), "Group Library");
+    EXPECT_EQ(ReadSharedSoapNumber("Include Link"), "0");
+    EXPECT_EQ(ReadSharedSoapNumber("Edit Only"), "1");
+}
+
 } // namespace
