@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace vl::webpublish {
@@ -34,8 +35,16 @@ std::string ProgramOf(int procFd, const char *pid) {
     char link[PATH_MAX + 16];
     std::string exe = std::string(pid) + "/exe";
     ssize_t n = ::readlinkat(procFd, exe.c_str(), link, sizeof link - 1);
-    if (n > 0)
-        return std::string(link, static_cast<size_t>(n));
+    if (n > 0) {
+        // A program file replaced while it runs (an update of the installation) still
+        // names the server that runs under that path.
+        std::string path(link, static_cast<size_t>(n));
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (path.size() > kDeleted.size() &&
+            path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+            path.resize(path.size() - kDeleted.size());
+        return path;
+    }
     if (errno != EACCES && errno != EPERM)
         return {};
     std::string cmd = std::string(pid) + "/cmdline";

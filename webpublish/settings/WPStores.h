@@ -3,9 +3,10 @@
 // The user store is the program's profile section "Plugins\SOAP" in the user's own
 // settings. The shared store belongs to the machine-wide service: a settings file of its
 // own in the shared tree ("WebPublisher.settings"), writable by the group of users allowed
-// to run the service, holding the same key (SoapKeyPath). It carries the service's configuration and the port
-// list of all users, never a password: the service's password lives only as the hashed line of the shared
-// "vl_passwd". The user store keeps "User Password" in the protected form (CPProtect.h).
+// to run the service, holding the same key (SoapKeyPath). It carries the service's
+// configuration and the port list of all users, never a password: the service's password
+// lives only as the hashed line of the shared "vl_passwd", readable by the service owner
+// alone. The user store keeps "User Password" in the protected form (CPProtect.h).
 //
 // Missing values give the defaults of kSoapDefaults; failed writes answer false and
 // change nothing.

@@ -117,6 +117,17 @@ TEST_F(ServerProcessesTest, PathsCompareExactlyAfterResolving) {
     }
 }
 
+TEST_F(ServerProcessesTest, AServerWhoseProgramWasReplacedIsStillFound) {
+    Dummy mine(m_configured);
+    ASSERT_GT(mine.pid(), 0);
+    // An update puts a new file in place while the old server runs on.
+    fs::remove(m_configured);
+    fs::copy_file("/bin/sleep", m_configured);
+    EXPECT_TRUE(IsUserWebServerRunning());
+    EXPECT_EQ(FindServerProcesses(m_configured), std::vector<pid_t>{mine.pid()});
+    EXPECT_EQ(WhichWebServerRuns(), kUserServerRuns);
+}
+
 TEST_F(ServerProcessesTest, TheServiceIsFoundByTheSharedPathAndName) {
     std::string admin = m_root / "install/WebPublisher/thirdparty/Apache2/bin/VLWP_Apache_Admin";
     EXPECT_FALSE(IsSharedWebServerRunning()); // no shared value at all
