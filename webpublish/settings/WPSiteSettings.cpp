@@ -72,8 +72,12 @@ std::string ListenAddressFromLink(const std::string &link, const std::string &po
         std::string::size_type end = link.find('/', start);
         host = link.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
-    if (port == "80")
-        host += ":80";
+    // The server needs a port on every Listen line: a host without one gets the site's
+    // port ("Listen 10.1.2.3" alone, or a second ":80", would stop it from starting).
+    std::string::size_type bracket = host.rfind(']');
+    bool hasPort = host.find(':', bracket == std::string::npos ? 0 : bracket) != std::string::npos;
+    if (!hasPort)
+        host += ":" + port;
     return host;
 }
 

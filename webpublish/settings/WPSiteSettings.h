@@ -11,7 +11,7 @@
 namespace vl::webpublish {
 
 struct CWPSiteSettings {
-    std::string listenAddress;  // shared save only: host of "Link to VL DB" (+ ":80")
+    std::string listenAddress;  // shared save only: host of "Link to VL DB" with a port
     std::string addressAndPort; // "10.1.2.3:8080"
     std::string userName;
     std::string password;
@@ -44,7 +44,8 @@ struct CWPSiteSettings {
 };
 
 // The host part of a site link: the text after "//" up to the next "/" (or the end), or
-// the whole link when it has no "//"; ":80" is appended when the port is "80".
+// the whole link when it has no "//"; ":" and the port are appended when the host names
+// no port of its own.
 std::string ListenAddressFromLink(const std::string &link, const std::string &port);
 // The Display and Set-Up pages' values of the record written to one store (texts as
 // strings, flags as numbers 0 or 1); false when a value could not be written.

@@ -23,6 +23,11 @@ TEST(SiteFiles, ListenAddressIsTheLinksHost) {
         {"http://10.1.2.3:8080", "8080", "10.1.2.3:8080"}, // no path after the host
         {"10.1.2.3:8080", "8080", "10.1.2.3:8080"},        // no "//": the whole link
         {"10.1.2.3", "80", "10.1.2.3:80"},
+        // Every Listen line needs exactly one port.
+        {"http://10.1.2.3/vlwp", "8080", "10.1.2.3:8080"},
+        {"http://10.1.2.3:80/vlwp", "80", "10.1.2.3:80"},
+        {"http://[fe80::1]/vlwp", "81", "[fe80::1]:81"},
+        {"http://[fe80::1]:81/", "81", "[fe80::1]:81"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ListenAddressFromLink(c.link, c.port), c.listen) << c.link;
