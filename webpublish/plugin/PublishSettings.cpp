@@ -45,4 +45,26 @@ std::unique_ptr<IPublishSettings> NewStorePublishSettings(WPInstance instance) {
     return std::make_unique<CStorePublishSettings>(instance);
 }
 
+void CMemoryPublishSettings::WriteUserText(const std::string &name, const std::string &text) {
+    user[name] = text;
+    writes.push_back(name + "=" + text);
+}
+
+void CMemoryPublishSettings::WriteUserNumber(const std::string &name, int number) {
+    WriteUserText(name, std::to_string(number));
+}
+
+std::string CMemoryPublishSettings::Get(const std::map<std::string, std::string> &values,
+                                        const std::string &name) {
+    ++reads;
+    auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second;
+}
+
+int CMemoryPublishSettings::Number(const std::map<std::string, std::string> &values, const std::string &name,
+                                   int def) {
+    std::string text = Get(values, name);
+    return text.empty() ? def : std::atoi(text.c_str());
+}
+
 } // namespace vl::wpplugin

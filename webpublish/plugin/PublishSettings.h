@@ -5,8 +5,10 @@
 // always live in the user's own store, where the Web Publisher dialog writes them.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vl::wpplugin {
 
@@ -47,5 +49,25 @@ public:
 
 // The real stores of the Web Publisher settings.
 std::unique_ptr<IPublishSettings> NewStorePublishSettings(WPInstance instance);
+
+// Settings held in memory for one run (the dispatch command, tests and benchmarks); a
+// missing or empty number reads as its default. Keeps a count of reads and a log of writes.
+class CMemoryPublishSettings : public IPublishSettings {
+public:
+    std::string InstanceText(const std::string &name) override { return Get(instance, name); }
+    int InstanceNumber(const std::string &name, int def) override { return Number(instance, name, def); }
+    std::string UserText(const std::string &name) override { return Get(user, name); }
+    int UserNumber(const std::string &name, int def) override { return Number(user, name, def); }
+    void WriteUserText(const std::string &name, const std::string &text) override;
+    void WriteUserNumber(const std::string &name, int number) override;
+
+    std::map<std::string, std::string> instance, user;
+    std::vector<std::string> writes; // "name=value"
+    int reads = 0;
+
+private:
+    std::string Get(const std::map<std::string, std::string> &values, const std::string &name);
+    int Number(const std::map<std::string, std::string> &values, const std::string &name, int def);
+};
 
 } // namespace vl::wpplugin

@@ -20,6 +20,26 @@ std::string Text(IString *s) {
 
 constexpr int kDeadlineStride = 64; // hits walked between two looks at the clock
 
+// Whether every database of the open list is among the named ones.
+bool NamesEveryOpenDatabase(IDatabaseList *list, const std::vector<std::string> &named) {
+    ServiceErrorCodes status = kServiceOk;
+    int count = list->GetCount(&status);
+    Check(status);
+    for (int i = 0; i < count; ++i) {
+        Ref<IDatabase> database;
+        Check(list->GetItem(i, database.Out()));
+        Require(database.Get());
+        Ref<IString> path;
+        Check(database->GetPath(path.Out()));
+        bool in = false;
+        for (const std::string &p : named)
+            in = in || SameDatabasePath(p, Text(path.Get()));
+        if (!in)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CSoapInterfaces::CheckDeadline() {
@@ -57,6 +77,8 @@ Ref<IRecordList> CSoapInterfaces::SearchRecordList(const std::string &query,
     if (count == 0)
         return hits;
     Check(hits->Sort(wpwire::Utf8ToHost(sort).c_str()));
+    if (NamesEveryOpenDatabase(list, named))
+        return hits; // nothing to filter out
     Ref<IRecordList> result;
     Check(list->NewRecordList(result.Out()));
     Require(result.Get());

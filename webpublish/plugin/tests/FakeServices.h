@@ -211,35 +211,7 @@ public:
     World &world;
 };
 
-class FakeSettings : public vl::wpplugin::IPublishSettings {
-public:
-    std::string InstanceText(const std::string &name) override { return Get(instance, name); }
-    int InstanceNumber(const std::string &name, int def) override { return Number(instance, name, def); }
-    std::string UserText(const std::string &name) override { return Get(user, name); }
-    int UserNumber(const std::string &name, int def) override { return Number(user, name, def); }
-    void WriteUserText(const std::string &name, const std::string &text) override {
-        user[name] = text;
-        writes.push_back(name + "=" + text);
-    }
-    void WriteUserNumber(const std::string &name, int number) override {
-        user[name] = std::to_string(number);
-        writes.push_back(name + "=" + std::to_string(number));
-    }
-    std::map<std::string, std::string> instance, user;
-    std::vector<std::string> writes;
-    int reads = 0;
-
-private:
-    std::string Get(std::map<std::string, std::string> &m, const std::string &name) {
-        ++reads;
-        auto it = m.find(name);
-        return it == m.end() ? std::string() : it->second;
-    }
-    int Number(std::map<std::string, std::string> &m, const std::string &name, int def) {
-        std::string t = Get(m, name);
-        return t.empty() ? def : std::atoi(t.c_str());
-    }
-};
+using FakeSettings = vl::wpplugin::CMemoryPublishSettings;
 
 // Databases by the path the host holds (without ".vld"), the calls the host saw.
 struct World {

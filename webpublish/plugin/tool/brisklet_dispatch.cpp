@@ -16,35 +16,11 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 
 namespace {
 
 using namespace vl::wpplugin;
-
-// Settings of one run, in memory.
-class CRunSettings final : public IPublishSettings {
-public:
-    std::string InstanceText(const std::string &name) override { return Get(name); }
-    int InstanceNumber(const std::string &name, int def) override {
-        std::string t = Get(name);
-        return t.empty() ? def : std::atoi(t.c_str());
-    }
-    std::string UserText(const std::string &name) override { return Get(name); }
-    int UserNumber(const std::string &name, int def) override { return InstanceNumber(name, def); }
-    void WriteUserText(const std::string &name, const std::string &text) override { values[name] = text; }
-    void WriteUserNumber(const std::string &name, int number) override {
-        values[name] = std::to_string(number);
-    }
-    std::map<std::string, std::string> values;
-
-private:
-    std::string Get(const std::string &name) {
-        auto it = values.find(name);
-        return it == values.end() ? std::string() : it->second;
-    }
-};
 
 int Usage() {
     std::fprintf(stderr, "usage: brisklet-dispatch [--writable] [--style NAME] [--program-folder DIR] "
@@ -55,14 +31,14 @@ int Usage() {
 } // namespace
 
 int main(int argc, char **argv) {
-    CRunSettings settings;
+    CMemoryPublishSettings settings;
     std::string programFolder = ".";
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         if (std::strcmp(argv[i], "--writable") == 0)
-            settings.values[value::kAccessPermission] = "1";
+            settings.instance[value::kAccessPermission] = "1";
         else if (std::strcmp(argv[i], "--style") == 0 && i + 1 < argc)
-            settings.values[value::kOutputStyle] = argv[++i];
+            settings.instance[value::kOutputStyle] = argv[++i];
         else if (std::strcmp(argv[i], "--program-folder") == 0 && i + 1 < argc)
             programFolder = argv[++i];
         else
@@ -84,7 +60,7 @@ int main(int argc, char **argv) {
                          vl::webpublish::kPublishedSlots);
             return 2;
         }
-        settings.values[vl::webpublish::Numbered(vl::webpublish::value::kPublishedDb, slot++)] = argv[i];
+        settings.instance[vl::webpublish::Numbered(vl::webpublish::value::kPublishedDb, slot++)] = argv[i];
     }
 
     RegisterNativeDatabaseAccess();
