@@ -19,9 +19,9 @@ constexpr size_t kFileBytes = 50u << 20;
 
 // Tagged references in the program's code page, with the accented letters and signs the
 // OEM code page also holds (so that both sides convert every byte).
-const std::string &TaggedFile(const vlbench::ScratchFolder &folder) {
-    static const std::string path = [&] {
-        const std::string p = folder.Path() + "/tagged.txt";
+std::string TaggedFile(const vlbench::ScratchFolder &folder) {
+    const std::string p = folder.Path() + "/tagged.txt";
+    {
         std::ofstream out(p, std::ios::binary);
         const std::string ref =
             "TY  - JOUR\r\nA1  - M\xFCller, J\xFCrgen\r\nA1  - Ib\xE1\xF1\x65z, Jos\xE9\r\n"
@@ -29,14 +29,13 @@ const std::string &TaggedFile(const vlbench::ScratchFolder &folder) {
             "JF  - Journal of Tests\r\nY1  - 2001\r\nER  - \r\n\r\n";
         for (size_t n = 0; n < kFileBytes; n += ref.size())
             out << ref;
-        return p;
-    }();
-    return path;
+    }
+    return p;
 }
 
 void BM_OemCopy(benchmark::State &state) {
     vlbench::ScratchFolder folder("oemcopy");
-    const std::string &file = TaggedFile(folder);
+    const std::string file = TaggedFile(folder);
     const std::string ours = folder.Path() + "/ours.txt", theirs = folder.Path() + "/iconv.txt";
     vlbench::SideResult mine, peer;
     for (auto _ : state) {

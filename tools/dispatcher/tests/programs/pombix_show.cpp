@@ -1,5 +1,5 @@
 // Shows the dispatcher's windows on screen, one per run, for a person to look at:
-//   pombix_show chooser | progress | options | picker [folder]
+//   pombix_show chooser | progress [past] | options | picker [folder]
 // The chooser lists four destinations with "Vellicor" remembered; the progress window runs
 // a slow transfer of 20 seconds (Stop ends it); options and picker are the version-7 dialogs.
 #include <cstdio>
@@ -27,7 +27,8 @@ int main(int argc, char **argv) {
         CExportProgressDlg dlg;
         if (!dlg.Open(0, 1000))
             return 1;
-        int position = 0;
+        // "progress past": a transfer already past a fifth at the deadline, never shown.
+        int position = argc > 2 && std::strcmp(argv[2], "past") == 0 ? 300 : 0;
         for (; position <= 1000; ++position) {
             vl::os::SleepMs(20);
             if (!dlg.Step(position))
