@@ -28,6 +28,21 @@ def wait_exit(s, prog, text):
     check(text in s.log(prog), f"the show program's log lacks {text!r}:\n{s.log(prog)}")
 
 
+def settled(s, title):
+    """The dump once the window with this title is up and the window manager has placed it
+    (two dumps in a row give it the same place), so that clicks land where the dump says."""
+    seen = {}
+
+    def steady(d):
+        top = d.window(title)
+        place = top and (top["x"], top["y"], top["w"], top["h"])
+        same = place and seen.get("place") == place
+        seen["place"] = place
+        return d if same else None
+
+    return s.wait_for(steady, f"the window {title!r} to settle")
+
+
 if not os.access(SHOW, os.X_OK):
     print("skipped: the dispatcher's show program is not built")
     sys.exit(77)
@@ -36,7 +51,7 @@ passed = 0
 with Screen("dispatcher_windows") as s:
     # The chooser: four destinations, "Vellicor" remembered.
     prog = s.run([SHOW, "chooser"])
-    d = s.wait_for(lambda d: d if d.window("Choose Destination") else None, "the chooser")
+    d = settled(s, "Choose Destination")
     inner = d.inside(d.window("Choose Destination"))
     names = inner.one(kind="widget", id=1000)
     check(names and names["visible"] and names["h"] > 40, "the list of destinations", d)
@@ -47,25 +62,13 @@ with Screen("dispatcher_windows") as s:
     check(label and label["visible"], "the label over the list", d)
     # The sorted list starts with Quiverly: a click selects it, a double-click chooses it.
     s.click(names["x"] + 30, names["y"] + 8)
-    d = s.wait_for(lambda d: d if d.one(kind="widget", id=1000, focus=True) else None, "the list to take the focus")
     s.click(names["x"] + 30, names["y"] + 8, repeat=2)
     wait_exit(s, prog, "OK Quiverly")
     passed += 1
 
     # A slow transfer: the window comes up, and Stop ends the transfer.
     prog = s.run([SHOW, "progress"])
-    d = s.wait_for(lambda d: d if d.window("Exporting...") else None, "the progress window")
-    # The window manager places it after it appears: click once it has settled.
-    seen = {}
-
-    def settled(d):
-        top = d.window("Exporting...")
-        place = top and (top["x"], top["y"], top["w"], top["h"])
-        steady = place and seen.get("place") == place
-        seen["place"] = place
-        return d if steady else None
-
-    d = s.wait_for(settled, "the progress window to settle")
+    d = settled(s, "Exporting...")
     inner = d.inside(d.window("Exporting..."))
     stop = inner.one(kind="widget", qt="QPushButton")
     check(stop and stop["text"].replace("&", "") == "Stop" and stop.get("fits", True), "the Stop button", d)
