@@ -155,6 +155,14 @@ std::optional<std::u16string> DecodeCitationData(const std::vector<std::u16strin
     return vl::os::Utf8ToWide(joined);
 }
 
+std::optional<std::u16string> DecodeCitationDataBytes(const std::vector<std::string> &fieldBytes) {
+    std::vector<std::u16string> units;
+    units.reserve(fieldBytes.size());
+    for (const std::string &bytes : fieldBytes)
+        units.push_back(DataBytesToUnits(bytes));
+    return DecodeCitationData(units);
+}
+
 std::optional<std::u16string> InlineCitationXml(std::u16string_view code,
                                                 std::u16string_view citationPrefix) {
     if (!StartsWith(code, citationPrefix))

@@ -65,6 +65,8 @@ std::string DataFieldBytes(std::u16string_view fieldData, bool *heldAsText = nul
 // text-held data dropped per field), repairs pair-swapped bytes and converts the UTF-8 to
 // wide text; none when nothing is held.
 std::optional<std::u16string> DecodeCitationData(const std::vector<std::u16string> &fieldData);
+// The same over the stored bytes of each data field.
+std::optional<std::u16string> DecodeCitationDataBytes(const std::vector<std::string> &fieldBytes);
 // Exchanges the bytes of every pair when the data begins with a citation root ("<Quiverly>"
 // or "<Vellicor>") stored pair-swapped, and closes it with ">" when its last byte is not.
 void RepairSwappedCitationData(std::string &bytes);

@@ -77,15 +77,9 @@ void CitationFieldCodes(benchmark::State &state) {
     for (auto _ : state) {
         for (const std::string &xml : xmls) {
             const EncodedCitationField field = EncodeCitationXml(xml, prefix);
-            std::optional<std::u16string> back;
-            if (field.data.empty()) {
-                back = InlineCitationXml(field.code, prefix);
-            } else {
-                std::vector<std::u16string> data;
-                for (const std::string &chunk : field.data)
-                    data.push_back(DataBytesToUnits(chunk));
-                back = DecodeCitationData(data);
-            }
+            const std::optional<std::u16string> back = field.data.empty()
+                                                           ? InlineCitationXml(field.code, prefix)
+                                                           : DecodeCitationDataBytes(field.data);
             if (!back || back->size() != xml.size())
                 throw std::runtime_error("the field changed the citation XML");
         }

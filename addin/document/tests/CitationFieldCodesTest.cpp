@@ -50,6 +50,9 @@ TEST_F(CitationFieldCodesTest, LongXmlIsSplitIntoDataFields) {
             EXPECT_EQ(field.code, u" ADDIN TOLVEX.CITE " + std::u16string(xml.begin(), xml.end()));
         } else {
             EXPECT_EQ(field.code, u" ADDIN TOLVEX.CITE ");
+            // The encoder's chunks decode alone, before any field holds them.
+            EXPECT_EQ(DecodeCitationDataBytes(EncodeCitationXml(xml, u"P").data),
+                      std::u16string(xml.begin(), xml.end()));
             std::string joined;
             for (size_t i = 0; i < c.stored.size(); ++i) {
                 EXPECT_EQ(field.nested[i].code, u" ADDIN QV.CITE.DATA ");
