@@ -8,6 +8,7 @@
 #include "DispatcherTestEnv.h"
 #include "PombixInterfaces.h"
 #include "PombixTargets.h"
+#include "ui_dialog.h"
 
 using namespace pombix;
 
@@ -70,6 +71,20 @@ TEST_F(ModuleTest, ObjectsAndLocksKeepTheLibraryLoaded) {
     void *unknown = nullptr;
     ASSERT_EQ(import->QueryInterface(vlcom::IID_IUnknown, &unknown), vlcom::S_OK);
     static_cast<vlcom::IUnknown *>(unknown)->Release();
+    import.Reset();
+    importClass.Reset();
+    EXPECT_EQ(canUnloadNow(), vlcom::S_OK);
+}
+
+TEST_F(ModuleTest, TheLoadedLibraryRunsTheChooserOfTheProgramsWindowLayer) {
+    CBasePtr<IClassFactory> importClass(ClassObject(CLSID_PombixGenericImport));
+    void *p = nullptr;
+    ASSERT_EQ(importClass->CreateInstance(nullptr, IID_IPombixGenericImport, &p), vlcom::S_OK);
+    CBasePtr<IPombixGenericImport> import(static_cast<IPombixGenericImport *>(p));
+    // Nothing installed: the chooser comes up empty, and OK ends the hand-over with 0.
+    prompts->ExpectDialog(32700, [](CDialog &d) { d.ClickButton(IDOK); });
+    EXPECT_EQ(import->ImportFile(nullptr, nullptr), 0);
+    prompts->VerifyDone();
     import.Reset();
     importClass.Reset();
     EXPECT_EQ(canUnloadNow(), vlcom::S_OK);
