@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "DispatcherTestEnv.h"
+#include "PombixFactory.h"
+#include "PombixImport.h"
 #include "PombixVl7.h"
 #include "ui_listctrls.h"
 
@@ -284,6 +286,34 @@ TEST_F(Vl7Test, TheOemCopyIsDeletedWhenTheServerCannotBeMadeAndAFailedCopyEndsTh
     EXPECT_TRUE(Failed(t2.Get()));
     EXPECT_TRUE(server->calls.empty());
     EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(Vl7Test, ImportFileAnswersZeroWhenTheOneStepTransferFails) {
+    const std::string db = Database(dir / "dbs/Refs.vl");
+    vltest::WriteWholeFile(dir / "files/a.txt", "TY  - JOUR\r\nER  - \r\n");
+    vltest::WriteWholeFile(dir / "machine/Pombix.INI", "[Vellicor 7]\nApplication Path=/opt/vl7/winvl.exe\n");
+    RegisterInstalled(ids::kVl7); // registered, but no server answers
+    struct Case {
+        bool deferred;
+        const char *message;
+        int32_t result;
+    } cases[] = {{true, "Successful export", 1}, {false, "not registered", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.deferred ? "deferred" : "by the server");
+        WriteSetting(kVl7Subkey, "Application Path", ProgramFile("vl7/winvl.exe"));
+        WriteSettingNumber(kVl7Subkey, "Use Deferred Storage", c.deferred ? 1 : 0);
+        WriteSetting(kVl7Subkey, "Database", db);
+        CBasePtr<IPombixGenericImport> import(new CBaseObject<CPombixGenericImport>());
+        import->AddRef();
+        prompts->ExpectDialog(IDD_CHOOSE_DESTINATION, [](CDialog &d) { d.ClickButton(IDOK); });
+        prompts->ExpectDialog(IDD_VL7_DATABASE, [](CDialog &d) { d.ClickButton(IDOK); });
+        prompts->ExpectDialog(IDD_EXPORT_OPTIONS, [](CDialog &d) { d.ClickButton(IDOK); });
+        prompts->ExpectMessageBox(c.message, IDOK);
+        EXPECT_EQ(import->ImportFile((dir / "files/a.txt").c_str(), c.deferred ? "MERGE.DAT" : "/frwg/FRWG"),
+                  c.result);
+        prompts->VerifyDone();
+        EXPECT_TRUE(TempFiles().empty());
+    }
 }
 
 TEST(OemTableTest, BytesGoThroughTheOemCodePageExcept0x87) {
