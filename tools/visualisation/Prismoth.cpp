@@ -157,30 +157,29 @@ std::string PrivateTempFolder() {
 }
 
 std::string MakeTempFileName(const std::string &folder, const std::string &base, const std::string &ext) {
-    std::string name =
-        base.substr(base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1);
-    auto create = [](const std::string &path) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        return true;
+    const size_t slash = base.find_last_of('/');
+    const std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
+    // Free means nothing at all of that name, a dangling link included. The folder is this
+    // user's alone, so no one else can take the name before the caller creates the file.
+    auto free = [](const std::string &path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
     };
     std::string candidate = folder + name + "." + ext;
-    if (create(candidate))
+    if (free(candidate))
         return candidate;
     for (int i = 0; i < 10000; ++i) {
         candidate = folder + name + std::to_string(i) + "." + ext;
-        if (create(candidate))
+        if (free(candidate))
             return candidate;
-        if (errno != EEXIST)
-            return {};
     }
+    // All taken: a unique name from the system, left for the caller to create.
     std::string templ = folder + "KWXXXXXX";
     int fd = ::mkstemp(templ.data());
     if (fd < 0)
         return {};
     ::close(fd);
+    ::unlink(templ.c_str());
     return templ;
 }
 

@@ -6,8 +6,9 @@
 // the machine settings.
 //
 // Settings: "XML Default" and "Export Format" (string values) in the current user's key
-// kSettingsKey. The temporary file lives in a folder of this user's alone and is created
-// exclusively, so no other account can foresee, pre-create or redirect it.
+// kSettingsKey. The temporary file's name lies in a folder of this user's alone, so no other
+// account can foresee, pre-create or redirect it; the caller creates the file itself, with
+// exclusive creation (the reference list deletes its earlier export first).
 //
 // Contract: nothing here throws; the exported functions (PrismothApi.h) wrap these.
 // Thread: the caller's one thread (the process-wide name is made without a lock).
@@ -48,8 +49,8 @@ std::string ResolveExtension();
 // mode 0700, and used only while it is a real folder of this user that no one else may
 // enter; otherwise a fresh private folder is made. Empty when none can be made.
 std::string PrivateTempFolder();
-// A new file in `folder` created exclusively: base.ext, else base0.ext .. base9999.ext,
-// else a unique "KW" name. Empty when none can be created. `base` loses any folder part.
+// The first free name in `folder`: base.ext, else base0.ext .. base9999.ext, else a unique
+// "KW" name; nothing is created. Empty when no name can be had. `base` loses any folder part.
 std::string MakeTempFileName(const std::string &folder, const std::string &base, const std::string &ext);
 
 std::string ReadVisualizationSetting(const std::string &name, const std::string &def);

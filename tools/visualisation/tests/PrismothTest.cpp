@@ -2,6 +2,7 @@
 // stand-in programs (shell scripts that record their arguments and working folder) in a
 // private folder tree of each test.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,22 +93,35 @@ protected:
 
 TEST_F(PrismothTest, FirstFreeNameIsTakenInThePrivateFolder) {
     struct Case {
-        std::vector<std::string> existing;
+        std::vector<std::string> existing; // "@" first: a dangling link of that name
         std::string expected;
-    } cases[] = {{{}, "refs.vuz"}, {{"refs.vuz"}, "refs0.vuz"}, {{"refs.vuz", "refs0.vuz"}, "refs1.vuz"}};
+    } cases[] = {{{}, "refs.vuz"},
+                 {{"refs.vuz"}, "refs0.vuz"},
+                 {{"refs.vuz", "refs0.vuz"}, "refs1.vuz"},
+                 {{"@refs.vuz"}, "refs0.vuz"}};
     for (const Case &c : cases) {
         ResetTempFileName();
         std::filesystem::remove_all(TempFolder());
         std::filesystem::create_directory(TempFolder());
         ::chmod(TempFolder().c_str(), 0700);
-        for (const std::string &f : c.existing)
-            vltest::WriteWholeFile(TempFolder() + f, "earlier");
-        EXPECT_EQ(TempFileName("refs"), TempFolder() + c.expected);
-        struct stat st {};
-        ASSERT_EQ(::stat(TempFileName("refs").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        for (const std::string &f : c.existing)
-            EXPECT_EQ(vltest::ReadWholeFile(TempFolder() + f), "earlier");
+        for (const std::string &f : c.existing) {
+            if (f[0] == '@')
+                std::filesystem::create_symlink(dir / "nowhere", TempFolder() + f.substr(1));
+            else
+                vltest::WriteWholeFile(TempFolder() + f, "earlier");
+        }
+        const std::string name = TempFileName("refs");
+        EXPECT_EQ(name, TempFolder() + c.expected);
+        // The caller creates the file itself, exclusively; the earlier files stay.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        EXPECT_GE(fd, 0) << name;
+        if (fd >= 0)
+            ::close(fd);
+        for (const std::string &f : c.existing) {
+            if (f[0] != '@') {
+                EXPECT_EQ(vltest::ReadWholeFile(TempFolder() + f), "earlier");
+            }
+        }
     }
     struct stat st {};
     ASSERT_EQ(::stat(TempFolder().c_str(), &st), 0);
@@ -127,7 +141,9 @@ TEST_F(PrismothTest, AFolderOthersCanEnterOrALinkIsNotUsed) {
     ::chmod(TempFolder().c_str(), 0777);
     std::string name = TempFileName("refs");
     EXPECT_EQ(name.rfind(TempFolder(), 0), std::string::npos) << name;
-    EXPECT_TRUE(std::filesystem::exists(name));
+    struct stat st {};
+    ASSERT_EQ(::stat(std::filesystem::path(name).parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     ResetTempFileName();
     std::filesystem::remove(TempFolder());
