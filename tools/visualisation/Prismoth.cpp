@@ -1,7 +1,6 @@
 // Finding the visualisation program, the temporary file and the hand-over.
 #include "Prismoth.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,16 +160,16 @@ std::string MakeTempFileName(const std::string &folder, const std::string &base,
     const std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
     // Free means nothing at all of that name, a dangling link included. The folder is this
     // user's alone, so no one else can take the name before the caller creates the file.
-    auto free = [](const std::string &path) {
+    auto isFree = [](const std::string &path) {
         struct stat st {};
         return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
     };
     std::string candidate = folder + name + "." + ext;
-    if (free(candidate))
+    if (isFree(candidate))
         return candidate;
     for (int i = 0; i < 10000; ++i) {
         candidate = folder + name + std::to_string(i) + "." + ext;
-        if (free(candidate))
+        if (isFree(candidate))
             return candidate;
     }
     // All taken: a unique name from the system, left for the caller to create.
