@@ -156,16 +156,16 @@ std::string CopyToOemCodePage(const std::string &source) {
         return {};
     }
     const unsigned char *table = OemTable();
-    std::vector<unsigned char> piece(kCopyPiece);
+    std::vector<unsigned char> chunk(kCopyChunk);
     for (;;) {
-        const ssize_t n = ReadSome(in.fd, piece.data(), piece.size());
+        const ssize_t n = ReadSome(in.fd, chunk.data(), chunk.size());
         if (n == 0)
             return copy;
         const int error = errno;
         if (n > 0) {
-            std::transform(piece.begin(), piece.begin() + n, piece.begin(),
+            std::transform(chunk.begin(), chunk.begin() + n, chunk.begin(),
                            [table](unsigned char c) { return table[c]; });
-            if (WriteAll(out.fd, piece.data(), size_t(n)))
+            if (WriteAll(out.fd, chunk.data(), size_t(n)))
                 continue;
         }
         // A copy that stopped half-way would hand the server part of the file: none at all.
@@ -335,12 +335,12 @@ void CPombixVellicor7::TransferDeferred() {
         return;
     }
     const off_t earlier = ::lseek(out.fd, 0, SEEK_END);
-    std::vector<unsigned char> piece(kCopyPiece);
+    std::vector<unsigned char> chunk(kCopyChunk);
     for (;;) {
-        const ssize_t n = ReadSome(in.fd, piece.data(), piece.size());
+        const ssize_t n = ReadSome(in.fd, chunk.data(), chunk.size());
         if (n == 0)
             break;
-        if (n > 0 && WriteAll(out.fd, piece.data(), size_t(n)))
+        if (n > 0 && WriteAll(out.fd, chunk.data(), size_t(n)))
             continue;
         const int error = errno;
         // The file holds whole transfers only: what this one appended goes again.

@@ -28,8 +28,8 @@ inline constexpr UINT IDC_DB_FOLDER = 1088;
 inline constexpr UINT IDC_DB_FILES = 1120;
 inline constexpr UINT IDC_DB_FOLDERS = 1121;
 inline constexpr UINT IDC_DB_NAME = 1152;
-// The most bytes read or written in one piece.
-inline constexpr size_t kCopyPiece = 32767;
+// The most bytes read or written in one chunk.
+inline constexpr size_t kCopyChunk = 32767;
 
 // Whether path (".vl" added when it does not end in it) holds vellicor1.dat .. vellicor4.dat.
 bool IsValidVl7Database(const std::string &path);
