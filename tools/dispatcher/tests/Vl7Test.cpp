@@ -142,7 +142,13 @@ TEST_F(Vl7Test, TheOptionsDialogNeedsAnExistingProgramAndWritesTheSettings) {
         prompts->ExpectMessageBox("Cannot find this file.", IDOK);
         d.ClickButton(IDOK);
         EXPECT_TRUE(d.IsModalLoopRunning());
-        d.TypeInto(IDC_PROGRAM_PATH, ProgramFile("vl7b/winvl.exe"));
+        // "..." asks for the program in the folder of what the box holds.
+        d.TypeInto(IDC_PROGRAM_PATH, dir / "programs/vl7b/old.exe");
+        prompts->ExpectFile(Chosen(ProgramFile("vl7b/winvl.exe")), "Locate Vellicor Program");
+        d.ClickButton(IDC_BROWSE);
+        EXPECT_EQ(prompts->files.back().initialDir, dir / "programs/vl7b/");
+        EXPECT_EQ(prompts->files.back().fileName, "winvl.exe");
+        EXPECT_EQ(d.GetDlgItemText(IDC_PROGRAM_PATH), dir / "programs/vl7b/winvl.exe");
         d.CheckDlgButton(IDC_EDIT_REFERENCES, 1);
         d.CheckDlgButton(IDC_SHOW_RESULTS, 0);
         d.ClickButton(IDOK);
