@@ -5,6 +5,7 @@
 // date, page range or reprint are separated by the byte 0xFF.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,20 @@
 #include "VlFiles.h"
 
 namespace {
+
+// A request date as exports write it, month, day and a two-digit year ("04/07/01"),
+// in the VUZ order year/month/day ("2001/04/07"); other texts unchanged.
+std::string RequestDateAsVuzDate(const std::string &text) {
+    int month = 0, day = 0, year = 0;
+    char a = 0, b = 0, end = 0;
+    if (text.size() != 8 ||
+        std::sscanf(text.c_str(), "%2d%c%2d%c%2d%c", &month, &a, &day, &b, &year, &end) != 5 || a != b ||
+        (a != '/' && a != '-' && a != '.') || month < 1 || month > 12 || day < 1 || day > 31)
+        return text;
+    char out[16];
+    std::snprintf(out, sizeof out, "%d/%02d/%02d", year < 50 ? 2000 + year : 1900 + year, month, day);
+    return out;
+}
 
 constexpr char kPartMark = '\xFF';
 
@@ -521,7 +536,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
                 to = text.find(ends, from);
             std::string dateText = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
             TrimBlanks(dateText);
-            form += ParseDateText(dateText);
+            form += ParseDateText(RequestDateAsVuzDate(dateText));
         }
         StoreFieldValue(info, form);
         break;

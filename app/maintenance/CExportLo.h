@@ -19,6 +19,13 @@ class TDBMDataBase;
 class TDBMReference;
 class TDBMString;
 
+// One column of the VUZ and delimited layouts: its tag, field and periodical form.
+struct TaggedColumn {
+    const char *tag;
+    int field;
+    int variant;
+};
+
 class CExportLo {
 public:
     enum Format { kVUZ = 0, kMedlars = 1, kCommaDelimited = 2, kTabDelimited = 3, kXml = 4 };
@@ -46,6 +53,7 @@ public:
 
 private:
     void ExportTaggedOrDelimited();
+    std::string VuzTagOf(const TaggedColumn &column) const;
     void ExportMedlars(int sequence);
     std::string ValueText(int field, int variant, const char *tag);
     std::string DateText(int field) const;
