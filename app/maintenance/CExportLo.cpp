@@ -216,7 +216,9 @@ std::string CExportLo::VuzText(const TDBMString &text) {
     if (!text.IsRTF())
         return text;
     std::string out = text;
-    fVuz.RTFToCodes(out, 0);
+    // Styled text in the code page of the plain fields (Windows-1252), with its style and
+    // font codes, so that one file holds one code page.
+    fVuz.RTFToAnsiCodes(out, 0);
     // The closing paragraph of a styled text would end the tagged line twice.
     while (!out.empty() && (out.back() == '\r' || out.back() == '\n'))
         out.pop_back();

@@ -196,10 +196,10 @@ void Fill(TDBMReference &ref, int type, int field, int kind) {
             // Styled text: an italic word inside the title.
             ref.SetField(field,
                          std::make_unique<TDBMFreeTextType>(StyledRtf(
-                             {{"Title of " + tag + " with ", MakeRun(0)}, {"Homo", MakeRun(kStyleItalic)}})));
+                             {{"T\xEDtulo of " + tag + " with ", MakeRun(0)}, {"Homo", MakeRun(kStyleItalic)}})));
             break;
         }
-        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString("Text of " + tag)));
+        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString("Text \xE0 " + tag)));
         break;
     default:
         // Pages and numbers as such fields hold them; other plain fields name themselves.
