@@ -165,6 +165,18 @@ void CExportLo::ExportTaggedOrDelimited() {
     const int count = static_cast<int>(std::size(kVuzColumns));
     for (int i = 0; i < count; ++i) {
         const TaggedColumn &c = kVuzColumns[i];
+        if (fFormat == kVUZ && c.field == 11) {
+            // The periodical's names, the one the reference holds first: an import takes
+            // the first name it reads as the reference's.
+            if (c.variant != 0)
+                continue;
+            const int own = OwnPeriodicalForm();
+            WriteField(kVuzColumns[i + own].tag, 11, own, true, false);
+            for (int v = 0; v < 4; ++v)
+                if (v != own)
+                    WriteField(kVuzColumns[i + v].tag, 11, v, true, false);
+            continue;
+        }
         const std::string tag = fFormat == kVUZ ? VuzTagOf(c) : c.tag;
         WriteField(tag.c_str(), c.field, c.variant, true, i == count - 1);
     }
@@ -360,6 +372,19 @@ std::string CExportLo::PeriodicalText(int field, int variant) const {
     if (fFormat != kVUZ)
         ReplaceAll(text, '.', ' ');
     return text;
+}
+
+int CExportLo::OwnPeriodicalForm() const {
+    const auto *value = dynamic_cast<const TDBMJournalType *>(fRef->GetField(11));
+    if (!value || value->IsEmpty())
+        return 0;
+    TDBMString plain;
+    value->GetText().GetPlainText(plain, 1, 0);
+    const std::string own = plain;
+    for (int v = 0; v < 4; ++v)
+        if (PeriodicalText(11, v) == own)
+            return v;
+    return 0;
 }
 
 std::string CExportLo::ReprintText(int field) const {

@@ -58,6 +58,8 @@ private:
     std::string ValueText(int field, int variant, const char *tag);
     std::string DateText(int field) const;
     std::string PeriodicalText(int field, int variant) const;
+    // Which of the periodical's four names (0 to 3) the reference's field 11 holds.
+    int OwnPeriodicalForm() const;
     std::string ReprintText(int field) const;
     std::string PlainText(const TDBMString &text) const;
     std::string DelimitedText(const TDBMString &text) const;

@@ -76,9 +76,6 @@ struct KnownDifference {
     const char *why;
 };
 const KnownDifference kStillDiffer[] = {
-    // A periodical stored under one of its abbreviations comes back under its full
-    // name: the export writes the full name first and the import takes the first form.
-    {0, 11, "periodical form"},
     // No tag of the VUZ filter reads into a chapter's "Chapter Num": "IS" is its
     // number of volumes, so the chapter number comes back there.
     {3, 15, "chapter number"},
@@ -194,9 +191,9 @@ void Fill(TDBMReference &ref, int type, int field, int kind) {
     case 5:
         if (field == 3) {
             // Styled text: an italic word inside the title.
-            ref.SetField(field,
-                         std::make_unique<TDBMFreeTextType>(StyledRtf(
-                             {{"T\xEDtulo of " + tag + " with ", MakeRun(0)}, {"Homo", MakeRun(kStyleItalic)}})));
+            ref.SetField(field, std::make_unique<TDBMFreeTextType>(
+                                    StyledRtf({{"T\xEDtulo of " + tag + " with ", MakeRun(0)},
+                                               {"Homo", MakeRun(kStyleItalic)}})));
             break;
         }
         ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString("Text \xE0 " + tag)));
