@@ -416,6 +416,24 @@ std::string CCapParse::DateForm(const std::string &text, const TTxParsing *tree)
 std::string CCapParse::ParseDateText(const std::string &text) {
     if (text.empty())
         return std::string();
+    // The tagged form without a year ("///Spring", "/05//"): month and day as numbers,
+    // the rest after the third slash as the date's other text.
+    if (text[0] == '/') {
+        const size_t second = text.find('/', 1);
+        const size_t third = second == std::string::npos ? second : text.find('/', second + 1);
+        auto digits = [](const std::string &part) {
+            return part.size() <= 2 &&
+                   std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (third != std::string::npos) {
+            const std::string month = text.substr(1, second - 1),
+                              day = text.substr(second + 1, third - second - 1);
+            if (digits(month) && digits(day))
+                return std::string(1, kPartMark) + (month.empty() ? "" : std::to_string(std::stoi(month))) +
+                       kPartMark + (day.empty() ? "" : std::to_string(std::stoi(day))) + kPartMark +
+                       text.substr(third + 1);
+        }
+    }
     if (TTxPattern *date = SelectPattern("Date")) {
         int s, e;
         std::unique_ptr<TTxParsing> tree;

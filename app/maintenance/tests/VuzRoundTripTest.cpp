@@ -176,8 +176,11 @@ void Fill(TDBMReference &ref, int type, int field, int kind) {
         break;
     }
     case 6:
-        SetDate(ref, field, 1990 + type, field == 5 ? 3 : 11, field == 5 ? 14 : 2,
-                field == 5 ? "Spring" : "");
+        // The primary date in full with a season; the other one a season alone.
+        if (field == 5)
+            SetDate(ref, field, 1990 + type, 3, 14, "Spring");
+        else
+            SetDate(ref, field, TVuzDate::kNoYear, 0, 0, "Spring");
         break;
     case 8: {
         auto j = std::make_unique<TDBMJournalType>();
