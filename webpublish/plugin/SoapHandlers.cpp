@@ -222,18 +222,17 @@ std::vector<LinkEntry> BuildLinkList(const std::string &programFolder, const std
         size_t start = 0;
         while (start <= names.size()) {
             size_t end = names.find(' ', start);
-            std::string piece =
-                names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string app = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
             start = end == std::string::npos ? names.size() + 1 : end + 1;
-            if (piece.empty())
+            if (app.empty())
                 continue;
-            for (char &c : piece)
+            for (char &c : app)
                 if (c >= 'a' && c <= 'z')
                     c = char(c - 'a' + 'A');
             std::string url = templateUrl;
-            for (size_t pos = 0; (pos = url.find("CVN", pos)) != std::string::npos; pos += piece.size())
-                url.replace(pos, 3, piece);
-            out.push_back({piece, url + "&RecKey="});
+            for (size_t pos = 0; (pos = url.find("CVN", pos)) != std::string::npos; pos += app.size())
+                url.replace(pos, 3, app);
+            out.push_back({app, url + "&RecKey="});
         }
     }
     out.push_back({"Orvid", gateway + "/linkgate/open?Version=1&Source=Kestrelwood&App=Vellicor&RecKey="});

@@ -1,4 +1,4 @@
-// The wire pieces shared by the Web Publisher's two ends: base64 lines, the guarded XML
+// The wire code shared by the Web Publisher's two ends: base64 lines, the guarded XML
 // reader with its path subset, escaping and the host-text edge.
 #include "Base64Lines.h"
 #include "HostText.h"
@@ -20,11 +20,11 @@ std::string Bytes(size_t n) {
 TEST(Base64LinesTest, LineBreaksFollowEveryNineteenthCompleteGroup) {
     struct Case {
         size_t bytes;
-        std::vector<size_t> lines; // lengths of the pieces between CR LF
+        std::vector<size_t> lines; // lengths of the lines between CR LFs
         bool endsWithBreak;
     };
     const Case cases[] = {
-        {56, {76}, false},     // 18 groups and a padded group: one piece of 76, no break
+        {56, {76}, false},     // 18 groups and a padded group: one line of 76, no break
         {57, {76}, true},      // exactly one full line ends with CR LF
         {58, {76, 4}, false},  // a line, CR LF, then the last group "xx=="
         {114, {76, 76}, true}, // two full lines
@@ -32,13 +32,13 @@ TEST(Base64LinesTest, LineBreaksFollowEveryNineteenthCompleteGroup) {
     };
     for (const Case &c : cases) {
         std::string text = EncodeBase64Lines(Bytes(c.bytes));
-        std::vector<size_t> pieces;
+        std::vector<size_t> found;
         size_t start = 0;
         for (size_t pos; (pos = text.find("\r\n", start)) != std::string::npos; start = pos + 2)
-            pieces.push_back(pos - start);
+            found.push_back(pos - start);
         if (start < text.size())
-            pieces.push_back(text.size() - start);
-        EXPECT_EQ(pieces, c.lines) << c.bytes;
+            found.push_back(text.size() - start);
+        EXPECT_EQ(found, c.lines) << c.bytes;
         EXPECT_EQ(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n", c.endsWithBreak) << c.bytes;
         std::string back;
         ASSERT_TRUE(DecodeBase64(text, back));
