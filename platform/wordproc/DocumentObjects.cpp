@@ -136,10 +136,10 @@ public:
         if (first < 0)
             return nullptr;
         Story &s = S();
-        // The note's own reference mark and the blank after it are not its text.
+        // The note's own reference mark and the blank or tab after it are not its text.
         if (first < last && s.cells[first].ch == kNoteReference)
             ++first;
-        if (first < last && s.cells[first].ch == u' ')
+        if (first < last && (s.cells[first].ch == u' ' || s.cells[first].ch == u'\t'))
             ++first;
         return MakeRange(m_doc, s, first, last);
     }
