@@ -4,6 +4,7 @@
 #include "DocxSource.h"
 #include "VlCodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wordproc {
@@ -62,6 +63,13 @@ private:
         return static_cast<uint32_t>(m.objects.size() - 1);
     }
     void Text(Story &s, const std::string &utf8, uint32_t format) {
+        // Most text is ASCII: it needs no conversion.
+        if (std::all_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            for (char c : utf8)
+                Push(s, static_cast<char16_t>(c), format, 0);
+            return;
+        }
         for (char16_t ch : vl::os::Utf8ToWide(utf8))
             Push(s, ch, format, 0);
     }
@@ -341,6 +349,7 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
     Builder b(model, *src);
     Story &main = model.Main();
     main.cells.clear();
+    main.cells.reserve(src->document.tree.Bytes().size() / 3);
     if (const XmlNode *body = src->document.tree.Root()->Child("w:body"))
         b.Block(src->document.tree, *body, main, "");
     if (main.cells.empty())

@@ -92,7 +92,8 @@ public:
     std::vector<NewPart> added;
 
     void Run() {
-        Prepare();
+        if (!src || std::any_of(m.stories.begin(), m.stories.end(), [](const auto &s) { return s->dirty; }))
+            Prepare();
         WriteDocument();
         for (int type : {wdFootnotesStory, wdEndnotesStory, wdCommentsStory})
             WriteNotes(type);

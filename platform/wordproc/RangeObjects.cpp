@@ -128,7 +128,7 @@ public:
             throw WordError(kErrInvalidArg, "not a range of this host");
         Model &m = M();
         Model &sm = src->M();
-        std::vector<Cell> cells(src->S().cells.begin() + src->Start(), src->S().cells.begin() + src->End());
+        std::vector<Cell> cells = src->S().cells.Slice(src->Start(), src->End());
         const std::string note = NoteAt(Start());
         for (Cell &c : cells) {
             c.anchors = 0;
@@ -311,8 +311,7 @@ public:
     }
     int Index() const override {
         Span();
-        const auto &order = m_story->fieldOrder;
-        return static_cast<int>(std::find(order.begin(), order.end(), m_id) - order.begin()) + 1;
+        return m_story->fieldSlot.at(m_id) + 1;
     }
     std::shared_ptr<Field> Next() const override {
         const int i = Index();
@@ -421,11 +420,10 @@ public:
         Model &m = m_doc->model;
         m.IndexFields(*m_story);
         std::vector<uint32_t> out;
-        for (uint32_t f : m_story->fieldOrder) {
-            const int b = m_story->fieldBegin[f];
-            const int e = m_story->fieldEnd[f];
-            if (b >= m_pos->start && e < m_pos->end)
-                out.push_back(f);
+        for (size_t i = 0; i < m_story->fieldOrder.size(); ++i) {
+            const FieldSpanSlot &f = m_story->fieldSpans[i];
+            if (f.begin >= m_pos->start && f.end < m_pos->end)
+                out.push_back(m_story->fieldOrder[i]);
         }
         return out;
     }

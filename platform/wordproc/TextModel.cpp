@@ -5,6 +5,61 @@
 
 namespace wordproc {
 
+void CellBuffer::Grow(size_t need) {
+    const size_t n = size();
+    const size_t capacity = std::max(n * 2, n + need + 64);
+    std::vector<Cell> data(capacity);
+    std::copy(m_data.begin(), m_data.begin() + m_gapStart, data.begin());
+    const size_t tail = m_data.size() - m_gapStart - m_gap;
+    std::copy(m_data.end() - tail, m_data.end(), data.end() - tail);
+    m_gap = capacity - n;
+    m_data = std::move(data);
+}
+
+void CellBuffer::MoveGap(size_t at) {
+    if (at < m_gapStart)
+        std::move_backward(m_data.begin() + at, m_data.begin() + m_gapStart,
+                           m_data.begin() + m_gapStart + m_gap);
+    else if (at > m_gapStart)
+        std::move(m_data.begin() + m_gapStart + m_gap, m_data.begin() + at + m_gap,
+                  m_data.begin() + m_gapStart);
+    m_gapStart = at;
+}
+
+void CellBuffer::insert(size_t at, const Cell *first, size_t n) {
+    MoveGap(at);
+    if (m_gap < n)
+        Grow(n);
+    std::copy(first, first + n, m_data.begin() + m_gapStart);
+    m_gapStart += n;
+    m_gap -= n;
+}
+
+void CellBuffer::erase(size_t from, size_t to) {
+    MoveGap(from);
+    m_gap += to - from;
+}
+
+void CellBuffer::reserve(size_t n) {
+    if (n > size())
+        Grow(n - size());
+}
+
+CellBuffer &CellBuffer::operator=(const std::vector<Cell> &cells) {
+    m_data = cells;
+    m_gapStart = cells.size();
+    m_gap = 0;
+    return *this;
+}
+
+std::vector<Cell> CellBuffer::Slice(size_t from, size_t to) const {
+    std::vector<Cell> out;
+    out.reserve(to - from);
+    for (size_t i = from; i < to; ++i)
+        out.push_back((*this)[i]);
+    return out;
+}
+
 Model::Model() {
     formats.emplace_back();
     anchorLists.emplace_back();
@@ -84,6 +139,27 @@ std::vector<Cell> Model::MakeCells(const std::u16string &text, uint32_t format, 
     return out;
 }
 
+namespace {
+
+bool IsFieldMark(char16_t c) {
+    return c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd;
+}
+
+// Moves the field index over an edit that adds or removes no field marks, so that a pass
+// editing every field's result does not index the story again after each edit.
+void ShiftFields(Story &s, int at, int by) {
+    for (FieldSpanSlot &f : s.fieldSpans) {
+        if (f.begin >= at)
+            f.begin += by;
+        if (f.separator >= at)
+            f.separator += by;
+        if (f.end >= at)
+            f.end += by;
+    }
+}
+
+} // namespace
+
 void Model::Touch(Story &s, int from, int to) {
     s.dirty = true;
     s.version++;
@@ -113,7 +189,12 @@ void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *
             p.dirty = true;
             c.info = NewParagraph(p);
         }
-    s.cells.insert(s.cells.begin() + at, copy.begin(), copy.end());
+    const bool indexed =
+        s.fieldsVersion == s.version &&
+        std::none_of(copy.begin(), copy.end(), [](const Cell &c) { return IsFieldMark(c.ch); });
+    s.cells.insert(static_cast<size_t>(at), copy.data(), copy.size());
+    if (indexed)
+        ShiftFields(s, at, n);
     for (auto &w : s.ranges) {
         auto r = w.lock();
         if (!r)
@@ -131,6 +212,8 @@ void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *
             r->end += n;
     }
     Touch(s, at, at + n);
+    if (indexed)
+        s.fieldsVersion = s.version;
 }
 
 void Model::Erase(Story &s, int from, int to, bool keepFinalMark) {
@@ -151,7 +234,12 @@ void Model::Erase(Story &s, int from, int to, bool keepFinalMark) {
         anchorLists.push_back(std::move(kept));
         after.anchors = static_cast<uint32_t>(anchorLists.size() - 1);
     }
-    s.cells.erase(s.cells.begin() + from, s.cells.begin() + to);
+    bool indexed = s.fieldsVersion == s.version;
+    for (int i = from; i < to && indexed; ++i)
+        indexed = !IsFieldMark(s.cells[i].ch);
+    s.cells.erase(static_cast<size_t>(from), static_cast<size_t>(to));
+    if (indexed)
+        ShiftFields(s, to, -(to - from));
     const int n = to - from;
     for (auto &w : s.ranges) {
         auto r = w.lock();
@@ -167,45 +255,47 @@ void Model::Erase(Story &s, int from, int to, bool keepFinalMark) {
         move(r->end);
     }
     Touch(s, std::max(0, from - 1), from + 1);
+    if (indexed)
+        s.fieldsVersion = s.version;
 }
 
 void Model::IndexFields(Story &s) {
     if (s.fieldsVersion == s.version)
         return;
     s.fieldOrder.clear();
-    s.fieldBegin.clear();
-    s.fieldSeparator.clear();
-    s.fieldEnd.clear();
-    std::vector<uint32_t> open;
+    s.fieldSpans.clear();
+    s.fieldSlot.clear();
+    std::vector<int> open;
     for (int i = 0; i < static_cast<int>(s.cells.size()); ++i) {
         const Cell &c = s.cells[i];
         if (c.ch == kFieldBegin) {
+            open.push_back(static_cast<int>(s.fieldOrder.size()));
+            s.fieldSlot[c.info] = open.back();
             s.fieldOrder.push_back(c.info);
-            s.fieldBegin[c.info] = i;
-            open.push_back(c.info);
+            s.fieldSpans.push_back({i, -1, -1});
         } else if (c.ch == kFieldSeparator && !open.empty()) {
-            s.fieldSeparator[open.back()] = i;
+            s.fieldSpans[open.back()].separator = i;
         } else if (c.ch == kFieldEnd && !open.empty()) {
-            s.fieldEnd[open.back()] = i;
+            s.fieldSpans[open.back()].end = i;
             open.pop_back();
         }
     }
     // A field left open by a damaged file ends with its story.
-    for (uint32_t f : open)
-        s.fieldEnd[f] = static_cast<int>(s.cells.size()) - 1;
+    for (int f : open)
+        s.fieldSpans[f].end = static_cast<int>(s.cells.size()) - 1;
     s.fieldsVersion = s.version;
 }
 
 FieldSpan Model::Span(Story &s, uint32_t field) {
     IndexFields(s);
     FieldSpan sp;
-    auto b = s.fieldBegin.find(field);
-    if (b == s.fieldBegin.end())
+    auto slot = s.fieldSlot.find(field);
+    if (slot == s.fieldSlot.end())
         return sp;
-    sp.begin = b->second;
-    sp.end = s.fieldEnd[field];
-    auto sep = s.fieldSeparator.find(field);
-    sp.separator = sep == s.fieldSeparator.end() ? sp.end : sep->second;
+    const FieldSpanSlot &f = s.fieldSpans[slot->second];
+    sp.begin = f.begin;
+    sp.end = f.end;
+    sp.separator = f.separator < 0 ? f.end : f.separator;
     return sp;
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace wordproc {
@@ -65,11 +66,41 @@ struct Cell {
     uint32_t anchors = 0; // index into Model::anchorLists, 0 for none: XML before this character
 };
 
+// The cells of a story, with a gap at the last edit so that edits running through a story
+// (a formatting pass rewriting every field) move only the cells between one edit and the next.
+class CellBuffer {
+public:
+    size_t size() const { return m_data.size() - m_gap; }
+    bool empty() const { return size() == 0; }
+    Cell &operator[](size_t i) { return m_data[i < m_gapStart ? i : i + m_gap]; }
+    const Cell &operator[](size_t i) const { return m_data[i < m_gapStart ? i : i + m_gap]; }
+    void insert(size_t at, const Cell *first, size_t n);
+    void erase(size_t from, size_t to);
+    void push_back(const Cell &c) { insert(size(), &c, 1); }
+    void clear() {
+        m_data.clear();
+        m_gapStart = m_gap = 0;
+    }
+    void reserve(size_t n);
+    CellBuffer &operator=(const std::vector<Cell> &cells);
+    std::vector<Cell> Slice(size_t from, size_t to) const;
+
+private:
+    void MoveGap(size_t at);
+    void Grow(size_t need);
+    std::vector<Cell> m_data;
+    size_t m_gapStart = 0, m_gap = 0;
+};
+
 struct NoteInfo {
     std::string id;
     std::string startTag; // raw <w:footnote ...> or <w:comment ...>
     std::u16string author;
     const XmlNode *node = nullptr; // none for a note made here
+};
+
+struct FieldSpanSlot {
+    int begin = -1, separator = -1, end = -1; // separator -1: the field has none
 };
 
 struct LiveRange {
@@ -78,7 +109,7 @@ struct LiveRange {
 
 struct Story {
     int type = wdMainTextStory;
-    std::vector<Cell> cells;
+    CellBuffer cells;
     std::vector<NoteInfo> notes;        // notes and comments stories
     std::vector<const XmlNode *> holes; // text frames: the w:txbxContent elements it fills
     bool dirty = false;
@@ -86,10 +117,9 @@ struct Story {
     std::vector<std::weak_ptr<LiveRange>> ranges;
     // Field lookup, rebuilt when the version moves.
     uint64_t fieldsVersion = 0;
-    std::vector<uint32_t> fieldOrder;       // field ids by begin position
-    std::map<uint32_t, int> fieldBegin;     // field id -> begin position
-    std::map<uint32_t, int> fieldSeparator; // field id -> separator position (when present)
-    std::map<uint32_t, int> fieldEnd;
+    std::vector<uint32_t> fieldOrder;            // field ids by begin position
+    std::vector<FieldSpanSlot> fieldSpans;       // their positions, in the same order
+    std::unordered_map<uint32_t, int> fieldSlot; // field id -> index into the two above
 };
 
 // The positions of one field inside its story.
