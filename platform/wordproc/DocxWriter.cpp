@@ -409,6 +409,7 @@ private:
                     return s->type == wdTextFrameStory && s->dirty;
                 }))
                 return;
+            out.reserve(src->document.tree.Bytes().size() + src->document.tree.Bytes().size() / 8);
             src->document.tree.Write(out, HookFor(&src->document.tree));
             parts.push_back({src->document.name, std::move(out)});
             return;
