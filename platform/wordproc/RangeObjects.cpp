@@ -387,8 +387,9 @@ public:
             m.Erase(*m_story, s.begin, s.end + 1);
             return;
         }
-        m.Erase(*m_story, s.end, s.end + 1);
-        m.Erase(*m_story, s.begin, s.separator + 1);
+        // The field's own marks go alone here, which a range deletion would keep.
+        m.EraseSpan(*m_story, s.end, s.end + 1);
+        m.EraseSpan(*m_story, s.begin, s.separator + 1);
     }
     void Delete() override {
         const FieldSpan s = Span();

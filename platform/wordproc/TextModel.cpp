@@ -2,6 +2,7 @@
 #include "TextModel.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace wordproc {
 
@@ -221,6 +222,56 @@ void Model::Erase(Story &s, int from, int to, bool keepFinalMark) {
     to = std::min(to, keepFinalMark ? size - 1 : size); // the final paragraph mark stays
     if (from >= to)
         return;
+    // A field or content control goes only as a whole: marks whose partners lie outside the
+    // range stay, as the word processor keeps them, so the document stays well-formed.
+    std::vector<bool> keep(static_cast<size_t>(to - from), false);
+    std::vector<int> fields, controls, separators;
+    bool any = false;
+    for (int i = from; i < to; ++i) {
+        const char16_t ch = s.cells[i].ch;
+        if (ch == kFieldBegin)
+            fields.push_back(i);
+        else if (ch == kFieldSeparator)
+            separators.push_back(fields.empty() ? -1 : fields.back()), separators.push_back(i);
+        else if (ch == kFieldEnd) {
+            if (fields.empty())
+                keep[i - from] = any = true;
+            else
+                fields.pop_back();
+        } else if (ch == kContentControlStart)
+            controls.push_back(i);
+        else if (ch == kContentControlEnd) {
+            if (controls.empty())
+                keep[i - from] = any = true;
+            else
+                controls.pop_back();
+        }
+    }
+    for (int i : fields)
+        keep[i - from] = any = true;
+    for (int i : controls)
+        keep[i - from] = any = true;
+    for (size_t k = 0; k + 1 < separators.size(); k += 2)
+        if (separators[k] < 0 || keep[separators[k] - from])
+            keep[separators[k + 1] - from] = any = true;
+    if (!any) {
+        EraseSpan(s, from, to);
+        return;
+    }
+    for (int end = to; end > from;) {
+        while (end > from && keep[end - 1 - from])
+            --end;
+        int start = end;
+        while (start > from && !keep[start - 1 - from])
+            --start;
+        if (start < end)
+            EraseSpan(s, start, end);
+        end = start;
+    }
+}
+
+void Model::EraseSpan(Story &s, int from, int to) {
+    const int size = static_cast<int>(s.cells.size());
     // Anchors of erased cells move onto the first cell after them, so wrappers stay paired.
     std::vector<Anchor> kept;
     for (int i = from; i < to; ++i)
@@ -302,8 +353,14 @@ FieldSpan Model::Span(Story &s, uint32_t field) {
 std::u16string Model::Text(const Story &s, int from, int to) const {
     std::u16string out;
     out.reserve(std::max(0, to - from));
-    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i)
-        out.push_back(s.cells[i].ch);
+    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i) {
+        const Cell &c = s.cells[i];
+        // Text formatted in capitals reads in capitals, as the word processor gives it.
+        if (c.format && formats[c.format].font.AllCaps && c.ch < 0xD800)
+            out.push_back(static_cast<char16_t>(std::towupper(c.ch)));
+        else
+            out.push_back(c.ch);
+    }
     return out;
 }
 

@@ -158,6 +158,7 @@ public:
     void Erase(Story &s, int from, int to, bool keepFinalMark = true);
     std::vector<Cell> MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId = {});
     void Touch(Story &s, int from, int to); // marks the paragraphs of [from, to) changed
+    void EraseSpan(Story &s, int from, int to);
 
     // Fields.
     void IndexFields(Story &s);

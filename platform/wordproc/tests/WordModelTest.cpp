@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -278,6 +279,48 @@ const Case kCases[] = {
          fields->Item(1)->Delete();
          EXPECT_EQ(d.GetFields()->Count(), 1);
          EXPECT_EQ(d.GetFields()->Item(1)->Result()->Text(), u"q");
+     }},
+    {"cutting_through_a_field_keeps_its_marks",
+     [](Document &d) {
+         d.Content()->InsertBefore(u"abc def");
+         auto f = d.GetFields()->Add(*d.GetRange(3, 3), wdFieldQuote, u"\"inner\"");
+         const int end = f->Result()->End();
+         d.GetRange(f->Code()->Start() + 2, end + 2)->Delete();
+         auto c = d.GetFields()->Add(*d.GetRange(0, 0), wdFieldCitation, u"Smi99");
+         d.GetRange(0, c->Result()->End() + 1)->Delete(); // the control's end mark lies outside
+     },
+     [](Document &d) {
+         const std::u16string text = d.Content()->Text();
+         EXPECT_EQ(std::count(text.begin(), text.end(), kFieldBegin),
+                   std::count(text.begin(), text.end(), kFieldEnd));
+         EXPECT_EQ(std::count(text.begin(), text.end(), kContentControlStart), 1);
+         EXPECT_EQ(std::count(text.begin(), text.end(), kContentControlEnd), 1);
+         ASSERT_EQ(d.GetFields()->Count(), 1);
+         EXPECT_EQ(d.GetFields()->Item(1)->Code()->Text(), u" Q");
+     }},
+    {"all_caps_code_reads_in_capitals",
+     [](Document &d) {
+         auto f = d.GetFields()->Add(*d.GetRange(0, 0), wdFieldAddin);
+         f->Code()->SetText(u" ADDIN TOLVEX.CITE <Cite>Smith</Cite>");
+         Font caps;
+         caps.AllCaps = true;
+         f->Code()->SetFont(caps);
+     },
+     [](Document &d) {
+         auto code = d.GetFields()->Item(1)->Code();
+         EXPECT_EQ(code->Text(), u" ADDIN TOLVEX.CITE <CITE>SMITH</CITE>");
+         EXPECT_TRUE(code->GetFont().AllCaps);
+         code->SetFont(Font{});
+         EXPECT_EQ(code->Text(), u" ADDIN TOLVEX.CITE <Cite>Smith</Cite>");
+     }},
+    {"bibliography_sources",
+     [](Document &d) {
+         d.AddSource(u"Smi99", "<b:Source><b:Tag>Smi99</b:Tag><b:Year>1999</b:Year></b:Source>");
+     },
+     [](Document &d) {
+         ASSERT_EQ(d.Sources().size(), 1u);
+         EXPECT_EQ(d.Sources()[0].Tag, u"Smi99");
+         EXPECT_NE(d.Sources()[0].XML.find("<b:Year>1999</b:Year>"), std::string::npos);
      }},
 };
 
