@@ -52,7 +52,17 @@ public:
         return M().MakeCells(text, FormatAt(at), NoteAt(at));
     }
 
+    // Text goes in before a story's final paragraph mark, never after it.
+    void BeforeFinalMark() {
+        const int last = static_cast<int>(S().cells.size()) - 1;
+        if (last >= 0 && S().cells[last].ch == kParagraphMark) {
+            m_pos->start = std::min(m_pos->start, last);
+            m_pos->end = std::min(m_pos->end, std::max(last, m_pos->start));
+        }
+    }
+
     void SetText(const std::u16string &text) override {
+        BeforeFinalMark();
         Model &m = M();
         const int at = Start();
         auto cells = CellsFor(text, at);
@@ -62,11 +72,14 @@ public:
         m_pos->end = at + static_cast<int>(cells.size());
     }
     void InsertBefore(const std::u16string &text) override {
+        BeforeFinalMark();
         const int at = Start();
         M().Insert(S(), at, CellsFor(text, at), m_pos.get());
         m_pos->start = at;
     }
     void InsertAfter(const std::u16string &text) override {
+        if (text != u"\r")
+            BeforeFinalMark();
         M().Insert(S(), End(), CellsFor(text, End()), m_pos.get());
     }
     void InsertParagraphAfter() override {
@@ -159,6 +172,7 @@ public:
                     open.pop_back();
             }
         }
+        BeforeFinalMark();
         const int at = Start();
         m.Erase(S(), at, End());
         m.Insert(S(), at, cells);
@@ -448,7 +462,8 @@ public:
                 throw WordError(kErrInvalidArg, "field type " + std::to_string(type) + " is not known here");
             code = u" " + keyword + u" " + (text.empty() ? u"" : text + u" ");
         }
-        const int start = at.Start();
+        // A field goes in before the story's final paragraph mark, never after it.
+        const int start = std::min(at.Start(), static_cast<int>(story.cells.size()) - 1);
         const auto &cells = story.cells;
         const uint32_t format = start > 0 && cells[start - 1].ch != kParagraphMark ? cells[start - 1].format
                                                                                    : cells[start].format;
@@ -472,7 +487,7 @@ public:
             m.objects.push_back(o);
             add.push_back({kContentControlEnd, format, static_cast<uint32_t>(m.objects.size() - 1), 0});
         }
-        m.Erase(story, start, at.End());
+        m.Erase(story, start, std::max(start, at.End()));
         m.Insert(story, start, add);
         auto field = MakeField(m_doc, story, id);
         field->Update();

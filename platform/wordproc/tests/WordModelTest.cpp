@@ -144,6 +144,10 @@ const Case kCases[] = {
          EXPECT_TRUE(inner->Item(2)->Code()->Text().starts_with(u" ADDIN QV.CITE.DATA "));
          EXPECT_EQ(outer->Next()->Index(), 2);
          EXPECT_EQ(WholeField(*outer).second, d.Content()->End() - 1);
+         // Rewriting the code as a whole takes the nested fields with it.
+         outer->Code()->SetText(u" ADDIN TOLVEX.CITE <Cite/>");
+         EXPECT_EQ(d.GetFields()->Count(), 1);
+         EXPECT_EQ(outer->Result()->Text(), u"(Smith, 1999)");
      }},
     {"variables_in_exact_case",
      [](Document &d) {
@@ -312,6 +316,23 @@ const Case kCases[] = {
          EXPECT_TRUE(code->GetFont().AllCaps);
          code->SetFont(Font{});
          EXPECT_EQ(code->Text(), u" ADDIN TOLVEX.CITE <Cite>Smith</Cite>");
+     }},
+    {"scratch_field_at_the_end_of_an_empty_document",
+     [](Document &d) {
+         auto end = d.Content();
+         end->Collapse(wdCollapseEnd);
+         auto f = d.GetFields()->Add(*end, wdFieldAddin);
+         f->Update();
+         EXPECT_EQ(f->Code()->Text(), u" ADDIN ");
+         EXPECT_EQ(d.Content()->Text().back(), kParagraphMark);
+         f->Delete();
+         auto q = d.GetFields()->Add(*end, wdFieldQuote);
+         EXPECT_EQ(q->Code()->Text(), u" QUOTE ");
+         q->Delete();
+     },
+     [](Document &d) {
+         EXPECT_EQ(d.Content()->Text(), u"\r");
+         EXPECT_EQ(d.GetFields()->Count(), 0);
      }},
     {"bibliography_sources",
      [](Document &d) {
