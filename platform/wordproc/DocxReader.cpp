@@ -349,7 +349,7 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
     Builder b(model, *src);
     Story &main = model.Main();
     main.cells.clear();
-    main.cells.reserve(src->document.tree.Bytes().size() / 3);
+    main.cells.reserve(src->document.tree.Bytes().size() / 2);
     if (const XmlNode *body = src->document.tree.Root()->Child("w:body"))
         b.Block(src->document.tree, *body, main, "");
     if (main.cells.empty())

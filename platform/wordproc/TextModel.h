@@ -76,7 +76,14 @@ public:
     const Cell &operator[](size_t i) const { return m_data[i < m_gapStart ? i : i + m_gap]; }
     void insert(size_t at, const Cell *first, size_t n);
     void erase(size_t from, size_t to);
-    void push_back(const Cell &c) { insert(size(), &c, 1); }
+    void push_back(const Cell &c) {
+        if (m_gap == 0 || m_gapStart != size()) {
+            insert(size(), &c, 1);
+            return;
+        }
+        m_data[m_gapStart++] = c;
+        --m_gap;
+    }
     void clear() {
         m_data.clear();
         m_gapStart = m_gap = 0;
