@@ -225,8 +225,10 @@ public:
         auto rest = m.MakeCells(u" " + text + u"\r", 0, id);
         body.insert(body.end(), rest.begin(), rest.end());
         m.Insert(s, Size(s), body);
-        m.Insert(main, at.End(), {{kNoteReference, markFormat, refObject, 0}});
-        if (m_type == wdCommentsStory && at.Start() < at.End()) {
+        // The range may grow over the reference mark: take its place first.
+        const int rangeStart = at.Start(), rangeEnd = at.End();
+        m.Insert(main, rangeEnd, {{kNoteReference, markFormat, refObject, 0}});
+        if (m_type == wdCommentsStory && rangeStart < rangeEnd) {
             // The commented text is marked by a start and an end anchor.
             Anchor start{Anchor::Paragraph, "<w:commentRangeStart w:id=\"" + id + "\"/>", u"", id};
             Anchor end{Anchor::Paragraph, "<w:commentRangeEnd w:id=\"" + id + "\"/>", u"", id};
@@ -238,8 +240,8 @@ public:
                 m.anchorLists.push_back(list);
                 main.cells[pos].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
             };
-            add(at.Start(), start);
-            add(at.End(), end);
+            add(rangeStart, start);
+            add(rangeEnd, end);
         }
         return std::make_shared<ModelNote>(m_doc, m_type, id);
     }

@@ -156,8 +156,8 @@ public:
     virtual int Kind() const = 0;
     virtual std::shared_ptr<Range> Code() const = 0;
     virtual std::shared_ptr<Range> Result() const = 0;
-    // Hidden data of the field as the word processor's binary string: bytes, an even count
-    // when written through SetData.
+    // Hidden data of the field: the bytes of the word processor's binary string (its
+    // characters are the byte pairs, low byte first). Kept in `w:fldData` of a `.docx`.
     virtual std::string Data() const = 0;
     virtual void SetData(const std::string &bytes) = 0;
     virtual bool Locked() const = 0;
