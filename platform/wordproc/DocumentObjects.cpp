@@ -489,6 +489,29 @@ std::shared_ptr<Range> FileDocument::AddTextFrame(const Range &anchor, const std
     return MakeRange(shared_from_this(), frame, 0, Size(frame));
 }
 
+std::shared_ptr<Field> FileDocument::AddHyperlink(const Range &anchor, const std::u16string &address) {
+    CheckOpen();
+    Story &s = StoryOf(anchor);
+    const int start = std::min(anchor.Start(), Size(s) - 1);
+    const int end = std::max(start, std::min(anchor.End(), Size(s) - 1));
+    // The anchor text stays in place as the field's result, with its format.
+    const uint32_t format = s.cells[start].format;
+    const uint32_t id = model.NewField({});
+    std::u16string quoted;
+    for (char16_t c : address) {
+        if (c == u'"' || c == u'\\')
+            quoted.push_back(u'\\');
+        quoted.push_back(c);
+    }
+    std::vector<Cell> head{{kFieldBegin, format, id, 0}};
+    for (char16_t c : u" HYPERLINK \"" + quoted + u"\" ")
+        head.push_back({c, format, 0, 0});
+    head.push_back({kFieldSeparator, format, id, 0});
+    model.Insert(s, end, {{kFieldEnd, format, id, 0}});
+    model.Insert(s, start, head);
+    return MakeField(shared_from_this(), s, id);
+}
+
 void FileDocument::AddSource(const std::u16string &tag, const std::string &xml) {
     CheckOpen();
     model.sources.push_back({tag, xml});

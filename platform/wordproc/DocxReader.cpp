@@ -101,6 +101,8 @@ private:
                 f.font.Italic = IsOn(*c);
             else if (c->Is("w:caps"))
                 f.font.AllCaps = IsOn(*c);
+            else if (c->Is("w:noProof"))
+                f.noProof = IsOn(*c);
             else if (c->Is("w:u"))
                 f.font.Underline = !val || *val != "none";
             else if (c->Is("w:vertAlign") && val) {

@@ -157,6 +157,8 @@ private:
             parts.push_back({RPrRank("w:i"), "<w:i/>"});
         if (font.AllCaps)
             parts.push_back({RPrRank("w:caps"), "<w:caps/>"});
+        if (f.noProof)
+            parts.push_back({RPrRank("w:noProof"), "<w:noProof/>"});
         if (font.Size > 0)
             parts.push_back(
                 {RPrRank("w:sz"),

@@ -33,6 +33,7 @@ public:
     std::shared_ptr<Notes> Comments() override;
     std::shared_ptr<Bookmarks> GetBookmarks() override;
     std::shared_ptr<Range> AddTextFrame(const Range &anchor, const std::u16string &text) override;
+    std::shared_ptr<Field> AddHyperlink(const Range &anchor, const std::u16string &address) override;
     std::vector<Source> Sources() const override { return model.sources; }
     void AddSource(const std::u16string &tag, const std::string &xml) override;
     void Save() override;

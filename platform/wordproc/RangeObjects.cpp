@@ -195,6 +195,39 @@ public:
         m.Touch(S(), Start(), End());
     }
     void Select() override { Doc().SetSelection(S(), Start(), End()); }
+    bool NoProofing() const override {
+        const int at = Start() < static_cast<int>(S().cells.size()) ? Start() : std::max(0, Start() - 1);
+        return M().formats[S().cells[at].format].noProof;
+    }
+    void SetNoProofing(bool off) override {
+        Model &m = M();
+        for (int i = Start(); i < End(); ++i) {
+            Cell &c = S().cells[i];
+            RunFormat f = m.formats[c.format];
+            if (f.noProof == off)
+                continue;
+            f.noProof = off;
+            f.raw.clear();
+            c.format = m.InternFormat(f);
+        }
+        m.Touch(S(), Start(), End());
+    }
+    void ResetParagraphFormat() override {
+        Model &m = M();
+        const auto &cells = S().cells;
+        for (int i = Start(); i < static_cast<int>(cells.size()); ++i) {
+            if (cells[i].ch != kParagraphMark)
+                continue;
+            std::string &pPr = m.paras[cells[i].info].pPr;
+            const size_t style = pPr.find("<w:pStyle ");
+            const size_t close = style == std::string::npos ? style : pPr.find("/>", style);
+            pPr = close == std::string::npos ? std::string()
+                                             : "<w:pPr>" + pPr.substr(style, close + 2 - style) + "</w:pPr>";
+            if (i >= End())
+                break;
+        }
+        m.Touch(S(), Start(), End());
+    }
     std::shared_ptr<Range> NextStoryRange() const override {
         Model &m = M();
         if (m_story->type != wdTextFrameStory)

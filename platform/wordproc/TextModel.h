@@ -22,6 +22,7 @@ struct Story;
 // (written back unchanged while the font is unchanged) with the children it did not read.
 struct RunFormat {
     Font font;
+    bool noProof = false;
     std::string raw; // the whole <w:rPr> element as read, empty when made here
     std::vector<std::pair<std::string, std::string>> other; // children of <w:rPr> not read: name, bytes
     bool operator==(const RunFormat &) const = default;

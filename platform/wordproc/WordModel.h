@@ -144,6 +144,11 @@ public:
     virtual Font GetFont() const = 0;
     virtual void SetFont(const Font &font) = 0;
     virtual void Select() = 0;
+    // Proofing of the range's text is off (true) or on (false).
+    virtual bool NoProofing() const = 0;
+    virtual void SetNoProofing(bool off) = 0;
+    // ParagraphFormat.Reset: the paragraphs of the range keep only their style.
+    virtual void ResetParagraphFormat() = 0;
     // The next story of the same type (text frames chain this way), or none.
     virtual std::shared_ptr<Range> NextStoryRange() const = 0;
     virtual std::shared_ptr<Document> GetDocument() const = 0;
@@ -282,6 +287,8 @@ public:
     virtual std::shared_ptr<Bookmarks> GetBookmarks() = 0;
     // Adds a text frame anchored at the range; its text is a story of its own.
     virtual std::shared_ptr<Range> AddTextFrame(const Range &anchor, const std::u16string &text) = 0;
+    // Hyperlinks.Add: the range's text becomes the result of a HYPERLINK field to the address.
+    virtual std::shared_ptr<Field> AddHyperlink(const Range &anchor, const std::u16string &address) = 0;
     virtual std::vector<Source> Sources() const = 0;
     virtual void AddSource(const std::u16string &tag, const std::string &xml) = 0;
     virtual void Save() = 0;

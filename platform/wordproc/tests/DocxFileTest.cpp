@@ -232,6 +232,17 @@ TEST_F(DocxFile, EditKeepsWhatItDidNotTouch) {
     EXPECT_EQ(again->GetFields()->Count(), 3);
 }
 
+TEST_F(DocxFile, ParagraphFormatResetKeepsTheStyleOnly) {
+    auto doc = app->GetDocuments()->Open(fixture);
+    doc->GetRange(0, 3)->ResetParagraphFormat();
+    const std::string out = (dir / "reset.docx").string();
+    doc->SaveAs(out);
+    const std::string xml = *Package(out).Part("word/document.xml");
+    EXPECT_EQ(xml.find("<w:jc w:val=\"center\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("ADDIN TOLVEX."), std::string::npos);
+    EXPECT_NE(xml.find(kPara2), std::string::npos);
+}
+
 TEST_F(DocxFile, TextBoxEditReachesBothCopies) {
     auto doc = app->GetDocuments()->Open(fixture);
     auto frame = doc->GetStoryRanges()->Item(wdTextFrameStory);

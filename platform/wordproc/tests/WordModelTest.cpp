@@ -334,6 +334,22 @@ const Case kCases[] = {
          EXPECT_EQ(d.Content()->Text(), u"\r");
          EXPECT_EQ(d.GetFields()->Count(), 0);
      }},
+    {"hyperlinks_and_proofing",
+     [](Document &d) {
+         d.Content()->InsertBefore(u"See www.example.org. Done");
+         auto link = d.GetRange(4, 19);
+         d.AddHyperlink(*link, u"http://www.example.org");
+         d.GetRange(0, 3)->SetNoProofing(true);
+     },
+     [](Document &d) {
+         ASSERT_EQ(d.GetFields()->Count(), 1);
+         auto f = d.GetFields()->Item(1);
+         EXPECT_EQ(f->Type(), wdFieldHyperlink);
+         EXPECT_EQ(f->Code()->Text(), u" HYPERLINK \"http://www.example.org\" ");
+         EXPECT_EQ(f->Result()->Text(), u"www.example.org");
+         EXPECT_TRUE(d.GetRange(0, 3)->NoProofing());
+         EXPECT_FALSE(f->Result()->NoProofing());
+     }},
     {"bibliography_sources",
      [](Document &d) {
          d.AddSource(u"Smi99", "<b:Source><b:Tag>Smi99</b:Tag><b:Year>1999</b:Year></b:Source>");
