@@ -15,10 +15,6 @@ using namespace wordproc;
 
 namespace {
 
-std::u16string U(const char *s) {
-    return std::u16string(s, s + std::char_traits<char>::length(s));
-}
-
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
