@@ -98,6 +98,26 @@ int FindReference(Model &m, int storyType, const std::string &id) {
     return -1;
 }
 
+// The start and end marks of a deleted comment's range go with it.
+void RemoveCommentMarks(Model &m, const std::string &id) {
+    Story &main = m.Main();
+    const std::string key = "w:id=\"" + id + "\"";
+    for (int i = 0; i < Size(main); ++i) {
+        if (!main.cells[i].anchors)
+            continue;
+        auto list = m.anchorLists[main.cells[i].anchors];
+        const size_t before = list.size();
+        std::erase_if(list, [&](const Anchor &a) {
+            return a.raw.rfind("<w:commentRange", 0) == 0 && a.raw.find(key) != std::string::npos;
+        });
+        if (list.size() != before) {
+            m.anchorLists.push_back(std::move(list));
+            main.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
+            m.Touch(main, i, i + 1);
+        }
+    }
+}
+
 class ModelNote : public Note {
 public:
     ModelNote(std::shared_ptr<FileDocument> doc, int type, std::string id)
@@ -157,6 +177,8 @@ public:
             m.Erase(m.Main(), ref, ref + 1);
         if (first >= 0)
             m.Erase(s, first, last + 1, false);
+        if (m_type == wdCommentsStory)
+            RemoveCommentMarks(m, m_id);
         std::erase_if(s.notes, [&](const NoteInfo &n) { return n.id == m_id; });
         m.Touch(s, 0, 0);
     }

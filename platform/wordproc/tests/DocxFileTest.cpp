@@ -243,6 +243,25 @@ TEST_F(DocxFile, ParagraphFormatResetKeepsTheStyleOnly) {
     EXPECT_NE(xml.find(kPara2), std::string::npos);
 }
 
+TEST_F(DocxFile, DeletedCommentTakesItsMarks) {
+    auto doc = app->GetDocuments()->Open(fixture);
+    doc->Comments()->Add(*doc->GetRange(0, 5), u"Kept comment");
+    doc->Comments()->Add(*doc->GetRange(1, 3), u"Gone comment");
+    doc->Comments()->Item(2)->Delete();
+    const std::string out = (dir / "comments.docx").string();
+    doc->SaveAs(out);
+    auto pkg = Package(out);
+    const std::string xml = *pkg.Part("word/document.xml");
+    EXPECT_NE(xml.find("<w:commentRangeStart w:id=\"1\"/>"), std::string::npos);
+    EXPECT_EQ(xml.find("w:id=\"2\""), std::string::npos);
+    const std::string comments = *pkg.Part("word/comments.xml");
+    EXPECT_NE(comments.find("Kept comment"), std::string::npos);
+    EXPECT_EQ(comments.find("Gone comment"), std::string::npos);
+    auto again = app->GetDocuments()->Open(out);
+    ASSERT_EQ(again->Comments()->Count(), 1);
+    EXPECT_EQ(again->Comments()->Item(1)->GetRange()->Text(), u"Kept comment");
+}
+
 TEST_F(DocxFile, TextBoxEditReachesBothCopies) {
     auto doc = app->GetDocuments()->Open(fixture);
     auto frame = doc->GetStoryRanges()->Item(wdTextFrameStory);
