@@ -105,10 +105,16 @@ TEST_F(LibreOffice, ReadsWhatLibreOfficeWrote) {
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:body><office:text>
 <text:sequence-decls><text:sequence-decl text:display-outline-level="0" text:name="Figure"/></text:sequence-decls>
 <text:p>Alpha paragraph<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Note one</text:p></text:note-body></text:note></text:p>
+<table:table table:name="T1"><table:table-column/><table:table-row><table:table-cell><text:p>Cell text</text:p></table:table-cell></table:table-row></table:table>
+<text:p><text:a xlink:type="simple" xlink:href="http://example.org/">a link</text:a> and <draw:frame draw:name="Box" text:anchor-type="as-char" svg:width="3cm" svg:height="1cm"><draw:text-box><text:p>Boxed words</text:p></draw:text-box></draw:frame></text:p>
 <text:p>Figure <text:sequence text:ref-name="refFigure0" text:name="Figure" text:formula="ooow:Figure+1" style:num-format="1">1</text:sequence> shows it.</text:p>
 </office:text></office:body></office:document>
 )";
@@ -128,6 +134,12 @@ TEST_F(LibreOffice, ReadsWhatLibreOfficeWrote) {
             EXPECT_EQ(f->Result()->Text(), u"1");
         }
     EXPECT_TRUE(seq);
+    EXPECT_NE(main.find(u"Cell text"), std::u16string::npos);
+    EXPECT_NE(main.find(u"a link"), std::u16string::npos);
+    auto frame = doc->GetStoryRanges()->Item(wdTextFrameStory);
+    EXPECT_EQ(frame->Text(), u"Boxed words\r");
+    frame->SetRange(0, 5);
+    frame->SetText(u"Framed");
 
     // Our edit of LibreOffice's file opens there again, and here with its variable.
     doc->GetVariables()->Add(u"TOLVEX.Libraries", u"<QVLibraries><Library>refs</Library></QVLibraries>");
@@ -140,6 +152,11 @@ TEST_F(LibreOffice, ReadsWhatLibreOfficeWrote) {
     const std::string text = Slurp(txt);
     EXPECT_NE(text.find("Added first. Alpha paragraph"), std::string::npos) << text;
     EXPECT_NE(text.find("shows it."), std::string::npos) << text;
+    EXPECT_NE(text.find("Cell text"), std::string::npos) << text;
+    EXPECT_NE(text.find("a link"), std::string::npos) << text;
+    const std::string fodt2 = Convert(edited, "fodt", "fodt");
+    ASSERT_FALSE(fodt2.empty());
+    EXPECT_NE(Slurp(fodt2).find("Framed words"), std::string::npos);
     auto back = app->GetDocuments()->Open(edited);
     EXPECT_EQ(back->GetVariables()->Item(u"TOLVEX.Libraries")->Value(),
               u"<QVLibraries><Library>refs</Library></QVLibraries>");
