@@ -66,8 +66,7 @@ public:
         Model &m = M();
         const int at = Start();
         auto cells = CellsFor(text, at);
-        m.Erase(S(), at, End());
-        m.Insert(S(), at, cells);
+        m.Replace(S(), at, End(), cells);
         m_pos->start = at;
         m_pos->end = at + static_cast<int>(cells.size());
     }
@@ -377,9 +376,7 @@ public:
         const uint32_t format =
             s.separator + 1 < s.end ? m_story->cells[s.separator + 1].format : m_story->cells[s.begin].format;
         Model &m = M();
-        auto cells = m.MakeCells(text, format);
-        m.Erase(*m_story, s.separator + 1, s.end);
-        m.Insert(*m_story, s.separator + 1, cells);
+        m.Replace(*m_story, s.separator + 1, s.end, m.MakeCells(text, format));
     }
 
     void Update() override {

@@ -270,6 +270,51 @@ void Model::Erase(Story &s, int from, int to, bool keepFinalMark) {
     }
 }
 
+void Model::Replace(Story &s, int from, int to, const std::vector<Cell> &cells) {
+    const int size = static_cast<int>(s.cells.size());
+    auto plain = [](const Cell &c) {
+        return !c.anchors && c.ch != kParagraphMark && !IsFieldMark(c.ch) && c.ch != kContentControlStart &&
+               c.ch != kContentControlEnd;
+    };
+    bool simple = from <= to && to < size && s.fieldsVersion == s.version &&
+                  std::all_of(cells.begin(), cells.end(), plain);
+    for (int i = from; i < to && simple; ++i)
+        simple = plain(s.cells[i]);
+    if (!simple) {
+        Erase(s, from, to);
+        Insert(s, from, cells);
+        return;
+    }
+    const int n = to - from, m = static_cast<int>(cells.size());
+    const int common = std::min(n, m);
+    for (int i = 0; i < common; ++i)
+        s.cells[from + i] = cells[i];
+    if (m > n)
+        s.cells.insert(static_cast<size_t>(from + n), cells.data() + n, static_cast<size_t>(m - n));
+    else if (n > m)
+        s.cells.erase(static_cast<size_t>(from + m), static_cast<size_t>(to));
+    ShiftFields(s, n > 0 ? to : from, m - n);
+    // Live ranges move as through the erase and then the insert.
+    for (auto &w : s.ranges) {
+        auto r = w.lock();
+        if (!r)
+            continue;
+        for (int *p : {&r->start, &r->end}) {
+            if (*p >= to)
+                *p -= n;
+            else if (*p > from)
+                *p = from;
+        }
+        const bool grows = r->end > from || (r->end == from && r->start < from);
+        if (r->start > from)
+            r->start += m;
+        if (grows)
+            r->end += m;
+    }
+    Touch(s, std::max(0, from - 1), from + std::max(1, m));
+    s.fieldsVersion = s.version;
+}
+
 void Model::EraseSpan(Story &s, int from, int to) {
     const int size = static_cast<int>(s.cells.size());
     // Anchors of erased cells move onto the first cell after them, so wrappers stay paired.

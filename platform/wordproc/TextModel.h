@@ -167,6 +167,9 @@ public:
     std::vector<Cell> MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId = {});
     void Touch(Story &s, int from, int to); // marks the paragraphs of [from, to) changed
     void EraseSpan(Story &s, int from, int to);
+    // Erase [from, to) and Insert at from, in one step when neither side holds structure
+    // (so a pass rewriting every field's result moves each cell and field once).
+    void Replace(Story &s, int from, int to, const std::vector<Cell> &cells);
 
     // Fields.
     void IndexFields(Story &s);
