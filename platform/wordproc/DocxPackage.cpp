@@ -80,7 +80,10 @@ std::optional<std::string> DocxPackage::Part(const std::string &name) const {
             continue;
         if (e.method == 0)
             return e.compressed;
-        if (e.method != Z_DEFLATED)
+        // A part is unpacked in memory: a size no document part reaches is refused before
+        // anything is allocated for it.
+        constexpr uint64_t kMaxPartSize = uint64_t(1) << 30;
+        if (e.method != Z_DEFLATED || e.size > kMaxPartSize)
             return std::nullopt;
         std::string out(e.size, '\0');
         z_stream z{};
