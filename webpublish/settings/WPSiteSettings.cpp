@@ -94,9 +94,12 @@ std::string ListenConfText(const std::string &address, bool lineEnd) {
     return "Listen " + address + (lineEnd ? "\n" : "");
 }
 
-std::string AuthConfText(bool authentication, const std::string &addressAndPort) {
+std::string AuthConfText(bool authentication, const std::string & /*addressAndPort*/) {
+    // The site's own address is where the server listens, not where its clients are:
+    // a "Require ip" beside "Require valid-user" would let every program on the server's
+    // machine in without the password (Apache grants when either line matches).
     if (authentication)
-        return "Require valid-user\nRequire ip " + AddressOf(addressAndPort) + "\n";
+        return "Require valid-user\n";
     return "Require all granted\n";
 }
 

@@ -60,7 +60,8 @@ std::string AddressOf(const std::string &addressAndPort);
 // "Listen <address and port>" with a line end (user tree) or without (shared tree).
 std::string ListenConfText(const std::string &address, bool lineEnd);
 // The access rules of the site for a saved configuration: with authentication
-// "Require valid-user" and "Require ip <address>"; without, "Require all granted".
+// "Require valid-user" from every client, the server's own machine included;
+// without, "Require all granted".
 std::string AuthConfText(bool authentication, const std::string &addressAndPort);
 // The access rule of a tree that was never saved: local clients only.
 std::string UnsavedAuthConfText();

@@ -95,9 +95,9 @@ protected:
         vltest::WriteWholeFile(UserConf("Listen.conf"), "Listen 127.0.0.1:" + std::to_string(port) + "\n");
         return port;
     }
-    static CWPSiteSettings Record(bool authentication) {
+    static CWPSiteSettings Record(bool authentication, const char *address = "10.1.2.3:8080") {
         CWPSiteSettings s;
-        s.addressAndPort = "10.1.2.3:8080"; // not the address the test's requests come from
+        s.addressAndPort = address;
         s.authentication = authentication;
         s.userName = "editor";
         s.password = "pw";
@@ -111,15 +111,17 @@ TEST_F(ApacheSiteTest, AccessFollowsTheSavedRules) {
     struct Case {
         const char *state;
         int saved; // -1 never saved, 0 saved without authentication, 1 with
+        const char *address; // the site's own address; the requests come from 127.0.0.1
         int plain, withGood, withBad;
     } cases[] = {
-        {"never saved, local client", -1, 200, 200, 200},
-        {"saved without authentication", 0, 200, 200, 200},
-        {"saved with authentication", 1, 401, 200, 401},
+        {"never saved, local client", -1, "10.1.2.3:8080", 200, 200, 200},
+        {"saved without authentication", 0, "10.1.2.3:8080", 200, 200, 200},
+        {"saved with authentication", 1, "10.1.2.3:8080", 401, 200, 401},
+        {"authentication, a client on the site's own address", 1, "127.0.0.1:8080", 401, 200, 401},
     };
     for (const Case &c : cases) {
         if (c.saved >= 0) {
-            ASSERT_TRUE(WriteUserServerConfig(Record(c.saved == 1))) << c.state;
+            ASSERT_TRUE(WriteUserServerConfig(Record(c.saved == 1, c.address))) << c.state;
         }
         int port = ListenLocally();
         Apache server(UserTreeFolder(), UserConf("httpd.conf"));

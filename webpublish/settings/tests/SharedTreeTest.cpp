@@ -73,7 +73,7 @@ TEST_F(SharedTreeTest, NewSharedCopyNamesTheCommonFolder) {
     EXPECT_EQ(vltest::ReadWholeFile(SharedConf("WSDLAuth.conf")),
               vltest::ReadWholeFile(UserConf("WSDLAuth.conf")));
     EXPECT_EQ(vltest::ReadWholeFile(SharedConf("Listen.conf")), "Listen 10.1.2.3:8080");
-    EXPECT_EQ(vltest::ReadWholeFile(SharedConf("Auth.conf")), "Require valid-user\nRequire ip 10.1.2.3\n");
+    EXPECT_EQ(vltest::ReadWholeFile(SharedConf("Auth.conf")), "Require valid-user\n");
     EXPECT_TRUE(fs::is_directory(SharedTreeFolder() + "/logs"));
     // Only the hash, and only for its owner.
     struct stat st {};

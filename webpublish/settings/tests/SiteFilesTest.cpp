@@ -63,7 +63,7 @@ TEST(SiteFiles, ShowEmptyLineFollowsBothFlags) {
 TEST(SiteFiles, AccessRulesNeverOpenAnUnsavedSite) {
     EXPECT_EQ(UnsavedAuthConfText(), "Require local\n");
     EXPECT_EQ(AuthConfText(false, "10.1.2.3:8080"), "Require all granted\n");
-    EXPECT_EQ(AuthConfText(true, "10.1.2.3:8080"), "Require valid-user\nRequire ip 10.1.2.3\n");
+    EXPECT_EQ(AuthConfText(true, "10.1.2.3:8080"), "Require valid-user\n");
     EXPECT_EQ(WsdlAuthConfText(false), "PerlSetVar WSDL_AUTH \"0\"");
     EXPECT_EQ(WsdlAuthConfText(true).size(), 24u);
 }
