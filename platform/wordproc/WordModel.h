@@ -257,6 +257,28 @@ public:
     virtual std::shared_ptr<Range> Item(int storyType) const = 0; // throws when the story is absent
 };
 
+// Field.Data as the word processor's binary string and back: each character is a pair of
+// bytes, low byte first; an odd last byte is a character of its own.
+inline std::u16string BinaryStringOf(const std::string &bytes) {
+    std::u16string out;
+    out.reserve((bytes.size() + 1) / 2);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[i]);
+        const auto hi = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
+        out.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    return out;
+}
+inline std::string BytesOfBinaryString(const std::u16string &chars) {
+    std::string out;
+    out.reserve(chars.size() * 2);
+    for (char16_t c : chars) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
 // Listener of document events; every member has an empty default.
 class DocumentEvents {
 public:

@@ -452,6 +452,15 @@ TEST(WordModel, Find) {
     EXPECT_THROW(d->Content()->Find(bad), WordError);
 }
 
+TEST(WordModel, FieldDataAsBinaryString) {
+    // Text stored through the binary string reads back as the same bytes, and bytes of an
+    // odd count keep their last byte.
+    const std::u16string text = u"<Cite>\u00e9";
+    EXPECT_EQ(BinaryStringOf(BytesOfBinaryString(text)), text);
+    EXPECT_EQ(BytesOfBinaryString(u"A"), std::string("A\0", 2));
+    EXPECT_EQ(BinaryStringOf(std::string("ab\x01", 3)), std::u16string(u"\u6261\u0001"));
+}
+
 TEST(WordModel, SaveNeedsAName) {
     auto app = CreateFileApplication();
     auto d = app->GetDocuments()->Add();
