@@ -116,6 +116,8 @@ struct FindOptions {
     bool Forward = true;
 };
 
+// A span of one story. Text holds one character per position, the structure characters
+// above included, so that an offset into it plus Start is a position of the story.
 class Range {
 public:
     virtual ~Range() = default;
