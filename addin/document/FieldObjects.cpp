@@ -110,12 +110,11 @@ void CreateHyperlinks(Field &field, Document &doc) {
         const size_t last = IsTrailingPunctuation(t[e - 1]) ? e - 1 : e;
         w->SetRange(s + static_cast<int>(p), s + static_cast<int>(last));
         const std::u16string address = (www ? u"http://" : u"") + w->Text();
-        doc.AddHyperlink(*w, address);
-        // The hyperlink field moved the text on: continue after its end.
-        auto link = field.Result();
-        int after = w->End() + 1;
-        r = link;
-        r->SetRange(std::min(after, link->End()), link->End());
+        // Go on after the hyperlink's end character, to the result's end read again.
+        auto link = doc.AddHyperlink(*w, address);
+        const int after = link->Result()->End() + 1;
+        r = field.Result();
+        r->SetRange(std::min(after, r->End()), r->End());
     }
 }
 
