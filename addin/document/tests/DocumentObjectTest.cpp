@@ -205,6 +205,7 @@ TEST_P(DocumentHostTest, CitationObjectReadsAndRewritesItsField) {
     EXPECT_EQ(obj->GetFirstCitation(&WTDocumentImp::IsCitationField), nullptr);
 }
 
+// One instantiation runs the backend tests of every file of this program.
 INSTANTIATE_TEST_SUITE_P(Backends, DocumentHostTest, ::testing::Values(Backend::Memory, Backend::Docx),
                          BackendName);
 

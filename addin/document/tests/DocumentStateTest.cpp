@@ -122,9 +122,6 @@ TEST_P(DocumentHostTest, InstantFormattingRunsOnlyOnceTheVariableIsWritten) {
     EXPECT_EQ(Object(doc)->GetInstantFormatSpec(), (WT::InstantFormatSpec{1, 0, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DocumentHostTest, ::testing::Values(Backend::Memory, Backend::Docx),
-                         BackendName);
-
 class DocumentCacheTest : public AddinSettingsTest {
 protected:
     std::shared_ptr<Application> app = CreateFileApplication();
