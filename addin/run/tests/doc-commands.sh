@@ -67,10 +67,11 @@ grep -qxF 'variable "TOLVEX.Layout" = "<QVLayout Style="APA 6th"/>"' <<<"$out2" 
 grep -qxF 'variable "tolvex.layout" = "second & "quoted""' <<<"$out2" || fail "added variable: $out2"
 [ "$(grep -v '^variable' <<<"$out")" = "$(grep -v '^variable' <<<"$out2")" ] || fail "setvar changed more than variables"
 python3 - "$dir/cite.docx" <<'PY' || fail "document.xml changed by setvar"
-import sys, zipfile
+import base64, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 assert z.testzip() is None
-assert b'<w:fldData>PENpdGUvPgA=</w:fldData>' in z.read('word/document.xml')
+xml = b'<Vellicor><Cite><Author>Smith</Author><Year>1999</Year><RecNum>12</RecNum></Cite></Vellicor>'
+assert b'<w:fldData>' + base64.b64encode(xml) + b'</w:fldData>' in z.read('word/document.xml')
 assert b'w:name="tolvex.layout"' in z.read('word/settings.xml')
 PY
 
