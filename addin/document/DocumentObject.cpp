@@ -297,7 +297,11 @@ bool WTDocumentImp::HasReferenceList() {
 std::shared_ptr<WTReferenceListImp> WTDocumentImp::GetReferenceList() {
     if (!HasReferenceList()) {
         const FieldPrefixes k = Prefixes();
+        // A paragraph of its own at the end of the main text.
         auto end = m_doc->Content();
+        if (end->Text() != std::u16string(1, kParagraphMark))
+            end->InsertParagraphAfter();
+        end = m_doc->Content();
         end->SetRange(end->End() - 1, end->End() - 1);
         auto field = m_doc->GetFields()->Add(*end, wdFieldAddin);
         field->Code()->SetText(ReferenceListCodePrefix(k.addinKeyword));
