@@ -19,10 +19,16 @@ ConvertPrompt &Prompt() {
     return prompt;
 }
 
-[[noreturn]] void NoObject() { throw WordError(kErrPointer, "the object is missing"); }
+[[noreturn]] void NoObject() {
+    throw WordError(kErrPointer, "the object is missing");
+}
 
-std::u16string Widened(const std::string &utf8) { return vl::os::Utf8ToWide(utf8); }
-std::string Narrowed(const std::u16string &wide) { return vl::os::WideToUtf8(wide); }
+std::u16string Widened(const std::string &utf8) {
+    return vl::os::Utf8ToWide(utf8);
+}
+std::string Narrowed(const std::u16string &wide) {
+    return vl::os::WideToUtf8(wide);
+}
 
 int InstantPreference(const char *name) {
     Common::CPrefInt pref("Addin\\Preferences", name, 1);
@@ -31,7 +37,9 @@ int InstantPreference(const char *name) {
 
 } // namespace
 
-std::u16string LayoutVariableName() { return IsThisProductActive() ? u"TOLVEX.Layout" : u"QV.Layout"; }
+std::u16string LayoutVariableName() {
+    return IsThisProductActive() ? u"TOLVEX.Layout" : u"QV.Layout";
+}
 std::u16string InstantFormatVariableName() {
     return IsThisProductActive() ? u"TOLVEX.InstantFormat" : u"QV.InstantFormat";
 }
@@ -39,7 +47,9 @@ std::u16string LibrariesVariableName() {
     return IsThisProductActive() ? u"TOLVEX.Libraries" : u"QV.Libraries";
 }
 
-void SetConvertPrompt(ConvertPrompt prompt) { Prompt() = std::move(prompt); }
+void SetConvertPrompt(ConvertPrompt prompt) {
+    Prompt() = std::move(prompt);
+}
 
 // ---- document state ----
 
@@ -76,7 +86,9 @@ void WTDocumentVariableImp::SetValue(const std::u16string &value) {
     vars->Item(m_name)->SetValue(value);
 }
 
-void WTDocumentVariableImp::Delete() { m_doc->GetVariables()->Item(m_name)->Delete(); }
+void WTDocumentVariableImp::Delete() {
+    m_doc->GetVariables()->Item(m_name)->Delete();
+}
 
 // ---- temporary citations ----
 
@@ -121,11 +133,17 @@ WTDocumentImp::WTDocumentImp(std::shared_ptr<Application> app, std::shared_ptr<D
 
 WTDocumentImp::~WTDocumentImp() = default;
 
-bool WTDocumentImp::IsValid() const { return m_app->IsObjectValid(*m_doc); }
+bool WTDocumentImp::IsValid() const {
+    return m_app->IsObjectValid(*m_doc);
+}
 
-std::shared_ptr<Range> WTDocumentImp::GetSelection() const { return m_doc->Selection(); }
+std::shared_ptr<Range> WTDocumentImp::GetSelection() const {
+    return m_doc->Selection();
+}
 
-FieldPrefixes WTDocumentImp::Prefixes() const { return HostFieldPrefixes(*m_app); }
+FieldPrefixes WTDocumentImp::Prefixes() const {
+    return HostFieldPrefixes(*m_app);
+}
 
 std::shared_ptr<WTUnformatted> WTDocumentImp::CreateUnformatted(const std::u16string &left,
                                                                 const std::u16string &right,
@@ -158,8 +176,12 @@ bool WTDocumentImp::AcceptCitationField(Field &field) {
     return IsWord2007CitationField(field) && AskConvertWord2007Citations();
 }
 
-bool WTDocumentImp::IsWord2007CitationField(Field &field) { return field.Type() == wdFieldCitation; }
-bool WTDocumentImp::IsWord2007BibliographyField(Field &field) { return field.Type() == wdFieldBibliography; }
+bool WTDocumentImp::IsWord2007CitationField(Field &field) {
+    return field.Type() == wdFieldCitation;
+}
+bool WTDocumentImp::IsWord2007BibliographyField(Field &field) {
+    return field.Type() == wdFieldBibliography;
+}
 
 bool WTDocumentImp::IsReferenceListField(Field &field) {
     if (field.Type() != wdFieldAddin && field.Type() != wdFieldQuote)
@@ -199,7 +221,8 @@ std::shared_ptr<Range> WTDocumentImp::GetNextStory(const Range &story) {
 
 // The first accepted field from `field` on (or from the story's first field when none),
 // then in the stories after it.
-std::shared_ptr<Field> WTDocumentImp::FirstAcceptedFrom(std::shared_ptr<Range> story, std::shared_ptr<Field> field,
+std::shared_ptr<Field> WTDocumentImp::FirstAcceptedFrom(std::shared_ptr<Range> story,
+                                                        std::shared_ptr<Field> field,
                                                         FieldPredicate predicate) {
     while (story) {
         if (!field) {
@@ -265,7 +288,8 @@ std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const st
     return field;
 }
 
-void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text, const std::vector<WT::Citation> &) {
+void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text,
+                                     const std::vector<WT::Citation> &) {
     range.SetText(text);
 }
 
@@ -368,7 +392,9 @@ void WTDocumentImp::SetLibrariesUsed(const std::vector<std::u16string> &librarie
     GetVariable(LibrariesVariableName())->SetValue(Widened(WriteLibrariesXml(spec)));
 }
 
-bool WTDocumentImp::HasInstantFormatVariable() { return GetVariable(InstantFormatVariableName())->Exists(); }
+bool WTDocumentImp::HasInstantFormatVariable() {
+    return GetVariable(InstantFormatVariableName())->Exists();
+}
 
 void WTDocumentImp::EnsureInstantFormatVariable() {
     if (!HasInstantFormatVariable()) {
@@ -377,7 +403,9 @@ void WTDocumentImp::EnsureInstantFormatVariable() {
     }
 }
 
-int WTDocumentImp::IsInstantFormattingEnabled() { return GetInstantFormatSpec().Enabled; }
+int WTDocumentImp::IsInstantFormattingEnabled() {
+    return GetInstantFormatSpec().Enabled;
+}
 
 void WTDocumentImp::DisableInstantFormatting() {
     WT::InstantFormatSpec copy = GetInstantFormatSpec();
@@ -396,7 +424,8 @@ bool WTDocumentImp::ShouldScanChanges() {
 }
 
 bool WTDocumentImp::ShouldRunInstantFormatting() {
-    return HasInstantFormatVariable() && !m_state->formatting && (ShouldScanUnformatted() || ShouldScanChanges());
+    return HasInstantFormatVariable() && !m_state->formatting &&
+           (ShouldScanUnformatted() || ShouldScanChanges());
 }
 
 bool WTDocumentImp::AskConvertWord2007Citations() {

@@ -51,9 +51,9 @@ public:
     explicit DocumentState(WTDocumentImp *doc) : m_doc(doc) {}
     WTDocumentImp *Document() const { return m_doc; }
 
-    int formatting = 0;     // a formatting request of the document is outstanding
+    int formatting = 0; // a formatting request of the document is outstanding
     int skipAll = 0;
-    int convertAnswer = 1;  // 1 not asked yet, 2 convert, 0 do not convert
+    int convertAnswer = 1; // 1 not asked yet, 2 convert, 0 do not convert
     std::vector<WT::Citation> scanned;
     WT::LayoutSpec passLayout;
     std::shared_ptr<wordproc::Field> referenceListField;

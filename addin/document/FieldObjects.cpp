@@ -15,7 +15,9 @@ using namespace wordproc;
 
 namespace {
 
-[[noreturn]] void NoObject() { throw WordError(kErrPointer, "the field is missing"); }
+[[noreturn]] void NoObject() {
+    throw WordError(kErrPointer, "the field is missing");
+}
 
 std::u16string Lower(std::u16string s) {
     for (char16_t &c : s)
@@ -24,10 +26,13 @@ std::u16string Lower(std::u16string s) {
     return s;
 }
 
-bool IsAddressEnd(char16_t c) { return c == 32 || c == 9 || c == 10 || c == 13 || c == 12; }
+bool IsAddressEnd(char16_t c) {
+    return c == 32 || c == 9 || c == 10 || c == 13 || c == 12;
+}
 
 bool IsTrailingPunctuation(char16_t c) {
-    return c == u')' || c == u'>' || c == u'}' || c == u']' || c == u'"' || c == u'\'' || c == u'.' || c == u',';
+    return c == u')' || c == u'>' || c == u'}' || c == u']' || c == u'"' || c == u'\'' || c == u'.' ||
+           c == u',';
 }
 
 } // namespace
@@ -120,14 +125,17 @@ void CreateHyperlinks(Field &field, Document &doc) {
 
 // ---- citation objects ----
 
-WTFormattedCitation::WTFormattedCitation(std::shared_ptr<Field> field, WTDocumentImp *doc, FieldPredicate predicate)
+WTFormattedCitation::WTFormattedCitation(std::shared_ptr<Field> field, WTDocumentImp *doc,
+                                         FieldPredicate predicate)
     : m_field(std::move(field)), m_doc(doc), m_predicate(predicate) {
     if (!m_doc)
         NoObject();
     m_doc->Sources().AddUse();
 }
 
-WTFormattedCitation::~WTFormattedCitation() { m_doc->Sources().ReleaseUse(); }
+WTFormattedCitation::~WTFormattedCitation() {
+    m_doc->Sources().ReleaseUse();
+}
 
 Field &WTFormattedCitation::F() const {
     if (!m_field)
@@ -186,11 +194,17 @@ void WTFormattedCitation::Delete() {
     m_field.reset();
 }
 
-void WTFormattedCitation::Select() { F().Select(); }
+void WTFormattedCitation::Select() {
+    F().Select();
+}
 
-int WTFormattedCitation::GetStart() { return F().Code()->Start() - 1; }
+int WTFormattedCitation::GetStart() {
+    return F().Code()->Start() - 1;
+}
 
-int WTFormattedCitation::GetEnd() { return F().Result()->End() + 1; }
+int WTFormattedCitation::GetEnd() {
+    return F().Result()->End() + 1;
+}
 
 std::shared_ptr<Field> WTFormattedCitation::GetField() const {
     F();
@@ -228,6 +242,8 @@ void WTReferenceListImp::Finish(const std::u16string *text) {
     m_field.reset();
 }
 
-void WTReferenceListImp::CreateHyperlinks() { penroost::CreateHyperlinks(F(), *m_doc); }
+void WTReferenceListImp::CreateHyperlinks() {
+    penroost::CreateHyperlinks(F(), *m_doc);
+}
 
 } // namespace penroost

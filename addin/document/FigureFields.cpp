@@ -82,7 +82,8 @@ bool SecondWord(const std::u16string &code, std::u16string &word) {
 } // namespace
 
 const std::u16string &GetFigureFieldCode(const WTDocumentImp &doc, int kind) {
-    return kind == kTable ? CachedCode(Codes(), 1, doc, u"QV.TABLE ") : CachedCode(Codes(), 0, doc, u"QV.FIGURE ");
+    return kind == kTable ? CachedCode(Codes(), 1, doc, u"QV.TABLE ")
+                          : CachedCode(Codes(), 0, doc, u"QV.FIGURE ");
 }
 
 const std::u16string &GetFigureListFieldCode(const WTDocumentImp &doc, int kind) {
@@ -103,17 +104,23 @@ bool IsFigureListField(const WTDocumentImp &doc, Field &field, int kind) {
 }
 
 std::shared_ptr<Field> FigureFieldFinder::From(std::shared_ptr<Range> story, std::shared_ptr<Field> f) {
-    return WalkFrom(m_doc, std::move(story), std::move(f), [&](Field &x) { return IsFigureField(m_doc, x, m_kind); });
+    return WalkFrom(m_doc, std::move(story), std::move(f),
+                    [&](Field &x) { return IsFigureField(m_doc, x, m_kind); });
 }
-std::shared_ptr<Field> FigureFieldFinder::First() { return From(m_doc.GetFirstStory(), nullptr); }
+std::shared_ptr<Field> FigureFieldFinder::First() {
+    return From(m_doc.GetFirstStory(), nullptr);
+}
 std::shared_ptr<Field> FigureFieldFinder::Next(const Field &after) {
     return WalkAfter(m_doc, after, [&](Field &x) { return IsFigureField(m_doc, x, m_kind); });
 }
 
-std::shared_ptr<Field> CrossReferenceFieldFinder::From(std::shared_ptr<Range> story, std::shared_ptr<Field> f) {
+std::shared_ptr<Field> CrossReferenceFieldFinder::From(std::shared_ptr<Range> story,
+                                                       std::shared_ptr<Field> f) {
     return WalkFrom(m_doc, std::move(story), std::move(f), [](Field &x) { return x.Type() == wdFieldRef; });
 }
-std::shared_ptr<Field> CrossReferenceFieldFinder::First() { return From(m_doc.GetFirstStory(), nullptr); }
+std::shared_ptr<Field> CrossReferenceFieldFinder::First() {
+    return From(m_doc.GetFirstStory(), nullptr);
+}
 std::shared_ptr<Field> CrossReferenceFieldFinder::Next(const Field &after) {
     return WalkAfter(m_doc, after, [](Field &x) { return x.Type() == wdFieldRef; });
 }

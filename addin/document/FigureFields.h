@@ -32,7 +32,8 @@ public:
     std::shared_ptr<wordproc::Field> Next(const wordproc::Field &after);
 
 private:
-    std::shared_ptr<wordproc::Field> From(std::shared_ptr<wordproc::Range> story, std::shared_ptr<wordproc::Field> f);
+    std::shared_ptr<wordproc::Field> From(std::shared_ptr<wordproc::Range> story,
+                                          std::shared_ptr<wordproc::Field> f);
     WTDocumentImp &m_doc;
     int m_kind;
 };
@@ -45,7 +46,8 @@ public:
     std::shared_ptr<wordproc::Field> Next(const wordproc::Field &after);
 
 private:
-    std::shared_ptr<wordproc::Field> From(std::shared_ptr<wordproc::Range> story, std::shared_ptr<wordproc::Field> f);
+    std::shared_ptr<wordproc::Field> From(std::shared_ptr<wordproc::Range> story,
+                                          std::shared_ptr<wordproc::Field> f);
     WTDocumentImp &m_doc;
     [[maybe_unused]] int m_kind;
 };

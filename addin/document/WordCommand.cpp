@@ -22,9 +22,13 @@ std::string WDWordAPIException::MessageFor(int code) {
 
 WDWordAPIException::WDWordAPIException(int code) : std::runtime_error(MessageFor(code)), m_code(code) {}
 
-void CWordAPICall::SetEntry(WordCommandEntry entry) { Entry() = std::move(entry); }
+void CWordAPICall::SetEntry(WordCommandEntry entry) {
+    Entry() = std::move(entry);
+}
 
-bool CWordAPICall::HasEntry() { return static_cast<bool>(Entry()); }
+bool CWordAPICall::HasEntry() {
+    return static_cast<bool>(Entry());
+}
 
 int CWordAPICall::Dispatch(int16_t command, int16_t dialogOptions, WordOperand &ret) {
     if (!Entry())

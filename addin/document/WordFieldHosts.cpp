@@ -1,7 +1,7 @@
 #include "WordFieldHosts.h"
 
-#include "WordCommand.h"
 #include "VlCodePage.h"
+#include "WordCommand.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,14 +10,18 @@ namespace penroost {
 
 using namespace wordproc;
 
-int WordCitationFieldHost::Type() { return m_field->Type(); }
+int WordCitationFieldHost::Type() {
+    return m_field->Type();
+}
 
 std::u16string WordCitationFieldHost::CodeText() {
     auto code = m_field->Code();
     return code ? code->Text() : std::u16string();
 }
 
-void WordCitationFieldHost::SetCodeText(const std::u16string &code) { m_field->Code()->SetText(code); }
+void WordCitationFieldHost::SetCodeText(const std::u16string &code) {
+    m_field->Code()->SetText(code);
+}
 
 std::vector<NestedField> WordCitationFieldHost::CodeFields() {
     std::vector<NestedField> out;
@@ -41,7 +45,9 @@ void WordCitationFieldHost::AddDataField(const std::u16string &code, const std::
     f->SetData(BytesOfBinaryString(data));
 }
 
-int WordCitationFieldHost::CodeAllCaps() { return m_field->Code()->GetFont().AllCaps ? 1 : 0; }
+int WordCitationFieldHost::CodeAllCaps() {
+    return m_field->Code()->GetFont().AllCaps ? 1 : 0;
+}
 
 void WordCitationFieldHost::SetCodeAllCaps(int value) {
     auto code = m_field->Code();
@@ -50,11 +56,17 @@ void WordCitationFieldHost::SetCodeAllCaps(int value) {
     code->SetFont(f);
 }
 
-void WordCitationFieldHost::Update() { m_field->Update(); }
+void WordCitationFieldHost::Update() {
+    m_field->Update();
+}
 
-int WordOlderFieldHost::Type() { return m_field->Type(); }
+int WordOlderFieldHost::Type() {
+    return m_field->Type();
+}
 
-std::u16string WordOlderFieldHost::CodeText() { return m_field->Code()->Text(); }
+std::u16string WordOlderFieldHost::CodeText() {
+    return m_field->Code()->Text();
+}
 
 std::optional<std::u16string> WordOlderFieldHost::Data() {
     const std::string bytes = m_field->Data();
@@ -80,7 +92,9 @@ std::unique_ptr<IOlderFieldHost> WordOlderFieldHost::Next() {
     return std::make_unique<WordOlderFieldHost>(std::move(next), m_doc);
 }
 
-int32_t WordOlderFieldHost::ResultEnd() { return m_field->Result()->End(); }
+int32_t WordOlderFieldHost::ResultEnd() {
+    return m_field->Result()->End();
+}
 
 void WordOlderFieldHost::DeleteRange(int32_t start, int32_t end) {
     // The range lies in the field's own story, which need not be the main text.

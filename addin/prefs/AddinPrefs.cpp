@@ -273,7 +273,9 @@ ScopedActiveApplication::ScopedActiveApplication(int32_t value) : m_previous(g_a
     g_activeOverride = value;
 }
 
-ScopedActiveApplication::~ScopedActiveApplication() { g_activeOverride = m_previous; }
+ScopedActiveApplication::~ScopedActiveApplication() {
+    g_activeOverride = m_previous;
+}
 
 void SetActiveApplication(int32_t value) {
     Common::CPrefInt("Penroost", "Active Application", kSiblingDesktop).SetValue(value);

@@ -51,8 +51,8 @@ void ListDecoded(WTDocumentImp &obj, const std::shared_ptr<Field> &f, const std:
         ScopedActiveApplication as(family);
         const bool own = obj.IsWord2007CitationField(*f);
         if (own || obj.IsCitationField(*f)) {
-            WTFormattedCitation cite(f, &obj, own ? &WTDocumentImp::IsWord2007CitationField
-                                                  : &WTDocumentImp::IsCitationField);
+            WTFormattedCitation cite(
+                f, &obj, own ? &WTDocumentImp::IsWord2007CitationField : &WTDocumentImp::IsCitationField);
             std::vector<WT::Citation> cites;
             if (!cite.GetCitations(cites)) {
                 out << indent << "citations unreadable\n";

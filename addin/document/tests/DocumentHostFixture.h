@@ -45,7 +45,9 @@ protected:
         AddinSettingsTest::TearDown();
     }
 
-    std::string DocPath(const std::string &name) const { return (std::filesystem::path(dir.path()) / name).string(); }
+    std::string DocPath(const std::string &name) const {
+        return (std::filesystem::path(dir.path()) / name).string();
+    }
 
     std::shared_ptr<wordproc::Document> NewDocument(const std::u16string &text) {
         auto doc = app->GetDocuments()->Add();

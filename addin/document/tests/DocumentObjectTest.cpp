@@ -48,7 +48,8 @@ TEST_P(DocumentHostTest, StoriesAndCitationsComeMainNotesThenFrames) {
     std::vector<int> types;
     for (auto s = obj->GetFirstStory(); s; s = obj->GetNextStory(*s))
         types.push_back(s->StoryType());
-    EXPECT_EQ(types, (std::vector<int>{wdMainTextStory, wdFootnotesStory, wdTextFrameStory, wdTextFrameStory}));
+    EXPECT_EQ(types,
+              (std::vector<int>{wdMainTextStory, wdFootnotesStory, wdTextFrameStory, wdTextFrameStory}));
 
     const auto authors = Authors(*obj, &WTDocumentImp::IsCitationField);
     ASSERT_EQ(authors.size(), 5u);
@@ -140,9 +141,13 @@ TEST_P(DocumentHostTest, FieldPositionsCountTheFieldCharacters) {
 TEST_P(DocumentHostTest, OwnCitationFieldGivesItsSourcesInCodeOrder) {
     auto doc = NewDocument(u"See .");
     auto source = [](const std::string &tag, const std::string &last, const std::string &year) {
-        return "<b:Source><b:Tag>" + tag + "</b:Tag><b:SourceType>Book</b:SourceType><b:Author><b:Author>"
-               "<b:NameList><b:Person><b:Last>" + last + "</b:Last></b:Person></b:NameList></b:Author>"
-               "</b:Author><b:Title>T</b:Title><b:Year>" + year + "</b:Year></b:Source>";
+        return "<b:Source><b:Tag>" + tag +
+               "</b:Tag><b:SourceType>Book</b:SourceType><b:Author><b:Author>"
+               "<b:NameList><b:Person><b:Last>" +
+               last +
+               "</b:Last></b:Person></b:NameList></b:Author>"
+               "</b:Author><b:Title>T</b:Title><b:Year>" +
+               year + "</b:Year></b:Source>";
     };
     doc->AddSource(u"Smi99", source("Smi99", "Smith", "1999"));
     doc->AddSource(u"Jon03", source("Jon03", "Jones", "2003"));
@@ -189,7 +194,8 @@ TEST_P(DocumentHostTest, CitationObjectReadsAndRewritesItsField) {
     obj->InsertCitationField(*At(*doc->Content(), 5), u"(Old)", {Cite(u"Old", u"1900", u"1")});
     auto cite = obj->GetFirstCitation(&WTDocumentImp::IsCitationField);
     ASSERT_TRUE(cite);
-    cite->SetFormatted(true, u"(New, 2020)", true, {Cite(u"New", u"2020", u"9"), Cite(u"Two", u"2021", u"10")});
+    cite->SetFormatted(true, u"(New, 2020)", true,
+                       {Cite(u"New", u"2020", u"9"), Cite(u"Two", u"2021", u"10")});
     doc = Reopen(doc);
     obj = Object(doc);
     cite = obj->GetFirstCitation(&WTDocumentImp::IsCitationField);
@@ -203,6 +209,41 @@ TEST_P(DocumentHostTest, CitationObjectReadsAndRewritesItsField) {
     cite->Delete();
     EXPECT_THROW(cite->GetField(), WordError);
     EXPECT_EQ(obj->GetFirstCitation(&WTDocumentImp::IsCitationField), nullptr);
+}
+
+TEST_P(DocumentHostTest, SiblingReadsPagesEscapedForItsTemporaryCitations) {
+    SetActiveApplication(kSiblingDesktop);
+    auto doc = NewDocument(u"Text ");
+    {
+        WT::Citation c = Cite(u"Smith", u"1999", u"12");
+        c.Pages = u"3,4";
+        c.Suffix = u"see `,";
+        Object(doc)->InsertCitationField(*At(*doc->Content(), 5), u"(Smith)", {c});
+    }
+    doc = Reopen(doc);
+    auto cite = Object(doc)->GetFirstCitation(&WTDocumentImp::IsCitationField);
+    ASSERT_TRUE(cite);
+    std::vector<WT::Citation> cites;
+    ASSERT_TRUE(cite->GetCitations(cites));
+    ASSERT_EQ(cites.size(), 1u);
+    EXPECT_EQ(cites[0].Pages, u"3`,4");
+    EXPECT_EQ(cites[0].Suffix, u"see `,"); // already escaped: left alone
+}
+
+TEST_P(DocumentHostTest, OlderFieldHostDeletesInTheFieldsOwnStory) {
+    auto doc = NewDocument(u"Main text.");
+    auto note = doc->Footnotes()->Add(*At(*doc->Content(), 4), u"abcdef");
+    doc->GetFields()->Add(*At(*note->GetRange(), 3), wdFieldAddin, u"QVRef ");
+    doc = Reopen(doc);
+    auto noteStory = doc->GetStoryRanges()->Item(wdFootnotesStory);
+    auto field = noteStory->GetFields()->Item(1);
+    const std::u16string mainBefore = doc->Content()->Text();
+    WordOlderFieldHost host(field, doc);
+    EXPECT_EQ(host.Next(), nullptr);
+    host.DeleteRange(field->Code()->Start() - 1, field->Result()->End() + 1);
+    EXPECT_EQ(doc->Content()->Text(), mainBefore);
+    EXPECT_EQ(doc->GetStoryRanges()->Item(wdFootnotesStory)->GetFields()->Count(), 0);
+    EXPECT_NE(doc->GetStoryRanges()->Item(wdFootnotesStory)->Text().find(u"abcdef"), std::u16string::npos);
 }
 
 // One instantiation runs the backend tests of every file of this program.

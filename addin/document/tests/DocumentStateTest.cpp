@@ -116,9 +116,11 @@ TEST_P(DocumentHostTest, InstantFormattingRunsOnlyOnceTheVariableIsWritten) {
 
     // A stored value without the changes switch keeps the starting 1, not the preference.
     doc = Reopen(doc);
-    doc->GetVariables()->Item(u"TOLVEX.InstantFormat")->SetValue(
-        vl::os::Utf8ToWide("<QVInstantFormat><Enabled>1</Enabled><ScanUnformatted>0</ScanUnformatted>"
-                           "</QVInstantFormat>"));
+    doc->GetVariables()
+        ->Item(u"TOLVEX.InstantFormat")
+        ->SetValue(
+            vl::os::Utf8ToWide("<QVInstantFormat><Enabled>1</Enabled><ScanUnformatted>0</ScanUnformatted>"
+                               "</QVInstantFormat>"));
     EXPECT_EQ(Object(doc)->GetInstantFormatSpec(), (WT::InstantFormatSpec{1, 0, 1}));
 }
 
@@ -160,7 +162,7 @@ TEST_F(DocumentCacheTest, PurgeDropsClosedDocumentsOnceOnAChange) {
     auto b = app->GetDocuments()->Add();
     auto objB = cache.GetActiveDocument();
     ASSERT_NE(objA, objB);
-    ASSERT_TRUE(cache.PurgeClosedDocuments().has_value()); // the first call sees a change
+    ASSERT_TRUE(cache.PurgeClosedDocuments().has_value());  // the first call sees a change
     EXPECT_FALSE(cache.PurgeClosedDocuments().has_value()); // same active document
     EXPECT_EQ(cache.Size(), 2u);
 

@@ -36,7 +36,9 @@ protected:
         SetActiveApplication(kThisProduct);
         ResetFieldKeywords();
     }
-    std::string Path(const std::string &name) const { return (std::filesystem::path(dir.path()) / name).string(); }
+    std::string Path(const std::string &name) const {
+        return (std::filesystem::path(dir.path()) / name).string();
+    }
 };
 
 TEST_F(DocxDocumentTest, HeaderCitationsAreNeverWalked) {
@@ -44,26 +46,45 @@ TEST_F(DocxDocumentTest, HeaderCitationsAreNeverWalked) {
     const std::string ct = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
     std::vector<std::pair<std::string, std::optional<std::string>>> parts{
         {"[Content_Types].xml",
-         decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                "<Override PartName=\"/word/document.xml\" ContentType=\"" + ct + "document.main+xml\"/>"
-                "<Override PartName=\"/word/footnotes.xml\" ContentType=\"" + ct + "footnotes+xml\"/>"
-                "<Override PartName=\"/word/header1.xml\" ContentType=\"" + ct + "header+xml\"/></Types>"},
-        {"_rels/.rels", decl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                               "<Relationship Id=\"rId1\" Type=\"" + std::string(kRel) +
-                            "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+         decl +
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" "
+             "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/word/document.xml\" ContentType=\"" +
+             ct +
+             "document.main+xml\"/>"
+             "<Override PartName=\"/word/footnotes.xml\" ContentType=\"" +
+             ct +
+             "footnotes+xml\"/>"
+             "<Override PartName=\"/word/header1.xml\" ContentType=\"" +
+             ct + "header+xml\"/></Types>"},
+        {"_rels/.rels",
+         decl +
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"" +
+             std::string(kRel) + "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
         {"word/_rels/document.xml.rels",
-         decl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"" + std::string(kRel) + "footnotes\" Target=\"footnotes.xml\"/>"
-                "<Relationship Id=\"rId2\" Type=\"" + std::string(kRel) + "header\" Target=\"header1.xml\"/>"
-                "</Relationships>"},
-        {"word/document.xml", decl + "<w:document " + kW + "><w:body><w:p><w:r><w:t xml:space=\"preserve\">Main "
-                                     "</w:t></w:r>" + CiteField("Main") +
-                                  "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p><w:sectPr><w:headerReference "
-                                  "w:type=\"default\" r:id=\"rId2\"/></w:sectPr></w:body></w:document>"},
-        {"word/footnotes.xml", decl + "<w:footnotes " + kW + "><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/>"
-                                      "</w:r>" + CiteField("Note") + "</w:p></w:footnote></w:footnotes>"},
+         decl +
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"" +
+             std::string(kRel) +
+             "footnotes\" Target=\"footnotes.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" +
+             std::string(kRel) +
+             "header\" Target=\"header1.xml\"/>"
+             "</Relationships>"},
+        {"word/document.xml",
+         decl + "<w:document " + kW +
+             "><w:body><w:p><w:r><w:t xml:space=\"preserve\">Main "
+             "</w:t></w:r>" +
+             CiteField("Main") +
+             "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p><w:sectPr><w:headerReference "
+             "w:type=\"default\" r:id=\"rId2\"/></w:sectPr></w:body></w:document>"},
+        {"word/footnotes.xml", decl + "<w:footnotes " + kW +
+                                   "><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/>"
+                                   "</w:r>" +
+                                   CiteField("Note") + "</w:p></w:footnote></w:footnotes>"},
         {"word/header1.xml", decl + "<w:hdr " + kW + "><w:p>" + CiteField("Header") + "</w:p></w:hdr>"},
     };
     const std::string path = Path("header.docx");

@@ -1,7 +1,7 @@
 // The bibliography object and its hyperlinks, figure fields with their cross-references
 // and link lock, and documents read as LibreOffice sees them.
-#include "DocumentHostFixture.h"
 #include "FieldObjects.h"
+#include "DocumentHostFixture.h"
 #include "FigureFields.h"
 #include "VlCodePage.h"
 #include "WordFieldHosts.h"
@@ -128,7 +128,7 @@ TEST_P(DocumentHostTest, FiguresArePairedWithTheirFirstCrossReference) {
         doc->GetFields()->Add(*end, wdFieldAddin)->Code()->SetText(GetFigureListFieldCode(*obj, kFigure));
         AddRef(*doc, u"REF _Ref1 \\h");
         AddRef(*doc, u"REF _Ref1 \\h"); // a second reference to the same figure
-        AddRef(*doc, u"REF"); // one word: unpaired
+        AddRef(*doc, u"REF");           // one word: unpaired
         AddRef(*doc, u"REF _Elsewhere \\h");
     }
     doc = Reopen(doc);
