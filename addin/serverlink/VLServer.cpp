@@ -1,6 +1,6 @@
 #include "VLServer.h"
 
-#include "ArchiveVariant.h"
+#include "LinkArchive.h"
 #include "ComRuntime.h"
 #include "LinkText.h"
 #include "ProductSettings.h"
@@ -48,12 +48,6 @@ enum ServerId : vlcom::DISPID {
 
 // And of its record set.
 enum RecordSetId : vlcom::DISPID { kGetRow = 1, kGetRange, kFind, kSort, kGetCount, kGetDatabase, kGetCitation, kGetPreview };
-
-template <class T> Variant Archived(const T &record) {
-    Variant v;
-    SaveObjectToVariant(v, TObject<const T>(&record));
-    return v;
-}
 
 // The record in a reply; the caller's copy changes only once it has read whole.
 template <class T> void ReadReply(const Variant &reply, T &out) {
@@ -194,7 +188,7 @@ bool CVLServer::SearchLibrary(const std::u16string &text, VL::IRecordSet **resul
     spec.Text = link::ToAnsi(text);
     Variant set;
     CBasePtr<vlcom::IDispatch> sink(CVLMDLSinkDispatch::Create(document));
-    const bool found = BoolOf(Call(kSearchLibrary, {Archived(spec), Variant::ByRef(&set),
+    const bool found = BoolOf(Call(kSearchLibrary, {link::Archived(spec), Variant::ByRef(&set),
                                                     Variant::Dispatch(sink.Get())}));
     if (!found)
         return false;
@@ -216,7 +210,7 @@ bool CVLServer::ResolveUnformatted(const std::u16string &text, VL::Citation &cit
         citation.Note = link::ToAnsi(text.substr(prefix.size()));
         return true;
     }
-    Variant cite = Archived(citation);
+    Variant cite = link::Archived(citation);
     CBasePtr<vlcom::IDispatch> sink(CVLMDLSinkDispatch::Create(document));
     const bool ok = BoolOf(Call(kResolveUnformatted, {Variant::Str(note ? std::u16string() : text),
                                                       Variant::ByRef(&cite), Variant::Dispatch(sink.Get()),
@@ -233,7 +227,7 @@ bool CVLServer::ResolveUnformatted(const std::u16string &text, VL::Citation &cit
 
 void CVLServer::FormatBibliography(const VL::FormatSpec &spec, VL::IFormatSink *sink) {
     Connect();
-    Variant request = Archived(spec);
+    Variant request = link::Archived(spec);
     CVLFormatSinkDispatch *object = CVLFormatSinkDispatch::Create(sink);
     CBasePtr<vlcom::IDispatch> hold;
     hold.Share(object);
@@ -250,7 +244,7 @@ void CVLServer::FormatBibliography(const VL::FormatSpec &spec, VL::IFormatSink *
 
 void CVLServer::EditRefs(const std::vector<VL::Citation> &citations) {
     Connect();
-    Call(kEditRefs, {Archived(citations)});
+    Call(kEditRefs, {link::Archived(citations)});
 }
 
 int32_t CVLServer::GetMainWnd() {
@@ -297,7 +291,7 @@ void CVLServer::SetDelimiterPrefs(const std::u16string &left, const std::u16stri
 
 void CVLServer::GetLayoutDefaults(VL::LayoutSpec &layout) {
     Connect();
-    Variant v = Archived(layout);
+    Variant v = link::Archived(layout);
     Call(kGetLayoutDefaults, {Variant::ByRef(&v)});
     ReadReply(v, layout);
 }
@@ -316,7 +310,7 @@ void CVLServer::SetStyleList(const std::vector<std::u16string> &styles) {
     ::WT::StringArray narrow;
     for (const std::u16string &s : styles)
         narrow.push_back(link::ToAnsi(s));
-    Call(kSetStyleList, {Archived(narrow)});
+    Call(kSetStyleList, {link::Archived(narrow)});
 }
 
 void CVLServer::EditStyle(const std::u16string &style) {
@@ -386,12 +380,12 @@ int32_t CVLRecordSet::GetCount() {
 }
 
 std::u16string CVLRecordSet::GetDatabase(const VL::RecordID &id) {
-    return TextOf(m_driver.Call(kGetDatabase, {Archived(id)}));
+    return TextOf(m_driver.Call(kGetDatabase, {link::Archived(id)}));
 }
 
 VL::Citation CVLRecordSet::GetCitation(const VL::RecordID &id) {
     Variant out;
-    m_driver.Call(kGetCitation, {Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(kGetCitation, {link::Archived(id), Variant::ByRef(&out)});
     VL::Citation citation;
     ReadReply(out, citation);
     return citation;
@@ -399,7 +393,7 @@ VL::Citation CVLRecordSet::GetCitation(const VL::RecordID &id) {
 
 void CVLRecordSet::GetPreview(const VL::RecordID &id, std::vector<CStyledString> &lines) {
     Variant out;
-    m_driver.Call(kGetPreview, {Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(kGetPreview, {link::Archived(id), Variant::ByRef(&out)});
     ::WT::StyledArray styled;
     ReadReply(out, styled);
     std::vector<CStyledString> converted;

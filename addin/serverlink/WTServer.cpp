@@ -2,7 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "AddinSinks.h"
-#include "ArchiveVariant.h"
+#include "LinkArchive.h"
 #include "ComRuntime.h"
 #include "WireArchive.h"
 
@@ -14,12 +14,6 @@ using vlcom::Variant;
 namespace penroost {
 
 namespace {
-
-template <class T> Variant Archived(const T &record) {
-    Variant v;
-    SaveObjectToVariant(v, TObject<const T>(&record));
-    return v;
-}
 
 [[noreturn]] void ThrowUnreadable(const ::WT::WireError &e) {
     throw CComError::Exception(0, std::string("The library program's answer could not be read: ") + e.what());
@@ -124,7 +118,7 @@ bool WTServer::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result
     Variant set;
     CBasePtr<vlcom::IDispatch> sink;
     Variant sinkArg = SinkArg(document, sink);
-    if (!BoolOf(Call(1, {Archived(spec), Variant::ByRef(&set), std::move(sinkArg)})))
+    if (!BoolOf(Call(1, {link::Archived(spec), Variant::ByRef(&set), std::move(sinkArg)})))
         return false;
     CBasePtr<vlcom::IDispatch> p;
     if (vlcom::Failed(set.ToDispatch(p.Out())) || !p)
@@ -138,7 +132,7 @@ bool WTServer::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result
 bool WTServer::ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *document,
                                   int background) {
     Connect();
-    Variant cite = Archived(citation);
+    Variant cite = link::Archived(citation);
     CBasePtr<vlcom::IDispatch> sink;
     Variant sinkArg = SinkArg(document, sink);
     const bool ok =
@@ -150,7 +144,7 @@ bool WTServer::ResolveUnformatted(const std::u16string &text, WT::Citation &cita
 
 void WTServer::FormatBibliography(WT::FormatSpec &spec) {
     Connect();
-    Variant request = Archived(spec);
+    Variant request = link::Archived(spec);
     WTFormatSink *object = WTFormatSink::Create(spec.Sink);
     CBasePtr<vlcom::IDispatch> hold;
     hold.Share(object);
@@ -164,7 +158,7 @@ void WTServer::FormatBibliography(WT::FormatSpec &spec) {
 }
 
 void WTServer::EditRefs(const std::vector<WT::Citation> &citations) {
-    Call(4, {Archived(citations)});
+    Call(4, {link::Archived(citations)});
 }
 
 uint32_t WTServer::GetMainWnd() {
@@ -238,7 +232,7 @@ void WTServer::GetLibList(std::vector<std::u16string> &libraries) {
 
 bool WTServer::ExportToLibrary(int destination, const std::u16string &libraryPath,
                                const std::vector<WT::Citation> &citations) {
-    return BoolOf(Call(16, {Variant::I4(destination), Variant::Str(libraryPath), Archived(citations)}));
+    return BoolOf(Call(16, {Variant::I4(destination), Variant::Str(libraryPath), link::Archived(citations)}));
 }
 
 void WTServer::OpenLibrary(const std::u16string &libraryPath) {
@@ -302,25 +296,25 @@ int WTRecordSet::GetCount() {
 }
 
 std::u16string WTRecordSet::GetDatabase(const WT::RecordID &id) {
-    return TextOf(m_driver.Call(6, {Archived(id)}));
+    return TextOf(m_driver.Call(6, {link::Archived(id)}));
 }
 
 void WTRecordSet::GetCitation(const WT::RecordID &id, WT::Citation &citation) {
     Variant out;
-    m_driver.Call(7, {Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(7, {link::Archived(id), Variant::ByRef(&out)});
     citation = WT::Citation();
     ReadReply(out, citation);
 }
 
 void WTRecordSet::GetPreview(const WT::RecordID &id, std::vector<CStyledString> &lines) {
     Variant out;
-    m_driver.Call(8, {Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(8, {link::Archived(id), Variant::ByRef(&out)});
     ReadWith(out, lines, LoadStyledLines);
 }
 
 void WTRecordSet::GetFigure(const WT::RecordID &id, WT::Figure &figure) {
     Variant out;
-    m_driver.Call(9, {Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(9, {link::Archived(id), Variant::ByRef(&out)});
     std::vector<CStyledString> lines;
     ReadWith(out, lines, LoadStyledLines);
     if (lines.size() < 3)

@@ -3,6 +3,8 @@
 #include "VLServer.h"
 #include "VLSinkDispatch.h"
 
+#include "LinkArchive.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +15,6 @@ namespace penroost {
 namespace {
 
 using test::NewCounted;
-
-template <class T> Variant Archived(const T &record) {
-    Variant v;
-    SaveObjectToVariant(v, TObject<const T>(&record));
-    return v;
-}
 
 class VLServerTest : public test::LinkTest {
 protected:
@@ -79,7 +75,7 @@ TEST_F(VLServerTest, EachFormattingRequestHasItsOwnMonikerUntilItsResultArrives)
 
     VL::FormatResult result;
     result.FormattedCitations.push_back(::WT::StyledText::Plain("(Smith 1999)"));
-    CDispatchDriver(sinks[0]).Call(3, {Archived(result)});
+    CDispatchDriver(sinks[0]).Call(3, {link::Archived(result)});
     EXPECT_EQ(first->events, (std::vector<std::string>{"complete 1"}));
     EXPECT_FALSE(Resolves(a));
     EXPECT_TRUE(Resolves(b));
@@ -153,7 +149,7 @@ TEST_F(VLServerTest, ASilentMainProgramEndsTheRequestAsAnAbortAndLateCallsAreRef
     EXPECT_FALSE(Resolves(moniker));
     EXPECT_FALSE(
         CDispatchDriver(sinks[0]).Call(1, {Variant::Str("late"), Variant::I4(0), Variant::I4(1), Variant::I4(1)}).GetBool());
-    CDispatchDriver(sinks[0]).Call(3, {Archived(VL::FormatResult{})});
+    CDispatchDriver(sinks[0]).Call(3, {link::Archived(VL::FormatResult{})});
     EXPECT_EQ(sink->events.size(), 1u);
     sink->Release();
 }
@@ -231,7 +227,7 @@ TEST_F(VLServerTest, AResolvedCitationIsReadBack) {
         c.Author = "Smith";
         c.Year = "1999";
         c.RecNum = "12";
-        a.Out(1) = Archived(c);
+        a.Out(1) = link::Archived(c);
         a.SetResult(Variant::Bool(true));
     };
     VL::Citation citation;
@@ -257,7 +253,7 @@ TEST_F(VLServerTest, SearchAndRecordSet) {
         std::vector<VL::RecordSetRow> out;
         for (int i = a.I4(0); i <= a.I4(1); ++i)
             out.push_back({::WT::RecordID::FromKey(uint32_t(i)), "Author" + std::to_string(i), "1999", "Title"});
-        a.Out(2) = Archived(out);
+        a.Out(2) = link::Archived(out);
     };
     rows->handlers[5] = [](DispArgs &a) { a.SetResult(Variant::I4(40)); };
     bool found = false;
@@ -292,10 +288,10 @@ TEST_F(VLServerTest, SearchAndRecordSet) {
 
 TEST_F(VLServerTest, EveryOperationCallsItsOwnDispatchId) {
     test::FakeDispatchServer &s = Serve(VL::kServerProgId, 21);
-    s.handlers[14] = [](DispArgs &a) { a.Out(0) = Archived(std::string("/styles/")); };
-    s.handlers[17] = [](DispArgs &a) { a.Out(0) = Archived(std::string("<RefTypes/>")); };
-    s.handlers[18] = [](DispArgs &a) { a.Out(0) = Archived(::WT::StringArray{"Thesis.vld"}); };
-    s.handlers[6] = [](DispArgs &a) { a.Out(0) = Archived(std::vector<VL::Citation>{}); };
+    s.handlers[14] = [](DispArgs &a) { a.Out(0) = link::Archived(std::string("/styles/")); };
+    s.handlers[17] = [](DispArgs &a) { a.Out(0) = link::Archived(std::string("<RefTypes/>")); };
+    s.handlers[18] = [](DispArgs &a) { a.Out(0) = link::Archived(::WT::StringArray{"Thesis.vld"}); };
+    s.handlers[6] = [](DispArgs &a) { a.Out(0) = link::Archived(std::vector<VL::Citation>{}); };
     s.handlers[13] = [](DispArgs &a) { a.Out(0) = a[0]; };
     std::u16string text;
     std::vector<std::u16string> list;
