@@ -67,7 +67,8 @@ bool CProgressDlg::SetPos(int position) {
     if (!m_shown && now >= m_showAt && (now - m_created > kLongJobMs || units < kBarUnits * 3 / 10))
         ShowNow(m_busy);
     const bool go = PumpMessages();
-    if (m_bar != nullptr)
+    // While the busy animation runs the bar shows it, not the position.
+    if (m_bar != nullptr && !m_busy)
         m_bar->SetPos(static_cast<int>(units < 0 ? 0 : units > kBarUnits ? kBarUnits : units));
     return go && !m_cancelled;
 }
