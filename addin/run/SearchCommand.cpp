@@ -1,8 +1,8 @@
 #include "SearchCommand.h"
 
 #include "ComRuntime.h"
-#include "ServerInterfaces.h"
 #include "LinkText.h"
+#include "ServerInterfaces.h"
 #include "VLServer.h"
 
 #include <ostream>
@@ -45,7 +45,8 @@ int RunSearchCommand(const std::vector<std::string> &words, std::ostream &out, s
         err << "penroost-run: the session bus cannot be reached\n";
         return 1;
     }
-    link::SetErrorReporter([&err](const std::string &message) { err << "penroost-run: " << message << "\n"; });
+    link::SetErrorReporter(
+        [&err](const std::string &message) { err << "penroost-run: " << message << "\n"; });
     try {
         Kestrelwood::CBaseObject<CVLServer> server;
         auto *document = new Kestrelwood::CBaseObject<NoDocumentSink>();

@@ -122,7 +122,8 @@ WTFormatSink::~WTFormatSink() {
     DropSink();
 }
 
-bool WTFormatSink::SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) {
+bool WTFormatSink::SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum,
+                              int32_t value) {
     return m_sink->OnUpdate(message, minimum, maximum, value);
 }
 
@@ -134,7 +135,8 @@ void WTFormatSink::SinkComplete(const vlcom::Variant &result) {
     WT::FormatResult record;
     TObject<WT::FormatResult> object(&record);
     LoadObjectFromVariant(result, object);
-    WT::TCounted<WT::IFormatResult> held = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(std::move(record)));
+    WT::TCounted<WT::IFormatResult> held =
+        WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(std::move(record)));
     GuardSinkCall([&] { m_sink->OnComplete(held.Get()); });
 }
 

@@ -1,7 +1,7 @@
 #include "VLServer.h"
 
-#include "LinkArchive.h"
 #include "ComRuntime.h"
+#include "LinkArchive.h"
 #include "LinkText.h"
 #include "ProductSettings.h"
 #include "TempCitationParser.h"
@@ -47,7 +47,16 @@ enum ServerId : vlcom::DISPID {
 };
 
 // And of its record set.
-enum RecordSetId : vlcom::DISPID { kGetRow = 1, kGetRange, kFind, kSort, kGetCount, kGetDatabase, kGetCitation, kGetPreview };
+enum RecordSetId : vlcom::DISPID {
+    kGetRow = 1,
+    kGetRange,
+    kFind,
+    kSort,
+    kGetCount,
+    kGetDatabase,
+    kGetCitation,
+    kGetPreview
+};
 
 // The record in a reply; the caller's copy changes only once it has read whole.
 template <class T> void ReadReply(const Variant &reply, T &out) {
@@ -56,7 +65,8 @@ template <class T> void ReadReply(const Variant &reply, T &out) {
         TObject<T> object(&value);
         LoadObjectFromVariant(reply, object);
     } catch (const ::WT::WireError &e) {
-        throw CComError::Exception(0, std::string("The main program's answer could not be read: ") + e.what());
+        throw CComError::Exception(0,
+                                   std::string("The main program's answer could not be read: ") + e.what());
     }
     out = std::move(value);
 }
@@ -89,7 +99,8 @@ std::vector<std::u16string> Wide(const ::WT::StringArray &a) {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -188,8 +199,8 @@ bool CVLServer::SearchLibrary(const std::u16string &text, VL::IRecordSet **resul
     spec.Text = link::ToAnsi(text);
     Variant set;
     CBasePtr<vlcom::IDispatch> sink(CVLMDLSinkDispatch::Create(document));
-    const bool found = BoolOf(Call(kSearchLibrary, {link::Archived(spec), Variant::ByRef(&set),
-                                                    Variant::Dispatch(sink.Get())}));
+    const bool found = BoolOf(
+        Call(kSearchLibrary, {link::Archived(spec), Variant::ByRef(&set), Variant::Dispatch(sink.Get())}));
     if (!found)
         return false;
     CBasePtr<vlcom::IDispatch> p;
@@ -212,9 +223,9 @@ bool CVLServer::ResolveUnformatted(const std::u16string &text, VL::Citation &cit
     }
     Variant cite = link::Archived(citation);
     CBasePtr<vlcom::IDispatch> sink(CVLMDLSinkDispatch::Create(document));
-    const bool ok = BoolOf(Call(kResolveUnformatted, {Variant::Str(note ? std::u16string() : text),
-                                                      Variant::ByRef(&cite), Variant::Dispatch(sink.Get()),
-                                                      Variant::Bool(background != 0)}));
+    const bool ok =
+        BoolOf(Call(kResolveUnformatted, {Variant::Str(note ? std::u16string() : text), Variant::ByRef(&cite),
+                                          Variant::Dispatch(sink.Get()), Variant::Bool(background != 0)}));
     if (note) {
         // A note: the call only lets the main program read the document's records.
         citation.Note = link::ToAnsi(text.substr(prefix.size()));
@@ -339,8 +350,8 @@ void CVLServer::GetLibList(std::vector<std::u16string> &libraries) {
 bool CVLServer::ImportMDL(int32_t destination, const std::u16string &libraryPath, VL::IMDLSink *document) {
     Connect();
     CBasePtr<vlcom::IDispatch> sink(CVLMDLSinkDispatch::Create(document));
-    return BoolOf(Call(kImportMDL, {Variant::I4(destination), Variant::Str(libraryPath),
-                                    Variant::Dispatch(sink.Get())}));
+    return BoolOf(Call(kImportMDL,
+                       {Variant::I4(destination), Variant::Str(libraryPath), Variant::Dispatch(sink.Get())}));
 }
 
 void CVLServer::OpenLibrary(const std::u16string &path) {

@@ -62,7 +62,8 @@ bool GuardSinkCall(const std::function<void()> &fn) {
     return false;
 }
 
-CFormatSinkDispatchBase::CFormatSinkDispatchBase(const char *iid) : m_lastCall(std::chrono::steady_clock::now()) {
+CFormatSinkDispatchBase::CFormatSinkDispatchBase(const char *iid)
+    : m_lastCall(std::chrono::steady_clock::now()) {
     if (iid != nullptr)
         AddInterface(ParseIid(iid));
     AddMethod("OnUpdate", 4, [this](DispArgs &a) {
@@ -160,7 +161,8 @@ void CFormatSinkDispatchBase::Watch(std::string busName, std::string owner) {
     StopWatch();
     if (m_cookie == 0)
         return;
-    m_timer = vlcom::ComSetTimer(GetLinkTimeouts().pollMs, [this] { OnTick(); }, true);
+    m_timer = vlcom::ComSetTimer(
+        GetLinkTimeouts().pollMs, [this] { OnTick(); }, true);
 }
 
 void CFormatSinkDispatchBase::StopWatch() {

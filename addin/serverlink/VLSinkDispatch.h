@@ -29,8 +29,8 @@ namespace penroost {
 
 // How the link watches a running formatting request.
 struct LinkTimeouts {
-    uint32_t pollMs = 500;     // how often the main program's presence is checked
-    uint32_t idleMs = 120000;  // the longest silence of the main program during a request
+    uint32_t pollMs = 500;    // how often the main program's presence is checked
+    uint32_t idleMs = 120000; // the longest silence of the main program during a request
 };
 void SetLinkTimeouts(const LinkTimeouts &timeouts);
 const LinkTimeouts &GetLinkTimeouts();
@@ -59,7 +59,8 @@ protected:
     void Register();
 
     virtual bool HasSink() const = 0;
-    virtual bool SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) = 0;
+    virtual bool SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum,
+                            int32_t value) = 0;
     virtual void SinkAbort() = 0;
     // Reads the archived result (throws CComError or ::WT::WireError) and hands it on.
     virtual void SinkComplete(const vlcom::Variant &result) = 0;
@@ -123,7 +124,8 @@ public:
         if (vlcom::Guid::Parse(iid, g))
             AddInterface(g);
         AddMethod("GetDocName", 0, [this](vlcom::DispArgs &a) {
-            Answer([&] { a.SetResult(vlcom::Variant::Str(m_sink ? m_sink->GetDocName() : std::u16string())); });
+            Answer(
+                [&] { a.SetResult(vlcom::Variant::Str(m_sink ? m_sink->GetDocName() : std::u16string())); });
         });
         AddMethod("GetDocID", 0, [this](vlcom::DispArgs &a) {
             Answer([&] { a.SetResult(vlcom::Variant::I4(m_sink ? m_sink->GetDocID() : 0)); });

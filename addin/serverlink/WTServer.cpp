@@ -2,8 +2,8 @@
 
 #include "AddinPrefs.h"
 #include "AddinSinks.h"
-#include "LinkArchive.h"
 #include "ComRuntime.h"
+#include "LinkArchive.h"
 #include "WireArchive.h"
 
 #include <cstdio>
@@ -135,8 +135,8 @@ bool WTServer::ResolveUnformatted(const std::u16string &text, WT::Citation &cita
     Variant cite = link::Archived(citation);
     CBasePtr<vlcom::IDispatch> sink;
     Variant sinkArg = SinkArg(document, sink);
-    const bool ok =
-        BoolOf(Call(2, {Variant::Str(text), Variant::ByRef(&cite), std::move(sinkArg), Variant::Bool(background != 0)}));
+    const bool ok = BoolOf(Call(
+        2, {Variant::Str(text), Variant::ByRef(&cite), std::move(sinkArg), Variant::Bool(background != 0)}));
     // The citation comes back as the program left it, whatever the answer.
     ReadReply(cite, citation);
     return ok;

@@ -53,7 +53,9 @@ class NullDocument : public penroost::VL::IMDLSink {
 public:
     std::u16string GetDocName() override { return u"Bench"; }
     int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::VL::Citation> &out) override { out.insert(out.end(), citations.begin(), citations.end()); }
+    void GetCitations(std::vector<penroost::VL::Citation> &out) override {
+        out.insert(out.end(), citations.begin(), citations.end());
+    }
     std::vector<penroost::VL::Citation> citations;
 
 protected:
@@ -152,7 +154,8 @@ Peer &GetPeer() {
         return p;
     address[std::strcspn(address, "\n")] = '\0';
     p.daemon = static_cast<pid_t>(std::atoi(pid));
-    p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-link-" + std::to_string(getpid()))).string();
+    p.folder =
+        (std::filesystem::temp_directory_path() / ("vl-bench-link-" + std::to_string(getpid()))).string();
     for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs"})
         std::filesystem::create_directories(p.folder + "/" + sub);
     // The run's own folders and bus: the person's stay untouched.

@@ -1,6 +1,6 @@
 #include "AddinSinks.h"
-#include "LinkTestSupport.h"
 #include "CProgressDlg.h"
+#include "LinkTestSupport.h"
 #include "Progress.h"
 #include "ui_context.h"
 

@@ -72,13 +72,14 @@ protected:
         server->AddRef();
         vlcom::Guid clsid = vlcom::Guid::New();
         CBaseObject<FakeDispatchServer> *s = server;
-        EXPECT_EQ(vlcom::ComRegisterClassObject(clsid, progId,
-                                                [s](vlcom::IDispatch **out) {
-                                                    s->AddRef();
-                                                    *out = s;
-                                                    return vlcom::S_OK;
-                                                },
-                                                &cookie),
+        EXPECT_EQ(vlcom::ComRegisterClassObject(
+                      clsid, progId,
+                      [s](vlcom::IDispatch **out) {
+                          s->AddRef();
+                          *out = s;
+                          return vlcom::S_OK;
+                      },
+                      &cookie),
                   vlcom::S_OK);
         return *server;
     }

@@ -1,7 +1,7 @@
+#include "Progress.h"
 #include "AddinPrefs.h"
 #include "AddinTestEnv.h"
 #include "CProgressDlg.h"
-#include "Progress.h"
 #include "ui_context.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ TEST(ProgressPhaseTest, ThePhaseCoversItsShareOfTheBar) {
     const struct {
         int a, b, c, d, low, high;
     } cases[] = {
-        {0, 60, 20, 80, -20, 80},  // the format sink's phase
-        {0, 100, 0, 100, 0, 100},  // a whole operation
+        {0, 60, 20, 80, -20, 80},   // the format sink's phase
+        {0, 100, 0, 100, 0, 100},   // a whole operation
         {10, 40, 50, 100, -30, 30}, // the second half
-        {0, 10, 30, 30, 0, 0},     // an empty share
+        {0, 10, 30, 30, 0, 0},      // an empty share
     };
     for (const auto &c : cases) {
         int low = 1, high = 1;
@@ -86,10 +86,10 @@ TEST_F(ProgressTest, TheDialogWaitsBeforeItShowsAndStaysAwayForWorkNearlyDone) {
         int position;
         bool shown;
     } cases[] = {
-        {100, 10, false},  // too early
-        {400, 10, true},   // 300 ms passed, 10 % done
-        {400, 50, false},  // half done already: it would only flash up
-        {1600, 50, true},  // a long job shows whatever its progress
+        {100, 10, false}, // too early
+        {400, 10, true},  // 300 ms passed, 10 % done
+        {400, 50, false}, // half done already: it would only flash up
+        {1600, 50, true}, // a long job shows whatever its progress
     };
     for (const auto &c : cases) {
         CProgressDlg dlg(0, 100);

@@ -1,6 +1,6 @@
+#include "VLServer.h"
 #include "LinkTestSupport.h"
 #include "ProductSettings.h"
-#include "VLServer.h"
 #include "VLSinkDispatch.h"
 
 #include "LinkArchive.h"
@@ -82,8 +82,8 @@ TEST_F(VLServerTest, EachFormattingRequestHasItsOwnMonikerUntilItsResultArrives)
 
     // The second sink answers its progress with "stop": the main program hears false.
     second->answer = false;
-    EXPECT_FALSE(CDispatchDriver(sinks[1]).Call(1, {Variant::Str("Formatting"), Variant::I4(0), Variant::I4(10),
-                                                    Variant::I4(3)})
+    EXPECT_FALSE(CDispatchDriver(sinks[1])
+                     .Call(1, {Variant::Str("Formatting"), Variant::I4(0), Variant::I4(10), Variant::I4(3)})
                      .GetBool());
     CDispatchDriver(sinks[1]).Call(2);
     EXPECT_EQ(second->events, (std::vector<std::string>{"update Formatting 3", "abort"}));
@@ -147,8 +147,9 @@ TEST_F(VLServerTest, ASilentMainProgramEndsTheRequestAsAnAbortAndLateCallsAreRef
     EXPECT_EQ(sink->events, (std::vector<std::string>{"abort"}));
     EXPECT_EQ(sink->GetRefCount(), 1);
     EXPECT_FALSE(Resolves(moniker));
-    EXPECT_FALSE(
-        CDispatchDriver(sinks[0]).Call(1, {Variant::Str("late"), Variant::I4(0), Variant::I4(1), Variant::I4(1)}).GetBool());
+    EXPECT_FALSE(CDispatchDriver(sinks[0])
+                     .Call(1, {Variant::Str("late"), Variant::I4(0), Variant::I4(1), Variant::I4(1)})
+                     .GetBool());
     CDispatchDriver(sinks[0]).Call(3, {link::Archived(VL::FormatResult{})});
     EXPECT_EQ(sink->events.size(), 1u);
     sink->Release();
@@ -240,7 +241,7 @@ TEST_F(VLServerTest, AResolvedCitationIsReadBack) {
     TObject<VL::Citation> object(&sent);
     LoadObjectFromVariant(s.calls[0].args[1], object);
     EXPECT_EQ(sent.Pages, "4");
-    s.calls.clear(); // the recorded arguments hold the call's sink object
+    s.calls.clear();                  // the recorded arguments hold the call's sink object
     EXPECT_EQ(doc->GetRefCount(), 1); // and nothing else does
     doc->Release();
 }
@@ -252,7 +253,8 @@ TEST_F(VLServerTest, SearchAndRecordSet) {
     rows->handlers[2] = [](DispArgs &a) {
         std::vector<VL::RecordSetRow> out;
         for (int i = a.I4(0); i <= a.I4(1); ++i)
-            out.push_back({::WT::RecordID::FromKey(uint32_t(i)), "Author" + std::to_string(i), "1999", "Title"});
+            out.push_back(
+                {::WT::RecordID::FromKey(uint32_t(i)), "Author" + std::to_string(i), "1999", "Title"});
         a.Out(2) = link::Archived(out);
     };
     rows->handlers[5] = [](DispArgs &a) { a.SetResult(Variant::I4(40)); };

@@ -1,6 +1,6 @@
+#include "WTServer.h"
 #include "AddinPrefs.h"
 #include "LinkTestSupport.h"
-#include "WTServer.h"
 
 #include "LinkArchive.h"
 
@@ -51,8 +51,13 @@ TEST_F(WTServerTest, CurrentStyle) {
 TEST(StyleExtensionTest, TheExtensionIsCutInAnyCase) {
     const struct {
         std::u16string in, out;
-    } cases[] = {{u"APA.qvs", u"APA"}, {u"APA.QVS", u"APA"}, {u"APA.Qvs", u"APA"}, {u"APA", u"APA"},
-                 {u".qvs", u""},       {u"qvs", u"qvs"},     {u"APA.qvs.bak", u"APA.qvs.bak"}};
+    } cases[] = {{u"APA.qvs", u"APA"},
+                 {u"APA.QVS", u"APA"},
+                 {u"APA.Qvs", u"APA"},
+                 {u"APA", u"APA"},
+                 {u".qvs", u""},
+                 {u"qvs", u"qvs"},
+                 {u"APA.qvs.bak", u"APA.qvs.bak"}};
     for (const auto &c : cases)
         EXPECT_EQ(WithoutStyleExtension(c.in), c.out);
 }

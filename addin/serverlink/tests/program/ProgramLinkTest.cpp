@@ -52,15 +52,16 @@ TEST_F(VLProgramTest, AFormattingRequestHearsProgressThenItsResult) {
     auto *sink = NewCounted<test::RecordingFormatSink>();
     VL::FormatSpec spec;
     spec.DocID = 7;
-    spec.Style = std::filesystem::path(VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os";
+    spec.Style =
+        std::filesystem::path(VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os";
     for (int i = 0; i < 3; ++i) {
         VL::FormattedCitation f;
         static_cast<VL::Citation &>(f) = document->citations[static_cast<size_t>(i)];
         spec.Citations.push_back(f);
     }
     server.FormatBibliography(spec, sink);
-    ASSERT_TRUE(ComRunUntil([&] { return !sink->events.empty() && sink->events.back().rfind("update", 0) != 0; },
-                            60000))
+    ASSERT_TRUE(ComRunUntil(
+        [&] { return !sink->events.empty() && sink->events.back().rfind("update", 0) != 0; }, 60000))
         << program.Log();
     ASSERT_GE(sink->events.size(), 2u);
     EXPECT_EQ(sink->events.front().rfind("update ", 0), 0u);
@@ -74,11 +75,12 @@ TEST_F(VLProgramTest, AProgramKilledMidRequestEndsItAsAnAbort) {
     Kestrelwood::CBaseObject<CVLServer> server;
     auto *sink = NewCounted<test::RecordingFormatSink>();
     VL::FormatSpec spec;
-    spec.Style = std::filesystem::path(VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os";
+    spec.Style =
+        std::filesystem::path(VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os";
     for (int i = 0; i < 3000; ++i) {
         VL::FormattedCitation f;
-        static_cast<VL::Citation &>(f) = test::EmbeddedCitation(i + 1, "Writer" + std::to_string(i), "1990",
-                                                                "Study " + std::to_string(i));
+        static_cast<VL::Citation &>(f) =
+            test::EmbeddedCitation(i + 1, "Writer" + std::to_string(i), "1990", "Study " + std::to_string(i));
         spec.Citations.push_back(f);
     }
     server.FormatBibliography(spec, sink);
@@ -89,6 +91,38 @@ TEST_F(VLProgramTest, AProgramKilledMidRequestEndsItAsAnAbort) {
     ASSERT_TRUE(ComRunUntil([&] { return sink->events.back() == "abort"; }, 10000));
     EXPECT_EQ(sink->GetRefCount(), 1); // the link let go of it
     sink->Release();
+}
+
+} // namespace
+} // namespace penroost
+
+namespace penroost {
+namespace {
+
+// The add-in answers call-backs only from peers of its own user: here it accepts only another
+// user id, so the program's questions about the document are refused and nothing is read.
+TEST_F(VLProgramTest, CallBacksFromAnotherUserAreRefused) {
+    ComUninitialize();
+    InitOptions options;
+    options.busAddress = busAddress;
+    options.allowedUid = static_cast<int64_t>(getuid()) + 1;
+    ASSERT_EQ(ComInitialize(options), S_OK);
+    Kestrelwood::CBaseObject<CVLServer> server;
+    // The import needs the document's records: the refused question leaves nothing to store.
+    bool imported = true;
+    try {
+        imported = server.ImportMDL(1, vlcom::Utf8ToUtf16(library), document);
+    } catch (const CComError &) {
+        imported = false;
+    }
+    EXPECT_FALSE(imported);
+    VL::IRecordSet *set = nullptr;
+    try {
+        if (server.SearchLibrary(u"smith", &set, document))
+            set->Release();
+    } catch (const CComError &) {
+    }
+    EXPECT_EQ(document->asked, 0);
 }
 
 } // namespace
