@@ -288,6 +288,62 @@ TEST_F(VLServerTest, SearchAndRecordSet) {
     doc->Release();
 }
 
+TEST_F(VLServerTest, EveryRecordSetOperationCallsItsOwnDispatchId) {
+    test::FakeDispatchServer &s = ServeVL();
+    auto *rows = new CBaseObject<test::FakeDispatchServer>(8);
+    rows->AddRef();
+    rows->handlers[1] = [](DispArgs &a) {
+        a.Out(1) = link::Archived(VL::RecordSetRow{{}, "Smith", "1999", "T"});
+    };
+    rows->handlers[2] = [](DispArgs &a) { a.Out(2) = link::Archived(std::vector<VL::RecordSetRow>{}); };
+    rows->handlers[3] = [](DispArgs &a) { a.SetResult(Variant::I4(a.I4(0) + 1)); };
+    rows->handlers[6] = [](DispArgs &a) { a.SetResult(Variant::Str("Thesis")); };
+    rows->handlers[7] = [](DispArgs &a) {
+        VL::Citation c;
+        c.Author = "Smith";
+        a.Out(1) = link::Archived(c);
+    };
+    rows->handlers[8] = [](DispArgs &a) {
+        ::WT::StyledText bold = ::WT::StyledText::Plain("Smith");
+        bold.runs[0].flags = 0x100; // the main program's superscript
+        a.Out(1) = link::Archived(::WT::StyledArray{bold});
+    };
+    s.handlers[1] = [&](DispArgs &a) {
+        a.Out(1) = Variant::Dispatch(rows);
+        a.SetResult(Variant::Bool(true));
+    };
+    VL::IRecordSet *set = nullptr;
+    ASSERT_TRUE(link.SearchLibrary(u"smith", &set, nullptr));
+    VL::RecordSetRow row;
+    std::vector<VL::RecordSetRow> range;
+    std::vector<CStyledString> preview;
+    const struct {
+        DISPID id;
+        std::function<void()> call;
+    } cases[] = {
+        {1, [&] { set->GetRow(0, row); }},
+        {2, [&] { set->GetRange(0, -1, range); }},
+        {3, [&] { EXPECT_EQ(set->Find(4, 0, u"Sm"), 5); }},
+        {4, [&] { set->Sort(2, false); }},
+        {5, [&] { set->GetCount(); }},
+        {6, [&] { EXPECT_EQ(set->GetDatabase(row.ID), u"Thesis"); }},
+        {7, [&] { EXPECT_EQ(set->GetCitation(row.ID).Author, "Smith"); }},
+        {8, [&] { set->GetPreview(row.ID, preview); }},
+    };
+    for (const auto &c : cases) {
+        rows->calls.clear();
+        c.call();
+        ASSERT_EQ(rows->calls.size(), 1u) << c.id;
+        EXPECT_EQ(rows->calls[0].id, c.id);
+    }
+    EXPECT_EQ(row.Author, "Smith");
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_EQ(preview[0].Text(), u"Smith");
+    EXPECT_EQ(preview[0].Runs().Runs()[0].flags, 0x20); // the add-in's superscript
+    set->Release();
+    rows->Release();
+}
+
 TEST_F(VLServerTest, EveryOperationCallsItsOwnDispatchId) {
     test::FakeDispatchServer &s = Serve(VL::kServerProgId, 21);
     s.handlers[14] = [](DispArgs &a) { a.Out(0) = link::Archived(std::string("/styles/")); };
