@@ -98,8 +98,9 @@ TEST_P(DocumentHostTest, CitationXmlTravelsInlineOrInDataFields) {
         EXPECT_EQ(*read, vl::os::Utf8ToWide(xml));
         auto nested = cite->GetField()->Code()->GetFields();
         ASSERT_EQ(nested->Count(), c.dataFields);
-        if (c.dataFields)
+        if (c.dataFields) {
             EXPECT_EQ(nested->Item(1)->Data().size(), c.firstDataBytes);
+        }
         EXPECT_EQ(cite->Next(), nullptr);
         doc->Close();
     }

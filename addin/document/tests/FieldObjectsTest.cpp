@@ -198,5 +198,51 @@ TEST_P(DocumentHostTest, LinkLockReachesEveryLinkFieldOfEveryFigure) {
     EXPECT_EQ(lockStates(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_P(DocumentHostTest, FigureRecordIsReadBackFromItsField) {
+    auto doc = NewDocument(u"Start. ");
+    {
+        auto obj = Object(doc);
+        auto table = AddFigure(*doc, *obj, kTable, u"<FIGURE CAPTION=\"Fig. 1\" IMAGE=\"a.png\"/>", u"_Ref9", 0);
+        Font caps = table->Code()->GetFont();
+        caps.AllCaps = true;
+        table->Code()->SetFont(caps);
+        auto end = doc->Content();
+        end->SetRange(end->End() - 1, end->End() - 1);
+        doc->GetFields()->Add(*end, wdFieldAddin)->Code()->SetText(GetFigureListFieldCode(*obj, kTable));
+    }
+    doc = Reopen(doc);
+    auto obj = Object(doc);
+    auto fields = doc->GetFields();
+    std::shared_ptr<Field> table, list;
+    for (int i = 1; i <= fields->Count(); ++i) {
+        auto f = fields->Item(i);
+        if (IsFigureField(*obj, *f, kTable))
+            table = f;
+        if (IsFigureListField(*obj, *f, kTable))
+            list = f;
+    }
+    ASSERT_TRUE(table && list);
+    WT::Figure figure;
+    ASSERT_TRUE(ParseFigureField(*obj, *table, figure));
+    EXPECT_EQ(figure.Kind, kTable);
+    EXPECT_EQ(figure.ImageFile, u"a.png");
+    EXPECT_EQ(figure.Caption.Text(), u"Fig. 1");
+    EXPECT_TRUE(table->Code()->GetFont().AllCaps); // the formatting is put back
+    WT::Figure none;
+    EXPECT_FALSE(ParseFigureField(*obj, *list, none));
+    EXPECT_TRUE(FindFirstSequenceField(*table->Result()));
+
+    // The caption's bookmark survives being taken out and put back at the moved result.
+    CSavedBookmarks saved;
+    saved.Collect(*doc, *table->Result());
+    ASSERT_EQ(saved.saved.size(), 1u);
+    const int offset = saved.saved[0].start;
+    doc->GetBookmarks()->Item(u"_Ref9")->Delete();
+    EXPECT_FALSE(doc->GetBookmarks()->Exists(u"_Ref9"));
+    saved.Restore(*doc, *table->Result());
+    ASSERT_TRUE(doc->GetBookmarks()->Exists(u"_Ref9"));
+    EXPECT_EQ(doc->GetBookmarks()->Item(u"_Ref9")->GetRange()->Start(), table->Result()->Start() + offset);
+}
+
 } // namespace
 } // namespace penroost
