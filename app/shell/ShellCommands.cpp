@@ -10,6 +10,7 @@
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
+#include "ShellPrintSetup.h"
 #include "NewStyleWizard.h"
 #include "ProgramHelpers.h"
 #include "ShellDocuments.h"
@@ -170,6 +171,7 @@ void CZorlApp::RegisterCommands() {
     }
     RegisterServiceCommands();
     RegisterBatchCommands();
+    MapCommand(ID_FILE_PRINT_SETUP, [] { RunPrintSetupCommand(); });
 
     // The output style commands of the Tools menu.
     MapCommand(40072, [] { NewOutputStyle(); });

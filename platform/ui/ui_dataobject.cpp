@@ -157,6 +157,18 @@ COleDropTarget *UiDragDrop::TargetOf(HWND hwnd) const {
     return it == m_targets.end() ? nullptr : it->second;
 }
 
+void UiDragDrop::AllowDragFrom(HWND hwnd, bool allow) {
+    auto at = std::find(m_dragSources.begin(), m_dragSources.end(), hwnd);
+    if (allow && at == m_dragSources.end())
+        m_dragSources.push_back(hwnd);
+    else if (!allow && at != m_dragSources.end())
+        m_dragSources.erase(at);
+}
+
+bool UiDragDrop::IsDragAllowedFrom(HWND hwnd) const {
+    return hwnd && std::find(m_dragSources.begin(), m_dragSources.end(), hwnd) != m_dragSources.end();
+}
+
 void UiDragDrop::PlanDrop(HWND target, std::vector<CPoint> path, DWORD keyState) {
     m_planned = true;
     m_planTarget = target;
@@ -184,10 +196,10 @@ DWORD UiDragDrop::Drag(std::shared_ptr<COleDataSource> data, HWND target, const 
 
 DWORD COleDataSource::DoDragDrop(DWORD allowedEffects) {
     UiDragDrop &dd = UiDragDrop::Instance();
-    if (!dd.m_planned)
-        return DROPEFFECT_NONE;
-    dd.m_planned = false;
     // The drag holds the source only for its duration; callers keep their own object.
     std::shared_ptr<COleDataSource> self(this, [](COleDataSource *) {});
+    if (!dd.m_planned)
+        return dd.m_systemDrag ? dd.m_systemDrag(self, allowedEffects) : DROPEFFECT_NONE;
+    dd.m_planned = false;
     return dd.Drag(self, dd.m_planTarget, dd.m_planPath, dd.m_planKeys, allowedEffects);
 }

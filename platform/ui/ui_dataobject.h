@@ -13,6 +13,7 @@
 #include "ui_cmdtarget.h"
 #include "ui_types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,6 +160,14 @@ public:
     DWORD Drag(std::shared_ptr<COleDataSource> data, HWND target, const std::vector<CPoint> &path,
                DWORD keyState, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE);
     COleDropTarget *TargetOf(HWND hwnd) const;
+    // The screen backend's drag across the desktop (into this or another program), run
+    // when no drop is planned: answers the effect of the drop.
+    using SystemDrag = std::function<DWORD(const std::shared_ptr<COleDataSource> &data, DWORD allowed)>;
+    void SetSystemDrag(SystemDrag drag) { m_systemDrag = std::move(drag); }
+    // Windows whose selection a person may drag with the mouse on screen (a grid asks
+    // its StartDrag when the press was on a selected row and the mouse moved on).
+    void AllowDragFrom(HWND hwnd, bool allow);
+    bool IsDragAllowedFrom(HWND hwnd) const;
 
 private:
     friend class COleDropTarget;
@@ -168,4 +177,6 @@ private:
     HWND m_planTarget = 0;
     std::vector<CPoint> m_planPath;
     DWORD m_planKeys = 0;
+    SystemDrag m_systemDrag;
+    std::vector<HWND> m_dragSources;
 };
