@@ -174,9 +174,15 @@ std::vector<std::string> &IgnoredWords() {
     return words;
 }
 
+// Ignore All holds for the word in any case ("Zqxwv" and "zqxwv").
 bool IsIgnored(const std::string &word) {
     const auto &words = IgnoredWords();
-    return std::find(words.begin(), words.end(), word) != words.end();
+    return std::any_of(words.begin(), words.end(), [&word](const std::string &w) {
+        return w.size() == word.size() && std::equal(w.begin(), w.end(), word.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    });
 }
 
 // Whether position at of rich text is inside a control word ("\b", "\par", "\fs20").
@@ -254,8 +260,11 @@ bool SpellCheckRows(CRefEditDoc &doc, CRefEditGrid &grid, int first, int last) {
         }
         if (changed) {
             int message = 0, converted = 0;
-            if (doc.StoreCellText(row, static_cast<int>(CRefEditGrid::kDataCol), cell, message, converted))
+            if (doc.StoreCellText(row, static_cast<int>(CRefEditGrid::kDataCol), cell, message, converted)) {
+                doc.SetRowChanged(row);
+                doc.SetModified(true);
                 grid.RefreshRow(row);
+            }
         }
         if (cancelled)
             return false;
