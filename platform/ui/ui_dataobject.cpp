@@ -139,7 +139,10 @@ BOOL COleDropTarget::Register(CWnd *wnd) {
         return FALSE;
     Revoke();
     m_hwnd = wnd->GetSafeHwnd();
-    UiDragDrop::Instance().m_targets[m_hwnd] = this;
+    UiDragDrop &dd = UiDragDrop::Instance();
+    dd.m_targets[m_hwnd] = this;
+    if (dd.m_targetListener)
+        dd.m_targetListener(m_hwnd);
     return TRUE;
 }
 

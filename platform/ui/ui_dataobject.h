@@ -164,6 +164,9 @@ public:
     // when no drop is planned: answers the effect of the drop.
     using SystemDrag = std::function<DWORD(const std::shared_ptr<COleDataSource> &data, DWORD allowed)>;
     void SetSystemDrag(SystemDrag drag) { m_systemDrag = std::move(drag); }
+    // The screen backend hears when a window gets a drop target, so that the window
+    // takes drags from the desktop.
+    void SetTargetListener(std::function<void(HWND)> listener) { m_targetListener = std::move(listener); }
     // Windows whose selection a person may drag with the mouse on screen (a grid asks
     // its StartDrag when the press was on a selected row and the mouse moved on).
     void AllowDragFrom(HWND hwnd, bool allow);
@@ -178,5 +181,6 @@ private:
     std::vector<CPoint> m_planPath;
     DWORD m_planKeys = 0;
     SystemDrag m_systemDrag;
+    std::function<void(HWND)> m_targetListener;
     std::vector<HWND> m_dragSources;
 };

@@ -71,13 +71,6 @@ class DragWatcher : public QObject {
 public:
     bool eventFilter(QObject *obj, QEvent *e) override {
         switch (e->type()) {
-        case QEvent::Show:
-            // A window with a drop target takes drags from other programs too.
-            if (auto *w = qobject_cast<QWidget *>(obj); w && !w->acceptDrops())
-                if (UiQtPeer *peer = UiQtPeer::OfWidget(w);
-                    peer && peer->Alive() && UiDragDrop::Instance().TargetOf(peer->Wnd().GetSafeHwnd()))
-                    w->setAcceptDrops(true);
-            return false;
         case QEvent::MouseButtonPress:
             OnPress(obj, static_cast<QMouseEvent *>(e));
             return false;
@@ -197,6 +190,11 @@ private:
 
 void UiQtInstallDrag() {
     UiDragDrop::Instance().SetSystemDrag(RunQtDrag);
+    // A window with a drop target takes drags from other programs too.
+    UiDragDrop::Instance().SetTargetListener([](HWND hwnd) {
+        if (UiQtPeer *peer = UiQtPeer::Of(CWnd::FromHandle(hwnd)); peer && peer->Widget())
+            peer->Widget()->setAcceptDrops(true);
+    });
     static DragWatcher *watcher = nullptr;
     if (!watcher && qApp) {
         watcher = new DragWatcher;
