@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -83,7 +84,9 @@ bool UiQtRunPageSetup(UiPageSetup &setup) {
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(file, 1);
     fileRow->addWidget(browse);
-    form->addRow("PDF &file:", fileRow);
+    auto *fileLabel = new QLabel("PDF &file:");
+    fileLabel->setBuddy(file);
+    form->addRow(fileLabel, fileRow);
 
     auto *paper = new QComboBox;
     paper->setObjectName("paper");
@@ -102,6 +105,7 @@ bool UiQtRunPageSetup(UiPageSetup &setup) {
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto *layout = new QVBoxLayout(&dlg);
+    dlg.setMinimumWidth(380);
     layout->addLayout(form);
     layout->addWidget(buttons);
 
