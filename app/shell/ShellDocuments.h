@@ -183,6 +183,8 @@ public:
     virtual uint16_t GetActiveListId() = 0;
     // Selects the first row of the active tab's grid.
     virtual void SelectFirstRow() = 0;
+    // The spelling check of every reference of the active tab's list.
+    virtual void SpellCheckActiveList() {}
 };
 
 class CRefListBareFrame : public CZorlMDIChildWnd {

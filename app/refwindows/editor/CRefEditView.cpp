@@ -157,6 +157,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapUpdate(kCmdGoToLink,
                    [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
+    view.MapCommand(kCmdSpellCheckField, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdPrevious, [this] { StepInList(-1); });
     view.MapCommand(kCmdNext, [this] { StepInList(1); });
     view.MapUpdate(kCmdPrevious, [this](CCmdUI *ui) { ui->Enable(CanStepInList(-1)); });

@@ -231,7 +231,8 @@ TEST_F(ListCommandsTest, SpellCheckOfTheListChangesAndSavesEachReference) {
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Zqxwv tides and more zqxwv"), titles.end());
 }
 
-// Cancel in the spelling dialog stops the whole list; nothing after it is asked.
+// Cancel in the spelling dialog stops the whole list; nothing after it is asked. The
+// context menus' Spell Check runs the same check of the list.
 TEST_F(ListCommandsTest, SpellCheckOfTheListStopsAtCancel) {
     if (!SpellSession().IsOpen())
         GTEST_SKIP() << "no en_US dictionary";
