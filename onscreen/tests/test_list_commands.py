@@ -1,13 +1,14 @@
-"""The reference list's commands as a person uses them: Duplicate (Ctrl+D) shows the
-fields that hold data and opens the copy in an editor window of its own; Print Setup
-chooses a PDF file, and the bibliography printed after it is written there; the spelling
-check of the list shows its dialog and ends with its message when cancelled."""
+"""The reference list's commands as a person uses them: a dialog of the list leaves the
+list in front when it closes, though another window was used before; Duplicate (Ctrl+D)
+shows the fields that hold data and opens the copy in an editor window of its own;
+Print Setup chooses a PDF file, and the bibliography printed after it is written
+there."""
 
 import os
 import subprocess
 import time
 
-from screen import Screen, ScreenError, sub_window
+from screen import Screen, ScreenError, active_frame, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20
@@ -43,6 +44,28 @@ def main():
                     fail(f"no menu entry {cmd} in {path}", d)
                 if not entry["enabled"]:
                     fail(f"{path} / {entry['text']} is grey with the list open", d)
+        passed += 1
+
+        # The term manager used, then the list: the list's dialog hands back to the list.
+        s.activate("Vellicor")
+        s.key("alt+w")
+        s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the Window menu")
+        s.key("v")
+        s.wait_for(lambda d: active_frame(d) == "CBrowserFrame", "the term manager in front")
+        s.key("alt+w")
+        s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the Window menu")
+        s.key("l")
+        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame", "the list in front")
+        s.key("ctrl+l")
+        s.wait_for(lambda d: d.window("Bibliography Setup"), "the bibliography set-up sheet")
+        s.activate("Bibliography Setup")
+        s.key("Escape")
+        d = s.wait_for(lambda d: not d.window("Bibliography Setup") and d, "the set-up sheet closed")
+        # The window's activation settles over a few dumps; the list stays in front in each.
+        for _ in range(5):
+            d = s.dump()
+            if active_frame(d) != "CRefListGridFrame":
+                fail(f"closing the list's dialog brought {active_frame(d)} forward", d)
         passed += 1
 
         # Duplicate of the first reference with Ctrl+D.
