@@ -59,7 +59,7 @@ const char *const kVuzTypeNames[] = {
 };
 
 // Tags of text fields that the VUZ filter moves per reference type.
-const char *const kVuzTextTags[] = {"T2", "BT", "VL", "IS", "ET", "M1", "M2", "M3", "DO", "T3",
+const char *const kVuzTextTags[] = {"T2", "BT", "VL", "IS", "ET", "M1", "M2", "M3", "DO", "T3", "SE",
                                     "CY", "PB", "SN", "AV", "AD", "UR", "N1", "U1", "U2", "U3"};
 
 bool IsNameSuffix(const std::string &part) {

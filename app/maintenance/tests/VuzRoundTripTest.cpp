@@ -68,27 +68,6 @@ std::string FieldText(const TDBMReference &ref, int field) {
     return out;
 }
 
-// Differences the round trip still has, each with its cause; every other field of every
-// reference comes back equal.
-struct KnownDifference {
-    int type; // 0: any
-    int field;
-    const char *why;
-};
-const KnownDifference kStillDiffer[] = {
-    // No tag of the VUZ filter reads into a chapter's "Chapter Num": "IS" is its
-    // number of volumes, so the chapter number comes back there.
-    {3, 15, "chapter number"},
-    {3, 29, "chapter number"},
-};
-
-bool StillDiffers(int type, int field) {
-    for (const KnownDifference &k : kStillDiffer)
-        if ((k.type == 0 || k.type == type) && k.field == field)
-            return true;
-    return false;
-}
-
 class VuzRoundTrip : public importtest::ImportEnv {
 protected:
     void SetUp() override {
@@ -144,8 +123,7 @@ protected:
                          ")");
             EXPECT_EQ(after[i]->GetRefType(), before[i]->GetRefType());
             for (int field = 2; field <= 37; ++field)
-                if (!StillDiffers(before[i]->GetRefType(), field))
-                    EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
+                EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
         }
     }
 
