@@ -487,6 +487,26 @@ bool CExportLo::WriteField(const char *tag, int field, int variant, bool lineEnd
         Emit(out + separator);
         return true;
     }
+    if (fFormat == kVUZ && value->GetKind() == TDBMBaseRefFieldType::kKindFreeText &&
+        out.find_first_of("\r\n") != std::string::npos) {
+        // A free text of several lines writes each line under its own tag: an import joins
+        // the lines of one tag as wrapped text, but a free text's repeated tags as lines.
+        bool any = false;
+        for (size_t start = 0; start <= out.size();) {
+            const size_t end = std::min(out.find_first_of("\r\n", start), out.size());
+            if (end > start) {
+                if (any)
+                    WriteLine(nullptr, true);
+                WriteLine(tag, false);
+                WriteLine(out.substr(start, end - start).c_str(), false);
+                any = true;
+            }
+            start = end + (out.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        if (any && lineEnd)
+            WriteLine(nullptr, true);
+        return any;
+    }
     WriteLine(tag, false);
     WriteLine(out.c_str(), lineEnd);
     return true;

@@ -177,7 +177,9 @@ void Fill(TDBMReference &ref, int type, int field, int kind) {
                                                {"Homo", MakeRun(kStyleItalic)}})));
             break;
         }
-        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString("Text \xE0 " + tag)));
+        // Notes and abstracts of two lines; other free texts of one.
+        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString(
+                                "Text \xE0 " + tag + (field == 6 || field == 25 ? "\r\nSecond line" : ""))));
         break;
     default:
         // Pages and numbers as such fields hold them; other plain fields name themselves.
@@ -207,6 +209,19 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceType) {
         }
     }
     ExpectRoundTrip(*source, "types");
+}
+
+// Repeated notes of a file become lines of the stored (styled) notes, not one run-on line;
+// a label's ": " continues the line.
+TEST_F(VuzRoundTrip, RepeatedNotesStayLinesInTheDatabase) {
+    auto db = Create("notes");
+    importtest::WriteFile(Path("notes.txt"), "TY  - JOUR\r\nT1  - Notes\r\nN1  - First\r\nN1  - Second\r\n"
+                                             "LA  - English\r\nER  - \r\n");
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(Path("notes.txt"), &vuz, db.get()), 0);
+    auto refs = ReadAll(*db);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(FieldText(*refs[0], 6), "First\nSecond\nLanguage: English");
 }
 
 TEST_F(VuzRoundTrip, RealFiles) {
