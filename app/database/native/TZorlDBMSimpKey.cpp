@@ -283,8 +283,9 @@ std::string_view FormStem(const std::string &form) {
 
 size_t TZorlDBMSimpKey::CacheBytes() const {
     // The values' own heap memory as charged when they were kept, and the room of the maps.
-    return fCacheBytes + fTermCache.MemoryBytes() + fRecordCache.MemoryBytes() +
-           fFormCache.size() * kCacheNode + fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
+    return fCacheBytes + fTermBytes + fOldTermBytes + fTermCache.MemoryBytes() + fOldTermCache.MemoryBytes() +
+           fRecordCache.MemoryBytes() + fFormCache.size() * kCacheNode +
+           fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
 }
 
 size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
@@ -299,22 +300,35 @@ bool TZorlDBMSimpKey::CacheCurrent() {
     // not the common ones); the terms and records the rest.
     fPrefixCache.SetLimit(share / 4 / kPrefixEntry);
     if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
-        if (fCacheBytes || fTermCache.size() || fRecordCache.size() || !fFormCache.empty() ||
-            !fPrefixCache.empty())
+        if (fCacheBytes || fTermCache.size() || fOldTermCache.size() || fRecordCache.size() ||
+            !fFormCache.empty())
             ForgetTermCaches();
         fPrefixCache.Clear();
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
         ForgetPrefixAnswers();
     } else if (CacheBytes() > share) {
-        // Too much kept: what was read is dropped; what the index answered still holds.
-        ForgetTermCaches();
+        // Too much kept: the terms read since the last time become the old generation (the
+        // terms read again from it come back), the old one and the records read are dropped;
+        // what the index answered still holds. The texts of the terms a library's references
+        // name most stay however many terms it has.
+        fOldTermCache = std::move(fTermCache);
+        fOldTermBytes = fTermBytes;
+        fTermCache = {};
+        fTermBytes = 0;
+        ForgetRecordCaches();
     }
     return !rebuilding && share != 0;
 }
 
 void TZorlDBMSimpKey::ForgetTermCaches() {
     fTermCache.clear();
+    fOldTermCache.clear();
+    fTermBytes = fOldTermBytes = 0;
+    ForgetRecordCaches();
+}
+
+void TZorlDBMSimpKey::ForgetRecordCaches() {
     fRecordCache.clear();
     // Assigning an empty map gives its buckets back as well.
     fFormCache = {};
@@ -879,7 +893,25 @@ void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
     if (term <= fHighestMatched)
         ++fMatchStamp;
     fTermCache.erase(term);
+    fOldTermCache.erase(term);
     fRecordCache.erase(term);
+}
+
+const std::vector<TZorlDBMSimpKey::CachedTerm> *TZorlDBMSimpKey::FindCachedTerm(uint32_t number) {
+    if (const std::vector<CachedTerm> *young = fTermCache.find(number))
+        return young;
+    std::vector<CachedTerm> *old = fOldTermCache.find(number);
+    if (!old)
+        return nullptr;
+    size_t bytes = 0;
+    for (const CachedTerm &c : *old)
+        bytes += sizeof(CachedTerm) + c.text.GetString().size();
+    std::vector<CachedTerm> &moved = fTermCache[number];
+    moved = std::move(*old);
+    fOldTermCache.erase(number);
+    fTermBytes += bytes;
+    fOldTermBytes -= std::min(fOldTermBytes, bytes);
+    return &moved;
 }
 
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
@@ -891,7 +923,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
-    if (const std::vector<CachedTerm> *cached = number ? fTermCache.find(number) : nullptr) {
+    if (const std::vector<CachedTerm> *cached = number ? FindCachedTerm(number) : nullptr) {
         for (const CachedTerm &c : *cached) {
             if (c.asked != asked)
                 continue;
@@ -908,7 +940,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
         term.SetText(FromCodes(term.GetText()));
     if (rc == 0 && number && keep) {
         fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
-        fCacheBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
+        fTermBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
     }
     End(false, rc);
     return rc;

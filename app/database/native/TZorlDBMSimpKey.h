@@ -166,6 +166,12 @@ protected:
         TDBMString text;
     };
     TermNumberMap<std::vector<CachedTerm>> fTermCache;
+    // The terms of fTermCache when it last filled its room (see CacheCurrent), and the memory
+    // of each generation's texts.
+    TermNumberMap<std::vector<CachedTerm>> fOldTermCache;
+    size_t fTermBytes = 0, fOldTermBytes = 0;
+    // A term's cached texts, moved back from the old generation when found there.
+    const std::vector<CachedTerm> *FindCachedTerm(uint32_t number);
     // A term record as stored, and the key form an equal lookup matched in it last with the
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
@@ -222,7 +228,8 @@ protected:
     static constexpr size_t kPrefixEntry = 80; // a prefix answer: its node and a short key
     size_t CacheBytes() const;
     size_t PrefixCacheBytes() const;
-    void ForgetTermCaches(); // the terms, records and forms read
+    void ForgetTermCaches();   // the terms, records and forms read
+    void ForgetRecordCaches(); // the records and forms read
     // Forgets everything read before the files were opened again, and everything when the
     // caches hold more than their share of the budget (ZorlCacheBudget.h); false while
     // nothing may be kept (a rebuild, or no budget).
