@@ -86,6 +86,10 @@ struct KfFileControl {
     // under, and every change to the index's nodes bumps nodeStamp (NodesChanged).
     uint64_t nodeStamp = 0;
     uint64_t leafDirStamp = ~uint64_t(0);
+    // The leaf the last search descended to, valid while nodeStamp is leafHintStamp
+    // (kf_search.cpp, HintedLeaf).
+    uint32_t leafHint = 0;
+    uint64_t leafHintStamp = 0;
     std::vector<uint32_t> leafDirNode, leafDirStart;
     std::unordered_map<uint32_t, uint32_t> leafDirSlot; // leaf position -> index in leafDirNode
     // Additions that may wait (KfSetDeferredAdds): each queued key followed by its record
