@@ -86,6 +86,10 @@ struct KfFileControl {
     // under, and every change to the index's nodes bumps nodeStamp (NodesChanged).
     uint64_t nodeStamp = 0;
     uint64_t leafDirStamp = ~uint64_t(0);
+    // The leaf the last search descended to, valid while nodeStamp is leafHintStamp
+    // (kf_search.cpp, HintedLeaf).
+    uint32_t leafHint = 0;
+    uint64_t leafHintStamp = 0;
     std::vector<uint32_t> leafDirNode, leafDirStart;
     std::unordered_map<uint32_t, uint32_t> leafDirSlot; // leaf position -> index in leafDirNode
     // Additions that may wait (KfSetDeferredAdds): each queued key followed by its record
@@ -217,12 +221,14 @@ struct KfEngineContext {
     // Four slots a buffer (a power of two), so that most lookups never reach the map.
     std::vector<int> nodeHint;
     int nodeHintShift = 64;
+    size_t nodeBufferLimit = 0;       // node buffers that may be made (nodes holds those made)
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written
 
     // Data block cache.
-    std::vector<KfCacheBlock> blocks;
+    std::vector<KfCacheBlock> blocks; // those made so far (see KfCacheInit)
+    size_t blockLimit = 0;            // blocks that may be made
     std::unordered_map<uint64_t, int> blockMap;
     int blockLruHead = -1, blockLruTail = -1;
 

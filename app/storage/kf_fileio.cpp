@@ -180,6 +180,13 @@ int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool w
     }
     if (probe)
         return -1;
+    // A free block at the back is used before a new one is made, a new one before a loaded
+    // one is given up.
+    if ((c.blockLruTail < 0 || c.blocks[c.blockLruTail].position >= 0) && c.blocks.size() < c.blockLimit &&
+        c.blocks.size() < c.blocks.capacity()) {
+        c.blocks.emplace_back();
+        LruBack(c, int(c.blocks.size() - 1));
+    }
     int i = c.blockLruTail;
     if (c.blocks[i].dirty) {
         if (FlushBlock(c, i))
@@ -301,11 +308,12 @@ void KfCacheInit(KfEngineContext &c, int blocks) {
     c.blocks.clear();
     c.blockMap.clear();
     c.blockLruHead = c.blockLruTail = -1;
-    // A block's memory is taken when it is first loaded (CacheFind), so a short run
-    // that reads little never pays for the whole cache.
-    c.blocks.resize(size_t(blocks));
-    for (int i = 0; i < blocks; ++i)
-        LruBack(c, i);
+    // A block and its memory are made when it is first loaded (CacheFind), so a short run
+    // that reads little never pays for the whole cache. The room is taken now: blocks never
+    // move.
+    c.blocks = std::vector<KfCacheBlock>();
+    c.blocks.reserve(size_t(blocks));
+    c.blockLimit = size_t(blocks);
 }
 
 void KfCacheDropFile(KfEngineContext &c, int physNo) {
@@ -346,7 +354,7 @@ int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uin
     bool write = (mode & KF_IO_WRITE) != 0;
     bool useCache =
         !(mode & KF_IO_BYPASS) && (file->hdr.fileType != KF_INDEX || (file->IsMember() && mode == 33));
-    if (useCache && !c.blocks.empty()) {
+    if (useCache && c.blockLimit > 0) {
         bool through = (mode & KF_IO_THROUGH) || (write && (phys->hdr.mode & KF_MODE_WRITETHROUGH));
         return CachedIo(c, phys, write, through, position, static_cast<uint8_t *>(buffer), length, count);
     }

@@ -310,8 +310,12 @@ uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n) {
 }
 
 void KfNodeCacheInit(KfEngineContext &c, int buffers) {
-    c.nodes.clear();
-    c.nodes.resize(size_t(buffers));
+    // The room for every buffer is taken now, so that a buffer never moves (callers hold
+    // pointers to them); the buffers themselves are made as they are first needed, so that a
+    // short run that reads a few nodes neither touches nor walks thousands of them.
+    c.nodes = std::vector<KfNodeBuffer>();
+    c.nodes.reserve(size_t(buffers));
+    c.nodeBufferLimit = size_t(buffers);
     c.nodeMap.clear();
     int bits = 9;
     while (bits < 24 && (size_t(1) << bits) < size_t(buffers) * 4)
@@ -319,12 +323,18 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodeHint.assign(size_t(1) << bits, -1);
     c.nodeHintShift = 64 - bits;
     c.nodeLruHead = c.nodeLruTail = -1;
-    for (int i = 0; i < buffers; ++i)
-        ToBack(c, i);
 }
 
 KfNodeBuffer *KfTakeBuffer() {
     KfEngineContext &c = KfCtx();
+    // A free buffer at the back is taken before a new one is made; a new one before a used
+    // one is given up.
+    const bool freeAtBack =
+        c.nodeLruTail >= 0 && c.nodes[c.nodeLruTail].position == 0 && c.nodes[c.nodeLruTail].pins == 0;
+    if (!freeAtBack && c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity()) {
+        c.nodes.emplace_back();
+        ToBack(c, int(c.nodes.size() - 1));
+    }
     int i = c.nodeLruTail;
     while (i >= 0 && c.nodes[i].pins > 0)
         i = c.nodes[i].lruPrev;

@@ -96,9 +96,33 @@ uint32_t Deliver(KfFileControl *index, const Found &at, uint8_t *buffer) {
     return at.node->ptrs[at.entry - 1];
 }
 
+// The leaf the last descent ended in, when it still holds key between its first and last
+// entries: a walk in key order asks for the key after the one it found, which is nearly
+// always in the same leaf, so most of its searches need no descent. Valid while the index's
+// nodes are as they were (nodeStamp); not for indexes with duplicate keys, whose equal keys
+// may span leaves.
+KfNodeBuffer *HintedLeaf(KfEngineContext &c, KfFileControl *index, const uint8_t *key, char leafMode) {
+    if (!index->leafHint || index->leafHintStamp != index->nodeStamp || index->hdr.duplicates)
+        return nullptr;
+    KfNodeBuffer *n = qzgetnod(0, index->leafHint, index);
+    if (!n || n->Freed() || !n->leaf || n->Count() == 0 || n->index != index)
+        return nullptr;
+    const int k = index->hdr.keyLength;
+    if (std::memcmp(key, KfKeyAt(n, 1, k), size_t(k)) < 0 ||
+        std::memcmp(key, KfKeyAt(n, n->Count(), k), size_t(k)) > 0)
+        return nullptr;
+    const int r = KfNodeSearch(n, key, leafMode);
+    if (r == -1 || r == -3)
+        return nullptr;
+    c.searchResult = r;
+    return n;
+}
+
 // Descends to the leaf whose range holds key (moving right as needed). Restart-safe.
 KfNodeBuffer *DescendToLeaf(KfEngineContext &c, KfFileControl *index, const uint8_t *key, char leafMode,
                             const char *where) {
+    if (KfNodeBuffer *hinted = HintedLeaf(c, index, key, leafMode))
+        return hinted;
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         uint32_t pos = index->hdr.root;
         if (!pos)
@@ -126,6 +150,8 @@ KfNodeBuffer *DescendToLeaf(KfEngineContext &c, KfFileControl *index, const uint
             }
             if (n->leaf) {
                 c.searchResult = r;
+                index->leafHint = n->position;
+                index->leafHintStamp = index->nodeStamp;
                 return n;
             }
             if (r == -2) {

@@ -111,9 +111,11 @@ int KfStopEngineInternal(KfEngineContext &c) {
     }
     c.files.clear();
     c.nodes.clear();
+    c.nodeBufferLimit = 0;
     c.nodeMap.clear();
     c.nodeHint.clear();
     c.blocks.clear();
+    c.blockLimit = 0;
     c.blockMap.clear();
     c.fill.clear();
     c.started = false;

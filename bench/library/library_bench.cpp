@@ -186,7 +186,7 @@ void BM_SearchProcess(benchmark::State &state) {
     const long n = state.range(0);
     const Search search = Searches()[size_t(state.range(1))];
     const fs::path dir = vlbench::CachedLibrary(n);
-    const std::string vlSearch = (vlbench::BuildFolder() / "app" / "retrieval" / "vl-search").string();
+    const std::string vlSearch = (vlbench::BuildFolder() / "bin" / "vl-search").string();
     if (dir.empty() || !fs::exists(vlSearch)) {
         state.SkipWithError("no cached library or no vl-search");
         return;

@@ -283,31 +283,57 @@ std::string_view FormStem(const std::string &form) {
 
 size_t TZorlDBMSimpKey::CacheBytes() const {
     // The values' own heap memory as charged when they were kept, and the room of the maps.
-    constexpr size_t kNode = 48; // a hash node and its bucket
-    return fCacheBytes + fTermCache.MemoryBytes() + fRecordCache.MemoryBytes() +
-           (fFormCache.size() + fPrefixCache.size()) * kNode +
-           (fFormCache.bucket_count() + fPrefixCache.bucket_count()) * sizeof(void *);
+    return fCacheBytes + fTermBytes + fOldTermBytes + fTermCache.MemoryBytes() + fOldTermCache.MemoryBytes() +
+           fRecordCache.MemoryBytes() + fFormCache.size() * kCacheNode +
+           fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
+}
+
+size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
+    return fPrefixCache.size() * kPrefixEntry + fPrefixCache.bucket_count() * sizeof(void *);
 }
 
 bool TZorlDBMSimpKey::CacheCurrent() {
     const bool rebuilding = fDatabase->IsRebuilding();
     const size_t share = ZorlCacheShare();
-    if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration() ||
-        CacheBytes() > share) {
-        if (fCacheBytes || fTermCache.size() || fRecordCache.size() || !fFormCache.empty() ||
-            !fPrefixCache.empty()) {
-            fTermCache.clear();
-            fRecordCache.clear();
-            // Assigning empty maps gives their buckets back as well.
-            fFormCache = {};
-            fPrefixCache = {};
-            fCacheBytes = 0;
-        }
+    // The prefix answers keep at most half the share, in two generations (they are asked of
+    // every word an import scans, so a vocabulary larger than they hold drops its rare words,
+    // not the common ones); the terms and records the rest.
+    fPrefixCache.SetLimit(share / 4 / kPrefixEntry);
+    if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
+        if (fCacheBytes || fTermCache.size() || fOldTermCache.size() || fRecordCache.size() ||
+            !fFormCache.empty())
+            ForgetTermCaches();
+        fPrefixCache.Clear();
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
         ForgetPrefixAnswers();
+    } else if (CacheBytes() > share) {
+        // Too much kept: the terms read since the last time become the old generation (the
+        // terms read again from it come back), the old one and the records read are dropped;
+        // what the index answered still holds. The texts of the terms a library's references
+        // name most stay however many terms it has.
+        fOldTermCache = std::move(fTermCache);
+        fOldTermBytes = fTermBytes;
+        fTermCache = {};
+        fTermBytes = 0;
+        ForgetRecordCaches();
     }
     return !rebuilding && share != 0;
+}
+
+void TZorlDBMSimpKey::ForgetTermCaches() {
+    fTermCache.clear();
+    fOldTermCache.clear();
+    fTermBytes = fOldTermBytes = 0;
+    ForgetRecordCaches();
+}
+
+void TZorlDBMSimpKey::ForgetRecordCaches() {
+    fRecordCache.clear();
+    // Assigning an empty map gives its buckets back as well.
+    fFormCache = {};
+    fCacheBytes = 0;
+    fAbsentForm.clear();
 }
 
 bool TZorlDBMSimpKey::KnownAbsent(const std::string &form) {
@@ -538,16 +564,19 @@ bool TZorlDBMSimpKey::FirstKeyFormAtLeastMemo(const std::string &prefix, std::st
 
 bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember) {
     const bool keep = CacheCurrent() && remember;
-    if (keep) {
-        auto known = fPrefixCache.find(prefix);
-        if (known != fPrefixCache.end())
-            return known->second;
-    }
+    if (keep)
+        if (const bool *known = fPrefixCache.Find(prefix))
+            return *known;
     std::string &found = fFoundScratch; // kept: a probe then allocates nothing
     bool begins = FirstKeyFormAtLeastMemo(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
     if (keep) {
-        if (fPrefixCache.emplace(prefix, begins).second)
-            fCacheBytes += prefix.size();
+        const uint64_t rotations = fPrefixCache.Rotations();
+        fPrefixCache.Emplace(prefix, begins);
+        if (fPrefixCache.Rotations() != rotations) {
+            // The "no" answers dropped are no longer followed by FormAdded: answers others
+            // took from them must be asked again.
+            ++fPrefixAnswersCount;
+        }
         fLongestPrefix = std::max(fLongestPrefix, prefix.size());
     }
     return begins;
@@ -582,9 +611,9 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
     // The prefixes of the new form that had no key form now have one (none is longer than
     // the longest prefix asked about). Answers taken from the others still hold.
     for (size_t n = 1, last = std::min(form.size(), fLongestPrefix); n <= last; ++n) {
-        auto it = fPrefixCache.find(std::string_view(form).substr(0, n));
-        if (it != fPrefixCache.end() && !it->second) {
-            fPrefixCache.erase(it);
+        const std::string_view prefix = std::string_view(form).substr(0, n);
+        if (const bool *known = fPrefixCache.Peek(prefix); known && !*known) {
+            fPrefixCache.Erase(prefix);
             ++fPrefixAnswersCount;
         }
     }
@@ -593,7 +622,7 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
 void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
     ForgetPrefixAnswers();
     ForgetForm(form);
-    fPrefixCache.clear();
+    fPrefixCache.Clear();
 }
 
 // ---- positions and lookups ----
@@ -864,7 +893,25 @@ void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
     if (term <= fHighestMatched)
         ++fMatchStamp;
     fTermCache.erase(term);
+    fOldTermCache.erase(term);
     fRecordCache.erase(term);
+}
+
+const std::vector<TZorlDBMSimpKey::CachedTerm> *TZorlDBMSimpKey::FindCachedTerm(uint32_t number) {
+    if (const std::vector<CachedTerm> *young = fTermCache.find(number))
+        return young;
+    std::vector<CachedTerm> *old = fOldTermCache.find(number);
+    if (!old)
+        return nullptr;
+    size_t bytes = 0;
+    for (const CachedTerm &c : *old)
+        bytes += sizeof(CachedTerm) + c.text.GetString().size();
+    std::vector<CachedTerm> &moved = fTermCache[number];
+    moved = std::move(*old);
+    fOldTermCache.erase(number);
+    fTermBytes += bytes;
+    fOldTermBytes -= std::min(fOldTermBytes, bytes);
+    return &moved;
 }
 
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
@@ -876,7 +923,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
-    if (const std::vector<CachedTerm> *cached = number ? fTermCache.find(number) : nullptr) {
+    if (const std::vector<CachedTerm> *cached = number ? FindCachedTerm(number) : nullptr) {
         for (const CachedTerm &c : *cached) {
             if (c.asked != asked)
                 continue;
@@ -893,7 +940,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
         term.SetText(FromCodes(term.GetText()));
     if (rc == 0 && number && keep) {
         fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
-        fCacheBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
+        fTermBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
     }
     End(false, rc);
     return rc;

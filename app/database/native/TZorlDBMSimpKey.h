@@ -30,6 +30,7 @@
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TermNumberMap.h"
 #include "database/native/ZorlCodes.h"
+#include "database/native/ZorlTwoGenerationMemo.h"
 
 class TZorlDBContext;
 
@@ -165,6 +166,12 @@ protected:
         TDBMString text;
     };
     TermNumberMap<std::vector<CachedTerm>> fTermCache;
+    // The terms of fTermCache when it last filled its room (see CacheCurrent), and the memory
+    // of each generation's texts.
+    TermNumberMap<std::vector<CachedTerm>> fOldTermCache;
+    size_t fTermBytes = 0, fOldTermBytes = 0;
+    // A term's cached texts, moved back from the old generation when found there.
+    const std::vector<CachedTerm> *FindCachedTerm(uint32_t number);
     // A term record as stored, and the key form an equal lookup matched in it last with the
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
@@ -191,10 +198,10 @@ protected:
     std::unordered_map<std::string, CachedForm, StemHash, std::equal_to<>> fFormCache;
     uint64_t fMatchStamp = 1;
     uint32_t fHighestMatched = 0;
-    std::unordered_map<std::string, bool, StemHash, std::equal_to<>> fPrefixCache; // KeyFormBeginsWith
-    size_t fLongestPrefix = 0;        // of the prefixes ever cached
-    uint64_t fPrefixAnswersCount = 0; // see PrefixAnswersCount
-    uint64_t fPrefixAnswersEpoch = 0; // see PrefixAnswersEpoch
+    ZorlTwoGenerationMemo<bool> fPrefixCache; // KeyFormBeginsWith
+    size_t fLongestPrefix = 0;                // of the prefixes ever cached
+    uint64_t fPrefixAnswersCount = 0;         // see PrefixAnswersCount
+    uint64_t fPrefixAnswersEpoch = 0;         // see PrefixAnswersEpoch
     // The last index probes of KeyFormBeginsWith: the prefix, whether a key form lay at or
     // after it and which, and the index's node stamp then. A longer prefix that begins with a
     // probed one and is not after the form found has that same first form: the keyword scan
@@ -216,8 +223,13 @@ protected:
     void FormDeleted(const std::string &form); // before a key form is removed
     void ForgetForm(const std::string &form);
     uint64_t fTermCacheGeneration = 0;
-    size_t fCacheBytes = 0; // the heap memory of what the caches keep, charged as it is kept
+    size_t fCacheBytes = 0;                  // the heap memory of what the caches keep, charged as it is kept
+    static constexpr size_t kCacheNode = 48; // a hash node and its bucket
+    static constexpr size_t kPrefixEntry = 80; // a prefix answer: its node and a short key
     size_t CacheBytes() const;
+    size_t PrefixCacheBytes() const;
+    void ForgetTermCaches();   // the terms, records and forms read
+    void ForgetRecordCaches(); // the records and forms read
     // Forgets everything read before the files were opened again, and everything when the
     // caches hold more than their share of the budget (ZorlCacheBudget.h); false while
     // nothing may be kept (a rebuild, or no budget).

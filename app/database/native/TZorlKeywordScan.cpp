@@ -257,32 +257,34 @@ void cScanKey::KeepOrForgetPrefixes() {
                            h.setting2,
                            tables};
     // What the memos hold, at a typical entry's cost (a hash node, its bucket and two short
-    // strings), against the scanner's share of the cache budget.
+    // strings): each memo keeps its third of the scanner's share of the cache budget, in two
+    // generations, so that a full memo drops its least used words, not all it knows.
     constexpr size_t kEntryBytes = 96;
-    const size_t share = ZorlCacheShare();
-    const bool full = (fPrefixOf.size() + fBegins.size() + fVariants.size()) * kEntryBytes > share;
-    if (!(now == fPrefixSource) || full) {
-        fPrefixOf = {};
-        fBegins = {};
-        fVariants = {};
+    const size_t perGeneration = ZorlCacheShare() / kEntryBytes / 3 / 2;
+    fPrefixOf.SetLimit(perGeneration);
+    fBegins.SetLimit(perGeneration);
+    fVariants.SetLimit(perGeneration);
+    if (!(now == fPrefixSource) || perGeneration == 0) {
+        fPrefixOf.Clear();
+        fBegins.Clear();
+        fVariants.Clear();
         fPrefixSource = now;
     }
     // Whether a word begins a keyword depends on its key form and on the key forms of the
     // index: a term removed ends every answer; a new term only the "no" answers (by count).
     const uint64_t epoch = fKey->PrefixAnswersEpoch();
-    if (epoch != fBeginsEpoch || full) {
-        fBegins = {};
-        fVariants = {};
+    if (epoch != fBeginsEpoch) {
+        fBegins.Clear();
+        fVariants.Clear();
         fBeginsEpoch = epoch;
     }
     fBeginsCount = fKey->PrefixAnswersCount();
 }
 
-const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
-    const bool phrase = Phrase(word);
-    auto known = phrase ? fPrefixOf.end() : fPrefixOf.find(word);
-    if (known != fPrefixOf.end())
-        return known->second;
+const std::string &cScanKey::KeyFormPrefix(const std::string &word, bool remember) {
+    const bool phrase = !remember || Phrase(word);
+    if (const std::string *known = phrase ? nullptr : fPrefixOf.Find(word))
+        return *known;
     std::string normal = word;
     fKey->ApplyNormalForm(normal);
     std::string prefix;
@@ -293,36 +295,33 @@ const std::string &cScanKey::KeyFormPrefix(const std::string &word) {
     }
     if (phrase)
         return fPhrasePrefix = std::move(prefix);
-    return fPrefixOf.emplace(word, std::move(prefix)).first->second;
+    return fPrefixOf.Emplace(word, std::move(prefix));
 }
 
-bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes) {
+bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes, bool remember) {
     // The memo's key is the word after a mark for the way it is tried, built in a buffer
     // kept from call to call: most calls find their answer and allocate nothing.
-    if (Phrase(word))
-        return LookUpBeginning(word, cutHyphen, trySuffixes);
+    if (!remember || Phrase(word))
+        return LookUpBeginning(word, cutHyphen, trySuffixes, false);
     fMemoKey.assign(1, char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
     fMemoKey += word;
-    auto known = fBegins.find(fMemoKey);
-    if (known != fBegins.end() && (known->second.begins || known->second.count == fBeginsCount))
-        return known->second.begins;
-    const Answer answer{LookUpBeginning(word, cutHyphen, trySuffixes), fBeginsCount};
-    if (known != fBegins.end())
-        known->second = answer;
-    else
-        fBegins.emplace(fMemoKey, answer);
+    if (const Answer *known = fBegins.Find(fMemoKey);
+        known && (known->begins || known->count == fBeginsCount))
+        return known->begins;
+    const Answer answer{LookUpBeginning(word, cutHyphen, trySuffixes, true), fBeginsCount};
+    fBegins.Emplace(fMemoKey, answer);
     return answer.begins;
 }
 
-bool cScanKey::LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes) {
+bool cScanKey::LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes, bool remember) {
     if (cutHyphen) {
         size_t hyphen = word.find('-');
         if (hyphen != std::string::npos)
             word.resize(hyphen);
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (const std::string &prefix = KeyFormPrefix(word);
-            !prefix.empty() && fKey->KeyFormBeginsWith(prefix, !Phrase(word)))
+        if (const std::string &prefix = KeyFormPrefix(word, remember);
+            !prefix.empty() && fKey->KeyFormBeginsWith(prefix, remember && !Phrase(word)))
             return true;
         if (!trySuffixes || !ApplySuffix(word))
             return false;
@@ -340,9 +339,9 @@ bool cScanKey::TryCandidate(const std::string &candidate) {
 
 const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     const bool phrase = Phrase(candidate);
-    auto known = phrase ? fVariants.end() : fVariants.find(candidate);
-    if (known != fVariants.end() && (known->second.all || known->second.count == fBeginsCount))
-        return known->second;
+    if (const Variants *known = phrase ? nullptr : fVariants.Find(candidate);
+        known && (known->all || known->count == fBeginsCount))
+        return *known;
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
         ApplySuffix(s);
@@ -379,7 +378,7 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     found.count = fBeginsCount;
     found.all = true;
     for (size_t i = 0; i < variants.size(); ++i) {
-        if (variants[i].empty() || !KeywordBeginsWith(variants[i], false, false)) {
+        if (variants[i].empty() || !KeywordBeginsWith(variants[i], false, false, !phrase)) {
             found.all = false;
             continue;
         }
@@ -389,9 +388,7 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     }
     if (phrase)
         return fPhraseVariants = std::move(found);
-    if (known != fVariants.end())
-        return known->second = std::move(found);
-    return fVariants.emplace(candidate, std::move(found)).first->second;
+    return fVariants.Emplace(candidate, std::move(found));
 }
 
 bool cScanKey::TryVariants(const std::string &candidate) {

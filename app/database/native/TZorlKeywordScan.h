@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/model/TDBMReference.h"
+#include "database/native/ZorlTwoGenerationMemo.h"
 
 class TZorlDBMSimpKey;
 class TZorlDataBase;
@@ -37,11 +38,14 @@ private:
     Token NextToken(std::string &word);
     void FillBuffer();
     std::string NextCandidate();
-    bool KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes);
-    bool LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes);
+    // `remember` false: the answer is not kept (a phrase, or a spelling of one with hyphens
+    // for blanks: such texts seldom come again, and keeping them would push the vocabulary's
+    // words out of the memos).
+    bool KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes, bool remember = true);
+    bool LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes, bool remember);
     // The key form of a word's normal form, cut to the normal form's length (empty when
     // nothing is left of the word), remembered for the rest of the scan.
-    const std::string &KeyFormPrefix(const std::string &word);
+    const std::string &KeyFormPrefix(const std::string &word, bool remember);
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
     bool TryVariants(const std::string &candidate);
@@ -79,7 +83,7 @@ private:
     std::string fPendingWord;
     std::deque<std::string> fBuffer;
     size_t fBufferChars = 0; // the characters of the buffered words
-    std::unordered_map<std::string, std::string> fPrefixOf;
+    ZorlTwoGenerationMemo<std::string> fPrefixOf;
     // Phrases (candidates of more than one word) seldom come again, so what is learnt of them
     // is not kept: the memos hold single words, as many as the vocabulary has, and the index
     // probes of a phrase are mostly answered by the probe of its first word (ForgetProbes).
@@ -94,11 +98,11 @@ private:
         bool begins = false;
         uint64_t count = 0;
     };
-    std::unordered_map<std::string, Answer> fBegins;
+    ZorlTwoGenerationMemo<Answer> fBegins;
     uint64_t fBeginsCount = 0;
     uint64_t fBeginsEpoch = 0;
     std::string fMemoKey; // the key of the last fBegins lookup
-    std::unordered_map<std::string, Variants> fVariants;
+    ZorlTwoGenerationMemo<Variants> fVariants;
     // Within one scan: whether a candidate tried before can be extended (trying it again adds
     // nothing: what it found is in the found list).
     std::unordered_map<std::string, bool> fTried;

@@ -1,9 +1,11 @@
 // The engine instance and sharing mode the native databases of the process share.
 #include "database/native/ZorlEngine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
+#include "database/native/ZorlCacheBudget.h"
 #include "kf_engine.h"
 
 namespace {
@@ -24,8 +26,12 @@ void StartEngine() {
         gEngineStartCode = 0;
     } else {
         // Data blocks of 2 KB, as many as node buffers: at most 32 MB, so that the records
-        // of a database of a few hundred thousand references stay in memory once read.
-        const int nodes = KfNodeBuffersForMemory();
+        // of a database of a few hundred thousand references stay in memory once read. The
+        // decoded nodes (about 16 KB each) are held to the caches' budget, so that one large
+        // write bracket (an import of a whole library) does not keep every node it touched.
+        constexpr size_t kNodeBytes = 16384;
+        const int nodes =
+            std::min(KfNodeBuffersForMemory(), std::max(120, int(ZorlCacheBudget() / kNodeBytes)));
         int rc = KfInitEngine(nodes, 252, 16, nodes, 641);
         gEngineStartCode = rc;
         gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;

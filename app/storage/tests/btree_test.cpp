@@ -498,3 +498,53 @@ TEST_F(BTreeTest, UncompressedEntriesHoldTheirBytes) {
         ++file;
     }
 }
+
+TEST_F(BTreeTest, AWalkByNextKeysFollowsChangesMadeBetweenItsSteps) {
+    // A search for the key after the last one found starts in the leaf the last search ended
+    // in; keys added (splitting that leaf) and deleted (emptying and freeing leaves) between
+    // the steps must show in the next step, checked against a model.
+    ASSERT_EQ(KfCreateIndexFile(1, Path("walk.idx").c_str(), 16, 0, 0, 0, 32768, 0), 0);
+    std::mt19937 rng(91);
+    std::set<Key> model;
+    auto text = [](uint32_t v) {
+        char s[17];
+        std::snprintf(s, sizeof s, "w%08u", v);
+        return K(s, 16);
+    };
+    for (int i = 0; i < 6000; ++i) {
+        Key k = text(uint32_t(rng() % 1000000));
+        if (model.insert(k).second)
+            ASSERT_EQ(KfAddKey(1, k.data(), uint32_t(i + 1), 0), 0);
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<uint8_t> buf(16);
+        Key at = *model.begin();
+        ASSERT_NE(KfGetKeyGreaterOrEqual(1, at.data(), buf.data()), 0u);
+        for (int step = 0; step < 4000; ++step) {
+            if (step % 5 == 0) {
+                // Near the walk (often in its leaf), or anywhere.
+                const uint32_t base = uint32_t(std::atoi(reinterpret_cast<const char *>(at.data()) + 1));
+                Key added = text(step % 2 ? base + 1 + uint32_t(rng() % 40) : uint32_t(rng() % 1000000));
+                if (model.insert(added).second)
+                    ASSERT_EQ(KfAddKey(1, added.data(), 7, 0), 0);
+                auto gone = model.upper_bound(at);
+                for (int skip = int(rng() % 3); skip > 0 && gone != model.end(); --skip)
+                    ++gone;
+                if (gone != model.end() && rng() % 2) {
+                    ASSERT_NE(KfDeleteKey(1, gone->data()), 0u);
+                    model.erase(gone);
+                }
+            }
+            auto expected = model.upper_bound(at);
+            const uint32_t got = KfGetKeyGreater(1, at.data(), buf.data());
+            if (expected == model.end()) {
+                ASSERT_EQ(got, 0u) << "round " << round << " step " << step;
+                break;
+            }
+            ASSERT_NE(got, 0u) << "round " << round << " step " << step;
+            ASSERT_EQ(buf, *expected) << "round " << round << " step " << step;
+            at = *expected;
+        }
+    }
+    ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
+}

@@ -14,8 +14,8 @@
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDBMSimpKey.h"
-#include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlLockFile.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/ZorlCacheBudget.h"
 #include "database/testsupport/ZorlPeerProcess.h"
@@ -130,39 +130,75 @@ TDBMReference RandomReference(std::mt19937 &random, int i) {
     return std::move(b.ref);
 }
 
-class ZorlCacheEquivalence : public ZorlOpenDatabase {};
+class ZorlCacheEquivalence : public ZorlOpenDatabase {
+protected:
+    void ChangeAndCompare(TZorlDataBase &db);
+};
 
 TEST_F(ZorlCacheEquivalence, CachedReadsAndLookupsMatchTheFilesAfterEveryChange) {
+    ChangeAndCompare(*fDb);
+}
+
+// With a budget far below what the reads bring in, the caches roll over again and again
+// (the terms read move to an old generation and back): the answers stay the files' own.
+// Shared, as the program opens databases: a write bracket's end keeps the files open, so the
+// caches live from bracket to bracket.
+TEST_F(ZorlCacheEquivalence, CachesRollingOverMatchTheFilesAfterEveryChange) {
+    ASSERT_EQ(fDb->Close(), 0);
+    const size_t budget = ZorlCacheBudget();
+    for (size_t kb : {24, 64, 160, 400}) {
+        SCOPED_TRACE(std::to_string(kb) + " kB");
+        const std::string base = fBase + "-" + std::to_string(kb);
+        SetSharingMode(1);
+        {
+            TZorlDataBase made;
+            made.SetPath(base);
+            ASSERT_EQ(made.Create(4), 0);
+            ASSERT_EQ(made.Close(), 0);
+        }
+        SetSharingMode(2);
+        TZorlDataBase db;
+        db.SetPath(base);
+        ASSERT_EQ(db.Open(4), 0);
+        SetZorlCacheBudget(kb * 1024);
+        ChangeAndCompare(db);
+        EXPECT_EQ(db.Close(), 0);
+    }
+    SetZorlCacheBudget(budget);
+    SetSharingMode(1);
+}
+
+void ZorlCacheEquivalence::ChangeAndCompare(TZorlDataBase &db) {
     std::mt19937 random(20261219);
     std::vector<uint32_t> recs;
     int made = 0;
     for (; made < 120; ++made) {
         TDBMReference ref = RandomReference(random, made);
         TDBMRecNum rec;
-        ASSERT_EQ(fDb->AddReference(rec, ref), 0);
+        ASSERT_EQ(db.AddReference(rec, ref), 0);
         recs.push_back(rec.Get());
     }
     for (int round = 0; round < 12; ++round) {
-        Snapshot(*fDb); // warms every cache
+        Snapshot(db); // warms every cache
         for (int change = 0; change < 6; ++change) {
             const unsigned what = random() % 4;
             const uint32_t rec = recs[random() % recs.size()];
             if (what == 0) {
                 TDBMReference ref = RandomReference(random, made++);
                 TDBMRecNum added;
-                ASSERT_EQ(fDb->AddReference(added, ref), 0);
+                ASSERT_EQ(db.AddReference(added, ref), 0);
                 recs.push_back(added.Get());
             } else if (what == 1) {
                 TDBMReference ref = RandomReference(random, made++);
                 ref.GetRecNum() = rec;
-                int rc = fDb->UpdateReference(ref);
+                int rc = db.UpdateReference(ref);
                 ASSERT_TRUE(rc == 0 || rc == kZorlRecordNotFound) << rc;
             } else if (what == 2) {
                 TDBMRecNum gone(rec);
-                fDb->DeleteReference(gone);
+                db.DeleteReference(gone);
             } else {
                 // A term takes a new text in place (its references keep its number).
-                TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+                TDBMSimpKey *key = db.GetKey(TDBMDataBase::kKeyKeywords);
                 TDBMString text(kKeywords[random() % kKeywords.size()]);
                 TDBMRecNum term;
                 if (key->FindTermTextEqual(text, term) == 0) {
@@ -171,8 +207,8 @@ TEST_F(ZorlCacheEquivalence, CachedReadsAndLookupsMatchTheFilesAfterEveryChange)
                 }
             }
         }
-        auto cached = Snapshot(*fDb);
-        ExpectSame(cached, PlainSnapshot(*fDb), "round " + std::to_string(round));
+        auto cached = Snapshot(db);
+        ExpectSame(cached, PlainSnapshot(db), "round " + std::to_string(round));
         if (HasFailure())
             return;
     }

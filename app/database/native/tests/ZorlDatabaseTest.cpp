@@ -3,10 +3,13 @@
 // brackets and the temporary database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CLanguageSort.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "database/native/ZorlRecords.h"
 #include "database/testsupport/ZorlTestSupport.h"
 
@@ -323,7 +326,12 @@ TEST_F(ZorlDatabaseTest, EngineStartsWithTheFirstObjectAndStopsWithTheLast) {
     {
         TZorlDataBase a;
         ASSERT_NE(TZorlDataBase::GetEngineContext(), nullptr);
-        EXPECT_EQ(TZorlDataBase::GetEngineContext()->nodeBuffers, KfNodeBuffersForMemory());
+        // The decoded nodes (about 16 KB each) stay within the machine's share and the
+        // caches' budget.
+        const int nodes = TZorlDataBase::GetEngineContext()->nodeBuffers;
+        EXPECT_LE(nodes, KfNodeBuffersForMemory());
+        EXPECT_LE(size_t(nodes) * 16384, std::max<size_t>(ZorlCacheBudget(), 120 * 16384));
+        EXPECT_GE(nodes, 120);
         EXPECT_EQ(TZorlDataBase::GetEngineContext()->fileCount, 252);
         {
             TZorlDataBase b;

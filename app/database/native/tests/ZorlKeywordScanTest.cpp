@@ -7,6 +7,7 @@
 #include <set>
 
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlKeywordScan.h"
 #include "database/native/ZorlCacheBudget.h"
 #include "database/testsupport/ZorlTestReferences.h"
@@ -166,6 +167,76 @@ TEST_F(ZorlKeywordScanTest, AGrowingVocabularyScansAsWithNothingRemembered) {
             ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
         }
     }
+}
+
+// With a budget so small that every memo of the scan and of the key rolls over within a
+// scan, the answers dropped never leave a stale one behind: keywords added after a word was
+// asked about (and found to begin none) are still found.
+TEST_F(ZorlKeywordScanTest, MemosRollingOverFindWhatAScanWithNothingRememberedFinds) {
+    const char *const words[] = {"ion",  "ions", "ionic", "io",     "channel", "channels", "pump",
+                                 "cell", "cel",  "cells", "neural", "network", "x",        "ray"};
+    const std::vector<std::string> texts = {
+        "Ionic pumps, ion channels and ion pump channels in neural cells.",
+        "An io channel; x rays of cel networks and ions",
+        "Neural network cells pump ions through channel pumps",
+    };
+    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    std::set<std::string> present = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
+                                     "ion channel blocker"};
+    std::mt19937 random(23);
+    const size_t budget = ZorlCacheBudget();
+    // A few entries a generation: each memo rolls over many times in one scan.
+    constexpr size_t kTiny = 16 * 1024;
+    for (int step = 0; step < 60; ++step) {
+        SetZorlCacheBudget(kTiny);
+        std::vector<std::vector<std::string>> warm;
+        for (const std::string &text : texts)
+            warm.push_back(Scan(text));
+        SetZorlCacheBudget(0);
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
+        SetZorlCacheBudget(kTiny);
+        std::string phrase = words[random() % std::size(words)];
+        for (int more = int(random() % 3); more > 0; --more)
+            phrase += std::string(" ") + words[random() % std::size(words)];
+        if (present.insert(phrase).second) {
+            TDBMRecNum n;
+            ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
+        }
+    }
+    SetZorlCacheBudget(budget);
+}
+
+// The key's prefix answers roll over when they fill their share; a "no" answer dropped so
+// can no longer be followed when a term beginning with it is added, so dropping one moves
+// the count on: a "no" taken at a count holds while the count stays.
+TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedForRoomMovesTheCountOn) {
+    auto *key = dynamic_cast<TZorlDBMSimpKey *>(fDb->GetKey(TDBMDataBase::kKeyKeywords));
+    ASSERT_NE(key, nullptr);
+    auto prefix = [&](const std::string &text) {
+        std::string codes = key->ToCodes(TDBMString(text));
+        key->ApplyNormalForm(codes);
+        std::string form = codes;
+        key->MakeKeyForm(form);
+        form.resize(std::min(codes.size(), form.size()));
+        return form;
+    };
+    const size_t budget = ZorlCacheBudget();
+    SetZorlCacheBudget(16 * 1024);
+    // One write bracket: nothing is opened again in between (which would move the count on
+    // by itself).
+    ASSERT_EQ(fDb->BeginWrite(), 0);
+    const std::string zebra = prefix("zebra");
+    EXPECT_FALSE(key->KeyFormBeginsWith(zebra));
+    const uint64_t count = key->PrefixAnswersCount();
+    for (int i = 0; i < 200; ++i)
+        key->KeyFormBeginsWith(prefix("filler" + std::to_string(i)));
+    TDBMRecNum n;
+    ASSERT_EQ(key->AddTermText(TDBMString("zebra fish"), n, 0, 0), 0);
+    EXPECT_TRUE(key->KeyFormBeginsWith(zebra));
+    EXPECT_NE(key->PrefixAnswersCount(), count);
+    EXPECT_EQ(fDb->EndWrite(), 0);
+    SetZorlCacheBudget(budget);
 }
 
 TEST_F(ZorlKeywordScanTest, SuffixTable) {
