@@ -80,14 +80,17 @@ std::string Param(std::string_view name, std::string_view type, std::string_view
 std::string StringParam(std::string_view name, std::string_view value) {
     return Param(name, "xsd:string", Content(value));
 }
-std::string IntParam(std::string_view name, std::string_view value) { return Param(name, "xsd:int", Content(value)); }
+std::string IntParam(std::string_view name, std::string_view value) {
+    return Param(name, "xsd:int", Content(value));
+}
 
 std::string RecordIdFragment(const std::string &database, const std::string &record) {
     return "<RecordID database=\"" + Quoted(database, '"') + "\" recNum=\"" + Quoted(record, '"') + "\"/>";
 }
 
 std::string Array(std::string_view name, const std::vector<std::string> &escapedItems) {
-    std::string out = "<" + std::string(name) + " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[" +
+    std::string out = "<" + std::string(name) +
+                      " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[" +
                       std::to_string(escapedItems.size()) + "]\">";
     for (const std::string &item : escapedItems)
         out += "<item xsi:type=\"xsd:string\">" + item + "</item>";
@@ -109,8 +112,8 @@ std::string RecordIdParams(const WireValue &request) {
 }
 
 std::string RecordData(const WireValue &request) {
-    return "<record xsi:type=\"SOAP-ENC:base64\">" + wpwire::EncodeBase64Lines(Text(request.Child("RecordXML"))) +
-           "</record>";
+    return "<record xsi:type=\"SOAP-ENC:base64\">" +
+           wpwire::EncodeBase64Lines(Text(request.Child("RecordXML"))) + "</record>";
 }
 
 std::string FormatList(const WireValue &request, bool numbering) {
@@ -132,11 +135,13 @@ std::string SearchParams(const WireValue &request) {
     const std::vector<WireValue> &keys = Object(request.Child("SortKey")).List("Key");
     if (keys.empty())
         throw MissingParameterFault();
-    std::string sort = "<recordlist_sort><key id='" + Quoted(Attr(keys.front(), "ID"), '\'') + "' ascending='" +
-                       Quoted(Attr(keys.front(), "Ascending"), '\'') + "'/></recordlist_sort>";
+    std::string sort = "<recordlist_sort><key id='" + Quoted(Attr(keys.front(), "ID"), '\'') +
+                       "' ascending='" + Quoted(Attr(keys.front(), "Ascending"), '\'') +
+                       "'/></recordlist_sort>";
     return StringParam("searchExpression", Text(request.Child("SearchExpression"))) +
            Array("databaseArray", names) + IntParam("databaseCount", std::to_string(names.size())) +
-           Param("sortKey", "xsd:string", Content(sort)) + IntParam("maxRecords", Text(request.Child("MaxRecords")));
+           Param("sortKey", "xsd:string", Content(sort)) +
+           IntParam("maxRecords", Text(request.Child("MaxRecords")));
 }
 
 struct EnvelopeDef {
@@ -146,40 +151,60 @@ struct EnvelopeDef {
 
 EnvelopeDef EnvelopeOf(Operation op) {
     switch (op) {
-    case Operation::GetPublishedDatabases: return {"namesp2", true};
-    case Operation::GetSearchableFields: return {"namesp1", true};
-    case Operation::GetURLs: return {"namesp13", false};
-    case Operation::GetReferenceTypes: return {"namesp38", false};
-    case Operation::GetFieldInfo: return {"namesp11", false};
-    case Operation::Export: return {"namesp19", false};
-    case Operation::FormatBibliography: return {"namesp21", false};
-    case Operation::FormatRecords: return {"namesp7", false};
-    case Operation::CreateRecord: return {"namesp66", false};
-    case Operation::DeleteRecord: return {"namesp72", false};
-    case Operation::WriteRecord: return {"namesp53", false};
-    case Operation::GetOutputStyles: return {"namesp1", true};
-    default: return {"ns", false};
+    case Operation::GetPublishedDatabases:
+        return {"namesp2", true};
+    case Operation::GetSearchableFields:
+        return {"namesp1", true};
+    case Operation::GetURLs:
+        return {"namesp13", false};
+    case Operation::GetReferenceTypes:
+        return {"namesp38", false};
+    case Operation::GetFieldInfo:
+        return {"namesp11", false};
+    case Operation::Export:
+        return {"namesp19", false};
+    case Operation::FormatBibliography:
+        return {"namesp21", false};
+    case Operation::FormatRecords:
+        return {"namesp7", false};
+    case Operation::CreateRecord:
+        return {"namesp66", false};
+    case Operation::DeleteRecord:
+        return {"namesp72", false};
+    case Operation::WriteRecord:
+        return {"namesp53", false};
+    case Operation::GetOutputStyles:
+        return {"namesp1", true};
+    default:
+        return {"ns", false};
     }
 }
 
 std::string Parameters(Operation op, const WireValue &r) {
     switch (op) {
-    case Operation::GetReferenceTypes: return StringParam("database", Text(r.Child("Database")));
+    case Operation::GetReferenceTypes:
+        return StringParam("database", Text(r.Child("Database")));
     case Operation::GetFieldInfo:
         return StringParam("database", Text(r.Child("Database"))) +
                IntParam("refType", Text(r.Child("ReferenceType")));
-    case Operation::Export: return RecordList(r) + StringParam("outputFormat", Text(r.Child("ExportFormat")));
+    case Operation::Export:
+        return RecordList(r) + StringParam("outputFormat", Text(r.Child("ExportFormat")));
     case Operation::FormatBibliography:
     case Operation::FormatRecords:
         return RecordList(r) + "<outputStyle xsi:type=\"xsd:string\"></outputStyle>" +
                FormatList(r, op == Operation::FormatBibliography);
-    case Operation::CreateRecord: return StringParam("database", Text(r.Child("Database"))) + RecordData(r);
+    case Operation::CreateRecord:
+        return StringParam("database", Text(r.Child("Database"))) + RecordData(r);
     case Operation::DeleteRecord:
-    case Operation::ReadRecord: return RecordIdParams(r);
-    case Operation::WriteRecord: return RecordIdParams(r) + RecordData(r);
+    case Operation::ReadRecord:
+        return RecordIdParams(r);
+    case Operation::WriteRecord:
+        return RecordIdParams(r) + RecordData(r);
     case Operation::SearchAndReturnIDs:
-    case Operation::SearchAndReturnRecords: return SearchParams(r);
-    default: return {};
+    case Operation::SearchAndReturnRecords:
+        return SearchParams(r);
+    default:
+        return {};
     }
 }
 
@@ -250,8 +275,12 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
         return true;
     }
     case Operation::GetSearchableFields:
-    case Operation::GetOutputStyles: StringList(root, "List", body); return true;
-    case Operation::FormatRecords: StringList(root, "RecordList", body); return true;
+    case Operation::GetOutputStyles:
+        StringList(root, "List", body);
+        return true;
+    case Operation::FormatRecords:
+        StringList(root, "RecordList", body);
+        return true;
     case Operation::GetURLs: {
         std::vector<const XmlNode *> items = wpwire::Select(root, kItems);
         AppendElement(body, "Count", std::to_string(items.size()));
@@ -323,7 +352,8 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
                                         {"Name", AttrOf(*field, "name")},
                                         {"Tag", AttrOf(*field, "tag")}});
                 std::string open;
-                AppendEmptyElement(open, "ReferenceType", {{"ID", AttrOf(*type, "id")}, {"Name", AttrOf(*type, "name")}});
+                AppendEmptyElement(open, "ReferenceType",
+                                   {{"ID", AttrOf(*type, "id")}, {"Name", AttrOf(*type, "name")}});
                 if (fields.empty()) {
                     body += open;
                 } else {
@@ -406,7 +436,8 @@ bool ReadReply(Operation op, const WireValue &request, std::string_view reply, s
     return true;
 }
 
-std::string RunOperation(Operation op, const WireValue &request, const std::string &port, const SoapCall &call) {
+std::string RunOperation(Operation op, const WireValue &request, const std::string &port,
+                         const SoapCall &call) {
     std::string envelope = BuildEnvelope(op, request);
     std::string reply = call(envelope, port);
     std::string body;

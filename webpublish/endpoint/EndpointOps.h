@@ -28,6 +28,7 @@ bool ReadReply(Operation op, const WireValue &request, std::string_view reply, s
 using SoapCall = std::function<std::string(const std::string &envelope, const std::string &port)>;
 
 // The operation pattern: build, call, read. Throws WireFault for the fault reply.
-std::string RunOperation(Operation op, const WireValue &request, const std::string &port, const SoapCall &call);
+std::string RunOperation(Operation op, const WireValue &request, const std::string &port,
+                         const SoapCall &call);
 
 } // namespace vl::wpendpoint

@@ -105,8 +105,9 @@ std::string NamespaceOf(const XmlNode &node) {
 bool IEndsWith(std::string_view text, std::string_view end) {
     if (text.size() < end.size())
         return false;
-    return std::equal(end.begin(), end.end(), text.end() - end.size(),
-                      [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+    return std::equal(end.begin(), end.end(), text.end() - end.size(), [](char a, char b) {
+        return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+    });
 }
 
 // The input pattern of the table: the W3C's root, anything, then the ending (any case).
@@ -127,7 +128,9 @@ bool IsInstanceUri(std::string_view uri) {
     return uri == kSchemaInstance || W3cPattern(uri, "/XMLSchema-instance");
 }
 
-bool IsTrue(std::string_view v) { return v == "true" || v == "1"; }
+bool IsTrue(std::string_view v) {
+    return v == "true" || v == "1";
+}
 
 // An attribute with this local name whose prefix is bound to a URI the test accepts.
 const std::string *QualifiedAttribute(const XmlNode &node, std::string_view local,
@@ -237,7 +240,8 @@ void ReadEnvelope(const XmlNode &root, WireRequest &r) {
         for (const auto &[name, uri] : node->attributes) {
             if (name.rfind("xmlns", 0) != 0)
                 continue;
-            if (r.context.encodingUri.empty() && (uri == kSoap11Encoding || W3cPattern(uri, "/soap-encoding")))
+            if (r.context.encodingUri.empty() &&
+                (uri == kSoap11Encoding || W3cPattern(uri, "/soap-encoding")))
                 r.context.encodingUri = uri;
             else if (r.context.instanceUri.empty() && IsInstanceUri(uri))
                 r.context.instanceUri = uri;
@@ -259,8 +263,8 @@ void ReadEnvelope(const XmlNode &root, WireRequest &r) {
             const std::string *must = QualifiedAttribute(
                 *entry, "mustUnderstand", [](std::string_view uri) { return IsEnvelopeUri(uri); });
             if (must && IsTrue(*must)) {
-                WireFault f{kMustUnderstand,
-                            "The data in element '" + entry->name + "' must be understood but cannot be handled"};
+                WireFault f{kMustUnderstand, "The data in element '" + entry->name +
+                                                 "' must be understood but cannot be handled"};
                 f.beforeOperation = true;
                 throw f;
             }
@@ -291,11 +295,15 @@ void ReadEnvelope(const XmlNode &root, WireRequest &r) {
     reader.Read(entry, def->request, r.value);
 }
 
-void AppendAttributeValue(std::string &out, std::string_view text) { wpwire::AppendEscapedXml(out, text); }
+void AppendAttributeValue(std::string &out, std::string_view text) {
+    wpwire::AppendEscapedXml(out, text);
+}
 
 } // namespace
 
-std::string_view OperationName(Operation op) { return kOperations[static_cast<int>(op)].name; }
+std::string_view OperationName(Operation op) {
+    return kOperations[static_cast<int>(op)].name;
+}
 
 WireFault ValidationFault(std::string_view reason, std::string_view element) {
     std::string text = "Validation constraint violation: " + std::string(reason);
@@ -306,10 +314,13 @@ WireFault ValidationFault(std::string_view reason, std::string_view element) {
 
 WireFault OperationFault() {
     return {kClient, faulttext::kOperationFailed,
-            std::string("<error xmlns=\"") + kErrorNamespace + "\">" + faulttext::kRequestFailed + "</error>"};
+            std::string("<error xmlns=\"") + kErrorNamespace + "\">" + faulttext::kRequestFailed +
+                "</error>"};
 }
 
-WireFault MissingParameterFault() { return {kClient, faulttext::kMissingParameter}; }
+WireFault MissingParameterFault() {
+    return {kClient, faulttext::kMissingParameter};
+}
 
 const std::string *WireValue::Attribute(std::string_view name) const {
     auto it = attributes.find(name);
@@ -337,7 +348,8 @@ WireRequest ReadRequest(std::string_view text) {
     wpwire::XmlDocument doc = wpwire::ParseXml(text);
     if (!doc.root) {
         // A broken end tag or any other syntax error; a refused DTD says so.
-        bool refused = doc.error.find("DTD") != std::string::npos || doc.error.find("entit") != std::string::npos ||
+        bool refused = doc.error.find("DTD") != std::string::npos ||
+                       doc.error.find("entit") != std::string::npos ||
                        doc.error.find("too large") != std::string::npos;
         r.fault = WireFault{kClient, refused ? doc.error : std::string(faulttext::kWellFormedness)};
         return r;
@@ -422,7 +434,9 @@ std::string WriteFault(const WireContext &context, const WireFault &fault) {
     return out;
 }
 
-void AppendText(std::string &out, std::string_view text) { wpwire::AppendEscapedXml(out, text); }
+void AppendText(std::string &out, std::string_view text) {
+    wpwire::AppendEscapedXml(out, text);
+}
 
 void AppendElement(std::string &out, std::string_view name, const std::optional<std::string> &text) {
     if (!text)

@@ -10,9 +10,9 @@
 
 #include <map>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vl::wpendpoint {
@@ -47,7 +47,8 @@ inline constexpr char kMissingParameter[] = "Missing parameter";
 
 struct WireFault {
     WireFault() = default;
-    WireFault(std::string c, std::string t, std::string d = {}) : code(std::move(c)), text(std::move(t)), detail(std::move(d)) {}
+    WireFault(std::string c, std::string t, std::string d = {})
+        : code(std::move(c)), text(std::move(t)), detail(std::move(d)) {}
     std::string code; // kClient, kServer, kVersionMismatch, kMustUnderstand
     std::string text;
     std::string detail;           // XML, inserted as it stands
@@ -80,9 +81,9 @@ enum class SoapVersion { V11, V12 };
 struct WireContext {
     SoapVersion version = SoapVersion::V11;
     std::string envelopeUri = kSoap11Envelope;
-    std::string encodingUri;  // empty: follows the version
-    std::string instanceUri;  // empty: the 2001 one
-    std::string schemaUri;    // empty: the 2001 one
+    std::string encodingUri; // empty: follows the version
+    std::string instanceUri; // empty: the 2001 one
+    std::string schemaUri;   // empty: the 2001 one
     bool hadHeader = false;
 };
 

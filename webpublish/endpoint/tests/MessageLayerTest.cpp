@@ -53,8 +53,10 @@ const char kStylesReply[] =
 // match it fail, which does not matter for the cases that check the message layer.
 const char kAnyReply[] =
     "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-    "<SOAPSDK4:R xmlns:SOAPSDK4=\"urn:KWSoap1.0\"><SOAPSDK4:Count>0</SOAPSDK4:Count><SOAPSDK4:count>0</SOAPSDK4:count>"
-    "<SOAPSDK4:List/><SOAPSDK4:GetReferenceTypesResults><SOAPSDK4:RefTypes>&lt;REFERENCE_TYPES/></SOAPSDK4:RefTypes>"
+    "<SOAPSDK4:R "
+    "xmlns:SOAPSDK4=\"urn:KWSoap1.0\"><SOAPSDK4:Count>0</SOAPSDK4:Count><SOAPSDK4:count>0</SOAPSDK4:count>"
+    "<SOAPSDK4:List/><SOAPSDK4:GetReferenceTypesResults><SOAPSDK4:RefTypes>&lt;REFERENCE_TYPES/></"
+    "SOAPSDK4:RefTypes>"
     "</SOAPSDK4:GetReferenceTypesResults><SOAPSDK4:record>YQ==</SOAPSDK4:record></SOAPSDK4:R></SOAP-ENV:Body>"
     "</SOAP-ENV:Envelope>";
 
@@ -83,13 +85,14 @@ TEST(MessageLayer, StrictValidationTable) {
         {"GetOutputStyles wants version", Request("GetOutputStyles", "<Version>1</Version>"),
          "500 Internal Server Error",
          "Validation constraint violation: tag name or namespace mismatch in element <Version>", false},
-        {"children in any order", Request("GetReferenceTypes", "<Database>Refs</Database><Version>1</Version>"),
-         "200 OK", "", true},
+        {"children in any order",
+         Request("GetReferenceTypes", "<Database>Refs</Database><Version>1</Version>"), "200 OK", "", true},
         {"a missing child", Request("ReadRecord", "<Version>1</Version><RecordID>4</RecordID>"),
          "500 Internal Server Error",
          "Validation constraint violation: occurrence violation in element <ns2:ReadRecord>", false},
         {"a repeated child",
-         Request("ReadRecord", "<Version>1</Version><Version>2</Version><RecordID>4</RecordID><Database>R</Database>"),
+         Request("ReadRecord",
+                 "<Version>1</Version><Version>2</Version><RecordID>4</RecordID><Database>R</Database>"),
          "500 Internal Server Error",
          "Validation constraint violation: tag name or namespace mismatch in element <Version>", false},
         {"an unlisted child",
@@ -101,7 +104,8 @@ TEST(MessageLayer, StrictValidationTable) {
          "500 Internal Server Error",
          "Validation constraint violation: tag name or namespace mismatch in element <e:Body>", false},
         {"children under any prefix",
-         Request("ReadRecord", "<a:Version xmlns:a=\"urn:x\">1</a:Version><RecordID>4</RecordID><Database>R</Database>"),
+         Request("ReadRecord",
+                 "<a:Version xmlns:a=\"urn:x\">1</a:Version><RecordID>4</RecordID><Database>R</Database>"),
          "200 OK", "", true},
         {"a nil Version passes the layer",
          Request("ReadRecord", "<Version xsi:nil=\"true\"/><RecordID>4</RecordID><Database>R</Database>"),
@@ -109,26 +113,33 @@ TEST(MessageLayer, StrictValidationTable) {
         {"a nil Database", Request("GetReferenceTypes", "<Version>1</Version><Database xsi:nil=\"true\"/>"),
          "500 Internal Server Error", "Missing parameter", false},
         {"a nil operation element",
-         "<e:Envelope xmlns:e=\"" + std::string(k11) + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-             " xmlns:ns2=\"" + kServiceSchema + "\"><e:Body><ns2:GetURLs xsi:nil=\"true\"/></e:Body></e:Envelope>",
+         "<e:Envelope xmlns:e=\"" + std::string(k11) +
+             "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+             " xmlns:ns2=\"" +
+             kServiceSchema + "\"><e:Body><ns2:GetURLs xsi:nil=\"true\"/></e:Body></e:Envelope>",
          "500 Internal Server Error", "Missing parameter", false},
-        {"a nil Key", Request("SearchAndReturnIDs", search + dbArray +
-                                                        "<SortKey><Key xsi:nil=\"true\"/></SortKey><MaxRecords>5</MaxRecords>"),
-         "500 Internal Server Error", "Validation constraint violation: nil not allowed in element <Key>", false},
+        {"a nil Key",
+         Request("SearchAndReturnIDs",
+                 search + dbArray + "<SortKey><Key xsi:nil=\"true\"/></SortKey><MaxRecords>5</MaxRecords>"),
+         "500 Internal Server Error", "Validation constraint violation: nil not allowed in element <Key>",
+         false},
         {"a SortKey without Key",
          Request("SearchAndReturnIDs", search + dbArray + "<SortKey/><MaxRecords>5</MaxRecords>"),
          "500 Internal Server Error", "Missing parameter", false},
         {"a nil Item",
-         Request("SearchAndReturnIDs", search + "<DatabaseArray><Item xsi:nil=\"true\"/></DatabaseArray>"
-                                                "<SortKey><Key ID=\"1\" Ascending=\"true\"/></SortKey><MaxRecords>5</MaxRecords>"),
+         Request("SearchAndReturnIDs",
+                 search + "<DatabaseArray><Item xsi:nil=\"true\"/></DatabaseArray>"
+                          "<SortKey><Key ID=\"1\" Ascending=\"true\"/></SortKey><MaxRecords>5</MaxRecords>"),
          "500 Internal Server Error", "Missing parameter", false},
         {"an empty DatabaseArray",
-         Request("SearchAndReturnIDs", search + "<DatabaseArray/><SortKey><Key ID=\"1\" Ascending=\"t\"/></SortKey>"
-                                                "<MaxRecords>5</MaxRecords>"),
+         Request("SearchAndReturnIDs",
+                 search + "<DatabaseArray/><SortKey><Key ID=\"1\" Ascending=\"t\"/></SortKey>"
+                          "<MaxRecords>5</MaxRecords>"),
          "200 OK", "", true},
         {"an operation outside the schema namespace",
          "<e:Envelope xmlns:e=\"" + std::string(k11) +
-             "\"><e:Body><x:GetURLs xmlns:x=\"urn:other\"><Version>1</Version></x:GetURLs></e:Body></e:Envelope>",
+             "\"><e:Body><x:GetURLs "
+             "xmlns:x=\"urn:other\"><Version>1</Version></x:GetURLs></e:Body></e:Envelope>",
          "500 Internal Server Error",
          "Method 'x:GetURLs' not implemented: method name or namespace not recognized", false},
         {"an operation in other letter case", Request("getURLs", "<Version>1</Version>"),
@@ -139,8 +150,10 @@ TEST(MessageLayer, StrictValidationTable) {
         {"a header entry that must be understood",
          Request("GetURLs", "<Version>1</Version>", k11,
                  "<e:Header><t:Tx xmlns:t=\"urn:t\" e:mustUnderstand=\"1\"/></e:Header>"),
-         "500 Internal Server Error", "The data in element 't:Tx' must be understood but cannot be handled", false},
-        {"an end tag that closes another element", "<e:Envelope xmlns:e=\"" + std::string(k11) + "\"><e:Body></e:Envelope>",
+         "500 Internal Server Error", "The data in element 't:Tx' must be understood but cannot be handled",
+         false},
+        {"an end tag that closes another element",
+         "<e:Envelope xmlns:e=\"" + std::string(k11) + "\"><e:Body></e:Envelope>",
          "500 Internal Server Error", "Well-formedness violation", false},
         {"a document type declaration",
          "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" +
@@ -155,11 +168,13 @@ TEST(MessageLayer, StrictValidationTable) {
     for (const StrictCase &c : cases) {
         SCOPED_TRACE(c.what);
         Recorder handler;
-        handler.reply = std::string(c.body).find("GetOutputStyles") != std::string::npos ? kStylesReply : kAnyReply;
+        handler.reply =
+            std::string(c.body).find("GetOutputStyles") != std::string::npos ? kStylesReply : kAnyReply;
         std::string out = ServeBody(c.body, "80", handler.Call());
         EXPECT_EQ(out.substr(0, out.find("\r\n")), std::string("Status: ") + c.status);
         if (*c.faultText)
-            EXPECT_NE(out.find("<faultstring>" + Escaped(c.faultText) + "</faultstring>"), std::string::npos) << out;
+            EXPECT_NE(out.find("<faultstring>" + Escaped(c.faultText) + "</faultstring>"), std::string::npos)
+                << out;
         EXPECT_EQ(handler.calls > 0, c.handlerCalled) << out;
         if (std::string(c.what) == "a document type declaration")
             EXPECT_EQ(out.find("root:"), std::string::npos);
@@ -178,17 +193,18 @@ TEST(MessageLayer, ResponseEnvelopeDeclaresTheTableAndOmitsNothingPresent) {
     handler.reply = kStylesReply;
     std::string out = ServeBody(Request("GetOutputStyles", "<version>1</version>"), "80", handler.Call());
     std::string xml = out.substr(out.find("\r\n\r\n") + 4);
-    EXPECT_EQ(xml,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-              " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\""
-              " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-              " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns1=\"" +
-                  std::string(kServiceDescription) + "\" xmlns:ns2=\"" + kServiceSchema +
-                  "\"><SOAP-ENV:Body><ns2:GetOutputStylesResponse><Count>1</Count><List><Item>APA</Item></List>"
-                  "</ns2:GetOutputStylesResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
-    EXPECT_NE(out.find("Content-Type: text/xml; charset=utf-8\r\nContent-Length: " + std::to_string(xml.size()) +
-                       "\r\n"),
+    EXPECT_EQ(
+        xml,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+        " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\""
+        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+        " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns1=\"" +
+            std::string(kServiceDescription) + "\" xmlns:ns2=\"" + kServiceSchema +
+            "\"><SOAP-ENV:Body><ns2:GetOutputStylesResponse><Count>1</Count><List><Item>APA</Item></List>"
+            "</ns2:GetOutputStylesResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+    EXPECT_NE(out.find("Content-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(xml.size()) + "\r\n"),
               std::string::npos);
 }
 
@@ -203,14 +219,16 @@ TEST(MessageLayer, Soap12InSoap12OutAndAFailedOperationIsASenderFault) {
               std::string::npos);
 
     handler.reply.clear();
-    std::string failed = ServeBody(Request("GetOutputStyles", "<version>1</version>", k12), "80", handler.Call());
+    std::string failed =
+        ServeBody(Request("GetOutputStyles", "<version>1</version>", k12), "80", handler.Call());
     EXPECT_EQ(failed.rfind("Status: 400 Bad Request\r\n", 0), 0u);
-    EXPECT_NE(failed.find("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>"
-                          "</SOAP-ENV:Code><SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">Error in processing "
-                          "envelope</SOAP-ENV:Text></SOAP-ENV:Reason><SOAP-ENV:Detail><error xmlns=\"" +
-                              std::string(kErrorNamespace) +
-                              "\">Request could not be completed.</error></SOAP-ENV:Detail></SOAP-ENV:Fault>"),
-              std::string::npos)
+    EXPECT_NE(
+        failed.find("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>"
+                    "</SOAP-ENV:Code><SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">Error in processing "
+                    "envelope</SOAP-ENV:Text></SOAP-ENV:Reason><SOAP-ENV:Detail><error xmlns=\"" +
+                    std::string(kErrorNamespace) +
+                    "\">Request could not be completed.</error></SOAP-ENV:Detail></SOAP-ENV:Fault>"),
+        std::string::npos)
         << failed;
 }
 
@@ -218,24 +236,29 @@ TEST(MessageLayer, AHeaderGetsAnEmptyHeaderFaultOrNot) {
     const std::string header = "<e:Header><t:Tx xmlns:t=\"urn:t\"/></e:Header>";
     Recorder handler;
     handler.reply = kStylesReply;
-    std::string ok = ServeBody(Request("GetOutputStyles", "<version>1</version>", k11, header), "80", handler.Call());
+    std::string ok =
+        ServeBody(Request("GetOutputStyles", "<version>1</version>", k11, header), "80", handler.Call());
     EXPECT_NE(ok.find("<SOAP-ENV:Header></SOAP-ENV:Header><SOAP-ENV:Body><ns2:GetOutputStylesResponse>"),
               std::string::npos);
-    std::string fault = ServeBody(Request("GetURLs", "<version>1</version>", k11, header), "80", handler.Call());
-    EXPECT_NE(fault.find("<SOAP-ENV:Header></SOAP-ENV:Header><SOAP-ENV:Body><SOAP-ENV:Fault>"), std::string::npos)
+    std::string fault =
+        ServeBody(Request("GetURLs", "<version>1</version>", k11, header), "80", handler.Call());
+    EXPECT_NE(fault.find("<SOAP-ENV:Header></SOAP-ENV:Header><SOAP-ENV:Body><SOAP-ENV:Fault>"),
+              std::string::npos)
         << fault;
 }
 
 TEST(MessageLayer, FaultsBeforeTheOperationCarryTheEncodingStyle) {
     Recorder handler;
     std::string noMethod = ServeBody(Request("Nothing", ""), "80", handler.Call());
-    EXPECT_NE(noMethod.find("<SOAP-ENV:Fault SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-                            "<faultcode>SOAP-ENV:Client</faultcode>"),
-              std::string::npos);
+    EXPECT_NE(
+        noMethod.find("<SOAP-ENV:Fault SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+                      "<faultcode>SOAP-ENV:Client</faultcode>"),
+        std::string::npos);
     std::string failed = ServeBody(Request("GetOutputStyles", "<version>1</version>"), "80", handler.Call());
-    EXPECT_NE(failed.find("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>Error in processing "
-                          "envelope</faultstring><detail><error xmlns="),
-              std::string::npos)
+    EXPECT_NE(
+        failed.find("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>Error in processing "
+                    "envelope</faultstring><detail><error xmlns="),
+        std::string::npos)
         << failed;
 }
 
@@ -298,7 +321,8 @@ TEST(MessageLayer, CallerChecksAndTheBodyCap) {
     CgiEnvironment big;
     big.contentLength = std::to_string(kMaxRequestBytes + 1);
     bool readCalled = false;
-    std::string out = ServeCgi(big, [&](size_t, size_t, std::string &) { return readCalled = true; }, handler.Call());
+    std::string out = ServeCgi(
+        big, [&](size_t, size_t, std::string &) { return readCalled = true; }, handler.Call());
     EXPECT_EQ(out.rfind("Status: 413 ", 0), 0u);
     EXPECT_FALSE(readCalled);
 }

@@ -14,8 +14,8 @@ namespace {
 // The request value of an operation as the message layer reads it from inner.
 WireValue Value(std::string_view op, const std::string &inner) {
     std::string text = "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns2=\"" +
-                       std::string(kServiceSchema) + "\"><e:Body><ns2:" + std::string(op) + ">" + inner + "</ns2:" +
-                       std::string(op) + "></e:Body></e:Envelope>";
+                       std::string(kServiceSchema) + "\"><e:Body><ns2:" + std::string(op) + ">" + inner +
+                       "</ns2:" + std::string(op) + "></e:Body></e:Envelope>";
     WireRequest r = ReadRequest(text);
     EXPECT_FALSE(r.fault) << (r.fault ? r.fault->text : "");
     return r.value;
@@ -33,22 +33,25 @@ std::string Envelope(std::string_view op, const std::string &inner) {
     return BuildEnvelope(OperationNamed(op), Value(op, inner));
 }
 
-const std::string kSort = "<SortKey><Key ID=\"7\" Ascending=\"true\"/><Key ID=\"9\" Ascending=\"false\"/></SortKey>";
-const std::string kItems = "<List><Item Database=\"A&amp;B\" RecordID=\"4\"/><Item Database='Q\"s' RecordID=\"5\"/></List>";
+const std::string kSort =
+    "<SortKey><Key ID=\"7\" Ascending=\"true\"/><Key ID=\"9\" Ascending=\"false\"/></SortKey>";
+const std::string kItems =
+    "<List><Item Database=\"A&amp;B\" RecordID=\"4\"/><Item Database='Q\"s' RecordID=\"5\"/></List>";
 const std::string kFormat = "<OutputStyle>APA</OutputStyle><OutputFormat><FormatOptions><Destination>html"
                             "</Destination><Style>APA</Style><Numbering Enabled=\"true\" Start=\"3\"/>"
                             "</FormatOptions></OutputFormat>";
 
 TEST(Operations, GoldenEnvelopeFrame) {
-    EXPECT_EQ(Envelope("GetPublishedDatabases", "<version>12</version>"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope"
-              " xmlns:xsi=\"http://www.w3.org/1999/XMLSchema-instance\""
-              " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\""
-              " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-              " xmlns:xsd=\"http://www.w3.org/1999/XMLSchema\""
-              " SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>"
-              "<namesp2:GetPublishedDatabases xmlns:namesp2=\"urn:KWSoap1.0\"><version xsi:type=\"xsd:float\">12"
-              "</version></namesp2:GetPublishedDatabases></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+    EXPECT_EQ(
+        Envelope("GetPublishedDatabases", "<version>12</version>"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope"
+        " xmlns:xsi=\"http://www.w3.org/1999/XMLSchema-instance\""
+        " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\""
+        " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+        " xmlns:xsd=\"http://www.w3.org/1999/XMLSchema\""
+        " SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>"
+        "<namesp2:GetPublishedDatabases xmlns:namesp2=\"urn:KWSoap1.0\"><version xsi:type=\"xsd:float\">12"
+        "</version></namesp2:GetPublishedDatabases></SOAP-ENV:Body></SOAP-ENV:Envelope>");
 }
 
 TEST(Operations, GoldenParametersPerOperation) {
@@ -58,25 +61,32 @@ TEST(Operations, GoldenParametersPerOperation) {
     };
     const std::string id4 = "&lt;RecordID database=\"A&amp;amp;B\" recNum=\"4\"/>";
     const std::string list = "<recordList xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\">"
-                             "<item xsi:type=\"xsd:string\">" + id4 + "</item><item xsi:type=\"xsd:string\">"
+                             "<item xsi:type=\"xsd:string\">" +
+                             id4 +
+                             "</item><item xsi:type=\"xsd:string\">"
                              "&lt;RecordID database=\"Q&amp;quot;s\" recNum=\"5\"/></item></recordList>";
     const std::string search =
         "<searchExpression xsi:type=\"xsd:string\">&lt;q a='1'>x &amp; y&lt;/q></searchExpression>"
         "<databaseArray xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[3]\">"
         "<item xsi:type=\"xsd:string\">A&amp;B</item><item xsi:type=\"xsd:string\">C</item>"
-        "<item xsi:type=\"xsd:string\">D</item></databaseArray><databaseCount xsi:type=\"xsd:int\">3</databaseCount>"
-        "<sortKey xsi:type=\"xsd:string\">&lt;recordlist_sort>&lt;key id='7' ascending='true'/>&lt;/recordlist_sort>"
+        "<item xsi:type=\"xsd:string\">D</item></databaseArray><databaseCount "
+        "xsi:type=\"xsd:int\">3</databaseCount>"
+        "<sortKey xsi:type=\"xsd:string\">&lt;recordlist_sort>&lt;key id='7' "
+        "ascending='true'/>&lt;/recordlist_sort>"
         "</sortKey><maxRecords xsi:type=\"xsd:int\">all</maxRecords>";
-    const std::string searchIn = "<Version>1</Version><SearchExpression>&lt;q a='1'>x &amp; y&lt;/q>"
-                                 "</SearchExpression><DatabaseArray><Item>A&amp;B</Item><Item>C</Item><Item>D</Item>"
-                                 "</DatabaseArray>" + kSort + "<MaxRecords>all</MaxRecords>";
+    const std::string searchIn =
+        "<Version>1</Version><SearchExpression>&lt;q a='1'>x &amp; y&lt;/q>"
+        "</SearchExpression><DatabaseArray><Item>A&amp;B</Item><Item>C</Item><Item>D</Item>"
+        "</DatabaseArray>" +
+        kSort + "<MaxRecords>all</MaxRecords>";
     const Case cases[] = {
         {"GetSearchableFields", "namesp1", "<version>1</version>", ""},
         {"GetOutputStyles", "namesp1", "<version>1</version>", ""},
         {"GetURLs", "namesp13", "<Version>1</Version>", ""},
         {"GetReferenceTypes", "namesp38", "<Version>1</Version><Database>A&amp;B</Database>",
          "<database xsi:type=\"xsd:string\">A&amp;B</database>"},
-        {"GetFieldInfo", "namesp11", "<Version>1</Version><Database>R</Database><ReferenceType>x2</ReferenceType>",
+        {"GetFieldInfo", "namesp11",
+         "<Version>1</Version><Database>R</Database><ReferenceType>x2</ReferenceType>",
          "<database xsi:type=\"xsd:string\">R</database><refType xsi:type=\"xsd:int\">x2</refType>"},
         {"Export", "namesp19", "<Version>1</Version>" + kItems + "<ExportFormat>Comma</ExportFormat>",
          list + "<outputFormat xsi:type=\"xsd:string\">Comma</outputFormat>"},
@@ -91,20 +101,24 @@ TEST(Operations, GoldenParametersPerOperation) {
         {"CreateRecord", "namesp66", "<Version>1</Version><Database>R</Database><RecordXML>abc</RecordXML>",
          "<database xsi:type=\"xsd:string\">R</database><record xsi:type=\"SOAP-ENC:base64\">YWJj</record>"},
         {"DeleteRecord", "namesp72", "<Version>1</Version><RecordID>4</RecordID><Database>A&amp;B</Database>",
-         "<recordID xsi:type=\"xsd:string\">" + id4 + "</recordID><database xsi:type=\"xsd:string\">A&amp;B</database>"},
+         "<recordID xsi:type=\"xsd:string\">" + id4 +
+             "</recordID><database xsi:type=\"xsd:string\">A&amp;B</database>"},
         {"WriteRecord", "namesp53",
          "<Version>1</Version><Database>A&amp;B</Database><RecordID>4</RecordID><RecordXML>abc</RecordXML>",
-         "<recordID xsi:type=\"xsd:string\">" + id4 + "</recordID><database xsi:type=\"xsd:string\">A&amp;B</database>"
-         "<record xsi:type=\"SOAP-ENC:base64\">YWJj</record>"},
+         "<recordID xsi:type=\"xsd:string\">" + id4 +
+             "</recordID><database xsi:type=\"xsd:string\">A&amp;B</database>"
+             "<record xsi:type=\"SOAP-ENC:base64\">YWJj</record>"},
         {"ReadRecord", "ns", "<Version>1</Version><RecordID>4</RecordID><Database>A&amp;B</Database>",
-         "<recordID xsi:type=\"xsd:string\">" + id4 + "</recordID><database xsi:type=\"xsd:string\">A&amp;B</database>"},
+         "<recordID xsi:type=\"xsd:string\">" + id4 +
+             "</recordID><database xsi:type=\"xsd:string\">A&amp;B</database>"},
         {"SearchAndReturnIDs", "ns", searchIn, search},
         {"SearchAndReturnRecords", "ns", searchIn, search},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.op);
         std::string envelope = Envelope(c.op, c.inner);
-        std::string open = "<" + std::string(c.prefix) + ":" + c.op + " xmlns:" + c.prefix + "=\"urn:KWSoap1.0\">";
+        std::string open =
+            "<" + std::string(c.prefix) + ":" + c.op + " xmlns:" + c.prefix + "=\"urn:KWSoap1.0\">";
         size_t at = envelope.find(open);
         ASSERT_NE(at, std::string::npos) << envelope;
         size_t params = envelope.find("</version>", at) + 10;
@@ -118,19 +132,21 @@ TEST(Operations, TheHandlerReceivesValuesUnchanged) {
     wpplugin::CSoapRequest search(
         Envelope("SearchAndReturnIDs", "<Version>1</Version><SearchExpression>&lt;q a='1'>x &amp; y&lt;/q>"
                                        "</SearchExpression><DatabaseArray><Item>A&amp;B</Item><Item>C</Item>"
-                                       "<Item>D</Item></DatabaseArray>" + kSort + "<MaxRecords>10</MaxRecords>"));
+                                       "<Item>D</Item></DatabaseArray>" +
+                                           kSort + "<MaxRecords>10</MaxRecords>"));
     EXPECT_EQ(search.String("searchExpression"), "<q a='1'>x & y</q>");
     EXPECT_EQ(search.StringArray("databaseArray"), (std::vector<std::string>{"A&B", "C", "D"}));
     EXPECT_EQ(search.Integer("databaseCount"), 3);
     EXPECT_EQ(search.String("sortKey"), "<recordlist_sort><key id='7' ascending='true'/></recordlist_sort>");
 
-    wpplugin::CSoapRequest read(
-        Envelope("ReadRecord", "<Version>1</Version><RecordID>4</RecordID><Database>A&amp;\"B&lt;</Database>"));
+    wpplugin::CSoapRequest read(Envelope(
+        "ReadRecord", "<Version>1</Version><RecordID>4</RecordID><Database>A&amp;\"B&lt;</Database>"));
     EXPECT_EQ(read.String("database"), "A&\"B<");
     EXPECT_EQ(read.String("recordID"), "<RecordID database=\"A&amp;&quot;B&lt;\" recNum=\"4\"/>");
 
     wpplugin::CSoapRequest create(Envelope(
-        "CreateRecord", "<Version>1</Version><Database>R</Database><RecordXML>&lt;r>Ästhetik – ✓&lt;/r></RecordXML>"));
+        "CreateRecord",
+        "<Version>1</Version><Database>R</Database><RecordXML>&lt;r>Ästhetik – ✓&lt;/r></RecordXML>"));
     EXPECT_EQ(create.TypedRecordData("record"), "<r>Ästhetik – ✓</r>");
 }
 
@@ -161,12 +177,13 @@ TEST(Operations, RecordDataInBase64Lines) {
 std::string Reply(std::string_view op, const std::string &content) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?><SOAP-ENV:Envelope"
            " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><SOAPSDK4:" +
-           std::string(op) + "Results xmlns:SOAPSDK4=\"urn:KWSoap1.0\">" + content + "</SOAPSDK4:" +
-           std::string(op) + "Results></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           std::string(op) + "Results xmlns:SOAPSDK4=\"urn:KWSoap1.0\">" + content +
+           "</SOAPSDK4:" + std::string(op) + "Results></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 std::string Items(const std::string &items, int n) {
-    return "<SOAPSDK4:Count>" + std::to_string(n) + "</SOAPSDK4:Count><SOAPSDK4:List>" + items + "</SOAPSDK4:List>";
+    return "<SOAPSDK4:Count>" + std::to_string(n) + "</SOAPSDK4:Count><SOAPSDK4:List>" + items +
+           "</SOAPSDK4:List>";
 }
 
 TEST(Operations, RepliesFillTheResponse) {
@@ -176,39 +193,45 @@ TEST(Operations, RepliesFillTheResponse) {
     };
     const std::string v = "<Version>1</Version>";
     const std::string dbItems =
-        "<SOAPSDK4:Item write=\"no\" read=\"yes\">A&amp;B</SOAPSDK4:Item><SOAPSDK4:Item read=\"no\" write=\"yes\">C"
+        "<SOAPSDK4:Item write=\"no\" read=\"yes\">A&amp;B</SOAPSDK4:Item><SOAPSDK4:Item read=\"no\" "
+        "write=\"yes\">C"
         "</SOAPSDK4:Item><SOAPSDK4:Item write=\"yes\" read=\"yes\">D</SOAPSDK4:Item>";
     const Case cases[] = {
         {"GetPublishedDatabases", "<version>1</version>", Reply("GetPublishedDatabases", Items(dbItems, 3)),
          "<Count>3</Count><List><Item Database=\"A&amp;B\" Read=\"yes\" Write=\"no\"/><Item Database=\"C\" "
          "Read=\"no\" Write=\"yes\"/><Item Database=\"D\" Read=\"yes\" Write=\"yes\"/></List>"},
         {"GetSearchableFields", "<version>1</version>",
-         Reply("GetSearchableFields", Items("<SOAPSDK4:Item>Title</SOAPSDK4:Item><SOAPSDK4:Item>Year</SOAPSDK4:Item>", 2)),
+         Reply("GetSearchableFields",
+               Items("<SOAPSDK4:Item>Title</SOAPSDK4:Item><SOAPSDK4:Item>Year</SOAPSDK4:Item>", 2)),
          "<Count>2</Count><List><Item>Title</Item><Item>Year</Item></List>"},
-        {"GetURLs", v, Reply("GetURLs", Items("<SOAPSDK4:Item App=\"PM\">http://a/?x=1&amp;y=2</SOAPSDK4:Item>", 1)),
+        {"GetURLs", v,
+         Reply("GetURLs", Items("<SOAPSDK4:Item App=\"PM\">http://a/?x=1&amp;y=2</SOAPSDK4:Item>", 1)),
          "<Count>1</Count><List><Item App=\"PM\" Url=\"http://a/?x=1&amp;y=2\"/></List>"},
         {"FormatRecords", v + kItems + kFormat,
          Reply("FormatRecords", Items("<SOAPSDK4:Item>&lt;b>One&lt;/b></SOAPSDK4:Item>", 1)),
          "<Count>1</Count><RecordList><Item>&lt;b&gt;One&lt;/b&gt;</Item></RecordList>"},
-        {"SearchAndReturnRecords", v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort +
-                                       "<MaxRecords>1</MaxRecords>",
+        {"SearchAndReturnRecords",
+         v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort + "<MaxRecords>1</MaxRecords>",
          Reply("SearchAndReturnRecords", Items("<SOAPSDK4:Item>r1</SOAPSDK4:Item>", 40)),
          "<Count>40</Count><List><Item>r1</Item></List>"},
         // A name with a quote and "<" stays one attribute value: the record id is parsed as a
         // fragment of its own.
-        {"SearchAndReturnIDs", v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort +
-                                   "<MaxRecords>1</MaxRecords>",
+        {"SearchAndReturnIDs",
+         v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort + "<MaxRecords>1</MaxRecords>",
          Reply("SearchAndReturnIDs",
-               "<SOAPSDK4:count>12</SOAPSDK4:count><SOAPSDK4:results_list><SOAPSDK4:Item Index=\"1\" Database=\"x\">"
-               "&lt;RecordID database=\"A&amp;quot;&amp;lt;b\" recNum=\"4\"/></SOAPSDK4:Item></SOAPSDK4:results_list>"),
+               "<SOAPSDK4:count>12</SOAPSDK4:count><SOAPSDK4:results_list><SOAPSDK4:Item Index=\"1\" "
+               "Database=\"x\">"
+               "&lt;RecordID database=\"A&amp;quot;&amp;lt;b\" "
+               "recNum=\"4\"/></SOAPSDK4:Item></SOAPSDK4:results_list>"),
          "<Count>12</Count><List><Item Index=\"1\" Database=\"A&quot;&lt;b\" RecordID=\"4\"/></List>"},
-        {"SearchAndReturnIDs", v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort +
-                                   "<MaxRecords>1</MaxRecords>",
+        {"SearchAndReturnIDs",
+         v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort + "<MaxRecords>1</MaxRecords>",
          Reply("SearchAndReturnIDs", "<SOAPSDK4:count>0</SOAPSDK4:count><SOAPSDK4:results_list/>"),
          "<Count>0</Count><List></List>"},
         {"GetFieldInfo", v + "<Database>R</Database><ReferenceType>0</ReferenceType>",
-         Reply("GetFieldInfo", "<SOAPSDK4:fields>&lt;FIELDS>&lt;FIELD id=\"1\" name=\"Title &amp;quot;main&amp;quot;\" "
-                               "tag=\"%T\"/>&lt;FIELD id=\"2\" name=\"Year\" tag=\"%D\"/>&lt;/FIELDS></SOAPSDK4:fields>"),
+         Reply("GetFieldInfo",
+               "<SOAPSDK4:fields>&lt;FIELDS>&lt;FIELD id=\"1\" name=\"Title &amp;quot;main&amp;quot;\" "
+               "tag=\"%T\"/>&lt;FIELD id=\"2\" name=\"Year\" tag=\"%D\"/>&lt;/FIELDS></SOAPSDK4:fields>"),
          "<Fields><Field ID=\"1\" Name=\"Title &quot;main&quot;\" Tag=\"%T\"/><Field ID=\"2\" Name=\"Year\" "
          "Tag=\"%D\"/></Fields>"},
         {"GetReferenceTypes", v + "<Database>R</Database>",
@@ -219,7 +242,8 @@ TEST(Operations, RepliesFillTheResponse) {
          "<ReferenceTypes><ReferenceType ID=\"0\" Name=\"Book &lt;x&gt;\"><Field ID=\"1\" Name=\"Author\" "
          "Tag=\"%A\"/></ReferenceType><ReferenceType ID=\"1\" Name=\"Map\"/></ReferenceTypes>"},
         {"CreateRecord", v + "<Database>R</Database><RecordXML>x</RecordXML>",
-         Reply("CreateRecord", "<SOAPSDK4:recID>&lt;RecordID database=\"R&amp;amp;D\" recNum=\"17\"/></SOAPSDK4:recID>"),
+         Reply("CreateRecord",
+               "<SOAPSDK4:recID>&lt;RecordID database=\"R&amp;amp;D\" recNum=\"17\"/></SOAPSDK4:recID>"),
          "<RecordID>17</RecordID><Database>R&amp;D</Database>"},
         {"DeleteRecord", v + "<RecordID>4</RecordID><Database>R</Database>",
          Reply("DeleteRecord", "<SOAPSDK4:recID>Success</SOAPSDK4:recID>"), "<Status>Success</Status>"},
@@ -230,9 +254,11 @@ TEST(Operations, RepliesFillTheResponse) {
          "<Bibliography>Smith &amp; Jones</Bibliography>"},
         // Base64 in lines or not decodes alike; UTF-8 stays UTF-8 (not encoded twice).
         {"ReadRecord", v + "<RecordID>4</RecordID><Database>R</Database>",
-         Reply("ReadRecord", "<SOAPSDK4:record>PHI+w4Q8\r\nL3I+</SOAPSDK4:record>"), "<RecordXML>&lt;r&gt;Ä&lt;/r&gt;</RecordXML>"},
+         Reply("ReadRecord", "<SOAPSDK4:record>PHI+w4Q8\r\nL3I+</SOAPSDK4:record>"),
+         "<RecordXML>&lt;r&gt;Ä&lt;/r&gt;</RecordXML>"},
         {"ReadRecord", v + "<RecordID>4</RecordID><Database>R</Database>",
-         Reply("ReadRecord", "<SOAPSDK4:record>PHI+w4Q8L3I+</SOAPSDK4:record>"), "<RecordXML>&lt;r&gt;Ä&lt;/r&gt;</RecordXML>"},
+         Reply("ReadRecord", "<SOAPSDK4:record>PHI+w4Q8L3I+</SOAPSDK4:record>"),
+         "<RecordXML>&lt;r&gt;Ä&lt;/r&gt;</RecordXML>"},
         {"Export", v + kItems + "<ExportFormat>Comma</ExportFormat>",
          Reply("Export", "<SOAPSDK4:Export>YSxi\r\n</SOAPSDK4:Export>"),
          "<FileName>ExportFile.csv</FileName><ExportData>YSxi</ExportData>"},
@@ -252,7 +278,8 @@ TEST(Operations, RepliesFillTheResponse) {
 TEST(Operations, FailedRepliesGiveOnlyTheEndpointsFault) {
     const std::string fault =
         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>Couldn't Open Database</faultstring>"
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>Couldn't Open "
+        "Database</faultstring>"
         "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const std::string replies[] = {
         "",
@@ -263,22 +290,24 @@ TEST(Operations, FailedRepliesGiveOnlyTheEndpointsFault) {
         Reply("CreateRecord", "<SOAPSDK4:recID></SOAPSDK4:recID>"),
         Reply("SearchAndReturnIDs", "<SOAPSDK4:results_list/>"),
     };
-    const char *ops[] = {"GetOutputStyles", "GetOutputStyles", "GetOutputStyles", "GetOutputStyles",
+    const char *ops[] = {"GetOutputStyles", "GetOutputStyles", "GetOutputStyles",   "GetOutputStyles",
                          "DeleteRecord",    "CreateRecord",    "SearchAndReturnIDs"};
-    const std::string inners[] = {"<version>1</version>",
-                                  "<version>1</version>",
-                                  "<version>1</version>",
-                                  "<version>1</version>",
-                                  "<Version>1</Version><RecordID>4</RecordID><Database>R</Database>",
-                                  "<Version>1</Version><Database>R</Database><RecordXML>x</RecordXML>",
-                                  "<Version>1</Version><SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort +
-                                      "<MaxRecords>1</MaxRecords>"};
+    const std::string inners[] = {
+        "<version>1</version>",
+        "<version>1</version>",
+        "<version>1</version>",
+        "<version>1</version>",
+        "<Version>1</Version><RecordID>4</RecordID><Database>R</Database>",
+        "<Version>1</Version><Database>R</Database><RecordXML>x</RecordXML>",
+        "<Version>1</Version><SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort +
+            "<MaxRecords>1</MaxRecords>"};
     for (size_t i = 0; i < std::size(replies); ++i) {
         SCOPED_TRACE(replies[i]);
         Operation op = OperationNamed(ops[i]);
         WireValue request = Value(ops[i], inners[i]);
         try {
-            RunOperation(op, request, "80", [&](const std::string &, const std::string &) { return replies[i]; });
+            RunOperation(op, request, "80",
+                         [&](const std::string &, const std::string &) { return replies[i]; });
             ADD_FAILURE() << "no fault";
         } catch (const WireFault &f) {
             EXPECT_EQ(f.text, "Error in processing envelope");

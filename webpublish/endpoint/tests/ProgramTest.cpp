@@ -10,8 +10,6 @@
 
 namespace {
 
-
-
 constexpr char kEnvelope11[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr char kEnvelope12[] = "http://www.w3.org/2003/05/soap-envelope";
 
@@ -24,15 +22,15 @@ std::string Request(std::string_view op, std::string_view inner, std::string_vie
 std::string Reply(std::string_view op, const std::string &content) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope"
            " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><SOAPSDK4:" +
-           std::string(op) + "Results xmlns:SOAPSDK4=\"urn:KWSoap1.0\">" + content + "</SOAPSDK4:" +
-           std::string(op) + "Results></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           std::string(op) + "Results xmlns:SOAPSDK4=\"urn:KWSoap1.0\">" + content +
+           "</SOAPSDK4:" + std::string(op) + "Results></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
-const std::string kDatabases =
-    Reply("GetPublishedDatabases",
-          "<SOAPSDK4:Count>3</SOAPSDK4:Count><SOAPSDK4:List><SOAPSDK4:Item write=\"no\" read=\"yes\">Ästhetik ✓"
-          "</SOAPSDK4:Item><SOAPSDK4:Item write=\"no\" read=\"yes\">R&amp;D</SOAPSDK4:Item><SOAPSDK4:Item "
-          "write=\"yes\" read=\"yes\">C</SOAPSDK4:Item></SOAPSDK4:List>");
+const std::string kDatabases = Reply(
+    "GetPublishedDatabases",
+    "<SOAPSDK4:Count>3</SOAPSDK4:Count><SOAPSDK4:List><SOAPSDK4:Item write=\"no\" read=\"yes\">Ästhetik ✓"
+    "</SOAPSDK4:Item><SOAPSDK4:Item write=\"no\" read=\"yes\">R&amp;D</SOAPSDK4:Item><SOAPSDK4:Item "
+    "write=\"yes\" read=\"yes\">C</SOAPSDK4:Item></SOAPSDK4:List>");
 const std::string kStyles = Reply("GetOutputStyles", "<SOAPSDK4:Count>1</SOAPSDK4:Count><SOAPSDK4:List>"
                                                      "<SOAPSDK4:Item>APA</SOAPSDK4:Item></SOAPSDK4:List>");
 
@@ -59,16 +57,18 @@ protected:
 TEST_F(ServiceProgram, WithoutTheProgramEveryOperationFaultsAndExitsZero) {
     vlwptest::PrivateBus bus(false);
     ASSERT_FALSE(bus.address().empty());
-    auto r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()), Request("GetOutputStyles", "<version>1</version>"));
+    auto r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()),
+                                  Request("GetOutputStyles", "<version>1</version>"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output.rfind("Status: 500 Internal Server Error\r\n", 0), 0u) << r.output;
     EXPECT_NE(r.output.find("<faultstring>Error in processing envelope</faultstring>"), std::string::npos);
-    r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()), Request("GetOutputStyles", "<version>1</version>", kEnvelope12));
+    r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()),
+                             Request("GetOutputStyles", "<version>1</version>", kEnvelope12));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output.rfind("Status: 400 Bad Request\r\n", 0), 0u) << r.output;
     // No bus at all: the same fault.
     r = vlwptest::RunProgram({VLWP_SERVICE}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"},
-            Request("GetOutputStyles", "<version>1</version>"));
+                             Request("GetOutputStyles", "<version>1</version>"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output.rfind("Status: 500 ", 0), 0u);
 }
@@ -79,13 +79,14 @@ TEST_F(ServiceProgram, ThroughTheBusToTheRequestObject) {
     vlwptest::StubHost stub(VLWP_STUB_HOST, m_dir.path(), bus.address(), false);
     ASSERT_TRUE(stub.ready());
     auto r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address(), {"SERVER_PORT=8080"}),
-                 Request("GetPublishedDatabases", "<version>12</version>"));
+                                  Request("GetPublishedDatabases", "<version>12</version>"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output.rfind("Status: 200 OK\r\n", 0), 0u) << r.output;
     // UTF-8 end to end, every item, the read and write values.
-    EXPECT_NE(r.output.find("<Count>3</Count><List><Item Database=\"Ästhetik ✓\" Read=\"yes\" Write=\"no\"/>"
-                            "<Item Database=\"R&amp;D\" Read=\"yes\" Write=\"no\"/><Item Database=\"C\" Read=\"yes\" "
-                            "Write=\"yes\"/></List>"),
+    EXPECT_NE(r.output.find(
+                  "<Count>3</Count><List><Item Database=\"Ästhetik ✓\" Read=\"yes\" Write=\"no\"/>"
+                  "<Item Database=\"R&amp;D\" Read=\"yes\" Write=\"no\"/><Item Database=\"C\" Read=\"yes\" "
+                  "Write=\"yes\"/></List>"),
               std::string::npos)
         << r.output;
     EXPECT_EQ(vltest::ReadWholeFile(m_dir / "GetPublishedDatabases.port"), "8080");
@@ -110,20 +111,23 @@ TEST_F(ServiceProgram, ThroughTheBusToTheRequestObject) {
     }
 
     // A database name with "&" and non-ASCII text reaches the request object unchanged.
-    vltest::WriteWholeFile(m_dir / "GetReferenceTypes.reply",
-                           Reply("GetReferenceTypes", "<SOAPSDK4:RefTypes>&lt;REFERENCE_TYPES/></SOAPSDK4:RefTypes>"));
-    r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()),
-            Request("GetReferenceTypes", "<Version>1</Version><Database>R&amp;D Ä</Database>"));
+    vltest::WriteWholeFile(
+        m_dir / "GetReferenceTypes.reply",
+        Reply("GetReferenceTypes", "<SOAPSDK4:RefTypes>&lt;REFERENCE_TYPES/></SOAPSDK4:RefTypes>"));
+    r = vlwptest::RunProgram(
+        {VLWP_SERVICE}, Env(bus.address()),
+        Request("GetReferenceTypes", "<Version>1</Version><Database>R&amp;D Ä</Database>"));
     EXPECT_EQ(r.output.rfind("Status: 200 OK", 0), 0u) << r.output;
     EXPECT_NE(vltest::ReadWholeFile(m_dir / "GetReferenceTypes.request")
                   .find("<database xsi:type=\"xsd:string\">R&amp;D Ä</database>"),
               std::string::npos);
 
     // The object's own fault reply gives the endpoint's fault only.
-    vltest::WriteWholeFile(m_dir / "GetURLs.reply",
-                           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                           "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>"
-                           "Couldn't Open Database</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+    vltest::WriteWholeFile(
+        m_dir / "GetURLs.reply",
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>"
+        "Couldn't Open Database</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>");
     r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()), Request("GetURLs", "<Version>1</Version>"));
     EXPECT_EQ(r.output.rfind("Status: 500 ", 0), 0u);
     EXPECT_EQ(r.output.find("Couldn't"), std::string::npos);
@@ -135,7 +139,8 @@ TEST_F(ServiceProgram, AnObjectWithoutTheMethodGivesTheOperationFault) {
     ASSERT_FALSE(bus.address().empty());
     vlwptest::StubHost stub(VLWP_STUB_HOST, m_dir.path(), bus.address(), false, {"--no-method"});
     ASSERT_TRUE(stub.ready());
-    auto r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()), Request("GetOutputStyles", "<version>1</version>"));
+    auto r = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address()),
+                                  Request("GetOutputStyles", "<version>1</version>"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.output.find("<faultstring>Error in processing envelope</faultstring>"), std::string::npos);
 }
@@ -148,15 +153,19 @@ TEST_F(ServiceProgram, WsdlAuthenticationOfTheInstanceTree) {
     const std::string conf = m_dir.path() + "/data/Orvid Kestrelwood/Vellicor12/Web Publisher/conf";
     std::filesystem::create_directories(conf);
     const std::string body = Request("GetOutputStyles", "<version>1</version>");
-    auto remote = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address(), {"REMOTE_ADDR=10.0.0.5", "SERVER_PORT=8080"}), body);
+    auto remote = vlwptest::RunProgram(
+        {VLWP_SERVICE}, Env(bus.address(), {"REMOTE_ADDR=10.0.0.5", "SERVER_PORT=8080"}), body);
     EXPECT_EQ(remote.output.rfind("Status: 403 Forbidden", 0), 0u) << remote.output;
     vltest::WriteWholeFile(conf + "/WSDLAuth.conf", "PerlSetVar WSDL_AUTH \"0\"");
-    remote = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address(), {"REMOTE_ADDR=10.0.0.5", "SERVER_PORT=8080"}), body);
+    remote = vlwptest::RunProgram({VLWP_SERVICE},
+                                  Env(bus.address(), {"REMOTE_ADDR=10.0.0.5", "SERVER_PORT=8080"}), body);
     EXPECT_EQ(remote.output.rfind("Status: 200 OK", 0), 0u) << remote.output;
     vltest::WriteWholeFile(conf + "/WSDLAuth.conf", "PerlSetVar WSDL_AUTH \"1\"");
-    remote = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address(), {"REMOTE_ADDR=10.0.0.5", "SERVER_PORT=8080"}), body);
+    remote = vlwptest::RunProgram({VLWP_SERVICE},
+                                  Env(bus.address(), {"REMOTE_ADDR=10.0.0.5", "SERVER_PORT=8080"}), body);
     EXPECT_EQ(remote.output.rfind("Status: 403 Forbidden", 0), 0u);
-    auto local = vlwptest::RunProgram({VLWP_SERVICE}, Env(bus.address(), {"REMOTE_ADDR=127.0.0.1", "SERVER_PORT=8080"}), body);
+    auto local = vlwptest::RunProgram(
+        {VLWP_SERVICE}, Env(bus.address(), {"REMOTE_ADDR=127.0.0.1", "SERVER_PORT=8080"}), body);
     EXPECT_EQ(local.output.rfind("Status: 200 OK", 0), 0u);
 }
 
@@ -167,9 +176,9 @@ protected:
     vlwptest::RunResult Post(const std::string &url, const std::string &body, const char *type = "text/xml") {
         std::string file = m_dir / "post.xml";
         vltest::WriteWholeFile(file, body);
-        return vlwptest::RunProgram({"/usr/bin/curl", "-s", "-i", "--data-binary", "@" + file, "-H", std::string("Content-Type: ") + type,
-                    url},
-                   {"PATH=/usr/bin:/bin"}, "");
+        return vlwptest::RunProgram({"/usr/bin/curl", "-s", "-i", "--data-binary", "@" + file, "-H",
+                                     std::string("Content-Type: ") + type, url},
+                                    {"PATH=/usr/bin:/bin"}, "");
     }
 };
 

@@ -28,7 +28,9 @@ namespace vlwptest {
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNogroup = 65534;
 
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
+inline bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
 
 struct Spawned {
     pid_t pid = -1;
@@ -110,7 +112,7 @@ struct RunResult {
 
 // Runs a program to its end with the input on its standard input.
 inline RunResult RunProgram(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-                     const std::string &input) {
+                            const std::string &input) {
     Spawned s = Spawn(argv, env, false, true);
     RunResult r;
     if (s.pid <= 0)
@@ -166,7 +168,8 @@ public:
              std::vector<std::string> extra = {}) {
         std::vector<std::string> argv{program, folder};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        m_child = Spawn(argv, {"DBUS_SESSION_BUS_ADDRESS=" + bus, "HOME=" + folder, "XDG_DATA_HOME=" + folder}, drop);
+        m_child = Spawn(
+            argv, {"DBUS_SESSION_BUS_ADDRESS=" + bus, "HOME=" + folder, "XDG_DATA_HOME=" + folder}, drop);
         if (m_child.pid > 0)
             m_ready = ReadLine(m_child.out, 10000) == "ready";
     }
@@ -183,7 +186,9 @@ private:
 };
 
 // A folder that nobody may use as well (the stand-in's canned replies and records).
-inline void OpenToAll(const std::string &path) { ::chmod(path.c_str(), 0777); }
+inline void OpenToAll(const std::string &path) {
+    ::chmod(path.c_str(), 0777);
+}
 
 // Debian's Apache 2.4 serving "/vlwp" with the given CGI on a free loopback port.
 class ApacheServer {
@@ -194,19 +199,29 @@ public:
         const std::string modules = "/usr/lib/apache2/modules/";
         std::string conf;
         for (const char *m : {"mpm_event", "cgid", "alias", "env", "authz_core"})
-            conf += std::string("LoadModule ") + (std::string(m) == "mpm_event" ? "mpm_event" : m) + "_module " +
-                    modules + "mod_" + m + ".so\n";
-        conf += "ServerRoot \"" + folder + "\"\nServerName localhost\nListen 127.0.0.1:" + std::to_string(m_port) +
-                "\nPidFile \"" + folder + "/httpd.pid\"\nErrorLog \"" + folder + "/error.log\"\nLogLevel warn\n"
-                "ScriptSock \"" + folder + "/cgid.sock\"\nDefaultRuntimeDir \"" + folder + "\"\n"
-                "Mutex file:" + folder + "\nUser nobody\nGroup nogroup\n"
+            conf += std::string("LoadModule ") + (std::string(m) == "mpm_event" ? "mpm_event" : m) +
+                    "_module " + modules + "mod_" + m + ".so\n";
+        conf += "ServerRoot \"" + folder +
+                "\"\nServerName localhost\nListen 127.0.0.1:" + std::to_string(m_port) + "\nPidFile \"" +
+                folder + "/httpd.pid\"\nErrorLog \"" + folder +
+                "/error.log\"\nLogLevel warn\n"
+                "ScriptSock \"" +
+                folder + "/cgid.sock\"\nDefaultRuntimeDir \"" + folder +
+                "\"\n"
+                "Mutex file:" +
+                folder +
+                "\nUser nobody\nGroup nogroup\n"
                 "StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n"
-                "KeepAlive On\nLimitRequestBody " + std::to_string(limitRequestBody) + "\n"
+                "KeepAlive On\nLimitRequestBody " +
+                std::to_string(limitRequestBody) +
+                "\n"
                 "PassEnv DBUS_SESSION_BUS_ADDRESS";
         for (const std::string &e : passEnv)
             conf += " " + e.substr(0, e.find('='));
-        conf += "\nSetEnv VLWP_INSTANCE " + std::to_string(m_port) + "\n"
-                "ScriptAlias /vlwp \"" + cgi + "\"\n<Location \"/vlwp\">\n    Require all granted\n</Location>\n";
+        conf += "\nSetEnv VLWP_INSTANCE " + std::to_string(m_port) +
+                "\n"
+                "ScriptAlias /vlwp \"" +
+                cgi + "\"\n<Location \"/vlwp\">\n    Require all granted\n</Location>\n";
         vltest::WriteWholeFile(folder + "/httpd.conf", conf);
         std::vector<std::string> env{"DBUS_SESSION_BUS_ADDRESS=" + bus, "PATH=/usr/sbin:/usr/bin:/bin",
                                      "APACHE_RUN_DIR=" + folder};

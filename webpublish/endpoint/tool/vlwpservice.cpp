@@ -36,8 +36,8 @@ int main() {
     vlcom::InitOptions options;
     options.reporter = [](const std::string &) {}; // no bus: the operation fault says it
     vlcom::ComInitialize(options);
-    std::string out = vl::wpendpoint::ServeCgi(vl::wpendpoint::CgiEnvironment::FromProcess(), ReadStandardInput,
-                                               vl::wpendpoint::CallRunningHandler);
+    std::string out = vl::wpendpoint::ServeCgi(vl::wpendpoint::CgiEnvironment::FromProcess(),
+                                               ReadStandardInput, vl::wpendpoint::CallRunningHandler);
     vlcom::ComUninitialize();
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
