@@ -1,17 +1,12 @@
 // The call into the program: "SoapHandler" of the request object that the Web Publisher
 // registers in the running-object table while the program serves requests.
 #include "EndpointService.h"
+#include "RequestObjectId.h"
 
 #include "ComRuntime.h"
 #include "Dispatch.h"
 
 namespace vl::wpendpoint {
-
-namespace {
-// {DA64A857-35C6-4F2F-81A3-F9AA174E678E}
-const vlcom::Guid kRequestObjectId{
-    0xDA64A857, 0x35C6, 0x4F2F, {0x81, 0xA3, 0xF9, 0xAA, 0x17, 0x4E, 0x67, 0x8E}};
-} // namespace
 
 std::string CallRunningHandler(const std::string &envelope, const std::string &port) {
     using namespace vlcom;

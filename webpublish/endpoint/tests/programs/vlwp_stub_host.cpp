@@ -7,6 +7,7 @@
 //   vlwp_stub_host FOLDER [--lifetime MS] [--no-method]
 #include "ComRuntime.h"
 #include "Dispatch.h"
+#include "RequestObjectId.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,6 @@ using namespace vlcom;
 
 namespace {
 
-const Guid kRequestObjectId{0xDA64A857, 0x35C6, 0x4F2F, {0x81, 0xA3, 0xF9, 0xAA, 0x17, 0x4E, 0x67, 0x8E}};
 std::string g_folder;
 
 // The operation's local name: the first element inside the Body.
@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
     }
     auto *object = new CBaseObject<CStubRequestObject>(withMethod);
     object->AddRef();
-    ComRegisterActiveObject(static_cast<IDispatch *>(object), kRequestObjectId, nullptr);
+    ComRegisterActiveObject(static_cast<IDispatch *>(object), vl::wpendpoint::kRequestObjectId, nullptr);
     object->Release();
     ComSetTimer(lifetimeMs, [] { ComQuit(0); });
     std::printf("ready\n");
