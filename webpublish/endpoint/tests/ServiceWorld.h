@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -32,6 +33,16 @@ inline bool RunningAsRoot() {
     return ::geteuid() == 0;
 }
 
+// The sanitizers' settings of this process (suppressions, leak checks), handed on to every
+// child so that a sanitized build judges the children as it judges the tests.
+inline std::vector<std::string> SanitizerEnv() {
+    std::vector<std::string> out;
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char *v = std::getenv(name))
+            out.push_back(std::string(name) + "=" + v);
+    return out;
+}
+
 struct Spawned {
     pid_t pid = -1;
     int in = -1;  // the child's standard input, or -1
@@ -48,7 +59,9 @@ inline Spawned Spawn(const std::vector<std::string> &argv, const std::vector<std
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
-    for (const std::string &e : env)
+    std::vector<std::string> all = env, sanitizers = SanitizerEnv();
+    all.insert(all.end(), sanitizers.begin(), sanitizers.end());
+    for (const std::string &e : all)
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = ::fork();
@@ -216,7 +229,9 @@ public:
                 std::to_string(limitRequestBody) +
                 "\n"
                 "PassEnv DBUS_SESSION_BUS_ADDRESS";
-        for (const std::string &e : passEnv)
+        std::vector<std::string> passed = passEnv, sanitizers = SanitizerEnv();
+        passed.insert(passed.end(), sanitizers.begin(), sanitizers.end());
+        for (const std::string &e : passed)
             conf += " " + e.substr(0, e.find('='));
         conf += "\nSetEnv VLWP_INSTANCE " + std::to_string(m_port) +
                 "\n"
