@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -161,6 +162,21 @@ void UiQtPeer::OnVisibility() {
     if (!IsTopLevel()) {
         m_widget->show();
         return;
+    }
+    // An owned window (a popup beside an edit of a dialog) stays above its owner, and takes
+    // a person's input while the owner's modal loop runs.
+    if (UiQtPeer *owner = m_wnd.GetOwner() ? Of(m_wnd.GetOwner()) : nullptr;
+        owner && !m_widget->isVisible()) {
+        QWidget *over = owner->Widget() ? owner->Widget()->window() : nullptr;
+        if (over && over != m_widget) {
+            // A popup leaves the focus where the person types.
+            if (style & WS_POPUP)
+                m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+            m_widget->winId();
+            over->winId();
+            if (m_widget->windowHandle() && over->windowHandle())
+                m_widget->windowHandle()->setTransientParent(over->windowHandle());
+        }
     }
     if (style & WS_MAXIMIZE)
         m_widget->showMaximized();
