@@ -1,5 +1,6 @@
 #include "TravelingLibrary.h"
 
+#include "RefTypeLabels.h"
 #include "XmlPersist.h"
 
 #include <memory>
@@ -356,9 +357,12 @@ std::string BuildTableXml() {
             for (const TypeField &f : kJournalArticleFields)
                 field(f.id, f.label);
         } else {
-            // The other types list the generic fields under the generic labels.
-            for (const GenericField &f : kGenericFields)
-                field(f.id, f.label);
+            // The other types list the fields they use, under their own labels where they
+            // have them.
+            for (const GenericField &f : kGenericFields) {
+                if (const char *label = TypeFieldLabel(id, f.id, f.label))
+                    field(f.id, label);
+            }
         }
         xml += "</Fields></" + element + ">\n";
     }

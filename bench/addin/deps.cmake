@@ -1,1 +1,1 @@
-set(BENCH_DEPS vl_addin_formats)
+set(BENCH_DEPS vl_addin_formats vl_addin_document)

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes through the add-in's readers of outside input: the RTF
-// reader (both stream formats), the citation and record XML documents, the queried XML
+// reader (both stream formats), the citation and record XML documents, the web edition's
+// format results and search responses, the queried XML
 // reader and the archives of its records. Each must end with a result or a WireError and
 // never touch memory outside its input.
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "RefTypesXml.h"
 #include "RtfReader.h"
 #include "TravelingLibrary.h"
+#include "WebDocuments.h"
 #include "XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -24,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     penroost::ParseMDLRecord(bytes, record);
     penroost::QVRecord qv;
     penroost::ParseTravelingLibraryRecord(bytes, qv);
+    penroost::WT::FormatResult web;
+    penroost::ParseFormatResultXml(bytes, web);
+    std::vector<std::u16string> records;
+    penroost::ParseSearchResponseXml(bytes, records);
+    penroost::CompactXmlLineBreaks(std::string_view(bytes));
     penroost::CXmlDocument doc;
     if (doc.Load(bytes, 0x07 | penroost::kXmlSlashPaths) && doc.Select(u"a.b/c")) {
         std::vector<penroost::CXMLElement> out;

@@ -64,6 +64,44 @@ TEST(TravelingLibrary, FieldListsByType) {
     EXPECT_TRUE(none.empty());
 }
 
+TEST(TravelingLibrary, EachTypeListsItsFieldsUnderItsOwnLabels) {
+    const char *const fields =
+        "<contributors><authors><author>Ng, K.</author></authors><secondary-authors>"
+        "<author>Ray, P.</author></secondary-authors></contributors><titles><title>T</title>"
+        "</titles><pub-location>Oslo</pub-location><publisher>Uni</publisher>"
+        "<number>4</number><language>Norwegian</language>";
+    struct Case {
+        int recordType;
+        std::vector<std::u16string> want;
+    };
+    const Case cases[] = {
+        {6,
+         {u"Book", u"Author", u"Ng, K.", u"Title", u"T", u"Series Editor", u"Ray, P.", u"City", u"Oslo",
+          u"Publisher", u"Uni", u"Language", u"Norwegian"}},
+        {32,
+         {u"Thesis", u"Author", u"Ng, K.", u"Title", u"T", u"City", u"Oslo", u"University", u"Uni",
+          u"Language", u"Norwegian"}},
+        // A case has no authors and no number among its fields.
+        {7, {u"Case", u"Case Name", u"T", u"Court", u"Uni", u"Language", u"Norwegian"}},
+        {25,
+         {u"Patent", u"Author", u"Ng, K.", u"Title", u"T", u"Country", u"Oslo", u"Assignee", u"Uni", u"Issue",
+          u"4", u"Language", u"Norwegian"}},
+        // Types past the main program's table use the generic labels.
+        {54,
+         {u"Grant", u"Author", u"Ng, K.", u"Title", u"T", u"Secondary Author", u"Ray, P.", u"Place Published",
+          u"Oslo", u"Publisher", u"Uni", u"Number", u"4", u"Language", u"Norwegian"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.recordType);
+        std::vector<CStyledString> list;
+        GetRecordFieldList(
+            "<record><ref-type>" + std::to_string(c.recordType) + "</ref-type>" + fields + "</record>", list);
+        std::vector<std::u16string> want = {u"Reference Type"};
+        want.insert(want.end(), c.want.begin(), c.want.end());
+        EXPECT_EQ(Texts(list), want);
+    }
+}
+
 TEST(TravelingLibrary, TableHoldsEveryType) {
     for (int id = 0; id < 42; ++id) {
         std::u16string name;

@@ -1,0 +1,137 @@
+// The site's access rules as Debian's Apache 2.4 applies them: a tree never saved and a
+// save without authentication serve the page, a save with authentication asks for the
+// password that vl_passwd holds.
+#include "TreeWriters.h"
+#include "WPTestEnv.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vl::webpublish;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// The status code of "GET /" on 127.0.0.1:port, with basic credentials when given.
+int Get(int port, const std::string &credentials64 = {}) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    std::string request = "GET / HTTP/1.0\r\nHost: localhost\r\n";
+    if (!credentials64.empty())
+        request += "Authorization: Basic " + credentials64 + "\r\n";
+    request += "\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char reply[64] = {};
+    ssize_t n = ::recv(fd, reply, sizeof reply - 1, MSG_WAITALL);
+    ::close(fd);
+    int status = -1;
+    if (n > 12)
+        std::sscanf(reply, "HTTP/%*s %d", &status);
+    return status;
+}
+
+// Apache in the foreground on one tree's httpd.conf; as root it runs as nobody, who then
+// owns the tree, as a user's server runs as that user.
+class Apache {
+public:
+    Apache(const std::string &tree, const std::string &conf) {
+        if (::geteuid() == 0)
+            for (const auto &e : fs::recursive_directory_iterator(tree))
+                ::lchown(e.path().c_str(), kNobody, kNobody);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(127);
+            ::execlp("apache2", "apache2", "-X", "-f", conf.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Apache() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool WaitUntilServing(int port) const {
+        for (int i = 0; i < 300; ++i) {
+            if (vltest::LoopbackPortOpen(port))
+                return true;
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return false;
+            ::usleep(10000);
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+class ApacheSiteTest : public wptest::WebPublisherTest {
+protected:
+    ApacheSiteTest() {
+        fs::permissions(Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        std::string home = Root() + "/install/WebPublisher";
+        vltest::WriteWholeFile(home + "/htdocs/index.html", "<p>the site</p>\n");
+        EXPECT_TRUE(InstallServerConfig(VL_WP_TEMPLATES, UserTreeFolder(), home));
+    }
+    // The server listens on loopback, whatever address the record names.
+    int ListenLocally() {
+        int port = vltest::FreeLoopbackPort();
+        vltest::WriteWholeFile(UserConf("Listen.conf"), "Listen 127.0.0.1:" + std::to_string(port) + "\n");
+        return port;
+    }
+    static CWPSiteSettings Record(bool authentication, const char *address = "10.1.2.3:8080") {
+        CWPSiteSettings s;
+        s.addressAndPort = address;
+        s.authentication = authentication;
+        s.userName = "editor";
+        s.password = "pw";
+        return s;
+    }
+};
+
+TEST_F(ApacheSiteTest, AccessFollowsTheSavedRules) {
+    const std::string good = "ZWRpdG9yOnB3"; // editor:pw
+    const std::string bad = "ZWRpdG9yOnB4";  // editor:px
+    struct Case {
+        const char *state;
+        int saved; // -1 never saved, 0 saved without authentication, 1 with
+        const char *address; // the site's own address; the requests come from 127.0.0.1
+        int plain, withGood, withBad;
+    } cases[] = {
+        {"never saved, local client", -1, "10.1.2.3:8080", 200, 200, 200},
+        {"saved without authentication", 0, "10.1.2.3:8080", 200, 200, 200},
+        {"saved with authentication", 1, "10.1.2.3:8080", 401, 200, 401},
+        {"authentication, a client on the site's own address", 1, "127.0.0.1:8080", 401, 200, 401},
+    };
+    for (const Case &c : cases) {
+        if (c.saved >= 0) {
+            ASSERT_TRUE(WriteUserServerConfig(Record(c.saved == 1, c.address))) << c.state;
+        }
+        int port = ListenLocally();
+        Apache server(UserTreeFolder(), UserConf("httpd.conf"));
+        ASSERT_TRUE(server.WaitUntilServing(port))
+            << c.state << "\n"
+            << vltest::ReadWholeFile(UserTreeFolder() + "/logs/error.log");
+        EXPECT_EQ(Get(port), c.plain) << c.state;
+        EXPECT_EQ(Get(port, good), c.withGood) << c.state;
+        EXPECT_EQ(Get(port, bad), c.withBad) << c.state;
+    }
+}
+
+} // namespace
