@@ -185,6 +185,10 @@ public:
         if (role == Qt::ToolTipRole)
             return TipOf(o == Qt::Horizontal ? m_grid.ComposeStyleRowCol(0, n)
                                              : m_grid.ComposeStyleRowCol(n, 0));
+        // A title cell covered from an earlier column shows its title there only.
+        CGXRange cover;
+        if (o == Qt::Horizontal && m_grid.GetCoveredCellsRowCol(0, n, cover) && cover.left < n)
+            return QVariant(QString());
         std::string v = o == Qt::Horizontal ? m_grid.GetValueRowCol(0, n) : m_grid.GetValueRowCol(n, 0);
         return v.empty() ? QVariant(section + 1) : QVariant(UiQtFromCp1252(v));
     }
