@@ -5,6 +5,7 @@
 // date, page range or reprint are separated by the byte 0xFF.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,20 @@
 #include "VlFiles.h"
 
 namespace {
+
+// A request date as exports write it, month, day and a two-digit year ("04/07/01"),
+// in the VUZ order year/month/day ("2001/04/07"); other texts unchanged.
+std::string RequestDateAsVuzDate(const std::string &text) {
+    int month = 0, day = 0, year = 0;
+    char a = 0, b = 0, end = 0;
+    if (text.size() != 8 ||
+        std::sscanf(text.c_str(), "%2d%c%2d%c%2d%c", &month, &a, &day, &b, &year, &end) != 5 || a != b ||
+        (a != '/' && a != '-' && a != '.') || month < 1 || month > 12 || day < 1 || day > 31)
+        return text;
+    char out[16];
+    std::snprintf(out, sizeof out, "%d/%02d/%02d", year < 50 ? 2000 + year : 1900 + year, month, day);
+    return out;
+}
 
 constexpr char kPartMark = '\xFF';
 
@@ -401,6 +416,24 @@ std::string CCapParse::DateForm(const std::string &text, const TTxParsing *tree)
 std::string CCapParse::ParseDateText(const std::string &text) {
     if (text.empty())
         return std::string();
+    // The tagged form without a year ("///Spring", "/05//"): month and day as numbers,
+    // the rest after the third slash as the date's other text.
+    if (text[0] == '/') {
+        const size_t second = text.find('/', 1);
+        const size_t third = second == std::string::npos ? second : text.find('/', second + 1);
+        auto digits = [](const std::string &part) {
+            return part.size() <= 2 &&
+                   std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (third != std::string::npos) {
+            const std::string month = text.substr(1, second - 1),
+                              day = text.substr(second + 1, third - second - 1);
+            if (digits(month) && digits(day))
+                return std::string(1, kPartMark) + (month.empty() ? "" : std::to_string(std::stoi(month))) +
+                       kPartMark + (day.empty() ? "" : std::to_string(std::stoi(day))) + kPartMark +
+                       text.substr(third + 1);
+        }
+    }
     if (TTxPattern *date = SelectPattern("Date")) {
         int s, e;
         std::unique_ptr<TTxParsing> tree;
@@ -521,7 +554,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
                 to = text.find(ends, from);
             std::string dateText = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
             TrimBlanks(dateText);
-            form += ParseDateText(dateText);
+            form += ParseDateText(RequestDateAsVuzDate(dateText));
         }
         StoreFieldValue(info, form);
         break;

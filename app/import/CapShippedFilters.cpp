@@ -117,7 +117,7 @@ const TypeCode kVuzTypes[] = {
     {"CTLG", 10}, {"COMP", 11},  {"CONF", 12},   {"CPAPER", 12}, {"GRNT", 13},  {"GRANT", 13}, {"BILL", 14},
     {"HEAR", 15}, {"MGZN", 16},  {"MAP", 17},    {"MPCT", 18},   {"MUSIC", 19}, {"NEWS", 20},  {"PAMP", 21},
     {"PAT", 22},  {"PCOMM", 23}, {"RPRT", 24},   {"GOVDOC", 24}, {"SER", 25},   {"SLIDE", 26}, {"EDBOOK", 27},
-    {"STAT", 28}, {"THES", 29},  {"UNBILL", 30}, {"ELEC", 34},   {"WEB", 34},   {"BLOG", 34},  {"JFULL", 32},
+    {"STAT", 28}, {"THES", 29},  {"UNBILL", 30}, {"ELEC", 34},   {"WEB", 31},   {"BLOG", 34},  {"JFULL", 32},
     {"GEN", 33},  {"ICOMM", 35},
 };
 
@@ -189,7 +189,10 @@ int VuzDestination(const std::string &tag, const std::string &code, int type, co
         int f = FieldLabeled(def, {"Issue"});
         if (f)
             return f;
-        return IsWholeBookType(type) || type == 3 ? labeledOr({"Num Volumes"}, kNotes) : kNotes;
+        if (IsWholeBookType(type) || type == 3)
+            return labeledOr({"Num Volumes"}, kNotes);
+        // A type whose field 15 has a name of its own ("Number", "Series Volume") keeps it there.
+        return InUse(def, kIssue) ? kIssue : kNotes;
     }
     if (tag == "ET")
         return labeledOr({"Edition"}, kNotes);
@@ -206,6 +209,76 @@ int VuzDestination(const std::string &tag, const std::string &code, int type, co
         return f == DoiField(def) ? kNotes : f;
     }
     return 0; // the tag's common destination
+}
+
+// Common destinations of the VUZ tags; VuzDestination moves a tag per reference type.
+const TagSpec kVuzTags[] = {
+    {"ID  -", kRefID, kParseNormal},
+    {"T1  -", kTitle, kParseNormal},
+    {"TI  -", kTitle, kParseNormal},
+    {"CT  -", kTitle, kParseNormal},
+    {"A1  -", kAuthors, kParseAuthor},
+    {"AU  -", kAuthors, kParseAuthor},
+    {"Y1  -", kDate, kParseDate},
+    {"PY  -", kDate, kParseDate},
+    {"DA  -", kDate, kParseDate},
+    {"N1  -", kNotes, kParseNormal},
+    {"KW  -", kKeywords, kParseMultiKey},
+    {"RP  -", kReprint, kParseReprint},
+    {"SP  -", kStartPage, kParsePages},
+    {"EP  -", kEndPage, kParsePages},
+    {"JF  -", kPeriodical, kParsePeriodical},
+    {"JO  -", kPeriodical, kParsePeriodical},
+    {"JA  -", kPeriodical, kParsePeriodical},
+    {"J1  -", kPeriodical, kParsePeriodical},
+    {"J2  -", kPeriodical, kParsePeriodical},
+    {"VL  -", kVolume, kParseNormal},
+    {"T2  -", kSecondaryTitle, kParseNormal},
+    {"BT  -", kSecondaryTitle, kParseNormal},
+    {"A2  -", kSecondaryAuthors, kParseAuthor},
+    {"ED  -", kSecondaryAuthors, kParseAuthor},
+    {"IS  -", kIssue, kParseNormal},
+    {"CY  -", kPubPlace, kParseNormal},
+    {"PB  -", kPublisher, kParseNormal},
+    {"ET  -", kNotes, kParseNormal},
+    {"U1  -", kUser1, kParseNormal},
+    {"U2  -", kUser1 + 1, kParseNormal},
+    {"U3  -", kUser1 + 2, kParseNormal},
+    {"U4  -", kUser1 + 3, kParseNormal},
+    {"U5  -", kUser1 + 4, kParseNormal},
+    {"C1  -", kUser1, kParseNormal},
+    {"C2  -", kUser1 + 1, kParseNormal},
+    {"C3  -", kUser1 + 2, kParseNormal},
+    {"C4  -", kUser1 + 3, kParseNormal},
+    {"C5  -", kUser1 + 4, kParseNormal},
+    {"C6  -", kNotes, kParseNormal},
+    {"C7  -", kNotes, kParseNormal},
+    {"C8  -", kNotes, kParseNormal},
+    {"T3  -", kSeriesTitle, kParseNormal},
+    {"A3  -", kSeriesAuthors, kParseAuthor},
+    {"N2  -", kAbstract, kParseNormal},
+    {"AB  -", kAbstract, kParseNormal},
+    {"SN  -", kIsbn, kParseNormal},
+    {"AV  -", kAvailability, kParseNormal},
+    {"Y2  -", kSecondaryDate, kParseDate},
+    {"M1  -", kMisc1, kParseNormal},
+    {"M2  -", kMisc2, kParseNormal},
+    {"M3  -", kMisc3, kParseNormal},
+    {"DO  -", kMisc3, kParseNormal},
+    {"AD  -", kAddress, kParseNormal},
+    {"UR  -", kUrl, kParseNormal},
+    {"L1  -", kAttachments, kParseNormal},
+    {"L2  -", kFullText, kParseNormal},
+    {"L3  -", kRelated, kParseNormal},
+    {"L4  -", kImages, kParseNormal},
+};
+
+// The first type code that names a reference type (empty: none).
+const char *VuzCodeOf(int type) {
+    for (const TypeCode &t : kVuzTypes)
+        if (t.type == type)
+            return t.code;
+    return "";
 }
 
 } // namespace
@@ -225,67 +298,6 @@ void BuildVuzFilter(CCapService &s) {
     s.fRefFormat.fSeparatorBegins = 1;
     s.fRefFormat.fSeparatorIsTag = 0;
 
-    // Common destinations; VuzDestination moves a tag per reference type.
-    static const TagSpec tags[] = {
-        {"ID  -", kRefID, kParseNormal},
-        {"T1  -", kTitle, kParseNormal},
-        {"TI  -", kTitle, kParseNormal},
-        {"CT  -", kTitle, kParseNormal},
-        {"A1  -", kAuthors, kParseAuthor},
-        {"AU  -", kAuthors, kParseAuthor},
-        {"Y1  -", kDate, kParseDate},
-        {"PY  -", kDate, kParseDate},
-        {"DA  -", kDate, kParseDate},
-        {"N1  -", kNotes, kParseNormal},
-        {"KW  -", kKeywords, kParseMultiKey},
-        {"RP  -", kReprint, kParseReprint},
-        {"SP  -", kStartPage, kParsePages},
-        {"EP  -", kEndPage, kParsePages},
-        {"JF  -", kPeriodical, kParsePeriodical},
-        {"JO  -", kPeriodical, kParsePeriodical},
-        {"JA  -", kPeriodical, kParsePeriodical},
-        {"J1  -", kPeriodical, kParsePeriodical},
-        {"J2  -", kPeriodical, kParsePeriodical},
-        {"VL  -", kVolume, kParseNormal},
-        {"T2  -", kSecondaryTitle, kParseNormal},
-        {"BT  -", kSecondaryTitle, kParseNormal},
-        {"A2  -", kSecondaryAuthors, kParseAuthor},
-        {"ED  -", kSecondaryAuthors, kParseAuthor},
-        {"IS  -", kIssue, kParseNormal},
-        {"CY  -", kPubPlace, kParseNormal},
-        {"PB  -", kPublisher, kParseNormal},
-        {"ET  -", kNotes, kParseNormal},
-        {"U1  -", kUser1, kParseNormal},
-        {"U2  -", kUser1 + 1, kParseNormal},
-        {"U3  -", kUser1 + 2, kParseNormal},
-        {"U4  -", kUser1 + 3, kParseNormal},
-        {"U5  -", kUser1 + 4, kParseNormal},
-        {"C1  -", kUser1, kParseNormal},
-        {"C2  -", kUser1 + 1, kParseNormal},
-        {"C3  -", kUser1 + 2, kParseNormal},
-        {"C4  -", kUser1 + 3, kParseNormal},
-        {"C5  -", kUser1 + 4, kParseNormal},
-        {"C6  -", kNotes, kParseNormal},
-        {"C7  -", kNotes, kParseNormal},
-        {"C8  -", kNotes, kParseNormal},
-        {"T3  -", kSeriesTitle, kParseNormal},
-        {"A3  -", kSeriesAuthors, kParseAuthor},
-        {"N2  -", kAbstract, kParseNormal},
-        {"AB  -", kAbstract, kParseNormal},
-        {"SN  -", kIsbn, kParseNormal},
-        {"AV  -", kAvailability, kParseNormal},
-        {"Y2  -", kSecondaryDate, kParseDate},
-        {"M1  -", kMisc1, kParseNormal},
-        {"M2  -", kMisc2, kParseNormal},
-        {"M3  -", kMisc3, kParseNormal},
-        {"DO  -", kMisc3, kParseNormal},
-        {"AD  -", kAddress, kParseNormal},
-        {"UR  -", kUrl, kParseNormal},
-        {"L1  -", kAttachments, kParseNormal},
-        {"L2  -", kFullText, kParseNormal},
-        {"L3  -", kRelated, kParseNormal},
-        {"L4  -", kImages, kParseNormal},
-    };
     static const char *const noteTags[][2] = {
         {"LA  -", "Language:"},
         {"AN  -", "Accession Number:"},
@@ -303,7 +315,7 @@ void BuildVuzFilter(CCapService &s) {
         {"SE  -", "Section:"},
         {"NV  -", "Number of Volumes:"},
     };
-    for (const TagSpec &t : tags) {
+    for (const TagSpec &t : kVuzTags) {
         CCapTagDefinition &tag = AddTag(s, t.tag, t.destination, t.method);
         if (t.method == kParseMultiKey)
             if (auto *m = dynamic_cast<CCapMultiKeyParse *>(tag.fOptions.get()))
@@ -338,6 +350,21 @@ void BuildVuzFilter(CCapService &s) {
             db.fDefaultRefType = static_cast<int16_t>(db.fRefTypes.size() - 1);
     }
     s.fDefaultDatabase = 0;
+}
+
+const char *VuzTypeCode(int type) {
+    return VuzCodeOf(type);
+}
+
+int VuzTagDestination(const std::string &tag, int type) {
+    const TDBMDatabaseDef *definition = GetDefaultDatabaseDef();
+    const TDBMRefDefType *def = definition ? definition->GetRefType(type) : nullptr;
+    if (int field = VuzDestination(tag, VuzCodeOf(type), type, def))
+        return field;
+    for (const TagSpec &t : kVuzTags)
+        if (tag.compare(0, 2, t.tag, 2) == 0)
+            return t.destination;
+    return kNotes;
 }
 
 namespace {

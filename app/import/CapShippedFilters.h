@@ -17,6 +17,13 @@ void BuildMedlineFilter(CCapService &service);
 // Z39.50 catalogue records with one "245a" + tab line per MARC subfield.
 void BuildUsmarcFilter(CCapService &service);
 
+// What the shipped VUZ filter does with a tag ("VL") in a reference type of the
+// built-in definition: the field it fills (the notes for a tag without a field).
+int VuzTagDestination(const std::string &tag, int type);
+// The type code ("JOUR") the shipped VUZ filter reads as a reference type; empty
+// when it reads none as that type.
+const char *VuzTypeCode(int type);
+
 // File names of the shipped filters.
 extern const char *const kVuzFilterFile;
 extern const char *const kMedlineFilterFile;

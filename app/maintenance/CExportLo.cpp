@@ -10,6 +10,7 @@
 #include "CAuthor.h"
 #include "CSStrRTFConverter.h"
 #include "CStyledString.h"
+#include "CapShippedFilters.h"
 #include "ExportOutput.h"
 #include "TVuzDate.h"
 #include "XmlRecords.h"
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr const char *kCrLf = "\r\n";
-
-struct TaggedColumn {
-    const char *tag;
-    int field;
-    int variant;
-};
 
 // The 40 columns of VUZ and the delimited formats, in their order.
 constexpr TaggedColumn kVuzColumns[] = {
@@ -55,11 +50,17 @@ constexpr TaggedColumn kMedlarsTail[] = {
     {"L3  - ", 36, 0}, {"L4  - ", 37, 0},
 };
 
+// Type names by the built-in definition's types: 13 is a grant, 27 an edited book and 31 an
+// online source, which the VUZ filter reads back as such (not as data, sound or video).
 const char *const kVuzTypeNames[] = {
-    "",     "JOUR", "BOOK",  "CHAP",  "ABST", "UNPB", "INPR",   "ART",   "ADVS",  "CASE", "CTLG", "COMP",
-    "CONF", "DATA", "BILL",  "HEAR",  "MGZN", "MAP",  "MPCT",   "MUSIC", "NEWS",  "PAMP", "PAT",  "PCOMM",
-    "RPRT", "SER",  "SLIDE", "SOUND", "STAT", "THES", "UNBILL", "VIDEO", "JFULL", "GEN",  "ELEC", "ICOMM",
+    "",     "JOUR", "BOOK",  "CHAP",   "ABST", "UNPB", "INPR",   "ART",   "ADVS",  "CASE", "CTLG", "COMP",
+    "CONF", "GRNT", "BILL",  "HEAR",   "MGZN", "MAP",  "MPCT",   "MUSIC", "NEWS",  "PAMP", "PAT",  "PCOMM",
+    "RPRT", "SER",  "SLIDE", "EDBOOK", "STAT", "THES", "UNBILL", "WEB",   "JFULL", "GEN",  "ELEC", "ICOMM",
 };
+
+// Tags of text fields that the VUZ filter moves per reference type.
+const char *const kVuzTextTags[] = {"T2", "BT", "VL", "IS", "ET", "M1", "M2", "M3", "DO", "T3",
+                                    "CY", "PB", "SN", "AV", "AD", "UR", "N1", "U1", "U2", "U3"};
 
 bool IsNameSuffix(const std::string &part) {
     static const char *const suffixes[] = {"Jr", "Jr.", "II", "III", "Sr.", "Sr"};
@@ -141,13 +142,43 @@ bool CExportLo::Finish() {
     return fOut && !fOut->Failed();
 }
 
+// The tag under which the shipped VUZ filter reads a text field back into the same field
+// of the reference's type: the column's own tag where it does ("VL" is a book's volume,
+// field 15, so a book's edition, field 12, goes out as "ET").
+std::string CExportLo::VuzTagOf(const TaggedColumn &c) const {
+    const int type = fRef->GetRefType();
+    if (c.variant != 0 || c.field <= 2 || VuzTagDestination(std::string(c.tag, 2), type) == c.field)
+        return c.tag;
+    const TDBMBaseRefFieldType *value = fRef->GetField(c.field);
+    const int kind = value ? value->GetKind() : 0;
+    if (kind != TDBMBaseRefFieldType::kKindString && kind != TDBMBaseRefFieldType::kKindFreeText)
+        return c.tag;
+    for (const char *tag : kVuzTextTags)
+        if (VuzTagDestination(tag, type) == c.field)
+            return std::string(tag) + "  - ";
+    return c.tag;
+}
+
 void CExportLo::ExportTaggedOrDelimited() {
     if (fFormat == kVUZ)
         WriteLine(nullptr, true);
     const int count = static_cast<int>(std::size(kVuzColumns));
     for (int i = 0; i < count; ++i) {
         const TaggedColumn &c = kVuzColumns[i];
-        WriteField(c.tag, c.field, c.variant, true, i == count - 1);
+        if (fFormat == kVUZ && c.field == 11) {
+            // The periodical's names, the one the reference holds first: an import takes
+            // the first name it reads as the reference's.
+            if (c.variant != 0)
+                continue;
+            const int own = OwnPeriodicalForm();
+            WriteField(kVuzColumns[i + own].tag, 11, own, true, false);
+            for (int v = 0; v < 4; ++v)
+                if (v != own)
+                    WriteField(kVuzColumns[i + v].tag, 11, v, true, false);
+            continue;
+        }
+        const std::string tag = fFormat == kVUZ ? VuzTagOf(c) : c.tag;
+        WriteField(tag.c_str(), c.field, c.variant, true, i == count - 1);
     }
     if (fFormat == kVUZ)
         WriteLine("ER  - ", true);
@@ -197,7 +228,9 @@ std::string CExportLo::VuzText(const TDBMString &text) {
     if (!text.IsRTF())
         return text;
     std::string out = text;
-    fVuz.RTFToCodes(out, 0);
+    // Styled text in the code page of the plain fields (Windows-1252), with its style and
+    // font codes, so that one file holds one code page.
+    fVuz.RTFToAnsiCodes(out, 0);
     // The closing paragraph of a styled text would end the tagged line twice.
     while (!out.empty() && (out.back() == '\r' || out.back() == '\n'))
         out.pop_back();
@@ -339,6 +372,19 @@ std::string CExportLo::PeriodicalText(int field, int variant) const {
     if (fFormat != kVUZ)
         ReplaceAll(text, '.', ' ');
     return text;
+}
+
+int CExportLo::OwnPeriodicalForm() const {
+    const auto *value = dynamic_cast<const TDBMJournalType *>(fRef->GetField(11));
+    if (!value || value->IsEmpty())
+        return 0;
+    TDBMString plain;
+    value->GetText().GetPlainText(plain, 1, 0);
+    const std::string own = plain;
+    for (int v = 0; v < 4; ++v)
+        if (PeriodicalText(11, v) == own)
+            return v;
+    return 0;
 }
 
 std::string CExportLo::ReprintText(int field) const {

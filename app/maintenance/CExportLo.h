@@ -19,6 +19,13 @@ class TDBMDataBase;
 class TDBMReference;
 class TDBMString;
 
+// One column of the VUZ and delimited layouts: its tag, field and periodical form.
+struct TaggedColumn {
+    const char *tag;
+    int field;
+    int variant;
+};
+
 class CExportLo {
 public:
     enum Format { kVUZ = 0, kMedlars = 1, kCommaDelimited = 2, kTabDelimited = 3, kXml = 4 };
@@ -46,10 +53,13 @@ public:
 
 private:
     void ExportTaggedOrDelimited();
+    std::string VuzTagOf(const TaggedColumn &column) const;
     void ExportMedlars(int sequence);
     std::string ValueText(int field, int variant, const char *tag);
     std::string DateText(int field) const;
     std::string PeriodicalText(int field, int variant) const;
+    // Which of the periodical's four names (0 to 3) the reference's field 11 holds.
+    int OwnPeriodicalForm() const;
     std::string ReprintText(int field) const;
     std::string PlainText(const TDBMString &text) const;
     std::string DelimitedText(const TDBMString &text) const;

@@ -3,6 +3,12 @@
 // order and every reference, in record order. The old-format and sibling conversions run it
 // behind their dialogs.
 //
+// Fields keep their numbers where the destination's field of that number holds values of
+// their kind. The others (an old database's keywords in field 6, where the native notes
+// are) move to a free field of their kind, the one of the same label first ("Keywords"),
+// and the definition's labels move with them; a value no field of its kind is left for is
+// kept as text in a free text field.
+//
 // Nothing is lost silently: a reference that cannot be read is counted and passed over (the
 // caller reports the count); a reference that cannot be written stops the copy with the
 // write's code, since every later one would fail alike. A progress callback after each
@@ -12,18 +18,24 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "database/model/TDBMDefinition.h"
+
 class TDBMDataBase;
-class TDBMDatabaseDef;
 class TDBMReference;
 
+// Destination field of each source field of one reference type (index 1..37; 0: none).
+using CFieldMap = std::array<int, TDBMRefDefType::kFields + 1>;
+
 struct CConversionCounts {
-    long total = 0;        // references of the source
-    long done = 0;         // references taken from the source (read or not)
-    long added = 0;        // references written to the destination
-    long readFailures = 0; // references that could not be read
+    long total = 0;          // references of the source
+    long done = 0;           // references taken from the source (read or not)
+    long added = 0;          // references written to the destination
+    long readFailures = 0;   // references that could not be read
+    long unplacedValues = 0; // values no field of the destination was left for
 };
 
 class CDatabaseConverter {
@@ -47,6 +59,13 @@ public:
     int CopyReferences(TDBMDataBase &source, TDBMDataBase &destination);
 
     const CConversionCounts &Counts() const { return m_counts; }
+
+    // Where the fields of a source type go in the destination's type of the same number.
+    static CFieldMap MapFields(const TDBMRefDefType &from, const TDBMRefDefType *to);
+    // Moves the reference's values to the fields the map gives them (a value that its new
+    // field cannot hold becomes text); answers how many values found no field.
+    static int MapReference(const TDBMDatabaseDef *sourceDef, const TDBMDatabaseDef *destDef,
+                            TDBMReference &ref);
 
 private:
     Progress m_progress;

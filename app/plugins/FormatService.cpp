@@ -2,6 +2,7 @@
 #include "plugins/FormatService.h"
 
 #include "AutomationHost.h"
+#include "Bibliography.h"
 #include "CExportLo.h"
 #include "CFormatStream.h"
 #include "CHTMLStream.h"
@@ -79,19 +80,35 @@ public:
         m_stream = NewFormatStream(r.destination);
         m_stream->SetBuffer(&m_text);
         ApplyBibliographySpecToStream(*m_stream, layout, referenceCount);
-        m_formatter = std::make_unique<CRefFormatter>(m_style, r.firstNumber, nullptr);
+        m_formatter = std::make_unique<CRefFormatter>(m_style, r.firstNumber, &m_letters);
         m_formatter->SetOutputStream(m_stream.get());
         ApplyBibliographySpecToFormatter(*m_formatter, layout, r.truncateAbstract);
     }
 
-    // Formats one reference of a database; false when it cannot be read.
-    bool Format(TDBMDataBase &db, uint32_t recNum) {
-        VLDBRecord record;
-        if (LoadStyledRecordForStyle(db, recNum, m_style, record) != 0)
+    // Reads one reference of a database for the run; false when it cannot be read.
+    // `listNumber` names it in the run: references of several databases may share a
+    // record number, and the year letters are kept by that name.
+    bool Load(TDBMDataBase &db, uint32_t recNum, uint32_t listNumber) {
+        auto record = std::make_unique<VLDBRecord>();
+        if (LoadStyledRecordForStyle(db, recNum, m_style, *record) != 0)
             return false;
-        m_formatter->FormatRecord(record);
+        record->SetRecNum(static_cast<int32_t>(listNumber));
+        m_records.push_back(std::move(record));
         return true;
     }
+
+    // The year letters of the loaded references, as their reference list gives them:
+    // two works of one author and year are told apart wherever they are formatted.
+    void AssignLetters() {
+        std::vector<VLDBRecord *> records;
+        for (auto &r : m_records)
+            records.push_back(r.get());
+        m_letters = YearLettersForStyle(records, m_style);
+    }
+
+    size_t Loaded() const { return m_records.size(); }
+    // Formats the loaded reference at `index`.
+    void Format(size_t index) { m_formatter->FormatRecord(*m_records[index]); }
 
     CRefFormatter &Formatter() { return *m_formatter; }
     std::string &Text() { return m_text; }
@@ -101,6 +118,8 @@ private:
     std::string m_text;
     std::unique_ptr<CFileBasedStream> m_stream;
     std::unique_ptr<CRefFormatter> m_formatter;
+    std::vector<std::unique_ptr<VLDBRecord>> m_records;
+    CAmbiguityMap m_letters;
 };
 
 // Writes the bytes to a new file beside `path` and moves it over `path` once complete.
@@ -163,8 +182,6 @@ ServiceErrorCodes IFormatServiceImp::FormatRecords(IDatabaseList *, IRecordList 
         auto &list = *static_cast<IRecordListImp *>(records);
         const std::vector<uint32_t> &numbers = list.Numbers();
         CFormatRun run(request, int(numbers.size()));
-        run.Formatter().BeginOutput();
-        WriteBibliographyTitle(run.Formatter());
         for (uint32_t n : numbers) {
             // The first entry that cannot be had ends the document; what came before stays.
             TDBMDataBase *db = nullptr;
@@ -178,9 +195,14 @@ ServiceErrorCodes IFormatServiceImp::FormatRecords(IDatabaseList *, IRecordList 
             if (!db)
                 break;
             TDBMReadBracket read(*db);
-            if (!read.IsOpen() || !run.Format(*db, local))
+            if (!read.IsOpen() || !run.Load(*db, local, n))
                 break;
         }
+        run.AssignLetters();
+        run.Formatter().BeginOutput();
+        WriteBibliographyTitle(run.Formatter());
+        for (size_t i = 0; i < run.Loaded(); ++i)
+            run.Format(i);
         run.Formatter().EndOutput();
         SetOut<IString>(out, NewServiceString(run.Text()));
     });
@@ -198,14 +220,19 @@ ServiceErrorCodes IFormatServiceImp::FormatRecordIds(IDatabaseList *databases, c
         TDBMDataBase *view = list.Set().View();
         Require(view != nullptr);
         CFormatRun run(request, int(numbers.size()));
-        run.Formatter().BeginOutput();
         IStringList *texts = NewServiceStringList();
         CServiceHold hold(texts);
-        TDBMReadBracket read(*view);
-        Require(read.IsOpen());
-        for (uint32_t n : numbers) {
+        {
+            TDBMReadBracket read(*view);
+            Require(read.IsOpen());
+            for (uint32_t n : numbers)
+                Require(run.Load(*view, n, n));
+        }
+        run.AssignLetters();
+        run.Formatter().BeginOutput();
+        for (size_t i = 0; i < run.Loaded(); ++i) {
             run.Text().clear();
-            Require(run.Format(*view, n));
+            run.Format(i);
             texts->Add(run.Text().c_str());
         }
         SetOut<IStringList>(out, texts);

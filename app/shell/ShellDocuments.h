@@ -150,6 +150,9 @@ public:
     virtual std::string GetTitleText() const;
     // The shown reference was deleted elsewhere; answers whether the editor may close.
     virtual bool OnReferenceDeleted() { return true; }
+    // Another program is about to store references: an edit in progress ends first (the
+    // editor may ask its user to save); false when the user keeps editing.
+    virtual bool EndEditForOtherProgram() { return true; }
 
     // The database id of the reference shown (0xFFFF: none).
     uint16_t m_databaseId = 0xFFFF;

@@ -71,6 +71,14 @@ void VUZStrHandler::ToCompareForm(std::string &text) {
 }
 
 std::string &VUZStrHandler::RTFToCodes(std::string &text, int dropTrailingBlanks) {
+    return RTFToTaggedCodes(text, dropTrailingBlanks, true);
+}
+
+std::string &VUZStrHandler::RTFToAnsiCodes(std::string &text, int dropTrailingBlanks) {
+    return RTFToTaggedCodes(text, dropTrailingBlanks, false);
+}
+
+std::string &VUZStrHandler::RTFToTaggedCodes(std::string &text, int dropTrailingBlanks, bool oemText) {
     DBMStrHandler::RTFToCodes(text, dropTrailingBlanks);
     std::string oem;
     bool inSymbol = false;
@@ -88,7 +96,7 @@ std::string &VUZStrHandler::RTFToCodes(std::string &text, int dropTrailingBlanks
             inSymbol = false;
             continue;
         }
-        uint8_t converted = fAnsiToOem[b];
+        uint8_t converted = oemText ? fAnsiToOem[b] : b;
         if (!inSymbol || b < 32) {
             oem.push_back(static_cast<char>(converted));
         } else if (uint8_t partner = fCharMap.SymbolToOem(b)) {

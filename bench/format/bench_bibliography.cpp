@@ -86,7 +86,7 @@ void BM_FormatProcess(benchmark::State &state) {
     namespace fs = std::filesystem;
     const fs::path library = vlbench::CachedLibrary(kReferences);
     const fs::path build = vlbench::BuildFolder();
-    const std::string vlFormat = (build / "app" / "format" / "engine" / "vl-format").string();
+    const std::string vlFormat = (build / "bin" / "vl-format").string();
     const std::string style = (build.parent_path() / "content" / "Styles" / "Author-Date.os").string();
     if (library.empty() || !fs::exists(vlFormat) || !fs::exists(style)) {
         state.SkipWithError("no cached library, vl-format or author-date style");

@@ -5,7 +5,9 @@
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
 #include "foreign/legacy/LegacyCodes.h"
+#include "foreign/legacy/Vl6Bytes.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -275,6 +277,11 @@ int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest
         case kKindFreeText:
             value = std::make_unique<TDBMFreeTextType>(TDBMString(FromOld(joinLines(*cell), quick)));
             break;
+        case kKindNumber:
+            // A number (an edition) reads as its digits; 0 is an empty field.
+            if (const std::int16_t n = cell->asNumber(); n != 0)
+                value = std::make_unique<TDBMStrFieldType>(TDBMString(std::to_string(n)));
+            break;
         case kKindDate: {
             auto date = std::make_unique<TDBMPubDateType>();
             const Vl6DateValue &d = cell->date;
@@ -387,6 +394,13 @@ int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
                 cell->journal.periodicalId = EngineNumber(journal->GetTermNumber().Get());
             }
             break;
+        case kKindNumber: {
+            std::string text;
+            value->GetPlainText(text);
+            if (cell->bytes.size() >= 2)
+                putI16(cell->bytes.data(), static_cast<std::int16_t>(std::atoi(text.c_str())));
+            break;
+        }
         case kKindReprint:
             if (auto *reprint = dynamic_cast<TDBMReprintType *>(value)) {
                 const TVuzDate &d = reprint->GetRequestDate();

@@ -132,17 +132,45 @@ static int CitationSortType(const COutputStyleDoc &style, const VLDBRecord &reco
     return type;
 }
 
+namespace {
+
+// Records that share this key (authors and year) are told apart by year letters.
+std::string YearLetterKey(VLDBRecord &record) {
+    CAuthorList list;
+    list.Parse(record.GetField(4));
+    std::string key = GetAuthorListSortText(list, 255, 255).GetText();
+    for (char &c : key)
+        c = static_cast<char>(CharUpperA(static_cast<unsigned char>(c)));
+    return key + '\x01' + GetYearSortText(record, true, 0);
+}
+
+int YearLetterOf(const CAmbiguityMap *map, const VLDBRecord &record) {
+    if (!map)
+        return 0;
+    auto it = map->find(record.GetRecNum());
+    return it == map->end() ? 0 : it->second.letter;
+}
+
+// The part of `text` from its year letter on, when `text` is `head` with another year
+// letter: "Smith, 2019b" after "Smith, 2019a" gives "b". Empty when they differ otherwise.
+std::string LetterTail(const std::string &head, int headLetter, const std::string &text, int letter) {
+    size_t i = 0;
+    while (i < head.size() && i < text.size() && head[i] == text[i])
+        ++i;
+    if (i >= head.size() || i >= text.size() || head[i] != 'a' + headLetter - 1 ||
+        text[i] != 'a' + letter - 1)
+        return {};
+    if (head.compare(i + 1, std::string::npos, text, i + 1, std::string::npos) != 0)
+        return {};
+    return text.substr(i);
+}
+
+} // namespace
+
 void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map) {
     std::map<std::string, std::vector<VLDBRecord *>> groups;
-    for (VLDBRecord *r : records) {
-        CAuthorList list;
-        list.Parse(r->GetField(4));
-        std::string key = GetAuthorListSortText(list, 255, 255).GetText();
-        for (char &c : key)
-            c = static_cast<char>(CharUpperA(static_cast<unsigned char>(c)));
-        key += '\x01' + GetYearSortText(*r, true, 0);
-        groups[key].push_back(r);
-    }
+    for (VLDBRecord *r : records)
+        groups[YearLetterKey(*r)].push_back(r);
     for (auto &[key, members] : groups) {
         if (members.size() < 2)
             continue;
@@ -184,15 +212,31 @@ std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<
             SortRecordIndexes(order, keys, 0, static_cast<int>(order.size()) - 1);
         }
     }
+    // Letter format 0 ("2000a, b"): a work that follows one of the same authors and year
+    // is cited by its year letter alone.
+    const bool collapse =
+        style.m_citationLayoutEx.m_addLetter && style.m_citationLayoutEx.m_letterFormat == 0;
     std::string out;
+    std::string head, headKey; // the first citation of the run being collapsed
+    int headLetter = 0;
     for (uint32_t index : order) {
         const CitedRecord &c = group[index];
         std::string text = FormatOneCitation(style, *c.record, c.number, true, nullptr, ambiguity).GetText();
         if (text.empty())
             continue;
+        const int letter = collapse ? YearLetterOf(ambiguity, *c.record) : 0;
+        if (letter > 0 && headLetter > 0 && YearLetterKey(*c.record) == headKey) {
+            if (std::string tail = LetterTail(head, headLetter, text, letter); !tail.empty()) {
+                out += ", " + tail;
+                continue;
+            }
+        }
         if (!out.empty())
             out += layout.m_citationSeparator.GetText();
         out += text;
+        head = text;
+        headLetter = letter;
+        headKey = letter > 0 ? YearLetterKey(*c.record) : std::string();
     }
     if (out.empty())
         return out;

@@ -51,7 +51,9 @@ struct CitedRecord {
 };
 // A citation group: numbers with ranges for numeric styles, else the formatted
 // citations joined by the citation separator, inside the style's delimiters.
-// Author-date groups are ordered by the style's in-text citation order.
+// Author-date groups are ordered by the style's in-text citation order; with the letter
+// format "2000a, b" a work following one of the same authors and year is cited by its
+// year letter alone: "(Smith, 2019a, b; Jones, 2020)".
 std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
                                 CAmbiguityMap *ambiguity = nullptr);
 // Gives records with the same authors and year the letters a, b, ... in the order

@@ -1,5 +1,7 @@
 // Builders of the shipped output styles. Each style has a reference template for
-// every common reference type and a generic one for the rest. Templates are written
+// every common reference type and a generic one for the rest. Punctuation that joins
+// an optional part to what follows stays in that part's group ("{29} thesis,"), so
+// that a thesis without a degree loses the degree and its comma together. Templates are written
 // in a short form ("{4}" for field 4, "{P}" for the page numbers, "~" around italic
 // text) that is expanded to displayed field names and turned into stored markers.
 #include "ShippedStyles.h"
@@ -253,12 +255,15 @@ void BuildAuthorDate(COutputStyleDoc &doc) {
              false},
             {kConference, "|{4}|. {5}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
              false},
-            {kThesis, "|{4}|. {5}|. \"{3}.\"| {29} thesis|, {17}|.|", false, false},
+            {kThesis, "|{4}|. {5}|. \"{3}.\"| {29} thesis,| {17}|.|", false, false},
             {kReport, "|{4}|. {5}|. ~{3}~|. {29}| {12}|. {16}|: {17}|.|", false, false},
             {kOnline, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
         });
     SetAuthorCitation(doc, "|<Any Author>|, <Any Date>|", 3);
+    // "(Adams, 2004; Smith, 2019a, b)": citations by author and year, the works of one
+    // author and year joined by their letters.
+    doc.m_citationLayout.m_citationOrder = 1;
     OSReferenceLayout &list = doc.m_referenceListStyle;
     list.m_sortOrder = kSortAuthorDateTitle;
     list.m_numbering = 0;
@@ -326,7 +331,7 @@ void BuildFootnote(COutputStyleDoc &doc) {
              false},
             {kConference, "|{4}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
              false},
-            {kThesis, "|{4}|. \"{3}.\"| {29} thesis|, {17}|, {5}|.|", false, false},
+            {kThesis, "|{4}|. \"{3}.\"| {29} thesis,| {17},| {5}|.|", false, false},
             {kReport, "|{4}|. ~{3}~|. {29}| {12}|. {16}|: {17}|, {5}|.|", false, false},
             {kOnline, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},

@@ -43,6 +43,14 @@ CWnd *CapMainWindow() {
     return app ? app->m_pMainWnd : nullptr;
 }
 
+CRefEditDocBase *CapDockedEditorInUse() {
+    CZorlDoc *list = RefListDocument();
+    IRefListFrame *frame = list ? list->GetListFrame() : nullptr;
+    if (!frame || frame->GetActiveListId() == 0xFFFF)
+        return nullptr;
+    return list->GetDockedEditor();
+}
+
 namespace {
 // The settings store finds value names by id in the string table.
 void EnsureNames() {

@@ -18,6 +18,10 @@ class TDBMDataBase;
 
 CDBHDatabaseList *CapDatabases();
 CWnd *CapMainWindow();
+// The docked reference editor of the reference list window when that window shows a tab
+// (an edit may be in progress there), else null.
+class CRefEditDocBase;
+CRefEditDocBase *CapDockedEditorInUse();
 
 // Settings by string id; a missing value reads as the default.
 int CapReadInt(unsigned section, unsigned value, int defaultValue);

@@ -11,6 +11,7 @@
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
+#include "ShellDocuments.h"
 #include "ShellEventLoop.h"
 #include "VlCodePage.h"
 #include "database/access/CDBHDatabaseKinds.h"
@@ -135,6 +136,15 @@ bool CImportTaggedBase::Initialize() {
     CWnd *main = CapMainWindow();
     if (main && !main->IsWindowEnabled())
         throw CComError::Exception(0, CapUIText(capui::kTxtDialogOpen));
+    // An edit in progress in the reference list window ends before references arrive; the
+    // program comes to the front for the question and the focus goes back afterwards.
+    if (CRefEditDocBase *editor = CapDockedEditorInUse()) {
+        CCapFocusKeeper focus;
+        if (auto *frame = dynamic_cast<CFrameWnd *>(main))
+            frame->ActivateFrame();
+        if (!editor->EndEditForOtherProgram())
+            throw CComError::Exception(0, CapUIText(capui::kTxtExportCanceled));
+    }
     return true;
 }
 

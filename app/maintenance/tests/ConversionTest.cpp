@@ -1,15 +1,20 @@
 // Converting whole databases into new native ones: native and memory sources give the same
 // references; unreadable references are counted, a failed write stops the copy, a stop from
-// the progress callback ends it with 12050; the definition and the late fields.
+// the progress callback ends it with 12050; values of other kinds than the native field of
+// their number move to fields of their kind; the definition and the late fields.
 #include <gtest/gtest.h>
 
+#include "database/access/CDBHDatabaseKinds.h"
+#include "database/access/TVL6DataBase.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/ZorlEngine.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "database/testsupport/ZorlTestReferences.h"
+#include "foreign/legacy/LegacyCodes.h"
 #include "maintenance/DatabaseConverter.h"
 #include "maintenance/DefinitionMerge.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -91,9 +96,9 @@ TEST_F(ConversionTest, UnreadableReferencesAreCountedAndAFailedWriteStops) {
 }
 
 // A source whose fields hold other kinds than the native fields of the same numbers
-// (keywords in field 6, an abstract in field 7): the copy stops with the refusal instead
-// of ending "successfully" with references that cannot be read.
-TEST_F(ConversionTest, ValuesOfOtherKindsAreRefusedNotStoredUnreadable) {
+// (keywords in field 6, an abstract in field 7): each value moves to a field of its
+// kind and every converted reference reads back.
+TEST_F(ConversionTest, ValuesOfOtherKindsMoveToFieldsOfTheirKind) {
     CDBHMemoryDatabase source;
     TDBMReference ref = RefBuilder().Title("Other kinds").ref;
     auto keywords = std::make_unique<TDBMRepeatingSimpKeyType>();
@@ -108,13 +113,100 @@ TEST_F(ConversionTest, ValuesOfOtherKindsAreRefusedNotStoredUnreadable) {
     source.AddTitled("Plain");
     auto dest = NewNative("Dest");
     CDatabaseConverter converter;
-    EXPECT_EQ(converter.CopyReferences(source, *dest), 12051);
-    EXPECT_EQ(converter.Counts().added, 0);
+    EXPECT_EQ(converter.CopyReferences(source, *dest), 0);
+    EXPECT_EQ(converter.Counts().added, 2);
+    EXPECT_EQ(converter.Counts().unplacedValues, 0);
+    std::vector<std::string> seen;
     TDBMRecNum stored;
     for (int r = dest->GetFirstRecNum(stored, 0); r == 0; r = dest->GetNextRecNum(stored, 0)) {
         TDBMReference back;
-        EXPECT_EQ(dest->ReadWholeReference(stored, back), 0) << "every stored reference reads back";
+        ASSERT_EQ(dest->ReadWholeReference(stored, back), 0) << "every stored reference reads back";
+        seen.push_back(TextOf(back, 3) + " | " + TextOf(back, 6) + " | " +
+                       (TermsOf(back, 7).empty() ? "" : TermsOf(back, 7)[0]));
     }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Other kinds | An abstract | heart", "Plain |  | "}));
+}
+
+// A database of the previous format with its standard definition (keywords in 6, the
+// abstract in 7, notes in 12, an edition number in 13): every reference is kept, every
+// value lands in a field of its kind under its own label, and all of them read back.
+TEST_F(ConversionTest, PreviousFormatDatabaseKeepsEveryFieldUnderItsLabel) {
+    const std::string path = scratch.Path("Old");
+    const legacy::Vl6Definitions defs = legacy::Vl6Definitions::standard();
+    ASSERT_EQ(legacy::Vl6Database::create(TVL6DataBase::FolderOf(path), &defs), legacy::kOk);
+    auto old = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
+    old->SetPath(TDBMString(path));
+    ASSERT_EQ(old->Open(TDBMDataBase::kAccessAsAllowed), 0);
+    for (int type : {1, 2}) {
+        RefBuilder b;
+        b.ref.SetRefType(type);
+        b.Text(3, type == 1 ? "An article" : "A book")
+            .Authors({"Smith,J."})
+            .Year(1990 + type)
+            .Terms(6, {"heart", "lung"})
+            .Text(7, "The abstract")
+            .Text(9, "12")
+            .Text(10, "101-108")
+            .Text(12, "A note")
+            .Text(13, "2")
+            .Terms(14, {"Editor, E."});
+        if (type == 1)
+            b.Journal("Nature");
+        else
+            b.Terms(24, {"Series, S."});
+        auto reprint = std::make_unique<TDBMReprintType>();
+        reprint->SetStatus(1);
+        b.ref.SetField(8, std::move(reprint));
+        TDBMRecNum rec;
+        ASSERT_EQ(old->AddReference(rec, b.ref), 0) << type;
+    }
+
+    auto dest = NewNative("New");
+    CDatabaseConverter converter;
+    ASSERT_EQ(converter.CopyDefinition(*old->GetDatabaseDef(), *dest->GetDatabaseDef()), 0);
+    ASSERT_EQ(converter.CopyReferences(*old, *dest), 0);
+    EXPECT_EQ(converter.Counts().added, 2);
+    EXPECT_EQ(converter.Counts().unplacedValues, 0);
+    ASSERT_EQ(dest->Close(), 0);
+    dest = std::make_unique<TZorlDataBase>();
+    dest->SetPath(scratch.Path("New"));
+    ASSERT_EQ(dest->Open(1), 0);
+
+    // The fields of other kinds moved, with their labels; the others kept their numbers
+    // and took the old labels.
+    const TDBMDatabaseDef *def = dest->GetDatabaseDef();
+    for (int type : {1, 2}) {
+        const TDBMRefDefType *t = def->GetRefType(type);
+        for (auto [label, field] :
+             {std::pair{"Keywords", 7}, {"Abstract", 25}, {"Notes", 12}, {"Edition", 13}})
+            EXPECT_EQ(t->GetField(field)->GetLabel(), label) << type;
+    }
+    TDBMRecNum stored;
+    int read = 0;
+    for (int r = dest->GetFirstRecNum(stored, 0); r == 0; r = dest->GetNextRecNum(stored, 0)) {
+        TDBMReference back;
+        ASSERT_EQ(dest->ReadWholeReference(stored, back), 0);
+        ++read;
+        const int type = back.GetRefType();
+        SCOPED_TRACE(type);
+        EXPECT_EQ(TextOf(back, 3), type == 1 ? "An article" : "A book");
+        EXPECT_EQ(TermsOf(back, 4), std::vector<std::string>{"Smith,J."}); // the old format's term form
+        EXPECT_EQ(TermsOf(back, 7), (std::vector<std::string>{"heart", "lung"}));
+        EXPECT_EQ(TextOf(back, 25), "The abstract");
+        EXPECT_EQ(TextOf(back, 9), "12");
+        EXPECT_EQ(TextOf(back, 10), "101-108");
+        EXPECT_EQ(TextOf(back, 12), "A note");
+        EXPECT_EQ(TextOf(back, 13), "2");
+        EXPECT_EQ(TermsOf(back, 14), std::vector<std::string>{"Editor,E."});
+        const auto *reprint = dynamic_cast<const TDBMReprintType *>(back.GetField(8));
+        ASSERT_NE(reprint, nullptr);
+        EXPECT_EQ(reprint->GetStatus(), 1);
+        if (type == 1)
+            EXPECT_EQ(TextOf(back, 11), "Nature");
+        else
+            EXPECT_EQ(TermsOf(back, 24), std::vector<std::string>{"Series,S."});
+    }
+    EXPECT_EQ(read, 2);
 }
 
 TEST_F(ConversionTest, AStopFromTheProgressEndsWith12050) {

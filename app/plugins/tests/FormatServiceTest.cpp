@@ -120,6 +120,37 @@ TEST_F(FormatServiceTest, DestinationChoosesTheStreamAndTheTitleComesFirst) {
     EXPECT_EQ(std::string(text->Get()).find("Plant growth"), std::string::npos);
 }
 
+// Two works of one author in one year are told apart by year letters in the order of
+// their reference list, whichever way the plug-in asks for them.
+TEST_F(FormatServiceTest, SameAuthorAndYearGetYearLetters) {
+    std::vector<RefBuilder> refs(3);
+    refs[0].Id("1").Title("Tooth wear").Authors({"Marwick, B."}).Year(2019);
+    refs[1].Id("2").Title("Stone tools").Authors({"Marwick, B."}).Year(2019);
+    refs[2].Id("3").Title("Later work").Authors({"Marwick, B."}).Year(2020);
+    Held<IDatabase> db;
+    ASSERT_EQ(m_service->OpenDatabase(m_host.MakeDatabase("Twins", refs).c_str(), 1, db.Out()), kServiceOk);
+    ASSERT_EQ(m_list->Add(db.Get()), kServiceOk);
+    Held<IRecordList> all;
+    ASSERT_EQ(db->GetAllRecords(all.Out()), kServiceOk);
+    Held<IString> text;
+    ASSERT_EQ(m_format->FormatRecords(nullptr, all.Get(), Request("<destination>2</destination>").c_str(),
+                                      text.Out()),
+              kServiceOk);
+    const std::string list = text->Get();
+    EXPECT_NE(list.find("2019b. Tooth wear"), std::string::npos) << list;
+    EXPECT_NE(list.find("2019a. Stone tools"), std::string::npos) << list;
+    EXPECT_NE(list.find("2020. Later work"), std::string::npos) << list;
+
+    const std::string ids = "<RecordIDs>" + m_host.Id("Twins", 0) + m_host.Id("Twins", 1) + "</RecordIDs>";
+    Held<IStringList> texts;
+    ASSERT_EQ(m_format->FormatRecordIds(m_list.Get(), ids.c_str(),
+                                        Request("<destination>2</destination>").c_str(), texts.Out()),
+              kServiceOk);
+    ASSERT_EQ(texts->GetCount(), 2);
+    EXPECT_NE(std::string(texts->Get(0)).find("2019b. Tooth wear"), std::string::npos) << texts->Get(0);
+    EXPECT_NE(std::string(texts->Get(1)).find("2019a. Stone tools"), std::string::npos) << texts->Get(1);
+}
+
 TEST_F(FormatServiceTest, ExportIntoMemoryAndIntoAFile) {
     Held<IRecordList> hits;
     ASSERT_EQ(m_list->Search("<query><term field=\"Authors\">Smith*</term></query>", hits.Out()), kServiceOk);

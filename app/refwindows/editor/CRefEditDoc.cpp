@@ -214,6 +214,14 @@ bool CRefEditDoc::TakeTypedText() {
     return m_modified;
 }
 
+bool CRefEditDoc::EndEditForOtherProgram() {
+    // Nothing changed: SaveReference answers kSaved without asking.
+    if (SaveReference(1) == kCancelled)
+        return false;
+    UpdateAllViews(nullptr);
+    return true;
+}
+
 bool CRefEditDoc::OnReferenceDeleted() {
     if (!m_modified)
         return true;

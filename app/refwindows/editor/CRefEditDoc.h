@@ -58,6 +58,7 @@ public:
     BOOL IsEditingReference(const CDBHDatabase *database, uint32_t recordNumber) const override;
     std::string GetTitleText() const override;
     bool OnReferenceDeleted() override;
+    bool EndEditForOtherProgram() override;
     void SetPathName(const std::string &, BOOL) override {}
     BOOL CanCloseFrame(CFrameWnd *frame) override;
     BOOL SaveModified() override { return m_modified ? FALSE : TRUE; }

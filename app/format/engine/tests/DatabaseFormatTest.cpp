@@ -97,7 +97,7 @@ TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {
     RunTool("--cite " + std::to_string(recs[1]) + " " + style, rc);
     EXPECT_EQ(rc, 3) << "a record number is no Ref ID";
     const std::string authorDate = std::string("\"") + VL_SHIPPED_STYLES + "/Author-Date.os\" " + fBase;
-    EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Zeller and Kohl, 1998; Adams, 2004)\n");
+    EXPECT_EQ(RunTool("--cite " + both + authorDate, rc), "(Adams, 2004; Zeller and Kohl, 1998)\n");
     RunTool(style + " " + std::to_string(recs[0]) + " 99", rc);
     EXPECT_EQ(rc, 3) << "an unreadable record is reported";
 }
@@ -179,7 +179,7 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
                                   "Zhang, Wei. 2001. Loess.\r\n\r\n");
     EXPECT_EQ(rc, 0);
     const std::string marwick = "M1,M2 ";
-    EXPECT_EQ(RunTool("--cite " + marwick + style, rc), "(Marwick, 2019b; Marwick, 2019a)\n");
+    EXPECT_EQ(RunTool("--cite " + marwick + style, rc), "(Marwick, 2019a, b)\n");
     const std::string subjects = RunTool("--subject 4 " + style, rc);
     EXPECT_NE(subjects.find("Marwick, Ben. 2019a. Stone tools."), std::string::npos) << subjects;
     EXPECT_NE(subjects.find("Marwick, Ben. 2019b. Tooth wear."), std::string::npos) << subjects;

@@ -383,12 +383,62 @@ TEST(Citations, AuthorDateGroupsWithLetters) {
     EXPECT_EQ(letters[1].letter, 2);
     EXPECT_EQ(letters.count(3), 0u);
     std::vector<CitedRecord> group = {{&recs[1], 2}, {&recs[2], 3}, {&recs[0], 1}};
+    doc.m_citationLayoutEx.m_letterFormat = 1; // "2000a, 2000b"
     EXPECT_EQ(FormatCitationGroup(doc, group, &letters), "(Adams, 2004; Smith, 1998a; Smith, 1998b)");
     // Numeric styles: numbers from the reference list, joined into ranges.
     doc.m_numericCitation = 1;
     doc.m_citationLayout.m_citationSeparator = ", ";
     std::vector<CitedRecord> numbers = {{&recs[0], 3}, {&recs[1], 1}, {&recs[2], 2}};
     EXPECT_EQ(FormatCitationGroup(doc, numbers), "(1-3)");
+}
+
+// Letter format "2000a, b": works of one author and year that follow one another in a
+// citation give their year letters after the first.
+TEST(Citations, CollapsedYearLetters) {
+    COutputStyleDoc doc;
+    CCitationStyle cite;
+    cite.m_template = CStyledString(Stored("|{255}|, {253}|"));
+    cite.m_authors[0].m_names.m_firstOrder = 3;
+    cite.m_authors[0].m_names.m_otherOrder = 3;
+    cite.m_dates[0].m_enabled = 1;
+    cite.m_dates[0].m_first = cite.m_dates[0].m_second = 3;
+    cite.m_dates[0].m_third = 2;
+    cite.m_dates[0].m_yearFormat = 0;
+    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, cite), 0);
+    doc.m_numericCitation = 0;
+    std::vector<VLDBRecord> recs = {
+        Record({{4, "Smith, J."}, {5, "2019"}, {3, "A"}}), Record({{4, "Smith, J."}, {5, "2019"}, {3, "B"}}),
+        Record({{4, "Smith, J."}, {5, "2019"}, {3, "C"}}), Record({{4, "Adams, C."}, {5, "2004"}}),
+        Record({{4, "Smith, J."}, {5, "2021"}}),           Record({{4, "Smith, J.\nLee, K."}, {5, "2019"}})};
+    for (size_t i = 0; i < recs.size(); ++i)
+        recs[i].SetRecNum(static_cast<int32_t>(i + 1));
+    CAmbiguityMap letters;
+    AssignYearLetters({&recs[0], &recs[1], &recs[2], &recs[3], &recs[4], &recs[5]}, letters);
+    struct Case {
+        std::vector<size_t> cited;
+        int order; // in-text citation order
+        int letterFormat;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {{1, 0}, 1, 0, "(Smith, 2019a, b)"},
+        {{2, 3, 0, 1}, 1, 0, "(Adams, 2004; Smith, 2019a, b, c)"},
+        {{0, 1}, 1, 1, "(Smith, 2019a; Smith, 2019b)"},
+        // In citation order only neighbours are joined.
+        {{0, 3, 1}, 0, 0, "(Smith, 2019a; Adams, 2004; Smith, 2019b)"},
+        {{1, 0}, 0, 0, "(Smith, 2019b, a)"},
+        // Other years or other author lists keep their full citation.
+        {{0, 4}, 1, 0, "(Smith, 2019a; Smith, 2021)"},
+        {{0, 5}, 0, 0, "(Smith, 2019a; Smith and Lee, 2019)"},
+    };
+    for (const Case &c : cases) {
+        doc.m_citationLayout.m_citationOrder = c.order;
+        doc.m_citationLayoutEx.m_letterFormat = c.letterFormat;
+        std::vector<CitedRecord> group;
+        for (size_t i : c.cited)
+            group.push_back({&recs[i], static_cast<int>(i + 1)});
+        EXPECT_EQ(FormatCitationGroup(doc, group, &letters), c.expected) << c.expected;
+    }
 }
 
 } // namespace

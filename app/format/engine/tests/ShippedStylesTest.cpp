@@ -78,6 +78,13 @@ const std::map<std::string, Fields> &References() {
            {29, "PhD"},
            {16, "Tucson"},
            {17, "University of Arizona"}}}},
+        {"thesis without degree",
+         {29,
+          {{4, "Eze, Ada"},
+           {5, "2013"},
+           {3, "Wells of the Sahel"},
+           {16, "Tucson"},
+           {17, "University of Arizona"}}}},
         {"conference",
          {12,
           {{4, "Hamelryck, Thomas\nManderick, Bernard"},
@@ -250,6 +257,10 @@ const Expected kTable[] = {
      "Okafor C. Groundwater recharge in semi-arid basins [PhD thesis]. Tucson: University of Arizona; 2014.",
      "Okafor, Chidi. \"Groundwater recharge in semi-arid basins.\" PhD thesis, University of Arizona, 2014.",
      "Okafor, Chidi. *Groundwater recharge in semi-arid basins*. 2014. University of Arizona, PhD thesis."},
+    {"thesis without degree", "Eze, Ada. 2013. \"Wells of the Sahel.\" University of Arizona.",
+     "Eze A. Wells of the Sahel. Tucson: University of Arizona; 2013.",
+     "Eze, Ada. \"Wells of the Sahel.\" University of Arizona, 2013.",
+     "Eze, Ada. *Wells of the Sahel*. 2013. University of Arizona."},
     {"conference",
      "Hamelryck, Thomas and Bernard Manderick. 2003. \"Protein structure from fragments.\" In *Proceedings "
      "of "
@@ -320,7 +331,7 @@ TEST(ShippedStyles, SameAuthorAndYearGetYearLetters) {
     std::vector<VLDBRecord *> pointers{&records[0], &records[1], &records[2]};
     CAmbiguityMap letters = YearLettersForStyle(pointers, doc);
     EXPECT_EQ(FormatCitationGroup(doc, {{&records[0], 0}, {&records[1], 0}}, &letters),
-              "(Marwick, 2019b; Marwick, 2019a)");
+              "(Marwick, 2019a, b)");
     COutputStyleDoc numbered;
     ASSERT_TRUE(OpenShipped(numbered, "Numbered Alphabetical"));
     EXPECT_TRUE(YearLettersForStyle(pointers, numbered).empty()) << "numbers tell numbered entries apart";

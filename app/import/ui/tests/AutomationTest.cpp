@@ -7,6 +7,7 @@
 #include "ComRuntime.h"
 #include "ImportAutomation.h"
 #include "ImportUITestEnv.h"
+#include "ShellDocuments.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -180,6 +181,65 @@ TEST_F(AutomationTest, DialogOpenRefusesInitialize) {
     }
     app->m_pMainWnd->EnableWindow(TRUE);
     EXPECT_TRUE(d.Call("Initialize").GetBool());
+}
+
+namespace {
+
+// A reference list window with a tab and a docked editor whose user answers the question
+// about the edit in progress as the test says.
+int gEditorAnswers = 0; // times the editor was asked
+bool gEditorAgrees = true;
+
+class TestDockedEditor : public CRefEditDocBase {
+public:
+    bool EndEditForOtherProgram() override {
+        ++gEditorAnswers;
+        return gEditorAgrees;
+    }
+};
+
+} // namespace
+
+class TestListFrame : public CRefListBareFrame, public IRefListFrame {
+    VL_DECLARE_DYNCREATE(TestListFrame)
+public:
+    void ShowDatabaseTab(uint16_t) override {}
+    int AddDatabaseTab(uint16_t) override { return 1; }
+    int RemoveDatabaseTab(uint16_t) override { return 0; }
+    uint16_t GetActiveListId() override { return 1; }
+    void SelectFirstRow() override {}
+};
+VL_IMPLEMENT_DYNCREATE(TestListFrame, CRefListBareFrame)
+
+// An edit in progress in the reference list window ends before an import from another
+// program; when its user keeps editing, Initialize raises "Export to Vellicor canceled."
+TEST_F(AutomationTest, EditInProgressEndsFirstOrCancelsInitialize) {
+    struct Classes {
+        Classes() {
+            SetRefListWindowClasses(VL_RUNTIME_CLASS(TestListFrame), nullptr);
+            SetRefEditWindowClasses(nullptr, nullptr, nullptr,
+                                    [] { return std::unique_ptr<CRefEditDocBase>(new TestDockedEditor); });
+        }
+        ~Classes() {
+            SetRefListWindowClasses(nullptr, nullptr);
+            SetRefEditWindowClasses(nullptr, nullptr, nullptr, nullptr);
+        }
+    } classes;
+    ASSERT_TRUE(Start());
+    OpenNewDatabase("Edited");
+    CDispatchDriver d = Make<CImportTaggedReference>();
+    gEditorAnswers = 0;
+    gEditorAgrees = true;
+    EXPECT_TRUE(d.Call("Initialize").GetBool());
+    EXPECT_EQ(gEditorAnswers, 1) << "the list window's editor was asked";
+    gEditorAgrees = false;
+    try {
+        d.Call("Initialize");
+        ADD_FAILURE() << "no exception";
+    } catch (const CComError &e) {
+        EXPECT_EQ(e.Text(), "Export to Vellicor canceled.");
+    }
+    EXPECT_EQ(gEditorAnswers, 2);
 }
 
 // A second program imports over the session bus while this one serves the objects.
