@@ -198,6 +198,10 @@ bool CTermBrowserWnd::Place() {
     return PlaceBesideCaret(false);
 }
 
+BOOL CTermBrowserWnd::WantsEditKey(UINT vk) const {
+    return (vk == VK_RETURN || vk == VK_ESCAPE) && IsWindow() && IsWindowVisible();
+}
+
 bool CTermBrowserWnd::ShowBrowser(bool show) {
     if (!EditUsable())
         return false;
