@@ -1,7 +1,12 @@
 // penroost-run: commands of the word-processor add-in run from a shell.
 //   penroost-run archive dump KIND FILE   names each field of an archived record
 //   penroost-run archive kinds            lists the record kinds
+//   penroost-run doc list F.docx          stories, fields, variables and sources of a document
+//   penroost-run doc setvar F.docx N V    sets document variable N (exact case) to V in place
+//   penroost-run search WORDS...          author, year and title of the references found
 #include "ArchiveDump.h"
+#include "DocCommands.h"
+#include "SearchCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -14,6 +19,9 @@ namespace {
 int Usage(std::ostream &out, int code) {
     out << "usage: penroost-run archive dump KIND FILE\n"
            "       penroost-run archive kinds\n"
+           "       penroost-run doc list FILE.docx\n"
+           "       penroost-run doc setvar FILE.docx NAME VALUE\n"
+           "       penroost-run search WORDS...\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -24,10 +32,16 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h")
         return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
+    if (args.size() >= 2 && args[0] == "search")
+        return penroost::RunSearchCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (args.size() == 2 && args[0] == "archive" && args[1] == "kinds") {
         std::cout << penroost::ArchiveKinds();
         return 0;
     }
+    if (args.size() == 3 && args[0] == "doc" && args[1] == "list")
+        return penroost::DocList(args[2], std::cout, std::cerr);
+    if (args.size() == 5 && args[0] == "doc" && args[1] == "setvar")
+        return penroost::DocSetVar(args[2], args[3], args[4], std::cerr);
     if (args.size() != 4 || args[0] != "archive" || args[1] != "dump")
         return Usage(std::cerr, 2);
     std::ifstream in(args[3], std::ios::binary);

@@ -1,1 +1,1 @@
-set(BENCH_DEPS vl_wpsettings)
+set(BENCH_DEPS vl_wpsettings vl_wpplugin)

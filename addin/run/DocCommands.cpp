@@ -1,0 +1,121 @@
+// penroost-run doc list / doc setvar over the word processor's object model.
+#include "DocCommands.h"
+
+#include "VlCodePage.h"
+#include "WordModel.h"
+
+namespace penroost {
+
+namespace {
+
+using namespace wordproc;
+
+// A story's text for one line: structure characters and controls as \xNN escapes.
+std::string Show(const std::u16string &text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x20 || c == kContentControlStart || c == kContentControlEnd || c == u'\\') {
+            char buf[12];
+            snprintf(buf, sizeof buf, c == u'\\' ? "\\\\" : c > 0xFF ? "\\u%04X" : "\\x%02X", c);
+            out += buf;
+        } else {
+            out += vl::os::WideToUtf8(std::u16string_view(&c, 1));
+        }
+    }
+    return out;
+}
+
+const char *StoryName(int type) {
+    switch (type) {
+    case wdMainTextStory:
+        return "main";
+    case wdFootnotesStory:
+        return "footnotes";
+    case wdEndnotesStory:
+        return "endnotes";
+    case wdCommentsStory:
+        return "comments";
+    default:
+        return "textframe";
+    }
+}
+
+void ListStory(Range &story, int number, std::ostream &out) {
+    out << "story " << number << " " << StoryName(story.StoryType()) << " " << story.End() << ": \""
+        << Show(story.Text()) << "\"\n";
+    auto fields = story.GetFields();
+    const int n = fields->Count();
+    for (int i = 1; i <= n; ++i) {
+        auto f = fields->Item(i);
+        // Fields nested in another field's code are shown below it.
+        int depth = 0;
+        for (int j = 1; j < i; ++j) {
+            auto outer = fields->Item(j);
+            if (f->Code()->Start() > outer->Code()->Start() && f->Result()->End() < outer->Result()->End())
+                ++depth;
+        }
+        out << std::string(2 * depth + 2, ' ') << "field " << i << " type " << f->Type() << " code \""
+            << Show(f->Code()->Text()) << "\" result \"" << Show(f->Result()->Text()) << "\"";
+        if (!f->Data().empty())
+            out << " data " << f->Data().size() << " bytes";
+        if (f->Locked())
+            out << " locked";
+        out << "\n";
+    }
+}
+
+} // namespace
+
+int DocList(const std::string &path, std::ostream &out, std::ostream &err) {
+    try {
+        auto app = CreateFileApplication();
+        auto doc = app->GetDocuments()->Open(path);
+        auto stories = doc->GetStoryRanges();
+        int number = 0;
+        for (int type = wdMainTextStory; type <= wdTextFrameStory; ++type) {
+            std::shared_ptr<Range> story;
+            try {
+                story = stories->Item(type);
+            } catch (const WordError &) {
+                continue; // the document has no story of this type
+            }
+            for (; story; story = story->NextStoryRange())
+                ListStory(*story, ++number, out);
+        }
+        auto vars = doc->GetVariables();
+        for (int i = 1; i <= vars->Count(); ++i) {
+            auto v = vars->Item(i);
+            out << "variable \"" << Show(v->Name()) << "\" = \"" << Show(v->Value()) << "\"\n";
+        }
+        for (const auto &s : doc->Sources())
+            out << "source \"" << Show(s.Tag) << "\" " << s.XML.size() << " bytes\n";
+        return 0;
+    } catch (const WordError &e) {
+        err << "penroost-run: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int DocSetVar(const std::string &path, const std::string &name, const std::string &value, std::ostream &err) {
+    try {
+        auto app = CreateFileApplication();
+        auto doc = app->GetDocuments()->Open(path);
+        auto vars = doc->GetVariables();
+        const std::u16string n = vl::os::Utf8ToWide(name), v = vl::os::Utf8ToWide(value);
+        bool found = false;
+        for (int i = 1; i <= vars->Count() && !found; ++i)
+            if (vars->Item(i)->Name() == n) {
+                vars->Item(i)->SetValue(v);
+                found = true;
+            }
+        if (!found)
+            vars->Add(n, v);
+        doc->Save();
+        return 0;
+    } catch (const WordError &e) {
+        err << "penroost-run: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace penroost

@@ -1,0 +1,133 @@
+// What the link's tests share: an own settings folder, the automation runtime (on the session
+// bus when there is one), a fake dispatch server that records what it gets, and sinks that
+// record what they are told.
+#pragma once
+
+#include "AddinTestEnv.h"
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "LinkText.h"
+#include "VLServerInterfaces.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace penroost::test {
+
+// One call the fake server received: its dispatch id and its arguments as they arrived.
+struct ReceivedCall {
+    vlcom::DISPID id;
+    std::vector<vlcom::Variant> args;
+};
+
+// A dispatch server whose members 1..n answer through handlers given by the test; every call
+// is recorded. A member without a handler answers an empty result.
+class FakeDispatchServer : public vlcom::CDispatchObject {
+public:
+    using Handler = std::function<void(vlcom::DispArgs &)>;
+    explicit FakeDispatchServer(int members) {
+        for (int id = 1; id <= members; ++id)
+            AddMethod("M" + std::to_string(id), -1, [this, id](vlcom::DispArgs &a) {
+                ReceivedCall call{id, {}};
+                for (size_t i = 0; i < a.Count(); ++i)
+                    call.args.push_back(a[i]);
+                calls.push_back(call);
+                if (auto it = handlers.find(id); it != handlers.end())
+                    it->second(a);
+            });
+    }
+    int CountOf(vlcom::DISPID id) const {
+        int n = 0;
+        for (const ReceivedCall &c : calls)
+            n += c.id == id ? 1 : 0;
+        return n;
+    }
+
+    std::map<vlcom::DISPID, Handler> handlers;
+    std::vector<ReceivedCall> calls;
+};
+
+// The runtime, with the fake registered in this process under `progId`.
+class LinkTest : public AddinSettingsTest {
+protected:
+    void SetUp() override {
+        AddinSettingsTest::SetUp();
+        busUp = vlcom::ComInitialize() == vlcom::S_OK;
+        link::SetErrorReporter([this](const std::string &text) { errors.push_back(text); });
+    }
+    void TearDown() override {
+        link::SetErrorReporter({});
+        if (cookie != 0)
+            vlcom::ComRevokeClassObject(cookie);
+        if (server != nullptr)
+            server->Release();
+        vlcom::ComUninitialize();
+        AddinSettingsTest::TearDown();
+    }
+    // Serves `members` members as the class `progId` in this process.
+    FakeDispatchServer &Serve(const char *progId, int members) {
+        server = new CBaseObject<FakeDispatchServer>(members);
+        server->AddRef();
+        vlcom::Guid clsid = vlcom::Guid::New();
+        CBaseObject<FakeDispatchServer> *s = server;
+        EXPECT_EQ(vlcom::ComRegisterClassObject(
+                      clsid, progId,
+                      [s](vlcom::IDispatch **out) {
+                          s->AddRef();
+                          *out = s;
+                          return vlcom::S_OK;
+                      },
+                      &cookie),
+                  vlcom::S_OK);
+        return *server;
+    }
+
+    bool busUp = false;
+    CBaseObject<FakeDispatchServer> *server = nullptr;
+    uint32_t cookie = 0;
+    std::vector<std::string> errors;
+};
+
+// A format sink that records what it is told.
+class RecordingFormatSink : public VL::IFormatSink {
+public:
+    bool OnUpdate(const std::u16string &message, int32_t, int32_t, int32_t value) override {
+        events.push_back("update " + link::ToAnsi(message) + " " + std::to_string(value));
+        return answer;
+    }
+    void OnAbort() override { events.push_back("abort"); }
+    void OnComplete(VL::IFormatResult *result) override {
+        events.push_back("complete " + std::to_string(result->Result.FormattedCitations.size()));
+    }
+    bool answer = true;
+    std::vector<std::string> events;
+
+protected:
+    ~RecordingFormatSink() = default;
+};
+
+// A document sink over a fixed list of citations.
+class ListDocumentSink : public VL::IMDLSink {
+public:
+    std::u16string GetDocName() override { return u"Chapter 1.odt"; }
+    int32_t GetDocID() override { return 77; }
+    void GetCitations(std::vector<VL::Citation> &out) override {
+        ++asked;
+        out.insert(out.end(), citations.begin(), citations.end());
+    }
+    std::vector<VL::Citation> citations;
+    int asked = 0;
+
+protected:
+    ~ListDocumentSink() = default;
+};
+
+template <class T> Kestrelwood::CBaseObject<T> *NewCounted() {
+    auto *p = new Kestrelwood::CBaseObject<T>();
+    p->Retain();
+    return p;
+}
+
+} // namespace penroost::test

@@ -1,0 +1,183 @@
+// Zip reading and writing through minizip, with raw copies of unchanged entries.
+#include "DocxPackage.h"
+#include "WordModel.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace wordproc {
+
+namespace {
+
+struct UnzCloser {
+    void operator()(void *p) const { unzClose(p); }
+};
+
+bool ReadCurrent(unzFile uf, std::string &out, bool raw, int *method, int *level) {
+    if (unzOpenCurrentFile2(uf, method, level, raw ? 1 : 0) != UNZ_OK)
+        return false;
+    char buf[65536];
+    int n;
+    while ((n = unzReadCurrentFile(uf, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    const int close = unzCloseCurrentFile(uf);
+    return n == 0 && (raw || close == UNZ_OK);
+}
+
+} // namespace
+
+bool DocxPackage::Read(const std::string &path, std::string &error) {
+    m_path = path;
+    m_entries.clear();
+    std::unique_ptr<void, UnzCloser> uf(unzOpen64(path.c_str()));
+    if (!uf) {
+        error = "not a zip package";
+        return false;
+    }
+    int rc = unzGoToFirstFile(uf.get());
+    while (rc == UNZ_OK) {
+        unz_file_info64 info;
+        char name[1024];
+        if (unzGetCurrentFileInfo64(uf.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            error = "damaged zip directory";
+            return false;
+        }
+        PackageEntry e;
+        e.name = name;
+        e.crc = static_cast<uint32_t>(info.crc);
+        e.size = info.uncompressed_size;
+        e.dosDate = static_cast<uint32_t>(info.dosDate);
+        e.internalAttr = static_cast<uint32_t>(info.internal_fa);
+        e.externalAttr = static_cast<uint32_t>(info.external_fa);
+        if (!ReadCurrent(uf.get(), e.compressed, true, &e.method, &e.level)) {
+            error = "damaged zip entry " + e.name;
+            return false;
+        }
+        m_entries.push_back(std::move(e));
+        rc = unzGoToNextFile(uf.get());
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE) {
+        error = "damaged zip directory";
+        return false;
+    }
+    return true;
+}
+
+bool DocxPackage::Has(const std::string &name) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto &e) { return e.name == name; });
+}
+
+std::optional<std::string> DocxPackage::Part(const std::string &name) const {
+    for (const auto &e : m_entries) {
+        if (e.name != name)
+            continue;
+        if (e.method == 0)
+            return e.compressed;
+        // A part is unpacked in memory: a size no document part reaches is refused before
+        // anything is allocated for it.
+        constexpr uint64_t kMaxPartSize = uint64_t(1) << 30;
+        if (e.method != Z_DEFLATED || e.size > kMaxPartSize)
+            return std::nullopt;
+        std::string out(e.size, '\0');
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            return std::nullopt;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(e.compressed.data()));
+        z.avail_in = static_cast<uInt>(e.compressed.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        const int rc = inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        if (rc != Z_STREAM_END || z.total_out != e.size ||
+            crc32(0, reinterpret_cast<const Bytef *>(out.data()), static_cast<uInt>(out.size())) != e.crc)
+            return std::nullopt;
+        return out;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+uint32_t DosNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<uint32_t>(((tm.tm_year - 80) << 25) | ((tm.tm_mon + 1) << 21) | (tm.tm_mday << 16) |
+                                 (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+void AddEntry(zipFile zf, const std::string &name, const std::string &bytes, uint32_t dosDate,
+              const std::string &tmp) {
+    zip_fileinfo zi{};
+    zi.dosDate = dosDate;
+    if (zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
+        zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
+        zipCloseFileInZip(zf) != ZIP_OK) {
+        zipClose(zf, nullptr);
+        std::remove(tmp.c_str());
+        throw WordError(kErrFile, "cannot write " + name);
+    }
+}
+
+} // namespace
+
+void WritePackage(const std::string &path, const DocxPackage *original,
+                  const std::vector<std::pair<std::string, std::optional<std::string>>> &parts) {
+    const std::string tmp = path + ".vltmp";
+    zipFile zf = zipOpen64(tmp.c_str(), APPEND_STATUS_CREATE);
+    if (!zf)
+        throw WordError(kErrFile, "cannot create " + path);
+    auto replacement =
+        [&](const std::string &name) -> const std::pair<std::string, std::optional<std::string>> * {
+        for (const auto &p : parts)
+            if (p.first == name)
+                return &p;
+        return nullptr;
+    };
+    const uint32_t now = DosNow();
+    if (original) {
+        for (const auto &e : original->Entries()) {
+            if (const auto *r = replacement(e.name)) {
+                if (r->second)
+                    AddEntry(zf, e.name, *r->second, e.dosDate, tmp);
+                continue;
+            }
+            zip_fileinfo zi{};
+            zi.dosDate = e.dosDate;
+            zi.internal_fa = e.internalAttr;
+            zi.external_fa = e.externalAttr;
+            if (zipOpenNewFileInZip2_64(zf, e.name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, e.method,
+                                        e.level, 1, e.size >= 0xFFFFFFFFull) != ZIP_OK ||
+                zipWriteInFileInZip(zf, e.compressed.data(), static_cast<unsigned>(e.compressed.size())) !=
+                    ZIP_OK ||
+                zipCloseFileInZipRaw64(zf, e.size, e.crc) != ZIP_OK) {
+                zipClose(zf, nullptr);
+                std::remove(tmp.c_str());
+                throw WordError(kErrFile, "cannot write " + e.name);
+            }
+        }
+    }
+    for (const auto &p : parts)
+        if (p.second && (!original || !original->Has(p.first)))
+            AddEntry(zf, p.first, *p.second, now, tmp);
+    if (zipClose(zf, nullptr) != ZIP_OK) {
+        std::remove(tmp.c_str());
+        throw WordError(kErrFile, "cannot write " + path);
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        throw WordError(kErrFile, "cannot replace " + path + ": " + ec.message());
+    }
+}
+
+} // namespace wordproc

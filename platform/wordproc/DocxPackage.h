@@ -1,0 +1,44 @@
+// The zip package of a `.docx` file: every entry kept as its compressed bytes, so that parts
+// nothing changed are written back exactly as they were read.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wordproc {
+
+struct PackageEntry {
+    std::string name;
+    std::string compressed; // the stored bytes of the entry
+    int method = 0;         // 0 stored, 8 deflated
+    int level = 0;
+    uint32_t crc = 0;
+    uint64_t size = 0; // uncompressed size
+    uint32_t dosDate = 0;
+    uint32_t internalAttr = 0, externalAttr = 0;
+};
+
+class DocxPackage {
+public:
+    // Reads every entry of the zip file; false with `error` when it is not a readable zip.
+    bool Read(const std::string &path, std::string &error);
+    const std::vector<PackageEntry> &Entries() const { return m_entries; }
+    bool Has(const std::string &name) const;
+    // The uncompressed bytes of an entry, none when absent or damaged.
+    std::optional<std::string> Part(const std::string &name) const;
+
+private:
+    std::string m_path;
+    std::vector<PackageEntry> m_entries;
+};
+
+// Writes a package: the entries of `original` in their order (each replaced by the bytes of
+// `parts` when given there, else copied as stored), then the parts that are new. A part
+// mapped to an empty optional is left out. Written to a temporary file renamed into place.
+void WritePackage(const std::string &path, const DocxPackage *original,
+                  const std::vector<std::pair<std::string, std::optional<std::string>>> &parts);
+
+} // namespace wordproc

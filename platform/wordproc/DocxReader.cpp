@@ -1,0 +1,463 @@
+// Reads a `.docx` package into the shared content model: the main text, notes, comments,
+// text frames, fields (complex and simple), document variables and bibliography sources.
+// XML the model does not read stays attached to its position as raw bytes.
+#include "DocxSource.h"
+#include "VlCodePage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wordproc {
+
+void DocxSourceDeleter::operator()(DocxSource *p) const {
+    delete p;
+}
+
+namespace {
+
+bool IsOn(const XmlNode &n) {
+    const std::string *v = n.Attr("w:val");
+    return !v || !(*v == "0" || *v == "false" || *v == "off");
+}
+
+std::string Str(std::string_view v) {
+    return std::string(v);
+}
+
+class Builder {
+public:
+    Builder(Model &m, DocxSource &src) : m(m), src(src) {}
+
+    // Paragraph containers: the body, tables, rows, cells, block content controls, notes.
+    void Block(const XmlTree &t, const XmlNode &n, Story &s, const std::string &note) {
+        for (const auto &c : n.children) {
+            if (c->Is("w:p"))
+                Paragraph(t, *c, s, note);
+            else if (!c->Is("w:sectPr") && !c->Is("w:tblPr") && !c->Is("w:tcPr") && !c->Is("w:trPr") &&
+                     !c->Is("w:sdtPr") && !c->Is("w:del") && !c->Is("w:moveFrom"))
+                Block(t, *c, s, note);
+        }
+    }
+
+private:
+    Model &m;
+    DocxSource &src;
+    std::vector<Anchor> pending; // XML waiting for the next character
+    std::vector<uint32_t> open;  // fields open in the story being read
+
+    void Push(Story &s, char16_t ch, uint32_t format, uint32_t info) {
+        Cell c{ch, format, info, 0};
+        if (!pending.empty()) {
+            m.anchorLists.push_back(std::move(pending));
+            pending.clear();
+            c.anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
+        }
+        s.cells.push_back(c);
+    }
+    uint32_t Object(const XmlTree &t, const XmlNode *n, std::string raw) {
+        ObjectInfo o;
+        o.raw = std::move(raw);
+        o.node = n;
+        m.objects.push_back(std::move(o));
+        (void)t;
+        return static_cast<uint32_t>(m.objects.size() - 1);
+    }
+    void Text(Story &s, const std::string &utf8, uint32_t format) {
+        // Most text is ASCII: it needs no conversion.
+        if (std::all_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            for (char c : utf8)
+                Push(s, static_cast<char16_t>(c), format, 0);
+            return;
+        }
+        for (char16_t ch : vl::os::Utf8ToWide(utf8))
+            Push(s, ch, format, 0);
+    }
+
+    void Paragraph(const XmlTree &t, const XmlNode &p, Story &s, const std::string &note) {
+        ParaInfo info;
+        info.node = &p;
+        info.noteId = note;
+        for (const auto &c : p.children) {
+            if (c->Is("w:pPr"))
+                info.pPr = Str(t.Whole(*c));
+            else
+                Inline(t, *c, s, note);
+        }
+        src.boundParagraphs.insert(&p);
+        Push(s, kParagraphMark, 0, m.NewParagraph(info));
+    }
+
+    uint32_t Format(const XmlTree &t, const XmlNode *rPr) {
+        if (!rPr)
+            return 0;
+        RunFormat f;
+        f.raw = Str(t.Whole(*rPr));
+        for (const auto &c : rPr->children) {
+            const std::string *val = c->Attr("w:val");
+            if (c->Is("w:b"))
+                f.font.Bold = IsOn(*c);
+            else if (c->Is("w:i"))
+                f.font.Italic = IsOn(*c);
+            else if (c->Is("w:caps"))
+                f.font.AllCaps = IsOn(*c);
+            else if (c->Is("w:noProof"))
+                f.noProof = IsOn(*c);
+            else if (c->Is("w:u"))
+                f.font.Underline = !val || *val != "none";
+            else if (c->Is("w:vertAlign") && val) {
+                f.font.Superscript = *val == "superscript";
+                f.font.Subscript = *val == "subscript";
+            } else if (c->Is("w:rFonts") && c->Attr("w:ascii"))
+                f.font.Name = vl::os::Utf8ToWide(*c->Attr("w:ascii"));
+            else if (c->Is("w:sz") && val)
+                f.font.Size = std::atof(val->c_str()) / 2;
+            else
+                f.other.emplace_back(c->name, Str(t.Whole(*c)));
+        }
+        return m.InternFormat(f);
+    }
+
+    void Inline(const XmlTree &t, const XmlNode &n, Story &s, const std::string &note) {
+        if (n.Is("w:r")) {
+            Run(t, n, s, note);
+        } else if (n.Is("w:fldSimple")) {
+            FieldInfo f;
+            if (const std::string *lock = n.Attr("w:fldLock"))
+                f.locked = *lock == "1" || *lock == "true" || *lock == "on";
+            const uint32_t id = m.NewField(f);
+            const XmlNode *firstRun = n.Child("w:r");
+            const uint32_t format = firstRun ? Format(t, firstRun->Child("w:rPr")) : 0;
+            Push(s, kFieldBegin, format, id);
+            if (const std::string *code = n.Attr("w:instr"))
+                Text(s, *code, format);
+            Push(s, kFieldSeparator, format, id);
+            for (const auto &c : n.children)
+                Inline(t, *c, s, note);
+            Push(s, kFieldEnd, format, id);
+        } else if (n.Is("w:sdt")) {
+            const XmlNode *content = n.Child("w:sdtContent");
+            if (!content) {
+                pending.push_back({Anchor::Paragraph, Str(t.Whole(n)), u"", ""});
+                return;
+            }
+            Push(s, kContentControlStart, 0, Object(t, nullptr, Str(t.Slice(n.startBeg, content->startEnd))));
+            for (const auto &c : content->children)
+                Inline(t, *c, s, note);
+            Push(s, kContentControlEnd, 0, Object(t, nullptr, Str(t.Slice(content->endBeg, n.endEnd))));
+        } else if (n.Is("w:hyperlink") || n.Is("w:smartTag") || n.Is("w:customXml") || n.Is("w:ins") ||
+                   n.Is("w:moveTo") || n.Is("w:dir") || n.Is("w:bdo")) {
+            if (n.endBeg == n.endEnd) {
+                pending.push_back({Anchor::Paragraph, Str(t.Whole(n)), u"", ""});
+                return;
+            }
+            pending.push_back({Anchor::Paragraph, Str(t.StartTag(n)), u"", ""});
+            for (const auto &c : n.children) {
+                if (c->Is("w:smartTagPr") || c->Is("w:customXmlPr"))
+                    pending.push_back({Anchor::Paragraph, Str(t.Whole(*c)), u"", ""});
+                else
+                    Inline(t, *c, s, note);
+            }
+            pending.push_back({Anchor::Paragraph, Str(t.EndTag(n)), u"", ""});
+        } else if (n.Is("w:bookmarkStart") && s.type == wdMainTextStory) {
+            const std::string *name = n.Attr("w:name");
+            const std::string *id = n.Attr("w:id");
+            pending.push_back({Anchor::BookmarkStart, Str(t.Whole(n)), name ? vl::os::Utf8ToWide(*name) : u"",
+                               id ? *id : ""});
+        } else if (n.Is("w:bookmarkEnd") && s.type == wdMainTextStory) {
+            const std::string *id = n.Attr("w:id");
+            pending.push_back({Anchor::BookmarkEnd, Str(t.Whole(n)), u"", id ? *id : ""});
+        } else {
+            pending.push_back({Anchor::Paragraph, Str(t.Whole(n)), u"", ""});
+        }
+    }
+
+    void Run(const XmlTree &t, const XmlNode &r, Story &s, const std::string &note) {
+        const uint32_t format = Format(t, r.Child("w:rPr"));
+        for (const auto &cp : r.children) {
+            const XmlNode &c = *cp;
+            if (c.Is("w:rPr"))
+                continue;
+            if (c.Is("w:t") || c.Is("w:instrText")) {
+                Text(s, c.text, format);
+            } else if (c.Is("w:tab")) {
+                Push(s, u'\t', format, 0);
+            } else if (c.Is("w:br") || c.Is("w:cr")) {
+                Push(s, kLineBreak, format, Object(t, &c, Str(t.Whole(c))));
+            } else if (c.Is("w:fldChar")) {
+                const std::string *type = c.Attr("w:fldCharType");
+                if (type && *type == "begin") {
+                    FieldInfo f;
+                    if (const std::string *lock = c.Attr("w:fldLock"))
+                        f.locked = *lock == "1" || *lock == "true" || *lock == "on";
+                    for (const auto &d : c.children) {
+                        if (d->Is("w:fldData"))
+                            f.data = Base64Decode(d->text);
+                        else
+                            f.beginExtra += Str(t.Whole(*d));
+                    }
+                    const uint32_t id = m.NewField(f);
+                    open.push_back(id);
+                    Push(s, kFieldBegin, format, id);
+                } else if (type && *type == "separate" && !open.empty()) {
+                    Push(s, kFieldSeparator, format, open.back());
+                } else if (type && *type == "end" && !open.empty()) {
+                    Push(s, kFieldEnd, format, open.back());
+                    open.pop_back();
+                } else {
+                    pending.push_back({Anchor::InRun, Str(t.Whole(c)), u"", "", format});
+                }
+            } else if (c.Is("w:footnoteReference") || c.Is("w:endnoteReference") ||
+                       c.Is("w:commentReference")) {
+                const uint32_t o = Object(t, &c, Str(t.Whole(c)));
+                m.objects[o].noteStory = c.Is("w:footnoteReference")  ? wdFootnotesStory
+                                         : c.Is("w:endnoteReference") ? wdEndnotesStory
+                                                                      : wdCommentsStory;
+                if (const std::string *id = c.Attr("w:id"))
+                    m.objects[o].noteId = *id;
+                Push(s, kNoteReference, format, o);
+            } else if (c.Is("w:footnoteRef") || c.Is("w:endnoteRef") || c.Is("w:annotationRef")) {
+                Push(s, kNoteReference, format, Object(t, &c, Str(t.Whole(c))));
+            } else if (c.Is("w:drawing") || c.Is("w:pict") || c.Is("w:object") ||
+                       c.Is("mc:AlternateContent") || c.Is("w:sym") || c.Is("w:noBreakHyphen") ||
+                       c.Is("w:softHyphen") || c.Is("w:ruby")) {
+                const uint32_t o = Object(t, &c, Str(t.Whole(c)));
+                Frames(t, c, o, note);
+                Push(s, kObjectChar, format, o);
+            } else {
+                pending.push_back({Anchor::InRun, Str(t.Whole(c)), u"", "", format});
+            }
+        }
+    }
+
+    static void TextBoxes(const XmlNode &n, std::vector<const XmlNode *> &out) {
+        for (const auto &c : n.children) {
+            if (c->Is("w:txbxContent"))
+                out.push_back(c.get());
+            else
+                TextBoxes(*c, out);
+        }
+    }
+
+    // Text boxes inside an object: each is a text frame story. An object written twice
+    // (a drawing and its fallback) fills its fallback's boxes from the same stories.
+    void Frames(const XmlTree &t, const XmlNode &obj, uint32_t object, const std::string &) {
+        std::vector<const XmlNode *> primary, fallback;
+        if (obj.Is("mc:AlternateContent")) {
+            for (const auto &c : obj.children) {
+                if (c->Is("mc:Choice") && primary.empty())
+                    TextBoxes(*c, primary);
+                else if (c->Is("mc:Fallback"))
+                    TextBoxes(*c, fallback);
+            }
+        } else {
+            TextBoxes(obj, primary);
+        }
+        for (size_t i = 0; i < primary.size(); ++i) {
+            Story &frame = m.EnsureStory(wdTextFrameStory);
+            frame.holes.push_back(primary[i]);
+            if (i < fallback.size())
+                frame.holes.push_back(fallback[i]);
+            m.objects[object].frames.push_back(&frame);
+            Builder inner(m, src);
+            inner.Block(t, *primary[i], frame, "");
+            if (frame.cells.empty())
+                frame.cells = m.MakeCells(u"\r", 0);
+        }
+    }
+};
+
+std::string PartPath(const std::string &base, const std::string &target) {
+    if (!target.empty() && target[0] == '/')
+        return target.substr(1);
+    std::string dir = base.substr(0, base.rfind('/') + 1);
+    std::string t = target;
+    while (t.rfind("../", 0) == 0) {
+        t = t.substr(3);
+        dir.pop_back();
+        dir = dir.substr(0, dir.rfind('/') + 1);
+    }
+    return dir + t;
+}
+
+std::string RelsName(const std::string &part) {
+    const size_t slash = part.rfind('/');
+    return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
+}
+
+bool ReadPart(const DocxPackage &pkg, const std::string &name, XmlPart &part) {
+    auto bytes = pkg.Part(name);
+    if (!bytes)
+        return false;
+    std::string error;
+    if (!part.tree.Parse(std::move(*bytes), error))
+        throw WordError(kErrBadDocument, name + " is not well-formed: " + error);
+    part.name = name;
+    return true;
+}
+
+void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type) {
+    Story &s = m.EnsureStory(type);
+    const char *tag = type == wdCommentsStory    ? "w:comment"
+                      : type == wdFootnotesStory ? "w:footnote"
+                                                 : "w:endnote";
+    Builder b(m, src);
+    for (const auto &c : part.tree.Root()->children) {
+        if (!c->Is(tag))
+            continue;
+        const std::string *kind = c->Attr("w:type");
+        if (kind && *kind != "normal")
+            continue; // separators belong to the layout, not to the text
+        const std::string *id = c->Attr("w:id");
+        NoteInfo n;
+        n.id = id ? *id : "";
+        n.startTag = std::string(part.tree.StartTag(*c));
+        if (const std::string *author = c->Attr("w:author"))
+            n.author = vl::os::Utf8ToWide(*author);
+        n.node = c.get();
+        s.notes.push_back(n);
+        src.boundNotes.insert(c.get());
+        const size_t before = s.cells.size();
+        b.Block(part.tree, *c, s, n.id);
+        if (s.cells.size() == before) { // a note without paragraphs still ends with a mark
+            ParaInfo p;
+            p.noteId = n.id;
+            s.cells.push_back({kParagraphMark, 0, m.NewParagraph(p), 0});
+        }
+    }
+}
+
+} // namespace
+
+DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
+    DocxSourcePtr src(new DocxSource);
+    std::string error;
+    if (!src->package.Read(path, error))
+        throw WordError(kErrFile, path + ": " + error);
+    // The main part is named by the package relationships.
+    std::string mainName = "word/document.xml";
+    XmlPart rels;
+    if (ReadPart(src->package, "_rels/.rels", rels))
+        for (const auto &c : rels.tree.Root()->children) {
+            const std::string *type = c->Attr("Type");
+            const std::string *target = c->Attr("Target");
+            if (type && target && type->ends_with("/officeDocument"))
+                mainName = PartPath("", *target);
+        }
+    if (!ReadPart(src->package, mainName, src->document) || !src->document.tree.Root()->Is("w:document"))
+        throw WordError(kErrBadDocument, path + " holds no word-processing document");
+    src->documentRelsName = RelsName(mainName);
+
+    Builder b(model, *src);
+    Story &main = model.Main();
+    main.cells.clear();
+    main.cells.reserve(src->document.tree.Bytes().size() / 2);
+    if (const XmlNode *body = src->document.tree.Root()->Child("w:body"))
+        b.Block(src->document.tree, *body, main, "");
+    if (main.cells.empty())
+        main.cells = model.MakeCells(u"\r", 0);
+
+    XmlPart docRels;
+    if (ReadPart(src->package, src->documentRelsName, docRels)) {
+        for (const auto &c : docRels.tree.Root()->children) {
+            const std::string *type = c->Attr("Type");
+            const std::string *target = c->Attr("Target");
+            const std::string *mode = c->Attr("TargetMode");
+            if (!type || !target || (mode && *mode == "External"))
+                continue;
+            const std::string name = PartPath(mainName, *target);
+            if (type->ends_with("/footnotes") && ReadPart(src->package, name, src->footnotes))
+                ReadNotes(model, *src, src->footnotes, wdFootnotesStory);
+            else if (type->ends_with("/endnotes") && ReadPart(src->package, name, src->endnotes))
+                ReadNotes(model, *src, src->endnotes, wdEndnotesStory);
+            else if (type->ends_with("/comments") && ReadPart(src->package, name, src->comments))
+                ReadNotes(model, *src, src->comments, wdCommentsStory);
+            else if (type->ends_with("/settings"))
+                ReadPart(src->package, name, src->settings);
+        }
+    }
+    if (src->settings.Present())
+        if (const XmlNode *vars = src->settings.tree.Root()->Child("w:docVars"))
+            for (const auto &v : vars->children) {
+                const std::string *name = v->Attr("w:name");
+                const std::string *val = v->Attr("w:val");
+                if (v->Is("w:docVar") && name)
+                    model.variables.emplace_back(vl::os::Utf8ToWide(*name),
+                                                 val ? vl::os::Utf8ToWide(*val) : u"");
+            }
+    // The bibliography sources live in a custom XML part whose root is b:Sources.
+    for (const auto &e : src->package.Entries()) {
+        if (e.name.rfind("customXml/item", 0) != 0 || e.name.find("Props") != std::string::npos ||
+            !e.name.ends_with(".xml"))
+            continue;
+        XmlPart part;
+        std::string err;
+        auto bytes = src->package.Part(e.name);
+        if (!bytes || !part.tree.Parse(std::move(*bytes), err))
+            continue;
+        const XmlNode *root = part.tree.Root();
+        if (!root->name.ends_with("Sources"))
+            continue;
+        for (const auto &c : root->children) {
+            if (!c->name.ends_with("Source"))
+                continue;
+            Source s;
+            for (const auto &d : c->children)
+                if (d->name.ends_with(":Tag") || d->name == "Tag")
+                    s.Tag = vl::os::Utf8ToWide(d->text);
+            s.XML = std::string(part.tree.Whole(*c));
+            model.sources.push_back(std::move(s));
+        }
+        part.name = e.name;
+        src->sources = std::move(part);
+        break;
+    }
+    for (auto &s : model.stories) {
+        s->dirty = false;
+        s->version++;
+    }
+    model.changed = false;
+    return src;
+}
+
+namespace {
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}
+
+std::string Base64Encode(const std::string &in) {
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        const uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8) | uint8_t(in[i + 2]);
+        out += {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], kB64[v & 63]};
+    }
+    if (i + 1 == in.size()) {
+        const uint32_t v = uint8_t(in[i]) << 16;
+        out += {kB64[v >> 18], kB64[(v >> 12) & 63], '=', '='};
+    } else if (i + 2 == in.size()) {
+        const uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8);
+        out += {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], '='};
+    }
+    return out;
+}
+
+std::string Base64Decode(std::string_view in) {
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : in) {
+        const char *p = c ? std::strchr(kB64, c) : nullptr;
+        if (!p)
+            continue; // blanks, line breaks and padding
+        acc = (acc << 6) | static_cast<uint32_t>(p - kB64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+} // namespace wordproc

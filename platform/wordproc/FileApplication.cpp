@@ -1,0 +1,126 @@
+// The application and document collection of the file host.
+#include "FileApplication.h"
+#include "FileDocument.h"
+#include "VlCodePage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace wordproc {
+
+namespace {
+
+class FileDocuments : public Documents {
+public:
+    explicit FileDocuments(std::shared_ptr<FileApplication> app) : m_app(std::move(app)) {}
+    int Count() const override { return static_cast<int>(m_app->documents.size()); }
+    std::shared_ptr<Document> Item(int index) const override {
+        if (index < 1 || index > Count())
+            throw WordError(kErrNoMember, "the collection has no document " + std::to_string(index));
+        return m_app->documents[index - 1];
+    }
+    std::shared_ptr<Document> Item(const std::u16string &name) const override {
+        for (const auto &d : m_app->documents)
+            if (d->Name() == name || d->FullName() == name)
+                return d;
+        throw WordError(kErrNoMember, "no open document has that name");
+    }
+    std::shared_ptr<Document> Add() override {
+        const std::string n = "Document" + std::to_string(m_app->nextNewNumber++);
+        auto doc = std::make_shared<FileDocument>(m_app.get(), std::u16string(n.begin(), n.end()), "");
+        return m_app->AddDocument(doc, false);
+    }
+    std::shared_ptr<Document> Open(const std::string &path) override {
+        const std::u16string name = vl::os::Utf8ToWide(std::filesystem::path(path).filename().string());
+        auto doc = std::make_shared<FileDocument>(m_app.get(), name, path);
+        doc->model.onChange = nullptr;
+        doc->model.Main().cells.clear();
+        doc->source = ReadDocx(path, doc->model);
+        doc->model.changed = false;
+        FileDocument *raw = doc.get();
+        FileApplication *app = m_app.get();
+        doc->model.onChange = [raw, app] { app->FireContentChange(*raw); };
+        return m_app->AddDocument(doc, true);
+    }
+
+private:
+    std::shared_ptr<FileApplication> m_app;
+};
+
+} // namespace
+
+FileApplication::~FileApplication() {
+    for (auto &d : documents)
+        d->closed = true;
+}
+
+template <class F> void FileApplication::Fire(F f) {
+    // A listener may add or remove listeners while it is told.
+    const auto listeners = m_listeners;
+    for (const auto &l : listeners)
+        f(*l);
+}
+
+std::shared_ptr<Documents> FileApplication::GetDocuments() {
+    return std::make_shared<FileDocuments>(shared_from_this());
+}
+
+std::shared_ptr<Document> FileApplication::ActiveDocument() {
+    for (const auto &d : documents)
+        if (d.get() == m_active)
+            return d;
+    throw WordError(kErrNoMember, "no document is open");
+}
+
+bool FileApplication::IsObjectValid(const Document &document) const {
+    return std::any_of(documents.begin(), documents.end(),
+                       [&](const auto &d) { return d.get() == &document; });
+}
+
+void FileApplication::AddEvents(std::shared_ptr<DocumentEvents> listener) {
+    m_listeners.push_back(std::move(listener));
+}
+
+void FileApplication::RemoveEvents(const DocumentEvents *listener) {
+    std::erase_if(m_listeners, [&](const auto &l) { return l.get() == listener; });
+}
+
+std::shared_ptr<FileDocument> FileApplication::AddDocument(std::shared_ptr<FileDocument> doc, bool opened) {
+    documents.push_back(doc);
+    Fire([&](DocumentEvents &l) { opened ? l.DocumentOpen(*doc) : l.NewDocument(*doc); });
+    SetActive(*doc);
+    return doc;
+}
+
+void FileApplication::SetActive(FileDocument &doc) {
+    if (m_active == &doc)
+        return;
+    m_active = &doc;
+    Fire([](DocumentEvents &l) { l.DocumentChange(); });
+}
+
+void FileApplication::CloseDocument(FileDocument &doc) {
+    Fire([&](DocumentEvents &l) { l.DocumentBeforeClose(doc); });
+    auto keep = doc.shared_from_this();
+    std::erase_if(documents, [&](const auto &d) { return d.get() == &doc; });
+    if (m_active == &doc) {
+        m_active = documents.empty() ? nullptr : documents.back().get();
+        Fire([](DocumentEvents &l) { l.DocumentChange(); });
+    }
+}
+
+void FileApplication::FireContentChange(Document &doc) {
+    Fire([&](DocumentEvents &l) { l.ContentChange(doc); });
+}
+void FileApplication::FireBeforeSave(Document &doc) {
+    Fire([&](DocumentEvents &l) { l.DocumentBeforeSave(doc); });
+}
+void FileApplication::FireSelectionChange(Range &r) {
+    Fire([&](DocumentEvents &l) { l.WindowSelectionChange(r); });
+}
+
+std::shared_ptr<Application> CreateFileApplication() {
+    return std::make_shared<FileApplication>();
+}
+
+} // namespace wordproc

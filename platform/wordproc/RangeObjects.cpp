@@ -1,0 +1,543 @@
+// Range, Field and Fields of the file host: views over a story of the shared content model.
+#include "FileDocument.h"
+#include "WordFind.h"
+
+#include <algorithm>
+
+namespace wordproc {
+
+class ModelRange : public Range {
+public:
+    ModelRange(std::shared_ptr<FileDocument> doc, Story &story, int start, int end)
+        : m_doc(std::move(doc)), m_story(&story), m_pos(m_doc->model.Track(story, start, end)) {}
+
+    FileDocument &Doc() const {
+        m_doc->CheckOpen();
+        return *m_doc;
+    }
+    Model &M() const { return Doc().model; }
+    Story &S() const { return *m_story; }
+    LiveRange &P() const { return *m_pos; }
+
+    int Start() const override { return m_pos->start; }
+    int End() const override { return m_pos->end; }
+    void SetRange(int start, int end) override {
+        if (end < start)
+            std::swap(start, end);
+        CheckSpan(S(), start, end);
+        m_pos->start = start;
+        m_pos->end = end;
+    }
+    void SetStart(int start) override { SetRange(start, std::max(start, m_pos->end)); }
+    void SetEnd(int end) override { SetRange(std::min(end, m_pos->start), end); }
+    int StoryType() const override { return m_story->type; }
+    std::u16string Text() const override { return M().Text(S(), Start(), End()); }
+
+    uint32_t FormatAt(int pos) const {
+        const auto &cells = S().cells;
+        if (pos > 0 && pos <= static_cast<int>(cells.size()) && cells[pos - 1].ch != kParagraphMark)
+            return cells[pos - 1].format;
+        if (pos < static_cast<int>(cells.size()))
+            return cells[pos].format;
+        return 0;
+    }
+    std::string NoteAt(int pos) const {
+        const auto &cells = S().cells;
+        for (int i = pos; i < static_cast<int>(cells.size()); ++i)
+            if (cells[i].ch == kParagraphMark)
+                return M().paras[cells[i].info].noteId;
+        return {};
+    }
+    std::vector<Cell> CellsFor(const std::u16string &text, int at) {
+        return M().MakeCells(text, FormatAt(at), NoteAt(at));
+    }
+
+    // Text goes in before a story's final paragraph mark, never after it.
+    void BeforeFinalMark() {
+        const int last = static_cast<int>(S().cells.size()) - 1;
+        if (last >= 0 && S().cells[last].ch == kParagraphMark) {
+            m_pos->start = std::min(m_pos->start, last);
+            m_pos->end = std::min(m_pos->end, std::max(last, m_pos->start));
+        }
+    }
+
+    void SetText(const std::u16string &text) override {
+        BeforeFinalMark();
+        Model &m = M();
+        const int at = Start();
+        auto cells = CellsFor(text, at);
+        m.Replace(S(), at, End(), cells);
+        m_pos->start = at;
+        m_pos->end = at + static_cast<int>(cells.size());
+    }
+    void InsertBefore(const std::u16string &text) override {
+        BeforeFinalMark();
+        const int at = Start();
+        M().Insert(S(), at, CellsFor(text, at), m_pos.get());
+        m_pos->start = at;
+    }
+    void InsertAfter(const std::u16string &text) override {
+        if (text != u"\r")
+            BeforeFinalMark();
+        M().Insert(S(), End(), CellsFor(text, End()), m_pos.get());
+    }
+    void InsertParagraphAfter() override {
+        InsertAfter(u"\r");
+        // The new paragraph takes the paragraph format of the one it was split from.
+        auto &cells = S().cells;
+        const int mark = End() - 1;
+        for (int i = mark + 1; i < static_cast<int>(cells.size()); ++i)
+            if (cells[i].ch == kParagraphMark) {
+                M().paras[cells[mark].info].pPr = M().paras[cells[i].info].pPr;
+                break;
+            }
+    }
+    void Delete() override {
+        M().Erase(S(), Start(), End());
+        m_pos->end = m_pos->start;
+    }
+    void Collapse(CollapseDirection direction) override {
+        if (direction == wdCollapseStart)
+            m_pos->end = m_pos->start;
+        else
+            m_pos->start = m_pos->end;
+    }
+    std::shared_ptr<Range> Duplicate() const override { return MakeRange(m_doc, S(), Start(), End()); }
+    bool InRange(const Range &outer) const override {
+        const ModelRange *o = AsModelRange(outer);
+        return o && o->m_story == m_story && Start() >= o->Start() && End() <= o->End();
+    }
+    std::shared_ptr<Fields> GetFields() override { return MakeFields(m_doc, S(), Start(), End()); }
+
+    bool Find(const FindOptions &options) override {
+        const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
+        const int to =
+            Start() == End() ? (options.Forward ? static_cast<int>(S().cells.size()) : Start()) : End();
+        const std::u16string text = M().Text(S(), from, to);
+        int at = 0, length = 0;
+        if (!FindInText(text, options, at, length))
+            return false;
+        m_pos->start = from + at;
+        m_pos->end = from + at + length;
+        return true;
+    }
+
+    std::vector<FormattedRun> FormattedText() const override {
+        std::vector<FormattedRun> runs;
+        const Model &m = M();
+        for (int i = Start(); i < End(); ++i) {
+            const Cell &c = S().cells[i];
+            const Font &f = m.formats[c.format].font;
+            if (runs.empty() || !(runs.back().Format == f))
+                runs.push_back({u"", f});
+            runs.back().Text.push_back(c.ch);
+        }
+        return runs;
+    }
+    void SetFormattedText(const Range &source) override {
+        const ModelRange *src = AsModelRange(source);
+        if (!src)
+            throw WordError(kErrInvalidArg, "not a range of this host");
+        Model &m = M();
+        Model &sm = src->M();
+        std::vector<Cell> cells = src->S().cells.Slice(src->Start(), src->End());
+        const std::string note = NoteAt(Start());
+        for (Cell &c : cells) {
+            c.anchors = 0;
+            c.format = m.InternFormat(sm.formats[c.format]);
+            if (c.ch == kFieldBegin)
+                c.info = m.NewField(sm.fields[c.info]);
+            else if (c.ch == kParagraphMark) {
+                ParaInfo p = sm.paras[c.info];
+                p.node = nullptr;
+                p.dirty = true;
+                p.noteId = note;
+                c.info = m.NewParagraph(p);
+            } else if (c.info && c.ch != kFieldSeparator && c.ch != kFieldEnd) {
+                ObjectInfo o = sm.objects[c.info];
+                o.frames.clear();
+                m.objects.push_back(o);
+                c.info = static_cast<uint32_t>(m.objects.size() - 1);
+            }
+        }
+        // Separators and ends take the id of the begin they close.
+        std::vector<uint32_t> open;
+        for (Cell &c : cells) {
+            if (c.ch == kFieldBegin)
+                open.push_back(c.info);
+            else if ((c.ch == kFieldSeparator || c.ch == kFieldEnd) && !open.empty()) {
+                c.info = open.back();
+                if (c.ch == kFieldEnd)
+                    open.pop_back();
+            }
+        }
+        BeforeFinalMark();
+        const int at = Start();
+        m.Erase(S(), at, End());
+        m.Insert(S(), at, cells);
+        m_pos->start = at;
+        m_pos->end = at + static_cast<int>(cells.size());
+    }
+    Font GetFont() const override {
+        const int at = Start() < static_cast<int>(S().cells.size()) ? Start() : std::max(0, Start() - 1);
+        return M().formats[S().cells[at].format].font;
+    }
+    void SetFont(const Font &font) override {
+        Model &m = M();
+        for (int i = Start(); i < End(); ++i) {
+            Cell &c = S().cells[i];
+            RunFormat f = m.formats[c.format];
+            f.font = font;
+            f.raw.clear();
+            c.format = m.InternFormat(f);
+        }
+        m.Touch(S(), Start(), End());
+    }
+    void Select() override { Doc().SetSelection(S(), Start(), End()); }
+    bool NoProofing() const override {
+        const int at = Start() < static_cast<int>(S().cells.size()) ? Start() : std::max(0, Start() - 1);
+        return M().formats[S().cells[at].format].noProof;
+    }
+    void SetNoProofing(bool off) override {
+        Model &m = M();
+        for (int i = Start(); i < End(); ++i) {
+            Cell &c = S().cells[i];
+            RunFormat f = m.formats[c.format];
+            if (f.noProof == off)
+                continue;
+            f.noProof = off;
+            f.raw.clear();
+            c.format = m.InternFormat(f);
+        }
+        m.Touch(S(), Start(), End());
+    }
+    void ResetParagraphFormat() override {
+        Model &m = M();
+        const auto &cells = S().cells;
+        for (int i = Start(); i < static_cast<int>(cells.size()); ++i) {
+            if (cells[i].ch != kParagraphMark)
+                continue;
+            std::string &pPr = m.paras[cells[i].info].pPr;
+            const size_t style = pPr.find("<w:pStyle ");
+            const size_t close = style == std::string::npos ? style : pPr.find("/>", style);
+            pPr = close == std::string::npos ? std::string()
+                                             : "<w:pPr>" + pPr.substr(style, close + 2 - style) + "</w:pPr>";
+            if (i >= End())
+                break;
+        }
+        m.Touch(S(), Start(), End());
+    }
+    std::shared_ptr<Range> NextStoryRange() const override {
+        Model &m = M();
+        if (m_story->type != wdTextFrameStory)
+            return nullptr;
+        for (size_t i = m.StoryIndex(S()) + 1; i < m.stories.size(); ++i)
+            if (m.stories[i]->type == wdTextFrameStory)
+                return MakeRange(m_doc, *m.stories[i], 0, static_cast<int>(m.stories[i]->cells.size()));
+        return nullptr;
+    }
+    std::shared_ptr<Document> GetDocument() const override { return m_doc; }
+    const std::shared_ptr<FileDocument> &DocPtr() const { return m_doc; }
+
+private:
+    std::shared_ptr<FileDocument> m_doc;
+    Story *m_story;
+    std::shared_ptr<LiveRange> m_pos;
+};
+
+ModelRange *AsModelRange(const Range &r) {
+    return const_cast<ModelRange *>(dynamic_cast<const ModelRange *>(&r));
+}
+
+Story &StoryOf(const Range &r) {
+    ModelRange *m = AsModelRange(r);
+    if (!m)
+        throw WordError(kErrInvalidArg, "not a range of this host");
+    return m->S();
+}
+
+FileDocument &DocumentOf(const Range &r) {
+    ModelRange *m = AsModelRange(r);
+    if (!m)
+        throw WordError(kErrInvalidArg, "not a range of this host");
+    return m->Doc();
+}
+
+std::shared_ptr<Range> MakeRange(const std::shared_ptr<FileDocument> &doc, Story &story, int start, int end) {
+    CheckSpan(story, start, end);
+    return std::make_shared<ModelRange>(doc, story, start, end);
+}
+
+namespace {
+
+// The argument of a QUOTE code: its text after the keyword, without enclosing quotes.
+std::u16string QuoteArgument(const std::u16string &code) {
+    size_t i = code.find_first_not_of(u" \t");
+    if (i == std::u16string::npos)
+        return {};
+    i = code.find_first_of(u" \t", i);
+    if (i == std::u16string::npos)
+        return {};
+    std::u16string arg = code.substr(i);
+    const size_t a = arg.find_first_not_of(u" \t");
+    const size_t b = arg.find_last_not_of(u" \t");
+    if (a == std::u16string::npos)
+        return {};
+    arg = arg.substr(a, b - a + 1);
+    if (arg.size() >= 2 && (arg.front() == u'"' || arg.front() == 0x201C) &&
+        (arg.back() == u'"' || arg.back() == 0x201D))
+        arg = arg.substr(1, arg.size() - 2);
+    return arg;
+}
+
+std::u16string SecondWord(const std::u16string &code) {
+    size_t i = code.find_first_not_of(u" \t");
+    i = i == std::u16string::npos ? i : code.find_first_of(u" \t", i);
+    i = i == std::u16string::npos ? i : code.find_first_not_of(u" \t", i);
+    if (i == std::u16string::npos)
+        return {};
+    const size_t j = code.find_first_of(u" \t", i);
+    return code.substr(i, j == std::u16string::npos ? std::u16string::npos : j - i);
+}
+
+} // namespace
+
+class ModelField : public Field {
+public:
+    ModelField(std::shared_ptr<FileDocument> doc, Story &story, uint32_t id)
+        : m_doc(std::move(doc)), m_story(&story), m_id(id) {}
+
+    Model &M() const {
+        m_doc->CheckOpen();
+        return m_doc->model;
+    }
+    FieldSpan Span() const {
+        FieldSpan s = M().Span(*m_story, m_id);
+        if (s.begin < 0)
+            throw WordError(kErrDeleted, "the field has been deleted");
+        return s;
+    }
+    std::u16string CodeText() const {
+        const FieldSpan s = Span();
+        return M().Text(*m_story, s.begin + 1, s.separator);
+    }
+
+    int Type() const override { return FieldTypeOfCode(CodeText()); }
+    int Kind() const override {
+        const FieldSpan s = Span();
+        return s.separator < s.end ? wdFieldKindWarm : wdFieldKindNone;
+    }
+    std::shared_ptr<Range> Code() const override {
+        const FieldSpan s = Span();
+        return MakeRange(m_doc, *m_story, s.begin + 1, s.separator);
+    }
+    std::shared_ptr<Range> Result() const override {
+        const FieldSpan s = Span();
+        return MakeRange(m_doc, *m_story, std::min(s.separator + 1, s.end), s.end);
+    }
+    std::string Data() const override {
+        Span();
+        return M().fields[m_id].data;
+    }
+    void SetData(const std::string &bytes) override {
+        const FieldSpan s = Span();
+        M().fields[m_id].data = bytes;
+        M().Touch(*m_story, s.begin, s.begin + 1);
+    }
+    bool Locked() const override {
+        Span();
+        return M().fields[m_id].locked;
+    }
+    void SetLocked(bool locked) override {
+        const FieldSpan s = Span();
+        if (M().fields[m_id].locked == locked)
+            return;
+        M().fields[m_id].locked = locked;
+        M().Touch(*m_story, s.begin, s.begin + 1);
+    }
+    int Index() const override {
+        Span();
+        return m_story->fieldSlot.at(m_id) + 1;
+    }
+    std::shared_ptr<Field> Next() const override {
+        const int i = Index();
+        const auto &order = m_story->fieldOrder;
+        return i < static_cast<int>(order.size()) ? MakeField(m_doc, *m_story, order[i]) : nullptr;
+    }
+    std::shared_ptr<Field> Previous() const override {
+        const int i = Index();
+        return i > 1 ? MakeField(m_doc, *m_story, m_story->fieldOrder[i - 2]) : nullptr;
+    }
+
+    void SetResult(const std::u16string &text) {
+        const FieldSpan s = Span();
+        if (s.separator >= s.end)
+            return;
+        const uint32_t format =
+            s.separator + 1 < s.end ? m_story->cells[s.separator + 1].format : m_story->cells[s.begin].format;
+        Model &m = M();
+        m.Replace(*m_story, s.separator + 1, s.end, m.MakeCells(text, format));
+    }
+
+    void Update() override {
+        if (Locked())
+            return;
+        const std::u16string code = CodeText();
+        switch (FieldTypeOfCode(code)) {
+        case wdFieldQuote:
+            SetResult(QuoteArgument(code));
+            break;
+        case wdFieldSequence: {
+            const std::u16string name = SecondWord(code);
+            int n = 0;
+            for (uint32_t f : m_story->fieldOrder) {
+                ModelField other(m_doc, *m_story, f);
+                const std::u16string c = other.CodeText();
+                if (FieldTypeOfCode(c) == wdFieldSequence && SecondWord(c) == name)
+                    ++n;
+                if (f == m_id)
+                    break;
+            }
+            std::string digits = std::to_string(n);
+            SetResult(std::u16string(digits.begin(), digits.end()));
+            break;
+        }
+        case wdFieldRef: {
+            std::u16string name = SecondWord(code);
+            if (!code.empty() && FieldTypeOfCode(code) == wdFieldRef && name.empty())
+                name = code;
+            auto marks = m_doc->GetBookmarks();
+            if (marks->Exists(name))
+                SetResult(marks->Item(name)->GetRange()->Text());
+            break;
+        }
+        case wdFieldDocVariable: {
+            std::u16string name = SecondWord(code);
+            if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"')
+                name = name.substr(1, name.size() - 2);
+            for (const auto &[n, v] : M().variables)
+                if (n == name)
+                    SetResult(v);
+            break;
+        }
+        default:
+            break; // other fields keep the result they hold
+        }
+    }
+    void Unlink() override {
+        const FieldSpan s = Span();
+        Model &m = M();
+        if (s.separator >= s.end) {
+            m.Erase(*m_story, s.begin, s.end + 1);
+            return;
+        }
+        // The field's own marks go alone here, which a range deletion would keep.
+        m.EraseSpan(*m_story, s.end, s.end + 1);
+        m.EraseSpan(*m_story, s.begin, s.separator + 1);
+    }
+    void Delete() override {
+        const FieldSpan s = Span();
+        M().Erase(*m_story, s.begin, s.end + 1);
+    }
+    void Select() override {
+        const FieldSpan s = Span();
+        m_doc->SetSelection(*m_story, s.begin, s.end + 1);
+    }
+
+private:
+    std::shared_ptr<FileDocument> m_doc;
+    Story *m_story;
+    uint32_t m_id;
+};
+
+std::shared_ptr<Field> MakeField(const std::shared_ptr<FileDocument> &doc, Story &story, uint32_t id) {
+    return std::make_shared<ModelField>(doc, story, id);
+}
+
+class ModelFields : public Fields {
+public:
+    ModelFields(std::shared_ptr<FileDocument> doc, Story &story, int start, int end)
+        : m_doc(std::move(doc)), m_story(&story), m_pos(m_doc->model.Track(story, start, end)) {}
+
+    // The fields that lie wholly inside the range, by begin position.
+    std::vector<uint32_t> Inside() const {
+        m_doc->CheckOpen();
+        Model &m = m_doc->model;
+        m.IndexFields(*m_story);
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i < m_story->fieldOrder.size(); ++i) {
+            const FieldSpanSlot &f = m_story->fieldSpans[i];
+            if (f.begin >= m_pos->start && f.end < m_pos->end)
+                out.push_back(m_story->fieldOrder[i]);
+        }
+        return out;
+    }
+    int Count() const override { return static_cast<int>(Inside().size()); }
+    std::shared_ptr<Field> Item(int index) const override {
+        const auto in = Inside();
+        if (index < 1 || index > static_cast<int>(in.size()))
+            throw WordError(kErrNoMember, "the collection has no field " + std::to_string(index));
+        return MakeField(m_doc, *m_story, in[index - 1]);
+    }
+    std::shared_ptr<Field> Add(const Range &at, int type, const std::u16string &text, bool) override {
+        m_doc->CheckOpen();
+        Model &m = m_doc->model;
+        Story &story = StoryOf(at);
+        std::u16string code;
+        if (type == wdFieldEmpty)
+            code = u" " + text + u" ";
+        else {
+            const std::u16string keyword = KeywordOfType(type);
+            if (keyword.empty())
+                throw WordError(kErrInvalidArg, "field type " + std::to_string(type) + " is not known here");
+            code = u" " + keyword + u" " + (text.empty() ? u"" : text + u" ");
+        }
+        // A field goes in before the story's final paragraph mark, never after it.
+        const int start = std::min(at.Start(), static_cast<int>(story.cells.size()) - 1);
+        const auto &cells = story.cells;
+        const uint32_t format = start > 0 && cells[start - 1].ch != kParagraphMark ? cells[start - 1].format
+                                                                                   : cells[start].format;
+        std::vector<Cell> add;
+        const bool control = type == wdFieldCitation;
+        if (control) {
+            ObjectInfo o;
+            o.raw = "<w:sdt><w:sdtPr><w:citation/></w:sdtPr><w:sdtContent>";
+            m.objects.push_back(o);
+            add.push_back({kContentControlStart, format, static_cast<uint32_t>(m.objects.size() - 1), 0});
+        }
+        const uint32_t id = m.NewField({});
+        add.push_back({kFieldBegin, format, id, 0});
+        for (char16_t ch : code)
+            add.push_back({ch, format, 0, 0});
+        add.push_back({kFieldSeparator, format, id, 0});
+        add.push_back({kFieldEnd, format, id, 0});
+        if (control) {
+            ObjectInfo o;
+            o.raw = "</w:sdtContent></w:sdt>";
+            m.objects.push_back(o);
+            add.push_back({kContentControlEnd, format, static_cast<uint32_t>(m.objects.size() - 1), 0});
+        }
+        m.Erase(story, start, std::max(start, at.End()));
+        m.Insert(story, start, add);
+        auto field = MakeField(m_doc, story, id);
+        field->Update();
+        return field;
+    }
+    int Update() override {
+        for (uint32_t f : Inside())
+            MakeField(m_doc, *m_story, f)->Update();
+        return 0;
+    }
+
+private:
+    std::shared_ptr<FileDocument> m_doc;
+    Story *m_story;
+    std::shared_ptr<LiveRange> m_pos;
+};
+
+std::shared_ptr<Fields> MakeFields(const std::shared_ptr<FileDocument> &doc, Story &story, int start,
+                                   int end) {
+    return std::make_shared<ModelFields>(doc, story, start, end);
+}
+
+} // namespace wordproc

@@ -1,0 +1,472 @@
+// Story edits, live range positions and the field index of the shared document content.
+#include "TextModel.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace wordproc {
+
+void CellBuffer::Grow(size_t need) {
+    const size_t n = size();
+    const size_t capacity = std::max(n * 2, n + need + 64);
+    std::vector<Cell> data(capacity);
+    std::copy(m_data.begin(), m_data.begin() + m_gapStart, data.begin());
+    const size_t tail = m_data.size() - m_gapStart - m_gap;
+    std::copy(m_data.end() - tail, m_data.end(), data.end() - tail);
+    m_gap = capacity - n;
+    m_data = std::move(data);
+}
+
+void CellBuffer::MoveGap(size_t at) {
+    if (at < m_gapStart)
+        std::move_backward(m_data.begin() + at, m_data.begin() + m_gapStart,
+                           m_data.begin() + m_gapStart + m_gap);
+    else if (at > m_gapStart)
+        std::move(m_data.begin() + m_gapStart + m_gap, m_data.begin() + at + m_gap,
+                  m_data.begin() + m_gapStart);
+    m_gapStart = at;
+}
+
+void CellBuffer::insert(size_t at, const Cell *first, size_t n) {
+    MoveGap(at);
+    if (m_gap < n)
+        Grow(n);
+    std::copy(first, first + n, m_data.begin() + m_gapStart);
+    m_gapStart += n;
+    m_gap -= n;
+}
+
+void CellBuffer::erase(size_t from, size_t to) {
+    MoveGap(from);
+    m_gap += to - from;
+}
+
+void CellBuffer::reserve(size_t n) {
+    if (n > size())
+        Grow(n - size());
+}
+
+CellBuffer &CellBuffer::operator=(const std::vector<Cell> &cells) {
+    m_data = cells;
+    m_gapStart = cells.size();
+    m_gap = 0;
+    return *this;
+}
+
+std::vector<Cell> CellBuffer::Slice(size_t from, size_t to) const {
+    std::vector<Cell> out;
+    out.reserve(to - from);
+    for (size_t i = from; i < to; ++i)
+        out.push_back((*this)[i]);
+    return out;
+}
+
+Model::Model() {
+    formats.emplace_back();
+    anchorLists.emplace_back();
+    fields.emplace_back();
+    objects.emplace_back();
+    paras.emplace_back();
+    auto main = std::make_unique<Story>();
+    main->type = wdMainTextStory;
+    stories.push_back(std::move(main));
+}
+
+Story *Model::FindStory(int type) {
+    for (auto &s : stories)
+        if (s->type == type)
+            return s.get();
+    return nullptr;
+}
+
+Story &Model::EnsureStory(int type) {
+    if (Story *s = FindStory(type); s && type != wdTextFrameStory)
+        return *s;
+    auto s = std::make_unique<Story>();
+    s->type = type;
+    // Stories stay in story-type order, text frames in the order they were made.
+    auto pos = std::find_if(stories.begin(), stories.end(), [&](const auto &o) { return o->type > type; });
+    return **stories.insert(pos, std::move(s));
+}
+
+int Model::StoryIndex(const Story &s) const {
+    for (size_t i = 0; i < stories.size(); ++i)
+        if (stories[i].get() == &s)
+            return static_cast<int>(i);
+    return -1;
+}
+
+uint32_t Model::InternFormat(const RunFormat &f) {
+    for (size_t i = 0; i < formats.size(); ++i)
+        if (formats[i] == f)
+            return static_cast<uint32_t>(i);
+    formats.push_back(f);
+    return static_cast<uint32_t>(formats.size() - 1);
+}
+
+uint32_t Model::NewParagraph(const ParaInfo &p) {
+    paras.push_back(p);
+    return static_cast<uint32_t>(paras.size() - 1);
+}
+
+uint32_t Model::NewField(const FieldInfo &f) {
+    fields.push_back(f);
+    return static_cast<uint32_t>(fields.size() - 1);
+}
+
+std::shared_ptr<LiveRange> Model::Track(Story &s, int start, int end) {
+    auto r = std::make_shared<LiveRange>(LiveRange{start, end});
+    if (s.ranges.size() > 64)
+        std::erase_if(s.ranges, [](const auto &w) { return w.expired(); });
+    s.ranges.push_back(r);
+    return r;
+}
+
+std::vector<Cell> Model::MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId) {
+    std::vector<Cell> out;
+    out.reserve(text.size());
+    for (char16_t ch : text) {
+        if (ch == u'\n')
+            ch = kParagraphMark;
+        Cell c{ch, format, 0, 0};
+        if (ch == kParagraphMark) {
+            ParaInfo p;
+            p.dirty = true;
+            p.noteId = noteId;
+            c.info = NewParagraph(p);
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+namespace {
+
+bool IsFieldMark(char16_t c) {
+    return c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd;
+}
+
+// Moves the field index over an edit that adds or removes no field marks, so that a pass
+// editing every field's result does not index the story again after each edit.
+void ShiftFields(Story &s, int at, int by) {
+    for (FieldSpanSlot &f : s.fieldSpans) {
+        if (f.begin >= at)
+            f.begin += by;
+        if (f.separator >= at)
+            f.separator += by;
+        if (f.end >= at)
+            f.end += by;
+    }
+}
+
+} // namespace
+
+void Model::Touch(Story &s, int from, int to) {
+    s.dirty = true;
+    s.version++;
+    changed = true;
+    if (onChange)
+        onChange();
+    const int n = static_cast<int>(s.cells.size());
+    for (int i = std::max(0, from); i < n; ++i) {
+        if (s.cells[i].ch == kParagraphMark) {
+            paras[s.cells[i].info].dirty = true;
+            if (i >= to)
+                break;
+        }
+    }
+}
+
+void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *self) {
+    if (cells.empty())
+        return;
+    const int n = static_cast<int>(cells.size());
+    // Paragraph marks taken over from another place keep their format, not their identity.
+    std::vector<Cell> copy = cells;
+    for (auto &c : copy)
+        if (c.ch == kParagraphMark && paras[c.info].node) {
+            ParaInfo p = paras[c.info];
+            p.node = nullptr;
+            p.dirty = true;
+            c.info = NewParagraph(p);
+        }
+    const bool indexed =
+        s.fieldsVersion == s.version &&
+        std::none_of(copy.begin(), copy.end(), [](const Cell &c) { return IsFieldMark(c.ch); });
+    s.cells.insert(static_cast<size_t>(at), copy.data(), copy.size());
+    if (indexed)
+        ShiftFields(s, at, n);
+    for (auto &w : s.ranges) {
+        auto r = w.lock();
+        if (!r)
+            continue;
+        if (r.get() == self) {
+            if (r->start > at)
+                r->start += n;
+            if (r->end >= at)
+                r->end += n;
+            continue;
+        }
+        if (r->start > at)
+            r->start += n;
+        if (r->end > at || (r->end == at && r->start < at))
+            r->end += n;
+    }
+    Touch(s, at, at + n);
+    if (indexed)
+        s.fieldsVersion = s.version;
+}
+
+void Model::Erase(Story &s, int from, int to, bool keepFinalMark) {
+    const int size = static_cast<int>(s.cells.size());
+    to = std::min(to, keepFinalMark ? size - 1 : size); // the final paragraph mark stays
+    if (from >= to)
+        return;
+    // A field or content control goes only as a whole: marks whose partners lie outside the
+    // range stay, as the word processor keeps them, so the document stays well-formed.
+    std::vector<bool> keep(static_cast<size_t>(to - from), false);
+    std::vector<int> fields, controls, separators;
+    bool any = false;
+    for (int i = from; i < to; ++i) {
+        const char16_t ch = s.cells[i].ch;
+        if (ch == kFieldBegin)
+            fields.push_back(i);
+        else if (ch == kFieldSeparator)
+            separators.push_back(fields.empty() ? -1 : fields.back()), separators.push_back(i);
+        else if (ch == kFieldEnd) {
+            if (fields.empty())
+                keep[i - from] = any = true;
+            else
+                fields.pop_back();
+        } else if (ch == kContentControlStart)
+            controls.push_back(i);
+        else if (ch == kContentControlEnd) {
+            if (controls.empty())
+                keep[i - from] = any = true;
+            else
+                controls.pop_back();
+        }
+    }
+    for (int i : fields)
+        keep[i - from] = any = true;
+    for (int i : controls)
+        keep[i - from] = any = true;
+    for (size_t k = 0; k + 1 < separators.size(); k += 2)
+        if (separators[k] < 0 || keep[separators[k] - from])
+            keep[separators[k + 1] - from] = any = true;
+    if (!any) {
+        EraseSpan(s, from, to);
+        return;
+    }
+    for (int end = to; end > from;) {
+        while (end > from && keep[end - 1 - from])
+            --end;
+        int start = end;
+        while (start > from && !keep[start - 1 - from])
+            --start;
+        if (start < end)
+            EraseSpan(s, start, end);
+        end = start;
+    }
+}
+
+void Model::Replace(Story &s, int from, int to, const std::vector<Cell> &cells) {
+    const int size = static_cast<int>(s.cells.size());
+    auto plain = [](const Cell &c) {
+        return !c.anchors && c.ch != kParagraphMark && !IsFieldMark(c.ch) && c.ch != kContentControlStart &&
+               c.ch != kContentControlEnd;
+    };
+    bool simple = from <= to && to < size && s.fieldsVersion == s.version &&
+                  std::all_of(cells.begin(), cells.end(), plain);
+    for (int i = from; i < to && simple; ++i)
+        simple = plain(s.cells[i]);
+    if (!simple) {
+        Erase(s, from, to);
+        Insert(s, from, cells);
+        return;
+    }
+    const int n = to - from, m = static_cast<int>(cells.size());
+    const int common = std::min(n, m);
+    for (int i = 0; i < common; ++i)
+        s.cells[from + i] = cells[i];
+    if (m > n)
+        s.cells.insert(static_cast<size_t>(from + n), cells.data() + n, static_cast<size_t>(m - n));
+    else if (n > m)
+        s.cells.erase(static_cast<size_t>(from + m), static_cast<size_t>(to));
+    ShiftFields(s, n > 0 ? to : from, m - n);
+    // Live ranges move as through the erase and then the insert.
+    for (auto &w : s.ranges) {
+        auto r = w.lock();
+        if (!r)
+            continue;
+        for (int *p : {&r->start, &r->end}) {
+            if (*p >= to)
+                *p -= n;
+            else if (*p > from)
+                *p = from;
+        }
+        const bool grows = r->end > from || (r->end == from && r->start < from);
+        if (r->start > from)
+            r->start += m;
+        if (grows)
+            r->end += m;
+    }
+    Touch(s, std::max(0, from - 1), from + std::max(1, m));
+    s.fieldsVersion = s.version;
+}
+
+void Model::EraseSpan(Story &s, int from, int to) {
+    const int size = static_cast<int>(s.cells.size());
+    // Anchors of erased cells move onto the first cell after them, so wrappers stay paired.
+    std::vector<Anchor> kept;
+    for (int i = from; i < to; ++i)
+        if (s.cells[i].anchors)
+            for (auto &a : anchorLists[s.cells[i].anchors])
+                kept.push_back(a);
+    if (!kept.empty() && to < size) {
+        Cell &after = s.cells[to];
+        if (after.anchors)
+            kept.insert(kept.end(), anchorLists[after.anchors].begin(), anchorLists[after.anchors].end());
+        anchorLists.push_back(std::move(kept));
+        after.anchors = static_cast<uint32_t>(anchorLists.size() - 1);
+    }
+    bool indexed = s.fieldsVersion == s.version;
+    for (int i = from; i < to && indexed; ++i)
+        indexed = !IsFieldMark(s.cells[i].ch);
+    s.cells.erase(static_cast<size_t>(from), static_cast<size_t>(to));
+    if (indexed)
+        ShiftFields(s, to, -(to - from));
+    const int n = to - from;
+    for (auto &w : s.ranges) {
+        auto r = w.lock();
+        if (!r)
+            continue;
+        auto move = [&](int &p) {
+            if (p >= to)
+                p -= n;
+            else if (p > from)
+                p = from;
+        };
+        move(r->start);
+        move(r->end);
+    }
+    Touch(s, std::max(0, from - 1), from + 1);
+    if (indexed)
+        s.fieldsVersion = s.version;
+}
+
+void Model::IndexFields(Story &s) {
+    if (s.fieldsVersion == s.version)
+        return;
+    s.fieldOrder.clear();
+    s.fieldSpans.clear();
+    s.fieldSlot.clear();
+    std::vector<int> open;
+    for (int i = 0; i < static_cast<int>(s.cells.size()); ++i) {
+        const Cell &c = s.cells[i];
+        if (c.ch == kFieldBegin) {
+            open.push_back(static_cast<int>(s.fieldOrder.size()));
+            s.fieldSlot[c.info] = open.back();
+            s.fieldOrder.push_back(c.info);
+            s.fieldSpans.push_back({i, -1, -1});
+        } else if (c.ch == kFieldSeparator && !open.empty()) {
+            s.fieldSpans[open.back()].separator = i;
+        } else if (c.ch == kFieldEnd && !open.empty()) {
+            s.fieldSpans[open.back()].end = i;
+            open.pop_back();
+        }
+    }
+    // A field left open by a damaged file ends with its story.
+    for (int f : open)
+        s.fieldSpans[f].end = static_cast<int>(s.cells.size()) - 1;
+    s.fieldsVersion = s.version;
+}
+
+FieldSpan Model::Span(Story &s, uint32_t field) {
+    IndexFields(s);
+    FieldSpan sp;
+    auto slot = s.fieldSlot.find(field);
+    if (slot == s.fieldSlot.end())
+        return sp;
+    const FieldSpanSlot &f = s.fieldSpans[slot->second];
+    sp.begin = f.begin;
+    sp.end = f.end;
+    sp.separator = f.separator < 0 ? f.end : f.separator;
+    return sp;
+}
+
+std::u16string Model::Text(const Story &s, int from, int to) const {
+    std::u16string out;
+    out.reserve(std::max(0, to - from));
+    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i) {
+        const Cell &c = s.cells[i];
+        // Text formatted in capitals reads in capitals, as the word processor gives it.
+        if (c.format && formats[c.format].font.AllCaps && c.ch < 0xD800)
+            out.push_back(static_cast<char16_t>(std::towupper(c.ch)));
+        else
+            out.push_back(c.ch);
+    }
+    return out;
+}
+
+void CheckSpan(const Story &s, int start, int end) {
+    if (start < 0 || end < start || end > static_cast<int>(s.cells.size()))
+        throw WordError(kErrInvalidArg, "range outside its story");
+}
+
+namespace {
+
+struct KeywordType {
+    const char16_t *keyword;
+    int type;
+};
+
+// The keywords this host knows; the first of a type is the one Fields.Add writes.
+constexpr KeywordType kKeywords[] = {
+    {u"REF", wdFieldRef},
+    {u"SEQ", wdFieldSequence},
+    {u"TOC", wdFieldTOC},
+    {u"PAGE", wdFieldPage},
+    {u"QUOTE", wdFieldQuote},
+    {u"LINK", wdFieldLink},
+    {u"DOCVARIABLE", wdFieldDocVariable},
+    {u"ADDIN", wdFieldAddin},
+    {u"HYPERLINK", wdFieldHyperlink},
+    {u"CITATION", wdFieldCitation},
+    {u"BIBLIOGRAPHY", wdFieldBibliography},
+};
+
+char16_t Upper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? c - 32 : c;
+}
+
+} // namespace
+
+int FieldTypeOfCode(const std::u16string &code) {
+    size_t i = 0;
+    while (i < code.size() && (code[i] == u' ' || code[i] == u'\t' || code[i] == kFieldBegin))
+        ++i;
+    size_t j = i;
+    while (j < code.size() && code[j] != u' ' && code[j] != u'\t' && code[j] != kFieldBegin &&
+           code[j] != kFieldEnd && code[j] != u'\\')
+        ++j;
+    std::u16string word;
+    for (size_t k = i; k < j; ++k)
+        word.push_back(Upper(code[k]));
+    for (const auto &k : kKeywords)
+        if (word == k.keyword)
+            return k.type;
+    // A code that is a bookmark name alone is a reference to it.
+    if (!word.empty() && word[0] == u'_')
+        return wdFieldRef;
+    return wdFieldEmpty;
+}
+
+std::u16string KeywordOfType(int type) {
+    for (const auto &k : kKeywords)
+        if (k.type == type)
+            return k.keyword;
+    return {};
+}
+
+} // namespace wordproc

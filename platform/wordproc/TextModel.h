@@ -1,0 +1,190 @@
+// The document content both file backends share: stories as sequences of cells (a character,
+// its format, and what structure it stands for), fields found from their marks, live range
+// positions that follow edits, and the XML each piece came from, so that the `.docx` writer
+// can keep what nothing changed byte for byte.
+#pragma once
+
+#include "WordModel.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wordproc {
+
+struct XmlNode;
+struct Story;
+
+// A run format: the font the model understands, and the `w:rPr` bytes it was read from
+// (written back unchanged while the font is unchanged) with the children it did not read.
+struct RunFormat {
+    Font font;
+    bool noProof = false;
+    std::string raw; // the whole <w:rPr> element as read, empty when made here
+    std::vector<std::pair<std::string, std::string>> other; // children of <w:rPr> not read: name, bytes
+    bool operator==(const RunFormat &) const = default;
+};
+
+// XML kept at a position without taking a character: bookmarks, proofing marks, the
+// start and end tags of hyperlinks and other wrappers, deleted text.
+struct Anchor {
+    enum Kind { Paragraph, InRun, BookmarkStart, BookmarkEnd } kind = Paragraph;
+    std::string raw;
+    std::u16string name; // bookmarks
+    std::string id;      // bookmarks: the w:id that pairs start and end
+    uint32_t format = 0; // InRun: the format of the run written round it
+};
+
+// What a structural character stands for.
+struct FieldInfo {
+    std::string data; // Field.Data bytes
+    bool locked = false;
+    std::string beginExtra; // children of the begin w:fldChar other than w:fldData, raw
+};
+
+struct ObjectInfo {
+    std::string raw;               // the XML written for the character (a run child, or a wrapper tag)
+    const XmlNode *node = nullptr; // where it came from, for stories nested in it
+    int noteStory = 0;             // for note references: the story type of the note
+    std::string noteId;            // and the note's id
+    std::vector<Story *> frames;   // text frame stories inside it
+};
+
+struct ParaInfo {
+    std::string pPr;               // the w:pPr element, raw
+    const XmlNode *node = nullptr; // the w:p read, none for a paragraph made here
+    bool dirty = false;
+    std::string noteId; // notes and comments: which note it belongs to
+};
+
+struct Cell {
+    char16_t ch;
+    uint32_t format = 0;  // index into Model::formats
+    uint32_t info = 0;    // field, object or paragraph index (by ch)
+    uint32_t anchors = 0; // index into Model::anchorLists, 0 for none: XML before this character
+};
+
+// The cells of a story, with a gap at the last edit so that edits running through a story
+// (a formatting pass rewriting every field) move only the cells between one edit and the next.
+class CellBuffer {
+public:
+    size_t size() const { return m_data.size() - m_gap; }
+    bool empty() const { return size() == 0; }
+    Cell &operator[](size_t i) { return m_data[i < m_gapStart ? i : i + m_gap]; }
+    const Cell &operator[](size_t i) const { return m_data[i < m_gapStart ? i : i + m_gap]; }
+    void insert(size_t at, const Cell *first, size_t n);
+    void erase(size_t from, size_t to);
+    void push_back(const Cell &c) {
+        if (m_gap == 0 || m_gapStart != size()) {
+            insert(size(), &c, 1);
+            return;
+        }
+        m_data[m_gapStart++] = c;
+        --m_gap;
+    }
+    void clear() {
+        m_data.clear();
+        m_gapStart = m_gap = 0;
+    }
+    void reserve(size_t n);
+    CellBuffer &operator=(const std::vector<Cell> &cells);
+    std::vector<Cell> Slice(size_t from, size_t to) const;
+
+private:
+    void MoveGap(size_t at);
+    void Grow(size_t need);
+    std::vector<Cell> m_data;
+    size_t m_gapStart = 0, m_gap = 0;
+};
+
+struct NoteInfo {
+    std::string id;
+    std::string startTag; // raw <w:footnote ...> or <w:comment ...>
+    std::u16string author;
+    const XmlNode *node = nullptr; // none for a note made here
+};
+
+struct FieldSpanSlot {
+    int begin = -1, separator = -1, end = -1; // separator -1: the field has none
+};
+
+struct LiveRange {
+    int start = 0, end = 0;
+};
+
+struct Story {
+    int type = wdMainTextStory;
+    CellBuffer cells;
+    std::vector<NoteInfo> notes;        // notes and comments stories
+    std::vector<const XmlNode *> holes; // text frames: the w:txbxContent elements it fills
+    bool dirty = false;
+    uint64_t version = 1;
+    std::vector<std::weak_ptr<LiveRange>> ranges;
+    // Field lookup, rebuilt when the version moves.
+    uint64_t fieldsVersion = 0;
+    std::vector<uint32_t> fieldOrder;            // field ids by begin position
+    std::vector<FieldSpanSlot> fieldSpans;       // their positions, in the same order
+    std::unordered_map<uint32_t, int> fieldSlot; // field id -> index into the two above
+};
+
+// The positions of one field inside its story.
+struct FieldSpan {
+    int begin = -1, separator = -1, end = -1;
+};
+
+class Model {
+public:
+    Model();
+    std::vector<std::unique_ptr<Story>> stories; // main first, then notes, comments, text frames
+    std::vector<RunFormat> formats;              // 0 is the default format
+    std::vector<FieldInfo> fields;
+    std::vector<ObjectInfo> objects;
+    std::vector<ParaInfo> paras;
+    std::vector<std::vector<Anchor>> anchorLists; // 0 is the empty list
+    std::vector<std::pair<std::u16string, std::u16string>> variables;
+    bool variablesDirty = false;
+    std::vector<Source> sources;
+    bool sourcesDirty = false;
+    bool changed = false;           // anything since the last save
+    std::function<void()> onChange; // told after every change
+
+    Story &Main() { return *stories[0]; }
+    Story *FindStory(int type);   // the first story of a type, none when absent
+    Story &EnsureStory(int type); // notes and comments stories are made on first use
+    int StoryIndex(const Story &s) const;
+
+    uint32_t InternFormat(const RunFormat &f);
+    uint32_t NewParagraph(const ParaInfo &p);
+    std::shared_ptr<LiveRange> Track(Story &s, int start, int end);
+
+    // Edits; every one keeps the final paragraph mark of a story and moves live ranges.
+    // `self` is the range that makes the edit (it grows over inserted text at its end).
+    void Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *self = nullptr);
+    void Erase(Story &s, int from, int to, bool keepFinalMark = true);
+    std::vector<Cell> MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId = {});
+    void Touch(Story &s, int from, int to); // marks the paragraphs of [from, to) changed
+    void EraseSpan(Story &s, int from, int to);
+    // Erase [from, to) and Insert at from, in one step when neither side holds structure
+    // (so a pass rewriting every field's result moves each cell and field once).
+    void Replace(Story &s, int from, int to, const std::vector<Cell> &cells);
+
+    // Fields.
+    void IndexFields(Story &s);
+    FieldSpan Span(Story &s, uint32_t field);
+    uint32_t NewField(const FieldInfo &f);
+
+    // Text of [from, to) as the story holds it, one character per position.
+    std::u16string Text(const Story &s, int from, int to) const;
+};
+
+// Position checks shared by the object classes.
+void CheckSpan(const Story &s, int start, int end);
+
+// The keyword of a field code and the type it gives; wdFieldEmpty for an unknown keyword.
+int FieldTypeOfCode(const std::u16string &code);
+std::u16string KeywordOfType(int type);
+
+} // namespace wordproc

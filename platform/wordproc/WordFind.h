@@ -1,0 +1,18 @@
+// Text search of the object model's Find: plain text (with or without case) and the word
+// processor's wildcard patterns, translated to regular expressions.
+#pragma once
+
+#include "WordModel.h"
+
+#include <string>
+
+namespace wordproc {
+
+// Finds the first (Forward) or last match of the options in `text`; false when none.
+// Throws WordError(kErrInvalidArg) for a wildcard pattern that does not parse.
+bool FindInText(const std::u16string &text, const FindOptions &options, int &at, int &length);
+
+// The regular expression (ECMAScript) of a wildcard pattern.
+std::wstring WildcardToRegex(const std::u16string &pattern);
+
+} // namespace wordproc

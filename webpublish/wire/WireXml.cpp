@@ -1,0 +1,345 @@
+// The element tree of the Web Publisher's XML reader, built with expat.
+#include "WireXml.h"
+
+#include <expat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace vl::wpwire {
+
+std::string_view XmlNode::LocalName() const {
+    std::string_view n(name);
+    size_t colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+const std::string *XmlNode::Attribute(std::string_view qualifiedName) const {
+    for (const auto &[key, value] : attributes)
+        if (key == qualifiedName)
+            return &value;
+    return nullptr;
+}
+
+namespace {
+
+void AppendText(const XmlNode &node, std::string &out) {
+    if (node.isText) {
+        out += node.text;
+        return;
+    }
+    for (const auto &child : node.children)
+        AppendText(*child, out);
+}
+
+} // namespace
+
+std::string XmlNode::TextContent() const {
+    std::string out;
+    AppendText(*this, out);
+    return out;
+}
+
+std::vector<const XmlNode *> XmlNode::Elements() const {
+    std::vector<const XmlNode *> out;
+    for (const auto &child : children)
+        if (!child->isText)
+            out.push_back(child.get());
+    return out;
+}
+
+const XmlNode *XmlNode::Child(std::string_view qualifiedName) const {
+    for (const auto &child : children)
+        if (!child->isText && child->name == qualifiedName)
+            return child.get();
+    return nullptr;
+}
+
+namespace {
+
+struct Builder {
+    XML_Parser parser = nullptr;
+    std::unique_ptr<XmlNode> root;
+    XmlNode *current = nullptr;
+    int depth = 0;
+    int maxDepth = 0;
+    std::string refusal;
+
+    void Refuse(const char *why) {
+        if (refusal.empty())
+            refusal = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **atts) {
+    auto &b = *static_cast<Builder *>(data);
+    if (++b.depth > b.maxDepth) {
+        b.Refuse("document nested too deeply");
+        return;
+    }
+    auto node = std::make_unique<XmlNode>();
+    node->name = name;
+    for (int i = 0; atts[i]; i += 2)
+        node->attributes.emplace_back(atts[i], atts[i + 1]);
+    XmlNode *raw = node.get();
+    if (b.current) {
+        node->parent = b.current;
+        b.current->children.push_back(std::move(node));
+    } else {
+        b.root = std::move(node);
+    }
+    b.current = raw;
+}
+
+void XMLCALL OnEnd(void *data, const XML_Char *) {
+    auto &b = *static_cast<Builder *>(data);
+    --b.depth;
+    if (b.current)
+        b.current = b.current->parent;
+}
+
+void XMLCALL OnText(void *data, const XML_Char *text, int length) {
+    auto &b = *static_cast<Builder *>(data);
+    if (!b.current)
+        return;
+    auto &children = b.current->children;
+    if (children.empty() || !children.back()->isText) {
+        auto node = std::make_unique<XmlNode>();
+        node->isText = true;
+        node->parent = b.current;
+        children.push_back(std::move(node));
+    }
+    children.back()->text.append(text, size_t(length));
+}
+
+void XMLCALL OnDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
+    static_cast<Builder *>(data)->Refuse("document type declarations are not accepted");
+}
+
+void XMLCALL OnEntityDecl(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
+                          const XML_Char *, const XML_Char *, const XML_Char *) {
+    static_cast<Builder *>(data)->Refuse("entity declarations are not accepted");
+}
+
+int XMLCALL OnExternalEntity(XML_Parser, const XML_Char *, const XML_Char *, const XML_Char *,
+                             const XML_Char *) {
+    return XML_STATUS_ERROR; // never loaded
+}
+
+struct ParserHandle {
+    XML_Parser parser;
+    ~ParserHandle() {
+        if (parser)
+            XML_ParserFree(parser);
+    }
+};
+
+} // namespace
+
+XmlDocument ParseXml(std::string_view text, const XmlLimits &limits) {
+    XmlDocument doc;
+    if (text.size() > limits.maxBytes) {
+        doc.error = "document too large";
+        return doc;
+    }
+    ParserHandle handle{XML_ParserCreate(nullptr)};
+    if (!handle.parser) {
+        doc.error = "out of memory";
+        return doc;
+    }
+    Builder b;
+    b.parser = handle.parser;
+    b.maxDepth = limits.maxDepth;
+    XML_SetUserData(b.parser, &b);
+    XML_SetElementHandler(b.parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(b.parser, OnText);
+    XML_SetStartDoctypeDeclHandler(b.parser, OnDoctype);
+    XML_SetEntityDeclHandler(b.parser, OnEntityDecl);
+    XML_SetExternalEntityRefHandler(b.parser, OnExternalEntity);
+    XML_SetParamEntityParsing(b.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    if (XML_Parse(b.parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK || !b.refusal.empty()) {
+        doc.error = !b.refusal.empty() ? b.refusal : XML_ErrorString(XML_GetErrorCode(b.parser));
+        return doc;
+    }
+    doc.root = std::move(b.root);
+    if (!doc.root)
+        doc.error = "no root element";
+    return doc;
+}
+
+XmlDocument ParseXmlFile(const std::string &path, const XmlLimits &limits) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        XmlDocument doc;
+        doc.error = "cannot read " + path;
+        return doc;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    return ParseXml(all.str(), limits);
+}
+
+namespace {
+
+bool Matches(const XmlNode &node, std::string_view test) {
+    return !node.isText && (test == "*" || node.name == test);
+}
+
+void CollectDescendants(const XmlNode &node, std::string_view test, std::vector<const XmlNode *> &out) {
+    for (const auto &child : node.children) {
+        if (Matches(*child, test))
+            out.push_back(child.get());
+        CollectDescendants(*child, test, out);
+    }
+}
+
+} // namespace
+
+std::vector<const XmlNode *> Select(const XmlNode &root, std::string_view path) {
+    // The document node above the root element.
+    XmlNode document;
+    std::vector<const XmlNode *> current;
+    std::vector<const XmlNode *> result;
+    if (path.empty() || path[0] != '/')
+        return result;
+    bool first = true;
+    size_t pos = 0;
+    while (pos < path.size()) {
+        bool descendant = path.compare(pos, 2, "//") == 0;
+        pos += descendant ? 2 : 1;
+        size_t end = path.find('/', pos);
+        std::string_view test = path.substr(pos, end == std::string_view::npos ? path.npos : end - pos);
+        if (test.empty())
+            return {};
+        pos = end == std::string_view::npos ? path.size() : end;
+        std::vector<const XmlNode *> next;
+        if (first) {
+            if (descendant) {
+                if (Matches(root, test))
+                    next.push_back(&root);
+                CollectDescendants(root, test, next);
+            } else if (Matches(root, test)) {
+                next.push_back(&root);
+            }
+            first = false;
+        } else {
+            for (const XmlNode *node : current) {
+                if (descendant)
+                    CollectDescendants(*node, test, next);
+                else
+                    for (const auto &child : node->children)
+                        if (Matches(*child, test))
+                            next.push_back(child.get());
+            }
+            // Keep document order and each node once: nested matches can repeat.
+            std::vector<const XmlNode *> unique;
+            for (const XmlNode *n : next) {
+                bool seen = false;
+                for (const XmlNode *u : unique)
+                    seen = seen || u == n;
+                if (!seen)
+                    unique.push_back(n);
+            }
+            next.swap(unique);
+        }
+        current.swap(next);
+    }
+    return current;
+}
+
+const XmlNode *SelectFirst(const XmlNode &root, std::string_view path) {
+    std::vector<const XmlNode *> all = Select(root, path);
+    return all.empty() ? nullptr : all.front();
+}
+
+void AppendEscapedXml(std::string &out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+std::string EscapeXml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscapedXml(out, text);
+    return out;
+}
+
+namespace {
+
+void AppendUtf8(std::string &out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string UnescapeXml(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> kNamed[] = {
+        {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        std::string_view rest = text.substr(i + 1);
+        bool done = false;
+        for (const auto &[name, c] : kNamed) {
+            if (rest.substr(0, name.size()) == name) {
+                out += c;
+                i += name.size();
+                done = true;
+                break;
+            }
+        }
+        if (!done && !rest.empty() && rest[0] == '#') {
+            size_t semi = rest.find(';');
+            bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+            std::string digits(rest.substr(hex ? 2 : 1, semi == rest.npos ? 0 : semi - (hex ? 2 : 1)));
+            char *end = nullptr;
+            unsigned long cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+            if (semi != rest.npos && end && *end == '\0' && cp > 0 && cp <= 0x10FFFF) {
+                AppendUtf8(out, cp);
+                i += semi + 1;
+                done = true;
+            }
+        }
+        if (!done)
+            out += '&';
+    }
+    return out;
+}
+
+} // namespace vl::wpwire
