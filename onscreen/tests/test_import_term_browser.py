@@ -57,6 +57,9 @@ def main():
                        "the edit keeping the typing")
         passed += 1
         # Return takes the browser's term into the edit and closes the browser; the dialog stays.
+        # (The key goes where the focus is: the edit, once the window manager has settled.)
+        s.wait_for(lambda d: d.one(kind="widget", id=KEYWORD1).get("focus") or
+                   any(r.get("focus") for r in d.inside(d.one(kind="widget", id=KEYWORD1))), "the edit's focus")
         s.key("Return")
         d = s.wait_for(lambda d: not browser(d) and d.one(kind="widget", id=KEYWORD1).get("text") == TERM and d,
                        "the term taken into the edit")
