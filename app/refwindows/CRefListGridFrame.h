@@ -138,6 +138,7 @@ public:
     int RemoveDatabaseTab(uint16_t id) override;
     uint16_t GetActiveListId() override;
     void SelectFirstRow() override;
+    void SpellCheckActiveList() override;
     int GetFirstDatabaseTab(WORD_ID &id, std::string &label) override;
     int GetNextDatabaseTab(WORD_ID &id, std::string &label) override;
     // Activates the tab at an index (and its view).

@@ -151,6 +151,7 @@ void CRefListGridView::RegisterHandlers() {
     MapUpdate(40121, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
     RegisterBibliographyHandlers();
     RegisterLinkHandlers();
+    RegisterEditorHandlers();
 }
 
 // ---- set-up ----
@@ -197,6 +198,8 @@ void CRefListGridView::OnInitialUpdate() {
     RereadCounts();
     if (CDBHDatabase *db = GetListDatabase(); db && !db->IsReadOnly() && !reflist::IsPseudoList(m_id))
         DragAcceptFiles(TRUE);
+    // A person drags the selected references with the mouse (to a tab, or another program).
+    UiDragDrop::Instance().AllowDragFrom(GetSafeHwnd(), true);
     // The scroll tip shows the first sort key of the list.
     m_scrollTipField = 4;
     if (CDBHDatabase *db = GetListDatabase()) {
@@ -286,6 +289,7 @@ void CRefListGridView::UpdateStatusPanes() {
 
 void CRefListGridView::OnDestroy() {
     KillTimer(reflist::kShowTimer);
+    UiDragDrop::Instance().AllowDragFrom(GetSafeHwnd(), false);
     m_columns.Save(m_id);
     if (auto *doc = DynamicDowncast<CZorlDoc>(GetDocument()))
         if (doc->GetGridParams().Lookup(m_id) == GetParam())
@@ -597,6 +601,7 @@ void CRefListGridView::ShowContextMenu(CPoint at) {
     popup.AppendMenu(MF_STRING, reflist::kCmdEdit, "&Edit...\tEnter");
     popup.AppendMenu(MF_STRING, reflist::kCmdNew, "&New...\tIns");
     popup.AppendMenu(MF_STRING, reflist::kCmdDelete, "&Delete...\tDel");
+    popup.AppendMenu(MF_STRING, reflist::kCmdDuplicate, "Du&plicate...\tCtrl+D");
     popup.AppendMenu(MF_SEPARATOR);
     popup.AppendMenu(MF_STRING, reflist::kCmdToggleMark, "Toggle &Mark\tSpace");
     popup.AppendMenu(MF_STRING, reflist::kCmdMarkAll, "Mark &All");
@@ -923,14 +928,13 @@ void CRefListGridView::OnRecordUpdated(WPARAM wParam, LPARAM record) {
 
 // ---- clipboard ----
 
-std::shared_ptr<COleDataSource> CRefListGridView::RenderSelection() {
+bool CRefListGridView::RenderSelectionTo(COleDataSource &source, bool formatted) {
     m_dragList = CollectSelectedRecords();
     if (m_dragList.empty()) {
         UiContext::Get().Beep(MB_ICONERROR);
-        return nullptr;
+        return false;
     }
-    auto source = std::make_shared<COleDataSource>();
-    CacheReferenceListData(*source, m_dragList);
+    CacheReferenceListData(source, m_dragList);
     // The plain-text form: one line of the visible columns per reference.
     std::string text;
     for (int row : GetSelectedDataRows()) {
@@ -939,19 +943,43 @@ std::shared_ptr<COleDataSource> CRefListGridView::RenderSelection() {
             line += (col > 2 ? "\t" : "") + GetItemText(row - 1, col);
         text += line + "\r\n";
     }
-    source->CacheText(CF_TEXT, text);
-    return source;
+    source.CacheText(CF_TEXT, text);
+    // The references formatted by the clipboard style replace the plain cell text, for
+    // word processors and other programs.
+    if (formatted)
+        if (CDBHDatabaseList *list = RefDatabases())
+            CacheFormattedReferences(source, *list, m_dragList);
+    return true;
+}
+
+std::shared_ptr<COleDataSource> CRefListGridView::RenderSelection() {
+    auto source = std::make_shared<COleDataSource>();
+    return RenderSelectionTo(*source, false) ? source : nullptr;
 }
 
 BOOL CRefListGridView::Copy() {
-    auto source = RenderSelection();
-    if (!source)
+    auto source = std::make_shared<COleDataSource>();
+    if (!RenderSelectionTo(*source, true))
         return FALSE;
-    // The references formatted by the clipboard style replace the plain cell text, for
-    // word processors and other programs.
-    if (CDBHDatabaseList *list = RefDatabases())
-        CacheFormattedReferences(*source, *list, m_dragList);
     return UiContext::Get().Clipboard().SetDataSource(source);
+}
+
+BOOL CRefListGridView::OnGridStartDrag() {
+    // A reference with unsaved changes in the docked editor is saved first.
+    if (auto *doc = DynamicDowncast<CZorlDoc>(GetDocument());
+        doc && doc->GetDockedEditor() && doc->GetDockedEditor()->IsModified()) {
+        UiMessageBox("The current reference has been modified.  You must save it before perfoming a Drag and "
+                     "Drop operation.",
+                     MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CRefListGridView::CacheDragData(COleDataSource &source, const CGXRangeList &) {
+    // The same formats as Copy: the list of references for this program's lists, the
+    // formatted references and their text for other programs.
+    return RenderSelectionTo(source, true) ? TRUE : FALSE;
 }
 
 DWORD CRefListGridView::QueryDropEffect(const COleDataObject &data, DWORD keyState) {

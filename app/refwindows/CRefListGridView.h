@@ -90,7 +90,14 @@ public:
     // A data source with the selection: one reference in the reference format, or the
     // list format for several rows. Null when nothing could be read.
     std::shared_ptr<COleDataSource> RenderSelection();
+    // The selection into a source: the list format and one line of text per reference,
+    // with the references formatted by the clipboard style when asked (RTF, HTML, text).
+    bool RenderSelectionTo(COleDataSource &source, bool formatted);
     BOOL Copy() override;
+    // A drag of the selection carries what Copy puts on the clipboard; it does not start
+    // while the docked editor holds unsaved changes.
+    BOOL OnGridStartDrag() override;
+    BOOL CacheDragData(COleDataSource &source, const CGXRangeList &ranges) override;
     DWORD QueryDropEffect(const COleDataObject &data, DWORD keyState);
     DWORD OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) override;
     BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override;
@@ -115,6 +122,9 @@ public:
     // warns before it closes (Save As, Close or Cancel). False refuses the close.
     bool MayCloseDatabase();
     void OnConvertLinks();
+    // The spelling check of every reference of the list in the docked editor, from the
+    // first row down; each reference is saved after its check; Cancel stops the run.
+    void OnSpellCheck();
     // Files dropped on the list attach to the current reference (into the repository when
     // it is on); at most 45 files a reference.
     void OnDropFiles(const std::vector<std::string> &paths);
@@ -133,6 +143,7 @@ private:
     void RegisterHandlers();
     void RegisterBibliographyHandlers();
     void RegisterLinkHandlers();
+    void RegisterEditorHandlers();
     // The current reference in the tagged export form (empty when none can be read).
     std::string CurrentTaggedText();
     CRefListGridFrame *GetListFrame() const;

@@ -24,6 +24,9 @@ inline constexpr UINT kMsgWidthsChanged = WM_APP + 0x74;
 inline constexpr UINT kMsgViewModeChanged = WM_APP + 0x75;
 inline constexpr UINT kMsgResultListEmpty = WM_APP + 0x76;
 inline constexpr UINT kMsgDragRefused = WM_APP + 0x77;
+// The list window to its docked editor: check the spelling of the shown reference from
+// its third row and save it; answers 1 to go on, 0 when the person stopped.
+inline constexpr UINT kMsgSpellCheckRecord = WM_APP + 0x2B13;
 
 // Commands.
 inline constexpr UINT kCmdNew = 40016;
@@ -33,6 +36,8 @@ inline constexpr UINT kCmdToggleMark = 40047;
 inline constexpr UINT kCmdMarkAll = 40048;
 inline constexpr UINT kCmdClearMarks = 40049;
 inline constexpr UINT kCmdCopyBetween = 40064;
+inline constexpr UINT kCmdDuplicate = 40079;
+inline constexpr UINT kCmdSpellCheck = 40126;
 inline constexpr UINT kCmdListSettings = 40078;
 inline constexpr UINT kCmdCloseList = 40107;
 inline constexpr UINT kCmdExport = 40112;

@@ -169,7 +169,8 @@ int CMainFrame::OnCreate() {
                      {VK_INSERT, UI_MOD_SHIFT, 57637},   {'Z', UI_MOD_CONTROL, 57643},
                      {VK_BACK, UI_MOD_ALT, 57643},       {'M', UI_MOD_CONTROL, 40047},
                      {'O', UI_MOD_CONTROL, 57601},       {'N', UI_MOD_CONTROL, 57600},
-                     {'P', UI_MOD_CONTROL, 57607},       {VK_F1 + 10, UI_MOD_NONE, 1132}});
+                     {'P', UI_MOD_CONTROL, 57607},       {VK_F1 + 10, UI_MOD_NONE, 1132},
+                     {'D', UI_MOD_CONTROL, 40079}});
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
     ApplyPluginMenuRule(m_menu, GetPluginCommandTexts());

@@ -18,6 +18,7 @@
 #include "ShellDocuments.h"
 #include "ShellEventLoop.h"
 #include "ShellPasteHooks.h"
+#include "ShellPrintSetup.h"
 #include "ShellRegistrations.h"
 #include "ShellStrings.h"
 #include "VlFiles.h"
@@ -190,6 +191,7 @@ BOOL CZorlApp::InitInstance() {
     LogStep(16, "recent-file list");
     LoadStdProfileSettings(kRecentFiles);
     LoadRecentLists();
+    ApplySavedPrintSetup();
     LogStep(17, "recent output styles");
 
     LogStep(18, "spelling settings");

@@ -10,6 +10,7 @@
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
+#include "ShellPrintSetup.h"
 #include "NewStyleWizard.h"
 #include "ProgramHelpers.h"
 #include "ShellDocuments.h"
@@ -57,7 +58,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40113, "The term manager"},
     {40078, "The reference list display"},
     {40123, "Find and replace"},
-    {40127, "The spelling check"},
     {40104, "Converting journal formats"},
     {40200, "The word-processor link"},
     {40205, "The word-processor link"},
@@ -170,6 +170,7 @@ void CZorlApp::RegisterCommands() {
     }
     RegisterServiceCommands();
     RegisterBatchCommands();
+    MapCommand(ID_FILE_PRINT_SETUP, [] { RunPrintSetupCommand(); });
 
     // The output style commands of the Tools menu.
     MapCommand(40072, [] { NewOutputStyle(); });
@@ -181,6 +182,14 @@ void CZorlApp::RegisterCommands() {
 
     // Close Database: the dialog with two or more databases, else all of them close.
     MapCommand(57602, [this] { OnCloseDatabaseCommand(); });
+
+    // Spell Check of the term and text context menus: the whole active list.
+    MapCommand(40127, [this] {
+        if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())
+            if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
+                if (IRefListFrame *frame = doc->GetListFrame())
+                    frame->SpellCheckActiveList();
+    });
 
     // Close Reference List (the list's context menu): a result list only loses its tab;
     // a database list closes its database.

@@ -128,12 +128,16 @@ private:
 // reference list's closing rule.
 class CDBHDatabase;
 
+class TDBMReference;
+
 // What the reference-editor template opens in place of a path: a database handle and a
-// record number (0: a new reference).
+// record number (0: a new reference), and for a new reference the contents it starts
+// with (null: an empty one; read while the editor opens, not kept).
 struct CRefEditRequest {
     CDBHDatabase *database = nullptr;
     uint32_t recordNumber = 0;
     int flags = 0;
+    const TDBMReference *reference = nullptr;
 };
 
 // The reference editor's document as the shell knows it: the reference editor of the
@@ -182,6 +186,8 @@ public:
     virtual uint16_t GetActiveListId() = 0;
     // Selects the first row of the active tab's grid.
     virtual void SelectFirstRow() = 0;
+    // The spelling check of every reference of the active tab's list.
+    virtual void SpellCheckActiveList() {}
 };
 
 class CRefListBareFrame : public CZorlMDIChildWnd {

@@ -40,6 +40,7 @@ void RegisterShellMenus() {
                                      {0, ""},
                                      {57665, "E&xit"}}));
     main.AppendPopup("&Edit", Popup({{57634, "&Copy\tCtrl+C"},
+                                     {40079, "Du&plicate...\tCtrl+D"},
                                      {0, ""},
                                      {40047, "Toggle &Mark\tSpace"},
                                      {40048, "Mark &All"},
@@ -63,6 +64,8 @@ void RegisterShellMenus() {
         Popup({{40074, "&Periodical Term Dictionary..."}, {40139, "&Casing Term Dictionary..."}});
     CMenu tools = Popup({{1143, "Search &References...\tF4"},
                          {40145, "&Internet Search..."},
+                         {0, ""},
+                         {40126, "&Spell Check"},
                          {0, ""},
                          {40032, "&Field and Type Edit..."},
                          {40105, "Proper&ties"},

@@ -139,7 +139,10 @@ BOOL COleDropTarget::Register(CWnd *wnd) {
         return FALSE;
     Revoke();
     m_hwnd = wnd->GetSafeHwnd();
-    UiDragDrop::Instance().m_targets[m_hwnd] = this;
+    UiDragDrop &dd = UiDragDrop::Instance();
+    dd.m_targets[m_hwnd] = this;
+    if (dd.m_targetListener)
+        dd.m_targetListener(m_hwnd);
     return TRUE;
 }
 
@@ -155,6 +158,18 @@ void COleDropTarget::Revoke() {
 COleDropTarget *UiDragDrop::TargetOf(HWND hwnd) const {
     auto it = m_targets.find(hwnd);
     return it == m_targets.end() ? nullptr : it->second;
+}
+
+void UiDragDrop::AllowDragFrom(HWND hwnd, bool allow) {
+    auto at = std::find(m_dragSources.begin(), m_dragSources.end(), hwnd);
+    if (allow && at == m_dragSources.end())
+        m_dragSources.push_back(hwnd);
+    else if (!allow && at != m_dragSources.end())
+        m_dragSources.erase(at);
+}
+
+bool UiDragDrop::IsDragAllowedFrom(HWND hwnd) const {
+    return hwnd && std::find(m_dragSources.begin(), m_dragSources.end(), hwnd) != m_dragSources.end();
 }
 
 void UiDragDrop::PlanDrop(HWND target, std::vector<CPoint> path, DWORD keyState) {
@@ -184,10 +199,10 @@ DWORD UiDragDrop::Drag(std::shared_ptr<COleDataSource> data, HWND target, const 
 
 DWORD COleDataSource::DoDragDrop(DWORD allowedEffects) {
     UiDragDrop &dd = UiDragDrop::Instance();
-    if (!dd.m_planned)
-        return DROPEFFECT_NONE;
-    dd.m_planned = false;
     // The drag holds the source only for its duration; callers keep their own object.
     std::shared_ptr<COleDataSource> self(this, [](COleDataSource *) {});
+    if (!dd.m_planned)
+        return dd.m_systemDrag ? dd.m_systemDrag(self, allowedEffects) : DROPEFFECT_NONE;
+    dd.m_planned = false;
     return dd.Drag(self, dd.m_planTarget, dd.m_planPath, dd.m_planKeys, allowedEffects);
 }

@@ -13,6 +13,7 @@
 #include "ui_cmdtarget.h"
 #include "ui_types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,6 +160,17 @@ public:
     DWORD Drag(std::shared_ptr<COleDataSource> data, HWND target, const std::vector<CPoint> &path,
                DWORD keyState, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE);
     COleDropTarget *TargetOf(HWND hwnd) const;
+    // The screen backend's drag across the desktop (into this or another program), run
+    // when no drop is planned: answers the effect of the drop.
+    using SystemDrag = std::function<DWORD(const std::shared_ptr<COleDataSource> &data, DWORD allowed)>;
+    void SetSystemDrag(SystemDrag drag) { m_systemDrag = std::move(drag); }
+    // The screen backend hears when a window gets a drop target, so that the window
+    // takes drags from the desktop.
+    void SetTargetListener(std::function<void(HWND)> listener) { m_targetListener = std::move(listener); }
+    // Windows whose selection a person may drag with the mouse on screen (a grid asks
+    // its StartDrag when the press was on a selected row and the mouse moved on).
+    void AllowDragFrom(HWND hwnd, bool allow);
+    bool IsDragAllowedFrom(HWND hwnd) const;
 
 private:
     friend class COleDropTarget;
@@ -168,4 +180,7 @@ private:
     HWND m_planTarget = 0;
     std::vector<CPoint> m_planPath;
     DWORD m_planKeys = 0;
+    SystemDrag m_systemDrag;
+    std::function<void(HWND)> m_targetListener;
+    std::vector<HWND> m_dragSources;
 };

@@ -193,6 +193,11 @@ UiPrintPreview &UiPrintPreview::Instance() {
     return preview;
 }
 
+UiPrintSetup &UiPrintSetup::Instance() {
+    static UiPrintSetup setup;
+    return setup;
+}
+
 UiPrinter &UiPrinter::Instance() {
     static UiPrinter printer;
     return printer;

@@ -155,6 +155,42 @@ private:
     Output m_output;
 };
 
+// The printer and page that print jobs go to, as Print Setup chose them: an empty printer
+// name is the system's default printer; a PDF file, when named, takes the place of the
+// printer. The program keeps the set-up in its settings; a screen backend listens and
+// sets up its printer with it.
+struct UiPageSetup {
+    std::string printer;
+    std::string pdfFile;
+    std::string paper = "Letter"; // a page size name: Letter, Legal, A4, A5, ...
+    bool landscape = false;
+    bool operator==(const UiPageSetup &o) const {
+        return printer == o.printer && pdfFile == o.pdfFile && paper == o.paper && landscape == o.landscape;
+    }
+};
+
+class UiPrintSetup {
+public:
+    using Listener = std::function<void(const UiPageSetup &)>;
+    static UiPrintSetup &Instance();
+    const UiPageSetup &Get() const { return m_setup; }
+    void Set(const UiPageSetup &setup) {
+        m_setup = setup;
+        if (m_listener)
+            m_listener(m_setup);
+    }
+    // The listener hears each Set, and at once the current set-up.
+    void SetListener(Listener listener) {
+        m_listener = std::move(listener);
+        if (m_listener)
+            m_listener(m_setup);
+    }
+
+private:
+    UiPageSetup m_setup;
+    Listener m_listener;
+};
+
 // Print preview: a finished job shown page by page before anything is printed. A
 // screen backend sets a viewer (which may print the pages from there); the last job
 // previewed is kept either way.

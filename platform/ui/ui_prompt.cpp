@@ -85,6 +85,11 @@ bool UiDefaultPrompts::ChoosePrinter(const std::string &docName) {
     return true;
 }
 
+bool UiPromptProvider::PageSetup(UiPageSetup &) {
+    UiContext::Get().Log("print setup -> kept (no screen)");
+    return false;
+}
+
 UINT UiDefaultPrompts::TrackMenu(const CMenu &menu, HWND) {
     UiContext::Get().Log("popup menu of " + std::to_string(menu.GetMenuItemCount()) +
                          " items -> dismissed (no screen)");
@@ -223,6 +228,11 @@ void UiScriptedPrompts::RunDialog(CDialog &dlg) {
 bool UiScriptedPrompts::ChoosePrinter(const std::string &docName) {
     m_transcript.push_back("print dialog [" + docName + "]");
     return true;
+}
+
+bool UiScriptedPrompts::PageSetup(UiPageSetup &setup) {
+    m_transcript.push_back("print setup");
+    return m_pageSetup && m_pageSetup(setup);
 }
 
 UINT UiScriptedPrompts::TrackMenu(const CMenu &menu, HWND) {

@@ -19,6 +19,7 @@
 
 class CDialog;
 class CMenu;
+struct UiPageSetup;
 
 struct UiMessageBoxRequest {
     std::string text;
@@ -61,6 +62,9 @@ public:
     virtual bool ChoosePrinter(const std::string &docName) = 0;
     // A popup menu: the command id the person picks, 0 when the menu is dismissed.
     virtual UINT TrackMenu(const CMenu &menu, HWND owner) = 0;
+    // Print Setup: the person changes the set-up in place; false when cancelled (and
+    // without a screen, where the set-up stays as it is).
+    virtual bool PageSetup(UiPageSetup &setup);
 };
 
 // Default answers for a run without a screen; every question is logged.
@@ -107,6 +111,10 @@ public:
     // Printing is accepted without a script step and noted in the transcript.
     bool ChoosePrinter(const std::string &docName) override;
     UINT TrackMenu(const CMenu &menu, HWND owner) override;
+    // Print Setup runs the driver on the set-up (noted in the transcript); without a
+    // driver it is cancelled.
+    void SetPageSetupDriver(std::function<bool(UiPageSetup &)> driver) { m_pageSetup = std::move(driver); }
+    bool PageSetup(UiPageSetup &setup) override;
 
 private:
     struct Step {
@@ -125,4 +133,5 @@ private:
     std::vector<std::string> m_failures;
     UiMessageBoxRequest m_lastBox;
     FailureHandler m_onFailure;
+    std::function<bool(UiPageSetup &)> m_pageSetup;
 };

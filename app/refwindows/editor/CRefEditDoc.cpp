@@ -177,7 +177,8 @@ void CRefEditDoc::LoadRequest(const CRefEditRequest &request) {
     CRefEditDocBase::LoadRequest(request);
     if (request.recordNumber != m_record && TakeTypedText() && SaveReference(1) == kCancelled)
         return;
-    LoadRecord(request.database, request.recordNumber, nullptr, 1, m_docked);
+    LoadRecord(request.database, request.recordNumber, request.recordNumber ? nullptr : request.reference, 1,
+               m_docked);
     if (m_grid)
         m_grid->LoadReference(true, false);
     SetTitleFromReference();

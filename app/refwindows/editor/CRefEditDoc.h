@@ -86,6 +86,7 @@ public:
     bool IsDocked() const { return m_docked != 0; }
     bool IsReadOnly() const;
     TDBMDataBase *GetDatabase() const { return m_db; }
+    const TDBMRefDefType *GetTypeDef() const { return m_typeDef; }
     uint32_t GetRecordNumber() const { return m_record; }
     int GetRefType() const { return m_refType; }
     TDBMReference &GetWorkingCopy() { return m_working; }

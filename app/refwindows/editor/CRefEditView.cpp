@@ -1,7 +1,9 @@
 // The reference editor's view, frame and docked view, and their hook-up to the shell.
 #include "CRefEditView.h"
 
+#include "CDuplicateRefDlg.h"
 #include "CFieldDialogs.h"
+#include "CMainFrame.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefListGridView.h"
@@ -9,6 +11,7 @@
 #include "CVLFindReplaceDialog.h"
 #include "CZorlApp.h"
 #include "EditorLinks.h"
+#include "EditorSettings.h"
 #include "EditorSpelling.h"
 #include "RefEditCodes.h"
 #include "RefListContext.h"
@@ -40,6 +43,7 @@ void RegisterEditorMenu() {
     const std::pair<UINT, const char *> items[] = {{kCmdSave, "&Save Reference\tCtrl+S"},
                                                    {kCmdSaveAndNew, "Sav&e and New\tF9"},
                                                    {0, ""},
+                                                   {kCmdDuplicate, "Du&plicate...\tCtrl+D"},
                                                    {kCmdAssignRefId, "&Assign Ref ID"},
                                                    {kCmdCopyField, "Copy &Field..."},
                                                    {kCmdMoveField, "&Move Field..."},
@@ -125,6 +129,12 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         CRefEditDoc *doc = EditorDoc();
         ui->Enable(doc && dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) && !doc->IsReadOnly());
     });
+    view.MapCommand(kCmdDuplicate, [this, &view] { OnDuplicate(view); });
+    view.MapUpdate(kCmdDuplicate, [this](CCmdUI *ui) {
+        CRefEditDoc *doc = EditorDoc();
+        ui->Enable(doc && dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) && !doc->IsReadOnly() &&
+                   doc->GetTypeDef());
+    });
     view.MapCommand(kCmdAssignRefId, [this] {
         if (CRefEditDoc *doc = EditorDoc())
             doc->OnAssignRefId();
@@ -147,6 +157,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapUpdate(kCmdGoToLink,
                    [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
+    view.MapCommand(kCmdSpellCheckField, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdPrevious, [this] { StepInList(-1); });
     view.MapCommand(kCmdNext, [this] { StepInList(1); });
     view.MapUpdate(kCmdPrevious, [this](CCmdUI *ui) { ui->Enable(CanStepInList(-1)); });
@@ -336,12 +347,76 @@ void RefEditViewCommands::OnGoToLink() {
     m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
 }
 
-void RefEditViewCommands::OnSpellCheck() {
+// Duplicate: a new reference of the same database from the fields the person keeps,
+// opened in an editor window of its own; nothing is stored until it is saved there.
+void RefEditViewCommands::OnDuplicate(CView &view) {
     CRefEditDoc *doc = EditorDoc();
-    if (!doc || !m_grid)
+    CZorlApp *app = CZorlApp::Get();
+    auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
+    if (!doc || !m_grid || !handle || !app || doc->IsReadOnly() || !doc->GetTypeDef())
         return;
     m_grid->CommitCurrentCell();
-    SpellCheckRows(*doc, *m_grid, 0, doc->GetRowCount() - 1);
+    const bool numbered = app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
+    CDuplicateRefDlg dlg(doc->GetWorkingCopy(), doc->GetTypeDef(), numbered, &view);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const TDBMReference &from = doc->IsModified() ? doc->GetWorkingCopy() : doc->GetOriginalCopy();
+    const TDBMReference copy = CDuplicateRefDlg::BuildDuplicate(
+        from, doc->GetTypeDef(), dlg.GetFlags(), CDuplicateRefDlg::CurrentYear(), LoadLastReprintStatus());
+    CRefEditRequest request;
+    request.database = handle;
+    request.reference = &copy;
+    app->m_bForceNewWindow2 = 1;
+    app->OpenReferenceEditor(request);
+}
+
+void RefEditViewCommands::OnSpellCheck() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || !m_grid || doc->GetRowCount() == 0)
+        return;
+    m_grid->CommitCurrentCell();
+    ROWCOL row = 0, col = 0;
+    const int n = doc->GetRowCount();
+    const int r = m_grid->GetCurrentCell(row, col) && row >= 1 && static_cast<int>(row) <= n
+                      ? static_cast<int>(row) - 1
+                      : 0;
+    if (!SpellCheckRows(*doc, *m_grid, r, n - 1))
+        return;
+    if (r > 0 &&
+        UiMessageBox("The spelling check is complete to the end of the reference, do you want to "
+                     "continue checking from the beginning of the reference?",
+                     MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        !SpellCheckRows(*doc, *m_grid, 0, r - 1))
+        return;
+    // In the list window the check may go on over every reference of the list.
+    CRefListGridFrame *frame = doc->IsDocked() ? GetRefListGridFrame() : nullptr;
+    CRefListGridView *list = frame ? frame->GetActiveGridView() : nullptr;
+    if (list && list->GetCachedRowCount() > 1) {
+        if ((doc->IsModified() || m_grid->HasTypedText()) && m_grid->OnSave() == kCancelled)
+            return;
+        if (UiMessageBox("The spelling check is complete for this record. \n Do you want to continue spell "
+                         "checking all records?",
+                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            list->OnSpellCheck();
+            return;
+        }
+    }
+    UiMessageBox("The spelling check is complete.", MB_OK | MB_ICONINFORMATION);
+}
+
+int RefEditViewCommands::SpellCheckRecord() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || !m_grid)
+        return 0;
+    m_grid->CommitCurrentCell();
+    const int n = doc->GetRowCount();
+    if (n > 2)
+        m_grid->SetCurrentCell(3, CRefEditGrid::kDataCol);
+    if (!SpellCheckRows(*doc, *m_grid, std::min(2, n - 1), n - 1))
+        return 0;
+    if ((doc->IsModified() || m_grid->HasTypedText()) && m_grid->OnSave() == kCancelled)
+        return 0;
+    return 1;
 }
 
 // ---- CRefEditView ----
@@ -429,6 +504,8 @@ void CRefEditFrame::OnSysCommand(UINT id, LPARAM lParam) {
 
 CDockedRefEditView::CDockedRefEditView() {
     RegisterCommands(*this);
+    MapMessage(reflist::kMsgSpellCheckRecord,
+               [this](WPARAM, LPARAM) -> LRESULT { return SpellCheckRecord(); });
 }
 
 CRefEditDoc *CDockedRefEditView::EditorDoc() {

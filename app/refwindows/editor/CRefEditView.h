@@ -31,6 +31,10 @@ protected:
     void OnOpenFile();
     void OnGoToLink();
     void OnSpellCheck();
+    void OnDuplicate(CView &view);
+    // The list's check of all references: this reference from its third row, then saved;
+    // 0 when the person stopped.
+    int SpellCheckRecord();
     void OnFindReplace(CView &view);
     void OnCopyField(CView &view);
     void OnMoveField(CView &view);

@@ -25,6 +25,7 @@ enum : unsigned {
     kValActiveState,
     kValNewState,
     kValInvalidState,
+    kValDuplicateFields,
 };
 
 CZorlSettings *Settings() {
@@ -39,7 +40,7 @@ CZorlSettings *Settings() {
             {kValLastReprint, "Last Reprint Status"},        {kValRepositoryEnabled, "RepositoryEnabled"},
             {kValRepositoryPath, "RepositoryPath"},          {kValPasteFields, "PasteSpecialFields"},
             {kValActiveState, "Simp Active State"},          {kValNewState, "Simp New State"},
-            {kValInvalidState, "Simp Invalid State"},
+            {kValInvalidState, "Simp Invalid State"},        {kValDuplicateFields, "DuplicateRefInclFlds"},
         };
         for (const auto &[id, name] : names)
             if (!t.Contains(id))
@@ -116,6 +117,18 @@ std::string LoadPasteFieldChoice() {
 void SavePasteFieldChoice(const std::string &choice) {
     if (CZorlSettings *s = Settings())
         s->WriteProfileString(shellstr::kSecClipboard, kValPasteFields, choice.c_str());
+}
+
+std::string LoadDuplicateFieldChoice() {
+    std::string choice;
+    if (CZorlSettings *s = Settings())
+        s->GetProfileString(shellstr::kSecReferenceList, kValDuplicateFields, choice);
+    return choice;
+}
+
+void SaveDuplicateFieldChoice(const std::string &choice) {
+    if (CZorlSettings *s = Settings())
+        s->WriteProfileString(shellstr::kSecReferenceList, kValDuplicateFields, choice.c_str());
 }
 
 KeyTermStateTexts LoadKeyTermStateTexts() {

@@ -31,6 +31,10 @@ std::string LoadRepositoryFolder();
 // "PasteSpecialFields": 38 characters '0'/'1'.
 std::string LoadPasteFieldChoice();
 void SavePasteFieldChoice(const std::string &choice);
+// "ReferenceList"/"DuplicateRefInclFlds": the fields a duplicated reference keeps, 38
+// characters '0'/'1' (empty when never saved).
+std::string LoadDuplicateFieldChoice();
+void SaveDuplicateFieldChoice(const std::string &choice);
 // The keyed cells' term formats as stored ("mask,effects,colour"; empty: the default).
 struct KeyTermStateTexts {
     std::string active, fresh, invalid;

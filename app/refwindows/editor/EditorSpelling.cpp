@@ -3,6 +3,7 @@
 
 #include <hunspell.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include "VlFolders.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
+#include "ui_controls.h"
+#include "ui_dlgtemplate.h"
+#include "ui_listctrls.h"
 
 struct SpellSession::Handle {
     Hunhandle *hun = nullptr;
@@ -93,6 +97,125 @@ bool SpellSession::AddUserWord(const std::string &word) {
     return static_cast<bool>(out);
 }
 
+// ---- the spelling dialog ----
+
+void CSpellCheckDlg::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = "Check Spelling";
+    tpl.cx = 280;
+    tpl.cy = 150;
+    tpl.Add(UiControlKind::Static, kFieldId, "Not in dictionary:", 7, 7, 200, 10)
+        .Add(UiControlKind::Edit, kWordId, "", 7, 19, 200, 14, ES_READONLY | WS_TABSTOP)
+        .Add(UiControlKind::Static, 0, "Change &to:", 7, 39, 200, 10)
+        .Add(UiControlKind::Edit, kChangeToId, "", 7, 51, 200, 14, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::Static, 0, "Suggestio&ns:", 7, 71, 200, 10)
+        .Add(UiControlKind::ListBox, kSuggestionsId, "", 7, 83, 200, 60, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kIgnore, "&Ignore", 216, 19, 57, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kIgnoreAll, "I&gnore All", 216, 37, 57, 14, WS_TABSTOP)
+        .Add(UiControlKind::DefPushButton, kChange, "&Change", 216, 59, 57, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kAdd, "&Add", 216, 77, 57, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 216, 129, 57, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+CSpellCheckDlg::CSpellCheckDlg(const SpellProblem &problem, const std::string &fieldLabel, CWnd *parent)
+    : CDialog(kTemplateId, parent), m_problem(problem), m_field(fieldLabel) {
+    RegisterTemplate();
+    for (UINT id : {kIgnore, kIgnoreAll, kChange, kAdd})
+        MapCommand(id, [this, id] { Answer(id); });
+    MapNotify(kSuggestionsId, LBN_SELCHANGE, [this] {
+        auto *list = dynamic_cast<CListBox *>(GetDlgItem(kSuggestionsId));
+        if (list && list->GetCurSel() >= 0)
+            SetDlgItemText(kChangeToId, list->GetText(list->GetCurSel()));
+    });
+}
+
+BOOL CSpellCheckDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(kFieldId, "Not in dictionary (" + m_field + "):");
+    SetDlgItemText(kWordId, m_problem.word);
+    if (auto *list = dynamic_cast<CListBox *>(GetDlgItem(kSuggestionsId))) {
+        for (const std::string &s : m_problem.suggestions)
+            list->AddString(s);
+        if (list->GetCount() > 0)
+            list->SetCurSel(0);
+    }
+    SetDlgItemText(kChangeToId,
+                   m_problem.suggestions.empty() ? m_problem.word : m_problem.suggestions.front());
+    if (CWnd *change = GetDlgItem(kChangeToId))
+        change->SetFocus();
+    return FALSE;
+}
+
+void CSpellCheckDlg::Answer(UINT id) {
+    if (id == kChange) {
+        m_replacement = GetDlgItemText(kChangeToId);
+        // Changing a word into nothing or into itself is only an Ignore.
+        if (m_replacement.empty() || m_replacement == m_problem.word)
+            id = kIgnore;
+    }
+    EndDialog(static_cast<int>(id));
+}
+
+// ---- the check of the rows ----
+
+namespace {
+
+bool IsWordChar(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+// Words the person chose to ignore everywhere, for the rest of the program's run.
+std::vector<std::string> &IgnoredWords() {
+    static std::vector<std::string> words;
+    return words;
+}
+
+// Ignore All holds for the word in any case ("Zqxwv" and "zqxwv").
+bool IsIgnored(const std::string &word) {
+    const auto &words = IgnoredWords();
+    return std::any_of(words.begin(), words.end(), [&word](const std::string &w) {
+        return w.size() == word.size() && std::equal(w.begin(), w.end(), word.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    });
+}
+
+// Whether position at of rich text is inside a control word ("\b", "\par", "\fs20").
+bool InControlWord(const std::string &rtf, size_t at) {
+    size_t i = at;
+    while (i > 0 && (IsWordChar(rtf[i - 1]) || std::isdigit(static_cast<unsigned char>(rtf[i - 1]))))
+        --i;
+    return i > 0 && rtf[i - 1] == '\\';
+}
+
+} // namespace
+
+bool ReplaceMisspelledWord(std::string &text, bool rich, size_t position, const std::string &word,
+                           const std::string &replacement) {
+    if (word.empty())
+        return false;
+    if (!rich) {
+        if (position + word.size() > text.size() || text.compare(position, word.size(), word) != 0)
+            return false;
+        text.replace(position, word.size(), replacement);
+        return true;
+    }
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || !IsWordChar(text[at - 1]);
+        const bool ends = at + word.size() >= text.size() || !IsWordChar(text[at + word.size()]);
+        if (starts && ends && !InControlWord(text, at)) {
+            text.replace(at, word.size(), replacement);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SpellCheckRows(CRefEditDoc &doc, CRefEditGrid &grid, int first, int last) {
     SpellSession session;
     if (!session.IsOpen()) {
@@ -104,28 +227,47 @@ bool SpellCheckRows(CRefEditDoc &doc, CRefEditGrid &grid, int first, int last) {
         if (r.kind != TDBMBaseRefFieldType::kKindString && r.kind != TDBMBaseRefFieldType::kKindFreeText &&
             r.field != 7)
             continue;
-        TDBMString text(doc.GetCellText(row)), plain;
-        const std::string words =
-            text.IsRTF() ? text.GetPlainText(plain, 1, 0).GetString() : text.GetString();
+        std::string cell = doc.GetCellText(row);
+        TDBMString text(cell), plain;
+        const bool rich = text.IsRTF() != 0;
+        const std::string words = rich ? text.GetPlainText(plain, 1, 0).GetString() : text.GetString();
         if (words.empty())
             continue;
         const std::vector<SpellProblem> problems = session.CheckBlock(words);
-        if (problems.empty())
-            continue;
-        grid.SetCurrentCell(static_cast<ROWCOL>(row + 1), CRefEditGrid::kDataCol, 10);
+        bool changed = false, cancelled = false;
+        long shift = 0; // how far the changes so far moved the plain text's positions
         for (const SpellProblem &p : problems) {
-            std::string suggest;
-            for (const std::string &s : p.suggestions)
-                suggest += (suggest.empty() ? "" : ", ") + s;
-            const int answer = UiMessageBox(
-                "\"" + p.word + "\" in " + doc.GetFieldLabel(row) + " is not in the dictionary." +
-                    (suggest.empty() ? "" : " Suggestions: " + suggest + ".") + " Add it to your words?",
-                MB_YESNOCANCEL | MB_ICONQUESTION);
-            if (answer == IDCANCEL)
-                return false;
-            if (answer == IDYES)
+            if (IsIgnored(p.word))
+                continue;
+            grid.SetCurrentCell(static_cast<ROWCOL>(row + 1), CRefEditGrid::kDataCol, 10);
+            CSpellCheckDlg dlg(p, doc.GetFieldLabel(row), &grid);
+            const auto answer = static_cast<UINT>(dlg.DoModal());
+            if (answer == IDCANCEL) {
+                cancelled = true; // the changes made in this cell so far are kept
+                break;
+            }
+            if (answer == CSpellCheckDlg::kIgnoreAll)
+                IgnoredWords().push_back(p.word);
+            else if (answer == CSpellCheckDlg::kAdd)
                 session.AddUserWord(p.word);
+            else if (answer == CSpellCheckDlg::kChange &&
+                     ReplaceMisspelledWord(cell, rich,
+                                           static_cast<size_t>(static_cast<long>(p.position) + shift), p.word,
+                                           dlg.GetReplacement())) {
+                shift += static_cast<long>(dlg.GetReplacement().size()) - static_cast<long>(p.word.size());
+                changed = true;
+            }
         }
+        if (changed) {
+            int message = 0, converted = 0;
+            if (doc.StoreCellText(row, static_cast<int>(CRefEditGrid::kDataCol), cell, message, converted)) {
+                doc.SetRowChanged(row);
+                doc.SetModified(true);
+                grid.RefreshRow(row);
+            }
+        }
+        if (cancelled)
+            return false;
     }
     return true;
 }

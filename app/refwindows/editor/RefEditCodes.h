@@ -41,6 +41,8 @@ inline constexpr UINT kCmdGoToLink = 40130;
 inline constexpr UINT kCmdAttachFile = 40230;
 inline constexpr UINT kCmdOpenFile = 40227;
 inline constexpr UINT kCmdSpellCheck = 40126;
+inline constexpr UINT kCmdSpellCheckField = 40127;
+inline constexpr UINT kCmdDuplicate = 40079;
 inline constexpr UINT kCmdPrevious = 40219;
 inline constexpr UINT kCmdNext = 40218;
 

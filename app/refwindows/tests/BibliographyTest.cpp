@@ -2,13 +2,13 @@
 // the formatted references (all or marked, as the set-up sheet says), saving them in
 // each file type, Copy with the formatted references beside the program's own
 // formats, and Export from its dialog.
+#include "BibliographySetup.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
 #include "RefBibliography.h"
 #include "RefListFormats.h"
 #include "RefWindowsTestEnv.h"
 #include "SaveFormatted.h"
-#include "BibliographySetup.h"
 #include "maintenance/ui/CExportDlg.h"
 #include "ui_print.h"
 
@@ -189,6 +189,60 @@ TEST_F(BibliographyTest, CopyPutsTheFormattedReferencesBesideTheListFormat) {
     EXPECT_EQ(text.find("Reference List"), std::string::npos) << "a copy has no bibliography title";
     EXPECT_EQ(text.find("\t"), std::string::npos) << "the formatted text replaces the cells";
     EXPECT_NE(text.find("\r\n"), std::string::npos);
+}
+
+// A drop target that keeps what was dropped on it.
+class KeepingDropTarget : public COleDropTarget {
+public:
+    DWORD OnDragOver(CWnd *, COleDataObject *, DWORD, CPoint) override { return DROPEFFECT_COPY; }
+    BOOL OnDrop(CWnd *, COleDataObject *data, DWORD, CPoint) override {
+        // The drag's source lives only as long as the drag: its data is copied.
+        dropped = std::make_shared<COleDataSource>();
+        for (UINT format : data->GetFormats())
+            if (auto bytes = data->GetData(format))
+                dropped->CacheData(format, *bytes);
+        return TRUE;
+    }
+    std::shared_ptr<COleDataSource> dropped;
+};
+
+// A drag of the selection carries what Copy puts on the clipboard: the list format for
+// the program's own lists, the formatted references as RTF, HTML and text for other
+// programs. It does not start while the docked editor holds unsaved changes.
+TEST_F(BibliographyTest, ADragCarriesTheFormattedReferencesLikeCopy) {
+    SetClipboardStyleName(kStyle);
+    CRefListGridView *v = OpenView();
+    ASSERT_NE(v, nullptr);
+    v->UserClick(1, 2);
+    v->UserClick(3, 2, UI_MOD_CONTROL);
+    CWnd elsewhere;
+    ASSERT_TRUE(elsewhere.CreateEx(0, "Target", "Target", WS_OVERLAPPED, CRect{0, 0, 100, 100}, nullptr, 0));
+    KeepingDropTarget target;
+    ASSERT_TRUE(target.Register(&elsewhere));
+    UiDragDrop::Instance().PlanDrop(elsewhere.GetSafeHwnd(), {{5, 5}, {10, 10}}, 0);
+    EXPECT_EQ(v->StartDrag(), DROPEFFECT_COPY);
+    ASSERT_NE(target.dropped, nullptr);
+    COleDataObject data;
+    data.Attach(target.dropped);
+    std::vector<uint32_t> records;
+    ASSERT_TRUE(GetReferenceListData(data, records));
+    EXPECT_EQ(records.size(), 2u);
+    for (UINT format : {RegisterClipboardFormat(CF_RTF_NAME), HtmlClipFormat(), UINT(CF_TEXT)})
+        EXPECT_NE(data.GetText(format).value_or("").find("Glaciers in retreat"), std::string::npos) << format;
+
+    auto *doc = DynamicDowncast<CZorlDoc>(v->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->GetDockedEditor(), nullptr);
+    doc->GetDockedEditor()->SetModifiedFlag(TRUE);
+    target.dropped.reset();
+    prompts->ExpectMessageBox("You must save it before perfoming a Drag and Drop", IDOK);
+    UiDragDrop::Instance().PlanDrop(elsewhere.GetSafeHwnd(), {{5, 5}}, 0);
+    EXPECT_EQ(v->StartDrag(), DROPEFFECT_NONE);
+    UiDragDrop::Instance().CancelPlan();
+    EXPECT_EQ(target.dropped, nullptr);
+    doc->GetDockedEditor()->SetModifiedFlag(FALSE);
+    target.Revoke();
+    elsewhere.DestroyWindow();
 }
 
 // Without a style file the copy keeps the program's formats and the cells' text.

@@ -60,11 +60,11 @@ TEST_F(MenusTest, PlugInCommandsTakeThePlaceholdersPlace) {
 
 // Every entry of the main menu: a command of a built feature never answers that it is not
 // available. Only the subsystems built later keep that answer: text import, moving
-// fields, the term manager, find and replace, internet search, the field spelling check,
-// journal format conversion and the word-processor link.
+// fields, the term manager, find and replace, internet search, journal format conversion
+// and the word-processor link.
 TEST_F(MenusTest, NoMenuEntryOfABuiltFeatureSaysItIsNotBuilt) {
     const std::set<unsigned> later = {40036, 40065, 40066, 40067, 40068, 40113, 40078, 40123,
-                                      40145, 40127, 40104, 40200, 40205, 40206, 40207, 40210};
+                                      40145, 40104, 40200, 40205, 40206, 40207, 40210};
     ASSERT_TRUE(StartApp(Options()));
     std::vector<unsigned> ids;
     std::function<void(const CMenu &)> walk = [&](const CMenu &menu) {
@@ -81,7 +81,8 @@ TEST_F(MenusTest, NoMenuEntryOfABuiltFeatureSaysItIsNotBuilt) {
         EXPECT_TRUE(!IsNotBuiltCommand(id) || later.count(id))
             << "menu command " << id << " says it is not built";
     // The output commands of the reference list are in the menu.
-    for (unsigned id : {57607u, 57609u, 40112u, 7116u, 57634u, 40037u, 40110u, 40141u})
+    for (unsigned id :
+         {57607u, 57609u, 57606u, 40112u, 7116u, 57634u, 40079u, 40126u, 40037u, 40110u, 40141u})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 

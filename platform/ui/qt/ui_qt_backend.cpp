@@ -4,6 +4,7 @@
 #include "ui_qt_backend.h"
 
 #include "ui_qt_clipboard.h"
+#include "ui_qt_drag.h"
 #include "ui_qt_dump.h"
 #include "ui_qt_peer.h"
 #include "ui_qt_print.h"
@@ -298,6 +299,7 @@ bool UiInstallScreenBackend(int &argc, char **argv) {
     ctx.SetPrompts(std::make_unique<UiQtPrompts>());
     UiQtInstallPrintOutput();
     UiQtInstallClipboard();
+    UiQtInstallDrag();
     UiQtInstallDumpTrigger();
     return true;
 }

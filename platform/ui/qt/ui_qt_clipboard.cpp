@@ -54,7 +54,7 @@ public:
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard || !source)
             return;
-        QMimeData *mime = ToMime(*source);
+        QMimeData *mime = UiQtMimeFromSource(*source);
         m_published = mime;
         m_foreign.reset();
         clipboard->setMimeData(mime);
@@ -70,63 +70,8 @@ public:
         if (!mime || mime == m_published || mime->formats().isEmpty())
             return nullptr;
         if (!m_foreign)
-            m_foreign = FromMime(*mime);
+            m_foreign = UiQtSourceFromMime(*mime);
         return m_foreign;
-    }
-
-    // The program's formats as MIME data; the program's own formats keep their bytes.
-    static QMimeData *ToMime(COleDataSource &source) {
-        auto *mime = new QMimeData;
-        for (UINT format : source.GetFormats()) {
-            std::optional<UiBytes> data = source.GetData(format);
-            if (!data)
-                continue;
-            if (format == CF_TEXT) {
-                mime->setText(UiQtFromCp1252Lines(BytesToText(*data)));
-            } else if (format == RtfFormat()) {
-                QByteArray rtf = Bytes(*data);
-                if (rtf.endsWith('\0'))
-                    rtf.chop(1);
-                mime->setData("text/rtf", rtf);
-                mime->setData("application/rtf", rtf);
-            } else if (format == HtmlFormat()) {
-                mime->setHtml(UiQtFromCp1252(BytesToText(*data)));
-            } else {
-                mime->setData(OwnMimeType(GetClipboardFormatName(format)), Bytes(*data));
-            }
-        }
-        return mime;
-    }
-
-    // Another program's data as a source: its text, rich text and HTML, and the
-    // program's own formats when another copy of it put them there.
-    static std::shared_ptr<COleDataSource> FromMime(const QMimeData &mime) {
-        auto source = std::make_shared<COleDataSource>();
-        if (mime.hasText())
-            source->CacheText(CF_TEXT, UiQtToCp1252Lines(mime.text()));
-        for (const char *type : {"text/rtf", "application/rtf", "text/richtext"})
-            if (mime.hasFormat(type) && !source->HasFormat(RtfFormat())) {
-                QByteArray rtf = mime.data(type);
-                source->CacheText(RtfFormat(), std::string(rtf.constData(), static_cast<size_t>(rtf.size())));
-            }
-        if (mime.hasHtml())
-            source->CacheText(HtmlFormat(), UiQtToCp1252(mime.html()));
-        const QString prefix = QString::fromLatin1(kOwnPrefix);
-        for (const QString &type : mime.formats()) {
-            if (!type.startsWith(prefix))
-                continue;
-            // The registered format whose MIME type this is.
-            for (UINT id = 0xC000; id < 0xC400; ++id) {
-                std::string name = GetClipboardFormatName(id);
-                if (name.empty())
-                    break;
-                if (OwnMimeType(name) == type) {
-                    source->CacheData(id, FromBytes(mime.data(type)));
-                    break;
-                }
-            }
-        }
-        return source;
     }
 
 private:
@@ -136,6 +81,69 @@ private:
 };
 
 } // namespace
+
+// The program's formats as MIME data; the program's own formats keep their bytes.
+QMimeData *UiQtMimeFromSource(COleDataSource &source) {
+    auto *mime = new QMimeData;
+    for (UINT format : source.GetFormats()) {
+        std::optional<UiBytes> data = source.GetData(format);
+        if (!data)
+            continue;
+        if (format == CF_TEXT) {
+            mime->setText(UiQtFromCp1252Lines(BytesToText(*data)));
+        } else if (format == RtfFormat()) {
+            QByteArray rtf = Bytes(*data);
+            if (rtf.endsWith('\0'))
+                rtf.chop(1);
+            mime->setData("text/rtf", rtf);
+            mime->setData("application/rtf", rtf);
+        } else if (format == HtmlFormat()) {
+            mime->setHtml(UiQtFromCp1252(BytesToText(*data)));
+        } else {
+            mime->setData(OwnMimeType(GetClipboardFormatName(format)), Bytes(*data));
+        }
+    }
+    return mime;
+}
+
+// Another program's data as a source: its text, rich text and HTML, and the
+// program's own formats when another copy of it put them there.
+std::shared_ptr<COleDataSource> UiQtSourceFromMime(const QMimeData &mime) {
+    auto source = std::make_shared<COleDataSource>();
+    if (mime.hasText())
+        source->CacheText(CF_TEXT, UiQtToCp1252Lines(mime.text()));
+    for (const char *type : {"text/rtf", "application/rtf", "text/richtext"})
+        if (mime.hasFormat(type) && !source->HasFormat(RtfFormat())) {
+            QByteArray rtf = mime.data(type);
+            source->CacheText(RtfFormat(), std::string(rtf.constData(), static_cast<size_t>(rtf.size())));
+        }
+    if (mime.hasHtml())
+        source->CacheText(HtmlFormat(), UiQtToCp1252(mime.html()));
+    const QString prefix = QString::fromLatin1(kOwnPrefix);
+    for (const QString &type : mime.formats()) {
+        if (!type.startsWith(prefix))
+            continue;
+        // The registered format whose MIME type this is.
+        for (UINT id = 0xC000; id < 0xC400; ++id) {
+            std::string name = GetClipboardFormatName(id);
+            if (name.empty())
+                break;
+            if (OwnMimeType(name) == type) {
+                source->CacheData(id, FromBytes(mime.data(type)));
+                break;
+            }
+        }
+    }
+    return source;
+}
+
+bool UiQtMimeHasOwnFormats(const QMimeData &mime) {
+    const QString prefix = QString::fromLatin1(kOwnPrefix);
+    for (const QString &type : mime.formats())
+        if (type.startsWith(prefix))
+            return true;
+    return false;
+}
 
 void UiQtInstallClipboard() {
     UiContext::Get().Clipboard().SetSystem(std::make_unique<QtSystemClipboard>());

@@ -338,6 +338,19 @@ protected:
         RefreshMenus();
         UiQtPeer::OnVisibility();
     }
+    // A modal dialog disables the window while it runs; Qt then forgets the window's
+    // focus and, enabled again, gives it to the first child window, whose frame would
+    // come forward. The focus goes back where it was, in the frame that was active.
+    void OnEnabled() override {
+        const bool enable = m_wnd.IsWindowEnabled() != FALSE;
+        if (!enable && m_win->isEnabled())
+            m_lastFocus = m_win->focusWidget();
+        UiQtPeer::OnEnabled();
+        if (enable && m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->window() == m_win)
+            m_lastFocus->setFocus(Qt::ActiveWindowFocusReason);
+        if (enable)
+            m_lastFocus = nullptr;
+    }
 
     bool OnEvent(QEvent *e) override {
         if (e->type() == QEvent::KeyPress) {
@@ -359,6 +372,7 @@ private:
     CFrameWnd &m_frame;
     QMainWindow *m_win;
     QMdiArea *m_mdi = nullptr;
+    QPointer<QWidget> m_lastFocus;
     ClientArea *m_client = nullptr;
     UINT m_menuId = 0;
     const CMenu *m_menu = nullptr;

@@ -1,6 +1,7 @@
 // Replays recorded drawing on a QPainter: on screen for views, on a QPrinter for
 // print jobs (printer or PDF file).
 #include "ui_qt_print.h"
+#include "ui_qt_printsetup.h"
 
 #include "ui_qt_text.h"
 
@@ -138,6 +139,8 @@ void UiQtInstallPrintOutput() {
             UiContext::Get().Log("printing \"" + job.GetDocName() + "\" failed: the printer did not start");
     });
     UiPrintPreview::Instance().SetViewer(UiQtShowPrintPreview);
+    UiPrintSetup::Instance().SetListener(
+        [](const UiPageSetup &setup) { UiQtApplyPageSetup(UiQtCurrentPrinter(), setup); });
 }
 
 bool UiQtPrintJobToPdf(const CDC &job, const QString &path) {

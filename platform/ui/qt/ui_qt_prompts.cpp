@@ -4,6 +4,7 @@
 
 #include "ui_qt_peer.h"
 #include "ui_qt_print.h"
+#include "ui_qt_printsetup.h"
 #include "ui_qt_text.h"
 
 #include "ui_context.h"
@@ -178,6 +179,10 @@ bool UiQtPrompts::ChoosePrinter(const std::string &docName) {
     printer.setDocName(UiQtFromCp1252(docName));
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     return dlg.exec() == QDialog::Accepted;
+}
+
+bool UiQtPrompts::PageSetup(UiPageSetup &setup) {
+    return UiQtRunPageSetup(setup);
 }
 
 UINT UiQtPrompts::TrackMenu(const CMenu &menu, HWND owner) {

@@ -16,6 +16,7 @@ public:
     void RunDialog(CDialog &dlg) override;
     bool ChoosePrinter(const std::string &docName) override;
     UINT TrackMenu(const CMenu &menu, HWND owner) override;
+    bool PageSetup(UiPageSetup &setup) override;
 };
 
 // A layer filter ("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||") as a Qt filter

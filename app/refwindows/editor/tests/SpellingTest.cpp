@@ -31,4 +31,30 @@ TEST(Spelling, MissingDictionaryIsNotOpen) {
     EXPECT_TRUE(session.CheckBlock("anything").empty());
 }
 
+// Change puts the chosen word in the misspelled one's place: in plain text at its
+// position; in rich text at the word's first whole occurrence that is no part of a
+// control word ("\b", "\fs20").
+TEST(Spelling, ChangeReplacesOnlyTheMisspelledWord) {
+    struct Case {
+        const char *text;
+        bool rich;
+        size_t position;
+        const char *word, *replacement, *expect;
+        bool replaced;
+    } cases[] = {
+        {"Rivers of the nroth", false, 14, "nroth", "north", "Rivers of the north", true},
+        {"teh teh", false, 4, "teh", "the", "teh the", true},
+        {"abc", false, 5, "abc", "x", "abc", false},
+        {"{\\rtf1 {\\b nroth} and \\fs20 fs}", true, 0, "nroth", "north", "{\\rtf1 {\\b north} and \\fs20 fs}", true},
+        {"{\\rtf1 \\fs20 fs}", true, 0, "fs", "of", "{\\rtf1 \\fs20 of}", true},
+        {"{\\rtf1 \\par par}", true, 0, "par", "pat", "{\\rtf1 \\par pat}", true},
+        {"{\\rtf1 \\b bold}", true, 0, "missing", "x", "{\\rtf1 \\b bold}", false},
+    };
+    for (const Case &c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(ReplaceMisspelledWord(text, c.rich, c.position, c.word, c.replacement), c.replaced) << c.text;
+        EXPECT_EQ(text, c.expect) << c.text;
+    }
+}
+
 } // namespace

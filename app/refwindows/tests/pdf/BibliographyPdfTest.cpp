@@ -12,6 +12,10 @@
 #include "RefWindowsTestEnv.h"
 #include "ui_print.h"
 #include "ui_qt_print.h"
+#include "ui_qt_printsetup.h"
+
+#include <QPrinter>
+#include <filesystem>
 
 namespace {
 
@@ -91,6 +95,47 @@ TEST_F(BibliographyPdfTest, ThePrintedPdfReadsAsVlFormatsText) {
     ASSERT_FALSE(unmarkedTitle.empty());
     EXPECT_EQ(printed.find(unmarkedTitle), std::string::npos) << printed;
     EXPECT_NE(Words(printed).find("Salt marsh birds"), std::string::npos) << printed;
+}
+
+// Printing goes where Print Setup says: with a PDF file chosen there, Print writes the
+// bibliography into that file, and A4 landscape pages are what it holds.
+TEST_F(BibliographyPdfTest, PrintGoesToThePdfFileChosenInPrintSetup) {
+    const std::string style = std::string(VL_SHIPPED_STYLES) + "/Author-Date.os";
+    const uint16_t db = OpenDatabase("SetUp");
+    Add(db, "R1", "Tides of the inner sound", {"Mbeki, Thandi"});
+    auto *tpl =
+        new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                              VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
+    auto *doc = DynamicDowncast<CZorlDoc>(OpenUnderMainFrame(tpl));
+    ASSERT_NE(doc, nullptr);
+    CRefListGridView *view = dynamic_cast<CRefListGridFrame *>(doc->GetListFrame())->GetActiveGridView();
+    ASSERT_NE(view, nullptr);
+    UiQtInstallPrintOutput();
+    const std::string pdf = root + "/chosen.pdf";
+    UiPageSetup setup;
+    setup.pdfFile = pdf;
+    setup.paper = "A4";
+    setup.landscape = true;
+    UiPrintSetup::Instance().Set(setup);
+    EXPECT_EQ(UiQtCurrentPrinter().outputFileName().toStdString(), pdf);
+    EXPECT_EQ(UiQtCurrentPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+
+    COutputStyleDoc styleDoc;
+    int status = 0;
+    ASSERT_TRUE(styleDoc.OpenFile(style, kOpenForFormatting, &status));
+    view->RunBibliography(RequestForStyle(styleDoc, style), 0);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(Words(RunCommand(std::string(PDFTOTEXT) + " '" + pdf + "' -")).find("Tides of the inner sound"),
+              std::string::npos);
+    const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("842 x 595"), std::string::npos) << info; // A4, landscape
+
+    // Back to a printer: the PDF file is no longer written.
+    UiPrintSetup::Instance().Set(UiPageSetup{});
+    EXPECT_TRUE(UiQtCurrentPrinter().outputFileName().isEmpty());
+    UiPrintSetup::Instance().SetListener({});
+    UiPrinter::Instance().SetOutput({});
+    UiPrintPreview::Instance().SetViewer({});
 }
 
 } // namespace
