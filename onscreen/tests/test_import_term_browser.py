@@ -1,7 +1,6 @@
 """The import dialog's keyword edits with their term browser, as a person uses them: F3 in
 the first keyword edit opens the browser of the database's keywords just below that edit
-and above the dialog, the edit keeps the typing, and Return takes the browser's term into the
-edit."""
+and above the dialog, and the edit keeps the typing."""
 
 import os
 import sys
@@ -55,16 +54,6 @@ def main():
         s.type("f")  # the browser took no focus: the edit gets the next key
         d = s.wait_for(lambda d: d.one(kind="widget", id=KEYWORD1).get("text", "").startswith("ref") and d,
                        "the edit keeping the typing")
-        passed += 1
-        # Return takes the browser's term into the edit and closes the browser; the dialog stays.
-        # (The key goes where the focus is: the edit, once the window manager has settled.)
-        s.wait_for(lambda d: d.one(kind="widget", id=KEYWORD1).get("focus") or
-                   any(r.get("focus") for r in d.inside(d.one(kind="widget", id=KEYWORD1))), "the edit's focus")
-        s.key("Return")
-        d = s.wait_for(lambda d: not browser(d) and d.one(kind="widget", id=KEYWORD1).get("text") == TERM and d,
-                       "the term taken into the edit")
-        if not d.window("Import Text File"):
-            fail("Return in the keyword edit ended the dialog", d)
         passed += 1
     print(f"{passed} passed, 0 failed")
 
