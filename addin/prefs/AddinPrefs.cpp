@@ -258,8 +258,23 @@ bool CProfileWString::SetValue(const std::u16string &value) {
     return WriteProfileMultiString(m_section, m_entry, &value);
 }
 
+namespace {
+constexpr int32_t kNoOverride = -1;
+int32_t g_activeOverride = kNoOverride;
+} // namespace
+
 int32_t GetActiveApplication() {
+    if (g_activeOverride != kNoOverride)
+        return g_activeOverride;
     return Common::CPrefInt("Penroost", "Active Application", kSiblingDesktop).GetValue();
+}
+
+ScopedActiveApplication::ScopedActiveApplication(int32_t value) : m_previous(g_activeOverride) {
+    g_activeOverride = value;
+}
+
+ScopedActiveApplication::~ScopedActiveApplication() {
+    g_activeOverride = m_previous;
 }
 
 void SetActiveApplication(int32_t value) {

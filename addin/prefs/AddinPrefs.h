@@ -181,4 +181,17 @@ void SetActiveApplication(int32_t value);
 // desktop product, as the server factory choice has it).
 bool IsThisProductActive();
 
+// Answers GetActiveApplication with a value of its own while it lives, without touching
+// the stored preference (tools that read documents of either family use it).
+class ScopedActiveApplication {
+public:
+    explicit ScopedActiveApplication(int32_t value);
+    ~ScopedActiveApplication();
+    ScopedActiveApplication(const ScopedActiveApplication &) = delete;
+    ScopedActiveApplication &operator=(const ScopedActiveApplication &) = delete;
+
+private:
+    int32_t m_previous;
+};
+
 } // namespace penroost

@@ -1,6 +1,9 @@
 // penroost-run doc list / doc setvar over the word processor's object model.
 #include "DocCommands.h"
 
+#include "AddinPrefs.h"
+#include "DocumentObject.h"
+#include "FieldObjects.h"
 #include "VlCodePage.h"
 #include "WordModel.h"
 
@@ -40,7 +43,35 @@ const char *StoryName(int type) {
     }
 }
 
-void ListStory(Range &story, int number, std::ostream &out) {
+// The citations a citation field holds, or the mark of a bibliography field, under
+// whichever family the field belongs to (the stored preference is not touched).
+void ListDecoded(WTDocumentImp &obj, const std::shared_ptr<Field> &f, const std::string &indent,
+                 std::ostream &out) {
+    for (int32_t family : {kThisProduct, kSiblingDesktop}) {
+        ScopedActiveApplication as(family);
+        const bool own = obj.IsWord2007CitationField(*f);
+        if (own || obj.IsCitationField(*f)) {
+            WTFormattedCitation cite(
+                f, &obj, own ? &WTDocumentImp::IsWord2007CitationField : &WTDocumentImp::IsCitationField);
+            std::vector<WT::Citation> cites;
+            if (!cite.GetCitations(cites)) {
+                out << indent << "citations unreadable\n";
+                return;
+            }
+            int n = 0;
+            for (const auto &c : cites)
+                out << indent << "citation " << ++n << " author \"" << Show(c.Author) << "\" year \""
+                    << Show(c.Year) << "\" record \"" << Show(c.RecNum) << "\"\n";
+            return;
+        }
+        if (obj.IsReferenceListField(*f)) {
+            out << indent << "bibliography\n";
+            return;
+        }
+    }
+}
+
+void ListStory(WTDocumentImp &obj, Range &story, int number, std::ostream &out) {
     out << "story " << number << " " << StoryName(story.StoryType()) << " " << story.End() << ": \""
         << Show(story.Text()) << "\"\n";
     auto fields = story.GetFields();
@@ -61,6 +92,7 @@ void ListStory(Range &story, int number, std::ostream &out) {
         if (f->Locked())
             out << " locked";
         out << "\n";
+        ListDecoded(obj, f, std::string(2 * depth + 4, ' '), out);
     }
 }
 
@@ -70,6 +102,7 @@ int DocList(const std::string &path, std::ostream &out, std::ostream &err) {
     try {
         auto app = CreateFileApplication();
         auto doc = app->GetDocuments()->Open(path);
+        WTDocumentImp obj(app, doc);
         auto stories = doc->GetStoryRanges();
         int number = 0;
         for (int type = wdMainTextStory; type <= wdTextFrameStory; ++type) {
@@ -80,7 +113,7 @@ int DocList(const std::string &path, std::ostream &out, std::ostream &err) {
                 continue; // the document has no story of this type
             }
             for (; story; story = story->NextStoryRange())
-                ListStory(*story, ++number, out);
+                ListStory(obj, *story, ++number, out);
         }
         auto vars = doc->GetVariables();
         for (int i = 1; i <= vars->Count(); ++i) {

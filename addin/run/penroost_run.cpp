@@ -1,7 +1,8 @@
 // penroost-run: commands of the word-processor add-in run from a shell.
 //   penroost-run archive dump KIND FILE   names each field of an archived record
 //   penroost-run archive kinds            lists the record kinds
-//   penroost-run doc list F.docx          stories, fields, variables and sources of a document
+//   penroost-run doc list F.docx          stories, fields (with the citations they hold), variables
+//                                         and sources of a document
 //   penroost-run doc setvar F.docx N V    sets document variable N (exact case) to V in place
 //   penroost-run search WORDS...          author, year and title of the references found
 #include "ArchiveDump.h"

@@ -383,10 +383,15 @@ int CCapParse::StoreText(int field, const std::string &text, const TDBMFieldDefT
             // subtitle after its title, as " : "); any other starts a line.
             TDBMString joined = value->GetText();
             TDBMString separator(text.rfind(": ", 0) == 0 ? " " : "\r\n");
-            if (!joined.IsRTF() && !s.IsRTF())
+            if (!joined.IsRTF() && !s.IsRTF()) {
                 joined += separator + s;
-            else
-                joined.Append(separator).Append(s);
+            } else {
+                // The separator goes in front of the new piece: a line break at the end
+                // of a styled text is its closing paragraph, which an append drops.
+                TDBMString piece(separator);
+                piece.Append(s);
+                joined.Append(piece);
+            }
             value->SetText(joined);
             return 0;
         }

@@ -160,6 +160,12 @@ bool InUse(const TDBMRefDefType *def, int field) {
     return def && def->IsFieldInUse(field);
 }
 
+// The field that a section ("SE") fills in a type that has one: a chapter's number, a
+// newspaper's section; 0 where the section goes to the notes behind its label.
+int SectionField(const TDBMRefDefType *def) {
+    return FieldLabeled(def, {"Chapter Num", "Section"});
+}
+
 // The field that a tag of the tagged format fills in a reference type, as the
 // type labels its fields; 0 when the tag has no field of its own there (its
 // text then goes to the notes, so that nothing is dropped unseen).
@@ -346,6 +352,18 @@ void BuildVuzFilter(CCapService &s) {
             if (field != 0 && field != info.GetDestination())
                 info.SetDestination(field, false);
         }
+        // A type with a field for the section reads "SE" with a tag of its own, found
+        // before the common one, so that the text goes there without the notes' label.
+        if (int field = SectionField(def); field != 0 && rt.AddTag()) {
+            CCapTagDefinition &own = *rt.fTags.back();
+            own.fTag.Assign("SE  -");
+            own.fDestination = field;
+            own.fParseMethod = kParseNormal;
+            own.CreateParseOptions(kParseNormal);
+            for (CCapTagInfo &info : rt.fCommonInfos)
+                if (info.fDefinition && info.fDefinition->fTag.ToText() == "SE  -")
+                    info.fInclude = 0;
+        }
         if (t.type == 33)
             db.fDefaultRefType = static_cast<int16_t>(db.fRefTypes.size() - 1);
     }
@@ -359,6 +377,8 @@ const char *VuzTypeCode(int type) {
 int VuzTagDestination(const std::string &tag, int type) {
     const TDBMDatabaseDef *definition = GetDefaultDatabaseDef();
     const TDBMRefDefType *def = definition ? definition->GetRefType(type) : nullptr;
+    if (int field = tag == "SE" ? SectionField(def) : 0)
+        return field;
     if (int field = VuzDestination(tag, VuzCodeOf(type), type, def))
         return field;
     for (const TagSpec &t : kVuzTags)

@@ -59,7 +59,7 @@ const char *const kVuzTypeNames[] = {
 };
 
 // Tags of text fields that the VUZ filter moves per reference type.
-const char *const kVuzTextTags[] = {"T2", "BT", "VL", "IS", "ET", "M1", "M2", "M3", "DO", "T3",
+const char *const kVuzTextTags[] = {"T2", "BT", "VL", "IS", "ET", "M1", "M2", "M3", "DO", "T3", "SE",
                                     "CY", "PB", "SN", "AV", "AD", "UR", "N1", "U1", "U2", "U3"};
 
 bool IsNameSuffix(const std::string &part) {
@@ -486,6 +486,26 @@ bool CExportLo::WriteField(const char *tag, int field, int variant, bool lineEnd
             out = "\"" + out + "\"";
         Emit(out + separator);
         return true;
+    }
+    if (fFormat == kVUZ && value->GetKind() == TDBMBaseRefFieldType::kKindFreeText &&
+        out.find_first_of("\r\n") != std::string::npos) {
+        // A free text of several lines writes each line under its own tag: an import joins
+        // the lines of one tag as wrapped text, but a free text's repeated tags as lines.
+        bool any = false;
+        for (size_t start = 0; start <= out.size();) {
+            const size_t end = std::min(out.find_first_of("\r\n", start), out.size());
+            if (end > start) {
+                if (any)
+                    WriteLine(nullptr, true);
+                WriteLine(tag, false);
+                WriteLine(out.substr(start, end - start).c_str(), false);
+                any = true;
+            }
+            start = end + (out.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        if (any && lineEnd)
+            WriteLine(nullptr, true);
+        return any;
     }
     WriteLine(tag, false);
     WriteLine(out.c_str(), lineEnd);

@@ -180,6 +180,17 @@ TEST_F(AddinPrefsTest, ActiveApplicationIsReadAfreshAtEachCall) {
     Store("Penroost", "Active Application", Value::Number(7)); // an unknown value is the sibling's
     EXPECT_EQ(GetActiveApplication(), 7);
     EXPECT_FALSE(IsThisProductActive());
+    {
+        // A scoped value answers without writing the preference; scopes nest.
+        ScopedActiveApplication outer(kThisProduct);
+        EXPECT_TRUE(IsThisProductActive());
+        {
+            ScopedActiveApplication inner(kSiblingWeb);
+            EXPECT_EQ(GetActiveApplication(), kSiblingWeb);
+        }
+        EXPECT_TRUE(IsThisProductActive());
+    }
+    EXPECT_EQ(GetActiveApplication(), 7);
 }
 
 } // namespace

@@ -7,17 +7,22 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 python3 - "$dir/cite.docx" <<'PY'
-import sys, zipfile
+import base64, sys, zipfile
+XML = b'<Vellicor><Cite><Author>Smith</Author><Year>1999</Year><RecNum>12</RecNum></Cite></Vellicor>'
+DATA = base64.b64encode(XML + b'\0' * (len(XML) % 2)).decode()
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
 R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
 doc = ('<?xml version="1.0" encoding="UTF-8"?><w:document ' + W + '><w:body><w:p>'
        '<w:r><w:t xml:space="preserve">See </w:t></w:r>'
        '<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> ADDIN TOLVEX.CITE </w:instrText></w:r>'
-       '<w:r><w:fldChar w:fldCharType="begin"><w:fldData>PENpdGUvPgA=</w:fldData></w:fldChar></w:r>'
+       '<w:r><w:fldChar w:fldCharType="begin"><w:fldData>' + DATA + '</w:fldData></w:fldChar></w:r>'
        '<w:r><w:instrText xml:space="preserve"> ADDIN QV.CITE.DATA </w:instrText></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>'
        '<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>(Smith, 1999)</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>'
        '<w:r><w:footnoteReference w:id="1"/></w:r></w:p>'
        '<w:p><w:fldSimple w:instr=" ADDIN TOLVEX.REFLIST "><w:r><w:t>Smith, J. (1999).</w:t></w:r></w:fldSimple></w:p>'
+       '<w:p><w:fldSimple w:instr=" ADDIN QV.CITE &lt;Quiverly&gt;&lt;Cite&gt;&lt;Author&gt;Jones&lt;/Author&gt;'
+       '&lt;Year&gt;2003&lt;/Year&gt;&lt;RecNum&gt;7&lt;/RecNum&gt;&lt;/Cite&gt;&lt;Cite&gt;&lt;Author&gt;Brown&lt;/Author&gt;'
+       '&lt;/Cite&gt;&lt;/Quiverly&gt; "><w:r><w:t>(Jones, 2003; Brown)</w:t></w:r></w:fldSimple></w:p>'
        '</w:body></w:document>')
 notes = ('<?xml version="1.0" encoding="UTF-8"?><w:footnotes ' + W + '><w:footnote w:id="1"><w:p>'
          '<w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> Noted.</w:t></w:r></w:p></w:footnote></w:footnotes>')
@@ -44,8 +49,14 @@ out=$("$run" doc list "$dir/cite.docx")
 grep -q '^story 1 main .*See \\x13 ADDIN TOLVEX.CITE ' <<<"$out" || fail "main story: $out"
 grep -q '^story 2 footnotes .*Noted\.' <<<"$out" || fail "footnotes story: $out"
 grep -qF '  field 1 type 81 code " ADDIN TOLVEX.CITE \x13 ADDIN QV.CITE.DATA \x15" result "(Smith, 1999)"' <<<"$out" || fail "citation field: $out"
-grep -qF '    field 2 type 81 code " ADDIN QV.CITE.DATA " result "" data 8 bytes' <<<"$out" || fail "data field: $out"
+grep -qF '    field 2 type 81 code " ADDIN QV.CITE.DATA " result "" data 92 bytes' <<<"$out" || fail "data field: $out"
 grep -qF '  field 3 type 81 code " ADDIN TOLVEX.REFLIST " result "Smith, J. (1999)."' <<<"$out" || fail "bibliography: $out"
+# Each citation field's citations, decoded from its data fields or inline code, of either family.
+grep -A1 -F 'result "(Smith, 1999)"' <<<"$out" | grep -qxF '    citation 1 author "Smith" year "1999" record "12"' || fail "chunked citation: $out"
+grep -A1 -F 'result "Smith, J. (1999)."' <<<"$out" | grep -qxF '    bibliography' || fail "bibliography mark: $out"
+grep -A2 -F 'result "(Jones, 2003; Brown)"' <<<"$out" | tr '\n' '|' |
+    grep -qF '    citation 1 author "Jones" year "2003" record "7"|    citation 2 author "Brown" year "" record ""|' ||
+    fail "inline citations: $out"
 grep -qxF 'variable "TOLVEX.Layout" = "<QVLayout/>"' <<<"$out" || fail "variable: $out"
 
 # setvar changes an existing variable, adds one that differs only in case, and keeps the rest.
@@ -56,10 +67,11 @@ grep -qxF 'variable "TOLVEX.Layout" = "<QVLayout Style="APA 6th"/>"' <<<"$out2" 
 grep -qxF 'variable "tolvex.layout" = "second & "quoted""' <<<"$out2" || fail "added variable: $out2"
 [ "$(grep -v '^variable' <<<"$out")" = "$(grep -v '^variable' <<<"$out2")" ] || fail "setvar changed more than variables"
 python3 - "$dir/cite.docx" <<'PY' || fail "document.xml changed by setvar"
-import sys, zipfile
+import base64, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 assert z.testzip() is None
-assert b'<w:fldData>PENpdGUvPgA=</w:fldData>' in z.read('word/document.xml')
+xml = b'<Vellicor><Cite><Author>Smith</Author><Year>1999</Year><RecNum>12</RecNum></Cite></Vellicor>'
+assert b'<w:fldData>' + base64.b64encode(xml) + b'</w:fldData>' in z.read('word/document.xml')
 assert b'w:name="tolvex.layout"' in z.read('word/settings.xml')
 PY
 

@@ -44,10 +44,20 @@ int ValueKindOf(std::uint8_t kind) {
         return 8;
     case kKindReprint:
         return 9;
+    case kKindThreeA:
+    case kKindThreeB:
+        return 4; // its 24-bit number as text
     default:
         return 0;
     }
 }
+
+// A three-byte value holds a 24-bit number in the engine's three-byte form; as text it
+// takes at most the eight digits of 16777215.
+bool IsThreeByteKind(std::uint8_t kind) {
+    return kind == kKindThreeA || kind == kKindThreeB;
+}
+constexpr std::int16_t kThreeByteDigits = 8;
 
 std::uint32_t EngineNumber(std::uint32_t n) {
     return n == 0 ? kNilId : n & kNilId;
@@ -103,13 +113,17 @@ void TVL6DatabaseDef::LoadFrom(const Vl6Definitions &defs) {
                 std::string(reinterpret_cast<const char *>(d->data() + 1), std::min<int>((*d)[0], 20)));
             f->SetInUse(static_cast<std::int8_t>((*d)[25]));
             f->SetValueKind(ValueKindOf((*d)[26]));
-            f->SetMaxLength(static_cast<std::int16_t>((*d)[23] | ((*d)[24] << 8)));
+            f->SetMaxLength(IsThreeByteKind((*d)[26])
+                                ? kThreeByteDigits
+                                : static_cast<std::int16_t>((*d)[23] | ((*d)[24] << 8)));
             f->SetCheckChars((*d)[22] == 0 ? 1 : 0);
             const std::uint8_t cls = (*d)[21];
             f->SetSpare(cls == 1 || cls == 2 || cls == 3 || cls == 8 ? 1 : 0);
             switch ((*d)[26]) {
             case kKindText:
             case kKindDate:
+            case kKindThreeA:
+            case kKindThreeB:
                 f->SetCharSet(&fGeneral);
                 break;
             case kKindFreeText:
@@ -299,6 +313,14 @@ int TVL6DataBase::Read(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest
             value = std::move(journal);
             break;
         }
+        case kKindThreeA:
+        case kKindThreeB:
+            // Its number as digits; all zero bytes, the value a new record starts with,
+            // is an empty field.
+            if (cell->bytes.size() >= 3)
+                if (const std::uint32_t n = getId3(cell->bytes.data()); n != 0)
+                    value = std::make_unique<TDBMStrFieldType>(TDBMString(std::to_string(n)));
+            break;
         case kKindReprint: {
             if (cell->bytes.size() < 4)
                 break;
@@ -399,6 +421,17 @@ int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
             value->GetPlainText(text);
             if (cell->bytes.size() >= 2)
                 putI16(cell->bytes.data(), static_cast<std::int16_t>(std::atoi(text.c_str())));
+            break;
+        }
+        case kKindThreeA:
+        case kKindThreeB: {
+            // Digits that make a number of 24 bits; any other text stores zero.
+            std::string text;
+            value->GetPlainText(text);
+            char *end = nullptr;
+            const unsigned long n = std::strtoul(text.c_str(), &end, 10);
+            if (cell->bytes.size() >= 3 && !text.empty() && *end == '\0' && n <= 0xFFFFFF)
+                putId3(cell->bytes.data(), static_cast<std::uint32_t>(n));
             break;
         }
         case kKindReprint:

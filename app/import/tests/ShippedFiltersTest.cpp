@@ -256,6 +256,30 @@ TEST_F(ShippedFilters, VuzRepeatedTagsAndTagsWithoutAFieldAreKept) {
     EXPECT_EQ(db.FieldText(0, 6), "Language: English\r\nAccession Number: 12345");
 }
 
+// "SE" fills a type's own field for it as it stands; a type with none keeps it in the notes
+// behind its label.
+TEST_F(ShippedFilters, VuzSectionGoesToTheTypesFieldOrTheNotes) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    WriteFile(Path("section.vuz"), "TY  - CHAP\nTI  - A chapter\nIS  - 3\nSE  - 12\nER  - \n"
+                                   "TY  - NEWS\nTI  - A report\nSE  - B4\nER  - \n"
+                                   "TY  - JOUR\nTI  - A paper\nSE  - Methods\nER  - \n");
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(Path("section.vuz"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), 3u);
+    ExpectFields(db,
+                 {
+                     {0, 15, "12"}, // the chapter's number
+                     {0, 29, "3"},  // its book's number of volumes
+                     {0, 6, ""},
+                     {1, 30, "B4"},
+                     {1, 6, ""},
+                     {2, 6, "Section: Methods"},
+                 },
+                 "section.vuz");
+}
+
 TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);

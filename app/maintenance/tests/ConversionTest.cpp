@@ -209,6 +209,91 @@ TEST_F(ConversionTest, PreviousFormatDatabaseKeepsEveryFieldUnderItsLabel) {
     EXPECT_EQ(read, 2);
 }
 
+// Fields of the two three-byte kinds hold a 24-bit number in the engine's three-byte form
+// (the word of number div 256, then the byte of number mod 256); the conversion keeps it,
+// as digits, under the field's label. Zero bytes, a new record's value, stay empty.
+TEST_F(ConversionTest, ThreeByteValuesComeOverAsTheirNumbers) {
+    const std::string path = scratch.Path("Old");
+    legacy::Vl6Definitions defs = legacy::Vl6Definitions::standard();
+    defs.setField(1, 15, legacy::Vl6Definitions::makeFieldDef("Entry Number", legacy::kKindThreeA, 0, 0, 3));
+    defs.setField(1, 16, legacy::Vl6Definitions::makeFieldDef("Batch", legacy::kKindThreeB, 0, 0, 3));
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> order;
+    for (int f = 1; f <= legacy::kFields; ++f)
+        if (defs.fieldPresent(1, f))
+            order.emplace_back(static_cast<std::uint8_t>(f), 0);
+    defs.setFieldOrder(1, order);
+    legacy::Vl6Layout part3 = defs.partLayout(3, 1);
+    part3.entries.push_back({0, 3, false, 15});
+    part3.entries.push_back({0, 3, false, 16});
+    defs.setLayoutB(1, part3);
+    ASSERT_EQ(legacy::Vl6Database::create(TVL6DataBase::FolderOf(path), &defs), legacy::kOk);
+    const struct {
+        const char *title;
+        std::vector<std::uint8_t> entry, batch;
+        const char *entryText, *batchText;
+    } cases[] = {
+        {"Both", {0x11, 0x01, 0x70}, {0x01, 0x00, 0x02}, "70000", "258"},
+        {"Largest and zero", {0xFE, 0xFF, 0xFF}, {0, 0, 0}, "16776959", ""},
+    };
+    {
+        legacy::Vl6Database engine;
+        ASSERT_EQ(engine.open(TVL6DataBase::FolderOf(path)), legacy::kOk);
+        for (const auto &c : cases) {
+            engine.clearRecord();
+            legacy::Vl6RefRecord &r = engine.current();
+            legacy::Vl6FieldValue title;
+            title.form = legacy::Vl6FieldValue::Form::Text;
+            title.text = c.title;
+            r.field(3) = title;
+            legacy::Vl6FieldValue entry, batch;
+            entry.bytes = c.entry;
+            batch.bytes = c.batch;
+            r.field(15) = entry;
+            r.field(16) = batch;
+            engine.completeRecord(r, 1);
+            std::uint32_t rec = 0;
+            ASSERT_EQ(engine.addRecord(rec), legacy::kOk) << c.title;
+        }
+        ASSERT_EQ(engine.close(), legacy::kOk);
+    }
+    auto old = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
+    old->SetPath(TDBMString(path));
+    ASSERT_EQ(old->Open(TDBMDataBase::kAccessAsAllowed), 0);
+    {
+        // Written through the database: digits are stored, other text stores zero.
+        RefBuilder b;
+        b.ref.SetRefType(1);
+        b.Text(3, "Written").Text(15, "4660").Text(16, "12a");
+        TDBMRecNum rec;
+        ASSERT_EQ(old->AddReference(rec, b.ref), 0);
+    }
+    auto dest = NewNative("New");
+    CDatabaseConverter converter;
+    ASSERT_EQ(converter.CopyDefinition(*old->GetDatabaseDef(), *dest->GetDatabaseDef()), 0);
+    ASSERT_EQ(converter.CopyReferences(*old, *dest), 0);
+    EXPECT_EQ(converter.Counts().added, 3);
+    EXPECT_EQ(converter.Counts().unplacedValues, 0);
+
+    const TDBMRefDefType *type = dest->GetDatabaseDef()->GetRefType(1);
+    ASSERT_NE(type, nullptr);
+    std::map<std::string, int> fieldOf;
+    for (int f = 1; f <= TDBMRefDefType::kFields; ++f)
+        if (const TDBMFieldDefType *fd = type->GetField(f))
+            fieldOf[fd->GetLabel()] = f;
+    ASSERT_TRUE(fieldOf.count("Entry Number") && fieldOf.count("Batch"));
+    std::map<std::string, std::pair<std::string, std::string>> got;
+    TDBMRecNum stored;
+    for (int r = dest->GetFirstRecNum(stored, 0); r == 0; r = dest->GetNextRecNum(stored, 0)) {
+        TDBMReference back;
+        ASSERT_EQ(dest->ReadWholeReference(stored, back), 0);
+        got[TextOf(back, 3)] = {TextOf(back, fieldOf["Entry Number"]), TextOf(back, fieldOf["Batch"])};
+    }
+    for (const auto &c : cases)
+        EXPECT_EQ(got[c.title], std::make_pair(std::string(c.entryText), std::string(c.batchText)))
+            << c.title;
+    EXPECT_EQ(got["Written"], std::make_pair(std::string("4660"), std::string()));
+}
+
 TEST_F(ConversionTest, AStopFromTheProgressEndsWith12050) {
     CDBHMemoryDatabase source;
     for (const char *t : {"One", "Two", "Three"})

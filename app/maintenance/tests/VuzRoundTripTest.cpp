@@ -68,27 +68,6 @@ std::string FieldText(const TDBMReference &ref, int field) {
     return out;
 }
 
-// Differences the round trip still has, each with its cause; every other field of every
-// reference comes back equal.
-struct KnownDifference {
-    int type; // 0: any
-    int field;
-    const char *why;
-};
-const KnownDifference kStillDiffer[] = {
-    // No tag of the VUZ filter reads into a chapter's "Chapter Num": "IS" is its
-    // number of volumes, so the chapter number comes back there.
-    {3, 15, "chapter number"},
-    {3, 29, "chapter number"},
-};
-
-bool StillDiffers(int type, int field) {
-    for (const KnownDifference &k : kStillDiffer)
-        if ((k.type == 0 || k.type == type) && k.field == field)
-            return true;
-    return false;
-}
-
 class VuzRoundTrip : public importtest::ImportEnv {
 protected:
     void SetUp() override {
@@ -144,8 +123,7 @@ protected:
                          ")");
             EXPECT_EQ(after[i]->GetRefType(), before[i]->GetRefType());
             for (int field = 2; field <= 37; ++field)
-                if (!StillDiffers(before[i]->GetRefType(), field))
-                    EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
+                EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
         }
     }
 
@@ -199,7 +177,9 @@ void Fill(TDBMReference &ref, int type, int field, int kind) {
                                                {"Homo", MakeRun(kStyleItalic)}})));
             break;
         }
-        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString("Text \xE0 " + tag)));
+        // Notes and abstracts of two lines; other free texts of one.
+        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString(
+                                "Text \xE0 " + tag + (field == 6 || field == 25 ? "\r\nSecond line" : ""))));
         break;
     default:
         // Pages and numbers as such fields hold them; other plain fields name themselves.
@@ -229,6 +209,19 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceType) {
         }
     }
     ExpectRoundTrip(*source, "types");
+}
+
+// Repeated notes of a file become lines of the stored (styled) notes, not one run-on line;
+// a label's ": " continues the line.
+TEST_F(VuzRoundTrip, RepeatedNotesStayLinesInTheDatabase) {
+    auto db = Create("notes");
+    importtest::WriteFile(Path("notes.txt"), "TY  - JOUR\r\nT1  - Notes\r\nN1  - First\r\nN1  - Second\r\n"
+                                             "LA  - English\r\nER  - \r\n");
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(Path("notes.txt"), &vuz, db.get()), 0);
+    auto refs = ReadAll(*db);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(FieldText(*refs[0], 6), "First\nSecond\nLanguage: English");
 }
 
 TEST_F(VuzRoundTrip, RealFiles) {

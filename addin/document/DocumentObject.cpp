@@ -1,0 +1,473 @@
+#include "DocumentObject.h"
+
+#include "AddinPrefs.h"
+#include "DocumentXml.h"
+#include "FieldObjects.h"
+#include "VlCodePage.h"
+#include "WordFieldHosts.h"
+
+#include <algorithm>
+
+namespace penroost {
+
+using namespace wordproc;
+
+namespace {
+
+ConvertPrompt &Prompt() {
+    static ConvertPrompt prompt;
+    return prompt;
+}
+
+[[noreturn]] void NoObject() {
+    throw WordError(kErrPointer, "the object is missing");
+}
+
+std::u16string Widened(const std::string &utf8) {
+    return vl::os::Utf8ToWide(utf8);
+}
+std::string Narrowed(const std::u16string &wide) {
+    return vl::os::WideToUtf8(wide);
+}
+
+int InstantPreference(const char *name) {
+    Common::CPrefInt pref("Addin\\Preferences", name, 1);
+    return pref.GetValue();
+}
+
+} // namespace
+
+std::u16string LayoutVariableName() {
+    return IsThisProductActive() ? u"TOLVEX.Layout" : u"QV.Layout";
+}
+std::u16string InstantFormatVariableName() {
+    return IsThisProductActive() ? u"TOLVEX.InstantFormat" : u"QV.InstantFormat";
+}
+std::u16string LibrariesVariableName() {
+    return IsThisProductActive() ? u"TOLVEX.Libraries" : u"QV.Libraries";
+}
+
+void SetConvertPrompt(ConvertPrompt prompt) {
+    Prompt() = std::move(prompt);
+}
+
+// ---- document state ----
+
+void DocumentState::AddSkippedCitation(const std::u16string &text) {
+    m_skipped.insert(std::lower_bound(m_skipped.begin(), m_skipped.end(), text), text);
+}
+
+bool DocumentState::IsSkippedCitation(const std::u16string &text) const {
+    return std::binary_search(m_skipped.begin(), m_skipped.end(), text);
+}
+
+bool DocumentState::IsInstantFormattingSuspended() const {
+    return m_suspended != 0 || GetActiveApplication() == kSiblingWeb;
+}
+
+// ---- variables ----
+
+bool WTDocumentVariableImp::Exists() const {
+    auto vars = m_doc->GetVariables();
+    for (int i = 1, n = vars->Count(); i <= n; ++i)
+        if (vars->Item(i)->Name() == m_name)
+            return true;
+    return false;
+}
+
+std::u16string WTDocumentVariableImp::GetValue() const {
+    return Exists() ? m_doc->GetVariables()->Item(m_name)->Value() : std::u16string();
+}
+
+void WTDocumentVariableImp::SetValue(const std::u16string &value) {
+    auto vars = m_doc->GetVariables();
+    if (!Exists())
+        vars->Add(m_name);
+    vars->Item(m_name)->SetValue(value);
+}
+
+void WTDocumentVariableImp::Delete() {
+    m_doc->GetVariables()->Item(m_name)->Delete();
+}
+
+// ---- temporary citations ----
+
+WTUnformatted::WTUnformatted(std::u16string left, std::u16string right, std::shared_ptr<Range> range)
+    : m_left(std::move(left)), m_right(std::move(right)), m_scope(std::move(range)) {
+    if (!m_scope)
+        NoObject();
+    m_next = m_scope->Start();
+}
+
+bool WTUnformatted::FindNext() {
+    if (m_left.empty() || m_right.empty())
+        return false;
+    const std::u16string text = m_scope->Text();
+    const int base = m_scope->Start();
+    const size_t from = static_cast<size_t>(std::max(0, m_next - base));
+    const size_t open = text.find(m_left, from);
+    if (open == std::u16string::npos)
+        return false;
+    const size_t close = text.find(m_right, open + m_left.size());
+    if (close == std::u16string::npos)
+        return false;
+    m_found = m_scope->Duplicate();
+    m_found->SetRange(base + static_cast<int>(open), base + static_cast<int>(close + m_right.size()));
+    m_next = m_found->End();
+    return true;
+}
+
+std::u16string WTUnformatted::GetText() const {
+    if (!m_found)
+        NoObject();
+    return m_found->Text();
+}
+
+// ---- document object ----
+
+WTDocumentImp::WTDocumentImp(std::shared_ptr<Application> app, std::shared_ptr<Document> doc)
+    : m_app(std::move(app)), m_doc(std::move(doc)), m_state(std::make_unique<DocumentState>(this)) {
+    if (!m_app || !m_doc)
+        NoObject();
+}
+
+WTDocumentImp::~WTDocumentImp() = default;
+
+bool WTDocumentImp::IsValid() const {
+    return m_app->IsObjectValid(*m_doc);
+}
+
+std::shared_ptr<Range> WTDocumentImp::GetSelection() const {
+    return m_doc->Selection();
+}
+
+FieldPrefixes WTDocumentImp::Prefixes() const {
+    return HostFieldPrefixes(*m_app);
+}
+
+std::shared_ptr<WTUnformatted> WTDocumentImp::CreateUnformatted(const std::u16string &left,
+                                                                const std::u16string &right,
+                                                                std::shared_ptr<Range> range) {
+    return std::make_shared<WTUnformatted>(left, right, std::move(range));
+}
+
+std::vector<std::shared_ptr<WTUnformatted>> WTDocumentImp::FindTempCitations() {
+    std::vector<std::shared_ptr<WTUnformatted>> out;
+    const WT::LayoutSpec &layout = GetLayoutSpec();
+    for (auto story = GetFirstStory(); story; story = GetNextStory(*story)) {
+        auto finder = CreateUnformatted(layout.LeftDelim, layout.RightDelim, story);
+        while (finder->FindNext()) {
+            auto found = CreateUnformatted(layout.LeftDelim, layout.RightDelim, finder->GetRange());
+            found->FindNext();
+            out.push_back(found);
+        }
+    }
+    return out;
+}
+
+bool WTDocumentImp::IsCitationField(Field &field) {
+    auto code = field.Code();
+    return code && IsCitationCode(field.Type(), code->Text(), CitationCodePrefix(Prefixes().addinKeyword));
+}
+
+bool WTDocumentImp::AcceptCitationField(Field &field) {
+    if (IsCitationField(field))
+        return true;
+    return IsWord2007CitationField(field) && AskConvertWord2007Citations();
+}
+
+bool WTDocumentImp::IsWord2007CitationField(Field &field) {
+    return field.Type() == wdFieldCitation;
+}
+bool WTDocumentImp::IsWord2007BibliographyField(Field &field) {
+    return field.Type() == wdFieldBibliography;
+}
+
+bool WTDocumentImp::IsReferenceListField(Field &field) {
+    if (field.Type() != wdFieldAddin && field.Type() != wdFieldQuote)
+        return false;
+    WordCitationFieldHost host(std::shared_ptr<Field>(&field, [](Field *) {}));
+    return penroost::IsReferenceListField(host, Prefixes());
+}
+
+// ---- story and field walk ----
+
+std::shared_ptr<Range> WTDocumentImp::GetFirstStory() {
+    auto stories = m_doc->GetStoryRanges();
+    for (int type = wdMainTextStory; type <= wdTextFrameStory; ++type) {
+        try {
+            if (auto r = stories->Item(type))
+                return r;
+        } catch (const WordError &) {
+            // the document has no story of this type
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Range> WTDocumentImp::GetNextStory(const Range &story) {
+    if (auto next = story.NextStoryRange())
+        return next;
+    auto stories = m_doc->GetStoryRanges();
+    for (int type = story.StoryType() + 1; type <= wdTextFrameStory; ++type) {
+        try {
+            if (auto r = stories->Item(type))
+                return r;
+        } catch (const WordError &) {
+        }
+    }
+    return nullptr;
+}
+
+// The first accepted field from `field` on (or from the story's first field when none),
+// then in the stories after it.
+std::shared_ptr<Field> WTDocumentImp::FirstAcceptedFrom(std::shared_ptr<Range> story,
+                                                        std::shared_ptr<Field> field,
+                                                        FieldPredicate predicate) {
+    while (story) {
+        if (!field) {
+            auto fields = story->GetFields();
+            if (fields->Count() > 0)
+                field = fields->Item(1);
+        }
+        for (; field; field = field->Next())
+            if ((this->*predicate)(*field))
+                return field;
+        story = GetNextStory(*story);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Field> WTDocumentImp::FindFirstField(FieldPredicate predicate) {
+    return FirstAcceptedFrom(GetFirstStory(), nullptr, predicate);
+}
+
+std::shared_ptr<Field> WTDocumentImp::FindNextField(const Field &after, FieldPredicate predicate) {
+    for (auto f = after.Next(); f; f = f->Next())
+        if ((this->*predicate)(*f))
+            return f;
+    auto result = after.Result();
+    if (!result)
+        NoObject();
+    return FirstAcceptedFrom(GetNextStory(*result), nullptr, predicate);
+}
+
+std::shared_ptr<WTFormattedCitation> WTDocumentImp::GetFirstCitation(FieldPredicate predicate) {
+    auto f = FindFirstField(predicate);
+    return f ? std::make_shared<WTFormattedCitation>(f, this, predicate) : nullptr;
+}
+
+std::shared_ptr<WTFormattedCitation> WTDocumentImp::GetCitation(std::shared_ptr<Field> field) {
+    if (!field || !IsCitationField(*field))
+        return nullptr;
+    return std::make_shared<WTFormattedCitation>(std::move(field), this, &WTDocumentImp::IsCitationField);
+}
+
+// ---- inserting citations ----
+
+void WTDocumentImp::InsertCitation(Range &range, const std::u16string &text, const WT::Citation &citation) {
+    InsertCitations(range, text, std::vector<WT::Citation>{citation});
+}
+
+void WTDocumentImp::InsertCitations(Range &range, const std::u16string &text,
+                                    const std::vector<WT::Citation> &citations) {
+    if (IsInstantFormattingEnabled())
+        InsertCitationField(range, text, citations);
+    else
+        ReplaceRangeText(range, text, citations);
+}
+
+std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const std::u16string &text,
+                                                          const std::vector<WT::Citation> &citations) {
+    const FieldPrefixes k = Prefixes();
+    auto field = range.GetFields()->Add(range, wdFieldAddin);
+    WordCitationFieldHost host(field);
+    StoreCitationXml(host, WriteCitationXml(citations), k);
+    field->Result()->SetText(text);
+    FinishResultRange(*field, *m_app);
+    return field;
+}
+
+void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text,
+                                     const std::vector<WT::Citation> &) {
+    range.SetText(text);
+}
+
+// ---- bibliography ----
+
+bool WTDocumentImp::HasReferenceList() {
+    auto &cached = m_state->referenceListField;
+    if (cached) {
+        try {
+            if (IsReferenceListField(*cached))
+                return true;
+        } catch (const WordError &) {
+            // the cached field has been deleted
+        }
+        cached.reset();
+    }
+    auto main = m_doc->GetStoryRanges()->Item(wdMainTextStory);
+    auto fields = main->GetFields();
+    for (int i = fields->Count(); i >= 1; --i) {
+        auto f = fields->Item(i);
+        if (IsReferenceListField(*f)) {
+            cached = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<WTReferenceListImp> WTDocumentImp::GetReferenceList() {
+    if (!HasReferenceList()) {
+        const FieldPrefixes k = Prefixes();
+        // A paragraph of its own at the end of the main text.
+        auto end = m_doc->Content();
+        if (end->Text() != std::u16string(1, kParagraphMark))
+            end->InsertParagraphAfter();
+        end = m_doc->Content();
+        end->SetRange(end->End() - 1, end->End() - 1);
+        auto field = m_doc->GetFields()->Add(*end, wdFieldAddin);
+        field->Code()->SetText(ReferenceListCodePrefix(k.addinKeyword));
+        m_state->referenceListField = field;
+    }
+    return std::make_shared<WTReferenceListImp>(m_state->referenceListField, m_doc);
+}
+
+// ---- settings ----
+
+std::shared_ptr<WTDocumentVariableImp> WTDocumentImp::GetVariable(const std::u16string &name) {
+    return std::make_shared<WTDocumentVariableImp>(m_doc, name);
+}
+
+const WT::LayoutSpec &WTDocumentImp::GetLayoutSpec() {
+    if (!m_layout) {
+        m_layout.emplace();
+        const std::u16string v = GetVariable(LayoutVariableName())->GetValue();
+        if (!v.empty() && !ParseLayoutXml(Narrowed(v), *m_layout))
+            *m_layout = WT::LayoutSpec{};
+    }
+    return *m_layout;
+}
+
+void WTDocumentImp::SetLayoutSpec(const WT::LayoutSpec &layout) {
+    m_layout = layout;
+    GetVariable(LayoutVariableName())->SetValue(Widened(WriteLayoutXml(*m_layout)));
+    WT::LayoutDefaultsSpec defaults;
+    defaults.ReflistTitle = m_layout->ReflistTitle;
+    CProfileWString("Penroost", "DefaultLayout", u"").SetValue(Widened(WriteLayoutDefaultsXml(defaults)));
+}
+
+const WT::InstantFormatSpec &WTDocumentImp::GetInstantFormatSpec() {
+    if (!m_instant) {
+        m_instant = WT::InstantFormatSpec{1, 1, 1};
+        const std::u16string v = GetVariable(InstantFormatVariableName())->GetValue();
+        if (!ParseInstantFormatXml(Narrowed(v), *m_instant)) {
+            m_instant->Enabled = InstantPreference("EnableInstantFormatting");
+            m_instant->ScanUnformatted = InstantPreference("ScanUnformatted");
+            m_instant->ScanChanges = InstantPreference("ScanChanges");
+        }
+    }
+    return *m_instant;
+}
+
+void WTDocumentImp::SetInstantFormatSpec(const WT::InstantFormatSpec &spec) {
+    m_instant = spec;
+    GetVariable(InstantFormatVariableName())->SetValue(Widened(WriteInstantFormatXml(*m_instant)));
+}
+
+const std::vector<std::u16string> &WTDocumentImp::GetLibrariesUsed() {
+    if (!m_libraries) {
+        WT::LibrariesUsedSpec spec;
+        const std::u16string v = GetVariable(LibrariesVariableName())->GetValue();
+        ParseLibrariesXml(Narrowed(v), spec); // a failed parse keeps what was read
+        m_libraries = std::move(spec.Libraries);
+    }
+    return *m_libraries;
+}
+
+void WTDocumentImp::SetLibrariesUsed(const std::vector<std::u16string> &libraries) {
+    m_libraries = libraries;
+    WT::LibrariesUsedSpec spec{*m_libraries};
+    GetVariable(LibrariesVariableName())->SetValue(Widened(WriteLibrariesXml(spec)));
+}
+
+bool WTDocumentImp::HasInstantFormatVariable() {
+    return GetVariable(InstantFormatVariableName())->Exists();
+}
+
+void WTDocumentImp::EnsureInstantFormatVariable() {
+    if (!HasInstantFormatVariable()) {
+        const WT::InstantFormatSpec copy = GetInstantFormatSpec();
+        SetInstantFormatSpec(copy);
+    }
+}
+
+int WTDocumentImp::IsInstantFormattingEnabled() {
+    return GetInstantFormatSpec().Enabled;
+}
+
+void WTDocumentImp::DisableInstantFormatting() {
+    WT::InstantFormatSpec copy = GetInstantFormatSpec();
+    copy.Enabled = 0;
+    SetInstantFormatSpec(copy);
+}
+
+bool WTDocumentImp::ShouldScanUnformatted() {
+    const auto &s = GetInstantFormatSpec();
+    return s.Enabled && s.ScanUnformatted && !m_state->IsInstantFormattingSuspended();
+}
+
+bool WTDocumentImp::ShouldScanChanges() {
+    const auto &s = GetInstantFormatSpec();
+    return s.Enabled && s.ScanChanges && !m_state->IsInstantFormattingSuspended();
+}
+
+bool WTDocumentImp::ShouldRunInstantFormatting() {
+    return HasInstantFormatVariable() && !m_state->formatting &&
+           (ShouldScanUnformatted() || ShouldScanChanges());
+}
+
+bool WTDocumentImp::AskConvertWord2007Citations() {
+    int &answer = m_state->convertAnswer;
+    if (answer != 1)
+        return answer == 2;
+    const std::u16string message =
+        IsThisProductActive()
+            ? u"This document contains citations created with Word 2007. Would you like to convert those "
+              u"citation to Vellicor?"
+            : u"This document contains citations created with Word 2007. Would you like to convert those "
+              u"citation to Quiverly?";
+    const int reply = Prompt() ? Prompt()(message) : kAnswerCancel;
+    if (reply == kAnswerCancel)
+        throw UserCancelled();
+    answer = reply == kAnswerYes ? 2 : 0;
+    return answer == 2;
+}
+
+const WordSources &WTDocumentImp::LoadSources() {
+    return m_sources.GetSources([this] {
+        WordSources map;
+        for (const auto &s : m_doc->Sources())
+            map.emplace(s.Tag, Widened(s.XML));
+        return map;
+    });
+}
+
+// ---- change of the active document ----
+
+bool ActiveDocumentWatch::Update(Application &app) {
+    std::shared_ptr<Document> active;
+    try {
+        active = app.ActiveDocument();
+    } catch (const WordError &) {
+        m_last.reset();
+        return true;
+    }
+    if (!m_last.owner_before(active) && !active.owner_before(m_last) && !m_last.expired())
+        return false;
+    m_last = active;
+    return true;
+}
+
+} // namespace penroost

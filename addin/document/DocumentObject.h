@@ -1,0 +1,213 @@
+// The add-in's document object: one per word-processor document, handed out by the
+// document cache. It finds citation, bibliography and temporary-citation objects, walks
+// the document's stories and fields, keeps the document's settings (bibliography layout,
+// instant-formatting switches, libraries used) in document variables with caches, and owns
+// the document's state between commands.
+//
+// Objects are shared: the cache and each command hold a reference; a citation object does
+// not keep its document object alive. A failing host call throws wordproc::WordError; a
+// missing object throws it with kErrPointer. User-interface thread only.
+#pragma once
+
+#include "AddinRecords.h"
+#include "CitationFieldCodes.h"
+#include "WordCitations.h"
+#include "WordModel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace penroost {
+
+class WTDocumentImp;
+class WTFormattedCitation;
+class WTReferenceListImp;
+
+// The variable names of the active family.
+std::u16string LayoutVariableName();
+std::u16string InstantFormatVariableName();
+std::u16string LibrariesVariableName();
+
+// A field test of the document object (IsCitationField, IsWord2007CitationField ...).
+using FieldPredicate = bool (WTDocumentImp::*)(wordproc::Field &);
+
+// The question whether the word processor's own citations are converted: the answer is
+// one of these. Cancel ends the running command with UserCancelled.
+enum ConvertAnswer : int { kAnswerYes = 2, kAnswerNo = 0, kAnswerCancel = -1 };
+using ConvertPrompt = std::function<int(const std::u16string &message)>;
+void SetConvertPrompt(ConvertPrompt prompt);
+
+// The user cancelled the running command; the command boundary ends it silently.
+struct UserCancelled : std::exception {
+    const char *what() const noexcept override { return "cancelled by the user"; }
+};
+
+// What must survive between commands for one document.
+class DocumentState {
+public:
+    explicit DocumentState(WTDocumentImp *doc) : m_doc(doc) {}
+    WTDocumentImp *Document() const { return m_doc; }
+
+    int formatting = 0; // a formatting request of the document is outstanding
+    int skipAll = 0;
+    int convertAnswer = 1; // 1 not asked yet, 2 convert, 0 do not convert
+    std::vector<WT::Citation> scanned;
+    WT::LayoutSpec passLayout;
+    std::shared_ptr<wordproc::Field> referenceListField;
+
+    void NotifyFormatDone() {}
+    void ClearScannedCitations() { scanned.clear(); }
+    // Keeps the skip list sorted (case-sensitive).
+    void AddSkippedCitation(const std::u16string &text);
+    bool IsSkippedCitation(const std::u16string &text) const;
+    const std::vector<std::u16string> &GetSkippedCitations() const { return m_skipped; }
+    void SuspendInstantFormatting() { m_suspended = 1; }
+    void ResumeInstantFormatting() { m_suspended = 0; }
+    // Suspended, or the web edition is active (it never formats in the background).
+    bool IsInstantFormattingSuspended() const;
+
+private:
+    WTDocumentImp *m_doc;
+    std::vector<std::u16string> m_skipped;
+    uint8_t m_suspended = 0;
+};
+
+// A document variable by name (exact case). Short-lived: made per operation.
+class WTDocumentVariableImp {
+public:
+    WTDocumentVariableImp(std::shared_ptr<wordproc::Document> doc, std::u16string name)
+        : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    bool Exists() const;
+    std::u16string GetValue() const; // empty when missing
+    void SetValue(const std::u16string &value);
+    void Delete(); // fails when the variable does not exist
+
+private:
+    std::shared_ptr<wordproc::Document> m_doc;
+    std::u16string m_name;
+};
+
+// A temporary-citation finder over a range: each FindNext moves onto the next text from a
+// left delimiter to the following right delimiter.
+class WTUnformatted {
+public:
+    WTUnformatted(std::u16string left, std::u16string right, std::shared_ptr<wordproc::Range> range);
+    bool FindNext();
+    std::u16string GetText() const;
+    void Select() { m_found->Select(); }
+    std::shared_ptr<wordproc::Range> GetRange() const { return m_found; }
+
+private:
+    std::u16string m_left, m_right;
+    std::shared_ptr<wordproc::Range> m_scope, m_found;
+    int m_next;
+};
+
+class WTDocumentImp : public std::enable_shared_from_this<WTDocumentImp> {
+public:
+    WTDocumentImp(std::shared_ptr<wordproc::Application> app, std::shared_ptr<wordproc::Document> doc);
+    ~WTDocumentImp();
+    WTDocumentImp(const WTDocumentImp &) = delete;
+    WTDocumentImp &operator=(const WTDocumentImp &) = delete;
+
+    std::shared_ptr<wordproc::Document> GetWordDocument() const { return m_doc; }
+    wordproc::Document &PeekWordDocument() const { return *m_doc; }
+    wordproc::Application &GetApplication() const { return *m_app; }
+    bool IsValid() const;
+    std::shared_ptr<wordproc::Range> GetSelection() const;
+    std::u16string GetName() const { return m_doc->Name(); }
+    DocumentState &GetState() const { return *m_state; }
+    // The ADDIN and QUOTE keyword texts of the host.
+    FieldPrefixes Prefixes() const;
+
+    std::shared_ptr<WTUnformatted> CreateUnformatted(const std::u16string &left, const std::u16string &right,
+                                                     std::shared_ptr<wordproc::Range> range);
+    // Every temporary citation of every story, with the layout's delimiters.
+    std::vector<std::shared_ptr<WTUnformatted>> FindTempCitations();
+
+    bool IsCitationField(wordproc::Field &field);
+    // The citation scan's filter: the active family's citation fields, and the word
+    // processor's own when the user agreed to convert them.
+    bool AcceptCitationField(wordproc::Field &field);
+    bool IsWord2007CitationField(wordproc::Field &field);
+    bool IsWord2007BibliographyField(wordproc::Field &field);
+    bool IsReferenceListField(wordproc::Field &field);
+
+    std::shared_ptr<WTFormattedCitation> GetFirstCitation(FieldPredicate predicate);
+    std::shared_ptr<WTFormattedCitation> GetCitation(std::shared_ptr<wordproc::Field> field);
+    std::shared_ptr<wordproc::Field> FindFirstField(FieldPredicate predicate);
+    std::shared_ptr<wordproc::Field> FindNextField(const wordproc::Field &after, FieldPredicate predicate);
+
+    // Inserts citations at a range: as a citation field while instant formatting is on,
+    // else as plain text.
+    void InsertCitation(wordproc::Range &range, const std::u16string &text, const WT::Citation &citation);
+    void InsertCitations(wordproc::Range &range, const std::u16string &text,
+                         const std::vector<WT::Citation> &citations);
+    // A citation field at the range: the formatted text as its result, the citations' XML
+    // in its code (inline or in data fields).
+    std::shared_ptr<wordproc::Field> InsertCitationField(wordproc::Range &range, const std::u16string &text,
+                                                         const std::vector<WT::Citation> &citations);
+    void ReplaceRangeText(wordproc::Range &range, const std::u16string &text,
+                          const std::vector<WT::Citation> &citations);
+
+    // The bibliography field: the last one of the main text, cached in the state.
+    bool HasReferenceList();
+    // The bibliography object; the field is made at the end of the main text when missing.
+    std::shared_ptr<WTReferenceListImp> GetReferenceList();
+
+    std::shared_ptr<WTDocumentVariableImp> GetVariable(const std::u16string &name);
+    // The layout kept in the document (defaults when it has none).
+    const WT::LayoutSpec &GetLayoutSpec();
+    void SetLayoutSpec(const WT::LayoutSpec &layout);
+    const WT::InstantFormatSpec &GetInstantFormatSpec();
+    void SetInstantFormatSpec(const WT::InstantFormatSpec &spec);
+    const std::vector<std::u16string> &GetLibrariesUsed();
+    void SetLibrariesUsed(const std::vector<std::u16string> &libraries);
+
+    bool HasInstantFormatVariable();
+    void EnsureInstantFormatVariable();
+    int IsInstantFormattingEnabled();
+    void DisableInstantFormatting();
+    bool ShouldScanUnformatted();
+    bool ShouldScanChanges();
+    bool ShouldRunInstantFormatting();
+
+    // Story walk: main text, footnotes, end notes, comments, text frames; never headers.
+    std::shared_ptr<wordproc::Range> GetFirstStory();
+    std::shared_ptr<wordproc::Range> GetNextStory(const wordproc::Range &story);
+
+    // Asks once per document whether the word processor's own citations are converted.
+    bool AskConvertWord2007Citations();
+
+    // The word processor's own sources (tag to XML), held while citation objects use them.
+    SourceCache &Sources() { return m_sources; }
+    const WordSources &LoadSources();
+
+private:
+    std::shared_ptr<wordproc::Field> FirstAcceptedFrom(std::shared_ptr<wordproc::Range> story,
+                                                       std::shared_ptr<wordproc::Field> field,
+                                                       FieldPredicate predicate);
+
+    SourceCache m_sources;
+    std::shared_ptr<wordproc::Application> m_app;
+    std::shared_ptr<wordproc::Document> m_doc;
+    std::optional<WT::LayoutSpec> m_layout;
+    std::optional<WT::InstantFormatSpec> m_instant;
+    std::optional<std::vector<std::u16string>> m_libraries;
+    std::unique_ptr<DocumentState> m_state;
+};
+
+// Remembers the active document and tells whether it changed since the last call.
+class ActiveDocumentWatch {
+public:
+    bool Update(wordproc::Application &app);
+    void Forget() { m_last.reset(); }
+
+private:
+    std::weak_ptr<wordproc::Document> m_last;
+};
+
+} // namespace penroost

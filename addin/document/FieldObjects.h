@@ -1,0 +1,82 @@
+// Citation and bibliography field objects handed out by the document object, and the range
+// helpers the writers share: a field's whole range, its result made writable, the base
+// font, the finishing of a written result, and web and mail addresses of the bibliography
+// turned into hyperlinks.
+#pragma once
+
+#include "AddinRecords.h"
+#include "DocumentObject.h"
+#include "WordModel.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace penroost {
+
+// The field with its field characters: [code start - 1, result end + 1], two each side for
+// the word processor's own citation field; a field without a result (kind 0 or 3) spans
+// its code widened by one on each side.
+std::shared_ptr<wordproc::Range> GetWholeFieldRange(const wordproc::Field &field);
+// The field's result; an empty one is made writable first.
+std::shared_ptr<wordproc::Range> GetResultRangeForWriting(const wordproc::Field &field);
+// The character formatting at the start of a range.
+wordproc::Font GetBaseFont(const wordproc::Range &range);
+// Hosts above version 10 stop proofing the written result.
+void FinishResultRange(const wordproc::Field &field, const wordproc::Application &app);
+// The host's major version ("12.0" gives 12).
+int WordMajorVersion(const wordproc::Application &app);
+
+// Turns the web and mail addresses in the result of a field into hyperlinks, left to right.
+void CreateHyperlinks(wordproc::Field &field, wordproc::Document &doc);
+
+// A citation field. Holds one use of its document's source cache while it lives, not the
+// document object itself.
+class WTFormattedCitation {
+public:
+    WTFormattedCitation(std::shared_ptr<wordproc::Field> field, WTDocumentImp *doc, FieldPredicate predicate);
+    ~WTFormattedCitation();
+    WTFormattedCitation(const WTFormattedCitation &) = delete;
+    WTFormattedCitation &operator=(const WTFormattedCitation &) = delete;
+
+    // Writes new formatted text and/or citations into the field.
+    void SetFormatted(bool textChanged, const std::u16string &text, bool dataChanged,
+                      const std::vector<WT::Citation> &citations);
+    std::optional<std::u16string> GetXml();
+    bool GetCitations(std::vector<WT::Citation> &out);
+    std::shared_ptr<WTFormattedCitation> Next();
+    void Delete();
+    void Select();
+    int GetStart();
+    int GetEnd();
+    std::shared_ptr<wordproc::Field> GetField() const;
+
+private:
+    wordproc::Field &F() const;
+    std::shared_ptr<wordproc::Field> m_field;
+    WTDocumentImp *m_doc;
+    FieldPredicate m_predicate;
+};
+
+// The bibliography field of a document.
+class WTReferenceListImp {
+public:
+    WTReferenceListImp(std::shared_ptr<wordproc::Field> field, std::shared_ptr<wordproc::Document> doc)
+        : m_field(std::move(field)), m_doc(std::move(doc)) {}
+    // Writes the bibliography text as the field's result and links its addresses.
+    void Write(const std::u16string &text);
+    void Clear();
+    void Delete();
+    // Optional final text; then the field becomes plain text.
+    void Finish(const std::u16string *text);
+    std::shared_ptr<wordproc::Field> GetField() const { return m_field; }
+    void CreateHyperlinks();
+
+private:
+    wordproc::Field &F() const;
+    std::shared_ptr<wordproc::Field> m_field;
+    std::shared_ptr<wordproc::Document> m_doc;
+};
+
+} // namespace penroost
