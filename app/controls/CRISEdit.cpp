@@ -35,6 +35,11 @@ void CRISEdit::OnEditPaste() {
         m_ext.Paste();
 }
 
+BOOL CRISEdit::WantsDialogKey(UINT vk) {
+    const CRISKeystrokeListener *listener = m_ext.GetKeystrokeListener();
+    return listener && listener->WantsEditKey(vk);
+}
+
 BOOL CRISEdit::PreTranslateMessage(const UiMsg &msg) {
     if (msg.hwnd != GetSafeHwnd())
         return CRichEditCtrl::PreTranslateMessage(msg);

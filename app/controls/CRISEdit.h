@@ -23,6 +23,8 @@ public:
     virtual void OnEditPaste();
 
     BOOL PreTranslateMessage(const UiMsg &msg) override;
+    // Return and Escape stay with the edit while its term browser wants them.
+    BOOL WantsDialogKey(UINT vk) override;
 
 protected:
     int OnCreate() override;

@@ -60,6 +60,8 @@ public:
     CRISKeystrokeListener &operator=(const CRISKeystrokeListener &) = delete;
     // TRUE consumes the key (message is WM_KEYDOWN or WM_CHAR).
     virtual BOOL OnEditKeystroke(UINT message, UINT key, UINT repeat, UINT flags) = 0;
+    // Whether a key the edit's dialog would take (Return, Escape) comes here first.
+    virtual BOOL WantsEditKey(UINT vk) const { return FALSE; }
 
 protected:
     virtual ~CRISKeystrokeListener();

@@ -2,6 +2,8 @@
 // to the typed text, the keys it takes from the edit and the terms it hands back.
 #include "CPopupBrowser.h"
 
+#include <algorithm>
+
 #include "COptionsPropSheet.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
@@ -22,6 +24,9 @@ constexpr int kKeyKinds = 8;
 void CTermListGridWnd::Setup() {
     SetRowCount(0);
     SetColCount(1);
+    // A plain list of terms: no row numbers, no column title.
+    SetColWidth(0, 0, 0);
+    SetRowHeight(0, 0, 0);
     SetMultipleSelection(true);
 }
 
@@ -103,11 +108,20 @@ BOOL CTermListGridWnd::OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) {
 
 // ---- the browser window ----
 
-bool PlaceNearCaret(CWnd &browser, CRichEditCtrl &ctrl, int width, int &height, bool mayShrink) {
+namespace {
+
+// Where a person sees the caret of an edit: a dialog's edit is shown at another place and
+// scale than the layer's coordinates of its dialog.
+CPoint CaretOnScreen(CRichEditCtrl &ctrl) {
     LONG start = 0, end = 0;
     ctrl.GetSel(start, end);
-    CPoint caret = ctrl.PosFromChar(static_cast<UINT>(start));
-    ctrl.ClientToScreen(&caret);
+    return UiClientToShownScreen(ctrl, ctrl.PosFromChar(static_cast<UINT>(start)));
+}
+
+} // namespace
+
+bool PlaceNearCaret(CWnd &browser, CRichEditCtrl &ctrl, int width, int &height, bool mayShrink) {
+    const CPoint caret = CaretOnScreen(ctrl);
     const int screenW = UiGetSystemMetrics(SM_CXSCREEN), screenH = UiGetSystemMetrics(SM_CYSCREEN);
     const int margin = 10; // about the display font's point size
     if (caret.x < 0 || caret.y < 0 || caret.y > screenH || caret.x >= screenW)
@@ -134,11 +148,7 @@ bool PlaceNearCaret(CWnd &browser, CRichEditCtrl &ctrl, int width, int &height, 
 }
 
 int CaretScreenY(CRichEditCtrl &ctrl) {
-    LONG start = 0, end = 0;
-    ctrl.GetSel(start, end);
-    CPoint caret = ctrl.PosFromChar(static_cast<UINT>(start));
-    ctrl.ClientToScreen(&caret);
-    return caret.y;
+    return CaretOnScreen(ctrl).y;
 }
 
 CTermBrowserWnd::CTermBrowserWnd() {
@@ -186,6 +196,10 @@ bool CTermBrowserWnd::PlaceBesideCaret(bool mayShrink) {
 
 bool CTermBrowserWnd::Place() {
     return PlaceBesideCaret(false);
+}
+
+BOOL CTermBrowserWnd::WantsEditKey(UINT vk) const {
+    return (vk == VK_RETURN || vk == VK_ESCAPE) && IsWindow() && IsWindowVisible();
 }
 
 bool CTermBrowserWnd::ShowBrowser(bool show) {
@@ -307,7 +321,7 @@ void CPopupBrowser::SetListKindAndText(int kind, const std::string &text) {
 bool CPopupBrowser::Place() {
     if (!PlaceBesideCaret(true))
         return false;
-    m_grid.MoveWindow(CRect{0, 0, m_width, m_height});
+    LayOutContent();
     m_lastCaretY = CaretScreenY(m_edit->Ctrl());
     TDBMString name;
     if (TDBMDataBase *db = m_grid.GetDatabase()) {
@@ -340,7 +354,8 @@ void CPopupBrowser::OnTimer(UINT id) {
 
 void CPopupBrowser::LayOutContent() {
     m_grid.MoveWindow(CRect{0, 0, m_width, m_height});
-    m_grid.SetColWidth(1, 1, m_width);
+    // The terms take the width beside the scroll bar.
+    m_grid.SetColWidth(1, 1, std::max(20, m_width - UiGetSystemMetrics(SM_CXVSCROLL) - 2));
 }
 
 void CPopupBrowser::RefreshFont() {

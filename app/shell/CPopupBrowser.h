@@ -57,6 +57,8 @@ public:
     // it; the edit keeps the focus. False without a usable edit.
     bool ShowBrowser(bool show);
     bool Show(bool show) override { return ShowBrowser(show); }
+    // While shown, Return picks the highlighted terms and Escape hides the browser.
+    BOOL WantsEditKey(UINT vk) const override;
 
 protected:
     CTermBrowserWnd();

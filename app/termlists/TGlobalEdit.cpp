@@ -8,6 +8,7 @@
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMReference.h"
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/ZorlCodes.h"
 #include "termlists/TermListsCodes.h"
 
 namespace {
@@ -75,6 +76,7 @@ struct TGlobalEdit::Undo {
                 first = rc;
         };
         std::map<uint32_t, uint32_t> renumbered; // deleted groups come back under new numbers
+        std::vector<std::pair<uint32_t, TDBMSimpSynonyms *>> again;
         for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
             uint32_t number = renumbered.count(it->number) ? renumbered[it->number] : it->number;
             if (it->deleted) {
@@ -91,7 +93,10 @@ struct TGlobalEdit::Undo {
                 }
                 renumbered[it->number] = number = n.Get();
             }
-            keep(key.SetSynonymsOfNumber(TDBMRecNum(number), *it->before));
+            // A group whose texts a created term holds meanwhile gets them back once that
+            // term is gone.
+            if (key.SetSynonymsOfNumber(TDBMRecNum(number), *it->before) != 0)
+                again.emplace_back(number, it->before.get());
         }
         for (auto it = references.rbegin(); it != references.rend(); ++it)
             keep(db.UpdateReference(**it));
@@ -100,6 +105,8 @@ struct TGlobalEdit::Undo {
             if (LookUp(key, text, number) == 0 && !key.TermNumberHasRecords(TDBMRecNum(number)))
                 keep(key.DeleteTermNumber(TDBMRecNum(number)));
         }
+        for (const auto &[number, before] : again)
+            keep(key.SetSynonymsOfNumber(TDBMRecNum(number), *before));
         return first;
     }
 };
@@ -198,13 +205,28 @@ void TGlobalEdit::Step() {
 
 int TGlobalEdit::StoreReference(Undo &undo, TDBMReference &original, TDBMReference &changed) {
     // While a group holds stand-in texts, the reference's sort entry still has the text its
-    // first entry had: the database finds the entry by that text.
-    const TDBMBasicSimpKeyType *former = nullptr;
+    // first entry had when it was last stored: the text it gets back, or any other form of
+    // the group. The database finds the entry by that text; a text that finds none changes
+    // nothing, and the next is tried.
+    const TDBMBasicSimpKeyType *first = nullptr;
     if (fSortTextsChanged)
         for (int f : fFields)
-            if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(changed.GetField(f)); list && !former)
-                former = list->GetTerm(0);
-    int rc = former ? fDb.UpdateReferenceForTerm(changed, *former, fKind) : fDb.UpdateReference(changed);
+            if (auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(changed.GetField(f)); list && !first)
+                first = list->GetTerm(0);
+    int rc = 0;
+    if (first) {
+        std::vector<std::string> texts{first->GetText()};
+        for (const std::string &t : fSortTexts)
+            if (std::find(texts.begin(), texts.end(), t) == texts.end())
+                texts.push_back(t);
+        for (const std::string &t : texts) {
+            rc = fDb.UpdateReferenceForTerm(changed, TDBMBasicSimpKeyType(TDBMString(t)), fKind);
+            if (rc != kZorlSortDeleteFailed)
+                break;
+        }
+    } else {
+        rc = fDb.UpdateReference(changed);
+    }
     if (rc)
         return rc;
     undo.references.push_back(std::make_unique<TDBMReference>(original));
@@ -447,14 +469,21 @@ std::string TGlobalEdit::FreePlaceholder(int &serial) {
 // texts (placeholders while a group gives up its texts) to the texts the entries are to hold;
 // an entry of the term with a text the map lacks keeps its text.
 int TGlobalEdit::Rebind(Undo &undo, uint32_t termNumber,
-                        const std::vector<std::pair<std::string, std::string>> &renamed) {
+                        const std::vector<std::pair<std::string, std::string>> &renamed,
+                        const std::vector<std::string> &formerForms) {
     // The texts are the ones the reference had before the action, so the stored form is also
     // what an undo stores again.
     fSortTextsChanged = true;
+    fSortTexts = formerForms;
+    for (const auto &[now, then] : renamed)
+        fSortTexts.push_back(then);
     struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{fSortTextsChanged};
+        TGlobalEdit &edit;
+        ~Reset() {
+            edit.fSortTextsChanged = false;
+            edit.fSortTexts.clear();
+        }
+    } reset{*this};
     return EditReferencesOfTerm(
         undo, termNumber,
         [&](TDBMBasicSimpKeyType &entry) {
@@ -486,15 +515,25 @@ int TGlobalEdit::Extract(const std::string &form) {
     auto before = std::make_unique<TDBMSimpSynonyms>();
     if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), *before))
         return rc;
-    TDBMSimpSynonyms after;
+    // The form's slot first takes a stand-in text, so that its own text is free for the new
+    // term while the references still find theirs (and their sort entries, made with the
+    // form's text when it is a first author); the references then move to the new term, and
+    // the group gives up the slot.
+    int serial = 0;
+    const std::string standIn = FreePlaceholder(serial);
+    TDBMSimpSynonyms renamed, after;
     std::string stored;
+    std::vector<std::string> forms;
     int kept = 0;
     for (int i = 0; i < before->GetSlotEnd(); ++i) {
         auto &slot = before->GetSlot(i);
         if (!slot)
             continue;
+        forms.push_back(slot->GetText());
+        renamed.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(*slot);
         if (stored.empty() && SameTerm(*fKey, slot->GetText(), form)) {
             stored = slot->GetText();
+            renamed.GetSlot(i)->SetText(TDBMString(standIn));
             continue;
         }
         after.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(*slot);
@@ -503,7 +542,7 @@ int TGlobalEdit::Extract(const std::string &form) {
     if (kept == 0 || stored.empty())
         return 0;
     Undo undo;
-    int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(number), after);
+    int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(number), renamed);
     if (rc == 0) {
         undo.Changed(number, std::move(before), false);
         TDBMRecNum made;
@@ -512,7 +551,9 @@ int TGlobalEdit::Extract(const std::string &form) {
             undo.createdTexts.push_back(stored);
     }
     if (rc == 0)
-        rc = Rebind(undo, number, {{stored, stored}});
+        rc = Rebind(undo, number, {{standIn, stored}}, forms);
+    if (rc == 0)
+        rc = fKey->SetSynonymsOfNumber(TDBMRecNum(number), after);
     if (rc)
         return Abandon(undo, rc);
     return bracket.End();

@@ -89,8 +89,10 @@ private:
     int MoveEntries(Undo &undo, const SourceTerm &from, const std::string &to);
     int RemoveGroup(Undo &undo, uint32_t termNumber);
     int DropSlot(Undo &undo, const SourceTerm &term, bool deleteWhenAlone);
+    // `formerForms`: further texts the references' sort entries may have been made with.
     int Rebind(Undo &undo, uint32_t termNumber,
-               const std::vector<std::pair<std::string, std::string>> &renamed);
+               const std::vector<std::pair<std::string, std::string>> &renamed,
+               const std::vector<std::string> &formerForms = {});
     std::string FreePlaceholder(int &serial);
     int StoreReference(Undo &undo, TDBMReference &original, TDBMReference &changed);
     void Step();
@@ -106,4 +108,6 @@ private:
     // Set while references are bound again to a group whose texts stand in for others: the
     // stored sort entries were made with the former texts.
     bool fSortTextsChanged = false;
+    // Meanwhile, the texts those sort entries may hold besides a reference's own first entry.
+    std::vector<std::string> fSortTexts;
 };

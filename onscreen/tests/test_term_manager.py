@@ -52,6 +52,12 @@ def items(s, control):
     return int(m.group(1)) if m else None
 
 
+def forms(s):
+    """The forms the synonym pane shows, from the layer's own tree."""
+    m = re.search(r"id=%d\b[^\n]* forms=(\d+)" % SYNONYMS, s.layer_dump())
+    return int(m.group(1)) if m else None
+
+
 def button(d, cmd):
     b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
     if not b:
@@ -121,10 +127,12 @@ def main():
         d = s.wait_for(lambda d: button(d, COMBINE)["enabled"] and d, "Combine Terms enabled by two rows")
         s.click_on(button(d, COMBINE))
         d = s.wait_for(lambda d: (d.one(kind="widget", qt="QMessageBox", visible=True)
-                                  or items(s, SYNONYMS) == 2) and d,
+                                  or forms(s) == 1) and d,
                        "the two authors shown as one group of synonyms")
         if d.one(kind="widget", qt="QMessageBox", visible=True):
             fail("combining the authors was refused", d)
+        if not d.one(kind="item", text="Synonyms: Marwick,A."):
+            fail("the synonym pane is not headed by the combined term", d)
         passed += 1
     print(f"{passed} passed, 0 failed")
 

@@ -237,6 +237,8 @@ BOOL CDialog::PreTranslateMessage(const UiMsg &msg) {
         return TRUE;
     }
     if (msg.wParam == VK_ESCAPE) {
+        if (target->WantsDialogKey(VK_ESCAPE))
+            return FALSE;
         SendMessage(WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }

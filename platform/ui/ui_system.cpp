@@ -1,5 +1,6 @@
 // Fixed system colours, metrics and fonts of a run without a screen.
 #include "ui_system.h"
+#include "ui_window.h"
 
 #include <map>
 
@@ -42,6 +43,20 @@ int UiGetSystemMetrics(int index) {
 
 void UiSetSystemMetrics(int index, int value) {
     Metrics()[index] = value;
+}
+
+namespace {
+UiShownScreenMap g_shownScreenMap = nullptr;
+} // namespace
+
+void UiSetShownScreenMap(UiShownScreenMap map) {
+    g_shownScreenMap = map;
+}
+
+CPoint UiClientToShownScreen(const CWnd &wnd, CPoint pt) {
+    if (!g_shownScreenMap || !g_shownScreenMap(wnd, pt))
+        wnd.ClientToScreen(&pt);
+    return pt;
 }
 
 UINT UiGetDoubleClickTime() {

@@ -425,7 +425,12 @@ void CRetrieveFrame::ShowProgress(bool show) {
 
 void CRetrieveFrame::UpdateHostsBar() {
     CRetrieveDoc *doc = GetDoc();
-    const bool show = doc && doc->GetOnlineService() && doc->GetOnlineService()->OffersHostChoice();
+    COnLineService *service = doc ? doc->GetOnlineService() : nullptr;
+    const bool show = service && service->OffersHostChoice();
+    // The bar names the hosts the service searches, also when they were chosen as the
+    // service was made.
+    if (show && m_hostsLabel.IsWindow())
+        m_hostsLabel.SetWindowText(service->GetHostsLabel());
     if (m_hostsBar.IsWindow() && ((m_hostsBar.GetStyle() & WS_VISIBLE) != 0) != show)
         m_hostsBar.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }

@@ -149,3 +149,58 @@ TEST_F(StaticBrowserTest, SelectionFollowsTheTextAndCtrlEnterIsKeptFromTheEdit) 
 }
 
 } // namespace
+
+namespace {
+
+// An edit of a dialog (the import dialog's keyword edits): while the browser shows, Return
+// takes its term and Escape hides it, and the dialog keeps both keys from its buttons; with
+// the browser hidden the keys are the dialog's again.
+class KeysDialog : public CDialog {
+public:
+    static constexpr UINT kTemplate = 64001, kEdit = 1000;
+    KeysDialog() : CDialog(kTemplate, nullptr) {
+        if (!UiDialogTemplates::Instance().Find(kTemplate)) {
+            UiDlgTemplate tpl;
+            tpl.id = kTemplate;
+            tpl.caption = "Keys";
+            tpl.cx = 200;
+            tpl.cy = 60;
+            tpl.Add(UiControlKind::RichEdit, kEdit, "", 6, 6, 120, 13, WS_TABSTOP | WS_BORDER)
+                .Add(UiControlKind::DefPushButton, IDOK, "OK", 140, 6, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 24, 50, 14, WS_TABSTOP);
+            UiDialogTemplates::Instance().Register(tpl);
+        }
+    }
+    void OnOK() override { ended = IDOK; }
+    void OnCancel() override { ended = IDCANCEL; }
+    int ended = 0;
+    CRISEdit edit;
+};
+
+TEST_F(TermBrowserTest, InADialogReturnAndEscapeGoToTheShownBrowserFirst) {
+    KeysDialog dlg;
+    ASSERT_TRUE(dlg.Create(KeysDialog::kTemplate, &frame));
+    ASSERT_TRUE(dlg.edit.SubclassDlgItem(KeysDialog::kEdit, &dlg));
+    CPopupBrowser popup;
+    ASSERT_TRUE(popup.Create(&dlg));
+    popup.SetDatabase(&db);
+    popup.SetTargetEdit(&dlg.edit.Ext());
+    ASSERT_TRUE(popup.SetListKind(TDBMDataBase::kKeyAllAuthors));
+    dlg.edit.SetFocus();
+    UiInput::TypeText("you", &dlg.edit);
+    UiContext::Get().AdvanceClock(110);
+    ASSERT_TRUE(popup.IsWindowVisible());
+    UiInput::PressKey(VK_RETURN, 0, &dlg.edit);
+    EXPECT_EQ(dlg.edit.GetWindowText(), "Young, C.");
+    EXPECT_EQ(dlg.ended, 0) << "Return took the term, not the OK button";
+    popup.ShowBrowser(true);
+    UiInput::PressKey(VK_ESCAPE, 0, &dlg.edit);
+    EXPECT_FALSE(popup.IsWindowVisible());
+    EXPECT_EQ(dlg.ended, 0) << "Escape hid the browser, not the dialog";
+    UiInput::PressKey(VK_ESCAPE, 0, &dlg.edit);
+    EXPECT_EQ(dlg.ended, IDCANCEL);
+    popup.SetTargetEdit(nullptr);
+    dlg.DestroyWindow();
+}
+
+} // namespace

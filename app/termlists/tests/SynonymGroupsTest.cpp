@@ -110,3 +110,53 @@ TEST_F(RenamedTermTest, ARenamedFirstAuthorCombinesWithAnother) {
 }
 
 } // namespace
+
+namespace {
+
+class FirstAuthorSynonymTest : public TermListsTest {
+protected:
+    int Authors() const {
+        return fDb->HasKey(TDBMDataBase::kKeyAllAuthors) ? TDBMDataBase::kKeyAllAuthors
+                                                         : TDBMDataBase::kKeyPrimaryAuthors;
+    }
+};
+
+// The first author of a reference decides its sort entry, which was made with the text the
+// author had when the reference was last stored (here the text it had before the combine);
+// taking a form out of its group stores the reference again all the same. A reference keeps
+// the form it reads back.
+TEST_F(FirstAuthorSynonymTest, ExtractingAFirstAuthorKeepsItsReferences) {
+    for (const char *form : {"Marwick,Anne", "Marwick,A."}) {
+        SCOPED_TRACE(form);
+        Add(RefBuilder().Id(std::string("1") + form).Authors({"Marwick,A.", "Tolland,B."}));
+        Add(RefBuilder().Id(std::string("2") + form).Authors({"Penhale,C.", "Marwick,A."}));
+        Add(RefBuilder().Id(std::string("3") + form).Authors({"Marwick,Anne"}));
+        TGlobalEdit edit(*fDb, Authors());
+        ASSERT_EQ(edit.Combine("Marwick,A.", "Marwick,Anne"), 0);
+        const std::string references = Dump(Authors(), 4).substr(0, Dump(Authors(), 4).find('#'));
+        ASSERT_EQ(edit.Extract(form), 0);
+        const std::string dump = Dump(Authors(), 4);
+        EXPECT_EQ(dump.substr(0, dump.find('#')), references);
+        std::vector<std::string> group;
+        ASSERT_EQ(edit.ReadGroup(form, group), 0);
+        EXPECT_EQ(group, std::vector<std::string>{form});
+    }
+}
+
+TEST_F(FirstAuthorSynonymTest, AFailedExtractLeavesTheGroupAndItsReferences) {
+    Add(RefBuilder().Id("1").Authors({"Marwick,A.", "Tolland,B."}));
+    Add(RefBuilder().Id("2").Authors({"Marwick,Anne"}));
+    Add(RefBuilder().Id("3").Authors({"Penhale,C.", "Marwick,Anne"}));
+    TGlobalEdit edit(*fDb, Authors());
+    ASSERT_EQ(edit.Combine("Marwick,A.", "Marwick,Anne"), 0);
+    const std::string before = Dump(Authors(), 4);
+    fDb->updates = 0;
+    fDb->failAt = 2;
+    EXPECT_EQ(edit.Extract("Marwick,Anne"), 11035);
+    fDb->failAt = 0;
+    EXPECT_EQ(Dump(Authors(), 4), before);
+    // And the form can still be taken out afterwards.
+    EXPECT_EQ(edit.Extract("Marwick,Anne"), 0);
+}
+
+} // namespace

@@ -2,12 +2,14 @@
 #include "BrowserDialogs.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "BrowserIds.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_system.h"
 
 namespace {
 
@@ -127,12 +129,17 @@ void CGlobalEditDlg::OnOK() {
 // ---- CListPrintOptions ----
 
 CListPrintOptions::CListPrintOptions(CWnd *parent) : CDialog(kTemplateId, parent) {
-    Register(kTemplateId, "Print Term List", 180, 90, [](UiDlgTemplate &t) {
-        t.Add(K::RadioButton, kAll, "&All Items", 6, 6, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-            .Add(K::RadioButton, kHighlighted, "&Highlighted Items Only", 6, 20, 100, 10, BS_AUTORADIOBUTTON)
-            .Add(K::CheckBox, kCounts, "Include &Reference Count", 6, 38, 110, 10,
+    Register(kTemplateId, "Print Term List", 180, 126, [](UiDlgTemplate &t) {
+        t.Add(K::Static, 0xFFFF, "Font:", 6, 8, 30, 10)
+            .Add(K::ComboBox, kFont, "", 36, 6, 82, 90, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+            .Add(K::Static, 0xFFFF, "Size:", 6, 24, 30, 10)
+            .Add(K::ComboBox, kSize, "", 36, 22, 40, 90, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
+            .Add(K::RadioButton, kAll, "&All Items", 6, 42, 100, 10,
+                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+            .Add(K::RadioButton, kHighlighted, "&Highlighted Items Only", 6, 56, 100, 10, BS_AUTORADIOBUTTON)
+            .Add(K::CheckBox, kCounts, "Include &Reference Count", 6, 74, 110, 10,
                  BS_AUTOCHECKBOX | WS_TABSTOP)
-            .Add(K::CheckBox, kToFile, "Print To &File", 6, 52, 110, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(K::CheckBox, kToFile, "Print To &File", 6, 88, 110, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
             .Add(K::DefPushButton, IDOK, "&Print", 124, 6, 50, 14, WS_TABSTOP)
             .Add(K::PushButton, IDCANCEL, "Cancel", 124, 24, 50, 14, WS_TABSTOP);
     });
@@ -140,6 +147,23 @@ CListPrintOptions::CListPrintOptions(CWnd *parent) : CDialog(kTemplateId, parent
 
 BOOL CListPrintOptions::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (CComboBox *fonts = Combo(*this, kFont)) {
+        for (const UiFontInfo &f : UiInstalledFonts())
+            if (f.scalable && f.charSet != 2 && fonts->FindStringExact(-1, f.face) < 0)
+                fonts->AddString(f.face);
+        fonts->SetWindowText(m_font);
+        const int at = fonts->FindStringExact(-1, m_font);
+        if (at >= 0)
+            fonts->SetCurSel(at);
+    }
+    if (CComboBox *sizes = Combo(*this, kSize)) {
+        for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 56, 72})
+            sizes->AddString(std::to_string(points));
+        sizes->SetWindowText(m_size > 0 ? std::to_string(m_size) : std::string());
+        const int at = sizes->FindStringExact(-1, std::to_string(m_size));
+        if (at >= 0)
+            sizes->SetCurSel(at);
+    }
     CheckRadioButton(kAll, kHighlighted, m_highlightedOnly ? kHighlighted : kAll);
     CheckDlgButton(kCounts, m_withCounts);
     CheckDlgButton(kToFile, m_toFile);
@@ -147,6 +171,17 @@ BOOL CListPrintOptions::OnInitDialog() {
 }
 
 void CListPrintOptions::OnOK() {
+    // A size must be a number of points a printer can take.
+    const std::string size = GetDlgItemText(kSize);
+    const int points = std::atoi(size.c_str());
+    if (!size.empty() && (points < 1 || points > 1638)) {
+        UiMessageBox("Please enter a size between 1 and 1638 points.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (points > 0)
+        m_size = points;
+    if (const std::string face = GetDlgItemText(kFont); !face.empty())
+        m_font = face;
     m_highlightedOnly = GetCheckedRadioButton(kAll, kHighlighted) == kHighlighted;
     m_withCounts = IsDlgButtonChecked(kCounts) != 0;
     m_toFile = IsDlgButtonChecked(kToFile) != 0;

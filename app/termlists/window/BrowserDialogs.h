@@ -39,14 +39,19 @@ public:
     bool m_delete = false;
 };
 
+// The choices of a term-list print: which rows, counts, a file, and the font the terms are
+// printed in (the installed fonts; sizes 8 to 72 points, or one typed). The font starts as
+// m_font and m_size (the caller gives the display font).
 class CListPrintOptions : public CDialog {
 public:
     static constexpr UINT kTemplateId = 3209, kAll = 3130, kHighlighted = 3131, kToFile = 3132,
-                          kCounts = 3133;
+                          kCounts = 3133, kFont = 3155, kSize = 3156;
     explicit CListPrintOptions(CWnd *parent = nullptr);
     BOOL OnInitDialog() override;
     void OnOK() override;
     bool m_highlightedOnly = false, m_toFile = false, m_withCounts = false;
+    std::string m_font;
+    int m_size = 0;
 };
 
 class CCopyPeriodicalsDlg : public CDialog {

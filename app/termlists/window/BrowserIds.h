@@ -15,10 +15,12 @@ constexpr UINT kSynonymList = 3402;
 
 // Commands.
 constexpr UINT kCmdToggleSynonyms = 3302;
+constexpr UINT kCmdSaveSynonyms = 3305;
 constexpr UINT kCmdQuickRetrieval = 3307;
 constexpr UINT kCmdAddTerm = 3309;
 constexpr UINT kCmdAddSynonym = 3310;
 constexpr UINT kCmdExtractSynonym = 3321;
+constexpr UINT kCmdCancelSynonyms = 3324;
 constexpr UINT kCmdCombineTerms = 3326;
 constexpr UINT kCmdGlobalEdit = 3327;
 constexpr UINT kCmdCopyField = 40056;
@@ -45,6 +47,7 @@ constexpr int kDefaultWidth = 190;
 constexpr const char *kTitle = "Term Manager";
 constexpr const char *kCaptionSynonyms = "Synonym Editing";
 constexpr const char *kCaptionGlobalEdit = "Global Edit";
+constexpr const char *kMsgSaveSynonyms = "Do you want to save your modified synonyms?";
 constexpr const char *kMsgNoHits = "No references have been found for the retrieval:\n %s";
 constexpr const char *kMsgNothingToPurge =
     "The %s index has no terms which are not currently in any references. ";

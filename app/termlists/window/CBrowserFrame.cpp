@@ -12,6 +12,7 @@
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
+#include "CSynonymView.h"
 #include "ProgramHelpers.h"
 #include "RetSettings.h"
 #include "ShellStrings.h"
@@ -103,16 +104,23 @@ CBrowserFrame::CBrowserFrame() {
         ReloadAll();
         return 0;
     });
-    SetAccelerators({{'Q', UI_MOD_CONTROL, kCmdQuickRetrieval}, {'C', UI_MOD_CONTROL, kCmdCopy}});
+    SetAccelerators({{'Q', UI_MOD_CONTROL, kCmdQuickRetrieval},
+                     {'C', UI_MOD_CONTROL, kCmdCopy},
+                     {'S', UI_MOD_CONTROL, kCmdSaveSynonyms}});
 }
 
 void CBrowserFrame::MapCommands() {
-    auto writable = [this] { return GetDoc() && GetDoc()->IsWritable(); };
+    // While synonym edits wait, the commands that change or leave the terms wait too.
+    auto writable = [this] { return GetDoc() && GetDoc()->IsWritable() && !SynonymsModified(); };
     auto highlighted = [this] { return m_listView ? int(m_listView->GetHighlightedRows().size()) : 0; };
     MapCommand(kCmdToggleSynonyms, [this] { ToggleSynonymPane(); });
     MapUpdate(kCmdToggleSynonyms, [this](CCmdUI *ui) { ui->SetCheck(m_synonymsShown); });
     MapCommand(kCmdQuickRetrieval, [this] { OnQuickRetrieval(); });
-    MapUpdate(kCmdQuickRetrieval, [=](CCmdUI *ui) { ui->Enable(highlighted() > 0); });
+    MapUpdate(kCmdQuickRetrieval, [=](CCmdUI *ui) { ui->Enable(highlighted() > 0 && !SynonymsModified()); });
+    MapCommand(kCmdSaveSynonyms, [this] { OnSaveSynonyms(); });
+    MapUpdate(kCmdSaveSynonyms, [this](CCmdUI *ui) { ui->Enable(SynonymsModified()); });
+    MapCommand(kCmdCancelSynonyms, [this] { OnCancelSynonymEditing(); });
+    MapUpdate(kCmdCancelSynonyms, [this](CCmdUI *ui) { ui->Enable(SynonymsModified()); });
     MapCommand(kCmdGlobalEdit, [this] { OnGlobalEdit(); });
     MapUpdate(kCmdGlobalEdit, [=](CCmdUI *ui) { ui->Enable(writable() && highlighted() < 2); });
     MapCommand(kCmdCombineTerms, [this] { OnCombineTerms(); });
@@ -152,7 +160,8 @@ int CBrowserFrame::OnCreate() {
     if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, kToolBar))
         return -1;
     m_toolBar.SetButtons({kCmdQuickRetrieval, ID_SEPARATOR, kCmdGlobalEdit, kCmdCombineTerms, kCmdAddTerm,
-                          kCmdAddSynonym, kCmdExtractSynonym, ID_SEPARATOR, kCmdToggleSynonyms, kCmdPrint});
+                          kCmdAddSynonym, kCmdExtractSynonym, ID_SEPARATOR, kCmdCancelSynonyms,
+                          kCmdSaveSynonyms, ID_SEPARATOR, kCmdToggleSynonyms, kCmdPrint});
     // Each button's picture and its texts (status prompt, then tool tip).
     const struct {
         UINT id;
@@ -167,6 +176,9 @@ int CBrowserFrame::OnCreate() {
                  {kCmdAddSynonym, "insert-text", "Syn", "Add a synonym to the term\nAdd Synonym"},
                  {kCmdExtractSynonym, "list-remove", "Ext",
                   "Make the chosen synonym a term of its own\nExtract Synonym"},
+                 {kCmdCancelSynonyms, "edit-undo", "Cnl",
+                  "Cancel current synonym list editing\nCancel Synonym Editing"},
+                 {kCmdSaveSynonyms, "document-save", "Sav", "Save Current Synonyms\nSave Synonyms (Ctrl+S)"},
                  {kCmdToggleSynonyms, "view-split-left-right", "S", "Show or hide the synonyms\nSynonyms"},
                  {kCmdPrint, "document-print", "Prt", "Print the term list\nPrint"}};
     CStringTable &strings = CStringTable::Instance();
@@ -354,6 +366,7 @@ void CBrowserFrame::OnDatabaseSelected() {
     CDBHDatabaseList *list = CBrowserDoc::List();
     if (!doc || !list)
         return;
+    AskSaveSynonyms(false);
     const int sel = m_databases.GetCurSel();
     if (sel < 0) {
         doc->SetDatabase(nullptr, 0);
@@ -396,6 +409,13 @@ void CBrowserFrame::OnTabChanged() {
     const int newKind = m_tabKinds[size_t(tab)];
     if (newKind == GetKind())
         return;
+    if (!AskSaveSynonyms(true)) {
+        // Cancelled: the tab of the edited list stays.
+        const auto at = std::find(m_tabKinds.begin(), m_tabKinds.end(), GetKind());
+        if (at != m_tabKinds.end())
+            m_tabs.SetCurSel(int(at - m_tabKinds.begin()));
+        return;
+    }
     CBrowserDoc *doc = GetDoc();
     TDBMDataBase *db = doc ? doc->GetEngine() : nullptr;
     int rows = 0;
@@ -426,8 +446,58 @@ void CBrowserFrame::ShowCurrentTermInSearchBox() {
 }
 
 void CBrowserFrame::LoadSynonymsOfCurrentTerm() {
-    if (m_synonymView && m_listView)
-        m_synonymView->LoadTerm(m_synonymsShown ? m_listView->GetCurrentTermText() : std::string());
+    if (!m_synonymView || !m_listView)
+        return;
+    const std::string term = m_synonymsShown ? m_listView->GetCurrentTermText() : std::string();
+    if (SynonymsModified()) {
+        // The edits belong to the term they were typed for: the list may only leave it
+        // once they are saved or dropped.
+        if (m_keepingEdits || term == m_synonymView->GetTerm())
+            return;
+        if (!AskSaveSynonyms(true)) {
+            m_keepingEdits = true;
+            m_listView->SelectTerm(m_synonymView->GetTerm());
+            m_keepingEdits = false;
+            return;
+        }
+        if (term != m_listView->GetCurrentTermText())
+            return; // the save moved the list and loaded the pane
+    }
+    m_synonymView->LoadTerm(term);
+}
+
+bool CBrowserFrame::SynonymsModified() const {
+    return m_synonymView && m_synonymView->IsModified();
+}
+
+bool CBrowserFrame::AskSaveSynonyms(bool mayCancel) {
+    if (!SynonymsModified())
+        return true;
+    const int answer =
+        UiMessageBox(kMsgSaveSynonyms, (mayCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+    if (answer == IDNO) {
+        m_synonymView->CancelEdits();
+        return true;
+    }
+    if (answer != IDYES)
+        return false;
+    return m_synonymView->SaveSynonyms() == CSynonymView::kSaved;
+}
+
+void CBrowserFrame::OnSaveSynonyms() {
+    if (!SynonymsModified())
+        return;
+    const std::string term = m_synonymView->GetTerm();
+    if (m_synonymView->SaveSynonyms() != CSynonymView::kSaved)
+        return;
+    m_listView->ReloadList();
+    m_listView->SelectTerm(term);
+    LoadSynonymsOfCurrentTerm();
+}
+
+void CBrowserFrame::OnCancelSynonymEditing() {
+    if (m_synonymView)
+        m_synonymView->CancelEdits();
 }
 
 void CBrowserFrame::OnSearchChanged() {
@@ -444,6 +514,8 @@ void CBrowserFrame::OnTimer(UINT id) {
     }
     KillTimer(kSearchTimer);
     if (!m_listView)
+        return;
+    if (!AskSaveSynonyms(true))
         return;
     m_searchFollowsList = false;
     m_listView->SelectTerm(m_search.GetWindowText());

@@ -68,6 +68,15 @@ public:
     // A new term without references (its synonyms can then be added).
     void OnAddTerm();
     void OnExtractSynonym();
+    // Synonym edits of the pane: written, or dropped (the stored group shown again).
+    void OnSaveSynonyms();
+    void OnCancelSynonymEditing();
+    // Edits not saved: asks whether to save them (Yes, No and, with `mayCancel`, Cancel);
+    // false when the person cancelled or the save was refused, so that nothing moves on.
+    bool AskSaveSynonyms(bool mayCancel);
+    bool SynonymsModified() const;
+    // Runs one term-list change and reports its error; true when it was made.
+    bool Report(int code, const std::string &what);
     void OnCopyPeriodicals();
     // The highlighted terms as the value of their field, handed to the field-assign dialog.
     void OnCopyField();
@@ -94,8 +103,6 @@ private:
     void OnDatabaseSelectedIfChanged(uint16_t shown, const CDBHDatabase *shownHandle);
     // The list, its current row and the synonyms after a change of terms.
     void Refresh();
-    // Runs one term-list change and reports its error; true when it was made.
-    bool Report(int code, const std::string &what);
     bool CanEditTerms() const;
     void MapCommands();
 
@@ -110,6 +117,8 @@ private:
     bool m_synonymsShown = true;
     bool m_searchFollowsList = true;
     bool m_editTracking = true;
+    // Set while the list is moved back to the term whose synonyms are being edited.
+    bool m_keepingEdits = false;
     int m_listWidth = 190;
     int m_synonymWidth = 190;
 };

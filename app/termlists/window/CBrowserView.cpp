@@ -9,6 +9,7 @@
 #include "CBrowserDoc.h"
 #include "CBrowserFrame.h"
 #include "CGenericProgressDlg.h"
+#include "CZorlApp.h"
 #include "ProgramHelpers.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
@@ -41,9 +42,12 @@ VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
 
 CBrowserView::CBrowserView() {
     MapCommand(browser::kCmdPurge, [this] { Purge(); });
-    MapUpdate(browser::kCmdPurge, [this](CCmdUI *ui) { ui->Enable(GetDoc() && GetDoc()->IsWritable()); });
+    // Synonym edits that wait keep the list as it is.
+    auto editsWait = [this] { return GetFrame() && GetFrame()->SynonymsModified(); };
+    MapUpdate(browser::kCmdPurge,
+              [=, this](CCmdUI *ui) { ui->Enable(GetDoc() && GetDoc()->IsWritable() && !editsWait()); });
     MapCommand(browser::kCmdPrint, [this] { OnFilePrint(); });
-    MapUpdate(browser::kCmdPrint, [this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0); });
+    MapUpdate(browser::kCmdPrint, [=, this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0 && !editsWait()); });
     MapCommand(browser::kCmdCopy, [this] { CopyTerms(); });
     MapUpdate(browser::kCmdCopy, [this](CCmdUI *ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
     MapNotify(browser::kTermList, LVN_ITEMCHANGED, [this] { OnSelectionChanged(); });
@@ -300,9 +304,13 @@ void CBrowserView::OnFilePrint() {
     options.m_highlightedOnly = m_choices.highlightedOnly;
     options.m_withCounts = m_choices.withCounts;
     options.m_toFile = m_choices.toFile;
+    const CZorlApp *app = CZorlApp::Get();
+    options.m_font = !m_choices.font.empty() ? m_choices.font : app ? app->GetDisplayFontName() : "Arial";
+    options.m_size = m_choices.size > 0 ? m_choices.size : app ? app->GetDisplayFontSize() : 10;
     if (options.DoModal() != IDOK)
         return;
-    m_choices = {options.m_highlightedOnly, options.m_toFile, options.m_withCounts};
+    m_choices = {options.m_highlightedOnly, options.m_toFile, options.m_withCounts, options.m_font,
+                 options.m_size};
     if (m_choices.toFile)
         SaveListToFile();
     else
@@ -362,10 +370,21 @@ BOOL CBrowserView::OnPreparePrinting(CPrintInfo *info) {
     return DoPreparePrinting(info);
 }
 
+void CBrowserView::SelectPrintFont(CDC &dc) const {
+    const CZorlApp *app = CZorlApp::Get();
+    UiFont font = dc.GetCurrentFont();
+    font.face = !m_choices.font.empty() ? m_choices.font : app ? app->GetDisplayFontName() : font.face;
+    const int points = m_choices.size > 0 ? m_choices.size : app ? app->GetDisplayFontSize() : 10;
+    font.height = -(points * std::max(1, dc.GetDeviceCaps(LOGPIXELSY))) / 72;
+    dc.SelectFont(font);
+}
+
 void CBrowserView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
     m_grid = MakeGrid();
     if (!m_grid)
         return;
+    // Lines and columns are measured in the font the terms are printed in.
+    SelectPrintFont(*dc);
     UiTextMetrics tm{};
     dc->GetTextMetrics(&tm);
     const int line = std::max(1, tm.tmHeight + tm.tmExternalLeading);
@@ -396,6 +415,7 @@ void CBrowserView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
 void CBrowserView::OnPrint(CDC *dc, CPrintInfo *info) {
     if (!m_grid)
         return;
+    SelectPrintFont(*dc);
     UiTextMetrics tm{};
     dc->GetTextMetrics(&tm);
     const int line = std::max(1, tm.tmHeight + tm.tmExternalLeading);
@@ -434,51 +454,4 @@ void CBrowserView::OnPrint(CDC *dc, CPrintInfo *info) {
 
 void CBrowserView::OnEndPrinting(CDC *, CPrintInfo *) {
     m_grid.reset();
-}
-
-// ---- CSynonymView ----
-
-VL_IMPLEMENT_DYNCREATE(CSynonymView, CView)
-
-CSynonymView::CSynonymView() = default;
-
-int CSynonymView::OnCreate() {
-    if (CView::OnCreate() != 0)
-        return -1;
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, CRect{}, this,
-                       browser::kSynonymList))
-        return -1;
-    m_list.InsertColumn(0, "Synonyms", LVCFMT_LEFT, 180);
-    return 0;
-}
-
-void CSynonymView::OnSize(UINT, int cx, int cy) {
-    m_list.MoveWindow(CRect{0, 0, cx, cy});
-    m_list.SetColumnWidth(0, std::max(40, cx));
-}
-
-void CSynonymView::LoadTerm(const std::string &term) {
-    m_term = term;
-    m_list.DeleteAllItems();
-    auto *doc = DynamicDowncast<CBrowserDoc>(GetDocument());
-    auto *frame = DynamicDowncast<CBrowserFrame>(GetParentFrame());
-    TDBMDataBase *db = doc ? doc->GetEngine() : nullptr;
-    if (term.empty() || !db || !frame || !db->HasKey(frame->GetKind()))
-        return;
-    TDBMSimpKey *key = db->GetKey(frame->GetKind());
-    TDBMReadBracket read(*db);
-    TDBMString text(term);
-    TDBMRecNum number;
-    TDBMSimpSynonyms group;
-    if (read.BeginResult() != 0 || key->FindTermTextEqual(text, number) != 0 ||
-        key->GetSynonymsOfNumber(number, group) != 0)
-        return;
-    for (int s = 0; s < group.GetSlotEnd(); ++s)
-        if (auto &slot = group.GetSlot(s))
-            m_list.InsertItem(m_list.GetItemCount(), std::string(slot->GetText()));
-}
-
-std::string CSynonymView::GetSelectedForm() const {
-    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    return row >= 0 ? m_list.GetItemText(row, 0) : std::string();
 }

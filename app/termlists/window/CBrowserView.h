@@ -1,6 +1,5 @@
-// The two panes of the term browser: the term list (every term of one term list of the
-// database in index order, with the number of references of each) and the synonym pane
-// (the forms of the current term's synonym group).
+// The term list pane of the term browser: every term of one term list of the database in
+// index order, with the number of references of each (the synonym pane: CSynonymView.h).
 //
 // Rows are 0-based here; -1 means no row. Terms are read inside the database's read
 // bracket; an unreadable term shows as an empty row.
@@ -61,6 +60,9 @@ public:
         bool highlightedOnly = false;
         bool toFile = false;
         bool withCounts = false;
+        // The font the terms are printed in; empty or 0: the program's display font.
+        std::string font;
+        int size = 0;
     };
     PrintChoices &Choices() { return m_choices; }
 
@@ -78,6 +80,8 @@ protected:
 private:
     void OnSelectionChanged();
     std::unique_ptr<TTermListGrid> MakeGrid();
+    // Selects the chosen print font into a printer's device context.
+    void SelectPrintFont(CDC &dc) const;
 
     CListCtrl m_list;
     PrintChoices m_choices;
@@ -89,26 +93,4 @@ private:
     std::unique_ptr<TTermListGrid> m_grid;
     int m_columnsPerPage = 1;
     int m_rowsPerPage = 1;
-};
-
-class CSynonymView : public CView {
-    VL_DECLARE_DYNCREATE(CSynonymView)
-public:
-    CSynonymView();
-    // Shows the group of a term (empty: nothing).
-    void LoadTerm(const std::string &term);
-    const std::string &GetTerm() const { return m_term; }
-    int GetFormCount() const { return m_list.GetItemCount(); }
-    std::string GetForm(int row) const { return m_list.GetItemText(row, 0); }
-    // The highlighted form, or "".
-    std::string GetSelectedForm() const;
-    CListCtrl &List() { return m_list; }
-
-protected:
-    int OnCreate() override;
-    void OnSize(UINT type, int cx, int cy) override;
-
-private:
-    CListCtrl m_list;
-    std::string m_term;
 };

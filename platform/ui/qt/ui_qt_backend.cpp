@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -137,6 +138,24 @@ void UiQtBackend::RunModalLoop(CWnd &modal) {
 void UiQtBackend::Beep(UINT) {
     QApplication::beep();
 }
+
+namespace {
+
+// A window's client point where the person sees it: its widget's place on screen, with the
+// point scaled as the widget is (a dialog's controls are laid out in the dialog font).
+bool ClientToShownScreen(const CWnd &wnd, CPoint &pt) {
+    UiQtPeer *peer = UiQtPeer::Of(&wnd);
+    QWidget *w = peer ? peer->Widget() : nullptr;
+    if (!w || !w->isVisible())
+        return false;
+    const QPointF s = peer->Scale();
+    const QPoint at = w->mapToGlobal(
+        QPoint(static_cast<int>(std::lround(pt.x * s.x())), static_cast<int>(std::lround(pt.y * s.y()))));
+    pt = CPoint{at.x(), at.y()};
+    return true;
+}
+
+} // namespace
 
 void UiQtBackend::WaitOnce(bool timers) {
     UiContext &ctx = UiContext::Get();
@@ -273,6 +292,7 @@ bool UiInstallScreenBackend(int &argc, char **argv) {
     }
     QApplication::setFont(UiQtFittingFont());
     UiQtInstallSystemValues();
+    UiSetShownScreenMap(ClientToShownScreen);
     ChooseIconTheme();
     UiContext &ctx = UiContext::Get();
     ctx.SetBackend(std::make_unique<UiQtBackend>());

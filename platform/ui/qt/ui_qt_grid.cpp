@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -184,6 +185,10 @@ public:
         if (role == Qt::ToolTipRole)
             return TipOf(o == Qt::Horizontal ? m_grid.ComposeStyleRowCol(0, n)
                                              : m_grid.ComposeStyleRowCol(n, 0));
+        // A title cell covered from an earlier column shows its title there only.
+        CGXRange cover;
+        if (o == Qt::Horizontal && m_grid.GetCoveredCellsRowCol(0, n, cover) && cover.left < n)
+            return QVariant(QString());
         std::string v = o == Qt::Horizontal ? m_grid.GetValueRowCol(0, n) : m_grid.GetValueRowCol(n, 0);
         return v.empty() ? QVariant(section + 1) : QVariant(UiQtFromCp1252(v));
     }
@@ -219,8 +224,11 @@ public:
             m_grid.TransferCurrentCell(FALSE);
         if (m_alive())
             emit dataChanged(index, index);
+        m_lastEditTaken = ok;
         return ok;
     }
+    // Whether the grid took the text of the last commit.
+    bool LastEditTaken() const { return m_lastEditTaken; }
 
 private:
     // What the cell shows: its control's form of the value (a masked date with its
@@ -234,19 +242,52 @@ private:
 
     CGXGridCore &m_grid;
     std::function<bool()> m_alive;
+    bool m_lastEditTaken = true;
 };
+
+// The keys that end a cell's entry and move on: the grid's own key handling decides where
+// they lead (the next cell, the next line, or only the end of the entry).
+bool IsMoveOnKey(const QKeyEvent &key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+UINT MoveOnVk(const QKeyEvent &key) {
+    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ? VK_TAB : VK_RETURN;
+}
+
+UINT MoveOnMods(const QKeyEvent &key) {
+    return key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier) ? UI_MOD_SHIFT : 0;
+}
 
 // Combo-box cells edit with the cell's choice list.
 class GridDelegate : public QStyledItemDelegate {
 public:
-    GridDelegate(CGXGridCore &grid, std::function<bool()> alive, QObject *parent)
-        : QStyledItemDelegate(parent), m_grid(grid), m_alive(std::move(alive)) {}
+    // `route` hands a key to the grid's own key handling, after the editor closed.
+    using KeyRoute = std::function<void(UINT vk, UINT mods)>;
+    GridDelegate(CGXGridCore &grid, GridModel &model, std::function<bool()> alive, KeyRoute route,
+                 QObject *parent)
+        : QStyledItemDelegate(parent), m_grid(grid), m_model(model), m_alive(std::move(alive)),
+          m_route(std::move(route)) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &opt,
                           const QModelIndex &index) const override {
         QWidget *editor = MakeEditor(parent, opt, index);
-        if (editor && m_alive())
+        if (editor && m_alive()) {
             MirrorTyping(editor, static_cast<ROWCOL>(index.row()) + 1,
                          static_cast<ROWCOL>(index.column()) + 1);
+            // A combo's keys arrive at its line edit.
+            if (auto *box = qobject_cast<QComboBox *>(editor); box && box->lineEdit())
+                box->lineEdit()->installEventFilter(const_cast<GridDelegate *>(this));
+        }
         return editor;
     }
     QWidget *MakeEditor(QWidget *parent, const QStyleOptionViewItem &opt, const QModelIndex &index) const {
@@ -322,18 +363,26 @@ public:
     // the control does not take) to Qt's editing.
     bool eventFilter(QObject *obj, QEvent *e) override {
         // Return in a rich cell whose control ends its entry on Return: the cell is stored
-        // and its editor closes, as Return does in a one-line cell.
+        // and its editor closes, as Return does in a one-line cell. Tab in a rich cell
+        // moves on as in any other.
         if (auto *rich = qobject_cast<QTextEdit *>(obj); rich && e->type() == QEvent::KeyPress && m_alive()) {
             auto &key = *static_cast<QKeyEvent *>(e);
-            if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-                !(key.modifiers() & Qt::ControlModifier) && rich->property(kCellRow).isValid()) {
+            if (IsMoveOnKey(key) && rich->property(kCellRow).isValid()) {
                 CGXControl *control =
                     m_grid.GetControl(rich->property(kCellRow).toUInt(), rich->property(kCellCol).toUInt());
-                if (control && control->EndsOnReturn()) {
-                    emit const_cast<GridDelegate *>(this)->commitData(rich);
-                    emit const_cast<GridDelegate *>(this)->closeEditor(rich, QAbstractItemDelegate::NoHint);
-                    return true;
-                }
+                if (MoveOnVk(key) == VK_TAB || (control && control->EndsOnReturn()))
+                    return MoveOn(rich, key);
+            }
+        }
+        // A combo's line edit: its keys are the combo's. With its list open, the list takes them.
+        if (auto *inner = qobject_cast<QLineEdit *>(obj);
+            inner && e->type() == QEvent::KeyPress && m_alive()) {
+            auto *box = qobject_cast<QComboBox *>(inner->parentWidget());
+            if (box && box->property(kCellRow).isValid()) {
+                auto &key = *static_cast<QKeyEvent *>(e);
+                if (IsMoveOnKey(key) && !(box->view() && box->view()->isVisible()))
+                    return MoveOn(box, key);
+                return false;
             }
         }
         auto *line = qobject_cast<QLineEdit *>(obj);
@@ -351,6 +400,12 @@ public:
                 if (RouteToControl(line, [ch](CGXHotSpotEdit &edit) { return edit.OnChar(ch); }))
                     return true;
             }
+        }
+        if (auto *editor = qobject_cast<QWidget *>(obj);
+            editor && e->type() == QEvent::KeyPress && m_alive() && editor->property(kCellRow).isValid()) {
+            auto &key = *static_cast<QKeyEvent *>(e);
+            if (IsMoveOnKey(key))
+                return MoveOn(editor, key);
         }
         return QStyledItemDelegate::eventFilter(obj, e);
     }
@@ -404,6 +459,24 @@ public:
     }
 
 private:
+    // Tab or Return in an editor: the cell takes the text as leaving it would; when the grid
+    // refused it the editor stays for a correction, else it closes and the grid's own key
+    // handling moves on.
+    bool MoveOn(QWidget *editor, const QKeyEvent &key) const {
+        auto *self = const_cast<GridDelegate *>(this);
+        QPointer<QWidget> guard(editor);
+        emit self->commitData(editor);
+        if (!guard || !m_alive())
+            return true;
+        if (!m_model.LastEditTaken())
+            return true;
+        emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const UINT vk = MoveOnVk(key), mods = MoveOnMods(key);
+        if (m_route)
+            QTimer::singleShot(0, self, [route = m_route, vk, mods] { route(vk, mods); });
+        return true;
+    }
+
     static constexpr const char *kHotSpotRow = "vlHotSpotRow";
     static constexpr const char *kHotSpotCol = "vlHotSpotCol";
     static constexpr const char *kCellRow = "vlCellRow";
@@ -484,7 +557,9 @@ private:
         return handled;
     }
     CGXGridCore &m_grid;
+    GridModel &m_model;
     std::function<bool()> m_alive;
+    KeyRoute m_route;
 };
 
 class GridPeer : public UiQtPeer {
@@ -495,7 +570,29 @@ public:
         m_model = new GridModel(grid, alive);
         m_model->setParent(view);
         view->setModel(m_model);
-        view->setItemDelegate(new GridDelegate(grid, alive, view));
+        auto route = [this](UINT vk, UINT mods) {
+            if (!Alive())
+                return;
+            FromUser([this, vk, mods] { m_grid.UserKey(vk, mods); });
+            Resync();
+            // The closed editor took Qt's focus with it: the grid that keeps the window's
+            // focus takes the next keys.
+            if (Alive() && CWnd::GetFocus() == &m_wnd && !m_view->hasFocus())
+                m_view->setFocus(Qt::OtherFocusReason);
+        };
+        view->setItemDelegate(new GridDelegate(grid, *m_model, alive, route, view));
+        // Tab and Return on a cell that is not being edited go to the grid too.
+        m_keyHook.filter = [this, route](QEvent *e) {
+            if (e->type() != QEvent::KeyPress || m_updating || !Alive())
+                return false;
+            auto &key = *static_cast<QKeyEvent *>(e);
+            // Keys an open editor passed on are its own business.
+            if (!IsMoveOnKey(key) || QApplication::focusWidget() != m_view)
+                return false;
+            route(MoveOnVk(key), MoveOnMods(key));
+            return true;
+        };
+        view->installEventFilter(&m_keyHook);
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -693,6 +790,7 @@ private:
     QTableView *m_view;
     GridModel *m_model;
     UiQtHook m_dropHook;
+    UiQtHook m_keyHook;
 };
 
 } // namespace

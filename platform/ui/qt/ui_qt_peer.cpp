@@ -5,6 +5,7 @@
 
 #include "ui_dialog.h"
 #include "ui_dlgtemplate.h"
+#include "ui_frame.h"
 #include "ui_input.h"
 #include "ui_qt_text.h"
 #include "ui_window.h"
@@ -15,6 +16,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -161,6 +163,21 @@ void UiQtPeer::OnVisibility() {
     if (!IsTopLevel()) {
         m_widget->show();
         return;
+    }
+    // An owned popup window with a title (a term browser beside an edit of a dialog) stays
+    // above its owner, and takes a person's input while the owner's modal loop runs; it leaves
+    // the focus where the person types. Dialogs and frame windows place themselves.
+    UiQtPeer *owner = m_wnd.GetOwner() ? Of(m_wnd.GetOwner()) : nullptr;
+    if (owner && (style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION &&
+        m_wnd.GetClassName() != "#32770" && !DynamicDowncast<CFrameWnd>(&m_wnd) && !m_widget->isVisible()) {
+        QWidget *over = owner->Widget() ? owner->Widget()->window() : nullptr;
+        if (over && over != m_widget) {
+            m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+            m_widget->winId();
+            over->winId();
+            if (m_widget->windowHandle() && over->windowHandle())
+                m_widget->windowHandle()->setTransientParent(over->windowHandle());
+        }
     }
     if (style & WS_MAXIMIZE)
         m_widget->showMaximized();

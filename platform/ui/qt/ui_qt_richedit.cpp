@@ -7,6 +7,7 @@
 #include "ui_qt_text.h"
 
 #include "ui_app.h"
+#include "ui_controls.h"
 #include "ui_input.h"
 #include "ui_richedit.h"
 
@@ -182,6 +183,13 @@ protected:
                        ((vk < 128 && ctrlKeys.find(static_cast<char>(vk)) != std::string::npos) ||
                         vk == VK_ADD || vk == VK_SUBTRACT || vk == VK_OEM_PLUS || vk == VK_OEM_MINUS);
         bool editKey = known && !(mods & UI_MOD_CONTROL) && (vk == VK_BACK || vk == VK_DELETE);
+        // A one-line edit has no lines to break or move between: Return, Escape and the
+        // up and down keys are the layer's (a term browser's choice, the dialog's buttons).
+        if (known && !(m_ctrl.GetStyle() & ES_MULTILINE) && !(mods & (UI_MOD_CONTROL | UI_MOD_ALT)) &&
+            (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_UP || vk == VK_DOWN)) {
+            FromUser([&] { UiInput::PressKey(vk, mods, &m_ctrl); });
+            return true;
+        }
         if (!typed && !ctrlKey && !editKey)
             return UiQtPeer::OnEvent(e);
         std::string chars = UiQtToCp1252(text);

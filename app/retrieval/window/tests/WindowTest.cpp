@@ -305,6 +305,7 @@ public:
     }
     bool HasSelectedHost() const override { return false; }
     std::string GetNoHostMessage() const override { return "At least one host must be selected"; }
+    std::string GetHostsLabel() const override { return "Hosts:  ztest: Test database"; }
     bool IsSearching() const override { return searching; }
     std::vector<COnLineField> fields{{"All fields", 1016}, {"Title", 4}};
     int asked = 0;
@@ -408,6 +409,9 @@ TEST_F(WindowTest, HostChoiceCanBeCancelled) {
     auto *service = static_cast<FakeService *>(doc->GetOnlineService());
     ASSERT_NE(service, nullptr);
     EXPECT_TRUE(frame->HostsBar().GetStyle() & WS_VISIBLE);
+    // The bar names the service's hosts from the start.
+    ASSERT_NE(frame->HostsBar().GetDlgItem(kHostsLabel), nullptr);
+    EXPECT_EQ(frame->HostsBar().GetDlgItem(kHostsLabel)->GetWindowText(), "Hosts:  ztest: Test database");
     // Cancelling the host choice ends it at once, even without a host.
     frame->SendMessage(WM_COMMAND, kCmdSelectHosts);
     EXPECT_EQ(service->asked, 1);

@@ -3,9 +3,11 @@
 // once the list settles, and the tab strip switches the list.
 // The program's headers come before Qt's, whose keyword macros ("slots") they predate.
 #include "../tests/BrowserTestEnv.h"
+#include "CSynonymView.h"
 
 #include <QApplication>
 #include <QTabBar>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "ui_qt_backend.h"
@@ -36,10 +38,13 @@ TEST_F(BrowserQtTest, TheListShowsTermsWithCountsAndAClickMovesThePanes) {
     Wait(250);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->SearchBox().GetWindowText(), "mice");
-    QTreeWidget *synonyms = Tree(&frame->GetSynonymView()->List());
+    // "mice" has no other forms: its synonym rows are empty, headed by the term.
+    auto *peer = UiQtPeer::Of(&frame->GetSynonymView()->Grid());
+    auto *synonyms = peer ? qobject_cast<QTableView *>(peer->Widget()) : nullptr;
     ASSERT_NE(synonyms, nullptr);
-    ASSERT_EQ(synonyms->topLevelItemCount(), 1);
-    EXPECT_EQ(synonyms->topLevelItem(0)->text(0).toStdString(), "mice");
+    ASSERT_EQ(synonyms->model()->rowCount(), 255);
+    EXPECT_EQ(synonyms->model()->headerData(0, Qt::Horizontal).toString().toStdString(), "Synonyms: mice");
+    EXPECT_EQ(synonyms->model()->data(synonyms->model()->index(0, 0)).toString().toStdString(), "");
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 
 #include "BrowserTestEnv.h"
 #include "CFieldDialogs.h"
+#include "CSynonymView.h"
+#include "CZorlApp.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/SynonymForms.h"
 #include "ui_dataobject.h"
 #include "ui_menu.h"
 #include "ui_print.h"
+#include "ui_system.h"
 
 namespace {
 
@@ -90,15 +93,16 @@ TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
     Command(browser::kCmdCombineTerms);
     Wait(250);
     CSynonymView *pane = frame->GetSynonymView();
-    ASSERT_EQ(pane->GetFormCount(), 2);
-    EXPECT_EQ(pane->GetForm(0), "cancer");
-    EXPECT_EQ(pane->GetForm(1), "virus");
+    // The term heads the column; its other forms are the rows.
+    EXPECT_EQ(pane->GetHeading(), "Synonyms: cancer");
+    ASSERT_EQ(pane->GetFormCount(), 1);
+    EXPECT_EQ(pane->GetForm(0), "virus");
     // Both forms now count the references of the group, which hold its first form.
     EXPECT_EQ(view->List().GetItemText(RowOf("virus"), 1), "2");
 
-    pane->List().UserSelect(1);
+    pane->Grid().UserClick(1, 1);
     Command(browser::kCmdExtractSynonym);
-    EXPECT_EQ(pane->GetFormCount(), 1);
+    EXPECT_EQ(pane->GetFormCount(), 0);
     EXPECT_EQ(view->List().GetItemText(RowOf("virus"), 1), "0");
     EXPECT_EQ(view->List().GetItemText(RowOf("cancer"), 1), "2");
 }
@@ -119,8 +123,8 @@ TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
         d.ClickButton(IDOK);
     });
     Command(browser::kCmdAddSynonym);
-    ASSERT_EQ(frame->GetSynonymView()->GetFormCount(), 2);
-    EXPECT_EQ(frame->GetSynonymView()->GetForm(1), "plants");
+    ASSERT_EQ(frame->GetSynonymView()->GetFormCount(), 1);
+    EXPECT_EQ(frame->GetSynonymView()->GetForm(0), "plants");
     // A term the list holds already is refused.
     prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
         d.TypeInto(CAddSynonymDlg::kText, "mice");
@@ -284,6 +288,57 @@ TEST_F(BrowserTest, PrintingPutsTheTermsOnThePrinterPages) {
     UiPrinter::Instance().Clear();
 }
 
+// The terms are printed in the font chosen in the print dialog, which offers the display
+// font first and keeps a choice for the next print; a size that is no number of points is
+// refused in the dialog.
+TEST_F(BrowserTest, PrintingUsesTheChosenFont) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    const std::vector<UiFontInfo> installed = UiInstalledFonts();
+    struct Restore {
+        const std::vector<UiFontInfo> &fonts;
+        ~Restore() { UiSetInstalledFonts(fonts); }
+    } restore{installed};
+    UiSetInstalledFonts({{"Arial"}, {"Courier New"}, {"Symbol", 2}});
+    UiPrinter::Instance().Clear();
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) {
+        auto *fonts = DynamicDowncast<CComboBox>(d.GetDlgItem(CListPrintOptions::kFont));
+        ASSERT_NE(fonts, nullptr);
+        EXPECT_EQ(fonts->FindStringExact(-1, "Symbol"), -1) << "a symbol font prints no terms";
+        const CZorlApp *app = CZorlApp::Get();
+        EXPECT_EQ(d.GetDlgItemText(CListPrintOptions::kFont), app ? app->GetDisplayFontName() : "Arial")
+            << "the display font is offered first";
+        d.TypeInto(CListPrintOptions::kFont, "Courier New");
+        d.TypeInto(CListPrintOptions::kSize, "many");
+        d.ClickButton(IDOK);
+        EXPECT_TRUE(d.IsWindow()) << "the dialog stays for a size";
+        d.TypeInto(CListPrintOptions::kSize, "14");
+        d.ClickButton(IDOK);
+    });
+    prompts->ExpectMessageBox("between 1 and 1638 points", IDOK);
+    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
+    CDC probe(CDC::Printer);
+    const int height = -(14 * probe.GetDeviceCaps(LOGPIXELSY)) / 72;
+    bool cancer = false;
+    for (const UiPage &page : UiPrinter::Instance().Jobs()[0].GetPages())
+        for (const UiDrawOp &op : page.ops)
+            if (op.kind == UiDrawOp::Text) {
+                EXPECT_EQ(op.font.face, "Courier New") << op.text;
+                EXPECT_EQ(op.font.height, height) << op.text;
+                cancer |= op.text == "cancer";
+            }
+    EXPECT_TRUE(cancer);
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) {
+        EXPECT_EQ(d.GetDlgItemText(CListPrintOptions::kFont), "Courier New");
+        EXPECT_EQ(d.GetDlgItemText(CListPrintOptions::kSize), "14");
+        d.ClickButton(IDCANCEL);
+    });
+    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    UiPrinter::Instance().Clear();
+}
+
 TEST_F(BrowserTest, CopyPeriodicalsMergesDifferingJournalNamesAsChosen) {
     const uint16_t from = OpenDatabase("From");
     Add(from, RefBuilder().Id("1").Journal("Plant Review"));
@@ -416,6 +471,125 @@ TEST_F(BrowserTest, TheAllDatabasesViewListsTheTermsOfEveryDatabaseAndIsNotEdite
     view->List().UserSelect(0);
     CCmdUI ui(browser::kCmdGlobalEdit);
     EXPECT_FALSE(frame->GetCommandState(browser::kCmdGlobalEdit).enabled);
+}
+
+} // namespace
+
+namespace {
+
+// The synonym pane edited in place: typed rows wait for Save or Cancel, and the list does
+// not leave the term while they wait unless the person says so.
+class SynonymPaneTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenLibrary();
+        OpenBrowser();
+        ShowKind(kKeywords);
+        view->SetCurrentRow(RowOf("cancer"), false);
+        frame->LoadSynonymsOfCurrentTerm();
+        pane = frame->GetSynonymView();
+    }
+    void Type(ROWCOL row, const std::string &text) {
+        ASSERT_TRUE(pane->Grid().UserEditCell(row, 1, text));
+        ASSERT_TRUE(pane->Grid().TransferCurrentCell(TRUE));
+    }
+    bool Enabled(UINT cmd) { return frame->QueryCommandState(cmd).enabled; }
+    std::vector<std::string> Forms() {
+        std::vector<std::string> out;
+        for (int i = 0; i < pane->GetFormCount(); ++i)
+            out.push_back(pane->GetForm(i));
+        return out;
+    }
+    CSynonymView *pane = nullptr;
+};
+
+TEST_F(SynonymPaneTest, TypedSynonymsWaitForSaveAndAreThenStored) {
+    EXPECT_FALSE(Enabled(browser::kCmdSaveSynonyms));
+    Type(1, "neoplasm"); // a new text
+    Type(2, "virus");    // a stored term: it joins with its references
+    EXPECT_TRUE(pane->IsModified());
+    EXPECT_TRUE(Enabled(browser::kCmdSaveSynonyms));
+    EXPECT_TRUE(Enabled(browser::kCmdCancelSynonyms));
+    // Nothing else changes the terms meanwhile.
+    EXPECT_FALSE(Enabled(browser::kCmdGlobalEdit));
+    EXPECT_FALSE(Enabled(browser::kCmdAddTerm));
+    EXPECT_FALSE(Enabled(browser::kCmdExtractSynonym));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"cancer:2", "growth:1", "mice:2", "virus:1"}));
+    Command(browser::kCmdSaveSynonyms);
+    EXPECT_FALSE(pane->IsModified());
+    EXPECT_EQ(Forms(), (std::vector<std::string>{"neoplasm", "virus"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"cancer:2", "growth:1", "mice:2", "neoplasm:2", "virus:2"}));
+}
+
+TEST_F(SynonymPaneTest, ATypedOverFormLeavesTheGroupAsATermOfItsOwn) {
+    Type(1, "virus");
+    Command(browser::kCmdSaveSynonyms);
+    ASSERT_EQ(Forms(), (std::vector<std::string>{"virus"}));
+    Type(1, "tumour");
+    Command(browser::kCmdSaveSynonyms);
+    EXPECT_EQ(Forms(), (std::vector<std::string>{"tumour"}));
+    // "virus" stays in the list as a term of its own; the group's references (which read
+    // its first form) stay with the group.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"cancer:2", "growth:1", "mice:2", "tumour:2", "virus:0"}));
+}
+
+TEST_F(SynonymPaneTest, CancelAndRefusedSavesWriteNothing) {
+    const std::vector<std::string> before = Rows();
+    Type(1, "neoplasm");
+    Command(browser::kCmdCancelSynonyms);
+    EXPECT_FALSE(pane->IsModified());
+    EXPECT_EQ(pane->GetFormCount(), 0);
+    // Two rows of one text are refused before anything is written; the edits stay.
+    Type(1, "tumour");
+    Type(3, "Tumour");
+    prompts->ExpectMessageBox("is a duplicate synonym", IDOK);
+    Command(browser::kCmdSaveSynonyms);
+    EXPECT_TRUE(pane->IsModified());
+    EXPECT_EQ(Rows(), before);
+    // An emptied row is no change.
+    Type(1, "");
+    Type(3, "");
+    EXPECT_FALSE(pane->IsModified());
+}
+
+TEST_F(SynonymPaneTest, MovingOnAsksFirst) {
+    Type(1, "neoplasm");
+    // Cancel: the list stays on the edited term, and the edits with it.
+    prompts->ExpectMessageBox("save your modified synonyms", IDCANCEL);
+    view->List().UserSelect(RowOf("mice"));
+    Wait(250);
+    EXPECT_EQ(view->GetCurrentTermText(), "cancer");
+    EXPECT_TRUE(pane->IsModified());
+    // A tab change asks as well; No drops the edits and moves on.
+    prompts->ExpectMessageBox("save your modified synonyms", IDNO);
+    ShowKind(kJournals);
+    EXPECT_EQ(frame->GetKind(), kJournals);
+    EXPECT_FALSE(pane->IsModified());
+    // Yes saves them first.
+    ShowKind(kKeywords);
+    view->SetCurrentRow(RowOf("cancer"), false);
+    frame->LoadSynonymsOfCurrentTerm();
+    Type(1, "neoplasm");
+    prompts->ExpectMessageBox("save your modified synonyms", IDYES);
+    view->List().UserSelect(RowOf("mice"));
+    Wait(250);
+    EXPECT_FALSE(pane->IsModified());
+    EXPECT_NE(RowOf("neoplasm"), -1);
+}
+
+TEST_F(SynonymPaneTest, TabMovesDownTheRowsAndShiftTabUp) {
+    pane->Grid().UserClick(1, 1);
+    pane->Grid().UserKey(VK_TAB);
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(pane->Grid().GetCurrentCell(row, col));
+    EXPECT_EQ(row, 2u);
+    pane->Grid().UserKey(VK_TAB, UI_MOD_SHIFT);
+    pane->Grid().UserKey(VK_TAB, UI_MOD_SHIFT);
+    ASSERT_TRUE(pane->Grid().GetCurrentCell(row, col));
+    EXPECT_EQ(row, 1u) << "not above the first row";
 }
 
 } // namespace
