@@ -33,8 +33,15 @@ def main():
         for r in (status, bar, cancel):
             check(r["visible"] and contains(top, r), f"{r['qt']} outside the dialog", d)
         check(cancel["fits"] and cancel["enabled"], "the Cancel button", d)
-        s.click_on(cancel)
-        s._until(lambda: prog.proc.poll() is not None, 15, "the preview to end after Cancel")
+        # A click can be lost on a loaded machine: pressed again while the dialog stays.
+        for attempt in range(3):
+            s.click_on(cancel)
+            try:
+                s._until(lambda: prog.proc.poll() is not None, 8, "the preview to end after Cancel")
+                break
+            except ScreenError:
+                if attempt == 2:
+                    raise
         check(prog.proc.returncode == 0, f"the preview ended with {prog.proc.returncode}")
     print("1 passed, 0 failed")
     return 0

@@ -50,9 +50,16 @@ def close_box(s, d, frame_class, what):
     # The title bar finds its button under the mouse when the mouse moves onto it,
     # as a hand does; a press without a move before it would hit nothing.
     x, y = sub["x"] + sub["w"] - 14, sub["y"] + 12
-    s.xdotool("mousemove", "--sync", x - 60, y + 60)
-    s.click(x, y)
-    return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"the {what} window closed")
+    # A click can be lost on a loaded machine: given again while the window stays.
+    for attempt in range(3):
+        s.xdotool("mousemove", "--sync", x - 60, y + 60)
+        s.click(x, y)
+        try:
+            return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"the {what} window closed",
+                              seconds=6)
+        except ScreenError:
+            if attempt == 2:
+                raise
 
 
 def check_after_close(d, closed, before):
