@@ -254,13 +254,14 @@ std::shared_ptr<Field> WTDocumentImp::FindNextField(const Field &after, FieldPre
 
 std::shared_ptr<WTFormattedCitation> WTDocumentImp::GetFirstCitation(FieldPredicate predicate) {
     auto f = FindFirstField(predicate);
-    return f ? std::make_shared<WTFormattedCitation>(f, this, predicate) : nullptr;
+    return f ? std::make_shared<WTFormattedCitation>(f, shared_from_this(), predicate) : nullptr;
 }
 
 std::shared_ptr<WTFormattedCitation> WTDocumentImp::GetCitation(std::shared_ptr<Field> field) {
     if (!field || !IsCitationField(*field))
         return nullptr;
-    return std::make_shared<WTFormattedCitation>(std::move(field), this, &WTDocumentImp::IsCitationField);
+    return std::make_shared<WTFormattedCitation>(std::move(field), shared_from_this(),
+                                                 &WTDocumentImp::IsCitationField);
 }
 
 // ---- inserting citations ----

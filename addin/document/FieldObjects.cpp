@@ -125,9 +125,9 @@ void CreateHyperlinks(Field &field, Document &doc) {
 
 // ---- citation objects ----
 
-WTFormattedCitation::WTFormattedCitation(std::shared_ptr<Field> field, WTDocumentImp *doc,
+WTFormattedCitation::WTFormattedCitation(std::shared_ptr<Field> field, std::shared_ptr<WTDocumentImp> doc,
                                          FieldPredicate predicate)
-    : m_field(std::move(field)), m_doc(doc), m_predicate(predicate) {
+    : m_field(std::move(field)), m_doc(std::move(doc)), m_predicate(predicate) {
     if (!m_doc)
         NoObject();
     m_doc->Sources().AddUse();

@@ -31,11 +31,12 @@ int WordMajorVersion(const wordproc::Application &app);
 // Turns the web and mail addresses in the result of a field into hyperlinks, left to right.
 void CreateHyperlinks(wordproc::Field &field, wordproc::Document &doc);
 
-// A citation field. Holds one use of its document's source cache while it lives, not the
-// document object itself.
+// A citation field. Keeps its document object alive, and one use of the document's source
+// cache, while it lives.
 class WTFormattedCitation {
 public:
-    WTFormattedCitation(std::shared_ptr<wordproc::Field> field, WTDocumentImp *doc, FieldPredicate predicate);
+    WTFormattedCitation(std::shared_ptr<wordproc::Field> field, std::shared_ptr<WTDocumentImp> doc,
+                        FieldPredicate predicate);
     ~WTFormattedCitation();
     WTFormattedCitation(const WTFormattedCitation &) = delete;
     WTFormattedCitation &operator=(const WTFormattedCitation &) = delete;
@@ -55,7 +56,7 @@ public:
 private:
     wordproc::Field &F() const;
     std::shared_ptr<wordproc::Field> m_field;
-    WTDocumentImp *m_doc;
+    std::shared_ptr<WTDocumentImp> m_doc;
     FieldPredicate m_predicate;
 };
 

@@ -51,8 +51,9 @@ void ListDecoded(WTDocumentImp &obj, const std::shared_ptr<Field> &f, const std:
         ScopedActiveApplication as(family);
         const bool own = obj.IsWord2007CitationField(*f);
         if (own || obj.IsCitationField(*f)) {
-            WTFormattedCitation cite(
-                f, &obj, own ? &WTDocumentImp::IsWord2007CitationField : &WTDocumentImp::IsCitationField);
+            WTFormattedCitation cite(f, obj.shared_from_this(),
+                                     own ? &WTDocumentImp::IsWord2007CitationField
+                                         : &WTDocumentImp::IsCitationField);
             std::vector<WT::Citation> cites;
             if (!cite.GetCitations(cites)) {
                 out << indent << "citations unreadable\n";
@@ -102,7 +103,9 @@ int DocList(const std::string &path, std::ostream &out, std::ostream &err) {
     try {
         auto app = CreateFileApplication();
         auto doc = app->GetDocuments()->Open(path);
-        WTDocumentImp obj(app, doc);
+        // Citation objects keep their document object alive, so it lives in a shared pointer.
+        auto holder = std::make_shared<WTDocumentImp>(app, doc);
+        WTDocumentImp &obj = *holder;
         auto stories = doc->GetStoryRanges();
         int number = 0;
         for (int type = wdMainTextStory; type <= wdTextFrameStory; ++type) {

@@ -129,7 +129,7 @@ TEST_P(DocumentHostTest, FieldPositionsCountTheFieldCharacters) {
         field = doc->GetFields()->Item(1);
         ASSERT_EQ(field->Code()->Start(), 100);
         ASSERT_EQ(field->Result()->End(), 130);
-        WTFormattedCitation cite(field, obj.get(), &WTDocumentImp::IsCitationField);
+        WTFormattedCitation cite(field, obj, &WTDocumentImp::IsCitationField);
         EXPECT_EQ(cite.GetStart(), 99);
         EXPECT_EQ(cite.GetEnd(), 131);
         auto whole = GetWholeFieldRange(*field);
