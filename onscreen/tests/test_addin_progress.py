@@ -34,7 +34,13 @@ def main():
             check(r["visible"] and contains(top, r), f"{r['qt']} outside the dialog", d)
         check(cancel["fits"] and cancel["enabled"], "the Cancel button", d)
         # A click can be lost on a loaded machine: pressed again while the dialog stays.
+        # The window manager may still be placing the dialog: each try finds the button anew.
         for attempt in range(3):
+            if attempt:
+                if prog.proc.poll() is not None:
+                    break
+                d = s.dump(prog)
+                cancel = d.one(kind="widget", qt="QPushButton", text="Cancel") or cancel
             s.click_on(cancel)
             try:
                 s._until(lambda: prog.proc.poll() is not None, 8, "the preview to end after Cancel")
