@@ -90,39 +90,6 @@ void WTDocumentVariableImp::Delete() {
     m_doc->GetVariables()->Item(m_name)->Delete();
 }
 
-// ---- temporary citations ----
-
-WTUnformatted::WTUnformatted(std::u16string left, std::u16string right, std::shared_ptr<Range> range)
-    : m_left(std::move(left)), m_right(std::move(right)), m_scope(std::move(range)) {
-    if (!m_scope)
-        NoObject();
-    m_next = m_scope->Start();
-}
-
-bool WTUnformatted::FindNext() {
-    if (m_left.empty() || m_right.empty())
-        return false;
-    const std::u16string text = m_scope->Text();
-    const int base = m_scope->Start();
-    const size_t from = static_cast<size_t>(std::max(0, m_next - base));
-    const size_t open = text.find(m_left, from);
-    if (open == std::u16string::npos)
-        return false;
-    const size_t close = text.find(m_right, open + m_left.size());
-    if (close == std::u16string::npos)
-        return false;
-    m_found = m_scope->Duplicate();
-    m_found->SetRange(base + static_cast<int>(open), base + static_cast<int>(close + m_right.size()));
-    m_next = m_found->End();
-    return true;
-}
-
-std::u16string WTUnformatted::GetText() const {
-    if (!m_found)
-        NoObject();
-    return m_found->Text();
-}
-
 // ---- document object ----
 
 WTDocumentImp::WTDocumentImp(std::shared_ptr<Application> app, std::shared_ptr<Document> doc)
@@ -168,12 +135,6 @@ std::vector<std::shared_ptr<WTUnformatted>> WTDocumentImp::FindTempCitations() {
 bool WTDocumentImp::IsCitationField(Field &field) {
     auto code = field.Code();
     return code && IsCitationCode(field.Type(), code->Text(), CitationCodePrefix(Prefixes().addinKeyword));
-}
-
-bool WTDocumentImp::AcceptCitationField(Field &field) {
-    if (IsCitationField(field))
-        return true;
-    return IsWord2007CitationField(field) && AskConvertWord2007Citations();
 }
 
 bool WTDocumentImp::IsWord2007CitationField(Field &field) {
@@ -273,25 +234,9 @@ void WTDocumentImp::InsertCitation(Range &range, const std::u16string &text, con
 void WTDocumentImp::InsertCitations(Range &range, const std::u16string &text,
                                     const std::vector<WT::Citation> &citations) {
     if (IsInstantFormattingEnabled())
-        InsertCitationField(range, text, citations);
+        InsertCitationField(range, CStyledString(text), citations, CurrentSelectionInfo(*this));
     else
         ReplaceRangeText(range, text, citations);
-}
-
-std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const std::u16string &text,
-                                                          const std::vector<WT::Citation> &citations) {
-    const FieldPrefixes k = Prefixes();
-    auto field = range.GetFields()->Add(range, wdFieldAddin);
-    WordCitationFieldHost host(field);
-    StoreCitationXml(host, WriteCitationXml(citations), k);
-    field->Result()->SetText(text);
-    FinishResultRange(*field, *m_app);
-    return field;
-}
-
-void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text,
-                                     const std::vector<WT::Citation> &) {
-    range.SetText(text);
 }
 
 // ---- bibliography ----

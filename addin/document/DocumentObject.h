@@ -11,6 +11,9 @@
 
 #include "AddinRecords.h"
 #include "CitationFieldCodes.h"
+#include "CitationScan.h"
+#include "CitationWriter.h"
+#include "TempCitationFinder.h"
 #include "WordCitations.h"
 #include "WordModel.h"
 
@@ -53,13 +56,15 @@ public:
 
     int formatting = 0; // a formatting request of the document is outstanding
     int skipAll = 0;
-    int convertAnswer = 1; // 1 not asked yet, 2 convert, 0 do not convert
-    std::vector<WT::Citation> scanned;
+    int convertAnswer = 1;                // 1 not asked yet, 2 convert, 0 do not convert
+    std::vector<ScannedCitation> scanned; // the last citation scan, in reading order
     WT::LayoutSpec passLayout;
     std::shared_ptr<wordproc::Field> referenceListField;
 
     void NotifyFormatDone() {}
     void ClearScannedCitations() { scanned.clear(); }
+    // Fills `scanned` (ScanCitations of CitationScan.h); false when the user cancelled.
+    bool ScanCitations(IScanProgress *progress = nullptr);
     // Keeps the skip list sorted (case-sensitive).
     void AddSkippedCitation(const std::u16string &text);
     bool IsSkippedCitation(const std::u16string &text) const;
@@ -90,22 +95,6 @@ private:
     std::u16string m_name;
 };
 
-// A temporary-citation finder over a range: each FindNext moves onto the next text from a
-// left delimiter to the following right delimiter.
-class WTUnformatted {
-public:
-    WTUnformatted(std::u16string left, std::u16string right, std::shared_ptr<wordproc::Range> range);
-    bool FindNext();
-    std::u16string GetText() const;
-    void Select() { m_found->Select(); }
-    std::shared_ptr<wordproc::Range> GetRange() const { return m_found; }
-
-private:
-    std::u16string m_left, m_right;
-    std::shared_ptr<wordproc::Range> m_scope, m_found;
-    int m_next;
-};
-
 class WTDocumentImp : public std::enable_shared_from_this<WTDocumentImp> {
 public:
     WTDocumentImp(std::shared_ptr<wordproc::Application> app, std::shared_ptr<wordproc::Document> doc);
@@ -123,14 +112,18 @@ public:
     // The ADDIN and QUOTE keyword texts of the host.
     FieldPrefixes Prefixes() const;
 
+    // A finder of the temporary citations between the delimiters within the range.
     std::shared_ptr<WTUnformatted> CreateUnformatted(const std::u16string &left, const std::u16string &right,
                                                      std::shared_ptr<wordproc::Range> range);
     // Every temporary citation of every story, with the layout's delimiters.
     std::vector<std::shared_ptr<WTUnformatted>> FindTempCitations();
 
+    // An ADDIN field whose code starts with the active family's citation prefix (exact case).
     bool IsCitationField(wordproc::Field &field);
-    // The citation scan's filter: the active family's citation fields, and the word
-    // processor's own when the user agreed to convert them.
+    // The citation scan's filter: the active family's citation fields, the word
+    // processor's own when the user agreed to convert them, and older citation fields,
+    // which are converted on the way (ConvertOldCitationField). Other fields of the
+    // family (bibliography, figures, data, the other product's citations) are passed over.
     bool AcceptCitationField(wordproc::Field &field);
     bool IsWord2007CitationField(wordproc::Field &field);
     bool IsWord2007BibliographyField(wordproc::Field &field);
@@ -146,12 +139,17 @@ public:
     void InsertCitation(wordproc::Range &range, const std::u16string &text, const WT::Citation &citation);
     void InsertCitations(wordproc::Range &range, const std::u16string &text,
                          const std::vector<WT::Citation> &citations);
-    // A citation field at the range: the formatted text as its result, the citations' XML
-    // in its code (inline or in data fields).
-    std::shared_ptr<wordproc::Field> InsertCitationField(wordproc::Range &range, const std::u16string &text,
-                                                         const std::vector<WT::Citation> &citations);
+    // A citation field at the range: first a QUOTE field showing the text (its argument
+    // escaped), the runs written over it when the text carries formatting, then the
+    // citations' XML as its code (inline or in data fields). Unless typing replaces the
+    // selection, a non-empty range is emptied first; at an insertion point at the range's
+    // start the caret ends after the field.
+    std::shared_ptr<wordproc::Field> InsertCitationField(wordproc::Range &range, const CStyledString &text,
+                                                         const std::vector<WT::Citation> &citations,
+                                                         const CSelectionInfo &options = {});
+    // The range's text replaced; a caret at its start moves behind the new text.
     void ReplaceRangeText(wordproc::Range &range, const std::u16string &text,
-                          const std::vector<WT::Citation> &citations);
+                          const std::vector<WT::Citation> &citations = {});
 
     // The bibliography field: the last one of the main text, cached in the state.
     bool HasReferenceList();

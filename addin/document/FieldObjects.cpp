@@ -143,18 +143,6 @@ Field &WTFormattedCitation::F() const {
     return *m_field;
 }
 
-void WTFormattedCitation::SetFormatted(bool textChanged, const std::u16string &text, bool dataChanged,
-                                       const std::vector<WT::Citation> &citations) {
-    if (dataChanged) {
-        WordCitationFieldHost host(m_field);
-        StoreCitationXml(host, WriteCitationXml(citations), m_doc->Prefixes());
-    }
-    if (textChanged) {
-        GetResultRangeForWriting(F())->SetText(text);
-        FinishResultRange(F(), m_doc->GetApplication());
-    }
-}
-
 std::optional<std::u16string> WTFormattedCitation::GetXml() {
     F();
     WordCitationFieldHost host(m_field);

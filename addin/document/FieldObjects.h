@@ -6,6 +6,7 @@
 
 #include "AddinRecords.h"
 #include "DocumentObject.h"
+#include "WideStyledString.h"
 #include "WordModel.h"
 
 #include <memory>
@@ -41,9 +42,15 @@ public:
     WTFormattedCitation(const WTFormattedCitation &) = delete;
     WTFormattedCitation &operator=(const WTFormattedCitation &) = delete;
 
-    // Writes new formatted text and/or citations into the field.
-    void SetFormatted(bool textChanged, const std::u16string &text, bool dataChanged,
+    // Writes new formatted text (with its runs, in the font at the start of the code)
+    // and/or the citations' XML into the field. A citation of the word processor's own
+    // kind is replaced by a new citation field at its place.
+    void SetFormatted(bool textChanged, const CStyledString &text, bool dataChanged,
                       const std::vector<WT::Citation> &citations);
+    // Dissolves the field into plain text: with a text, the result is first replaced by it
+    // in the font at the start of the code; without, the formatted result stays. The
+    // object has no field afterwards.
+    void Unformat(const std::u16string *text = nullptr);
     std::optional<std::u16string> GetXml();
     bool GetCitations(std::vector<WT::Citation> &out);
     std::shared_ptr<WTFormattedCitation> Next();

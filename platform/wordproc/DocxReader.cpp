@@ -101,6 +101,8 @@ private:
                 f.font.Italic = IsOn(*c);
             else if (c->Is("w:caps"))
                 f.font.AllCaps = IsOn(*c);
+            else if (c->Is("w:smallCaps"))
+                f.font.SmallCaps = IsOn(*c);
             else if (c->Is("w:noProof"))
                 f.noProof = IsOn(*c);
             else if (c->Is("w:u"))

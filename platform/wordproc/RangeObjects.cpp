@@ -102,6 +102,10 @@ public:
         else
             m_pos->start = m_pos->end;
     }
+    void WholeStory() override {
+        m_pos->start = 0;
+        m_pos->end = static_cast<int>(S().cells.size());
+    }
     std::shared_ptr<Range> Duplicate() const override { return MakeRange(m_doc, S(), Start(), End()); }
     bool InRange(const Range &outer) const override {
         const ModelRange *o = AsModelRange(outer);
@@ -284,8 +288,21 @@ std::u16string QuoteArgument(const std::u16string &code) {
     if (a == std::u16string::npos)
         return {};
     arg = arg.substr(a, b - a + 1);
-    if (arg.size() >= 2 && (arg.front() == u'"' || arg.front() == 0x201C) &&
-        (arg.back() == u'"' || arg.back() == 0x201D))
+    if (!arg.empty() && arg.front() == u'"') {
+        // A quoted argument ends at the first quote no backslash escapes; a backslash
+        // makes the character after it literal; what follows are switches.
+        std::u16string out;
+        for (size_t k = 1; k < arg.size(); ++k) {
+            if (arg[k] == u'\\' && k + 1 < arg.size())
+                out.push_back(arg[++k]);
+            else if (arg[k] == u'"')
+                return out;
+            else
+                out.push_back(arg[k]);
+        }
+        return out;
+    }
+    if (arg.size() >= 2 && arg.front() == 0x201C && (arg.back() == u'"' || arg.back() == 0x201D))
         arg = arg.substr(1, arg.size() - 2);
     return arg;
 }

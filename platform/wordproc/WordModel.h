@@ -95,6 +95,7 @@ struct Font {
     bool Superscript = false;
     bool Subscript = false;
     bool AllCaps = false;
+    bool SmallCaps = false;
     std::u16string Name; // empty: the style's face
     double Size = 0;     // points; 0: the style's size
     bool operator==(const Font &) const = default;
@@ -135,6 +136,7 @@ public:
     virtual void InsertParagraphAfter() = 0;
     virtual void Delete() = 0;
     virtual void Collapse(CollapseDirection direction) = 0;
+    virtual void WholeStory() = 0; // the range then covers its whole story
     virtual std::shared_ptr<Range> Duplicate() const = 0;
     virtual bool InRange(const Range &outer) const = 0;
     virtual std::shared_ptr<Fields> GetFields() = 0;

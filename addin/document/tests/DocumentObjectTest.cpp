@@ -33,14 +33,15 @@ TEST_P(DocumentHostTest, StoriesAndCitationsComeMainNotesThenFrames) {
         auto obj = Object(doc);
         auto main = doc->Content();
         // Fields are added from the end so that earlier offsets stay where they are.
-        obj->InsertCitationField(*At(*main, 12), u"(B)", {Cite(u"Second", u"2001", u"2")});
-        obj->InsertCitationField(*At(*main, 4), u"(A)", {Cite(u"First", u"2000", u"1")});
+        obj->InsertCitationField(*At(*main, 12), CStyledString(u"(B)"), {Cite(u"Second", u"2001", u"2")});
+        obj->InsertCitationField(*At(*main, 4), CStyledString(u"(A)"), {Cite(u"First", u"2000", u"1")});
         auto note = doc->Footnotes()->Add(*At(*main, 0), u"Note ");
-        obj->InsertCitationField(*At(*note->GetRange(), 5), u"(N)", {Cite(u"Noted", u"2002", u"3")});
+        obj->InsertCitationField(*At(*note->GetRange(), 5), CStyledString(u"(N)"),
+                                 {Cite(u"Noted", u"2002", u"3")});
         auto frame1 = doc->AddTextFrame(*At(*main, 0), u"Frame ");
-        obj->InsertCitationField(*At(*frame1, 6), u"(F1)", {Cite(u"Framed", u"2003", u"4")});
+        obj->InsertCitationField(*At(*frame1, 6), CStyledString(u"(F1)"), {Cite(u"Framed", u"2003", u"4")});
         auto frame2 = doc->AddTextFrame(*At(*main, 0), u"Other ");
-        obj->InsertCitationField(*At(*frame2, 6), u"(F2)", {Cite(u"Boxed", u"2004", u"5")});
+        obj->InsertCitationField(*At(*frame2, 6), CStyledString(u"(F2)"), {Cite(u"Boxed", u"2004", u"5")});
     }
     doc = Reopen(doc);
     auto obj = Object(doc);
@@ -192,10 +193,10 @@ TEST_P(DocumentHostTest, CitationsAreInsertedAsFieldsOnlyWhileInstantFormattingI
 TEST_P(DocumentHostTest, CitationObjectReadsAndRewritesItsField) {
     auto doc = NewDocument(u"Text ");
     auto obj = Object(doc);
-    obj->InsertCitationField(*At(*doc->Content(), 5), u"(Old)", {Cite(u"Old", u"1900", u"1")});
+    obj->InsertCitationField(*At(*doc->Content(), 5), CStyledString(u"(Old)"), {Cite(u"Old", u"1900", u"1")});
     auto cite = obj->GetFirstCitation(&WTDocumentImp::IsCitationField);
     ASSERT_TRUE(cite);
-    cite->SetFormatted(true, u"(New, 2020)", true,
+    cite->SetFormatted(true, CStyledString(u"(New, 2020)"), true,
                        {Cite(u"New", u"2020", u"9"), Cite(u"Two", u"2021", u"10")});
     doc = Reopen(doc);
     obj = Object(doc);
@@ -219,7 +220,7 @@ TEST_P(DocumentHostTest, SiblingReadsPagesEscapedForItsTemporaryCitations) {
         WT::Citation c = Cite(u"Smith", u"1999", u"12");
         c.Pages = u"3,4";
         c.Suffix = u"see `,";
-        Object(doc)->InsertCitationField(*At(*doc->Content(), 5), u"(Smith)", {c});
+        Object(doc)->InsertCitationField(*At(*doc->Content(), 5), CStyledString(u"(Smith)"), {c});
     }
     doc = Reopen(doc);
     auto cite = Object(doc)->GetFirstCitation(&WTDocumentImp::IsCitationField);

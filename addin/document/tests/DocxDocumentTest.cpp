@@ -106,7 +106,7 @@ TEST_F(DocxDocumentTest, LibreOfficeShowsTheCitationsAndTheBibliography) {
     doc->Content()->InsertBefore(u"Fish are food .");
     auto obj = std::make_shared<WTDocumentImp>(app, doc);
     auto at = doc->GetRange(14, 14);
-    obj->InsertCitationField(*at, u"(Smith, 1999)", {Cite(u"Smith", u"1999", u"12")});
+    obj->InsertCitationField(*at, CStyledString(u"(Smith, 1999)"), {Cite(u"Smith", u"1999", u"12")});
     obj->GetReferenceList()->Write(u"Smith, J. 1999. Fish. See www.example.org.");
     const std::string file = Path("written.docx");
     doc->SaveAs(file);

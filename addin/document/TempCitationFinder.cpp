@@ -1,0 +1,129 @@
+#include "TempCitationFinder.h"
+
+#include "FieldObjects.h"
+
+#include <algorithm>
+
+namespace penroost {
+
+using namespace wordproc;
+
+namespace {
+
+[[noreturn]] void NoObject() {
+    throw WordError(kErrPointer, "the temporary citation is missing");
+}
+
+// Range.Paragraphs.Count: the paragraphs the range touches.
+int ParagraphCount(const std::u16string &text) {
+    int n = 1;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        n += text[i] == kParagraphMark ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+std::u16string EscapeWildcards(const std::u16string &text) {
+    std::u16string out;
+    out.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        if (kWildcardSpecials.find(c) != std::u16string_view::npos)
+            out.push_back(u'\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::u16string TempCitationPattern(const std::u16string &left, const std::u16string &right) {
+    return EscapeWildcards(left) + u"(*)" + EscapeWildcards(right);
+}
+
+WTUnformatted::WTUnformatted(std::u16string left, std::u16string right, std::shared_ptr<Range> range)
+    : m_left(std::move(left)), m_pattern(TempCitationPattern(m_left, right)), m_source(std::move(range)) {
+    if (!m_source)
+        NoObject();
+    m_search = m_source->Duplicate();
+    m_search->Collapse(wdCollapseStart);
+    m_limit = m_source->End();
+}
+
+bool WTUnformatted::FindNext() {
+    m_found = false;
+    if (m_left.empty())
+        return false;
+    for (;;) {
+        m_search->Collapse(wdCollapseEnd);
+        FindOptions plain;
+        plain.Text = m_left;
+        if (!m_search->Find(plain) || m_search->Start() > m_limit || m_search->End() > m_limit)
+            return false;
+        m_search->Collapse(wdCollapseStart);
+        FindOptions whole;
+        whole.Text = m_pattern;
+        whole.MatchWildcards = true;
+        if (!m_search->Find(whole) || m_search->Start() > m_limit || m_search->End() > m_limit)
+            return false;
+        if (IsTemporaryCitationCandidate(*m_search)) {
+            m_found = true;
+            return true;
+        }
+    }
+}
+
+bool WTUnformatted::IsTemporaryCitationCandidate(const Range &c) {
+    auto probe = c.Duplicate();
+    if (probe->GetFields()->Count() > 0 || LiesInField(c))
+        return false;
+    const std::u16string text = c.Text();
+    if (ParagraphCount(text) > 1 || c.End() - c.Start() > kMaxTempCitationChars)
+        return false;
+    return !text.empty();
+}
+
+void WTUnformatted::BuildFieldTable() {
+    auto story = m_source->Duplicate();
+    story->WholeStory();
+    m_fieldTable.clear();
+    auto fields = story->GetFields();
+    for (int i = 1, n = fields->Count(); i <= n; ++i) {
+        auto whole = GetWholeFieldRange(*fields->Item(i));
+        const int s = whole->Start(), e = whole->End();
+        // Fields nested in one already taken are covered by it.
+        if (m_fieldTable.empty() || m_fieldTable.back().second < s)
+            m_fieldTable.emplace_back(s, e);
+    }
+    m_fieldTableReady = true;
+    m_source.reset();
+}
+
+bool WTUnformatted::LiesInField(const Range &c) {
+    if (!m_fieldTableReady)
+        BuildFieldTable();
+    if (m_fieldTable.empty())
+        return false;
+    const int s = c.Start();
+    const auto it = std::lower_bound(m_fieldTable.begin(), m_fieldTable.end(), s,
+                                     [](const std::pair<int, int> &f, int at) { return f.first < at; });
+    if (it != m_fieldTable.end() && it->first == s)
+        return true;
+    if (it == m_fieldTable.begin())
+        return false;
+    return std::prev(it)->second >= c.End();
+}
+
+std::u16string WTUnformatted::GetText() const {
+    return GetRange()->Text();
+}
+
+void WTUnformatted::Select() {
+    GetRange()->Select();
+}
+
+std::shared_ptr<Range> WTUnformatted::GetRange() const {
+    if (!m_found)
+        NoObject();
+    return m_search->Duplicate();
+}
+
+} // namespace penroost
