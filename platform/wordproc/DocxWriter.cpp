@@ -157,6 +157,8 @@ private:
             parts.push_back({RPrRank("w:i"), "<w:i/>"});
         if (font.AllCaps)
             parts.push_back({RPrRank("w:caps"), "<w:caps/>"});
+        if (font.SmallCaps)
+            parts.push_back({RPrRank("w:smallCaps"), "<w:smallCaps/>"});
         if (f.noProof)
             parts.push_back({RPrRank("w:noProof"), "<w:noProof/>"});
         if (font.Size > 0)
