@@ -151,13 +151,30 @@ public:
     void ReplaceRangeText(wordproc::Range &range, const std::u16string &text,
                           const std::vector<WT::Citation> &citations = {});
 
+    // Bibliography and list fields (BibliographyFields.cpp).
     // The bibliography field: the last one of the main text, cached in the state.
     bool HasReferenceList();
-    // The bibliography object; the field is made at the end of the main text when missing.
+    // The bibliography object. A missing field is made in place of an older bibliography,
+    // else of the last "[Insert Reference List here" placeholder, else before the first
+    // list field, else in place of the word processor's own bibliography (when the user
+    // agrees to convert), else after two paragraph marks at the end of the main text.
     std::shared_ptr<WTReferenceListImp> GetReferenceList();
+    // The result of the last bibliography placeholder of the main text, or none.
+    std::shared_ptr<wordproc::Range> FindReferenceListPlaceholder();
+    // The range lies in the bibliography field's code or result, or holds one of them.
+    bool IsInReferenceList(const wordproc::Range &range);
+    // A list field at the range with the code text, its result the title of the string id
+    // (bold, then a paragraph mark) or empty for id 0.
+    std::shared_ptr<wordproc::Field> InsertListField(wordproc::Range &range, const std::u16string &code,
+                                                     unsigned titleId);
+    // The first list field of a figure kind in any story; made at its placeholder when it
+    // has none. A figure-legends placeholder becomes the word processor's table of figures.
+    std::shared_ptr<wordproc::Field> GetListField(int kind);
 
     std::shared_ptr<WTDocumentVariableImp> GetVariable(const std::u16string &name);
-    // The layout kept in the document (defaults when it has none).
+    // The layout kept in the document, cached; when it has none or its font size is below
+    // 2, the library program's defaults and the formatting at the bibliography (or its
+    // placeholder, or the end of the main text) fill it (LayoutSpec.cpp).
     const WT::LayoutSpec &GetLayoutSpec();
     void SetLayoutSpec(const WT::LayoutSpec &layout);
     const WT::InstantFormatSpec &GetInstantFormatSpec();
@@ -185,6 +202,8 @@ public:
     const WordSources &LoadSources();
 
 private:
+    bool IsCachedReferenceListValid();
+    void FillLayoutDefaults(WT::LayoutSpec &layout);
     std::shared_ptr<wordproc::Field> FirstAcceptedFrom(std::shared_ptr<wordproc::Range> story,
                                                        std::shared_ptr<wordproc::Field> field,
                                                        FieldPredicate predicate);

@@ -74,6 +74,11 @@ public:
         : m_field(std::move(field)), m_doc(std::move(doc)) {}
     // Writes the bibliography text as the field's result and links its addresses.
     void Write(const std::u16string &text);
+    // Writes the formatted references laid out by the layout: the title (centred, then an
+    // empty paragraph), the references with the alignment the old result had, indents and
+    // tab stops, line spacing and the space between references; no items leave one empty
+    // paragraph (ReferenceListWriter.cpp).
+    void Write(const WT::FormatResult &result, const WT::LayoutSpec &layout);
     void Clear();
     void Delete();
     // Optional final text; then the field becomes plain text.

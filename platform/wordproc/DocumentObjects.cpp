@@ -437,6 +437,14 @@ FileDocument::FileDocument(FileApplication *app, std::u16string name, std::strin
 
 FileDocument::~FileDocument() = default;
 
+Font FileDocument::StyleFont(const std::u16string &styleName) const {
+    CheckOpen();
+    const StyleDef *s = model.styleSheet.ByName(styleName);
+    if (!s)
+        throw WordError(kErrNoMember, "the document has no style " + vl::os::WideToUtf8(styleName));
+    return model.styleSheet.FontOf(s->id);
+}
+
 void FileDocument::CheckOpen() const {
     if (closed)
         throw WordError(kErrDeleted, "the document has been closed");

@@ -287,6 +287,31 @@ std::string RelsName(const std::string &part) {
     return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
+// The page width less the side margins of a section's properties, twips.
+void ReadPageWidth(const XmlNode *sectPr, Model &model) {
+    const XmlNode *size = sectPr ? sectPr->Child("w:pgSz") : nullptr;
+    const XmlNode *margins = sectPr ? sectPr->Child("w:pgMar") : nullptr;
+    if (!size || !size->Attr("w:w"))
+        return;
+    auto value = [](const XmlNode *n, const char *name) {
+        const std::string *v = n ? n->Attr(name) : nullptr;
+        return v ? std::atoi(v->c_str()) : 0;
+    };
+    model.pageTextWidth = value(size, "w:w") - value(margins, "w:left") - value(margins, "w:right");
+}
+
+// The file name of the template the settings attach (through their relationships), else
+// the word processor's normal template.
+std::string FileNameOf(const std::string &target) {
+    std::string name = target;
+    for (const char *sep : {"/", "\\"}) {
+        const size_t at = name.rfind(sep);
+        if (at != std::string::npos)
+            name = name.substr(at + 1);
+    }
+    return name;
+}
+
 bool ReadPart(const DocxPackage &pkg, const std::string &name, XmlPart &part) {
     auto bytes = pkg.Part(name);
     if (!bytes)
@@ -329,6 +354,27 @@ void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type) {
     }
 }
 
+std::u16string AttachedTemplateName(const DocxSource &src, const std::string &settingsName) {
+    const XmlNode *at = src.settings.tree.Root()->Child("w:attachedTemplate");
+    const std::string *id = at ? at->Attr("r:id") : nullptr;
+    XmlPart rels;
+    if (id && ReadPart(src.package, RelsName(settingsName), rels))
+        for (const auto &c : rels.tree.Root()->children) {
+            const std::string *rid = c->Attr("Id");
+            const std::string *target = c->Attr("Target");
+            if (rid && target && *rid == *id) {
+                std::string t = *target;
+                // file:///C:\path\Name.dotx and percent escapes of blanks
+                for (size_t p; (p = t.find("%20")) != std::string::npos;)
+                    t.replace(p, 3, " ");
+                const std::string name = FileNameOf(t);
+                if (!name.empty())
+                    return vl::os::Utf8ToWide(name);
+            }
+        }
+    return u"Normal.dotm";
+}
+
 } // namespace
 
 DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
@@ -359,7 +405,11 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
     if (main.cells.empty())
         main.cells = model.MakeCells(u"\r", 0);
 
+    if (const XmlNode *body = src->document.tree.Root()->Child("w:body"))
+        ReadPageWidth(body->Child("w:sectPr"), model);
+
     XmlPart docRels;
+    std::string stylesXml, themeXml;
     if (ReadPart(src->package, src->documentRelsName, docRels)) {
         for (const auto &c : docRels.tree.Root()->children) {
             const std::string *type = c->Attr("Type");
@@ -376,8 +426,17 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
                 ReadNotes(model, *src, src->comments, wdCommentsStory);
             else if (type->ends_with("/settings"))
                 ReadPart(src->package, name, src->settings);
+            else if (type->ends_with("/styles"))
+                stylesXml = src->package.Part(name).value_or("");
+            else if (type->ends_with("/theme"))
+                themeXml = src->package.Part(name).value_or("");
         }
     }
+    // A damaged styles or theme part leaves the defaults: they only give fonts and formats.
+    model.styleSheet = StyleSheet();
+    model.styleSheet.Read(stylesXml, themeXml);
+    if (src->settings.Present())
+        model.attachedTemplate = AttachedTemplateName(*src, src->settings.name);
     if (src->settings.Present())
         if (const XmlNode *vars = src->settings.tree.Root()->Child("w:docVars"))
             for (const auto &v : vars->children) {

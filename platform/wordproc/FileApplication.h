@@ -21,6 +21,7 @@ public:
     bool IsObjectValid(const Document &document) const override;
     void AddEvents(std::shared_ptr<DocumentEvents> listener) override;
     void RemoveEvents(const DocumentEvents *listener) override;
+    Options &GetOptions() override { return m_options; }
 
     // Used by the documents and the collection.
     std::vector<std::shared_ptr<FileDocument>> documents;
@@ -35,6 +36,7 @@ public:
 private:
     template <class F> void Fire(F f);
     std::u16string m_version = u"12.0";
+    Options m_options;
     FileDocument *m_active = nullptr;
     std::vector<std::shared_ptr<DocumentEvents>> m_listeners;
 };

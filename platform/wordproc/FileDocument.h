@@ -34,6 +34,10 @@ public:
     std::shared_ptr<Bookmarks> GetBookmarks() override;
     std::shared_ptr<Range> AddTextFrame(const Range &anchor, const std::u16string &text) override;
     std::shared_ptr<Field> AddHyperlink(const Range &anchor, const std::u16string &address) override;
+    Font StyleFont(const std::u16string &styleName) const override;
+    std::u16string AttachedTemplate() const override { return model.attachedTemplate; }
+    void SetAttachedTemplate(const std::u16string &name) override { model.attachedTemplate = name; }
+    double PageTextWidth() const override { return model.pageTextWidth / 20.0; }
     std::vector<Source> Sources() const override { return model.sources; }
     void AddSource(const std::u16string &tag, const std::string &xml) override;
     void Save() override;

@@ -48,8 +48,39 @@ public:
                 return M().paras[cells[i].info].noteId;
         return {};
     }
+    // New paragraphs take the formatting of the paragraph they are inserted into.
     std::vector<Cell> CellsFor(const std::u16string &text, int at) {
-        return M().MakeCells(text, FormatAt(at), NoteAt(at));
+        auto cells = M().MakeCells(text, FormatAt(at), NoteAt(at));
+        const int mark = MarkFrom(at);
+        if (mark >= 0)
+            for (Cell &c : cells)
+                if (c.ch == kParagraphMark)
+                    M().paras[c.info].pPr = SplitParagraphProperties(M().paras[S().cells[mark].info].pPr);
+        return cells;
+    }
+    // The paragraph mark ending the paragraph that holds `pos`, -1 past the story.
+    int MarkFrom(int pos) const {
+        const auto &cells = S().cells;
+        for (int i = std::max(0, pos); i < static_cast<int>(cells.size()); ++i)
+            if (cells[i].ch == kParagraphMark)
+                return i;
+        return -1;
+    }
+    // The marks of the paragraphs the range touches.
+    std::vector<int> Marks() const {
+        std::vector<int> out;
+        const auto &cells = S().cells;
+        const int n = static_cast<int>(cells.size());
+        int i = MarkFrom(Start());
+        while (i >= 0) {
+            out.push_back(i);
+            if (i + 1 >= End())
+                break;
+            i = MarkFrom(i + 1);
+            if (i >= n)
+                break;
+        }
+        return out;
     }
 
     // Text goes in before a story's final paragraph mark, never after it.
@@ -217,19 +248,46 @@ public:
     }
     void ResetParagraphFormat() override {
         Model &m = M();
-        const auto &cells = S().cells;
-        for (int i = Start(); i < static_cast<int>(cells.size()); ++i) {
-            if (cells[i].ch != kParagraphMark)
-                continue;
-            std::string &pPr = m.paras[cells[i].info].pPr;
-            const size_t style = pPr.find("<w:pStyle ");
-            const size_t close = style == std::string::npos ? style : pPr.find("/>", style);
-            pPr = close == std::string::npos ? std::string()
-                                             : "<w:pPr>" + pPr.substr(style, close + 2 - style) + "</w:pPr>";
-            if (i >= End())
-                break;
+        for (int mark : Marks()) {
+            std::string &pPr = m.paras[S().cells[mark].info].pPr;
+            pPr = ResetParagraphProperties(pPr);
         }
         m.Touch(S(), Start(), End());
+    }
+    ParagraphFormat GetParagraphFormat() const override {
+        const auto marks = Marks();
+        if (marks.empty())
+            return M().styleSheet.ParagraphFormatOf({});
+        const std::string &pPr = M().paras[S().cells[marks.front()].info].pPr;
+        ParagraphFormat f = M().styleSheet.ParagraphFormatOf(ParagraphStyleId(pPr));
+        ReadParagraphProperties(pPr, f);
+        return f;
+    }
+    void ChangeParagraphFormat(const ParagraphFormatChange &change) override {
+        Model &m = M();
+        const auto marks = Marks();
+        for (int mark : marks) {
+            std::string &pPr = m.paras[S().cells[mark].info].pPr;
+            pPr = ApplyParagraphChange(pPr, change, m.styleSheet.ParagraphFormatOf(ParagraphStyleId(pPr)));
+        }
+        if (!marks.empty())
+            m.Touch(S(), marks.front(), marks.back());
+    }
+    int ParagraphsCount() const override { return static_cast<int>(Marks().size()); }
+    std::shared_ptr<Range> ParagraphsItem(int index) const override {
+        const auto marks = Marks();
+        if (index < 1 || index > static_cast<int>(marks.size()))
+            throw WordError(kErrNoMember, "the range has no paragraph " + std::to_string(index));
+        const int mark = marks[index - 1];
+        int start = mark;
+        while (start > 0 && S().cells[start - 1].ch != kParagraphMark)
+            --start;
+        return MakeRange(m_doc, S(), start, mark + 1);
+    }
+    std::u16string Style() const override {
+        const int mark = MarkFrom(Start());
+        const std::string pPr = mark >= 0 ? M().paras[S().cells[mark].info].pPr : std::string();
+        return M().styleSheet.NameOf(ParagraphStyleId(pPr));
     }
     std::shared_ptr<Range> NextStoryRange() const override {
         Model &m = M();

@@ -4,6 +4,7 @@
 // can keep what nothing changed byte for byte.
 #pragma once
 
+#include "ParagraphProps.h"
 #include "WordModel.h"
 
 #include <functional>
@@ -148,6 +149,9 @@ public:
     bool variablesDirty = false;
     std::vector<Source> sources;
     bool sourcesDirty = false;
+    StyleSheet styleSheet = BuiltinStyleSheet(); // read, never written
+    std::u16string attachedTemplate = u"Normal.dotm";
+    int pageTextWidth = 9026; // twips: A4 less two margins of an inch, as new files are written
     bool changed = false;           // anything since the last save
     std::function<void()> onChange; // told after every change
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,6 +102,56 @@ struct Font {
     bool operator==(const Font &) const = default;
 };
 
+// Paragraph and tab-stop alignment, line-spacing rules (the word processor's numbers).
+enum ParagraphAlignment : int {
+    wdAlignParagraphLeft = 0,
+    wdAlignParagraphCenter = 1,
+    wdAlignParagraphRight = 2,
+    wdAlignParagraphJustify = 3,
+};
+enum TabAlignment : int { wdAlignTabLeft = 0, wdAlignTabCenter = 1, wdAlignTabRight = 2, wdAlignTabDecimal = 3 };
+enum LineSpacingRule : int {
+    wdLineSpaceSingle = 0,
+    wdLineSpace1pt5 = 1,
+    wdLineSpaceDouble = 2,
+    wdLineSpaceAtLeast = 3,
+    wdLineSpaceExactly = 4,
+    wdLineSpaceMultiple = 5,
+};
+// Application.LinesToPoints and PointsToLines count a line as 12 points.
+constexpr double kPointsPerLine = 12;
+
+struct TabStop {
+    double Position = 0; // points from the margin
+    int Alignment = wdAlignTabLeft;
+    bool operator==(const TabStop &) const = default;
+};
+
+// Paragraph formatting in points. Read, it is the paragraph style's (with the styles it is
+// based on) overlaid with the paragraph's own; LineSpacing is in points for every rule
+// (single is 12, double 24). Tab stops are sorted by position.
+struct ParagraphFormat {
+    int Alignment = wdAlignParagraphLeft;
+    double LeftIndent = 0, RightIndent = 0, FirstLineIndent = 0; // a negative first line hangs
+    double SpaceBefore = 0, SpaceAfter = 0;
+    int LineSpacingRule = wdLineSpaceSingle;
+    double LineSpacing = kPointsPerLine;
+    std::vector<TabStop> TabStops;
+    bool operator==(const ParagraphFormat &) const = default;
+};
+
+// A change of paragraph formatting: each value given becomes the paragraphs' own. Setting
+// LineSpacing keeps an exact or at-least rule and otherwise makes the spacing proportional
+// (24 points is double). Tab stops are cleared first when asked, then added (a stop at a
+// position already set replaces it).
+struct ParagraphFormatChange {
+    std::optional<int> Alignment;
+    std::optional<double> LeftIndent, FirstLineIndent, SpaceAfter, LineSpacing;
+    std::optional<int> LineSpacingRule;
+    bool ClearTabStops = false;
+    std::vector<TabStop> AddTabStops;
+};
+
 // A run of text with one character format.
 struct FormattedRun {
     std::u16string Text;
@@ -151,8 +202,19 @@ public:
     // Proofing of the range's text is off (true) or on (false).
     virtual bool NoProofing() const = 0;
     virtual void SetNoProofing(bool off) = 0;
-    // ParagraphFormat.Reset: the paragraphs of the range keep only their style.
+    // ParagraphFormat.Reset: the paragraphs of the range keep only their style (and their
+    // section properties and paragraph-mark font, which are not paragraph formatting).
     virtual void ResetParagraphFormat() = 0;
+    // Range.ParagraphFormat: read, that of the first paragraph the range touches; changed,
+    // every paragraph it touches (a collapsed range: the paragraph holding it).
+    virtual ParagraphFormat GetParagraphFormat() const = 0;
+    virtual void ChangeParagraphFormat(const ParagraphFormatChange &change) = 0;
+    // Range.Paragraphs: how many paragraphs the range touches, and the range of the k-th
+    // (1-based) with its paragraph mark; throws kErrNoMember outside 1..count.
+    virtual int ParagraphsCount() const = 0;
+    virtual std::shared_ptr<Range> ParagraphsItem(int index) const = 0;
+    // Range.Style: the name of the paragraph style at the range's start.
+    virtual std::u16string Style() const = 0;
     // The next story of the same type (text frames chain this way), or none.
     virtual std::shared_ptr<Range> NextStoryRange() const = 0;
     virtual std::shared_ptr<Document> GetDocument() const = 0;
@@ -315,6 +377,16 @@ public:
     virtual std::shared_ptr<Range> AddTextFrame(const Range &anchor, const std::u16string &text) = 0;
     // Hyperlinks.Add: the range's text becomes the result of a HYPERLINK field to the address.
     virtual std::shared_ptr<Field> AddHyperlink(const Range &anchor, const std::u16string &address) = 0;
+    // Styles.Item(name).Font: the font of a style by name, with what it inherits from the
+    // styles it is based on and the document's defaults; throws kErrNoMember when the
+    // document has no such style.
+    virtual Font StyleFont(const std::u16string &styleName) const = 0;
+    // AttachedTemplate.Name: the file name of the document's template ("Normal.dotm" when it
+    // names none). Setting it is kept for the session and not written to the file.
+    virtual std::u16string AttachedTemplate() const = 0;
+    virtual void SetAttachedTemplate(const std::u16string &name) = 0;
+    // PageSetup of the last section: the page width less the left and right margins, points.
+    virtual double PageTextWidth() const = 0;
     virtual std::vector<Source> Sources() const = 0;
     virtual void AddSource(const std::u16string &tag, const std::string &xml) = 0;
     virtual void Save() = 0;
@@ -334,9 +406,17 @@ public:
     virtual std::shared_ptr<Document> Open(const std::string &path) = 0;
 };
 
+// Application.Options as the add-in reads them.
+struct Options {
+    bool AutoFormatAsYouTypeReplaceHyperlinks = true; // typed addresses become hyperlinks
+};
+
 class Application {
 public:
     virtual ~Application() = default;
+    double LinesToPoints(double lines) const { return lines * kPointsPerLine; }
+    double PointsToLines(double points) const { return points / kPointsPerLine; }
+    virtual Options &GetOptions() = 0;
     virtual std::u16string Version() const = 0;
     virtual void SetVersion(const std::u16string &version) = 0;
     virtual std::shared_ptr<Documents> GetDocuments() = 0;
