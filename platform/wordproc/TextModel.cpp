@@ -423,12 +423,18 @@ struct KeywordType {
 
 // The keywords this host knows; the first of a type is the one Fields.Add writes.
 constexpr KeywordType kKeywords[] = {
-    {u"REF", wdFieldRef},           {u"SEQ", wdFieldSequence},
-    {u"TOC", wdFieldTOC},           {u"PAGE", wdFieldPage},
-    {u"QUOTE", wdFieldQuote},       {u"MACROBUTTON", wdFieldMacroButton},
-    {u"LINK", wdFieldLink},         {u"DOCVARIABLE", wdFieldDocVariable},
-    {u"ADDIN", wdFieldAddin},       {u"HYPERLINK", wdFieldHyperlink},
-    {u"CITATION", wdFieldCitation}, {u"BIBLIOGRAPHY", wdFieldBibliography},
+    {u"REF", wdFieldRef},
+    {u"SEQ", wdFieldSequence},
+    {u"TOC", wdFieldTOC},
+    {u"PAGE", wdFieldPage},
+    {u"QUOTE", wdFieldQuote},
+    {u"LINK", wdFieldLink},
+    {u"DOCVARIABLE", wdFieldDocVariable},
+    {u"ADDIN", wdFieldAddin},
+    {u"HYPERLINK", wdFieldHyperlink},
+    {u"CITATION", wdFieldCitation},
+    {u"BIBLIOGRAPHY", wdFieldBibliography},
+    {u"MACROBUTTON", wdFieldMacroButton},
 };
 
 char16_t Upper(char16_t c) {
