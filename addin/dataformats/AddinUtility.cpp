@@ -35,7 +35,9 @@ constexpr StringEntry kStrings[] = {
     {22003,
      u"{\\rtf1\\ansi\\deflang1033 {Example: Enter {\\b Tarvinek dinosaur extinction} to search for these "
      u"terms in all fields}}"},
+    {22011, u"List of Figures"},
     {22012, u"No preview available."},
+    {22014, u"List of Tables"},
     {22041, u"There are no references selected in the frontmost Quiverly library."},
     {22045,
      u"This command will create a new copy of your Word document and remove all special Quiverly markers "

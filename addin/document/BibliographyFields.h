@@ -35,7 +35,7 @@ bool IsSiblingAddinField(const WTDocumentImp &doc, wordproc::Field &field);
 
 // The word processor's table of figures at a range (replacing it), captions "Figure",
 // without page numbers.
-std::shared_ptr<wordproc::Field> AddTableOfFigures(wordproc::Document &doc, wordproc::Range &at);
+std::shared_ptr<wordproc::Field> AddTableOfFigures(wordproc::Range &at);
 
 // String ids of the list fields' titles.
 constexpr unsigned kListOfFiguresTitle = 22011; // "List of Figures"

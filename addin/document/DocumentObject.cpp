@@ -239,61 +239,10 @@ void WTDocumentImp::InsertCitations(Range &range, const std::u16string &text,
         ReplaceRangeText(range, text, citations);
 }
 
-// ---- bibliography ----
-
-bool WTDocumentImp::HasReferenceList() {
-    auto &cached = m_state->referenceListField;
-    if (cached) {
-        try {
-            if (IsReferenceListField(*cached))
-                return true;
-        } catch (const WordError &) {
-            // the cached field has been deleted
-        }
-        cached.reset();
-    }
-    auto main = m_doc->GetStoryRanges()->Item(wdMainTextStory);
-    auto fields = main->GetFields();
-    for (int i = fields->Count(); i >= 1; --i) {
-        auto f = fields->Item(i);
-        if (IsReferenceListField(*f)) {
-            cached = f;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::shared_ptr<WTReferenceListImp> WTDocumentImp::GetReferenceList() {
-    if (!HasReferenceList()) {
-        const FieldPrefixes k = Prefixes();
-        // A paragraph of its own at the end of the main text.
-        auto end = m_doc->Content();
-        if (end->Text() != std::u16string(1, kParagraphMark))
-            end->InsertParagraphAfter();
-        end = m_doc->Content();
-        end->SetRange(end->End() - 1, end->End() - 1);
-        auto field = m_doc->GetFields()->Add(*end, wdFieldAddin);
-        field->Code()->SetText(ReferenceListCodePrefix(k.addinKeyword));
-        m_state->referenceListField = field;
-    }
-    return std::make_shared<WTReferenceListImp>(m_state->referenceListField, m_doc);
-}
-
 // ---- settings ----
 
 std::shared_ptr<WTDocumentVariableImp> WTDocumentImp::GetVariable(const std::u16string &name) {
     return std::make_shared<WTDocumentVariableImp>(m_doc, name);
-}
-
-const WT::LayoutSpec &WTDocumentImp::GetLayoutSpec() {
-    if (!m_layout) {
-        m_layout.emplace();
-        const std::u16string v = GetVariable(LayoutVariableName())->GetValue();
-        if (!v.empty() && !ParseLayoutXml(Narrowed(v), *m_layout))
-            *m_layout = WT::LayoutSpec{};
-    }
-    return *m_layout;
 }
 
 void WTDocumentImp::SetLayoutSpec(const WT::LayoutSpec &layout) {

@@ -70,8 +70,11 @@ private:
 // The bibliography field of a document.
 class WTReferenceListImp {
 public:
-    WTReferenceListImp(std::shared_ptr<wordproc::Field> field, std::shared_ptr<wordproc::Document> doc)
-        : m_field(std::move(field)), m_doc(std::move(doc)) {}
+    // The application gives the options and version the layout writer reads; without one
+    // addresses are linked and the result's proofing is left as it is.
+    WTReferenceListImp(std::shared_ptr<wordproc::Field> field, std::shared_ptr<wordproc::Document> doc,
+                       std::shared_ptr<wordproc::Application> app = nullptr)
+        : m_field(std::move(field)), m_doc(std::move(doc)), m_app(std::move(app)) {}
     // Writes the bibliography text as the field's result and links its addresses.
     void Write(const std::u16string &text);
     // Writes the formatted references laid out by the layout: the title (centred, then an
@@ -90,6 +93,7 @@ private:
     wordproc::Field &F() const;
     std::shared_ptr<wordproc::Field> m_field;
     std::shared_ptr<wordproc::Document> m_doc;
+    std::shared_ptr<wordproc::Application> m_app;
 };
 
 } // namespace penroost

@@ -440,6 +440,9 @@ FileDocument::~FileDocument() = default;
 Font FileDocument::StyleFont(const std::u16string &styleName) const {
     CheckOpen();
     const StyleDef *s = model.styleSheet.ByName(styleName);
+    // Every document has a normal style; one without a style sheet shows the defaults.
+    if (!s && styleName == u"Normal")
+        return model.styleSheet.FontOf({});
     if (!s)
         throw WordError(kErrNoMember, "the document has no style " + vl::os::WideToUtf8(styleName));
     return model.styleSheet.FontOf(s->id);

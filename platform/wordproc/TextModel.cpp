@@ -434,6 +434,7 @@ constexpr KeywordType kKeywords[] = {
     {u"HYPERLINK", wdFieldHyperlink},
     {u"CITATION", wdFieldCitation},
     {u"BIBLIOGRAPHY", wdFieldBibliography},
+    {u"MACROBUTTON", wdFieldMacroButton},
 };
 
 char16_t Upper(char16_t c) {

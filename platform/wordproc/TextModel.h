@@ -151,7 +151,7 @@ public:
     bool sourcesDirty = false;
     StyleSheet styleSheet = BuiltinStyleSheet(); // read, never written
     std::u16string attachedTemplate = u"Normal.dotm";
-    int pageTextWidth = 9026; // twips: A4 less two margins of an inch, as new files are written
+    int pageTextWidth = 9026;       // twips: A4 less two margins of an inch, as new files are written
     bool changed = false;           // anything since the last save
     std::function<void()> onChange; // told after every change
 

@@ -49,6 +49,7 @@ enum FieldType : int {
     wdFieldTOC = 13,
     wdFieldPage = 33,
     wdFieldQuote = 35,
+    wdFieldMacroButton = 51,
     wdFieldLink = 56,
     wdFieldDocVariable = 64,
     wdFieldAddin = 81,
@@ -109,7 +110,12 @@ enum ParagraphAlignment : int {
     wdAlignParagraphRight = 2,
     wdAlignParagraphJustify = 3,
 };
-enum TabAlignment : int { wdAlignTabLeft = 0, wdAlignTabCenter = 1, wdAlignTabRight = 2, wdAlignTabDecimal = 3 };
+enum TabAlignment : int {
+    wdAlignTabLeft = 0,
+    wdAlignTabCenter = 1,
+    wdAlignTabRight = 2,
+    wdAlignTabDecimal = 3
+};
 enum LineSpacingRule : int {
     wdLineSpaceSingle = 0,
     wdLineSpace1pt5 = 1,
