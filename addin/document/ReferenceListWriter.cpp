@@ -1,11 +1,10 @@
 #include "ReferenceListWriter.h"
 
 #include "AddinPrefs.h"
+#include "CitationWriter.h"
 #include "FieldObjects.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 
 namespace penroost {
 
@@ -27,27 +26,6 @@ void AppendStyledString(CStyledString &to, const CStyledString &from) {
     if (at < text.size())
         to.AppendStyled(std::u16string_view(text).substr(at), static_cast<int32_t>(text.size() - at),
                         CWideStyleRun{});
-}
-
-bool HasStyle(const CWideStyleRun &run) {
-    return run.flags != 0 || run.size != 0 || run.face[0] != 0;
-}
-
-Font RunFont(const Font &base, const CWideStyleRun &run) {
-    Font f = base;
-    if (run.face[0] != 0)
-        f.Name = run.Face();
-    if (run.size != 0)
-        f.Size = run.size;
-    f.Bold = f.Bold || (run.flags & kStyleBold);
-    f.Italic = f.Italic || (run.flags & kStyleItalic);
-    f.Underline = f.Underline || (run.flags & kStyleUnderline);
-    f.SmallCaps = f.SmallCaps || (run.flags & kStyleSmallCaps);
-    if (run.flags & kStyleSuperscript)
-        f.Superscript = true;
-    else if (run.flags & kStyleSubscript)
-        f.Subscript = true;
-    return f;
 }
 
 } // namespace
@@ -83,28 +61,6 @@ int SpaceBetweenReferences(int32_t spaceAfter) {
     if (spaceAfter == 0)
         return 0;
     return static_cast<int>((spaceAfter + 1) * kPointsPerLine) / 2;
-}
-
-void WriteStyledText(Range &r, const CStyledString &s, const Font &base) {
-    r.SetText(s.Text());
-    if (s.Text().empty())
-        return;
-    r.SetFont(base);
-    int p = r.Start();
-    // One font per distinct run style within the write.
-    std::map<std::tuple<uint16_t, uint16_t, std::u16string>, Font> fonts;
-    for (const CWideStyleRun &run : s.Runs().Runs()) {
-        if (HasStyle(run)) {
-            auto key = std::make_tuple(run.flags, run.size, run.Face());
-            auto it = fonts.find(key);
-            if (it == fonts.end())
-                it = fonts.emplace(key, RunFont(base, run)).first;
-            r.SetRange(p, p + run.length);
-            r.SetFont(it->second);
-        }
-        p += run.length;
-    }
-    r.SetRange(p, p);
 }
 
 void WTReferenceListImp::Write(const WT::FormatResult &result, const WT::LayoutSpec &layout) {

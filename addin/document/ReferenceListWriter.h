@@ -39,8 +39,4 @@ double ReferenceLineSpacing(int32_t lineSpacing);
 // 2 one and a half, 3 two lines): whole points of (SpaceAfter + 1) lines, halved.
 int SpaceBetweenReferences(int32_t spaceAfter);
 
-// Writes styled text over a range: the text, the base font over all of it, and each run
-// with flags, a size or a face in its own font; the range ends collapsed after the text.
-void WriteStyledText(wordproc::Range &range, const CStyledString &text, const wordproc::Font &base);
-
 } // namespace penroost
