@@ -5,8 +5,11 @@
 //                                         and sources of a document
 //   penroost-run doc setvar F.docx N V    sets document variable N (exact case) to V in place
 //   penroost-run search WORDS...          author, year and title of the references found
+//   penroost-run format IN -o OUT         temporary citations to citation fields, every citation
+//                                         formatted by the main program, one bibliography
 #include "ArchiveDump.h"
 #include "DocCommands.h"
+#include "FormatCommand.h"
 #include "SearchCommand.h"
 
 #include <fstream>
@@ -23,6 +26,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run doc list FILE.docx\n"
            "       penroost-run doc setvar FILE.docx NAME VALUE\n"
            "       penroost-run search WORDS...\n"
+           "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -35,6 +39,12 @@ int main(int argc, char **argv) {
         return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
     if (args.size() >= 2 && args[0] == "search")
         return penroost::RunSearchCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "format") {
+        penroost::FormatCommandArgs format;
+        if (!penroost::ParseFormatArgs({args.begin() + 1, args.end()}, format, std::cerr))
+            return Usage(std::cerr, 2);
+        return penroost::RunFormatCommand(format, std::cout, std::cerr);
+    }
     if (args.size() == 2 && args[0] == "archive" && args[1] == "kinds") {
         std::cout << penroost::ArchiveKinds();
         return 0;

@@ -1,1 +1,5 @@
-set(BENCH_DEPS vl_addin_formats vl_addin_document)
+set(BENCH_DEPS vl_addin_formats vl_addin_document vl_addin_link vl_com vl_wordproc)
+# The formatting case runs penroost-run against the real program, and pandoc beside it.
+add_compile_definitions(VL_VELLICOR_EXE="${VL_PROGRAM_DIR}/vellicor" PENROOST_RUN_EXE="$<TARGET_FILE:penroost-run>"
+                        VL_CITED_DOCX="${CMAKE_SOURCE_DIR}/addin/run/tests/cited_docx.py")
+set(BENCH_PROGRAMS vellicor penroost-run)

@@ -1,0 +1,314 @@
+#include "FormatPass.h"
+
+#include "DocumentObject.h"
+#include "DocumentXml.h"
+#include "FieldObjects.h"
+#include "TempCitationParser.h"
+
+#include <cstdint>
+#include <string>
+
+namespace penroost {
+
+namespace {
+
+// Texts of the update.
+constexpr char16_t kUpdatingCitations[] = u"Updating in-text citations...";
+constexpr char16_t kUpdatingBibliography[] = u"Updating bibliography...";
+// A temporary citation of more citations than this is left for the user.
+constexpr int kMaxCitationsInGroup = 50;
+
+std::u16string Number(size_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+// The sink of one request: progress goes to the pass's progress, the result is kept.
+class PassSink : public WT::IFormatSink {
+public:
+    explicit PassSink(const PassProgress &progress) : m_progress(progress) {}
+    bool OnUpdate(const std::u16string &message, int minimum, int maximum, int value) override {
+        if (!m_progress)
+            return true;
+        const int span = maximum - minimum;
+        const int percent = span > 0 ? 20 + static_cast<int>(70LL * (value - minimum) / span) : 20;
+        cancelled = !m_progress(percent, message);
+        return !cancelled;
+    }
+    void OnAbort() override { aborted = true; }
+    void OnComplete(WT::IFormatResult *r) override { result = WT::TCounted<WT::IFormatResult>::Share(r); }
+    bool Done() const { return aborted || static_cast<bool>(result); }
+
+    bool aborted = false, cancelled = false;
+    WT::TCounted<WT::IFormatResult> result;
+
+private:
+    const PassProgress &m_progress;
+
+protected:
+    ~PassSink() = default;
+};
+
+// Citations as a field gives them back once written (the embedded records' XML is read and
+// written again on the way), so that what is already there compares equal.
+std::vector<WT::Citation> AsStored(const std::vector<WT::Citation> &citations) {
+    std::vector<WT::Citation> stored;
+    if (ParseCitationXml(WriteCitationXml(citations), stored) == 0)
+        return citations;
+    return stored;
+}
+
+bool Progress(const FormatPassOptions &options, int position, const std::u16string &text) {
+    return !options.progress || options.progress(position, text);
+}
+
+void Tell(const FormatPassOptions &options, FormatPassSummary &summary, std::u16string message) {
+    summary.message = std::move(message);
+    if (options.report)
+        options.report(summary.message);
+}
+
+} // namespace
+
+WT::FormatSpec BuildFormatSpec(IFormatPassDocument &document,
+                               const std::vector<WT::FormattedCitation> &entries, WT::IFormatSink *sink) {
+    const WT::LayoutSpec layout = document.Layout();
+    WT::FormatSpec spec;
+    spec.DocName = document.Name();
+    spec.DocID = document.Identity();
+    spec.Style = layout.Style;
+    spec.StartingRefnum = layout.StartingRefnum;
+    spec.Citations = entries;
+    spec.Sink = sink;
+    return spec;
+}
+
+std::optional<std::u16string> CheckFormatResult(const WT::FormatResult &result, size_t entries) {
+    if (result.Citations.size() == entries && result.ReferenceData.size() == entries)
+        return std::nullopt;
+    return u"The library program answered with " + Number(result.Citations.size()) +
+           u" formatted citations and " + Number(result.ReferenceData.size()) + u" records for the " +
+           Number(entries) +
+           u" citations of the document, so the document was left unchanged. Format it again.";
+}
+
+FormatPassSummary ApplyFormatResult(IFormatPassDocument &document,
+                                    const std::vector<WT::FormattedCitation> &entries,
+                                    const WT::FormatResult &result, const FormatPassOptions &options) {
+    FormatPassSummary summary;
+    summary.citations = entries.size();
+    if (std::optional<std::u16string> refusal = CheckFormatResult(result, entries.size())) {
+        summary.outcome = PassOutcome::kRefused;
+        Tell(options, summary, std::move(*refusal));
+        return summary;
+    }
+    if (!Progress(options, 90, kUpdatingCitations)) {
+        summary.outcome = PassOutcome::kCancelled;
+        return summary;
+    }
+    const size_t n = entries.size();
+    for (size_t first = 0; first < n;) {
+        const WT::FormattedCitation &lead = entries[first];
+        // The web edition writes a citation with a note alone, the note as its text.
+        if (options.webEdition && !lead.Note.empty()) {
+            const CStyledString note(lead.Note);
+            if (note.Text() != document.FieldText(first)) {
+                document.SetFormatted(first, true, note, false, {});
+                ++summary.fieldsWritten;
+            }
+            ++first;
+            continue;
+        }
+        size_t end = first + 1;
+        while (end < n && entries[end].Contiguous != 0 && !(options.webEdition && !entries[end].Note.empty()))
+            ++end;
+        CStyledString text = result.Citations[first];
+        if (text.IsEmpty() && !lead.Note.empty())
+            text = CStyledString(lead.Note);
+        std::vector<WT::Citation> citations;
+        citations.reserve(end - first);
+        std::vector<size_t> later; // the first entry of each further field of the group
+        for (size_t k = first; k < end; ++k) {
+            WT::Citation c = entries[k];
+            c.MDL = result.ReferenceData[k];
+            citations.push_back(std::move(c));
+            if (k > first && !document.SameField(k - 1, k))
+                later.push_back(k);
+        }
+        for (size_t k : later)
+            document.DeleteField(k);
+        summary.fieldsDeleted += later.size();
+        const bool merged = !later.empty();
+        const bool textChanged = text.Text() != document.FieldText(first);
+        const bool dataChanged = merged || AsStored(citations) != document.FieldCitations(first);
+        if (textChanged || dataChanged) {
+            document.SetFormatted(first, textChanged, text, dataChanged, citations);
+            ++summary.fieldsWritten;
+        }
+        first = end;
+    }
+    if (!Progress(options, 100, kUpdatingBibliography)) {
+        summary.outcome = PassOutcome::kCancelled;
+        return summary;
+    }
+    document.WriteBibliography(result, document.Layout());
+    summary.outcome = PassOutcome::kFormatted;
+    return summary;
+}
+
+void ConvertTempCitations(IFormatPassDocument &document, WT::IServer &server, WT::IMDLSink *sink,
+                          FormatPassSummary &summary) {
+    TempCitationParserUse use;
+    const TempCitationParser parser;
+    // Replacing one changes no position of those before it: walk from the last.
+    for (size_t i = document.FindTempCitations(); i-- > 0;) {
+        const std::u16string text = document.TempCitationText(i);
+        const std::u16string inner = parser.StripDelimiters(text);
+        const int count = CountTempCitations(parser, inner);
+        std::vector<WT::Citation> citations;
+        bool matched = count > 0 && count <= kMaxCitationsInGroup;
+        for (int k = 0; matched && k < count; ++k) {
+            std::u16string one;
+            WT::Citation c;
+            matched = parser.ExtractCitation(one, inner, k) && server.ResolveUnformatted(one, c, sink, 0);
+            citations.push_back(std::move(c));
+        }
+        if (!matched) {
+            ++summary.unmatched;
+            continue;
+        }
+        document.ReplaceTempCitation(i, text, citations);
+        ++summary.converted;
+    }
+}
+
+FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &server, WT::IMDLSink *sink,
+                                    const FormatPassOptions &options) {
+    FormatPassSummary converted;
+    if (options.convertTempCitations)
+        ConvertTempCitations(document, server, sink, converted);
+    auto keep = [&](FormatPassSummary s) {
+        s.converted = converted.converted;
+        s.unmatched = converted.unmatched;
+        return s;
+    };
+
+    std::vector<WT::FormattedCitation> entries;
+    FormatPassSummary summary;
+    if (!document.ScanCitations(entries)) {
+        summary.outcome = PassOutcome::kCancelled;
+        return keep(summary);
+    }
+    summary.citations = entries.size();
+    if (entries.empty()) {
+        if (document.HasBibliography())
+            document.ClearBibliography();
+        summary.outcome = PassOutcome::kNoCitations;
+        return keep(summary);
+    }
+
+    // The flag stays raised until the answer is written or the request ended.
+    struct FlagRaised {
+        IFormatPassDocument &doc;
+        explicit FlagRaised(IFormatPassDocument &d) : doc(d) { doc.SetFormattingFlag(true); }
+        ~FlagRaised() { doc.SetFormattingFlag(false); }
+    } flag(document);
+    auto *requestSink = new Kestrelwood::CBaseObject<PassSink>(options.progress);
+    requestSink->Retain();
+    auto held = WT::TCounted<PassSink>::Adopt(requestSink);
+    WT::FormatSpec spec = BuildFormatSpec(document, entries, requestSink);
+    server.FormatBibliography(spec);
+    const bool answered =
+        requestSink->Done() || (options.wait && options.wait([&] { return requestSink->Done(); }));
+    if (requestSink->cancelled) {
+        summary.outcome = PassOutcome::kCancelled;
+        return keep(summary);
+    }
+    if (!answered || !requestSink->result) {
+        summary.outcome = PassOutcome::kAborted;
+        Tell(options, summary, u"The library program ended the formatting request without a result.");
+        return keep(summary);
+    }
+    return keep(ApplyFormatResult(document, entries, requestSink->result->Result, options));
+}
+
+// ---- the document object's binding ----
+
+namespace {
+
+class DocumentPassBinding : public IFormatPassDocument {
+public:
+    explicit DocumentPassBinding(std::shared_ptr<WTDocumentImp> doc) : m_doc(std::move(doc)) {}
+
+    std::u16string Name() override { return m_doc->GetName(); }
+    int32_t Identity() override {
+        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(&m_doc->PeekWordDocument()));
+    }
+    WT::LayoutSpec Layout() override { return m_doc->GetLayoutSpec(); }
+    void SetFormattingFlag(bool on) override { m_doc->GetState().formatting = on ? 1 : 0; }
+
+    size_t FindTempCitations() override {
+        m_temps = m_doc->FindTempCitations();
+        return m_temps.size();
+    }
+    std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }
+    void ReplaceTempCitation(size_t index, const std::u16string &text,
+                             const std::vector<WT::Citation> &citations) override {
+        m_doc->InsertCitationField(*m_temps.at(index)->GetRange(), CStyledString(text), citations);
+    }
+
+    bool ScanCitations(std::vector<WT::FormattedCitation> &entries) override {
+        DocumentState &state = m_doc->GetState();
+        const bool whole = state.ScanCitations();
+        entries.clear();
+        for (const ScannedCitation &c : state.scanned)
+            entries.push_back(c.data);
+        return whole;
+    }
+    bool SameField(size_t entry, size_t other) override { return Field(entry).get() == Field(other).get(); }
+    std::u16string FieldText(size_t entry) override { return Field(entry)->Result()->Text(); }
+    std::vector<WT::Citation> FieldCitations(size_t entry) override {
+        std::vector<WT::Citation> cites;
+        if (!Citation(entry).GetCitations(cites))
+            cites.clear();
+        return cites;
+    }
+    // The entries of the deleted field then point at the field of the group they joined.
+    void DeleteField(size_t entry) override {
+        std::vector<ScannedCitation> &scanned = m_doc->GetState().scanned;
+        const std::shared_ptr<wordproc::Field> gone = scanned.at(entry).field;
+        gone->Delete();
+        for (ScannedCitation &c : scanned)
+            if (c.field == gone)
+                c.field = scanned[entry - 1].field;
+    }
+    void SetFormatted(size_t entry, bool textChanged, const CStyledString &text, bool dataChanged,
+                      const std::vector<WT::Citation> &citations) override {
+        Citation(entry).SetFormatted(textChanged, text, dataChanged, citations);
+    }
+
+    bool HasBibliography() override { return m_doc->HasReferenceList(); }
+    void ClearBibliography() override { m_doc->GetReferenceList()->Clear(); }
+    void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &layout) override {
+        m_doc->GetReferenceList()->Write(result, layout);
+    }
+
+private:
+    const std::shared_ptr<wordproc::Field> &Field(size_t entry) const {
+        return m_doc->GetState().scanned.at(entry).field;
+    }
+    WTFormattedCitation Citation(size_t entry) const {
+        return WTFormattedCitation(Field(entry), m_doc, &WTDocumentImp::AcceptCitationField);
+    }
+
+    std::shared_ptr<WTDocumentImp> m_doc;
+    std::vector<std::shared_ptr<WTUnformatted>> m_temps;
+};
+
+} // namespace
+
+std::unique_ptr<IFormatPassDocument> BindFormatPassDocument(std::shared_ptr<WTDocumentImp> document) {
+    return std::make_unique<DocumentPassBinding>(std::move(document));
+}
+
+} // namespace penroost

@@ -1,0 +1,170 @@
+#include "FormatCommand.h"
+
+#include "AddinPrefs.h"
+#include "ComRuntime.h"
+#include "DocumentObject.h"
+#include "FieldObjects.h"
+#include "FormatPass.h"
+#include "LayoutSpec.h"
+#include "LinkText.h"
+#include "VLServerWrapper.h"
+#include "VlCodePage.h"
+#include "WordModel.h"
+
+#include <ostream>
+
+namespace penroost {
+
+namespace {
+
+// How long the main program may take over one request.
+constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
+
+std::string Utf8(const std::u16string &s) {
+    return vl::os::WideToUtf8(s);
+}
+
+// The document as the main program asks it while it resolves and formats: its name, its
+// identity and the citations that carry their own records.
+class CommandDocumentSink : public WT::IMDLSink {
+public:
+    explicit CommandDocumentSink(std::shared_ptr<WTDocumentImp> doc) : m_doc(std::move(doc)) {}
+    std::u16string GetDocName() override { return m_doc->GetName(); }
+    int32_t GetDocID() override { return 1; }
+    void GetCitations(std::vector<WT::Citation> &out) override {
+        for (auto c = m_doc->GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
+            std::vector<WT::Citation> cites;
+            if (c->GetCitations(cites))
+                for (WT::Citation &one : cites)
+                    if (!one.MDL.empty())
+                        out.push_back(std::move(one));
+        }
+    }
+
+private:
+    std::shared_ptr<WTDocumentImp> m_doc;
+
+protected:
+    ~CommandDocumentSink() = default;
+};
+
+// One bracket of the automation runtime, the active product, the server factory and the
+// layout source for the command.
+struct CommandScope {
+    explicit CommandScope(std::ostream &err) : active(kThisProduct) {
+        hr = vlcom::ComInitialize();
+        link::SetErrorReporter(
+            [&err](const std::string &message) { err << "penroost-run: " << message << "\n"; });
+        SetCurrentServerFactory(&CreateVLServerWrapper);
+        // Nothing here asks: the word processor's own citations stay as they are.
+        SetConvertPrompt([](const std::u16string &) { return static_cast<int>(kAnswerNo); });
+    }
+    ~CommandScope() {
+        SetLayoutDefaultsSource({});
+        SetConvertPrompt({});
+        SetActiveLayoutSource({});
+        SetCurrentServerFactory(nullptr);
+        link::SetErrorReporter({});
+        vlcom::ComUninitialize();
+    }
+    ScopedActiveApplication active;
+    vlcom::HRESULT hr;
+};
+
+const char *OutcomeText(PassOutcome outcome) {
+    switch (outcome) {
+    case PassOutcome::kFormatted:
+        return "formatted";
+    case PassOutcome::kNoCitations:
+        return "no citations";
+    case PassOutcome::kCancelled:
+        return "cancelled";
+    case PassOutcome::kAborted:
+        return "aborted";
+    case PassOutcome::kRefused:
+        return "refused";
+    }
+    return "?";
+}
+
+} // namespace
+
+bool ParseFormatArgs(const std::vector<std::string> &args, FormatCommandArgs &out, std::ostream &err) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if ((a == "-o" || a == "--style") && i + 1 < args.size()) {
+            (a == "-o" ? out.output : out.style) = args[++i];
+        } else if (!a.empty() && a[0] != '-' && out.input.empty()) {
+            out.input = a;
+        } else {
+            err << "penroost-run: format: unexpected argument '" << a << "'\n";
+            return false;
+        }
+    }
+    if (out.input.empty() || out.output.empty()) {
+        err << "penroost-run: format needs IN.docx -o OUT.docx\n";
+        return false;
+    }
+    return true;
+}
+
+int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostream &err) {
+    CommandScope scope(err);
+    if (scope.hr != vlcom::S_OK) {
+        err << "penroost-run: the session bus cannot be reached\n";
+        return 1;
+    }
+    try {
+        auto app = wordproc::CreateFileApplication();
+        auto doc = app->GetDocuments()->Open(args.input);
+        auto object = std::make_shared<WTDocumentImp>(app, doc);
+        SetActiveLayoutSource(
+            [object]() -> std::optional<WT::LayoutSpec> { return object->GetLayoutSpec(); });
+        auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
+        auto &wrapper = *static_cast<CVLServerWrapper *>(server.Get());
+        SetLayoutDefaultsSource([&wrapper](const std::u16string &style, WT::LayoutSpec &layout) {
+            wrapper.GetLayoutDefaults(style, layout);
+        });
+
+        // A style given here replaces the document's, with that style's own layout.
+        WT::LayoutSpec layout = object->GetLayoutSpec();
+        const std::u16string style = vl::os::Utf8ToWide(args.style);
+        if (!style.empty() && style != layout.Style) {
+            layout.Style = style;
+            wrapper.GetLayoutDefaults(style, layout);
+            object->SetLayoutSpec(layout);
+        }
+        if (!server->ValidateStyle(layout.Style)) {
+            err << "penroost-run: The output style specified in this document, " << Utf8(layout.Style)
+                << ", is not available in your Styles folder.\n";
+            return 1;
+        }
+
+        auto *sink = new Kestrelwood::CBaseObject<CommandDocumentSink>(object);
+        sink->Retain();
+        auto held = WT::TCounted<WT::IMDLSink>::Adopt(sink);
+        FormatPassOptions options;
+        options.wait = [](const std::function<bool()> &done) {
+            return vlcom::ComRunUntil(done, kRequestTimeoutMs);
+        };
+        options.report = [&err](const std::u16string &message) {
+            err << "penroost-run: " << Utf8(message) << "\n";
+        };
+        auto binding = BindFormatPassDocument(object);
+        const FormatPassSummary s = RunFormattingPass(*binding, *server.Get(), sink, options);
+        out << OutcomeText(s.outcome) << ": " << s.converted << " temporary citations converted, "
+            << s.unmatched << " left; " << s.citations << " citations; " << s.fieldsWritten
+            << " fields written, " << s.fieldsDeleted << " merged\n";
+        if (s.outcome != PassOutcome::kFormatted && s.outcome != PassOutcome::kNoCitations)
+            return 1;
+        doc->SaveAs(args.output);
+        return 0;
+    } catch (const vlcom::CComError &e) {
+        err << "penroost-run: " << e.Text() << "\n";
+    } catch (const wordproc::WordError &e) {
+        err << "penroost-run: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+} // namespace penroost

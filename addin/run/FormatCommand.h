@@ -1,0 +1,26 @@
+// penroost-run format: a document's temporary citations become citation fields, every citation
+// is formatted by the running main program (started through its class registration when it is
+// not running), and one bibliography is written; the result is saved under another name.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace penroost {
+
+struct FormatCommandArgs {
+    std::string input, output;
+    // The output style when the document names none (else the main program's current style);
+    // given, it replaces the document's.
+    std::string style;
+};
+
+// Parses "IN.docx -o OUT.docx [--style NAME]"; false with a message on `err`.
+bool ParseFormatArgs(const std::vector<std::string> &args, FormatCommandArgs &out, std::ostream &err);
+
+// 0 when the document was formatted and saved; 1 when it could not be read, the program could
+// not be reached, the style is missing or the program's answer did not fit (nothing is saved).
+int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostream &err);
+
+} // namespace penroost

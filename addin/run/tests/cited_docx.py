@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Small .docx documents with temporary citations, for penroost-run format's tests and benchmark.
+
+  cited_docx.py fixture OUT.docx
+      the end-to-end fixture: a title, citations in the body (one group of two, one with
+      pages) and one in a footnote, and a paragraph that is not a citation.
+  cited_docx.py bench DIR CITATIONS REFERENCES PAGES
+      DIR/bench.docx with temporary citations of REFERENCES references spread over PAGES pages
+      of text, DIR/bench.md with the same text and citations for pandoc, DIR/refs.json (CSL JSON)
+      and DIR/records.tsv (author, year, title of each reference, for the library).
+
+A paragraph is written as text in which ^[...] marks a footnote.
+"""
+import json
+import os
+import random
+import sys
+import zipfile
+from xml.sax.saxutils import escape
+
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+
+
+def run(text):
+    return '<w:r><w:t xml:space="preserve">%s</w:t></w:r>' % escape(text)
+
+
+def paragraph(text, notes):
+    """The body paragraph's XML; each ^[...] becomes a footnote appended to `notes`."""
+    out, i = [], 0
+    while True:
+        j = text.find('^[', i)
+        if j < 0:
+            out.append(run(text[i:]))
+            break
+        k = text.index(']', j)  # notes hold no bracket of their own
+        out.append(run(text[i:j]))
+        notes.append(text[j + 2:k])
+        out.append('<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r>'
+                   % (len(notes) + 1))
+        i = k + 1
+    return '<w:p>%s</w:p>' % ''.join(out)
+
+
+def write_docx(path, paragraphs, title=None):
+    notes = []
+    body = []
+    if title:
+        body.append('<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>%s</w:t></w:r></w:p>'
+                    % escape(title))
+    body += [paragraph(p, notes) for p in paragraphs]
+    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document %s><w:body>%s'
+                '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:body></w:document>' % (W, ''.join(body)))
+    sep = ('<w:footnote w:type="separator" w:id="0"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>'
+           '<w:footnote w:type="continuationSeparator" w:id="1"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
+           '</w:footnote>')
+    footnotes = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:footnotes %s>%s%s</w:footnotes>'
+                 % (W, sep, ''.join('<w:footnote w:id="%d"><w:p><w:r><w:footnoteRef/></w:r>%s</w:p></w:footnote>'
+                                    % (n + 2, run(' ' + t)) for n, t in enumerate(notes))))
+    types = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+             '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+             '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+             '<Default Extension="xml" ContentType="application/xml"/>'
+             '<Override PartName="/word/document.xml" ContentType="application/'
+             'vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
+             '<Override PartName="/word/footnotes.xml" ContentType="application/'
+             'vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"/></Types>')
+    rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/officeDocument" Target="word/document.xml"/></Relationships>' % R)
+    docrels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+               '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="%s/footnotes" Target="footnotes.xml"/></Relationships>' % R)
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('[Content_Types].xml', types)
+        z.writestr('_rels/.rels', rels)
+        z.writestr('word/_rels/document.xml.rels', docrels)
+        z.writestr('word/document.xml', document)
+        z.writestr('word/footnotes.xml', footnotes)
+
+
+FIXTURE = [
+    'Tides shape the coast {Smith, 1999} and the birds follow them {Jones, 2001; Smith, 2003}.',
+    'The estuary was mapped twice {Smith, 2003@45}.^[As the survey showed {Jones, 2001}.]',
+    'Braces around {Nobody, 1066} stay as typed.',
+]
+
+WORDS = ('salt marsh estuary tide sediment heron channel flood plain survey sample season current '
+         'dune shore wetland reed mud basin inlet delta').split()
+
+
+def bench(folder, citations, references, pages):
+    rnd = random.Random(7)
+    refs = [('Author%03d' % i, str(1950 + i % 70), 'Study of %s number %d' % (WORDS[i % len(WORDS)], i))
+            for i in range(references)]
+    # Every reference is cited at least once; the rest at random.
+    cited = list(range(references)) + [rnd.randrange(references) for _ in range(citations - references)]
+    rnd.shuffle(cited)
+    per_page = 6
+    paragraphs, md = [], []
+    k = 0
+    total = pages * per_page
+    for p in range(total):
+        words = ' '.join(rnd.choice(WORDS) for _ in range(70))
+        text, mdtext = words.capitalize(), words.capitalize()
+        while k < citations and k * total // citations <= p:
+            a, y, _ = refs[cited[k]]
+            text += ' {%s, %s}' % (a, y)
+            mdtext += ' [@r%03d]' % cited[k]
+            k += 1
+        paragraphs.append(text + '.')
+        md.append(mdtext + '.')
+    write_docx(os.path.join(folder, 'bench.docx'), paragraphs)
+    with open(os.path.join(folder, 'bench.md'), 'w') as f:
+        f.write('\n\n'.join(md) + '\n\n# References\n')
+    csl = [{'id': 'r%03d' % i, 'type': 'article-journal', 'title': t,
+            'author': [{'family': a, 'given': 'A.'}], 'issued': {'date-parts': [[int(y)]]}}
+           for i, (a, y, t) in enumerate(refs)]
+    with open(os.path.join(folder, 'refs.json'), 'w') as f:
+        json.dump(csl, f)
+    with open(os.path.join(folder, 'records.tsv'), 'w') as f:
+        for a, y, t in refs:
+            f.write('%s\t%s\t%s\n' % (a, y, t))
+
+
+if __name__ == '__main__':
+    if len(sys.argv) == 3 and sys.argv[1] == 'fixture':
+        write_docx(sys.argv[2], FIXTURE, title='Coastal notes')
+    elif len(sys.argv) == 6 and sys.argv[1] == 'bench':
+        bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
+    else:
+        sys.exit(__doc__)

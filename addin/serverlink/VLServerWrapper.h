@@ -1,0 +1,166 @@
+// This product's link seen through the add-in's common server interfaces: CVLServerWrapper
+// (WT::IServer over a CVLServer it owns), CVLRecordSetWrapper (WT::IRecordSet over a
+// VL::IRecordSet), the sink adapters CVLFormatSink, CMDLSinkWrapper and CCitationsSinkWrapper,
+// and the record conversions between the add-in's records (UTF-16) and the main program's
+// (Windows-1252, record ids in two halves).
+//
+// Contract: counted through Kestrelwood::IBase, each new object handed out with one reference.
+// A wrapper makes its CVLServer on its first operation that needs one (the link connects on
+// its first call); errors of the link pass through unchanged. User-interface thread only.
+#pragma once
+
+#include "ServerInterfaces.h"
+#include "VLServer.h"
+
+#include <functional>
+#include <optional>
+
+namespace penroost {
+
+// Record conversions, member by member.
+WT::Citation ToCommon(const VL::Citation &c);
+VL::Citation ToMain(const WT::Citation &c);
+WT::FormattedCitation ToCommon(const VL::FormattedCitation &c);
+VL::FormattedCitation ToMain(const WT::FormattedCitation &c);
+// The two halves of a main-program record id as one number: high·65536 + low.
+WT::RecordID ToCommon(const VL::RecordID &id);
+// And back: the high half is the id shifted right by 16 (arithmetic), the low half its low 16 bits.
+VL::RecordID ToMain(const WT::RecordID &id);
+WT::RecordSetRow ToCommon(const VL::RecordSetRow &row);
+WT::FormatResult ToCommon(const VL::FormatResult &result);
+
+// Puts a style's layout from the main program into a document layout: the style, the font
+// name and size only when set, the title, numbering, indents, spacing, orders and switches;
+// the delimiters stay the document's.
+void ConvertLayoutSpec(WT::LayoutSpec &target, const VL::LayoutSpec &source);
+
+// The document layout a format request is built from: the layer that owns the documents
+// answers the active document's layout, or none. Without a source (or an answer) the request's
+// own style and starting number are sent with default settings.
+using ActiveLayoutSource = std::function<std::optional<WT::LayoutSpec>()>;
+void SetActiveLayoutSource(ActiveLayoutSource source);
+
+// The main program's request for a common one: document name and id, the active document's
+// style and settings, the citations. The sink is not part of the record.
+VL::FormatSpec BuildMainFormatSpec(const WT::FormatSpec &spec);
+
+// Making the link: the wrapper's first operation calls it for a server with one reference
+// (tests replace it; empty restores the real link).
+using VLServerMaker = std::function<VL::IServer *()>;
+void SetVLServerMaker(VLServerMaker maker);
+
+class CVLServerWrapper : public WT::IServer {
+public:
+    CVLServerWrapper() = default;
+    virtual ~CVLServerWrapper() = default;
+    // Whether the first operation made the link yet.
+    bool HasServer() const { return static_cast<bool>(m_server); }
+
+    void Connect() override;
+    bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *document) override;
+    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *document,
+                            int background) override;
+    void FormatBibliography(WT::FormatSpec &spec) override;
+    void EditRefs(const std::vector<WT::Citation> &citations) override;
+    uint32_t GetMainWnd() override;
+    void GetSelectedRefs(std::vector<WT::Citation> &citations) override;
+    void Help(int topic) override;
+    void GetStyleList(std::vector<std::u16string> &styles) override;
+    std::u16string GetCurrentStyle() override;
+    bool ValidateStyle(const std::u16string &style) override;
+    bool ValidateDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;
+    void SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;
+    // The folder from the main program; the names are the titles of its ".os" files (the
+    // extension compared with case), sorted without regard to case. Categories stay as given.
+    void GetStylePaths(std::u16string &folder, std::vector<std::u16string> &names,
+                       std::vector<std::u16string> &categories) override;
+    void SelectStyle(const std::u16string &style) override;
+    void GetLibList(std::vector<std::u16string> &libraries) override;
+    bool ExportToLibrary(int destination, const std::u16string &libraryPath,
+                         const std::vector<WT::Citation> &citations) override;
+    void OpenLibrary(const std::u16string &libraryPath) override;
+    std::u16string GetDefaultLibraryFolder() override;
+    bool IsLibraryOpen() override;
+    void GetRefTypes(std::u16string &xml) override;
+    bool GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec &layout) override;
+    // Label and value of each field of the record's type that the record has, without a call.
+    void GetRecordPreview(const std::u16string &recordXml, std::vector<CStyledString> &lines) override;
+    // The style's layout defaults, converted into `layout` (which keeps what the style leaves).
+    void GetLayoutDefaults(const std::u16string &style, WT::LayoutSpec &layout);
+
+private:
+    VL::IServer &Ensure();
+    WT::TCounted<VL::IServer> m_server;
+};
+
+// This product's server factory: a new wrapper with one reference, without a link yet.
+WT::IServer *CreateVLServerWrapper();
+
+class CVLRecordSetWrapper : public WT::IRecordSet {
+public:
+    // Adopts one reference of `set`.
+    explicit CVLRecordSetWrapper(VL::IRecordSet *set) : m_set(WT::TCounted<VL::IRecordSet>::Adopt(set)) {}
+    virtual ~CVLRecordSetWrapper() = default;
+
+    void GetRow(int index, WT::RecordSetRow &row) override;
+    void GetRange(int first, int last, std::vector<WT::RecordSetRow> &rows) override;
+    int Find(int startRow, int column, const std::u16string &text) override;
+    void Sort(int16_t column, bool ascending) override;
+    int GetCount() override;
+    std::u16string GetDatabase(const WT::RecordID &id) override;
+    void GetCitation(const WT::RecordID &id, WT::Citation &citation) override;
+    void GetPreview(const WT::RecordID &id, std::vector<CStyledString> &lines) override;
+    void GetFigure(const WT::RecordID &id, WT::Figure &figure) override;
+
+private:
+    WT::TCounted<VL::IRecordSet> m_set;
+};
+
+// Forwards the main program's progress and result to the add-in's format sink.
+class CVLFormatSink : public VL::IFormatSink {
+public:
+    // Holds a reference of its own to `sink`; null for a null sink.
+    static VL::IFormatSink *Create(WT::IFormatSink *sink);
+    explicit CVLFormatSink(WT::IFormatSink *sink) : m_sink(WT::TCounted<WT::IFormatSink>::Share(sink)) {}
+    virtual ~CVLFormatSink() = default;
+
+    bool OnUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) override;
+    void OnAbort() override;
+    void OnComplete(VL::IFormatResult *result) override;
+
+private:
+    WT::TCounted<WT::IFormatSink> m_sink;
+};
+
+// The add-in's document sink as the main program asks it.
+class CMDLSinkWrapper : public VL::IMDLSink {
+public:
+    // Null for a null sink.
+    static VL::IMDLSink *Create(WT::IMDLSink *sink);
+    explicit CMDLSinkWrapper(WT::IMDLSink *sink) : m_sink(WT::TCounted<WT::IMDLSink>::Share(sink)) {}
+    virtual ~CMDLSinkWrapper() = default;
+
+    std::u16string GetDocName() override;
+    int32_t GetDocID() override;
+    void GetCitations(std::vector<VL::Citation> &citations) override;
+
+private:
+    WT::TCounted<WT::IMDLSink> m_sink;
+};
+
+// A document sink over citations the caller keeps for the length of one export: no name, id 0.
+class CCitationsSinkWrapper : public VL::IMDLSink {
+public:
+    static VL::IMDLSink *Create(const std::vector<WT::Citation> *citations);
+    explicit CCitationsSinkWrapper(const std::vector<WT::Citation> *citations) : m_citations(citations) {}
+    virtual ~CCitationsSinkWrapper() = default;
+
+    std::u16string GetDocName() override { return {}; }
+    int32_t GetDocID() override { return 0; }
+    void GetCitations(std::vector<VL::Citation> &citations) override;
+
+private:
+    const std::vector<WT::Citation> *m_citations;
+};
+
+} // namespace penroost

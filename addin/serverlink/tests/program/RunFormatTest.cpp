@@ -1,0 +1,128 @@
+// penroost-run format end to end: a .docx with temporary citations formatted through the running
+// program (a library filled by the test, a shipped style), read back by LibreOffice as text.
+#include "ProgramLinkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace penroost {
+namespace {
+
+constexpr char kOffice[] = "/usr/bin/soffice";
+
+std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of `penroost-run doc list` that describe fields and their citations.
+std::string FieldLines(const std::string &listing) {
+    std::istringstream in(listing);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.find("field ") != std::string::npos || line.find("citation ") != std::string::npos ||
+            line.find("bibliography") != std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+class RunFormatTest : public test::ProgramLinkTest {
+protected:
+    void SetUp() override {
+        test::ProgramLinkTest::SetUp();
+        Kestrelwood::CBaseObject<CVLServer> server;
+        FillLibrary(server);
+        input = root + "/Coastal.docx";
+        std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TempCitations.docx", input);
+    }
+    // Runs penroost-run with the arguments; its output (both streams) and exit code.
+    int Run(const std::vector<std::string> &args, std::string &out) {
+        std::vector<std::string> argv{PENROOST_RUN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TestProcess run;
+        const std::string log = root + "/run.log";
+        std::filesystem::remove(log);
+        if (!run.Start(argv, log))
+            return -1;
+        const int code = run.WaitExit(120000);
+        out = ReadText(log);
+        return code;
+    }
+    // The document as LibreOffice shows it, as plain text.
+    std::string AsText(const std::string &docx) {
+        const std::string folder = root + "/text";
+        std::filesystem::create_directories(folder);
+        TestProcess office;
+        if (!office.Start({kOffice, "-env:UserInstallation=file://" + root + "/office", "--headless",
+                           "--convert-to", "txt:Text", "--outdir", folder, docx},
+                          root + "/office.log")) {
+            ADD_FAILURE() << "LibreOffice did not start";
+            return {};
+        }
+        EXPECT_EQ(office.WaitExit(180000), 0) << office.Log();
+        return ReadText(folder + "/" + std::filesystem::path(docx).stem().string() + ".txt");
+    }
+
+    std::string input;
+};
+
+TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliography) {
+    if (access(kOffice, X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string output = root + "/Coastal formatted.docx";
+    std::string out;
+    ASSERT_EQ(Run({"format", input, "-o", output, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
+        << out;
+
+    const std::string text = AsText(output);
+    // Each field shows its first citation as the style formats it.
+    for (const char *shown : {"Tides shape the coast Smith, 1999", "the birds follow them Jones, 2001",
+                              "The estuary was mapped twice Smith, 2003"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find('{'), text.find("{Nobody")) << text;
+    EXPECT_NE(text.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << text;
+    // One bibliography after the text: its title, then each reference once, in the style's order.
+    const size_t title = text.find("Reference List");
+    ASSERT_NE(title, std::string::npos) << text;
+    EXPECT_GT(title, text.find("stay as typed"));
+    EXPECT_EQ(text.find("Reference List", title + 1), std::string::npos) << text;
+    size_t last = title;
+    for (const char *entry : {"Jones, A. 2001. Salt marsh birds.", "Smith, A. 1999. Tides of the North Sea.",
+                              "Smith, A. 2003. Estuaries revisited."}) {
+        const size_t at = text.find(entry);
+        EXPECT_GT(at, last) << entry << "\n" << text;
+        EXPECT_NE(at, std::string::npos) << entry << "\n" << text;
+        EXPECT_EQ(text.find(entry, at + 1), std::string::npos) << entry << "\n" << text;
+        last = at == std::string::npos ? last : at;
+    }
+
+    // Formatting the formatted document again rewrites no field.
+    const std::string again = root + "/Coastal again.docx";
+    ASSERT_EQ(Run({"format", output, "-o", again}, out), 0) << out << program.Log();
+    EXPECT_NE(
+        out.find(
+            "formatted: 0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
+        std::string::npos)
+        << out;
+    std::string first, second;
+    ASSERT_EQ(Run({"doc", "list", output}, first), 0) << first;
+    ASSERT_EQ(Run({"doc", "list", again}, second), 0) << second;
+    EXPECT_NE(FieldLines(first).find("citation 1 author \"Smith"), std::string::npos) << first;
+    EXPECT_EQ(FieldLines(first), FieldLines(second));
+}
+
+TEST_F(RunFormatTest, AStyleThatIsNotThereSavesNothing) {
+    const std::string output = root + "/never.docx";
+    std::string out;
+    EXPECT_EQ(Run({"format", input, "-o", output, "--style", "No Such Style"}, out), 1) << out;
+    EXPECT_NE(out.find("No Such Style, is not available in your Styles folder"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+} // namespace
+} // namespace penroost

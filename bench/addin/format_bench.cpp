@@ -1,0 +1,252 @@
+// A 100-page .docx with 500 temporary citations of 200 references formatted end to end by
+// penroost-run format (open, temporary citations resolved, scan, one request to the running
+// program across processes, citations and bibliography written, saved), against pandoc's
+// citeproc making a .docx of the same text, citations and references (CSL JSON). Both run as
+// whole programs from start to exit; citations per second of each and the ratio pandoc ÷ ours
+// (above 1: ours is faster) are printed. A second case formats our already formatted output
+// again (every citation a field, nothing to resolve). Each run checks that both documents
+// hold the 200 references once each in their bibliographies.
+//
+// A private bus, the program (headless) on a library of the 200 references and the corpus are
+// made here and removed after the run.
+#include <benchmark/benchmark.h>
+
+#include "BenchProcess.h"
+#include "ComRuntime.h"
+#include "LinkText.h"
+#include "VLServer.h"
+#include "VlCodePage.h"
+#include "WordModel.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kCitations = 500;
+constexpr int kReferences = 200;
+constexpr int kPages = 100;
+
+class RecordsDocument : public penroost::VL::IMDLSink {
+public:
+    std::u16string GetDocName() override { return u"Bench"; }
+    int32_t GetDocID() override { return 1; }
+    void GetCitations(std::vector<penroost::VL::Citation> &out) override {
+        out.insert(out.end(), citations.begin(), citations.end());
+    }
+    std::vector<penroost::VL::Citation> citations;
+
+protected:
+    ~RecordsDocument() = default;
+};
+
+struct Peer {
+    pid_t daemon = -1, program = -1;
+    std::string folder;
+    bool ok = false;
+
+    ~Peer() {
+        if (vlcom::ComIsInitialized())
+            vlcom::ComUninitialize();
+        if (program > 0) {
+            kill(program, SIGTERM);
+            waitpid(program, nullptr, 0);
+        }
+        if (daemon > 0)
+            kill(daemon, SIGTERM);
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+    }
+    std::string Path(const std::string &name) const { return folder + "/" + name; }
+};
+
+// The library's records from the corpus's list: author, year, title a line.
+bool FillLibrary(Peer &p) {
+    std::ifstream in(p.Path("corpus/records.tsv"));
+    auto *doc = new Kestrelwood::CBaseObject<RecordsDocument>();
+    doc->Retain();
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        penroost::VL::Citation c;
+        std::string title;
+        std::getline(fields, c.Author, '\t');
+        std::getline(fields, c.Year, '\t');
+        std::getline(fields, title);
+        c.RecNum = std::to_string(++n);
+        c.EmbeddedRecord = "<MDL><Ref_Type>Journal Article</Ref_Type><Ref_ID>" + c.RecNum +
+                           "</Ref_ID><Title_Primary>" + title + "</Title_Primary><Authors_Primary>" +
+                           c.Author + ", A.</Authors_Primary><Date_Primary>" + c.Year +
+                           "</Date_Primary><Periodical>Journal of Coasts</Periodical></MDL>";
+        doc->citations.push_back(std::move(c));
+    }
+    bool ok = false;
+    try {
+        Kestrelwood::CBaseObject<penroost::CVLServer> link;
+        ok = n == kReferences && link.ImportMDL(1, penroost::link::FromAnsi(p.Path("dbs/Bench.vld")), doc);
+    } catch (const vlcom::CComError &e) {
+        std::fprintf(stderr, "bench_addin: the library was not filled: %s\n", e.Text().c_str());
+    }
+    doc->Release();
+    return ok;
+}
+
+Peer &GetPeer() {
+    static Peer peer;
+    static bool tried = false;
+    if (tried)
+        return peer;
+    tried = true;
+    Peer &p = peer;
+    p.folder =
+        (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid()))).string();
+    for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "office"})
+        std::filesystem::create_directories(p.Path(sub));
+    const std::string make = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus") + "' " +
+                             std::to_string(kCitations) + " " + std::to_string(kReferences) + " " +
+                             std::to_string(kPages);
+    if (std::system(make.c_str()) != 0)
+        return p;
+    FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    if (!f)
+        return p;
+    char address[1024] = {0}, pid[64] = {0};
+    const bool read = std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
+    pclose(f);
+    if (!read)
+        return p;
+    address[std::strcspn(address, "\n")] = '\0';
+    p.daemon = static_cast<pid_t>(std::atoi(pid));
+    // The run's own folders and bus: the person's stay untouched.
+    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    setenv("VELLICOR_CONFIG_DIR", p.Path("config").c_str(), 1);
+    setenv("VELLICOR_DATA_DIR", p.Path("data").c_str(), 1);
+    setenv("VELLICOR_STATE_DIR", p.Path("state").c_str(), 1);
+    setenv("VELLICOR_SHARED_DIR", p.Path("shared").c_str(), 1);
+    setenv("XDG_DATA_HOME", p.Path("xdg").c_str(), 1);
+    std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = p.Path("program.log");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    char *argv[] = {exe.data(), headless.data(), nullptr};
+    if (posix_spawn(&p.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
+        p.program = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    vlcom::InitOptions options;
+    options.callTimeoutMs = 120000;
+    if (vlcom::ComInitialize(options) != vlcom::S_OK ||
+        !vlcom::ComWaitForName("org.vellicor.Vellicor", true, 60000))
+        return p;
+    p.ok = FillLibrary(p);
+    // The runs below are other processes on the same bus; this one lets go of it.
+    vlcom::ComUninitialize();
+    return p;
+}
+
+// How many of the references' titles a document's text holds, and whether each is there once.
+int TitlesOnce(const std::string &docx) {
+    try {
+        auto app = wordproc::CreateFileApplication();
+        auto doc = app->GetDocuments()->Open(docx);
+        const std::string text = vl::os::WideToUtf8(doc->Content()->Text());
+        int once = 0;
+        for (int i = 0; i < kReferences; ++i) {
+            const std::string title = "number " + std::to_string(i) + ".";
+            const size_t at = text.find(title);
+            once += at != std::string::npos && text.find(title, at + 1) == std::string::npos ? 1 : 0;
+        }
+        return once;
+    } catch (const wordproc::WordError &) {
+        return -1;
+    }
+}
+
+void Report(benchmark::State &state, double oursSeconds, double pandocSeconds) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_cites_per_s"] = oursSeconds > 0 ? kCitations * n / oursSeconds : 0;
+    state.counters["pandoc_cites_per_s"] = pandocSeconds > 0 ? kCitations * n / pandocSeconds : 0;
+    state.counters["ours_s"] = oursSeconds / n;
+    state.counters["pandoc_s"] = pandocSeconds / n;
+    state.counters["ratio"] = oursSeconds > 0 ? pandocSeconds / oursSeconds : 0;
+}
+
+vlbench::SideResult Pandoc(const Peer &p) {
+    return vlbench::RunProgram({"pandoc", "--citeproc", "--bibliography", p.Path("corpus/refs.json"),
+                                p.Path("corpus/bench.md"), "-t", "docx", "-o", p.Path("pandoc.docx")},
+                               p.Path("pandoc.out"));
+}
+
+vlbench::SideResult Ours(const Peer &p, const std::string &in, const std::string &out) {
+    return vlbench::RunProgram({PENROOST_RUN_EXE, "format", in, "-o", out, "--style", "Author-Date"},
+                               p.Path("ours.out"));
+}
+
+bool CheckBoth(benchmark::State &state, const Peer &p, const std::string &ours) {
+    const int a = TitlesOnce(ours), b = TitlesOnce(p.Path("pandoc.docx"));
+    if (a != kReferences || b != kReferences) {
+        state.SkipWithError(("the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
+                             std::to_string(b) + " of the references once")
+                                .c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_FormatTemporaryCitations_VsPandoc(benchmark::State &state) {
+    Peer &p = GetPeer();
+    if (!p.ok) {
+        state.SkipWithError("the program or the corpus could not be made");
+        return;
+    }
+    double ours = 0, pandoc = 0;
+    for (auto _ : state) {
+        const vlbench::SideResult a = Ours(p, p.Path("corpus/bench.docx"), p.Path("ours.docx"));
+        const vlbench::SideResult b = Pandoc(p);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError(!a.ok ? vlbench::ReadWholeFile(p.Path("ours.out")).c_str() : "pandoc failed");
+            return;
+        }
+        ours += a.seconds;
+        pandoc += b.seconds;
+    }
+    if (CheckBoth(state, p, p.Path("ours.docx")))
+        Report(state, ours, pandoc);
+}
+BENCHMARK(BM_FormatTemporaryCitations_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Our formatted document again: every citation is already a field.
+void BM_Reformat_VsPandoc(benchmark::State &state) {
+    Peer &p = GetPeer();
+    if (!p.ok || !std::filesystem::exists(p.Path("ours.docx"))) {
+        state.SkipWithError("the first case made no formatted document");
+        return;
+    }
+    double ours = 0, pandoc = 0;
+    for (auto _ : state) {
+        const vlbench::SideResult a = Ours(p, p.Path("ours.docx"), p.Path("again.docx"));
+        const vlbench::SideResult b = Pandoc(p);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError(!a.ok ? vlbench::ReadWholeFile(p.Path("ours.out")).c_str() : "pandoc failed");
+            return;
+        }
+        ours += a.seconds;
+        pandoc += b.seconds;
+    }
+    if (CheckBoth(state, p, p.Path("again.docx")))
+        Report(state, ours, pandoc);
+}
+BENCHMARK(BM_Reformat_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
