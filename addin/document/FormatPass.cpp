@@ -106,46 +106,53 @@ FormatPassSummary ApplyFormatResult(IFormatPassDocument &document,
         summary.outcome = PassOutcome::kCancelled;
         return summary;
     }
+    // Every field is read before any is written: the host re-reads its fields after each
+    // change, so reading between writes would cost a walk of the story per read.
+    struct GroupWrite {
+        size_t first;
+        std::vector<size_t> later; // the first entry of each further field of the group
+        bool textChanged, dataChanged;
+        CStyledString text;
+        std::vector<WT::Citation> citations;
+    };
+    std::vector<GroupWrite> writes;
     const size_t n = entries.size();
     for (size_t first = 0; first < n;) {
         const WT::FormattedCitation &lead = entries[first];
-        // The web edition writes a citation with a note alone, the note as its text.
-        if (options.webEdition && !lead.Note.empty()) {
-            const CStyledString note(lead.Note);
-            if (note.Text() != document.FieldText(first)) {
-                document.SetFormatted(first, true, note, false, {});
-                ++summary.fieldsWritten;
-            }
-            ++first;
-            continue;
-        }
+        GroupWrite w{first, {}, false, false, {}, {}};
         size_t end = first + 1;
-        while (end < n && entries[end].Contiguous != 0 && !(options.webEdition && !entries[end].Note.empty()))
-            ++end;
-        CStyledString text = result.Citations[first];
-        if (text.IsEmpty() && !lead.Note.empty())
-            text = CStyledString(lead.Note);
-        std::vector<WT::Citation> citations;
-        citations.reserve(end - first);
-        std::vector<size_t> later; // the first entry of each further field of the group
-        for (size_t k = first; k < end; ++k) {
-            WT::Citation c = entries[k];
-            c.MDL = result.ReferenceData[k];
-            citations.push_back(std::move(c));
-            if (k > first && !document.SameField(k - 1, k))
-                later.push_back(k);
+        if (options.webEdition && !lead.Note.empty()) {
+            // The web edition writes a citation with a note alone, the note as its text.
+            w.text = CStyledString(lead.Note);
+            w.textChanged = w.text.Text() != document.FieldText(first);
+        } else {
+            while (end < n && entries[end].Contiguous != 0 &&
+                   !(options.webEdition && !entries[end].Note.empty()))
+                ++end;
+            w.text = result.Citations[first];
+            if (w.text.IsEmpty() && !lead.Note.empty())
+                w.text = CStyledString(lead.Note);
+            w.citations.reserve(end - first);
+            for (size_t k = first; k < end; ++k) {
+                WT::Citation c = entries[k];
+                c.MDL = result.ReferenceData[k];
+                w.citations.push_back(std::move(c));
+                if (k > first && !document.SameField(k - 1, k))
+                    w.later.push_back(k);
+            }
+            w.textChanged = w.text.Text() != document.FieldText(first);
+            w.dataChanged = !w.later.empty() || AsStored(w.citations) != document.FieldCitations(first);
         }
-        for (size_t k : later)
-            document.DeleteField(k);
-        summary.fieldsDeleted += later.size();
-        const bool merged = !later.empty();
-        const bool textChanged = text.Text() != document.FieldText(first);
-        const bool dataChanged = merged || AsStored(citations) != document.FieldCitations(first);
-        if (textChanged || dataChanged) {
-            document.SetFormatted(first, textChanged, text, dataChanged, citations);
-            ++summary.fieldsWritten;
-        }
+        if (w.textChanged || w.dataChanged)
+            writes.push_back(std::move(w));
         first = end;
+    }
+    for (GroupWrite &w : writes) {
+        for (size_t k : w.later)
+            document.DeleteField(k);
+        summary.fieldsDeleted += w.later.size();
+        document.SetFormatted(w.first, w.textChanged, w.text, w.dataChanged, w.citations);
+        ++summary.fieldsWritten;
     }
     if (!Progress(options, 100, kUpdatingBibliography)) {
         summary.outcome = PassOutcome::kCancelled;
@@ -247,14 +254,22 @@ public:
     WT::LayoutSpec Layout() override { return m_doc->GetLayoutSpec(); }
     void SetFormattingFlag(bool on) override { m_doc->GetState().formatting = on ? 1 : 0; }
 
+    // One finder walks each story once; the pass replaces from the last, so the ranges of
+    // those before stay where they were found.
     size_t FindTempCitations() override {
-        m_temps = m_doc->FindTempCitations();
+        m_temps.clear();
+        const WT::LayoutSpec &layout = m_doc->GetLayoutSpec();
+        for (auto story = m_doc->GetFirstStory(); story; story = m_doc->GetNextStory(*story)) {
+            auto finder = m_doc->CreateUnformatted(layout.LeftDelim, layout.RightDelim, story);
+            while (finder->FindNext())
+                m_temps.push_back({finder->GetText(), finder->GetRange()->Duplicate()});
+        }
         return m_temps.size();
     }
-    std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }
+    std::u16string TempCitationText(size_t index) override { return m_temps.at(index).first; }
     void ReplaceTempCitation(size_t index, const std::u16string &text,
                              const std::vector<WT::Citation> &citations) override {
-        m_doc->InsertCitationField(*m_temps.at(index)->GetRange(), CStyledString(text), citations);
+        m_doc->InsertCitationField(*m_temps.at(index).second, CStyledString(text), citations);
     }
 
     bool ScanCitations(std::vector<WT::FormattedCitation> &entries) override {
@@ -302,7 +317,7 @@ private:
     }
 
     std::shared_ptr<WTDocumentImp> m_doc;
-    std::vector<std::shared_ptr<WTUnformatted>> m_temps;
+    std::vector<std::pair<std::u16string, std::shared_ptr<wordproc::Range>>> m_temps;
 };
 
 } // namespace

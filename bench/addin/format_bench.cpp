@@ -18,6 +18,7 @@
 #include "VlCodePage.h"
 #include "WordModel.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -160,7 +161,10 @@ int TitlesOnce(const std::string &docx) {
     try {
         auto app = wordproc::CreateFileApplication();
         auto doc = app->GetDocuments()->Open(docx);
-        const std::string text = vl::os::WideToUtf8(doc->Content()->Text());
+        // Titles may come back in title case.
+        std::string text = vl::os::WideToUtf8(doc->Content()->Text());
+        for (char &c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         int once = 0;
         for (int i = 0; i < kReferences; ++i) {
             const std::string title = "number " + std::to_string(i) + ".";

@@ -452,6 +452,28 @@ TEST(WordModel, Find) {
     EXPECT_THROW(d->Content()->Find(bad), WordError);
 }
 
+// A plain search from a caret reads the story in growing prefixes: a match across the edge of
+// a prefix, far into the story, or none at all is answered as by one read of the whole.
+TEST(WordModel, FindFarIntoALongStory) {
+    for (int at : {4095, 8190, 30000, -1}) {
+        SCOPED_TRACE(at);
+        auto app = CreateFileApplication();
+        auto d = app->GetDocuments()->Add();
+        std::u16string text(40000, u'x');
+        if (at >= 0)
+            text.replace(static_cast<size_t>(at), 3, u"{Ab");
+        d->Content()->InsertBefore(text);
+        auto r = d->GetRange(0, 0);
+        FindOptions o;
+        o.Text = u"{aB";
+        EXPECT_EQ(r->Find(o), at >= 0);
+        if (at >= 0) {
+            EXPECT_EQ(r->Start(), at);
+            EXPECT_EQ(r->Text(), u"{Ab");
+        }
+    }
+}
+
 TEST(WordModel, FieldDataAsBinaryString) {
     // Text stored through the binary string reads back as the same bytes, and bytes of an
     // odd count keep their last byte.
