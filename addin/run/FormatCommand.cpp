@@ -48,8 +48,8 @@ protected:
     ~CommandDocumentSink() = default;
 };
 
-// One bracket of the automation runtime, the active product, the server factory and the
-// layout source for the command.
+// One bracket of the automation runtime, the active product and the server factory for the
+// command.
 struct CommandScope {
     explicit CommandScope(std::ostream &err) : active(kThisProduct) {
         hr = vlcom::ComInitialize();
@@ -60,9 +60,7 @@ struct CommandScope {
         SetConvertPrompt([](const std::u16string &) { return static_cast<int>(kAnswerNo); });
     }
     ~CommandScope() {
-        SetLayoutDefaultsSource({});
         SetConvertPrompt({});
-        SetActiveLayoutSource({});
         SetCurrentServerFactory(nullptr);
         link::SetErrorReporter({});
         vlcom::ComUninitialize();
@@ -118,10 +116,18 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         auto app = wordproc::CreateFileApplication();
         auto doc = app->GetDocuments()->Open(args.input);
         auto object = std::make_shared<WTDocumentImp>(app, doc);
-        SetActiveLayoutSource(
-            [object]() -> std::optional<WT::LayoutSpec> { return object->GetLayoutSpec(); });
         auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
         auto &wrapper = *static_cast<CVLServerWrapper *>(server.Get());
+        // The layout of the request is this document's, its defaults the style's; both
+        // sources go before the document and the server do.
+        struct Sources {
+            ~Sources() {
+                SetLayoutDefaultsSource({});
+                SetActiveLayoutSource({});
+            }
+        } sources;
+        SetActiveLayoutSource(
+            [&object]() -> std::optional<WT::LayoutSpec> { return object->GetLayoutSpec(); });
         SetLayoutDefaultsSource([&wrapper](const std::u16string &style, WT::LayoutSpec &layout) {
             wrapper.GetLayoutDefaults(style, layout);
         });

@@ -148,21 +148,13 @@ public:
         const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
         const int to =
             Start() == End() ? (options.Forward ? static_cast<int>(S().cells.size()) : Start()) : End();
+        const std::u16string text = M().Text(S(), from, to);
         int at = 0, length = 0;
-        // A plain text searched forward is looked for in growing prefixes of the span (each
-        // twice the last), so that a match near the start does not read the rest of the
-        // story; the first match within a prefix is the first match of the whole span.
-        const int size = static_cast<int>(options.Text.size());
-        for (int window = options.Forward && !options.MatchWildcards ? 4096 : to - from;; window *= 2) {
-            const int end = window >= to - from ? to : from + window;
-            if (FindInText(M().Text(S(), from, end), options, at, length)) {
-                m_pos->start = from + at;
-                m_pos->end = from + at + length;
-                return true;
-            }
-            if (end == to || size == 0)
-                return false;
-        }
+        if (!FindInText(text, options, at, length))
+            return false;
+        m_pos->start = from + at;
+        m_pos->end = from + at + length;
+        return true;
     }
 
     std::vector<FormattedRun> FormattedText() const override {
@@ -234,7 +226,7 @@ public:
             f.raw.clear();
             c.format = m.InternFormat(f);
         }
-        m.TouchInPlace(S(), Start(), End());
+        m.Touch(S(), Start(), End());
     }
     void Select() override { Doc().SetSelection(S(), Start(), End()); }
     bool NoProofing() const override {
@@ -252,7 +244,7 @@ public:
             f.raw.clear();
             c.format = m.InternFormat(f);
         }
-        m.TouchInPlace(S(), Start(), End());
+        m.Touch(S(), Start(), End());
     }
     void ResetParagraphFormat() override {
         Model &m = M();
@@ -260,7 +252,7 @@ public:
             std::string &pPr = m.paras[S().cells[mark].info].pPr;
             pPr = ResetParagraphProperties(pPr);
         }
-        m.TouchInPlace(S(), Start(), End());
+        m.Touch(S(), Start(), End());
     }
     ParagraphFormat GetParagraphFormat() const override {
         const auto marks = Marks();
@@ -425,7 +417,7 @@ public:
     void SetData(const std::string &bytes) override {
         const FieldSpan s = Span();
         M().fields[m_id].data = bytes;
-        M().TouchInPlace(*m_story, s.begin, s.begin + 1);
+        M().Touch(*m_story, s.begin, s.begin + 1);
     }
     bool Locked() const override {
         Span();
@@ -436,7 +428,7 @@ public:
         if (M().fields[m_id].locked == locked)
             return;
         M().fields[m_id].locked = locked;
-        M().TouchInPlace(*m_story, s.begin, s.begin + 1);
+        M().Touch(*m_story, s.begin, s.begin + 1);
     }
     int Index() const override {
         Span();

@@ -177,13 +177,6 @@ void Model::Touch(Story &s, int from, int to) {
     }
 }
 
-void Model::TouchInPlace(Story &s, int from, int to) {
-    const bool indexed = s.fieldsVersion == s.version;
-    Touch(s, from, to);
-    if (indexed)
-        s.fieldsVersion = s.version;
-}
-
 void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *self) {
     if (cells.empty())
         return;

@@ -170,8 +170,6 @@ public:
     void Erase(Story &s, int from, int to, bool keepFinalMark = true);
     std::vector<Cell> MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId = {});
     void Touch(Story &s, int from, int to); // marks the paragraphs of [from, to) changed
-    // The same for a change that moves no cell (formats, field data): the field index stays.
-    void TouchInPlace(Story &s, int from, int to);
     void EraseSpan(Story &s, int from, int to);
     // Erase [from, to) and Insert at from, in one step when neither side holds structure
     // (so a pass rewriting every field's result moves each cell and field once).
