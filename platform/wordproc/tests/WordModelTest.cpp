@@ -115,6 +115,26 @@ const Case kCases[] = {
          EXPECT_EQ(fields->Item(2)->Result()->Text(), u"shown text");
          EXPECT_EQ(fields->Item(2)->Kind(), wdFieldKindWarm);
      }},
+    {"quote_argument_escapes_and_small_capitals",
+     [](Document &d) {
+         d.Content()->InsertBefore(u"Small ");
+         Font caps;
+         caps.SmallCaps = true;
+         d.GetRange(0, 5)->SetFont(caps);
+         d.GetFields()->Add(*d.GetRange(6, 6), wdFieldQuote, u"\"say \\\"hi\\\" C:\\\\x\" \\* Upper");
+     },
+     [](Document &d) {
+         auto f = d.GetFields()->Item(1);
+         // A backslash makes the next character literal; switches after the argument
+         // are not part of it.
+         EXPECT_EQ(f->Result()->Text(), u"say \"hi\" C:\\x");
+         EXPECT_TRUE(d.GetRange(0, 5)->GetFont().SmallCaps);
+         EXPECT_FALSE(d.GetRange(5, 6)->GetFont().SmallCaps);
+         auto whole = d.GetRange(2, 3);
+         whole->WholeStory();
+         EXPECT_EQ(whole->Start(), 0);
+         EXPECT_EQ(whole->End(), d.Content()->End());
+     }},
     {"nested_data_fields_in_code_order",
      [](Document &d) {
          auto f = d.GetFields()->Add(*d.GetRange(0, 0), wdFieldAddin);
