@@ -205,13 +205,23 @@ TEST_P(DocumentHostTest, DataOnlyRewriteKeepsTheVisibleText) {
 
 TEST_P(DocumentHostTest, OwnCitationGivesWayToACitationFieldInItsPlace) {
     auto doc = NewDocument(u"See .");
+    doc->AddSource(u"Smi99", "<b:Source><b:Tag>Smi99</b:Tag><b:SourceType>Book</b:SourceType><b:Author>"
+                             "<b:Author><b:NameList><b:Person><b:Last>Smith</b:Last></b:Person></b:NameList>"
+                             "</b:Author></b:Author><b:Year>1999</b:Year></b:Source>");
     auto own = doc->GetFields()->Add(*doc->GetRange(4, 4), wdFieldCitation);
     own->Code()->SetText(u" CITATION Smi99 \\l 1033 ");
     own->Result()->SetText(u"(Smith 1999)");
     doc = Reopen(doc);
     auto obj = Object(doc);
-    WTFormattedCitation cite(doc->GetFields()->Item(1), obj, &WTDocumentImp::IsWord2007CitationField);
-    cite.SetFormatted(true, CStyledString(u"(Smith, 1999)"), true, {Cite(u"Smith", u"1999", u"12")});
+    SetConvertPrompt([](const std::u16string &) { return int{kAnswerYes}; });
+    ASSERT_TRUE(obj->GetState().ScanCitations());
+    SetConvertPrompt({});
+    ASSERT_EQ(obj->GetState().scanned.size(), 1u);
+    const ScannedCitation &entry = obj->GetState().scanned[0];
+    EXPECT_EQ(entry.data.Author, u"Smith");
+    auto cite = CitationOf(*obj, entry);
+    cite->SetFormatted(true, CStyledString(u"(Smith, 1999)"), true, {entry.data});
+    EXPECT_TRUE(obj->IsCitationField(*cite->GetField()));
     doc = Reopen(doc);
     obj = Object(doc);
     ASSERT_EQ(doc->GetFields()->Count(), 1);

@@ -87,8 +87,11 @@ TEST_P(DocumentHostTest, FinderStopsAtTheEndOfItsRange) {
     ASSERT_TRUE(finder->FindNext());
     EXPECT_EQ(finder->GetRange()->Start(), 4);
     EXPECT_EQ(finder->GetRange()->End(), 7);
+    auto held = finder->Snapshot();
     EXPECT_FALSE(finder->FindNext());
     EXPECT_THROW(finder->GetText(), WordError);
+    EXPECT_EQ(held->GetText(), u"{b}"); // a snapshot keeps what was found
+    EXPECT_FALSE(held->FindNext());
 }
 
 } // namespace
