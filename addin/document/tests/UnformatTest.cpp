@@ -123,5 +123,24 @@ TEST_P(DocumentHostTest, CancelledMatchEndsTheScanAndWithoutAMatcherNothingConve
     EXPECT_EQ(doc->GetFields()->Item(1)->Code()->Text(), u" ADDIN QVRfu ");
 }
 
+TEST_P(DocumentHostTest, ProbingAFieldForAnOlderCitationKeepsTheSelectionInItsStory) {
+    // Any add-in field outside the family is read through the selection once per scan;
+    // the user's selection, here in a footnote, is put back where it was.
+    auto doc = NewDocument(u"Main text.");
+    auto note = doc->Footnotes()->Add(*doc->GetRange(4, 4), u"Footnote text");
+    doc->GetFields()->Add(*doc->GetRange(1, 1), wdFieldAddin, u"Other");
+    doc = Reopen(doc);
+    auto noteStory = doc->GetStoryRanges()->Item(wdFootnotesStory);
+    auto caret = noteStory->Duplicate();
+    caret->SetRange(noteStory->Start() + 3, noteStory->Start() + 5);
+    caret->Select();
+    auto obj = Object(doc);
+    ASSERT_TRUE(obj->GetState().ScanCitations());
+    auto sel = doc->Selection();
+    EXPECT_EQ(sel->StoryType(), wdFootnotesStory);
+    EXPECT_EQ(sel->Start(), caret->Start());
+    EXPECT_EQ(sel->End(), caret->End());
+}
+
 } // namespace
 } // namespace penroost
