@@ -107,7 +107,10 @@ bool FindInText(const std::u16string &text, const FindOptions &o, int &at, int &
     if (o.MatchWildcards) {
         std::wregex re;
         try {
-            re = std::wregex(WildcardToRegex(o.Text), std::regex::ECMAScript);
+            // The breadth-first matcher: a depth-first one recurses once per character of
+            // a match, and "*" between two delimiters far apart overflows the stack.
+            re = std::wregex(WildcardToRegex(o.Text),
+                             std::regex::ECMAScript | std::regex_constants::__polynomial);
         } catch (const std::regex_error &) {
             throw WordError(kErrInvalidArg, "the wildcard pattern does not parse");
         }

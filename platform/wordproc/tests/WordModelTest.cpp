@@ -472,6 +472,20 @@ TEST(WordModel, Find) {
     EXPECT_THROW(d->Content()->Find(bad), WordError);
 }
 
+TEST(WordModel, WildcardMatchesSpanLongTexts) {
+    // A brace and its partner 300,000 characters apart, and a brace with none.
+    auto app = CreateFileApplication();
+    auto d = app->GetDocuments()->Add();
+    const std::u16string far(300000, u'x');
+    d->Content()->InsertBefore(u"{" + far + u"} {" + far);
+    auto r = d->GetRange(0, 0);
+    ASSERT_TRUE(r->Find({u"\\{(*)\\}", false, true}));
+    EXPECT_EQ(r->Start(), 0);
+    EXPECT_EQ(r->End(), 300002);
+    r->Collapse(wdCollapseEnd);
+    EXPECT_FALSE(r->Find({u"\\{(*)\\}", false, true}));
+}
+
 TEST(WordModel, FieldDataAsBinaryString) {
     // Text stored through the binary string reads back as the same bytes, and bytes of an
     // odd count keep their last byte.
