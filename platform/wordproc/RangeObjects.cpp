@@ -117,9 +117,8 @@ public:
         const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
         const int to =
             Start() == End() ? (options.Forward ? static_cast<int>(S().cells.size()) : Start()) : End();
-        const std::u16string text = M().Text(S(), from, to);
         int at = 0, length = 0;
-        if (!FindInText(text, options, at, length))
+        if (!FindInStory(M(), S(), from, to, options, at, length))
             return false;
         m_pos->start = from + at;
         m_pos->end = from + at + length;

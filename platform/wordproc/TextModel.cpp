@@ -398,14 +398,8 @@ FieldSpan Model::Span(Story &s, uint32_t field) {
 std::u16string Model::Text(const Story &s, int from, int to) const {
     std::u16string out;
     out.reserve(std::max(0, to - from));
-    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i) {
-        const Cell &c = s.cells[i];
-        // Text formatted in capitals reads in capitals, as the word processor gives it.
-        if (c.format && formats[c.format].font.AllCaps && c.ch < 0xD800)
-            out.push_back(static_cast<char16_t>(std::towupper(c.ch)));
-        else
-            out.push_back(c.ch);
-    }
+    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i)
+        out.push_back(CharAt(s, i));
     return out;
 }
 

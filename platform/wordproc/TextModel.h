@@ -6,6 +6,7 @@
 
 #include "WordModel.h"
 
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,6 +179,14 @@ public:
 
     // Text of [from, to) as the story holds it, one character per position.
     std::u16string Text(const Story &s, int from, int to) const;
+    // The character at a position as Text gives it.
+    char16_t CharAt(const Story &s, int i) const {
+        const Cell &c = s.cells[static_cast<size_t>(i)];
+        // Text formatted in capitals reads in capitals, as the word processor gives it.
+        if (c.format && formats[c.format].font.AllCaps && c.ch < 0xD800)
+            return static_cast<char16_t>(std::towupper(c.ch));
+        return c.ch;
+    }
 };
 
 // Position checks shared by the object classes.
