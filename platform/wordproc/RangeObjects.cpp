@@ -194,7 +194,7 @@ public:
             f.raw.clear();
             c.format = m.InternFormat(f);
         }
-        m.Touch(S(), Start(), End());
+        m.Restyle(S(), Start(), End());
     }
     void Select() override { Doc().SetSelection(S(), Start(), End()); }
     bool NoProofing() const override {
@@ -212,7 +212,7 @@ public:
             f.raw.clear();
             c.format = m.InternFormat(f);
         }
-        m.Touch(S(), Start(), End());
+        m.Restyle(S(), Start(), End());
     }
     void ResetParagraphFormat() override {
         Model &m = M();
@@ -228,7 +228,7 @@ public:
             if (i >= End())
                 break;
         }
-        m.Touch(S(), Start(), End());
+        m.Restyle(S(), Start(), End());
     }
     std::shared_ptr<Range> NextStoryRange() const override {
         Model &m = M();
@@ -358,7 +358,7 @@ public:
     void SetData(const std::string &bytes) override {
         const FieldSpan s = Span();
         M().fields[m_id].data = bytes;
-        M().Touch(*m_story, s.begin, s.begin + 1);
+        M().Restyle(*m_story, s.begin, s.begin + 1);
     }
     bool Locked() const override {
         Span();
@@ -369,7 +369,7 @@ public:
         if (M().fields[m_id].locked == locked)
             return;
         M().fields[m_id].locked = locked;
-        M().Touch(*m_story, s.begin, s.begin + 1);
+        M().Restyle(*m_story, s.begin, s.begin + 1);
     }
     int Index() const override {
         Span();

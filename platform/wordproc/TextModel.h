@@ -167,6 +167,9 @@ public:
     void Erase(Story &s, int from, int to, bool keepFinalMark = true);
     std::vector<Cell> MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId = {});
     void Touch(Story &s, int from, int to); // marks the paragraphs of [from, to) changed
+    // Touch for a change of formatting or field data only: the cells stay where they are,
+    // so the field index stays valid.
+    void Restyle(Story &s, int from, int to);
     void EraseSpan(Story &s, int from, int to);
     // Erase [from, to) and Insert at from, in one step when neither side holds structure
     // (so a pass rewriting every field's result moves each cell and field once).

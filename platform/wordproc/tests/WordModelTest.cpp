@@ -2,6 +2,7 @@
 // checks it, once on a document in memory and once on a `.docx` document that is saved and
 // opened again before the check.
 #include "WordModel.h"
+#include "FileDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -484,6 +485,54 @@ TEST(WordModel, WildcardMatchesSpanLongTexts) {
     EXPECT_EQ(r->End(), 300002);
     r->Collapse(wdCollapseEnd);
     EXPECT_FALSE(r->Find({u"\\{(*)\\}", false, true}));
+}
+
+TEST(WordModel, FieldIndexFollowsInsertedFields) {
+    // Fields added before, after, around the caret of and inside the codes of others
+    // (whole ones, and copies of ranges holding fields) leave the same index as one built
+    // afresh from the cells.
+    auto app = CreateFileApplication();
+    auto d = app->GetDocuments()->Add();
+    d->Content()->InsertBefore(u"abcdefghij");
+    auto &model = std::dynamic_pointer_cast<FileDocument>(d)->model;
+    auto spans = [&](bool afresh) {
+        Story &main = model.Main();
+        if (afresh)
+            main.fieldsVersion = 0;
+        model.IndexFields(main);
+        std::vector<std::tuple<uint32_t, int, int, int>> out;
+        for (size_t i = 0; i < main.fieldOrder.size(); ++i) {
+            const auto &f = main.fieldSpans[i];
+            EXPECT_EQ(main.fieldSlot.at(main.fieldOrder[i]), static_cast<int>(i));
+            out.emplace_back(main.fieldOrder[i], f.begin, f.separator, f.end);
+        }
+        return out;
+    };
+    const std::function<void()> steps[] = {
+        [&] { d->GetFields()->Add(*d->GetRange(5, 5), wdFieldQuote, u"\"mid\""); },
+        [&] { d->GetFields()->Add(*d->GetRange(0, 0), wdFieldAddin, u"first"); },
+        [&] {
+            d->GetFields()->Add(*d->GetRange(d->Content()->End() - 1, d->Content()->End() - 1), wdFieldAddin);
+        },
+        [&] {
+            auto code = d->GetFields()->Item(2)->Code();
+            code->Collapse(wdCollapseEnd);
+            code->GetFields()->Add(*code, wdFieldAddin, u"nested");
+        },
+        [&] {
+            d->GetRange(1, 1)->SetFormattedText(
+                *d->GetRange(0, d->GetFields()->Item(1)->Result()->End() + 1));
+        },
+        [&] { d->GetRange(3, 3)->InsertBefore(u"plain text"); },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        spans(false); // the index is valid before the edit
+        steps[i]();
+        const auto kept = spans(false);
+        EXPECT_EQ(kept, spans(true));
+    }
+    EXPECT_EQ(d->GetFields()->Count(), 5);
 }
 
 TEST(WordModel, FieldDataAsBinaryString) {
