@@ -145,19 +145,40 @@ private:
     int m_i = 0;
 };
 
-template <class It> bool FindIn(It first, It last, const FindOptions &o, int &at, int &length) {
-    if (o.Text.empty())
-        return false;
-    if (o.MatchWildcards) {
-        std::wregex re;
+// Lower case for a search without case, with a quick path for ASCII.
+wchar_t Fold(wchar_t c) {
+    if (c < 0x80)
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+// The regular expression of a wildcard pattern, compiled once for a run of searches with
+// the same pattern (a finder searches with one pattern again and again).
+const std::wregex &CompiledPattern(const std::u16string &pattern) {
+    static std::u16string last;
+    static std::wregex re;
+    static bool ready = false;
+    if (!ready || pattern != last) {
+        ready = false;
         try {
             // The breadth-first matcher: a depth-first one recurses once per character of
             // a match, and "*" between two delimiters far apart overflows the stack.
-            re = std::wregex(WildcardToRegex(o.Text),
+            re = std::wregex(WildcardToRegex(pattern),
                              std::regex::ECMAScript | std::regex_constants::__polynomial);
         } catch (const std::regex_error &) {
             throw WordError(kErrInvalidArg, "the wildcard pattern does not parse");
         }
+        last = pattern;
+        ready = true;
+    }
+    return re;
+}
+
+template <class It> bool FindIn(It first, It last, const FindOptions &o, int &at, int &length) {
+    if (o.Text.empty())
+        return false;
+    if (o.MatchWildcards) {
+        const std::wregex &re = CompiledPattern(o.Text);
         bool found = false;
         for (auto it = std::regex_iterator<It, wchar_t>(first, last, re);
              it != std::regex_iterator<It, wchar_t>(); ++it) {
@@ -171,10 +192,11 @@ template <class It> bool FindIn(It first, It last, const FindOptions &o, int &at
         }
         return found;
     }
-    const std::wstring needle = Widen(o.Text);
-    auto same = [&](wchar_t a, wchar_t b) {
-        return o.MatchCase ? a == b : std::towlower(a) == std::towlower(b);
-    };
+    std::wstring needle = Widen(o.Text);
+    if (!o.MatchCase)
+        for (wchar_t &c : needle)
+            c = Fold(c);
+    auto same = [&](wchar_t a, wchar_t b) { return (o.MatchCase ? a : Fold(a)) == b; };
     const It hit = o.Forward ? std::search(first, last, needle.begin(), needle.end(), same)
                              : std::find_end(first, last, needle.begin(), needle.end(), same);
     if (hit == last)
