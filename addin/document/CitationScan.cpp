@@ -33,6 +33,11 @@ std::vector<ScanStory> Stories(WTDocumentImp &doc) {
 
 } // namespace
 
+std::shared_ptr<WTFormattedCitation> CitationOf(WTDocumentImp &doc, const ScannedCitation &entry) {
+    return std::make_shared<WTFormattedCitation>(entry.field, doc.shared_from_this(),
+                                                 &WTDocumentImp::AcceptCitationField);
+}
+
 NotePositionTable::NotePositionTable(Document &doc)
     : m_footnotes(ReadNotes(*doc.Footnotes())), m_endnotes(ReadNotes(*doc.Endnotes())) {}
 

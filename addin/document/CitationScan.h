@@ -18,6 +18,7 @@
 namespace penroost {
 
 class WTDocumentImp;
+class WTFormattedCitation;
 
 // Fields that touch join into one group while together they hold at most this many.
 constexpr int kMaxContiguousCitations = 50;
@@ -35,6 +36,11 @@ struct ScannedCitation {
     // the start of the field's result.
     int32_t sortKey = 0;
 };
+
+// The citation object of an entry's field, through which the formatting pass writes the
+// entry's group back. Writing a citation of the word processor's own kind replaces its
+// field: take GetField of the object afterwards.
+std::shared_ptr<WTFormattedCitation> CitationOf(WTDocumentImp &doc, const ScannedCitation &entry);
 
 // The start of a note's text and of its reference mark, in note order (1..Count).
 struct NotePosition {

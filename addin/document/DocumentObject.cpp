@@ -123,11 +123,8 @@ std::vector<std::shared_ptr<WTUnformatted>> WTDocumentImp::FindTempCitations() {
     const WT::LayoutSpec &layout = GetLayoutSpec();
     for (auto story = GetFirstStory(); story; story = GetNextStory(*story)) {
         auto finder = CreateUnformatted(layout.LeftDelim, layout.RightDelim, story);
-        while (finder->FindNext()) {
-            auto found = CreateUnformatted(layout.LeftDelim, layout.RightDelim, finder->GetRange());
-            found->FindNext();
-            out.push_back(found);
-        }
+        while (finder->FindNext())
+            out.push_back(finder->Snapshot());
     }
     return out;
 }

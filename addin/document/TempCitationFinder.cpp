@@ -126,4 +126,15 @@ std::shared_ptr<Range> WTUnformatted::GetRange() const {
     return m_search->Duplicate();
 }
 
+std::shared_ptr<WTUnformatted> WTUnformatted::Snapshot() const {
+    auto copy = std::make_shared<WTUnformatted>(*this);
+    copy->m_search = GetRange();
+    copy->m_limit = copy->m_search->End();
+    // Nothing lies between the found text and the limit, so no candidate is checked.
+    copy->m_fieldTable.clear();
+    copy->m_fieldTableReady = true;
+    copy->m_source.reset();
+    return copy;
+}
+
 } // namespace penroost

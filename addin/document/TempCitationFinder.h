@@ -38,6 +38,8 @@ public:
     void Select();
     // The range found by the last FindNext.
     std::shared_ptr<wordproc::Range> GetRange() const;
+    // A finder that holds the citation found last and finds nothing after it.
+    std::shared_ptr<WTUnformatted> Snapshot() const;
 
 private:
     bool LiesInField(const wordproc::Range &candidate);

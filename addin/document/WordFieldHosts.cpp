@@ -76,12 +76,12 @@ std::optional<std::u16string> WordOlderFieldHost::Data() {
 }
 
 bool WordOlderFieldHost::ReadSelectedBytes(uint8_t *buffer, size_t capacity) {
+    // The selection goes back to its own story, which need not be the main text.
     auto before = m_doc->Selection();
-    const int s = before ? before->Start() : 0, e = before ? before->End() : 0;
     m_field->Select();
     const bool ok = CWordAPICall::GetText(reinterpret_cast<char *>(buffer), capacity);
     if (before)
-        m_doc->GetRange(s, e)->Select();
+        before->Select();
     return ok;
 }
 

@@ -206,6 +206,92 @@ void BM_OpenRewriteSave(benchmark::State &state) {
     Run(state, true);
 }
 
+// Temporary citations found one after another, as the add-in's finder does: the left
+// delimiter by plain find, then the whole citation by wildcard find from there. The peer,
+// Python's re, searches the same text the same two ways; both counts must be 500.
+constexpr int kTempCitations = 500;
+
+std::u16string TempCitationText() {
+    std::u16string text;
+    for (int p = 0; p < kParagraphs; ++p) {
+        const std::string n = std::to_string(p);
+        text += u"Paragraph " + std::u16string(n.begin(), n.end()) +
+                u" discusses the literature on the subject at some length, with the usual qualifications "
+                u"about method, sample and the limits of what the evidence can show. ";
+        if (p % 6 == 0 && p / 6 < kTempCitations)
+            text += u"{Author" + std::u16string(n.begin(), n.end()) + u", 2001 #" +
+                    std::u16string(n.begin(), n.end()) + u"} ";
+        text += u"And so the argument continues.\r";
+    }
+    return text;
+}
+
+void BM_FindTemporaryCitations(benchmark::State &state) {
+    Fixture &fx = Data();
+    const std::u16string text = TempCitationText();
+    auto app = CreateFileApplication();
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(text);
+    int found = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        found = 0;
+        auto r = doc->GetRange(0, 0);
+        while (r->Find({u"{", false, false}) &&
+               (r->Collapse(wdCollapseStart), r->Find({u"\\{(*)\\}", false, true}))) {
+            ++found;
+            r->Collapse(wdCollapseEnd);
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    const double ours = seconds / static_cast<double>(state.iterations());
+    state.counters["citations/s"] = found / ours;
+
+    const std::string textFile = (fx.dir / "temp.txt").string(), script = (fx.dir / "find.py").string();
+    {
+        std::string utf8;
+        for (char16_t c : text)
+            utf8.push_back(static_cast<char>(c)); // the text is ASCII
+        std::ofstream(textFile, std::ios::binary) << utf8;
+        std::ofstream(script) << R"(import sys, time, statistics, re
+text = open(sys.argv[1], newline='').read()
+pattern = re.compile(r'\{(.*?)\}', re.S)
+times = []
+for _ in range(int(sys.argv[2])):
+    t0 = time.perf_counter()
+    i, count = 0, 0
+    while True:
+        i = text.find('{', i)
+        if i < 0:
+            break
+        m = pattern.match(text, i)
+        if not m:
+            break
+        count += 1
+        i = m.end()
+    times.append(time.perf_counter() - t0)
+print(count, statistics.median(times))
+)";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + script + "' '" + textFile + "' 5";
+    FILE *p = popen(cmd.c_str(), "r");
+    int peerFound = 0;
+    double peerSeconds = 0;
+    const bool ok = p && std::fscanf(p, "%d %lf", &peerFound, &peerSeconds) == 2;
+    if (p)
+        pclose(p);
+    if (!ok || found != kTempCitations || peerFound != kTempCitations) {
+        state.SkipWithError(("temporary citations found: " + std::to_string(found) + " here, " +
+                             std::to_string(peerFound) + " by Python")
+                                .c_str());
+        return;
+    }
+    state.counters["Python re citations/s"] = kTempCitations / peerSeconds;
+    vlbench::RecordRatio("find every temporary citation", peerSeconds / ours);
+}
+
+BENCHMARK(BM_FindTemporaryCitations)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_OpenWalkSave)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_OpenRewriteSave)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 

@@ -148,9 +148,8 @@ public:
         const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
         const int to =
             Start() == End() ? (options.Forward ? static_cast<int>(S().cells.size()) : Start()) : End();
-        const std::u16string text = M().Text(S(), from, to);
         int at = 0, length = 0;
-        if (!FindInText(text, options, at, length))
+        if (!FindInStory(M(), S(), from, to, options, at, length))
             return false;
         m_pos->start = from + at;
         m_pos->end = from + at + length;
@@ -226,7 +225,7 @@ public:
             f.raw.clear();
             c.format = m.InternFormat(f);
         }
-        m.Touch(S(), Start(), End());
+        m.Restyle(S(), Start(), End());
     }
     void Select() override { Doc().SetSelection(S(), Start(), End()); }
     bool NoProofing() const override {
@@ -244,7 +243,7 @@ public:
             f.raw.clear();
             c.format = m.InternFormat(f);
         }
-        m.Touch(S(), Start(), End());
+        m.Restyle(S(), Start(), End());
     }
     void ResetParagraphFormat() override {
         Model &m = M();
@@ -252,7 +251,7 @@ public:
             std::string &pPr = m.paras[S().cells[mark].info].pPr;
             pPr = ResetParagraphProperties(pPr);
         }
-        m.Touch(S(), Start(), End());
+        m.Restyle(S(), Start(), End());
     }
     ParagraphFormat GetParagraphFormat() const override {
         const auto marks = Marks();
@@ -417,7 +416,7 @@ public:
     void SetData(const std::string &bytes) override {
         const FieldSpan s = Span();
         M().fields[m_id].data = bytes;
-        M().Touch(*m_story, s.begin, s.begin + 1);
+        M().Restyle(*m_story, s.begin, s.begin + 1);
     }
     bool Locked() const override {
         Span();
@@ -428,7 +427,7 @@ public:
         if (M().fields[m_id].locked == locked)
             return;
         M().fields[m_id].locked = locked;
-        M().Touch(*m_story, s.begin, s.begin + 1);
+        M().Restyle(*m_story, s.begin, s.begin + 1);
     }
     int Index() const override {
         Span();

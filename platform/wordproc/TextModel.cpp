@@ -159,6 +159,44 @@ void ShiftFields(Story &s, int at, int by) {
     }
 }
 
+// The spans of the fields in cells to be inserted at `at`, in begin order; false unless
+// every field among them begins, separates and ends there.
+bool WholeFields(const std::vector<Cell> &cells, int at, std::vector<FieldSpanSlot> &out) {
+    std::vector<size_t> open;
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
+        const char16_t ch = cells[static_cast<size_t>(i)].ch;
+        if (ch == kFieldBegin) {
+            open.push_back(out.size());
+            out.push_back({at + i, -1, -1});
+        } else if (ch == kFieldSeparator) {
+            if (open.empty())
+                return false;
+            out[open.back()].separator = at + i;
+        } else if (ch == kFieldEnd) {
+            if (open.empty())
+                return false;
+            out[open.back()].end = at + i;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+// Puts the inserted fields into a valid field index, whose other spans are already moved.
+void SpliceFields(Story &s, int at, const std::vector<Cell> &cells, const std::vector<FieldSpanSlot> &added) {
+    const auto first = std::lower_bound(s.fieldSpans.begin(), s.fieldSpans.end(), at,
+                                        [](const FieldSpanSlot &f, int p) { return f.begin < p; });
+    const size_t k = static_cast<size_t>(first - s.fieldSpans.begin());
+    std::vector<uint32_t> ids;
+    for (const Cell &c : cells)
+        if (c.ch == kFieldBegin)
+            ids.push_back(c.info);
+    s.fieldSpans.insert(first, added.begin(), added.end());
+    s.fieldOrder.insert(s.fieldOrder.begin() + static_cast<std::ptrdiff_t>(k), ids.begin(), ids.end());
+    for (size_t i = k; i < s.fieldOrder.size(); ++i)
+        s.fieldSlot[s.fieldOrder[i]] = static_cast<int>(i);
+}
+
 } // namespace
 
 void Model::Touch(Story &s, int from, int to) {
@@ -177,6 +215,13 @@ void Model::Touch(Story &s, int from, int to) {
     }
 }
 
+void Model::Restyle(Story &s, int from, int to) {
+    const bool indexed = s.fieldsVersion == s.version;
+    Touch(s, from, to);
+    if (indexed)
+        s.fieldsVersion = s.version;
+}
+
 void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *self) {
     if (cells.empty())
         return;
@@ -190,12 +235,15 @@ void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *
             p.dirty = true;
             c.info = NewParagraph(p);
         }
-    const bool indexed =
-        s.fieldsVersion == s.version &&
-        std::none_of(copy.begin(), copy.end(), [](const Cell &c) { return IsFieldMark(c.ch); });
+    const bool marks = std::any_of(copy.begin(), copy.end(), [](const Cell &c) { return IsFieldMark(c.ch); });
+    std::vector<FieldSpanSlot> added;
+    const bool indexed = s.fieldsVersion == s.version && (!marks || WholeFields(copy, at, added));
     s.cells.insert(static_cast<size_t>(at), copy.data(), copy.size());
-    if (indexed)
+    if (indexed) {
         ShiftFields(s, at, n);
+        if (marks)
+            SpliceFields(s, at, copy, added);
+    }
     for (auto &w : s.ranges) {
         auto r = w.lock();
         if (!r)
@@ -398,14 +446,8 @@ FieldSpan Model::Span(Story &s, uint32_t field) {
 std::u16string Model::Text(const Story &s, int from, int to) const {
     std::u16string out;
     out.reserve(std::max(0, to - from));
-    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i) {
-        const Cell &c = s.cells[i];
-        // Text formatted in capitals reads in capitals, as the word processor gives it.
-        if (c.format && formats[c.format].font.AllCaps && c.ch < 0xD800)
-            out.push_back(static_cast<char16_t>(std::towupper(c.ch)));
-        else
-            out.push_back(c.ch);
-    }
+    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i)
+        out.push_back(CharAt(s, i));
     return out;
 }
 

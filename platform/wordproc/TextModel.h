@@ -7,6 +7,7 @@
 #include "ParagraphProps.h"
 #include "WordModel.h"
 
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <memory>
@@ -170,6 +171,9 @@ public:
     void Erase(Story &s, int from, int to, bool keepFinalMark = true);
     std::vector<Cell> MakeCells(const std::u16string &text, uint32_t format, const std::string &noteId = {});
     void Touch(Story &s, int from, int to); // marks the paragraphs of [from, to) changed
+    // Touch for a change of formatting or field data only: the cells stay where they are,
+    // so the field index stays valid.
+    void Restyle(Story &s, int from, int to);
     void EraseSpan(Story &s, int from, int to);
     // Erase [from, to) and Insert at from, in one step when neither side holds structure
     // (so a pass rewriting every field's result moves each cell and field once).
@@ -182,6 +186,14 @@ public:
 
     // Text of [from, to) as the story holds it, one character per position.
     std::u16string Text(const Story &s, int from, int to) const;
+    // The character at a position as Text gives it.
+    char16_t CharAt(const Story &s, int i) const {
+        const Cell &c = s.cells[static_cast<size_t>(i)];
+        // Text formatted in capitals reads in capitals, as the word processor gives it.
+        if (c.format && formats[c.format].font.AllCaps && c.ch < 0xD800)
+            return static_cast<char16_t>(std::towupper(c.ch));
+        return c.ch;
+    }
 };
 
 // Position checks shared by the object classes.

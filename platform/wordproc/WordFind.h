@@ -12,6 +12,12 @@ namespace wordproc {
 // Throws WordError(kErrInvalidArg) for a wildcard pattern that does not parse.
 bool FindInText(const std::u16string &text, const FindOptions &options, int &at, int &length);
 
+class Model;
+struct Story;
+// The same over positions [from, to) of a story, read in place (`at` counts from `from`).
+bool FindInStory(const Model &model, const Story &story, int from, int to, const FindOptions &options,
+                 int &at, int &length);
+
 // The regular expression (ECMAScript) of a wildcard pattern.
 std::wstring WildcardToRegex(const std::u16string &pattern);
 

@@ -39,6 +39,19 @@ protected:
     std::string Path(const std::string &name) const {
         return (std::filesystem::path(dir.path()) / name).string();
     }
+    // The file as LibreOffice (headless, its own profile) converts it with the filter.
+    std::string Convert(const std::string &file, const std::string &filter, const std::string &ext) const {
+        const std::string out = Path("out"), profile = Path("profile");
+        const std::string cmd = "timeout 180 soffice -env:UserInstallation=file://" + profile +
+                                " --headless --norestore --convert-to " + filter + " --outdir '" + out +
+                                "' '" + file + "' >'" + Path("soffice.log") + "' 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        const std::string name = std::filesystem::path(file).stem().string() + "." + ext;
+        std::ifstream in(out + "/" + name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
 };
 
 TEST_F(DocxDocumentTest, HeaderCitationsAreNeverWalked) {
@@ -111,18 +124,41 @@ TEST_F(DocxDocumentTest, LibreOfficeShowsTheCitationsAndTheBibliography) {
     const std::string file = Path("written.docx");
     doc->SaveAs(file);
 
-    const std::string out = Path("out"), profile = Path("profile");
-    const std::string cmd = "timeout 180 soffice -env:UserInstallation=file://" + profile +
-                            " --headless --norestore --convert-to txt:Text --outdir '" + out + "' '" + file +
-                            "' >'" + Path("soffice.log") + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(out + "/written.txt", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
+    const std::string text = Convert(file, "txt:Text", "txt");
     EXPECT_NE(text.find("Fish are food (Smith, 1999).\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nSmith, J. 1999. Fish. See www.example.org."), std::string::npos) << text;
     EXPECT_EQ(text.find("TOLVEX"), std::string::npos) << text; // codes stay hidden
+}
+
+TEST_F(DocxDocumentTest, LibreOfficeShowsStyledCitationsAndQuotedTextAsWritten) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/deps installs it)";
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Fish A  and B .");
+    auto obj = std::make_shared<WTDocumentImp>(app, doc);
+    CStyledString styled(u"(Smith et al., 1999a)");
+    auto &runs = styled.Runs();
+    runs.RemoveAll();
+    CWideStyleRun run;
+    for (auto [length, flags] :
+         {std::pair{6, 0}, {7, kStyleItalic}, {6, 0}, {1, kStyleSuperscript}, {1, 0}}) {
+        run.length = length;
+        run.flags = flags;
+        runs.Add(run);
+    }
+    obj->InsertCitationField(*doc->GetRange(14, 14), styled, {Cite(u"Smith", u"1999", u"12")});
+    // A text whose quotes and backslash would break an unescaped QUOTE argument.
+    obj->InsertCitationField(*doc->GetRange(7, 7), CStyledString(u"(\"Fish\" \\ Jones)"),
+                             {Cite(u"Jones", u"2001", u"3")});
+    const std::string file = Path("styled.docx");
+    doc->SaveAs(file);
+
+    const std::string html = Convert(file, "html", "html");
+    EXPECT_NE(html.find("<i> et al.</i>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<sup>a</sup>"), std::string::npos) << html;
+    const std::string text = Convert(file, "txt:Text", "txt");
+    EXPECT_NE(text.find("Fish A (\"Fish\" \\ Jones) and B (Smith et al., 1999a)."), std::string::npos)
+        << text;
 }
 
 } // namespace

@@ -202,7 +202,8 @@ TEST_P(DocumentHostTest, FigureRecordIsReadBackFromItsField) {
     auto doc = NewDocument(u"Start. ");
     {
         auto obj = Object(doc);
-        auto table = AddFigure(*doc, *obj, kTable, u"<FIGURE CAPTION=\"Fig. 1\" IMAGE=\"a.png\"/>", u"_Ref9", 0);
+        auto table =
+            AddFigure(*doc, *obj, kTable, u"<FIGURE CAPTION=\"Fig. 1\" IMAGE=\"a.png\"/>", u"_Ref9", 0);
         Font caps = table->Code()->GetFont();
         caps.AllCaps = true;
         table->Code()->SetFont(caps);

@@ -2,6 +2,7 @@
 // checks it, once on a document in memory and once on a `.docx` document that is saved and
 // opened again before the check.
 #include "WordModel.h"
+#include "FileDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,26 @@ const Case kCases[] = {
          EXPECT_EQ(fields->Item(2)->Type(), wdFieldQuote);
          EXPECT_EQ(fields->Item(2)->Result()->Text(), u"shown text");
          EXPECT_EQ(fields->Item(2)->Kind(), wdFieldKindWarm);
+     }},
+    {"quote_argument_escapes_and_small_capitals",
+     [](Document &d) {
+         d.Content()->InsertBefore(u"Small ");
+         Font caps;
+         caps.SmallCaps = true;
+         d.GetRange(0, 5)->SetFont(caps);
+         d.GetFields()->Add(*d.GetRange(6, 6), wdFieldQuote, u"\"say \\\"hi\\\" C:\\\\x\" \\* Upper");
+     },
+     [](Document &d) {
+         auto f = d.GetFields()->Item(1);
+         // A backslash makes the next character literal; switches after the argument
+         // are not part of it.
+         EXPECT_EQ(f->Result()->Text(), u"say \"hi\" C:\\x");
+         EXPECT_TRUE(d.GetRange(0, 5)->GetFont().SmallCaps);
+         EXPECT_FALSE(d.GetRange(5, 6)->GetFont().SmallCaps);
+         auto whole = d.GetRange(2, 3);
+         whole->WholeStory();
+         EXPECT_EQ(whole->Start(), 0);
+         EXPECT_EQ(whole->End(), d.Content()->End());
      }},
     {"nested_data_fields_in_code_order",
      [](Document &d) {
@@ -452,8 +473,8 @@ TEST(WordModel, Find) {
     EXPECT_THROW(d->Content()->Find(bad), WordError);
 }
 
-// A plain search from a caret reads the story in growing prefixes: a match across the edge of
-// a prefix, far into the story, or none at all is answered as by one read of the whole.
+// A plain search from a caret, without regard to case, far into a long story: a match at any
+// place (across 4,096 or 8,192 characters too) or none.
 TEST(WordModel, FindFarIntoALongStory) {
     for (int at : {4095, 8190, 30000, -1}) {
         SCOPED_TRACE(at);
@@ -472,6 +493,68 @@ TEST(WordModel, FindFarIntoALongStory) {
             EXPECT_EQ(r->Text(), u"{Ab");
         }
     }
+}
+
+TEST(WordModel, WildcardMatchesSpanLongTexts) {
+    // A brace and its partner 300,000 characters apart, and a brace with none.
+    auto app = CreateFileApplication();
+    auto d = app->GetDocuments()->Add();
+    const std::u16string far(300000, u'x');
+    d->Content()->InsertBefore(u"{" + far + u"} {" + far);
+    auto r = d->GetRange(0, 0);
+    ASSERT_TRUE(r->Find({u"\\{(*)\\}", false, true}));
+    EXPECT_EQ(r->Start(), 0);
+    EXPECT_EQ(r->End(), 300002);
+    r->Collapse(wdCollapseEnd);
+    EXPECT_FALSE(r->Find({u"\\{(*)\\}", false, true}));
+}
+
+TEST(WordModel, FieldIndexFollowsInsertedFields) {
+    // Fields added before, after, around the caret of and inside the codes of others
+    // (whole ones, and copies of ranges holding fields) leave the same index as one built
+    // afresh from the cells.
+    auto app = CreateFileApplication();
+    auto d = app->GetDocuments()->Add();
+    d->Content()->InsertBefore(u"abcdefghij");
+    auto &model = std::dynamic_pointer_cast<FileDocument>(d)->model;
+    auto spans = [&](bool afresh) {
+        Story &main = model.Main();
+        if (afresh)
+            main.fieldsVersion = 0;
+        model.IndexFields(main);
+        std::vector<std::tuple<uint32_t, int, int, int>> out;
+        for (size_t i = 0; i < main.fieldOrder.size(); ++i) {
+            const auto &f = main.fieldSpans[i];
+            EXPECT_EQ(main.fieldSlot.at(main.fieldOrder[i]), static_cast<int>(i));
+            out.emplace_back(main.fieldOrder[i], f.begin, f.separator, f.end);
+        }
+        return out;
+    };
+    const std::function<void()> steps[] = {
+        [&] { d->GetFields()->Add(*d->GetRange(5, 5), wdFieldQuote, u"\"mid\""); },
+        [&] { d->GetFields()->Add(*d->GetRange(0, 0), wdFieldAddin, u"first"); },
+        [&] {
+            d->GetFields()->Add(*d->GetRange(d->Content()->End() - 1, d->Content()->End() - 1), wdFieldAddin);
+        },
+        [&] {
+            auto code = d->GetFields()->Item(2)->Code();
+            code->Collapse(wdCollapseEnd);
+            code->GetFields()->Add(*code, wdFieldAddin, u"nested");
+        },
+        [&] {
+            d->GetRange(1, 1)->SetFormattedText(
+                *d->GetRange(0, d->GetFields()->Item(1)->Result()->End() + 1));
+        },
+        [&] { d->GetRange(3, 3)->InsertBefore(u"plain text"); },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        spans(false); // the index is valid before the edit
+        steps[i]();
+        const auto kept = spans(false);
+        EXPECT_EQ(kept, spans(true));
+    }
+    EXPECT_EQ(d->GetFields()->Count(), 5);
 }
 
 TEST(WordModel, FieldDataAsBinaryString) {
