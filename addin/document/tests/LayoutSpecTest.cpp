@@ -133,10 +133,9 @@ TEST_P(LayoutSpecTest, WithoutAFontTheDefaultsAreAskedForAgain) {
         LayoutServer::asked = 0;
         const WT::LayoutSpec &got = obj->GetLayoutSpec();
         EXPECT_EQ(got.Style, u"Annals");
-        // The normal style's font: the in-memory default, or the defaults of a file
-        // without a style sheet.
+        // The normal style's font, kept in the file's style sheet too.
         EXPECT_EQ(got.FontName, u"Times New Roman");
-        EXPECT_EQ(got.FontSize, GetParam() == Backend::Memory ? 12 : 10);
+        EXPECT_EQ(got.FontSize, 12);
         EXPECT_EQ(LayoutServer::asked, 1);
         doc->Close();
     }
