@@ -123,6 +123,8 @@ TEST_P(ReferenceListWriterTest, TitleReferencesAndTheirLayout) {
     layout.LineSpacing = 2;
     layout.SpaceAfter = 2;
     list->Write(result, layout);
+    // Written again, the references keep their alignment, not the title's.
+    list->Write(result, layout);
     doc = Reopen(doc);
     obj = Object(doc);
 
