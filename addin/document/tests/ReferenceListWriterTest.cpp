@@ -222,6 +222,7 @@ TEST_P(ReferenceListWriterTest, SiblingContinuationParagraphsSitFlush) {
         obj = Object(doc);
         const auto paras = Paragraphs(*obj);
         ASSERT_GE(paras.size(), 3u);
+        EXPECT_EQ(paras[0].first, u"Ref one.\r") << "without a title the references come first";
         for (size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(paras[k].second.FirstLineIndent, c.firstLine[k]) << k;
             EXPECT_EQ(paras[k].second.LeftIndent, c.left[k]) << k;
