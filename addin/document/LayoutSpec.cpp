@@ -78,7 +78,8 @@ void WTDocumentImp::FillLayoutDefaults(WT::LayoutSpec &layout) {
             DefaultsSource()(layout.Style, layout);
     } else {
         WT::LayoutDefaultsSpec defaults;
-        const std::u16string &text = CProfileWString("Penroost", "DefaultLayout", u"").GetValue();
+        CProfileWString pref("Penroost", "DefaultLayout", u"");
+        const std::u16string text = pref.GetValue();
         if (ParseLayoutDefaultsXml(vl::os::WideToUtf8(text), defaults))
             layout.ReflistTitle = defaults.ReflistTitle;
     }

@@ -67,14 +67,10 @@ void WTReferenceListImp::Write(const WT::FormatResult &result, const WT::LayoutS
     Field &field = F();
     auto r = GetResultRangeForWriting(field);
 
-    // The alignment of the old result's last reference paragraph.
-    int alignment = wdAlignParagraphLeft;
-    {
-        const int n = r->ParagraphsCount();
-        const bool endsInMark = !r->Text().empty() && r->Text().back() == kParagraphMark;
-        const int k = endsInMark || n <= 1 ? std::max(n, 1) : n - 1;
-        alignment = r->ParagraphsItem(k)->GetParagraphFormat().Alignment;
-    }
+    // The alignment of the old result's last paragraph before its final one (a written
+    // list ends in an empty paragraph laid out as its references).
+    const int n = r->ParagraphsCount();
+    const int alignment = r->ParagraphsItem(n > 1 ? n - 1 : 1)->GetParagraphFormat().Alignment;
 
     r->SetText(u"\r");
     r->Collapse(wdCollapseStart);

@@ -98,6 +98,7 @@ public:
         for (int type : {wdFootnotesStory, wdEndnotesStory, wdCommentsStory})
             WriteNotes(type);
         WriteSettings();
+        WriteStyles();
         WriteSources();
         WritePackageParts();
     }
@@ -501,6 +502,32 @@ private:
         for (const auto &[name, value] : m.variables)
             out += "<w:docVar w:name=\"" + Attr(name) + "\" w:val=\"" + Attr(value) + "\"/>";
         return out + "</w:docVars>";
+    }
+
+    // A new document's style sheet, so that the file shows the fonts the document had in
+    // memory; a document read from a file keeps its own part untouched.
+    void WriteStyles() {
+        if (src)
+            return;
+        auto narrow = [](const std::string &v) {
+            std::string out;
+            AppendEscaped(out, v, true);
+            return out;
+        };
+        std::string out = std::string(kXmlDecl) + "<w:styles" + kRootNs + ">";
+        for (const StyleDef &s : m.styleSheet.styles) {
+            out += "<w:style w:type=\"" + s.type + "\"";
+            if (s.id == m.styleSheet.defaultParagraphStyle)
+                out += " w:default=\"1\"";
+            out += " w:styleId=\"" + narrow(s.id) + "\"><w:name w:val=\"" + Attr(s.name) + "\"/>";
+            if (!s.basedOn.empty())
+                out += "<w:basedOn w:val=\"" + narrow(s.basedOn) + "\"/>";
+            out += s.pPr + s.rPr + "</w:style>";
+        }
+        out += "</w:styles>";
+        parts.push_back({"word/styles.xml", std::move(out)});
+        added.push_back({"word/styles.xml", std::string(kCtBase) + "styles+xml",
+                         std::string(kRelBase) + "styles", "styles.xml"});
     }
 
     void WriteSettings() {

@@ -398,7 +398,8 @@ void Model::EraseSpan(Story &s, int from, int to) {
         move(r->start);
         move(r->end);
     }
-    Touch(s, std::max(0, from - 1), from + 1);
+    // Only the paragraph that lost cells changes; its neighbours keep their bytes.
+    Touch(s, from, from);
     if (indexed)
         s.fieldsVersion = s.version;
 }

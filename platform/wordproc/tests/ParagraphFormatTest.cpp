@@ -371,3 +371,42 @@ TEST(ParagraphProps, ChangeRulesOnTheElement) {
 }
 
 } // namespace
+
+namespace {
+
+// Damaged style sheets give defaults and never hang: a loop of based-on styles is cut.
+TEST(StyleSheetRead, DamagedSheetsGiveDefaults) {
+    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    struct Case {
+        const char *name;
+        std::string xml;
+        std::u16string face;
+        double size;
+    };
+    const Case cases[] = {
+        {"not XML", "<w:styles", u"Times New Roman", 10},
+        {"empty", "", u"Times New Roman", 10},
+        {"a loop of based-on styles",
+         "<w:styles " + w +
+             "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"A\"><w:name w:val=\"A\"/>"
+             "<w:basedOn w:val=\"B\"/><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
+             "<w:style w:type=\"paragraph\" w:styleId=\"B\"><w:name w:val=\"B\"/><w:basedOn w:val=\"A\"/>"
+             "<w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr></w:style></w:styles>",
+         u"Arial", 15},
+        {"a theme face without a theme",
+         "<w:styles " + w +
+             "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/></w:rPr>"
+             "</w:rPrDefault></w:docDefaults></w:styles>",
+         u"Times New Roman", 10},
+    };
+    for (const Case &c : cases) {
+        StyleSheet sheet;
+        sheet.Read(c.xml, "<a:theme");
+        const Font f = sheet.FontOf({});
+        EXPECT_EQ(f.Name, c.face) << c.name;
+        EXPECT_EQ(f.Size, c.size) << c.name;
+        EXPECT_EQ(sheet.ParagraphFormatOf({}), ParagraphFormat{}) << c.name;
+    }
+}
+
+} // namespace
