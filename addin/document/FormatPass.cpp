@@ -254,22 +254,15 @@ public:
     WT::LayoutSpec Layout() override { return m_doc->GetLayoutSpec(); }
     void SetFormattingFlag(bool on) override { m_doc->GetState().formatting = on ? 1 : 0; }
 
-    // One finder walks each story once; the pass replaces from the last, so the ranges of
-    // those before stay where they were found.
     size_t FindTempCitations() override {
-        m_temps.clear();
-        const WT::LayoutSpec &layout = m_doc->GetLayoutSpec();
-        for (auto story = m_doc->GetFirstStory(); story; story = m_doc->GetNextStory(*story)) {
-            auto finder = m_doc->CreateUnformatted(layout.LeftDelim, layout.RightDelim, story);
-            while (finder->FindNext())
-                m_temps.push_back({finder->GetText(), finder->GetRange()->Duplicate()});
-        }
+        m_temps = m_doc->FindTempCitations();
         return m_temps.size();
     }
-    std::u16string TempCitationText(size_t index) override { return m_temps.at(index).first; }
+    std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }
+    // The pass replaces from the last, so the ranges of those before stay where they were.
     void ReplaceTempCitation(size_t index, const std::u16string &text,
                              const std::vector<WT::Citation> &citations) override {
-        m_doc->InsertCitationField(*m_temps.at(index).second, CStyledString(text), citations);
+        m_doc->InsertCitationField(*m_temps.at(index)->GetRange(), CStyledString(text), citations);
     }
 
     bool ScanCitations(std::vector<WT::FormattedCitation> &entries) override {
@@ -284,7 +277,7 @@ public:
     std::u16string FieldText(size_t entry) override { return Field(entry)->Result()->Text(); }
     std::vector<WT::Citation> FieldCitations(size_t entry) override {
         std::vector<WT::Citation> cites;
-        if (!Citation(entry).GetCitations(cites))
+        if (!CitationOf(*m_doc, m_doc->GetState().scanned.at(entry))->GetCitations(cites))
             cites.clear();
         return cites;
     }
@@ -297,9 +290,17 @@ public:
             if (c.field == gone)
                 c.field = scanned[entry - 1].field;
     }
+    // A citation of the word processor's own kind gets a new field: its entries follow it.
     void SetFormatted(size_t entry, bool textChanged, const CStyledString &text, bool dataChanged,
                       const std::vector<WT::Citation> &citations) override {
-        Citation(entry).SetFormatted(textChanged, text, dataChanged, citations);
+        std::vector<ScannedCitation> &scanned = m_doc->GetState().scanned;
+        const std::shared_ptr<wordproc::Field> before = scanned.at(entry).field;
+        auto citation = CitationOf(*m_doc, scanned[entry]);
+        citation->SetFormatted(textChanged, text, dataChanged, citations);
+        if (auto after = citation->GetField(); after && after != before)
+            for (ScannedCitation &c : scanned)
+                if (c.field == before)
+                    c.field = after;
     }
 
     bool HasBibliography() override { return m_doc->HasReferenceList(); }
@@ -312,12 +313,9 @@ private:
     const std::shared_ptr<wordproc::Field> &Field(size_t entry) const {
         return m_doc->GetState().scanned.at(entry).field;
     }
-    WTFormattedCitation Citation(size_t entry) const {
-        return WTFormattedCitation(Field(entry), m_doc, &WTDocumentImp::AcceptCitationField);
-    }
 
     std::shared_ptr<WTDocumentImp> m_doc;
-    std::vector<std::pair<std::u16string, std::shared_ptr<wordproc::Range>>> m_temps;
+    std::vector<std::shared_ptr<WTUnformatted>> m_temps;
 };
 
 } // namespace
