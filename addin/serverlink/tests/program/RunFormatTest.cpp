@@ -116,12 +116,28 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
     EXPECT_EQ(FieldLines(first), FieldLines(second));
 }
 
-TEST_F(RunFormatTest, AStyleThatIsNotThereSavesNothing) {
+// Whatever stops the command saves nothing and says why.
+TEST_F(RunFormatTest, WhatStopsTheCommandSavesNothing) {
     const std::string output = root + "/never.docx";
-    std::string out;
-    EXPECT_EQ(Run({"format", input, "-o", output, "--style", "No Such Style"}, out), 1) << out;
-    EXPECT_NE(out.find("No Such Style, is not available in your Styles folder"), std::string::npos) << out;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    std::ofstream(root + "/damaged.docx") << "not a zip";
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char *says;
+    } cases[] = {
+        {{"format", input, "-o", output, "--style", "No Such Style"},
+         1,
+         "No Such Style, is not available in your Styles folder"},
+        {{"format", root + "/damaged.docx", "-o", output}, 1, "penroost-run: "},
+        {{"format", input}, 2, "format needs IN.docx -o OUT.docx"},
+        {{"format", input, "-o", output, "--colour"}, 2, "unexpected argument '--colour'"},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        EXPECT_EQ(Run(c.args, out), c.code) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(output)) << out;
+    }
 }
 
 } // namespace
