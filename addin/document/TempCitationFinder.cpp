@@ -45,7 +45,8 @@ WTUnformatted::WTUnformatted(std::u16string left, std::u16string right, std::sha
         NoObject();
     m_search = m_source->Duplicate();
     m_search->Collapse(wdCollapseStart);
-    m_limit = m_source->End();
+    m_limit = m_source->Duplicate();
+    m_limit->Collapse(wdCollapseEnd);
 }
 
 bool WTUnformatted::FindNext() {
@@ -56,13 +57,13 @@ bool WTUnformatted::FindNext() {
         m_search->Collapse(wdCollapseEnd);
         FindOptions plain;
         plain.Text = m_left;
-        if (!m_search->Find(plain) || m_search->Start() > m_limit || m_search->End() > m_limit)
+        if (!m_search->Find(plain) || m_search->End() > m_limit->End())
             return false;
         m_search->Collapse(wdCollapseStart);
         FindOptions whole;
         whole.Text = m_pattern;
         whole.MatchWildcards = true;
-        if (!m_search->Find(whole) || m_search->Start() > m_limit || m_search->End() > m_limit)
+        if (!m_search->Find(whole) || m_search->End() > m_limit->End())
             return false;
         if (IsTemporaryCitationCandidate(*m_search)) {
             m_found = true;
@@ -123,13 +124,14 @@ void WTUnformatted::Select() {
 std::shared_ptr<Range> WTUnformatted::GetRange() const {
     if (!m_found)
         NoObject();
-    return m_search->Duplicate();
+    return m_search;
 }
 
 std::shared_ptr<WTUnformatted> WTUnformatted::Snapshot() const {
     auto copy = std::make_shared<WTUnformatted>(*this);
-    copy->m_search = GetRange();
-    copy->m_limit = copy->m_search->End();
+    copy->m_search = GetRange()->Duplicate();
+    copy->m_limit = copy->m_search->Duplicate();
+    copy->m_limit->Collapse(wdCollapseEnd);
     // Nothing lies between the found text and the limit, so no candidate is checked.
     copy->m_fieldTable.clear();
     copy->m_fieldTableReady = true;

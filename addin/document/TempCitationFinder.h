@@ -24,7 +24,7 @@ std::u16string TempCitationPattern(const std::u16string &left, const std::u16str
 
 class WTUnformatted {
 public:
-    // Searches `range` (up to its end as it is now) for temporary citations.
+    // Searches `range` for temporary citations, up to its end as later edits move it.
     WTUnformatted(std::u16string left, std::u16string right, std::shared_ptr<wordproc::Range> range);
 
     // Moves onto the next temporary citation; false when there is none before the limit.
@@ -36,7 +36,8 @@ public:
     // The text found by the last FindNext (the delimiters included).
     std::u16string GetText() const;
     void Select();
-    // The range found by the last FindNext.
+    // The range found by the last FindNext: the finder's own, so that text the caller
+    // writes into it is passed over by the next FindNext.
     std::shared_ptr<wordproc::Range> GetRange() const;
     // A finder that holds the citation found last and finds nothing after it.
     std::shared_ptr<WTUnformatted> Snapshot() const;
@@ -47,7 +48,8 @@ private:
 
     std::u16string m_left, m_pattern;
     std::shared_ptr<wordproc::Range> m_search; // covers the last citation found
-    int m_limit = 0;
+    // The end of the range to search; it follows text the caller writes before it.
+    std::shared_ptr<wordproc::Range> m_limit;
     bool m_found = false;
     bool m_fieldTableReady = false;
     std::shared_ptr<wordproc::Range> m_source;     // kept until the field table is built

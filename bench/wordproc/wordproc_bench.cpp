@@ -2,7 +2,8 @@
 // opened, every field walked (type, code, result) and the document saved; a second run also
 // rewrites every field's result before saving, as a formatting pass does. The peer,
 // python-docx, does the same work on the same file; both sides' field counts are compared
-// and the median ratio of the rates is printed.
+// and the median ratio of the rates is printed. A third finds every temporary citation of a
+// long document, against Python's re.
 #include "BenchMedian.h"
 #include "DocxPackage.h"
 #include "WordModel.h"
@@ -288,7 +289,7 @@ print(count, statistics.median(times))
         return;
     }
     state.counters["Python re citations/s"] = kTempCitations / peerSeconds;
-    vlbench::RecordRatio("find every temporary citation", peerSeconds / ours);
+    vlbench::RecordRatio("find every temporary citation (peer: Python re)", peerSeconds / ours);
 }
 
 BENCHMARK(BM_FindTemporaryCitations)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);

@@ -155,9 +155,9 @@ wchar_t Fold(wchar_t c) {
 // The regular expression of a wildcard pattern, compiled once for a run of searches with
 // the same pattern (a finder searches with one pattern again and again).
 const std::wregex &CompiledPattern(const std::u16string &pattern) {
-    static std::u16string last;
-    static std::wregex re;
-    static bool ready = false;
+    thread_local std::u16string last;
+    thread_local std::wregex re;
+    thread_local bool ready = false;
     if (!ready || pattern != last) {
         ready = false;
         try {

@@ -94,5 +94,20 @@ TEST_P(DocumentHostTest, FinderStopsAtTheEndOfItsRange) {
     EXPECT_FALSE(held->FindNext());
 }
 
+TEST_P(DocumentHostTest, TextWrittenOverAFoundCitationIsPassedOver) {
+    // Each temporary citation is rewritten as a longer one (the plain-text insertion of a
+    // matched citation); the search goes on after what was written.
+    auto doc = Reopen(NewDocument(u"{a} and {b}."));
+    auto obj = Object(doc);
+    auto finder = obj->CreateUnformatted(u"{", u"}", doc->Content());
+    int rounds = 0;
+    while (rounds < 10 && finder->FindNext()) {
+        ++rounds;
+        obj->ReplaceRangeText(*finder->GetRange(), u"{Smith, 1999 #12}");
+    }
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(doc->Content()->Text(), u"{Smith, 1999 #12} and {Smith, 1999 #12}.\r");
+}
+
 } // namespace
 } // namespace penroost
