@@ -73,6 +73,21 @@ TEST_F(ProgramWrapperTest, SearchResolveAndRecordsInTheAddinsForm) {
     EXPECT_FALSE(jones.MDL.empty() && jones.RecNum.empty());
 }
 
+// An export hands the program the caller's citations; a new library then holds their records.
+TEST_F(ProgramWrapperTest, AnExportFillsANewLibraryWithTheCallersRecords) {
+    std::vector<WT::Citation> cites{ToCommon(test::EmbeddedCitation(1, "Okafor", "2011", "Dune grasses"))};
+    ASSERT_TRUE(server->ExportToLibrary(1, vlcom::Utf8ToUtf16(db + "Export.vld"), cites)) << program.Log();
+    WT::SearchSpec spec;
+    spec.Text = u"okafor";
+    WT::IRecordSet *found = nullptr;
+    ASSERT_TRUE(server->SearchLibrary(spec, &found, nullptr)) << program.Log();
+    auto set = WT::TCounted<WT::IRecordSet>::Adopt(found);
+    ASSERT_EQ(set->GetCount(), 1);
+    WT::RecordSetRow row;
+    set->GetRow(0, row);
+    EXPECT_EQ(row.Columns[2], u"Dune grasses");
+}
+
 // The style folder's names, a style's layout, and a request built from the document layout.
 TEST_F(ProgramWrapperTest, StylesLayoutsAndAFormattingRequest) {
     std::u16string folder;
