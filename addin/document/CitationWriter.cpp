@@ -130,6 +130,10 @@ std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const CS
             sel->Select();
         }
     }
+    // The range covers what was inserted, as after writing text into it, so that a search
+    // that goes on from it does not look into the new field.
+    auto whole = GetWholeFieldRange(*field);
+    range.SetRange(whole->Start(), whole->End());
     return field;
 }
 

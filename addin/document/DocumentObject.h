@@ -143,7 +143,7 @@ public:
     // escaped), the runs written over it when the text carries formatting, then the
     // citations' XML as its code (inline or in data fields). Unless typing replaces the
     // selection, a non-empty range is emptied first; at an insertion point at the range's
-    // start the caret ends after the field.
+    // start the caret ends after the field. The range then covers the whole field.
     std::shared_ptr<wordproc::Field> InsertCitationField(wordproc::Range &range, const CStyledString &text,
                                                          const std::vector<WT::Citation> &citations,
                                                          const CSelectionInfo &options = {});

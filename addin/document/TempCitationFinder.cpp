@@ -89,10 +89,9 @@ void WTUnformatted::BuildFieldTable() {
     auto fields = story->GetFields();
     for (int i = 1, n = fields->Count(); i <= n; ++i) {
         auto whole = GetWholeFieldRange(*fields->Item(i));
-        const int s = whole->Start(), e = whole->End();
         // Fields nested in one already taken are covered by it.
-        if (m_fieldTable.empty() || m_fieldTable.back().second < s)
-            m_fieldTable.emplace_back(s, e);
+        if (m_fieldTable.empty() || m_fieldTable.back()->End() < whole->Start())
+            m_fieldTable.push_back(std::move(whole));
     }
     m_fieldTableReady = true;
     m_source.reset();
@@ -103,14 +102,15 @@ bool WTUnformatted::LiesInField(const Range &c) {
         BuildFieldTable();
     if (m_fieldTable.empty())
         return false;
+    // The entries are live ranges: they keep their order and follow the caller's edits.
     const int s = c.Start();
     const auto it = std::lower_bound(m_fieldTable.begin(), m_fieldTable.end(), s,
-                                     [](const std::pair<int, int> &f, int at) { return f.first < at; });
-    if (it != m_fieldTable.end() && it->first == s)
+                                     [](const std::shared_ptr<Range> &f, int at) { return f->Start() < at; });
+    if (it != m_fieldTable.end() && (*it)->Start() == s)
         return true;
     if (it == m_fieldTable.begin())
         return false;
-    return std::prev(it)->second >= c.End();
+    return (*std::prev(it))->End() >= c.End();
 }
 
 std::u16string WTUnformatted::GetText() const {

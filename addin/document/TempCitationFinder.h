@@ -52,8 +52,10 @@ private:
     std::shared_ptr<wordproc::Range> m_limit;
     bool m_found = false;
     bool m_fieldTableReady = false;
-    std::shared_ptr<wordproc::Range> m_source;     // kept until the field table is built
-    std::vector<std::pair<int, int>> m_fieldTable; // whole-field spans, outermost, in order
+    std::shared_ptr<wordproc::Range> m_source; // kept until the field table is built
+    // The whole ranges of the story's outermost fields, in order; live, so that they follow
+    // what the caller writes between two searches.
+    std::vector<std::shared_ptr<wordproc::Range>> m_fieldTable;
 };
 
 } // namespace penroost

@@ -109,5 +109,25 @@ TEST_P(DocumentHostTest, TextWrittenOverAFoundCitationIsPassedOver) {
     EXPECT_EQ(doc->Content()->Text(), u"{Smith, 1999 #12} and {Smith, 1999 #12}.\r");
 }
 
+TEST_P(DocumentHostTest, FieldsStayPassedOverWhileFoundCitationsBecomeFields) {
+    // Each found citation becomes a citation field, far longer than the text it replaces;
+    // the braces shown by a field further on, and by the new fields, are known to lie in them.
+    auto doc = NewDocument(u"{a} see  and {b}.");
+    auto shown = doc->GetFields()->Add(*doc->GetRange(8, 8), wdFieldAddin, u"QV.FIGURE");
+    shown->Result()->SetText(u"{x}");
+    doc = Reopen(doc);
+    auto obj = Object(doc);
+    auto finder = obj->CreateUnformatted(u"{", u"}", doc->Content());
+    std::vector<std::u16string> found;
+    while (found.size() < 10 && finder->FindNext()) {
+        found.push_back(finder->GetText());
+        obj->InsertCitationField(*finder->GetRange(), CStyledString(u"(Smith, {1999}; Jones, 2001)"),
+                                 {Cite(u"Smith", u"1999", u"12"), Cite(u"Jones", u"2001", u"3")});
+    }
+    EXPECT_EQ(found, (std::vector<std::u16string>{u"{a}", u"{b}"}));
+    ASSERT_EQ(doc->GetFields()->Count(), 3);
+    EXPECT_EQ(doc->GetFields()->Item(2)->Result()->Text(), u"{x}");
+}
+
 } // namespace
 } // namespace penroost
