@@ -93,8 +93,9 @@ TEST_F(ProgramSinkTest, ProgressReachesTheClientWhileTheRequestRunsAndTheResultF
         EXPECT_EQ(sink->events[i].rfind("update ", 0), 0u) << "event " << i << ": " << sink->events[i];
     EXPECT_EQ(sink->maximum, 3 * kCitations);
     ASSERT_EQ(sink->result.FormattedCitations.size(), static_cast<size_t>(kCitations));
-    EXPECT_EQ(sink->result.FormattedCitations[0].text, "1");
-    EXPECT_EQ(sink->result.FormattedCitations[kCitations - 1].text, std::to_string(kCitations));
+    // Each citation stands alone: its number inside the style's brackets.
+    EXPECT_EQ(sink->result.FormattedCitations[0].text, "[1]");
+    EXPECT_EQ(sink->result.FormattedCitations[kCitations - 1].text, "[" + std::to_string(kCitations) + "]");
     ASSERT_EQ(sink->result.ReferenceList.size(), static_cast<size_t>(kCitations));
     EXPECT_NE(sink->result.ReferenceList[0].Text.text.find("Study number 1"), std::string::npos);
     sink->Release();
