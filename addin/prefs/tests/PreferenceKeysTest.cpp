@@ -1,3 +1,4 @@
+#include "CPProtect.h"
 #include "KeyCommandPrefs.h"
 #include "PreferenceKeys.h"
 #include "VlSettings.h"
@@ -179,6 +180,21 @@ TEST_F(PreferenceKeysTest, FailedWriteLeavesTheCacheAndIsReported) {
     EXPECT_TRUE(flag.GetValue());
     EXPECT_EQ(key.GetValue(), HotKey{});
     EXPECT_FALSE(SetActiveApplication(kThisProduct));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreferenceKeysTest, PasswordNeedsThisUsersKey) {
+    Kestrelwood::CP::SetProtectionKeyFile(dir.path() + "/mine.key");
+    Common::CEncryptedPrefString pw("Plugins\\WebServices", "User Password", u"");
+    ASSERT_TRUE(pw.SetValue(u"s3cret-word"));
+    EXPECT_EQ(Common::CEncryptedPrefString("Plugins\\WebServices", "User Password", u"").GetValue(), u"s3cret-word");
+    // Another user's key (or a copied profile) does not open it: there is no built-in key.
+    Kestrelwood::CP::SetProtectionKeyFile(dir.path() + "/theirs.key");
+    EXPECT_EQ(Common::CEncryptedPrefString("Plugins\\WebServices", "User Password", u"none").GetValue(), u"none");
+    Kestrelwood::CP::SetProtectionKeyFile("");
 }
 
 } // namespace
