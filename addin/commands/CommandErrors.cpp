@@ -4,6 +4,7 @@
 #include "CPException.h"
 #include "DocumentObject.h"
 #include "LinkText.h"
+#include "PenroostApp.h"
 #include "VlCodePage.h"
 #include "WordModel.h"
 #include "ui_app.h"
@@ -59,7 +60,11 @@ std::string CommandFailureText(std::exception_ptr failure) {
 }
 
 void ShowAddinMessage(const std::string &utf8Text, unsigned type) {
-    UiMessageBox(link::ToAnsi(vl::os::Utf8ToWide(utf8Text)), type);
+    const std::string text = link::ToAnsi(vl::os::Utf8ToWide(utf8Text));
+    if (CPenroostApp *app = PenroostApp())
+        app->DoMessageBox(text, type, 0);
+    else
+        UiMessageBox(text, type);
 }
 
 void ReportCommandFailure(std::exception_ptr failure) {

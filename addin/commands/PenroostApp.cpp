@@ -28,6 +28,11 @@ CPenroostApp::CPenroostApp() : CWinApp(link::ToAnsi(LoadResourceString(kIdsAppTi
     g_app = this;
 }
 
+CPenroostApp::~CPenroostApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
 BOOL CPenroostApp::InitInstance() {
     m_registryKey = kAddinRegistryKey;
     m_profileName = kAddinProfileName;

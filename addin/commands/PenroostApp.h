@@ -20,6 +20,7 @@ inline constexpr unsigned kIdsAppTitle = 57344; // "Quiverly X2"
 class CPenroostApp : public CWinApp {
 public:
     CPenroostApp();
+    ~CPenroostApp() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;

@@ -8,10 +8,11 @@
 
 namespace {
 
-// The application object, made at the first command (InitInstance runs once).
+// The application object, made at the first command (InitInstance runs once). A host that
+// has an application object of its own keeps it: the layer holds one per process.
 void EnsureApp() {
     static std::unique_ptr<penroost::CPenroostApp> app;
-    if (!app && !penroost::PenroostApp()) {
+    if (!app && !penroost::PenroostApp() && !CWinApp::GetApp()) {
         app = std::make_unique<penroost::CPenroostApp>();
         app->InitInstance();
     }
