@@ -173,6 +173,17 @@ TEST_F(UnformattedTest, LookNearTheSelectionSkipsFieldsAndLoneDelimiters) {
     EXPECT_EQ(found[0].citations.at(0).Author, u"Smith");
 }
 
+TEST_F(UnformattedTest, AFieldBeforeTheSelectionDoesNotCountAsATemporaryCitation) {
+    doc->Content()->SetText(u"Start  end");
+    doc->GetFields()->Add(*doc->GetRange(6, 6), wordproc::wdFieldQuote, u"QUOTE \"{Smith, 2001}\"");
+    const std::u16string text = doc->Content()->Text();
+    ASSERT_NE(text.find(u"{Smith, 2001}"), std::u16string::npos); // the field's code holds one
+    doc->GetRange(static_cast<int>(text.size()) - 1, static_cast<int>(text.size()) - 1)->Select();
+    std::vector<CitationFieldEntry> found;
+    EXPECT_FALSE(MatchTemporaryCitations(*object, found));
+    EXPECT_EQ(ResolvingServer::resolveCalls, 0);
+}
+
 TEST_F(UnformattedTest, GroupLimitAndEditBoxEscaping) {
     EXPECT_TRUE(CheckGroupCitationLimit(49));
     prompts->ExpectMessageBox("Group citations are limited to 50 citations.", IDOK);
