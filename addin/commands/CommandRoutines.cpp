@@ -161,4 +161,14 @@ bool InsertMatchedCitationFields(WTDocumentImp &document, const std::vector<Matc
     return true;
 }
 
+int16_t VariantToShort(const vlcom::Variant &value) {
+    if (value.Type() == vlcom::VT_I2)
+        return value.GetI2();
+    int16_t out = 0;
+    const vlcom::HRESULT hr = value.ToI2(out);
+    if (vlcom::Failed(hr))
+        throw vlcom::CComError(hr);
+    return out;
+}
+
 } // namespace penroost

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "AddinRecords.h"
+#include "Variant.h"
 #include "WordModel.h"
 
 #include <memory>
@@ -69,5 +70,9 @@ struct MatchedTempCitation {
 // citations in the syntax; false when the user cancelled the progress.
 bool InsertMatchedCitationFields(WTDocumentImp &document, const std::vector<MatchedTempCitation> &matched,
                                  const TempCitationParser &syntax, int progressBase);
+
+// A 16-bit integer from an automation value: an I2 as it is, any other converted; a value
+// that does not convert raises a COM error.
+int16_t VariantToShort(const vlcom::Variant &value);
 
 } // namespace penroost

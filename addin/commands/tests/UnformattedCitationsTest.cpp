@@ -211,6 +211,11 @@ TEST_F(UnformattedTest, ProductNamesTemplatesAndKeyCodes) {
     } cases[] = {{116, 0, 116}, {65, 0, 0}, {0, 0x400, 0}, {'1', 0x400, '1' + 1024}, {'F', 0x300, 'F' + 512 + 256}};
     for (const Case &c : cases)
         EXPECT_EQ(MakeWordKeyBinding(c.key, c.flags), c.code) << c.key << " " << c.flags;
+
+    EXPECT_EQ(VariantToShort(vlcom::Variant::I2(-7)), -7);
+    EXPECT_EQ(VariantToShort(vlcom::Variant::I4(300)), 300);
+    EXPECT_THROW(VariantToShort(vlcom::Variant::I4(70000)), vlcom::CComError);
+    EXPECT_THROW(VariantToShort(vlcom::Variant::Str(std::u16string(u"many"))), vlcom::CComError);
 }
 
 } // namespace
