@@ -29,10 +29,9 @@ struct CommandScope {
 };
 
 bool ArmTimer(unsigned delayMs) {
-    const unsigned id = UiContext::Get().SetTimer(0, kCommandTimerId, delayMs,
-                                                  [](HWND hwnd, UINT timerId, std::uint64_t now) {
-                                                      CommandTimerProc(hwnd, timerId, now);
-                                                  });
+    const unsigned id = UiContext::Get().SetTimer(
+        0, kCommandTimerId, delayMs,
+        [](HWND hwnd, UINT timerId, std::uint64_t now) { CommandTimerProc(hwnd, timerId, now); });
     g_timerArmed = id != 0;
     return g_timerArmed;
 }

@@ -2,16 +2,16 @@
 
 #include "AddinPrefs.h"
 #include "AddinUtility.h"
-#include "WideStyledString.h"
 #include "DocumentObject.h"
 #include "HostAccess.h"
 #include "LinkText.h"
-#include "Progress.h"
 #include "ProductIdentity.h"
+#include "Progress.h"
 #include "ServerInterfaces.h"
 #include "TempCitationParser.h"
 #include "VlCodePage.h"
 #include "VlFolders.h"
+#include "WideStyledString.h"
 #include "ui_app.h"
 #include "ui_window.h"
 

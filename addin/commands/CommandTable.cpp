@@ -83,15 +83,32 @@ constexpr CommandExport kExports[] = {
 static_assert(std::size(kExports) == 60);
 
 constexpr const char *kActionNames[] = {
-    "FindCitationsCommand",         "InsertCitationsCommand",     "InsertCitationsCommand",
-    "InsertNoteCommand",            "FormatBibliographyCommand",  "FormatBibliographyDlgCommand",
-    "InstantFormattingDlgCommand",  "EditCitationsCommand",       "ToggleExcludeCommand",
-    "ToggleExcludeCommand",         "UnformatCitationsCommand",   "UpdateCitationsCommand",
-    "GoToLibraryProgram",           "ShowLibraryHelp",            "ShowPromo",
-    "EditLibraryReferencesCommand", "PreferencesCommand",         "RemoveFieldCodesCommand",
-    "ExportTravelingLibraryCommand", "ImportTravelingLibraryCommand", "ConvertWordCitationsCommand",
-    "ExportWordCitationsCommand",   "ExportWordMasterListCommand", "InsertFigureCommand",
-    "FormatFiguresCommand",         "SmartTagFormatCommand",
+    "FindCitationsCommand",
+    "InsertCitationsCommand",
+    "InsertCitationsCommand",
+    "InsertNoteCommand",
+    "FormatBibliographyCommand",
+    "FormatBibliographyDlgCommand",
+    "InstantFormattingDlgCommand",
+    "EditCitationsCommand",
+    "ToggleExcludeCommand",
+    "ToggleExcludeCommand",
+    "UnformatCitationsCommand",
+    "UpdateCitationsCommand",
+    "GoToLibraryProgram",
+    "ShowLibraryHelp",
+    "ShowPromo",
+    "EditLibraryReferencesCommand",
+    "PreferencesCommand",
+    "RemoveFieldCodesCommand",
+    "ExportTravelingLibraryCommand",
+    "ImportTravelingLibraryCommand",
+    "ConvertWordCitationsCommand",
+    "ExportWordCitationsCommand",
+    "ExportWordMasterListCommand",
+    "InsertFigureCommand",
+    "FormatFiguresCommand",
+    "SmartTagFormatCommand",
 };
 static_assert(std::size(kActionNames) == static_cast<size_t>(CommandId::Count));
 
@@ -114,7 +131,8 @@ CommandAction GetCommandAction(CommandId id) {
     if (const CommandAction &action = Actions()[static_cast<size_t>(id)])
         return action;
     return [id] {
-        ShowAddinMessage(std::string("This command (") + CommandActionName(id) + ") is not available.", MB_OK);
+        ShowAddinMessage(std::string("This command (") + CommandActionName(id) + ") is not available.",
+                         MB_OK);
     };
 }
 

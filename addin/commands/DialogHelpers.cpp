@@ -1,11 +1,11 @@
 #include "DialogHelpers.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <langinfo.h>
 #include <strings.h>
 

@@ -30,7 +30,7 @@ struct LogFont {
     int weight = 400;
     bool italic = false;
     bool underline = false;
-    int charSet = 1; // DEFAULT_CHARSET
+    int charSet = 1;         // DEFAULT_CHARSET
     std::u16string faceName; // at most 31 characters
 };
 LogFont MakeLogFont(const std::u16string &face, int pointSize, bool bold, bool italic, bool underline);

@@ -25,7 +25,8 @@ template <class F> void Restore(F &&f) noexcept {
 
 } // namespace
 
-CScreenUpdatingLock::CScreenUpdatingLock(WTDocumentImp &) : m_app(RequireHost()), m_wasOn(m_app->ScreenUpdating()) {
+CScreenUpdatingLock::CScreenUpdatingLock(WTDocumentImp &)
+    : m_app(RequireHost()), m_wasOn(m_app->ScreenUpdating()) {
     if (m_wasOn)
         m_app->SetScreenUpdating(false);
 }

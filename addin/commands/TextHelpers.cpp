@@ -37,9 +37,9 @@ struct Colour {
 };
 // 1 black, 2 blue, 3 cyan, 4 green, 5 magenta, 6 red, 7 yellow, 8 white, then the dark
 // shades and two greys.
-constexpr Colour kColours[16] = {{0, 0, 0},     {0, 0, 255},   {0, 255, 255}, {0, 255, 0},
-                                 {255, 0, 255}, {255, 0, 0},   {255, 255, 0}, {255, 255, 255},
-                                 {0, 0, 128},   {0, 128, 128}, {0, 128, 0},   {128, 0, 128},
+constexpr Colour kColours[16] = {{0, 0, 0},     {0, 0, 255},   {0, 255, 255},   {0, 255, 0},
+                                 {255, 0, 255}, {255, 0, 0},   {255, 255, 0},   {255, 255, 255},
+                                 {0, 0, 128},   {0, 128, 128}, {0, 128, 0},     {128, 0, 128},
                                  {128, 0, 0},   {128, 128, 0}, {128, 128, 128}, {192, 192, 192}};
 
 void Append(std::u16string &out, const std::string &ascii) {

@@ -59,7 +59,8 @@ std::u16string TextWithoutFields(const std::u16string &text) {
 
 // Whether a group in the text deserves matching: one none of whose citations the user
 // chose to ignore (a group in which the parser finds no citation also qualifies).
-bool HasQualifyingGroup(const std::u16string &text, const TempCitationParser &parser, const DocumentState &state) {
+bool HasQualifyingGroup(const std::u16string &text, const TempCitationParser &parser,
+                        const DocumentState &state) {
     size_t from = 0;
     while (true) {
         const size_t left = text.find(parser.LeftDelimiter, from);
@@ -99,8 +100,8 @@ bool CheckGroupCitationLimit(int count) {
 
 int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationParser &parser,
                                  const std::u16string &text, std::vector<WT::Citation> &citations,
-                                 wordproc::Range &range, bool &ignoreAll, WT::IMDLSink *sink, bool interactive,
-                                 WT::TCounted<WT::IServer> &server) {
+                                 wordproc::Range &range, bool &ignoreAll, WT::IMDLSink *sink,
+                                 bool interactive, WT::TCounted<WT::IServer> &server) {
     if (CountTempCitations(parser, text) > kGroupCitationLimit)
         return kUnformattedIgnore; // never matched: it stays as text
     DocumentState &state = document.GetState();
@@ -172,7 +173,8 @@ bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, 
     // Collect: the given story first, and when it holds none, every other story.
     std::vector<MatchedTempCitation> found;
     auto searchStory = [&](std::shared_ptr<wordproc::Range> story) {
-        auto finder = document.CreateUnformatted(parser.LeftDelimiter, parser.RightDelimiter, std::move(story));
+        auto finder =
+            document.CreateUnformatted(parser.LeftDelimiter, parser.RightDelimiter, std::move(story));
         while (finder->FindNext())
             found.push_back({finder->GetRange()->Duplicate(), {}});
     };
@@ -202,8 +204,8 @@ bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, 
             return false;
         MatchedTempCitation &entry = found[i];
         const std::u16string inner = parser.StripDelimiters(entry.range->Text());
-        const int result = MatchUnformattedCitationText(document, parser, inner, entry.citations, *entry.range,
-                                                        ignoreAll, sink, i == 0, server);
+        const int result = MatchUnformattedCitationText(document, parser, inner, entry.citations,
+                                                        *entry.range, ignoreAll, sink, i == 0, server);
         if (result == kUnformattedResolved)
             ++i;
         else if (result == kUnformattedIgnore || result == kUnformattedIgnoreAll)
@@ -219,7 +221,8 @@ bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, 
     return true;
 }
 
-bool MatchTemporaryCitations(WTDocumentImp &document, std::vector<CitationFieldEntry> &found, WT::IMDLSink *sink) {
+bool MatchTemporaryCitations(WTDocumentImp &document, std::vector<CitationFieldEntry> &found,
+                             WT::IMDLSink *sink) {
     const TempCitationParser parser;
     auto selection = document.GetSelection();
     if (!selection)
@@ -242,8 +245,9 @@ bool MatchTemporaryCitations(WTDocumentImp &document, std::vector<CitationFieldE
     while (finder->FindNext()) {
         auto range = finder->GetRange()->Duplicate();
         std::vector<WT::Citation> citations;
-        const int result = MatchUnformattedCitationText(document, parser, parser.StripDelimiters(range->Text()),
-                                                        citations, *range, ignoreAll, sink, first, server);
+        const int result =
+            MatchUnformattedCitationText(document, parser, parser.StripDelimiters(range->Text()), citations,
+                                         *range, ignoreAll, sink, first, server);
         first = false;
         if (result == kUnformattedResolved)
             found.push_back({range, std::move(citations)});

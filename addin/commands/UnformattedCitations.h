@@ -49,8 +49,8 @@ void SetCitationChooser(CitationChooser chooser);
 
 int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationParser &parser,
                                  const std::u16string &text, std::vector<WT::Citation> &citations,
-                                 wordproc::Range &range, bool &ignoreAll, WT::IMDLSink *sink, bool interactive,
-                                 WT::TCounted<WT::IServer> &server);
+                                 wordproc::Range &range, bool &ignoreAll, WT::IMDLSink *sink,
+                                 bool interactive, WT::TCounted<WT::IServer> &server);
 
 // The whole document, the story of `firstStory` first (0: none). True when the run
 // completed (also with nothing found); false when the user cancelled.

@@ -25,7 +25,8 @@ int32_t ClampScanInterval(int32_t seconds) {
 bool LibrariesListed() {
     // Looked at without creating the section, so that listing a fresh profile writes nothing.
     for (const char *name : {"DefaultLibraries", "FileList(003)"})
-        if (IsProfileValueStored(kPreferences, name) && !ReadProfileStringRaw(kPreferences, name, u"").empty())
+        if (IsProfileValueStored(kPreferences, name) &&
+            !ReadProfileStringRaw(kPreferences, name, u"").empty())
             return true;
     return false;
 }
@@ -119,7 +120,8 @@ AddinPreferences::AddinPreferences()
       AutoBringToFront(kAddinPrefs, "AutoBringToFront", true),
       EnableInstantFormatting(kAddinPrefs, "EnableInstantFormatting", true),
       ScanUnformatted(kAddinPrefs, "ScanUnformatted", true), ScanChanges(kAddinPrefs, "ScanChanges", true),
-      ScanInterval(kAddinPrefs, "ScanInterval", 30), ResetFigurePositions(kAddinPrefs, "ResetFigurePositions", 0) {
+      ScanInterval(kAddinPrefs, "ScanInterval", 30),
+      ResetFigurePositions(kAddinPrefs, "ResetFigurePositions", 0) {
     const int32_t stored = ScanInterval.GetValue();
     if (stored != ClampScanInterval(stored))
         ScanInterval.SetValue(ClampScanInterval(stored));
@@ -129,26 +131,34 @@ GlobalPreferences::GlobalPreferences()
     : ActiveApplication(kPenroost, "Active Application", kSiblingDesktop),
       DefaultLayout(kPenroost, "DefaultLayout", u""),
       ShowCitationsAndBibliographyGroup(kPenroost, "ShowCitationsAndBibliographyGroup", true),
-      ShowPnrtPromoGroup(kPenroost, "ShowPnrtPromoGroup", true), DesktopServer(kWebServices, "Desktop Server", true),
+      ShowPnrtPromoGroup(kPenroost, "ShowPnrtPromoGroup", true),
+      DesktopServer(kWebServices, "Desktop Server", true),
       DefaultOutputStyle(kWebServices, "Default Output Style", u""),
-      PrefsString102(kPreferences, "PrefsString(102)", u""), PrefsString003(kPreferences, "PrefsString(003)", u"{"),
+      PrefsString102(kPreferences, "PrefsString(102)", u""),
+      PrefsString003(kPreferences, "PrefsString(003)", u"{"),
       PrefsString004(kPreferences, "PrefsString(004)", u"}"),
       PrefsString033(kPreferences, "PrefsString(033)", u"NOTE:"),
-      PrefsString013(kPreferences, "PrefsString(013)", u"\\"), PrefsString032(kPreferences, "PrefsString(032)", u"#"),
-      PrefsString035(kPreferences, "PrefsString(035)", false), PrefsString039(kPreferences, "PrefsString(039)", u"0"),
+      PrefsString013(kPreferences, "PrefsString(013)", u"\\"),
+      PrefsString032(kPreferences, "PrefsString(032)", u"#"),
+      PrefsString035(kPreferences, "PrefsString(035)", false),
+      PrefsString039(kPreferences, "PrefsString(039)", u"0"),
       FileName006(kPreferences, "FileName(006)", vl::os::Utf8ToWide(GetDefaultPreferenceFolder("Styles"))),
       FiltersFolder(kPreferences, "FiltersFolder", vl::os::Utf8ToWide(GetDefaultPreferenceFolder("Filters"))),
       ConnectionsFolder(kPreferences, "ConnectionsFolder",
                         vl::os::Utf8ToWide(GetDefaultPreferenceFolder("Connections"))),
-      PrefsString015(kPreferences, "PrefsString(015)", u""), PrefsString030(kPreferences, "PrefsString(030)", u""),
-      PrefsString029(kPreferences, "PrefsString(029)", true), PrefsString063(kPreferences, "PrefsString(063)", false),
-      PrefsString064(kPreferences, "PrefsString(064)", 0), PrefsString065(kPreferences, "PrefsString(065)", 0),
-      FileList003(kPreferences, "FileList(003)", u""), DefaultLibraries(kPreferences, "DefaultLibraries", u""),
+      PrefsString015(kPreferences, "PrefsString(015)", u""),
+      PrefsString030(kPreferences, "PrefsString(030)", u""),
+      PrefsString029(kPreferences, "PrefsString(029)", true),
+      PrefsString063(kPreferences, "PrefsString(063)", false),
+      PrefsString064(kPreferences, "PrefsString(064)", 0),
+      PrefsString065(kPreferences, "PrefsString(065)", 0), FileList003(kPreferences, "FileList(003)", u""),
+      DefaultLibraries(kPreferences, "DefaultLibraries", u""),
       ShowGettingStarted(kPreferences, "ShowGettingStarted", true),
       OpenLibsAtStarup(kPreferences, "OpenLibsAtStarup", LibrariesListed() ? 1 : 0),
       GroupDisplayMode(kPreferences, "GroupDisplayMode", 4),
       FindFullTextMaxRecords(kPreferences, "FindFullTextMaxRecords", 1000),
-      PrefsString049(kPreferences, "PrefsString(049)", true), PrefsString038(kPreferences, "PrefsString(038)", true),
+      PrefsString049(kPreferences, "PrefsString(049)", true),
+      PrefsString038(kPreferences, "PrefsString(038)", true),
       PrefsString047(kPreferences, "PrefsString(047)", true) {}
 
 GlobalPreferences &GlobalPrefs() {
@@ -165,12 +175,10 @@ std::vector<PreferenceKeyInfo> DescribePreferenceKeys() {
     l.Add(g.ShowPnrtPromoGroup);
 
     // Built without its constructor's clamp, which would write: only the defaults are listed.
-    const CProfileBool bools[] = {{kAddinPrefs, "AutoStart", false},
-                                  {kAddinPrefs, "ShutDownQuiverly", false},
-                                  {kAddinPrefs, "AutoBringToFront", true},
-                                  {kAddinPrefs, "EnableInstantFormatting", true},
-                                  {kAddinPrefs, "ScanUnformatted", true},
-                                  {kAddinPrefs, "ScanChanges", true}};
+    const CProfileBool bools[] = {
+        {kAddinPrefs, "AutoStart", false},       {kAddinPrefs, "ShutDownQuiverly", false},
+        {kAddinPrefs, "AutoBringToFront", true}, {kAddinPrefs, "EnableInstantFormatting", true},
+        {kAddinPrefs, "ScanUnformatted", true},  {kAddinPrefs, "ScanChanges", true}};
     for (const CProfileBool &b : bools)
         l.Add(b);
     l.Add(CProfileInt(kAddinPrefs, "ScanInterval", 30));
@@ -187,8 +195,8 @@ std::vector<PreferenceKeyInfo> DescribePreferenceKeys() {
                                          &g.PrefsString033, &g.PrefsString013, &g.PrefsString032})
         l.Add(*s);
     l.Add(g.PrefsString035);
-    for (const Common::CPrefString *s : {&g.PrefsString039, &g.FileName006, &g.FiltersFolder, &g.ConnectionsFolder,
-                                         &g.PrefsString015, &g.PrefsString030})
+    for (const Common::CPrefString *s : {&g.PrefsString039, &g.FileName006, &g.FiltersFolder,
+                                         &g.ConnectionsFolder, &g.PrefsString015, &g.PrefsString030})
         l.Add(*s);
     l.Add(g.PrefsString029);
     l.Add(g.PrefsString063);

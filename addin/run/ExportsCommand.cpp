@@ -7,7 +7,8 @@
 namespace penroost {
 
 int ListExports(const std::string &libraryPath, std::ostream &out, std::ostream &err) {
-    const std::string path = libraryPath.empty() ? vl::os::ExecutableFolder() + "/libpenroost.so" : libraryPath;
+    const std::string path =
+        libraryPath.empty() ? vl::os::ExecutableFolder() + "/libpenroost.so" : libraryPath;
     std::string error;
     void *library = vl::os::LoadSharedLibrary(path, &error);
     if (!library) {

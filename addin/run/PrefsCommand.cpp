@@ -9,8 +9,8 @@ int PrefsDump(std::ostream &out) {
     // the value stored now ("not stored" when there is none).
     out << "# key\tclass\tdefault\tstored form\tnow\n";
     for (const PreferenceKeyInfo &k : DescribePreferenceKeys())
-        out << k.section << "\\" << k.name << "\t" << k.className << "\t" << k.defaultText << "\t" << k.storedForm
-            << "\t" << (k.stored ? k.storedText : std::string("not stored")) << "\n";
+        out << k.section << "\\" << k.name << "\t" << k.className << "\t" << k.defaultText << "\t"
+            << k.storedForm << "\t" << (k.stored ? k.storedText : std::string("not stored")) << "\n";
     return 0;
 }
 

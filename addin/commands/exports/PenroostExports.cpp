@@ -27,9 +27,9 @@ int Run(const char *name) {
 
 } // namespace
 
-#define PENROOST_EXPORT(name)                                                                                  \
-    extern "C" __attribute__((visibility("default"))) int name() {                                             \
-        return Run(#name);                                                                                     \
+#define PENROOST_EXPORT(name)                                                                                \
+    extern "C" __attribute__((visibility("default"))) int name() {                                           \
+        return Run(#name);                                                                                   \
     }
 
 PENROOST_EXPORT(QVFindCitations)

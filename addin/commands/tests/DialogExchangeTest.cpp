@@ -1,6 +1,6 @@
+#include "DialogExchange.h"
 #include "AddinPrefs.h"
 #include "CommandsFixture.h"
-#include "DialogExchange.h"
 #include "ui_controls.h"
 #include "ui_dialog.h"
 #include "ui_dlgtemplate.h"

@@ -67,8 +67,10 @@ TEST(TextHelpers, CitationKeysOrder) {
 TEST(TextHelpers, StyleNamesFromTemplates) {
     struct Case {
         std::u16string name, style;
-    } cases[] = {{u"APA 6th.DOT", u"APA 6th"}, {u"Harvard (Author, Date).dot", u"Harvard"},
-                 {u".dot", u".dot"},           {u"Vancouver", u"Vancouver"},
+    } cases[] = {{u"APA 6th.DOT", u"APA 6th"},
+                 {u"Harvard (Author, Date).dot", u"Harvard"},
+                 {u".dot", u".dot"},
+                 {u"Vancouver", u"Vancouver"},
                  {u"Numbered.dotm", u"Numbered.dotm"}};
     for (const Case &c : cases)
         EXPECT_EQ(StyleNameFromTemplateName(c.name), c.style);
@@ -80,7 +82,8 @@ TEST(TextHelpers, ContextRtfEscapesAndHighlights) {
     EXPECT_EQ(escaped, u"a\\\\b\\{c\\} d");
     const std::u16string rtf = BuildContextRtf(u"before ", u" after", u"{Smith}");
     EXPECT_EQ(rtf.rfind(u"{\\urtf1 {\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;", 0), 0u);
-    EXPECT_NE(rtf.find(u"\\red192\\green192\\blue192;}before {\\cf6 \\{Smith\\}} after}"), std::u16string::npos);
+    EXPECT_NE(rtf.find(u"\\red192\\green192\\blue192;}before {\\cf6 \\{Smith\\}} after}"),
+              std::u16string::npos);
 }
 
 TEST(TextHelpers, CitationContextTakesFiveWordsBeforeAndFiftyAfter) {
@@ -95,7 +98,8 @@ TEST(TextHelpers, CitationContextTakesFiveWordsBeforeAndFiftyAfter) {
     const int at = static_cast<int>(text.find(u"{Jones}"));
     auto second = doc->GetRange(at, at + 7);
     const std::u16string rtf = BuildCitationContextRtf(*second);
-    EXPECT_NE(rtf.find(u"}... two three four five six {\\cf6 \\{Jones\\}} end of text"), std::u16string::npos);
+    EXPECT_NE(rtf.find(u"}... two three four five six {\\cf6 \\{Jones\\}} end of text"),
+              std::u16string::npos);
 }
 
 } // namespace

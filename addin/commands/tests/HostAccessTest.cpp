@@ -1,8 +1,8 @@
+#include "HostAccess.h"
 #include "AddinPrefs.h"
 #include "CommandErrors.h"
 #include "CommandsFixture.h"
 #include "DocumentObject.h"
-#include "HostAccess.h"
 #include "PenroostApp.h"
 #include "WordModel.h"
 
@@ -36,7 +36,9 @@ TEST_F(HostAccessTest, VersionHelpers) {
         const char16_t *version;
         int major;
         bool ten, twelve;
-    } cases[] = {{u"12.0", 12, true, true}, {u"9.0", 9, false, false}, {u"10.0", 10, true, false},
+    } cases[] = {{u"12.0", 12, true, true},
+                 {u"9.0", 9, false, false},
+                 {u"10.0", 10, true, false},
                  {u"16.0.1234", 16, true, true}};
     for (const Case &c : cases) {
         UseWord(c.version);

@@ -15,7 +15,8 @@ TEST_F(CommandsTest, LibraryExportsEveryCommandAndRunsItThroughTheDispatcher) {
     for (const CommandExport &e : CommandExports())
         EXPECT_TRUE(vl::os::FindSymbol(library, e.name)) << e.name;
     // The library's inner parts are not visible.
-    EXPECT_FALSE(vl::os::FindSymbol(library, "_ZN8penroost15DispatchCommandEPFPNS_2WT7IServerEvERKSt8functionIFvvEE"));
+    EXPECT_FALSE(
+        vl::os::FindSymbol(library, "_ZN8penroost15DispatchCommandEPFPNS_2WT7IServerEvERKSt8functionIFvvEE"));
 
     using Export = int (*)();
     auto help = reinterpret_cast<Export>(vl::os::FindSymbol(library, "VLHelp"));

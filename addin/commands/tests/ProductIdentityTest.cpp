@@ -1,6 +1,6 @@
+#include "ProductIdentity.h"
 #include "AddinUtility.h"
 #include "CommandsFixture.h"
-#include "ProductIdentity.h"
 #include "VLServerWrapper.h"
 #include "WTServer.h"
 
@@ -43,7 +43,8 @@ TEST_F(CommandsTest, MessagesNamingTheProductAreReplacedOnlyForThisProduct) {
         EXPECT_EQ(MapStringIdForProduct(22003), product == 2 ? 295u : 22003u);
     }
     SetActiveApplication(kThisProduct);
-    EXPECT_EQ(LoadProductString(22041), u"There are no marked references in the frontmost Vellicor database.");
+    EXPECT_EQ(LoadProductString(22041),
+              u"There are no marked references in the frontmost Vellicor database.");
 }
 
 TEST_F(CommandsTest, CommandStringsPerProduct) {
@@ -55,9 +56,9 @@ TEST_F(CommandsTest, CommandStringsPerProduct) {
         {0, 1, u"QVFindCitations\nFind Citation(s)...\n"},
         {1, 1, u"QVWFindCitations\n"},
         {2, 1, u"VLFindCitations\n"},
-        {2, 11, u""},  // this product has no figure commands
-        {1, 4, u""},   // the web edition inserts no selected citations
-        {0, 16, u""},  // not a key
+        {2, 11, u""}, // this product has no figure commands
+        {1, 4, u""},  // the web edition inserts no selected citations
+        {0, 16, u""}, // not a key
         {2, 16, u""},
         {2, 269, u"VLInstantFormattingDlg\n"},
         {0, 269, u""},

@@ -1,7 +1,7 @@
+#include "ScopedLocks.h"
 #include "CommandsFixture.h"
 #include "DocumentObject.h"
 #include "HostAccess.h"
-#include "ScopedLocks.h"
 
 #include <stdexcept>
 

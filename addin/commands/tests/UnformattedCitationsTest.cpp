@@ -1,3 +1,4 @@
+#include "UnformattedCitations.h"
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
 #include "CommandsFixture.h"
@@ -5,7 +6,6 @@
 #include "FakeServer.h"
 #include "HostAccess.h"
 #include "TempCitationParser.h"
-#include "UnformattedCitations.h"
 
 namespace penroost {
 namespace {
@@ -95,12 +95,12 @@ TEST_F(UnformattedTest, GroupOverTheLimitIsNeverMatched) {
     bool ignoreAll = false;
     WT::TCounted<WT::IServer> server;
     std::vector<WT::Citation> citations;
-    EXPECT_EQ(MatchUnformattedCitationText(*object, parser, group(51), citations, *range, ignoreAll, nullptr, true,
-                                           server),
+    EXPECT_EQ(MatchUnformattedCitationText(*object, parser, group(51), citations, *range, ignoreAll, nullptr,
+                                           true, server),
               kUnformattedIgnore);
     EXPECT_EQ(ResolvingServer::resolveCalls, 0);
-    EXPECT_EQ(MatchUnformattedCitationText(*object, parser, group(50), citations, *range, ignoreAll, nullptr, true,
-                                           server),
+    EXPECT_EQ(MatchUnformattedCitationText(*object, parser, group(50), citations, *range, ignoreAll, nullptr,
+                                           true, server),
               kUnformattedResolved);
     EXPECT_EQ(citations.size(), 50u);
 }
@@ -208,7 +208,8 @@ TEST_F(UnformattedTest, ProductNamesTemplatesAndKeyCodes) {
     struct Case {
         unsigned key, flags;
         int code;
-    } cases[] = {{116, 0, 116}, {65, 0, 0}, {0, 0x400, 0}, {'1', 0x400, '1' + 1024}, {'F', 0x300, 'F' + 512 + 256}};
+    } cases[] = {
+        {116, 0, 116}, {65, 0, 0}, {0, 0x400, 0}, {'1', 0x400, '1' + 1024}, {'F', 0x300, 'F' + 512 + 256}};
     for (const Case &c : cases)
         EXPECT_EQ(MakeWordKeyBinding(c.key, c.flags), c.code) << c.key << " " << c.flags;
 

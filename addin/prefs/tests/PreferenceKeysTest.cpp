@@ -1,6 +1,6 @@
+#include "PreferenceKeys.h"
 #include "CPProtect.h"
 #include "KeyCommandPrefs.h"
-#include "PreferenceKeys.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
 
@@ -52,7 +52,8 @@ TEST_F(PreferenceKeysTest, HotKeyTextRoundTrips) {
         const char *text;
         HotKey expected;
     } cases[] = {
-        {"49 1024 0 0", {49, 1024, 0}}, {"55", {55, 0, 0}}, {"", {0, 0, 0}}, {"x 12", {0, 0, 0}}, {"116 0", {116, 0, 0}},
+        {"49 1024 0 0", {49, 1024, 0}}, {"55", {55, 0, 0}}, {"", {0, 0, 0}}, {"x 12", {0, 0, 0}},
+        {"116 0", {116, 0, 0}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseHotKeyText(c.text), c.expected) << c.text;
@@ -61,7 +62,7 @@ TEST_F(PreferenceKeysTest, HotKeyTextRoundTrips) {
 TEST_F(PreferenceKeysTest, KeyCommandsOfAFreshProfileAreTheirDefaults) {
     KeyCommandPrefs keys;
     EXPECT_EQ(keys.Entry(1).GetValue(), (HotKey{55, kWordAlt, 0})); // QVFindCitations Alt+7
-    EXPECT_EQ(keys.Entry(0).GetValue(), keys.Entry(3).GetValue()); // both Alt+1
+    EXPECT_EQ(keys.Entry(0).GetValue(), keys.Entry(3).GetValue());  // both Alt+1
     EXPECT_EQ(keys.Entry(5).GetValue(), HotKey{});                  // no figure hot key
     // The command index skips the figure entries: 5 is "QVEditCitations" (Alt+6).
     EXPECT_EQ(keys.GetHotKey(5), (HotKey{54, kWordAlt, 0}));
@@ -190,10 +191,12 @@ TEST_F(PreferenceKeysTest, PasswordNeedsThisUsersKey) {
     Kestrelwood::CP::SetProtectionKeyFile(dir.path() + "/mine.key");
     Common::CEncryptedPrefString pw("Plugins\\WebServices", "User Password", u"");
     ASSERT_TRUE(pw.SetValue(u"s3cret-word"));
-    EXPECT_EQ(Common::CEncryptedPrefString("Plugins\\WebServices", "User Password", u"").GetValue(), u"s3cret-word");
+    EXPECT_EQ(Common::CEncryptedPrefString("Plugins\\WebServices", "User Password", u"").GetValue(),
+              u"s3cret-word");
     // Another user's key (or a copied profile) does not open it: there is no built-in key.
     Kestrelwood::CP::SetProtectionKeyFile(dir.path() + "/theirs.key");
-    EXPECT_EQ(Common::CEncryptedPrefString("Plugins\\WebServices", "User Password", u"none").GetValue(), u"none");
+    EXPECT_EQ(Common::CEncryptedPrefString("Plugins\\WebServices", "User Password", u"none").GetValue(),
+              u"none");
     Kestrelwood::CP::SetProtectionKeyFile("");
 }
 
