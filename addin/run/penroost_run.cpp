@@ -7,9 +7,13 @@
 //   penroost-run search WORDS...          author, year and title of the references found
 //   penroost-run format IN -o OUT         temporary citations to citation fields, every citation
 //                                         formatted by the main program, one bibliography
+//   penroost-run prefs dump               every preference with its default and stored form
+//   penroost-run exports [LIBRARY]        the add-in library's 60 command exports
 #include "ArchiveDump.h"
 #include "DocCommands.h"
+#include "ExportsCommand.h"
 #include "FormatCommand.h"
+#include "PrefsCommand.h"
 #include "SearchCommand.h"
 
 #include <fstream>
@@ -27,6 +31,8 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run doc setvar FILE.docx NAME VALUE\n"
            "       penroost-run search WORDS...\n"
            "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
+           "       penroost-run prefs dump\n"
+           "       penroost-run exports [LIBRARY]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -49,6 +55,10 @@ int main(int argc, char **argv) {
         std::cout << penroost::ArchiveKinds();
         return 0;
     }
+    if (args.size() == 2 && args[0] == "prefs" && args[1] == "dump")
+        return penroost::PrefsDump(std::cout);
+    if (!args.empty() && args.size() <= 2 && args[0] == "exports")
+        return penroost::ListExports(args.size() == 2 ? args[1] : std::string(), std::cout, std::cerr);
     if (args.size() == 3 && args[0] == "doc" && args[1] == "list")
         return penroost::DocList(args[2], std::cout, std::cerr);
     if (args.size() == 5 && args[0] == "doc" && args[1] == "setvar")
