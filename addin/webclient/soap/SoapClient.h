@@ -66,8 +66,10 @@ public:
     const std::vector<std::string> &ReceivedSetCookies() const { return m_setCookies; }
 
     // Aborts the exchange under way (or the next one to begin) from any thread: the call
-    // then fails with kSoapTcpError. The next call runs normally.
+    // then fails with the transport's code. The call that fails this way clears the mark;
+    // ResetCancel clears it before a new piece of work.
     void Cancel();
+    void ResetCancel() { m_cancel = false; }
 
     // The gSOAP context, for code that needs the runtime directly (tests).
     soap *Context() { return m_soap; }
@@ -85,7 +87,8 @@ private:
     std::vector<std::string> m_setCookies;
     bool m_plainLoopback = false;
     std::atomic<bool> m_cancel{false};
-    std::mutex m_socketLock; // guards closing the socket from another thread
+    std::mutex m_socketLock; // guards m_fd between the call and a Cancel from another thread
+    int m_fd = -1;           // the socket of the exchange under way, or -1
 };
 
 } // namespace penroost

@@ -129,8 +129,11 @@ private:
     std::thread m_thread;
     bool m_running = false;
     std::mutex m_lock;
-    std::condition_variable m_wake;
+    std::condition_variable m_wake; // the worker: work or stop
+    std::condition_variable m_done; // the caller: started, or a request done
     std::deque<std::shared_ptr<Request>> m_queue;
+    Request *m_current = nullptr; // the job the worker runs
+    bool m_started = false;
     bool m_stop = false;
     std::chrono::microseconds m_longestStall{0};
 };
