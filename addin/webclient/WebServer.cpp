@@ -136,7 +136,8 @@ bool CQVWebServer::SearchLibraryRecords(const std::u16string &text, const std::s
                                         WT::IRecordSet **result, WT::IMDLSink *document) {
     const std::string answer = Serviced([&] { return WebSearchLibrary(query); });
     std::vector<std::u16string> records;
-    if (!ParseSearchResponseXml(answer, records))
+    // An empty answer finds nothing; anything else must be the search response document.
+    if (!answer.empty() && !ParseSearchResponseXml(answer, records))
         ThrowSoapFailure(CSoapException(kSoapMalformedResult, {}, "the search answer is not well-formed"));
     WT::TCounted<CQVWebRecordSet> set = WT::TCounted<CQVWebRecordSet>::Adopt(NewWebRecordSet());
     for (const std::u16string &record : records) {
