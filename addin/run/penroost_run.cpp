@@ -7,10 +7,12 @@
 //   penroost-run search WORDS...          author, year and title of the references found
 //   penroost-run format IN -o OUT         temporary citations to citation fields, every citation
 //                                         formatted by the main program, one bibliography
+//   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 #include "ArchiveDump.h"
 #include "DocCommands.h"
 #include "FormatCommand.h"
 #include "SearchCommand.h"
+#include "WebCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -27,6 +29,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run doc setvar FILE.docx NAME VALUE\n"
            "       penroost-run search WORDS...\n"
            "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
+           "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -37,6 +40,8 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h")
         return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
+    if (args.size() >= 2 && args[0] == "--product" && args[1] == "web")
+        return penroost::RunWebCommand({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() >= 2 && args[0] == "search")
         return penroost::RunSearchCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "format") {
