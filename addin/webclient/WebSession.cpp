@@ -18,13 +18,9 @@ namespace penroost {
 
 namespace {
 
+// A domain cookie's domain against a host, at a label boundary.
 bool DomainMatches(std::string_view host, std::string_view domain) {
-    if (domain.empty() || host.size() < domain.size())
-        return false;
-    const std::string_view tail = host.substr(host.size() - domain.size());
-    if (::strncasecmp(tail.data(), domain.data(), domain.size()) != 0)
-        return false;
-    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
+    return !domain.empty() && CSharedCookies::CookieHostMatches(domain, host);
 }
 
 std::string Trim(std::string_view s) {

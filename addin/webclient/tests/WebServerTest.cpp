@@ -7,6 +7,7 @@
 #include "DocumentObject.h"
 #include "MockService.h"
 #include "VlCodePage.h"
+#include "WebAddress.h"
 #include "WebLogin.h"
 #include "WebPrefs.h"
 #include "WebSession.h"
@@ -355,6 +356,39 @@ TEST_F(WebServerMock, UnusableServerAddressesSayWhy) {
         server->GetStyleList(styles);
     });
     EXPECT_NE(noEndpoint.find("does not currently support"), std::string::npos) << noEndpoint;
+}
+
+TEST_F(WebServerMock, ServiceDescriptionIsFetchedOncePerServerAddress) {
+    std::vector<std::u16string> styles;
+    server->GetStyleList(styles);
+    penroost::WT::SearchSpec spec;
+    spec.Text = u"a";
+    penroost::WT::TCounted<penroost::WT::IRecordSet> set;
+    server->SearchLibrary(spec, set.Out(), nullptr);
+    EXPECT_EQ(mock.Logged("-GetWsdl.http").size(), 1u);
+    // The same service under another spelling of its address: found again.
+    CWebServicePrefs().ServerAddress.SetValue(vl::os::Utf8ToWide("127.0.0.1:" + std::to_string(mock.Port()) + "/x"));
+    server->SearchLibrary(spec, set.Out(), nullptr);
+    EXPECT_EQ(mock.Logged("-GetWsdl.http").size(), 2u);
+    EXPECT_EQ(mock.LogFile(mock.Logged("-GetWsdl.http")[1]).rfind("GET /wsdl?service=ztserver ", 0), 0u);
+}
+
+TEST_F(WebServerMock, HelpAndHomePageOpenOnlyWebAddresses) {
+    std::vector<std::string> opened;
+    SetBrowserLauncher([&opened](const std::vector<std::string> &argv) {
+        opened.push_back(argv.at(1));
+        return 0;
+    });
+    server->Help(12); // no help address: the home page instead
+    mock.Record("HelpUrl.result", "https://help.example.org/topic?id=12");
+    server->Help(12);
+    mock.Record("HelpUrl.result", "file:///etc/passwd");
+    server->Help(12);
+    EXPECT_EQ(server->GetMainWnd(), 0u);
+    SetBrowserLauncher({});
+    EXPECT_EQ(opened, (std::vector<std::string>{mock.Base() + "/app", "https://help.example.org/topic?id=12",
+                                                mock.Base() + "/app"}));
+    EXPECT_EQ(mock.LastPart("HelpUrl", "parameters"), "1.00\n1\n");
 }
 
 TEST(WebServerRules, DelimitersAndSearchText) {
