@@ -117,7 +117,8 @@ int RunWebCommand(const std::vector<std::string> &args, std::ostream &out, std::
             WT::RecordSetRow r;
             set->GetRow(row, r);
             out << vl::os::WideToUtf8(r.Columns[0]) << '\t' << vl::os::WideToUtf8(r.Columns[1]) << '\t'
-                << vl::os::WideToUtf8(r.Columns[2]) << '\t' << vl::os::WideToUtf8(set->GetDatabase(r.ID)) << '\n';
+                << vl::os::WideToUtf8(r.Columns[2]) << '\t' << vl::os::WideToUtf8(set->GetDatabase(r.ID))
+                << '\n';
         }
     } catch (const vlcom::CComError &e) {
         err << "penroost-run: " << e.Text() << "\n";

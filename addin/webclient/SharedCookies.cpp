@@ -27,7 +27,7 @@ using vl::settings::Value;
 
 const char *const kSessionPrefixes[] = {"SID", "Client_url", "ZTSC"};
 constexpr const char kCommandPrefix[] = "ZTCMD";
-const char *const kSharedSettings[] = {"Annotation Path", "Timeout",    "Timeout Disabled", "Last Recache",
+const char *const kSharedSettings[] = {"Annotation Path",  "Timeout",     "Timeout Disabled", "Last Recache",
                                        "Refresh Disabled", "Show Picker", "Last Action"};
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -53,7 +53,8 @@ Common::CPrefString SessionValue() {
 
 void WriteSetting(const char *name, const Value &value) {
     Key key;
-    if (Key::Create(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\" + name, key) == vl::settings::kOk)
+    if (Key::Create(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\" + name, key) ==
+        vl::settings::kOk)
         key.SetValue("", value);
 }
 
@@ -102,8 +103,8 @@ bool ReadPrivateFile(const std::string &path, std::string &text, int64_t &time) 
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0 &&
-              size_t(st.st_size) <= kMaxCookieFileBytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+              (st.st_mode & 077) == 0 && size_t(st.st_size) <= kMaxCookieFileBytes;
     if (ok) {
         text.resize(size_t(st.st_size));
         size_t got = 0;
@@ -228,7 +229,8 @@ bool CSharedCookies::CookieHostMatches(std::string_view entryHost, std::string_v
     const std::string_view tail = serverHost.substr(serverHost.size() - entryHost.size());
     if (::strncasecmp(tail.data(), entryHost.data(), entryHost.size()) != 0)
         return false;
-    return serverHost.size() == entryHost.size() || serverHost[serverHost.size() - entryHost.size() - 1] == '.';
+    return serverHost.size() == entryHost.size() ||
+           serverHost[serverHost.size() - entryHost.size() - 1] == '.';
 }
 
 bool CSharedCookies::ReadCookieFile(std::string &cookies, int64_t &time) {
@@ -248,7 +250,8 @@ bool CSharedCookies::ReadCookieFile(std::string &cookies, int64_t &time) {
             const size_t semi = word.find(';');
             if (semi == std::string::npos)
                 continue;
-            if (serverHost.empty() || !CookieHostMatches(std::string_view(word).substr(5, semi - 5), serverHost))
+            if (serverHost.empty() ||
+                !CookieHostMatches(std::string_view(word).substr(5, semi - 5), serverHost))
                 continue;
             cookies = word.substr(semi + 1);
             return true;
@@ -319,7 +322,8 @@ void CSharedCookies::ProcessCommandCookie(const std::string &token) {
                 if (::strcasecmp(arg("Status~").c_str(), "Off") == 0)
                     ClearSharedSettings();
             } else if (StartsWithNoCase(command, "Timeout~")) {
-                WriteSetting("Timeout", Value::Number(uint32_t(std::strtol(arg("Timeout~").c_str(), nullptr, 10))));
+                WriteSetting("Timeout",
+                             Value::Number(uint32_t(std::strtol(arg("Timeout~").c_str(), nullptr, 10))));
             } else if (StartsWithNoCase(command, "Refresh~")) {
                 if (::strcasecmp(arg("Refresh~").c_str(), "True") == 0)
                     WriteSetting("Last Recache", Value::Number(Now()));

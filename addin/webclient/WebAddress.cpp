@@ -40,7 +40,8 @@ bool SplitUrl(std::string_view address, UrlParts &parts) {
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
         authority = authority.substr(at + 1); // user information is never kept
     std::string_view host = authority, port;
-    if (const size_t c = authority.rfind(':'); c != std::string_view::npos && authority.find(']') == std::string_view::npos) {
+    if (const size_t c = authority.rfind(':');
+        c != std::string_view::npos && authority.find(']') == std::string_view::npos) {
         host = authority.substr(0, c);
         port = authority.substr(c + 1);
         if (port.empty())

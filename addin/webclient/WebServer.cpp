@@ -107,7 +107,8 @@ std::u16string BuildCitationSearchText(const WT::Citation &citation) {
     return out;
 }
 
-bool CQVWebServer::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *document) {
+bool CQVWebServer::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result,
+                                 WT::IMDLSink *document) {
     CWebSearchCache &cache = SearchCache();
     std::string address, user;
     if (spec.UseCachedResults) {
@@ -144,7 +145,8 @@ bool CQVWebServer::SearchLibraryRecords(const std::u16string &text, const std::s
         const std::string utf8 = Utf8(record);
         QVRecord check;
         if (!ParseTravelingLibraryRecord(utf8, check))
-            ThrowSoapFailure(CSoapException(kSoapMalformedResult, {}, "the search answer holds a damaged record"));
+            ThrowSoapFailure(
+                CSoapException(kSoapMalformedResult, {}, "the search answer holds a damaged record"));
         set->AddRecordXml(utf8, false);
     }
     if (AddMatchingTravelingLibraryRecords(text, *set.Get(), document))
@@ -153,16 +155,16 @@ bool CQVWebServer::SearchLibraryRecords(const std::u16string &text, const std::s
     return true;
 }
 
-bool CQVWebServer::ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *document,
-                                      int) {
+bool CQVWebServer::ResolveUnformatted(const std::u16string &text, WT::Citation &citation,
+                                      WT::IMDLSink *document, int) {
     if (!ParseTemporaryCitationQV(text, citation))
         return false;
     if (!citation.Note.empty())
         return true;
     const std::u16string searchText = BuildCitationSearchText(citation);
     WT::TCounted<WT::IRecordSet> set;
-    if (!SearchLibraryRecords(searchText, BuildWebSearchQuery(searchText, false), set.Out(), document) || !set ||
-        set->GetCount() != 1)
+    if (!SearchLibraryRecords(searchText, BuildWebSearchQuery(searchText, false), set.Out(), document) ||
+        !set || set->GetCount() != 1)
         return false;
     WT::RecordSetRow row;
     set->GetRow(0, row);
@@ -180,10 +182,12 @@ void CQVWebServer::FormatBibliography(WT::FormatSpec &spec) {
     const std::string answer = Serviced([&] { return WebFormatBibliography(BuildFormatRequestXml(spec)); });
     WT::FormatResult result;
     if (!ParseFormatResultXml(answer, result))
-        ThrowSoapFailure(CSoapException(kSoapMalformedResult, {}, "the formatting answer is not well-formed"));
+        ThrowSoapFailure(
+            CSoapException(kSoapMalformedResult, {}, "the formatting answer is not well-formed"));
     for (std::u16string &data : result.ReferenceData)
         data = CompactXmlLineBreaks(data);
-    WT::TCounted<WT::IFormatResult> object = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(std::move(result)));
+    WT::TCounted<WT::IFormatResult> object =
+        WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(std::move(result)));
     if (spec.Sink)
         spec.Sink->OnComplete(object.Get());
 }

@@ -11,8 +11,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
-#include <type_traits>
 #include <strings.h>
+#include <type_traits>
 
 namespace penroost {
 
@@ -82,7 +82,8 @@ public:
         if (credentials.user.empty())
             return; // nothing to send; the call meets the invalid session again
         EnsureEndpoint(client);
-        const std::string application = Exchange(client, client.Endpoint(), [&] { return client.ApplicationUrl(); });
+        const std::string application =
+            Exchange(client, client.Endpoint(), [&] { return client.ApplicationUrl(); });
         if (!IsBrowsableUrl(application))
             throw CSoapException(kSoapMalformedResult, {}, "the service named no usable application address");
         client.AllowPlainHttpLoopback(m_options.allowPlainHttpLoopback);
@@ -225,7 +226,8 @@ std::string CCookieJar::GetCookie(const std::string &address) {
     for (const Cookie &c : m_cookies) {
         if (c.value.empty())
             continue;
-        const bool match = c.hostOnly ? ::strcasecmp(c.domain.c_str(), host.c_str()) == 0 : DomainMatches(host, c.domain);
+        const bool match =
+            c.hostOnly ? ::strcasecmp(c.domain.c_str(), host.c_str()) == 0 : DomainMatches(host, c.domain);
         if (match)
             out += (out.empty() ? "" : "; ") + c.name + "=" + c.value;
     }
@@ -262,7 +264,8 @@ void CCookieJar::AbsorbSetCookies(const std::string &address, const std::vector<
         while (CSharedCookies::NextToken(rest, attribute)) {
             const size_t aeq = attribute.find('=');
             const std::string key = Trim(attribute.substr(0, aeq));
-            const std::string value = aeq == std::string::npos ? std::string() : Trim(attribute.substr(aeq + 1));
+            const std::string value =
+                aeq == std::string::npos ? std::string() : Trim(attribute.substr(aeq + 1));
             if (::strcasecmp(key.c_str(), "Domain") == 0 && !value.empty()) {
                 const std::string domain = value.front() == '.' ? value.substr(1) : value;
                 if (!DomainMatches(host, domain) || domain.find('.') == std::string::npos)
@@ -278,7 +281,8 @@ void CCookieJar::AbsorbSetCookies(const std::string &address, const std::vector<
         if (cookie.name.empty())
             continue;
         std::erase_if(m_cookies, [&cookie](const Cookie &c) {
-            return c.name == cookie.name && c.hostOnly == cookie.hostOnly && ::strcasecmp(c.domain.c_str(), cookie.domain.c_str()) == 0;
+            return c.name == cookie.name && c.hostOnly == cookie.hostOnly &&
+                   ::strcasecmp(c.domain.c_str(), cookie.domain.c_str()) == 0;
         });
         if (!expired && !cookie.value.empty())
             m_cookies.push_back(std::move(cookie));
@@ -352,7 +356,9 @@ void OpenWebHelpTopic(int topic) {
         kCallHelpUrl,
         [&s, result](SoapClient &client) {
             s.EnsureEndpoint(client);
-            *result = s.Exchange(client, client.Endpoint(), [&] { return client.HelpUrl({kSoapVersion, "1"}); });
+            *result = s.Exchange(client, client.Endpoint(), [&] {
+                return client.HelpUrl({kSoapVersion, "1"});
+            });
         },
         true);
     if (result->empty())

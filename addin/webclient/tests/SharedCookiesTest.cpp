@@ -70,12 +70,14 @@ protected:
     }
     static bool HasSetting(const char *name) {
         Key key;
-        return Key::Open(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\" + name, key) == vl::settings::kOk;
+        return Key::Open(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\" + name, key) ==
+               vl::settings::kOk;
     }
     static uint32_t Setting(const char *name) {
         Key key;
         uint32_t n = 0;
-        if (Key::Open(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\" + name, key) == vl::settings::kOk)
+        if (Key::Open(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\" + name, key) ==
+            vl::settings::kOk)
             key.GetNumber("", n);
         return n;
     }
@@ -116,7 +118,8 @@ TEST_F(SharedCookiesTest, SessionValueForms) {
     struct Case {
         const char16_t *stored;
         const char *read;
-    } cases[] = {{u"1a2 SID=x;ZTSC=y", "418 SID=x;ZTSC=y"}, {u"ff", "255 "}, {u"zz SID=x", "none"}, {u"", "none"}};
+    } cases[] = {
+        {u"1a2 SID=x;ZTSC=y", "418 SID=x;ZTSC=y"}, {u"ff", "255 "}, {u"zz SID=x", "none"}, {u"", "none"}};
     for (const Case &c : cases) {
         StoreSession(c.stored);
         EXPECT_EQ(SessionValue(), c.read);
@@ -128,14 +131,19 @@ TEST_F(SharedCookiesTest, CookieFileHostMatching) {
         const char *entry, *server;
         bool match;
     } cases[] = {
-        {"web.example.org", "web.example.org", true}, {"example.org", "web.example.org", true},
-        {".example.org", "web.example.org", true},    {"WEB.Example.org:8080", "web.example.org", true},
-        {"b.com", "web.com", false},                  {"eb.com", "web.com", false},
-        {"other.org", "web.example.org", false},      {"a.web.example.org", "web.example.org", false},
+        {"web.example.org", "web.example.org", true},
+        {"example.org", "web.example.org", true},
+        {".example.org", "web.example.org", true},
+        {"WEB.Example.org:8080", "web.example.org", true},
+        {"b.com", "web.com", false},
+        {"eb.com", "web.com", false},
+        {"other.org", "web.example.org", false},
+        {"a.web.example.org", "web.example.org", false},
         {"", "web.example.org", true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CSharedCookies::CookieHostMatches(c.entry, c.server), c.match) << c.entry << " " << c.server;
+        EXPECT_EQ(CSharedCookies::CookieHostMatches(c.entry, c.server), c.match)
+            << c.entry << " " << c.server;
 }
 
 TEST_F(SharedCookiesTest, CookieFileIsReadOnlyWhenPrivate) {
@@ -190,8 +198,10 @@ TEST_F(SharedCookiesTest, RuntimeFolderIsPrivate) {
 TEST_F(SharedCookiesTest, CommandCookiesChangeTheSharedSettings) {
     auto client = Make();
     Key key;
-    ASSERT_EQ(Key::Create(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\Show Picker", key), vl::settings::kOk);
-    ASSERT_EQ(Key::Create(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\Timeout", key), vl::settings::kOk);
+    ASSERT_EQ(Key::Create(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\Show Picker", key),
+              vl::settings::kOk);
+    ASSERT_EQ(Key::Create(Root::CurrentUser, std::string(kSharedSettingsKey) + "\\Timeout", key),
+              vl::settings::kOk);
     key.SetValue("", Value::Number(5));
     state->answer = " SID=s1 ;  ZTCMD=%3BStatus~Off%3BTimeout~30%3BRefreshDisabled~yes ; ZTSC=2";
     StoreSession(u"1000 old");
@@ -216,8 +226,8 @@ TEST_F(SharedCookiesTest, CommandCookiesChangeTheSharedSettings) {
 TEST(CookieJar, HostAndDomainCookies) {
     CCookieJar jar;
     jar.AbsorbSetCookies("https://web.example.org/x",
-                         {"SID=1; Path=/; HttpOnly", "ZTSC=2; Domain=.example.org", "evil=3; Domain=other.org",
-                          "tld=4; Domain=org", "gone=5; Max-Age=0"});
+                         {"SID=1; Path=/; HttpOnly", "ZTSC=2; Domain=.example.org",
+                          "evil=3; Domain=other.org", "tld=4; Domain=org", "gone=5; Max-Age=0"});
     EXPECT_EQ(jar.GetCookie("https://web.example.org/"), "SID=1; ZTSC=2");
     EXPECT_EQ(jar.GetCookie("https://api.example.org/"), "ZTSC=2");
     EXPECT_EQ(jar.GetCookie("https://badexample.org/"), "");

@@ -49,10 +49,11 @@ TEST(WebAddress, EndpointFromServiceDescription) {
     EXPECT_EQ(EndpointFromServiceDescription("<wsdl:definitions>"), "");
     EXPECT_EQ(EndpointFromServiceDescription(""), "");
     // An external entity is never read, so a local file cannot become the endpoint.
-    EXPECT_EQ(EndpointFromServiceDescription(
-                  "<!DOCTYPE d [<!ENTITY e SYSTEM 'file:///etc/hostname'>]><wsdl:definitions><wsdl:service>"
-                  "<wsdl:port><wsdlsoap:address location='&e;'/></wsdl:port></wsdl:service></wsdl:definitions>"),
-              "");
+    EXPECT_EQ(
+        EndpointFromServiceDescription(
+            "<!DOCTYPE d [<!ENTITY e SYSTEM 'file:///etc/hostname'>]><wsdl:definitions><wsdl:service>"
+            "<wsdl:port><wsdlsoap:address location='&e;'/></wsdl:port></wsdl:service></wsdl:definitions>"),
+        "");
 }
 
 TEST(WebAddress, BrowserGetsOnlyHttpAddressesAsOneArgument) {

@@ -6,14 +6,16 @@ using namespace penroost;
 
 namespace {
 
-std::string Record(const std::string &author, const std::string &year, const std::string &title, int type = 17) {
-    return "<record><ref-type>" + std::to_string(type) + "</ref-type><contributors><authors><author>" + author +
-           "</author></authors></contributors><titles><title>" + title + "</title></titles><dates><year>" + year +
-           "</year></dates></record>";
+std::string Record(const std::string &author, const std::string &year, const std::string &title,
+                   int type = 17) {
+    return "<record><ref-type>" + std::to_string(type) + "</ref-type><contributors><authors><author>" +
+           author + "</author></authors></contributors><titles><title>" + title +
+           "</title></titles><dates><year>" + year + "</year></dates></record>";
 }
 
 struct SetHolder {
-    penroost::WT::TCounted<CQVWebRecordSet> set = penroost::WT::TCounted<CQVWebRecordSet>::Adopt(NewWebRecordSet());
+    penroost::WT::TCounted<CQVWebRecordSet> set =
+        penroost::WT::TCounted<CQVWebRecordSet>::Adopt(NewWebRecordSet());
     CQVWebRecordSet *operator->() const { return set.Get(); }
     std::vector<std::u16string> Column(int column) const {
         std::vector<std::u16string> out;
@@ -31,7 +33,9 @@ public:
     std::vector<penroost::WT::Citation> citations;
     std::u16string GetDocName() override { return u"doc"; }
     int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::WT::Citation> &out) override { out.insert(out.end(), citations.begin(), citations.end()); }
+    void GetCitations(std::vector<penroost::WT::Citation> &out) override {
+        out.insert(out.end(), citations.begin(), citations.end());
+    }
     int Retain() override { return 1; }
     int Release() override { return 1; }
     void DeleteThis() override {}
@@ -39,10 +43,11 @@ public:
 
 TEST(WebRecordSet, EntriesCarryColumnsAndRecords) {
     SetHolder s;
-    s->AddRecordXml("<record>&#xA;  <ref-type>17</ref-type>&#xA;  <contributors><authors><author>Smith, J.</author>"
-                    "</authors></contributors><titles><title>A study\rsecond line</title></titles>"
-                    "<dates><year>2001</year></dates></record>",
-                    false);
+    s->AddRecordXml(
+        "<record>&#xA;  <ref-type>17</ref-type>&#xA;  <contributors><authors><author>Smith, J.</author>"
+        "</authors></contributors><titles><title>A study\rsecond line</title></titles>"
+        "<dates><year>2001</year></dates></record>",
+        false);
     s->AddRecordXml("<record><broken>", true);
     ASSERT_EQ(s->GetCount(), 2);
     penroost::WT::RecordSetRow row;
@@ -152,15 +157,23 @@ TEST(WebSearchTerms, TokensAndQuotes) {
 }
 
 TEST(WebSearchTerms, LocalMatching) {
-    const std::string rec = "<record><ref-type>17</ref-type><titles><title>Immunology today</title></titles>"
-                            "<contributors><authors><author>O'Neil, K.</author></authors></contributors></record>";
+    const std::string rec =
+        "<record><ref-type>17</ref-type><titles><title>Immunology today</title></titles>"
+        "<contributors><authors><author>O'Neil, K.</author></authors></contributors></record>";
     struct Case {
         const char16_t *text;
         bool match;
     } cases[] = {
-        {u"immun*", true}, {u"immun", false}, {u"today", true},   {u"day", false},
-        {u"IMMUNOLOGY", true}, {u"neil", true}, {u"immunology yesterday", false},
-        {u"\"immunology today\"", true}, {u"#3", true}, {u"", true},
+        {u"immun*", true},
+        {u"immun", false},
+        {u"today", true},
+        {u"day", false},
+        {u"IMMUNOLOGY", true},
+        {u"neil", true},
+        {u"immunology yesterday", false},
+        {u"\"immunology today\"", true},
+        {u"#3", true},
+        {u"", true},
     };
     for (const Case &c : cases) {
         const std::u16string text(c.text);

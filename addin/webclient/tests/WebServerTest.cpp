@@ -23,10 +23,11 @@ using namespace penroost;
 
 namespace {
 
-std::string Record(const std::string &author, const std::string &year, const std::string &title, int type = 17) {
-    return "<record><ref-type>" + std::to_string(type) + "</ref-type><contributors><authors><author>" + author +
-           "</author></authors></contributors><titles><title>" + title + "</title></titles><dates><year>" + year +
-           "</year></dates></record>";
+std::string Record(const std::string &author, const std::string &year, const std::string &title,
+                   int type = 17) {
+    return "<record><ref-type>" + std::to_string(type) + "</ref-type><contributors><authors><author>" +
+           author + "</author></authors></contributors><titles><title>" + title +
+           "</title></titles><dates><year>" + year + "</year></dates></record>";
 }
 
 class TestDocument : public penroost::WT::IMDLSink {
@@ -34,7 +35,9 @@ public:
     std::vector<penroost::WT::Citation> citations;
     std::u16string GetDocName() override { return u"doc"; }
     int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::WT::Citation> &out) override { out.insert(out.end(), citations.begin(), citations.end()); }
+    void GetCitations(std::vector<penroost::WT::Citation> &out) override {
+        out.insert(out.end(), citations.begin(), citations.end());
+    }
     int Retain() override { return 1; }
     int Release() override { return 1; }
     void DeleteThis() override {}
@@ -126,9 +129,9 @@ TEST_F(WebServerMock, SearchSendsPrefixQueryAndMixesInTheDocumentsRecords) {
     mock.Record("SearchLibrary.result", "<xml><records>" + Record("Smith", "2001", "A study") +
                                             Record("Smithers", "2001", "Cells") + "</records></xml>");
     TestDocument doc;
-    doc.Cite(Record("Smith", "2001", "A study"));        // the same as a web record: hidden
-    doc.Cite(Record("Smith", "2001", "Bones"));          // only in the document: listed
-    doc.Cite(Record("Jones", "1990", "Nothing to do"));  // does not match
+    doc.Cite(Record("Smith", "2001", "A study"));       // the same as a web record: hidden
+    doc.Cite(Record("Smith", "2001", "Bones"));         // only in the document: listed
+    doc.Cite(Record("Jones", "1990", "Nothing to do")); // does not match
     penroost::WT::SearchSpec spec;
     spec.Text = u"smith 2001";
     penroost::WT::TCounted<penroost::WT::IRecordSet> set;
@@ -147,7 +150,8 @@ TEST_F(WebServerMock, SearchSendsPrefixQueryAndMixesInTheDocumentsRecords) {
         databases.push_back(set->GetDatabase(r.ID));
     }
     EXPECT_EQ(titles, (std::vector<std::u16string>{u"A study", u"Bones", u"Cells"}));
-    EXPECT_EQ(databases, (std::vector<std::u16string>{kWebLibraryName, kTravelingLibraryName, kWebLibraryName}));
+    EXPECT_EQ(databases,
+              (std::vector<std::u16string>{kWebLibraryName, kTravelingLibraryName, kWebLibraryName}));
 }
 
 TEST_F(WebServerMock, CachedSearchAnswersWithoutTheService) {
@@ -175,7 +179,8 @@ TEST_F(WebServerMock, CachedSearchAnswersWithoutTheService) {
 TEST_F(WebServerMock, MalformedAnswersAreReported) {
     struct Case {
         const char *answer;
-    } cases[] = {{"<records><record>"}, {"<records><record><title>A</title></record><record><x></record></records>"}};
+    } cases[] = {{"<records><record>"},
+                 {"<records><record><title>A</title></record><record><x></record></records>"}};
     for (const Case &c : cases) {
         mock.Record("SearchLibrary.result", c.answer);
         penroost::WT::SearchSpec spec;
@@ -216,7 +221,8 @@ TEST_F(WebServerMock, ExportSendsTheRecordsAndReportsTheAnswer) {
     b.MDL = vl::os::Utf8ToWide(Record("Jones", "1999", "C"));
     ASSERT_TRUE(server->ExportToLibrary(0, u"", {a, empty, b}));
     EXPECT_EQ(mock.LastPart("ExportTravelingLibrary", "xml"),
-              "<xml><records>" + Record("Smith", "2001", "A &amp; B") + Record("Jones", "1999", "C") + "</records></xml>");
+              "<xml><records>" + Record("Smith", "2001", "A &amp; B") + Record("Jones", "1999", "C") +
+                  "</records></xml>");
 
     const size_t sent = mock.Logged("-ExportTravelingLibrary.http").size();
     damaged.MDL = u"</records><injected/>";
@@ -258,9 +264,10 @@ TEST_F(WebServerMock, FormatBibliographyCompletesTheSink) {
         int Release() override { return 1; }
         void DeleteThis() override {}
     } sink;
-    mock.Record("FormatBibliography.result",
-                "<manuscript><citations><citation><display-text>Smith 2001</display-text><reference-data>"
-                "<record>&#xA;  <title>A</title></record></reference-data></citation></citations></manuscript>");
+    mock.Record(
+        "FormatBibliography.result",
+        "<manuscript><citations><citation><display-text>Smith 2001</display-text><reference-data>"
+        "<record>&#xA;  <title>A</title></record></reference-data></citation></citations></manuscript>");
     penroost::WT::FormatSpec spec;
     spec.Style = u"Nature";
     spec.Sink = &sink;
@@ -367,7 +374,8 @@ TEST_F(WebServerMock, ServiceDescriptionIsFetchedOncePerServerAddress) {
     server->SearchLibrary(spec, set.Out(), nullptr);
     EXPECT_EQ(mock.Logged("-GetWsdl.http").size(), 1u);
     // The same service under another spelling of its address: found again.
-    CWebServicePrefs().ServerAddress.SetValue(vl::os::Utf8ToWide("127.0.0.1:" + std::to_string(mock.Port()) + "/x"));
+    CWebServicePrefs().ServerAddress.SetValue(
+        vl::os::Utf8ToWide("127.0.0.1:" + std::to_string(mock.Port()) + "/x"));
     server->SearchLibrary(spec, set.Out(), nullptr);
     EXPECT_EQ(mock.Logged("-GetWsdl.http").size(), 2u);
     EXPECT_EQ(mock.LogFile(mock.Logged("-GetWsdl.http")[1]).rfind("GET /wsdl?service=ztserver ", 0), 0u);
@@ -392,11 +400,12 @@ TEST_F(WebServerMock, HelpAndHomePageOpenOnlyWebAddresses) {
 }
 
 TEST(WebServerRules, DelimitersAndSearchText) {
-    penroost::WT::TCounted<penroost::WT::IServer> server = penroost::WT::TCounted<penroost::WT::IServer>::Adopt(CreateQVWebServer());
+    penroost::WT::TCounted<penroost::WT::IServer> server =
+        penroost::WT::TCounted<penroost::WT::IServer>::Adopt(CreateQVWebServer());
     struct Case {
         const char16_t *left, *right;
         bool ok;
-    } cases[] = {{u"[", u"]", true}, {u"(", u"(", false}, {u"a", u"]", false}, {u"", u"]", false},
+    } cases[] = {{u"[", u"]", true},   {u"(", u"(", false},  {u"a", u"]", false}, {u"", u"]", false},
                  {u", ", u"]", false}, {u"<<", u">>", true}, {u"[", u"7", false}, {u"@", u"]", false}};
     for (const Case &c : cases)
         EXPECT_EQ(server->ValidateDelimiterPrefs(c.left, c.right), c.ok);
