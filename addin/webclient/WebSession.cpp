@@ -45,7 +45,6 @@ public:
         SoapThreadOptions thread = m_options.thread;
         auto before = thread.beforeJob, after = thread.afterJob;
         thread.beforeJob = [this, before](SoapClient &c) {
-            c.ResetCancel();
             m_cookies->ImportSharedSession();
             if (before)
                 before(c);
