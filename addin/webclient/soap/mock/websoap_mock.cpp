@@ -49,8 +49,6 @@ std::mutex g_lock;
 std::map<std::string, int> g_calls; // calls per operation
 std::set<std::string> g_sessions;
 int g_sequence = 0;
-std::string g_user, g_password;
-bool g_needSession = false;
 
 bool ReadFile(const std::string &path, std::string &out) {
     std::ifstream in(path, std::ios::binary);
@@ -133,6 +131,23 @@ bool Recording(const std::string &op, int call, const char *suffix, std::string 
            ReadFile(g_recordings + "/" + op + suffix, out);
 }
 
+// The "credentials" recording, read at every request like the others: whether a session
+// is needed, and the user and password that sign in.
+bool NeedsSession(std::string *user = nullptr, std::string *password = nullptr) {
+    std::string text;
+    if (!ReadFile(g_recordings + "/credentials", text))
+        return false;
+    std::istringstream lines(text);
+    std::string u, p;
+    std::getline(lines, u);
+    std::getline(lines, p);
+    if (user)
+        *user = u;
+    if (password)
+        *password = p;
+    return true;
+}
+
 bool HasSession(soap *s) {
     const std::string &cookie = Of(s).cookie;
     std::lock_guard<std::mutex> hold(g_lock);
@@ -180,7 +195,7 @@ int Begin(soap *s, const char *op, std::map<std::string, std::string> parts, std
             string.pop_back();
         return Fault(s, code, string);
     }
-    if (g_needSession && std::strcmp(op, "ApplicationUrl") != 0 && !HasSession(s))
+    if (std::strcmp(op, "ApplicationUrl") != 0 && NeedsSession() && !HasSession(s))
         return Fault(s, "SOAP-ENV:Server.Authorization.InvalidSession", "Your session has expired.");
     if (Recording(op, call, ".result", text))
         *result = text;
@@ -239,7 +254,8 @@ int SignIn(soap *s) {
     LogRequest(x);
     x.op.clear();
     std::string header;
-    if (!g_needSession || (user == g_user && password == g_password)) {
+    std::string wantUser, wantPassword;
+    if (!NeedsSession(&wantUser, &wantPassword) || (user == wantUser && password == wantPassword)) {
         std::string token = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         {
             std::lock_guard<std::mutex> hold(g_lock);
@@ -392,13 +408,6 @@ int main(int argc, char **argv) {
             port = std::atoi(argv[i + 1]);
         else if (a == "--public")
             g_public = argv[i + 1];
-    }
-    std::string credentials;
-    if (ReadFile(g_recordings + "/credentials", credentials)) {
-        std::istringstream lines(credentials);
-        std::getline(lines, g_user);
-        std::getline(lines, g_password);
-        g_needSession = true;
     }
     soap *master = soap_new2(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE, SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE | SOAP_XML_NOTYPE);
     soap_set_namespaces(master, namespaces);
