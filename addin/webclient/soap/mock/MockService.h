@@ -202,7 +202,7 @@ public:
             return;
         const std::string modules = "/usr/lib/apache2/modules/";
         std::string conf;
-        for (const char *m : {"mpm_event", "authz_core", "ssl", "proxy", "proxy_http", "socache_shmcb"})
+        for (const char *m : {"mpm_event", "authz_core", "ssl", "proxy", "proxy_http", "socache_shmcb", "headers"})
             conf += std::string("LoadModule ") + m + "_module " + modules + "mod_" + m + ".so\n";
         conf += "ServerRoot \"" + folder + "\"\nServerName 127.0.0.1\nListen 127.0.0.1:" + std::to_string(m_port) +
                 " https\nPidFile \"" + folder + "/httpd.pid\"\nErrorLog \"" + folder +
@@ -213,6 +213,7 @@ public:
                 "KeepAlive On\nMaxKeepAliveRequests 0\nKeepAliveTimeout 30\n"
                 "SSLEngine on\nSSLCertificateFile \"" + m_cert + "\"\nSSLCertificateKeyFile \"" + key +
                 "\"\nSSLSessionCache shmcb:" + folder + "/ssl_cache(512000)\n"
+                "ProxyPreserveHost On\nRequestHeader set X-Forwarded-Proto https\n"
                 "ProxyPass / http://127.0.0.1:" + std::to_string(backendPort) + "/ keepalive=On\n"
                 "ProxyPassReverse / http://127.0.0.1:" + std::to_string(backendPort) + "/\n"
                 "<Location />\n    Require all granted\n</Location>\n";

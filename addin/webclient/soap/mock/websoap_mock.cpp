@@ -6,7 +6,8 @@
 //   websoap_mock --recordings DIR --log DIR [--port N] [--public URL]
 //
 // Prints "port N" on its standard output once it listens on 127.0.0.1. --public is the
-// address the service description names as endpoint (default: its own http address).
+// address the service description names as endpoint (default: the scheme and host the
+// request came by, so that behind a front server it names the front server).
 //
 // Recordings, for an operation Op (a "N." prefix before the suffix selects the Nth call of
 // Op, e.g. "IsSessionUserActive.1.fault", and wins over the plain name):
@@ -68,6 +69,8 @@ void WriteFile(const std::string &path, const std::string &text) {
 struct Exchange {
     std::string raw;
     std::string cookie;
+    std::string host;  // the Host header
+    std::string proto; // X-Forwarded-Proto of a front server
     std::string op;
     std::map<std::string, std::string> parts;
     bool secret = false; // a sign-in: the body is not logged
@@ -92,6 +95,10 @@ int ParseHeader(soap *s, const char *key, const char *value) {
     if (key && value) {
         if (!soap_tag_cmp(key, "Cookie"))
             Of(s).cookie = value;
+        if (!soap_tag_cmp(key, "Host"))
+            Of(s).host = value;
+        if (!soap_tag_cmp(key, "X-Forwarded-Proto"))
+            Of(s).proto = value;
         if (!soap_tag_cmp(key, "Content-Type") &&
             (!soap_tag_cmp(value, "application/x-www-form-urlencoded") ||
              !soap_tag_cmp(value, "application/x-www-form-urlencoded;*"))) {
@@ -273,7 +280,12 @@ int Get(soap *s) {
     std::string path = s->path;
     Exchange &x = Of(s);
     if (path == "/wsdl?service=ztserver") {
-        std::string location = g_public.empty() ? Base(s) + "/soapservices/ztserver" : g_public;
+        // The endpoint as the client reached the service: through a front server its
+        // scheme and host.
+        std::string location = g_public;
+        if (location.empty())
+            location = x.host.empty() ? Base(s) + "/soapservices/ztserver"
+                                      : (x.proto.empty() ? "http" : x.proto) + "://" + x.host + "/soapservices/ztserver";
         std::string text;
         if (!ReadFile(g_recordings + "/service.wsdl", text))
             text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
