@@ -119,6 +119,12 @@ public:
     std::string Log() const { return m_root + "/log"; }
     void Record(const std::string &name, const std::string &text) const { WriteText(Recordings() + "/" + name, text); }
     void Forget(const std::string &name) const { std::filesystem::remove(Recordings() + "/" + name); }
+    // Copies every recording of a folder (a shipped set under testdata) into the mock's.
+    void RecordFrom(const std::string &folder) const {
+        for (const auto &e : std::filesystem::directory_iterator(folder))
+            std::filesystem::copy_file(e.path(), Recordings() + "/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 
     // Starts the mock; publicUrl is the endpoint its service description names.
     bool Start(const std::string &publicUrl = {}) {

@@ -214,6 +214,17 @@ TEST_F(SoapClientTest, SessionCookieIsSentWithTheCalls) {
     EXPECT_EQ(client.IsSessionUserActive("user@web.example"), 1);
 }
 
+TEST_F(SoapClientTest, ShippedRecordingsAnswerASearchSession) {
+    mock.RecordFrom(VL_TESTDATA "/webclient/mock");
+    EXPECT_EQ(client.GetOutputStyles(),
+              (std::vector<std::string>{"Annotated", "APA 6th", "Chicago 15th A", "Numbered"}));
+    EXPECT_EQ(client.IsSessionUserActive("me@web.example"), 1);
+    std::string found = client.SearchLibrary("<xml><query>+smith* +2001*</query></xml>");
+    EXPECT_EQ(found.rfind("<xml><records><record>", 0), 0u);
+    EXPECT_NE(found.find("L&apos;Amour &amp; the &lt;markup&gt;"), std::string::npos) << "escapes kept as recorded";
+    EXPECT_EQ(client.ExportTravelingLibrary("<xml><records></records></xml>"), 1);
+}
+
 TEST_F(SoapClientTest, CancelEndsACallThatWaitsForTheService) {
     mock.Record("SearchLibrary.delay", "5000");
     mock.Record("SearchLibrary.result", "<late/>");
