@@ -107,6 +107,7 @@ SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)
         return;
     soap_set_namespaces(m_soap, namespaces);
     m_soap->user = this;
+    m_soap->socket_flags = MSG_NOSIGNAL; // a peer that hung up is an error, not a signal
     m_soap->connect_timeout = m_options.connectTimeoutSeconds;
     m_soap->send_timeout = m_soap->recv_timeout = m_options.ioTimeoutSeconds;
     unsigned short tls = m_options.verifyPeer ? SOAP_SSL_DEFAULT : SOAP_SSL_NO_AUTHENTICATION;

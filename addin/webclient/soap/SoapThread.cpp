@@ -3,7 +3,9 @@
 
 #include "Progress.h"
 
+#include <csignal>
 #include <optional>
+#include <pthread.h>
 
 namespace penroost {
 
@@ -87,6 +89,12 @@ SoapThread::~SoapThread() {
 }
 
 void SoapThread::Run() {
+    // TLS writes to a connection the peer (or a cancel) closed raise SIGPIPE on this
+    // thread; blocked here, they fail with EPIPE instead of ending the process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     if (m_options.onThreadStart) {
         try {
             m_options.onThreadStart();

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,6 +134,7 @@ public:
             return false;
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlives a test that crashed
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
@@ -227,7 +229,7 @@ public:
         m_errorLog = folder + "/error.log";
         m_pid = ::fork();
         if (m_pid == 0) {
-            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::freopen("/dev/null", "w", stdout);
             ::execl("/usr/sbin/apache2", "/usr/sbin/apache2", "-f", (folder + "/httpd.conf").c_str(), "-DFOREGROUND",
                     static_cast<char *>(nullptr));

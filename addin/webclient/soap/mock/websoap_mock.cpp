@@ -30,6 +30,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -409,6 +410,7 @@ int ns1__ExportTravelingLibrary(soap *s, std::string version, std::string xml, i
 }
 
 int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN); // a client that hung up ends its connection only
     int port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
