@@ -21,7 +21,8 @@
 //               the session cookie that a sign-in (a form POST of username and password to
 //               "/app") sets, and faults with Server.Authorization.InvalidSession without it.
 // GET "/wsdl?service=ztserver" answers the service description, GET "/control/expire" ends
-// every session, GET "/app" answers a small home page.
+// every session, GET "/app" answers a small home page, GET "/redirect/N" redirects N+1
+// times and then to the service description.
 //
 // Log: "NNNN-Op.http" the raw request (headers and body) and "NNNN-Op.NAME" each part as
 // the service read it. Sign-in requests are logged without their body.
@@ -311,6 +312,15 @@ int Get(soap *s) {
             g_sessions.clear();
         }
         return SendText(s, SOAP_HTML, "text/plain", "expired\n");
+    }
+    if (path.compare(0, 10, "/redirect/") == 0) {
+        // "/redirect/N" sends the client on N more times before the service description.
+        int n = std::atoi(path.c_str() + 10);
+        std::string header = "Location: " + Base(s) + (n > 0 ? "/redirect/" + std::to_string(n - 1) : "/wsdl?service=ztserver");
+        s->http_extra_header = header.c_str();
+        int rc = soap_send_empty_response(s, 302);
+        s->http_extra_header = nullptr;
+        return rc;
     }
     if (path.compare(0, 4, "/app") == 0)
         return SendText(s, SOAP_HTML, "text/html", "<html><body>home</body></html>");

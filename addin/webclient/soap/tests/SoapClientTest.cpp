@@ -165,6 +165,12 @@ TEST_F(SoapClientTest, HttpGetReadsTheServiceDescription) {
     EXPECT_NE(wsdl.find("location=\"" + mock.Endpoint() + "\""), std::string::npos) << wsdl;
 }
 
+TEST_F(SoapClientTest, HttpGetFollowsAtMostTenRedirects) {
+    EXPECT_NE(client.HttpGet(mock.Base() + "/redirect/8").find("wsdl:definitions"), std::string::npos);
+    EXPECT_EQ(mock.Logged().size(), 1u) << "only the description is logged";
+    EXPECT_NE(CodeOf([&] { client.HttpGet(mock.Base() + "/redirect/10"); }), 0) << "the eleventh answer is a redirect";
+}
+
 TEST_F(SoapClientTest, CredentialsArePostedOnlyOverHttpsOrAllowedLoopback) {
     struct Case {
         const char *url;
