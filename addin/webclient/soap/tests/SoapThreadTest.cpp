@@ -5,7 +5,11 @@
 
 #include "Progress.h"
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace penroost;
 using namespace websoaptest;
@@ -192,6 +196,69 @@ TEST_F(SoapThreadMockTest, ShutDownCancelsTheCallUnderWayAndJoins) {
     } // the destructor cancels that call and joins the thread
     EXPECT_NE(secondCall->load(), 12345);
     EXPECT_NE(secondCall->load(), 0) << "shut-down ended the call under way instead of waiting for its answer";
+}
+
+// A loopback port whose listener never accepts and whose queue is full, so a further
+// connect waits for an answer that never comes.
+class SilentServer {
+public:
+    SilentServer() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+        ::listen(m_listener, 0);
+        socklen_t len = sizeof sa;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&sa), &len);
+        port = ntohs(sa.sin_port);
+        for (int &fd : m_fillers) { // fill the accept queue
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~SilentServer() {
+        for (int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    int port = 0;
+
+private:
+    int m_listener = -1;
+    int m_fillers[3] = {-1, -1, -1};
+};
+
+TEST(SoapThreadTest, CancelAndShutDownEndAConnectThatGetsNoAnswer) {
+    SilentServer silent;
+    std::string endpoint = "http://127.0.0.1:" + std::to_string(silent.port) + "/soapservices/ztserver";
+    auto code = std::make_shared<std::atomic<int>>(12345);
+    auto job = [endpoint, code](SoapClient &c) {
+        c.SetEndpoint(endpoint);
+        try {
+            c.ApplicationUrl();
+            *code = 0;
+        } catch (const CSoapException &e) {
+            *code = e.code;
+        }
+    };
+    {
+        SoapThread thread;
+        CountingProgress progress(10);
+        EXPECT_EQ(CodeOf([&] { thread.Call(kCallApplicationUrl, job, progress); }), kSoapCancelled);
+        EXPECT_EQ(code->load(), kSoapTcpError) << "the connect under way was ended before Call returned";
+    }
+    *code = 12345;
+    {
+        SoapThreadOptions options;
+        options.cancelGrace = std::chrono::milliseconds(0);
+        SoapThread thread(options);
+        CountingProgress progress(1);
+        // The cancel comes before the job starts: it is dropped unrun...
+        EXPECT_EQ(CodeOf([&] { thread.Call(kCallApplicationUrl, job, progress); }), kSoapCancelled);
+    }
+    EXPECT_NE(code->load(), 0) << "...or, if it had started, ended by the shut-down";
 }
 
 struct LoginCase {
