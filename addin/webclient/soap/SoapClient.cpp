@@ -147,11 +147,13 @@ SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)
     unsigned short tls = m_options.verifyPeer ? SOAP_SSL_DEFAULT : SOAP_SSL_NO_AUTHENTICATION;
     soap_ssl_client_context(m_soap, tls, nullptr, nullptr, m_options.caFile.empty() ? nullptr : m_options.caFile.c_str(),
                             "/etc/ssl/certs", nullptr);
-    if (!SoapClientAccess::originalOpen) {
+    // The runtime's own hooks are the same for every context; they are kept once.
+    static std::once_flag kept;
+    std::call_once(kept, [this] {
         SoapClientAccess::originalOpen = m_soap->fopen;
         SoapClientAccess::originalCloseSocket = m_soap->fclosesocket;
         SoapClientAccess::originalParseHeader = m_soap->fparsehdr;
-    }
+    });
     m_soap->fopen = SoapClientAccess::Open;
     m_soap->fclosesocket = SoapClientAccess::CloseSocket;
     m_soap->fparsehdr = SoapClientAccess::ParseHeader;

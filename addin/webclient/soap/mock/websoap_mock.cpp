@@ -225,7 +225,7 @@ std::string FormValue(const std::string &body, const std::string &name) {
         if (pair.compare(0, name.size() + 1, name + "=") == 0) {
             std::string raw = pair.substr(name.size() + 1), out;
             for (size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '%' && i + 2 < raw.size() + 0 && i + 2 <= raw.size() - 1 + 1) {
+                if (raw[i] == '%' && i + 2 < raw.size()) {
                     out += static_cast<char>(std::strtol(raw.substr(i + 1, 2).c_str(), nullptr, 16));
                     i += 2;
                 } else {
