@@ -4,9 +4,14 @@
 
 #include "soapH.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace penroost {
 
@@ -19,7 +24,7 @@ struct SoapClientAccess {
 
     static SOAP_SOCKET Open(soap *s, const char *endpoint, const char *host, int port) {
         SoapClient &c = Of(s);
-        if (c.m_cancel) {
+        if (c.m_cancel || !Reachable(c, host, port)) {
             s->error = SOAP_TCP_ERROR;
             return SOAP_INVALID_SOCKET;
         }
@@ -29,6 +34,35 @@ struct SoapClientAccess {
         if (c.m_cancel && c.m_fd >= 0)
             ::shutdown(c.m_fd, SHUT_RDWR);
         return fd;
+    }
+    // The runtime's connect cannot be interrupted, so the host is first reached with a
+    // connect of our own that watches the cancel mark: a cancel (or shut-down) while a
+    // server does not answer ends the wait at once. Only a cancel or the time-out answers
+    // false; any other failure is left to the runtime's connect to report.
+    static bool Reachable(SoapClient &c, const char *host, int port) {
+        if (!host || !*host)
+            return true;
+        addrinfo hints{}, *found = nullptr;
+        hints.ai_socktype = SOCK_STREAM;
+        if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+            return true;
+        int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        bool waiting = fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0 && errno == EINPROGRESS;
+        ::freeaddrinfo(found);
+        bool answer = true;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.m_options.connectTimeoutSeconds);
+        while (waiting) {
+            if (c.m_cancel || std::chrono::steady_clock::now() >= deadline) {
+                answer = false;
+                break;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) != 0)
+                break;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return answer;
     }
     static int CloseSocket(soap *s, SOAP_SOCKET fd) {
         SoapClient &c = Of(s);
@@ -107,16 +141,19 @@ SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)
         return;
     soap_set_namespaces(m_soap, namespaces);
     m_soap->user = this;
+    m_soap->socket_flags = MSG_NOSIGNAL; // a peer that hung up is an error, not a signal
     m_soap->connect_timeout = m_options.connectTimeoutSeconds;
     m_soap->send_timeout = m_soap->recv_timeout = m_options.ioTimeoutSeconds;
     unsigned short tls = m_options.verifyPeer ? SOAP_SSL_DEFAULT : SOAP_SSL_NO_AUTHENTICATION;
     soap_ssl_client_context(m_soap, tls, nullptr, nullptr, m_options.caFile.empty() ? nullptr : m_options.caFile.c_str(),
                             "/etc/ssl/certs", nullptr);
-    if (!SoapClientAccess::originalOpen) {
+    // The runtime's own hooks are the same for every context; they are kept once.
+    static std::once_flag kept;
+    std::call_once(kept, [this] {
         SoapClientAccess::originalOpen = m_soap->fopen;
         SoapClientAccess::originalCloseSocket = m_soap->fclosesocket;
         SoapClientAccess::originalParseHeader = m_soap->fparsehdr;
-    }
+    });
     m_soap->fopen = SoapClientAccess::Open;
     m_soap->fclosesocket = SoapClientAccess::CloseSocket;
     m_soap->fparsehdr = SoapClientAccess::ParseHeader;

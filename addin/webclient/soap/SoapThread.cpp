@@ -2,8 +2,11 @@
 #include "SoapThread.h"
 
 #include "Progress.h"
+#include "ui_context.h"
 
+#include <csignal>
 #include <optional>
+#include <pthread.h>
 
 namespace penroost {
 
@@ -46,7 +49,12 @@ void CSoapProgress::SetStatus(int type) {
 }
 
 bool CSoapProgress::ContinueWait() {
+    UiContext::Get().Backend().WaitForWork();
     return ProgressPumpMessages();
+}
+
+void CSoapProgress::Wake() {
+    UiContext::Get().PostThreadMessage(WM_NULL, 0, 0);
 }
 
 // One posted piece of work. It is shared by the caller and the worker, so a caller that
@@ -58,6 +66,14 @@ struct SoapThread::Request {
     bool started = false;   // under m_lock: the worker has begun the job
     std::optional<CSoapException> error;
     bool otherFailure = false;
+    ISoapProgress *waiting = nullptr; // under m_lock: woken when done; cleared by the caller
+
+    // Under the thread's lock.
+    void Finish() {
+        done = true;
+        if (waiting)
+            waiting->Wake();
+    }
 };
 
 SoapThread::SoapThread(SoapThreadOptions options) : m_options(std::move(options)) {
@@ -87,6 +103,12 @@ SoapThread::~SoapThread() {
 }
 
 void SoapThread::Run() {
+    // TLS writes to a connection the peer (or a cancel) closed raise SIGPIPE on this
+    // thread; blocked here, they fail with EPIPE instead of ending the process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     if (m_options.onThreadStart) {
         try {
             m_options.onThreadStart();
@@ -112,7 +134,7 @@ void SoapThread::Run() {
             m_queue.pop_front();
             if (m_stop || request->cancelled) {
                 request->error = CSoapException(m_stop ? kSoapShuttingDown : kSoapCancelled);
-                request->done = true;
+                request->Finish();
                 m_done.notify_all();
                 continue;
             }
@@ -134,7 +156,7 @@ void SoapThread::Run() {
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_current = nullptr;
-            request->done = true;
+            request->Finish();
         }
         m_done.notify_all();
     }
@@ -154,6 +176,7 @@ bool SoapThread::PostAndWait(const std::shared_ptr<Request> &request, ISoapProgr
     using Clock = std::chrono::steady_clock;
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        request->waiting = &progress;
         m_queue.push_back(request);
     }
     m_wake.notify_all();
@@ -163,10 +186,12 @@ bool SoapThread::PostAndWait(const std::shared_ptr<Request> &request, ISoapProgr
         {
             std::unique_lock<std::mutex> hold(m_lock);
             m_done.wait_for(hold, kPumpInterval, [&] { return request->done; });
-            if (request->done)
+            bool giveUp = cancelled && Clock::now() - cancelledAt >= m_options.cancelGrace;
+            if (request->done || giveUp) {
+                request->waiting = nullptr; // the progress object may go once we return
+                // After a give-up the worker finishes on its own; the request is shared.
                 return cancelled;
-            if (cancelled && Clock::now() - cancelledAt >= m_options.cancelGrace)
-                return true; // the worker finishes on its own; the request is shared
+            }
         }
         Clock::time_point before = Clock::now();
         m_longestStall = std::max(m_longestStall, std::chrono::duration_cast<std::chrono::microseconds>(before - lastPump));

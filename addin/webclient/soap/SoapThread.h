@@ -47,8 +47,12 @@ class ISoapProgress {
 public:
     virtual ~ISoapProgress() = default;
     virtual void SetStatus(int type) = 0;
-    // Pumps the waiting thread's messages; false once the user cancelled.
+    // Pumps the waiting thread's messages (it may sleep until some work arrives); false
+    // once the user cancelled.
     virtual bool ContinueWait() = 0;
+    // Called on the SOAP thread when the job has ended, so that a ContinueWait sleeping
+    // until work arrives returns.
+    virtual void Wake() {}
 };
 
 // ISoapProgress over the add-in's shared progress dialog: shown at once with its busy
@@ -60,7 +64,10 @@ public:
     CSoapProgress(const CSoapProgress &) = delete;
     CSoapProgress &operator=(const CSoapProgress &) = delete;
     void SetStatus(int type) override;
+    // Sleeps in the window layer until a message, a timer (the busy bar's), input or the
+    // worker's wake-up arrives, then pumps; so the dialog paints and Cancel is seen.
     bool ContinueWait() override;
+    void Wake() override;
 };
 
 struct SoapCredentials {

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +120,12 @@ public:
     std::string Log() const { return m_root + "/log"; }
     void Record(const std::string &name, const std::string &text) const { WriteText(Recordings() + "/" + name, text); }
     void Forget(const std::string &name) const { std::filesystem::remove(Recordings() + "/" + name); }
+    // Copies every recording of a folder (a shipped set under testdata) into the mock's.
+    void RecordFrom(const std::string &folder) const {
+        for (const auto &e : std::filesystem::directory_iterator(folder))
+            std::filesystem::copy_file(e.path(), Recordings() + "/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 
     // Starts the mock; publicUrl is the endpoint its service description names.
     bool Start(const std::string &publicUrl = {}) {
@@ -127,6 +134,7 @@ public:
             return false;
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlives a test that crashed
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
@@ -202,7 +210,7 @@ public:
             return;
         const std::string modules = "/usr/lib/apache2/modules/";
         std::string conf;
-        for (const char *m : {"mpm_event", "authz_core", "ssl", "proxy", "proxy_http", "socache_shmcb"})
+        for (const char *m : {"mpm_event", "authz_core", "ssl", "proxy", "proxy_http", "socache_shmcb", "headers"})
             conf += std::string("LoadModule ") + m + "_module " + modules + "mod_" + m + ".so\n";
         conf += "ServerRoot \"" + folder + "\"\nServerName 127.0.0.1\nListen 127.0.0.1:" + std::to_string(m_port) +
                 " https\nPidFile \"" + folder + "/httpd.pid\"\nErrorLog \"" + folder +
@@ -213,6 +221,7 @@ public:
                 "KeepAlive On\nMaxKeepAliveRequests 0\nKeepAliveTimeout 30\n"
                 "SSLEngine on\nSSLCertificateFile \"" + m_cert + "\"\nSSLCertificateKeyFile \"" + key +
                 "\"\nSSLSessionCache shmcb:" + folder + "/ssl_cache(512000)\n"
+                "ProxyPreserveHost On\nRequestHeader set X-Forwarded-Proto https\n"
                 "ProxyPass / http://127.0.0.1:" + std::to_string(backendPort) + "/ keepalive=On\n"
                 "ProxyPassReverse / http://127.0.0.1:" + std::to_string(backendPort) + "/\n"
                 "<Location />\n    Require all granted\n</Location>\n";
@@ -220,7 +229,7 @@ public:
         m_errorLog = folder + "/error.log";
         m_pid = ::fork();
         if (m_pid == 0) {
-            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::freopen("/dev/null", "w", stdout);
             ::execl("/usr/sbin/apache2", "/usr/sbin/apache2", "-f", (folder + "/httpd.conf").c_str(), "-DFOREGROUND",
                     static_cast<char *>(nullptr));

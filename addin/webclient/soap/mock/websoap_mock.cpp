@@ -6,7 +6,8 @@
 //   websoap_mock --recordings DIR --log DIR [--port N] [--public URL]
 //
 // Prints "port N" on its standard output once it listens on 127.0.0.1. --public is the
-// address the service description names as endpoint (default: its own http address).
+// address the service description names as endpoint (default: the scheme and host the
+// request came by, so that behind a front server it names the front server).
 //
 // Recordings, for an operation Op (a "N." prefix before the suffix selects the Nth call of
 // Op, e.g. "IsSessionUserActive.1.fault", and wins over the plain name):
@@ -20,7 +21,8 @@
 //               the session cookie that a sign-in (a form POST of username and password to
 //               "/app") sets, and faults with Server.Authorization.InvalidSession without it.
 // GET "/wsdl?service=ztserver" answers the service description, GET "/control/expire" ends
-// every session, GET "/app" answers a small home page.
+// every session, GET "/app" answers a small home page, GET "/redirect/N" redirects N+1
+// times and then to the service description.
 //
 // Log: "NNNN-Op.http" the raw request (headers and body) and "NNNN-Op.NAME" each part as
 // the service read it. Sign-in requests are logged without their body.
@@ -29,6 +31,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +52,6 @@ std::mutex g_lock;
 std::map<std::string, int> g_calls; // calls per operation
 std::set<std::string> g_sessions;
 int g_sequence = 0;
-std::string g_user, g_password;
-bool g_needSession = false;
 
 bool ReadFile(const std::string &path, std::string &out) {
     std::ifstream in(path, std::ios::binary);
@@ -70,6 +71,8 @@ void WriteFile(const std::string &path, const std::string &text) {
 struct Exchange {
     std::string raw;
     std::string cookie;
+    std::string host;  // the Host header
+    std::string proto; // X-Forwarded-Proto of a front server
     std::string op;
     std::map<std::string, std::string> parts;
     bool secret = false; // a sign-in: the body is not logged
@@ -94,6 +97,10 @@ int ParseHeader(soap *s, const char *key, const char *value) {
     if (key && value) {
         if (!soap_tag_cmp(key, "Cookie"))
             Of(s).cookie = value;
+        if (!soap_tag_cmp(key, "Host"))
+            Of(s).host = value;
+        if (!soap_tag_cmp(key, "X-Forwarded-Proto"))
+            Of(s).proto = value;
         if (!soap_tag_cmp(key, "Content-Type") &&
             (!soap_tag_cmp(value, "application/x-www-form-urlencoded") ||
              !soap_tag_cmp(value, "application/x-www-form-urlencoded;*"))) {
@@ -131,6 +138,23 @@ void LogRequest(Exchange &x) {
 bool Recording(const std::string &op, int call, const char *suffix, std::string &out) {
     return ReadFile(g_recordings + "/" + op + "." + std::to_string(call) + suffix, out) ||
            ReadFile(g_recordings + "/" + op + suffix, out);
+}
+
+// The "credentials" recording, read at every request like the others: whether a session
+// is needed, and the user and password that sign in.
+bool NeedsSession(std::string *user = nullptr, std::string *password = nullptr) {
+    std::string text;
+    if (!ReadFile(g_recordings + "/credentials", text))
+        return false;
+    std::istringstream lines(text);
+    std::string u, p;
+    std::getline(lines, u);
+    std::getline(lines, p);
+    if (user)
+        *user = u;
+    if (password)
+        *password = p;
+    return true;
 }
 
 bool HasSession(soap *s) {
@@ -180,7 +204,7 @@ int Begin(soap *s, const char *op, std::map<std::string, std::string> parts, std
             string.pop_back();
         return Fault(s, code, string);
     }
-    if (g_needSession && std::strcmp(op, "ApplicationUrl") != 0 && !HasSession(s))
+    if (std::strcmp(op, "ApplicationUrl") != 0 && NeedsSession() && !HasSession(s))
         return Fault(s, "SOAP-ENV:Server.Authorization.InvalidSession", "Your session has expired.");
     if (Recording(op, call, ".result", text))
         *result = text;
@@ -201,7 +225,7 @@ std::string FormValue(const std::string &body, const std::string &name) {
         if (pair.compare(0, name.size() + 1, name + "=") == 0) {
             std::string raw = pair.substr(name.size() + 1), out;
             for (size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '%' && i + 2 < raw.size() + 0 && i + 2 <= raw.size() - 1 + 1) {
+                if (raw[i] == '%' && i + 2 < raw.size()) {
                     out += static_cast<char>(std::strtol(raw.substr(i + 1, 2).c_str(), nullptr, 16));
                     i += 2;
                 } else {
@@ -239,7 +263,8 @@ int SignIn(soap *s) {
     LogRequest(x);
     x.op.clear();
     std::string header;
-    if (!g_needSession || (user == g_user && password == g_password)) {
+    std::string wantUser, wantPassword;
+    if (!NeedsSession(&wantUser, &wantPassword) || (user == wantUser && password == wantPassword)) {
         std::string token = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         {
             std::lock_guard<std::mutex> hold(g_lock);
@@ -257,7 +282,12 @@ int Get(soap *s) {
     std::string path = s->path;
     Exchange &x = Of(s);
     if (path == "/wsdl?service=ztserver") {
-        std::string location = g_public.empty() ? Base(s) + "/soapservices/ztserver" : g_public;
+        // The endpoint as the client reached the service: through a front server its
+        // scheme and host.
+        std::string location = g_public;
+        if (location.empty())
+            location = x.host.empty() ? Base(s) + "/soapservices/ztserver"
+                                      : (x.proto.empty() ? "http" : x.proto) + "://" + x.host + "/soapservices/ztserver";
         std::string text;
         if (!ReadFile(g_recordings + "/service.wsdl", text))
             text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -282,6 +312,15 @@ int Get(soap *s) {
             g_sessions.clear();
         }
         return SendText(s, SOAP_HTML, "text/plain", "expired\n");
+    }
+    if (path.compare(0, 10, "/redirect/") == 0) {
+        // "/redirect/N" sends the client on N more times before the service description.
+        int n = std::atoi(path.c_str() + 10);
+        std::string header = "Location: " + Base(s) + (n > 0 ? "/redirect/" + std::to_string(n - 1) : "/wsdl?service=ztserver");
+        s->http_extra_header = header.c_str();
+        int rc = soap_send_empty_response(s, 302);
+        s->http_extra_header = nullptr;
+        return rc;
     }
     if (path.compare(0, 4, "/app") == 0)
         return SendText(s, SOAP_HTML, "text/html", "<html><body>home</body></html>");
@@ -381,6 +420,7 @@ int ns1__ExportTravelingLibrary(soap *s, std::string version, std::string xml, i
 }
 
 int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN); // a client that hung up ends its connection only
     int port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -392,13 +432,6 @@ int main(int argc, char **argv) {
             port = std::atoi(argv[i + 1]);
         else if (a == "--public")
             g_public = argv[i + 1];
-    }
-    std::string credentials;
-    if (ReadFile(g_recordings + "/credentials", credentials)) {
-        std::istringstream lines(credentials);
-        std::getline(lines, g_user);
-        std::getline(lines, g_password);
-        g_needSession = true;
     }
     soap *master = soap_new2(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE, SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE | SOAP_XML_NOTYPE);
     soap_set_namespaces(master, namespaces);

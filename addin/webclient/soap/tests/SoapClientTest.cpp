@@ -165,6 +165,12 @@ TEST_F(SoapClientTest, HttpGetReadsTheServiceDescription) {
     EXPECT_NE(wsdl.find("location=\"" + mock.Endpoint() + "\""), std::string::npos) << wsdl;
 }
 
+TEST_F(SoapClientTest, HttpGetFollowsAtMostTenRedirects) {
+    EXPECT_NE(client.HttpGet(mock.Base() + "/redirect/8").find("wsdl:definitions"), std::string::npos);
+    EXPECT_EQ(mock.Logged().size(), 1u) << "only the description is logged";
+    EXPECT_NE(CodeOf([&] { client.HttpGet(mock.Base() + "/redirect/10"); }), 0) << "the eleventh answer is a redirect";
+}
+
 TEST_F(SoapClientTest, CredentialsArePostedOnlyOverHttpsOrAllowedLoopback) {
     struct Case {
         const char *url;
@@ -212,6 +218,17 @@ TEST_F(SoapClientTest, SessionCookieIsSentWithTheCalls) {
     std::string cookie = client.ReceivedSetCookies().at(0);
     client.SetCookieHeader(cookie.substr(0, cookie.find(';')));
     EXPECT_EQ(client.IsSessionUserActive("user@web.example"), 1);
+}
+
+TEST_F(SoapClientTest, ShippedRecordingsAnswerASearchSession) {
+    mock.RecordFrom(VL_TESTDATA "/webclient/mock");
+    EXPECT_EQ(client.GetOutputStyles(),
+              (std::vector<std::string>{"Annotated", "APA 6th", "Chicago 15th A", "Numbered"}));
+    EXPECT_EQ(client.IsSessionUserActive("me@web.example"), 1);
+    std::string found = client.SearchLibrary("<xml><query>+smith* +2001*</query></xml>");
+    EXPECT_EQ(found.rfind("<xml><records><record>", 0), 0u);
+    EXPECT_NE(found.find("L&apos;Amour &amp; the &lt;markup&gt;"), std::string::npos) << "escapes kept as recorded";
+    EXPECT_EQ(client.ExportTravelingLibrary("<xml><records></records></xml>"), 1);
 }
 
 TEST_F(SoapClientTest, CancelEndsACallThatWaitsForTheService) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace websoaptest {
 
 // A response envelope with the given body content.
@@ -19,6 +21,9 @@ inline std::string Envelope(const std::string &body, const std::string &header =
 class MockTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The tests call the client on their own threads, outside the SOAP thread that
+        // blocks SIGPIPE; a cancelled TLS write must fail, not end the test program.
+        std::signal(SIGPIPE, SIG_IGN);
         ASSERT_TRUE(mock.Start()) << "the mock service did not start";
         client.SetEndpoint(mock.Endpoint());
     }
