@@ -303,6 +303,10 @@ TEST_F(WebServerMock, ExpiredLoginSignsInSilentlyThenAsks) {
     ASSERT_TRUE(server->SearchLibrary(spec, set.Out(), nullptr));
     EXPECT_EQ(mock.Logged("-SignIn.http").size(), 2u); // the silent one failed, the dialog's worked
     EXPECT_EQ(CWebServicePrefs().UserPassword.GetValue(), u"new one"); // remembered, as the user asked
+    const std::string settings =
+        websoaptest::ReadText(vl::settings::Store::DefaultFilePath(vl::settings::Root::CurrentUser));
+    EXPECT_NE(settings.find("ann@example.org"), std::string::npos);
+    EXPECT_EQ(settings.find("new one"), std::string::npos); // only in the protected form
 }
 
 TEST_F(WebServerMock, CancelledLoginAndInactiveSessionAreReported) {
