@@ -1,6 +1,7 @@
 // The login dialog.
 #include "WebLogin.h"
 
+#include "VlCodePage.h"
 #include "WebAddress.h"
 #include "WebPrefs.h"
 
@@ -41,11 +42,28 @@ BOOL CLoginDlg::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
+namespace {
+
+// At most kMaxChars characters (not bytes: the texts are UTF-8).
+void LimitChars(CDataExchange *pDX, const std::string &value) {
+    if (!pDX->m_bSaveAndValidate) {
+        DDV_MaxChars(pDX, value, CLoginDlg::kMaxChars); // limits the edit control
+        return;
+    }
+    if (vl::os::Utf8ToWide(value).size() > size_t(CLoginDlg::kMaxChars)) {
+        UiMessageBox("Please enter no more than " + std::to_string(CLoginDlg::kMaxChars) + " characters.",
+                     MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+
+} // namespace
+
 void CLoginDlg::DoDataExchange(CDataExchange *pDX) {
     DDX_Text(pDX, kUserId, m_user);
-    DDV_MaxChars(pDX, m_user, kMaxChars);
+    LimitChars(pDX, m_user);
     DDX_Text(pDX, kPasswordId, m_password);
-    DDV_MaxChars(pDX, m_password, kMaxChars);
+    LimitChars(pDX, m_password);
 }
 
 void CLoginDlg::OnSignUp() {

@@ -330,6 +330,31 @@ TEST_F(WebServerMock, DialogLoginIsNotRememberedUnlessAsked) {
     EXPECT_EQ(CWebServicePrefs().UserPassword.GetValue(), u"");
 }
 
+TEST_F(WebServerMock, LoginDialogEntries) {
+    // An empty user name sends no sign-in: the session is still invalid and the dialog returns.
+    RestartWithCredentials("eve@example.org", "pw");
+    ExpectLogin("", "");
+    // Entries of more than 100 characters are refused; 100 non-ASCII characters are not.
+    prompts->ExpectDialog(CLoginDlg::kTemplateId, [](CDialog &d) {
+        d.TypeInto(CLoginDlg::kUserId, std::string(101, 'a'));
+        d.ClickButton(IDOK);
+        EXPECT_TRUE(d.IsModalLoopRunning());
+        std::string hundred;
+        for (int i = 0; i < 100; ++i)
+            hundred += "\xC3\xA9";
+        d.TypeInto(CLoginDlg::kUserId, hundred);
+        d.ClickButton(IDOK);
+        EXPECT_FALSE(d.IsModalLoopRunning());
+    });
+    prompts->ExpectMessageBox("no more than 100 characters", IDOK);
+    ExpectLogin("eve@example.org", "pw", false); // that sign-in failed: asked again
+    std::vector<std::u16string> styles;
+    const std::string message = FailureOf([&] { server->GetStyleList(styles); });
+    EXPECT_NE(message.find("e-mail address and password"), std::string::npos) << message;
+    ASSERT_EQ(mock.Logged("-SignIn.http").size(), 1u);
+    EXPECT_EQ(vl::os::Utf8ToWide(mock.LastPart("SignIn", "username")).size(), 100u);
+}
+
 TEST_F(WebServerMock, CancelledWaitEndsTheCommandSilently) {
     mock.Record("SearchLibrary.delay", "3000");
     TestProgress::cancelAfter = 3;
