@@ -355,6 +355,23 @@ TEST_F(WebServerMock, LoginDialogEntries) {
     EXPECT_EQ(vl::os::Utf8ToWide(mock.LastPart("SignIn", "username")).size(), 100u);
 }
 
+TEST_F(WebServerMock, SignUpOpensTheServerAddress) {
+    std::vector<std::string> opened;
+    SetBrowserLauncher([&opened](const std::vector<std::string> &argv) {
+        opened.push_back(argv.at(1));
+        return 0;
+    });
+    prompts->ExpectDialog(CLoginDlg::kTemplateId, [](CDialog &d) {
+        d.ClickButton(CLoginDlg::kSignUpId);
+        d.ClickButton(IDCANCEL);
+    });
+    std::string user = "u", password = "p";
+    EXPECT_FALSE(ShowLoginDialog(password, user));
+    EXPECT_EQ(user, "u"); // Cancel leaves both
+    SetBrowserLauncher({});
+    EXPECT_EQ(opened, (std::vector<std::string>{mock.Base()}));
+}
+
 TEST_F(WebServerMock, CancelledWaitEndsTheCommandSilently) {
     mock.Record("SearchLibrary.delay", "3000");
     TestProgress::cancelAfter = 3;
