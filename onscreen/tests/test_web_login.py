@@ -35,7 +35,20 @@ def main():
         for text in ("OK", "Cancel", "Sign Up"):
             button = d.one(kind="widget", qt="QPushButton", text=text)
             check(button and button["fits"] and button["enabled"] and contains(top, button), f"the {text} button", d)
-        s.click_on(password)
+        # The window manager may still be placing the dialog: click the field where it is now
+        # until it has the focus, then type.
+        for attempt in range(5):
+            s.activate("Quiverly Web Login", prog)
+            d = s.dump(prog)
+            password = sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1]
+            s.click_on(password)
+            try:
+                s.wait_for(lambda d: (p := sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1])
+                           and p.get("focus") and d, "the password field's focus", prog=prog, seconds=2)
+                break
+            except ScreenError:
+                if attempt == 4:
+                    raise
         s.type("s3cret pw")
         d = s.dump(prog)
         shown = [r for r in d.find(kind="widget", qt="QLineEdit") if "s3cret" in (r["text"] or "")]
