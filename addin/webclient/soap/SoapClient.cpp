@@ -21,6 +21,23 @@ struct SoapClientAccess {
     static SOAP_SOCKET (*originalOpen)(soap *, const char *, const char *, int);
     static int (*originalCloseSocket)(soap *, SOAP_SOCKET);
     static int (*originalParseHeader)(soap *, const char *, const char *);
+    static int (*originalElementBegin)(soap *, const char *);
+
+    // Notes the name of the body's first element (level 2 under "Body"), so that an answer
+    // made of another element than the operation's response is not taken for an empty
+    // result.
+    static int ElementBegin(soap *s, const char *tag) {
+        SoapClient &c = Of(s);
+        if (tag) {
+            const char *colon = std::strchr(tag, ':');
+            const char *local = colon ? colon + 1 : tag;
+            if (s->level == 1)
+                c.m_inBody = std::strcmp(local, "Body") == 0;
+            else if (s->level == 2 && c.m_inBody && c.m_bodyElement.empty())
+                c.m_bodyElement = local;
+        }
+        return originalElementBegin ? originalElementBegin(s, tag) : SOAP_OK;
+    }
 
     static SOAP_SOCKET Open(soap *s, const char *endpoint, const char *host, int port) {
         SoapClient &c = Of(s);
@@ -83,6 +100,7 @@ struct SoapClientAccess {
 SOAP_SOCKET (*SoapClientAccess::originalOpen)(soap *, const char *, const char *, int) = nullptr;
 int (*SoapClientAccess::originalCloseSocket)(soap *, SOAP_SOCKET) = nullptr;
 int (*SoapClientAccess::originalParseHeader)(soap *, const char *, const char *) = nullptr;
+int (*SoapClientAccess::originalElementBegin)(soap *, const char *) = nullptr;
 
 namespace {
 
@@ -153,10 +171,12 @@ SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)
         SoapClientAccess::originalOpen = m_soap->fopen;
         SoapClientAccess::originalCloseSocket = m_soap->fclosesocket;
         SoapClientAccess::originalParseHeader = m_soap->fparsehdr;
+        SoapClientAccess::originalElementBegin = m_soap->feltbegin;
     });
     m_soap->fopen = SoapClientAccess::Open;
     m_soap->fclosesocket = SoapClientAccess::CloseSocket;
     m_soap->fparsehdr = SoapClientAccess::ParseHeader;
+    m_soap->feltbegin = SoapClientAccess::ElementBegin;
 }
 
 SoapClient::~SoapClient() {
@@ -180,9 +200,12 @@ void SoapClient::Cancel() {
         ::shutdown(m_fd, SHUT_RDWR);
 }
 
-void SoapClient::BeginCall() {
+void SoapClient::BeginCall(const char *response) {
     if (!m_soap)
         throw CSoapException(kSoapNoContext, {}, "no SOAP runtime context");
+    m_response = response ? response : "";
+    m_inBody = false;
+    m_bodyElement.clear();
     m_setCookies.clear();
     m_extraHeader = m_cookieHeader.empty() ? std::string() : "Cookie: " + m_cookieHeader;
     m_soap->http_extra_header = m_extraHeader.empty() ? nullptr : m_extraHeader.c_str();
@@ -194,6 +217,10 @@ void SoapClient::Check(int status) {
     if (status == SOAP_OK) {
         soap_destroy(m_soap);
         soap_end(m_soap);
+        if (!m_response.empty() && m_bodyElement != m_response)
+            throw CSoapException(kSoapMalformedResult, {},
+                                 "the answer holds " + (m_bodyElement.empty() ? std::string("no element") : "\"" + m_bodyElement + "\"") +
+                                     " in place of \"" + m_response + "\"");
         return;
     }
     CSoapException e = MakeException(m_soap, status);
@@ -205,7 +232,7 @@ void SoapClient::Check(int status) {
 }
 
 std::string SoapClient::ApplicationUrl() {
-    BeginCall();
+    BeginCall("ApplicationUrlResponse");
     std::string result;
     int st = soap_call_ns1__ApplicationUrl(m_soap, m_endpoint.c_str(), nullptr, result);
     Check(st);
@@ -213,7 +240,7 @@ std::string SoapClient::ApplicationUrl() {
 }
 
 int SoapClient::IsSessionUserActive(const std::string &username) {
-    BeginCall();
+    BeginCall("IsSessionUserActiveResponse");
     int active = 0;
     int st = soap_call_ns1__IsSessionUserActive(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, username, active);
     Check(st);
@@ -221,7 +248,7 @@ int SoapClient::IsSessionUserActive(const std::string &username) {
 }
 
 std::string SoapClient::HelpUrl(const std::vector<std::string> &parameters) {
-    BeginCall();
+    BeginCall("HelpUrlResponse");
     ns1__ArrayOfString list;
     list.soap = m_soap;
     list.string = parameters;
@@ -232,7 +259,7 @@ std::string SoapClient::HelpUrl(const std::vector<std::string> &parameters) {
 }
 
 std::vector<std::string> SoapClient::GetOutputStyles() {
-    BeginCall();
+    BeginCall("GetOutputStylesResponse");
     ns1__GetOutputStylesResponse response;
     int st = soap_call_ns1__GetOutputStyles(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, response);
     bool missing = st == SOAP_OK && !response.GetOutputStylesResult;
@@ -246,7 +273,7 @@ std::vector<std::string> SoapClient::GetOutputStyles() {
 }
 
 std::string SoapClient::SearchLibrary(const std::string &xml) {
-    BeginCall();
+    BeginCall("SearchLibraryResponse");
     std::string result;
     int st = soap_call_ns1__SearchLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
     Check(st);
@@ -254,7 +281,7 @@ std::string SoapClient::SearchLibrary(const std::string &xml) {
 }
 
 std::string SoapClient::FormatBibliography(const std::string &xml) {
-    BeginCall();
+    BeginCall("FormatBibliographyResponse");
     std::string result;
     int st = soap_call_ns1__FormatBibliography(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
     Check(st);
@@ -262,7 +289,7 @@ std::string SoapClient::FormatBibliography(const std::string &xml) {
 }
 
 int SoapClient::ExportTravelingLibrary(const std::string &xml) {
-    BeginCall();
+    BeginCall("ExportTravelingLibraryResponse");
     int result = 0;
     int st = soap_call_ns1__ExportTravelingLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
     Check(st);

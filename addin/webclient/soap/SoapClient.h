@@ -41,8 +41,9 @@ public:
     void SetEndpoint(std::string url);
     const std::string &Endpoint() const { return m_endpoint; }
 
-    // The operations. A result part that is missing gives the cleared value ("" / 0 / an
-    // empty list); a list lacking its result element throws kSoapMalformedResult.
+    // The operations. A result part that is missing gives the cleared value ("" / 0); an
+    // answer whose body holds another element than the operation's response, or a list
+    // answer without its list, throws kSoapMalformedResult.
     std::string ApplicationUrl();
     int IsSessionUserActive(const std::string &username);
     std::string HelpUrl(const std::vector<std::string> &parameters);
@@ -76,7 +77,8 @@ public:
 
 private:
     friend struct SoapClientAccess;
-    void BeginCall();
+    // response: the local name the body's element must have (null: plain HTTP).
+    void BeginCall(const char *response = nullptr);
     void Check(int status);
 
     SoapClientOptions m_options;
@@ -85,6 +87,8 @@ private:
     std::string m_cookieHeader;
     std::string m_extraHeader;
     std::vector<std::string> m_setCookies;
+    std::string m_response, m_bodyElement; // expected and received body element
+    bool m_inBody = false;
     bool m_plainLoopback = false;
     std::atomic<bool> m_cancel{false};
     std::mutex m_socketLock; // guards m_fd between the call and a Cancel from another thread

@@ -63,7 +63,6 @@ struct SoapThread::Request {
     Job job;
     bool done = false;      // under m_lock
     bool cancelled = false; // under m_lock
-    bool started = false;   // under m_lock: the worker has begun the job
     std::optional<CSoapException> error;
     bool otherFailure = false;
     ISoapProgress *waiting = nullptr; // under m_lock: woken when done; cleared by the caller
@@ -138,7 +137,6 @@ void SoapThread::Run() {
                 m_done.notify_all();
                 continue;
             }
-            request->started = true;
             m_current = request.get();
             m_client->ResetCancel();
         }
@@ -186,7 +184,7 @@ bool SoapThread::PostAndWait(const std::shared_ptr<Request> &request, ISoapProgr
         {
             std::unique_lock<std::mutex> hold(m_lock);
             m_done.wait_for(hold, kPumpInterval, [&] { return request->done; });
-            bool giveUp = cancelled && Clock::now() - cancelledAt >= m_options.cancelGrace;
+            bool giveUp = cancelled && m_options.cancelGrace && Clock::now() - cancelledAt >= *m_options.cancelGrace;
             if (request->done || giveUp) {
                 request->waiting = nullptr; // the progress object may go once we return
                 // After a give-up the worker finishes on its own; the request is shared.

@@ -3,12 +3,10 @@
 // pumping its messages through an ISoapProgress, never blocks on the network, and collects
 // the result or the CSoapException.
 //
-// Contract: Call, Cancel and the destructor are for the one calling thread. A cancel returns
-// 10000 once the worker has answered; since the request's data is shared with the worker
-// and not borrowed from the caller's frame, a worker that does not answer within the grace
-// period is left to finish on its own and the caller returns anyway. A thread that did not
-// start fails every call with kSoapThreadNotStarted; the destructor cancels the call under
-// way and joins the thread (it is never killed).
+// Contract: Call, Cancel and the destructor are for the one calling thread. A cancel ends
+// the exchange under way (connect included) and returns 10000 once the worker has answered.
+// A thread that did not start fails every call with kSoapThreadNotStarted; the destructor
+// cancels the call under way and joins the thread (it is never killed).
 #pragma once
 
 #include "SoapClient.h"
@@ -19,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -92,8 +91,10 @@ public:
 struct SoapThreadOptions {
     SoapClientOptions client;
     std::chrono::milliseconds startTimeout{5000};
-    // After a cancel, how long the caller waits for the worker's answer before returning.
-    std::chrono::milliseconds cancelGrace{1000};
+    // After a cancel the caller waits for the worker's answer (the cancel ends its network
+    // exchange at once), so a job may use the caller's frame. With a grace set it returns
+    // after that long even without an answer: every job must then own its data.
+    std::optional<std::chrono::milliseconds> cancelGrace;
     // Around every job on the SOAP thread (the shared cookies' import and export). A
     // CSoapException from either fails the call.
     std::function<void(SoapClient &)> beforeJob, afterJob;

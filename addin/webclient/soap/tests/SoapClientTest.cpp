@@ -112,6 +112,10 @@ TEST_F(SoapClientTest, MalformedAndFailedAnswersAreReported) {
                   "</ns1:ApplicationUrlResponse>",
                   "<SOAP-ENV:Header><ns1:Unknown SOAP-ENV:mustUnderstand=\"1\">x</ns1:Unknown></SOAP-ENV:Header>"),
          kSoapMustUnderstand, "", ""},
+        {"another element in place of the response", "SearchLibrary",
+         Envelope("<ns1:FormatBibliographyResponse><FormatBibliographyResult>x</FormatBibliographyResult>"
+                  "</ns1:FormatBibliographyResponse>"),
+         kSoapMalformedResult, "", ""},
         {"a list answer without its list", "GetOutputStyles",
          Envelope("<ns1:GetOutputStylesResponse></ns1:GetOutputStylesResponse>"), kSoapMalformedResult, "", ""},
     };
@@ -138,6 +142,9 @@ TEST_F(SoapClientTest, MalformedAndFailedAnswersAreReported) {
         }
         mock.Forget(std::string(c.op) + ".raw");
     }
+    mock.Record("SearchLibrary.raw", Envelope(""));
+    EXPECT_NE(CodeOf([&] { client.SearchLibrary("<q/>"); }), 0) << "an empty body is no empty result";
+    mock.Forget("SearchLibrary.raw");
     // The client stays usable after each failure.
     mock.Record("ApplicationUrl.result", "https://web.example/app");
     EXPECT_EQ(client.ApplicationUrl(), "https://web.example/app");

@@ -244,7 +244,9 @@ TEST(SoapThreadTest, CancelAndShutDownEndAConnectThatGetsNoAnswer) {
         }
     };
     {
-        SoapThread thread;
+        SoapThreadOptions options;
+        options.cancelGrace = std::chrono::milliseconds(3000); // the job owns its data
+        SoapThread thread(options);
         CountingProgress progress(10);
         EXPECT_EQ(CodeOf([&] { thread.Call(kCallApplicationUrl, job, progress); }), kSoapCancelled);
         EXPECT_EQ(code->load(), kSoapTcpError) << "the connect under way was ended before Call returned";
