@@ -170,6 +170,11 @@ TEST_F(WebServerMock, CachedSearchAnswersWithoutTheService) {
     ASSERT_TRUE(server->SearchLibrary(spec, otherCase.Out(), nullptr));
     EXPECT_EQ(otherCase->GetCount(), 0);
     spec.Text = u"smith";
+    SetWebCredentials({"someone.else@example.org", "pw"}); // signed in as another user
+    penroost::WT::TCounted<penroost::WT::IRecordSet> otherUser;
+    ASSERT_TRUE(server->SearchLibrary(spec, otherUser.Out(), nullptr));
+    EXPECT_EQ(otherUser->GetCount(), 0);
+    SetWebCredentials({});
     CWebServicePrefs().ServerAddress.SetValue(u"https://elsewhere.example/");
     ASSERT_TRUE(server->SearchLibrary(spec, otherServer.Out(), nullptr));
     EXPECT_EQ(otherServer->GetCount(), 0);
