@@ -9,12 +9,14 @@
 //                                         formatted by the main program, one bibliography
 //   penroost-run prefs dump               every preference with its default and stored form
 //   penroost-run exports [LIBRARY]        the add-in library's 60 command exports
+//   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 #include "ArchiveDump.h"
 #include "DocCommands.h"
 #include "ExportsCommand.h"
 #include "FormatCommand.h"
 #include "PrefsCommand.h"
 #include "SearchCommand.h"
+#include "WebCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -33,6 +35,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
            "       penroost-run prefs dump\n"
            "       penroost-run exports [LIBRARY]\n"
+           "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -43,6 +46,8 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h")
         return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
+    if (args.size() >= 2 && args[0] == "--product" && args[1] == "web")
+        return penroost::RunWebCommand({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() >= 2 && args[0] == "search")
         return penroost::RunSearchCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "format") {
