@@ -13,10 +13,6 @@
 
 namespace penroost {
 
-std::string GetSoapErrorMessage(const CSoapException &e) {
-    return e.what();
-}
-
 std::string GetComErrorText(vlcom::HRESULT hr) {
     const std::string known = vlcom::HResultText(hr);
     if (known.rfind("Error 0x", 0) != 0) // the layer's text for a status it does not know
@@ -48,7 +44,7 @@ std::string CommandFailureText(std::exception_ptr failure) {
     } catch (const wordproc::WordError &e) {
         return e.what()[0] ? std::string(e.what()) : GetComErrorText(e.Code());
     } catch (const CSoapException &e) {
-        return e.Code() == kSoapLoginAbandoned ? std::string() : GetSoapErrorMessage(e);
+        return e.code == kSoapLoginAbandoned ? std::string() : GetSoapErrorMessage(e);
     } catch (const Kestrelwood::CP::CException &e) {
         return e.what();
     } catch (const std::exception &e) {

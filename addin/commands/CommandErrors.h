@@ -8,7 +8,9 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "CSoapException.h"
 #include "ComTypes.h"
+#include "SoapErrors.h"
 
 #include <exception>
 #include <stdexcept>
@@ -16,21 +18,10 @@
 
 namespace penroost {
 
-// The code the web-edition client raises when the user gives up at its login prompt.
-inline constexpr int kSoapLoginAbandoned = 10000;
+// The code the web-edition client raises when the user gives up waiting (nothing to show).
+inline constexpr int kSoapLoginAbandoned = kSoapCancelled;
 // String ids of the ladder.
 inline constexpr unsigned kIdsUnknownError = 22043;
-
-// A web-service failure: a code and the message to show.
-class CSoapException : public std::runtime_error {
-public:
-    CSoapException(int code, const std::string &message) : std::runtime_error(message), m_code(code) {}
-    int Code() const { return m_code; }
-
-private:
-    int m_code;
-};
-std::string GetSoapErrorMessage(const CSoapException &e);
 
 // The description of the error when it has one; else the status's own text; else
 // "IDispatch error #%d" (codes 0x80040200..0x8004FFFF) or "Unknown error 0x%0lX".

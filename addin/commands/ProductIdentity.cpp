@@ -49,10 +49,6 @@ constexpr CommandRow kCommandRows[] = {
 
 } // namespace
 
-WT::IServer *CreateQVWebServer() {
-    return nullptr;
-}
-
 ServerFactory SiblingServerFactory() {
     return kProducts[kSiblingDesktop].factory;
 }

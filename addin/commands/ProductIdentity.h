@@ -10,14 +10,13 @@
 #include "AddinPrefs.h"
 #include "ComTypes.h"
 #include "ServerInterfaces.h"
+#include "WebServer.h"
 
 #include <string>
 
 namespace penroost {
 
-// The server factories of the three families. The web edition has no client on this
-// system yet: its factory answers no server, and actions tell the user so.
-WT::IServer *CreateQVWebServer();
+// The server factories of the three families (the web edition's is CreateQVWebServer).
 ServerFactory SiblingServerFactory();
 ServerFactory WebServerFactory();
 ServerFactory ThisProductServerFactory();

@@ -38,7 +38,8 @@ TEST_F(CommandsTest, ErrorLadderShowsOneMessageOfTheRightKind) {
          [] { throw wordproc::WordError(wordproc::kErrDeleted, "The object has been deleted."); },
          "The object has been deleted."},
         {"login given up", [] { throw CSoapException(kSoapLoginAbandoned, "cancelled"); }, nullptr},
-        {"web service", [] { throw CSoapException(500, "The server is down."); }, "The server is down."},
+        {"web service", [] { throw CSoapException(kSoapFault, "SOAP-ENV:Server", "The server is down."); },
+         "The server is down."},
         {"own text", [] { throw std::runtime_error("Disk full."); }, "Disk full."},
         {"anything else", [] { throw 42; }, "An unknown error occurred."},
     };
