@@ -107,6 +107,11 @@ TEST_F(SoapClientTest, MalformedAndFailedAnswersAreReported) {
          "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
          "xml:lang=\"en\">Down for maintenance</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>",
          kSoapFault, "", "Down for maintenance"},
+        {"a header entry that need not be understood is skipped", "ApplicationUrl",
+         Envelope("<ns1:ApplicationUrlResponse><ApplicationUrlResult>x</ApplicationUrlResult>"
+                  "</ns1:ApplicationUrlResponse>",
+                  "<SOAP-ENV:Header><ns1:Unknown>x</ns1:Unknown></SOAP-ENV:Header>"),
+         0, "", ""},
         {"a header that must be understood", "ApplicationUrl",
          Envelope("<ns1:ApplicationUrlResponse><ApplicationUrlResult>x</ApplicationUrlResult>"
                   "</ns1:ApplicationUrlResponse>",
