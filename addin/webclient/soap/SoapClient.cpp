@@ -131,6 +131,13 @@ CSoapException MakeException(soap *s, int status) {
         if (reason && *reason)
             detail = *reason;
     }
+    // The runtime reports an HTTP answer without a SOAP message by its HTTP status; the
+    // callers know the runtime's HTTP error and a malformed answer instead.
+    if (status >= 300 && status < 600)
+        return CSoapException(SOAP_HTTP_ERROR, std::move(text), "HTTP " + std::to_string(status) + ": " + detail);
+    if (status >= 200 && status < 300)
+        return CSoapException(kSoapMalformedResult, std::move(text),
+                              "HTTP " + std::to_string(status) + " without a SOAP message");
     return CSoapException(status, std::move(text), std::move(detail));
 }
 

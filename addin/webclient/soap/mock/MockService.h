@@ -195,17 +195,21 @@ private:
 };
 
 // Debian's Apache 2.4 with mod_ssl on a free loopback port, passing every request on to the
-// mock over plain http. The certificate (for 127.0.0.1 and localhost) is made for the run.
+// mock over plain http. The certificate (by default for 127.0.0.1 and localhost) is made
+// for the run.
 class ApacheTlsFront {
 public:
-    ApacheTlsFront(const std::string &folder, int backendPort) {
+    // names: the certificate's subject alternative names.
+    ApacheTlsFront(const std::string &folder, int backendPort,
+                   const std::string &names = "IP:127.0.0.1,DNS:localhost") {
         m_port = FreePort();
         std::filesystem::create_directories(folder);
         ::chmod(folder.c_str(), 0755);
         m_cert = folder + "/server.pem";
         std::string key = folder + "/server.key";
         if (!RunQuiet({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key,
+                       "/CN=" + names.substr(names.find(':') + 1, names.find(',') - names.find(':') - 1), "-addext",
+                       "subjectAltName=" + names, "-keyout", key,
                        "-out", m_cert}))
             return;
         const std::string modules = "/usr/lib/apache2/modules/";

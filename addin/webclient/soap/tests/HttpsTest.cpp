@@ -62,3 +62,26 @@ TEST_F(HttpsTest, AnUntrustedCertificateFailsTheCall) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HttpsHostTest, ACertificateForAnotherHostFailsEvenWhenTrusted) {
+    MockService mock(WEBSOAP_MOCK);
+    ASSERT_TRUE(mock.Start());
+    ApacheTlsFront front(mock.Root() + "/apache", mock.Port(), "DNS:web.example");
+    ASSERT_TRUE(front.Up());
+    SoapClientOptions options;
+    options.caFile = front.Certificate();
+    SoapClient client(options);
+    client.SetEndpoint(front.Endpoint());
+    int code = 0;
+    try {
+        client.ApplicationUrl();
+    } catch (const CSoapException &e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, kSoapSslError) << "the certificate names web.example, not 127.0.0.1";
+    EXPECT_TRUE(mock.Logged().empty());
+}
+
+} // namespace

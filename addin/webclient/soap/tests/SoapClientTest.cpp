@@ -107,6 +107,11 @@ TEST_F(SoapClientTest, MalformedAndFailedAnswersAreReported) {
          "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
          "xml:lang=\"en\">Down for maintenance</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>",
          kSoapFault, "", "Down for maintenance"},
+        {"a header entry that need not be understood is skipped", "ApplicationUrl",
+         Envelope("<ns1:ApplicationUrlResponse><ApplicationUrlResult>x</ApplicationUrlResult>"
+                  "</ns1:ApplicationUrlResponse>",
+                  "<SOAP-ENV:Header><ns1:Unknown>x</ns1:Unknown></SOAP-ENV:Header>"),
+         0, "", ""},
         {"a header that must be understood", "ApplicationUrl",
          Envelope("<ns1:ApplicationUrlResponse><ApplicationUrlResult>x</ApplicationUrlResult>"
                   "</ns1:ApplicationUrlResponse>",
@@ -116,6 +121,7 @@ TEST_F(SoapClientTest, MalformedAndFailedAnswersAreReported) {
          Envelope("<ns1:FormatBibliographyResponse><FormatBibliographyResult>x</FormatBibliographyResult>"
                   "</ns1:FormatBibliographyResponse>"),
          kSoapMalformedResult, "", ""},
+        {"an empty body", "SearchLibrary", Envelope(""), kSoapMalformedResult, "", ""},
         {"a list answer without its list", "GetOutputStyles",
          Envelope("<ns1:GetOutputStylesResponse></ns1:GetOutputStylesResponse>"), kSoapMalformedResult, "", ""},
     };
@@ -142,9 +148,6 @@ TEST_F(SoapClientTest, MalformedAndFailedAnswersAreReported) {
         }
         mock.Forget(std::string(c.op) + ".raw");
     }
-    mock.Record("SearchLibrary.raw", Envelope(""));
-    EXPECT_NE(CodeOf([&] { client.SearchLibrary("<q/>"); }), 0) << "an empty body is no empty result";
-    mock.Forget("SearchLibrary.raw");
     // The client stays usable after each failure.
     mock.Record("ApplicationUrl.result", "https://web.example/app");
     EXPECT_EQ(client.ApplicationUrl(), "https://web.example/app");
@@ -163,8 +166,9 @@ TEST_F(SoapClientTest, TransportFailures) {
     refused.SetEndpoint("http://127.0.0.1:" + std::to_string(FreePort()) + "/soapservices/ztserver");
     EXPECT_EQ(CodeOf([&] { refused.ApplicationUrl(); }), kSoapTcpError);
 
-    client.SetEndpoint(mock.Base() + "/nowhere");
-    EXPECT_NE(CodeOf([&] { client.HttpGet(mock.Base() + "/nowhere"); }), 0);
+    CSoapException e(0);
+    EXPECT_EQ(CodeOf([&] { client.HttpGet(mock.Base() + "/nowhere"); }, &e), kSoapHttpError);
+    EXPECT_EQ(e.detail.rfind("HTTP 404", 0), 0u) << e.detail;
 }
 
 TEST_F(SoapClientTest, HttpGetReadsTheServiceDescription) {
