@@ -78,10 +78,32 @@ protected:
                 return std::stol(line.substr(line.find(':') + 1));
         return -1;
     }
+    // Cases run on both backends' loops.
+    void CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween();
+    void SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored();
     std::string filter;
 };
 
+// The same program waiting in Qt's event loop: the bus is watched by socket notifiers.
+class ProgramBusScreenTest : public ProgramBusTest {
+protected:
+    bool OnScreen() const override { return true; }
+};
+
 TEST_F(ProgramBusTest, CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween) {
+    CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween();
+}
+TEST_F(ProgramBusScreenTest, CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween) {
+    CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween();
+}
+TEST_F(ProgramBusTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+    SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored();
+}
+TEST_F(ProgramBusScreenTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+    SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored();
+}
+
+void ProgramBusTest::CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween() {
     CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
     ASSERT_TRUE(d);
     // With a short call time-out, a loop that does not watch the bus fails these calls.
@@ -148,7 +170,7 @@ TEST_F(ProgramBusTest, SigtermBetweenImportCallsEndsTheImportAndTheProgramInOrde
     EXPECT_LT(count, 20000u);
 }
 
-TEST_F(ProgramBusTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+void ProgramBusTest::SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored() {
     CDispatchDriver d = Create("Vellicor9.ImportTaggedStream");
     ASSERT_TRUE(d);
     Begin(d);
@@ -244,6 +266,61 @@ TEST_F(ProgramBusTest, ReleasingAnObjectMidImportIsAnsweredAsDone) {
     conn.reset();
     ASSERT_EQ(StopProgram(), 0) << program.Log();
     EXPECT_EQ(StoredReferences(db), 3u);
+}
+
+
+// A client that goes away while its long call runs: the program finishes the call, its answer
+// finds nobody, the client's object is released (its import ends and stays stored) and the
+// program serves the next client.
+TEST_F(ProgramBusTest, AClientThatEndsDuringALongCallLeavesTheProgramServing) {
+    {
+        auto conn = sdbus::createSessionBusConnectionWithAddress(busAddress);
+        auto service = sdbus::createProxy(*conn, "org.vellicor.Vellicor", "/org/vellicor/Com");
+        sdbus::Struct<std::string, sdbus::ObjectPath> ref;
+        service->callMethod("CreateInstance")
+            .onInterface("org.vellicor.Com1")
+            .withArguments(std::string("Vellicor9.ImportTaggedStream"))
+            .storeResultsTo(ref);
+        auto obj = sdbus::createProxy(*conn, ref.get<0>(), ref.get<1>());
+        auto call = [&](const std::string &member, std::vector<sdbus::Variant> args) {
+            sdbus::Variant result;
+            std::vector<sdbus::Variant> values;
+            obj->callMethod("Call")
+                .onInterface("org.vellicor.Dispatch1")
+                .withArguments(member, args)
+                .storeResultsTo(result, values);
+            return result.get<bool>();
+        };
+        ASSERT_TRUE(call("SetTargetDatabase", {sdbus::Variant(db + ".vld")}));
+        ASSERT_TRUE(call("SetImportFormat", {sdbus::Variant(filter)}));
+        ASSERT_TRUE(call("BeginImport", {}));
+        // 2,000 references and the start of one more, held back: the call runs a while.
+        const std::string text = TaggedText(2000) + "TY  - JOUR\r\n";
+        const auto sizeAtStart = std::filesystem::file_size(db + ".vld");
+        obj->callMethodAsync("Call")
+            .onInterface("org.vellicor.Dispatch1")
+            .withArguments(std::string("ProcessData"),
+                           std::vector<sdbus::Variant>{sdbus::Variant(std::vector<uint8_t>(text.begin(), text.end()))})
+            .uponReplyInvoke([](const sdbus::Error *, sdbus::Variant, std::vector<sdbus::Variant>) {});
+        // The client ends once the program has begun to store.
+        for (int i = 0; i < 3000 && std::filesystem::file_size(db + ".vld") == sizeAtStart; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        obj.reset();
+        service.reset();
+    }
+    // The next client is served.
+    CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
+    ASSERT_TRUE(d) << program.Log();
+    ASSERT_TRUE(d.Call("Initialize").GetBool());
+    ASSERT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool());
+    d = CDispatchDriver();
+    ASSERT_EQ(StopProgram(), 0) << program.Log();
+    const std::string log = program.Log();
+    EXPECT_NE(log.find("shutdown: done"), std::string::npos) << log;
+    // The gone client's import had ended already: the stop found none running.
+    EXPECT_EQ(log.find("a stop was requested"), std::string::npos) << log;
+    // Every reference of the whole call; the held-back start is not a reference.
+    EXPECT_EQ(StoredReferences(db), 2000u) << log;
 }
 
 } // namespace
