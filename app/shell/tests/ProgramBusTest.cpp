@@ -323,4 +323,43 @@ TEST_F(ProgramBusTest, AClientThatEndsDuringALongCallLeavesTheProgramServing) {
     EXPECT_EQ(StoredReferences(db), 2000u) << log;
 }
 
+
+// The program killed in the middle of a bus import: the database keeps the batches that were
+// stored, and the next program run opens it and imports into it.
+TEST_F(ProgramBusTest, AProgramKilledMidImportLeavesADatabaseTheNextRunImportsInto) {
+    const std::string file = WriteTaggedFile(20000);
+    TestProcess client;
+    ASSERT_TRUE(client.Start({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", file, "--format", filter},
+                             root + "/client.log"));
+    // Killed once a first write batch (at most 2,000 references) has been stored.
+    ASSERT_TRUE(WaitForValues(client, 2100)) << client.Log() << program.Log();
+    program.Kill();
+    client.WaitExit(20000);
+    client.Kill();
+    const int acknowledged = CountLines(client.Log(), "value ");
+
+    TestProcess next;
+    ASSERT_TRUE(next.Start({VELLICOR_EXE, "--headless"}, root + "/next.log"));
+    ASSERT_TRUE(ComWaitForName("org.vellicor.Vellicor", true, 30000)) << next.Log();
+    {
+        CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
+        ASSERT_TRUE(d) << next.Log();
+        ASSERT_TRUE(d.Call("Initialize").GetBool());
+        ASSERT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool()) << next.Log();
+        ASSERT_TRUE(d.Call("SetImportFormat", {Variant::Str(filter)}).GetBool()) << next.Log();
+        ASSERT_TRUE(d.Call("BeginImport").GetBool()) << next.Log();
+        EXPECT_TRUE(d.Call("ProcessReference", {Variant::Str(TaggedReference(30000))}).GetBool()) << next.Log();
+        d.Call("EndImport");
+    }
+    ComUninitialize();
+    comUp = false;
+    next.Signal(SIGTERM);
+    ASSERT_EQ(next.WaitExit(30000), 0) << next.Log();
+    // The batches stored before the kill (the first one at least) and the new reference; the
+    // batch open at the kill is lost, as it would be for File > Import.
+    const uint32_t count = StoredReferences(db);
+    EXPECT_GE(count, 2001u) << next.Log();
+    EXPECT_LE(count, static_cast<uint32_t>(acknowledged) + 1) << next.Log();
+}
+
 } // namespace
