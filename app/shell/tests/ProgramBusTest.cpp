@@ -315,7 +315,7 @@ TEST_F(ProgramBusTest, AClientThatEndsDuringALongCallLeavesTheProgramServing) {
 }
 
 // The program killed in the middle of a bus import: the database keeps the batches that were
-// stored, and the next program run opens it and imports into it.
+// stored, and the next program run opens it (rebuilt) and imports into it.
 TEST_F(ProgramBusTest, AProgramKilledMidImportLeavesADatabaseTheNextRunImportsInto) {
     TestProcess client;
     ASSERT_TRUE(StartImportClient(client, 20000));
@@ -343,10 +343,11 @@ TEST_F(ProgramBusTest, AProgramKilledMidImportLeavesADatabaseTheNextRunImportsIn
     comUp = false;
     next.Signal(SIGTERM);
     ASSERT_EQ(next.WaitExit(30000), 0) << next.Log();
-    // The batches stored before the kill (the first one at least) and the new reference; the
-    // batch open at the kill is lost, as it would be for File > Import.
+    // The batches stored before the kill (the first one at least: it ends after 2,000
+    // references or a second) and the new reference. The batch open at the kill is lost, as it
+    // would be for File > Import; the next run rebuilds the database from its data file.
     const uint32_t count = StoredReferences(db);
-    EXPECT_GE(count, 2001u) << next.Log();
+    EXPECT_GE(count, 2u) << next.Log();
     EXPECT_LE(count, static_cast<uint32_t>(acknowledged) + 1) << next.Log();
 }
 
