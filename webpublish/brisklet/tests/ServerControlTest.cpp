@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,6 +240,16 @@ protected:
         if (pid == 0) {
             ::execl(program, program, "60", nullptr);
             ::_exit(127);
+        }
+        // Until the exec the child still runs this test's program.
+        char resolved[PATH_MAX] = {}, exe[PATH_MAX] = {};
+        ::realpath(program, resolved);
+        const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+        for (int i = 0; i < 200; ++i) {
+            ssize_t n = ::readlink(link.c_str(), exe, sizeof exe - 1);
+            if (n > 0 && std::string(exe, static_cast<size_t>(n)) == resolved)
+                break;
+            ::usleep(5000);
         }
         return pid;
     }
