@@ -150,7 +150,7 @@ void RegisterWebPublisherTemplates() {
             .Add(K::Static, 1042,
                  "Additional steps required to initially enable as a Windows service. Refer to Help for details. "
                  "To confirm the service status, go to Windows Task Manager.",
-                 26, 78, 226, 18)
+                 26, 78, 226, 20)
             .Add(K::RadioButton, idc::kModeDisabled, "Disable Web Publisher", 14, 100, 110, 10, BS_AUTORADIOBUTTON)
             .Add(K::Static, 0xFFFF, "Link to Vellicor published databases:", 8, 116, 244, 10)
             .Add(K::RichEdit, idc::kLink, "", 8, 128, 244, 12)
@@ -407,6 +407,8 @@ BOOL CDisplayPanel::OnInitDialog() {
         for (const char *n : {"10", "20", "50", "100"})
             perPage->AddString(n);
     CPropertyPage::OnInitDialog();
+    // Filling the controls is no change of the user's.
+    SetModified(FALSE);
     return TRUE;
 }
 
