@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     RegisterNativeDatabaseAccess();
-    SetDatabaseSharingMode(2);
+    SetDatabaseSharingMode(1);
     int code = 0;
     {
         KWServices::CPluginHost host(Kestrelwood::CP::CPath(argv[2]), mode);
