@@ -26,15 +26,17 @@ public:
                                         uint32_t *cookie) override {
         return vlcom::ComRegisterActiveObject(object, id, cookie);
     }
-    vlcom::HRESULT RevokeActiveObject(uint32_t cookie) override { return vlcom::ComRevokeActiveObject(cookie); }
+    vlcom::HRESULT RevokeActiveObject(uint32_t cookie) override {
+        return vlcom::ComRevokeActiveObject(cookie);
+    }
     vlcom::HRESULT GetActiveObject(const vlcom::Guid &id, vlcom::IDispatch **out) override {
         return vlcom::ComGetActiveObject(id, out);
     }
     vlcom::HRESULT GetActiveObjectProcess(const vlcom::Guid &id, uint32_t *pid) override {
         return vlcom::ComGetNameOwnerProcess(vlcom::ComRunningObjectBusName(id), pid);
     }
-    vlcom::HRESULT RegisterClassObject(const vlcom::Guid &clsid, const char *progId, vlcom::ClassCreator creator,
-                                       uint32_t *cookie) override {
+    vlcom::HRESULT RegisterClassObject(const vlcom::Guid &clsid, const char *progId,
+                                       vlcom::ClassCreator creator, uint32_t *cookie) override {
         return vlcom::ComRegisterClassObject(clsid, progId ? progId : "", std::move(creator), cookie);
     }
     vlcom::HRESULT RevokeClassObject(uint32_t cookie) override { return vlcom::ComRevokeClassObject(cookie); }
@@ -65,7 +67,8 @@ public:
             return false;
         const std::string name = CSingleInstanceGuard::DefaultName();
         std::string owner;
-        if (vlcom::Failed(vlcom::ComGetNameOwner(name, &owner)) || owner.empty() || owner == vlcom::ComUniqueName())
+        if (vlcom::Failed(vlcom::ComGetNameOwner(name, &owner)) || owner.empty() ||
+            owner == vlcom::ComUniqueName())
             return false;
         CSingleInstanceGuard guard(name);
         return guard.RequestTerminate(5000);

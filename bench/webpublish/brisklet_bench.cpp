@@ -77,13 +77,15 @@ void BM_SoapHandlerAcrossProcesses(benchmark::State &state) {
     driver.GetId("SoapHandler", &id);
     for (auto _ : state) {
         vlcom::Variant copy = vlcom::Variant::Str(std::string_view());
-        std::vector<vlcom::Variant> args{vlcom::Variant::Str(std::string_view(kRequest)), vlcom::Variant::ByRef(&copy),
+        std::vector<vlcom::Variant> args{vlcom::Variant::Str(std::string_view(kRequest)),
+                                         vlcom::Variant::ByRef(&copy),
                                          vlcom::Variant::Str(std::string_view("8080"))};
         vlcom::Variant result;
         vlcom::ExcepInfo error;
         std::string reply;
         if (vlcom::Failed(driver.Invoke(id, vlcom::DISPATCH_METHOD, args, &result, &error)) ||
-            vlcom::Failed(result.ToUtf8(reply)) || reply.find("GetOutputStylesResults") == std::string::npos) {
+            vlcom::Failed(result.ToUtf8(reply)) ||
+            reply.find("GetOutputStylesResults") == std::string::npos) {
             state.SkipWithError("the call failed");
             break;
         }
@@ -101,10 +103,10 @@ void BM_BusctlEmptyCall(benchmark::State &state) {
     const std::string name = vlcom::ComRunningObjectBusName(vl::wpendpoint::kRequestObjectId);
     const std::string guid = vl::wpendpoint::kRequestObjectId.ToString();
     for (auto _ : state) {
-        vlwptest::RunResult r = vlwptest::RunProgram(
-            {"/usr/bin/busctl", "--user", "call", name, "/org/vellicor/Com", "org.vellicor.Com1", "CallActive",
-             "ssav", guid, "GetMainWnd", "0"},
-            {"DBUS_SESSION_BUS_ADDRESS=" + w.bus->address(), "PATH=/usr/bin:/bin"}, "");
+        vlwptest::RunResult r =
+            vlwptest::RunProgram({"/usr/bin/busctl", "--user", "call", name, "/org/vellicor/Com",
+                                  "org.vellicor.Com1", "CallActive", "ssav", guid, "GetMainWnd", "0"},
+                                 {"DBUS_SESSION_BUS_ADDRESS=" + w.bus->address(), "PATH=/usr/bin:/bin"}, "");
         if (r.exitCode != 0) {
             state.SkipWithError(("busctl failed: " + r.output).c_str());
             break;

@@ -16,7 +16,8 @@ HRESULT ComGetNameOwnerProcess(const std::string &name, uint32_t *pid) {
     if (!rt->bus || rt->bus->Broken())
         return RPC_E_UNAVAILABLE;
     try {
-        auto driver = sdbus::createProxy(rt->bus->Connection(), "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        auto driver =
+            sdbus::createProxy(rt->bus->Connection(), "org.freedesktop.DBus", "/org/freedesktop/DBus");
         auto call = driver->createMethodCall("org.freedesktop.DBus", "GetConnectionUnixProcessID");
         call << name;
         auto reply = driver->callMethod(call, uint64_t(rt->bus->callTimeoutMs) * 1000);

@@ -34,7 +34,8 @@ public:
             }
             a.SetResult(vlcom::Variant::Str(std::string_view(reply)));
         });
-        AddProperty("GetMainWnd", [&plugin](vlcom::DispArgs &a) { a.SetResult(vlcom::Variant::I4(plugin.GetMainWnd())); });
+        AddProperty("GetMainWnd",
+                    [&plugin](vlcom::DispArgs &a) { a.SetResult(vlcom::Variant::I4(plugin.GetMainWnd())); });
     }
 };
 
@@ -129,8 +130,8 @@ bool CBriskletPlugin::RegisterSoapServerObject() {
     object->AddRef();
     m_pidText = std::to_string(::getpid());
     uint32_t cookie = 0;
-    const vlcom::HRESULT hr =
-        m_automation->RegisterActiveObject(static_cast<vlcom::IDispatch *>(object), wpendpoint::kRequestObjectId, &cookie);
+    const vlcom::HRESULT hr = m_automation->RegisterActiveObject(static_cast<vlcom::IDispatch *>(object),
+                                                                 wpendpoint::kRequestObjectId, &cookie);
     if (vlcom::Failed(hr) || cookie == 0) {
         object->Release();
         return false;
@@ -160,8 +161,8 @@ bool CBriskletPlugin::Exit() {
     RevokeSoapServerObject();
     if (m_started) {
         m_started = false;
-        RunEndSteps(m_mode, {[] { return webpublish::IsUserWebServerRunning(); }, [this] { StartWebServer(); },
-                             [this] { StopAllWebServers(); }});
+        RunEndSteps(m_mode, {[] { return webpublish::IsUserWebServerRunning(); },
+                             [this] { StartWebServer(); }, [this] { StopAllWebServers(); }});
     }
     m_ui.Reset();
     m_automation.Reset();
@@ -178,7 +179,8 @@ wpplugin::CSOAPDispatch &CBriskletPlugin::DispatcherFor(const std::string &port)
     auto &dispatch = shared ? m_sharedDispatch : m_userDispatch;
     auto &settings = shared ? m_sharedSettings : m_userSettings;
     if (!dispatch) {
-        settings = wpplugin::NewStorePublishSettings(shared ? wpplugin::WPInstance::Shared : wpplugin::WPInstance::User);
+        settings = wpplugin::NewStorePublishSettings(shared ? wpplugin::WPInstance::Shared
+                                                            : wpplugin::WPInstance::User);
         wpplugin::SoapEnvironment env;
         env.services = {m_databases.Get(), m_formats.Get(), m_exports.Get()};
         env.settings = settings.get();
@@ -193,8 +195,8 @@ wpplugin::CSOAPDispatch &CBriskletPlugin::DispatcherFor(const std::string &port)
 }
 
 std::string CBriskletPlugin::SoapHandler(const std::string &request, const std::string &port) {
-    if (webpublish::IsSharedPort(port) && webpublish::WhichWebServerRuns() == webpublish::kServiceServerRuns &&
-        m_pidText != kPidWritten)
+    if (webpublish::IsSharedPort(port) &&
+        webpublish::WhichWebServerRuns() == webpublish::kServiceServerRuns && m_pidText != kPidWritten)
         WriteServicePidFile();
     if (!m_databases)
         return {};
@@ -227,7 +229,8 @@ void CBriskletPlugin::StartWebServer() {
 }
 
 void CBriskletPlugin::StopAllWebServers() {
-    for (pid_t pid : webpublish::FindServerProcesses(webpublish::ProfileString(webpublish::value::kApachePath)))
+    for (pid_t pid :
+         webpublish::FindServerProcesses(webpublish::ProfileString(webpublish::value::kApachePath)))
         ::kill(pid, SIGTERM);
     CloseAllDatabases();
     if (m_automation)
@@ -248,10 +251,12 @@ bool CBriskletPlugin::AskInstanceToQuit(int pid) {
     driver.Attach(raw);
     vlcom::Variant copy = vlcom::Variant::Str(std::string_view());
     std::vector<vlcom::Variant> args{vlcom::Variant::Str(std::string_view(CloseAllEnvelope())),
-                                     vlcom::Variant::ByRef(&copy), vlcom::Variant::Str(std::string_view("0"))};
+                                     vlcom::Variant::ByRef(&copy),
+                                     vlcom::Variant::Str(std::string_view("0"))};
     vlcom::Variant result;
     vlcom::ExcepInfo error;
-    return vlcom::Succeeded(driver.InvokeByName("SoapHandler", vlcom::DISPATCH_METHOD, args, &result, &error));
+    return vlcom::Succeeded(
+        driver.InvokeByName("SoapHandler", vlcom::DISPATCH_METHOD, args, &result, &error));
 }
 
 void CBriskletPlugin::StopServiceInstanceByPidFile() {

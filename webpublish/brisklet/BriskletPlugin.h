@@ -23,7 +23,8 @@
 namespace vl::brisklet {
 
 // {1DCA1A6A-CEEA-4006-9AA1-897E5B70EE81}
-inline const vlcom::Guid kServerClassId{0x1DCA1A6A, 0xCEEA, 0x4006, {0x9A, 0xA1, 0x89, 0x7E, 0x5B, 0x70, 0xEE, 0x81}};
+inline const vlcom::Guid kServerClassId{
+    0x1DCA1A6A, 0xCEEA, 0x4006, {0x9A, 0xA1, 0x89, 0x7E, 0x5B, 0x70, 0xEE, 0x81}};
 inline constexpr char kServerProgId[] = "Soap.VL11SoapServer";
 // The bus name a services instance takes, which its class registration names.
 inline constexpr char kServicesBusName[] = "org.vellicor.WebPublisher.Services";

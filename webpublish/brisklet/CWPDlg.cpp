@@ -13,6 +13,9 @@
 #include "ui_context.h"
 #include "ui_window.h"
 
+#include <memory>
+#include <utility>
+
 namespace vl::brisklet {
 
 using namespace webpublish;
@@ -126,9 +129,16 @@ CWPSiteSettings LoadedSite() {
     return site;
 }
 
+// The first failure of one server switch is shown; the later steps usually fail for the
+// same cause (no service manager) and would only repeat it.
 ServiceReport UserReport() {
+    auto shown = std::make_shared<bool>(false);
     return {[](const std::string &) {},
-            [](const std::string &failure) { UiMessageBox(failure, MB_OK | MB_ICONEXCLAMATION); }};
+            [shown](const std::string &failure) {
+                if (std::exchange(*shown, true))
+                    return;
+                UiMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
+            }};
 }
 
 } // namespace
@@ -144,7 +154,8 @@ SheetServices PluginSheetServices(CBriskletPlugin &plugin) {
         for (int i = 0; i < count; ++i) {
             wpplugin::Ref<KWServices::IDatabase> db;
             wpplugin::Ref<KWServices::IString> path;
-            if (list->GetItem(i, db.Out()) != 0 || !db || db->GetPath(path.Out()) != 0 || !path || !path->Get())
+            if (list->GetItem(i, db.Out()) != 0 || !db || db->GetPath(path.Out()) != 0 || !path ||
+                !path->Get())
                 continue;
             int mode = -1;
             bool foreign = false;
@@ -193,8 +204,9 @@ BOOL CWPDlg::OnInitDialog() {
 }
 
 void CWPDlg::TakePageValues() {
-    for (CPropertyPage *page : {static_cast<CPropertyPage *>(&m_databases), static_cast<CPropertyPage *>(&m_display),
-                                static_cast<CPropertyPage *>(&m_setUp), static_cast<CPropertyPage *>(&m_config)})
+    for (CPropertyPage *page :
+         {static_cast<CPropertyPage *>(&m_databases), static_cast<CPropertyPage *>(&m_display),
+          static_cast<CPropertyPage *>(&m_setUp), static_cast<CPropertyPage *>(&m_config)})
         if (page->IsWindow())
             page->UpdateData(TRUE);
 }

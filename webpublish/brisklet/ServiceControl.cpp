@@ -62,7 +62,8 @@ int CSystemdServiceControl::QueryUnit(const std::string &unit, ServiceStatus &st
         }
     }
     // systemctl waits for the job itself; a pending state is seen only from another caller.
-    status.waitHintMs = status.state == ServiceState::Running || status.state == ServiceState::Stopped ? 0 : 1000;
+    status.waitHintMs =
+        status.state == ServiceState::Running || status.state == ServiceState::Stopped ? 0 : 1000;
     return 0;
 }
 

@@ -14,8 +14,8 @@
 #include "ui_richedit.h"
 
 #include <algorithm>
-#include <utility>
 #include <filesystem>
+#include <utility>
 
 namespace vl::brisklet {
 
@@ -39,8 +39,9 @@ std::string WithoutVld(std::string name) {
 }
 
 bool SameNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 
 int Flag(bool b) {
@@ -69,10 +70,10 @@ void RegisterWebPublisherTemplates() {
             .Add(K::PushButton, idc::kAdd, "Add", 196, 66, 56, 14)
             .Add(K::PushButton, idc::kRemove, "Remove", 196, 84, 56, 14)
             .Add(K::Static, 0xFFFF, "Access permissions for all published databases:", 8, 164, 240, 10)
-            .Add(K::RadioButton, idc::kReadOnly, "Read-only access to all published databases", 14, 178, 236, 10,
-                 BS_AUTORADIOBUTTON | WS_GROUP)
-            .Add(K::RadioButton, idc::kReadWrite, "Read/Write access to all published databases", 14, 192, 236, 10,
-                 BS_AUTORADIOBUTTON);
+            .Add(K::RadioButton, idc::kReadOnly, "Read-only access to all published databases", 14, 178, 236,
+                 10, BS_AUTORADIOBUTTON | WS_GROUP)
+            .Add(K::RadioButton, idc::kReadWrite, "Read/Write access to all published databases", 14, 192,
+                 236, 10, BS_AUTORADIOBUTTON);
         templates.Register(t);
     }
     {
@@ -85,22 +86,30 @@ void RegisterWebPublisherTemplates() {
         t.Add(K::Static, 0xFFFF, "Select a Bibliography Output Style:", 8, 8, 240, 10)
             .Add(K::ComboBox, idc::kStyle, "", 8, 20, 180, 80, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL)
             .Add(K::Static, 0xFFFF, "Search Results list view:", 8, 38, 240, 10)
-            .Add(K::RadioButton, idc::kCitesOnly, "Show Citation only", 14, 50, 236, 10, BS_AUTORADIOBUTTON | WS_GROUP)
-            .Add(K::RadioButton, idc::kCitesAbstract, "Show Citation with partial abstract (first 250 chars.)", 14, 62,
-                 236, 10, BS_AUTORADIOBUTTON)
+            .Add(K::RadioButton, idc::kCitesOnly, "Show Citation only", 14, 50, 236, 10,
+                 BS_AUTORADIOBUTTON | WS_GROUP)
+            .Add(K::RadioButton, idc::kCitesAbstract,
+                 "Show Citation with partial abstract (first 250 chars.)", 14, 62, 236, 10,
+                 BS_AUTORADIOBUTTON)
             .Add(K::Static, 0xFFFF, "Number of records to display on result pages:", 8, 78, 170, 10)
             .Add(K::ComboBox, idc::kPerPage, "", 180, 76, 40, 60, CBS_DROPDOWN)
-            .Add(K::CheckBox, idc::kIncludeLink, "Include link to Record and Edit Views from Results", 8, 94, 244, 10,
-                 BS_AUTOCHECKBOX)
-            .Add(K::Static, 0xFFFF, "NOTE: Removing link to Record View will prevent editing.", 20, 106, 230, 10);
-        const char *checks[] = {"Show Abstract Field", "Show Web/URL field", "Show File Attachments field",
-                                "Show Link to Full-text field", "Show Related Records field", "Show Notes",
-                                "Show Custom field(s)", "Show empty"};
+            .Add(K::CheckBox, idc::kIncludeLink, "Include link to Record and Edit Views from Results", 8, 94,
+                 244, 10, BS_AUTOCHECKBOX)
+            .Add(K::Static, 0xFFFF, "NOTE: Removing link to Record View will prevent editing.", 20, 106, 230,
+                 10);
+        const char *checks[] = {"Show Abstract Field",         "Show Web/URL field",
+                                "Show File Attachments field", "Show Link to Full-text field",
+                                "Show Related Records field",  "Show Notes",
+                                "Show Custom field(s)",        "Show empty"};
         for (int i = 0; i < 8; ++i)
-            t.Add(K::CheckBox, 1011 + i, checks[i], 20 + (i % 2) * 118, 120 + (i / 2) * 13, 116, 10, BS_AUTOCHECKBOX);
-        t.Add(K::RadioButton, idc::kEditOnly, "In Edit mode only", 32, 174, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP)
-            .Add(K::RadioButton, idc::kReadAndEdit, "In Read && Edit mode", 136, 174, 110, 10, BS_AUTORADIOBUTTON)
-            .Add(K::Static, 0xFFFF, "NOTE: Display settings apply to all published databases.", 8, 196, 244, 10);
+            t.Add(K::CheckBox, 1011 + i, checks[i], 20 + (i % 2) * 118, 120 + (i / 2) * 13, 116, 10,
+                  BS_AUTOCHECKBOX);
+        t.Add(K::RadioButton, idc::kEditOnly, "In Edit mode only", 32, 174, 100, 10,
+              BS_AUTORADIOBUTTON | WS_GROUP)
+            .Add(K::RadioButton, idc::kReadAndEdit, "In Read && Edit mode", 136, 174, 110, 10,
+                 BS_AUTORADIOBUTTON)
+            .Add(K::Static, 0xFFFF, "NOTE: Display settings apply to all published databases.", 8, 196, 244,
+                 10);
         templates.Register(t);
     }
     {
@@ -113,19 +122,21 @@ void RegisterWebPublisherTemplates() {
         t.Add(K::Static, 0xFFFF, "Website name to be displayed in titlebar of all pages:", 8, 6, 244, 10)
             .Add(K::Edit, idc::kWebName, "", 8, 17, 244, 12, ES_AUTOHSCROLL)
             .Add(K::Static, 0xFFFF,
-                 "Published libraries website description (displayed on main page of the site - 350 chars. max.):",
+                 "Published libraries website description (displayed on main page of the site - 350 chars. "
+                 "max.):",
                  8, 33, 244, 18)
             .Add(K::Edit, idc::kDescription, "", 8, 52, 244, 34, ES_MULTILINE | WS_VSCROLL)
-            .Add(K::Static, 0xFFFF, "About Page text (displayed on separate About page - 2000 chars. max.):", 8, 90,
-                 244, 10)
+            .Add(K::Static, 0xFFFF,
+                 "About Page text (displayed on separate About page - 2000 chars. max.):", 8, 90, 244, 10)
             .Add(K::Edit, idc::kAbout, "", 8, 101, 244, 44, ES_MULTILINE | WS_VSCROLL)
             .Add(K::Static, 0xFFFF,
-                 "Choose a graphic (displayed on main page of the site - 200 px. w. X 125 px. h. max. - .jpg or .gif):",
+                 "Choose a graphic (displayed on main page of the site - 200 px. w. X 125 px. h. max. - .jpg "
+                 "or .gif):",
                  8, 149, 244, 18)
             .Add(K::ComboBox, idc::kGraphic, "", 8, 168, 180, 60, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL)
             .Add(K::PushButton, idc::kGraphicBrowse, "Browse...", 196, 167, 56, 14)
-            .Add(K::Static, 0xFFFF, "Link to an external website or homepage (shown in footer of all pages):", 8,
-                 186, 244, 10)
+            .Add(K::Static, 0xFFFF,
+                 "Link to an external website or homepage (shown in footer of all pages):", 8, 186, 244, 10)
             .Add(K::Edit, idc::kExternalLink, "", 8, 198, 244, 12, ES_AUTOHSCROLL);
         templates.Register(t);
     }
@@ -134,7 +145,7 @@ void RegisterWebPublisherTemplates() {
         t.id = kDlgConfigure;
         t.caption = "Configure";
         t.cx = 260;
-        t.cy = 220;
+        t.cy = 224;
         t.style = child;
         t.Add(K::Static, 0xFFFF, "Computer IP Address:", 8, 8, 80, 10)
             .Add(K::Edit, idc::kAddress, "", 90, 6, 80, 12)
@@ -146,23 +157,29 @@ void RegisterWebPublisherTemplates() {
                  BS_AUTORADIOBUTTON | WS_GROUP)
             .Add(K::CheckBox, idc::kCloseWp, "Close Web Publisher when application closes", 26, 52, 226, 10,
                  BS_AUTOCHECKBOX)
-            .Add(K::RadioButton, idc::kModeService, "Enable Web Publisher Service", 14, 66, 130, 10, BS_AUTORADIOBUTTON)
+            .Add(K::RadioButton, idc::kModeService, "Enable Web Publisher Service", 14, 66, 130, 10,
+                 BS_AUTORADIOBUTTON)
             .Add(K::Static, 1042,
-                 "Additional steps required to initially enable as a Windows service. Refer to Help for details. "
+                 "Additional steps required to initially enable as a Windows service. Refer to Help for "
+                 "details. "
                  "To confirm the service status, go to Windows Task Manager.",
-                 26, 78, 226, 20)
-            .Add(K::RadioButton, idc::kModeDisabled, "Disable Web Publisher", 14, 100, 110, 10, BS_AUTORADIOBUTTON)
-            .Add(K::Static, 0xFFFF, "Link to Vellicor published databases:", 8, 116, 244, 10)
-            .Add(K::RichEdit, idc::kLink, "", 8, 128, 244, 12)
-            .Add(K::Static, 0xFFFF, "For Internet access, redirect an external URL to this address.", 8, 143, 244, 10)
-            .Add(K::Static, 0xFFFF, "Use <CTRL> + <Left Mouse Click> to Launch the above WP URL", 8, 154, 244, 10)
-            .Add(K::GroupBox, 0xFFFF, "Authentication Access", 8, 166, 244, 50)
-            .Add(K::CheckBox, idc::kAuthentication, "Enable Authentication", 14, 177, 100, 10, BS_AUTOCHECKBOX)
-            .Add(K::Static, 0xFFFF, "User Name:", 14, 190, 44, 10)
-            .Add(K::Edit, idc::kUserName, "", 60, 188, 70, 12, ES_AUTOHSCROLL)
-            .Add(K::Static, 0xFFFF, "Password:", 136, 190, 40, 10)
-            .Add(K::Edit, idc::kPassword, "", 176, 188, 70, 12, ES_AUTOHSCROLL | ES_PASSWORD)
-            .Add(K::Static, 0xFFFF, "NOTE: Access permissions apply to all users.", 14, 203, 230, 10);
+                 26, 78, 226, 28)
+            .Add(K::RadioButton, idc::kModeDisabled, "Disable Web Publisher", 14, 108, 110, 10,
+                 BS_AUTORADIOBUTTON)
+            .Add(K::Static, 0xFFFF, "Link to Vellicor published databases:", 8, 122, 244, 10)
+            .Add(K::RichEdit, idc::kLink, "", 8, 133, 244, 12)
+            .Add(K::Static, 0xFFFF, "For Internet access, redirect an external URL to this address.", 8, 147,
+                 244, 10)
+            .Add(K::Static, 0xFFFF, "Use <CTRL> + <Left Mouse Click> to Launch the above WP URL", 8, 157, 244,
+                 10)
+            .Add(K::GroupBox, 0xFFFF, "Authentication Access", 8, 168, 244, 50)
+            .Add(K::CheckBox, idc::kAuthentication, "Enable Authentication", 14, 179, 100, 10,
+                 BS_AUTOCHECKBOX)
+            .Add(K::Static, 0xFFFF, "User Name:", 14, 192, 44, 10)
+            .Add(K::Edit, idc::kUserName, "", 60, 190, 70, 12, ES_AUTOHSCROLL)
+            .Add(K::Static, 0xFFFF, "Password:", 136, 192, 40, 10)
+            .Add(K::Edit, idc::kPassword, "", 176, 190, 70, 12, ES_AUTOHSCROLL | ES_PASSWORD)
+            .Add(K::Static, 0xFFFF, "NOTE: Access permissions apply to all users.", 14, 205, 230, 10);
         templates.Register(t);
     }
     {
@@ -228,7 +245,8 @@ void CDatabasePanel::FillDatabaseCombo() {
     if (!combo)
         return;
     int added = 0;
-    std::vector<OpenDatabase> open = m_host.openDatabases ? m_host.openDatabases() : std::vector<OpenDatabase>{};
+    std::vector<OpenDatabase> open =
+        m_host.openDatabases ? m_host.openDatabases() : std::vector<OpenDatabase>{};
     for (size_t i = 0; i < open.size() && i < 11; ++i) {
         if (!open[i].ownKind)
             continue;
@@ -267,10 +285,12 @@ void CDatabasePanel::FillPublishedList() {
 
 bool CDatabasePanel::AddPublished(const std::string &given) {
     const std::string path = WithoutVld(given);
-    std::vector<OpenDatabase> open = m_host.openDatabases ? m_host.openDatabases() : std::vector<OpenDatabase>{};
+    std::vector<OpenDatabase> open =
+        m_host.openDatabases ? m_host.openDatabases() : std::vector<OpenDatabase>{};
     for (const OpenDatabase &db : open) {
         if (db.exclusive && SameNoCase(WithoutVld(db.path), path)) {
-            UiMessageBox("The database, " + FileName(path) + ".vld, cannot be setup for Web publishing access\n" +
+            UiMessageBox("The database, " + FileName(path) +
+                             ".vld, cannot be setup for Web publishing access\n" +
                              "because it is currently open as read-write exclusive",
                          MB_OK);
             return false;
@@ -288,7 +308,8 @@ void CDatabasePanel::RemovePublished(const std::string &name) {
         if (FileName(published[static_cast<size_t>(i)]) != name)
             continue;
         const uint32_t count = ProfileNumber(value::kCensoredCount);
-        WriteProfileString(Numbered(value::kCensoredDb, static_cast<int>(count)), published[static_cast<size_t>(i)]);
+        WriteProfileString(Numbered(value::kCensoredDb, static_cast<int>(count)),
+                           published[static_cast<size_t>(i)]);
         WriteProfileNumber(value::kCensoredCount, count + 1);
         std::move(published.begin() + i + 1, published.end(), published.begin() + i);
         published.back().clear();
@@ -302,9 +323,10 @@ void CDatabasePanel::OnAdd() {
     if (!list || !combo)
         return;
     if (list->GetCount() >= kMaxPublished) {
-        UiMessageBox("No more than 15 databases can be published at one time. To publish an additional database "
-                     "remove one of the published databases.",
-                     MB_OK);
+        UiMessageBox(
+            "No more than 15 databases can be published at one time. To publish an additional database "
+            "remove one of the published databases.",
+            MB_OK);
         return;
     }
     if (combo->GetCurSel() < 0) {
@@ -414,9 +436,9 @@ BOOL CDisplayPanel::OnInitDialog() {
 
 void CDisplayPanel::DoDataExchange(CDataExchange *pDX) {
     CPropertyPage::DoDataExchange(pDX);
-    bool *flags[] = {&m_site.includeLink, &m_site.showAbstract, &m_site.showWebUrl, &m_site.showPdfUrl,
-                     &m_site.showFullText, &m_site.showRelated, &m_site.showNotes, &m_site.showCustom,
-                     &m_site.showEmpty};
+    bool *flags[] = {&m_site.includeLink, &m_site.showAbstract, &m_site.showWebUrl,
+                     &m_site.showPdfUrl,  &m_site.showFullText, &m_site.showRelated,
+                     &m_site.showNotes,   &m_site.showCustom,   &m_site.showEmpty};
     for (int i = 0; i < 9; ++i) {
         int v = Flag(*flags[i]);
         DDX_Check(pDX, idc::kIncludeLink + static_cast<UINT>(i), v);
@@ -459,7 +481,8 @@ void CDisplayPanel::UpdateFieldChecks() {
 namespace {
 constexpr char kDefaultDescription[] =
     "The Vellicor Web Publisher includes features and a built-in Web server to quickly publish up to 15 VL "
-    "databases to an intranet or the World Wide Web with a few simple clicks. With this, you can easily share "
+    "databases to an intranet or the World Wide Web with a few simple clicks. With this, you can easily "
+    "share "
     "research and bibliographic information with colleagues and students through a remote connection.";
 constexpr char kDefaultAbout[] =
     "<p>The Vellicor Web Publisher puts your Vellicor databases on the web. Publish up to fifteen "
@@ -628,8 +651,8 @@ void CConfigPanel::DoDataExchange(CDataExchange *pDX) {
         // An address that does not read as four numbers keeps the one loaded.
         unsigned a = 0, b = 0, c = 0, d = 0;
         char tail = 0;
-        if (std::sscanf(addressText.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a < 256 && b < 256 &&
-            c < 256 && d < 256)
+        if (std::sscanf(addressText.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a < 256 &&
+            b < 256 && c < 256 && d < 256)
             config.ipAddress = (a << 24) | (b << 16) | (c << 8) | d;
     }
 }

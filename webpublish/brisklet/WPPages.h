@@ -33,10 +33,10 @@ inline constexpr UINT kDlgProgress = kResourceBase + 140;
 namespace idc {
 inline constexpr UINT kDbCombo = 1002, kPublishedList = 1004, kAdd = 1005, kRemove = 1006, kBrowse = 1031,
                       kReadOnly = 1032, kReadWrite = 1033;
-inline constexpr UINT kStyle = 1027, kCitesOnly = 1029, kCitesAbstract = 1030, kPerPage = 1009, kIncludeLink = 1010,
-                      kShowEmpty = 1018, kEditOnly = 1019, kReadAndEdit = 1020;
-inline constexpr UINT kWebName = 1034, kDescription = 1035, kAbout = 1036, kGraphic = 1002, kGraphicBrowse = 1038,
-                      kExternalLink = 1025;
+inline constexpr UINT kStyle = 1027, kCitesOnly = 1029, kCitesAbstract = 1030, kPerPage = 1009,
+                      kIncludeLink = 1010, kShowEmpty = 1018, kEditOnly = 1019, kReadAndEdit = 1020;
+inline constexpr UINT kWebName = 1034, kDescription = 1035, kAbout = 1036, kGraphic = 1002,
+                      kGraphicBrowse = 1038, kExternalLink = 1025;
 inline constexpr UINT kAddress = 1026, kPort = 1021, kStatus = 1041, kModeProgram = 1007, kCloseWp = 1010,
                       kModeService = 1019, kModeDisabled = 1008, kLink = 1022, kAuthentication = 1040,
                       kUserName = 1023, kPassword = 1024;
@@ -48,8 +48,8 @@ void RegisterWebPublisherTemplates();
 // The host's view the pages need: the open databases and the output styles.
 struct OpenDatabase {
     std::string path;
-    bool ownKind = true;     // the program's own database kind
-    bool exclusive = false;  // open read-write exclusive
+    bool ownKind = true;    // the program's own database kind
+    bool exclusive = false; // open read-write exclusive
 };
 struct PageHost {
     std::function<std::vector<OpenDatabase>()> openDatabases;

@@ -66,7 +66,8 @@ void ServiceReport::Failure(const std::string &text) const {
         failure(text);
 }
 
-void StartWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report) {
+void StartWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                              const ServiceReport &report) {
     progress.StepIt();
     if (progress.Cancelled())
         return;
@@ -133,9 +134,10 @@ void StartWebPublisherService(IServiceControl &service, IServerProgress &progres
     if (status.state == ServiceState::Running) {
         report.Line("Service started successfully.\n");
     } else {
-        report.Failure("Service not started. \n" + Code("  Current State: %d\n", static_cast<int>(status.state)) +
-                       Code("  Exit Code: %d\n", status.exitCode) + Code("  Check Point: %d\n", status.checkPoint) +
-                       Code("  Wait Hint: %d\n", status.waitHintMs));
+        report.Failure(
+            "Service not started. \n" + Code("  Current State: %d\n", static_cast<int>(status.state)) +
+            Code("  Exit Code: %d\n", status.exitCode) + Code("  Check Point: %d\n", status.checkPoint) +
+            Code("  Wait Hint: %d\n", status.waitHintMs));
     }
     progress.StepIt();
 }
@@ -162,7 +164,8 @@ bool StopDependentServices(IServiceControl &service, IServerProgress &progress) 
     return true;
 }
 
-void StopWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report) {
+void StopWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                             const ServiceReport &report) {
     const uint64_t start = os::TickCountMs();
     progress.StepIt();
     if (progress.Cancelled())
@@ -236,11 +239,13 @@ void ChangeStartType(IServiceControl &service, IServerProgress &progress, const 
 
 } // namespace
 
-void EnableWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report) {
+void EnableWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                               const ServiceReport &report) {
     ChangeStartType(service, progress, report, StartType::Automatic);
 }
 
-void DisableWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report) {
+void DisableWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                                const ServiceReport &report) {
     ChangeStartType(service, progress, report, StartType::Disabled);
 }
 
@@ -303,8 +308,9 @@ void StopServiceInstanceByPidFile(const InstanceStop &how) {
         ::unlink(path.c_str());
 }
 
-void ApplyServerMode(int mode, bool &serverSettingsChanged, IServiceControl &service, IServerProgress &progress,
-                     const ServiceReport &report, const ServerControlHooks &hooks) {
+void ApplyServerMode(int mode, bool &serverSettingsChanged, IServiceControl &service,
+                     IServerProgress &progress, const ServiceReport &report,
+                     const ServerControlHooks &hooks) {
     struct Closer {
         IServerProgress &p;
         ~Closer() { p.Close(); }

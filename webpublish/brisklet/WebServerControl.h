@@ -43,10 +43,14 @@ struct ServiceReport {
 };
 
 // The service operations (each "step" advances the progress; a cancel ends the operation).
-void StartWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report);
-void StopWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report);
-void EnableWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report);
-void DisableWebPublisherService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report);
+void StartWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                              const ServiceReport &report);
+void StopWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                             const ServiceReport &report);
+void EnableWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                               const ServiceReport &report);
+void DisableWebPublisherService(IServiceControl &service, IServerProgress &progress,
+                                const ServiceReport &report);
 // Stops the active dependents of the service; true when all stopped or there were none.
 bool StopDependentServices(IServiceControl &service, IServerProgress &progress);
 
@@ -82,7 +86,7 @@ struct ServerControlHooks {
 
 // The Configure page's switch to `mode` (0 program, 1 service, 2 disabled) when the
 // server settings changed (the flag is cleared).
-void ApplyServerMode(int mode, bool &serverSettingsChanged, IServiceControl &service, IServerProgress &progress,
-                     const ServiceReport &report, const ServerControlHooks &hooks);
+void ApplyServerMode(int mode, bool &serverSettingsChanged, IServiceControl &service,
+                     IServerProgress &progress, const ServiceReport &report, const ServerControlHooks &hooks);
 
 } // namespace vl::brisklet

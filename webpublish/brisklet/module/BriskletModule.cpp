@@ -34,7 +34,8 @@ extern "C" {
 
 __attribute__((visibility("default"))) bool Init(KWServices::CServiceRequest *request) {
     try {
-        g_plugin = std::make_unique<vl::brisklet::CBriskletPlugin>(ProgramFolder(), vl::brisklet::RunWebPublisherSheet);
+        g_plugin = std::make_unique<vl::brisklet::CBriskletPlugin>(ProgramFolder(),
+                                                                   vl::brisklet::RunWebPublisherSheet);
         return g_plugin->Init(request);
     } catch (...) {
         return false;

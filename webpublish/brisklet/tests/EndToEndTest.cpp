@@ -21,14 +21,15 @@ namespace wp = vl::webpublish;
 std::string PublicRequest(const std::string &op, const std::string &inner) {
     return "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns2=\"" +
-           std::string(vl::wpendpoint::kServiceSchema) + "\"><e:Body><ns2:" + op + ">" + inner + "</ns2:" + op +
-           "></e:Body></e:Envelope>";
+           std::string(vl::wpendpoint::kServiceSchema) + "\"><e:Body><ns2:" + op + ">" + inner +
+           "</ns2:" + op + "></e:Body></e:Envelope>";
 }
 
 class EndToEndTest : public wptest::WebPublisherTest {};
 
 TEST_F(EndToEndTest, APublishedDatabaseAnswersThroughTheWebServer) {
-    if (!fs::exists("/usr/sbin/apache2") || !fs::exists("/usr/bin/curl") || !fs::exists("/usr/bin/dbus-daemon"))
+    if (!fs::exists("/usr/sbin/apache2") || !fs::exists("/usr/bin/curl") ||
+        !fs::exists("/usr/bin/dbus-daemon"))
         GTEST_SKIP() << "Apache 2.4, curl or dbus-daemon is not installed";
     // The sample database, published read-only in the user's store.
     ServiceTestHost maker;
@@ -68,15 +69,16 @@ TEST_F(EndToEndTest, APublishedDatabaseAnswersThroughTheWebServer) {
     ASSERT_TRUE(apache.up()) << apache.errorLog();
     auto post = [&](const std::string &body) {
         vltest::WriteWholeFile(Root() + "/post.xml", body);
-        return vlwptest::RunProgram({"/usr/bin/curl", "-s", "-i", "--data-binary", "@" + Root() + "/post.xml", "-H",
-                                     "Content-Type: text/xml", apache.url()},
+        return vlwptest::RunProgram({"/usr/bin/curl", "-s", "-i", "--data-binary", "@" + Root() + "/post.xml",
+                                     "-H", "Content-Type: text/xml", apache.url()},
                                     {"PATH=/usr/bin:/bin"}, "");
     };
     const std::string query = "&lt;query&gt;&lt;term field=\"Authors\"&gt;Smith*&lt;/term&gt;&lt;/query&gt;";
-    auto found = post(PublicRequest(
-        "SearchAndReturnIDs", "<Version>1</Version><SearchExpression>" + query +
-                                  "</SearchExpression><DatabaseArray><Item>Refs</Item></DatabaseArray>"
-                                  "<SortKey><Key ID=\"1\" Ascending=\"true\"/></SortKey><MaxRecords>5</MaxRecords>"));
+    auto found = post(
+        PublicRequest("SearchAndReturnIDs",
+                      "<Version>1</Version><SearchExpression>" + query +
+                          "</SearchExpression><DatabaseArray><Item>Refs</Item></DatabaseArray>"
+                          "<SortKey><Key ID=\"1\" Ascending=\"true\"/></SortKey><MaxRecords>5</MaxRecords>"));
     EXPECT_NE(found.output.find("200 OK"), std::string::npos) << found.output << apache.errorLog();
     EXPECT_NE(found.output.find("<Count>2</Count>"), std::string::npos) << found.output;
     // The two references by Smith, the first and the third made.
@@ -86,8 +88,9 @@ TEST_F(EndToEndTest, APublishedDatabaseAnswersThroughTheWebServer) {
             << found.output;
 
     auto refused = post(PublicRequest("WriteRecord", "<Version>1</Version><Database>Refs</Database>"
-                                                     "<RecordID>" + std::to_string(numbers[0]) +
-                                                     "</RecordID><RecordXML>x</RecordXML>"));
+                                                     "<RecordID>" +
+                                                         std::to_string(numbers[0]) +
+                                                         "</RecordID><RecordXML>x</RecordXML>"));
     EXPECT_NE(refused.output.find("500 Internal Server Error"), std::string::npos) << refused.output;
     EXPECT_EQ(refused.output.find("Success"), std::string::npos) << refused.output;
 

@@ -52,15 +52,16 @@ protected:
     std::vector<std::string> Env() const {
         std::vector<std::string> env{"DBUS_SESSION_BUS_ADDRESS=" + m_bus->address(), "HOME=" + Root(),
                                      "XDG_DATA_HOME=" + Root() + "/xdg", "PATH=/usr/bin:/bin"};
-        for (const char *name : {"VELLICOR_DATA_DIR", "VELLICOR_COMMON_DATA_DIR", "VELLICOR_CONFIG_DIR", "TMPDIR",
-                                 "VELLICOR_MACHINE_CONFIG_DIR"})
+        for (const char *name : {"VELLICOR_DATA_DIR", "VELLICOR_COMMON_DATA_DIR", "VELLICOR_CONFIG_DIR",
+                                 "TMPDIR", "VELLICOR_MACHINE_CONFIG_DIR"})
             if (const char *v = std::getenv(name))
                 env.push_back(std::string(name) + "=" + v);
         return env;
     }
     // Starts the host; its "ready" line.
     std::string StartHost(int mode) {
-        m_host = vlwptest::Spawn({BRISKLET_HOST, std::to_string(mode), m_plugins, "--lifetime", "60000"}, Env(), false);
+        m_host = vlwptest::Spawn({BRISKLET_HOST, std::to_string(mode), m_plugins, "--lifetime", "60000"},
+                                 Env(), false);
         return vlwptest::ReadLine(m_host.out, 20000);
     }
     HRESULT Call(const std::string &request, const std::string &port, std::string &reply) {
@@ -124,7 +125,8 @@ TEST_F(HostModesTest, InteractiveModeRegistersTheClassButNoObject) {
     ASSERT_EQ(reg.command.size(), 2u);
     EXPECT_EQ(fs::path(reg.command[0]).filename(), "brisklet_test_host");
     EXPECT_EQ(reg.command[1], "-ServicesHelper");
-    const std::string service = vltest::ReadWholeFile(Root() + "/xdg/dbus-1/services/" + reg.busName + ".service");
+    const std::string service =
+        vltest::ReadWholeFile(Root() + "/xdg/dbus-1/services/" + reg.busName + ".service");
     EXPECT_NE(service.find("-ServicesHelper"), std::string::npos);
 }
 

@@ -75,20 +75,48 @@ TEST(ApplyServerMode, SwitchesTheServiceOnlyForItsOwner) {
         StartType type;
     } cases[] = {
         {"mode 0 as owner stops and disables the service, ends its instance, starts the user's server",
-         0, true, ServiceState::Running,
-         {"open-manager", "open-service", "dependents", "stop", "open-manager", "open-service", "start-type disabled"},
-         {"stop-all", "stop-instance", "start-web-server"}, ServiceState::Stopped, StartType::Disabled},
-        {"mode 2 as owner disables the service and starts nothing", 2, true, ServiceState::Running,
-         {"open-manager", "open-service", "dependents", "stop", "open-manager", "open-service", "start-type disabled"},
-         {"stop-all", "stop-instance"}, ServiceState::Stopped, StartType::Disabled},
-        {"mode 1 as owner enables, restarts the service", 1, true, ServiceState::Running,
-         {"open-manager", "open-service", "start-type automatic", "open-manager", "open-service", "dependents", "stop",
-          "open-manager", "open-service", "start"},
-         {"stop-all"}, ServiceState::Running, StartType::Automatic},
-        {"a non-owner in mode 0 leaves the service alone", 0, false, ServiceState::Running, {},
-         {"stop-all", "start-web-server"}, ServiceState::Running, StartType::Demand},
-        {"a non-owner in mode 1 leaves the service alone", 1, false, ServiceState::Stopped, {}, {"stop-all"},
-         ServiceState::Stopped, StartType::Demand},
+         0,
+         true,
+         ServiceState::Running,
+         {"open-manager", "open-service", "dependents", "stop", "open-manager", "open-service",
+          "start-type disabled"},
+         {"stop-all", "stop-instance", "start-web-server"},
+         ServiceState::Stopped,
+         StartType::Disabled},
+        {"mode 2 as owner disables the service and starts nothing",
+         2,
+         true,
+         ServiceState::Running,
+         {"open-manager", "open-service", "dependents", "stop", "open-manager", "open-service",
+          "start-type disabled"},
+         {"stop-all", "stop-instance"},
+         ServiceState::Stopped,
+         StartType::Disabled},
+        {"mode 1 as owner enables, restarts the service",
+         1,
+         true,
+         ServiceState::Running,
+         {"open-manager", "open-service", "start-type automatic", "open-manager", "open-service",
+          "dependents", "stop", "open-manager", "open-service", "start"},
+         {"stop-all"},
+         ServiceState::Running,
+         StartType::Automatic},
+        {"a non-owner in mode 0 leaves the service alone",
+         0,
+         false,
+         ServiceState::Running,
+         {},
+         {"stop-all", "start-web-server"},
+         ServiceState::Running,
+         StartType::Demand},
+        {"a non-owner in mode 1 leaves the service alone",
+         1,
+         false,
+         ServiceState::Stopped,
+         {},
+         {"stop-all"},
+         ServiceState::Stopped,
+         StartType::Demand},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +176,8 @@ TEST(ServiceOperations, AnswerTheStateTheyFind) {
     rec.events.clear();
     service.status.state = ServiceState::Running;
     StartWebPublisherService(service, progress, rec.Report());
-    EXPECT_EQ(rec.events, std::vector<std::string>{"line Cannot start the service because it is already running\n"});
+    EXPECT_EQ(rec.events,
+              std::vector<std::string>{"line Cannot start the service because it is already running\n"});
     EXPECT_EQ(Only(service.calls, "start"), std::vector<std::string>{});
 }
 
@@ -185,7 +214,8 @@ TEST(ServiceOperations, DependentsStopBeforeTheService) {
     EXPECT_EQ(service.calls, (std::vector<std::string>{"open-manager", "open-service", "dependents",
                                                        "stop-dependent vlwp-a.service",
                                                        "stop-dependent vlwp-b.service", "stop"}));
-    EXPECT_EQ(Only(rec.events, "line Service stopped"), std::vector<std::string>{"line Service stopped successfully\n"});
+    EXPECT_EQ(Only(rec.events, "line Service stopped"),
+              std::vector<std::string>{"line Service stopped successfully\n"});
 }
 
 TEST(SiteUrl, LeavesOutTheDefaultPort) {

@@ -61,7 +61,9 @@ protected:
     static CListBox *List(CWPDlg &s) {
         return DynamicDowncast<CListBox>(s.Databases().GetDlgItem(idc::kPublishedList));
     }
-    static CComboBox *Combo(CWPDlg &s) { return DynamicDowncast<CComboBox>(s.Databases().GetDlgItem(idc::kDbCombo)); }
+    static CComboBox *Combo(CWPDlg &s) {
+        return DynamicDowncast<CComboBox>(s.Databases().GetDlgItem(idc::kDbCombo));
+    }
 
     UiScriptedPrompts *prompts = nullptr;
     std::vector<OpenDatabase> open;
