@@ -100,6 +100,20 @@ TEST_F(HostModesTest, ServerModesAnswerAndOnlyTheServicesInstanceEnds) {
         std::string reply;
         ASSERT_EQ(Call(Envelope("GetOutputStyles"), "8123", reply), S_OK);
         EXPECT_NE(reply.find("GetOutputStylesResults"), std::string::npos) << reply;
+        {
+            // A host without a main window answers 0.
+            CBasePtr<IDispatch> object;
+            ASSERT_EQ(ComGetActiveObject(vl::wpendpoint::kRequestObjectId, object.Out()), S_OK);
+            std::vector<Variant> none;
+            Variant handle;
+            ExcepInfo error;
+            ASSERT_EQ(CDispatchDriver(object.Get())
+                          .InvokeByName("GetMainWnd", DISPATCH_PROPERTYGET, none, &handle, &error),
+                      S_OK);
+            int32_t value = -1;
+            EXPECT_TRUE(Succeeded(handle.ToI4(value)));
+            EXPECT_EQ(value, 0);
+        }
         ASSERT_EQ(Call(Envelope("CloseAllDBs"), "8123", reply), S_OK);
         if (c.ends) {
             EXPECT_EQ(WaitForQuit(), "quit 0");
@@ -118,6 +132,17 @@ TEST_F(HostModesTest, InteractiveModeRegistersTheClassButNoObject) {
     ASSERT_EQ(StartHost(1), "ready 1 1");
     std::string reply;
     EXPECT_EQ(Call(Envelope("GetOutputStyles"), "80", reply), MK_E_UNAVAILABLE);
+    // The public service finds no program to answer and gives its fault.
+    std::vector<std::string> cgiEnv = Env();
+    cgiEnv.push_back("REMOTE_ADDR=127.0.0.1");
+    const std::string body =
+        "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns2=\"http://www.orvid.com/VLWPService/vl1.xsd\"><e:Body><ns2:GetOutputStyles>"
+        "<version>1</version></ns2:GetOutputStyles></e:Body></e:Envelope>";
+    cgiEnv.push_back("CONTENT_LENGTH=" + std::to_string(body.size()));
+    auto cgi = vlwptest::RunProgram({VLWP_SERVICE}, cgiEnv, body);
+    EXPECT_EQ(cgi.output.rfind("Status: 500 ", 0), 0u) << cgi.output;
+    EXPECT_NE(cgi.output.find("Error in processing envelope"), std::string::npos) << cgi.output;
     // The class starts the program as a services instance, also for a command-line caller.
     ServerClassRegistration reg;
     vltest::ScopedEnv xdg("XDG_DATA_HOME", (Root() + "/xdg").c_str());
