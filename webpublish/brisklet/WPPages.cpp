@@ -2,6 +2,7 @@
 // their saves.
 #include "WPPages.h"
 
+#include "ChildProcess.h"
 #include "ServerProcesses.h"
 #include "WPFolders.h"
 #include "WPStores.h"
@@ -577,6 +578,42 @@ CConfigPanel::CConfigPanel() : CPropertyPage(kDlgConfigure) {
         MapNotify(id, EN_CHANGE, [this] { Changed(true); });
 }
 
+void OpenInBrowser(const std::string &url) {
+    StartDetached({"xdg-open", url});
+}
+
+void CURLEdit::ShowAsLink() {
+    CHARFORMAT cf;
+    cf.dwMask = CFM_COLOR | CFM_UNDERLINE;
+    cf.dwEffects = CFE_UNDERLINE;
+    cf.crTextColor = MakeRgb(0, 0, 255);
+    SetDefaultCharFormat(cf);
+    SetEventMask(ENM_CHANGE);
+}
+
+void CURLEdit::Launch() {
+    const std::string url = GetWindowText();
+    // Only a web address is handed to the browser, never a file or another scheme.
+    if ((url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && m_open && *m_open)
+        (*m_open)(url);
+}
+
+void CURLEdit::OnLButtonUp(UINT flags, CPoint pt) {
+    CRichEditCtrl::OnLButtonUp(flags, pt);
+    LONG start = 0, end = 0;
+    GetSel(start, end);
+    if ((flags & MK_CONTROL) && start == end)
+        Launch();
+}
+
+void CURLEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    if (vk == VK_RETURN) {
+        Launch();
+        return;
+    }
+    CRichEditCtrl::OnKeyDown(vk, repeat, flags);
+}
+
 CConfigPanel::~CConfigPanel() = default;
 
 void CConfigPanel::OnDestroy() {
@@ -609,6 +646,8 @@ void CConfigPanel::Changed(bool serverSetting) {
 }
 
 BOOL CConfigPanel::OnInitDialog() {
+    if (m_link.SubclassDlgItem(idc::kLink, this))
+        m_link.ShowAsLink();
     CPropertyPage::OnInitDialog();
     UpdateAuthFields();
     m_timer = SetTimer(kStatusTimer, 2000, [this](unsigned long, unsigned, unsigned long) { OnTimer(); });

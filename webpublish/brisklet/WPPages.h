@@ -14,6 +14,7 @@
 #include "ui_controls.h"
 #include "ui_listctrls.h"
 #include "ui_propsheet.h"
+#include "ui_richedit.h"
 
 #include <array>
 #include <functional>
@@ -114,6 +115,26 @@ private:
     webpublish::CWPSiteSettings &m_site;
 };
 
+// The site link on the Configure page: blue and underlined, still editable. Ctrl and a
+// click without a selection, or Enter, opens it (only a web address) in the browser.
+class CURLEdit : public CRichEditCtrl {
+public:
+    using Opener = std::function<void(const std::string &url)>;
+    explicit CURLEdit(Opener *open) : m_open(open) {}
+    void ShowAsLink();
+    void Launch();
+
+protected:
+    void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+
+private:
+    Opener *m_open;
+};
+
+// Opens a web address with the desktop's browser (xdg-open).
+void OpenInBrowser(const std::string &url);
+
 class CConfigPanel : public CPropertyPage {
 public:
     CConfigPanel();
@@ -129,10 +150,12 @@ public:
     webpublish::ServerConfig config;
     std::string addressText; // dotted
     bool serverSettingsChanged = false;
+    CURLEdit::Opener openUrl = OpenInBrowser;
 
 private:
     void Changed(bool serverSetting);
     UINT m_timer = 0;
+    CURLEdit m_link{&openUrl};
     bool m_filling = false; // the fields are being filled from the values
 };
 

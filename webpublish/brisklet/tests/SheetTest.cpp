@@ -198,4 +198,24 @@ TEST_F(SheetTest, ANonOwnerAnsweringNoSavesTheProfileOnly) {
     EXPECT_EQ(wp::ReadSharedSoapValue(wp::value::kServiceId), "{OTHER}");
 }
 
+TEST_F(SheetTest, CtrlClickOnTheLinkOpensIt) {
+    std::vector<std::string> opened;
+    Run([&](CWPDlg &s) {
+        s.SetActivePage(3);
+        CConfigPanel &c = s.Configure();
+        c.openUrl = [&](const std::string &url) { opened.push_back(url); };
+        CWnd *link = c.GetDlgItem(idc::kLink);
+        ASSERT_NE(link, nullptr);
+        c.TypeInto(idc::kLink, "http://10.0.0.7:8080/vlwp");
+        link->SendMessage(WM_LBUTTONUP, 0, 0);
+        EXPECT_TRUE(opened.empty()) << "a click without Ctrl only edits";
+        link->SendMessage(WM_LBUTTONUP, MK_CONTROL, 0);
+        link->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        c.TypeInto(idc::kLink, "file:///etc/passwd");
+        link->SendMessage(WM_LBUTTONUP, MK_CONTROL, 0);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://10.0.0.7:8080/vlwp", "http://10.0.0.7:8080/vlwp"}));
+}
+
 } // namespace
