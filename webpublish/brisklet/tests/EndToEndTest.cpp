@@ -87,12 +87,26 @@ TEST_F(EndToEndTest, APublishedDatabaseAnswersThroughTheWebServer) {
         EXPECT_NE(found.output.find("RecordID=\"" + std::to_string(numbers[i]) + "\""), std::string::npos)
             << found.output;
 
-    auto refused = post(PublicRequest("WriteRecord", "<Version>1</Version><Database>Refs</Database>"
-                                                     "<RecordID>" +
-                                                         std::to_string(numbers[0]) +
-                                                         "</RecordID><RecordXML>x</RecordXML>"));
+    // The record read back and written unchanged: refused while the publication is
+    // read-only, stored once writing is allowed, so the refusal is the permission's.
+    const std::string id = std::to_string(numbers[0]);
+    auto read = post(PublicRequest("ReadRecord", "<Version>1</Version><RecordID>" + id +
+                                                     "</RecordID><Database>Refs</Database>"));
+    const size_t open = read.output.find("<RecordXML>"), close = read.output.find("</RecordXML>");
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << read.output;
+    const std::string record = read.output.substr(open + 11, close - open - 11);
+    const std::string write =
+        PublicRequest("WriteRecord", "<Version>1</Version><Database>Refs</Database>"
+                                     "<RecordID>" +
+                                         id + "</RecordID><RecordXML>" + record + "</RecordXML>");
+    auto refused = post(write);
     EXPECT_NE(refused.output.find("500 Internal Server Error"), std::string::npos) << refused.output;
     EXPECT_EQ(refused.output.find("Success"), std::string::npos) << refused.output;
+    ASSERT_TRUE(wp::WriteProfileNumber("Access Permission", 1));
+    for (const auto &entry : fs::recursive_directory_iterator(Root()))
+        vlwptest::OpenToAll(entry.path()); // the rewritten settings file, for nobody
+    auto stored = post(write);
+    EXPECT_NE(stored.output.find("<Status>Success</Status>"), std::string::npos) << stored.output;
 
     vlwptest::Stop(host.pid);
     ::close(host.out);
