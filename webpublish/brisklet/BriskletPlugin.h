@@ -50,6 +50,8 @@ public:
     int32_t GetMainWnd();
 
     int HostMode() const { return m_mode; }
+    // The program's help file, which is the plug-in's too.
+    std::string HelpFile() const { return m_programFolder + "/Vellicor.chm"; }
     bool IsRegistered() const { return m_rotCookie != 0; }
     const std::string &ServiceProcessIdText() const { return m_pidText; }
     KWServices::IDatabaseService *Databases() const { return m_databases.Get(); }

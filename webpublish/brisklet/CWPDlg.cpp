@@ -13,6 +13,7 @@
 #include "ui_context.h"
 #include "ui_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -178,6 +179,7 @@ SheetServices PluginSheetServices(CBriskletPlugin &plugin) {
     s.hooks.startWebServer = [&plugin] { plugin.StartWebServer(); };
     s.hooks.stopServiceInstance = [&plugin] { plugin.StopServiceInstanceByPidFile(); };
     s.stopServiceInstance = s.hooks.stopServiceInstance;
+    s.helpFile = plugin.HelpFile();
     return s;
 }
 
@@ -191,6 +193,7 @@ CWPDlg::CWPDlg(SheetServices services)
         m_ownService = std::make_unique<CSystemdServiceControl>();
         m_services.service = m_ownService.get();
     }
+    MapCommand(IDHELP, [this] { OnHelp(); });
     AddPage(&m_databases);
     AddPage(&m_display);
     AddPage(&m_setUp);
@@ -200,7 +203,23 @@ CWPDlg::CWPDlg(SheetServices services)
 CWPDlg::~CWPDlg() = default;
 
 BOOL CWPDlg::OnInitDialog() {
-    return CPropertySheet::OnInitDialog();
+    const BOOL result = CPropertySheet::OnInitDialog();
+    // The Help button goes to the sheet's left edge, at the height of the others.
+    if (CWnd *help = GetDlgItem(IDHELP)) {
+        CRect rect;
+        help->GetWindowRect(&rect);
+        CPoint topLeft{rect.left, rect.top};
+        ScreenToClient(&topLeft);
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        help->MoveWindow(CRect{6, topLeft.y, 6 + width, topLeft.y + height});
+        help->ShowWindow(SW_SHOW);
+    }
+    return result;
+}
+
+void CWPDlg::OnHelp() {
+    const int topic = 129 + std::max(0, GetActiveIndex());
+    UiContext::Get().Log("help " + m_services.helpFile + " topic " + std::to_string(topic));
 }
 
 void CWPDlg::TakePageValues() {

@@ -49,6 +49,8 @@ struct SheetServices {
     std::function<void()> stopServiceInstance;
     // The progress window of a switch; a CWPProgressDlg unless given.
     std::function<std::unique_ptr<IServerProgress>()> progress;
+    // The help file ("Vellicor.chm" in the program folder).
+    std::string helpFile;
 };
 
 class CWPDlg : public CPropertySheet {
@@ -70,6 +72,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Help for the page shown: topics 129 to 132.
+    void OnHelp();
     void OnSheetOK() override;
     void OnSheetApply() override;
 

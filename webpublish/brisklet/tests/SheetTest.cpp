@@ -198,6 +198,27 @@ TEST_F(SheetTest, ANonOwnerAnsweringNoSavesTheProfileOnly) {
     EXPECT_EQ(wp::ReadSharedSoapValue(wp::value::kServiceId), "{OTHER}");
 }
 
+TEST_F(SheetTest, HelpSitsAtTheLeftAndNamesThePage) {
+    std::vector<std::string> log;
+    UiContext::Get().SetLogSink([&](const std::string &line) { log.push_back(line); });
+    Run([&](CWPDlg &s) {
+        CWnd *help = s.GetDlgItem(IDHELP);
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->IsWindowVisible());
+        CRect rect;
+        help->GetWindowRect(&rect);
+        CPoint topLeft{rect.left, rect.top};
+        s.ScreenToClient(&topLeft);
+        EXPECT_EQ(topLeft.x, 6);
+        s.SetActivePage(2);
+        s.PressButton(PSBTN_HELP);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string &l) { return l.find("topic 131") != std::string::npos; }),
+              log.end());
+}
+
 TEST_F(SheetTest, CtrlClickOnTheLinkOpensIt) {
     std::vector<std::string> opened;
     Run([&](CWPDlg &s) {
