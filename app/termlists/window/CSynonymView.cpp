@@ -71,6 +71,13 @@ BOOL CSynonymGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) 
 void CSynonymGrid::DumpState(std::string &out) const {
     CGXGridWnd::DumpState(out);
     out += " forms=" + std::to_string(m_pane.GetFormCount()) + (m_pane.IsModified() ? " modified" : "");
+    auto &self = const_cast<CSynonymGrid &>(*this);
+    if (self.GetColWidth(0) > 0) {
+        std::string labels;
+        for (ROWCOL r = 1; r <= self.GetRowCount(); ++r)
+            labels += (r > 1 ? "|" : "") + self.GetValueRowCol(r, 0);
+        out += " labels=" + labels;
+    }
 }
 
 // ---- the pane ----
