@@ -197,11 +197,9 @@ void CRetrieveDoc::ChooseParameterValue() {
     }
     FindBraceRange(t, start, dlg.GetSelectedCount() > 1, end);
     t.replace(start, end - start, dlg.GetResult());
-    const size_t caret = start + dlg.GetResult().size();
-    if (ctl && grid.StartEditing()) {
-        ctl->SetValue(t);
-        ctl->Edit().SetSel(LONG(caret), LONG(caret));
-    } else {
-        SetCellValue(r, kColParam, t);
-    }
+    // The cell's editor may be the screen's own, which the control's text does not reach:
+    // the entry ends and the cell takes the text.
+    if (grid.IsActiveCurrentCell())
+        grid.TransferCurrentCell(FALSE);
+    SetCellValue(r, kColParam, t);
 }
