@@ -1,6 +1,7 @@
 // The reference list window's frame: splitter, tab window and tabs, the window-wide
 // commands, and the answers to opened and closed databases.
 #include "CRefListGridFrame.h"
+#include "CRefListVisualisation.h"
 
 #include "CCopyRefToDBDlg.h"
 #include "CRefListGridView.h"
@@ -283,6 +284,15 @@ void CRefListGridFrame::RegisterHandlers() {
     MapCommand(reflist::kCmdStyleDisplay, [this] { OnStyleDisplay(); });
     MapUpdate(reflist::kCmdStandardDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() != 0); });
     MapUpdate(reflist::kCmdStyleDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() == 0); });
+    MapUpdate(reflist::kCmdDataVisualization, [this](CCmdUI *ui) {
+        CRefListGridView *v = GetActiveGridView();
+        ui->Enable(v && reflist::CanVisualise(v->GetCachedRowCount()));
+    });
+    MapCommand(reflist::kCmdDataVisualization, [this] {
+        CRefListGridView *v = GetActiveGridView();
+        if (CDBHDatabaseList *list = RefDatabases(); list && v)
+            reflist::VisualiseReferences(*list, GetActiveListId(), v->GetSelectedDataRows());
+    });
     MapUpdate(reflist::kCmdEdit, [this](CCmdUI *ui) {
         CRefListGridView *v = GetActiveGridView();
         ui->Enable(v && v->GetCachedRowCount() > 0);

@@ -45,6 +45,7 @@ inline constexpr UINT kCmdReferenceIndex = 40118;
 inline constexpr UINT kCmdStandardDisplay = 40119;
 inline constexpr UINT kCmdStyleDisplay = 40120;
 inline constexpr UINT kCmdConvertLinks = 40241;
+inline constexpr UINT kCmdDataVisualization = 40161;
 inline constexpr UINT kCmdCopy = 57634;
 inline constexpr UINT kCmdSaveAs = 57604;
 

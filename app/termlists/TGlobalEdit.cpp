@@ -653,3 +653,112 @@ int TGlobalEdit::AddSynonym(const std::string &term, const std::string &text) {
         return rc;
     return bracket.End();
 }
+
+int TGlobalEdit::SetJournalForms(const std::string &term, const std::array<std::string, 4> &forms,
+                                 std::string &shown) {
+    shown = term;
+    if (int rc = BeginAction())
+        return rc;
+    const auto first = std::find_if(forms.begin(), forms.end(), [](const std::string &f) { return !f.empty(); });
+    if (first == forms.end())
+        return termlists::kNoDestination;
+    TDBMWriteBracket bracket(fDb);
+    if (bracket.BeginResult())
+        return bracket.BeginResult();
+    uint32_t number = 0;
+    if (LookUp(*fKey, term, number) != 0)
+        return termlists::kSourceNotFound;
+    auto before = std::make_unique<TDBMSimpSynonyms>();
+    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), *before))
+        return rc;
+    // A name of another periodical, or one name in two places, would make two periodicals one.
+    for (size_t i = 0; i < forms.size(); ++i) {
+        if (forms[i].empty())
+            continue;
+        uint32_t other = 0;
+        if (LookUp(*fKey, forms[i], other) == 0 && other != number)
+            return termlists::kTextInUse;
+        for (size_t j = i + 1; j < forms.size(); ++j)
+            if (!forms[j].empty() && SameTerm(*fKey, forms[i], forms[j]))
+                return termlists::kTextInUse;
+    }
+    bool same = true;
+    for (int s = 0; s < std::max<int>(before->GetSlotEnd(), int(forms.size())); ++s) {
+        const TDBMBasicSimpKeyType *slot = s < before->GetSlotEnd() ? before->GetSlot(s).get() : nullptr;
+        const std::string now = slot ? std::string(slot->GetText()) : std::string();
+        same &= now == (s < int(forms.size()) ? forms[size_t(s)] : std::string());
+    }
+    if (same) {
+        shown = *first;
+        return 0;
+    }
+    // Every stored name first gives up its text to a stand-in, so that the names may go to
+    // their new places while the references still find theirs.
+    std::vector<std::pair<std::string, std::string>> renamed; // stand-in -> stored name
+    std::vector<std::pair<int, std::string>> givenUp;         // place and name
+    std::vector<std::string> former;
+    TDBMSimpSynonyms standIns;
+    int serial = 0;
+    for (int s = 0; s < before->GetSlotEnd(); ++s)
+        if (auto &slot = before->GetSlot(s)) {
+            const std::string text = slot->GetText();
+            former.push_back(text);
+            renamed.emplace_back(FreePlaceholder(serial), text);
+            standIns.GetSlot(s) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(renamed.back().first));
+            if (std::none_of(forms.begin(), forms.end(),
+                             [&](const std::string &f) { return !f.empty() && SameTerm(*fKey, f, text); }))
+                givenUp.emplace_back(s, text);
+        }
+    Undo undo;
+    int rc = fKey->SetSynonymsOfNumber(TDBMRecNum(number), standIns);
+    if (rc == 0)
+        undo.Changed(number, std::move(before), false);
+    // A name given up becomes a periodical of its own, in the place it had.
+    std::vector<uint32_t> made;
+    auto store = [&](const std::vector<std::pair<int, std::string>> &names) {
+        TDBMRecNum n;
+        int src = fKey->AddTermText(TDBMString(names.front().second), n, 0, 0);
+        if (src)
+            return src;
+        made.push_back(n.Get());
+        TDBMSimpSynonyms group;
+        for (const auto &[place, text] : names)
+            group.GetSlot(place) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(text));
+        return fKey->SetSynonymsOfNumber(n, group);
+    };
+    for (size_t i = 0; rc == 0 && i < givenUp.size(); ++i)
+        rc = store({givenUp[i]});
+    std::vector<std::pair<int, std::string>> names;
+    for (size_t s = 0; s < forms.size(); ++s)
+        if (!forms[s].empty())
+            names.emplace_back(int(s), forms[s]);
+    if (rc == 0)
+        rc = store(names);
+    // The references follow their names; the old record then holds stand-ins only.
+    if (rc == 0)
+        rc = Rebind(undo, number, renamed, former);
+    if (rc == 0) {
+        auto emptied = std::make_unique<TDBMSimpSynonyms>();
+        rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), *emptied);
+        if (rc == 0)
+            rc = fKey->DeleteTermNumber(TDBMRecNum(number));
+        if (rc == 0)
+            undo.Changed(number, std::move(emptied), true);
+    }
+    if (rc) {
+        // The new records give their names back first, so that the old one can have them
+        // again; once the references are back there, the new records go.
+        for (uint32_t n : made) {
+            TDBMSimpSynonyms freed;
+            freed.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(FreePlaceholder(serial)));
+            fKey->SetSynonymsOfNumber(TDBMRecNum(n), freed);
+        }
+        Abandon(undo, rc);
+        for (uint32_t n : made)
+            if (!fKey->TermNumberHasRecords(TDBMRecNum(n)))
+                fKey->DeleteTermNumber(TDBMRecNum(n));
+        return rc;
+    }
+    shown = *first;
+    return bracket.End();
+}

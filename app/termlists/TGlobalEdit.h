@@ -13,6 +13,7 @@
 // - User-interface thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,13 @@ public:
     int Combine(const std::string &term, const std::string &other);
     // Adds a text that no term holds to the group of `term`.
     int AddSynonym(const std::string &term, const std::string &text);
+    // Gives the periodical of `term` the four name forms `forms` (full name, standard
+    // abbreviation, user abbreviations one and two; empty: none). A form it gives up
+    // becomes a periodical of its own and keeps its references; a form that moves to
+    // another place keeps its references; a new text joins. A text that another periodical
+    // holds is refused (kTextInUse), four empty forms too (kNoDestination). `shown` gets
+    // the first form of the periodical afterwards. One action: a failure takes it back.
+    int SetJournalForms(const std::string &term, const std::array<std::string, 4> &forms, std::string &shown);
     // The forms of a term's group in slot order (empty slots left out).
     int ReadGroup(const std::string &term, std::vector<std::string> &forms);
 

@@ -6,6 +6,7 @@
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
+#include "CRefListVisualisation.h"
 #include "RefListFormats.h"
 #include "RefViewFormatting.h"
 #include "RefWindowsTestEnv.h"
@@ -575,6 +576,81 @@ TEST_F(ListWindowTest, TheHighlightFollowsTheShownReferenceWhenTheOrderChanges) 
     EXPECT_EQ(v->GetSelectedDataRows(), std::vector<int>{position + 1});
     UiContext::Get().AdvanceClock(350);
     EXPECT_EQ(docked->GetShownRecord(), brown);
+}
+
+} // namespace
+
+namespace {
+
+// Data Visualization hands the references to the visualisation library as VUZ text in
+// the file it names: one selected row stands for the whole list, two to four are too few.
+class VisualisationTest : public ListWindowTest {
+protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        lib.isAvailable = [this] { return available; };
+        lib.tempFileName = [this](const std::string &base) -> std::string {
+            return root + "/tmp/" + base + std::to_string(++made) + ".vuz";
+        };
+        lib.exportFile = [this](const std::string &path) { handed.push_back(path); };
+        reflist::SetVisualisationLibraryForTests(&lib);
+        id = OpenDatabase("Alpha");
+        for (int i = 1; i <= 6; ++i)
+            Add(id, std::to_string(i), "Title " + std::to_string(i));
+        ASSERT_NE(OpenWindow(), nullptr);
+        view = frame->GetActiveGridView();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        reflist::SetVisualisationLibraryForTests(nullptr);
+        ListWindowTest::TearDown();
+    }
+    void Select(int rows) {
+        view->UserClick(1, 2);
+        for (int r = 2; r <= rows; ++r)
+            view->UserClick(ROWCOL(r), 2, UI_MOD_CONTROL);
+    }
+    reflist::VisualisationLibrary lib;
+    bool available = true;
+    int made = 0;
+    std::vector<std::string> handed;
+    uint16_t id = 0;
+    CRefListGridView *view = nullptr;
+};
+
+TEST_F(VisualisationTest, SelectedReferencesGoToTheVisualisationProgram) {
+    EXPECT_TRUE(frame->GetCommandState(reflist::kCmdDataVisualization).enabled);
+    struct {
+        int selected;
+        int handed; // references in the file handed over, 0: none handed over
+    } cases[] = {{1, 6}, {3, 0}, {5, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selected);
+        Select(c.selected);
+        handed.clear();
+        if (c.handed == 0)
+            prompts->ExpectMessageBox("Currently only " + std::to_string(c.selected) + " records", IDOK);
+        frame->ExecuteCommand(reflist::kCmdDataVisualization);
+        ASSERT_EQ(handed.size(), c.handed ? 1u : 0u);
+        if (c.handed) {
+            std::ifstream in(handed[0]);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            size_t records = 0;
+            for (size_t at = text.find("Title "); at != std::string::npos; at = text.find("Title ", at + 1))
+                ++records;
+            EXPECT_EQ(records, size_t(c.handed));
+        }
+    }
+    // Each use deletes the files of the uses before it.
+    EXPECT_EQ(reflist::VisualisationTempFiles().size(), 1u);
+    EXPECT_FALSE(std::ifstream(root + "/tmp/Alpha1.vuz").good());
+}
+
+TEST_F(VisualisationTest, WithoutAVisualisationProgramTheCommandIsNotOffered) {
+    available = false;
+    EXPECT_FALSE(frame->GetCommandState(reflist::kCmdDataVisualization).enabled);
 }
 
 } // namespace

@@ -246,6 +246,12 @@ void CRetrieveView::ShowError(const std::string &text) {
     SetFocus();
 }
 
+void CRetrieveView::DumpState(std::string &out) const {
+    CGXGridView::DumpState(out);
+    if (CRetrieveDoc *doc = GetDoc())
+        out += " line1=" + doc->GetCellPlain(1, kColField) + "|" + doc->GetCellPlain(1, kColParam);
+}
+
 void CRetrieveView::HideError() {
     if (m_error)
         m_error->Show(false);

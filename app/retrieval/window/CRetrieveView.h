@@ -73,6 +73,8 @@ public:
     // Field column "_FLDPOPUP_", Parameter column "_PARAMPOPUP_", else "_POPUP_", at a
     // point of the grid's client area; its commands go to the view's top-level frame.
     void ShowContextMenu(CPoint at);
+    // Also the first line's field and parameter as the cells hold them.
+    void DumpState(std::string &out) const override;
 
 protected:
     void OnTimer(UINT id) override;

@@ -157,8 +157,28 @@ void CRetrieveDoc::ChooseParameterValue() {
                                            e.number == 11 || e.number == 14 || e.number == 24)
                                         : (e.number == 1 || e.number == 2 || e.number == 3 || e.number == 4 ||
                                            e.number == 10);
-        if (browse && RetrieveServices().showTermBrowser)
+        if (!browse)
+            return;
+        if (RetrieveServices().showTermBrowser) {
             RetrieveServices().showTermBrowser(e.keyKind, GetCurrentCellTerm());
+            return;
+        }
+        // No term browser follows the cell: the term list is offered as a list to pick from,
+        // at the last term of the parameter, and the pick takes that term's place. The typed
+        // text is stored first: the cell's editor may be the screen's own, whose caret the
+        // grid does not see.
+        if (grid.IsActiveCurrentCell() && !grid.TransferCurrentCell(TRUE))
+            return;
+        std::string t = GetCellPlain(r, kColParam);
+        size_t a = 0, b = 0;
+        TermRange(t, t.size(), m_view && m_view->IsRangeDelimited(), a, b);
+        CRETListDlg dlg(m_view);
+        TDBMDataBase *db = GetSelectedDatabase();
+        if (!db || !db->HasKey(e.keyKind) || dlg.RunTerms(db, e.keyKind, t.substr(a, b - a)) != IDOK ||
+            dlg.GetSelectedCount() != 1)
+            return;
+        t.replace(a, b - a, dlg.GetResult());
+        SetCellValue(r, kColParam, t);
         return;
     }
     CRETListDlg dlg(m_view);
@@ -177,11 +197,9 @@ void CRetrieveDoc::ChooseParameterValue() {
     }
     FindBraceRange(t, start, dlg.GetSelectedCount() > 1, end);
     t.replace(start, end - start, dlg.GetResult());
-    const size_t caret = start + dlg.GetResult().size();
-    if (ctl && grid.StartEditing()) {
-        ctl->SetValue(t);
-        ctl->Edit().SetSel(LONG(caret), LONG(caret));
-    } else {
-        SetCellValue(r, kColParam, t);
-    }
+    // The cell's editor may be the screen's own, which the control's text does not reach:
+    // the entry ends and the cell takes the text.
+    if (grid.IsActiveCurrentCell())
+        grid.TransferCurrentCell(FALSE);
+    SetCellValue(r, kColParam, t);
 }

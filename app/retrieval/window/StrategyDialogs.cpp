@@ -4,6 +4,9 @@
 #include "CRETRetrievalString.h"
 #include "CRTEStrategiesLow.h"
 #include "RetrieveIds.h"
+#include "ShellText.h"
+#include "database/model/TDBMBracket.h"
+#include "database/model/TDBMSimpKey.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "ui_app.h"
@@ -238,11 +241,44 @@ std::intptr_t CRETListDlg::Run(TDBMDataBase *db, int kind) {
     return DoModal();
 }
 
+std::intptr_t CRETListDlg::RunTerms(TDBMDataBase *db, int keyKind, const std::string &at) {
+    m_db = db;
+    m_kind = kTerms;
+    m_keyKind = keyKind;
+    m_at = at;
+    return DoModal();
+}
+
 BOOL CRETListDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(m_kind == kRefTypes ? "RefType" : "Reprint Stat");
+    SetWindowText(m_kind == kRefTypes ? "RefType" : m_kind == kReprintStates ? "Reprint Stat" : "");
     CListBox *list = List();
     const TDBMDatabaseDef *def = m_db ? m_db->GetDatabaseDef() : nullptr;
+    if (list && m_kind == kTerms) {
+        TDBMSimpKey *key = m_db && m_db->HasKey(m_keyKind) ? m_db->GetKey(m_keyKind) : nullptr;
+        SetWindowText(m_db ? std::string(m_db->GetKeyLabel(m_keyKind)) : std::string());
+        std::vector<std::string> terms;
+        TDBMReadBracket read(*m_db);
+        for (int i = 0, n = key && read.BeginResult() == 0 ? key->GetTermCount() : 0; i < n; ++i) {
+            TDBMString text;
+            TDBMRecNum number;
+            if (key->GetTermTextAt(i, text, number) == 0) {
+                TDBMString plain;
+                terms.push_back(text.GetPlainText(plain, 1, 0));
+            }
+        }
+        for (const std::string &t : terms)
+            list->AddString(t);
+        // The first term at or after the typed text, as the term browser would show it.
+        const std::string at = LowerAscii(m_at);
+        int pick = -1;
+        for (int i = 0; i < list->GetCount() && pick < 0; ++i)
+            if (LowerAscii(list->GetText(i)) >= at)
+                pick = i;
+        if (list->GetCount() > 0)
+            list->SetSel(pick < 0 ? list->GetCount() - 1 : pick, TRUE);
+        return TRUE;
+    }
     if (list && def && m_kind == kRefTypes) {
         for (int type = 1; type <= TDBMDatabaseDef::kTypes; ++type) {
             const TDBMRefDefType *t = def->GetRefType(type);

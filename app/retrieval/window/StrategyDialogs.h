@@ -81,11 +81,15 @@ class CRETListDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 4200;
     static constexpr UINT kList = 4002;
-    enum Kind { kRefTypes = 1, kReprintStates = 2 };
+    // kTerms: the terms of one term list of the database, for a field without a term
+    // browser beside its cell.
+    enum Kind { kRefTypes = 1, kReprintStates = 2, kTerms = 3 };
 
     explicit CRETListDlg(CWnd *parent = nullptr);
     static void RegisterTemplate();
     std::intptr_t Run(TDBMDataBase *db, int kind);
+    // The terms of a term list, the first at or after `at` (case not matched) selected.
+    std::intptr_t RunTerms(TDBMDataBase *db, int keyKind, const std::string &at);
     BOOL OnInitDialog() override;
     void OnOK() override;
     int GetSelectedCount() const { return m_count; }
@@ -95,6 +99,8 @@ public:
 private:
     TDBMDataBase *m_db = nullptr;
     int m_kind = kRefTypes;
+    int m_keyKind = 0;
+    std::string m_at;
     int m_count = 0;
     std::string m_result;
 };

@@ -487,9 +487,10 @@ bool CBrowserFrame::AskSaveSynonyms(bool mayCancel) {
 void CBrowserFrame::OnSaveSynonyms() {
     if (!SynonymsModified())
         return;
-    const std::string term = m_synonymView->GetTerm();
     if (m_synonymView->SaveSynonyms() != CSynonymView::kSaved)
         return;
+    // A periodical whose names changed is shown under its first name.
+    const std::string term = m_synonymView->GetTerm();
     m_listView->ReloadList();
     m_listView->SelectTerm(term);
     LoadSynonymsOfCurrentTerm();

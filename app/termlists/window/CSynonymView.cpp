@@ -2,12 +2,14 @@
 #include "CSynonymView.h"
 
 #include <algorithm>
+#include <array>
 
 #include "BrowserIds.h"
 #include "CBrowserDoc.h"
 #include "CBrowserFrame.h"
 #include "ProgramHelpers.h"
 #include "database/model/TDBMBracket.h"
+#include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMSimpKey.h"
 #include "termlists/TGlobalEdit.h"
 #include "termlists/TermListsCodes.h"
@@ -22,6 +24,10 @@ namespace {
 
 constexpr ROWCOL kCol = 1;
 constexpr const char *kHeading = "Synonyms";
+constexpr int kLabelWidth = 90;
+constexpr const char *kMsgJournalInList = "Periodical already in Term List.  You may not add it as a synonym.";
+constexpr const char *kMsgEmptyJournal =
+    "Cannot save an empty synonym list.  Please input at least one synonym before saving.";
 constexpr const char *kMsgDuplicate =
     "The synonym %s  is a duplicate synonym.  Please remove duplicate occurance before saving.";
 
@@ -38,6 +44,10 @@ std::string Trimmed(const std::string &s) {
 
 void CSynonymGrid::OnModifyCell(ROWCOL row, ROWCOL) {
     m_pane.OnRowEdited(row);
+}
+
+BOOL CSynonymGrid::OnValidateCell(ROWCOL row, ROWCOL) {
+    return m_pane.ValidateRow(row) ? TRUE : FALSE;
 }
 
 BOOL CSynonymGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) {
@@ -61,6 +71,13 @@ BOOL CSynonymGrid::ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) 
 void CSynonymGrid::DumpState(std::string &out) const {
     CGXGridWnd::DumpState(out);
     out += " forms=" + std::to_string(m_pane.GetFormCount()) + (m_pane.IsModified() ? " modified" : "");
+    auto &self = const_cast<CSynonymGrid &>(*this);
+    if (self.GetColWidth(0) > 0) {
+        std::string labels;
+        for (ROWCOL r = 1; r <= self.GetRowCount(); ++r)
+            labels += (r > 1 ? "|" : "") + self.GetValueRowCol(r, 0);
+        out += " labels=" + labels;
+    }
 }
 
 // ---- the pane ----
@@ -89,7 +106,7 @@ void CSynonymView::OnSize(UINT, int cx, int cy) {
     if (!m_grid)
         return;
     m_grid->MoveWindow(CRect{0, 0, cx, cy});
-    m_grid->SetColWidth(kCol, kCol, std::max(40, cx - 4));
+    Relayout();
 }
 
 CBrowserFrame *CSynonymView::Frame() const {
@@ -101,6 +118,7 @@ void CSynonymView::LoadTerm(const std::string &term) {
     m_loaded.clear();
     m_changed.clear();
     m_editable = false;
+    m_journal = false;
     if (!m_grid)
         return;
     m_grid->ResetCurrentCell();
@@ -108,7 +126,7 @@ void CSynonymView::LoadTerm(const std::string &term) {
     CBrowserFrame *frame = Frame();
     TDBMDataBase *db = doc ? doc->GetEngine() : nullptr;
     const int kind = frame ? frame->GetKind() : 0;
-    const bool journals = kind == TDBMDataBase::kKeyPeriodicals;
+    m_journal = kind == TDBMDataBase::kKeyPeriodicals;
     std::vector<std::string> forms;
     bool stored = false;
     if (!term.empty() && db && db->HasKey(kind)) {
@@ -120,29 +138,76 @@ void CSynonymView::LoadTerm(const std::string &term) {
         if (read.BeginResult() == 0 && key->FindTermTextEqual(text, number) == 0 &&
             key->GetSynonymsOfNumber(number, group) == 0) {
             stored = true;
-            for (int s = 0; s < group.GetSlotEnd(); ++s)
-                if (auto &slot = group.GetSlot(s)) {
-                    std::string form = slot->GetText();
-                    // The term itself heads the column; a periodical shows all its forms.
-                    if (journals || form != term)
-                        forms.push_back(form);
-                }
+            if (m_journal) {
+                // A periodical's names keep their places: row r is name form r - 1.
+                for (int s = 0; s < kJournalForms; ++s)
+                    forms.push_back(s < group.GetSlotEnd() && group.GetSlot(s)
+                                        ? std::string(group.GetSlot(s)->GetText())
+                                        : std::string());
+            } else {
+                for (int s = 0; s < group.GetSlotEnd(); ++s)
+                    if (auto &slot = group.GetSlot(s)) {
+                        // The term itself heads the column.
+                        if (std::string form = slot->GetText(); form != term)
+                            forms.push_back(form);
+                    }
+            }
         }
     }
-    m_editable = stored && !journals && doc->IsWritable();
+    m_editable = stored && doc->IsWritable();
     m_loaded = forms;
-    m_grid->SetRowCount(stored ? (journals ? ROWCOL(forms.size()) : kRows) : 0);
-    for (ROWCOL r = 1; r <= m_grid->GetRowCount(); ++r)
+    m_grid->SetRowCount(stored ? (m_journal ? ROWCOL(kJournalForms) : kRows) : 0);
+    // Periodicals name their rows in the row header.
+    m_grid->SetColWidth(0, 0, m_journal ? kLabelWidth : 0);
+    for (ROWCOL r = 1; r <= m_grid->GetRowCount(); ++r) {
         m_grid->StoreStyleRowCol(
             r, kCol, CGXStyle().SetValue(r <= forms.size() ? forms[r - 1] : std::string()), gxOverride);
+        std::string label;
+        if (m_journal && db && db->GetDatabaseDef())
+            db->GetDatabaseDef()->GetPeriodicalFormName(label, int(r) - 1, 1);
+        m_grid->StoreStyleRowCol(r, 0, CGXStyle().SetValue(label), gxOverride);
+    }
     m_grid->SetReadOnly(!m_editable);
     m_grid->StoreStyleRowCol(0, kCol, CGXStyle().SetValue(GetHeading()), gxOverride);
+    Relayout();
     m_grid->Redraw();
 }
 
+void CSynonymView::Relayout() {
+    if (!m_grid)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int label = m_grid->GetColWidth(0);
+    m_grid->SetColWidth(kCol, kCol, std::max(40, client.Width() - label - 4));
+}
+
+bool CSynonymView::ValidateRow(ROWCOL row) {
+    if (!m_journal || !m_grid)
+        return true;
+    std::string typed;
+    if (CGXControl *c = m_grid->GetControl(row, kCol); !c || !c->GetValue(typed))
+        return true;
+    typed = Trimmed(typed);
+    auto *doc = DynamicDowncast<CBrowserDoc>(GetDocument());
+    TDBMDataBase *db = doc ? doc->GetEngine() : nullptr;
+    if (typed.empty() || !db || !db->HasKey(TDBMDataBase::kKeyPeriodicals))
+        return true;
+    // A name of another periodical would make the two one: that is Global Edit's work.
+    TDBMSimpKey *key = db->GetKey(TDBMDataBase::kKeyPeriodicals);
+    TDBMReadBracket read(*db);
+    TDBMString text(typed), mine(m_term);
+    TDBMRecNum found, shown;
+    if (read.BeginResult() != 0 || key->FindTermTextEqual(text, found) != 0)
+        return true;
+    if (key->FindTermTextEqual(mine, shown) == 0 && found.Get() == shown.Get())
+        return true;
+    UiMessageBox(kMsgJournalInList, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 std::string CSynonymView::GetHeading() const {
-    const CBrowserFrame *frame = Frame();
-    if (m_term.empty() || (frame && frame->GetKind() == TDBMDataBase::kKeyPeriodicals))
+    if (m_term.empty() || m_journal)
         return kHeading;
     return std::string(kHeading) + ": " + m_term;
 }
@@ -216,6 +281,8 @@ int CSynonymView::SaveSynonyms() {
         }
     }
     TGlobalEdit edit(*db, frame->GetKind());
+    if (m_journal)
+        return SaveJournalForms(edit);
     const std::vector<ROWCOL> rows = m_changed;
     for (ROWCOL row : rows) {
         const std::string text = Trimmed(RowText(row));
@@ -238,5 +305,34 @@ int CSynonymView::SaveSynonyms() {
     m_changed.clear();
     BroadcastReferenceChanged(0, 0);
     LoadTerm(m_term);
+    return kSaved;
+}
+
+int CSynonymView::SaveJournalForms(TGlobalEdit &edit) {
+    // An emptied row is no change: the name it had stays.
+    std::array<std::string, kJournalForms> forms;
+    bool any = false;
+    for (ROWCOL r = 1; r <= ROWCOL(kJournalForms); ++r) {
+        const std::string typed = Trimmed(RowText(r));
+        forms[r - 1] = typed.empty() ? LoadedText(r) : typed;
+        any |= !forms[r - 1].empty();
+    }
+    if (!any) {
+        UiMessageBox(kMsgEmptyJournal, MB_OK | MB_ICONEXCLAMATION);
+        return kRefused;
+    }
+    std::string shown;
+    const int rc = edit.SetJournalForms(m_term, forms, shown);
+    if (rc == termlists::kTextInUse) {
+        UiMessageBox(kMsgJournalInList, MB_OK | MB_ICONEXCLAMATION);
+        return kRefused;
+    }
+    if (CBrowserFrame *frame = Frame())
+        frame->Report(rc, std::string(kCaptionSynonyms) + ": " + m_term);
+    if (rc != 0)
+        return kRefused;
+    m_changed.clear();
+    BroadcastReferenceChanged(0, 0);
+    LoadTerm(shown);
     return kSaved;
 }

@@ -10,7 +10,10 @@
 // group (combined), a form of this group stays. Two rows with the same text are refused
 // before anything is written.
 //
-// Periodicals show their name forms in slot order, read-only.
+// Periodicals show their four name forms in their places, each row named in the row
+// header; a form is typed over in place. Saving gives the periodical the four forms: a
+// name given up becomes a periodical of its own with its references, a name of another
+// periodical is refused as the cell is left.
 //
 // Ownership: the view belongs to the window framework and owns its grid. User-interface
 // thread only.
@@ -25,11 +28,13 @@
 
 class CBrowserFrame;
 class CSynonymView;
+class TGlobalEdit;
 
 class CSynonymGrid : public CGXGridWnd {
 public:
     explicit CSynonymGrid(CSynonymView &pane) : m_pane(pane) {}
     void OnModifyCell(ROWCOL row, ROWCOL col) override;
+    BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
     BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
     // Also the number of rows holding a form, and whether edits wait.
     void DumpState(std::string &out) const override;
@@ -42,6 +47,7 @@ class CSynonymView : public CView {
     VL_DECLARE_DYNCREATE(CSynonymView)
 public:
     static constexpr ROWCOL kRows = 255;
+    static constexpr int kJournalForms = 4;
     static constexpr int kSaved = 6, kRefused = 2;
 
     CSynonymView();
@@ -69,6 +75,9 @@ public:
     // A committed cell: the row counts as changed while its text differs from the text it
     // was loaded with and is not empty.
     void OnRowEdited(ROWCOL row);
+    // The check of a cell being left: a periodical's name that another periodical holds
+    // is refused with a message.
+    bool ValidateRow(ROWCOL row);
 
 protected:
     int OnCreate() override;
@@ -78,6 +87,9 @@ private:
     CBrowserFrame *Frame() const;
     std::string RowText(ROWCOL row) const;
     std::string LoadedText(ROWCOL row) const;
+    int SaveJournalForms(TGlobalEdit &edit);
+    // The form column fills the pane beside the row names.
+    void Relayout();
 
     std::unique_ptr<CSynonymGrid> m_grid;
     std::string m_term;
@@ -86,4 +98,5 @@ private:
     // Rows changed since loading, each once, in the order of their first change.
     std::vector<ROWCOL> m_changed;
     bool m_editable = false;
+    bool m_journal = false;
 };

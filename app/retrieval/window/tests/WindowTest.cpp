@@ -5,6 +5,7 @@
 #include "RetSettings.h"
 #include "RetWinTestEnv.h"
 #include "RetrieveDialogs.h"
+#include "StrategyDialogs.h"
 #include "ui_gridctrl.h"
 #include "ui_input.h"
 #include "ui_menu.h"
@@ -459,6 +460,53 @@ TEST_F(WindowTest, TheContextMenuFollowsTheColumnAndItsCommandsRun) {
     prompts->ExpectMenu(kCmdInsertParameter);
     view->UserKey(VK_F10, UI_MOD_SHIFT);
     EXPECT_EQ(Cell(2, kColParam), "Smith*");
+}
+
+} // namespace
+
+namespace {
+
+// F3 in the parameter of an indexed field offers the field's term list at the typed term;
+// the picked term takes the typed term's place, and the typed text is kept when nothing is
+// picked.
+TEST_F(WindowTest, F3OffersTheTermListAtTheTypedTerm) {
+    struct Case {
+        const char *field, *typed;
+        UINT end;
+        const char *pick; // the term picked (null: the one offered)
+        const char *caption, *offered, *after;
+    };
+    const Case cases[] = {
+        {"Authors", "Smiths", IDOK, nullptr, "Authors", "Smithson,A.", "Smithson,A."},
+        {"Authors", "{Brown, C.} OR {jo", IDOK, nullptr, "Authors", "Jones,B.", "{Brown, C.} OR {Jones,B."},
+        {"Keywords", "g", IDOK, "cancer", "Keywords", "growth", "cancer"},
+        {"Authors", "Smi", IDCANCEL, nullptr, "Authors", "Smith,J.", "Smi"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        ASSERT_TRUE(view->UserEditCell(1, kColField, c.field));
+        ASSERT_TRUE(view->UserEditCell(1, kColParam, c.typed));
+        std::string caption, offered;
+        prompts->ExpectDialog(CRETListDlg::kTemplateId, [&](CDialog &d) {
+            caption = d.GetWindowText();
+            auto *list = DynamicDowncast<CListBox>(d.GetDlgItem(CRETListDlg::kList));
+            ASSERT_NE(list, nullptr);
+            const std::vector<int> sel = list->GetSelItems();
+            if (sel.size() == 1)
+                offered = list->GetText(sel[0]);
+            if (c.pick) {
+                list->SetSel(sel.empty() ? 0 : sel[0], FALSE);
+                for (int i = 0; i < list->GetCount(); ++i)
+                    if (list->GetText(i) == c.pick)
+                        list->SetSel(i, TRUE);
+            }
+            d.ClickButton(c.end);
+        });
+        UiInput::PressKey(VK_F1 + 2, 0, view);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(doc->GetCellPlain(1, kColParam), c.after);
+    }
 }
 
 } // namespace

@@ -593,3 +593,64 @@ TEST_F(SynonymPaneTest, TabMovesDownTheRowsAndShiftTabUp) {
 }
 
 } // namespace
+
+namespace {
+
+// A periodical's four names in the synonym pane: each in its row, typed over in place.
+class JournalPaneTest : public SynonymPaneTest {
+protected:
+    void SetUp() override {
+        SynonymPaneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ShowKind(kJournals);
+        view->SetCurrentRow(RowOf("Journal of Oncology"), false);
+        frame->LoadSynonymsOfCurrentTerm();
+    }
+    std::vector<std::string> Places() {
+        std::vector<std::string> out;
+        for (ROWCOL r = 1; r <= pane->Grid().GetRowCount(); ++r)
+            out.push_back(pane->Grid().GetValueRowCol(r, 0) + "=" + pane->Grid().GetValueRowCol(r, 1));
+        return out;
+    }
+};
+
+TEST_F(JournalPaneTest, TheFourNamesAreTypedOverAndSaved) {
+    EXPECT_EQ(pane->GetHeading(), "Synonyms");
+    EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology", "Std. Abrev.=", "User One=",
+                                                  "User Two="}));
+    Type(2, "J Oncol");
+    Type(4, "JO");
+    EXPECT_TRUE(pane->IsModified());
+    Command(browser::kCmdSaveSynonyms);
+    EXPECT_FALSE(pane->IsModified());
+    EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology", "Std. Abrev.=J Oncol", "User One=",
+                                                  "User Two=JO"}));
+    // The full name typed over: the old name stays a periodical with its reference, and the
+    // pane and the list follow the periodical under its new first name.
+    Type(1, "Oncology Journal");
+    Command(browser::kCmdSaveSynonyms);
+    EXPECT_EQ(pane->GetTerm(), "Oncology Journal");
+    EXPECT_EQ(view->GetCurrentTermText(), "Oncology Journal");
+    // Every name is a row of the list; the new periodical's names have no references yet.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"J Oncol:0", "JO:0", "Journal of Oncology:1", "Oncology Journal:0",
+                                                "Plant Review:1"}));
+}
+
+TEST_F(JournalPaneTest, RefusedNamesWriteNothing) {
+    const std::vector<std::string> before = Rows();
+    // Another periodical's name is refused as the cell is left.
+    prompts->ExpectMessageBox("Periodical already in Term List", IDOK);
+    ASSERT_TRUE(pane->Grid().UserEditCell(2, 1, "Plant Review"));
+    EXPECT_FALSE(pane->Grid().TransferCurrentCell(TRUE));
+    pane->Grid().TransferCurrentCell(FALSE);
+    EXPECT_FALSE(pane->IsModified());
+    // An emptied name is no change, so the full name stays.
+    Type(1, "");
+    EXPECT_FALSE(pane->IsModified());
+    Command(browser::kCmdCancelSynonyms);
+    EXPECT_EQ(Places()[0], "Full=Journal of Oncology");
+    EXPECT_EQ(Rows(), before);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+"""F3 in the search window as a person uses it: the start of an author typed into the
+parameter, F3 offers the authors with the nearest one chosen, OK puts it into the line,
+and the search finds its reference."""
+
+import os
+import re
+import sys
+
+from screen import Screen
+from test_search_window import (START_SEARCH, active_frame, bring_forward, button, cell_point, errors_shown,
+                                fail, hand_click)
+
+VELLICOR = os.environ["VL_VELLICOR"]
+AUTHOR = "Ostrow,D."  # an author of the sample database
+
+
+def main():
+    passed = 0
+    with Screen("search_term_list") as s:
+        s.run([VELLICOR])
+        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
+        hand_click(s, *cell_point(d, "Field", 1))
+        s.type("Author")
+        hand_click(s, *cell_point(d, "Parameter", 1))
+        hand_click(s, *cell_point(d, "Parameter", 1))
+        s.type("Ost")
+        s.key("F3")
+        d = s.wait_for(lambda d: d.window("Authors") and d, "the list of authors")
+        dlg = d.inside(d.window("Authors"))
+        # The sample's four authors in order, the second (Ostrow) chosen.
+        if not re.search(r"id=4002\b[^\n]* items=4 sel=\[1,\]", s.layer_dump()):
+            fail(f"{AUTHOR} is not the one offered", d)
+        s.click_on(dlg.one(kind="widget", qt="QPushButton", text="OK"))
+        d = s.wait_for(lambda d: not d.window("Authors") and "line1=Authors|" + AUTHOR in s.layer_dump() and d,
+                       "the author in the line")
+        passed += 1
+
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window again")
+        s.click_on(button(d, START_SEARCH))
+        d = s.wait_for(lambda d: (d.one(kind="item", text="Retrieved") or errors_shown(d)) and d,
+                       "the search's answer")
+        if errors_shown(d):
+            fail(f"the search was refused: {errors_shown(d)}", d)
+        passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
