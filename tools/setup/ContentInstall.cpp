@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -53,11 +55,44 @@ void RemoveTree(const std::string &path) {
     fs::remove_all(path, ec);
 }
 
-// Copies `source` over `target` through a temporary file renamed into place, so a failed
-// copy leaves `target` as it was.
-bool CopyOver(const std::string &source, const std::string &target) {
+// Puts the extracted `source` in place of `target` and reports whether `target` now holds
+// bytes of CRC `crc`. A rename where both lie on one file system (the file is the one just
+// checked); else a copy to a temporary file beside `target`, renamed into place and read
+// back. A failure leaves `target` as it was. Nothing is flushed here: the caller syncs the
+// file system once before it records the CRCs.
+bool MoveOver(const std::string &source, const std::string &target, int64_t crc) {
+    if (::rename(source.c_str(), target.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
     std::string data;
-    return vl::os::ReadWholeFile(source, data) && vl::os::WriteFileAtomic(target, data);
+    if (!vl::os::ReadWholeFile(source, data))
+        return false;
+    const std::string temp = target + ".vl-new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out.flush()) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    ::unlink(source.c_str());
+    return FileCrc(target) == crc;
+}
+
+// Flushes the file system that holds `path`, so that the files put there are on disk
+// before the CRC list that names them.
+void SyncFileSystem(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 // Removes `folder` and its parents while each is empty and no shorter than `root`.
@@ -193,14 +228,14 @@ bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot,
         const bool unchanged = current == recorded && current != -1;
         if (incoming == recorded) {
             // The shipped file is the one installed before.
-            if (!unchanged && !vl::os::PathExists(target) && CopyOver(source, target) &&
-                FileCrc(target) != incoming)
+            if (!unchanged && !vl::os::PathExists(target) && vl::os::MakeFolders(ParentOf(target)) &&
+                !MoveOver(source, target, incoming))
                 RemoveOwnFile(target);
             RemoveOwnFile(source);
             shipped->second.clear();
         } else if (unchanged) {
             // A new version over an untouched copy: replaced, and recorded once read back.
-            if (CopyOver(source, target) && FileCrc(target) == incoming)
+            if (MoveOver(source, target, incoming))
                 it->second = std::to_string(incoming);
             RemoveOwnFile(source);
             shipped->second.clear();
@@ -227,7 +262,7 @@ bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot,
         const std::string folder = ParentOf(target);
         if (!vl::os::MakeFolders(folder) || !vl::os::IsFolder(folder))
             continue;
-        if (CopyOver(source, target) && FileCrc(target) == crc)
+        if (MoveOver(source, target, crc))
             list[target] = std::to_string(crc);
     }
     return true;
@@ -281,6 +316,8 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
     UpdateContent(extraction + "/" + folder, target, list, progress ? [progress] { progress->Pump(); }
                                                                      : std::function<void()>());
     Current(progress, 2);
+    if (vl::os::IsFolder(target))
+        SyncFileSystem(target);
     const bool anyRecorded =
         std::any_of(list.begin(), list.end(), [](const auto &kv) { return !kv.first.empty() && !kv.second.empty(); });
     if (anyRecorded) {
