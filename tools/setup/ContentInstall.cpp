@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "InstallerProfile.h"
+#include "SetupFiles.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "ZipReader.h"
@@ -51,8 +52,7 @@ bool RemoveOwnFile(const std::string &path) {
 
 // Removes a tree without following links below it (a link is removed, not its target).
 void RemoveTree(const std::string &path) {
-    std::error_code ec;
-    fs::remove_all(path, ec);
+    DeletePathTree(path);
 }
 
 // Puts the extracted `source` in place of `target` and reports whether `target` now holds
