@@ -29,12 +29,6 @@ namespace {
 
 constexpr size_t kMaxCrcLine = 8191;
 
-std::string WithSlash(std::string path) {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 // lstat: the path itself, never what a link names.
 bool LinkStat(const std::string &path, struct stat &st) {
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string WithSlash(std::string path) {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 void RecordContentLocation(const std::string &location) {
     auto store = vl::settings::Store::ForMachineInstall();
     if (!location.empty() && FolderExists(location))

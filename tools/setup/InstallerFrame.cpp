@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string WithSlash(std::string path) {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 std::string Trim(const std::string &text) {
     const char *blanks = " \t\r\n\v\f";
     const size_t first = text.find_first_not_of(blanks);

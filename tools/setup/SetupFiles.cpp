@@ -47,6 +47,12 @@ bool DeleteAt(int dirFd, const char *name) {
 
 } // namespace
 
+std::string WithSlash(std::string path) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
 bool FolderExists(const std::string &path) {
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

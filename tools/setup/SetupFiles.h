@@ -5,6 +5,9 @@
 
 #include <string>
 
+// `path` with one '/' at its end (an empty path stays empty).
+std::string WithSlash(std::string path);
+
 // True when `path` names an existing folder (stat; a link to a folder counts).
 bool FolderExists(const std::string &path);
 
