@@ -48,7 +48,8 @@ void InstallFinalize(VlInstallSession *session) {
             ReadInstallerValue(ini, "MOVECONTENT") == "1" ? contentRoot + "/" : WithSlash(installDir);
         RecordContentLocation(location);
     } else {
-        AppendLogLine(kInstallLogName, "INFO: no " + std::string(kInstallerIni) + "; the content location was kept");
+        AppendLogLine(kInstallLogName,
+                      "INFO: no " + std::string(kInstallerIni) + "; the content location was kept");
     }
 
     if (IsFolderOwnedSafely(StagingRoot()))

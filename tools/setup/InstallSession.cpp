@@ -1,5 +1,6 @@
 #include "InstallSession.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,7 +44,7 @@ unsigned TableGet(void *context, const char *name, char *buffer, unsigned *lengt
     if (!context || !name || !length || !buffer)
         return kSessionInvalid;
     const std::string value = static_cast<CPropertyTable *>(context)->Get(name);
-    if (value.size() >= *length + 1u) {
+    if (value.size() > *length) {
         *length = static_cast<unsigned>(value.size());
         return kSessionMoreData;
     }
@@ -65,7 +66,8 @@ CPropertyTable::CPropertyTable() {
     m_session.context = this;
     m_session.getProperty = TableGet;
     m_session.setProperty = TableSet;
-    m_session.getFeatureState = [](void *context, const char *feature, int *installed, int *action) -> unsigned {
+    m_session.getFeatureState = [](void *context, const char *feature, int *installed,
+                                   int *action) -> unsigned {
         if (!context || !feature || !installed || !action)
             return kSessionInvalid;
         const auto &features = static_cast<CPropertyTable *>(context)->m_features;

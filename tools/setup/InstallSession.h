@@ -54,7 +54,9 @@ public:
     void Set(const std::string &name, const std::string &value) { m_properties[name] = value; }
     std::string Get(const std::string &name) const;
     bool Has(const std::string &name) const { return m_properties.count(name) != 0; }
-    void SetFeature(const std::string &feature, int installed, int action) { m_features[feature] = {installed, action}; }
+    void SetFeature(const std::string &feature, int installed, int action) {
+        m_features[feature] = {installed, action};
+    }
 
     // "NAME=VALUE": false (nothing set) when there is no '=' or the name is empty.
     bool SetFromText(const std::string &assignment);

@@ -38,7 +38,8 @@ std::string InstallersKeyValue(const std::string &productCode, const std::string
     vl::settings::Key key;
     std::string value;
     if (vl::settings::Key::Open(vl::settings::Root::ClassesRoot,
-                                std::string(kInstallersFolder) + "\\" + productCode, key) == vl::settings::kOk)
+                                std::string(kInstallersFolder) + "\\" + productCode,
+                                key) == vl::settings::kOk)
         key.GetString(name, value);
     return value;
 }
@@ -46,7 +47,8 @@ std::string InstallersKeyValue(const std::string &productCode, const std::string
 } // namespace
 
 InstallerFolders::InstallerFolders()
-    : programFolder(WithSlash(vl::os::ExecutableFolder())), userDataFolder(WithSlash(vl::os::UserDataFolder())),
+    : programFolder(WithSlash(vl::os::ExecutableFolder())),
+      userDataFolder(WithSlash(vl::os::UserDataFolder())),
       commonFilesFolder(WithSlash(vl::os::CommonProgramFilesFolder())),
       commonDataFolder(WithSlash(vl::os::CommonDataFolder())), logFileName(kInstallLogName) {}
 
@@ -76,7 +78,8 @@ std::string PrepareStagingFolder(const std::string &productCode) {
     if (!vl::os::IsFolder(root) && !vl::os::MakeFolders(root, 0755))
         return {};
     if (!IsFolderOwnedSafely(root)) {
-        AppendLogLine(kInstallLogName, "ERROR: " + root + " is not the installing user's own folder; nothing was written");
+        AppendLogLine(kInstallLogName,
+                      "ERROR: " + root + " is not the installing user's own folder; nothing was written");
         return {};
     }
     struct stat st;

@@ -18,11 +18,11 @@ inline constexpr const char *kInstallerIni = "Installer.ini";
 // The folders an action works with, built at its start.
 struct InstallerFolders {
     InstallerFolders();
-    std::string programFolder;        // the running program's folder, with '/'
-    std::string userDataFolder;       // the user's application data, with '/'
-    std::string commonFilesFolder;    // shared program components, with '/'
-    std::string commonDataFolder;     // the machine's application data, with '/'
-    std::string logFileName;          // the install log's name
+    std::string programFolder;     // the running program's folder, with '/'
+    std::string userDataFolder;    // the user's application data, with '/'
+    std::string commonFilesFolder; // shared program components, with '/'
+    std::string commonDataFolder;  // the machine's application data, with '/'
+    std::string logFileName;       // the install log's name
     unsigned char defaultCitationManager = 0;
 };
 

@@ -87,5 +87,6 @@ bool IsFolderOwnedSafely(const std::string &path) {
 
 bool RemoveEmptyFolder(const std::string &path) {
     struct stat st;
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::rmdir(path.c_str()) == 0;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::rmdir(path.c_str()) == 0;
 }

@@ -23,7 +23,9 @@ template <typename Body> unsigned RunAction(const char *name, Body body) {
 }
 
 unsigned NotYet(const char *name) {
-    return RunAction(name, [name] { AppendLogLine(kInstallLogName, std::string("INFO: ") + name + " is not available yet"); });
+    return RunAction(name, [name] {
+        AppendLogLine(kInstallLogName, std::string("INFO: ") + name + " is not available yet");
+    });
 }
 
 } // namespace
@@ -31,10 +33,12 @@ unsigned NotYet(const char *name) {
 #define VL_ACTION extern "C" __attribute__((visibility("default"))) unsigned
 
 VL_ACTION KWInitializeInstaller(VlInstallSession *session) {
-    return RunAction("KWInitializeInstaller", [session] { InitializeInstallerForUI(session, NoWordProcessor()); });
+    return RunAction("KWInitializeInstaller",
+                     [session] { InitializeInstallerForUI(session, NoWordProcessor()); });
 }
 VL_ACTION KWInitializeInstallerForUI(VlInstallSession *session) {
-    return RunAction("KWInitializeInstallerForUI", [session] { InitializeInstallerForUI(session, NoWordProcessor()); });
+    return RunAction("KWInitializeInstallerForUI",
+                     [session] { InitializeInstallerForUI(session, NoWordProcessor()); });
 }
 VL_ACTION KWGatherRequiredInformation(VlInstallSession *session) {
     return RunAction("KWGatherRequiredInformation", [session] { GatherRequiredInformation(session); });
@@ -53,12 +57,15 @@ VL_ACTION KWInstallFinalizeForCurrentUser(VlInstallSession *session) {
     return RunAction("KWInstallFinalizeForCurrentUser", [session] { InstallFinalizeForUser(session, true); });
 }
 VL_ACTION KWInstallFinalizeForNetworkUser(VlInstallSession *session) {
-    return RunAction("KWInstallFinalizeForNetworkUser", [session] { InstallFinalizeForUser(session, false); });
+    return RunAction("KWInstallFinalizeForNetworkUser",
+                     [session] { InstallFinalizeForUser(session, false); });
 }
 
 // Actions that come with the workstation, add-in and web publisher installation.
-#define VL_NOT_YET(name)                                                                                              \
-    VL_ACTION name(VlInstallSession *) { return NotYet(#name); }
+#define VL_NOT_YET(name)                                                                                     \
+    VL_ACTION name(VlInstallSession *) {                                                                     \
+        return NotYet(#name);                                                                                \
+    }
 VL_NOT_YET(KWInitializeWorkstationInstaller)
 VL_NOT_YET(KWInstallFinalizeNetwork)
 VL_NOT_YET(KWPreparePenroost)

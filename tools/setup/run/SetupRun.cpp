@@ -57,8 +57,10 @@ bool ReadLines(const std::string &path, std::vector<std::string> &lines) {
 }
 
 bool ParseState(const std::string &text, int &state) {
-    static const std::pair<const char *, int> kStates[] = {
-        {"absent", kFeatureAbsent}, {"local", kFeatureLocal}, {"source", kFeatureSource}, {"unknown", kFeatureUnknown}};
+    static const std::pair<const char *, int> kStates[] = {{"absent", kFeatureAbsent},
+                                                           {"local", kFeatureLocal},
+                                                           {"source", kFeatureSource},
+                                                           {"unknown", kFeatureUnknown}};
     for (const auto &[name, value] : kStates)
         if (text == name) {
             state = value;
@@ -73,7 +75,8 @@ bool SetFeature(CPropertyTable &table, const std::string &text) {
     const size_t comma = text.find(',', eq == std::string::npos ? 0 : eq);
     int installed = 0, requested = 0;
     if (eq == std::string::npos || eq == 0 || comma == std::string::npos ||
-        !ParseState(text.substr(eq + 1, comma - eq - 1), installed) || !ParseState(text.substr(comma + 1), requested))
+        !ParseState(text.substr(eq + 1, comma - eq - 1), installed) ||
+        !ParseState(text.substr(comma + 1), requested))
         return false;
     table.SetFeature(text.substr(0, eq), installed, requested);
     return true;
@@ -85,8 +88,10 @@ bool UseRoot(const std::string &root) {
         return false;
     const std::string base = root == "/" ? "" : root;
     static const std::pair<const char *, const char *> kFolders[] = {
-        {"VELLICOR_MACHINE_CONFIG_DIR", "/etc/Vellicor"}, {"VELLICOR_COMMON_DATA_DIR", "/var/lib/Vellicor"},
-        {"VELLICOR_SHARED_DIR", "/usr/share/Vellicor"},    {"VELLICOR_PROGRAM_FILES", "/opt"},
+        {"VELLICOR_MACHINE_CONFIG_DIR", "/etc/Vellicor"},
+        {"VELLICOR_COMMON_DATA_DIR", "/var/lib/Vellicor"},
+        {"VELLICOR_SHARED_DIR", "/usr/share/Vellicor"},
+        {"VELLICOR_PROGRAM_FILES", "/opt"},
         {"VELLICOR_COMMON_FILES", "/usr/lib"}};
     for (const auto &[variable, folder] : kFolders)
         if (::setenv(variable, (base + folder).c_str(), 1) != 0)

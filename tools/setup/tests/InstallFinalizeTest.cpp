@@ -24,8 +24,9 @@ protected:
     std::string Staging() const { return StagingRootPath() + "/" + kProduct; }
     void HandOver(const std::string &move, const std::string &citation = "") {
         fs::create_directories(Staging());
-        fs::permissions(StagingRootPath(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                               fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(StagingRootPath(), fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
         const std::string ini = Staging() + "/Installer.ini";
         WriteInstallerValue(ini, "INSTALLDIR", installDir);
         WriteInstallerValue(ini, "MOVECONTENT", move);
@@ -102,7 +103,8 @@ TEST_F(FinalizeTest, UserFinalizeTakesTheCitationManagerChoice) {
     }
     fs::remove_all(installDir);
     InstallerFolders folders;
-    EXPECT_FALSE(PrepareUserFinalize(table.Session(), folders)) << "a missing installation folder ends the run";
+    EXPECT_FALSE(PrepareUserFinalize(table.Session(), folders))
+        << "a missing installation folder ends the run";
     table.Set("ProductCode", "");
     EXPECT_FALSE(PrepareUserFinalize(table.Session(), folders));
 }

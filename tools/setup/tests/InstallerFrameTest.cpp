@@ -99,10 +99,11 @@ protected:
     void SetUp() override {
         MachineTree::SetUp();
         const std::pair<const char *, const char *> properties[] = {
-            {"ProductCode", kProduct}, {"VersionNT", "601"},          {"ServicePackLevel", "1"},
-            {"INSTALLDIR", "/opt/Vellicor/"}, {"UILevel", "5.9"},     {"MOVECONTENT", "yes"},
-            {"CITATIONMGR", "1"},      {"USERNAME", "A. Reader"},     {"COMPANYNAME", "Lab"},
-            {"MaintenanceMode", "Modify"}};
+            {"ProductCode", kProduct}, {"VersionNT", "601"},
+            {"ServicePackLevel", "1"}, {"INSTALLDIR", "/opt/Vellicor/"},
+            {"UILevel", "5.9"},        {"MOVECONTENT", "yes"},
+            {"CITATIONMGR", "1"},      {"USERNAME", "A. Reader"},
+            {"COMPANYNAME", "Lab"},    {"MaintenanceMode", "Modify"}};
         for (const auto &[name, value] : properties)
             table.Set(name, value);
     }
@@ -116,9 +117,17 @@ protected:
 TEST_F(GatherTest, FirstInstallWritesTheKeysInOrder) {
     GatherRequiredInformation(table.Session());
     const std::string text = ReadUtf16(Ini());
-    const char *order[] = {"[Installer]",   "VersionNT=601",  "ServicePackLevel=1", "Installed=",
-                           "INSTALLDIR=/opt/Vellicor/", "UILevel=5.9", "MOVECONTENT=0", "CITATIONMGR=1",
-                           "MaintenanceMode=\r", "USERNAME=A. Reader", "COMPANYNAME=Lab"};
+    const char *order[] = {"[Installer]",
+                           "VersionNT=601",
+                           "ServicePackLevel=1",
+                           "Installed=",
+                           "INSTALLDIR=/opt/Vellicor/",
+                           "UILevel=5.9",
+                           "MOVECONTENT=0",
+                           "CITATIONMGR=1",
+                           "MaintenanceMode=\r",
+                           "USERNAME=A. Reader",
+                           "COMPANYNAME=Lab"};
     size_t at = 0;
     for (const char *line : order) {
         const size_t found = text.find(line, at);

@@ -1,8 +1,10 @@
 // vl-setup-run as the installer runs it: a process with the action library, a property table
 // and a list of actions, writing machine-wide only below its --root.
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include "ContentInstall.h"
+#include "CustomActionNames.h"
 #include "SetupTestSupport.h"
 
 using setup_test::MachineTree;
@@ -41,13 +43,14 @@ protected:
     }
     // One installation run: the actions an installation or update goes through.
     int Install(const std::vector<std::string> &extraProperties) {
-        WriteText(root + "/actions",
-                  "# an installation\nKWInitializeInstaller\nKWGatherRequiredInformation\n\nKWInstallContentFiles\n"
-                  "KWInstallFinalize\r\nKWInstallFinalizeForCurrentUser\nKWConfigureWebPublisher\n");
-        WriteText(root + "/properties", "ProductCode=" + std::string(kProduct) + "\nINSTALLDIR=" + installDir +
-                                            "\nUILevel=2\nVersionNT=601\n");
-        std::vector<std::string> args = {"--root", root, "--properties", root + "/properties", "--actions",
-                                         root + "/actions"};
+        WriteText(
+            root + "/actions",
+            "# an installation\nKWInitializeInstaller\nKWGatherRequiredInformation\n\nKWInstallContentFiles\n"
+            "KWInstallFinalize\r\nKWInstallFinalizeForCurrentUser\nKWConfigureWebPublisher\n");
+        WriteText(root + "/properties", "ProductCode=" + std::string(kProduct) +
+                                            "\nINSTALLDIR=" + installDir + "\nUILevel=2\nVersionNT=601\n");
+        std::vector<std::string> args = {
+            "--root", root, "--properties", root + "/properties", "--actions", root + "/actions"};
         for (const std::string &p : extraProperties) {
             args.push_back("--property");
             args.push_back(p);
@@ -85,7 +88,8 @@ TEST_F(SetupRunTest, FirstInstallAndUpdateOfAContentSet) {
     EXPECT_EQ(ReadText(installDir + "Styles/Edited.os"), "the user's edit");
     EXPECT_EQ(ReadText(installDir + "Styles/New.os"), "new");
     EXPECT_FALSE(fs::exists(installDir + "Styles/Old")) << "an unshipped file goes with its emptied folder";
-    EXPECT_FALSE(fs::exists(root + "/usr/share/Vellicor/Vellicor 12/Styles")) << "the content stayed where it was";
+    EXPECT_FALSE(fs::exists(root + "/usr/share/Vellicor/Vellicor 12/Styles"))
+        << "the content stayed where it was";
     EXPECT_EQ(MachineValue("CFDIR"), installDir);
 }
 
@@ -127,6 +131,19 @@ TEST_F(SetupRunTest, WrongArgumentsRunNothing) {
     EXPECT_EQ(Run({"--library", root + "/missing.so", "KWInitializeInstaller"}), 2);
     EXPECT_NE(output.find("cannot load"), std::string::npos) << output;
     EXPECT_TRUE(LogText().empty()) << "no action ran";
+}
+
+// The library shows the installer its actions and nothing of the code behind them.
+TEST(CustomActionLibraryTest, ExportsTheActionsAlone) {
+    void *library = ::dlopen(VL_CUSTOM_ACTIONS, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    for (std::string_view name : kCustomActionNames)
+        EXPECT_NE(::dlsym(library, std::string(name).c_str()), nullptr) << name;
+    for (const char *hidden : {"_Z25GatherRequiredInformationP16VlInstallSession",
+                               "_Z9WithSlashNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE",
+                               "_ZN2vl8settings5Store17ForMachineInstallEv"})
+        EXPECT_EQ(::dlsym(library, hidden), nullptr) << hidden;
+    ::dlclose(library);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +18,8 @@
 namespace setup_test {
 
 // A zip archive at `path` holding `entries` (name, bytes); a name ending in "/" is a folder.
-inline void WriteZip(const std::string &path, const std::vector<std::pair<std::string, std::string>> &entries) {
+inline void WriteZip(const std::string &path,
+                     const std::vector<std::pair<std::string, std::string>> &entries) {
     zipFile z = zipOpen64(path.c_str(), 0);
     ASSERT_NE(z, nullptr);
     for (const auto &[name, data] : entries) {
@@ -107,9 +108,11 @@ protected:
                    : "<none>";
     }
     // The installers key the installer package keeps for a product.
-    void SetInstallersValue(const std::string &productCode, const std::string &name, const std::string &value) {
+    void SetInstallersValue(const std::string &productCode, const std::string &name,
+                            const std::string &value) {
         vl::settings::Store store(root + "/home/.config/Vellicor/classes.settings");
-        store.SetValue("Halvorn.Kestrelwood.Installers\\" + productCode, name, vl::settings::Value::String(value));
+        store.SetValue("Halvorn.Kestrelwood.Installers\\" + productCode, name,
+                       vl::settings::Value::String(value));
         vl::settings::Store::ResetRoots();
     }
 
