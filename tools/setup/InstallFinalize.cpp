@@ -30,8 +30,9 @@ void InstallFinalize(VlInstallSession *session) {
     const std::string staging = StagingFolderFor(productCode);
     if (staging.empty())
         return;
-    const std::string ini = staging + "/" + kInstallerIni;
-    const bool handedOver = vl::os::IsRegularFile(ini);
+    // Only a hand-over file this installer's user alone could have written is read.
+    const std::string ini = InstallerIniFor(session);
+    const bool handedOver = !ini.empty() && vl::os::IsRegularFile(ini);
 
     const std::string installDir = ReadInstallerValue(ini, "INSTALLDIR");
     if (!installDir.empty() && FolderExists(installDir))

@@ -90,8 +90,15 @@ std::string PrepareStagingFolder(const std::string &productCode) {
     return IsFolderOwnedSafely(folder) ? folder : std::string();
 }
 
+std::string TrustedStagingFolder(const std::string &productCode) {
+    const std::string folder = StagingFolderFor(productCode);
+    return !folder.empty() && IsFolderOwnedSafely(StagingRoot()) && IsFolderOwnedSafely(folder)
+               ? folder
+               : std::string();
+}
+
 std::string InstallerIniFor(VlInstallSession *session) {
-    const std::string folder = StagingFolderFor(GetInstallerProperty(session, "ProductCode"));
+    const std::string folder = TrustedStagingFolder(GetInstallerProperty(session, "ProductCode"));
     return folder.empty() ? std::string() : folder + "/" + kInstallerIni;
 }
 

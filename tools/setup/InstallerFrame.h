@@ -43,7 +43,10 @@ std::string StagingFolderFor(const std::string &productCode);
 // The staging folder made available for writing: the root created or checked, a file or link
 // at the folder's path removed, the folder created. Empty (and logged) when it cannot be had.
 std::string PrepareStagingFolder(const std::string &productCode);
-// The staging folder's Installer.ini of the session's product, or empty without a product.
+// The product's staging folder when it and the root are the running user's own and writable
+// by no one else, so what lies there was handed over by this installer; else empty.
+std::string TrustedStagingFolder(const std::string &productCode);
+// The Installer.ini of the session's product in its trusted staging folder, or empty.
 std::string InstallerIniFor(VlInstallSession *session);
 
 void InitializeInstallerForUI(VlInstallSession *session, const IWordProcessorDetector &detector);

@@ -45,7 +45,7 @@ VL_ACTION KWGatherRequiredInformation(VlInstallSession *session) {
 }
 VL_ACTION KWInstallContentFiles(VlInstallSession *session) {
     return RunAction("KWInstallContentFiles", [session] {
-        const std::string staging = StagingFolderFor(GetInstallerProperty(session, "ProductCode"));
+        const std::string staging = TrustedStagingFolder(GetInstallerProperty(session, "ProductCode"));
         if (!staging.empty())
             InstallContentFiles(staging, SharedContentRoot());
     });

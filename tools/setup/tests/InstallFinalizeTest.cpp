@@ -85,11 +85,19 @@ TEST_F(FinalizeTest, EmptiedFoldersGoAndTheUsersFilesStay) {
     EXPECT_FALSE(fs::exists(installDir)) << "an emptied installation folder goes";
 }
 
-TEST_F(FinalizeTest, AStagingRootOthersMayWriteIsNotDeletedFrom) {
+// Anyone may have put the Installer.ini into a staging root others can write to.
+TEST_F(FinalizeTest, AStagingRootOthersMayWriteIsNeitherReadNorDeletedFrom) {
     HandOver("0");
+    InstallFinalize(table.Session());
+    ASSERT_EQ(MachineValue("CFDIR"), installDir);
+    HandOver("1");
+    WriteText(Shared() + "Styles/a.os", "moved style");
     fs::permissions(StagingRootPath(), fs::perms::all);
     InstallFinalize(table.Session());
     EXPECT_TRUE(fs::exists(Staging() + "/Installer.ini"));
+    EXPECT_EQ(MachineValue("CFDIR"), installDir);
+    InstallerFolders folders;
+    EXPECT_FALSE(PrepareUserFinalize(table.Session(), folders)) << "nothing is taken from the planted file";
 }
 
 TEST_F(FinalizeTest, UserFinalizeTakesTheCitationManagerChoice) {

@@ -5,6 +5,7 @@
 
 #include "ContentInstall.h"
 #include "CustomActionNames.h"
+#include "InstallerProfile.h"
 #include "SetupTestSupport.h"
 
 using setup_test::MachineTree;
@@ -99,6 +100,21 @@ TEST_F(SetupRunTest, MovedContentLiesInTheSharedDocuments) {
     const std::string shared = root + "/usr/share/Vellicor/Vellicor 12/";
     EXPECT_EQ(ReadText(shared + "Styles/Default.os"), "default");
     EXPECT_EQ(MachineValue("CFDIR"), shared);
+}
+
+// A hand-over file in a staging root others may write to could name any folder: no content
+// is installed from it.
+TEST_F(SetupRunTest, ContentIgnoresAHandOverFileOthersCouldHaveWritten) {
+    ShipStyles({{"Default.os", "default"}});
+    const std::string staging = Staging();
+    fs::create_directories(staging);
+    fs::permissions(StagingRootPath(), fs::perms::all);
+    ASSERT_TRUE(WriteInstallerValue(staging + "/Installer.ini", "INSTALLDIR", installDir));
+    ASSERT_EQ(
+        Run({"--root", root, "--property", std::string("ProductCode=") + kProduct, "KWInstallContentFiles"}),
+        0)
+        << output;
+    EXPECT_FALSE(fs::exists(installDir + "Styles"));
 }
 
 TEST_F(SetupRunTest, PropertiesComeBackNormalised) {
