@@ -1,5 +1,9 @@
 #include "InstallLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -20,13 +24,25 @@ bool AppendLogLine(const std::string &fileName, const std::string &message) {
     if (fileName.empty() || fileName.find('/') != std::string::npos)
         return false;
     const std::string path = vl::os::TempFolder() + fileName;
+    // Appending (O_APPEND) is safe however many processes write. The installer may run as
+    // root in a shared temporary folder: a link planted at the log's name is never followed
+    // and a file of another user is not written to.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return false;
+    }
     struct Closer {
         void operator()(FILE *f) const { std::fclose(f); }
     };
-    // "a" appends however many processes write; a new file gets the mark first.
-    std::unique_ptr<FILE, Closer> f(std::fopen(path.c_str(), "ab"));
-    if (!f)
+    std::unique_ptr<FILE, Closer> f(::fdopen(fd, "ab"));
+    if (!f) {
+        ::close(fd);
         return false;
+    }
     std::string bytes;
     if (std::fseek(f.get(), 0, SEEK_END) != 0)
         return false;

@@ -209,4 +209,15 @@ TEST_F(InstallerProfileTest, TheLogStartsWithTheMarkOnceAndAppendsLines) {
     EXPECT_FALSE(AppendLogLine("", "INFO: nowhere"));
 }
 
+// An installer running as root in a shared temporary folder writes through no planted link.
+TEST_F(InstallerProfileTest, TheLogFollowsNoLink) {
+    WriteText(root + "/target", "precious");
+    fs::create_directories(root + "/tmp");
+    fs::create_symlink(root + "/target", root + "/tmp/" + kInstallLogName);
+    ::setenv("TMPDIR", (root + "/tmp/").c_str(), 1);
+    EXPECT_FALSE(AppendLogLine(kInstallLogName, "INFO: through the link"));
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(ReadText(root + "/target"), "precious");
+}
+
 } // namespace
