@@ -118,8 +118,8 @@ TEST_F(SetupRunTest, ContentIgnoresAHandOverFileOthersCouldHaveWritten) {
 }
 
 TEST_F(SetupRunTest, PropertiesComeBackNormalised) {
-    ASSERT_EQ(Run({"--property", "MOVECONTENT= 0 ", "--property", "CITATIONMGR=1", "--print-properties",
-                   "KWInitializeInstallerForUI"}),
+    ASSERT_EQ(Run({"--property", "MOVECONTENT= 0 ", "--property", "CITATIONMGR=1", "--feature",
+                   "WebPublisher=absent,local", "--print-properties", "KWInitializeInstallerForUI"}),
               0)
         << output;
     EXPECT_NE(output.find("MOVECONTENT=0\n"), std::string::npos) << output;
