@@ -1,0 +1,82 @@
+#include "InstallFinalize.h"
+
+#include "ContentInstall.h"
+#include "InstallLog.h"
+#include "InstallerProfile.h"
+#include "ProductSettings.h"
+#include "SetupFiles.h"
+#include "VlFiles.h"
+#include "VlFolders.h"
+#include "VlSettings.h"
+
+namespace {
+
+void RecordContentLocation(const std::string &location) {
+    auto store = vl::settings::Store::ForMachineInstall();
+    if (!location.empty() && FolderExists(location))
+        store->SetValue(vl::settings::kMachineProductKey, "CFDIR", vl::settings::Value::String(location));
+    else if (store->DeleteValue(vl::settings::kMachineProductKey, "CFDIR") != vl::settings::kOk)
+        store->DeleteKey(std::string(vl::settings::kMachineProductKey) + "\\CFDIR", false);
+}
+
+} // namespace
+
+std::string SharedContentRoot() {
+    return WithSlash(vl::os::SharedDocumentsFolder()) + "Vellicor 12";
+}
+
+void InstallFinalize(VlInstallSession *session) {
+    const std::string productCode = GetInstallerProperty(session, "ProductCode");
+    const std::string staging = StagingFolderFor(productCode);
+    if (staging.empty())
+        return;
+    // Only a hand-over file this installer's user alone could have written is read.
+    const std::string ini = InstallerIniFor(session);
+    const bool handedOver = !ini.empty() && vl::os::IsRegularFile(ini);
+
+    const std::string installDir = ReadInstallerValue(ini, "INSTALLDIR");
+    if (!installDir.empty() && FolderExists(installDir))
+        RemoveEmptyFolder(installDir);
+
+    const std::string contentRoot = SharedContentRoot();
+    for (const ContentSet &set : kContentSets)
+        if (FolderExists(contentRoot + "/" + set.folder))
+            RemoveEmptyFolder(contentRoot + "/" + set.folder);
+    RemoveEmptyFolder(contentRoot);
+
+    if (handedOver) {
+        const std::string location =
+            ReadInstallerValue(ini, "MOVECONTENT") == "1" ? contentRoot + "/" : WithSlash(installDir);
+        RecordContentLocation(location);
+    } else {
+        AppendLogLine(kInstallLogName,
+                      "INFO: no " + std::string(kInstallerIni) + "; the content location was kept");
+    }
+
+    if (IsFolderOwnedSafely(StagingRoot()))
+        DeletePathTree(staging);
+}
+
+bool PrepareUserFinalize(VlInstallSession *session, InstallerFolders &folders) {
+    const std::string ini = InstallerIniFor(session);
+    if (ini.empty())
+        return false;
+    const std::string installDir = ReadInstallerValue(ini, "INSTALLDIR");
+    if (!installDir.empty() && !vl::os::PathExists(installDir))
+        return false;
+    folders = InstallerFolders();
+    folders.programFolder = installDir;
+    folders.defaultCitationManager = ReadInstallerValue(ini, "CITATIONMGR") == "1" ? 1 : 0;
+    return true;
+}
+
+void InstallFinalizeForUser(VlInstallSession *session, bool webPublisher) {
+    InstallerFolders folders;
+    if (!PrepareUserFinalize(session, folders))
+        return;
+    // The add-in's per-user settings and the user's web publisher files come with the add-in
+    // and web publisher installation.
+    AppendLogLine(folders.logFileName, "INFO: the per-user add-in settings are not available yet");
+    if (webPublisher)
+        AppendLogLine(folders.logFileName, "INFO: the per-user web publisher set-up is not available yet");
+}
