@@ -503,6 +503,26 @@ std::shared_ptr<Notes> FileDocument::Endnotes() {
 std::shared_ptr<Notes> FileDocument::Comments() {
     return std::make_shared<ModelNotes>(shared_from_this(), wdCommentsStory);
 }
+std::u16string FileDocument::BuiltinStyleName(int style) const {
+    CheckOpen();
+    if (style == wdStyleNormal)
+        return model.styleSheet.NameOf(model.styleSheet.defaultParagraphStyle);
+    if (style == wdStyleCaption) {
+        const StyleDef *def = model.styleSheet.ById("Caption");
+        return def ? def->name : u"Caption";
+    }
+    throw WordError(kErrNoMember, "built-in style " + std::to_string(style) + " is not known here");
+}
+
+void FileDocument::UpdateTablesOfFigures() {
+    auto fields = GetFields();
+    for (int i = 1, n = fields->Count(); i <= n; ++i) {
+        auto f = fields->Item(i);
+        if (f->Type() == wdFieldTOC && f->Code()->Text().find(u"\\c") != std::u16string::npos)
+            f->Update();
+    }
+}
+
 std::shared_ptr<Bookmarks> FileDocument::GetBookmarks() {
     return std::make_shared<ModelBookmarks>(shared_from_this());
 }

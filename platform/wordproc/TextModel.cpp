@@ -140,6 +140,24 @@ std::vector<Cell> Model::MakeCells(const std::u16string &text, uint32_t format, 
     return out;
 }
 
+std::u16string Model::VisibleText(const Story &s, int from, int to) const {
+    std::u16string out;
+    std::vector<bool> inCode; // per open field: still in its code
+    for (int i = from; i < to; ++i) {
+        const char16_t c = CharAt(s, i);
+        if (c == kFieldBegin)
+            inCode.push_back(true);
+        else if (c == kFieldSeparator && !inCode.empty())
+            inCode.back() = false;
+        else if (c == kFieldEnd && !inCode.empty())
+            inCode.pop_back();
+        else if ((inCode.empty() || !inCode.back()) && c != kContentControlStart && c != kContentControlEnd &&
+                 c != kObjectChar)
+            out.push_back(c);
+    }
+    return out;
+}
+
 namespace {
 
 bool IsFieldMark(char16_t c) {
