@@ -184,7 +184,10 @@ void RefreshFigureCaptions(const WT::FigureLayoutSpec &layout, WTDocumentImp &do
         saved.CollectTouching(word, *seq->Result());
         if (!shape->GetRange()->IsEqual(*f.Result()))
             RemoveCaptionParagraphs(f, word);
-        AddFigureCaption(f, figure, layout, *GetSinglePicture(*f.Result()));
+        shape = GetSinglePicture(*f.Result());
+        if (!shape)
+            throw WordError(kErrDeleted, "the figure's picture was removed with its caption");
+        AddFigureCaption(f, figure, layout, *shape);
         seq = FindFirstSequenceField(*f.Result());
         if (seq)
             saved.Restore(word, *seq->Result());

@@ -359,10 +359,13 @@ std::shared_ptr<InlineShape> GetSinglePicture(Range &range) {
 void RemoveLeadingEmptyParagraph(Range &range) {
     if (range.Start() >= range.End() || range.Text().front() != kParagraphMark)
         return;
-    if (range.ParagraphsCount() >= 2)
-        range.SetStyleOf(*range.ParagraphsItem(2));
+    // Only the empty paragraph takes the next one's style: giving it to every paragraph of
+    // the range would put the picture's paragraph in the caption style, and the next
+    // caption refresh would delete the picture with the caption.
     auto first = range.Duplicate();
     first->SetRange(range.Start(), range.Start() + 1);
+    if (range.ParagraphsCount() >= 2)
+        first->SetStyleOf(*range.ParagraphsItem(2));
     first->Delete();
 }
 

@@ -426,34 +426,52 @@ bool IsPictureObject(const Model &m, const Cell &c) {
     return c.ch == kObjectChar && c.info && c.info < m.objects.size() && m.objects[c.info].inlinePicture;
 }
 
+// A picture is its object character, wherever edits have moved it.
 class ModelInlineShape : public InlineShape {
 public:
     ModelInlineShape(std::shared_ptr<FileDocument> doc, Story &story, int at)
-        : m_doc(std::move(doc)), m_story(&story), m_pos(m_doc->model.Track(story, at, at + 1)) {}
+        : m_doc(std::move(doc)), m_story(&story), m_object(story.cells[static_cast<size_t>(at)].info),
+          m_pos(m_doc->model.Track(story, at, at + 1)) {}
     std::shared_ptr<Range> GetRange() const override {
-        Check();
-        return MakeRange(m_doc, *m_story, m_pos->start, m_pos->start + 1);
+        const int at = Locate();
+        return MakeRange(m_doc, *m_story, at, at + 1);
     }
     double Width() const override { return Picture() ? Picture()->width * 0.75 : 0; }
     double Height() const override { return Picture() ? Picture()->height * 0.75 : 0; }
     void Delete() override {
-        Check();
-        m_doc->model.Erase(*m_story, m_pos->start, m_pos->start + 1);
+        const int at = Locate();
+        m_doc->model.Erase(*m_story, at, at + 1);
     }
 
 private:
-    void Check() const {
+    bool IsAt(int i) const {
+        const auto &cells = m_story->cells;
+        return i >= 0 && i < static_cast<int>(cells.size()) && cells[i].ch == kObjectChar &&
+               cells[i].info == m_object;
+    }
+    int Locate() const {
         m_doc->CheckOpen();
-        if (m_pos->start >= static_cast<int>(m_story->cells.size()) ||
-            !IsPictureObject(m_doc->model, m_story->cells[m_pos->start]))
-            throw WordError(kErrDeleted, "the picture has been deleted");
+        for (int i : {m_pos->start, m_pos->start + 1, m_pos->start - 1, m_pos->end - 1})
+            if (IsAt(i)) {
+                m_pos->start = i;
+                m_pos->end = i + 1;
+                return i;
+            }
+        for (int i = 0, n = static_cast<int>(m_story->cells.size()); i < n; ++i)
+            if (IsAt(i)) {
+                m_pos->start = i;
+                m_pos->end = i + 1;
+                return i;
+            }
+        throw WordError(kErrDeleted, "the picture has been deleted");
     }
     const PictureInfo *Picture() const {
-        Check();
-        return m_doc->model.objects[m_story->cells[m_pos->start].info].picture.get();
+        Locate();
+        return m_doc->model.objects[m_object].picture.get();
     }
     std::shared_ptr<FileDocument> m_doc;
     Story *m_story;
+    uint32_t m_object;
     std::shared_ptr<LiveRange> m_pos;
 };
 
