@@ -7,8 +7,11 @@
 //   penroost-run search WORDS...          author, year and title of the references found
 //   penroost-run format IN -o OUT         temporary citations to citation fields, every citation
 //                                         formatted by the main program, one bibliography
+//   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
+//   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
 #include "ArchiveDump.h"
 #include "DocCommands.h"
+#include "FigureCommands.h"
 #include "FormatCommand.h"
 #include "SearchCommand.h"
 
@@ -27,6 +30,8 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run doc setvar FILE.docx NAME VALUE\n"
            "       penroost-run search WORDS...\n"
            "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
+           "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
+           "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -44,6 +49,12 @@ int main(int argc, char **argv) {
         if (!penroost::ParseFormatArgs({args.begin() + 1, args.end()}, format, std::cerr))
             return Usage(std::cerr, 2);
         return penroost::RunFormatCommand(format, std::cout, std::cerr);
+    }
+    if (args[0] == "insert-figure" || args[0] == "layout-figures") {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        const int rc = args[0] == "insert-figure" ? penroost::RunInsertFigureCommand(rest, std::cout, std::cerr)
+                                                  : penroost::RunLayoutFiguresCommand(rest, std::cout, std::cerr);
+        return rc == 2 ? Usage(std::cerr, 2) : rc;
     }
     if (args.size() == 2 && args[0] == "archive" && args[1] == "kinds") {
         std::cout << penroost::ArchiveKinds();

@@ -292,7 +292,8 @@ private:
         const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
         const std::string id = std::to_string(1000 + nextShape++);
         const std::string file = Attr(vl::os::Utf8ToWide(std::filesystem::path(p.path).filename().string()));
-        out += "<w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+        // The drawing declares every prefix it uses: a document read from a file may not.
+        out += "<w:drawing><wp:inline xmlns:r=\"" + std::string(kNsRel) + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
                "wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent " +
                ext + "/><wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\" descr=\"" + file +
                "\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks "
