@@ -325,6 +325,43 @@ TEST_P(FigureLayoutTest, PictureWithoutCaptionNumberStopsTheRefresh) {
     EXPECT_NE(text.find(u"Figure 2. Three\r"), std::u16string::npos);
 }
 
+TEST_P(FigureLayoutTest, ReferencesInAndBeforeTablesKeepFiguresInTheirPlace) {
+    struct Case {
+        const char16_t *after; // the reference follows this text
+        const char16_t *expected;
+        bool inTable; // the figure stands in the referring cell
+    };
+    // A cell's paragraphs, then the next cell's: "Cell first.", "Cell last." | "Other cell.".
+    const Case cases[] = {
+        {u"Cell last", u"Before the table.\rCell first.\rCell last(Figure 1).\r#\rFigure 1. One\r\rOther cell.\rAfter.\r",
+         true},
+        {u"Cell first", u"Before the table.\rCell first(Figure 1).\r#\rFigure 1. One\rCell last.\rOther cell.\rAfter.\r",
+         true},
+        {u"Before the", u"Before the(Figure 1) table.\r#\rFigure 1. One\r\rCell first.\rCell last.\rOther cell.\rAfter.\r",
+         false},
+    };
+    for (const Case &c : cases) {
+        auto word = app->GetDocuments()->Open(ADDIN_DOCUMENT_FIXTURES "/TableCells.docx");
+        auto doc = Object(word);
+        const std::u16string after = c.after;
+        InsertAt(*doc, Find(*word, after) + static_cast<int>(after.size()), {Fig(u"One")});
+        word = Reopen(word);
+        EXPECT_EQ(Text(*word), c.expected) << vl::os::WideToUtf8(after);
+        auto figure = word->Content();
+        figure->SetRange(Find(*word, u"\x01"), Find(*word, u"\x01"));
+        EXPECT_EQ(figure->InTable(), c.inTable) << vl::os::WideToUtf8(after);
+        auto other = word->Content();
+        other->SetRange(Find(*word, u"Other"), Find(*word, u"Other"));
+        EXPECT_TRUE(other->InTable());
+        if (c.inTable) {
+            auto reference = word->Content();
+            reference->SetRange(Find(*word, after), Find(*word, after));
+            EXPECT_TRUE(figure->InRange(*reference->FirstCell())) << vl::os::WideToUtf8(after);
+        }
+        word->Close();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FigureLayoutTest, ::testing::Values(Backend::Memory, Backend::Docx),
                          BackendName);
 
