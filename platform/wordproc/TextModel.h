@@ -149,6 +149,13 @@ struct FieldSpan {
     int begin = -1, separator = -1, end = -1;
 };
 
+// A bookmark of the main text: its name, the id pairing its start and end, its positions.
+struct BookmarkPlace {
+    std::u16string name;
+    std::string id;
+    int start = -1, end = -1;
+};
+
 class Model {
 public:
     Model();
@@ -166,12 +173,20 @@ public:
     std::u16string attachedTemplate = u"Normal.dotm";
     int pageTextWidth = 9026;       // twips: A4 less two margins of an inch, as new files are written
     bool changed = false;           // anything since the last save
+    // The main text's bookmarks in order, found again after each change of the main text.
+    const std::vector<BookmarkPlace> &MainBookmarks();
     std::function<void()> onChange; // told after every change
 
     Story &Main() { return *stories[0]; }
     Story *FindStory(int type);   // the first story of a type, none when absent
     Story &EnsureStory(int type); // notes and comments stories are made on first use
     int StoryIndex(const Story &s) const;
+
+private:
+    std::vector<BookmarkPlace> m_bookmarks;
+    uint64_t m_bookmarksVersion = 0; // the main story's version they were found at
+
+public:
 
     uint32_t InternFormat(const RunFormat &f);
     uint32_t NewParagraph(const ParaInfo &p);
