@@ -780,6 +780,40 @@ public:
             }
             break;
         }
+        case wdFieldTOC: {
+            // A table of figures (\c "Label"): the text of every caption of the label in the
+            // main text, a line each.
+            const size_t c = code.find(u"\\c");
+            if (c == std::u16string::npos)
+                break;
+            std::u16string label = code.substr(c + 2);
+            label = label.substr(std::min(label.find_first_not_of(u" \""), label.size()));
+            label = label.substr(0, label.find_first_of(u" \""));
+            Model &m = M();
+            Story &main = m.Main();
+            m.IndexFields(main);
+            std::u16string lines;
+            int lastMark = -1;
+            for (size_t i = 0; i < main.fieldOrder.size(); ++i) {
+                const FieldSpanSlot span = main.fieldSpans[i];
+                const std::u16string other = m.Text(main, span.begin + 1, span.separator < 0 ? span.end : span.separator);
+                if (FieldTypeOfCode(other) != wdFieldSequence || SecondWord(other) != label)
+                    continue;
+                int start = span.begin, mark = span.begin;
+                while (start > 0 && main.cells[start - 1].ch != kParagraphMark)
+                    --start;
+                while (mark < static_cast<int>(main.cells.size()) && main.cells[mark].ch != kParagraphMark)
+                    ++mark;
+                if (mark == lastMark)
+                    continue;
+                lastMark = mark;
+                lines += m.VisibleText(main, start, mark) + u"\r";
+            }
+            if (!lines.empty())
+                lines.pop_back();
+            SetResult(lines);
+            break;
+        }
         case wdFieldDocVariable: {
             std::u16string name = SecondWord(code);
             if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"')

@@ -153,4 +153,20 @@ TEST_F(PictureTest, CrossReferenceNamesTheCaptionsLabelAndNumber) {
     EXPECT_THROW(none->InsertCrossReference(wdCaptionFigure, wdOnlyLabelAndNumber, 3), WordError);
 }
 
+TEST_F(PictureTest, TableOfFiguresListsTheCaptionsOfItsLabel) {
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Figures:\rOne.\rA table.\rTwo.");
+    auto end = doc->Content();
+    end->SetRange(end->End() - 2, end->End() - 2);
+    end->InsertCaption(wdCaptionFigure, wdCaptionPositionBelow);
+    doc->GetRange(20, 20)->InsertCaption(wdCaptionTable, wdCaptionPositionBelow);
+    doc->GetRange(12, 12)->InsertCaption(wdCaptionFigure, wdCaptionPositionBelow);
+    auto at = doc->GetRange(8, 8);
+    auto list = at->GetFields()->Add(*at, wdFieldTOC, u"\\h \\z \\n \\c \"Figure\"");
+    // The captions were numbered as they were made; the update renumbers them in order.
+    doc->GetFields()->Update();
+    doc->UpdateTablesOfFigures();
+    EXPECT_EQ(list->Result()->Text(), u"Figure 1\rFigure 2");
+}
+
 } // namespace
