@@ -144,6 +144,32 @@ TEST_P(FigureLayoutTest, NewFigureGoesBeforeOrAfterByItsReferenceInTheParagraph)
     }
 }
 
+TEST_P(FigureLayoutTest, ResetFigurePositionsKeepsAMovedFigureWhereItStands) {
+    struct Case {
+        int reset;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {1, u"Alpha(Figure 1).\rBeta.\r#\rFigure 1. One\rEnd.\r"},
+        {0, u"Alpha(Figure 1).\r#\rFigure 1. One\rBeta.\rEnd.\r"},
+    };
+    for (const Case &c : cases) {
+        Common::CPrefInt("Addin\\Preferences", "ResetFigurePositions", 0).SetValue(c.reset);
+        auto word = NewDocument(u"Alpha.\rBeta.\rEnd.");
+        auto doc = Object(word);
+        InsertAt(*doc, 5, {Fig(u"One")});
+        // The user moves the figure after the second paragraph.
+        auto figure = FindFigureField(*doc, Fig(u"One"));
+        auto target = word->Content();
+        target->SetRange(Find(*word, u"End"), Find(*word, u"End"));
+        MoveFigure(*word, figure, *target);
+        word = Reopen(word);
+        doc = Object(word);
+        FormatFiguresAndTables(*doc, layout, false);
+        EXPECT_EQ(Text(*word), c.expected) << c.reset;
+    }
+}
+
 TEST_P(FigureLayoutTest, CaptionTextFollowsTheLayout) {
     struct Case {
         const char16_t *caption;
