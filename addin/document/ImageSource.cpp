@@ -33,6 +33,8 @@ constexpr std::array<Decoder, 5> kDecoders = {{
     {"tiff", "*.TIF;*.TIFF"},
 }};
 
+constexpr uint64_t kMaxDecodedPixels = 32u * 1024 * 1024;
+
 int g_sessionUsers = 0;
 const std::vector<std::string> *g_extensions = nullptr; // upper-case extensions, while a session runs
 
@@ -68,14 +70,19 @@ bool DecodePng(const std::string &bytes, int &width, int &height) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    // A picture too large to decode whole here is measured by its header only.
+    if (static_cast<uint64_t>(image.width) * image.height > kMaxDecodedPixels) {
+        png_image_free(&image);
+        return true;
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;
     }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ImageHeader.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace wordproc {
@@ -52,12 +53,12 @@ bool Jpeg(std::string_view b, ImageHeader &out) {
 bool Tiff(std::string_view b, ImageHeader &out) {
     const bool le = b[0] == 'I';
     auto rd = [&](size_t at, int n) { return le ? Le(b, at, n) : Be(b, at, n); };
-    const uint32_t ifd = rd(4, 4);
+    const size_t ifd = rd(4, 4);
     if (ifd + 2 > b.size())
         return false;
     const uint32_t count = rd(ifd, 2);
     for (uint32_t k = 0; k < count; ++k) {
-        const size_t e = ifd + 2 + 12 * static_cast<size_t>(k);
+        const size_t e = ifd + 2 + 12 * size_t{k};
         if (e + 12 > b.size())
             return false;
         const uint32_t tag = rd(e, 2), type = rd(e + 2, 2);
@@ -96,6 +97,8 @@ bool ReadImageHeader(std::string_view b, ImageHeader &out) {
         } else {
             out.width = static_cast<int>(static_cast<int32_t>(Le(b, 18, 4)));
             const auto h = static_cast<int32_t>(Le(b, 22, 4));
+            if (h == INT32_MIN)
+                return false;
             out.height = h < 0 ? -h : h; // a negative height is a top-down bitmap
         }
     } else if (b.size() >= 8 && (b.substr(0, 4) == std::string_view("II*\0", 4) ||

@@ -40,6 +40,8 @@ TEST(ImageHeaderTest, SizesComeFromEachTypesHeader) {
         {"bmp, top-down", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x10\0\0\0\xf8\xff\xff\xff", 12), "bmp", 16, 8, true},
         {"tiff", std::string("II*\0\x08\0\0\0\x02\0\0\x01\x03\0\x01\0\0\0\x0a\0\0\0\x01\x01\x03\0\x01\0\0\0\x05\0\0\0", 34),
          "tiff", 10, 5, true},
+        {"tiff whose directory lies past the end", std::string("II*\0\xfe\xff\xff\xff", 8), "tiff", 0, 0, false},
+        {"bmp of the least height", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x10\0\0\0\0\0\0\x80", 12), "bmp", 0, 0, false},
         {"text", "plain text, no picture", "", 0, 0, false},
     };
     for (const Case &c : cases) {
