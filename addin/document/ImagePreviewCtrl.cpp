@@ -75,16 +75,30 @@ void CImagePreviewCtrl::Paint(CDC &dc) {
     CRect client{};
     GetClientRect(&client);
     if (!m_source || !m_hasImage) {
+        // The window's background, as its class's brush erases it.
+        dc.FillSolidRect(client, UiGetSysColor(COLOR_WINDOW));
         dc.DrawText(vl::os::WideToUtf8(LoadResourceString(kNoPreviewText)), &client, kCentredLine);
+        m_painted = " preview=none";
         return;
     }
     CRect r = client;
-    if (FitImageRect(r)) {
+    const bool stretch = FitImageRect(r);
+    if (stretch) {
         m_source->Draw(DrawTarget::FromRect(dc, r.left, r.top, r.right, r.bottom), false);
-        return;
+    } else {
+        dc.FillSolidRect(client, UiGetSysColor(COLOR_WINDOW));
+        m_source->Draw(DrawTarget::FromPosition(dc, r.left, r.top, 0, 0), false);
     }
-    dc.FillSolidRect(client, UiGetSysColor(COLOR_WINDOW));
-    m_source->Draw(DrawTarget::FromPosition(dc, r.left, r.top, 0, 0), false);
+    const auto &ops = dc.GetPages();
+    if (!ops.empty() && !ops.back().ops.empty() && ops.back().ops.back().kind == UiDrawOp::Bitmap) {
+        const CRect d = ops.back().ops.back().rect;
+        m_painted = std::string(stretch ? " preview=stretched" : " preview=own") + " drawn=" + std::to_string(d.left) +
+                    "," + std::to_string(d.top) + " " + std::to_string(d.Width()) + "x" + std::to_string(d.Height());
+    }
+}
+
+void CImagePreviewCtrl::DumpState(std::string &out) const {
+    out += m_painted;
 }
 
 void CImagePreviewCtrl::OnSize(UINT type, int cx, int cy) {

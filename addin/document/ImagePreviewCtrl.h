@@ -27,6 +27,9 @@ public:
     bool FitImageRect(CRect &rect);
     bool HasImage() const { return m_hasImage; }
 
+    // What the last paint showed: " preview=none", or " preview=stretched|own drawn=X,Y WxH".
+    void DumpState(std::string &out) const override;
+
 protected:
     void OnPaint(CDC *dc) override { Paint(*dc); }
     void OnSize(UINT type, int cx, int cy) override;
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<CImageSession> m_session;
     std::unique_ptr<CImageSource> m_source;
     bool m_hasImage = false;
+    std::string m_painted = " preview=none"; // for DumpState
 };
 
 } // namespace penroost

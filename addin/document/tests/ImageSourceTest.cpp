@@ -198,9 +198,13 @@ TEST_F(ImageSourceTest, PreviewWithoutImageSaysSo) {
     CDC dc(CDC::Memory);
     preview.Paint(dc);
     const auto &ops = dc.GetPages()[0].ops;
-    ASSERT_EQ(ops.size(), 1u);
-    EXPECT_EQ(ops[0].kind, UiDrawOp::Text);
-    EXPECT_EQ(ops[0].text, "No preview available.");
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].kind, UiDrawOp::FillRect);
+    EXPECT_EQ(ops[1].kind, UiDrawOp::Text);
+    EXPECT_EQ(ops[1].text, "No preview available.");
+    // Centred on one line both ways.
+    EXPECT_GT(ops[1].rect.top, 30);
+    EXPECT_LT(ops[1].rect.top, 50);
     preview.DestroyWindow();
 }
 
