@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 namespace penroost {
@@ -18,6 +19,57 @@ struct StringEntry {
 // The add-in's string table, sorted by number. Texts that name the product exist for the
 // sibling (22xxx, 25xxx) and, with this product's name, under their replacements (289 ..).
 constexpr StringEntry kStrings[] = {
+    // Keyboard-shortcut commands: name, menu text, label and description, per product.
+    {1, u"QVFindCitations\nFind Citation(s)...\nFind Citation(s)\nSearch the open Quiverly libraries."},
+    {2, u"QVFormatBibliographyDlg\nFormat Bibliography...\nFormat Bibliography\nFormats each citation in the document and generates a reference list based on the selected output style."},
+    {3, u"QVGoToQuiverly\nGo To Quiverly\nGo To Quiverly\nActives the Quiverly program."},
+    {4, u"QVInsertSelectedCitations\nInsert Selected Citation(s)\nInsert Selected Citation(s)\nInserts a citation for each reference that is currently selected in Quiverly."},
+    {5, u"QVEditCitations\nEdit Citation(s)...\nEdit Citation(s)\nEdits the settings for the selected citation."},
+    {6, u"QVInsertNote\nInsert Note...\nInsert Note\nInserts a new Note citation."},
+    {7, u"QVEditLibraryReferences\nEdit Library Reference(s)\nEdit Library References\nOpens the Quiverly reference associated with each selected citation."},
+    {8, u"QVUnformatCitations\nUnformat Citation(s)\nUnformat Citations\nReverts each selected citation to a standardized plain text format."},
+    {9, u"QVRemoveFieldCodes\nRemove Field Codes\nRemove Field Codes\nRemoves all extra Quiverly specific information from the document."},
+    {10, u"QVExportTravelingLibrary\nExport Traveling Library...\nExport Traveling Library\nCopies the Traveling Library from a formatted document into an Quiverly library."},
+    {11, u"QVInsertFigure\nFind Figure(s)...\nFind Figure(s)\nSearch for figures in the open Quiverly libraries."},
+    {12, u"QVFormatFigures\nFormat Figures\nFormat Figures\nNumbers each figure reference and updates the figure list"},
+    {13, u"QVPreferences\nPNRT Preferences...\nPenroost Preferences\nAllows you to edit the Penroost preferences."},
+    {14, u"QVHelp\nHelp\nHelp\nOpens the main Penroost help topic."},
+    {15, u"\n\nReturn to Word\nActivates Microsoft Word from within the Quiverly Program."},
+    {16, u"QVWFindCitations\nFind Citation(s)...\nFind Citation(s)\nSearch the open Quiverly Web libraries."},
+    {17, u"QVWGoToQuiverly\nGo To Quiverly Web\nGo To Quiverly Web\nLoads Quiverly Web in a current or new browser window."},
+    {18, u"QVWFormatBibliographyDlg\nFormat Bibliography...\nFormat Bibliography\nFormats each citation in the document and generates a reference list based on the selected output style."},
+    {19, u"QVWEditCitations\nEdit Citation(s)\nEdit Citation(s)\nEdits the settings for the selected citation."},
+    {22, u"QVWUnformatCitations\nUnformat Citation(s)\nUnformat Citations\nReverts each selected citation to a standardized plain text format."},
+    {23, u"QVWRemoveFieldCodes\nRemove Field Codes\nRemove Field Codes\nRemoves all extra Quiverly Web specific information from the document."},
+    {24, u"QVWExportTravelingLibrary\nExport Traveling Library...\nExport Traveling Library\nCopies the Traveling Library from a formatted document into a Quiverly Web library."},
+    {25, u"QVWPreferences\nPNRT Preferences...\nPenroost Preferences\nAllows you to edit the Penroost preferences."},
+    {26, u"QVWHelp\nHelp\nHelp\nOpens the main Penroost help topic."},
+    {32, u"QVFormatBibliography\n\nUpdate Citations and Bibliography\nFormat (or reformat) your document according to the rules of the selected Bibliographic Output style."},
+    {33, u"QVFormatBibliographyW\n\nUpdate Citations and Bibliography\nFormat (or reformat) your document according to the rules of the selected Bibliographic Output style."},
+    {34, u"QVConvertWordCitations\n\nConvert Word 2007 Citations to Quiverly\nConvert any Word 2007 Citations in this document to Quiverly Penroost citations."},
+    {35, u"QVConvertWordCitationsW\n\nConvert Word 2007 Citations to Quiverly\nConvert any Word 2007 Citations in this document to Quiverly Penroost citations."},
+    {36, u"QVExportWordCitations\n\nExport Word 2007 Citations\nCreate an Quiverly library containing the Word 2007 citations in the document."},
+    {37, u"QVExportWordCitationsW\n\nExport Word 2007 Citations\nCreate an Quiverly library containing the Word 2007 citations in the document."},
+    {38, u"QVExportWordMasterList\n\nExport Word 2007 Master List\nCreate an Quiverly library containing the Word 2007 master list of citations."},
+    {39, u"QVExportWordMasterListW\n\nExport Word 2007 Master List\nCreate an Quiverly library containing the Word 2007 master list of citations."},
+    {256, u"VLFindCitations\nFind Citation(s)...\nFind Citation(s)\nSearch the open Vellicor databases."},
+    {257, u"VLFormatBibliographyDlg\nFormat Bibliography...\nFormat Bibliography\nFormats each citation in the document and generates a reference list based on the selected output style."},
+    {258, u"VLGoToVellicor\nGo To Vellicor\nGo To Vellicor\nActives the Vellicor program."},
+    {259, u"VLInsertMarkedCitations\nInsert Marked Citation(s)\nInsert Marked Citation(s)\nInserts a citation for each reference that is currently marked in Vellicor."},
+    {260, u"VLEditCitations\nEdit Citation(s)...\nEdit Citation(s)\nEdits the settings for the selected citation."},
+    {261, u"VLInsertNote\nInsert Note...\nInsert Note\nInserts a new Note citation."},
+    {262, u"VLEditReferences\nEdit Database Reference(s)\nEdit Database References\nOpens the Vellicor reference associated with each selected citation."},
+    {263, u"VLUnformatCitations\nUnformat Citation(s)\nUnformat Citations\nReverts each selected citation to a standardized plain text format."},
+    {264, u"VLRemoveFieldCodes\nRemove Field Codes\nRemove Field Codes\nRemoves all extra Vellicor specific information from the document."},
+    {265, u"VLExportTravelingLibrary\nExport Traveling Library...\nExport Traveling Library\nCopies the Traveling Library from a formatted document into an Vellicor library."},
+    {266, u"VLPreferences\nPNRT Preferences...\nPenroost Preferences\nAllows you to edit the Penroost preferences."},
+    {267, u"VLHelp\nHelp\nHelp\nOpens the main Penroost help topic."},
+    {268, u"\n\nReturn to Word\nActivates Microsoft Word from within the Vellicor Program."},
+    {269, u"VLInstantFormattingDlg\nInstant Formatting\nInstant Formatting\nConfigure how Instant Formatting works with this document."},
+    {270, u"VLFormatBibliography\n\nUpdate Citations and Bibliography\nFormat (or reformat) your document according to the rules of the selected Bibliographic Output style."},
+    {271, u"VLConvertWordCitations\n\nConvert Word 2007 Citations to Vellicor\nConvert any Word 2007 Citations in this document to Vellicor Penroost citations."},
+    {272, u"VLExportWordCitations\n\nExport Word 2007 Citations\nCreate an Vellicor library containing the Word 2007 citations in the document."},
+    {273, u"VLExportWordMasterList\n\nExport Word 2007 Master List\nCreate an Vellicor library containing the Word 2007 master list of citations."},
     {289, u"There are no marked references in the frontmost Vellicor database."},
     {290,
      u"This command will create a new copy of your Word document and remove all special Vellicor markers "
@@ -40,6 +92,7 @@ constexpr StringEntry kStrings[] = {
     {22012, u"No preview available."},
     {22014, u"List of Tables"},
     {22041, u"There are no references selected in the frontmost Quiverly library."},
+    {22043, u"An unknown error occurred."},
     {22045,
      u"This command will create a new copy of your Word document and remove all special Quiverly markers "
      u"from it. The new document will appear in a new unsaved document window. The original file will "
@@ -48,11 +101,20 @@ constexpr StringEntry kStrings[] = {
     {22053,
      u"This document does not contain a traveling library.\n\nEither it was not formatted with Quiverly 5 "
      u"or later, or the field codes have been removed."},
+    {22060, u"Group citations are limited to %d citations. No more citations can be inserted into this group."},
     {25006,
      u"This document contains citations created with Word 2007. Would you like to convert those citation "
      u"to Quiverly?"},
     {57344, u"Quiverly X2"},
 };
+
+constexpr bool SortedById() {
+    for (size_t i = 1; i < std::size(kStrings); ++i)
+        if (kStrings[i - 1].id >= kStrings[i].id)
+            return false;
+    return true;
+}
+static_assert(SortedById(), "the string table is searched by number");
 
 } // namespace
 

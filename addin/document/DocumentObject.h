@@ -60,6 +60,8 @@ public:
     std::vector<ScannedCitation> scanned; // the last citation scan, in reading order
     WT::LayoutSpec passLayout;
     std::shared_ptr<wordproc::Field> referenceListField;
+    // Whether the display of tracked changes was on when a command switched it off.
+    bool revisionsWereShown = false;
 
     void NotifyFormatDone() {}
     void ClearScannedCitations() { scanned.clear(); }

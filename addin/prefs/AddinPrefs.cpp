@@ -120,6 +120,17 @@ bool WriteProfileMultiString(const std::string &section, const std::string &entr
     return key.SetValue(entry, OneString(*text)) == vl::settings::kOk;
 }
 
+bool WriteProfileString(const std::string &section, const std::string &entry, const std::string &text) {
+    return WriteValue(section, entry, Value::String(text));
+}
+
+bool IsProfileValueStored(const std::string &section, const std::string &entry) {
+    Key key;
+    Value v;
+    return Key::Open(Root::CurrentUser, AddinBranch() + "\\" + section, key) == vl::settings::kOk &&
+           key.GetValue(entry, v) == vl::settings::kOk;
+}
+
 namespace Common {
 
 const std::u16string &CPrefString::GetValue() {
@@ -131,8 +142,10 @@ bool CPrefString::SetValue(const std::u16string &value) {
     EnsureRead();
     if (value == m_cache)
         return true;
+    if (!Write(value))
+        return false;
     m_cache = value;
-    return Write(value);
+    return true;
 }
 
 void CPrefString::Read() {
@@ -176,8 +189,10 @@ bool CPrefInt::SetValue(int32_t value) {
     EnsureRead();
     if (value == m_cache)
         return true;
+    if (!WriteValue(m_section, m_name, Value::Number(static_cast<uint32_t>(value))))
+        return false;
     m_cache = value;
-    return WriteValue(m_section, m_name, Value::Number(static_cast<uint32_t>(value)));
+    return true;
 }
 
 void CPrefInt::Read() {
@@ -193,8 +208,10 @@ bool CPrefBool::SetValue(bool value) {
     EnsureRead();
     if ((m_cache == 1) == value)
         return true;
+    if (!WriteValue(m_section, m_name, OneString(value ? u"T" : u"F")))
+        return false;
     m_cache = value ? 1 : 0;
-    return WriteValue(m_section, m_name, OneString(value ? u"T" : u"F"));
+    return true;
 }
 
 void CPrefBool::Read() {
@@ -212,8 +229,10 @@ int32_t CProfileInt::GetValue() {
 bool CProfileInt::SetValue(int32_t value) {
     if (GetValue() == value)
         return true;
+    if (!WriteValue(m_section, m_entry, Value::Number(static_cast<uint32_t>(value))))
+        return false;
     m_cache = value;
-    return WriteValue(m_section, m_entry, Value::Number(static_cast<uint32_t>(value)));
+    return true;
 }
 
 bool CProfileBool::GetValue() {
@@ -225,8 +244,10 @@ bool CProfileBool::GetValue() {
 bool CProfileBool::SetValue(bool value) {
     if (GetValue() == value)
         return true;
+    if (!WriteValue(m_section, m_entry, Value::String(value ? "T" : "F")))
+        return false;
     m_cache = value ? 1 : 0;
-    return WriteValue(m_section, m_entry, Value::String(value ? "T" : "F"));
+    return true;
 }
 
 const std::string &CProfileString::GetValue() {
@@ -241,8 +262,10 @@ const std::string &CProfileString::GetValue() {
 bool CProfileString::SetValue(const std::string &value) {
     if (GetValue() == value)
         return true;
+    if (!WriteValue(m_section, m_entry, Value::String(value)))
+        return false;
     m_cache = value;
-    return WriteValue(m_section, m_entry, Value::String(value));
+    return true;
 }
 
 const std::u16string &CProfileWString::GetValue() {
@@ -254,8 +277,10 @@ const std::u16string &CProfileWString::GetValue() {
 bool CProfileWString::SetValue(const std::u16string &value) {
     if (GetValue() == value)
         return true;
+    if (!WriteProfileMultiString(m_section, m_entry, &value))
+        return false;
     m_cache = value;
-    return WriteProfileMultiString(m_section, m_entry, &value);
+    return true;
 }
 
 namespace {
@@ -277,8 +302,8 @@ ScopedActiveApplication::~ScopedActiveApplication() {
     g_activeOverride = m_previous;
 }
 
-void SetActiveApplication(int32_t value) {
-    Common::CPrefInt("Penroost", "Active Application", kSiblingDesktop).SetValue(value);
+bool SetActiveApplication(int32_t value) {
+    return Common::CPrefInt("Penroost", "Active Application", kSiblingDesktop).SetValue(value);
 }
 
 bool IsThisProductActive() {

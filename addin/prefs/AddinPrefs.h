@@ -8,7 +8,8 @@
 // keep the application profile's forms (plain strings, numbers, "T"/"F").
 //
 // Contract: reads never fail: a missing or unreadable value gives the default. Writes
-// report success as a bool, and the cache changes even when a write fails. Not thread
+// report success as a bool; a failed write leaves the cache as it was, so the object keeps
+// answering what is stored. Not thread
 // safe: the add-in uses these on its user-interface thread. Wide text is UTF-16; the store
 // keeps UTF-8.
 #pragma once
@@ -36,6 +37,10 @@ std::u16string ReadProfileStringRaw(const std::string &section, const std::strin
 // (null): deletes the value. With no entry (empty): deletes the section's key.
 bool WriteProfileMultiString(const std::string &section, const std::string &entry,
                              const std::u16string *text);
+// Writes a plain string value (the application profile's string form).
+bool WriteProfileString(const std::string &section, const std::string &entry, const std::string &text);
+// Whether a value of that name is stored; never creates the section (for listings).
+bool IsProfileValueStored(const std::string &section, const std::string &entry);
 
 namespace Common {
 
@@ -65,6 +70,7 @@ class CPrefString : public CPreferenceBase {
 public:
     CPrefString(std::string section, std::string name, std::u16string def)
         : CPreferenceBase(std::move(section), std::move(name)), m_default(std::move(def)) {}
+    const std::u16string &GetDefault() const { return m_default; }
     const std::u16string &GetValue();
     bool SetValue(const std::u16string &value);
 
@@ -92,6 +98,7 @@ class CPrefInt : public CPreferenceBase {
 public:
     CPrefInt(std::string section, std::string name, int32_t def)
         : CPreferenceBase(std::move(section), std::move(name)), m_default(def) {}
+    int32_t GetDefault() const { return m_default; }
     int32_t GetValue();
     bool SetValue(int32_t value);
 
@@ -107,6 +114,7 @@ class CPrefBool : public CPreferenceBase {
 public:
     CPrefBool(std::string section, std::string name, bool def)
         : CPreferenceBase(std::move(section), std::move(name)), m_default(def) {}
+    bool GetDefault() const { return m_default; }
     bool GetValue();
     bool SetValue(bool value);
 
@@ -125,6 +133,9 @@ class CProfileInt {
 public:
     CProfileInt(std::string section, std::string entry, int32_t def)
         : m_section(std::move(section)), m_entry(std::move(entry)), m_default(def) {}
+    const std::string &Section() const { return m_section; }
+    const std::string &Name() const { return m_entry; }
+    int32_t GetDefault() const { return m_default; }
     int32_t GetValue();
     bool SetValue(int32_t value);
 
@@ -138,6 +149,9 @@ class CProfileBool {
 public:
     CProfileBool(std::string section, std::string entry, bool def)
         : m_section(std::move(section)), m_entry(std::move(entry)), m_default(def) {}
+    const std::string &Section() const { return m_section; }
+    const std::string &Name() const { return m_entry; }
+    bool GetDefault() const { return m_default; }
     bool GetValue();
     bool SetValue(bool value);
 
@@ -152,6 +166,9 @@ class CProfileString {
 public:
     CProfileString(std::string section, std::string entry, std::string def)
         : m_section(std::move(section)), m_entry(std::move(entry)), m_default(std::move(def)) {}
+    const std::string &Section() const { return m_section; }
+    const std::string &Name() const { return m_entry; }
+    const std::string &GetDefault() const { return m_default; }
     const std::string &GetValue();
     bool SetValue(const std::string &value);
 
@@ -164,6 +181,9 @@ class CProfileWString {
 public:
     CProfileWString(std::string section, std::string entry, std::u16string def)
         : m_section(std::move(section)), m_entry(std::move(entry)), m_default(std::move(def)) {}
+    const std::string &Section() const { return m_section; }
+    const std::string &Name() const { return m_entry; }
+    const std::u16string &GetDefault() const { return m_default; }
     const std::u16string &GetValue();
     bool SetValue(const std::u16string &value);
 
@@ -176,7 +196,8 @@ private:
 // edition, 2 this product. Read afresh at every call, so a change takes effect at once.
 enum ActiveApplication : int32_t { kSiblingDesktop = 0, kSiblingWeb = 1, kThisProduct = 2 };
 int32_t GetActiveApplication();
-void SetActiveApplication(int32_t value);
+// False (and nothing changed) when the value could not be stored.
+bool SetActiveApplication(int32_t value);
 // Whether this product answers the commands (any value other than 1 and 2 is the sibling
 // desktop product, as the server factory choice has it).
 bool IsThisProductActive();

@@ -7,13 +7,19 @@
 //   penroost-run search WORDS...          author, year and title of the references found
 //   penroost-run format IN -o OUT         temporary citations to citation fields, every citation
 //                                         formatted by the main program, one bibliography
+//   penroost-run prefs dump               every preference with its default and stored form
+//   penroost-run exports [LIBRARY]        the add-in library's 60 command exports
+//   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 //   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
 //   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
 #include "ArchiveDump.h"
 #include "DocCommands.h"
+#include "ExportsCommand.h"
 #include "FigureCommands.h"
 #include "FormatCommand.h"
+#include "PrefsCommand.h"
 #include "SearchCommand.h"
+#include "WebCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -30,6 +36,9 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run doc setvar FILE.docx NAME VALUE\n"
            "       penroost-run search WORDS...\n"
            "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
+           "       penroost-run prefs dump\n"
+           "       penroost-run exports [LIBRARY]\n"
+           "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
            "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
@@ -42,6 +51,8 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h")
         return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
+    if (args.size() >= 2 && args[0] == "--product" && args[1] == "web")
+        return penroost::RunWebCommand({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() >= 2 && args[0] == "search")
         return penroost::RunSearchCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "format") {
@@ -60,6 +71,10 @@ int main(int argc, char **argv) {
         std::cout << penroost::ArchiveKinds();
         return 0;
     }
+    if (args.size() == 2 && args[0] == "prefs" && args[1] == "dump")
+        return penroost::PrefsDump(std::cout);
+    if (!args.empty() && args.size() <= 2 && args[0] == "exports")
+        return penroost::ListExports(args.size() == 2 ? args[1] : std::string(), std::cout, std::cerr);
     if (args.size() == 3 && args[0] == "doc" && args[1] == "list")
         return penroost::DocList(args[2], std::cout, std::cerr);
     if (args.size() == 5 && args[0] == "doc" && args[1] == "setvar")

@@ -96,16 +96,20 @@ void CGenBib::Generate(IReferenceSource &source, const OSReferenceListSpec &sett
 
     hook.BeginCitations();
     CBibliographyFormatter formatter(style, &ambiguity);
-    formattedCitations.assign(elements.size(), CStyledString());
+    // Adjacent citations (the caller's number set on each after the first) form one
+    // group, written as one text at the group's first index.
+    std::vector<CBibliographyFormatter::Entry> entries(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) {
-        CCiteElement &e = elements[i];
-        if (!e.cited.note.empty())
-            formattedCitations[i] = CStyledString(e.cited.note);
-        else
-            formattedCitations[i] =
-                formatter.FormatOneCitation(e.record, e.number, e.cited, e.cited.hidden != 0);
-        hook.CitationFormatted(static_cast<int>(i));
+        const CCiteElement &e = elements[i];
+        CBibliographyFormatter::Entry &entry = entries[i];
+        entry.number = e.number;
+        entry.cited = &e.cited;
+        entry.hidden = e.cited.hidden != 0;
+        entry.continuesGroup = i > 0 && e.callerNumber != 0;
+        entry.record = e.cited.note.empty() ? e.record : nullptr;
     }
+    formatter.FormatCitations(entries, formattedCitations,
+                              [&hook](int index) { hook.CitationFormatted(index); });
     // Records read for the run end with it; the elements must not keep pointers to them.
     for (CCiteElement &e : elements)
         if (e.record != nullptr && loaded.count(e.recNum) && loaded[e.recNum].get() == e.record)

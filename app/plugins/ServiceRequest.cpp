@@ -1,6 +1,7 @@
 // The service request's cache and the factory of services by number.
 #include "plugins/ServiceRequest.h"
 
+#include "plugins/AutomationService.h"
 #include "plugins/DatabaseService.h"
 #include "plugins/FormatService.h"
 #include "plugins/UIService.h"
@@ -19,6 +20,8 @@ Kestrelwood::IBase *CreateServiceByNumber(int number, int pluginNumber, int host
         return new Kestrelwood::CBaseObject<IFormatServiceImp>();
     case kExportService:
         return new Kestrelwood::CBaseObject<IExportServiceImp>();
+    case kAutomationService:
+        return NewAutomationService();
     default:
         return nullptr;
     }

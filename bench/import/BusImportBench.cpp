@@ -2,11 +2,12 @@
 // a generated VUZ file imported by a client process into `vellicor --headless` through
 // "Vellicor9.ImportTaggedFile", calling ProcessFile and GetProgressValue for each reference as
 // the tagged-file dispatcher does, beside the import engine storing the same file into a new
-// shared database the way File > Import stores it (a write batch at a time, the shipped VUZ
-// filter). Both sides store every reference and the counts are checked (the bus side by the
-// calls that stored one). Each repetition
-// records bus rate ÷ File > Import rate (1: as fast; the aim is at least 0.8). The program
-// and a private session bus are started here and stopped after the run.
+// shared database the way File > Import stores it (a write batch at a time, the VUZ filter
+// file and the token file the program has beside it). Both sides store every reference and
+// the counts are checked (the bus side by the calls that stored one). Each repetition records
+// bus rate ÷ File > Import rate (1: as fast) and the time of one call's round trip, of which
+// the bus side pays two per reference. The program and a private session bus are started here
+// and stopped after the run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,7 +25,6 @@
 
 #include "BenchMedian.h"
 #include "CapParse.h"
-#include "CapShippedFilters.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "database/model/TDBMSimpKey.h"
@@ -64,8 +64,9 @@ BusProgram &Program() {
         for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs"})
             fs::create_directories(b.folder / sub);
         // File > Import's side reads dates with the token file the program has beside it.
-        cZorlSysInfo::Get().SetPath(0, b.folder.string() + "/");
-        cZorlSysInfo::Get().SetPath(2, b.folder.string() + "/");
+        // (The engine's folders: 0 temporary, 1 program, 2 program data.)
+        for (int folder : {0, 1, 2})
+            cZorlSysInfo::Get().SetPath(folder, b.folder.string() + "/");
         std::error_code ec;
         fs::copy_file(fs::path(VL_VELLICOR_EXE).parent_path() / "captoken.dat", b.folder / "captoken.dat",
                       fs::copy_options::overwrite_existing, ec);
@@ -128,6 +129,10 @@ std::string VuzFile(const fs::path &folder) {
     return path.string();
 }
 
+std::string ShippedVuzPath() {
+    return fs::path(VL_VELLICOR_EXE).parent_path().string() + "/Import/VUZ.cap";
+}
+
 // Kept apart from the file's other comparisons, which print under their own peer.
 std::vector<double> &BusRatios() {
     static std::vector<double> ratios;
@@ -149,8 +154,10 @@ double FileImportSeconds(const std::string &file, const std::string &base) {
     db.SetPath(base);
     if (db.Open(TDBMDataBase::kAccessAsAllowed) != 0)
         return -1;
+    // The filter file the program imports with (shipped beside it, copied to its Import folder).
     CCapService filter;
-    BuildVuzFilter(filter);
+    if (filter.Load(ShippedVuzPath()) != 0)
+        return -1;
     CCapParse parse;
     auto t0 = Clock::now();
     int rc = parse.ImportFile(file, &filter, &db);
@@ -160,14 +167,16 @@ double FileImportSeconds(const std::string &file, const std::string &base) {
     return all ? s : -1;
 }
 
-// The bus: the program imports the file into a database of its own.
-double BusImportSeconds(const std::string &file, const std::string &base) {
+// The bus: the program imports the file into a database of its own. `callSeconds` gets the
+// time of one GetProgressValue round trip after the import: the dispatcher's contract costs
+// two such round trips per reference on top of the engine's work.
+double BusImportSeconds(const std::string &file, const std::string &base, double &callSeconds) {
     using namespace vlcom;
     CBasePtr<IDispatch> obj;
     if (Failed(ComCreateInstance("Vellicor9.ImportTaggedFile", obj.Out())))
         return -1;
     CDispatchDriver d(obj.Get());
-    std::string filter = fs::path(VL_VELLICOR_EXE).parent_path().string() + "/Import/VUZ.cap";
+    const std::string filter = ShippedVuzPath();
     auto t0 = Clock::now();
     try {
         if (!d.Call("Initialize").GetBool() ||
@@ -184,10 +193,15 @@ double BusImportSeconds(const std::string &file, const std::string &base) {
         d.Call("EndImport");
         if (stored != kReferences)
             return -1;
+        constexpr int kCalls = 2000;
+        const auto c0 = Clock::now();
+        for (int i = 0; i < kCalls; ++i)
+            d.Call(9);
+        callSeconds = std::chrono::duration<double>(Clock::now() - c0).count() / kCalls;
+        return std::chrono::duration<double>(c0 - t0).count();
     } catch (const CComError &) {
         return -1;
     }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 void BM_ImportTaggedFileOverBus_vs_FileImport(benchmark::State &state) {
@@ -202,13 +216,15 @@ void BM_ImportTaggedFileOverBus_vs_FileImport(benchmark::State &state) {
         const std::string name = "Run" + std::to_string(round++);
         const double local = FileImportSeconds(file, (p.folder / ("File" + name)).string());
         const std::string busBase = (p.folder / "dbs" / ("Bus" + name)).string();
-        const double bus = BusImportSeconds(file, busBase);
+        double call = 0;
+        const double bus = BusImportSeconds(file, busBase, call);
         if (local <= 0 || bus <= 0) {
             state.SkipWithError(local <= 0 ? "the File > Import path failed" : "the bus import failed");
             return;
         }
         state.counters["file_import_refs_per_s"] = kReferences / local;
         state.counters["bus_import_refs_per_s"] = kReferences / bus;
+        state.counters["round_trip_us"] = call * 1e6;
         BusRatios().push_back(local / bus);
     }
 }

@@ -36,8 +36,9 @@ fs::path WorkFolder() {
     static fs::path dir = [] {
         auto d = fs::temp_directory_path() / ("vl-bench-import-" + std::to_string(::getpid()));
         fs::create_directories(d);
-        cZorlSysInfo::Get().SetPath(0, d.string() + "/");
-        cZorlSysInfo::Get().SetPath(2, d.string() + "/");
+        // The engine's folders: 0 temporary, 1 program (the token file), 2 program data.
+        for (int folder : {0, 1, 2})
+            cZorlSysInfo::Get().SetPath(folder, d.string() + "/");
         // The token file the build puts beside the program (build/bin), else the one in the
         // source tree the build folder lies in.
         fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();

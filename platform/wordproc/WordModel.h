@@ -464,6 +464,21 @@ public:
     virtual void Close() = 0;
     virtual bool Saved() const = 0;
     virtual void Activate() = 0;
+
+    // The display of tracked changes: the document's ShowRevisions and, on the View of its
+    // active window, ShowRevisionsAndComments and RevisionsView (0 final, 1 original). The
+    // file host keeps them for the session; they change nothing that is saved.
+    virtual bool ShowRevisions() const { return m_showRevisions; }
+    virtual void SetShowRevisions(bool on) { m_showRevisions = on; }
+    virtual bool ViewShowRevisionsAndComments() const { return m_viewShowRevisions; }
+    virtual void SetViewShowRevisionsAndComments(bool on) { m_viewShowRevisions = on; }
+    virtual int ViewRevisionsView() const { return m_revisionsView; }
+    virtual void SetViewRevisionsView(int view) { m_revisionsView = view; }
+
+private:
+    bool m_showRevisions = true;
+    bool m_viewShowRevisions = true;
+    int m_revisionsView = 0;
 };
 
 class Documents {
@@ -494,6 +509,20 @@ public:
     virtual bool IsObjectValid(const Document &document) const = 0;
     virtual void AddEvents(std::shared_ptr<DocumentEvents> listener) = 0;
     virtual void RemoveEvents(const DocumentEvents *listener) = 0;
+
+    // Application.ScreenUpdating, ScreenRefresh and System.Cursor (0 the wait cursor, 1 the
+    // I-beam, 2 the normal cursor), as commands switch them around their work.
+    virtual bool ScreenUpdating() const { return m_screenUpdating; }
+    virtual void SetScreenUpdating(bool on) { m_screenUpdating = on; }
+    virtual void ScreenRefresh() { ++m_screenRefreshes; }
+    int ScreenRefreshes() const { return m_screenRefreshes; }
+    virtual int SystemCursor() const { return m_cursor; }
+    virtual void SetSystemCursor(int cursor) { m_cursor = cursor; }
+
+private:
+    bool m_screenUpdating = true;
+    int m_screenRefreshes = 0;
+    int m_cursor = 2;
 };
 
 // The host over documents held in memory and `.docx` files: Documents.Add makes a document

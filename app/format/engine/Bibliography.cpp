@@ -57,33 +57,46 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
     return order;
 }
 
-std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
-                                       const OSCitationLayout &layout) {
-    std::vector<NumericCitation> sorted = group;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const NumericCitation &a, const NumericCitation &b) { return a.number < b.number; });
-    std::string out = layout.m_leftDelimiter.GetText();
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const NumericCitation &c = sorted[i];
+CStyledString JoinNumericCitationGroup(std::vector<StyledNumericCitation> group,
+                                      const OSCitationLayout &layout) {
+    // Sorted by number, then by suffix: the order of the keys "%09ld <suffix>".
+    std::stable_sort(group.begin(), group.end(), [](const StyledNumericCitation &a, const StyledNumericCitation &b) {
+        if (a.number != b.number)
+            return a.number < b.number;
+        return a.suffix.GetText() < b.suffix.GetText();
+    });
+    auto plain = [](const StyledNumericCitation &c) { return c.prefix.IsEmpty() && c.suffix.IsEmpty(); };
+    CStyledString out = layout.m_leftDelimiter;
+    for (size_t i = 0; i < group.size(); ++i) {
+        const StyledNumericCitation &c = group[i];
         out += c.prefix;
-        out += std::to_string(c.number);
+        out += c.text;
         out += c.suffix;
-        if (layout.m_numberRanges && c.prefix.empty() && c.suffix.empty()) {
+        if (layout.m_numberRanges && plain(c)) {
             size_t j = i;
-            while (j + 1 < sorted.size() && sorted[j + 1].number == sorted[j].number + 1 &&
-                   sorted[j + 1].prefix.empty() && sorted[j + 1].suffix.empty())
+            while (j + 1 < group.size() && group[j + 1].number == group[j].number + 1 && plain(group[j + 1]))
                 ++j;
             if (j - i + 1 >= 3) {
-                out += layout.m_rangeSeparator.GetText();
-                out += std::to_string(sorted[j].number);
+                out += layout.m_rangeSeparator;
+                out += group[j].text;
                 i = j;
             }
         }
-        if (i + 1 < sorted.size())
-            out += layout.m_citationSeparator.GetText();
+        if (i + 1 < group.size())
+            out += layout.m_citationSeparator;
     }
-    out += layout.m_rightDelimiter.GetText();
+    out += layout.m_rightDelimiter;
     return out;
+}
+
+std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
+                                       const OSCitationLayout &layout) {
+    std::vector<StyledNumericCitation> styled;
+    styled.reserve(group.size());
+    for (const NumericCitation &c : group)
+        styled.push_back({c.number, CStyledString(c.prefix), CStyledString(std::to_string(c.number)),
+                          CStyledString(c.suffix)});
+    return JoinNumericCitationGroup(std::move(styled), layout).GetText();
 }
 
 CStyledString FormatOneCitation(const COutputStyleDoc &style, VLDBRecord &record, int number,
@@ -151,18 +164,18 @@ int YearLetterOf(const CAmbiguityMap *map, const VLDBRecord &record) {
     return it == map->end() ? 0 : it->second.letter;
 }
 
-// The part of `text` from its year letter on, when `text` is `head` with another year
-// letter: "Smith, 2019b" after "Smith, 2019a" gives "b". Empty when they differ otherwise.
-std::string LetterTail(const std::string &head, int headLetter, const std::string &text, int letter) {
+// Where `text`'s year letter stands, when `text` is `head` with another year letter:
+// "Smith, 2019b" after "Smith, 2019a" gives the place of "b". npos when they differ otherwise.
+size_t LetterTail(const std::string &head, int headLetter, const std::string &text, int letter) {
     size_t i = 0;
     while (i < head.size() && i < text.size() && head[i] == text[i])
         ++i;
     if (i >= head.size() || i >= text.size() || head[i] != 'a' + headLetter - 1 ||
         text[i] != 'a' + letter - 1)
-        return {};
+        return std::string::npos;
     if (head.compare(i + 1, std::string::npos, text, i + 1, std::string::npos) != 0)
-        return {};
-    return text.substr(i);
+        return std::string::npos;
+    return i;
 }
 
 } // namespace
@@ -192,18 +205,14 @@ CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, cons
     return map;
 }
 
-std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
-                                CAmbiguityMap *ambiguity) {
+CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style, const std::vector<AuthorDateCitation> &group,
+                                          const CAmbiguityMap *ambiguity) {
     const OSCitationLayout &layout = style.m_citationLayout;
-    if (style.m_numericCitation) {
-        std::vector<NumericCitation> numbers;
-        for (const CitedRecord &c : group)
-            numbers.push_back({c.number, {}, {}});
-        return FormatNumericCitationGroup(numbers, layout);
-    }
     std::vector<uint32_t> order(group.size());
     std::iota(order.begin(), order.end(), 0u);
-    if (group.size() >= 2) {
+    const bool allRecords = std::all_of(group.begin(), group.end(),
+                                        [](const AuthorDateCitation &c) { return c.record != nullptr; });
+    if (group.size() >= 2 && allRecords) {
         int type = CitationSortType(style, *group[0].record);
         if (type != kSortKeyInput) {
             std::vector<std::string> keys;
@@ -216,29 +225,50 @@ std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<
     // is cited by its year letter alone.
     const bool collapse =
         style.m_citationLayoutEx.m_addLetter && style.m_citationLayoutEx.m_letterFormat == 0;
-    std::string out;
+    CStyledString out;
+    bool any = false;
     std::string head, headKey; // the first citation of the run being collapsed
     int headLetter = 0;
     for (uint32_t index : order) {
-        const CitedRecord &c = group[index];
-        std::string text = FormatOneCitation(style, *c.record, c.number, true, nullptr, ambiguity).GetText();
-        if (text.empty())
+        const AuthorDateCitation &c = group[index];
+        if (c.text.IsEmpty())
             continue;
-        const int letter = collapse ? YearLetterOf(ambiguity, *c.record) : 0;
+        const int letter = collapse && c.record ? YearLetterOf(ambiguity, *c.record) : 0;
         if (letter > 0 && headLetter > 0 && YearLetterKey(*c.record) == headKey) {
-            if (std::string tail = LetterTail(head, headLetter, text, letter); !tail.empty()) {
-                out += ", " + tail;
+            const size_t tail = LetterTail(head, headLetter, c.text.GetText(), letter);
+            if (tail != std::string::npos) {
+                out += ", ";
+                out += c.text.Mid(static_cast<int>(tail));
                 continue;
             }
         }
-        if (!out.empty())
-            out += layout.m_citationSeparator.GetText();
-        out += text;
-        head = text;
+        if (any)
+            out += layout.m_citationSeparator;
+        out += c.text;
+        any = true;
+        head = c.text.GetText();
         headLetter = letter;
         headKey = letter > 0 ? YearLetterKey(*c.record) : std::string();
     }
-    if (out.empty())
-        return out;
-    return layout.m_leftDelimiter.GetText() + out + layout.m_rightDelimiter.GetText();
+    if (!any)
+        return {};
+    CStyledString whole = layout.m_leftDelimiter;
+    whole += out;
+    whole += layout.m_rightDelimiter;
+    return whole;
+}
+
+std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
+                                CAmbiguityMap *ambiguity) {
+    if (style.m_numericCitation) {
+        std::vector<NumericCitation> numbers;
+        for (const CitedRecord &c : group)
+            numbers.push_back({c.number, {}, {}});
+        return FormatNumericCitationGroup(numbers, style.m_citationLayout);
+    }
+    std::vector<AuthorDateCitation> texts;
+    texts.reserve(group.size());
+    for (const CitedRecord &c : group)
+        texts.push_back({c.record, FormatOneCitation(style, *c.record, c.number, true, nullptr, ambiguity)});
+    return JoinAuthorDateCitationGroup(style, texts, ambiguity).GetText();
 }

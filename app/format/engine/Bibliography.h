@@ -39,6 +39,12 @@ struct NumericCitation {
 // when ranges are on; a citation with a prefix or suffix never joins a range.
 std::string FormatNumericCitationGroup(const std::vector<NumericCitation> &group,
                                        const OSCitationLayout &layout);
+// The same over styled texts: `text` is the number as the citation template writes it.
+struct StyledNumericCitation {
+    int number = 0;
+    CStyledString prefix, text, suffix;
+};
+CStyledString JoinNumericCitationGroup(std::vector<StyledNumericCitation> group, const OSCitationLayout &layout);
 
 // One citation through the style's first- or subsequent-citation template for the
 // record's type; `number` is its number in the reference list.
@@ -56,6 +62,15 @@ struct CitedRecord {
 // year letter alone: "(Smith, 2019a, b; Jones, 2020)".
 std::string FormatCitationGroup(const COutputStyleDoc &style, const std::vector<CitedRecord> &group,
                                 CAmbiguityMap *ambiguity = nullptr);
+// One formatted citation of an author-date group; `record` null for a note.
+struct AuthorDateCitation {
+    VLDBRecord *record = nullptr;
+    CStyledString text;
+};
+// The group's texts in the style's in-text citation order, joined by the citation
+// separator inside the delimiters; empty when every text is empty.
+CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style, const std::vector<AuthorDateCitation> &group,
+                                          const CAmbiguityMap *ambiguity);
 // Gives records with the same authors and year the letters a, b, ... in the order
 // given (the reference-list order).
 void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map);

@@ -260,10 +260,12 @@ void BuildAuthorDate(COutputStyleDoc &doc) {
             {kOnline, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
         });
-    SetAuthorCitation(doc, "|<Any Author>|, <Any Date>|", 3);
+    SetAuthorCitation(doc, "|<Any Author>|, <Any Date>|, <Page Numbers>|", 3);
     // "(Adams, 2004; Smith, 2019a, b)": citations by author and year, the works of one
-    // author and year joined by their letters.
+    // author and year joined by their letters; pages only where the citation names them
+    // ("(Smith, 2003, 45)"), never the reference's own page range.
     doc.m_citationLayout.m_citationOrder = 1;
+    doc.m_citationLayout.m_citedPagesOnly = 1;
     OSReferenceLayout &list = doc.m_referenceListStyle;
     list.m_sortOrder = kSortAuthorDateTitle;
     list.m_numbering = 0;

@@ -1,5 +1,6 @@
-// The real program (headless) on a private session bus of the test's own, started and
-// stopped by each test; this test process is its client over that bus.
+// The real program on a private session bus of the test's own, started and stopped by each
+// test; this test process is its client over that bus. The program runs headless, or drawn
+// by Qt on its offscreen platform when a test fixture asks for the screen backend.
 #pragma once
 
 #include <cstring>
@@ -29,14 +30,23 @@ protected:
         std::filesystem::create_directories(root + "/dbs");
         db = root + "/dbs/Bus";
 
-        ASSERT_TRUE(program.Start({VELLICOR_EXE, "--headless"}, root + "/program.log"));
+        if (OnScreen()) {
+            Set("QT_QPA_PLATFORM", "offscreen");
+            ASSERT_TRUE(program.Start({VELLICOR_EXE}, root + "/program.log"));
+        } else {
+            ASSERT_TRUE(program.Start({VELLICOR_EXE, "--headless"}, root + "/program.log"));
+        }
         vlcom::InitOptions options;
         options.busAddress = address;
         options.callTimeoutMs = 60000;
         ASSERT_EQ(vlcom::ComInitialize(options), vlcom::S_OK);
         comUp = true;
         ASSERT_TRUE(vlcom::ComWaitForName("org.vellicor.Vellicor", true, 30000)) << program.Log();
+        if (OnScreen() && program.Log().find("drawing windows on screen") == std::string::npos)
+            GTEST_SKIP() << "the program was built without its screen backend";
     }
+    // True: the program draws its windows with Qt (offscreen) and waits in Qt's event loop.
+    virtual bool OnScreen() const { return false; }
     void TearDown() override {
         if (comUp)
             vlcom::ComUninitialize();

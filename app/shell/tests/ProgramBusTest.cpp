@@ -65,6 +65,12 @@ protected:
         ASSERT_TRUE(d.Call("SetImportFormat", {Variant::Str(filter)}).GetBool()) << program.Log();
         ASSERT_TRUE(d.Call("BeginImport").GetBool()) << program.Log();
     }
+    // The tagged-file import client importing a file of `count` references into the database.
+    bool StartImportClient(TestProcess &client, int count) {
+        const std::string file = WriteTaggedFile(count);
+        return client.Start({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", file, "--format", filter},
+                            root + "/client.log");
+    }
     std::string WriteTaggedFile(int count) {
         std::string path = root + "/refs.vuz";
         std::ofstream(path, std::ios::binary) << TaggedText(count);
@@ -78,10 +84,32 @@ protected:
                 return std::stol(line.substr(line.find(':') + 1));
         return -1;
     }
+    // Cases run on both backends' loops.
+    void CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween();
+    void SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored();
     std::string filter;
 };
 
+// The same program waiting in Qt's event loop: the bus is watched by socket notifiers.
+class ProgramBusScreenTest : public ProgramBusTest {
+protected:
+    bool OnScreen() const override { return true; }
+};
+
 TEST_F(ProgramBusTest, CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween) {
+    CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween();
+}
+TEST_F(ProgramBusScreenTest, CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween) {
+    CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween();
+}
+TEST_F(ProgramBusTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+    SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored();
+}
+TEST_F(ProgramBusScreenTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+    SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored();
+}
+
+void ProgramBusTest::CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween() {
     CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
     ASSERT_TRUE(d);
     // With a short call time-out, a loop that does not watch the bus fails these calls.
@@ -110,10 +138,8 @@ bool WaitForValues(TestProcess &client, int count) {
 }
 
 TEST_F(ProgramBusTest, AClientThatEndsMidImportLeavesItsReferencesStoredAndTheProgramServing) {
-    const std::string file = WriteTaggedFile(20000);
     TestProcess client;
-    ASSERT_TRUE(client.Start({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", file, "--format", filter},
-                             root + "/client.log"));
+    ASSERT_TRUE(StartImportClient(client, 20000));
     ASSERT_TRUE(WaitForValues(client, 50)) << client.Log() << program.Log();
     client.Kill();
     const int stored = CountLines(client.Log(), "value ");
@@ -131,10 +157,8 @@ TEST_F(ProgramBusTest, AClientThatEndsMidImportLeavesItsReferencesStoredAndThePr
 }
 
 TEST_F(ProgramBusTest, SigtermBetweenImportCallsEndsTheImportAndTheProgramInOrder) {
-    const std::string file = WriteTaggedFile(20000);
     TestProcess client;
-    ASSERT_TRUE(client.Start({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", file, "--format", filter},
-                             root + "/client.log"));
+    ASSERT_TRUE(StartImportClient(client, 20000));
     ASSERT_TRUE(WaitForValues(client, 50)) << client.Log() << program.Log();
     program.Signal(SIGTERM);
     ASSERT_EQ(program.WaitExit(30000), 0) << program.Log();
@@ -148,7 +172,7 @@ TEST_F(ProgramBusTest, SigtermBetweenImportCallsEndsTheImportAndTheProgramInOrde
     EXPECT_LT(count, 20000u);
 }
 
-TEST_F(ProgramBusTest, SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored) {
+void ProgramBusTest::SigtermDuringOneLongCallCancelsItAndKeepsWhatWasStored() {
     CDispatchDriver d = Create("Vellicor9.ImportTaggedStream");
     ASSERT_TRUE(d);
     Begin(d);
@@ -207,43 +231,124 @@ TEST_F(ProgramBusTest, HeldBackTextBeyondTheCapIsRefusedAndTheImportGoesOn) {
 
 namespace {
 
-// A client that speaks the bus interface itself and asks for the answer to its Release.
-TEST_F(ProgramBusTest, ReleasingAnObjectMidImportIsAnsweredAsDone) {
-    const std::string file = WriteTaggedFile(50);
-    auto conn = sdbus::createSessionBusConnectionWithAddress(busAddress);
-    auto service = sdbus::createProxy(*conn, "org.vellicor.Vellicor", "/org/vellicor/Com");
-    sdbus::Struct<std::string, sdbus::ObjectPath> ref;
-    service->callMethod("CreateInstance")
-        .onInterface("org.vellicor.Com1")
-        .withArguments(std::string("Vellicor9.ImportTaggedFile"))
-        .storeResultsTo(ref);
-    auto obj = sdbus::createProxy(*conn, ref.get<0>(), ref.get<1>());
-    auto call = [&](const std::string &member, std::vector<sdbus::Variant> args) {
+// A client that speaks the program's bus interface itself, on a connection of its own, with
+// one object of the class it names.
+struct RawClient {
+    RawClient(const std::string &address, const std::string &progId)
+        : conn(sdbus::createSessionBusConnectionWithAddress(address)),
+          service(sdbus::createProxy(*conn, "org.vellicor.Vellicor", "/org/vellicor/Com")) {
+        sdbus::Struct<std::string, sdbus::ObjectPath> ref;
+        service->callMethod("CreateInstance")
+            .onInterface("org.vellicor.Com1")
+            .withArguments(progId)
+            .storeResultsTo(ref);
+        obj = sdbus::createProxy(*conn, ref.get<0>(), ref.get<1>());
+    }
+    // A member by name; its BOOL result.
+    bool Call(const std::string &member, std::vector<sdbus::Variant> args = {}) {
         sdbus::Variant result;
         std::vector<sdbus::Variant> values;
-        obj->callMethod("Call")
-            .onInterface("org.vellicor.Dispatch1")
-            .withArguments(member, args)
-            .storeResultsTo(result, values);
+        obj->callMethod("Call").onInterface(kDispatch).withArguments(member, args).storeResultsTo(result, values);
         return result.get<bool>();
-    };
-    ASSERT_TRUE(call("SetTargetDatabase", {sdbus::Variant(db + ".vld")}));
-    ASSERT_TRUE(call("SetImportFormat", {sdbus::Variant(filter)}));
-    ASSERT_TRUE(call("SetImportFile", {sdbus::Variant(file)}));
-    ASSERT_TRUE(call("BeginImport", {}));
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(call("ProcessFile", {}));
-    // The last reference goes: the import ends, and the caller hears that the release is done.
-    try {
-        obj->callMethod("Release").onInterface("org.vellicor.Dispatch1").withArguments(uint32_t(1));
-    } catch (const sdbus::Error &e) {
-        ADD_FAILURE() << e.getName() << ": " << e.getMessage();
     }
-    obj.reset();
-    service.reset();
-    conn.reset();
+    static constexpr const char *kDispatch = "org.vellicor.Dispatch1";
+    std::unique_ptr<sdbus::IConnection> conn;
+    std::unique_ptr<sdbus::IProxy> service, obj;
+};
+
+// A client that asks for the answer to its Release.
+TEST_F(ProgramBusTest, ReleasingAnObjectMidImportIsAnsweredAsDone) {
+    const std::string file = WriteTaggedFile(50);
+    {
+        RawClient client(busAddress, "Vellicor9.ImportTaggedFile");
+        ASSERT_TRUE(client.Call("SetTargetDatabase", {sdbus::Variant(db + ".vld")}));
+        ASSERT_TRUE(client.Call("SetImportFormat", {sdbus::Variant(filter)}));
+        ASSERT_TRUE(client.Call("SetImportFile", {sdbus::Variant(file)}));
+        ASSERT_TRUE(client.Call("BeginImport"));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(client.Call("ProcessFile"));
+        // The last reference goes: the import ends, and the caller hears that the release is done.
+        try {
+            client.obj->callMethod("Release").onInterface(RawClient::kDispatch).withArguments(uint32_t(1));
+        } catch (const sdbus::Error &e) {
+            ADD_FAILURE() << e.getName() << ": " << e.getMessage();
+        }
+    }
     ASSERT_EQ(StopProgram(), 0) << program.Log();
     EXPECT_EQ(StoredReferences(db), 3u);
+}
+
+// A client that goes away while its long call runs: the program finishes the call, its answer
+// finds nobody, the client's object is released (its import ends and stays stored) and the
+// program serves the next client.
+TEST_F(ProgramBusTest, AClientThatEndsDuringALongCallLeavesTheProgramServing) {
+    {
+        RawClient client(busAddress, "Vellicor9.ImportTaggedStream");
+        ASSERT_TRUE(client.Call("SetTargetDatabase", {sdbus::Variant(db + ".vld")}));
+        ASSERT_TRUE(client.Call("SetImportFormat", {sdbus::Variant(filter)}));
+        ASSERT_TRUE(client.Call("BeginImport"));
+        // 2,000 references and the start of one more, held back: the call runs a while.
+        const std::string text = TaggedText(2000) + "TY  - JOUR\r\n";
+        const auto sizeAtStart = std::filesystem::file_size(db + ".vld");
+        client.obj->callMethodAsync("Call")
+            .onInterface(RawClient::kDispatch)
+            .withArguments(std::string("ProcessData"),
+                           std::vector<sdbus::Variant>{sdbus::Variant(std::vector<uint8_t>(text.begin(), text.end()))})
+            .uponReplyInvoke([](const sdbus::Error *, sdbus::Variant, std::vector<sdbus::Variant>) {});
+        // The client ends once the program has begun to store.
+        for (int i = 0; i < 3000 && std::filesystem::file_size(db + ".vld") == sizeAtStart; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The next client is served.
+    CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
+    ASSERT_TRUE(d) << program.Log();
+    ASSERT_TRUE(d.Call("Initialize").GetBool());
+    ASSERT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool());
+    d = CDispatchDriver();
+    ASSERT_EQ(StopProgram(), 0) << program.Log();
+    const std::string log = program.Log();
+    EXPECT_NE(log.find("shutdown: done"), std::string::npos) << log;
+    // The gone client's import had ended already: the stop found none running.
+    EXPECT_EQ(log.find("a stop was requested"), std::string::npos) << log;
+    // Every reference of the whole call; the held-back start is not a reference.
+    EXPECT_EQ(StoredReferences(db), 2000u) << log;
+}
+
+// The program killed in the middle of a bus import: the database keeps the batches that were
+// stored, and the next program run opens it (rebuilt) and imports into it.
+TEST_F(ProgramBusTest, AProgramKilledMidImportLeavesADatabaseTheNextRunImportsInto) {
+    TestProcess client;
+    ASSERT_TRUE(StartImportClient(client, 20000));
+    // Killed once a first write batch (at most 2,000 references) has been stored.
+    ASSERT_TRUE(WaitForValues(client, 2100)) << client.Log() << program.Log();
+    program.Kill();
+    client.WaitExit(20000);
+    client.Kill();
+    const int acknowledged = CountLines(client.Log(), "value ");
+
+    TestProcess next;
+    ASSERT_TRUE(next.Start({VELLICOR_EXE, "--headless"}, root + "/next.log"));
+    ASSERT_TRUE(ComWaitForName("org.vellicor.Vellicor", true, 30000)) << next.Log();
+    {
+        CDispatchDriver d = Create("Vellicor9.ImportTaggedReference");
+        ASSERT_TRUE(d) << next.Log();
+        ASSERT_TRUE(d.Call("Initialize").GetBool());
+        ASSERT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool()) << next.Log();
+        ASSERT_TRUE(d.Call("SetImportFormat", {Variant::Str(filter)}).GetBool()) << next.Log();
+        ASSERT_TRUE(d.Call("BeginImport").GetBool()) << next.Log();
+        EXPECT_TRUE(d.Call("ProcessReference", {Variant::Str(TaggedReference(30000))}).GetBool()) << next.Log();
+        d.Call("EndImport");
+    }
+    ComUninitialize();
+    comUp = false;
+    next.Signal(SIGTERM);
+    ASSERT_EQ(next.WaitExit(30000), 0) << next.Log();
+    // The batches stored before the kill (the first one at least: it ends after 2,000
+    // references or a second) and the new reference. The batch open at the kill is lost, as it
+    // would be for File > Import; the next run rebuilds the database from its data file.
+    const uint32_t count = StoredReferences(db);
+    EXPECT_GE(count, 2u) << next.Log();
+    EXPECT_LE(count, static_cast<uint32_t>(acknowledged) + 1) << next.Log();
 }
 
 } // namespace

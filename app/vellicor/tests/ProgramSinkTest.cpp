@@ -1,5 +1,5 @@
 // A client's sink called back by the running program while a long request runs: the real
-// program (headless) on a private bus, this test process as the add-in that hands the add-in
+// program (headless, and drawn by Qt offscreen) on a private bus, this test process as the add-in that hands the add-in
 // server a formatting sink. The program's calls to the sink reach this process while the
 // request runs, and the request's answer follows them.
 #include <gtest/gtest.h>
@@ -77,10 +77,24 @@ protected:
                     {ObjectToVariant(DocumentOf(kCitations, style)), Variant::Dispatch(sink)});
         return ComRunUntil([sink] { return sink->Done(); }, 60000);
     }
+    void ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows();
     std::string style;
 };
 
+// The same program waiting in Qt's event loop: its call-backs go out from there.
+class ProgramSinkScreenTest : public ProgramSinkTest {
+protected:
+    bool OnScreen() const override { return true; }
+};
+
 TEST_F(ProgramSinkTest, ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows) {
+    ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows();
+}
+TEST_F(ProgramSinkScreenTest, ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows) {
+    ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows();
+}
+
+void ProgramSinkTest::ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows() {
     CDispatchDriver server = Create(automation::kServerProgId);
     ASSERT_TRUE(server);
     auto *sink = new CBaseObject<OrderedFormatSink>();
@@ -93,8 +107,9 @@ TEST_F(ProgramSinkTest, ProgressReachesTheClientWhileTheRequestRunsAndTheResultF
         EXPECT_EQ(sink->events[i].rfind("update ", 0), 0u) << "event " << i << ": " << sink->events[i];
     EXPECT_EQ(sink->maximum, 3 * kCitations);
     ASSERT_EQ(sink->result.FormattedCitations.size(), static_cast<size_t>(kCitations));
-    EXPECT_EQ(sink->result.FormattedCitations[0].text, "1");
-    EXPECT_EQ(sink->result.FormattedCitations[kCitations - 1].text, std::to_string(kCitations));
+    // Each citation stands alone: its number inside the style's brackets.
+    EXPECT_EQ(sink->result.FormattedCitations[0].text, "[1]");
+    EXPECT_EQ(sink->result.FormattedCitations[kCitations - 1].text, "[" + std::to_string(kCitations) + "]");
     ASSERT_EQ(sink->result.ReferenceList.size(), static_cast<size_t>(kCitations));
     EXPECT_NE(sink->result.ReferenceList[0].Text.text.find("Study number 1"), std::string::npos);
     sink->Release();

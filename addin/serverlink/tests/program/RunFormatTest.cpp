@@ -80,9 +80,10 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
         << out;
 
     const std::string text = AsText(output);
-    // Each field shows its first citation as the style formats it.
-    for (const char *shown : {"Tides shape the coast Smith, 1999", "the birds follow them Jones, 2001",
-                              "The estuary was mapped twice Smith, 2003"})
+    // Each field shows its citations as one group, in the style's order, with the pages
+    // the citation names.
+    for (const char *shown : {"Tides shape the coast (Smith, 1999)", "the birds follow them (Jones, 2001; Smith, 2003)",
+                              "The estuary was mapped twice (Smith, 2003, 45)"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find('{'), text.find("{Nobody")) << text;
     EXPECT_NE(text.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << text;

@@ -81,6 +81,145 @@ TEST(BibliographyFormatter, CitationListWithPeriodicalForms) {
     EXPECT_EQ(list[1].text.GetText(), "2: Soil Science");
 }
 
+// A document's citations joined group by group: adjacent citations give one text at the
+// group's first place, inside the delimiters, with their own pages, prefixes and suffixes.
+struct GroupFixture {
+    COutputStyleDoc doc;
+    std::vector<VLDBRecord> records{4};
+    GroupFixture(bool numeric) {
+        const std::string templ = numeric ? "|" + FieldToken(251) + "|"
+                                          : "|" + FieldToken(4) + "|, " + FieldToken(5) + "|, " +
+                                                FieldToken(249) + "|";
+        CCitationStyle citation = Citation(templ);
+        for (STYLDLG_Date &d : citation.m_dates)
+            d.m_yearFormat = 0; // the full year
+        EXPECT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, citation), 0);
+        doc.m_citationLayout.m_leftDelimiter = numeric ? "[" : "(";
+        doc.m_citationLayout.m_rightDelimiter = numeric ? "]" : ")";
+        doc.m_citationLayout.m_citationSeparator = numeric ? ", " : "; ";
+        doc.m_citationLayout.m_rangeSeparator = "-";
+        doc.m_citationLayout.m_numberRanges = 1;
+        doc.m_citationLayout.m_citationOrder = 0;
+        doc.m_numericCitation = numeric;
+        const char *authors[] = {"Smith, J.", "Adams, K.", "Jones, L.", "Brown, M."};
+        const char *years[] = {"1999", "2004", "2001", "1987"};
+        for (int i = 0; i < 4; ++i) {
+            records[i].SetRecNum(i + 1);
+            records[i].SetField(CStyledString(authors[i]), 4);
+            records[i].SetField(CStyledString(years[i]), 5);
+        }
+    }
+};
+
+TEST(BibliographyFormatter, CitationGroups) {
+    struct Cite {
+        int record; // index into the fixture's records, -1 a note
+        bool joins;
+        const char *pages = "";
+        const char *prefix = "";
+        const char *suffix = "";
+        bool hidden = false;
+    };
+    struct Case {
+        const char *name;
+        bool numeric;
+        std::vector<Cite> cites;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"author-date alone and grouped",
+         false,
+         {{0, false, "12"}, {1, false}, {2, true}},
+         {"(Smith, 1999, 12)", "(Adams, 2004; Jones, 2001)", ""}},
+        {"prefix and suffix inside the group",
+         false,
+         {{0, false, "", "see ", " for a review"}, {1, true}},
+         {"(see Smith, 1999 for a review; Adams, 2004)", ""}},
+        {"a hidden citation adds nothing; all hidden writes nothing",
+         false,
+         {{0, false, "", "", "", true}, {1, true}, {2, false, "", "", "", true}},
+         {"(Adams, 2004)", "", ""}},
+        {"numbers sorted with a range of three",
+         true,
+         {{2, false}, {0, true}, {1, true}, {3, true}},
+         {"[1-4]", "", "", ""}},
+        {"a suffix keeps a number out of a range",
+         true,
+         {{0, false}, {1, true, "", "", " p. 5"}, {2, true}},
+         {"[1, 2 p. 5, 3]", "", ""}},
+        {"a note alone is its own text; with citations it keeps its place",
+         false,
+         {{-1, false}, {-1, false}, {0, true}},
+         {"A note", "(A note; Smith, 1999)", ""}},
+        {"groups apart",
+         true,
+         {{0, false}, {1, false}, {2, true}},
+         {"[1]", "[2, 3]", ""}},
+    };
+    for (const Case &c : cases) {
+        GroupFixture f(c.numeric);
+        std::vector<CCitationSpecifier> specs(c.cites.size());
+        std::vector<CBibliographyFormatter::Entry> list(c.cites.size());
+        for (size_t i = 0; i < c.cites.size(); ++i) {
+            specs[i].citedPages = c.cites[i].pages;
+            specs[i].prefix = c.cites[i].prefix;
+            specs[i].suffix = c.cites[i].suffix;
+            list[i].cited = &specs[i];
+            list[i].hidden = c.cites[i].hidden;
+            list[i].continuesGroup = c.cites[i].joins;
+            if (c.cites[i].record < 0)
+                specs[i].note = "A note";
+            else
+                list[i].record = &f.records[static_cast<size_t>(c.cites[i].record)];
+            list[i].number = c.cites[i].record + 1;
+        }
+        CBibliographyFormatter formatter(f.doc, nullptr);
+        std::vector<CStyledString> out;
+        std::vector<int> told;
+        formatter.FormatCitations(list, out, [&told](int i) { told.push_back(i); });
+        ASSERT_EQ(out.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i].GetText(), c.expected[i]) << c.name << " #" << i;
+        EXPECT_EQ(told.size(), c.cites.size()) << c.name;
+    }
+}
+
+// The in-text citation order sorts a group; the numbers of a numeric group keep the
+// template's character format, the delimiters their own.
+TEST(BibliographyFormatter, GroupOrderAndStyles) {
+    GroupFixture f(false);
+    f.doc.m_citationLayout.m_citationOrder = 1; // author, year
+    CCitationSpecifier none;
+    std::vector<CBibliographyFormatter::Entry> list(3);
+    for (int i = 0; i < 3; ++i) {
+        list[i].cited = &none;
+        list[i].record = &f.records[static_cast<size_t>(i)];
+        list[i].continuesGroup = i > 0;
+    }
+    CBibliographyFormatter formatter(f.doc, nullptr);
+    std::vector<CStyledString> out;
+    formatter.FormatCitations(list, out);
+    EXPECT_EQ(out[0].GetText(), "(Adams, 2004; Jones, 2001; Smith, 1999)");
+
+    GroupFixture n(true);
+    CCitationStyle superscript = Citation("|" + FieldToken(251) + "|");
+    CStyleRun sup;
+    sup.Set(kStyleSuperscript, 0, "", static_cast<int16_t>(superscript.m_template.GetLength()));
+    superscript.m_template.GetRuns().RemoveAll();
+    superscript.m_template.GetRuns().Add(sup);
+    ASSERT_EQ(n.doc.SetPrimaryCitationStyle(kGenericRefType, superscript), 0);
+    for (int i = 0; i < 3; ++i) {
+        list[i].record = &n.records[static_cast<size_t>(i)];
+        list[i].number = i + 1;
+    }
+    CBibliographyFormatter numeric(n.doc, nullptr);
+    numeric.FormatCitations(list, out);
+    ASSERT_EQ(out[0].GetText(), "[1-3]");
+    bool superscriptSeen = false;
+    for (int r = 0; r < out[0].GetRunCount(); ++r)
+        superscriptSeen |= (out[0].GetRuns().GetAt(r).flags & kStyleSuperscript) != 0;
+    EXPECT_TRUE(superscriptSeen);
+}
+
 TEST(RecordLoading, StandInFacesGiveWayToTheOutputFont) {
     CStyledString text("ab");
     CStyleRun system, times;

@@ -1,0 +1,130 @@
+#include "CommandDispatcher.h"
+
+#include "CommandErrors.h"
+#include "TempCitationParser.h"
+#include "ui_app.h"
+
+#include <deque>
+#include <memory>
+
+namespace penroost {
+
+namespace {
+
+int32_t g_nesting = 0;
+std::deque<CommandAction> g_pending;
+bool g_timerArmed = false;
+bool g_deferredRunning = false;
+
+// Holds the shared parser for the command; released on every path, before the failure
+// handling, as the counter is.
+struct CommandScope {
+    CommandScope() { AcquireTempCitationParser(); }
+    ~CommandScope() {
+        ReleaseTempCitationParser();
+        LeaveCommand();
+    }
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+};
+
+bool ArmTimer(unsigned delayMs) {
+    const unsigned id = UiContext::Get().SetTimer(
+        0, kCommandTimerId, delayMs,
+        [](HWND hwnd, UINT timerId, std::uint64_t now) { CommandTimerProc(hwnd, timerId, now); });
+    g_timerArmed = id != 0;
+    return g_timerArmed;
+}
+
+} // namespace
+
+bool CanEnterCommand() {
+    if (g_nesting < 2)
+        return true;
+    UiMessageBeep(MB_ICONEXCLAMATION); // the warning sound
+    return false;
+}
+
+void LeaveCommand() {
+    --g_nesting;
+}
+
+int32_t CommandNesting() {
+    return g_nesting;
+}
+
+void DispatchCommand(ServerFactory factory, const CommandAction &action) {
+    ++g_nesting;
+    if (!CanEnterCommand()) {
+        LeaveCommand();
+        return;
+    }
+    std::exception_ptr failure;
+    {
+        // Constructing the scope may fail too (the parser reads the preferences); the counter
+        // is then put back here.
+        std::unique_ptr<CommandScope> scope;
+        try {
+            scope = std::make_unique<CommandScope>();
+        } catch (...) {
+            LeaveCommand();
+            ReportCommandFailure(std::current_exception());
+            return;
+        }
+        try {
+            SetCurrentServerFactory(factory);
+            if (action)
+                action();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        ReportCommandFailure(failure);
+}
+
+unsigned ScheduleCommand(CommandAction action) {
+    g_pending.push_back(std::move(action));
+    if (g_timerArmed || g_deferredRunning)
+        return kCommandTimerId; // the running or armed timer takes it in turn
+    return ArmTimer(0) ? kCommandTimerId : 0;
+}
+
+void CommandTimerProc(std::uintptr_t hwnd, unsigned timerId, std::uint64_t) {
+    UiContext::Get().KillTimer(hwnd, timerId);
+    g_timerArmed = false;
+    if (g_pending.empty() || g_deferredRunning)
+        return;
+    if (g_nesting > 0) {
+        // A command's modal loop fired the timer: the request waits for the command to end.
+        ArmTimer(kCommandBusyRetryMs);
+        return;
+    }
+    CommandAction action = std::move(g_pending.front());
+    g_pending.pop_front();
+    g_deferredRunning = true;
+    ++g_nesting;
+    try {
+        if (action)
+            action();
+    } catch (...) {
+        ReportCommandFailure(std::current_exception());
+    }
+    --g_nesting;
+    g_deferredRunning = false;
+    if (!g_pending.empty())
+        ArmTimer(0);
+}
+
+size_t PendingCommandCount() {
+    return g_pending.size();
+}
+
+void ClearPendingCommands() {
+    g_pending.clear();
+    if (g_timerArmed)
+        UiContext::Get().KillTimer(0, kCommandTimerId);
+    g_timerArmed = false;
+}
+
+} // namespace penroost

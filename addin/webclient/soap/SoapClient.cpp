@@ -1,0 +1,367 @@
+// SoapClient.cpp: the seven operations over the generated stubs, plain HTTP over the same
+// transport, session cookies through the HTTP hooks, and a cancel that shuts the socket.
+#include "SoapClient.h"
+
+#include "soapH.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace penroost {
+
+// The hooks find the client through the context's user pointer.
+struct SoapClientAccess {
+    static SoapClient &Of(soap *s) { return *static_cast<SoapClient *>(s->user); }
+    static SOAP_SOCKET (*originalOpen)(soap *, const char *, const char *, int);
+    static int (*originalCloseSocket)(soap *, SOAP_SOCKET);
+    static int (*originalParseHeader)(soap *, const char *, const char *);
+    static int (*originalElementBegin)(soap *, const char *);
+
+    // Notes the name of the body's first element (level 2 under "Body"), so that an answer
+    // made of another element than the operation's response is not taken for an empty
+    // result.
+    static int ElementBegin(soap *s, const char *tag) {
+        SoapClient &c = Of(s);
+        if (tag) {
+            const char *colon = std::strchr(tag, ':');
+            const char *local = colon ? colon + 1 : tag;
+            if (s->level == 1)
+                c.m_inBody = std::strcmp(local, "Body") == 0;
+            else if (s->level == 2 && c.m_inBody && c.m_bodyElement.empty())
+                c.m_bodyElement = local;
+        }
+        return originalElementBegin ? originalElementBegin(s, tag) : SOAP_OK;
+    }
+
+    static SOAP_SOCKET Open(soap *s, const char *endpoint, const char *host, int port) {
+        SoapClient &c = Of(s);
+        if (c.m_cancel || !Reachable(c, host, port)) {
+            s->error = SOAP_TCP_ERROR;
+            return SOAP_INVALID_SOCKET;
+        }
+        SOAP_SOCKET fd = originalOpen(s, endpoint, host, port);
+        std::lock_guard<std::mutex> hold(c.m_socketLock);
+        c.m_fd = soap_valid_socket(fd) ? static_cast<int>(fd) : -1;
+        if (c.m_cancel && c.m_fd >= 0)
+            ::shutdown(c.m_fd, SHUT_RDWR);
+        return fd;
+    }
+    // The runtime's connect cannot be interrupted, so the host is first reached with a
+    // connect of our own that watches the cancel mark: a cancel (or shut-down) while a
+    // server does not answer ends the wait at once. Only a cancel or the time-out answers
+    // false; any other failure is left to the runtime's connect to report.
+    static bool Reachable(SoapClient &c, const char *host, int port) {
+        if (!host || !*host)
+            return true;
+        addrinfo hints{}, *found = nullptr;
+        hints.ai_socktype = SOCK_STREAM;
+        if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+            return true;
+        int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        bool waiting = fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0 && errno == EINPROGRESS;
+        ::freeaddrinfo(found);
+        bool answer = true;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.m_options.connectTimeoutSeconds);
+        while (waiting) {
+            if (c.m_cancel || std::chrono::steady_clock::now() >= deadline) {
+                answer = false;
+                break;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) != 0)
+                break;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return answer;
+    }
+    static int CloseSocket(soap *s, SOAP_SOCKET fd) {
+        SoapClient &c = Of(s);
+        {
+            std::lock_guard<std::mutex> hold(c.m_socketLock);
+            if (c.m_fd == static_cast<int>(fd))
+                c.m_fd = -1;
+        }
+        return originalCloseSocket(s, fd);
+    }
+    static int ParseHeader(soap *s, const char *key, const char *value) {
+        if (key && value && strcasecmp(key, "Set-Cookie") == 0)
+            Of(s).m_setCookies.emplace_back(value);
+        return originalParseHeader(s, key, value);
+    }
+};
+
+SOAP_SOCKET (*SoapClientAccess::originalOpen)(soap *, const char *, const char *, int) = nullptr;
+int (*SoapClientAccess::originalCloseSocket)(soap *, SOAP_SOCKET) = nullptr;
+int (*SoapClientAccess::originalParseHeader)(soap *, const char *, const char *) = nullptr;
+int (*SoapClientAccess::originalElementBegin)(soap *, const char *) = nullptr;
+
+namespace {
+
+void InitTls() {
+    static std::once_flag once;
+    std::call_once(once, [] { soap_ssl_init(); });
+}
+
+// The exception for a non-zero status; for a fault the fault code and the fault texts.
+CSoapException MakeException(soap *s, int status) {
+    std::string text, detail;
+    if (status == SOAP_FAULT && s->fault) {
+        const SOAP_ENV__Fault *f = s->fault;
+        if (f->faultcode && *f->faultcode)
+            text = f->faultcode;
+        else if (f->SOAP_ENV__Code && f->SOAP_ENV__Code->SOAP_ENV__Value) {
+            text = f->SOAP_ENV__Code->SOAP_ENV__Value;
+            for (const SOAP_ENV__Code *sub = f->SOAP_ENV__Code->SOAP_ENV__Subcode; sub; sub = sub->SOAP_ENV__Subcode)
+                if (sub->SOAP_ENV__Value)
+                    text += std::string(" ") + sub->SOAP_ENV__Value;
+        }
+        AppendFaultText(detail, f->faultstring);
+        if (f->SOAP_ENV__Reason)
+            AppendFaultText(detail, f->SOAP_ENV__Reason->SOAP_ENV__Text);
+    } else {
+        // The runtime's own description of a transport or parse failure.
+        const char **reason = soap_faultstring(s);
+        if (reason && *reason)
+            detail = *reason;
+    }
+    // The runtime reports an HTTP answer without a SOAP message by its HTTP status; the
+    // callers know the runtime's HTTP error and a malformed answer instead.
+    if (status >= 300 && status < 600)
+        return CSoapException(SOAP_HTTP_ERROR, std::move(text), "HTTP " + std::to_string(status) + ": " + detail);
+    if (status >= 200 && status < 300)
+        return CSoapException(kSoapMalformedResult, std::move(text),
+                              "HTTP " + std::to_string(status) + " without a SOAP message");
+    return CSoapException(status, std::move(text), std::move(detail));
+}
+
+bool IsLoopbackHost(const std::string &host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+// The host of an "http://host[:port]/..." address, without the port.
+std::string HostOf(const std::string &url, size_t schemeEnd) {
+    size_t start = schemeEnd + 3, end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (authority.find('@') != std::string::npos)
+        authority = authority.substr(authority.rfind('@') + 1);
+    if (!authority.empty() && authority[0] == '[')
+        return authority.substr(0, authority.find(']') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+} // namespace
+
+SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)) {
+    InitTls();
+    soap_mode io = SOAP_C_UTFSTRING | (m_options.keepAlive ? SOAP_IO_KEEPALIVE : 0);
+    m_soap = soap_new2(io, io | SOAP_XML_NOTYPE);
+    if (!m_soap)
+        return;
+    soap_set_namespaces(m_soap, namespaces);
+    m_soap->user = this;
+    m_soap->socket_flags = MSG_NOSIGNAL; // a peer that hung up is an error, not a signal
+    m_soap->connect_timeout = m_options.connectTimeoutSeconds;
+    m_soap->send_timeout = m_soap->recv_timeout = m_options.ioTimeoutSeconds;
+    unsigned short tls = m_options.verifyPeer ? SOAP_SSL_DEFAULT : SOAP_SSL_NO_AUTHENTICATION;
+    soap_ssl_client_context(m_soap, tls, nullptr, nullptr, m_options.caFile.empty() ? nullptr : m_options.caFile.c_str(),
+                            "/etc/ssl/certs", nullptr);
+    // The runtime's own hooks are the same for every context; they are kept once.
+    static std::once_flag kept;
+    std::call_once(kept, [this] {
+        SoapClientAccess::originalOpen = m_soap->fopen;
+        SoapClientAccess::originalCloseSocket = m_soap->fclosesocket;
+        SoapClientAccess::originalParseHeader = m_soap->fparsehdr;
+        SoapClientAccess::originalElementBegin = m_soap->feltbegin;
+    });
+    m_soap->fopen = SoapClientAccess::Open;
+    m_soap->fclosesocket = SoapClientAccess::CloseSocket;
+    m_soap->fparsehdr = SoapClientAccess::ParseHeader;
+    m_soap->feltbegin = SoapClientAccess::ElementBegin;
+}
+
+SoapClient::~SoapClient() {
+    if (!m_soap)
+        return;
+    soap_destroy(m_soap);
+    soap_end(m_soap);
+    soap_free(m_soap);
+}
+
+void SoapClient::SetEndpoint(std::string url) {
+    if (url != m_endpoint && m_soap)
+        soap_closesock(m_soap); // a kept connection belongs to the old endpoint
+    m_endpoint = std::move(url);
+}
+
+void SoapClient::Cancel() {
+    m_cancel = true;
+    std::lock_guard<std::mutex> hold(m_socketLock);
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void SoapClient::BeginCall(const char *response) {
+    if (!m_soap)
+        throw CSoapException(kSoapNoContext, {}, "no SOAP runtime context");
+    m_response = response ? response : "";
+    m_inBody = false;
+    m_bodyElement.clear();
+    m_setCookies.clear();
+    m_extraHeader = m_cookieHeader.empty() ? std::string() : "Cookie: " + m_cookieHeader;
+    m_soap->http_extra_header = m_extraHeader.empty() ? nullptr : m_extraHeader.c_str();
+}
+
+// Releases what the runtime allocated for the call and throws for a non-zero status. A
+// cancelled exchange leaves its connection closed, so that the next call starts clean.
+void SoapClient::Check(int status) {
+    if (status == SOAP_OK) {
+        soap_destroy(m_soap);
+        soap_end(m_soap);
+        if (!m_response.empty() && m_bodyElement != m_response)
+            throw CSoapException(kSoapMalformedResult, {},
+                                 "the answer holds " + (m_bodyElement.empty() ? std::string("no element") : "\"" + m_bodyElement + "\"") +
+                                     " in place of \"" + m_response + "\"");
+        return;
+    }
+    CSoapException e = MakeException(m_soap, status);
+    m_cancel = false;
+    soap_closesock(m_soap);
+    soap_destroy(m_soap);
+    soap_end(m_soap);
+    throw e;
+}
+
+std::string SoapClient::ApplicationUrl() {
+    BeginCall("ApplicationUrlResponse");
+    std::string result;
+    int st = soap_call_ns1__ApplicationUrl(m_soap, m_endpoint.c_str(), nullptr, result);
+    Check(st);
+    return result;
+}
+
+int SoapClient::IsSessionUserActive(const std::string &username) {
+    BeginCall("IsSessionUserActiveResponse");
+    int active = 0;
+    int st = soap_call_ns1__IsSessionUserActive(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, username, active);
+    Check(st);
+    return active;
+}
+
+std::string SoapClient::HelpUrl(const std::vector<std::string> &parameters) {
+    BeginCall("HelpUrlResponse");
+    ns1__ArrayOfString list;
+    list.soap = m_soap;
+    list.string = parameters;
+    std::string result;
+    int st = soap_call_ns1__HelpUrl(m_soap, m_endpoint.c_str(), nullptr, &list, result);
+    Check(st);
+    return result;
+}
+
+std::vector<std::string> SoapClient::GetOutputStyles() {
+    BeginCall("GetOutputStylesResponse");
+    ns1__GetOutputStylesResponse response;
+    int st = soap_call_ns1__GetOutputStyles(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, response);
+    bool missing = st == SOAP_OK && !response.GetOutputStylesResult;
+    std::vector<std::string> styles;
+    if (st == SOAP_OK && response.GetOutputStylesResult)
+        styles = response.GetOutputStylesResult->string; // the list belongs to the context
+    Check(st);
+    if (missing)
+        throw CSoapException(kSoapMalformedResult, {}, "the answer holds no list of output styles");
+    return styles;
+}
+
+std::string SoapClient::SearchLibrary(const std::string &xml) {
+    BeginCall("SearchLibraryResponse");
+    std::string result;
+    int st = soap_call_ns1__SearchLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
+    Check(st);
+    return result;
+}
+
+std::string SoapClient::FormatBibliography(const std::string &xml) {
+    BeginCall("FormatBibliographyResponse");
+    std::string result;
+    int st = soap_call_ns1__FormatBibliography(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
+    Check(st);
+    return result;
+}
+
+int SoapClient::ExportTravelingLibrary(const std::string &xml) {
+    BeginCall("ExportTravelingLibraryResponse");
+    int result = 0;
+    int st = soap_call_ns1__ExportTravelingLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
+    Check(st);
+    return result;
+}
+
+std::string SoapClient::HttpGet(const std::string &url) {
+    BeginCall();
+    std::string address = url;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int st = soap_GET(m_soap, address.c_str(), nullptr);
+        if (st == SOAP_OK)
+            st = soap_begin_recv(m_soap);
+        if (st == 301 || st == 302 || st == 303 || st == 307) {
+            std::string next = m_soap->endpoint;
+            soap_end_recv(m_soap);
+            soap_closesock(m_soap);
+            if (next.empty() || next == address)
+                Check(st);
+            address = next;
+            continue;
+        }
+        if (st != SOAP_OK)
+            Check(st);
+        size_t length = 0;
+        const char *body = soap_http_get_body(m_soap, &length);
+        std::string text = body ? std::string(body, length) : std::string();
+        st = soap_end_recv(m_soap);
+        soap_closesock(m_soap);
+        Check(st);
+        return text;
+    }
+    Check(SOAP_HTTP_ERROR); // too many redirects
+    return {};
+}
+
+std::string SoapClient::HttpPostForm(const std::string &url, const std::string &body) {
+    size_t scheme = url.find("://");
+    std::string kind = scheme == std::string::npos ? std::string() : url.substr(0, scheme);
+    for (char &c : kind)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool allowed = kind == "https" || (kind == "http" && m_plainLoopback && IsLoopbackHost(HostOf(url, scheme)));
+    if (!allowed)
+        throw CSoapException(kSoapInsecureAddress, {}, "credentials are only sent over https");
+    BeginCall();
+    soap_mode saved = m_soap->omode;
+    // Stored output, so that the form goes out with its Content-Length.
+    m_soap->omode = (m_soap->omode & ~SOAP_IO) | SOAP_IO_STORE;
+    int st = soap_POST(m_soap, url.c_str(), nullptr, "application/x-www-form-urlencoded");
+    if (st == SOAP_OK)
+        st = soap_send_raw(m_soap, body.data(), body.size());
+    if (st == SOAP_OK)
+        st = soap_end_send(m_soap);
+    m_soap->omode = saved;
+    if (st == SOAP_OK)
+        st = soap_begin_recv(m_soap);
+    if (st != SOAP_OK)
+        Check(st);
+    size_t length = 0;
+    const char *answer = soap_http_get_body(m_soap, &length);
+    std::string text = answer ? std::string(answer, length) : std::string();
+    st = soap_end_recv(m_soap);
+    soap_closesock(m_soap);
+    Check(st);
+    return text;
+}
+
+} // namespace penroost

@@ -1,0 +1,65 @@
+"""The web edition's login dialog as a person meets it: both fields, the Sign Up link and the
+buttons readable inside the dialog, the remembered e-mail address filled in, the password
+masked (the widget dump never shows it), and OK handing both entries back."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "webclient", "login_preview")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("login_preview is not built")
+        return 77
+    with Screen("web_login") as s:
+        prog = s.run([PREVIEW, "ann@example.org"])
+        d = s.wait_for(lambda d: d.window("Quiverly Web Login") and d.one(kind="widget", qt="QPushButton", text="OK")
+                       and d, "the login dialog", prog=prog)
+        top = d.window("Quiverly Web Login")
+        edits = sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])
+        check(len(edits) == 2, f"two edit fields, found {len(edits)}", d)
+        user, password = edits
+        check(user["text"] == "ann@example.org", f"the e-mail address: {user}", d)
+        for text in ("E-mail address:", "Password:", "for an account - it's fast and easy!"):
+            label = d.one(kind="widget", qt="QLabel", text=text)
+            check(label and label["fits"] and contains(top, label), f"the label {text!r}", d)
+        for text in ("OK", "Cancel", "Sign Up"):
+            button = d.one(kind="widget", qt="QPushButton", text=text)
+            check(button and button["fits"] and button["enabled"] and contains(top, button), f"the {text} button", d)
+        # The window manager may still be placing the dialog: click the field where it is now
+        # until it has the focus, then type.
+        for attempt in range(5):
+            s.activate("Quiverly Web Login", prog)
+            d = s.dump(prog)
+            password = sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1]
+            s.click_on(password)
+            try:
+                s.wait_for(lambda d: (p := sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1])
+                           and p.get("focus") and d, "the password field's focus", prog=prog, seconds=2)
+                break
+            except ScreenError:
+                if attempt == 4:
+                    raise
+        s.type("s3cret pw")
+        d = s.dump(prog)
+        shown = [r for r in d.find(kind="widget", qt="QLineEdit") if "s3cret" in (r["text"] or "")]
+        check(not shown, "the password shows in the dump", d)
+        s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
+        s._until(lambda: prog.proc.poll() is not None, 10, "the dialog to close after OK")
+        out = s.log(prog)
+        check("ok ann@example.org 9" in out, f"the preview's answer: {out!r}")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
