@@ -87,6 +87,7 @@ constexpr StringEntry kStrings[] = {
     {22003,
      u"{\\rtf1\\ansi\\deflang1033 {Example: Enter {\\b Tarvinek dinosaur extinction} to search for these "
      u"terms in all fields}}"},
+    {22010, u"Inserting figure %d of %d..."},
     {22011, u"List of Figures"},
     {22012, u"No preview available."},
     {22014, u"List of Tables"},

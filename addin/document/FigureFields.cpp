@@ -223,6 +223,16 @@ void CSavedBookmarks::Collect(Document &doc, const Range &range) {
     }
 }
 
+void CSavedBookmarks::CollectTouching(Document &doc, const Range &range) {
+    auto bookmarks = doc.GetBookmarks();
+    for (int i = 1, n = bookmarks->Count(); i <= n; ++i) {
+        auto b = bookmarks->Item(i);
+        auto r = b->GetRange();
+        if (r->Start() <= range.End() && r->End() >= range.Start() && r->StoryType() == range.StoryType())
+            saved.push_back({b->Name(), r->Start() - range.Start(), r->End() - range.Start()});
+    }
+}
+
 void CSavedBookmarks::Restore(Document &doc, const Range &range) const {
     auto bookmarks = doc.GetBookmarks();
     for (const auto &s : saved) {

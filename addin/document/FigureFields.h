@@ -75,6 +75,9 @@ std::shared_ptr<wordproc::Field> FindFirstSequenceField(wordproc::Range &range);
 class CSavedBookmarks {
 public:
     void Collect(wordproc::Document &doc, const wordproc::Range &range);
+    // Also the bookmarks that only overlap the range (start and end offsets may then lie
+    // outside it).
+    void CollectTouching(wordproc::Document &doc, const wordproc::Range &range);
     void Restore(wordproc::Document &doc, const wordproc::Range &range) const;
     struct Saved {
         std::u16string name;

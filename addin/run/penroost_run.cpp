@@ -10,9 +10,12 @@
 //   penroost-run prefs dump               every preference with its default and stored form
 //   penroost-run exports [LIBRARY]        the add-in library's 60 command exports
 //   penroost-run --product web ...        the web edition's commands (WebCommand.h)
+//   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
+//   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
 #include "ArchiveDump.h"
 #include "DocCommands.h"
 #include "ExportsCommand.h"
+#include "FigureCommands.h"
 #include "FormatCommand.h"
 #include "PrefsCommand.h"
 #include "SearchCommand.h"
@@ -36,6 +39,8 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run prefs dump\n"
            "       penroost-run exports [LIBRARY]\n"
            "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
+           "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
+           "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -55,6 +60,12 @@ int main(int argc, char **argv) {
         if (!penroost::ParseFormatArgs({args.begin() + 1, args.end()}, format, std::cerr))
             return Usage(std::cerr, 2);
         return penroost::RunFormatCommand(format, std::cout, std::cerr);
+    }
+    if (args[0] == "insert-figure" || args[0] == "layout-figures") {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        const int rc = args[0] == "insert-figure" ? penroost::RunInsertFigureCommand(rest, std::cout, std::cerr)
+                                                  : penroost::RunLayoutFiguresCommand(rest, std::cout, std::cerr);
+        return rc == 2 ? Usage(std::cerr, 2) : rc;
     }
     if (args.size() == 2 && args[0] == "archive" && args[1] == "kinds") {
         std::cout << penroost::ArchiveKinds();

@@ -27,6 +27,7 @@ using UiBytes = std::vector<std::uint8_t>;
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_BITMAP = 2;
 inline constexpr UINT CF_OEMTEXT = 7;
+inline constexpr UINT CF_DIB = 8;
 inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr UINT CF_HDROP = 15;
 inline constexpr DWORD DROPEFFECT_NONE = 0;

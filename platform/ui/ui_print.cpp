@@ -109,7 +109,10 @@ int CDC::DrawText(const std::string &text, CRect *rect, UINT format) {
         x = rect->left + (rect->Width() - ext.cx) / 2;
     else if (format & DT_RIGHT)
         x = rect->right - ext.cx;
-    TextOut(x, rect->top, text);
+    int y = rect->top;
+    if ((format & DT_VCENTER) && (format & DT_SINGLELINE))
+        y = rect->top + (rect->Height() - ext.cy) / 2;
+    TextOut(x, y, text);
     return ext.cy;
 }
 

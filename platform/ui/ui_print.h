@@ -28,6 +28,7 @@ inline constexpr int DT_RASPRINTER = 2;
 inline constexpr UINT DT_LEFT = 0;
 inline constexpr UINT DT_CENTER = 1;
 inline constexpr UINT DT_RIGHT = 2;
+inline constexpr UINT DT_VCENTER = 4; // with DT_SINGLELINE only
 inline constexpr UINT DT_SINGLELINE = 0x20;
 inline constexpr UINT DT_CALCRECT = 0x400;
 inline constexpr int TRANSPARENT = 1;

@@ -273,28 +273,8 @@ private:
     int m_type;
 };
 
-struct BookmarkPlace {
-    std::u16string name;
-    std::string id;
-    int start = -1, end = -1;
-};
-
-std::vector<BookmarkPlace> FindBookmarks(Model &m) {
-    std::vector<BookmarkPlace> out;
-    Story &s = m.Main();
-    for (int i = 0; i < Size(s); ++i) {
-        if (!s.cells[i].anchors)
-            continue;
-        for (const Anchor &a : m.anchorLists[s.cells[i].anchors]) {
-            if (a.kind == Anchor::BookmarkStart)
-                out.push_back({a.name, a.id, i, i});
-            else if (a.kind == Anchor::BookmarkEnd)
-                for (auto &b : out)
-                    if (b.id == a.id)
-                        b.end = i;
-        }
-    }
-    return out;
+const std::vector<BookmarkPlace> &FindBookmarks(Model &m) {
+    return m.MainBookmarks();
 }
 
 void RemoveBookmarkAnchors(Model &m, const std::string &id) {
@@ -347,7 +327,7 @@ public:
     }
     std::shared_ptr<Bookmark> Item(int index) const override {
         m_doc->CheckOpen();
-        const auto all = FindBookmarks(m_doc->model);
+        const auto &all = FindBookmarks(m_doc->model);
         if (index < 1 || index > static_cast<int>(all.size()))
             throw WordError(kErrNoMember, "the collection has no bookmark " + std::to_string(index));
         return std::make_shared<ModelBookmark>(m_doc, all[index - 1].name);
@@ -359,7 +339,7 @@ public:
     }
     bool Exists(const std::u16string &name) const override {
         m_doc->CheckOpen();
-        const auto all = FindBookmarks(m_doc->model);
+        const auto &all = FindBookmarks(m_doc->model);
         return std::any_of(all.begin(), all.end(), [&](const BookmarkPlace &b) { return b.name == name; });
     }
     std::shared_ptr<Bookmark> Add(const std::u16string &name, const Range &at) override {
@@ -368,7 +348,8 @@ public:
         if (StoryOf(at).type != wdMainTextStory)
             throw WordError(kErrInvalidArg, "bookmarks are added in the main text");
         int next = 0;
-        for (const auto &b : FindBookmarks(m)) {
+        const std::vector<BookmarkPlace> all = FindBookmarks(m);
+        for (const auto &b : all) {
             if (b.name == name)
                 RemoveBookmarkAnchors(m, b.id);
             next = std::max(next, std::atoi(b.id.c_str()) + 1);
@@ -503,6 +484,26 @@ std::shared_ptr<Notes> FileDocument::Endnotes() {
 std::shared_ptr<Notes> FileDocument::Comments() {
     return std::make_shared<ModelNotes>(shared_from_this(), wdCommentsStory);
 }
+std::u16string FileDocument::BuiltinStyleName(int style) const {
+    CheckOpen();
+    if (style == wdStyleNormal)
+        return model.styleSheet.NameOf(model.styleSheet.defaultParagraphStyle);
+    if (style == wdStyleCaption) {
+        const StyleDef *def = model.styleSheet.ById("Caption");
+        return def ? def->name : u"Caption";
+    }
+    throw WordError(kErrNoMember, "built-in style " + std::to_string(style) + " is not known here");
+}
+
+void FileDocument::UpdateTablesOfFigures() {
+    auto fields = GetFields();
+    for (int i = 1, n = fields->Count(); i <= n; ++i) {
+        auto f = fields->Item(i);
+        if (f->Type() == wdFieldTOC && f->Code()->Text().find(u"\\c") != std::u16string::npos)
+            f->Update();
+    }
+}
+
 std::shared_ptr<Bookmarks> FileDocument::GetBookmarks() {
     return std::make_shared<ModelBookmarks>(shared_from_this());
 }

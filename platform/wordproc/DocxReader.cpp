@@ -33,8 +33,13 @@ public:
         for (const auto &c : n.children) {
             if (c->Is("w:p"))
                 Paragraph(t, *c, s, note);
-            else if (!c->Is("w:sectPr") && !c->Is("w:tblPr") && !c->Is("w:tcPr") && !c->Is("w:trPr") &&
-                     !c->Is("w:sdtPr") && !c->Is("w:del") && !c->Is("w:moveFrom"))
+            else if (c->Is("w:tc")) {
+                const void *outer = cell;
+                cell = c.get();
+                Block(t, *c, s, note);
+                cell = outer;
+            } else if (!c->Is("w:sectPr") && !c->Is("w:tblPr") && !c->Is("w:tcPr") && !c->Is("w:trPr") &&
+                       !c->Is("w:sdtPr") && !c->Is("w:del") && !c->Is("w:moveFrom"))
                 Block(t, *c, s, note);
         }
     }
@@ -44,6 +49,7 @@ private:
     DocxSource &src;
     std::vector<Anchor> pending; // XML waiting for the next character
     std::vector<uint32_t> open;  // fields open in the story being read
+    const void *cell = nullptr;  // the table cell being read
 
     void Push(Story &s, char16_t ch, uint32_t format, uint32_t info) {
         Cell c{ch, format, info, 0};
@@ -78,6 +84,7 @@ private:
         ParaInfo info;
         info.node = &p;
         info.noteId = note;
+        info.cell = cell;
         for (const auto &c : p.children) {
             if (c->Is("w:pPr"))
                 info.pPr = Str(t.Whole(*c));
@@ -105,6 +112,8 @@ private:
                 f.font.SmallCaps = IsOn(*c);
             else if (c->Is("w:noProof"))
                 f.noProof = IsOn(*c);
+            else if (c->Is("w:vanish"))
+                f.font.Hidden = IsOn(*c);
             else if (c->Is("w:u"))
                 f.font.Underline = !val || *val != "none";
             else if (c->Is("w:vertAlign") && val) {
@@ -224,6 +233,7 @@ private:
                        c.Is("mc:AlternateContent") || c.Is("w:sym") || c.Is("w:noBreakHyphen") ||
                        c.Is("w:softHyphen") || c.Is("w:ruby")) {
                 const uint32_t o = Object(t, &c, Str(t.Whole(c)));
+                m.objects[o].inlinePicture = c.Is("w:drawing") && c.Child("wp:inline");
                 Frames(t, c, o, note);
                 Push(s, kObjectChar, format, o);
             } else {

@@ -5,6 +5,7 @@
 #include "VlCodePage.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace wordproc {
@@ -82,6 +83,7 @@ bool IsXmlChar(char16_t c) {
 
 struct NewPart {
     std::string name, contentType, relType, target;
+    std::string id = {}; // the relationship id, when the part's referrer needs it beforehand
 };
 
 class Writer {
@@ -111,6 +113,7 @@ private:
     std::map<const Story *, const XmlTree *> treeOf;
     std::map<const XmlNode *, Story *> mirrorOf;
     int nextShape = 1;
+    std::map<const PictureInfo *, std::string> pictureIds; // relationship id of each picture written
 
     void Prepare() {
         for (auto &sp : m.stories) {
@@ -162,6 +165,8 @@ private:
             parts.push_back({RPrRank("w:smallCaps"), "<w:smallCaps/>"});
         if (f.noProof)
             parts.push_back({RPrRank("w:noProof"), "<w:noProof/>"});
+        if (font.Hidden)
+            parts.push_back({RPrRank("w:vanish"), "<w:vanish/>"});
         if (font.Size > 0)
             parts.push_back(
                 {RPrRank("w:sz"),
@@ -260,7 +265,56 @@ private:
                 EmitParagraph(s, i, out);
     }
 
+    // A picture inserted here: an inline drawing of its image part, at its size at 96 pixels
+    // to the inch, no wider than the text.
+    void WritePicture(const PictureInfo &p, std::string &out) {
+        auto [it, fresh] = pictureIds.try_emplace(&p, std::string());
+        if (fresh) {
+            const std::string rels = src ? src->package.Part(src->documentRelsName).value_or("") : "";
+            int n = static_cast<int>(pictureIds.size());
+            std::string name;
+            while (rels.find("\"rIdVlPic" + std::to_string(n) + "\"") != std::string::npos ||
+                   (src && src->package.Has(name = "word/media/vlpicture" + std::to_string(n) + "." + p.extension)))
+                ++n;
+            name = "word/media/vlpicture" + std::to_string(n) + "." + p.extension;
+            it->second = "rIdVlPic" + std::to_string(n);
+            parts.push_back({name, p.bytes});
+            added.push_back({name, "image/" + p.extension, std::string(kRelBase) + "image",
+                             name.substr(5), it->second});
+        }
+        constexpr long long kEmuPerPixel = 9525, kEmuPerTwip = 635;
+        long long cx = p.width * kEmuPerPixel, cy = p.height * kEmuPerPixel;
+        const long long widest = static_cast<long long>(m.pageTextWidth) * kEmuPerTwip;
+        if (widest > 0 && cx > widest) {
+            cy = cy * widest / cx;
+            cx = widest;
+        }
+        const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
+        const std::string id = std::to_string(1000 + nextShape++);
+        const std::string file = Attr(vl::os::Utf8ToWide(std::filesystem::path(p.path).filename().string()));
+        // The drawing declares every prefix it uses: a document read from a file may not.
+        out += "<w:drawing><wp:inline xmlns:r=\"" + std::string(kNsRel) + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+               "wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent " +
+               ext + "/><wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\" descr=\"" + file +
+               "\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks "
+               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" noChangeAspect=\"1\"/>"
+               "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/"
+               "main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+               "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr>"
+               "<pic:cNvPr id=\"0\" name=\"" +
+               file + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + it->second +
+               "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+               "y=\"0\"/><a:ext " +
+               ext +
+               "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+               "</a:graphicData></a:graphic></wp:inline></w:drawing>";
+    }
+
     void WriteObject(Story &s, const ObjectInfo &o, std::string &out) {
+        if (o.picture) {
+            WritePicture(*o.picture, out);
+            return;
+        }
         if (o.node && treeOf.count(&s)) {
             treeOf[&s]->WriteNode(*o.node, out, HookFor(treeOf[&s]));
             return;
@@ -676,11 +730,15 @@ private:
                              "<Override PartName=\"/" + p.name + "\" ContentType=\"" + p.contentType +
                                  "\"/>");
             if (!p.relType.empty()) {
-                while (rels.find("Id=\"rIdVl" + std::to_string(id) + "\"") != std::string::npos)
-                    ++id;
+                std::string rid = p.id;
+                if (rid.empty()) {
+                    while (rels.find("Id=\"rIdVl" + std::to_string(id) + "\"") != std::string::npos)
+                        ++id;
+                    rid = "rIdVl" + std::to_string(id++);
+                }
                 InsertBefore(rels, "</Relationships>",
-                             "<Relationship Id=\"rIdVl" + std::to_string(id++) + "\" Type=\"" + p.relType +
-                                 "\" Target=\"" + p.target + "\"/>");
+                             "<Relationship Id=\"" + rid + "\" Type=\"" + p.relType + "\" Target=\"" +
+                                 p.target + "\"/>");
             }
         }
         // The content types come first in the package, as readers that stream it expect.

@@ -40,6 +40,8 @@ public:
     double PageTextWidth() const override { return model.pageTextWidth / 20.0; }
     std::vector<Source> Sources() const override { return model.sources; }
     void AddSource(const std::u16string &tag, const std::string &xml) override;
+    std::u16string BuiltinStyleName(int style) const override;
+    void UpdateTablesOfFigures() override;
     void Save() override;
     void SaveAs(const std::string &path) override;
     void Close() override;

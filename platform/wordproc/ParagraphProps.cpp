@@ -311,9 +311,18 @@ std::string ApplyParagraphChange(std::string_view pPr, const ParagraphFormatChan
         Put(children, "w:ind", Element("w:ind", a));
     }
 
-    if (change.SpaceAfter || change.LineSpacing || change.LineSpacingRule) {
+    if (change.PageBreakBefore)
+        Put(children, "w:pageBreakBefore",
+            *change.PageBreakBefore ? "<w:pageBreakBefore/>" : "<w:pageBreakBefore w:val=\"0\"/>");
+
+    if (change.SpaceBefore || change.SpaceAfter || change.LineSpacing || change.LineSpacingRule) {
         const XmlNode *sp = Find(p, "w:spacing");
         Attrs a = sp ? sp->attrs : Attrs{};
+        if (change.SpaceBefore) {
+            DropAttr(a, "w:beforeAutospacing");
+            DropAttr(a, "w:beforeLines");
+            SetAttr(a, "w:before", TwipsText(*change.SpaceBefore));
+        }
         if (change.SpaceAfter) {
             DropAttr(a, "w:afterAutospacing");
             DropAttr(a, "w:afterLines");
@@ -392,6 +401,17 @@ std::string SplitParagraphProperties(std::string_view pPr) {
         return std::string(pPr);
     std::vector<Child> children = Children(Parse(pPr));
     std::erase_if(children, [](const Child &c) { return c.name == "w:sectPr"; });
+    return Join(std::move(children));
+}
+
+std::string SetParagraphStyleId(std::string_view pPr, const std::string &id) {
+    std::vector<Child> children = Children(Parse(pPr));
+    std::erase_if(children, [](const Child &c) { return c.name == "w:pStyle"; });
+    if (!id.empty()) {
+        std::string v;
+        AppendEscaped(v, id, true);
+        children.push_back({"w:pStyle", "<w:pStyle w:val=\"" + v + "\"/>"});
+    }
     return Join(std::move(children));
 }
 
@@ -521,6 +541,8 @@ StyleSheet BuiltinStyleSheet() {
     s.defaultParagraphStyle = "Normal";
     s.styles.push_back({"Normal", "", "paragraph", u"Normal", "",
                         "<w:rPr><w:rFonts w:ascii=\"Times New Roman\"/><w:sz w:val=\"24\"/></w:rPr>"});
+    s.styles.push_back({"Caption", "Normal", "paragraph", u"caption", "<w:pPr><w:spacing w:after=\"200\"/></w:pPr>",
+                        "<w:rPr><w:i/><w:sz w:val=\"18\"/></w:rPr>"});
     return s;
 }
 

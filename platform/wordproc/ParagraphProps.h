@@ -25,6 +25,8 @@ std::string ApplyParagraphChange(std::string_view pPr, const ParagraphFormatChan
 std::string ResetParagraphProperties(std::string_view pPr);
 // The element for a paragraph split from this one: the same without section properties.
 std::string SplitParagraphProperties(std::string_view pPr);
+// The element naming another paragraph style (none when the id is empty).
+std::string SetParagraphStyleId(std::string_view pPr, const std::string &id);
 // The style id the element names, empty for none.
 std::string ParagraphStyleId(std::string_view pPr);
 

@@ -1,8 +1,12 @@
 // Range, Field and Fields of the file host: views over a story of the shared content model.
 #include "FileDocument.h"
+#include "ImageHeader.h"
 #include "WordFind.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace wordproc {
 
@@ -48,15 +52,24 @@ public:
                 return M().paras[cells[i].info].noteId;
         return {};
     }
-    // New paragraphs take the formatting of the paragraph they are inserted into.
+    // New paragraphs take the formatting and the table cell of the paragraph they are
+    // inserted into.
     std::vector<Cell> CellsFor(const std::u16string &text, int at) {
         auto cells = M().MakeCells(text, FormatAt(at), NoteAt(at));
         const int mark = MarkFrom(at);
         if (mark >= 0)
             for (Cell &c : cells)
-                if (c.ch == kParagraphMark)
-                    M().paras[c.info].pPr = SplitParagraphProperties(M().paras[S().cells[mark].info].pPr);
+                if (c.ch == kParagraphMark) {
+                    const ParaInfo &from = M().paras[S().cells[mark].info];
+                    M().paras[c.info].pPr = SplitParagraphProperties(from.pPr);
+                    M().paras[c.info].cell = from.cell;
+                }
         return cells;
+    }
+    // The table cell of the paragraph holding `pos`, none outside tables.
+    const void *CellAt(int pos) const {
+        const int mark = MarkFrom(pos);
+        return mark >= 0 ? M().paras[S().cells[mark].info].cell : nullptr;
     }
     // The paragraph mark ending the paragraph that holds `pos`, -1 past the story.
     int MarkFrom(int pos) const {
@@ -186,6 +199,7 @@ public:
                 p.node = nullptr;
                 p.dirty = true;
                 p.noteId = note;
+                p.cell = CellAt(Start());
                 c.info = m.NewParagraph(p);
             } else if (c.info && c.ch != kFieldSeparator && c.ch != kFieldEnd) {
                 ObjectInfo o = sm.objects[c.info];
@@ -300,11 +314,290 @@ public:
     std::shared_ptr<Document> GetDocument() const override { return m_doc; }
     const std::shared_ptr<FileDocument> &DocPtr() const { return m_doc; }
 
+    bool IsEqual(const Range &other) const override {
+        const ModelRange *o = AsModelRange(other);
+        return o && o->m_story == m_story && o->Start() == Start() && o->End() == End();
+    }
+    void InsertParagraph() override { SetText(u"\r"); }
+    std::shared_ptr<Range> NextParagraph() const override {
+        const int mark = MarkFrom(std::max(Start(), End() - 1));
+        if (mark < 0 || mark + 1 >= static_cast<int>(S().cells.size()))
+            return nullptr;
+        return MakeRange(m_doc, S(), mark + 1, MarkFrom(mark + 1) + 1);
+    }
+    bool InTable() const override { return CellAt(Start()) != nullptr; }
+    std::shared_ptr<Range> FirstCell() const override {
+        const void *cell = CellAt(Start());
+        if (!cell)
+            throw WordError(kErrNoMember, "the range is not in a table");
+        const auto &cells = S().cells;
+        const int n = static_cast<int>(cells.size());
+        int first = MarkFrom(Start()), last = first;
+        // The cell's paragraphs are the run of paragraphs naming it.
+        for (int i = ParagraphStartOf(first) - 1; i >= 0 && M().paras[cells[i].info].cell == cell;
+             i = ParagraphStartOf(i) - 1)
+            first = i;
+        for (int i = MarkFrom(last + 1); i >= 0 && i < n && M().paras[cells[i].info].cell == cell;
+             i = MarkFrom(i + 1))
+            last = i;
+        return MakeRange(m_doc, S(), ParagraphStartOf(first), last + 1);
+    }
+    int ParagraphStartOf(int mark) const {
+        int i = mark;
+        while (i > 0 && S().cells[i - 1].ch != kParagraphMark)
+            --i;
+        return i;
+    }
+    void SetBuiltinStyle(int style) override {
+        std::string id;
+        if (style == wdStyleCaption) {
+            const StyleDef *def = M().styleSheet.ById("Caption");
+            if (!def)
+                def = M().styleSheet.ByName(u"caption");
+            id = def ? def->id : "Caption";
+        } else if (style != wdStyleNormal) {
+            throw WordError(kErrInvalidArg, "built-in style " + std::to_string(style) + " is not known here");
+        }
+        SetStyleId(id);
+    }
+    void SetStyleOf(const Range &paragraph) override {
+        const ModelRange *o = AsModelRange(paragraph);
+        if (!o)
+            throw WordError(kErrInvalidArg, "not a range of this host");
+        const int mark = o->MarkFrom(o->Start());
+        SetStyleId(mark >= 0 ? ParagraphStyleId(o->M().paras[o->S().cells[mark].info].pPr) : std::string());
+    }
+    void SetStyleId(const std::string &id) {
+        Model &m = M();
+        const auto marks = Marks();
+        for (int mark : marks) {
+            std::string &pPr = m.paras[S().cells[mark].info].pPr;
+            pPr = SetParagraphStyleId(pPr, id);
+        }
+        if (!marks.empty())
+            m.Touch(S(), marks.front(), marks.back());
+    }
+    std::shared_ptr<InlineShapes> GetInlineShapes() override;
+    void InsertCaption(int label, int position) override {
+        Model &m = M();
+        const std::u16string name = CaptionLabelText(label);
+        int at;
+        if (position == wdCaptionPositionAbove) {
+            at = ParagraphStartOf(MarkFrom(Start()));
+            auto r = MakeRange(m_doc, S(), at, at);
+            r->InsertBefore(u"\r");
+        } else {
+            // Before the mark of the range's last paragraph: that mark then ends the caption.
+            const int mark = MarkFrom(std::max(Start(), End() - 1));
+            at = mark;
+            m.Insert(S(), mark, CellsFor(u"\r", mark));
+            at = mark + 1;
+            // The picture's paragraph keeps its own style and formatting; the caption takes
+            // the new one below.
+            std::swap(m.paras[S().cells[mark].info], m.paras[S().cells[MarkFrom(at)].info]);
+            m.paras[S().cells[mark].info].dirty = true;
+        }
+        auto caption = MakeRange(m_doc, S(), at, at);
+        caption->InsertBefore(name + u" ");
+        caption->Collapse(wdCollapseEnd);
+        caption->GetFields()->Add(*caption, wdFieldSequence, name + u" \\* ARABIC");
+        auto para = MakeRange(m_doc, S(), at, at);
+        para->SetBuiltinStyle(wdStyleCaption);
+    }
+    void InsertCrossReference(int label, int kind, int item) override;
+
 private:
     std::shared_ptr<FileDocument> m_doc;
     Story *m_story;
     std::shared_ptr<LiveRange> m_pos;
 };
+
+std::u16string CaptionLabelText(int label) {
+    if (label == wdCaptionFigure)
+        return u"Figure";
+    if (label == wdCaptionTable)
+        return u"Table";
+    throw WordError(kErrInvalidArg, "caption label " + std::to_string(label) + " is not known here");
+}
+
+namespace {
+
+bool IsPictureObject(const Model &m, const Cell &c) {
+    return c.ch == kObjectChar && c.info && c.info < m.objects.size() && m.objects[c.info].inlinePicture;
+}
+
+// A picture is its object character, wherever edits have moved it.
+class ModelInlineShape : public InlineShape {
+public:
+    ModelInlineShape(std::shared_ptr<FileDocument> doc, Story &story, int at)
+        : m_doc(std::move(doc)), m_story(&story), m_object(story.cells[static_cast<size_t>(at)].info),
+          m_pos(m_doc->model.Track(story, at, at + 1)) {}
+    std::shared_ptr<Range> GetRange() const override {
+        const int at = Locate();
+        return MakeRange(m_doc, *m_story, at, at + 1);
+    }
+    double Width() const override { return Picture() ? Picture()->width * 0.75 : 0; }
+    double Height() const override { return Picture() ? Picture()->height * 0.75 : 0; }
+    void Delete() override {
+        const int at = Locate();
+        m_doc->model.Erase(*m_story, at, at + 1);
+    }
+
+private:
+    bool IsAt(int i) const {
+        const auto &cells = m_story->cells;
+        return i >= 0 && i < static_cast<int>(cells.size()) && cells[i].ch == kObjectChar &&
+               cells[i].info == m_object;
+    }
+    int Locate() const {
+        m_doc->CheckOpen();
+        for (int i : {m_pos->start, m_pos->start + 1, m_pos->start - 1, m_pos->end - 1})
+            if (IsAt(i)) {
+                m_pos->start = i;
+                m_pos->end = i + 1;
+                return i;
+            }
+        for (int i = 0, n = static_cast<int>(m_story->cells.size()); i < n; ++i)
+            if (IsAt(i)) {
+                m_pos->start = i;
+                m_pos->end = i + 1;
+                return i;
+            }
+        throw WordError(kErrDeleted, "the picture has been deleted");
+    }
+    const PictureInfo *Picture() const {
+        Locate();
+        return m_doc->model.objects[m_object].picture.get();
+    }
+    std::shared_ptr<FileDocument> m_doc;
+    Story *m_story;
+    uint32_t m_object;
+    std::shared_ptr<LiveRange> m_pos;
+};
+
+class ModelInlineShapes : public InlineShapes {
+public:
+    ModelInlineShapes(std::shared_ptr<FileDocument> doc, Story &story, int start, int end)
+        : m_doc(std::move(doc)), m_story(&story), m_pos(m_doc->model.Track(story, start, end)) {}
+    std::vector<int> Positions() const {
+        m_doc->CheckOpen();
+        std::vector<int> out;
+        for (int i = m_pos->start; i < m_pos->end && i < static_cast<int>(m_story->cells.size()); ++i)
+            if (IsPictureObject(m_doc->model, m_story->cells[i]))
+                out.push_back(i);
+        return out;
+    }
+    int Count() const override { return static_cast<int>(Positions().size()); }
+    std::shared_ptr<InlineShape> Item(int index) const override {
+        const auto at = Positions();
+        if (index < 1 || index > static_cast<int>(at.size()))
+            throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
+        return std::make_shared<ModelInlineShape>(m_doc, *m_story, at[index - 1]);
+    }
+    std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile, bool,
+                                            const Range &at) override {
+        m_doc->CheckOpen();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw WordError(kErrFile, path + ": not a readable file");
+        std::ifstream in(path, std::ios::binary);
+        auto picture = std::make_shared<PictureInfo>();
+        picture->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ImageHeader header;
+        if (!in.good() && !in.eof())
+            throw WordError(kErrFile, path + ": cannot be read");
+        if (!ReadImageHeader(picture->bytes, header) || header.type == "tiff")
+            throw WordError(kErrFile, path + ": not a PNG, JPEG, GIF or BMP picture");
+        picture->path = path;
+        picture->extension = header.type;
+        picture->width = header.width;
+        picture->height = header.height;
+        picture->linked = linkToFile;
+        Model &m = m_doc->model;
+        Story &story = StoryOf(at);
+        ObjectInfo o;
+        o.picture = picture;
+        o.inlinePicture = true;
+        m.objects.push_back(std::move(o));
+        const int start = std::min(at.Start(), static_cast<int>(story.cells.size()) - 1);
+        const auto &cells = story.cells;
+        const uint32_t format = start > 0 && cells[start - 1].ch != kParagraphMark ? cells[start - 1].format
+                                                                                   : cells[start].format;
+        m.Erase(story, start, std::max(start, at.End()));
+        m.Insert(story, start, {{kObjectChar, format, static_cast<uint32_t>(m.objects.size() - 1), 0}});
+        return std::make_shared<ModelInlineShape>(m_doc, story, start);
+    }
+
+private:
+    std::shared_ptr<FileDocument> m_doc;
+    Story *m_story;
+    std::shared_ptr<LiveRange> m_pos;
+};
+
+} // namespace
+
+std::shared_ptr<InlineShapes> ModelRange::GetInlineShapes() {
+    return std::make_shared<ModelInlineShapes>(m_doc, S(), Start(), End());
+}
+
+void ModelRange::InsertCrossReference(int label, int kind, int item) {
+    if (kind != wdOnlyLabelAndNumber)
+        throw WordError(kErrInvalidArg, "only label-and-number cross-references are made here");
+    const std::u16string name = CaptionLabelText(label);
+    FileDocument &doc = Doc();
+    Model &m = doc.model;
+    // The item-th SEQ field of the label in the main text, and its caption paragraph.
+    Story &main = m.Main();
+    auto fields = MakeFields(m_doc, main, 0, static_cast<int>(main.cells.size()));
+    int seen = 0;
+    std::shared_ptr<Range> target;
+    for (int i = 1, n = fields->Count(); i <= n && !target; ++i) {
+        auto f = fields->Item(i);
+        auto code = f->Code()->Text();
+        if (f->Type() != wdFieldSequence)
+            continue;
+        size_t w = code.find_first_not_of(u' ');
+        w = code.find(u' ', w);
+        if (w == std::u16string::npos || code.compare(code.find_first_not_of(u' ', w), name.size(), name) != 0)
+            continue;
+        if (++seen != item)
+            continue;
+        // From the label (the start of the caption paragraph, or of the label's text) to
+        // the field's end.
+        const auto result = f->Result();
+        int start = f->Code()->Start() - 1;
+        const int para = ParagraphStartOf(MarkFrom(start));
+        const std::u16string before = m.Text(main, para, start);
+        const size_t labelAt = before.rfind(name);
+        start = labelAt == std::u16string::npos ? start : para + static_cast<int>(labelAt);
+        target = MakeRange(m_doc, main, start, result->End() + 1);
+    }
+    if (!target)
+        throw WordError(kErrNoMember, "there is no caption " + std::to_string(item) + " of " +
+                                          std::string(name.begin(), name.end()));
+    auto marks = doc.GetBookmarks();
+    std::u16string mark;
+    for (int i = 1, n = marks->Count(); i <= n; ++i) {
+        auto b = marks->Item(i);
+        auto r = b->GetRange();
+        if (b->Name().rfind(u"_Ref", 0) == 0 && r->IsEqual(*target)) {
+            mark = b->Name();
+            break;
+        }
+    }
+    if (mark.empty()) {
+        // Hidden bookmark names as the word processor makes them: "_Ref" and nine digits.
+        for (long k = 100000001 + marks->Count();; ++k) {
+            const std::string digits = std::to_string(k);
+            mark = u"_Ref" + std::u16string(digits.begin(), digits.end());
+            if (!marks->Exists(mark))
+                break;
+        }
+        marks->Add(mark, *target);
+    }
+    auto field = GetFields()->Add(*this, wdFieldRef, mark + u" \\h");
+    SetRange(field->Code()->Start() - 1, field->Result()->End() + 1);
+}
 
 ModelRange *AsModelRange(const Range &r) {
     return const_cast<ModelRange *>(dynamic_cast<const ModelRange *>(&r));
@@ -481,8 +774,44 @@ public:
             if (!code.empty() && FieldTypeOfCode(code) == wdFieldRef && name.empty())
                 name = code;
             auto marks = m_doc->GetBookmarks();
-            if (marks->Exists(name))
-                SetResult(marks->Item(name)->GetRange()->Text());
+            if (marks->Exists(name)) {
+                auto r = marks->Item(name)->GetRange();
+                SetResult(M().VisibleText(StoryOf(*r), r->Start(), r->End()));
+            }
+            break;
+        }
+        case wdFieldTOC: {
+            // A table of figures (\c "Label"): the text of every caption of the label in the
+            // main text, a line each.
+            const size_t c = code.find(u"\\c");
+            if (c == std::u16string::npos)
+                break;
+            std::u16string label = code.substr(c + 2);
+            label = label.substr(std::min(label.find_first_not_of(u" \""), label.size()));
+            label = label.substr(0, label.find_first_of(u" \""));
+            Model &m = M();
+            Story &main = m.Main();
+            m.IndexFields(main);
+            std::u16string lines;
+            int lastMark = -1;
+            for (size_t i = 0; i < main.fieldOrder.size(); ++i) {
+                const FieldSpanSlot span = main.fieldSpans[i];
+                const std::u16string other = m.Text(main, span.begin + 1, span.separator < 0 ? span.end : span.separator);
+                if (FieldTypeOfCode(other) != wdFieldSequence || SecondWord(other) != label)
+                    continue;
+                int start = span.begin, mark = span.begin;
+                while (start > 0 && main.cells[start - 1].ch != kParagraphMark)
+                    --start;
+                while (mark < static_cast<int>(main.cells.size()) && main.cells[mark].ch != kParagraphMark)
+                    ++mark;
+                if (mark == lastMark)
+                    continue;
+                lastMark = mark;
+                lines += m.VisibleText(main, start, mark) + u"\r";
+            }
+            if (!lines.empty())
+                lines.pop_back();
+            SetResult(lines);
             break;
         }
         case wdFieldDocVariable: {

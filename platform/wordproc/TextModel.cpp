@@ -140,6 +140,48 @@ std::vector<Cell> Model::MakeCells(const std::u16string &text, uint32_t format, 
     return out;
 }
 
+const std::vector<BookmarkPlace> &Model::MainBookmarks() {
+    Story &s = Main();
+    if (m_bookmarksVersion == s.version)
+        return m_bookmarks;
+    m_bookmarks.clear();
+    std::unordered_map<std::string, size_t> open; // id -> index
+    for (size_t i = 0, n = s.cells.size(); i < n; ++i) {
+        if (!s.cells[i].anchors)
+            continue;
+        for (const Anchor &a : anchorLists[s.cells[i].anchors]) {
+            if (a.kind == Anchor::BookmarkStart) {
+                open[a.id] = m_bookmarks.size();
+                m_bookmarks.push_back({a.name, a.id, static_cast<int>(i), static_cast<int>(i)});
+            } else if (a.kind == Anchor::BookmarkEnd) {
+                auto it = open.find(a.id);
+                if (it != open.end())
+                    m_bookmarks[it->second].end = static_cast<int>(i);
+            }
+        }
+    }
+    m_bookmarksVersion = s.version;
+    return m_bookmarks;
+}
+
+std::u16string Model::VisibleText(const Story &s, int from, int to) const {
+    std::u16string out;
+    std::vector<bool> inCode; // per open field: still in its code
+    for (int i = from; i < to; ++i) {
+        const char16_t c = CharAt(s, i);
+        if (c == kFieldBegin)
+            inCode.push_back(true);
+        else if (c == kFieldSeparator && !inCode.empty())
+            inCode.back() = false;
+        else if (c == kFieldEnd && !inCode.empty())
+            inCode.pop_back();
+        else if ((inCode.empty() || !inCode.back()) && c != kContentControlStart && c != kContentControlEnd &&
+                 c != kObjectChar)
+            out.push_back(c);
+    }
+    return out;
+}
+
 namespace {
 
 bool IsFieldMark(char16_t c) {

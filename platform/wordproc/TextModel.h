@@ -47,7 +47,18 @@ struct FieldInfo {
     std::string beginExtra; // children of the begin w:fldChar other than w:fldData, raw
 };
 
+// A picture inserted here: its file's bytes, written as an image part of the package.
+struct PictureInfo {
+    std::string path;      // the file it came from
+    std::string bytes;     // its content
+    std::string extension; // "png", "jpeg", "gif", "bmp"
+    int width = 0, height = 0; // pixels
+    bool linked = false;
+};
+
 struct ObjectInfo {
+    std::shared_ptr<const PictureInfo> picture; // a picture inserted here
+    bool inlinePicture = false;                 // a picture in the text (read or inserted)
     std::string raw;               // the XML written for the character (a run child, or a wrapper tag)
     const XmlNode *node = nullptr; // where it came from, for stories nested in it
     int noteStory = 0;             // for note references: the story type of the note
@@ -60,6 +71,7 @@ struct ParaInfo {
     const XmlNode *node = nullptr; // the w:p read, none for a paragraph made here
     bool dirty = false;
     std::string noteId; // notes and comments: which note it belongs to
+    const void *cell = nullptr; // the table cell (w:tc) the paragraph lies in, none outside tables
 };
 
 struct Cell {
@@ -137,6 +149,13 @@ struct FieldSpan {
     int begin = -1, separator = -1, end = -1;
 };
 
+// A bookmark of the main text: its name, the id pairing its start and end, its positions.
+struct BookmarkPlace {
+    std::u16string name;
+    std::string id;
+    int start = -1, end = -1;
+};
+
 class Model {
 public:
     Model();
@@ -154,12 +173,20 @@ public:
     std::u16string attachedTemplate = u"Normal.dotm";
     int pageTextWidth = 9026;       // twips: A4 less two margins of an inch, as new files are written
     bool changed = false;           // anything since the last save
+    // The main text's bookmarks in order, found again after each change of the main text.
+    const std::vector<BookmarkPlace> &MainBookmarks();
     std::function<void()> onChange; // told after every change
 
     Story &Main() { return *stories[0]; }
     Story *FindStory(int type);   // the first story of a type, none when absent
     Story &EnsureStory(int type); // notes and comments stories are made on first use
     int StoryIndex(const Story &s) const;
+
+private:
+    std::vector<BookmarkPlace> m_bookmarks;
+    uint64_t m_bookmarksVersion = 0; // the main story's version they were found at
+
+public:
 
     uint32_t InternFormat(const RunFormat &f);
     uint32_t NewParagraph(const ParaInfo &p);
@@ -186,6 +213,8 @@ public:
 
     // Text of [from, to) as the story holds it, one character per position.
     std::u16string Text(const Story &s, int from, int to) const;
+    // The text of [from, to) as it shows: field codes and structure characters left out.
+    std::u16string VisibleText(const Story &s, int from, int to) const;
     // The character at a position as Text gives it.
     char16_t CharAt(const Story &s, int i) const {
         const Cell &c = s.cells[static_cast<size_t>(i)];

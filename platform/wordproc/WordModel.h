@@ -84,6 +84,7 @@ constexpr char16_t kContentControlStart = 0xE000; // start character of an inlin
 constexpr char16_t kContentControlEnd = 0xE001;   // its end character
 
 class Range;
+class InlineShapes;
 class Field;
 class Fields;
 class Document;
@@ -100,6 +101,7 @@ struct Font {
     bool SmallCaps = false;
     std::u16string Name; // empty: the style's face
     double Size = 0;     // points; 0: the style's size
+    bool Hidden = false;
     bool operator==(const Font &) const = default;
 };
 
@@ -152,8 +154,9 @@ struct ParagraphFormat {
 // position already set replaces it).
 struct ParagraphFormatChange {
     std::optional<int> Alignment;
-    std::optional<double> LeftIndent, FirstLineIndent, SpaceAfter, LineSpacing;
+    std::optional<double> LeftIndent, FirstLineIndent, SpaceBefore, SpaceAfter, LineSpacing;
     std::optional<int> LineSpacingRule;
+    std::optional<bool> PageBreakBefore;
     bool ClearTabStops = false;
     std::vector<TabStop> AddTabStops;
 };
@@ -173,6 +176,14 @@ struct FindOptions {
     bool MatchWildcards = false;
     bool Forward = true;
 };
+
+// Caption labels and positions, cross-reference kinds, built-in styles (the word processor's numbers).
+enum CaptionLabel : int { wdCaptionFigure = -1, wdCaptionTable = -2 };
+enum CaptionPosition : int { wdCaptionPositionAbove = 0, wdCaptionPositionBelow = 1 };
+constexpr int wdOnlyLabelAndNumber = 3;
+enum BuiltinStyle : int { wdStyleNormal = -1, wdStyleCaption = -35 };
+// The label text of a caption label ("Figure", "Table").
+std::u16string CaptionLabelText(int label);
 
 // A span of one story. Text holds one character per position, the structure characters
 // above included, so that an offset into it plus Start is a position of the story.
@@ -224,6 +235,55 @@ public:
     // The next story of the same type (text frames chain this way), or none.
     virtual std::shared_ptr<Range> NextStoryRange() const = 0;
     virtual std::shared_ptr<Document> GetDocument() const = 0;
+
+    // Range.IsEqual: the same story and the same start and end.
+    virtual bool IsEqual(const Range &other) const = 0;
+    // Range.InsertParagraph: the range is replaced by a paragraph mark and covers it.
+    virtual void InsertParagraph() = 0;
+    // Range.Next(wdParagraph): the paragraph after the one holding the range's end, or none.
+    virtual std::shared_ptr<Range> NextParagraph() const = 0;
+    // Range.Information(wdWithInTable): the range's start lies in a table cell.
+    virtual bool InTable() const = 0;
+    // Range.Cells.Item(1).Range: the paragraphs of the first cell of the range, with their
+    // marks; throws kErrNoMember outside a table.
+    virtual std::shared_ptr<Range> FirstCell() const = 0;
+    // Range.Style := the built-in style (wdStyleNormal, wdStyleCaption) on every paragraph
+    // the range touches; SetStyleOf gives them the style of another paragraph.
+    virtual void SetBuiltinStyle(int style) = 0;
+    virtual void SetStyleOf(const Range &paragraph) = 0;
+    // Range.InlineShapes: the pictures inside the range.
+    virtual std::shared_ptr<InlineShapes> GetInlineShapes() = 0;
+    // Range.InsertCaption(label, title omitted, position): a new paragraph in the Caption
+    // style holding the label, a blank and a SEQ field of the label, after the paragraph of
+    // the range's end (below) or before the paragraph of its start (above).
+    virtual void InsertCaption(int label, int position) = 0;
+    // Range.InsertCrossReference(label, wdOnlyLabelAndNumber, item): a REF field at the
+    // range (replacing it) to a hidden "_Ref" bookmark over the label and number of the
+    // item-th caption of the label; the range then covers the field. Throws kErrNoMember
+    // when there is no such caption.
+    virtual void InsertCrossReference(int label, int kind, int item) = 0;
+};
+
+// A picture in the text: one object character.
+class InlineShape {
+public:
+    virtual ~InlineShape() = default;
+    virtual std::shared_ptr<Range> GetRange() const = 0;
+    virtual double Width() const = 0; // points
+    virtual double Height() const = 0;
+    virtual void Delete() = 0;
+};
+
+class InlineShapes {
+public:
+    virtual ~InlineShapes() = default;
+    virtual int Count() const = 0;
+    virtual std::shared_ptr<InlineShape> Item(int index) const = 0; // 1-based
+    // InlineShapes.AddPicture(file, link to file, save with document): the picture replaces
+    // the range. The file must be a PNG, JPEG, GIF or BMP image (throws kErrFile otherwise);
+    // it is kept in the document and, when linked, its path too.
+    virtual std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile,
+                                                    bool saveWithDocument, const Range &at) = 0;
 };
 
 class Field {
@@ -395,6 +455,10 @@ public:
     virtual double PageTextWidth() const = 0;
     virtual std::vector<Source> Sources() const = 0;
     virtual void AddSource(const std::u16string &tag, const std::string &xml) = 0;
+    // Styles.Item(style).NameLocal of a built-in style.
+    virtual std::u16string BuiltinStyleName(int style) const = 0;
+    // TablesOfFigures: Update of each (the TOC fields with a \c switch).
+    virtual void UpdateTablesOfFigures() = 0;
     virtual void Save() = 0;
     virtual void SaveAs(const std::string &path) = 0;
     virtual void Close() = 0;
