@@ -97,6 +97,7 @@ constexpr StringEntry kStrings[] = {
      u"from it. The new document will appear in a new unsaved document window. The original file will "
      u"remain opened and untouched.\n\nDo you wish to continue?"},
     {22048, u"There are no Quiverly field codes in this document."},
+    {22052, u"Group citations are limited to %d citations. Would you like to insert just the first %d citations?"},
     {22053,
      u"This document does not contain a traveling library.\n\nEither it was not formatted with Quiverly 5 "
      u"or later, or the field codes have been removed."},
