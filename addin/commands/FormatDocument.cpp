@@ -69,23 +69,19 @@ std::u16string MissingStyleMessage(const std::u16string &style) {
            u"that the style is in the proper folder.";
 }
 
-FormatPassSummary FormatDocument(IFormatPassDocument &document, IFormatDocumentSettings &settings,
-                                 WT::IServer &server, WT::IMDLSink *sink, const FormatDocumentOptions &options) {
+FormatPassSummary FormatBibliographyWithStyle(IFormatPassDocument &document, IFormatDocumentSettings &settings,
+                                              WT::IServer &server, WT::IMDLSink *sink,
+                                              const FormatDocumentOptions &options) {
     FormatPassSummary summary;
-    WT::InstantFormatSpec instant = settings.InstantFormat();
-    if (!instant.Enabled) {
-        summary.outcome = PassOutcome::kCancelled;
-        return summary;
-    }
     BusyMark busy(settings, options.resume);
 
-    // The style first: a document without citations needs none, but asking after the scan
-    // would leave the user waiting for a question.
+    // The style first: asking after the scan would leave the user waiting for a question.
     const WT::LayoutSpec layout = document.Layout();
     if (!server.ValidateStyle(layout.Style)) {
         summary.message = MissingStyleMessage(layout.Style);
         if (options.report)
             options.report(summary.message);
+        WT::InstantFormatSpec instant = settings.InstantFormat();
         WT::LayoutSpec edited = layout;
         WT::InstantFormatSpec editedInstant = instant;
         const std::shared_ptr<IFormatBibliographyDialog> dialog = Dialog();
@@ -98,14 +94,30 @@ FormatPassSummary FormatDocument(IFormatPassDocument &document, IFormatDocumentS
         settings.SetLayout(edited);
         settings.SetInstantFormat(editedInstant);
         InvalidateStyleList();
-        instant = editedInstant;
     }
 
     FormatPassOptions pass = options;
     pass.convertTempCitations = settings.ScanUnformattedActive();
-    summary = RunFormattingPass(document, server, sink, pass);
+    return RunFormattingPass(document, server, sink, pass);
+}
+
+FormatPassSummary FormatDocument(IFormatPassDocument &document, IFormatDocumentSettings &settings,
+                                 WT::IServer &server, WT::IMDLSink *sink, const FormatDocumentOptions &options) {
+    if (!settings.InstantFormat().Enabled) {
+        FormatPassSummary summary;
+        summary.outcome = PassOutcome::kCancelled;
+        return summary;
+    }
+    FormatPassSummary summary = FormatBibliographyWithStyle(document, settings, server, sink, options);
     settings.StoreInstantFormatDefaults();
     return summary;
+}
+
+FormatPassSummary FormatBibliographyWithStyle(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,
+                                              WT::IMDLSink *sink, const FormatDocumentOptions &options) {
+    DocumentSettings settings(*document);
+    std::unique_ptr<IFormatPassDocument> binding = BindFormatPassDocument(document);
+    return FormatBibliographyWithStyle(*binding, settings, server, sink, options);
 }
 
 FormatPassSummary FormatDocument(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,

@@ -61,11 +61,19 @@ struct FormatDocumentOptions : FormatPassOptions {
 // Text 22047 with the style name.
 std::u16string MissingStyleMessage(const std::u16string &style);
 
-// The pass over the two views of one document. A document whose instant formatting is off
-// is left alone (outcome kCancelled, nothing sent).
+// The pass with the document's layout: the style checked first, the busy mark held
+// throughout. What the formatting commands run, whatever the instant-format switch says.
+FormatPassSummary FormatBibliographyWithStyle(IFormatPassDocument &document, IFormatDocumentSettings &settings,
+                                              WT::IServer &server, WT::IMDLSink *sink,
+                                              const FormatDocumentOptions &options);
+
+// The pass after an insertion or an edit: a document whose instant formatting is off is left
+// alone (outcome kCancelled, nothing sent); afterwards its settings are stored.
 FormatPassSummary FormatDocument(IFormatPassDocument &document, IFormatDocumentSettings &settings,
                                  WT::IServer &server, WT::IMDLSink *sink, const FormatDocumentOptions &options);
 // The same over the add-in's document object.
+FormatPassSummary FormatBibliographyWithStyle(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,
+                                              WT::IMDLSink *sink, const FormatDocumentOptions &options);
 FormatPassSummary FormatDocument(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,
                                  WT::IMDLSink *sink, const FormatDocumentOptions &options);
 

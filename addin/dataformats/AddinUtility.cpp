@@ -90,6 +90,7 @@ constexpr StringEntry kStrings[] = {
     {22011, u"List of Figures"},
     {22012, u"No preview available."},
     {22014, u"List of Tables"},
+    {22033, u"This command is not available because a document window is not active."},
     {22041, u"There are no references selected in the frontmost Quiverly library."},
     {22043, u"An unknown error occurred."},
     {22045,

@@ -183,6 +183,15 @@ TEST_F(FormatDocumentTest, InstantFormattingOffLeavesTheDocumentAlone) {
     EXPECT_FALSE(doc.busyDuringScan);
 }
 
+TEST_F(FormatDocumentTest, TheFormattingCommandsFormatWithInstantFormattingOff) {
+    doc.instant.Enabled = 0;
+    EXPECT_EQ(FormatBibliographyWithStyle(doc, doc, *server, nullptr, options).outcome, PassOutcome::kFormatted);
+    EXPECT_EQ(doc.texts, (std::vector<std::u16string>{u"[1]", u"[2]"}));
+    EXPECT_FALSE(doc.busy);
+    EXPECT_EQ(resumes, 0); // nothing to resume for a document without instant formatting
+    EXPECT_EQ(doc.storedDefaults, 0);
+}
+
 TEST_F(FormatDocumentTest, MissingStyleAsksForAnother) {
     doc.layout.Style = u"Gone Style";
     dialog->choice = u"Vancouver";

@@ -21,4 +21,9 @@ code=$?
 set -e
 [ "$code" -eq 1 ] || fail "VLFormatBibliography with a missing library gave $code"
 printf '%s\n' "$err" | grep -qF "cannot load /nonexistent/libpenroost.so" || fail "$err"
+
+# Pressed for real, the library's command runs and, with no document window, says so.
+out=$("$run" press VLFormatBibliography 2>&1)
+printf '%s\n' "$out" | grep -qF "pressed VLFormatBibliography" || fail "$out"
+printf '%s\n' "$out" | grep -qF "a document window is not active" || fail "$out"
 echo OK
