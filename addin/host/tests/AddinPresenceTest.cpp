@@ -46,14 +46,21 @@ protected:
             return o;
         });
     }
+    // Whether the table answers `id` with one of this test's objects (tests of other programs
+    // on the same bus may register the same ids; theirs do not count).
     static bool Registered(const char *id) {
         Guid g;
         Guid::Parse(id, g);
         IDispatch *out = nullptr;
-        const HRESULT hr = ComGetActiveObject(g, &out);
-        if (out != nullptr)
-            out->Release();
-        return Succeeded(hr);
+        if (Failed(ComGetActiveObject(g, &out)) || out == nullptr)
+            return false;
+        std::vector<Variant> args;
+        Variant name;
+        ExcepInfo error;
+        const HRESULT hr = out->Invoke(1, DISPATCH_METHOD, args, &name, &error);
+        out->Release();
+        std::string text;
+        return Succeeded(hr) && Succeeded(name.ToUtf8(text)) && (text == "VLAddin" || text == "WTAddin");
     }
     static bool NameHeld(const char *presence) {
         std::string owner;
@@ -74,7 +81,7 @@ TEST(PresenceBusName, KeepsLettersAndEncodesTheRest) {
     EXPECT_THROW(AddinProductAt(3), std::out_of_range);
 }
 
-TEST_F(PresenceTest, SwitchingProductsSwapsObjectAndName) {
+TEST_F(PresenceTest, SwitchingProductsSwapsObjectAndNameAndRepeatingOneKeepsIt) {
     CAddinPresence presence = MakePresence();
     presence.RegisterAddinObjects(kProductVellicor);
     EXPECT_TRUE(Registered(kOwnId));
@@ -95,10 +102,9 @@ TEST_F(PresenceTest, SwitchingProductsSwapsObjectAndName) {
 
     presence.Clear();
     EXPECT_FALSE(NameHeld("Quiverly Web Pnrt"));
-}
 
-TEST_F(PresenceTest, RegisteringTheSameProductTwiceLeavesOneRegistrationAndKeepsTheName) {
-    CAddinPresence presence = MakePresence();
+    // The same product twice leaves one registration and keeps the name. (One test: the
+    // names are fixed, and a second test process on the bus would queue behind this one.)
     presence.RegisterAddinObjects(kProductVellicor);
     presence.RegisterAddinObjects(kProductVellicor);
     EXPECT_TRUE(NameHeld("Vellicor Pnrt"));

@@ -46,6 +46,13 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    // Pumps until `done`, for at most five seconds (a loaded machine is slow to schedule).
+    bool PumpUntil(const std::function<bool()> &done) {
+        for (int i = 0; i < 500 && !done(); ++i)
+            Pump(10);
+        return done();
+    }
+
     std::atomic<uint32_t> now{100000};
     HostActivity activity{[this] { return now.load(); }};
     std::mutex lock;
@@ -57,8 +64,7 @@ protected:
 
 TEST_F(FormatterTest, StepsRunOnTheLoopWhileIdleAndStopWhilePaused) {
     CBackgroundFormatter formatter(activity, Hooks());
-    Pump(100);
-    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(PumpUntil([&] { return steps > 0; }));
 
     formatter.Pause(true);
     EXPECT_TRUE(formatter.IsPaused());
@@ -68,14 +74,13 @@ TEST_F(FormatterTest, StepsRunOnTheLoopWhileIdleAndStopWhilePaused) {
     formatter.Pause(true); // already paused: returns at once
 
     formatter.Resume();
-    Pump(100);
-    EXPECT_GT(steps, atPause);
+    EXPECT_TRUE(PumpUntil([&] { return steps > atPause; }));
 }
 
 TEST_F(FormatterTest, TypingAndDialogsHoldTheStepsBack) {
     CBackgroundFormatter formatter(activity, Hooks());
     activity.KeyPressed(); // the virtual clock stands still: the user keeps typing
-    Pump(30);
+    Pump(100);
     const int typing = steps;
     Pump(60);
     EXPECT_EQ(steps, typing);
@@ -86,8 +91,7 @@ TEST_F(FormatterTest, TypingAndDialogsHoldTheStepsBack) {
     EXPECT_EQ(steps, typing);
 
     activity.SetWindows({});
-    Pump(100);
-    EXPECT_GT(steps, typing);
+    EXPECT_TRUE(PumpUntil([&] { return steps > typing; }));
 }
 
 TEST_F(FormatterTest, ShutDownEndsAPausedWorkerAndDropsLateSteps) {
