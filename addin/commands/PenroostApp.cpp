@@ -1,5 +1,7 @@
 #include "PenroostApp.h"
 
+#include "FormatBibliographyCommand.h"
+
 #include "AddinPrefs.h"
 #include "AddinUtility.h"
 #include "CommandDispatcher.h"
@@ -37,6 +39,7 @@ BOOL CPenroostApp::InitInstance() {
     m_registryKey = kAddinRegistryKey;
     m_profileName = kAddinProfileName;
     m_pszHelpFilePath = "Quiverly.chm";
+    InstallFormatCommands();
     return CWinApp::InitInstance();
 }
 

@@ -91,6 +91,7 @@ constexpr StringEntry kStrings[] = {
     {22011, u"List of Figures"},
     {22012, u"No preview available."},
     {22014, u"List of Tables"},
+    {22033, u"This command is not available because a document window is not active."},
     {22041, u"There are no references selected in the frontmost Quiverly library."},
     {22043, u"An unknown error occurred."},
     {22045,
@@ -98,6 +99,7 @@ constexpr StringEntry kStrings[] = {
      u"from it. The new document will appear in a new unsaved document window. The original file will "
      u"remain opened and untouched.\n\nDo you wish to continue?"},
     {22048, u"There are no Quiverly field codes in this document."},
+    {22052, u"Group citations are limited to %d citations. Would you like to insert just the first %d citations?"},
     {22053,
      u"This document does not contain a traveling library.\n\nEither it was not formatted with Quiverly 5 "
      u"or later, or the field codes have been removed."},

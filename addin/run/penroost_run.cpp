@@ -9,6 +9,7 @@
 //                                         formatted by the main program, one bibliography
 //   penroost-run prefs dump               every preference with its default and stored form
 //   penroost-run exports [LIBRARY]        the add-in library's 60 command exports
+//   penroost-run press NAME [LIBRARY]     presses one of those exports (PressCommand.h)
 //   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 //   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
 //   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
@@ -18,6 +19,7 @@
 #include "FigureCommands.h"
 #include "FormatCommand.h"
 #include "PrefsCommand.h"
+#include "PressCommand.h"
 #include "SearchCommand.h"
 #include "WebCommand.h"
 
@@ -38,6 +40,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
            "       penroost-run prefs dump\n"
            "       penroost-run exports [LIBRARY]\n"
+           "       penroost-run press NAME [LIBRARY]\n"
            "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
            "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
@@ -75,6 +78,8 @@ int main(int argc, char **argv) {
         return penroost::PrefsDump(std::cout);
     if (!args.empty() && args.size() <= 2 && args[0] == "exports")
         return penroost::ListExports(args.size() == 2 ? args[1] : std::string(), std::cout, std::cerr);
+    if (args.size() >= 2 && args.size() <= 3 && (args[0] == "press" || args[0] == "--press"))
+        return penroost::PressCommand(args[1], args.size() == 3 ? args[2] : std::string(), std::cout, std::cerr);
     if (args.size() == 3 && args[0] == "doc" && args[1] == "list")
         return penroost::DocList(args[2], std::cout, std::cerr);
     if (args.size() == 5 && args[0] == "doc" && args[1] == "setvar")

@@ -22,8 +22,9 @@ inline constexpr const char *kGenerateBibliographyIid = "{39656933-995D-11D0-B5A
 inline constexpr const char *kDataExchangeProgId = "Vellicor9.PNRTDataExchange";
 inline constexpr const char *kDataExchangeClsid = "{39656936-995D-11D0-B5A3-00609715DEB2}";
 inline constexpr const char *kDataExchangeIid = "{39656935-995D-11D0-B5A3-00609715DEB2}";
-// The add-in's presence: a lock it holds while it runs (here a bus name).
-inline constexpr const char *kAddinPresenceName = "org.vellicor.Penroost.Presence";
+// The add-in's presence: the bus name its processes queue for while they run, "Vellicor Pnrt"
+// as the add-in spells it (letters kept, a blank as _20).
+inline constexpr const char *kAddinPresenceName = "org.vellicor.Presence.Vellicor_20Pnrt";
 
 // Record numbers given to references that come from documents, counting down.
 inline constexpr uint32_t kFirstDocumentRecord = 0x0FFFFFFF;

@@ -237,6 +237,20 @@ HRESULT ComRequestBusName(const std::string &name) {
     return code == 1 || code == 4 ? S_OK : S_FALSE;
 }
 
+HRESULT ComQueueForBusName(const std::string &name) {
+    HRESULT hr;
+    Runtime *rt = Current(&hr);
+    if (rt == nullptr)
+        return hr;
+    if (!BusUsable(*rt))
+        return RPC_E_UNAVAILABLE;
+    uint32_t code = 0;
+    hr = rt->bus->RequestName(name, true, &code);
+    if (Failed(hr))
+        return hr;
+    return code == 1 || code == 4 ? S_OK : S_FALSE;
+}
+
 HRESULT ComReleaseBusName(const std::string &name) {
     HRESULT hr;
     Runtime *rt = Current(&hr);

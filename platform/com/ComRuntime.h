@@ -147,6 +147,10 @@ std::string ComRunningObjectBusName(const Guid &id);
 // Takes a well-known name for this process without queueing: S_OK when this process owns it
 // now, S_FALSE when another process owns it (the single-instance test).
 HRESULT ComRequestBusName(const std::string &name);
+// Takes a well-known name with queueing: S_OK when this process owns it now, S_FALSE when it
+// waits behind another owner and takes the name over when that one releases it. The name
+// counts as present while any process holds or waits for it.
+HRESULT ComQueueForBusName(const std::string &name);
 HRESULT ComReleaseBusName(const std::string &name);
 // The unique name of the name's owner; MK_E_UNAVAILABLE when it has none.
 HRESULT ComGetNameOwner(const std::string &name, std::string *owner);

@@ -1,0 +1,79 @@
+#include "FormatBibliographyCommand.h"
+
+#include "AddinUtility.h"
+#include "CommandRoutines.h"
+#include "CommandTable.h"
+#include "ComRuntime.h"
+#include "DocumentObject.h"
+#include "FormatDocument.h"
+#include "LinkText.h"
+#include "ui_app.h"
+
+namespace penroost {
+
+namespace {
+
+// How long one request to the library program may take.
+constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
+constexpr unsigned kIdsNoDocumentWindow = 22033;
+
+ActiveDocumentSource &Source() {
+    static ActiveDocumentSource source;
+    return source;
+}
+
+BackgroundControl &Background() {
+    static BackgroundControl control;
+    return control;
+}
+
+// Background formatting paused for the command, resumed however it ends.
+class PausedBackground {
+public:
+    PausedBackground() {
+        if (Background().pause)
+            Background().pause(true);
+    }
+    ~PausedBackground() {
+        if (Background().resume)
+            Background().resume();
+    }
+    PausedBackground(const PausedBackground &) = delete;
+    PausedBackground &operator=(const PausedBackground &) = delete;
+};
+
+void Tell(const std::u16string &message) { UiMessageBox(link::ToAnsi(message), MB_OK); }
+
+} // namespace
+
+void SetActiveDocumentSource(ActiveDocumentSource source) { Source() = std::move(source); }
+
+std::shared_ptr<WTDocumentImp> CommandDocument() { return Source() ? Source()() : nullptr; }
+
+void SetBackgroundControl(BackgroundControl control) { Background() = std::move(control); }
+
+void FormatBibliographyCommand() {
+    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
+    if (!document) {
+        Tell(LoadResourceString(kIdsNoDocumentWindow));
+        return;
+    }
+    if (!PromptOpenLibraryIfNone())
+        return;
+    PausedBackground paused;
+    // Every temporary citation is offered again, and a failure's suspension lifted.
+    document->GetState().ResumeInstantFormatting();
+
+    const ServerFactory factory = CurrentServerFactory();
+    if (!factory)
+        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
+    auto server = WT::TCounted<WT::IServer>::Adopt(factory());
+    FormatDocumentOptions options;
+    options.wait = [](const std::function<bool()> &done) { return vlcom::ComRunUntil(done, kRequestTimeoutMs); };
+    options.report = Tell;
+    FormatBibliographyWithStyle(document, *server.Get(), nullptr, options);
+}
+
+void InstallFormatCommands() { SetCommandAction(CommandId::FormatBibliography, FormatBibliographyCommand); }
+
+} // namespace penroost

@@ -1,0 +1,37 @@
+#include "PressCommand.h"
+
+#include "CommandTable.h"
+#include "VlFolders.h"
+#include "VlLibrary.h"
+
+namespace penroost {
+
+bool IsPressableCommand(const std::string &name) { return FindCommandExport(name) != nullptr; }
+
+int PressCommand(const std::string &name, const std::string &libraryPath, std::ostream &out, std::ostream &err) {
+    if (!IsPressableCommand(name)) {
+        err << "penroost-run: '" << name << "' is not a command of the add-in; refused\n";
+        return 2;
+    }
+    const std::string path =
+        libraryPath.empty() ? vl::os::ExecutableFolder() + "/libpenroost.so" : libraryPath;
+    std::string error;
+    void *library = vl::os::LoadSharedLibrary(path, &error);
+    if (!library) {
+        err << "penroost-run: cannot load " << path << ": " << error << "\n";
+        return 1;
+    }
+    using Export = int (*)();
+    auto command = reinterpret_cast<Export>(vl::os::FindSymbol(library, name.c_str()));
+    if (!command) {
+        err << "penroost-run: " << path << " does not export " << name << "\n";
+        vl::os::UnloadSharedLibrary(library);
+        return 1;
+    }
+    command();
+    out << "pressed " << name << "\n";
+    vl::os::UnloadSharedLibrary(library);
+    return 0;
+}
+
+} // namespace penroost
