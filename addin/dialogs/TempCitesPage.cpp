@@ -104,9 +104,9 @@ void CTempCitesPage::RegisterTemplate() {
 
 CTempCitesPage::CTempCitesPage() : CPropertyPage(kTemplateId) {
     RegisterTemplate();
-    MapNotify(kFormatId, CBN_SELCHANGE, [this] { UpdateExamples(); });
+    MapNotify(kFormatId, CBN_SELCHANGE, [this] { OnFieldChanged(); });
     for (UINT id : {kLeftId, kRightId, kNotePrefixId})
-        MapNotify(id, EN_CHANGE, [this] { UpdateExamples(); });
+        MapNotify(id, EN_CHANGE, [this] { OnFieldChanged(); });
 }
 
 void CTempCitesPage::LoadFromParser(const TempCitationParser &parser) {
@@ -133,6 +133,7 @@ BOOL CTempCitesPage::OnInitDialog() {
     m_singleTemplate = GetDlgItemText(kSingleExampleId);
     m_multipleTemplate = GetDlgItemText(kMultipleExampleId);
     m_noteTemplate = GetDlgItemText(kNoteExampleId);
+    m_initialised = true;
     UpdateExamples();
     return result;
 }
@@ -160,9 +161,14 @@ void CTempCitesPage::DoDataExchange(CDataExchange *pDX) {
     m_notePrefix = std::move(prefix);
 }
 
+void CTempCitesPage::OnFieldChanged() {
+    if (!m_initialised)
+        return; // the data exchange filling the fields
+    SetModified(TRUE);
+    UpdateExamples();
+}
+
 void CTempCitesPage::UpdateExamples() {
-    if (m_singleTemplate.empty() && m_noteTemplate.empty())
-        return; // before initialisation
     // The fields as typed, without the length checks of the data exchange.
     int format = -1;
     if (auto *combo = DynamicDowncast<CComboBox>(GetDlgItem(kFormatId)))

@@ -43,8 +43,10 @@ public:
     std::u16string m_left, m_right, m_notePrefix;
 
 private:
+    void OnFieldChanged();
     void UpdateExamples();
 
+    bool m_initialised = false;
     std::string m_singleTemplate, m_multipleTemplate, m_noteTemplate;
 };
 

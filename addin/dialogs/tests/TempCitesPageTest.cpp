@@ -66,19 +66,24 @@ protected:
 
 TEST_F(TempCitesPageTest, ExamplesFollowTheFields) {
     std::string single, multiple, note, afterFormat;
+    bool applyBefore = true, applyAfter = false;
     Run([&](CPropertySheet &s, CTempCitesPage &p) {
+        applyBefore = s.IsApplyEnabled();
         single = p.GetDlgItemText(CTempCitesPage::kSingleExampleId);
         multiple = p.GetDlgItemText(CTempCitesPage::kMultipleExampleId);
         note = p.GetDlgItemText(CTempCitesPage::kNoteExampleId);
         static_cast<CComboBox *>(p.GetDlgItem(CTempCitesPage::kFormatId))->UserSelect(0);
         p.TypeInto(CTempCitesPage::kLeftId, "{");
         afterFormat = p.GetDlgItemText(CTempCitesPage::kSingleExampleId);
+        applyAfter = s.IsApplyEnabled();
         s.PressButton(PSBTN_CANCEL);
     });
     EXPECT_EQ(single, "[10]");
     EXPECT_EQ(multiple, "[10, 20]");
     EXPECT_EQ(note, "[# Special recognition given to...]");
     EXPECT_EQ(afterFormat, "{Smith, 2000 10 /id]");
+    EXPECT_FALSE(applyBefore);
+    EXPECT_TRUE(applyAfter);
     EXPECT_EQ(page.m_left, u"["); // cancelled: nothing taken
 }
 
