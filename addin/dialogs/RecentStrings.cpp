@@ -6,61 +6,15 @@
 #include "VlSettings.h"
 #include "ui_listctrls.h"
 
-#include <algorithm>
-#include <cstdio>
 
 namespace penroost {
 
-CRecentStringList::CRecentStringList(std::string section, std::string format, int maximum)
-    : m_section(std::move(section)), m_format(std::move(format)), m_entries(std::max(maximum, 1)) {}
-
-std::string CRecentStringList::ValueName(int index) const {
-    std::vector<char> buffer(m_format.size() + 16);
-    std::snprintf(buffer.data(), buffer.size(), m_format.c_str(), index + 1);
-    return buffer.data();
-}
-
-void CRecentStringList::Remove(int index) {
-    if (index < 0 || index >= static_cast<int>(m_entries.size()))
-        return;
-    m_entries.erase(m_entries.begin() + index);
-    m_entries.emplace_back();
-}
-
-void CRecentStringList::Add(const std::u16string &text) {
-    const int last = static_cast<int>(m_entries.size()) - 1;
-    int at = last;
-    for (int i = 0; i < last; ++i)
-        if (m_entries[i] == text) {
-            at = i;
-            break;
-        }
-    for (int i = at; i > 0; --i)
-        m_entries[i] = std::move(m_entries[i - 1]);
-    m_entries[0] = text;
-}
-
-void CRecentStringList::ReadList() {
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        m_entries[i] = ReadProfileStringRaw(m_section, ValueName(static_cast<int>(i)), u"");
-}
-
-void CRecentStringList::WriteList() {
-    WriteProfileMultiString(m_section, {}, nullptr);
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (!m_entries[i].empty())
-            WriteProfileMultiString(m_section, ValueName(static_cast<int>(i)), &m_entries[i]);
-}
-
-void CRecentStringList::FillComboBox(CComboBox &combo) const {
+void FillComboBox(const CRecentStringList &list, CComboBox &combo) {
     combo.SetRedraw(FALSE);
     const std::string kept = combo.GetWindowText();
     combo.ResetContent();
-    for (const std::u16string &entry : m_entries) {
-        if (entry.empty())
-            break;
-        combo.AddString(link::ToAnsi(entry));
-    }
+    for (int i = 0; i < list.GetSize() && !list[i].empty(); ++i)
+        combo.AddString(link::ToAnsi(list[i]));
     combo.SetWindowText(kept);
     combo.SetRedraw(TRUE);
     combo.Invalidate(TRUE);

@@ -1,10 +1,11 @@
-// Small pieces the search dialogs and previews share: the list of recent search strings
-// kept in the add-in's profile, and the font preferences the serving desktop program
+// Small pieces the search dialogs and previews share: the recent search strings in a combo
+// box, and the font preferences the serving desktop program
 // leaves for record previews and result lists.
 //
 // Thread: user-interface thread. Registry write errors are not reported.
 #pragma once
 
+#include "AddinUtility.h"
 #include "DialogHelpers.h"
 
 #include <string>
@@ -14,30 +15,9 @@ class CComboBox;
 
 namespace penroost {
 
-// Up to `maximum` strings, index 0 the most recent; an empty string ends the used part.
-// Stored in `section` (a backslash makes a sub-key) under the names `format` gives for
-// 1..maximum ("%.2d": "01", "02" ...).
-class CRecentStringList {
-public:
-    CRecentStringList(std::string section, std::string format, int maximum);
-    virtual ~CRecentStringList() = default;
-
-    virtual void Remove(int index);
-    // Puts the text first; an equal entry (case-sensitive) moves up, else the last drops.
-    virtual void Add(const std::u16string &text);
-    virtual void ReadList();
-    // Replaces the whole section by the non-empty entries.
-    virtual void WriteList();
-    // The used entries as the combo box's items; its edit text stays.
-    void FillComboBox(CComboBox &combo) const;
-
-    const std::vector<std::u16string> &Entries() const { return m_entries; }
-    std::string ValueName(int index) const; // the stored name of entry index (0-based)
-
-private:
-    std::string m_section, m_format;
-    std::vector<std::u16string> m_entries;
-};
+// The used entries of a recent list (up to its first empty one) as the combo box's items;
+// the text typed in its edit part stays.
+void FillComboBox(const CRecentStringList &list, CComboBox &combo);
 
 inline constexpr const char kPreviewFontPreference[] = "FontPreferences(000)";
 inline constexpr const char kListFontPreference[] = "FontPreferences(001)";
