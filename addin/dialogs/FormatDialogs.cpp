@@ -67,7 +67,9 @@ void CTextFormatDlg::DoDataExchange(CDataExchange *pDX) {
     std::string face = pDX->m_bSaveAndValidate ? std::string() : link::ToAnsi(m_faceName);
     DDX_CBString(pDX, kFontId, face);
     DDV_MaxChars(pDX, face, kMaxFaceChars);
-    if (pDX->m_bSaveAndValidate)
+    // A face this system does not have cannot be chosen in the list: it stays as it was
+    // unless the person picks another.
+    if (pDX->m_bSaveAndValidate && !face.empty())
         m_faceName = link::FromAnsi(face);
     DDX_Text(pDX, kSizeId, m_size);
     DDX_Check(pDX, kBoldId, m_bold);

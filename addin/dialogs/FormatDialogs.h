@@ -1,6 +1,7 @@
 // Two small modal dialogs: the text format of a selection in a bibliography title (font,
 // size, bold, italic, underline), and the instant-formatting switches of the active
-// document. The caller fills the fields before DoModal and reads them after IDOK.
+// document. The caller fills the fields before DoModal and reads them after IDOK; a font
+// the system does not have stays the selection's font unless another one is picked.
 //
 // Thread: user-interface thread.
 #pragma once

@@ -2,6 +2,11 @@
 // on-screen tests.
 //   dialogs_preview tempcites   the Temporary Citations page in a sheet; prints
 //                               "ok FORMAT LEFT RIGHT PREFIX" after OK, else "cancel"
+//   dialogs_preview textformat  the text format dialog on Arial 10.5 italic; prints
+//                               "ok FACE SIZE BOLD ITALIC UNDERLINE" after OK, else "cancel"
+//   dialogs_preview instant     the instant formatting switches, all on; prints
+//                               "ok ON SCAN CHANGES" after OK, else "cancel"
+#include "FormatDialogs.h"
 #include "TempCitesPage.h"
 
 #include "LinkText.h"
@@ -29,6 +34,31 @@ int TempCites() {
     return 0;
 }
 
+int TextFormat() {
+    penroost::CTextFormatDlg dlg;
+    dlg.m_faceName = u"Arial";
+    dlg.m_size = 10.5;
+    dlg.m_italic = 1;
+    if (dlg.DoModal() != IDOK) {
+        std::printf("cancel\n");
+        return 0;
+    }
+    std::printf("ok %s %g %d %d %d\n", penroost::link::ToAnsi(dlg.m_faceName).c_str(), dlg.m_size, dlg.m_bold,
+                dlg.m_italic, dlg.m_underline);
+    return 0;
+}
+
+int InstantFormatting() {
+    penroost::CInstantFormattingDlg dlg;
+    dlg.m_enabled = dlg.m_scanUnformatted = dlg.m_scanChanges = 1;
+    if (dlg.DoModal() != IDOK) {
+        std::printf("cancel\n");
+        return 0;
+    }
+    std::printf("ok %d %d %d\n", dlg.m_enabled, dlg.m_scanUnformatted, dlg.m_scanChanges);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -40,6 +70,10 @@ int main(int argc, char **argv) {
     int result = 1;
     if (std::strcmp(what, "tempcites") == 0)
         result = TempCites();
+    else if (std::strcmp(what, "textformat") == 0)
+        result = TextFormat();
+    else if (std::strcmp(what, "instant") == 0)
+        result = InstantFormatting();
     else
         std::fprintf(stderr, "dialogs_preview: unknown dialog %s\n", what);
     std::fflush(stdout);

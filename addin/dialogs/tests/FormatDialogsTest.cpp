@@ -58,6 +58,23 @@ TEST_F(FormatDialogsTest, TextFormatShowsTheSelectionAndReturnsTheChanges) {
     EXPECT_EQ(dlg.m_underline, 0);
 }
 
+TEST_F(FormatDialogsTest, AFontTheSystemLacksStaysUnlessAnotherIsPicked) {
+    for (bool pick : {false, true}) {
+        CTextFormatDlg dlg;
+        dlg.m_faceName = u"Missing Face";
+        dlg.m_size = 9;
+        prompts->ExpectDialog(CTextFormatDlg::kTemplateId, [&](CDialog &d) {
+            auto *combo = static_cast<CComboBox *>(d.GetDlgItem(CTextFormatDlg::kFontId));
+            EXPECT_EQ(combo->GetCurSel(), CB_ERR);
+            if (pick)
+                combo->UserSelect(1);
+            d.ClickButton(IDOK);
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_faceName, pick ? u"Courier" : u"Missing Face");
+    }
+}
+
 TEST_F(FormatDialogsTest, ASizeThatIsNoNumberKeepsTheDialogOpen) {
     CTextFormatDlg dlg;
     dlg.m_faceName = u"Courier";
