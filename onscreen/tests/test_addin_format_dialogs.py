@@ -48,7 +48,7 @@ def text_format(s):
     # Choose the first font of the list by keyboard: open the list (which focuses it), close
     # it, then Home.
     s.activate("Text Format", prog)
-    s.click_on(combos[0])
+    s.click_on(sorted(s.dump(prog).find(kind="widget", qt="QComboBox"), key=lambda r: r["y"])[0])
     s.key("Escape")
     s.key("Home")
     d = s.wait_for(lambda d: (c := sorted(d.find(kind="widget", qt="QComboBox"), key=lambda r: r["y"])[0])
