@@ -105,7 +105,7 @@ void CInstantFormatPrefsDlg::RegisterTemplates() {
         UiDlgTemplate tpl;
         tpl.id = id;
         tpl.caption = "%ls Instant Formatting Settings";
-        tpl.cx = 230;
+        tpl.cx = 280;
         tpl.cy = 62;
         tpl.fontFace = "MS Shell Dlg";
         tpl.Add(UiControlKind::CheckBox, kScanUnformattedId,
@@ -117,9 +117,9 @@ void CInstantFormatPrefsDlg::RegisterTemplates() {
                 .Add(UiControlKind::Static, kSecondsId, "s&econds", 178, 9, 30, 8);
         tpl.Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 7, 27, 130, 10,
                 BS_AUTOCHECKBOX | WS_TABSTOP)
-            .Add(UiControlKind::DefPushButton, IDOK, "OK", 56, 43, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 113, 43, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, kHelpId, "&Help", 170, 43, 53, 14, WS_TABSTOP);
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 106, 43, 53, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 163, 43, 53, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kHelpId, "&Help", 220, 43, 53, 14, WS_TABSTOP);
         UiDialogTemplates::Instance().Register(tpl);
     }
 }

@@ -6,7 +6,10 @@
 //                               "ok FACE SIZE BOLD ITALIC UNDERLINE" after OK, else "cancel"
 //   dialogs_preview instant     the instant formatting switches, all on; prints
 //                               "ok ON SCAN CHANGES" after OK, else "cancel"
+//   dialogs_preview instantpage the Instant Formatting page, off, in a sheet; prints
+//                               "ON SCAN CHANGES INTERVAL" when the sheet closes
 #include "FormatDialogs.h"
+#include "InstantFormatPage.h"
 #include "TempCitesPage.h"
 
 #include "LinkText.h"
@@ -59,6 +62,19 @@ int InstantFormatting() {
     return 0;
 }
 
+int InstantPage() {
+    penroost::CInstantFormatPage page;
+    page.m_scanUnformatted = page.m_scanChanges = 1;
+    page.m_scanInterval = 5;
+    page.m_showInterval = 1;
+    CPropertySheet sheet("Format Bibliography");
+    sheet.AddPage(&page);
+    sheet.DoModal();
+    // The switch counts also after Cancel.
+    std::printf("%d %d %d %d\n", page.m_enabled, page.m_scanUnformatted, page.m_scanChanges, page.m_scanInterval);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -74,6 +90,8 @@ int main(int argc, char **argv) {
         result = TextFormat();
     else if (std::strcmp(what, "instant") == 0)
         result = InstantFormatting();
+    else if (std::strcmp(what, "instantpage") == 0)
+        result = InstantPage();
     else
         std::fprintf(stderr, "dialogs_preview: unknown dialog %s\n", what);
     std::fflush(stdout);
