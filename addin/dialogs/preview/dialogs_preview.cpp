@@ -6,13 +6,20 @@
 //                               "ok FACE SIZE BOLD ITALIC UNDERLINE" after OK, else "cancel"
 //   dialogs_preview instant     the instant formatting switches, all on; prints
 //                               "ok ON SCAN CHANGES" after OK, else "cancel"
+//   dialogs_preview split       a resizable dialog with two panes under a splitter and
+//                               anchored buttons; prints the panes' heights when it closes
 //   dialogs_preview instantpage the Instant Formatting page, off, in a sheet; prints
 //                               "ON SCAN CHANGES INTERVAL" when the sheet closes
+#include "DialogSplitter.h"
+#include "DialogState.h"
 #include "FormatDialogs.h"
+#include "LayoutManager.h"
 #include "InstantFormatPage.h"
 #include "TempCitesPage.h"
 
 #include "LinkText.h"
+#include "ui_controls.h"
+#include "ui_dlgtemplate.h"
 #include "ui_qt_backend.h"
 
 #include <cstdio>
@@ -75,6 +82,72 @@ int InstantPage() {
     return 0;
 }
 
+// The shape the search dialogs have: a list over a preview, both under a splitter, with the
+// buttons on the right; everything follows the dialog's size.
+class SplitDialog : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 29001, kAreaId = 1100;
+    SplitDialog() : CDialog(kTemplateId) {
+        UiDlgTemplate tpl;
+        tpl.id = kTemplateId;
+        tpl.caption = "Splitter Preview";
+        tpl.cx = 300;
+        tpl.cy = 180;
+        tpl.fontFace = "MS Shell Dlg";
+        tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000;
+        tpl.Add(UiControlKind::Static, kAreaId, "", 7, 7, 226, 166)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 240, 7, 53, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 240, 25, 53, 14, WS_TABSTOP);
+        UiDialogTemplates::Instance().Register(tpl);
+    }
+    BOOL OnInitDialog() override {
+        const BOOL result = CDialog::OnInitDialog();
+        CRect area;
+        CWnd *placeholder = GetDlgItem(kAreaId);
+        placeholder->GetWindowRect(&area);
+        CPoint a{area.left, area.top}, b{area.right, area.bottom};
+        ScreenToClient(&a);
+        ScreenToClient(&b);
+        placeholder->ShowWindow(SW_HIDE);
+        m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, penroost::kFirstPaneId);
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, CRect{}, &m_splitter,
+                      penroost::CDialogSplitterWnd::IdFromRowCol(0, 0));
+        m_list.SetWindowText("Smith, 2000\r\nJones, 2001\r\nBrown, 2002");
+        m_preview.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, CRect{}, &m_splitter,
+                         penroost::CDialogSplitterWnd::IdFromRowCol(1, 0));
+        m_preview.SetWindowText("Author: Smith\r\nYear: 2000");
+        m_splitter.SetRowInfo(0, (b.y - a.y) / 2, 30);
+        m_splitter.SetRowInfo(1, 0, 30);
+        m_splitter.MoveWindow(CRect{a.x, a.y, b.x, b.y});
+        m_layout.SetReference(this);
+        m_layout.AddItem(penroost::kFirstPaneId, penroost::LayoutGrowWidth | penroost::LayoutGrowHeight);
+        m_layout.AddItem(IDOK, penroost::LayoutMoveX);
+        m_layout.AddItem(IDCANCEL, penroost::LayoutMoveX);
+        return result;
+    }
+    void OnSize(UINT type, int cx, int cy) override {
+        CDialog::OnSize(type, cx, cy);
+        m_layout.Apply(cx, cy);
+    }
+    int RowHeight(int row) const {
+        int current = 0, minimum = 0;
+        m_splitter.GetRowInfo(row, current, minimum);
+        return current;
+    }
+
+private:
+    penroost::CDialogSplitterWnd m_splitter;
+    CEdit m_list, m_preview;
+    penroost::CLayoutManager m_layout;
+};
+
+int Split() {
+    SplitDialog dlg;
+    const auto result = dlg.DoModal();
+    std::printf("%s %d %d\n", result == IDOK ? "ok" : "cancel", dlg.RowHeight(0), dlg.RowHeight(1));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -90,6 +163,8 @@ int main(int argc, char **argv) {
         result = TextFormat();
     else if (std::strcmp(what, "instant") == 0)
         result = InstantFormatting();
+    else if (std::strcmp(what, "split") == 0)
+        result = Split();
     else if (std::strcmp(what, "instantpage") == 0)
         result = InstantPage();
     else
