@@ -23,6 +23,7 @@
 
 namespace {
 constexpr int kSettleMs = 60; // how long a window manager's size and state take to arrive together
+constexpr DWORD kSizingBorderStyle = 0x00040000; // a window a person can size
 
 std::unordered_map<const QWidget *, UiQtPeer *> &PeersByWidget() {
     static std::unordered_map<const QWidget *, UiQtPeer *> peers;
@@ -225,7 +226,10 @@ bool UiQtPeer::OnEvent(QEvent *e) {
         // the window learns its size, so that its own layout (bars, splitters, views,
         // the controls of its pages) follows. Its normal placement is kept while it
         // is maximized.
-        if (IsTopLevel() && !m_updating && Scale() == QPointF(1, 1) && m_widget->isVisible())
+        // A dialog laid out in its font learns its size in its own units; only one with a
+        // sizing border can change size at all.
+        if (IsTopLevel() && !m_updating && m_widget->isVisible() &&
+            (Scale() == QPointF(1, 1) || (m_wnd.GetStyle() & kSizingBorderStyle)))
             // A window manager sends the new size before the maximized state: the
             // report waits until both arrived, so that the maximized size never
             // becomes the window's normal placement.
@@ -235,7 +239,8 @@ bool UiQtPeer::OnEvent(QEvent *e) {
                     if (!Alive())
                         return;
                     const CRect r = PlacedRect();
-                    const QSize s = m_widget->size();
+                    const CRect shown = FromScreen(QRect(QPoint(0, 0), m_widget->size()));
+                    const QSize s(shown.Width(), shown.Height());
                     if (s.width() != r.Width() || s.height() != r.Height())
                         m_wnd.MoveWindow(CRect{r.left, r.top, r.left + s.width(), r.top + s.height()});
                 });

@@ -1,0 +1,79 @@
+"""The Instant Formatting page as a person meets it: off, with Settings greyed; Turn On
+switches the text, the button and Settings; the settings dialog shows the interval with its
+seconds, the product's name in a caption that fits, and OK hands a new interval back to
+the page. The switch counts even when the sheet is cancelled."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def click_until(s, prog, title, find, done, what):
+    # The window manager may still be placing the window: click where the control is now
+    # until the effect shows.
+    for attempt in range(5):
+        s.activate(title, prog)
+        s.click_on(find(s.dump(prog)))
+        try:
+            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=2)
+        except ScreenError:
+            if attempt == 4:
+                raise
+
+
+def button(d, text):
+    return d.one(kind="widget", qt="QPushButton", text=text)
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    with Screen("addin_instant_page") as s:
+        prog = s.run([PREVIEW, "instantpage"])
+        d = s.wait_for(lambda d: d.window("Format Bibliography") and button(d, "Turn On") and d, "the page", prog=prog)
+        top = d.window("Format Bibliography")
+        status = d.one(kind="widget", qt="QLabel", text_has="currently off.")
+        check(status and status["fits"] and contains(top, status), "the off text", d)
+        check(not button(d, "Settings...")["enabled"], "Settings greyed while off", d)
+
+        d = click_until(s, prog, "Format Bibliography", lambda d: button(d, "Turn On"),
+                        lambda d: button(d, "Turn Off") and button(d, "Settings...")["enabled"], "the page on")
+        check(d.one(kind="widget", qt="QLabel", text_has="currently on."), "the on text", d)
+
+        d = click_until(s, prog, "Format Bibliography", lambda d: button(d, "Settings..."),
+                        lambda d: d.window("Instant Formatting Settings"), "the settings dialog")
+        settings = d.window("Instant Formatting Settings")
+        check("%ls" not in settings["text"], f"the caption {settings['text']!r}", d)
+        for text in ("Scan for temporary citations every:", "seconds", "Check for citation changes"):
+            w = d.one(kind="widget", text=text)
+            check(w and w["fits"] and contains(settings, w), f"the control {text!r}", d)
+        interval = d.one(kind="widget", qt="QLineEdit", text="5")
+        check(interval and interval["enabled"], "the interval field with 5", d)
+        click_until(s, prog, "Instant Formatting Settings", lambda d: d.one(kind="widget", qt="QLineEdit"),
+                    lambda d: d.one(kind="widget", qt="QLineEdit").get("focus"), "the interval's focus")
+        s.key("ctrl+a", "BackSpace")
+        s.type("90")
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLineEdit", text="90") and d, "the new interval", prog=prog)
+        ok = [b for b in d.find(kind="widget", qt="QPushButton", text="OK") if contains(settings, b)]
+        s.click_on(ok[0])
+        d = s.wait_for(lambda d: not d.window("Instant Formatting Settings") and d, "the settings closed", prog=prog)
+        s.click_on(button(d, "Cancel"))
+        s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close")
+        out = s.log(prog)
+        check("1 1 1 90" in out, f"the page's values: {out!r}")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

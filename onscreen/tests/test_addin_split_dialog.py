@@ -1,0 +1,53 @@
+"""A resizable add-in dialog with the search dialogs' shape: a list over a preview under a
+splitter, buttons on the right. Maximised, the panes widen and the buttons follow the right
+edge; the first row keeps its height and the second takes the rest."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def panes(d):
+    return sorted(d.find(kind="widget", qt="QTextEdit") or d.find(kind="widget", qt="QPlainTextEdit"),
+                  key=lambda r: r["y"])
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    with Screen("addin_split_dialog") as s:
+        prog = s.run([PREVIEW, "split"])
+        d = s.wait_for(lambda d: d.window("Splitter Preview") and len(panes(d)) == 2 and d, "the dialog", prog=prog)
+        top = d.window("Splitter Preview")
+        before = panes(d)
+        ok = d.one(kind="widget", qt="QPushButton", text="OK")
+        check(all(contains(top, p) for p in before) and contains(top, ok), "panes and buttons inside", d)
+        check(before[0]["y"] + before[0]["h"] <= before[1]["y"], "the list above the preview", d)
+        s.maximise("Splitter Preview", prog)
+        d = s.wait_for(lambda d: panes(d)[0]["w"] > before[0]["w"] + 200 and d, "the panes widened", prog=prog)
+        after = panes(d)
+        top = d.window("Splitter Preview")
+        ok2 = d.one(kind="widget", qt="QPushButton", text="OK")
+        check(ok2["x"] > ok["x"] + 200 and contains(top, ok2), f"OK follows the right edge: {ok2}", d)
+        check(abs(after[0]["h"] - before[0]["h"]) <= 2, "the list keeps its height", d)
+        check(after[1]["h"] > before[1]["h"] + 100, "the preview takes the new height", d)
+        check(after[0]["x"] + after[0]["w"] < ok2["x"], "the panes stay left of the buttons", d)
+        s.click_on(ok2)
+        s._until(lambda: prog.proc.poll() is not None, 10, "the dialog to close after OK")
+        check(s.log(prog).startswith("ok "), f"the answer: {s.log(prog)!r}")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,84 @@
+"""The add-in's Temporary Citations page as a person meets it: its fields, format list and
+examples readable in the sheet; typing a delimiter changes the examples at once; OK with an
+empty delimiter is refused with a warning and the sheet stays; OK with two delimiters hands
+them back."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def edits(d):
+    """The delimiter fields and the note prefix, left to right and top down."""
+    return sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: (r["y"], r["x"]))
+
+
+def focus_and_type(s, prog, field_index, text):
+    # The window manager may still be placing the sheet: click the field where it is now
+    # until it has the focus, then replace its text.
+    for attempt in range(5):
+        s.activate("Preferences", prog)
+        d = s.dump(prog)
+        s.click_on(edits(d)[field_index])
+        try:
+            s.wait_for(lambda d: edits(d)[field_index].get("focus") and d, "the field's focus", prog=prog, seconds=2)
+            break
+        except ScreenError:
+            if attempt == 4:
+                raise
+    s.key("ctrl+a", "BackSpace")
+    if text:
+        s.type(text)
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    with Screen("addin_tempcites") as s:
+        prog = s.run([PREVIEW, "tempcites"])
+        d = s.wait_for(lambda d: d.window("Preferences") and d.one(kind="widget", qt="QLabel", text="Single citation:")
+                       and d, "the Temporary Citations page", prog=prog)
+        top = d.window("Preferences")
+        for text in ("Delimiters:", "Note citations begin with:", "Format:", "Single citation:",
+                     "Multiple citation:", "Note citation:", "{Smith, 2000 10 /id}",
+                     "{Smith, 2000 10 /id; Jones, 2000 20 /id}", "{# Special recognition given to...}"):
+            label = d.one(kind="widget", qt="QLabel", text=text)
+            check(label and label["fits"] and contains(top, label), f"the label {text!r}", d)
+        fields = edits(d)
+        check([f["text"] for f in fields] == ["{", "}", "#"], f"the fields: {fields}", d)
+
+        focus_and_type(s, prog, 0, "")
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="Smith, 2000 10 /id}") and d,
+                       "the example without its left delimiter", prog=prog)
+        s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="Please enter both a left and a right delimiter.")
+                       and d, "the warning", prog=prog)
+        s.key("Return")
+        s.wait_for(lambda d: not d.one(kind="widget", qt="QLabel", text="Please enter both a left and a right delimiter.")
+                   and d.window("Preferences") and d, "the sheet still open", prog=prog)
+        check(prog.proc.poll() is None, "the sheet closed on an empty delimiter")
+
+        focus_and_type(s, prog, 0, "<<")
+        focus_and_type(s, prog, 1, ">>")
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="<<Smith, 2000 10 /id>>") and d,
+                       "the example with the new delimiters", prog=prog)
+        s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
+        s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close after OK")
+        out = s.log(prog)
+        check("ok 0 << >> #" in out, f"the preview's answer: {out!r}")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
