@@ -104,6 +104,9 @@ struct KfFileControl {
     int sentinelNo = -1;     // covered file: its sentinel (-1 none)
     int coveredNo = -1;      // sentinel: the data file it covers (-1 none)
     bool markSynced = false; // sentinel: its update flag has been synced since the last commit
+    // Sentinel: its clean header was written at the last commit but not synced; the next
+    // sync of the file (the next bracket's first change, or the close) makes it durable.
+    bool cleanPending = false;
 
     void NodesChanged() { ++nodeStamp; }
 

@@ -465,6 +465,7 @@ int KfOsFlush(KfFileControl *file) {
         c.systemError = int16_t(errno);
         return c.lastError = KF_FLUSH_FAILED;
     }
+    phys->cleanPending = false;
     if (c.afterSync)
         c.afterSync(phys->name);
     return c.lastError = 0;

@@ -87,7 +87,7 @@ protected:
     ZorlScratch fScratch;
 };
 
-TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
+TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesThreeSyncsWhateverItTouches) {
     struct Case {
         const char *name;
         int sharing;
@@ -109,7 +109,7 @@ TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
             ASSERT_EQ(db.BeginWrite(), 0);
             ASSERT_EQ(db.AddReference(added, ref), 0);
             ASSERT_EQ(db.EndWrite(), 0);
-            EXPECT_LE(syncs.Count(), 4) << "add";
+            EXPECT_LE(syncs.Count(), 3) << "add";
         }
         {
             SyncCounter syncs;
@@ -119,14 +119,14 @@ TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
             ASSERT_EQ(db.BeginWrite(), 0);
             ASSERT_EQ(db.UpdateReference(ref), 0);
             ASSERT_EQ(db.EndWrite(), 0);
-            EXPECT_LE(syncs.Count(), 4) << "update";
+            EXPECT_LE(syncs.Count(), 3) << "update";
         }
         {
             SyncCounter syncs;
             ASSERT_EQ(db.BeginWrite(), 0);
             ASSERT_EQ(db.DeleteReference(added), 0);
             ASSERT_EQ(db.EndWrite(), 0);
-            EXPECT_LE(syncs.Count(), 4) << "delete";
+            EXPECT_LE(syncs.Count(), 3) << "delete";
         }
         std::string problem;
         EXPECT_EQ(db.VerifyFiles(&problem), 0) << problem;
@@ -139,7 +139,7 @@ TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
 // reported stays, and the database opens (after the rebuild it may ask for) sound.
 TEST_F(ZorlCommitTest, WriterKilledAfterEachSyncOfTheCommitLosesNothingReported) {
     for (int sharing : {1, 2}) {
-        for (int kill = 1; kill <= 4; ++kill) {
+        for (int kill = 1; kill <= 3; ++kill) {
             SCOPED_TRACE("sharing " + std::to_string(sharing) + ", killed after sync " +
                          std::to_string(kill));
             const std::string base =
