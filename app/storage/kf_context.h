@@ -197,6 +197,9 @@ struct KfEngineContext {
     bool isamStarted = false;
     bool rebuild = false;
 
+    // Bytes of queued additions one index holds before they are added (KfSetQueuedAddLimit).
+    size_t queuedAddLimit = size_t(32) << 20;
+
     // Counters.
     uint32_t filesOpen = 0, filesInUse = 0;
     uint32_t nodeRequests = 0, nodeHits = 0;

@@ -155,6 +155,9 @@ int KfAddKey(int index, const uint8_t *key, uint32_t position, int mode);
 // operation on the index, its commit or its close. The update flag is set at the first
 // queued key, as for any change. Switching it off adds the queue at once.
 int KfSetDeferredAdds(int index, int on);
+// Bytes of queued additions each index of the current engine holds before it adds them
+// (32 MB until set; at least one key is always queued).
+void KfSetQueuedAddLimit(size_t bytes);
 uint32_t KfDeleteKey(int index, const uint8_t *key);
 int KfDeleteKeyAt(int index, const uint8_t *key, uint32_t position);
 int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);
