@@ -92,6 +92,11 @@ struct KfFileControl {
     uint64_t leafHintStamp = 0;
     std::vector<uint32_t> leafDirNode, leafDirStart;
     std::unordered_map<uint32_t, uint32_t> leafDirSlot; // leaf position -> index in leafDirNode
+    // An index of unique 4-byte keys read by key (KfReadWholeRecordByKey, the record-number
+    // index): the record position each key led to, by the key's value, valid while nodeStamp
+    // is directStamp. A position found here is still checked against the record it reaches.
+    std::vector<uint32_t> directPos;
+    uint64_t directStamp = 0;
     // Additions that may wait (KfSetDeferredAdds): each queued key followed by its record
     // position (4 bytes, little-endian). They are added in key order before anything else
     // reads or changes the index, and at the latest when its file is committed or closed.
