@@ -1,10 +1,10 @@
 // The memory the native databases may hold. The engine takes three eighths of the budget
 // for its decoded index nodes (two parts) and data blocks (one part), and a write bracket a
-// sixteenth for the index additions it queues; those are bounded whatever the work. The
-// holders each may keep one share (an eighth): each open database's keys (terms, term records
-// and lookups they answered), its word index (the word numbers it found) and the keyword
-// scanner (what it learnt of words); a holder forgets what it holds when it would go past its
-// share, so a long import keeps what pays off without growing with the library.
+// sixteenth for the additions it queues to each index; those are bounded whatever the work.
+// The holders each may keep one share (an eighth): each open database's keys (terms, term
+// records and lookups they answered), its word index (the word numbers it found) and the
+// keyword scanner (what it learnt of words); a holder forgets what it holds when it would go
+// past its share, so a long import keeps what pays off without growing with the library.
 //
 // Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
 // the shell at start-up with the other database defaults. 0 keeps nothing in the holders:
@@ -28,7 +28,7 @@ inline size_t ZorlCacheShare() {
 inline size_t ZorlNodeBudget() {
     return ZorlCacheBudget() / 8 * 3;
 }
-// What the additions queued in a write bracket may take, over all its indexes.
+// What the additions queued in a write bracket to one index may take.
 inline size_t ZorlQueuedAddBudget() {
     return ZorlCacheBudget() / 16;
 }

@@ -34,9 +34,8 @@ void StartEngine() {
             std::min(KfNodeBuffersForMemory(), std::max(120, int(ZorlNodeBudget() * 2 / 3 / kNodeBytes)));
         const int blocks = std::max(nodes, int(ZorlNodeBudget() / 3 / kBlockBytes));
         int rc = KfInitEngine(nodes, 252, 16, blocks, 641);
-        // The database queues additions to four indexes in a write bracket.
         if (rc == 0)
-            KfSetQueuedAddLimit(std::max<size_t>(ZorlQueuedAddBudget() / 4, 4096));
+            KfSetQueuedAddLimit(std::max<size_t>(ZorlQueuedAddBudget(), 4096));
         gEngineStartCode = rc;
         gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
         gOwnEngine = gEngine != nullptr;
