@@ -14,10 +14,10 @@
 //
 // A commit group (KfSetCommitGroup) needs fewer syncs, because the sentinel's flag, synced
 // before the first change, stands for the covered file too: the covered file is written clean
-// and synced in one step (its flag is not what protects it), then the sentinel's changes are
+// and synced in one step (its flag is not what protects it) while the sentinel's changes are
 // synced, then its header is written clean with the commit stamp and left for the file's next
-// sync to carry. Three syncs in all, one of them at the first change, whatever the bracket
-// touched:
+// sync to carry. Three syncs in all, one of them at the first change and the other two at
+// the same time, whatever the bracket touched:
 //   - the flag's sync must come before any changed byte can reach the disk (a full node cache
 //     writes nodes out early, and the kernel writes pages back when it likes);
 //   - a sync covers one file, so the covered file and the sentinel take one each;
@@ -163,6 +163,9 @@ int KfCommitFiles(const int *fileNos, int count) {
             InSet(physical, CoveredFile(c, phys)))
             sentinel = phys;
     if (sentinel) {
+        // The covered files and the sentinel are synced at the same time: each sync covers
+        // one file, and the clean header waits for all of them.
+        std::vector<KfFileControl *> together{sentinel};
         for (KfFileControl *phys : physical) {
             if (phys == sentinel)
                 continue;
@@ -171,12 +174,11 @@ int KfCommitFiles(const int *fileNos, int count) {
             if (!changed)
                 continue;
             clean(phys);
-            if (!first)
-                note(KfOsFlush(phys));
+            together.push_back(phys);
         }
         if (first)
             return c.lastError = int16_t(first);
-        note(KfOsFlush(sentinel));
+        note(KfOsFlushTogether(together));
         if (first)
             return c.lastError = int16_t(first);
         PutStamp(sentinel->hdr, CoveredFile(c, sentinel)->hdr);

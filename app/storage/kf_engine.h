@@ -64,6 +64,9 @@ int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode);
 int KfOsCreate(KfFileControl *file, uint16_t mode);
 int KfOsClose(KfFileControl *file);
 int KfOsFlush(KfFileControl *file);
+// Syncs several physical files at once (one thread each beyond the first) and answers when
+// all are done: the first failure's code, each success noted as KfOsFlush notes it.
+int KfOsFlushTogether(const std::vector<KfFileControl *> &files);
 uint32_t KfOsFileSize(KfFileControl *file);
 int KfOsDelete(const std::string &name);
 // Whether some process holds the file `name` open exclusively (its share lock is taken
