@@ -14,14 +14,18 @@
 //
 // A commit group (KfSetCommitGroup) needs fewer syncs, because the sentinel's flag, synced
 // before the first change, stands for the covered file too: the covered file is written clean
-// and synced in one step (its flag is not what protects it), then the sentinel's changes are
-// synced, then its header is written clean with the commit stamp and synced. Four syncs in
-// all, one of them at the first change, whatever the bracket touched.
-// Three would not be safe: the flag's sync must come before any changed byte can reach the
-// disk (a full node cache writes nodes out early, and the kernel writes pages back when it
-// likes), or a crash could leave half-written nodes under a clean header; the clean header
-// must follow a sync of the changes, since one sync may put its writes down in any order;
-// and a sync covers one file, so the covered file and the sentinel take one each.
+// and synced in one step (its flag is not what protects it) while the sentinel's changes are
+// synced, then its header is written clean with the commit stamp and left for the file's next
+// sync to carry. Three syncs in all, one of them at the first change and the other two at
+// the same time, whatever the bracket touched:
+//   - the flag's sync must come before any changed byte can reach the disk (a full node cache
+//     writes nodes out early, and the kernel writes pages back when it likes);
+//   - a sync covers one file, so the covered file and the sentinel take one each;
+//   - the clean header is written only after both files' changes are durable, so whenever it
+//     reaches the disk, what it vouches for is there. Until it does, the disk holds the flag,
+//     which costs a rebuild after a power loss and loses nothing; a process that dies leaves
+//     the written header to the kernel, which writes it. The next bracket's flag overwrites it
+//     and is synced in any case, and a close syncs it (KfSyncPendingClean).
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +163,9 @@ int KfCommitFiles(const int *fileNos, int count) {
             InSet(physical, CoveredFile(c, phys)))
             sentinel = phys;
     if (sentinel) {
+        // The covered files and the sentinel are synced at the same time: each sync covers
+        // one file, and the clean header waits for all of them.
+        std::vector<KfFileControl *> together{sentinel};
         for (KfFileControl *phys : physical) {
             if (phys == sentinel)
                 continue;
@@ -167,18 +174,16 @@ int KfCommitFiles(const int *fileNos, int count) {
             if (!changed)
                 continue;
             clean(phys);
-            if (!first)
-                note(KfOsFlush(phys));
+            together.push_back(phys);
         }
         if (first)
             return c.lastError = int16_t(first);
-        note(KfOsFlush(sentinel));
+        note(KfOsFlushTogether(together));
         if (first)
             return c.lastError = int16_t(first);
         PutStamp(sentinel->hdr, CoveredFile(c, sentinel)->hdr);
         clean(sentinel);
-        if (!first)
-            note(KfOsFlush(sentinel));
+        sentinel->cleanPending = !first;
         sentinel->markSynced = false;
         return c.lastError = int16_t(first);
     }
@@ -195,6 +200,12 @@ int KfCommitFiles(const int *fileNos, int count) {
     for (KfFileControl *phys : physical)
         phys->markSynced = false;
     return c.lastError = int16_t(first);
+}
+
+int KfSyncPendingClean(KfFileControl *f) {
+    KfEngineContext &c = KfCtx();
+    KfFileControl *phys = KfPhysicalFile(c, f);
+    return phys && phys->cleanPending ? KfOsFlush(phys) : 0;
 }
 
 int KfFileUnchangedOnDisk(int fileNo) {

@@ -92,6 +92,11 @@ struct KfFileControl {
     uint64_t leafHintStamp = 0;
     std::vector<uint32_t> leafDirNode, leafDirStart;
     std::unordered_map<uint32_t, uint32_t> leafDirSlot; // leaf position -> index in leafDirNode
+    // An index of unique 4-byte keys read by key (KfReadWholeRecordByKey, the record-number
+    // index): the record position each key led to, by the key's value, valid while nodeStamp
+    // is directStamp. A position found here is still checked against the record it reaches.
+    std::vector<uint32_t> directPos;
+    uint64_t directStamp = 0;
     // Additions that may wait (KfSetDeferredAdds): each queued key followed by its record
     // position (4 bytes, little-endian). They are added in key order before anything else
     // reads or changes the index, and at the latest when its file is committed or closed.
@@ -104,6 +109,9 @@ struct KfFileControl {
     int sentinelNo = -1;     // covered file: its sentinel (-1 none)
     int coveredNo = -1;      // sentinel: the data file it covers (-1 none)
     bool markSynced = false; // sentinel: its update flag has been synced since the last commit
+    // Sentinel: its clean header was written at the last commit but not synced; the next
+    // sync of the file (the next bracket's first change, or the close) makes it durable.
+    bool cleanPending = false;
 
     void NodesChanged() { ++nodeStamp; }
 
@@ -193,6 +201,9 @@ struct KfEngineContext {
     bool started = false;
     bool isamStarted = false;
     bool rebuild = false;
+
+    // Bytes of queued additions one index holds before they are added (KfSetQueuedAddLimit).
+    size_t queuedAddLimit = size_t(32) << 20;
 
     // Counters.
     uint32_t filesOpen = 0, filesInUse = 0;

@@ -64,6 +64,9 @@ int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode);
 int KfOsCreate(KfFileControl *file, uint16_t mode);
 int KfOsClose(KfFileControl *file);
 int KfOsFlush(KfFileControl *file);
+// Syncs several physical files at once (one thread each beyond the first) and answers when
+// all are done: the first failure's code, each success noted as KfOsFlush notes it.
+int KfOsFlushTogether(const std::vector<KfFileControl *> &files);
 uint32_t KfOsFileSize(KfFileControl *file);
 int KfOsDelete(const std::string &name);
 // Whether some process holds the file `name` open exclusively (its share lock is taken
@@ -155,6 +158,9 @@ int KfAddKey(int index, const uint8_t *key, uint32_t position, int mode);
 // operation on the index, its commit or its close. The update flag is set at the first
 // queued key, as for any change. Switching it off adds the queue at once.
 int KfSetDeferredAdds(int index, int on);
+// Bytes of queued additions each index of the current engine holds before it adds them
+// (32 MB until set; at least one key is always queued).
+void KfSetQueuedAddLimit(size_t bytes);
 uint32_t KfDeleteKey(int index, const uint8_t *key);
 int KfDeleteKeyAt(int index, const uint8_t *key, uint32_t position);
 int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);

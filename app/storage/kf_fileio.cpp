@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "kf_internal.h"
 #include "kf_lru.h"
@@ -465,9 +466,46 @@ int KfOsFlush(KfFileControl *file) {
         c.systemError = int16_t(errno);
         return c.lastError = KF_FLUSH_FAILED;
     }
+    phys->cleanPending = false;
     if (c.afterSync)
         c.afterSync(phys->name);
     return c.lastError = 0;
+}
+
+int KfOsFlushTogether(const std::vector<KfFileControl *> &files) {
+    KfEngineContext &c = KfCtx();
+    std::vector<KfFileControl *> phys;
+    for (KfFileControl *f : files) {
+        KfFileControl *p = KfPhysicalFile(c, f);
+        if (p && p->state != 'v' && p->fd >= 0 && std::find(phys.begin(), phys.end(), p) == phys.end())
+            phys.push_back(p);
+    }
+    std::vector<int> errors(phys.size(), 0);
+    {
+        std::vector<std::thread> others;
+        for (size_t i = 1; i < phys.size(); ++i)
+            others.emplace_back([&errors, &phys, i] {
+                errors[i] = ::fdatasync(phys[i]->fd) == 0 ? 0 : errno;
+            });
+        if (!phys.empty())
+            errors[0] = ::fdatasync(phys[0]->fd) == 0 ? 0 : errno;
+        for (std::thread &t : others)
+            t.join();
+    }
+    int first = 0;
+    for (size_t i = 0; i < phys.size(); ++i) {
+        if (errors[i]) {
+            if (!first) {
+                c.systemError = int16_t(errors[i]);
+                first = KF_FLUSH_FAILED;
+            }
+            continue;
+        }
+        phys[i]->cleanPending = false;
+        if (c.afterSync)
+            c.afterSync(phys[i]->name);
+    }
+    return c.lastError = int16_t(first);
 }
 
 uint32_t KfOsFileSize(KfFileControl *file) {

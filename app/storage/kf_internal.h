@@ -26,6 +26,8 @@ KfFileControl *KfNodeOwner(KfEngineContext &c, KfFileControl *index); // holds f
 void KfFreeBlock(KfEngineContext &c, KfFileControl *f);
 // The open sentinel of the commit group of physical file f (f itself when it is one), or none.
 KfFileControl *KfCommitSentinel(KfEngineContext &c, KfFileControl *phys);
+// Syncs a sentinel whose clean header the last commit left unsynced (kf_commit.cpp).
+int KfSyncPendingClean(KfFileControl *f);
 // Creation at a given place: host is the superfile host for a member (else none) and
 // headerPos the member's header position.
 int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int recordLength,

@@ -627,9 +627,6 @@ int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
 
 namespace {
 
-// Bytes of queued additions an index holds before they are added anyway.
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
-
 // Adds queued keys in the order given. Consecutive keys mostly land in one leaf: while a key
 // lies within the leaf the last one went to (at most its high key, and not before the last
 // key, which the order guarantees), it is placed there without a new descent; a split sends
@@ -762,6 +759,11 @@ int KfSetDeferredAdds(int fileNo, int on) {
     return 0;
 }
 
+void KfSetQueuedAddLimit(size_t bytes) {
+    if (KfEngineContext *c = KfCurrentContext())
+        c->queuedAddLimit = bytes;
+}
+
 int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
@@ -789,7 +791,7 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
     uint8_t pos[4];
     KfPut32(pos, position);
     f->pendingAdds.insert(f->pendingAdds.end(), pos, pos + 4);
-    if (f->pendingAdds.size() >= kMaxPendingBytes)
+    if (f->pendingAdds.size() >= c.queuedAddLimit)
         return KfApplyPendingAdds(f);
     return 0;
 }

@@ -418,6 +418,12 @@ int KfCloseFile(int fileNo, int mode) {
             first = rc;
     }
     if (!f->IsMember()) {
+        // The last commit's clean header reaches the disk before the file is let go.
+        if (writable) {
+            int rc = KfSyncPendingClean(f);
+            if (rc && !first)
+                first = rc;
+        }
         KfCacheDropFile(c, f->fileNo);
         if (KfOsClose(f) != 0 && !first)
             first = KF_CLOSE_FAILED;

@@ -204,20 +204,60 @@ int KfReadRecordAfterKey(int indexNo, uint8_t *key, void *buffer) {
     return SearchAndRead(indexNo, key, buffer, true);
 }
 
+namespace {
+
+// Record numbers up to this value have their position kept (4 bytes each).
+constexpr uint32_t kDirectLimit = 1u << 22;
+
+// The slot of a key in its index's position table, or null when the index has none for it.
+uint32_t *DirectSlot(KfFileControl *idx, const uint8_t *key) {
+    if (idx->hdr.keyLength != 4 || idx->hdr.duplicates)
+        return nullptr;
+    const uint32_t value = KfGetBE32(key);
+    if (value >= kDirectLimit)
+        return nullptr;
+    if (idx->directStamp != idx->nodeStamp) {
+        idx->directPos.clear();
+        idx->directStamp = idx->nodeStamp;
+    }
+    if (value >= idx->directPos.size())
+        idx->directPos.resize(std::max<size_t>(size_t(value) + 1, idx->directPos.size() * 2), 0);
+    return &idx->directPos[value];
+}
+
+} // namespace
+
 int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &record) {
     KfEngineContext &c = KfCtx();
     record.clear();
     KfFileControl *idx = nullptr;
     uint32_t pos = 0;
-    if (int rc = SearchKey(c, indexNo, key, false, idx, pos))
+    uint32_t *direct = nullptr;
+    // A record number read before goes straight to its place while the index is unchanged;
+    // any other key, or a place that no longer holds its record, takes the index search.
+    if ((c.options & 1) && (idx = KfFileByNumber(indexNo)) && idx->hdr.fileType == KF_INDEX &&
+        idx->isamData >= 0 && (direct = DirectSlot(idx, key)) && *direct) {
+        c.isamError = 0;
+        c.isamFile = 0;
+        c.isamKeyWork.assign(key, key + 4);
+        pos = *direct;
+    } else if (int rc = SearchKey(c, indexNo, key, false, idx, pos)) {
         return rc;
+    }
     KfFileControl *data = KfBlock(c, idx->isamData);
     if (!data || (data->state != 'y' && data->state != 'v'))
         return Isam(KF_BAD_KEY_NUMBER, idx->fileNo);
     if (!data->IsVariable())
         return Isam(KF_WRONG_FILE_TYPE, data->fileNo);
+    const bool fromTable = direct && *direct == pos;
+    auto retry = [&]() {
+        *direct = 0;
+        return KfReadWholeRecordByKey(indexNo, key, record);
+    };
     if (int rc = ReadAt(c, data, pos, record, 0, true)) {
         record.clear();
+        if (fromTable)
+            return retry();
         return Isam(rc, data->fileNo);
     }
     c.postponedCheck = -1;
@@ -226,8 +266,14 @@ int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &reco
     int n = KfBuildKey(idx->fileNo, record.data(), built.data(), pos, uint32_t(record.size()));
     if (n <= 0 || std::memcmp(built.data(), c.isamKeyWork.data(), idx->hdr.keyLength) != 0) {
         record.clear();
+        if (fromTable)
+            return retry();
         return Isam(KF_KEY_MISMATCH, idx->fileNo);
     }
+    if (!direct)
+        direct = DirectSlot(idx, c.isamKeyWork.data());
+    if (direct)
+        *direct = pos;
     c.isamError = 0;
     KfSetCurrentFromRecord(data->fileNo, pos, record.data(), uint32_t(record.size()), -1);
     c.isamError = 0;

@@ -1,11 +1,15 @@
-// The memory the caches of the native databases may hold. Each open database's keys keep
-// terms, term records and lookups they answered, its word index the word numbers it found,
-// and the keyword scanner what it learnt of words; each of those holders may hold one share
-// (an eighth) of the budget and forgets what it holds when it would go past its share.
+// The memory the native databases may hold. The engine takes three eighths of the budget
+// for its decoded index nodes (two parts) and data blocks (one part), and a write bracket a
+// sixteenth for the additions it queues to each index; those are bounded whatever the work.
+// The holders each may keep one share (an eighth): each open database's keys (terms, term
+// records and lookups they answered), its word index (the word numbers it found) and the
+// keyword scanner (what it learnt of words); a holder forgets what it holds when it would go
+// past its share, so a long import keeps what pays off without growing with the library.
 //
 // Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
-// the shell at start-up with the other database defaults. 0 keeps nothing: every read goes
-// to the files. Thread: user-interface thread; set before databases are opened.
+// the shell at start-up with the other database defaults. 0 keeps nothing in the holders:
+// every read goes to the files. Thread: user-interface thread; set before databases are
+// opened (the engine sizes its node buffers when it starts).
 #pragma once
 
 #include <cstddef>
@@ -19,4 +23,12 @@ void SetZorlCacheBudget(size_t bytes);
 // What one holder may keep.
 inline size_t ZorlCacheShare() {
     return ZorlCacheBudget() / kZorlCacheShares;
+}
+// What the engine's node buffers and data blocks may take.
+inline size_t ZorlNodeBudget() {
+    return ZorlCacheBudget() / 8 * 3;
+}
+// What the additions queued in a write bracket to one index may take.
+inline size_t ZorlQueuedAddBudget() {
+    return ZorlCacheBudget() / 16;
 }

@@ -25,14 +25,17 @@ void StartEngine() {
         gOwnEngine = false;
         gEngineStartCode = 0;
     } else {
-        // Data blocks of 2 KB, as many as node buffers: at most 32 MB, so that the records
-        // of a database of a few hundred thousand references stay in memory once read. The
-        // decoded nodes (about 16 KB each) are held to the caches' budget, so that one large
-        // write bracket (an import of a whole library) does not keep every node it touched.
-        constexpr size_t kNodeBytes = 16384;
+        // Decoded nodes (about 16 KB each) take two thirds of the engine's part of the
+        // caches' budget and 2 KB data blocks one third, so that one large write bracket (an
+        // import of a whole library) does not keep every node it touched, while records read
+        // once stay in memory; the kernel's page cache keeps the files' other bytes.
+        constexpr size_t kNodeBytes = 16384, kBlockBytes = 2048;
         const int nodes =
-            std::min(KfNodeBuffersForMemory(), std::max(120, int(ZorlCacheBudget() / kNodeBytes)));
-        int rc = KfInitEngine(nodes, 252, 16, nodes, 641);
+            std::min(KfNodeBuffersForMemory(), std::max(120, int(ZorlNodeBudget() * 2 / 3 / kNodeBytes)));
+        const int blocks = std::max(nodes, int(ZorlNodeBudget() / 3 / kBlockBytes));
+        int rc = KfInitEngine(nodes, 252, 16, blocks, 641);
+        if (rc == 0)
+            KfSetQueuedAddLimit(std::max<size_t>(ZorlQueuedAddBudget(), 4096));
         gEngineStartCode = rc;
         gEngine = rc == 0 ? KfFindInstance(KfGetInstanceName()) : nullptr;
         gOwnEngine = gEngine != nullptr;

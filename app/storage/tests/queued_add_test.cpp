@@ -148,3 +148,28 @@ TEST_F(QueuedAddTest, AReadOnlyIndexRefusesTheQueue) {
     EXPECT_NE(KfAddKey(1, PaddedKey("K", 8).data(), 1, 0), 0);
     EXPECT_EQ(KfGetEntryCount(1), 0u);
 }
+
+TEST_F(QueuedAddTest, AQueueHeldToItsLimitAddsAsItFills) {
+    const std::string name = Path("limit.idx");
+    ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), 12, 12, 0, 0, 4096, 0), 0);
+    constexpr size_t kLimit = 1024; // about 64 keys of 12 bytes with their positions
+    KfSetQueuedAddLimit(kLimit);
+    ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+    const KfFileControl *index = nullptr;
+    for (const auto &f : KfCurrentContext()->files)
+        if (f->fileNo == 1)
+            index = f.get();
+    ASSERT_NE(index, nullptr);
+    std::mt19937 rng(11);
+    std::map<Key, uint32_t> model;
+    size_t largest = 0;
+    for (uint32_t i = 1; i <= 3000; ++i) {
+        Key key = PaddedKey("W" + std::to_string(rng() % 100000), 12);
+        ASSERT_EQ(KfAddKey(1, key.data(), i, 0), 0);
+        model.emplace(key, i);
+        largest = std::max(largest, index->pendingAdds.size());
+    }
+    EXPECT_LT(largest, kLimit);
+    ExpectIndexIs(1, 12, model);
+    KfSetQueuedAddLimit(size_t(32) << 20);
+}

@@ -2,7 +2,8 @@
 // bracket costs, that a writer killed at each of them loses nothing it reported, that an open
 // after a finished bracket does not read every record while files of older writers still get
 // the full check, that reading changes no byte of the database, and that a database named by
-// a bare relative name takes writes.
+// a bare relative name takes writes, and that reads by record number, which go straight to a
+// record's place once they found it, follow the records that move or go.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,7 +88,7 @@ protected:
     ZorlScratch fScratch;
 };
 
-TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
+TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesThreeSyncsWhateverItTouches) {
     struct Case {
         const char *name;
         int sharing;
@@ -109,7 +110,7 @@ TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
             ASSERT_EQ(db.BeginWrite(), 0);
             ASSERT_EQ(db.AddReference(added, ref), 0);
             ASSERT_EQ(db.EndWrite(), 0);
-            EXPECT_LE(syncs.Count(), 4) << "add";
+            EXPECT_LE(syncs.Count(), 3) << "add";
         }
         {
             SyncCounter syncs;
@@ -119,14 +120,14 @@ TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
             ASSERT_EQ(db.BeginWrite(), 0);
             ASSERT_EQ(db.UpdateReference(ref), 0);
             ASSERT_EQ(db.EndWrite(), 0);
-            EXPECT_LE(syncs.Count(), 4) << "update";
+            EXPECT_LE(syncs.Count(), 3) << "update";
         }
         {
             SyncCounter syncs;
             ASSERT_EQ(db.BeginWrite(), 0);
             ASSERT_EQ(db.DeleteReference(added), 0);
             ASSERT_EQ(db.EndWrite(), 0);
-            EXPECT_LE(syncs.Count(), 4) << "delete";
+            EXPECT_LE(syncs.Count(), 3) << "delete";
         }
         std::string problem;
         EXPECT_EQ(db.VerifyFiles(&problem), 0) << problem;
@@ -139,7 +140,7 @@ TEST_F(ZorlCommitTest, ABracketOfOneReferenceTakesFourSyncsWhateverItTouches) {
 // reported stays, and the database opens (after the rebuild it may ask for) sound.
 TEST_F(ZorlCommitTest, WriterKilledAfterEachSyncOfTheCommitLosesNothingReported) {
     for (int sharing : {1, 2}) {
-        for (int kill = 1; kill <= 4; ++kill) {
+        for (int kill = 1; kill <= 3; ++kill) {
             SCOPED_TRACE("sharing " + std::to_string(sharing) + ", killed after sync " +
                          std::to_string(kill));
             const std::string base =
@@ -273,6 +274,72 @@ TEST_F(ZorlCommitTest, DatabaseNamedByABareRelativeNameTakesWrites) {
         db.Close();
     }
     fs::current_path(previous);
+}
+
+std::string TitleOf(TZorlDataBase &db, TDBMRecNum rec) {
+    TDBMReference ref;
+    if (int rc = db.ReadWholeReference(rec, ref))
+        return "unreadable " + std::to_string(rc);
+    std::string title;
+    if (const TDBMBaseRefFieldType *v = ref.GetField(3))
+        v->GetPlainText(title);
+    return title;
+}
+
+int Retitle(TZorlDataBase &db, TDBMRecNum rec, const std::string &title) {
+    TDBMReference ref;
+    if (int rc = db.ReadWholeReference(rec, ref))
+        return rc;
+    ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(title)));
+    return db.UpdateReference(ref);
+}
+
+TEST_F(ZorlCommitTest, ReadsByNumberFollowRecordsThatMoveOrGo) {
+    const std::string base = MakeDatabase("Direct", 40);
+    SetSharingMode(2);
+    TZorlDataBase reader, writer;
+    reader.SetPath(base);
+    writer.SetPath(base);
+    ASSERT_EQ(reader.Open(TDBMDataBase::kAccessAsAllowed), 0);
+    ASSERT_EQ(writer.Open(TDBMDataBase::kAccessAsAllowed), 0);
+    std::vector<TDBMRecNum> recs;
+    std::map<uint32_t, std::string> titles;
+    TDBMRecNum r;
+    for (int rc = reader.GetFirstRecNum(r, 0); rc == 0; rc = reader.GetNextRecNum(r, 0)) {
+        recs.push_back(r);
+        titles[r.Get()] = TitleOf(reader, r);
+    }
+    ASSERT_EQ(recs.size(), 39u);
+    // Read again, unchanged: the record-number index is not searched for every read.
+    const uint32_t before = ZorlEngineContext()->nodeRequests;
+    for (TDBMRecNum rec : recs)
+        EXPECT_EQ(TitleOf(reader, rec), titles[rec.Get()]);
+    EXPECT_LT(ZorlEngineContext()->nodeRequests - before, recs.size() / 2);
+    const std::string longer(300, 'x');
+    struct Change {
+        const char *name;
+        TZorlDataBase *by;
+        TDBMRecNum moved, gone;
+    };
+    const Change changes[] = {{"by the reader itself", &reader, recs[3], recs[7]},
+                              {"by another writer", &writer, recs[12], recs[20]}};
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        TDBMRecNum gone = c.gone;
+        ASSERT_EQ(Retitle(*c.by, c.moved, "Moved: " + longer), 0);
+        ASSERT_EQ(c.by->DeleteReference(gone), 0);
+        titles[c.moved.Get()] = "Moved: " + longer;
+        titles.erase(gone.Get());
+        for (TDBMRecNum rec : recs) {
+            if (titles.count(rec.Get()))
+                EXPECT_EQ(TitleOf(reader, rec), titles[rec.Get()]) << rec.Get();
+            else
+                EXPECT_NE(TitleOf(reader, rec).rfind("unreadable", 0), std::string::npos) << rec.Get();
+        }
+    }
+    EXPECT_EQ(writer.Close(), 0);
+    EXPECT_EQ(reader.Close(), 0);
+    SetSharingMode(1);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // random points never takes with it a reference it reported stored (the database opens, after
 // the rebuild a crash asks for, with every such reference equal), and the image of the disk
 // after a power loss (each file as it was at its last sync) holds every reference of the
-// brackets that ended, also when the power goes in the middle of the next bracket.
+// brackets that ended, also when the power goes in the middle of the next bracket, and opens
+// without a rebuild once the database was closed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,17 +179,27 @@ TEST_F(ZorlCrashTest, PowerLossKeepsEveryBracketThatEnded) {
             }
             ASSERT_EQ(db->EndWriteBatch(), 0);
             ended = added;
-            // Power lost just after the bracket ended: the image opens as it is, complete.
+            // Power lost just after the bracket ended: its clean mark may not be on the disk
+            // yet, so the open may ask for the rebuild, and what it opens is complete.
             const std::string image = base + "End" + std::to_string(bracket);
             disk.PowerLoss(image);
             TZorlDataBase after;
-            after.SetPath(image);
-            ASSERT_EQ(after.Open(TDBMDataBase::kAccessAsAllowed), 0);
+            int rebuilt = -1;
+            ASSERT_EQ(OpenRecovering(after, image, rebuilt), 0) << "rebuild answered " << rebuilt;
             EXPECT_EQ(MissingReference(after, "P", ended), "");
             EXPECT_EQ(after.GetRecordCount(), uint32_t(ended));
             after.Close();
         }
-        db->Close();
+        // After the close the image opens as it is, with no rebuild, complete.
+        ASSERT_EQ(db->Close(), 0);
+        const std::string image = base + "Closed";
+        disk.PowerLoss(image);
+        TZorlDataBase after;
+        after.SetPath(image);
+        ASSERT_EQ(after.Open(TDBMDataBase::kAccessAsAllowed), 0);
+        EXPECT_EQ(MissingReference(after, "P", ended), "");
+        EXPECT_EQ(after.GetRecordCount(), uint32_t(ended));
+        after.Close();
     }
 }
 
