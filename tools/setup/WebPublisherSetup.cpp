@@ -51,8 +51,11 @@ bool MakeTreeFolder(const std::string &log, const std::string &folder, bool logC
     return true;
 }
 
-// Replaces `target` (a file, or a folder with its contents) by a copy of `source`.
+// Replaces `target` (a file, or a folder with its contents) by a copy of `source`; a missing
+// source leaves the target as it was.
 bool ReplaceByCopy(const std::string &source, const std::string &target) {
+    if (!vl::os::IsRegularFile(source))
+        return false;
     DeletePathTree(target);
     std::error_code error;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);

@@ -279,6 +279,17 @@ TEST_F(WebPublisherSetupTest, AsRootNoUsersServiceManagerIsTold) {
     EXPECT_FALSE(fs::exists(unit));
 }
 
+TEST_F(WebPublisherSetupTest, AMissingTemplateKeepsTheSharedCopyAndStopsTheSetUp) {
+    WriteText(shared + "conf/perl.conf", "the working copy");
+    fs::remove(installDir + kWpConfFolder + "/perl.conf");
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << output;
+    EXPECT_EQ(ReadText(shared + "conf/perl.conf"), "the working copy");
+    EXPECT_TRUE(Logged("ERROR: Failed to copy file " + installDir + kWpConfFolder + "/perl.conf to " + shared +
+                       "conf/perl.conf."))
+        << LogText();
+    EXPECT_FALSE(fs::exists(unit)) << "no step after the failure ran";
+}
+
 TEST_F(WebPublisherSetupTest, WithoutAProductNothingIsTouched) {
     ASSERT_EQ(RunActions("KWConfigureWebPublisher\nKWRemoveVLWPService\n", ""), 0) << output;
     EXPECT_FALSE(fs::exists(shared));
