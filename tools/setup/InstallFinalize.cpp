@@ -8,6 +8,7 @@
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
+#include "WebPublisherSetup.h"
 
 namespace {
 
@@ -74,9 +75,8 @@ void InstallFinalizeForUser(VlInstallSession *session, bool webPublisher) {
     InstallerFolders folders;
     if (!PrepareUserFinalize(session, folders))
         return;
-    // The add-in's per-user settings and the user's web publisher files come with the add-in
-    // and web publisher installation.
+    // The add-in's per-user settings come with the add-in installation.
     AppendLogLine(folders.logFileName, "INFO: the per-user add-in settings are not available yet");
-    if (webPublisher)
-        AppendLogLine(folders.logFileName, "INFO: the per-user web publisher set-up is not available yet");
+    if (webPublisher && CheckWebPublisherFiles(folders))
+        ConfigureUserWebPublisher(folders);
 }

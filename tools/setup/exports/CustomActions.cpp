@@ -8,6 +8,7 @@
 #include "InstallFinalize.h"
 #include "InstallLog.h"
 #include "InstallerFrame.h"
+#include "WebPublisherSetup.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ VL_ACTION KWInstallContentFiles(VlInstallSession *session) {
             InstallContentFiles(staging, SharedContentRoot());
     });
 }
+VL_ACTION KWGetVLWPFeatureState(VlInstallSession *session) {
+    return RunAction("KWGetVLWPFeatureState", [session] { GetWebPublisherFeatureState(session); });
+}
+VL_ACTION KWConfigureWebPublisher(VlInstallSession *session) {
+    return RunAction("KWConfigureWebPublisher", [session] { ConfigureWebPublisher(session); });
+}
+VL_ACTION KWRemoveVLWPService(VlInstallSession *session) {
+    return RunAction("KWRemoveVLWPService", [session] { RemoveWebPublisherService(session); });
+}
 VL_ACTION KWInstallFinalize(VlInstallSession *session) {
     return RunAction("KWInstallFinalize", [session] { InstallFinalize(session); });
 }
@@ -61,7 +71,7 @@ VL_ACTION KWInstallFinalizeForNetworkUser(VlInstallSession *session) {
                      [session] { InstallFinalizeForUser(session, false); });
 }
 
-// Actions that come with the workstation, add-in and web publisher installation.
+// Actions that come with the workstation and add-in installation.
 #define VL_NOT_YET(name)                                                                                     \
     VL_ACTION name(VlInstallSession *) {                                                                     \
         return NotYet(#name);                                                                                \
@@ -75,6 +85,3 @@ VL_NOT_YET(KWRemoveOldPenroost)
 VL_NOT_YET(KWRegisterAddInDllForWordPerfect)
 VL_NOT_YET(KWUnregisterAddInDllForWordPerfect)
 VL_NOT_YET(KWCloseApplications)
-VL_NOT_YET(KWGetVLWPFeatureState)
-VL_NOT_YET(KWConfigureWebPublisher)
-VL_NOT_YET(KWRemoveVLWPService)

@@ -6,6 +6,9 @@
 #include "ContentInstall.h"
 #include "CustomActionNames.h"
 #include "InstallerProfile.h"
+#include "WPFolders.h"
+#include "WPStores.h"
+#include "WebPublisherSetup.h"
 #include "SetupTestSupport.h"
 
 using setup_test::MachineTree;
@@ -34,7 +37,7 @@ protected:
     }
     // Runs the program with `args`; its output is in `output`.
     int Run(const std::vector<std::string> &args) {
-        std::string command = Quoted(VL_SETUP_RUN) + " --library " + Quoted(VL_CUSTOM_ACTIONS);
+        std::string command = envPrefix + Quoted(VL_SETUP_RUN) + " --library " + Quoted(VL_CUSTOM_ACTIONS);
         for (const std::string &arg : args)
             command += " " + Quoted(arg);
         const std::string out = root + "/run-output";
@@ -47,7 +50,7 @@ protected:
         WriteText(
             root + "/actions",
             "# an installation\nKWInitializeInstaller\nKWGatherRequiredInformation\n\nKWInstallContentFiles\n"
-            "KWInstallFinalize\r\nKWInstallFinalizeForCurrentUser\nKWConfigureWebPublisher\n");
+            "KWConfigureWebPublisher\nKWInstallFinalize\r\nKWInstallFinalizeForCurrentUser\n");
         WriteText(root + "/properties", "ProductCode=" + std::string(kProduct) +
                                             "\nINSTALLDIR=" + installDir + "\nUILevel=2\nVersionNT=601\n");
         std::vector<std::string> args = {
@@ -68,6 +71,7 @@ protected:
 
     std::string installDir;
     std::string output;
+    std::string envPrefix; // "NAME=VALUE " assignments for the program's environment
 };
 
 TEST_F(SetupRunTest, FirstInstallAndUpdateOfAContentSet) {
@@ -77,8 +81,8 @@ TEST_F(SetupRunTest, FirstInstallAndUpdateOfAContentSet) {
     EXPECT_TRUE(fs::exists(installDir + "Product-Support/CRC/Styles.crc"));
     EXPECT_EQ(MachineValue("CFDIR"), installDir);
     EXPECT_FALSE(fs::exists(Staging())) << "the staging folder ends with the run";
-    EXPECT_NE(LogText().find("\tINFO: KWConfigureWebPublisher is not available yet\r\n"), std::string::npos)
-        << LogText();
+    EXPECT_NE(LogText().find("ERROR: Failed to copy file " + installDir + "WebPublisher/"), std::string::npos)
+        << "the web publisher's set-up ran and found no files: " << LogText();
 
     // The update: the first choices come from the installers key the package keeps.
     SetInstallersValue(kProduct, "MOVECONTENT", "0");
@@ -160,6 +164,183 @@ TEST(CustomActionLibraryTest, ExportsTheActionsAlone) {
                                "_ZN2vl8settings5Store17ForMachineInstallEv"})
         EXPECT_EQ(::dlsym(library, hidden), nullptr) << hidden;
     ::dlclose(library);
+}
+
+// The web publisher's set-up in a machine with an installed web server: stand-ins for the
+// Perl scripts and for systemctl record how they were called; systemctl's exit status is
+// the number in "systemctl-exit".
+class WebPublisherSetupTest : public SetupRunTest {
+protected:
+    void SetUp() override {
+        SetupRunTest::SetUp();
+        for (const char *file : {kWpUserServer, kWpServiceServer})
+            WriteText(installDir + file, "server");
+        for (const char *name : {"httpd.conf", "perl.conf", "WSDLAuth.conf"})
+            WriteText(installDir + kWpConfFolder + "/" + name, std::string("shipped ") + name);
+        WriteText(installDir + kWpBuildFolder + "/" + kWpUserScript, "");
+        Script(installDir + kWpPerl, "echo \"$PWD|$*\" >>'" + root + "/perl-calls'");
+        Script(root + "/bin/systemctl",
+               "echo \"$*\" >>'" + root + "/systemctl-calls'; exit $(cat '" + root + "/systemctl-exit' 2>/dev/null || echo 0)");
+        fs::create_directories(root + "/run");
+        envPrefix = "PATH=" + Quoted(root + "/bin") + ":\"$PATH\" XDG_RUNTIME_DIR=" + Quoted(root + "/run") + " ";
+        shared = root + "/var/lib/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
+        unit = root + "/usr/lib/" + kWpUnitFolder + "/" + kWpUnitFile;
+    }
+    void Script(const std::string &path, const std::string &body) {
+        WriteText(path, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    // The service manager is only told by a user who is not root: as root, the tree goes to an
+    // unprivileged user and the program runs as that user.
+    void RunAsUser() {
+        if (::geteuid() != 0)
+            return;
+        ASSERT_EQ(std::system(("chown -R 65534:65534 " + Quoted(root)).c_str()), 0);
+        envPrefix += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    int RunActions(const std::string &actions, const std::string &productCode = kProduct) {
+        WriteText(root + "/actions", "KWInitializeInstaller\nKWGatherRequiredInformation\n" + actions);
+        return Run({"--root", root, "--property", "ProductCode=" + productCode, "--property",
+                    "INSTALLDIR=" + installDir, "--actions", root + "/actions"});
+    }
+    bool Logged(const std::string &text) const { return LogText().find(text) != std::string::npos; }
+    std::string SharedValue(const std::string &name) {
+        vl::settings::Store::ResetRoots();
+        return vl::webpublish::ReadSharedSoapValue(name);
+    }
+
+    std::string shared, unit;
+};
+
+TEST_F(WebPublisherSetupTest, ConfigureMakesTheSharedTreeAndAUserUnit) {
+    WriteText(shared + "logs", "a file where the folder belongs");
+    fs::create_directories(shared + "conf/httpd.conf/inner");
+    RunAsUser();
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << output;
+
+    EXPECT_TRUE(fs::is_directory(shared + "logs"));
+    EXPECT_EQ(ReadText(shared + "conf/httpd.conf"), "shipped httpd.conf") << "the folder of its name went first";
+    EXPECT_EQ(ReadText(shared + "conf/WSDLAuth.conf"), "shipped WSDLAuth.conf");
+    EXPECT_EQ(ReadText(shared + "conf/Auth.conf"), "#require valid-user\nallow from all\n");
+    EXPECT_EQ(ReadText(shared + "conf/Listen.conf"), "Listen 80");
+    EXPECT_NE(ReadText(root + "/perl-calls").find(installDir.substr(0, installDir.size() - 1) + "|" +
+                                                    installDir + kWpBuildFolder + "/" + kWpServiceScript),
+              std::string::npos)
+        << ReadText(root + "/perl-calls");
+
+    const std::string unitText = ReadText(unit);
+    EXPECT_NE(unitText.find("ConditionUser=!root\n"), std::string::npos) << unitText;
+    EXPECT_NE(unitText.find("ExecStart=\"" + installDir + kWpServiceServer + "\" -f \"" + shared +
+                            "conf/httpd.conf\"\n"),
+              std::string::npos)
+        << unitText;
+    EXPECT_EQ(ReadText(root + "/systemctl-calls"), "--user daemon-reload\n") << "installed, not enabled";
+    EXPECT_EQ(SharedValue(vl::webpublish::value::kApachePath), installDir + kWpServiceServer);
+    EXPECT_EQ(SharedValue(vl::webpublish::value::kApplicationPath), installDir);
+
+    EXPECT_TRUE(Logged("INFO: The firewall is left unchanged for " + installDir + kWpUserServer + "."));
+    EXPECT_TRUE(Logged("INFO: Executed: \"systemctl\" \"--user\" \"daemon-reload\"")) << LogText();
+    EXPECT_FALSE(Logged("ERROR:")) << LogText();
+}
+
+TEST_F(WebPublisherSetupTest, AFailingServiceManagerIsLoggedAsAnErrorNotAsDone) {
+    WriteText(root + "/systemctl-exit", "1");
+    RunAsUser();
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << "the installer still sees success";
+    EXPECT_TRUE(Logged("ERROR: \"systemctl\" \"--user\" \"daemon-reload\" failed (exit status 1).")) << LogText();
+    EXPECT_FALSE(Logged("INFO: Executed: \"systemctl\"")) << LogText();
+    EXPECT_EQ(SharedValue(vl::webpublish::value::kApachePath), "") << "the step after the failure did not run";
+}
+
+TEST_F(WebPublisherSetupTest, WithoutTheServiceServerAnOlderUnitIsRemovedAndNoneWritten) {
+    WriteText(unit, "an older unit");
+    fs::remove(installDir + kWpServiceServer);
+    RunAsUser();
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << output;
+    EXPECT_FALSE(fs::exists(unit));
+    EXPECT_EQ(ReadText(root + "/systemctl-calls"), "--user stop vlwpservice.service\n--user daemon-reload\n");
+}
+
+TEST_F(WebPublisherSetupTest, RemovalStopsTheServiceAndDeletesTheUnit) {
+    RunAsUser();
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\nKWRemoveVLWPService\n"), 0) << output;
+    EXPECT_FALSE(fs::exists(unit));
+    EXPECT_EQ(ReadText(root + "/systemctl-calls"),
+              "--user daemon-reload\n--user stop vlwpservice.service\n--user daemon-reload\n");
+    EXPECT_TRUE(Logged("INFO: Removed service unit: " + unit)) << LogText();
+}
+
+TEST_F(WebPublisherSetupTest, AsRootNoUsersServiceManagerIsTold) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root only";
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\nKWRemoveVLWPService\n"), 0) << output;
+    EXPECT_FALSE(fs::exists(root + "/systemctl-calls"));
+    EXPECT_TRUE(Logged("INFO: No user service manager is told to daemon-reload")) << LogText();
+    EXPECT_FALSE(fs::exists(unit));
+}
+
+TEST_F(WebPublisherSetupTest, AMissingTemplateKeepsTheSharedCopyAndStopsTheSetUp) {
+    WriteText(shared + "conf/perl.conf", "the working copy");
+    fs::remove(installDir + kWpConfFolder + "/perl.conf");
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << output;
+    EXPECT_EQ(ReadText(shared + "conf/perl.conf"), "the working copy");
+    EXPECT_TRUE(Logged("ERROR: Failed to copy file " + installDir + kWpConfFolder + "/perl.conf to " + shared +
+                       "conf/perl.conf."))
+        << LogText();
+    EXPECT_FALSE(fs::exists(unit)) << "no step after the failure ran";
+}
+
+TEST_F(WebPublisherSetupTest, WithoutAProductNothingIsTouched) {
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\nKWRemoveVLWPService\n", ""), 0) << output;
+    EXPECT_FALSE(fs::exists(shared));
+    EXPECT_FALSE(fs::exists(root + "/systemctl-calls"));
+}
+
+TEST_F(WebPublisherSetupTest, TheUserFinalisationMakesTheUsersTree) {
+    ASSERT_EQ(RunActions("KWInstallFinalizeForCurrentUser\n"), 0) << output;
+    const std::string user = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
+    EXPECT_TRUE(fs::is_directory(user + "logs"));
+    EXPECT_EQ(ReadText(user + "conf/perl.conf"), "shipped perl.conf");
+    EXPECT_NE(ReadText(root + "/perl-calls").find(kWpUserScript), std::string::npos);
+    vl::settings::Store::ResetRoots();
+    EXPECT_EQ(vl::webpublish::ReadUserSoapValue(vl::webpublish::value::kApachePath), installDir + kWpUserServer);
+    EXPECT_EQ(vl::webpublish::ReadUserSoapValue(vl::webpublish::value::kApplicationPath), installDir);
+}
+
+TEST_F(WebPublisherSetupTest, MissingInstalledFilesAreEachLoggedAndNoUserTreeIsMade) {
+    fs::remove(installDir + kWpPerl);
+    fs::remove(installDir + kWpConfFolder + "/perl.conf");
+    ASSERT_EQ(RunActions("KWInstallFinalizeForCurrentUser\n"), 0) << output;
+    EXPECT_TRUE(Logged("INFO: Cannot find " + installDir + kWpPerl + ".")) << LogText();
+    EXPECT_TRUE(Logged("INFO: Cannot find " + installDir + kWpConfFolder + "/perl.conf."));
+    EXPECT_FALSE(fs::exists(root + "/home/.local/share/Vellicor/Orvid Kestrelwood"));
+}
+
+TEST(WebPublisherFeatureStateTest, ServicePromptFollowsTheFeature) {
+    struct Case {
+        bool known;
+        int installed, action;
+        const char *prompt;
+    } cases[] = {
+        {true, kFeatureAbsent, kFeatureLocal, "yes"},    // about to be installed
+        {true, kFeatureLocal, kFeatureUnknown, "yes"},   // installed, staying
+        {true, kFeatureLocal, kFeatureAbsent, "no"},     // being removed
+        {true, kFeatureAbsent, kFeatureSource, "no"},    // run from source
+        {true, kFeatureAbsent, kFeatureUnknown, "no"},   // absent, staying
+        {false, kFeatureUnknown, kFeatureUnknown, "no"}, // no such feature
+    };
+    for (const Case &c : cases) {
+        CPropertyTable table;
+        if (c.known)
+            table.SetFeature("VLWP", c.installed, c.action);
+        GetWebPublisherFeatureState(table.Session());
+        EXPECT_EQ(table.Get("ShowServicePrompt"), c.prompt) << c.installed << "," << c.action;
+    }
+}
+
+TEST(WebPublisherUnitTest, PathsAreQuotedForTheServiceManager) {
+    const std::string text = WebPublisherUnitText("/opt/a \"b\"/100%", "/c\\d");
+    EXPECT_NE(text.find("ExecStart=\"/opt/a \\\"b\\\"/100%%\" -f \"/c\\\\d\"\n"), std::string::npos) << text;
 }
 
 } // namespace

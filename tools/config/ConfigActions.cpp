@@ -1,0 +1,152 @@
+#include "ConfigActions.h"
+
+#include <cctype>
+#include <fstream>
+
+#include "InstallLog.h"
+#include "ProductSettings.h"
+#include "SetupFiles.h"
+#include "VlFiles.h"
+#include "VlFolders.h"
+#include "VlSpawn.h"
+#include "WPFolders.h"
+#include "WebPublisherSetup.h"
+
+namespace {
+
+constexpr char kSection[] = "General";
+
+const char *YesNo(bool value) { return value ? "Yes" : "No"; }
+
+std::string Lower(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+std::string WsdlAuthLine(bool on) { return std::string("PerlSetVar WSDL_AUTH \"") + (on ? "1" : "0") + "\""; }
+
+ConfigurationState::ConfigurationState() {
+    folders.logFileName = kConfigLogName;
+    runningFrom = vl::os::ExecutableFolder();
+    while (runningFrom.size() > 1 && runningFrom.back() == '/')
+        runningFrom.pop_back();
+    folders.programFolder = WithSlash(runningFrom);
+    const std::string &log = folders.logFileName;
+    AppendLogLine(log, "Running Vellicor Configuration Utility, version 12.0.0.2401.");
+    AppendLogLine(log, "Running From: " + runningFrom + ".");
+    AppendLogLine(log, std::string("Is Vellicor installed? ") + YesNo(IsProductInstalled()) + ".");
+    AppendLogLine(log, std::string("Is Penroost configurable? ") + YesNo(IsAddinConfigurable()) + ".");
+    AppendLogLine(log, "Is Word 2007 Installed? No.");
+    AppendLogLine(log, std::string("Is Vellicor Web Publisher configurable? ") +
+                           YesNo(IsWebPublisherConfigurable()) + ".");
+    wsdlAuthentication = IsWsdlAuthenticationOn();
+    AppendLogLine(log, std::string("Is WSDL Authentication Status On? ") + YesNo(wsdlAuthentication) + ".");
+}
+
+bool ConfigurationState::IsProductInstalled() const {
+    return vl::os::IsRegularFile(runningFrom + "/" + kMainProgram);
+}
+
+// The add-in's host, the word processor that takes it as citation manager, does not exist on
+// this system, so the add-in is never configurable here.
+bool ConfigurationState::IsAddinConfigurable() const { return false; }
+
+bool ConfigurationState::IsWebPublisherConfigurable() const { return CheckWebPublisherFiles(folders); }
+
+ConfigCommandLine ParseConfigCommandLine(const std::vector<std::string> &args) {
+    ConfigCommandLine line;
+    for (const std::string &arg : args) {
+        if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+            continue;
+        const std::string flag = Lower(arg.substr(1));
+        if (flag == "s")
+            line.silent = true;
+        else if (flag == "execrm")
+            line.startMain = true;
+    }
+    return line;
+}
+
+std::string WsdlAuthPath() {
+    const std::string conf = vl::webpublish::UserTreeSub(vl::webpublish::kConf);
+    return conf.empty() ? std::string() : conf + "/WSDLAuth.conf";
+}
+
+bool IsWsdlAuthenticationOn() {
+    const std::string path = WsdlAuthPath();
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (path.empty() || !vl::os::IsRegularFile(path) || !in || !std::getline(in, line))
+        return true;
+    const size_t key = line.find("WSDL_AUTH");
+    if (key == std::string::npos)
+        return true;
+    size_t at = key + 9;
+    if (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
+        return true; // another name that begins the same
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
+        ++at;
+    std::string word = line.substr(at);
+    while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back())))
+        word.pop_back();
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+        word = word.substr(1, word.size() - 2);
+    return word != "0";
+}
+
+bool SetWsdlAuthentication(bool on) {
+    const std::string path = WsdlAuthPath();
+    if (path.empty())
+        return false;
+    const std::string conf = path.substr(0, path.rfind('/'));
+    if (vl::os::PathExists(conf) && !FolderExists(conf))
+        DeletePathTree(conf);
+    vl::webpublish::CreateFolderPath(conf);
+    if (vl::os::PathExists(path))
+        DeletePathTree(path);
+    return vl::webpublish::WriteFileBytes(path, WsdlAuthLine(on));
+}
+
+bool RunConfiguration(ConfigurationState &state) {
+    const std::string &log = state.folders.logFileName;
+    if (state.remove) {
+        AppendLogLine(log, "Action: Remove Vellicor components for current user.");
+        vl::settings::product::DeleteValue(kSection, "VellicorConfig");
+        return true;
+    }
+    AppendLogLine(log, "Action: Configure Vellicor components for current user.");
+    AppendLogLine(log, std::string("Configuring Default Citation Manager for Microsoft Word 2007...") +
+                           YesNo(state.defaultCitationManager) + ".");
+    state.folders.defaultCitationManager = state.defaultCitationManager ? 1 : 0;
+    if (state.configureWebPublisher) {
+        AppendLogLine(log, "Configuring Vellicor Web Publisher for current user...");
+        ConfigureUserWebPublisher(state.folders);
+        AppendLogLine(log, state.wsdlAuthentication ? "Enabling WSDL Authentication..."
+                                                    : "Disabling WSDL Authentication...");
+        if (!SetWsdlAuthentication(state.wsdlAuthentication))
+            AppendLogLine(log, "ERROR: Cannot write " + WsdlAuthPath() + ".");
+    }
+    vl::settings::product::WriteInt(kSection, "VellicorConfig", 1);
+    vl::settings::product::WriteString(kSection, "Version", "12");
+    return true;
+}
+
+void RunSilently(ConfigurationState &state) {
+    state.remove = false;
+    state.defaultCitationManager = state.IsAddinConfigurable();
+    if (state.IsWebPublisherConfigurable()) {
+        state.configureWebPublisher = true;
+        state.wsdlAuthentication = IsWsdlAuthenticationOn();
+    }
+    RunConfiguration(state);
+}
+
+bool StartMainProgram(const ConfigurationState &state) {
+    const std::string program = state.runningFrom + "/" + kMainProgram;
+    if (!vl::os::IsRegularFile(program))
+        return false;
+    return vl::os::StartProgram({program}, state.runningFrom) == 0;
+}

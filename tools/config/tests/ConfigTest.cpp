@@ -1,0 +1,200 @@
+// vellicorconfig run as a process beside a stand-in main program in a temporary machine, and
+// its state, WSDL switch and wizard in this process.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ConfigWizard.h"
+#include "ProductSettings.h"
+#include "SetupTestSupport.h"
+#include "WebPublisherSetup.h"
+
+using setup_test::MachineTree;
+using setup_test::ReadText;
+using setup_test::WriteText;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConfigTest : public MachineTree {
+protected:
+    void SetUp() override {
+        MachineTree::SetUp();
+        program = root + "/opt/Vellicor/";
+        fs::create_directories(program);
+        fs::copy_file(VL_CONFIG_PROGRAM, program + "vellicorconfig");
+        Script(program + kMainProgram, "echo started >'" + root + "/main-started'");
+        user = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
+    }
+    void Script(const std::string &path, const std::string &body) {
+        WriteText(path, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    void ShipWebPublisher() {
+        for (const char *file : {kWpUserServer, kWpServiceServer})
+            WriteText(program + file, "server");
+        for (const char *name : {"httpd.conf", "perl.conf", "WSDLAuth.conf"})
+            WriteText(program + kWpConfFolder + "/" + name, std::string("shipped ") + name);
+        WriteText(program + kWpBuildFolder + "/" + kWpUserScript, "");
+        Script(program + kWpPerl, "true");
+    }
+    int Run(const std::string &args) {
+        const int status = std::system(("'" + program + "vellicorconfig' " + args + " >/dev/null 2>&1").c_str());
+        vl::settings::Store::ResetRoots();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string ConfigLog() const { return setup_test::ReadUtf16(root + "/tmp/" + kConfigLogName); }
+    bool Logged(const std::string &text) const { return ConfigLog().find(text) != std::string::npos; }
+    bool MainStarted() const {
+        for (int i = 0; i < 100 && !fs::exists(root + "/main-started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(root + "/main-started");
+    }
+    std::string program, user;
+};
+
+TEST_F(ConfigTest, SilentRunConfiguresTheUserAndStartsTheMainProgram) {
+    ShipWebPublisher();
+    ASSERT_EQ(Run("/S /execrm"), 0);
+    for (const char *line : {"\tRunning Vellicor Configuration Utility, version 12.0.0.2401.\r\n",
+                             "\tIs Vellicor installed? Yes.\r\n",
+                             "\tIs Vellicor Web Publisher configurable? Yes.\r\n",
+                             "\tIs WSDL Authentication Status On? Yes.\r\n",
+                             "\tAction: Configure Vellicor components for current user.\r\n",
+                             "\tConfiguring Default Citation Manager for Microsoft Word 2007...No.\r\n",
+                             "\tConfiguring Vellicor Web Publisher for current user...\r\n",
+                             "\tEnabling WSDL Authentication...\r\n"})
+        EXPECT_TRUE(Logged(line)) << line << ConfigLog();
+    EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 1);
+    EXPECT_EQ(vl::settings::product::GetText("General", "Version"), "12");
+    EXPECT_EQ(ReadText(user + "conf/perl.conf"), "shipped perl.conf");
+    EXPECT_EQ(ReadText(user + "conf/WSDLAuth.conf"), "PerlSetVar WSDL_AUTH \"1\"");
+    EXPECT_EQ(fs::file_size(user + "conf/WSDLAuth.conf"), 24u);
+    EXPECT_TRUE(MainStarted());
+}
+
+TEST_F(ConfigTest, SilentRunWithoutWebPublisherNorRestart) {
+    ASSERT_EQ(Run("-s"), 0);
+    EXPECT_TRUE(Logged("Is Vellicor Web Publisher configurable? No.")) << ConfigLog();
+    EXPECT_TRUE(Logged("INFO: Cannot find " + program + kWpUserServer + ".")) << "the test's own lines";
+    EXPECT_FALSE(Logged("Web Publisher for current user")) << ConfigLog();
+    EXPECT_FALSE(fs::exists(user));
+    EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(root + "/main-started"));
+}
+
+TEST(ConfigCommandLineTest, FlagsIgnoreCaseAndUnknownOnesAreIgnored) {
+    struct Case {
+        std::vector<std::string> args;
+        bool silent, startMain;
+    } cases[] = {
+        {{"/S", "/execrm"}, true, true}, {{"-s"}, true, false},   {{"/EXECRM"}, false, true},
+        {{"/x", "s", "/ss"}, false, false}, {{}, false, false},
+    };
+    for (const Case &c : cases) {
+        const ConfigCommandLine line = ParseConfigCommandLine(c.args);
+        EXPECT_EQ(line.silent, c.silent) << c.args.size();
+        EXPECT_EQ(line.startMain, c.startMain) << c.args.size();
+    }
+}
+
+// A missing or unclear file reads as on, so the web service is never opened to everyone by
+// accident; only a first line that says "0" turns it off.
+TEST_F(ConfigTest, TheWsdlSwitchReadsOnUnlessTheFileSaysOff) {
+    EXPECT_TRUE(IsWsdlAuthenticationOn()) << "no file";
+    const std::string path = WsdlAuthPath();
+    struct Case {
+        const char *text;
+        bool on;
+    } cases[] = {
+        {"PerlSetVar WSDL_AUTH \"0\"", false},
+        {"PerlSetVar WSDL_AUTH \"1\"", true},
+        {"PerlSetVar   WSDL_AUTH\t\"0\"  \r\nrest", false},
+        {"PerlSetVar WSDL_AUTH 0", false},
+        {"PerlSetVar WSDL_AUTH \"10\"", true},
+        {"PerlSetVar WSDL_AUTHX \"0\"", true},
+        {"# nothing\nPerlSetVar WSDL_AUTH \"0\"", true},
+        {"", true},
+    };
+    for (const Case &c : cases) {
+        WriteText(path, c.text);
+        EXPECT_EQ(IsWsdlAuthenticationOn(), c.on) << c.text;
+    }
+    fs::remove(path);
+    fs::create_directories(path + "/inner");
+    ASSERT_TRUE(SetWsdlAuthentication(false));
+    EXPECT_EQ(ReadText(path), "PerlSetVar WSDL_AUTH \"0\"");
+    EXPECT_FALSE(IsWsdlAuthenticationOn());
+}
+
+TEST_F(ConfigTest, WizardBackShowsPagesAsLeftAndOpensThemAnewFromTheState) {
+    ShipWebPublisher();
+    ConfigurationState state;
+    state.runningFrom = program.substr(0, program.size() - 1);
+    state.folders.programFolder = program;
+    ConfigWizard wizard(state);
+    ASSERT_EQ(wizard.Page(), WizardPage::Welcome);
+    wizard.configureEnabled = wizard.configureChecked = true;
+    wizard.removeChecked = false;
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), WizardPage::SelectComponents);
+    EXPECT_TRUE(wizard.webPublisherEnabled);
+    EXPECT_FALSE(wizard.citationEnabled) << "no word processor for the add-in";
+    wizard.webPublisherChecked = true;
+    wizard.Back();
+    wizard.Next();
+    EXPECT_FALSE(wizard.webPublisherChecked) << "opened anew: the marks were never stored";
+    wizard.webPublisherChecked = true;
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), WizardPage::WsdlAuthentication);
+    wizard.wsdlEnable = false;
+    wizard.Back();
+    EXPECT_EQ(wizard.Page(), WizardPage::SelectComponents);
+    EXPECT_TRUE(wizard.webPublisherChecked) << "shown as it was left";
+    wizard.Next();
+    EXPECT_TRUE(wizard.wsdlEnable) << "opened anew from the state";
+    wizard.wsdlEnable = false;
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), WizardPage::Finish);
+    EXPECT_TRUE(wizard.Configured());
+    EXPECT_EQ(ReadText(user + "conf/WSDLAuth.conf"), "PerlSetVar WSDL_AUTH \"0\"");
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), WizardPage::Closed);
+}
+
+TEST_F(ConfigTest, WizardCancelThenExitChangesNothing) {
+    ConfigurationState state;
+    ConfigWizard wizard(state);
+    wizard.removeChecked = true;
+    wizard.configureChecked = false;
+    wizard.Cancel();
+    ASSERT_TRUE(wizard.CancelShown());
+    wizard.Next();
+    EXPECT_FALSE(wizard.Configured()) << "the page waits behind the confirmation";
+    wizard.Resume();
+    EXPECT_EQ(wizard.Page(), WizardPage::Welcome);
+    wizard.Cancel();
+    wizard.Exit();
+    EXPECT_EQ(wizard.Page(), WizardPage::Closed);
+    EXPECT_FALSE(wizard.Configured());
+    EXPECT_FALSE(Logged("Action:")) << ConfigLog();
+    EXPECT_TRUE(Logged("Running From: "));
+}
+
+TEST_F(ConfigTest, WizardRemovalDeletesTheMarker) {
+    vl::settings::product::WriteInt("General", "VellicorConfig", 1);
+    ConfigurationState state;
+    ConfigWizard wizard(state);
+    wizard.configureChecked = false;
+    wizard.removeChecked = true;
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), WizardPage::Finish);
+    EXPECT_TRUE(Logged("\tAction: Remove Vellicor components for current user.\r\n")) << ConfigLog();
+    vl::settings::Store::ResetRoots();
+    EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 0);
+}
+
+} // namespace

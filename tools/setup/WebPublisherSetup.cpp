@@ -1,0 +1,318 @@
+#include "WebPublisherSetup.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "InstallLog.h"
+#include "InstallerProfile.h"
+#include "SetupFiles.h"
+#include "VlFiles.h"
+#include "WPFolders.h"
+#include "WPStores.h"
+
+extern char **environ;
+
+namespace wp = vl::webpublish;
+
+namespace {
+
+std::string WithoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string Quote(const std::string &text) { return "\"" + text + "\""; }
+
+std::string CommandText(const std::vector<std::string> &argv) {
+    std::string text;
+    for (const std::string &arg : argv)
+        text += (text.empty() ? "" : " ") + Quote(arg);
+    return text;
+}
+
+// A folder of the tree: a file of its name goes first; then the folder is made when missing.
+bool MakeTreeFolder(const std::string &log, const std::string &folder, bool logCreated) {
+    if (vl::os::IsRegularFile(folder) || (vl::os::PathExists(folder) && !FolderExists(folder)))
+        DeletePathTree(folder);
+    wp::CreateFolderPath(folder);
+    if (!FolderExists(folder)) {
+        AppendLogLine(log, "ERROR: Cannot create directory " + folder + ".");
+        return false;
+    }
+    if (logCreated)
+        AppendLogLine(log, "INFO: created directory " + folder + ".");
+    return true;
+}
+
+// Replaces `target` (a file, or a folder with its contents) by a copy of `source`; a missing
+// source leaves the target as it was.
+bool ReplaceByCopy(const std::string &source, const std::string &target) {
+    if (!vl::os::IsRegularFile(source))
+        return false;
+    DeletePathTree(target);
+    std::error_code error;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    return !error && vl::os::IsRegularFile(target);
+}
+
+const char *const kConfFiles[] = {"httpd.conf", "perl.conf", "WSDLAuth.conf"};
+
+// Runs one of the installation's Perl scripts with the installation folder; its result is
+// logged, not acted on (the scripts belong to the web server installation).
+void RunPerlScript(const std::string &log, const std::string &installDir, const std::string &script) {
+    const std::vector<std::string> argv = {installDir + "/" + kWpPerl,
+                                           installDir + "/" + kWpBuildFolder + "/" + script, installDir};
+    AppendLogLine(log, "INFO: Current working directory: " + installDir);
+    const int status = RunAndWait(argv, installDir);
+    if (status == 0)
+        AppendLogLine(log, "INFO: Executed " + CommandText(argv));
+    else
+        AppendLogLine(log, "ERROR: " + CommandText(argv) + " failed (exit status " + std::to_string(status) + ").");
+}
+
+// Whether this process can speak to a user service manager of its own: never as root, whose
+// manager the service must not use, and only with the user's runtime folder.
+bool HasUserManager() {
+    const char *runtime = ::getenv("XDG_RUNTIME_DIR");
+    return ::geteuid() != 0 && runtime && *runtime;
+}
+
+// Runs `systemctl --user ARGS` when a user manager runs; true when it succeeded or there is
+// no user manager to tell.
+bool TellUserManager(const std::string &log, std::vector<std::string> args) {
+    if (!HasUserManager()) {
+        AppendLogLine(log, "INFO: No user service manager is told to " + args.front() +
+                               "; a user's manager reads the unit when it starts.");
+        return true;
+    }
+    args.insert(args.begin(), {"systemctl", "--user"});
+    const int status = RunAndWait(args, {});
+    if (status != 0) {
+        AppendLogLine(log, "ERROR: " + CommandText(args) + " failed (exit status " + std::to_string(status) + ").");
+        return false;
+    }
+    AppendLogLine(log, "INFO: Executed: " + CommandText(args));
+    return true;
+}
+
+std::string UnitPath(const InstallerFolders &folders) {
+    return folders.commonFilesFolder + kWpUnitFolder + "/" + kWpUnitFile;
+}
+
+// A path as one word of a unit's command line.
+std::string UnitWord(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        if (c == '%')
+            out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The product's INSTALLDIR from its hand-over file; empty when there is none.
+std::string ProductInstallDir(VlInstallSession *session) {
+    if (GetInstallerProperty(session, "ProductCode").empty())
+        return {};
+    const std::string ini = InstallerIniFor(session);
+    return ini.empty() ? std::string() : ReadInstallerValue(ini, "INSTALLDIR");
+}
+
+void LogFirewallLeftAlone(const std::string &log, const std::string &program) {
+    AppendLogLine(log, "INFO: The firewall is left unchanged for " + program + ".");
+}
+
+} // namespace
+
+int RunAndWait(const std::vector<std::string> &argv, const std::string &workingFolder) {
+    if (argv.empty())
+        return -1;
+    std::vector<char *> args;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string WebPublisherUnitText(const std::string &server, const std::string &config) {
+    return "[Unit]\n"
+           "Description=Vellicor Web Publisher\n"
+           "ConditionUser=!root\n"
+           "\n"
+           "[Service]\n"
+           "Type=simple\n"
+           "ExecStart=" +
+           UnitWord(server) + " -f " + UnitWord(config) +
+           "\n"
+           "\n"
+           "[Install]\n"
+           "WantedBy=default.target\n";
+}
+
+void GetWebPublisherFeatureState(VlInstallSession *session) {
+    int installed = kFeatureUnknown, action = kFeatureUnknown;
+    const bool known = GetFeatureState(session, "VLWP", installed, action);
+    const bool show = known && ((installed == kFeatureAbsent && action == kFeatureLocal) ||
+                                (installed == kFeatureLocal && action == kFeatureUnknown));
+    SetInstallerProperty(session, "ShowServicePrompt", show ? "yes" : "no");
+}
+
+void ConfigureWebPublisher(VlInstallSession *session) {
+    const std::string installDir = ProductInstallDir(session);
+    if (installDir.empty())
+        return;
+    InstallerFolders folders;
+    folders.programFolder = WithSlash(installDir);
+    const std::string dir = WithoutSlash(installDir);
+    for (const char *program : {kWpUserServer, kWpServiceServer})
+        LogFirewallLeftAlone(folders.logFileName, dir + "/" + program);
+    ConfigureSharedWebPublisher(folders);
+}
+
+void RemoveWebPublisherService(VlInstallSession *session) {
+    const std::string installDir = ProductInstallDir(session);
+    if (installDir.empty())
+        return;
+    InstallerFolders folders;
+    folders.programFolder = WithSlash(installDir);
+    RemoveWebPublisherUnit(folders);
+}
+
+bool CheckWebPublisherFiles(const InstallerFolders &folders) {
+    const std::string dir = WithoutSlash(folders.programFolder);
+    if (dir.empty())
+        return false;
+    const std::string files[] = {kWpUserServer,
+                                 kWpServiceServer,
+                                 kWpPerl,
+                                 std::string(kWpConfFolder) + "/httpd.conf",
+                                 std::string(kWpConfFolder) + "/perl.conf",
+                                 std::string(kWpConfFolder) + "/WSDLAuth.conf",
+                                 std::string(kWpBuildFolder) + "/" + kWpUserScript};
+    bool all = true;
+    for (const std::string &file : files) {
+        if (!vl::os::IsRegularFile(dir + "/" + file)) {
+            AppendLogLine(folders.logFileName, "INFO: Cannot find " + dir + "/" + file + ".");
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool ConfigureUserWebPublisher(const InstallerFolders &folders) {
+    const std::string &log = folders.logFileName;
+    const std::string dir = WithoutSlash(folders.programFolder);
+    const std::string logs = wp::UserTreeSub(wp::kLogs), conf = wp::UserTreeSub(wp::kConf);
+    if (dir.empty() || logs.empty() || !MakeTreeFolder(log, logs, false) || !MakeTreeFolder(log, conf, false))
+        return false;
+    for (const char *name : kConfFiles) {
+        const std::string target = conf + "/" + name;
+        if (!ReplaceByCopy(dir + "/" + kWpConfFolder + "/" + name, target)) {
+            AppendLogLine(log, "ERROR: Could not copy " + target + ".");
+            return false;
+        }
+    }
+    RunPerlScript(log, dir, kWpUserScript);
+    if (!wp::WriteProfileString(wp::value::kApachePath, dir + "/" + kWpUserServer) ||
+        !wp::WriteProfileString(wp::value::kApplicationPath, dir + "/")) {
+        AppendLogLine(log, "ERROR: Cannot write the Web Publisher's settings.");
+        return false;
+    }
+    return true;
+}
+
+bool ConfigureSharedWebPublisher(const InstallerFolders &folders) {
+    const std::string &log = folders.logFileName;
+    const std::string dir = WithoutSlash(folders.programFolder);
+    const std::string logs = wp::SharedTreeSub(wp::kLogs), conf = wp::SharedTreeSub(wp::kConf);
+    if (dir.empty() || logs.empty() || !MakeTreeFolder(log, logs, true) || !MakeTreeFolder(log, conf, true))
+        return false;
+    for (const char *name : kConfFiles) {
+        const std::string source = dir + "/" + kWpConfFolder + "/" + name, target = conf + "/" + name;
+        if (!ReplaceByCopy(source, target)) {
+            AppendLogLine(log, "ERROR: Failed to copy file " + source + " to " + target + ".");
+            return false;
+        }
+        AppendLogLine(log, "INFO: Copied file " + source + " to " + target + ".");
+    }
+    const std::pair<const char *, const char *> generated[] = {
+        {"Auth.conf", "#require valid-user\nallow from all\n"}, {"Listen.conf", "Listen 80"}};
+    for (const auto &[name, text] : generated) {
+        const std::string path = conf + "/" + name;
+        DeletePathTree(path);
+        if (!wp::WriteFileBytes(path, text)) {
+            AppendLogLine(log, "ERROR: Cannot create file " + path + ".");
+            return false;
+        }
+        AppendLogLine(log, "INFO: Generated file " + path + ".");
+    }
+    RunPerlScript(log, dir, kWpServiceScript);
+
+    // The service: a user unit, written only when the service server is installed; an older
+    // unit goes in any case, so a missing server leaves no service behind.
+    const std::string server = dir + "/" + kWpServiceServer;
+    const std::string unit = UnitPath(folders);
+    if (vl::os::PathExists(unit)) {
+        TellUserManager(log, {"stop", kWpUnitFile});
+        if (!DeletePathTree(unit)) {
+            AppendLogLine(log, "ERROR: Cannot delete file " + unit + ".");
+            return false;
+        }
+    }
+    if (vl::os::IsRegularFile(server)) {
+        const std::string unitFolder = folders.commonFilesFolder + kWpUnitFolder;
+        if (!wp::CreateFolderPath(unitFolder) ||
+            !wp::WriteFileBytes(unit, WebPublisherUnitText(server, conf + "/httpd.conf"))) {
+            AppendLogLine(log, "ERROR: Cannot create file " + unit + ".");
+            return false;
+        }
+        AppendLogLine(log, "INFO: Generated service unit: " + unit);
+    }
+    if (!TellUserManager(log, {"daemon-reload"}))
+        return false;
+
+    if (!wp::WriteSharedString(wp::value::kApachePath, server) ||
+        !wp::WriteSharedString(wp::value::kApplicationPath, dir + "/")) {
+        AppendLogLine(log, "ERROR: Cannot write the Web Publisher's shared settings.");
+        return false;
+    }
+    return true;
+}
+
+bool RemoveWebPublisherUnit(const InstallerFolders &folders) {
+    const std::string &log = folders.logFileName;
+    const std::string unit = UnitPath(folders);
+    if (!vl::os::PathExists(unit))
+        return true;
+    // A service that does not run answers the stop with success too; a failure is logged
+    // and the unit still goes, so no removed product leaves a service behind.
+    TellUserManager(log, {"stop", kWpUnitFile});
+    if (!DeletePathTree(unit)) {
+        AppendLogLine(log, "ERROR: Cannot delete file " + unit + ".");
+        return false;
+    }
+    AppendLogLine(log, "INFO: Removed service unit: " + unit);
+    return TellUserManager(log, {"daemon-reload"});
+}
