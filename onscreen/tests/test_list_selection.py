@@ -9,6 +9,7 @@ import sys
 from screen import Screen, ScreenError
 from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
 from test_term_manager import button
+from test_visualisation import register_program
 
 VELLICOR = os.environ["VL_VELLICOR"]
 VISUALIZE = 40161
@@ -50,6 +51,7 @@ def visualise_count(s, d):
 def main():
     passed = 0
     with Screen("list_selection") as s:
+        register_program(s.home)  # Data Visualization is offered with a program for it
         s.run([VELLICOR])
         d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
                        and button(d, VISUALIZE)["enabled"] and framed(d), "the reference list")
