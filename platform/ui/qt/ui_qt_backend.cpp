@@ -13,6 +13,7 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "ui_frame.h"
 #include "ui_loopsource.h"
 #include "ui_system.h"
 
@@ -128,11 +129,34 @@ void UiQtBackend::RunModalLoop(CWnd &modal) {
         return;
     }
     HWND hwnd = modal.GetSafeHwnd();
+    CWnd *from = modal.GetParent() ? modal.GetParent() : modal.GetOwner();
+    const HWND parent = from ? from->GetSafeHwnd() : 0;
     while (dlg->IsModalLoopRunning() && ctx.FromHandle(hwnd) == dlg) {
         if (ctx.PumpOne())
             continue;
         WaitOnce(!ctx.IsManualClock());
     }
+    // The window the dialog was opened from comes back to the front once the dialog's
+    // widget is gone: left to itself, the screen may hand the activation to another
+    // window (it did so after a dialog closed by a key).
+    QTimer::singleShot(0, qApp, [parent] { BringBack(parent); });
+}
+
+void UiQtBackend::BringBack(HWND hwnd) {
+    CWnd *wnd = UiContext::Get().FromHandle(hwnd);
+    if (!wnd || !wnd->IsWindowVisible())
+        return;
+    for (CWnd *w = wnd; w; w = w->GetParent())
+        if (auto *child = DynamicDowncast<CMDIChildWnd>(w)) {
+            CMDIFrameWnd *frame = child->GetMDIFrame();
+            if (frame && frame->MDIGetActive() != child)
+                child->MDIActivate();
+            break;
+        }
+    UiQtPeer *peer = UiQtPeer::Of(wnd);
+    QWidget *top = peer && peer->Widget() ? peer->Widget()->window() : nullptr;
+    if (top && top->isVisible() && QApplication::activeModalWidget() == nullptr)
+        top->activateWindow();
 }
 
 void UiQtBackend::Beep(UINT) {

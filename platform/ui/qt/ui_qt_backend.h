@@ -39,6 +39,8 @@ public:
     // installed prompts are a test script (UiScriptedPrompts) and SetScriptedDialogs
     // is on, the script drives the dialog while it is on screen instead.
     void RunModalLoop(CWnd &modal) override;
+    // Activates the frame (and the MDI child) holding a window, after a dialog.
+    static void BringBack(HWND hwnd);
     void Beep(UINT type) override;
     bool WaitForWork() override;
     void WakeUp() override;
