@@ -162,7 +162,9 @@ std::intptr_t CDialog::DoModal() {
     if (IsWindow())
         DestroyWindow();
     m_built.clear();
-    if (CWnd *back = FromHandle(focusBefore); back && back->IsWindowVisible() && back->IsWindowEnabled())
+    // Unless the dialog's work put the focus somewhere else (a window it opened).
+    if (CWnd *back = FromHandle(focusBefore);
+        !GetFocus() && back && back->IsWindowVisible() && back->IsWindowEnabled())
         back->SetFocus();
     return m_result;
 }
