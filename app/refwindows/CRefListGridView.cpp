@@ -544,12 +544,20 @@ BOOL CRefListGridView::OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags
         return TRUE;
     }
     const bool ctrl = (flags & MK_CONTROL) != 0;
-    if (!ctrl)
+    ROWCOL from = 0, fromCol = 0;
+    if ((flags & MK_SHIFT) && GetClickAnchor(from, fromCol)) {
+        // Shift: the rows from the last click without Shift to this one (with Ctrl:
+        // added to what was selected).
+        if (!ctrl)
+            ClearSelection();
+        SelectRange(CGXRange::Span(std::min(from, row), 1, std::max(from, row), GetColCount()), TRUE, FALSE);
+    } else if (!ctrl) {
         SelectSingleRow(static_cast<int>(row) - 1);
-    else
+    } else {
         SelectRange(CGXRange::Span(row, 1, row, GetColCount()), TRUE, FALSE);
+    }
     m_currentRow = static_cast<int>(row);
-    if (m_rowChangeTime || ctrl) {
+    if (m_rowChangeTime || ctrl || (flags & MK_SHIFT)) {
         m_rowChangeTime = 0;
         ShowReferenceAtRow(m_currentRow, reflist::kHintShowRecord);
     }

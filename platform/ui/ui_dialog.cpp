@@ -133,6 +133,9 @@ std::intptr_t CDialog::DoModal() {
     if (!parent)
         if (CWinApp *app = CWinApp::GetApp())
             parent = app->m_pMainWnd;
+    // The focus goes back where it was when the dialog ends, however it ends.
+    const CWnd *focused = GetFocus();
+    const HWND focusBefore = focused ? focused->GetSafeHwnd() : 0;
     if (!CreateDialogWindow(parent, 0))
         return -1;
     // The owner stays disabled while the dialog runs, as a modal loop requires.
@@ -159,6 +162,10 @@ std::intptr_t CDialog::DoModal() {
     if (IsWindow())
         DestroyWindow();
     m_built.clear();
+    // Unless the dialog's work put the focus somewhere else (a window it opened).
+    if (CWnd *back = FromHandle(focusBefore);
+        !GetFocus() && back && back->IsWindowVisible() && back->IsWindowEnabled())
+        back->SetFocus();
     return m_result;
 }
 

@@ -368,6 +368,7 @@ void CGXGridCore::ResetCurrentCell() {
             c->Reset();
     m_editing = false;
     m_hasCurrent = false;
+    m_anchorRow = m_anchorCol = 0;
 }
 
 BOOL CGXGridCore::CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL, ROWCOL) {
@@ -396,6 +397,8 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
     m_hasCurrent = true;
     m_curRow = row;
     m_curCol = col;
+    if (!m_keepAnchor)
+        m_anchorRow = row, m_anchorCol = col;
     if (flags & GX_SCROLLINVIEW) {
         ROWCOL visible = std::max<ROWCOL>(1, CalcVisibleRows());
         if (row < m_topRow)
@@ -688,19 +691,43 @@ void CGXGridCore::UserClick(ROWCOL row, ROWCOL col, UINT mods) {
     CRect rc = CalcRectFromRowCol(row, col);
     CPoint pt{rc.left + 1, rc.top + 1};
     UINT flags = (mods & UI_MOD_CONTROL ? MK_CONTROL : 0) | (mods & UI_MOD_SHIFT ? MK_SHIFT : 0);
+    const bool inCells = row != 0 && col != 0 && row <= GetRowCount() && col <= GetColCount();
+    ROWCOL fromRow = 0, fromCol = 0;
+    const bool range = (mods & UI_MOD_SHIFT) && GetClickAnchor(fromRow, fromCol);
+    if (inCells && !range)
+        m_anchorRow = row, m_anchorCol = col;
     if (OnLButtonHitRowCol(row, col, flags))
         return;
-    if (row != 0 && col != 0 && row <= GetRowCount() && col <= GetColCount()) {
-        if (SetCurrentCell(row, col)) {
+    if (inCells) {
+        m_keepAnchor = range;
+        const BOOL moved = SetCurrentCell(row, col);
+        m_keepAnchor = false;
+        if (moved) {
             if (!(mods & UI_MOD_CONTROL))
                 m_selection.clear();
-            SelectRange(CGXRange::Cell(row, col), TRUE, TRUE);
+            if (range)
+                SelectRange(CGXRange::Span(std::min(row, fromRow), std::min(col, fromCol), std::max(row, fromRow),
+                                           std::max(col, fromCol)),
+                            TRUE, TRUE);
+            else
+                SelectRange(CGXRange::Cell(row, col), TRUE, TRUE);
             if (CGXControl *c = GetControl(row, col);
                 c && CanChangeCells() && !ComposeStyleRowCol(row, col).GetReadOnly())
                 c->OnClick(row, col);
         }
     }
     OnLButtonClickedRowCol(row, col, flags, pt);
+}
+
+BOOL CGXGridCore::GetClickAnchor(ROWCOL &row, ROWCOL &col) const {
+    if (m_anchorRow >= 1 && m_anchorRow <= GetRowCount() && m_anchorCol >= 1 && m_anchorCol <= GetColCount()) {
+        row = m_anchorRow, col = m_anchorCol;
+        return TRUE;
+    }
+    if (!m_hasCurrent)
+        return FALSE;
+    row = m_curRow, col = m_curCol;
+    return TRUE;
 }
 
 void CGXGridCore::UserDoubleClick(ROWCOL row, ROWCOL col, UINT mods) {

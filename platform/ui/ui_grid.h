@@ -313,8 +313,12 @@ public:
     // over and the grid's own handling below does not run.
     virtual BOOL OnLButtonHitRowCol(ROWCOL row, ROWCOL col, UINT flags) { return FALSE; }
     // A click on a cell: it becomes current (unless a header), the selection follows
-    // (with Ctrl: added), then OnLButtonClickedRowCol.
+    // (with Ctrl: added; with Shift: the block from the last click without Shift to
+    // this cell), then OnLButtonClickedRowCol.
     void UserClick(ROWCOL row, ROWCOL col, UINT mods = 0);
+    // Where a Shift+click range starts: the cell last made current other than by a
+    // Shift+click. FALSE when there is none.
+    BOOL GetClickAnchor(ROWCOL &row, ROWCOL &col) const;
     void UserDoubleClick(ROWCOL row, ROWCOL col, UINT mods = 0);
     // A right-button click at a point of the grid's client area over a cell (row or column
     // 0: a header): OnRButtonClickedRowCol decides, usually by showing a context menu;
@@ -367,6 +371,10 @@ private:
     bool m_dragging = false;
     bool m_hasCurrent = false;
     ROWCOL m_curRow = 0, m_curCol = 0;
+    // Where a Shift+click range starts: the current cell, except that a Shift+click
+    // moves the current cell and keeps the anchor.
+    ROWCOL m_anchorRow = 0, m_anchorCol = 0;
+    bool m_keepAnchor = false;
     bool m_editing = false;
     CGXRangeList m_selection;
     ROWCOL m_topRow = 1, m_leftCol = 1;

@@ -226,6 +226,25 @@ TEST_F(ListWindowTest, AnEmptyDatabaseShowsNoCurrentReference) {
     EXPECT_TRUE(frame->GetActiveGridView()->GetSelectedDataRows().empty());
 }
 
+TEST_F(ListWindowTest, ShiftClickSelectsTheRowsFromTheLastClickAndCtrlClickAddsToThem) {
+    const uint16_t a = OpenDatabase("Alpha");
+    for (const char *id : {"R1", "R2", "R3", "R4", "R5"})
+        Add(a, id, id);
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListGridView *v = frame->GetActiveGridView();
+    v->UserClick(4, 2);
+    v->UserClick(2, 3, UI_MOD_SHIFT);
+    EXPECT_EQ(v->GetSelectedDataRows(), (std::vector<int>{2, 3, 4}));
+    v->UserClick(1, 2, UI_MOD_CONTROL);
+    EXPECT_EQ(v->GetSelectedDataRows(), (std::vector<int>{1, 2, 3, 4}));
+    // A later Shift+click starts from the Ctrl+click and replaces the selection.
+    v->UserClick(3, 2, UI_MOD_SHIFT);
+    EXPECT_EQ(v->GetSelectedDataRows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(v->CollectSelectedRecords().size(), 3u);
+    v->UserClick(5, 2);
+    EXPECT_EQ(v->GetSelectedDataRows(), (std::vector<int>{5}));
+}
+
 TEST_F(ListWindowTest, CopyPutsTheSelectedRecordsOnTheClipboardWithTheirMemberIds) {
     const uint16_t a = OpenDatabase("Alpha");
     const uint32_t r1 = Add(a, "R1", "One"), r2 = Add(a, "R2", "Two");

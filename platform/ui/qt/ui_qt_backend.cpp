@@ -13,6 +13,7 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "ui_frame.h"
 #include "ui_loopsource.h"
 #include "ui_system.h"
 
@@ -128,11 +129,66 @@ void UiQtBackend::RunModalLoop(CWnd &modal) {
         return;
     }
     HWND hwnd = modal.GetSafeHwnd();
+    CWnd *from = modal.GetParent() ? modal.GetParent() : modal.GetOwner();
+    const HWND parent = from ? from->GetSafeHwnd() : 0;
+    const HWND activeBefore = ActiveChildAround(from);
     while (dlg->IsModalLoopRunning() && ctx.FromHandle(hwnd) == dlg) {
         if (ctx.PumpOne())
             continue;
         WaitOnce(!ctx.IsManualClock());
     }
+    // The window the dialog was opened from comes back to the front once the dialog's
+    // widget is gone: left to itself, the screen may hand the activation to another
+    // window (it did so after a dialog closed by a key). Not when the dialog's work
+    // made another window active, or opened one (its caller may do so once the dialog
+    // has ended), which stays in front.
+    if (ActiveChildAround(ctx.FromHandle(parent)) == activeBefore)
+        QTimer::singleShot(0, qApp, [parent, activeBefore, before = ChildrenAround(from)] {
+            const std::vector<HWND> now = ChildrenAround(UiContext::Get().FromHandle(parent));
+            for (HWND child : now)
+                if (std::find(before.begin(), before.end(), child) == before.end())
+                    return;
+            BringBack(parent, activeBefore);
+        });
+}
+
+std::vector<HWND> UiQtBackend::ChildrenAround(CWnd *wnd) {
+    std::vector<HWND> out;
+    for (CWnd *w = wnd; w; w = w->GetParent())
+        if (auto *child = DynamicDowncast<CMDIChildWnd>(w)) {
+            if (CMDIFrameWnd *frame = child->GetMDIFrame())
+                for (CMDIChildWnd *c : frame->GetMDIChildren())
+                    out.push_back(c->GetSafeHwnd());
+            break;
+        }
+    return out;
+}
+
+HWND UiQtBackend::ActiveChildAround(CWnd *wnd) {
+    for (CWnd *w = wnd; w; w = w->GetParent())
+        if (auto *child = DynamicDowncast<CMDIChildWnd>(w)) {
+            CMDIFrameWnd *frame = child->GetMDIFrame();
+            CMDIChildWnd *active = frame ? frame->MDIGetActive() : nullptr;
+            return active ? active->GetSafeHwnd() : 0;
+        }
+    return 0;
+}
+
+void UiQtBackend::BringBack(HWND hwnd, HWND activeChild) {
+    UiContext &ctx = UiContext::Get();
+    CWnd *wnd = ctx.FromHandle(hwnd);
+    if (!wnd || !wnd->IsWindowVisible())
+        return;
+    if (auto *child = DynamicDowncast<CMDIChildWnd>(ctx.FromHandle(activeChild));
+        child && child->IsWindowVisible()) {
+        CMDIFrameWnd *frame = child->GetMDIFrame();
+        if (frame && frame->MDIGetActive() != child)
+            child->MDIActivate();
+    }
+    UiQtPeer *peer = UiQtPeer::Of(wnd);
+    QWidget *top = peer && peer->Widget() ? peer->Widget()->window() : nullptr;
+    if (top && top->isVisible() && QApplication::activeModalWidget() == nullptr)
+        top->activateWindow();
 }
 
 void UiQtBackend::Beep(UINT) {

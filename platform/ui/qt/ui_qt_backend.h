@@ -39,6 +39,13 @@ public:
     // installed prompts are a test script (UiScriptedPrompts) and SetScriptedDialogs
     // is on, the script drives the dialog while it is on screen instead.
     void RunModalLoop(CWnd &modal) override;
+    // After a dialog: activates the frame holding a window and makes activeChild the
+    // active MDI child again.
+    static void BringBack(HWND hwnd, HWND activeChild);
+    // The active MDI child of the frame around a window; 0 outside an MDI frame.
+    static HWND ActiveChildAround(CWnd *wnd);
+    // The MDI children of the frame around a window.
+    static std::vector<HWND> ChildrenAround(CWnd *wnd);
     void Beep(UINT type) override;
     bool WaitForWork() override;
     void WakeUp() override;

@@ -801,7 +801,11 @@ protected:
         for (size_t i = 0; i < m_labels.size(); ++i) {
             const int pane = static_cast<int>(i);
             bool used = pane < m_bar.GetCount();
-            m_labels[i]->setVisible(used);
+            // While a command's prompt is shown over the first pane (the mouse on a
+            // button or menu item), the bar keeps that pane hidden and shows it again
+            // when the prompt goes: showing it here would draw both texts in one place.
+            if (pane > 0 || !used || m_sb->currentMessage().isEmpty())
+                m_labels[i]->setVisible(used);
             if (!used)
                 continue;
             std::string text = m_bar.GetPaneText(pane);

@@ -115,6 +115,11 @@ UINT HotSpotChar(const QKeyEvent &e) {
     return b.size() == 1 ? static_cast<unsigned char>(b[0]) : 0;
 }
 
+UINT EventMods(const QInputEvent &e) {
+    return (e.modifiers() & Qt::ControlModifier ? UI_MOD_CONTROL : 0) |
+           (e.modifiers() & Qt::ShiftModifier ? UI_MOD_SHIFT : 0);
+}
+
 UINT Mods() {
     Qt::KeyboardModifiers m = QApplication::keyboardModifiers();
     return (m & Qt::ControlModifier ? UI_MOD_CONTROL : 0) | (m & Qt::ShiftModifier ? UI_MOD_SHIFT : 0);
@@ -599,14 +604,6 @@ public:
         view->viewport()->setAcceptDrops(true);
         m_dropHook.filter = [this](QEvent *e) { return OnViewportEvent(e); };
         view->viewport()->installEventFilter(&m_dropHook);
-        QObject::connect(view, &QTableView::clicked, Ctx(), [this](const QModelIndex &i) {
-            if (m_updating)
-                return;
-            ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
-            UINT mods = Mods();
-            FromUser([this, r, c, mods] { m_grid.UserClick(r, c, mods); });
-            Resync();
-        });
         // A right click reaches the grid at the matching point of its own cells, which
         // shows the window's context menu there.
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -658,10 +655,40 @@ protected:
     // Drags over the cells arrive at the view's viewport.
     bool OnViewportEvent(QEvent *e) {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
             // A click gives the clicked pane's view the frame's commands.
             FromUser([this] { UiInput::ActivateViewAround(&m_wnd); });
+            auto *me = static_cast<QMouseEvent *>(e);
+            m_pressed = QPersistentModelIndex();
+            const QModelIndex i = m_view->indexAt(me->position().toPoint());
+            if (me->button() != Qt::LeftButton || !i.isValid() || m_updating || !Alive())
+                return false;
+            // The grid decides the selection, with the keys held at the press; the view's
+            // own selection follows it once the view is done with the click. A plain
+            // press on a selected row waits for the release: it may start a drag of the
+            // rows selected.
+            const UINT mods = EventMods(*me);
+            const ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
+            if (!mods && m_grid.IsSelected(r, c))
+                m_pressed = i;
+            else
+                FromUser([this, r, c, mods] { m_grid.UserClick(r, c, mods); });
             return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *me = static_cast<QMouseEvent *>(e);
+            if (me->button() != Qt::LeftButton)
+                return false;
+            const QModelIndex i = m_view->indexAt(me->position().toPoint());
+            if (m_pressed.isValid() && i == m_pressed && !m_updating && Alive()) {
+                const ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
+                FromUser([this, r, c] { m_grid.UserClick(r, c, 0); });
+            }
+            m_pressed = QPersistentModelIndex();
+            // After the view's own handling of the release: its selection is the grid's.
+            QTimer::singleShot(0, Ctx(), [this] { SyncSelection(); });
+            return false;
+        }
         case QEvent::MouseButtonDblClick: {
             // Taken from the event, not the view's signal: the first click refills the
             // view, after which the view no longer pairs the two clicks.
@@ -716,6 +743,20 @@ protected:
                 m_view->setRowHidden(static_cast<int>(r) - 1, true);
         m_view->verticalHeader()->setVisible(m_grid.GetColWidth(0) > 0);
         m_view->horizontalHeader()->setVisible(m_grid.GetRowHeight(0) > 0);
+        ShowSelection();
+    }
+
+private:
+    // Only the current cell and the selection, without refilling the view (which
+    // would end a click or double click the view is in the middle of).
+    void SyncSelection() {
+        if (m_updating || !Alive())
+            return;
+        m_updating = true;
+        ShowSelection();
+        m_updating = false;
+    }
+    void ShowSelection() {
         ROWCOL r, c;
         if (m_grid.GetCurrentCell(r, c) && r >= 1 && c >= 1)
             m_view->selectionModel()->setCurrentIndex(
@@ -729,8 +770,6 @@ protected:
                                m_model->index(static_cast<int>(row) - 1, static_cast<int>(col) - 1));
         m_view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     }
-
-private:
     // A drag over the grid from anywhere on screen goes to the grid's drop target with
     // its RTF and text, at the matching point of the grid's own cells.
     bool OnDrag(QDropEvent *e) {
@@ -791,6 +830,7 @@ private:
     GridModel *m_model;
     UiQtHook m_dropHook;
     UiQtHook m_keyHook;
+    QPersistentModelIndex m_pressed; // a plain press on a selected cell, clicked at its release
 };
 
 } // namespace

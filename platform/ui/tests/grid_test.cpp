@@ -167,6 +167,28 @@ TEST_F(GridTest, OperationsGiveTheExpectedState) {
          },
          "cur=3,3 rows=[1,3,] cells=x,x,x,v1/x,x,x,v2/x,x,x,v3/",
          "moved 1,1; click 1,1; moved 3,3; click 3,3 ctrl"},
+        {"Shift+click selects from the last click without Shift, which a later Shift+click keeps",
+         [](LoggingGrid &g) {
+             g.UserClick(2, 3);
+             g.UserClick(4, 3, UI_MOD_SHIFT);
+             g.UserClick(1, 3, UI_MOD_SHIFT);
+         },
+         "cur=1,3 rows=[1,2,] cells=x,x,x,v1/x,x,x,v2/x,x,x,v3/",
+         "moved 2,3; click 2,3; moved 4,3; click 4,3; moved 1,3; click 1,3"},
+        {"Ctrl+Shift+click adds the block to what Ctrl+click selected",
+         [](LoggingGrid &g) {
+             g.UserClick(1, 3);
+             g.UserClick(5, 3, UI_MOD_CONTROL);
+             g.UserClick(6, 3, UI_MOD_CONTROL | UI_MOD_SHIFT);
+         },
+         "cur=6,3 rows=[1,5,6,] cells=x,x,x,v1/x,x,x,v2/x,x,x,v3/",
+         "moved 1,3; click 1,3; moved 5,3; click 5,3 ctrl; moved 6,3; click 6,3 ctrl"},
+        {"Shift+click with no click before starts at the current cell",
+         [](LoggingGrid &g) {
+             g.SetCurrentCell(3, 3);
+             g.UserClick(5, 3, UI_MOD_SHIFT);
+         },
+         "cur=5,3 rows=[3,4,5,] cells=x,x,x,v1/x,x,x,v2/x,x,x,v3/", "moved 3,3; moved 5,3; click 5,3"},
         {"a mouse selection over two columns is refused, a keyboard one is not",
          [](LoggingGrid &g) {
              EXPECT_FALSE(g.SelectRange(CGXRange::Span(1, 1, 2, 3), TRUE, TRUE));
