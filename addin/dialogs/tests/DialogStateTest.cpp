@@ -2,7 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "DialogHelpers.h"
-#include "DialogsTestSupport.h"
+#include "AddinTestEnv.h"
 #include "ui_system.h"
 
 #include <gtest/gtest.h>
@@ -134,10 +134,10 @@ TEST(DialogStateScreen, UsableRectanglesLieOnTheWorkArea) {
                                                     << c.r.bottom;
 }
 
-class DialogStateStore : public PrivateSettingsTest {
+class DialogStateStore : public AddinSettingsTest {
 protected:
     void SetUp() override {
-        PrivateSettingsTest::SetUp();
+        AddinSettingsTest::SetUp();
         UiSetSystemMetrics(SM_CXSCREEN, 1024);
         UiSetSystemMetrics(SM_CYSCREEN, 768);
         ScreenMetrics() = CScreenMetrics{};
@@ -145,7 +145,7 @@ protected:
     }
     void TearDown() override {
         ScreenMetrics() = CScreenMetrics{};
-        PrivateSettingsTest::TearDown();
+        AddinSettingsTest::TearDown();
     }
     void StoreBytes(const std::vector<uint8_t> &bytes) {
         Key key;

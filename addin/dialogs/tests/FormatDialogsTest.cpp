@@ -1,6 +1,6 @@
 #include "FormatDialogs.h"
 
-#include "DialogsTestSupport.h"
+#include "AddinTestEnv.h"
 #include "ui_context.h"
 #include "ui_listctrls.h"
 #include "ui_prompt.h"
@@ -12,17 +12,17 @@ using namespace penroost;
 
 namespace {
 
-class FormatDialogsTest : public PrivateSettingsTest {
+class FormatDialogsTest : public AddinSettingsTest {
 protected:
     void SetUp() override {
-        PrivateSettingsTest::SetUp();
+        AddinSettingsTest::SetUp();
         prompts = &UiContext::Get().UseScriptedPrompts();
         saved = UiInstalledFonts();
         UiSetInstalledFonts({{"Times New Roman", 0}, {"Arial", 0}, {"Arial", 2}, {"arial", 0}, {"Courier", 0}});
     }
     void TearDown() override {
         UiSetInstalledFonts(saved);
-        PrivateSettingsTest::TearDown();
+        AddinSettingsTest::TearDown();
     }
 
     UiScriptedPrompts *prompts = nullptr;

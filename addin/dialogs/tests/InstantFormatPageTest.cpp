@@ -1,6 +1,6 @@
 #include "InstantFormatPage.h"
 
-#include "DialogsTestSupport.h"
+#include "AddinTestEnv.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
 
@@ -10,10 +10,10 @@ using namespace penroost;
 
 namespace {
 
-class InstantFormatPageTest : public PrivateSettingsTest {
+class InstantFormatPageTest : public AddinSettingsTest {
 protected:
     void SetUp() override {
-        PrivateSettingsTest::SetUp();
+        AddinSettingsTest::SetUp();
         prompts = &UiContext::Get().UseScriptedPrompts();
         page.m_scanUnformatted = 1;
         page.m_scanChanges = 1;

@@ -1,7 +1,7 @@
 #include "RecentStrings.h"
 
 #include "AddinPrefs.h"
-#include "DialogsTestSupport.h"
+#include "AddinTestEnv.h"
 #include "ui_listctrls.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(RecentStrings, FillComboBoxTakesTheUsedEntriesAndKeepsTheTypedText) {
     EXPECT_EQ(combo.GetWindowText(), "typed");
 }
 
-class FontPreferenceStore : public PrivateSettingsTest {
+class FontPreferenceStore : public AddinSettingsTest {
 protected:
     void Store(const Value &v) {
         Key key;

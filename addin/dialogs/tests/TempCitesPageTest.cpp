@@ -1,6 +1,6 @@
 #include "TempCitesPage.h"
 
-#include "DialogsTestSupport.h"
+#include "AddinTestEnv.h"
 #include "TempCitationParser.h"
 #include "ui_context.h"
 #include "ui_listctrls.h"
@@ -40,10 +40,10 @@ TEST(TempCitesExamples, EmptyOrEqualDelimitersAreRefused) {
     EXPECT_NE(DelimiterProblem(u"#", u"#"), "");
 }
 
-class TempCitesPageTest : public PrivateSettingsTest {
+class TempCitesPageTest : public AddinSettingsTest {
 protected:
     void SetUp() override {
-        PrivateSettingsTest::SetUp();
+        AddinSettingsTest::SetUp();
         prompts = &UiContext::Get().UseScriptedPrompts();
         page.m_citationFormat = 1;
         page.m_left = u"[";

@@ -4,6 +4,7 @@
 // ended here, by its pid.
 #pragma once
 
+#include "VlTestSupport.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -43,29 +44,6 @@ inline std::string MakeTempDir(const std::string &prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     const char *dir = ::mkdtemp(pattern.data());
     return dir ? dir : "";
-}
-
-inline bool PortOpen(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool open = ::connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
-    ::close(fd);
-    return open;
-}
-
-inline int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
 }
 
 // Runs argv and waits; true when it exited with 0.
@@ -202,7 +180,7 @@ public:
     // names: the certificate's subject alternative names.
     ApacheTlsFront(const std::string &folder, int backendPort,
                    const std::string &names = "IP:127.0.0.1,DNS:localhost") {
-        m_port = FreePort();
+        m_port = vltest::FreeLoopbackPort();
         std::filesystem::create_directories(folder);
         ::chmod(folder.c_str(), 0755);
         m_cert = folder + "/server.pem";
@@ -239,14 +217,14 @@ public:
                     static_cast<char *>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 200 && !PortOpen(m_port); ++i) {
+        for (int i = 0; i < 200 && !vltest::LoopbackPortOpen(m_port); ++i) {
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
                 m_pid = -1;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        m_up = PortOpen(m_port);
+        m_up = vltest::LoopbackPortOpen(m_port);
     }
     ~ApacheTlsFront() { StopChild(m_pid); }
     ApacheTlsFront(const ApacheTlsFront &) = delete;

@@ -163,7 +163,7 @@ TEST_F(SoapClientTest, RecordedFaultCarriesFaultCodeAndString) {
 
 TEST_F(SoapClientTest, TransportFailures) {
     SoapClient refused;
-    refused.SetEndpoint("http://127.0.0.1:" + std::to_string(FreePort()) + "/soapservices/ztserver");
+    refused.SetEndpoint("http://127.0.0.1:" + std::to_string(vltest::FreeLoopbackPort()) + "/soapservices/ztserver");
     EXPECT_EQ(CodeOf([&] { refused.ApplicationUrl(); }), kSoapTcpError);
 
     CSoapException e(0);
