@@ -223,7 +223,10 @@ HRESULT ComGetActiveObject(const Guid &id, IDispatch **out) {
     }
 }
 
-HRESULT ComRequestBusName(const std::string &name) {
+namespace {
+
+// Asks the bus for `name`; with `queue` the request waits in line behind its owner.
+HRESULT RequestBusName(const std::string &name, bool queue) {
     HRESULT hr;
     Runtime *rt = Current(&hr);
     if (rt == nullptr)
@@ -231,24 +234,20 @@ HRESULT ComRequestBusName(const std::string &name) {
     if (!BusUsable(*rt))
         return RPC_E_UNAVAILABLE;
     uint32_t code = 0;
-    hr = rt->bus->RequestName(name, false, &code);
+    hr = rt->bus->RequestName(name, queue, &code);
     if (Failed(hr))
         return hr;
     return code == 1 || code == 4 ? S_OK : S_FALSE;
 }
 
+} // namespace
+
+HRESULT ComRequestBusName(const std::string &name) {
+    return RequestBusName(name, false);
+}
+
 HRESULT ComQueueForBusName(const std::string &name) {
-    HRESULT hr;
-    Runtime *rt = Current(&hr);
-    if (rt == nullptr)
-        return hr;
-    if (!BusUsable(*rt))
-        return RPC_E_UNAVAILABLE;
-    uint32_t code = 0;
-    hr = rt->bus->RequestName(name, true, &code);
-    if (Failed(hr))
-        return hr;
-    return code == 1 || code == 4 ? S_OK : S_FALSE;
+    return RequestBusName(name, true);
 }
 
 HRESULT ComReleaseBusName(const std::string &name) {
