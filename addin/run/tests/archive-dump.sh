@@ -23,5 +23,5 @@ grep -q "does not hold a Citation record" "$dir/err" || fail "error text: $(cat 
 # An unknown kind and a missing file.
 if "$run" archive dump Nothing "$dir/cite.bin" 2>/dev/null; then fail "unknown kind accepted"; fi
 if "$run" archive dump Citation "$dir/none.bin" 2>/dev/null; then fail "missing file accepted"; fi
-"$run" archive kinds | grep -qx 'VL.FormatResult' || fail "kinds"
+"$run" archive kinds | grep -x 'VL.FormatResult' >/dev/null || fail "kinds"
 echo "archive dump: all passed"

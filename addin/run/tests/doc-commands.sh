@@ -52,8 +52,8 @@ grep -qF '  field 1 type 81 code " ADDIN TOLVEX.CITE \x13 ADDIN QV.CITE.DATA \x1
 grep -qF '    field 2 type 81 code " ADDIN QV.CITE.DATA " result "" data 92 bytes' <<<"$out" || fail "data field: $out"
 grep -qF '  field 3 type 81 code " ADDIN TOLVEX.REFLIST " result "Smith, J. (1999)."' <<<"$out" || fail "bibliography: $out"
 # Each citation field's citations, decoded from its data fields or inline code, of either family.
-grep -A1 -F 'result "(Smith, 1999)"' <<<"$out" | grep -qxF '    citation 1 author "Smith" year "1999" record "12"' || fail "chunked citation: $out"
-grep -A1 -F 'result "Smith, J. (1999)."' <<<"$out" | grep -qxF '    bibliography' || fail "bibliography mark: $out"
+grep -A1 -F 'result "(Smith, 1999)"' <<<"$out" | grep -xF '    citation 1 author "Smith" year "1999" record "12"' >/dev/null || fail "chunked citation: $out"
+grep -A1 -F 'result "Smith, J. (1999)."' <<<"$out" | grep -xF '    bibliography' >/dev/null || fail "bibliography mark: $out"
 grep -A2 -F 'result "(Jones, 2003; Brown)"' <<<"$out" | tr '\n' '|' |
     grep -qF '    citation 1 author "Jones" year "2003" record "7"|    citation 2 author "Brown" year "" record ""|' ||
     fail "inline citations: $out"

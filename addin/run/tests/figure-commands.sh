@@ -53,9 +53,9 @@ print(t.replace("\\x15", "").replace("\\x01", "#").replace("\\x0D", "|"))'; }
 got=$(shown two.docx)
 grep -qF 'chart(Figure 1).|#|Figure 1. A blue chart|Beta paragraph shows the map(Figure 2).|#|Figure 2. A red map|Gamma' <<<"$got" ||
     fail "two figures: $got"
-"$run" doc list two.docx | grep -qF 'code " ADDIN QV.FIGURE <FIGURE CAPTION="A red map" IMAGE="map.png"/>"' ||
+"$run" doc list two.docx | grep -F 'code " ADDIN QV.FIGURE <FIGURE CAPTION="A red map" IMAGE="map.png"/>"' >/dev/null ||
     fail "figure field code"
-unzip -l two.docx | grep -q 'word/media/vlpicture.*\.png' || fail "no image part in the package"
+unzip -l two.docx | grep 'word/media/vlpicture.*\.png' >/dev/null || fail "no image part in the package"
 
 # A record whose image file is no picture is refused and nothing is written.
 if "$run" insert-figure in.docx notes.xml -o bad.docx 2>err.txt; then fail "a text file was placed"; fi
@@ -93,6 +93,6 @@ if command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1; t
     text=$(pdftotext pdf/four.pdf - | tr '\n' '|')
     grep -qE 'map\(Figure 1[^|]*\)\.\|.*Figure 1\. A red map' <<<"$text" || fail "LibreOffice after layout: $text"
     grep -q 'blue chart' <<<"$text" && fail "the dropped figure still shows"
-    pdfimages -list pdf/two.pdf | grep -c image | grep -qx 2 || fail "two pictures expected in the PDF"
+    pdfimages -list pdf/two.pdf | grep -c image | grep -x 2 >/dev/null || fail "two pictures expected in the PDF"
 fi
 echo OK

@@ -17,7 +17,7 @@ printf '%s\n' "$out" | grep -v '^#' | awk -F'\t' 'NF != 5 || $5 != "not stored" 
     fail "every line has five fields and nothing is stored"
 
 expect() {
-    printf '%s\n' "$out" | grep -qxF "$1" || fail "missing line: $1"
+    printf '%s\n' "$out" | grep -xF "$1" >/dev/null || fail "missing line: $1"
 }
 tab=$'\t'
 expect "Penroost\\Active Application${tab}Common::CPrefInt${tab}0${tab}REG_DWORD 0${tab}not stored"
@@ -36,8 +36,8 @@ for family in QV:22 QVW:18 VL:20; do
     n=$(printf '%s\n' "$exports" | awk -F'\t' -v f="${family%%:*}" '$2 == f' | wc -l)
     [ "$n" -eq "${family##*:}" ] || fail "family ${family%%:*}: $n exports"
 done
-printf '%s\n' "$exports" | grep -qxF "VLGotoVellicor${tab}VL${tab}GoToLibraryProgram" || fail "VLGotoVellicor"
-printf '%s\n' "$exports" | grep -qxF "QVPromo${tab}QV${tab}ShowPromo" || fail "QVPromo"
+printf '%s\n' "$exports" | grep -xF "VLGotoVellicor${tab}VL${tab}GoToLibraryProgram" >/dev/null || fail "VLGotoVellicor"
+printf '%s\n' "$exports" | grep -xF "QVPromo${tab}QV${tab}ShowPromo" >/dev/null || fail "QVPromo"
 
 # A library that lacks the commands is reported, not listed.
 if "$run" exports /nonexistent/libpenroost.so 2>/dev/null; then fail "a missing library succeeded"; fi

@@ -11,7 +11,7 @@ for name in DllUnregisterServer DllRegisterServer DllGetClassObject QWFormatBibl
     code=$?
     set -e
     [ "$code" -eq 2 ] || fail "'$name' gave $code, not the refusal"
-    printf '%s\n' "$err" | grep -qF "is not a command of the add-in; refused" || fail "'$name': $err"
+    printf '%s\n' "$err" | grep -F "is not a command of the add-in; refused" >/dev/null || fail "'$name': $err"
 done
 
 # A real command name gets as far as loading the library it was given.
@@ -20,10 +20,10 @@ err=$("$run" --press VLFormatBibliography /nonexistent/libpenroost.so 2>&1 >/dev
 code=$?
 set -e
 [ "$code" -eq 1 ] || fail "VLFormatBibliography with a missing library gave $code"
-printf '%s\n' "$err" | grep -qF "cannot load /nonexistent/libpenroost.so" || fail "$err"
+printf '%s\n' "$err" | grep -F "cannot load /nonexistent/libpenroost.so" >/dev/null || fail "$err"
 
 # Pressed for real, the library's command runs and, with no document window, says so.
 out=$("$run" press VLFormatBibliography 2>&1)
-printf '%s\n' "$out" | grep -qF "pressed VLFormatBibliography" || fail "$out"
-printf '%s\n' "$out" | grep -qF "a document window is not active" || fail "$out"
+printf '%s\n' "$out" | grep -F "pressed VLFormatBibliography" >/dev/null || fail "$out"
+printf '%s\n' "$out" | grep -F "a document window is not active" >/dev/null || fail "$out"
 echo OK
