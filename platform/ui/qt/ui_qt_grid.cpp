@@ -707,6 +707,14 @@ protected:
                 ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
                 UINT mods = Mods();
                 FromUser([this, r, c, mods] { m_grid.UserDoubleClick(r, c, mods); });
+                // An editable cell opens its editor (a combo box shows its list), as the
+                // view's own pairing of the clicks may have been lost to a refill.
+                const QModelIndex again = m_model ? m_model->index(i.row(), i.column()) : QModelIndex();
+                if (Alive() && again.isValid() && (m_model->flags(again) & Qt::ItemIsEditable) &&
+                    QApplication::focusWidget() == m_view) { // no editor open yet
+                    m_view->setCurrentIndex(again);
+                    m_view->edit(again);
+                }
             }
             return false; // the view's own handling follows (an editable cell opens its editor)
         }
