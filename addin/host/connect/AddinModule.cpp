@@ -215,14 +215,15 @@ bool ParseAddinManifest(const std::string &json, AddinManifest &out, std::string
         error = "the manifest names no library";
         return false;
     }
-    const std::regex connect(R"(\{[^{}]*"class"\s*:\s*"CConnect"[^{}]*\})");
+    // Each class, and the add-in entry, is written on a line of its own.
+    const std::regex connect(R"([^\n]*"class"\s*:\s*"CConnect"[^\n]*)");
     std::smatch m;
     if (!std::regex_search(json, m, connect) || !field(m[0].str(), "clsid", out.connectClsid) ||
         !field(m[0].str(), "progId", out.connectProgId)) {
         error = "the manifest lists no connection class";
         return false;
     }
-    const std::regex addin(R"("wordAddin"\s*:\s*\{[^{}]*\})");
+    const std::regex addin(R"("wordAddin"\s*:[^\n]*)");
     if (!std::regex_search(json, m, addin) || !field(m[0].str(), "FriendlyName", out.friendlyName)) {
         error = "the manifest has no add-in entry";
         return false;

@@ -172,7 +172,7 @@ void ProductTemplates::ApplyKeyBindings() {
     if (!m_host.IsListed(path))
         return;
     m_host.ClearKeyBindings(path);
-    KeyCommandPrefs &prefs = GlobalKeyCommandPrefs();
+    KeyCommandPrefs prefs; // read afresh: the preferences sheet may just have stored new keys
     for (const KeyBinding &binding : KeyBindingPlan(active, m_wordMajor)) {
         for (int i = 0; i < KeyCommandPrefs::kEntries; ++i) {
             KeyCommandPref &pref = prefs.Entry(i);

@@ -27,8 +27,10 @@ void InsertCurrentStyle(std::vector<std::u16string> &list, const std::u16string 
     }
     std::stable_sort(list.begin(), list.end(), LessNoCase);
     auto at = std::lower_bound(list.begin(), list.end(), current, LessNoCase);
-    if (at != list.end() && *at == current)
-        return;
+    // Names equal but for letter case sort together; the current one may be any of them.
+    for (auto same = at; same != list.end() && !LessNoCase(current, *same); ++same)
+        if (*same == current)
+            return;
     const bool atEnd = at == list.end();
     list.insert(at, current);
     if (list.size() >= kMaxListedStyles + 1)

@@ -1,6 +1,7 @@
 // The shipped ribbon definition, the check a custom one must pass, the visibility rule and
 // the style drop-down's list.
 #include "AddinTestEnv.h"
+#include "ComTypes.h"
 #include "CommandTable.h"
 #include "RibbonDefinition.h"
 #include "StyleList.h"
