@@ -5,6 +5,7 @@
 #include "ApplicationEvents.h"
 #include "BackgroundFormatter.h"
 #include "ComRuntime.h"
+#include "KeyCommandPrefs.h"
 #include "Connect.h"
 #include "PenroostApp.h"
 #include "ProductTemplates.h"
@@ -246,7 +247,8 @@ int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         if (HostTemplateStore *store = connect.Templates())
             for (const std::string &t : store->LoadedTemplates())
                 for (const auto &[key, command] : store->KeyBindings(t))
-                    out << "key " << key << ": " << command << "\n";
+                    out << "key " << DescribeHotKey(static_cast<uint16_t>(key & 0xFF), static_cast<uint16_t>(key & 0xFF00))
+                        << ": " << command << "\n";
         for (const std::string &id : presses) {
             const RibbonControl *control = nullptr;
             for (const RibbonControl &c : ribbon.controls)
