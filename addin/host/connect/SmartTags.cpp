@@ -82,24 +82,22 @@ void CCiteAction::LoadVerbStrings() {
     m_verbCaption = lf == std::u16string::npos ? std::u16string() : all.substr(lf + 1);
 }
 
-vlcom::HRESULT CCiteAction::VerbCaptionFromID(int verb, std::u16string *out) {
+vlcom::HRESULT CCiteAction::VerbString(int verb, const std::u16string CCiteAction::*which, std::u16string *out) {
     LoadVerbStrings();
     if (verb != 1)
         return vlcom::E_INVALIDARG;
     if (!out)
         return vlcom::E_POINTER;
-    *out = m_verbCaption;
+    *out = this->*which;
     return vlcom::S_OK;
 }
 
+vlcom::HRESULT CCiteAction::VerbCaptionFromID(int verb, std::u16string *out) {
+    return VerbString(verb, &CCiteAction::m_verbCaption, out);
+}
+
 vlcom::HRESULT CCiteAction::VerbNameFromID(int verb, std::u16string *out) {
-    LoadVerbStrings();
-    if (verb != 1)
-        return vlcom::E_INVALIDARG;
-    if (!out)
-        return vlcom::E_POINTER;
-    *out = m_verbName;
-    return vlcom::S_OK;
+    return VerbString(verb, &CCiteAction::m_verbName, out);
 }
 
 vlcom::HRESULT CCiteAction::InvokeVerb(int) {

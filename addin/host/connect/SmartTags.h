@@ -59,6 +59,7 @@ public:
 
 private:
     void LoadVerbStrings();
+    vlcom::HRESULT VerbString(int verb, const std::u16string CCiteAction::*which, std::u16string *out);
     std::u16string m_verbName, m_verbCaption;
 };
 

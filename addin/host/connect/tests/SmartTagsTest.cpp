@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace penroost;
 
 namespace {
@@ -41,7 +43,16 @@ protected:
         EXPECT_EQ(recognizer.Recognize(text, site), vlcom::S_OK);
         return site.tags;
     }
+    // This product active, with its delimiters changed in its preferences.
+    void UseDelimiters(const char16_t *left, const char16_t *right) {
+        active = std::make_unique<ScopedActiveApplication>(kThisProduct);
+        TempCitationParser syntax;
+        syntax.LeftDelimiter = left;
+        syntax.RightDelimiter = right;
+        syntax.Save();
+    }
     CCiteRecognizer recognizer;
+    std::unique_ptr<ScopedActiveApplication> active;
 };
 
 } // namespace
@@ -72,21 +83,13 @@ TEST_F(CiteRecognizer, SpansFromLeftToFirstRightDelimiter) {
 }
 
 TEST_F(CiteRecognizer, FollowsTheActiveProductsDelimiters) {
-    ScopedActiveApplication vellicor(kThisProduct);
-    TempCitationParser syntax;
-    syntax.LeftDelimiter = u"[";
-    syntax.RightDelimiter = u"]";
-    syntax.Save();
+    UseDelimiters(u"[", u"]");
     const std::u16string text = u"{Old, 1990} [New, 2020]";
     EXPECT_EQ(Tags(&text), (std::vector<Tag>{{13, 11}}));
 }
 
 TEST_F(CiteRecognizer, EqualDelimitersStillMoveForward) {
-    ScopedActiveApplication vellicor(kThisProduct);
-    TempCitationParser syntax;
-    syntax.LeftDelimiter = u"|";
-    syntax.RightDelimiter = u"|";
-    syntax.Save();
+    UseDelimiters(u"|", u"|");
     const std::u16string text = u"|a| |b|";
     EXPECT_EQ(Tags(&text), (std::vector<Tag>{{1, 3}, {5, 3}}));
 }
