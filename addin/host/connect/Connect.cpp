@@ -17,6 +17,7 @@
 #include "WTServer.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <stdexcept>
@@ -79,6 +80,8 @@ private:
 CConnect::CConnect(ConnectServices services) : m_services(std::move(services)) {
     if (m_services.addinFolder.empty())
         m_services.addinFolder = OwnFolder();
+    if (m_services.imageFolder.empty())
+        m_services.imageFolder = OwnFolder() + "/ribbon-images";
 }
 
 CConnect::~CConnect() {
@@ -211,8 +214,11 @@ vlcom::HRESULT CConnect::OnLoadImage(const std::string *imageId, std::string *im
         return vlcom::S_FALSE;
     for (const char *name : kImages)
         if (strcasecmp(name, imageId->c_str()) == 0) {
+            const std::string path = m_services.imageFolder + "/" + name;
+            if (::access(path.c_str(), R_OK) != 0)
+                return vlcom::S_FALSE;
             if (image)
-                *image = name;
+                *image = path;
             return vlcom::S_OK;
         }
     return vlcom::S_FALSE;

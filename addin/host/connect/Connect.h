@@ -39,6 +39,8 @@ struct RibbonControlRef {
 struct ConnectServices {
     // Where the shipped templates lie (default: the folder of the add-in library).
     std::string addinFolder;
+    // Where the ribbon's images lie (default: "ribbon-images" beside the add-in library).
+    std::string imageFolder;
     // The host's per-user template folder (default: the products' data folder).
     std::string templateFolder;
     // The style the document is formatted with (default: the server's current style).
@@ -77,8 +79,8 @@ public:
 
     // Ribbon call-backs, in dispatch-id order.
     vlcom::HRESULT OnLoadRibbon(std::shared_ptr<IRibbonUI> ribbon);
-    // S_OK with the image's name when the library ships one of that name (letter case not
-    // minded), S_FALSE when it does not.
+    // S_OK with the path of the PNG image of that name (letter case not minded), S_FALSE when
+    // the library ships none.
     vlcom::HRESULT OnLoadImage(const std::string *imageId, std::string *image);
     vlcom::HRESULT OnButtonPressed(const RibbonControlRef &control);
     vlcom::HRESULT GetImage(const RibbonControlRef &control, std::string *image);

@@ -84,6 +84,7 @@ protected:
         ConnectServices s;
         s.addinFolder = addin;
         s.templateFolder = templates;
+        s.imageFolder = VL_IMAGES;
         s.pollMs = 5;
         s.currentStyleName = [this] { return current; };
         s.formatWithStyle = [this](const std::u16string &style) { formatted.push_back(style); };
@@ -180,7 +181,7 @@ TEST_F(ConnectTest, LabelsImagesAndVisibilityFollowTheProduct) {
     connect->GetLabel({"Quiverly", ""}, &label);
     EXPECT_EQ(label, GetProductDisplayName());
     EXPECT_EQ(connect->GetImage({"QVPromoButton", ""}, &image), vlcom::S_OK);
-    EXPECT_EQ(image, "r_useVL.png");
+    EXPECT_EQ(image, std::string(VL_IMAGES) + "/r_useVL.png");
     connect->GetVisible({"VL.FormatGroup", ""}, &visible);
     EXPECT_TRUE(visible);
     connect->GetVisible({"QV.FormatGroup", ""}, &visible);
@@ -192,12 +193,12 @@ TEST_F(ConnectTest, LabelsImagesAndVisibilityFollowTheProduct) {
 
     SetActiveApplication(kSiblingDesktop);
     connect->GetImage({"QVPromoButton", ""}, &image);
-    EXPECT_EQ(image, "r_use_quiverly.png");
+    EXPECT_EQ(image, std::string(VL_IMAGES) + "/r_use_quiverly.png");
     connect->GetLabel({"QV.PromoGroup", ""}, &label);
     EXPECT_EQ(label, u"Quiverly");
     const std::string lower = "r_word.png";
     EXPECT_EQ(connect->OnLoadImage(&lower, &image), vlcom::S_OK);
-    EXPECT_EQ(image, "R_WORD.PNG");
+    EXPECT_EQ(image, std::string(VL_IMAGES) + "/R_WORD.PNG");
     const std::string none = "missing.png";
     EXPECT_EQ(connect->OnLoadImage(&none, &image), vlcom::S_FALSE);
 }

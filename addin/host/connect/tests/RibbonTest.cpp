@@ -248,3 +248,23 @@ TEST(StyleList, LetterCaseVariantIsASecondEntryAndOrderIgnoresCase) {
     EXPECT_EQ(SelectedStyleIndex(list, u"Chicago"), 1);
     EXPECT_EQ(SelectedStyleIndex({}, u"Chicago"), -1);
 }
+
+TEST(Ribbon, EveryImageNamedIsShippedWithAnAlphaChannel) {
+    std::set<std::string> named = {"r_use_quiverly.png", "r_useVL.png"};
+    for (const RibbonControl &c : Parsed(BuiltinRibbonXml()).controls)
+        if (!c.image.empty())
+            named.insert(c.image);
+    EXPECT_EQ(named.size(), 20u);
+    for (const std::string &name : named) {
+        std::ifstream in(std::string(VL_IMAGES) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        unsigned char head[26] = {};
+        in.read(reinterpret_cast<char *>(head), sizeof head);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(head + 1), 3), "PNG") << name;
+        const int width = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
+        const bool large = name.find("-lg") != std::string::npos || name.find("-LG") != std::string::npos ||
+                           name.rfind("r_use", 0) == 0;
+        EXPECT_EQ(width, large ? 32 : 16) << name;
+        EXPECT_EQ(head[25], 6) << name; // colour type: RGBA
+    }
+}
