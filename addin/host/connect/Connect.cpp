@@ -5,6 +5,7 @@
 #include "ApplicationEvents.h"
 #include "BackgroundFormatter.h"
 #include "BackgroundStep.h"
+#include "CommandErrors.h"
 #include "CommandRoutines.h"
 #include "CommandTable.h"
 #include "ComRuntime.h"
@@ -15,11 +16,11 @@
 #include "RibbonDefinition.h"
 #include "StyleList.h"
 #include "WTServer.h"
+#include "ui_types.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <stdexcept>
 #include <strings.h>
 
@@ -196,8 +197,12 @@ vlcom::HRESULT CConnect::GetCustomUI(std::string *xml) {
         const std::u16string custom = CProfileWString("Penroost", "CustomRibbonUI", u"").GetValue();
         std::vector<std::string> problems;
         *xml = ChooseRibbonXml(vlcom::Utf16ToUtf8(custom), problems);
-        for (const std::string &p : problems)
-            std::cerr << "penroost: custom ribbon not used: " << p << "\n";
+        if (!problems.empty()) {
+            std::string text = "The custom ribbon was not used; the add-in shows its own ribbon.";
+            for (const std::string &p : problems)
+                text += "\n" + p;
+            ShowAddinMessage(text, MB_OK | MB_ICONEXCLAMATION);
+        }
     });
     if (hr != vlcom::S_OK)
         return hr;

@@ -34,6 +34,7 @@ bool IsCallbackAttribute(const char *name) {
 
 struct Parser {
     RibbonDefinition *out = nullptr;
+    XML_Parser parser = nullptr;
     std::vector<std::string> stack;     // element names
     std::vector<std::string> groups;    // ids of open groups and tabs
     std::vector<std::string> holders;   // ids of open containers
@@ -121,6 +122,7 @@ void XMLCALL OnDoctype(void *data, const XML_Char *, const XML_Char *, const XML
     auto *p = static_cast<Parser *>(data);
     if (p->error.empty())
         p->error = "a document type declaration is not allowed";
+    XML_StopParser(p->parser, XML_FALSE);
 }
 
 } // namespace
@@ -147,11 +149,12 @@ bool ParseRibbon(std::string_view xml, RibbonDefinition &out, std::string &error
     std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, '|'));
     Parser state;
     state.out = &out;
+    state.parser = parser.get();
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
     const bool ok = XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
-    if (!ok) {
+    if (!ok && state.error.empty()) {
         error = std::string("not well-formed XML at line ") +
                 std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
                 XML_ErrorString(XML_GetErrorCode(parser.get()));

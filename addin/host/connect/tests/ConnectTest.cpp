@@ -254,6 +254,7 @@ TEST_F(ConnectTest, CustomRibbonThatFailsItsCheckIsNotHandedOut) {
                            R"(</group></tab></tabs></ribbon></customUI>)";
     CProfileWString("Penroost", "CustomRibbonUI", u"").SetValue(vlcom::Utf8ToUtf16(path));
     std::string xml;
+    prompts->ExpectMessageBox("'DllUnregisterServer' is not a command of the add-in", IDOK);
     EXPECT_EQ(connect->GetCustomUI(&xml), vlcom::S_OK);
     EXPECT_NE(xml.find("VLFormatBibliography"), std::string::npos); // the built-in one
     EXPECT_EQ(xml.find("DllUnregisterServer"), std::string::npos);
