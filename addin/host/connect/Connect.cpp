@@ -10,6 +10,7 @@
 #include "CommandTable.h"
 #include "ComRuntime.h"
 #include "DocumentCache.h"
+#include "FormatBibliographyCommand.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
 #include "ProductTemplates.h"
@@ -86,7 +87,12 @@ CConnect::CConnect(ConnectServices services) : m_services(std::move(services)) {
 }
 
 CConnect::~CConnect() {
-    // A host that never began its shut-down still gets the formatter's thread ended here.
+    // A host that never began its shut-down or disconnected still gets the formatter's thread
+    // ended here, and the commands no longer reach this object.
+    if (m_documents) {
+        SetActiveDocumentSource(nullptr);
+        SetBackgroundControl({});
+    }
     m_formatter.reset();
 }
 
@@ -108,10 +114,24 @@ vlcom::HRESULT CConnect::OnConnection(std::shared_ptr<wordproc::Application> app
         hooks.pollMs = m_services.pollMs;
         m_formatter = std::make_unique<CBackgroundFormatter>(m_activity, std::move(hooks));
         SetCurrentServerFactory(GetActiveServerFactory());
+        // The commands reach the active document and the formatter through this object.
+        SetActiveDocumentSource([this]() -> std::shared_ptr<WTDocumentImp> {
+            return m_documents ? m_documents->GetActiveDocument() : nullptr;
+        });
+        SetBackgroundControl({[this](bool wait) {
+                                  if (m_formatter)
+                                      m_formatter->Pause(wait);
+                              },
+                              [this] {
+                                  if (m_formatter)
+                                      m_formatter->Resume();
+                              }});
     });
 }
 
 vlcom::HRESULT CConnect::OnDisconnection() {
+    SetActiveDocumentSource(nullptr);
+    SetBackgroundControl({});
     SetHostRibbonUI(nullptr);
     SetHostApplication(nullptr);
     return vlcom::S_OK;

@@ -44,7 +44,7 @@ public:
     void GetStyleList(std::vector<std::u16string> &styles) override {
         styles.clear();
         for (int i = 0; i < listed; ++i) {
-            char buf[16];
+            char buf[32];
             snprintf(buf, sizeof buf, "Style %04d", i);
             styles.push_back(vlcom::Utf8ToUtf16(buf));
         }

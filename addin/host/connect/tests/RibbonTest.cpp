@@ -202,7 +202,7 @@ namespace {
 std::vector<std::u16string> Numbered(int n) {
     std::vector<std::u16string> v;
     for (int i = 0; i < n; ++i) {
-        char buf[16];
+        char buf[32];
         snprintf(buf, sizeof buf, "Style %04d", i);
         v.push_back(vlcom::Utf8ToUtf16(buf));
     }
