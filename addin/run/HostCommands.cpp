@@ -132,6 +132,63 @@ int Register(bool reg, const std::vector<std::string> &args, std::ostream &out, 
     return rc;
 }
 
+// What a host does with the library a manifest names: each class's object made through the
+// library's own class objects, and the unload test while it lives and after.
+int Classes(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    if (args.size() > 1)
+        return 2;
+    const std::string manifestPath =
+        args.empty() ? vl::os::ExecutableFolder() + "/penroost-manifest.json" : args[0];
+    std::ifstream file(manifestPath);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AddinManifest manifest;
+    std::string error;
+    if (!ParseAddinManifest(text, manifest, error)) {
+        err << "penroost-run: " << manifestPath << ": " << error << "\n";
+        return 1;
+    }
+    void *library = vl::os::LoadSharedLibrary(manifest.library, &error);
+    if (!library) {
+        err << "penroost-run: cannot load " << manifest.library << ": " << error << "\n";
+        return 1;
+    }
+    using GetClassObject = int32_t (*)(const char *, void **);
+    using CanUnloadNow = int32_t (*)();
+    auto get = reinterpret_cast<GetClassObject>(vl::os::FindSymbol(library, "DllGetClassObject"));
+    auto canUnload = reinterpret_cast<CanUnloadNow>(vl::os::FindSymbol(library, "DllCanUnloadNow"));
+    int rc = 0;
+    if (!get || !canUnload) {
+        err << "penroost-run: " << manifest.library << " lacks the class entries\n";
+        rc = 1;
+    } else {
+        for (const AddinClass &c : AddinClasses()) {
+            void *object = nullptr, *factory = nullptr;
+            if (get(c.clsid, &factory) != vlcom::S_OK || !factory) {
+                err << "penroost-run: no class object for " << c.clsid << "\n";
+                rc = 1;
+                continue;
+            }
+            auto *f = static_cast<IAddinClassFactory *>(factory);
+            if (f->CreateInstance(false, &object) != vlcom::S_OK) {
+                err << "penroost-run: " << c.name << " cannot be made\n";
+                rc = 1;
+                continue;
+            }
+            const bool held = canUnload() == vlcom::S_FALSE;
+            f->DestroyInstance(object);
+            out << f->Class().progId << " " << c.clsid << ": made; unload " << (held ? "refused" : "allowed")
+                << " while it lives, " << (canUnload() == vlcom::S_OK ? "allowed" : "refused") << " after\n";
+        }
+        void *none = nullptr;
+        if (get("{00000000-0000-0000-0000-000000000000}", &none) != kClassNotAvailable) {
+            err << "penroost-run: an unknown class id was answered\n";
+            rc = 1;
+        }
+    }
+    vl::os::UnloadSharedLibrary(library);
+    return rc;
+}
+
 class PrintingSite : public ISmartTagRecognizerSite {
 public:
     PrintingSite(std::ostream &out, int paragraph, const std::u16string &text)
@@ -284,6 +341,8 @@ bool RunHostCommand(const std::vector<std::string> &args, std::ostream &out, std
         rc = Manifest(rest, out, err);
     else if (cmd == "register" || cmd == "unregister")
         rc = Register(cmd == "register", rest, out, err);
+    else if (cmd == "classes")
+        rc = Classes(rest, out, err);
     else if (cmd == "smarttags")
         rc = SmartTags(rest, out, err);
     else if (cmd == "connect")

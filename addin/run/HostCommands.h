@@ -2,6 +2,8 @@
 //   dump-ribbon [--product qv|web|vl] [--xml] [FILE]   the ribbon (built-in, or FILE checked)
 //   manifest [--out FILE] [LIBRARY]                     the module's ids as JSON
 //   register [LIBRARY] / unregister [LIBRARY]           the library's own entries, as a host runs them
+//   classes [MANIFEST]                                  each class made through the library the
+//                                                       manifest names, with the unload test
 //   smarttags FILE.docx                                 the citation tags of each paragraph
 //   connect FILE.docx [--product P] [--press ID]... [--quit] [-o OUT]
 //                                                       connects the add-in to the document's host,

@@ -13,7 +13,8 @@
 //   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 //   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
 //   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
-//   penroost-run dump-ribbon, manifest, register, unregister, smarttags, connect
+//   penroost-run dump-ribbon, manifest, register, unregister, classes, smarttags,
+//                                         connect
 //                                         the word processor's side of the add-in (HostCommands.h)
 #include "ArchiveDump.h"
 #include "DocCommands.h"
@@ -50,6 +51,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run dump-ribbon [--product qv|web|vl] [--xml] [FILE]\n"
            "       penroost-run manifest [--out FILE] [LIBRARY]\n"
            "       penroost-run register|unregister [LIBRARY]\n"
+           "       penroost-run classes [MANIFEST]\n"
            "       penroost-run smarttags FILE.docx\n"
            "       penroost-run connect FILE.docx [--product qv|web|vl] [--press ID]... [--quit] [-o OUT.docx]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";

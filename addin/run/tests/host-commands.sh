@@ -49,6 +49,12 @@ assert m["typeLibrary"]["libid"] == "{8A22A50D-10C5-40C7-8A41-2A401DDBB797}"
 assert m["wordAddin"]["LoadBehavior"] == 3 and len(m["ribbonCallbacks"]) == 19
 PY
 
+# A host makes each class through the library the manifest names; the library may not be
+# unloaded while one of its objects lives.
+out=$("$run" classes)
+has "$out" "Quiverly.Penroost.Connect {C7E89D1A-C877-426B-AE98-27E86872622E}: made; unload refused while it lives, allowed after"
+has "$out" "Quiverly.Penroost.CiteRecognizer {15FF99BC-4177-4E86-A751-60A1B0BE6BB1}: made;"
+
 # Registration through the library's own entries, into this run's settings only.
 has "$("$run" register)" "registered"
 grep -F "Quiverly.Penroost.Connect" "$dir/config/classes.settings" >/dev/null || fail "no class registered"
