@@ -13,8 +13,7 @@
 //   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 //   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
 //   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
-//   penroost-run dump-ribbon, manifest, register, unregister, classes, smarttags,
-//                                         connect
+//   penroost-run dump-ribbon | manifest | register | unregister | classes | smarttags | connect ...
 //                                         the word processor's side of the add-in (HostCommands.h)
 #include "ArchiveDump.h"
 #include "DocCommands.h"

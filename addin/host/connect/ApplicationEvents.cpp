@@ -23,7 +23,9 @@ public:
         Swallow([&] { m_sink->OnDocumentBeforeClose(d); });
     }
     void DocumentBeforeSave(wordproc::Document &d) override { Swallow([&] { m_sink->OnDocumentBeforeSave(d); }); }
-    void Quit() { Swallow([&] { m_sink->OnQuit(); }); }
+    // The host's own Quit event: the reaction, then the sink unhooks itself.
+    void Quit() override;
+    void React() { Swallow([&] { m_sink->OnQuit(); }); }
 
 private:
     std::unique_ptr<CApplicationEventSink> m_sink;
@@ -46,6 +48,15 @@ void Unhook(Connection &c) {
 }
 
 } // namespace
+
+void EventListener::Quit() {
+    Connection &c = Connected();
+    if (c.listener.get() != this || c.app.expired())
+        return;
+    std::shared_ptr<EventListener> keep = c.listener; // the sink holds itself while it unhooks
+    React();
+    Unhook(c);
+}
 
 void CApplicationEventSink::OnQuit() {
     if (m_hooks.clearDocumentCache)
@@ -101,9 +112,7 @@ void FireApplicationQuit() {
     Connection &c = Connected();
     if (!c.listener || c.app.expired())
         return;
-    std::shared_ptr<EventListener> keep = c.listener; // the sink holds itself while it unhooks
-    keep->Quit();
-    Unhook(c);
+    c.listener->Quit();
 }
 
 } // namespace penroost

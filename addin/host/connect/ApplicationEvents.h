@@ -51,8 +51,9 @@ void AdviseApplicationEvents(const std::shared_ptr<wordproc::Application> &app,
 // Disconnects and releases the connected sink, if any.
 void UnadviseApplicationEvents();
 bool ApplicationEventsConnected();
-// The host's Quit event: the sink's OnQuit, then the sink unhooks itself from the host (it
-// stays held until UnadviseApplicationEvents).
+// What the host's Quit event does (DocumentEvents::Quit), for a host that tells it apart from
+// its listeners: the sink's OnQuit, then the sink unhooks itself from the host (it stays held
+// until UnadviseApplicationEvents).
 void FireApplicationQuit();
 
 } // namespace penroost
