@@ -25,7 +25,6 @@ namespace {
 
 constexpr unsigned kIdsEmptyNote = 22057;
 constexpr DWORD kSizingBorder = 0x00040000;
-constexpr int kStatusHeight = 20;
 const char16_t kTravelingLibrary[] = u"Traveling Library";
 const char kStatusTemplate[] = "Library: %s\t%d citations\tDatabase: %s\t%d citations";
 
@@ -103,8 +102,9 @@ void CEditCitationDlg::RegisterTemplate() {
     tpl.id = kTemplateId;
     tpl.caption = "%ls Edit Citation";
     tpl.cx = 330;
-    tpl.cy = 230;
+    tpl.cy = 242;
     tpl.fontFace = "MS Shell Dlg";
+    tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
         .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 80, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
         .Add(UiControlKind::PushButton, kInsertId, "&Insert...", 264, 15, 58, 14, WS_TABSTOP)
@@ -127,10 +127,12 @@ void CEditCitationDlg::RegisterTemplate() {
         .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 100, 60, 8)
         .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 110, 250, 50,
              ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 164, 250, 50, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 264, 164, 58, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 264, 182, 58, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 264, 200, 58, 14, WS_TABSTOP);
+        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 164, 315, 46, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 156, 214, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 213, 214, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kHelpId, "&Help", 270, 214, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::Static, kStatusId, "", 4, 231, 200, 10)
+        .Add(UiControlKind::Static, kCountId, "", 240, 231, 86, 10);
     UiDialogTemplates::Instance().Register(tpl);
 }
 
@@ -181,11 +183,7 @@ BOOL CEditCitationDlg::OnInitDialog() {
     const bool thisProduct = GetActiveApplication() == kThisProduct;
     m_itemFormat = parts[thisProduct ? 2 : 0];
     m_countFormat = parts[thisProduct ? 3 : 1];
-    CRect client;
-    GetClientRect(&client);
-    m_status.Create(this, WS_CHILD | WS_VISIBLE, kStatusId);
-    m_status.SetIndicators({ID_SEPARATOR, ID_SEPARATOR});
-    m_status.MoveWindow(CRect{client.left, client.bottom - kStatusHeight, client.right, client.bottom});
+    m_status.Attach(this, kStatusId, kCountId);
 
     for (UINT id : {UINT(CEditCite_Citation::kPrefixId), UINT(CEditCite_Citation::kSuffixId),
                     UINT(CEditCite_Citation::kPagesId), UINT(CEditCite_Note::kNoteId)})
@@ -200,10 +198,11 @@ BOOL CEditCitationDlg::OnInitDialog() {
     for (const std::vector<UINT> *ids : {&CEditCite_Citation::Controls(), &CEditCite_Note::Controls()})
         for (UINT id : *ids)
             m_layout.AddItem(id, 0);
-    m_layout.AddItem(kStatusId, LayoutGrowWidth | LayoutMoveY);
     for (UINT id : {UINT(IDOK), UINT(IDCANCEL), UINT(kHelpId)})
         m_layout.AddItem(id, LayoutMoveX | LayoutMoveY);
     m_layout.AddItem(kPreviewId, LayoutGrowWidth | LayoutGrowHeight);
+    m_layout.AddItem(kStatusId, LayoutGrowWidth | LayoutMoveY);
+    m_layout.AddItem(kCountId, LayoutMoveX | LayoutMoveY);
     RestoreOrDefault(*this, m_windowKey, kDefaultWidth, kDefaultHeight);
 
     RefillList();

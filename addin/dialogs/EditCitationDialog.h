@@ -14,6 +14,7 @@
 #include "AddinRecords.h"
 #include "DialogState.h"
 #include "LayoutManager.h"
+#include "SearchDialog.h"
 #include "ServerInterfaces.h"
 
 #include "ui_ctrlbars.h"
@@ -82,6 +83,7 @@ public:
         kMoveDownId = 5046,
         kPreviewId = 1041,
         kStatusId = 5083,
+        kCountId = 5084,
         kHelpId = 57670,
     };
     static constexpr int kDefaultWidth = 538, kDefaultHeight = 374;
@@ -109,7 +111,7 @@ public:
     void Insert();
 
     int ShownItem() const { return m_shown; }
-    CStatusBar &StatusBar() { return m_status; }
+    CStatusLine &StatusBar() { return m_status; }
     // The list row's text: a group head's context on its own line above the citation.
     std::u16string RowText(size_t row) const;
 
@@ -127,7 +129,7 @@ private:
     int m_initial = 0;
     CEditCite_Citation m_citationPage;
     CEditCite_Note m_notePage;
-    CStatusBar m_status;
+    CStatusLine m_status;
     CLayoutManager m_layout;
     DialogStateKey m_windowKey{"EditCitations.Window"};
     std::u16string m_itemFormat, m_countFormat;

@@ -21,7 +21,6 @@ namespace {
 constexpr unsigned kIdsHint = 22003;
 constexpr int kRecentMaximum = 10;
 constexpr DWORD kSizingBorder = 0x00040000;
-constexpr int kStatusHeight = 20;
 constexpr int kScrollBarWidth = 16;
 constexpr UINT kListAreaId = kSearchListId, kPreviewAreaId = 1041;
 
@@ -69,6 +68,17 @@ std::u16string FillPlaceholders(std::u16string pattern, const std::vector<std::u
     return pattern;
 }
 
+void CStatusLine::SetPaneText(int part, const std::string &text) {
+    if (m_dialog && part >= 0 && part < 2)
+        if (CWnd *label = m_dialog->GetDlgItem(m_ids[part]))
+            label->SetWindowText(text);
+}
+
+std::string CStatusLine::GetPaneText(int part) const {
+    CWnd *label = m_dialog && part >= 0 && part < 2 ? m_dialog->GetDlgItem(m_ids[part]) : nullptr;
+    return label ? label->GetWindowText() : std::string();
+}
+
 UiDlgTemplate MakeSearchTemplate(UINT id, const std::string &caption, const std::string &statusText,
                                  bool withHint) {
     UiDlgTemplate tpl;
@@ -77,21 +87,24 @@ UiDlgTemplate MakeSearchTemplate(UINT id, const std::string &caption, const std:
     tpl.cx = 397;
     tpl.cy = 300;
     tpl.fontFace = "MS Shell Dlg";
+    tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     const int listTop = withHint ? 48 : 26;
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Find:", 7, 9, 24, 8)
         .Add(UiControlKind::ComboBox, kSearchComboId, "", 33, 7, 300, 120, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::PushButton, kSearchButtonId, "&Search", 340, 6, 50, 14, WS_TABSTOP);
     if (withHint)
-        tpl.Add(UiControlKind::RichEdit, kSearchHintId, "", 7, 24, 326, 20, ES_MULTILINE | ES_READONLY);
-    tpl.Add(UiControlKind::Static, kListAreaId, "", 7, listTop, 326, 160 - listTop + 48)
-        .Add(UiControlKind::Static, kPreviewAreaId, "", 7, 212, 326, 70)
-        .Add(UiControlKind::DefPushButton, IDOK, "&Insert", 340, listTop, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSearchIgnoreId, "Ign&ore", 340, listTop + 18, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSearchIgnoreAllId, "Ignore &All", 340, listTop + 36, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 340, listTop + 54, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSearchHelpId, "&Help", 340, listTop + 72, 50, 14, WS_TABSTOP)
+        tpl.Add(UiControlKind::RichEdit, kSearchHintId, "", 7, 24, 383, 20, ES_MULTILINE | ES_READONLY);
+    // The buttons in a row along the bottom, right-aligned, above the status bar.
+    tpl.Add(UiControlKind::Static, kListAreaId, "", 7, listTop, 383, 200 - listTop)
+        .Add(UiControlKind::Static, kPreviewAreaId, "", 7, 202, 383, 60)
+        .Add(UiControlKind::PushButton, kSearchIgnoreAllId, "Ignore &All", 120, 268, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kSearchIgnoreId, "Ign&ore", 174, 268, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::DefPushButton, IDOK, "&Insert", 228, 268, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 282, 268, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kSearchHelpId, "&Help", 340, 268, 50, 14, WS_TABSTOP)
         // The status bar's template text: the library and count formats of both families.
-        .Add(UiControlKind::Static, kSearchStatusId, statusText, 0, 288, 397, 12);
+        .Add(UiControlKind::Static, kSearchStatusId, statusText, 4, 288, 300, 10)
+        .Add(UiControlKind::Static, kSearchCountId, "", 310, 288, 83, 10);
     return tpl;
 }
 
@@ -189,10 +202,11 @@ BOOL CSearchDlg::OnInitDialog() {
     m_layout.AddItem(kSearchHintId, LayoutGrowWidth);
     m_layout.AddItem(kSearchComboId, LayoutGrowWidth);
     m_layout.AddItem(kSearchButtonId, LayoutMoveX);
+    m_layout.AddItem(kSearchStatusId, LayoutGrowWidth | LayoutMoveY);
+    m_layout.AddItem(kSearchCountId, LayoutMoveX | LayoutMoveY);
     m_layout.AddItem(kFirstPaneId, LayoutGrowWidth | LayoutGrowHeight);
     for (UINT id : {UINT(IDOK), UINT(IDCANCEL), UINT(kSearchHelpId), UINT(kSearchIgnoreId), UINT(kSearchIgnoreAllId)})
         m_layout.AddItem(id, LayoutMoveX | LayoutMoveY);
-    m_layout.AddItem(kSearchStatusId, LayoutGrowWidth | LayoutMoveY);
 
     RestoreState();
     SetupList();
@@ -219,18 +233,13 @@ void CSearchDlg::SetupStatusTexts() {
     const bool thisProduct = GetActiveApplication() == kThisProduct && parts.size() >= 4;
     m_libraryFormat = parts.size() > (thisProduct ? 2u : 0u) ? parts[thisProduct ? 2 : 0] : u"%s";
     m_countFormat = parts.size() > (thisProduct ? 3u : 1u) ? parts[thisProduct ? 3 : 1] : u"%d";
-    if (holder)
-        holder->DestroyWindow();
-    CRect client;
-    GetClientRect(&client);
-    m_status.Create(this, WS_CHILD | WS_VISIBLE, kSearchStatusId);
-    m_status.SetIndicators({ID_SEPARATOR, ID_SEPARATOR});
-    m_status.MoveWindow(CRect{client.left, client.bottom - kStatusHeight, client.right, client.bottom});
+    m_status.Attach(this, kSearchStatusId, kSearchCountId);
+    m_status.SetPaneText(0, {});
 }
 
 void CSearchDlg::SetupHint() {
     auto *hint = DynamicDowncast<CRichEditCtrl>(GetDlgItem(kSearchHintId));
-    if (!hint || !hint->IsWindowVisible())
+    if (!hint || !(hint->GetStyle() & WS_VISIBLE))
         return;
     const std::u16string rtf = m_hintRtf.empty() ? LoadResourceString(MapStringIdForProduct(kIdsHint)) : m_hintRtf;
     if (!hint->StreamIn(SF_RTF, link::ToAnsi(rtf)))

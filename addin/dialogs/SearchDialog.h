@@ -37,6 +37,7 @@ enum SearchDialogId : UINT {
     kSearchHintId = 5065,
     kSearchListId = 1019,
     kSearchStatusId = 5083,
+    kSearchCountId = 5084, // the status bar's second part
     kSearchIgnoreId = 133,
     kSearchIgnoreAllId = 132,
     kSearchHelpId = 57670,
@@ -45,6 +46,23 @@ enum SearchDialogId : UINT {
 };
 inline constexpr int kSearchDefaultWidth = 760, kSearchDefaultHeight = 560;
 inline constexpr unsigned kIdsNoMatches = 22000;
+
+// A status bar of two parts along a dialog's bottom edge, made of the template's two status
+// labels (the part ids given); the first part widens with the dialog.
+class CStatusLine {
+public:
+    void Attach(CWnd *dialog, UINT firstPart, UINT secondPart) {
+        m_dialog = dialog;
+        m_ids[0] = firstPart;
+        m_ids[1] = secondPart;
+    }
+    void SetPaneText(int part, const std::string &text);
+    std::string GetPaneText(int part) const;
+
+private:
+    CWnd *m_dialog = nullptr;
+    UINT m_ids[2] = {0, 0};
+};
 
 struct SearchColumn {
     const char *title;
@@ -87,7 +105,7 @@ public:
     void SelectRows(std::vector<int> rows);
     void SelectAllRows();
     CRecordListCtrl &List() { return m_list; }
-    CStatusBar &StatusBar() { return m_status; }
+    CStatusLine &StatusBar() { return m_status; }
     CDialogSplitterWnd &Splitter() { return m_splitter; }
     WT::IServer *Server() const { return m_server; }
 
@@ -111,7 +129,7 @@ protected:
 
     CRecordListCtrl m_list;
     CDialogSplitterWnd m_splitter;
-    CStatusBar m_status;
+    CStatusLine m_status;
     CLayoutManager m_layout;
     WT::IServer *m_server = nullptr;
     WT::RecordID m_previewed{0};
