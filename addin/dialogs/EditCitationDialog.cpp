@@ -102,37 +102,37 @@ void CEditCitationDlg::RegisterTemplate() {
     tpl.id = kTemplateId;
     tpl.caption = "%ls Edit Citation";
     tpl.cx = 330;
-    tpl.cy = 242;
+    tpl.cy = 210;
     tpl.fontFace = "MS Shell Dlg";
     tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
-        .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 80, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
         .Add(UiControlKind::PushButton, kInsertId, "&Insert...", 264, 15, 58, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kRemoveId, "&Remove", 264, 33, 58, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kMoveUpId, "Move Up", 264, 51, 58, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kMoveDownId, "Move Down", 264, 69, 58, 14, WS_TABSTOP)
         // The citation page.
-        .Add(UiControlKind::GroupBox, CEditCite_Citation::kGroupId, "Formatted Citation", 7, 98, 250, 62)
-        .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeAuthorId, "&Exclude author", 14, 109, 80, 10,
+        .Add(UiControlKind::GroupBox, CEditCite_Citation::kGroupId, "Formatted Citation", 7, 80, 250, 56)
+        .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeAuthorId, "&Exclude author", 14, 91, 80, 10,
              BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeYearId, "E&xclude year", 100, 109, 80, 10,
+        .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeYearId, "E&xclude year", 100, 91, 80, 10,
              BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::Static, CEditCite_Citation::kPrefixId + 100, "&Prefix:", 14, 125, 30, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPrefixId, "", 46, 123, 204, 12, WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::Static, CEditCite_Citation::kSuffixId + 100, "&Suffix:", 14, 139, 30, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kSuffixId, "", 46, 137, 110, 12, WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::Static, CEditCite_Citation::kPagesId + 100, "P&ages:", 162, 139, 26, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPagesId, "", 190, 137, 60, 12, WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::Static, CEditCite_Citation::kPrefixId + 100, "&Prefix:", 14, 107, 30, 8)
+        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPrefixId, "", 46, 105, 204, 12, WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::Static, CEditCite_Citation::kSuffixId + 100, "&Suffix:", 14, 121, 30, 8)
+        .Add(UiControlKind::RichEdit, CEditCite_Citation::kSuffixId, "", 46, 119, 110, 12, WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::Static, CEditCite_Citation::kPagesId + 100, "P&ages:", 162, 121, 26, 8)
+        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPagesId, "", 190, 119, 60, 12, WS_BORDER | WS_TABSTOP)
         // The note page, in the same place.
-        .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 100, 60, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 110, 250, 50,
+        .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 82, 60, 8)
+        .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 92, 250, 44,
              ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 164, 315, 46, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 156, 214, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 213, 214, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 270, 214, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::Static, kStatusId, "", 4, 231, 200, 10)
-        .Add(UiControlKind::Static, kCountId, "", 240, 231, 86, 10);
+        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 156, 180, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 213, 180, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kHelpId, "&Help", 270, 180, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::Static, kStatusId, "", 4, 198, 200, 10)
+        .Add(UiControlKind::Static, kCountId, "", 240, 198, 86, 10);
     UiDialogTemplates::Instance().Register(tpl);
 }
 
