@@ -58,7 +58,7 @@ void CCitationSearchDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
     m_chosen.clear();
-    std::vector<int> rows = SelectedRows();
+    std::vector<int> rows = m_list.RecordSet() ? SelectedRows() : std::vector<int>{};
     const int room = m_groupCount >= kGroupCitationLimit ? 0 : kGroupCitationLimit - m_groupCount;
     if (static_cast<int>(rows.size()) + m_groupCount > kGroupCitationLimit) {
         const std::u16string question = FillPlaceholders(LoadResourceString(kIdsCutQuestion),

@@ -34,7 +34,6 @@ void CFigureSearchDlg::ShowPreview(const WT::RecordID &id) {
 
 void CFigureSearchDlg::ClearPreview() {
     m_previewedImage.clear();
-    m_image.SetImage({});
     m_image.Invalidate();
 }
 
@@ -50,6 +49,10 @@ void CFigureSearchDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
     m_chosen.clear();
+    if (!m_list.RecordSet()) {
+        EndDialog(IDOK);
+        return;
+    }
     for (int row : SelectedRows()) {
         WT::Figure figure;
         m_list.RecordSet()->GetFigure(m_list.GetRowRecord(row), figure);

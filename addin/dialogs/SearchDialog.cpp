@@ -128,7 +128,7 @@ void WriteRecordPreview(CRichEditCtrl &preview, const std::vector<CStyledString>
         return out;
     };
     std::string rtf = "{\\rtf1\\ansi ";
-    for (size_t i = 0; i + 1 < pairs.size() || i < pairs.size(); i += 2) {
+    for (size_t i = 0; i < pairs.size(); i += 2) {
         rtf += "{\\b " + escape(pairs[i].Text()) + "}\\tab ";
         if (i + 1 < pairs.size())
             rtf += escape(pairs[i + 1].Text());
