@@ -54,6 +54,7 @@ public:
         *result = set;
         return true;
     }
+    void GetLibList(std::vector<std::u16string> &libraries) override { libraries = {u"/home/a/birds.vld"}; }
     void GetRecordPreview(const std::u16string &record, std::vector<CStyledString> &lines) override {
         lines = {CStyledString(u"Record"), CStyledString(record)};
     }
