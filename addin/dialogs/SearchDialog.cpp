@@ -369,6 +369,18 @@ bool CSearchDlg::Search(bool fromButton) {
     return true;
 }
 
+BOOL CSearchDlg::PreTranslateMessage(const UiMsg &msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        CWnd *combo = GetDlgItem(kSearchComboId), *focus = CWnd::GetFocus();
+        if (combo && focus && (focus == combo || focus->GetParent() == combo)) {
+            if (CWnd *button = GetDlgItem(kSearchButtonId); button && button->IsWindowEnabled())
+                Search(true);
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
 void CSearchDlg::RefreshSearch() {
     m_searchText = link::FromAnsi(GetDlgItemText(kSearchComboId));
     Search(false);

@@ -92,6 +92,8 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *pDX) override;
     BOOL DestroyWindow() override;
+    // Enter in the search box searches (Search is the default button there); elsewhere it inserts.
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
 
     // Runs the search of the text in the box as the Search button does; false when the
     // dialog ended because the server refused.

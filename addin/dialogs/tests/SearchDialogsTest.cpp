@@ -160,8 +160,10 @@ TEST_F(SearchDialogsTest, SearchButtonReplacesTheListOrKeepsItWhenNothingIsFound
         prompts->ExpectMessageBox("No matching records were found.", IDOK);
         d.ClickButton(kSearchButtonId);
         rows.push_back(search.List().GetRowCount());
+        // Enter in the search box searches rather than inserting.
         d.TypeInto(kSearchComboId, "heron");
-        d.ClickButton(kSearchButtonId);
+        d.PreTranslateMessage(UiMsg{d.GetDlgItem(kSearchComboId)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0});
+        EXPECT_TRUE(d.IsModalLoopRunning());
         rows.push_back(search.List().GetRowCount());
         // The serving program's database changed and the search now finds nothing: the list
         // empties without a message.
