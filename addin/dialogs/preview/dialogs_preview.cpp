@@ -10,12 +10,19 @@
 //                               anchored buttons; prints the panes' heights when it closes
 //   dialogs_preview instantpage the Instant Formatting page, off, in a sheet; prints
 //                               "ON SCAN CHANGES INTERVAL" when the sheet closes
+//   dialogs_preview findcitation [TEXT] the find-citation dialog over a small library of
+//                               birds; prints "ok AUTHOR;AUTHOR..." after Insert, else the result
+//   dialogs_preview findfigure [TEXT] the find-figure dialog; prints "ok FILE;FILE..."
+//   dialogs_preview editcitation the edit-citation dialog over two groups and a note;
+//                               prints "ok" and one line per item after OK, else "cancel"
+//   dialogs_preview note        the insert-note dialog; prints "ok NOTE" after OK
 #include "DialogSplitter.h"
 #include "DialogState.h"
 #include "FormatDialogs.h"
 #include "LayoutManager.h"
 #include "InstantFormatPage.h"
 #include "TempCitesPage.h"
+#include "PreviewLibrary.h"
 
 #include "LinkText.h"
 #include "ui_controls.h"
@@ -167,6 +174,8 @@ int main(int argc, char **argv) {
         result = Split();
     else if (std::strcmp(what, "instantpage") == 0)
         result = InstantPage();
+    else if (int shown = penroost::preview::RunCitationDialog(what, argc > 2 ? argv[2] : ""); shown >= 0)
+        result = shown;
     else
         std::fprintf(stderr, "dialogs_preview: unknown dialog %s\n", what);
     std::fflush(stdout);
