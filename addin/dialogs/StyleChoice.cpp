@@ -134,10 +134,15 @@ void CFileListComboBox::AddFolderFiles(const std::u16string &folders,
         std::u16string folder = folders.substr(start, end - start);
         while (folder.size() > 1 && folder.back() == u'/')
             folder.pop_back();
+        // In name order, so that equal sort keys keep one order from run to run.
+        std::vector<std::string> entries;
         std::error_code ec;
         if (!folder.empty())
             for (const auto &entry : std::filesystem::directory_iterator(Utf8(folder), ec))
-                AddFile(Wide(entry.path().string()));
+                entries.push_back(entry.path().string());
+        std::sort(entries.begin(), entries.end());
+        for (const std::string &entry : entries)
+            AddFile(Wide(entry));
         start = end + 1;
     }
     m_include = nullptr;
@@ -189,6 +194,10 @@ void ExchangeStyle(CDataExchange *pDX, CFileListComboBox &combo, std::u16string 
     style = StyleNameForPath(style);
     if (IsFullPath(style)) {
         combo.ExchangePath(pDX, style);
+        return;
+    }
+    if (style.empty()) {
+        combo.SetCurSel(-1); // no style yet: nothing to add or select
         return;
     }
     if (combo.FindStringExact(-1, Utf8(style)) < 0) {
