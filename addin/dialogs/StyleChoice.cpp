@@ -276,7 +276,8 @@ void CStylePreviewer::OnFileNameChange(const std::u16string &path) {
     } catch (const std::exception &) {
         shown = false; // a preview that cannot be read shows nothing
     }
-    m_preview.StreamIn(SF_RTF, shown ? std::string(bytes.begin(), bytes.end()) : std::string());
+    if (!shown || m_preview.StreamIn(SF_RTF, std::string(bytes.begin(), bytes.end())) == 0)
+        m_preview.SetWindowText({}); // nothing to show, or not RTF: the preview is cleared
 }
 
 } // namespace penroost

@@ -1,6 +1,7 @@
 #include "BibliographySheet.h"
 
 #include "AddinTestEnv.h"
+#include "ProductSettings.h"
 #include "StyleServerDouble.h"
 #include "VlCodePage.h"
 
@@ -23,6 +24,8 @@ protected:
     void SetUp() override {
         AddinSettingsTest::SetUp();
         prompts = &UiContext::Get().UseScriptedPrompts();
+        // The Styles folder: the application path's.
+        vl::settings::product::WriteString("", "Application Path", dir.path());
         styles = dir.path() + "/Styles";
         fs::create_directories(styles);
         for (const char *name : {"APA.os", "Vancouver.os"})
@@ -31,7 +34,7 @@ protected:
         state.accepted = {u"APA", u"Vancouver"};
         test::StyleServer::state = &state;
         servers.current = servers.product = [] { return test::NewStyleServer(); };
-        servers.layoutDefaults = [this](WT::LayoutSpec &layout) {
+        servers.layoutDefaults = [this](penroost::WT::LayoutSpec &layout) {
             asked.push_back(layout.Style);
             layout.ReflistTitle = CStyledString(u"References");
             layout.ReflistOrder = 1;
@@ -68,7 +71,7 @@ protected:
     test::StyleServerState state;
     VL::BibliographyServers servers;
     std::vector<std::u16string> asked;
-    WT::LayoutSpec document;
+    penroost::WT::LayoutSpec document;
 };
 
 TEST_F(BibliographySheetTest, AnotherStyleBringsItsLayoutButKeepsFontAndFields) {
@@ -82,7 +85,7 @@ TEST_F(BibliographySheetTest, AnotherStyleBringsItsLayoutButKeepsFontAndFields) 
         combo->UserSelect(combo->FindStringExact(-1, "Vancouver"));
         s.PressButton(PSBTN_OK);
     });
-    WT::LayoutSpec out = document;
+    penroost::WT::LayoutSpec out = document;
     sheet.GetLayout(out);
     EXPECT_EQ(styleLabels, (std::vector<std::string>{"APA", "Vancouver"}));
     EXPECT_EQ(asked, (std::vector<std::u16string>{u"Vancouver"}));
@@ -113,7 +116,7 @@ TEST_F(BibliographySheetTest, TheHangingIndentIsBoundedToEightInches) {
         p.TypeInto(CBibliographyLayoutBase::kHangingIndentId, "-8 in");
         s.PressButton(PSBTN_OK);
     });
-    WT::LayoutSpec out;
+    penroost::WT::LayoutSpec out;
     sheet.GetLayout(out);
     EXPECT_EQ(out.HangingIndent, -11520);
     EXPECT_TRUE(prompts->VerifyDone());

@@ -18,8 +18,8 @@ using namespace penroost;
 namespace {
 
 struct OpenDocument {
-    WT::LayoutSpec layout;
-    WT::InstantFormatSpec instant;
+    penroost::WT::LayoutSpec layout;
+    penroost::WT::InstantFormatSpec instant;
     std::vector<std::u16string> libraries;
 };
 
@@ -44,7 +44,7 @@ protected:
             return names;
         };
         documents.activeName = [] { return std::u16string(u"Paper.docx"); };
-        documents.load = [this](const std::u16string &name, WT::LayoutSpec &layout, WT::InstantFormatSpec &instant,
+        documents.load = [this](const std::u16string &name, penroost::WT::LayoutSpec &layout, penroost::WT::InstantFormatSpec &instant,
                                 std::vector<std::u16string> &libraries) {
             auto it = docs.find(name);
             if (it == docs.end())
@@ -99,7 +99,7 @@ TEST_F(FormatSheetTest, AStoredStyleTheServerLacksIsShownButRefusedOnOk) {
     });
     EXPECT_EQ(styles, (std::vector<std::string>{"APA", "Chicago", "Own Style"}));
     EXPECT_EQ(names, (std::vector<std::string>{"Paper.docx", "Thesis.docx"}));
-    WT::LayoutSpec out;
+    penroost::WT::LayoutSpec out;
     sheet->GetLayout(out);
     EXPECT_EQ(out.Style, u"APA");
     EXPECT_EQ(out.FontSize, 10);
@@ -137,7 +137,7 @@ TEST_F(FormatSheetTest, AnotherDocumentBringsItsSettingsButKeepsTypedDelimiters)
     });
     EXPECT_EQ(styleShown, "Chicago");
     EXPECT_EQ(sheet->m_format.m_document, u"Thesis.docx");
-    WT::InstantFormatSpec instant;
+    penroost::WT::InstantFormatSpec instant;
     sheet->GetInstantFormat(instant);
     EXPECT_EQ(instant.Enabled, 1);
     EXPECT_EQ(sheet->m_libraries.m_libraries, (std::vector<std::u16string>{u"Thesis.vl"}));
@@ -175,9 +175,9 @@ TEST_F(FormatSheetTest, TheRegisteredDialogRunsTheSiblingSheetAndCopiesBack) {
     RegisterAddinDialogs();
     auto dialog = GetFormatBibliographyDialog();
     ASSERT_TRUE(dialog);
-    WT::LayoutSpec layout;
+    penroost::WT::LayoutSpec layout;
     layout.Style = u"APA";
-    WT::InstantFormatSpec instant;
+    penroost::WT::InstantFormatSpec instant;
     prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
         auto &sheet = static_cast<CPropertySheet &>(d);
         sheet.GetActivePage()->TypeInto(CFormatBibliographyPage::kLeftId, "[");
