@@ -5,6 +5,7 @@
 #include "ProductIdentity.h"
 #include "StyledDdx.h"
 #include "VLServerWrapper.h"
+#include "SheetButtons.h"
 #include "VlCodePage.h"
 
 #include "ui_app.h"
@@ -262,6 +263,12 @@ void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const
 
 void CFormatBibliographyDlg::SetLibrariesUsed(const std::vector<std::u16string> &libraries) {
     m_databases.m_libraries = libraries;
+}
+
+BOOL CFormatBibliographyDlg::OnInitDialog() {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    RemoveApplyButton(*this);
+    return result;
 }
 
 } // namespace penroost::VL

@@ -82,6 +82,7 @@ class CFormatBibliographyDlg : public CPropertySheet {
 public:
     explicit CFormatBibliographyDlg(CWnd *parent = nullptr, UINT firstPage = 0,
                                     BibliographyServers servers = BibliographyServers::Default());
+    BOOL OnInitDialog() override;
 
     void SetLayout(const WT::LayoutSpec &layout);
     // The pages' values over the given layout: the delimiters stay as they are.

@@ -3,6 +3,7 @@
 #include "CommandRoutines.h"
 #include "FormatDocument.h"
 #include "StyleBrowserDlg.h"
+#include "SheetButtons.h"
 #include "VlCodePage.h"
 
 #include "ui_app.h"
@@ -251,6 +252,12 @@ void CFormatBibliographyDlg::OnFormatDocumentChanged(const std::u16string &name)
     }
     if (CPropertyPage *page = GetActivePage())
         page->UpdateData(FALSE);
+}
+
+BOOL CFormatBibliographyDlg::OnInitDialog() {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    RemoveApplyButton(*this);
+    return result;
 }
 
 } // namespace penroost

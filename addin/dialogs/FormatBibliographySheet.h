@@ -78,6 +78,7 @@ public:
     // web: the web edition's sheet (no Libraries Used page, no Browse button).
     CFormatBibliographyDlg(std::function<WT::IServer *()> server, FormatSheetDocuments documents, bool web,
                            CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
 
     void SetLayout(const WT::LayoutSpec &layout);
     void GetLayout(WT::LayoutSpec &layout) const;

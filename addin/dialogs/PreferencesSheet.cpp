@@ -5,6 +5,7 @@
 #include "HostAccess.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
+#include "SheetButtons.h"
 #include "VlCodePage.h"
 
 #include "ui_commonctrls.h"
@@ -293,6 +294,12 @@ CPreferencesDlg::CPreferencesDlg(const PreferencesContext &context, CWnd *parent
         AddPage(&m_figures);
     if (m_hasApplication)
         AddPage(&m_application);
+}
+
+BOOL CPreferencesDlg::OnInitDialog() {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    RemoveApplyButton(*this);
+    return result;
 }
 
 } // namespace penroost

@@ -102,6 +102,7 @@ struct PreferencesContext {
 class CPreferencesDlg : public CPropertySheet {
 public:
     explicit CPreferencesDlg(const PreferencesContext &context, CWnd *parent = nullptr, UINT initialPage = 0);
+    BOOL OnInitDialog() override;
 
     CGeneralPrefsPage m_general;
     CTempCitesPage m_tempCites;
