@@ -107,7 +107,13 @@ void CBibliographyLayoutBase::ExchangeFontAndTitle(CDataExchange *pDX) {
                                                                          !face.empty() &&
                                                                          fonts->FindStringExact(-1, face) < 0)
         fonts->AddString(face); // a font this system lacks still shows as the document's
-    DDX_CBString(pDX, kFontId, face);
+    if (!pDX->m_bSaveAndValidate && face.empty()) {
+        // No font yet: none is shown (an empty prefix would pick the list's first).
+        if (auto *fonts = DynamicDowncast<CComboBox>(pDX->PrepareCtrl(kFontId)))
+            fonts->SetCurSel(-1);
+    } else {
+        DDX_CBString(pDX, kFontId, face);
+    }
     DDV_MaxChars(pDX, face, kMaxFaceChars);
     if (pDX->m_bSaveAndValidate)
         m_fontName = vl::os::Utf8ToWide(face);
