@@ -32,7 +32,7 @@ void AddFontAndTitleControls(UiDlgTemplate &tpl, int top, const char *titleLabel
         .Add(K::Static, 0xFFFF, "&Size:", 168, top + 2, 22, 8)
         .Add(K::ComboBox, CBibliographyLayoutBase::kSizeId, "", 192, top, 40, 120, WS_VSCROLL | WS_TABSTOP)
         .Add(K::Static, 0xFFFF, titleLabel, 7, top + 20, 120, 8)
-        .Add(K::RichEdit, CBibliographyLayoutBase::kTitleId, "", 7, top + 31, 180, 14, WS_BORDER | WS_TABSTOP)
+        .Add(K::RichEdit, CBibliographyLayoutBase::kTitleId, "", 7, top + 30, 180, 16, WS_BORDER | WS_TABSTOP)
         .Add(K::PushButton, CBibliographyLayoutBase::kTextFormatId, "&Text Format...", 192, top + 31, 60, 14,
              WS_TABSTOP);
 }

@@ -136,14 +136,34 @@ TEST_F(BibliographySheetTest, AStyleTheServerRefusesKeepsTheSheetOpen) {
     EXPECT_TRUE(prompts->VerifyDone());
 }
 
-TEST_F(BibliographySheetTest, AFreshPageNumbersTheBibliography) {
+TEST_F(BibliographySheetTest, AFreshPageNumbersTheBibliographyAndPicksNoFont) {
     VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
-    int checked = -1;
+    int checked = -1, font = 0;
     Run(sheet, [&](CPropertySheet &s, CPropertyPage &p) {
         checked = p.IsDlgButtonChecked(VL::CFormatBibliographyPage::kNumberId);
+        font = DynamicDowncast<CComboBox>(p.GetDlgItem(CBibliographyLayoutBase::kFontId))->GetCurSel();
         s.PressButton(PSBTN_CANCEL);
     });
     EXPECT_EQ(checked, BST_CHECKED);
+    EXPECT_EQ(font, CB_ERR); // not the list's first font
+}
+
+TEST_F(BibliographySheetTest, AnotherFontShowsTheTitleInItButSizeZeroIsIgnored) {
+    VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
+    sheet.SetLayout(document);
+    Run(sheet, [&](CPropertySheet &s, CPropertyPage &p) {
+        auto *sizes = DynamicDowncast<CComboBox>(p.GetDlgItem(CBibliographyLayoutBase::kSizeId));
+        sizes->UserSelect(sizes->FindStringExact(-1, "14"));
+        EXPECT_EQ(sheet.m_bibliography.m_titleFont.size, 14);
+        sizes->UserType("0");
+        // Another font with a size of 0 typed: the title's font stays.
+        auto *fonts = DynamicDowncast<CComboBox>(p.GetDlgItem(CBibliographyLayoutBase::kFontId));
+        ASSERT_GT(fonts->GetCount(), 1);
+        fonts->UserSelect(fonts->GetCount() - 1);
+        EXPECT_EQ(sheet.m_bibliography.m_titleFont.size, 14);
+        EXPECT_EQ(sheet.m_bibliography.m_titleFont.face, u"Times New Roman");
+        s.PressButton(PSBTN_CANCEL);
+    });
 }
 
 } // namespace
