@@ -1,4 +1,5 @@
 #include "BibliographySheet.h"
+#include "FormatDialogs.h"
 
 #include "AddinTestEnv.h"
 #include "ProductSettings.h"
@@ -164,6 +165,45 @@ TEST_F(BibliographySheetTest, AnotherFontShowsTheTitleInItButSizeZeroIsIgnored) 
         EXPECT_EQ(sheet.m_bibliography.m_titleFont.face, u"Times New Roman");
         s.PressButton(PSBTN_CANCEL);
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BibliographySheetTest, TextFormatChangesTheTitlesSelectionOnOkOnly) {
+    VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
+    sheet.SetLayout(document);
+    std::vector<double> sizesOffered;
+    Run(sheet, [&](CPropertySheet &s, CPropertyPage &p) {
+        auto *title = DynamicDowncast<CRichEditCtrl>(p.GetDlgItem(CBibliographyLayoutBase::kTitleId));
+        title->SetSel(0, 5); // "Bibli"
+        prompts->ExpectDialog(CTextFormatDlg::kTemplateId, [&](CDialog &d) {
+            d.ClickButton(CTextFormatDlg::kBoldId);
+            d.TypeInto(CTextFormatDlg::kSizeId, "18");
+            d.ClickButton(IDOK);
+        });
+        p.ClickButton(CBibliographyLayoutBase::kTextFormatId);
+        prompts->ExpectDialog(CTextFormatDlg::kTemplateId, [&](CDialog &d) {
+            d.ClickButton(CTextFormatDlg::kItalicId);
+            d.ClickButton(IDCANCEL);
+        });
+        title->SetSel(0, 2);
+        p.ClickButton(CBibliographyLayoutBase::kTextFormatId);
+        CHARFORMAT cf;
+        title->GetSelectionCharFormat(cf);
+        EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+        EXPECT_FALSE(cf.dwEffects & CFE_ITALIC);
+        EXPECT_EQ(cf.yHeight, 360);
+        title->SetSel(6, 8);
+        title->GetSelectionCharFormat(cf);
+        EXPECT_FALSE(cf.dwEffects & CFE_BOLD); // outside the selection
+        s.PressButton(PSBTN_OK);
+    });
+    penroost::WT::LayoutSpec out;
+    sheet.GetLayout(out);
+    EXPECT_EQ(out.ReflistTitle.Text(), u"Bibliography");
+    EXPECT_TRUE(prompts->VerifyDone());
 }
 
 } // namespace
