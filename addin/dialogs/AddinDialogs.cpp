@@ -1,4 +1,5 @@
 #include "AddinDialogs.h"
+#include "CitationDialogRunners.h"
 
 #include "AddinPrefs.h"
 #include "BibliographySheet.h"
@@ -52,6 +53,7 @@ std::shared_ptr<IFormatBibliographyDialog> MakeFormatBibliographyDialog() {
 
 void RegisterAddinDialogs() {
     SetFormatBibliographyDialog(MakeFormatBibliographyDialog());
+    InstallCitationChooser();
 }
 
 } // namespace penroost

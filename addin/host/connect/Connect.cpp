@@ -1,5 +1,6 @@
 #include "Connect.h"
 
+#include "AddinDialogs.h"
 #include "AddinObjects.h"
 #include "AddinPrefs.h"
 #include "ApplicationEvents.h"
@@ -99,6 +100,7 @@ CConnect::~CConnect() {
 vlcom::HRESULT CConnect::OnConnection(std::shared_ptr<wordproc::Application> app) {
     return ComEntryGuard([&] {
         SetHostApplication(app);
+        RegisterAddinDialogs();
         m_documents = std::make_unique<DocumentCache>(app, [](uint64_t id) {
             if (WT::IServerSink *sink = GetRunningServerSink(GetLibraryProgramClsid())) {
                 sink->Retain();
