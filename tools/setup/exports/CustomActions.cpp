@@ -8,7 +8,9 @@
 #include "InstallFinalize.h"
 #include "InstallLog.h"
 #include "InstallerFrame.h"
+#include "PenroostSetup.h"
 #include "WebPublisherSetup.h"
+#include "WorkstationSetup.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ template <typename Body> unsigned RunAction(const char *name, Body body) {
         AppendLogLine(kInstallLogName, std::string("ERROR: ") + name + " failed");
     }
     return 0;
-}
-
-unsigned NotYet(const char *name) {
-    return RunAction(name, [name] {
-        AppendLogLine(kInstallLogName, std::string("INFO: ") + name + " is not available yet");
-    });
 }
 
 } // namespace
@@ -71,17 +67,17 @@ VL_ACTION KWInstallFinalizeForNetworkUser(VlInstallSession *session) {
                      [session] { InstallFinalizeForUser(session, false); });
 }
 
-// Actions that come with the workstation and add-in installation.
-#define VL_NOT_YET(name)                                                                                     \
-    VL_ACTION name(VlInstallSession *) {                                                                     \
-        return NotYet(#name);                                                                                \
+#define VL_SESSION_ACTION(name, function)                                                                   \
+    VL_ACTION name(VlInstallSession *session) {                                                              \
+        return RunAction(#name, [session] { function(session); });                                           \
     }
-VL_NOT_YET(KWInitializeWorkstationInstaller)
-VL_NOT_YET(KWInstallFinalizeNetwork)
-VL_NOT_YET(KWPreparePenroost)
-VL_NOT_YET(KWInstallPenroost)
-VL_NOT_YET(KWRemovePenroost)
-VL_NOT_YET(KWRemoveOldPenroost)
-VL_NOT_YET(KWRegisterAddInDllForWordPerfect)
-VL_NOT_YET(KWUnregisterAddInDllForWordPerfect)
-VL_NOT_YET(KWCloseApplications)
+VL_SESSION_ACTION(KWPreparePenroost, PreparePenroost)
+VL_SESSION_ACTION(KWInstallPenroost, InstallPenroost)
+VL_SESSION_ACTION(KWRemovePenroost, RemovePenroost)
+VL_SESSION_ACTION(KWRemoveOldPenroost, RemoveOldPenroost)
+VL_SESSION_ACTION(KWRegisterAddInDllForWordPerfect, RegisterAddInDllForWordPerfect)
+VL_SESSION_ACTION(KWUnregisterAddInDllForWordPerfect, UnregisterAddInDllForWordPerfect)
+VL_SESSION_ACTION(KWCloseApplications, CloseApplications)
+
+VL_SESSION_ACTION(KWInitializeWorkstationInstaller, InitializeWorkstationInstaller)
+VL_SESSION_ACTION(KWInstallFinalizeNetwork, InstallFinalizeNetwork)
