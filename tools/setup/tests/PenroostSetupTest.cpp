@@ -43,6 +43,11 @@ TEST_F(VersionFiles, ReadsTheBuildsNoteAndRefusesOtherFiles) {
     ASSERT_TRUE(info.Read(VL_TEST_ADDIN)); // a note the compiler put in a real library
     EXPECT_EQ(info.major, 12);
     EXPECT_EQ(info.build, 2401);
+    for (const char *built : {VL_CUSTOM_ACTIONS, VL_SETUP_RUN}) { // the build's own note
+        ASSERT_TRUE(info.Read(built)) << built;
+        EXPECT_EQ(info.Text("FileVersion"), "12.0.0.2401");
+        EXPECT_EQ(info.Text("ProductName"), "Vellicor");
+    }
     WriteText(root + "/text", "not an ELF file");
     WriteText(root + "/short", "\x7f" "ELF");
     for (const std::string path : {root + "/text", root + "/short", root + "/missing", root})
