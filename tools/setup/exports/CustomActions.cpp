@@ -1,10 +1,14 @@
 // libvlcustomactions.so: the installer's actions with C linkage, nothing else exported.
 // Each runs one action of the static library and returns 0 whatever happens, so no action
 // fails or rolls back an installation; problems go to the install log.
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "ContentInstall.h"
+#include "ContentProgress.h"
+#include "InstallerProfile.h"
 #include "InstallFinalize.h"
 #include "InstallLog.h"
 #include "InstallerFrame.h"
@@ -43,8 +47,13 @@ VL_ACTION KWGatherRequiredInformation(VlInstallSession *session) {
 VL_ACTION KWInstallContentFiles(VlInstallSession *session) {
     return RunAction("KWInstallContentFiles", [session] {
         const std::string staging = TrustedStagingFolder(GetInstallerProperty(session, "ProductCode"));
-        if (!staging.empty())
-            InstallContentFiles(staging, SharedContentRoot());
+        if (staging.empty())
+            return;
+        // The progress window only for a run with the full user interface.
+        std::unique_ptr<CContentProgressDlg> progress;
+        if (std::atol(ReadInstallerValue(staging + "/" + kInstallerIni, "UILevel").c_str()) > 2)
+            progress = std::make_unique<CContentProgressDlg>("Vellicor Setup");
+        InstallContentFiles(staging, SharedContentRoot(), progress.get());
     });
 }
 VL_ACTION KWGetVLWPFeatureState(VlInstallSession *session) {

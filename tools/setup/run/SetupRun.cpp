@@ -14,18 +14,22 @@
 #include "SetupRegistry.h"
 #include "VlFiles.h"
 #include "VlLibrary.h"
+#ifdef VL_HAVE_QT
+#include "ui_qt_backend.h"
+#endif
 
 namespace {
 
 constexpr const char kUsage[] =
     "usage: vl-setup-run [--library FILE] [--root DIR] [--property NAME=VALUE]... [--properties FILE]\n"
     "                    [--feature NAME=INSTALLED,REQUESTED]... [--actions FILE] [--print-properties]\n"
-    "                    [--record-product] [--forget-product] [ACTION...]\n"
+    "                    [--record-product] [--forget-product] [--screen] [ACTION...]\n"
     "Runs the installer actions in the order given (the file's first, one a line, '#' begins a comment).\n"
     "Feature states: absent, local, source or unknown.\n"
     "--record-product writes the product's choices (INSTALLDIR, MOVECONTENT, CITATIONMGR, USERNAME,\n"
     "COMPANYNAME) to its installers key before the actions, as an installer package does;\n"
     "--forget-product deletes that key after them.\n"
+    "--screen draws the actions' windows (the content progress with UILevel above 2) on the display.\n"
     "--root DIR puts the machine's settings, data, shared documents and program folders below DIR.\n";
 
 int Fail(const std::string &message) {
@@ -117,6 +121,13 @@ int main(int argc, char **argv) {
     std::vector<std::string> actions;
     CPropertyTable table;
     bool printProperties = false, recordProduct = false, forgetProduct = false;
+#ifdef VL_HAVE_QT
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--screen") == 0) {
+            UiInstallScreenBackend(argc, argv);
+            break;
+        }
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&](std::string &out) {
@@ -129,6 +140,8 @@ int main(int argc, char **argv) {
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (arg == "--screen") {
+            // taken before the options are read
         } else if (arg == "--record-product") {
             recordProduct = true;
         } else if (arg == "--forget-product") {
