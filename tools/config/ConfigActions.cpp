@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "FileVersion.h"
 #include "InstallLog.h"
 #include "PenroostSetup.h"
 #include "ProductSettings.h"
@@ -48,7 +49,9 @@ ConfigurationState::ConfigurationState() {
 }
 
 bool ConfigurationState::IsProductInstalled() const {
-    return vl::os::IsRegularFile(runningFrom + "/" + kMainProgram);
+    const std::string program = runningFrom + "/" + kMainProgram;
+    CFileVersionInfo version;
+    return vl::os::IsRegularFile(program) && version.Read(program) && version.major == 12;
 }
 
 bool ConfigurationState::IsAddinConfigurable() const {

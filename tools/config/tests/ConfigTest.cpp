@@ -27,7 +27,8 @@ protected:
         program = root + "/opt/Vellicor/";
         fs::create_directories(program);
         fs::copy_file(VL_CONFIG_PROGRAM, program + "vellicorconfig");
-        Script(program + kMainProgram, "echo started >'" + root + "/main-started'");
+        fs::copy_file(VL_STUB_MAIN, program + kMainProgram); // version 12, as the build makes it
+        env.push_back(std::make_unique<vltest::ScopedEnv>("VL_STUB_MAIN_MARK", (root + "/main-started").c_str()));
         user = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
     }
     void Script(const std::string &path, const std::string &body) {
@@ -86,6 +87,21 @@ TEST_F(ConfigTest, SilentRunWithoutWebPublisherNorRestart) {
     EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(root + "/main-started"));
+}
+
+TEST_F(ConfigTest, OnlyAMainProgramOfVersion12CountsAsInstalled) {
+    ConfigurationState state;
+    state.runningFrom = program.substr(0, program.size() - 1);
+    const auto installed = [&state] { return state.IsProductInstalled(); };
+    EXPECT_TRUE(installed());
+    fs::remove(program + kMainProgram);
+    Script(program + kMainProgram, "true"); // no version note
+    EXPECT_FALSE(installed());
+    setup_test::WriteNoteElf(program + kMainProgram, "11.0.0.1000");
+    EXPECT_FALSE(installed());
+    fs::remove(program + kMainProgram);
+    fs::create_directories(program + kMainProgram);
+    EXPECT_FALSE(installed());
 }
 
 TEST(ConfigCommandLineTest, FlagsIgnoreCaseAndUnknownOnesAreIgnored) {
