@@ -25,7 +25,20 @@ def widget(d, text):
 
 
 def page_with(s, prog, text):
-    return s.wait_for(lambda d: (w := widget(d, text)) and w["visible"] and d, f"the page with {text!r}", prog=prog)
+    """The dump once the page showing `text` is up and the window manager has placed it (two
+    dumps in a row give it the same place), so that clicks land where the dump says."""
+    seen = {}
+
+    def steady(d):
+        w = widget(d, text)
+        if not (w and w["visible"]):
+            return None
+        place = (w["x"], w["y"])
+        same = seen.get("place") == place
+        seen["place"] = place
+        return d if same else None
+
+    return s.wait_for(steady, f"the page with {text!r}", prog=prog)
 
 
 def log_text(tmp):
