@@ -1,0 +1,74 @@
+// The library program's own commands: its help, and the references cited at the insertion
+// point shown there for editing. (Go To is GoToLibraryProgram, CommandPrologue.h.)
+#include "AddinUtility.h"
+#include "CommandPrologue.h"
+#include "CommandRoutines.h"
+#include "CommandTable.h"
+#include "DocumentCommands.h"
+#include "DocumentObject.h"
+#include "LinkText.h"
+#include "ServerInterfaces.h"
+#include "ui_app.h"
+
+#include <algorithm>
+
+namespace penroost {
+
+namespace {
+
+constexpr int kHelpTopic = 6060, kPromoTopic = 6061;
+constexpr size_t kMaxEditedReferences = 10;
+constexpr unsigned kIdsNothingEditable = 22051;
+
+WT::TCounted<WT::IServer> Server() {
+    const ServerFactory factory = CurrentServerFactory();
+    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
+    if (!server)
+        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
+    return server;
+}
+
+} // namespace
+
+void ShowLibraryHelp() { Server()->Help(kHelpTopic); }
+
+void ShowPromo() { Server()->Help(kPromoTopic); }
+
+void EditLibraryReferencesCommand() {
+    auto document = RequireCommandDocument();
+    EnsureLibraryOpen();
+    PausedBackground paused;
+    if (!PromptOpenLibraryIfNone())
+        return;
+    std::vector<WT::Citation> records;
+    CollectCitationsAtInsertionPoint(*document, records);
+    std::erase_if(records, [](const WT::Citation &c) { return !c.Note.empty(); });
+    if (records.empty()) {
+        UiMessageBox(link::ToAnsi(LoadResourceString(kIdsNothingEditable)), MB_OK);
+        return;
+    }
+    if (records.size() > kMaxEditedReferences)
+        records.resize(kMaxEditedReferences);
+    Server()->EditRefs(records);
+    GoToLibraryProgram();
+}
+
+void InstallDocumentCommands() {
+    SetCommandAction(CommandId::FindCitations, FindCitationsCommand);
+    SetCommandAction(CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); });
+    SetCommandAction(CommandId::InsertCitationsSilent, [] { InsertCitationsCommand(false); });
+    SetCommandAction(CommandId::InsertNote, InsertNoteCommand);
+    SetCommandAction(CommandId::EditCitations, EditCitationsCommand);
+    SetCommandAction(CommandId::ExcludeAuthor, [] { ToggleExcludeCommand(true, false); });
+    SetCommandAction(CommandId::ExcludeYear, [] { ToggleExcludeCommand(false, true); });
+    SetCommandAction(CommandId::UnformatCitations, UnformatCitationsCommand);
+    SetCommandAction(CommandId::GoToLibraryProgram, GoToLibraryProgram);
+    SetCommandAction(CommandId::ShowLibraryHelp, ShowLibraryHelp);
+    SetCommandAction(CommandId::ShowPromo, ShowPromo);
+    SetCommandAction(CommandId::EditLibraryReferences, EditLibraryReferencesCommand);
+    SetCommandAction(CommandId::RemoveFieldCodes, RemoveFieldCodesCommand);
+    SetCommandAction(CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand);
+    SetCommandAction(CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand);
+}
+
+} // namespace penroost
