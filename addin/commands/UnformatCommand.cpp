@@ -28,11 +28,20 @@ bool DeleteEmptyParagraphAt(wordproc::Range &range) {
     auto paragraph = range.ParagraphsItem(1);
     if (paragraph->End() - paragraph->Start() != 1)
         return false;
-    // The story's last paragraph mark cannot go.
+    // The story's last paragraph mark cannot go: an empty last paragraph goes with the mark
+    // before it.
     auto story = paragraph->Duplicate();
     story->WholeStory();
-    if (paragraph->End() >= story->End())
-        return false;
+    if (paragraph->End() >= story->End()) {
+        if (paragraph->Start() <= story->Start())
+            return false;
+        auto before = paragraph->Duplicate();
+        before->SetRange(paragraph->Start() - 1, paragraph->Start());
+        if (before->Text() != u"\r")
+            return false;
+        before->Delete();
+        return true;
+    }
     paragraph->Delete();
     return true;
 }
