@@ -64,13 +64,13 @@ std::u16string WithName(const std::u16string &pattern, const std::u16string &nam
     return out;
 }
 
-// A new document holding the source's content, fields and formatting, made the active one.
+// A new document holding the source as it is in memory (every story, styles, fields), made
+// the active one.
 std::shared_ptr<WTDocumentImp> CreateDocumentCopy(WTDocumentImp &source) {
     auto app = HostApplication();
     if (!app)
         throw vlcom::CComError(vlcom::E_POINTER, "The word processor is not connected.");
-    auto copy = app->GetDocuments()->Add();
-    copy->Content()->SetFormattedText(*source.GetWordDocument()->Content());
+    auto copy = app->GetDocuments()->AddCopy(*source.GetWordDocument());
     copy->Activate();
     return std::make_shared<WTDocumentImp>(app, copy);
 }
