@@ -6,8 +6,10 @@
 #include "CommandTable.h"
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
+#include "FormatBibliographyCommand.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
+#include "VLServerWrapper.h"
 #include "ui_app.h"
 
 #include <algorithm>
@@ -54,6 +56,12 @@ void EditLibraryReferencesCommand() {
 }
 
 void InstallDocumentCommands() {
+    // A format request carries the layout of the document the command works on.
+    SetActiveLayoutSource([]() -> std::optional<WT::LayoutSpec> {
+        if (auto document = CommandDocument())
+            return document->GetLayoutSpec();
+        return std::nullopt;
+    });
     SetCommandAction(CommandId::FindCitations, FindCitationsCommand);
     SetCommandAction(CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); });
     SetCommandAction(CommandId::InsertCitationsSilent, [] { InsertCitationsCommand(false); });

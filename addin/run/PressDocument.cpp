@@ -8,8 +8,10 @@
 #include "DocumentObject.h"
 #include "FormatBibliographyCommand.h"
 #include "HostAccess.h"
+#include "LayoutSpec.h"
 #include "LinkText.h"
 #include "ProductIdentity.h"
+#include "VLServerWrapper.h"
 #include "VlCodePage.h"
 #include "WordModel.h"
 #include "ui_context.h"
@@ -201,8 +203,17 @@ struct PressScope {
         SetHostApplication(std::move(app));
         InstallFormatCommands();
         InstallDocumentCommands();
+        // A style's own layout values come from the main program, as the format pass asks them.
+        defaults = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
+        auto *wrapper = static_cast<CVLServerWrapper *>(defaults.Get());
+        SetLayoutDefaultsSource([wrapper](const std::u16string &style, WT::LayoutSpec &layout) {
+            wrapper->GetLayoutDefaults(style, layout);
+        });
     }
     ~PressScope() {
+        SetLayoutDefaultsSource({});
+        SetActiveLayoutSource({});
+        defaults.Reset();
         SetCommandDialogs({});
         SetActiveDocumentSource({});
         SetHostApplication(nullptr);
@@ -212,6 +223,7 @@ struct PressScope {
     }
     ScopedActiveApplication active;
     vlcom::HRESULT hr;
+    WT::TCounted<WT::IServer> defaults;
 };
 
 } // namespace
