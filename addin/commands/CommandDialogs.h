@@ -63,12 +63,20 @@ public:
     virtual bool Run(int mode, int &target, std::u16string &libraryPath) = 0;
 };
 
+// Find Figure: the search starts from `searchText`. True on OK with the chosen figures.
+class IFigureSearchDialog {
+public:
+    virtual ~IFigureSearchDialog() = default;
+    virtual bool Run(const std::u16string &searchText, std::vector<WT::Figure> &chosen) = 0;
+};
+
 struct CommandDialogs {
     std::shared_ptr<ICitationSearchDialog> citationSearch;
     std::shared_ptr<INoteDialog> note;
     std::shared_ptr<IEditCitationsDialog> editCitations;
     std::shared_ptr<IRemoveFieldCodesDialogs> removeFieldCodes;
     std::shared_ptr<IExportLibraryDialog> exportLibrary;
+    std::shared_ptr<IFigureSearchDialog> figureSearch;
 };
 void SetCommandDialogs(CommandDialogs dialogs);
 const CommandDialogs &GetCommandDialogs();

@@ -52,6 +52,13 @@ void ExportCommandCommon(int mode, const std::vector<WT::Citation> &records);
 void ExportTravelingLibraryCommand();
 void ImportTravelingLibraryCommand();
 
+// Figures (FigureCommands.cpp). The figure layout of the document's style, asked of the
+// library program after the style is checked (a missing one: 22047 and the format
+// dialog); false when the user cancelled or the program has no figure layout.
+bool GetFigureLayoutForDocument(WTDocumentImp &document, WT::FigureLayoutSpec &layout);
+void InsertFigureCommand();
+void FormatFiguresCommand();
+
 // The library program's commands (LibraryCommands.cpp).
 void ShowLibraryHelp();
 void ShowPromo();

@@ -77,6 +77,8 @@ void InstallDocumentCommands() {
     SetCommandAction(CommandId::RemoveFieldCodes, RemoveFieldCodesCommand);
     SetCommandAction(CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand);
     SetCommandAction(CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand);
+    SetCommandAction(CommandId::InsertFigure, InsertFigureCommand);
+    SetCommandAction(CommandId::FormatFigures, FormatFiguresCommand);
 }
 
 } // namespace penroost

@@ -23,7 +23,15 @@ namespace penroost::test {
 class LibraryServer : public FakeServerBase {
 public:
     void GetLibList(std::vector<std::u16string> &libraries) override { libraries = {u"Thesis.vld"}; }
-    bool ValidateStyle(const std::u16string &) override { return true; }
+    bool ValidateStyle(const std::u16string &style) override { return missingStyle.empty() || style != missingStyle; }
+    void SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) override {
+        delimiters = left + right;
+    }
+    bool GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec &layout) override {
+        figureStyles.push_back(style);
+        startLayout = layout;
+        return false; // this product has no figure layout
+    }
     bool IsLibraryOpen() override { return libraryOpen; }
     uint32_t GetMainWnd() override {
         ++raised;
@@ -63,13 +71,18 @@ public:
         exported.clear();
         helpTopics.clear();
         exportPath.clear();
+        missingStyle.clear();
+        delimiters.clear();
+        figureStyles.clear();
         requests = raised = exportTarget = 0;
         libraryOpen = exportSucceeds = true;
         abortRequests = false;
     }
     static inline std::vector<WT::Citation> selected, edited, exported;
     static inline std::vector<int> helpTopics;
-    static inline std::u16string exportPath;
+    static inline std::u16string exportPath, missingStyle, delimiters;
+    static inline std::vector<std::u16string> figureStyles;
+    static inline WT::FigureLayoutSpec startLayout;
     static inline int requests = 0, raised = 0, exportTarget = 0;
     static inline bool libraryOpen = true, exportSucceeds = true, abortRequests = false;
 
