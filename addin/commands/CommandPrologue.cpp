@@ -18,15 +18,7 @@ namespace {
 // How long one request to the library program may take.
 constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
 
-WT::TCounted<WT::IServer> CommandServer() {
-    const ServerFactory factory = CurrentServerFactory();
-    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-    if (!server)
-        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
-    return server;
-}
-
-void Tell(const std::u16string &message) { UiMessageBox(link::ToAnsi(message), MB_OK); }
+void Tell(const std::u16string &message) { TellUser(message, MB_OK); }
 
 FormatDocumentOptions PassOptions() {
     FormatDocumentOptions options;
@@ -53,6 +45,16 @@ std::shared_ptr<WTFormattedCitation> CitationFieldAtInsertionPoint(WTDocumentImp
 
 } // namespace
 
+WT::TCounted<WT::IServer> RequireCommandServer() {
+    const ServerFactory factory = CurrentServerFactory();
+    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
+    if (!server)
+        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
+    return server;
+}
+
+void TellUser(const std::u16string &message, unsigned type) { UiMessageBox(link::ToAnsi(message), type); }
+
 void StopWithMessage(unsigned stringId) {
     Tell(LoadResourceString(stringId));
     throw UserCancelled();
@@ -66,7 +68,7 @@ std::shared_ptr<WTDocumentImp> RequireCommandDocument() {
 }
 
 void GoToLibraryProgram() {
-    auto server = CommandServer();
+    auto server = RequireCommandServer();
     const auto handle = static_cast<HWND>(static_cast<uint32_t>(server->GetMainWnd()));
     if (handle == 0)
         return; // the web edition opened its page itself; no window here
@@ -79,7 +81,7 @@ void GoToLibraryProgram() {
 void EnsureLibraryOpen() {
     bool open = false;
     {
-        auto server = CommandServer();
+        auto server = RequireCommandServer();
         open = server->IsLibraryOpen();
     }
     if (!open) {
@@ -207,12 +209,12 @@ std::u16string GetSelectionSearchText(const wordproc::Range &selection) {
 }
 
 void FormatEditedDocument(const std::shared_ptr<WTDocumentImp> &document) {
-    auto server = CommandServer();
+    auto server = RequireCommandServer();
     FormatDocument(document, *server.Get(), nullptr, PassOptions());
 }
 
 void FormatDocumentWithStyle(const std::shared_ptr<WTDocumentImp> &document) {
-    auto server = CommandServer();
+    auto server = RequireCommandServer();
     FormatBibliographyWithStyle(document, *server.Get(), nullptr, PassOptions());
 }
 

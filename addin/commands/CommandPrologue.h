@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AddinRecords.h"
+#include "ServerInterfaces.h"
 #include "WordModel.h"
 
 #include <memory>
@@ -29,6 +30,11 @@ inline constexpr unsigned kIdsInReferenceList = 22035;
 inline constexpr unsigned kIdsInHeaderFooter = 22036;
 inline constexpr unsigned kIdsInCitation = 22055;
 inline constexpr unsigned kIdsInOtherField = 22056;
+
+// A server of the current product's library program; none raises a COM error.
+WT::TCounted<WT::IServer> RequireCommandServer();
+// A message box with the text (UTF-16) and the type.
+void TellUser(const std::u16string &message, unsigned type = 0);
 
 // Shows the string (MB_OK) and stops the command silently.
 [[noreturn]] void StopWithMessage(unsigned stringId);

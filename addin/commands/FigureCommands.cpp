@@ -24,14 +24,6 @@ constexpr unsigned kIdsInsertingFigure = 22010;
 // The values the library program's figure layout starts from, in member order.
 constexpr WT::FigureLayoutSpec kStartLayout{{1, 0, 2, 2, 0, 0, 1, 0, 0, 0, 0}};
 
-WT::TCounted<WT::IServer> Server() {
-    const ServerFactory factory = CurrentServerFactory();
-    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-    if (!server)
-        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
-    return server;
-}
-
 std::u16string Numbered(std::u16string pattern, int first, int second) {
     for (int n : {first, second}) {
         const size_t at = pattern.find(u"%d");
@@ -46,10 +38,10 @@ std::u16string Numbered(std::u16string pattern, int first, int second) {
 } // namespace
 
 bool GetFigureLayoutForDocument(WTDocumentImp &document, WT::FigureLayoutSpec &figureLayout) {
-    auto server = Server();
+    auto server = RequireCommandServer();
     WT::LayoutSpec layout = document.GetLayoutSpec();
     if (!server->ValidateStyle(layout.Style)) {
-        UiMessageBox(link::ToAnsi(MissingStyleMessage(layout.Style)), MB_ICONEXCLAMATION); // the warning icon
+        TellUser(MissingStyleMessage(layout.Style), MB_ICONEXCLAMATION); // the warning icon
         WT::InstantFormatSpec instant = document.GetInstantFormatSpec();
         const TempCitationParser parser;
         const auto dialog = GetFormatBibliographyDialog();

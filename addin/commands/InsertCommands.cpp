@@ -16,7 +16,7 @@ namespace penroost {
 
 namespace {
 
-void Tell(const std::u16string &message) { UiMessageBox(link::ToAnsi(message), MB_OK); }
+void Tell(const std::u16string &message) { TellUser(message, MB_OK); }
 
 bool AskYesNo(const std::u16string &question) { return UiMessageBox(link::ToAnsi(question), MB_YESNO) == IDYES; }
 
@@ -87,13 +87,7 @@ void InsertCitationsCommand(bool askBeforeCut) {
     EnsureLibraryOpen();
     PausedBackground paused;
     std::vector<WT::Citation> selected;
-    {
-        const ServerFactory factory = CurrentServerFactory();
-        auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-        if (!server)
-            throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
-        server->GetSelectedRefs(selected);
-    }
+    RequireCommandServer()->GetSelectedRefs(selected);
     // The cut counts the group the new citations join: a group never grows past 50.
     const std::vector<WT::Citation> taken = TakeCitationsForGroup(
         std::move(selected), JoinableGroupSize(*document), askBeforeCut ? YesNoPrompt(AskYesNo) : YesNoPrompt(),

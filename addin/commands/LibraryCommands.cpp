@@ -22,19 +22,11 @@ constexpr int kHelpTopic = 6060, kPromoTopic = 6061;
 constexpr size_t kMaxEditedReferences = 10;
 constexpr unsigned kIdsNothingEditable = 22051;
 
-WT::TCounted<WT::IServer> Server() {
-    const ServerFactory factory = CurrentServerFactory();
-    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-    if (!server)
-        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
-    return server;
-}
-
 } // namespace
 
-void ShowLibraryHelp() { Server()->Help(kHelpTopic); }
+void ShowLibraryHelp() { RequireCommandServer()->Help(kHelpTopic); }
 
-void ShowPromo() { Server()->Help(kPromoTopic); }
+void ShowPromo() { RequireCommandServer()->Help(kPromoTopic); }
 
 void EditLibraryReferencesCommand() {
     auto document = RequireCommandDocument();
@@ -46,12 +38,12 @@ void EditLibraryReferencesCommand() {
     CollectCitationsAtInsertionPoint(*document, records);
     std::erase_if(records, [](const WT::Citation &c) { return !c.Note.empty(); });
     if (records.empty()) {
-        UiMessageBox(link::ToAnsi(LoadResourceString(kIdsNothingEditable)), MB_OK);
+        TellUser(LoadResourceString(kIdsNothingEditable), MB_OK);
         return;
     }
     if (records.size() > kMaxEditedReferences)
         records.resize(kMaxEditedReferences);
-    Server()->EditRefs(records);
+    RequireCommandServer()->EditRefs(records);
     GoToLibraryProgram();
 }
 

@@ -113,7 +113,7 @@ void RemoveFieldCodesCommand() {
     auto document = RequireCommandDocument();
     PausedBackground paused;
     if (!DocumentHasAddinFields(*document)) {
-        UiMessageBox(link::ToAnsi(LoadResourceString(MapStringIdForProduct(kIdsNoAddinFields))), MB_OK);
+        TellUser(LoadResourceString(MapStringIdForProduct(kIdsNoAddinFields)), MB_OK);
         return;
     }
     const std::shared_ptr<wordproc::Document> word = document->GetWordDocument();

@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned kIdsNoTravelingLibrary = 22053, kIdsExportFailed = 22054, kIdsExportComplete = 22058,
                    kIdsImportComplete = 22059;
 
-void Tell(unsigned id, UINT type = MB_OK) { UiMessageBox(link::ToAnsi(LoadResourceString(id)), type); }
+void Tell(unsigned id, UINT type = MB_OK) { TellUser(LoadResourceString(id), type); }
 
 // The records of the document's citations that carry their record data, in document order.
 std::vector<WT::Citation> TravelingLibrary(WTDocumentImp &document) {
@@ -51,10 +51,7 @@ void ExportCommandCommon(int mode, const std::vector<WT::Citation> &records) {
     // The web edition has one library: no choice to make.
     if (!IsWebEditionActive() && !RequireDialog(GetCommandDialogs().exportLibrary).Run(mode, target, libraryPath))
         return;
-    const ServerFactory factory = CurrentServerFactory();
-    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-    if (!server)
-        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
+    auto server = RequireCommandServer();
     if (server->ExportToLibrary(target, libraryPath, records))
         Tell(mode == 0 ? kIdsImportComplete : kIdsExportComplete, MB_ICONINFORMATION);
     else
