@@ -39,6 +39,14 @@ bool CollectEditableCitations(WTDocumentImp &document, std::vector<EditCitationI
 bool ApplyEditedCitations(WTDocumentImp &document, const std::vector<EditCitationItem> &items);
 void EditCitationsCommand();
 void ToggleExcludeCommand(bool author, bool year);
+// A record changed in the library program: every citation of every open document with the
+// old author, year and identifier takes the new ones; the active document is formatted
+// again. Without the match flag (the sibling program) nothing is changed.
+struct ChangedRecord {
+    std::u16string oldAuthor, oldYear, oldId, newAuthor, newYear, newId;
+    bool match = false;
+};
+void UpdateChangedRecordCitations(const ChangedRecord &change);
 
 // Unformat Citation(s) (UnformatCommand.cpp).
 void UnformatCitationsCommand();

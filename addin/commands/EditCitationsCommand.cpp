@@ -3,6 +3,8 @@
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
 #include "FieldObjects.h"
+#include "FormatBibliographyCommand.h"
+#include "HostAccess.h"
 #include "ScopedLocks.h"
 #include "TempCitationParser.h"
 #include "WideStyledString.h"
@@ -189,6 +191,44 @@ void EditCitationsCommand() {
     }
     if (changed)
         FormatEditedDocument(document);
+}
+
+void UpdateChangedRecordCitations(const ChangedRecord &change) {
+    if (!change.match)
+        return; // the sibling program's notification names no identifier: nothing matches
+    auto app = HostApplication();
+    if (!app)
+        return;
+    PausedBackground paused;
+    const std::shared_ptr<WTDocumentImp> active = CommandDocument();
+    bool activeChanged = false;
+    auto documents = app->GetDocuments();
+    for (int i = 1; i <= documents->Count(); ++i) {
+        const auto word = documents->Item(i);
+        const bool isActive = active && active->GetWordDocument() == word;
+        const auto document = isActive ? active : std::make_shared<WTDocumentImp>(app, word);
+        for (auto citation = document->GetFirstCitation(&WTDocumentImp::IsCitationField); citation;
+             citation = citation->Next()) {
+            std::vector<WT::Citation> records;
+            citation->GetCitations(records);
+            bool changed = false;
+            for (WT::Citation &r : records) {
+                if (r.Author == change.oldAuthor && r.Year == change.oldYear && r.IDText == change.oldId) {
+                    r.Author = change.newAuthor;
+                    r.Year = change.newYear;
+                    r.IDText = change.newId;
+                    changed = true;
+                }
+            }
+            if (!changed)
+                continue;
+            citation->SetFormatted(true, CStyledString(FormatTempCitationGroup(records)), true, records);
+            activeChanged = activeChanged || isActive;
+        }
+    }
+    // Other documents are formatted again when they are next formatted.
+    if (activeChanged)
+        FormatEditedDocument(active);
 }
 
 void ToggleExcludeCommand(bool author, bool year) {

@@ -5,6 +5,7 @@
 #include "CommandRoutines.h"
 #include "CommandTable.h"
 #include "DocumentCommands.h"
+#include "DeferredRequests.h"
 #include "DocumentObject.h"
 #include "FormatBibliographyCommand.h"
 #include "LinkText.h"
@@ -69,6 +70,18 @@ void InstallDocumentCommands() {
     SetCommandAction(CommandId::RemoveFieldCodes, RemoveFieldCodesCommand);
     SetCommandAction(CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand);
     SetCommandAction(CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand);
+    SetChangedRecordHandler([](const std::vector<std::u16string> &values, int matchFlag) {
+        ChangedRecord change;
+        if (values.size() >= 6) {
+            change = {values[0], values[1], values[2], values[3], values[4], values[5], matchFlag != 0};
+        } else if (values.size() >= 4) {
+            change.oldAuthor = values[0];
+            change.oldYear = values[1];
+            change.newAuthor = values[2];
+            change.newYear = values[3];
+        }
+        UpdateChangedRecordCitations(change);
+    });
     SetCommandAction(CommandId::InsertFigure, InsertFigureCommand);
     SetCommandAction(CommandId::FormatFigures, FormatFiguresCommand);
 }

@@ -1,5 +1,6 @@
 // Editing, excluding, unformatting, removing field codes and exporting the traveling
 // library on an in-memory document.
+#include "DeferredRequests.h"
 #include "DocumentCommandsFixture.h"
 
 #include <filesystem>
@@ -106,6 +107,38 @@ TEST_F(EditCommandsTest, NoCitationsSaySo) {
     prompts->ExpectMessageBox("does not contain any editable citations", IDOK);
     Press(EditCitationsCommand);
     EXPECT_EQ(resumes, 1);
+}
+
+TEST_F(EditCommandsTest, AChangedRecordRewritesItsCitationsInEveryOpenDocument) {
+    InstallDocumentCommands();
+    Open(u"Other .\r");
+    WT::Citation old = Record(u"Ames", u"2001", u"1");
+    old.IDText = u"Tides";
+    Cite(6, {old});
+    auto other = object;
+    Open(u"Active  and .\r");
+    Cite(Find(u"and ") + 4, {Record(u"Baker", u"1999", u"2")});
+    Cite(7, {old, Record(u"Ames", u"2001", u"9")}); // same author and year, another identifier
+    doc->Activate();
+    SetCurrentServerFactory(&test::NewLibraryServer);
+
+    // The sibling program's four values carry no identifier: nothing changes.
+    QueueNotifyChangedRecord({u"Ames", u"2001", u"Amis", u"2002"}, 0);
+    RunLoop();
+    EXPECT_EQ(Groups(*object)[0][0].Author, u"Ames");
+    EXPECT_EQ(LibraryServer::requests, 0);
+
+    QueueNotifyChangedRecord({u"Ames", u"2001", u"Tides", u"Amis", u"2002", u"Tides 2"}, 1);
+    RunLoop();
+    const auto groups = Groups(*object);
+    EXPECT_EQ(groups[0][0].Author, u"Amis");
+    EXPECT_EQ(groups[0][0].Year, u"2002");
+    EXPECT_EQ(groups[0][0].IDText, u"Tides 2");
+    EXPECT_EQ(groups[0][1].Author, u"Ames"); // its identifier differs
+    EXPECT_EQ(groups[1][0].Author, u"Baker");
+    EXPECT_EQ(Groups(*other)[0][0].Author, u"Amis");
+    EXPECT_EQ(LibraryServer::requests, 1); // only the active document is formatted again
+    SetChangedRecordHandler({});
 }
 
 TEST_F(EditCommandsTest, ExcludeAuthorTogglesASingleCitationOnly) {
