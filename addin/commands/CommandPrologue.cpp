@@ -3,6 +3,7 @@
 #include "AddinUtility.h"
 #include "ComRuntime.h"
 #include "DocumentObject.h"
+#include "DocumentSink.h"
 #include "FieldObjects.h"
 #include "FormatBibliographyCommand.h"
 #include "FormatDocument.h"
@@ -210,12 +211,14 @@ std::u16string GetSelectionSearchText(const wordproc::Range &selection) {
 
 void FormatEditedDocument(const std::shared_ptr<WTDocumentImp> &document) {
     auto server = RequireCommandServer();
-    FormatDocument(document, *server.Get(), nullptr, PassOptions());
+    auto sink = CreateDocumentSink(document);
+    FormatDocument(document, *server.Get(), sink.Get(), PassOptions());
 }
 
 void FormatDocumentWithStyle(const std::shared_ptr<WTDocumentImp> &document) {
     auto server = RequireCommandServer();
-    FormatBibliographyWithStyle(document, *server.Get(), nullptr, PassOptions());
+    auto sink = CreateDocumentSink(document);
+    FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), PassOptions());
 }
 
 } // namespace penroost

@@ -6,6 +6,7 @@
 #include "CommandTable.h"
 #include "ComRuntime.h"
 #include "DocumentObject.h"
+#include "DocumentSink.h"
 #include "FormatDocument.h"
 #include "LinkText.h"
 #include "ui_app.h"
@@ -58,7 +59,10 @@ void FormatBibliographyCommand() {
     FormatDocumentOptions options;
     options.wait = [](const std::function<bool()> &done) { return vlcom::ComRunUntil(done, kRequestTimeoutMs); };
     options.report = Tell;
-    FormatBibliographyWithStyle(document, *server.Get(), nullptr, options);
+    options.offerTempCitations = true;
+    // The main program resolves temporary citations against the document's own records too.
+    auto sink = CreateDocumentSink(document);
+    FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), options);
 }
 
 void InstallFormatCommands() { SetCommandAction(CommandId::FormatBibliography, FormatBibliographyCommand); }

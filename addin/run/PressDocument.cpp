@@ -96,6 +96,11 @@ public:
         return answer;
     }
 
+    UiFileAnswer ChooseFile(const UiFileRequest &req) override {
+        m_out << "file chooser: " << req.title << " -> cancel\n";
+        return {};
+    }
+
 private:
     int Answer(UINT buttons) {
         const int first = buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;

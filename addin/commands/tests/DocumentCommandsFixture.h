@@ -38,6 +38,13 @@ public:
         return 0;
     }
     void GetSelectedRefs(std::vector<WT::Citation> &out) override { out = selected; }
+    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *, int) override {
+        resolved.push_back(text);
+        citation.Author = text.substr(0, text.find(u','));
+        citation.Year = u"2001";
+        citation.RecNum = u"1";
+        return true;
+    }
     void Help(int topic) override { helpTopics.push_back(topic); }
     void EditRefs(const std::vector<WT::Citation> &records) override { edited = records; }
     bool ExportToLibrary(int target, const std::u16string &path, const std::vector<WT::Citation> &records) override {
@@ -70,6 +77,7 @@ public:
         edited.clear();
         exported.clear();
         helpTopics.clear();
+        resolved.clear();
         exportPath.clear();
         missingStyle.clear();
         delimiters.clear();
@@ -81,7 +89,7 @@ public:
     static inline std::vector<WT::Citation> selected, edited, exported;
     static inline std::vector<int> helpTopics;
     static inline std::u16string exportPath, missingStyle, delimiters;
-    static inline std::vector<std::u16string> figureStyles;
+    static inline std::vector<std::u16string> figureStyles, resolved;
     static inline WT::FigureLayoutSpec startLayout;
     static inline int requests = 0, raised = 0, exportTarget = 0;
     static inline bool libraryOpen = true, exportSucceeds = true, abortRequests = false;

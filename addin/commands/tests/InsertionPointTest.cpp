@@ -64,6 +64,16 @@ TEST_F(InsertionPointTest, RefusesTheBibliography) {
     EXPECT_THROW(CheckInsertionPoint(*object, CitationAtPoint::Allowed), UserCancelled);
 }
 
+TEST_F(InsertionPointTest, FormatBibliographyOffersEveryTemporaryCitation) {
+    Open(u"Tides shape the coast {Ames, 2001}.\r");
+    object->DisableInstantFormatting(); // the scan of temporary citations is off for the document
+    Press(FormatBibliographyCommand);
+    EXPECT_EQ(LibraryServer::resolved.size(), 1u);
+    ASSERT_EQ(Groups(*object).size(), 1u);
+    EXPECT_EQ(Groups(*object)[0][0].Author, u"Ames");
+    EXPECT_TRUE(object->HasReferenceList());
+}
+
 TEST_F(InsertionPointTest, TheCitationAtTheInsertionPointMustHoldTheSelection) {
     Open(u"One  two  three.\r");
     const auto second = Cite(Find(u"two ") + 4, {Record(u"Baker", u"1999", u"2"), Record(u"Cole", u"2003", u"3")});

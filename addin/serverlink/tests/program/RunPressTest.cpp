@@ -116,6 +116,7 @@ TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
 
     Press("VLGotoVellicor", root + "/goto.docx", {});
 
+
     std::string err;
     EXPECT_EQ(Run({"press", "DllUnregisterServer", formatted, "-o", root + "/no.docx"}, err), 2);
     EXPECT_NE(err.find("is not a command of the add-in; refused"), std::string::npos) << err;
