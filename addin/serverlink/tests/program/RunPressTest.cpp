@@ -99,8 +99,15 @@ TEST_F(RunPressTest, RemoveFieldCodesAndEditCitations) {
 }
 
 TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
+    // Format Bibliography pressed on the temporary citations (first: the export below opens a
+    // library of its own in the program).
+    const std::string pressed = root + "/pressed.docx";
+    std::string out;
+    ASSERT_EQ(Run({"press", "VLFormatBibliography", input, "-o", pressed}, out), 0) << out;
+    EXPECT_EQ(Listing(pressed), Listing(formatted)) << out;
+
     const std::string refused = root + "/refused.docx";
-    std::string out = Press("VLInsertNote", refused, {"--at", "Reference L", "--note", "x"});
+    out = Press("VLInsertNote", refused, {"--at", "Reference L", "--note", "x"});
     EXPECT_NE(out.find("message: Please move the insert point outside of the reference list. -> ok"),
               std::string::npos)
         << out;
@@ -115,6 +122,7 @@ TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
     EXPECT_NE(out.find("message: Export complete."), std::string::npos) << out;
 
     Press("VLGotoVellicor", root + "/goto.docx", {});
+
 
 
     std::string err;
