@@ -2,9 +2,11 @@
 
 #include "AddinUtility.h"
 #include "CommandRoutines.h"
+#include "CommandPrologue.h"
 #include "CommandTable.h"
 #include "ComRuntime.h"
 #include "DocumentObject.h"
+#include "DocumentSink.h"
 #include "FormatDocument.h"
 #include "LinkText.h"
 #include "ui_app.h"
@@ -15,7 +17,6 @@ namespace {
 
 // How long one request to the library program may take.
 constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
-constexpr unsigned kIdsNoDocumentWindow = 22033;
 
 ActiveDocumentSource &Source() {
     static ActiveDocumentSource source;
@@ -27,21 +28,6 @@ BackgroundControl &Background() {
     return control;
 }
 
-// Background formatting paused for the command, resumed however it ends.
-class PausedBackground {
-public:
-    PausedBackground() {
-        if (Background().pause)
-            Background().pause(true);
-    }
-    ~PausedBackground() {
-        if (Background().resume)
-            Background().resume();
-    }
-    PausedBackground(const PausedBackground &) = delete;
-    PausedBackground &operator=(const PausedBackground &) = delete;
-};
-
 void Tell(const std::u16string &message) { UiMessageBox(link::ToAnsi(message), MB_OK); }
 
 } // namespace
@@ -51,6 +37,8 @@ void SetActiveDocumentSource(ActiveDocumentSource source) { Source() = std::move
 std::shared_ptr<WTDocumentImp> CommandDocument() { return Source() ? Source()() : nullptr; }
 
 void SetBackgroundControl(BackgroundControl control) { Background() = std::move(control); }
+
+const BackgroundControl &GetBackgroundControl() { return Background(); }
 
 void FormatBibliographyCommand() {
     const std::shared_ptr<WTDocumentImp> document = CommandDocument();
@@ -71,7 +59,10 @@ void FormatBibliographyCommand() {
     FormatDocumentOptions options;
     options.wait = [](const std::function<bool()> &done) { return vlcom::ComRunUntil(done, kRequestTimeoutMs); };
     options.report = Tell;
-    FormatBibliographyWithStyle(document, *server.Get(), nullptr, options);
+    options.offerTempCitations = true;
+    // The main program resolves temporary citations against the document's own records too.
+    auto sink = CreateDocumentSink(document);
+    FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), options);
 }
 
 void InstallFormatCommands() { SetCommandAction(CommandId::FormatBibliography, FormatBibliographyCommand); }

@@ -26,6 +26,7 @@ struct BackgroundControl {
     std::function<void()> resume;
 };
 void SetBackgroundControl(BackgroundControl control);
+const BackgroundControl &GetBackgroundControl();
 
 void FormatBibliographyCommand();
 // Puts the formatting commands into their slots of the command table.

@@ -97,7 +97,7 @@ FormatPassSummary FormatBibliographyWithStyle(IFormatPassDocument &document, IFo
     }
 
     FormatPassOptions pass = options;
-    pass.convertTempCitations = settings.ScanUnformattedActive();
+    pass.convertTempCitations = options.offerTempCitations || settings.ScanUnformattedActive();
     return RunFormattingPass(document, server, sink, pass);
 }
 

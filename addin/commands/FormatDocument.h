@@ -54,6 +54,9 @@ public:
 };
 
 struct FormatDocumentOptions : FormatPassOptions {
+    // Temporary citations are converted whatever the document's scan setting says (the
+    // Format Bibliography command offers every one of them).
+    bool offerTempCitations = false;
     // Asks the background formatter to go on (CBackgroundFormatter::Resume).
     std::function<void()> resume;
 };

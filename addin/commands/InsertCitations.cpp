@@ -32,6 +32,10 @@ CitationCut PlanCitationCut(size_t selected, size_t groupSize) {
 
 std::u16string CutQuestion(size_t room) { return WithNumber(LoadResourceString(kIdsCutQuestion), room); }
 
+std::u16string GroupFullMessage() {
+    return WithNumber(LoadResourceString(kIdsGroupFull), static_cast<size_t>(kGroupCitationLimit));
+}
+
 std::vector<WT::Citation> TakeCitationsForGroup(std::vector<WT::Citation> selected, size_t groupSize,
                                                 const YesNoPrompt &ask, const NoticePrompt &tell) {
     if (selected.empty()) {
@@ -42,7 +46,7 @@ std::vector<WT::Citation> TakeCitationsForGroup(std::vector<WT::Citation> select
     const CitationCut plan = PlanCitationCut(selected.size(), groupSize);
     if (plan.groupFull) {
         if (tell)
-            tell(WithNumber(LoadResourceString(kIdsGroupFull), static_cast<size_t>(kGroupCitationLimit)));
+            tell(GroupFullMessage());
         return {};
     }
     if (plan.cut) {

@@ -30,6 +30,8 @@ using NoticePrompt = std::function<void(const std::u16string &message)>;
 
 // Text 22052 with room `room` in both places.
 std::u16string CutQuestion(size_t room);
+// Text 22060 with the limit.
+std::u16string GroupFullMessage();
 
 // The citations to insert from `selected` into a group of `groupSize`: empty when nothing
 // goes in (the group is full: 22060; nothing was selected: the product's "nothing selected"

@@ -1,5 +1,6 @@
 #include "PenroostApp.h"
 
+#include "DocumentCommands.h"
 #include "FormatBibliographyCommand.h"
 
 #include "AddinPrefs.h"
@@ -40,6 +41,7 @@ BOOL CPenroostApp::InitInstance() {
     m_profileName = kAddinProfileName;
     m_pszHelpFilePath = "Quiverly.chm";
     InstallFormatCommands();
+    InstallDocumentCommands();
     return CWinApp::InitInstance();
 }
 

@@ -3,6 +3,7 @@
 #include "AddinPrefs.h"
 #include "ComRuntime.h"
 #include "DocumentObject.h"
+#include "DocumentSink.h"
 #include "FieldObjects.h"
 #include "FormatPass.h"
 #include "LayoutSpec.h"
@@ -23,30 +24,6 @@ constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
 std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
 }
-
-// The document as the main program asks it while it resolves and formats: its name, its
-// identity and the citations that carry their own records.
-class CommandDocumentSink : public WT::IMDLSink {
-public:
-    explicit CommandDocumentSink(std::shared_ptr<WTDocumentImp> doc) : m_doc(std::move(doc)) {}
-    std::u16string GetDocName() override { return m_doc->GetName(); }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<WT::Citation> &out) override {
-        for (auto c = m_doc->GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
-            std::vector<WT::Citation> cites;
-            if (c->GetCitations(cites))
-                for (WT::Citation &one : cites)
-                    if (!one.MDL.empty())
-                        out.push_back(std::move(one));
-        }
-    }
-
-private:
-    std::shared_ptr<WTDocumentImp> m_doc;
-
-protected:
-    ~CommandDocumentSink() = default;
-};
 
 // One bracket of the automation runtime, the active product and the server factory for the
 // command.
@@ -146,9 +123,8 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
             return 1;
         }
 
-        auto *sink = new Kestrelwood::CBaseObject<CommandDocumentSink>(object);
-        sink->Retain();
-        auto held = WT::TCounted<WT::IMDLSink>::Adopt(sink);
+        auto held = CreateDocumentSink(object);
+        WT::IMDLSink *sink = held.Get();
         FormatPassOptions options;
         options.wait = [](const std::function<bool()> &done) {
             return vlcom::ComRunUntil(done, kRequestTimeoutMs);

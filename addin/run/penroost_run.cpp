@@ -10,6 +10,7 @@
 //   penroost-run prefs dump               every preference with its default and stored form
 //   penroost-run exports [LIBRARY]        the add-in library's 60 command exports
 //   penroost-run press NAME [LIBRARY]     presses one of those exports (PressCommand.h)
+//   penroost-run press NAME IN -o OUT ... presses it on a document (PressDocument.h)
 //   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 //   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
 //   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
@@ -23,6 +24,7 @@
 #include "HostCommands.h"
 #include "PrefsCommand.h"
 #include "PressCommand.h"
+#include "PressDocument.h"
 #include "SearchCommand.h"
 #include "WebCommand.h"
 
@@ -44,6 +46,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run prefs dump\n"
            "       penroost-run exports [LIBRARY]\n"
            "       penroost-run press NAME [LIBRARY]\n"
+           "       penroost-run press NAME IN.docx -o OUT.docx [--at TEXT|--pos N|--select TEXT] [--answer A]...\n"
            "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
            "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
@@ -89,6 +92,10 @@ int main(int argc, char **argv) {
         return penroost::PrefsDump(std::cout);
     if (!args.empty() && args.size() <= 2 && args[0] == "exports")
         return penroost::ListExports(args.size() == 2 ? args[1] : std::string(), std::cout, std::cerr);
+    if (args.size() >= 4 && (args[0] == "press" || args[0] == "--press")) {
+        const int rc = penroost::PressOnDocument(args[1], {args.begin() + 2, args.end()}, std::cout, std::cerr);
+        return rc == 2 ? Usage(std::cerr, 2) : rc;
+    }
     if (args.size() >= 2 && args.size() <= 3 && (args[0] == "press" || args[0] == "--press"))
         return penroost::PressCommand(args[1], args.size() == 3 ? args[2] : std::string(), std::cout, std::cerr);
     if (args.size() == 3 && args[0] == "doc" && args[1] == "list")

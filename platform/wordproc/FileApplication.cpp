@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace wordproc {
 
 namespace {
@@ -32,18 +34,53 @@ public:
     }
     std::shared_ptr<Document> Open(const std::string &path) override {
         const std::u16string name = vl::os::Utf8ToWide(std::filesystem::path(path).filename().string());
-        auto doc = std::make_shared<FileDocument>(m_app.get(), name, path);
-        doc->model.onChange = nullptr;
-        doc->model.Main().cells.clear();
-        doc->source = ReadDocx(path, doc->model);
+        auto doc = Read(name, path, path);
         doc->model.changed = false;
-        FileDocument *raw = doc.get();
-        FileApplication *app = m_app.get();
-        doc->model.onChange = [raw, app] { app->FireContentChange(*raw); };
         return m_app->AddDocument(doc, true);
     }
 
+    std::shared_ptr<Document> AddCopy(const Document &source) override {
+        const auto *from = dynamic_cast<const FileDocument *>(&source);
+        if (!from || from->closed)
+            throw WordError(kErrInvalidArg, "not an open document of this host");
+        // The package as the source would be saved now, read back as a new document; the
+        // source's own path and saved state stay as they were.
+        const std::filesystem::path temp =
+            std::filesystem::temp_directory_path() /
+            ("wordproc-copy-" + std::to_string(::getpid()) + "-" + std::to_string(m_app->nextNewNumber) + ".docx");
+        auto &model = const_cast<FileDocument *>(from)->model;
+        const bool changed = model.changed;
+        const std::string n = "Document" + std::to_string(m_app->nextNewNumber++);
+        std::shared_ptr<FileDocument> doc;
+        try {
+            WriteDocx(temp.string(), model, from->source.get());
+            model.changed = changed;
+            doc = Read(std::u16string(n.begin(), n.end()), "", temp.string());
+        } catch (...) {
+            model.changed = changed;
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            throw;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        doc->model.changed = true; // never saved
+        return m_app->AddDocument(doc, false);
+    }
+
 private:
+    // A document named `name` with the file path `path`, its content read from `from`.
+    std::shared_ptr<FileDocument> Read(const std::u16string &name, const std::string &path, const std::string &from) {
+        auto doc = std::make_shared<FileDocument>(m_app.get(), name, path);
+        doc->model.onChange = nullptr;
+        doc->model.Main().cells.clear();
+        doc->source = ReadDocx(from, doc->model);
+        FileDocument *raw = doc.get();
+        FileApplication *app = m_app.get();
+        doc->model.onChange = [raw, app] { app->FireContentChange(*raw); };
+        return doc;
+    }
+
     std::shared_ptr<FileApplication> m_app;
 };
 

@@ -490,6 +490,10 @@ public:
     virtual std::shared_ptr<Document> Item(const std::u16string &name) const = 0;
     virtual std::shared_ptr<Document> Add() = 0;
     virtual std::shared_ptr<Document> Open(const std::string &path) = 0;
+    // A new unsaved document ("DocumentN") holding a copy of the document as it is in
+    // memory, edits not yet saved included: every story, the styles, fields, variables and
+    // sources. It becomes the active document; the source is left as it was.
+    virtual std::shared_ptr<Document> AddCopy(const Document &source) = 0;
 };
 
 // Application.Options as the add-in reads them.

@@ -195,6 +195,33 @@ TEST_F(DocxFile, UnchangedDocumentIsWrittenByteForByte) {
     }
 }
 
+TEST_F(DocxFile, ACopyInMemoryHoldsUnsavedEditsAndEveryStory) {
+    auto doc = app->GetDocuments()->Open(fixture);
+    doc->Content()->InsertAfter(u"Typed after opening.\r");
+    doc->GetVariables()->Item(u"TOLVEX.Layout")->SetValue(u"<Edited/>");
+    const std::u16string text = doc->Content()->Text();
+    auto copy = app->GetDocuments()->AddCopy(*doc);
+
+    EXPECT_EQ(app->ActiveDocument(), copy);
+    EXPECT_EQ(copy->Content()->Text(), text);
+    EXPECT_EQ(copy->GetFields()->Count(), 3);
+    EXPECT_EQ(copy->GetFields()->Item(1)->Data(), std::string("<Cite>\0\x01", 8));
+    EXPECT_NE(copy->GetStoryRanges()->Item(wdFootnotesStory)->Text().find(u"A note"), std::u16string::npos);
+    EXPECT_EQ(copy->GetStoryRanges()->Item(wdTextFrameStory)->Text(), u"Boxed\r");
+    EXPECT_EQ(copy->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<Edited/>");
+    EXPECT_EQ(copy->Sources().size(), 1u);
+    // A new window: never saved, no file of its own.
+    EXPECT_FALSE(copy->Saved());
+    EXPECT_EQ(copy->FullName(), copy->Name());
+    EXPECT_THROW(copy->Save(), WordError);
+    // The source keeps its file, its name and its unsaved state; editing the copy leaves it alone.
+    EXPECT_FALSE(doc->Saved());
+    EXPECT_NE(doc->FullName(), doc->Name());
+    copy->Content()->SetText(u"Replaced.\r");
+    EXPECT_EQ(doc->Content()->Text(), text);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(DocxFile, EditKeepsWhatItDidNotTouch) {
     auto doc = app->GetDocuments()->Open(fixture);
     // Change the first paragraph's citation result and a variable, and add one.

@@ -1,0 +1,96 @@
+// Insert Figure and Format Figures: the figure layout of the document's style from the
+// library program, then the figures inserted and laid out by the document model.
+#include "AddinUtility.h"
+#include "CommandPrologue.h"
+#include "CommandRoutines.h"
+#include "DocumentCommands.h"
+#include "DocumentObject.h"
+#include "FigureFields.h"
+#include "FigureLayout.h"
+#include "FormatDocument.h"
+#include "HostAccess.h"
+#include "LinkText.h"
+#include "Progress.h"
+#include "ScopedLocks.h"
+#include "ServerInterfaces.h"
+#include "TempCitationParser.h"
+#include "ui_app.h"
+
+namespace penroost {
+
+namespace {
+
+constexpr unsigned kIdsInsertingFigure = 22010;
+// The values the library program's figure layout starts from, in member order.
+constexpr WT::FigureLayoutSpec kStartLayout{{1, 0, 2, 2, 0, 0, 1, 0, 0, 0, 0}};
+
+std::u16string Numbered(std::u16string pattern, int first, int second) {
+    for (int n : {first, second}) {
+        const size_t at = pattern.find(u"%d");
+        if (at == std::u16string::npos)
+            break;
+        const std::string digits = std::to_string(n);
+        pattern.replace(at, 2, std::u16string(digits.begin(), digits.end()));
+    }
+    return pattern;
+}
+
+} // namespace
+
+bool GetFigureLayoutForDocument(WTDocumentImp &document, WT::FigureLayoutSpec &figureLayout) {
+    auto server = RequireCommandServer();
+    WT::LayoutSpec layout = document.GetLayoutSpec();
+    if (!server->ValidateStyle(layout.Style)) {
+        TellUser(MissingStyleMessage(layout.Style), MB_ICONEXCLAMATION); // the warning icon
+        WT::InstantFormatSpec instant = document.GetInstantFormatSpec();
+        const TempCitationParser parser;
+        const auto dialog = GetFormatBibliographyDialog();
+        const bool ok = dialog && dialog->Run(layout, instant, document.GetLibrariesUsed());
+        document.SetInstantFormatSpec(instant); // kept as the sheet left it, also on Cancel
+        if (!ok)
+            return false;
+        document.SetLayoutSpec(layout);
+        server->SetDelimiterPrefs(parser.LeftDelimiter, parser.RightDelimiter);
+        InvalidateStyleList();
+    }
+    return server->GetFigureLayout(layout.Style, figureLayout);
+}
+
+void InsertFigureCommand() {
+    auto document = RequireCommandDocument();
+    CheckInsertionPoint(*document, CitationAtPoint::Refused);
+    EnsureLibraryOpen();
+    PausedBackground paused;
+    if (!PromptOpenLibraryIfNone())
+        return;
+    auto &dialog = RequireDialog(GetCommandDialogs().figureSearch);
+    std::vector<WT::Figure> figures;
+    if (!dialog.Run(GetSelectionSearchText(*document->GetSelection()), figures) || figures.empty())
+        return;
+    WT::FigureLayoutSpec layout = kStartLayout;
+    if (!GetFigureLayoutForDocument(*document, layout))
+        return;
+    CWaitCursorLock cursor;
+    CScreenUpdatingLock screen(*document);
+    CFigureLinkLock links(*document);
+    const std::u16string pattern = LoadResourceString(kIdsInsertingFigure);
+    InsertFigures(*document, figures, layout, false, [&](int done, int total, const std::u16string &) {
+        ProgressSetText(link::ToAnsi(Numbered(pattern, done, total)));
+        return true;
+    });
+    FormatFiguresAndTables(*document, layout, false);
+}
+
+void FormatFiguresCommand() {
+    auto document = RequireCommandDocument();
+    EnsureLibraryOpen();
+    WT::FigureLayoutSpec layout = kStartLayout;
+    if (!GetFigureLayoutForDocument(*document, layout))
+        return;
+    CWaitCursorLock cursor;
+    CScreenUpdatingLock screen(*document);
+    CFigureLinkLock links(*document);
+    FormatFiguresAndTables(*document, layout, true);
+}
+
+} // namespace penroost

@@ -1,0 +1,89 @@
+// The library program's own commands: its help, and the references cited at the insertion
+// point shown there for editing. (Go To is GoToLibraryProgram, CommandPrologue.h.)
+#include "AddinUtility.h"
+#include "CommandPrologue.h"
+#include "CommandRoutines.h"
+#include "CommandTable.h"
+#include "DocumentCommands.h"
+#include "DeferredRequests.h"
+#include "DocumentObject.h"
+#include "FormatBibliographyCommand.h"
+#include "LinkText.h"
+#include "ServerInterfaces.h"
+#include "VLServerWrapper.h"
+#include "ui_app.h"
+
+#include <algorithm>
+
+namespace penroost {
+
+namespace {
+
+constexpr int kHelpTopic = 6060, kPromoTopic = 6061;
+constexpr size_t kMaxEditedReferences = 10;
+constexpr unsigned kIdsNothingEditable = 22051;
+
+} // namespace
+
+void ShowLibraryHelp() { RequireCommandServer()->Help(kHelpTopic); }
+
+void ShowPromo() { RequireCommandServer()->Help(kPromoTopic); }
+
+void EditLibraryReferencesCommand() {
+    auto document = RequireCommandDocument();
+    EnsureLibraryOpen();
+    PausedBackground paused;
+    if (!PromptOpenLibraryIfNone())
+        return;
+    std::vector<WT::Citation> records;
+    CollectCitationsAtInsertionPoint(*document, records);
+    std::erase_if(records, [](const WT::Citation &c) { return !c.Note.empty(); });
+    if (records.empty()) {
+        TellUser(LoadResourceString(kIdsNothingEditable), MB_OK);
+        return;
+    }
+    if (records.size() > kMaxEditedReferences)
+        records.resize(kMaxEditedReferences);
+    RequireCommandServer()->EditRefs(records);
+    GoToLibraryProgram();
+}
+
+void InstallDocumentCommands() {
+    // A format request carries the layout of the document the command works on.
+    SetActiveLayoutSource([]() -> std::optional<WT::LayoutSpec> {
+        if (auto document = CommandDocument())
+            return document->GetLayoutSpec();
+        return std::nullopt;
+    });
+    SetCommandAction(CommandId::FindCitations, FindCitationsCommand);
+    SetCommandAction(CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); });
+    SetCommandAction(CommandId::InsertCitationsSilent, [] { InsertCitationsCommand(false); });
+    SetCommandAction(CommandId::InsertNote, InsertNoteCommand);
+    SetCommandAction(CommandId::EditCitations, EditCitationsCommand);
+    SetCommandAction(CommandId::ExcludeAuthor, [] { ToggleExcludeCommand(true, false); });
+    SetCommandAction(CommandId::ExcludeYear, [] { ToggleExcludeCommand(false, true); });
+    SetCommandAction(CommandId::UnformatCitations, UnformatCitationsCommand);
+    SetCommandAction(CommandId::GoToLibraryProgram, GoToLibraryProgram);
+    SetCommandAction(CommandId::ShowLibraryHelp, ShowLibraryHelp);
+    SetCommandAction(CommandId::ShowPromo, ShowPromo);
+    SetCommandAction(CommandId::EditLibraryReferences, EditLibraryReferencesCommand);
+    SetCommandAction(CommandId::RemoveFieldCodes, RemoveFieldCodesCommand);
+    SetCommandAction(CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand);
+    SetCommandAction(CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand);
+    SetChangedRecordHandler([](const std::vector<std::u16string> &values, int matchFlag) {
+        ChangedRecord change;
+        if (values.size() >= 6) {
+            change = {values[0], values[1], values[2], values[3], values[4], values[5], matchFlag != 0};
+        } else if (values.size() >= 4) {
+            change.oldAuthor = values[0];
+            change.oldYear = values[1];
+            change.newAuthor = values[2];
+            change.newYear = values[3];
+        }
+        UpdateChangedRecordCitations(change);
+    });
+    SetCommandAction(CommandId::InsertFigure, InsertFigureCommand);
+    SetCommandAction(CommandId::FormatFigures, FormatFiguresCommand);
+}
+
+} // namespace penroost

@@ -1,0 +1,76 @@
+// penroost-run against the real program: the library filled with the fixture's three records,
+// the fixture document copied in, penroost-run started with arguments, and a document read
+// back by LibreOffice (headless, a profile of the test's own) as plain text.
+#pragma once
+
+#include "ProgramLinkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace penroost::test {
+
+inline constexpr char kOffice[] = "/usr/bin/soffice";
+
+inline std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of `penroost-run doc list` that describe fields and their citations.
+inline std::string FieldLines(const std::string &listing) {
+    std::istringstream in(listing);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.find("field ") != std::string::npos || line.find("citation ") != std::string::npos ||
+            line.find("bibliography") != std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+class RunCommandTest : public ProgramLinkTest {
+protected:
+    void SetUp() override {
+        ProgramLinkTest::SetUp();
+        Kestrelwood::CBaseObject<CVLServer> server;
+        FillLibrary(server);
+        input = root + "/Coastal.docx";
+        std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TempCitations.docx", input);
+    }
+    // Runs penroost-run with the arguments; its output (both streams) and exit code.
+    int Run(const std::vector<std::string> &args, std::string &out) {
+        std::vector<std::string> argv{PENROOST_RUN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TestProcess run;
+        const std::string log = root + "/run.log";
+        std::filesystem::remove(log);
+        if (!run.Start(argv, log))
+            return -1;
+        const int code = run.WaitExit(120000);
+        out = ReadText(log);
+        return code;
+    }
+    // The document as LibreOffice shows it, as plain text.
+    std::string AsText(const std::string &docx) {
+        const std::string folder = root + "/text";
+        std::filesystem::create_directories(folder);
+        TestProcess office;
+        if (!office.Start({kOffice, "-env:UserInstallation=file://" + root + "/office", "--headless",
+                           "--convert-to", "txt:Text", "--outdir", folder, docx},
+                          root + "/office.log")) {
+            ADD_FAILURE() << "LibreOffice did not start";
+            return {};
+        }
+        EXPECT_EQ(office.WaitExit(180000), 0) << office.Log();
+        return ReadText(folder + "/" + std::filesystem::path(docx).stem().string() + ".txt");
+    }
+
+    std::string input;
+};
+
+} // namespace penroost::test

@@ -1,0 +1,135 @@
+// penroost-run press on documents, end to end: the fixture formatted through the running
+// program, then each command pressed with the caret placed and its boxes answered; each result
+// is compared with its golden listing and opened by LibreOffice.
+#include "RunCommandFixture.h"
+
+#include <cstdlib>
+
+namespace penroost {
+namespace {
+
+using test::kOffice;
+using test::ReadText;
+
+// The listing without variables and sources (they hold the test's own paths).
+std::string Content(const std::string &listing) {
+    std::istringstream in(listing);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("variable ", 0) != 0 && line.rfind("source ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+class RunPressTest : public test::RunCommandTest {
+protected:
+    void SetUp() override {
+        test::RunCommandTest::SetUp();
+        formatted = root + "/Coastal formatted.docx";
+        std::string out;
+        ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    }
+    // Presses the command on the formatted document; what it printed.
+    std::string Press(const std::string &name, const std::string &output, std::vector<std::string> options) {
+        std::vector<std::string> args{"press", name, formatted, "-o", output};
+        args.insert(args.end(), options.begin(), options.end());
+        std::string out;
+        EXPECT_EQ(Run(args, out), 0) << out << program.Log();
+        EXPECT_NE(out.find("pressed " + name), std::string::npos) << out;
+        return out;
+    }
+    std::string Listing(const std::string &docx) {
+        std::string listing;
+        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
+        return Content(listing);
+    }
+    // The document's listing matches the golden one (PENROOST_UPDATE_GOLDEN=1 rewrites it).
+    void ExpectGolden(const std::string &docx, const std::string &name) {
+        const std::string listing = Listing(docx);
+        const std::string path = std::string(ADDIN_RUN_TESTS) + "/golden/" + name + ".txt";
+        if (std::getenv("PENROOST_UPDATE_GOLDEN"))
+            std::ofstream(path, std::ios::binary) << listing;
+        EXPECT_EQ(listing, ReadText(path)) << name;
+    }
+    bool HaveOffice() const { return access(kOffice, X_OK) == 0; }
+
+    std::string formatted;
+};
+
+TEST_F(RunPressTest, InsertNoteUnformatAndExcludeAuthor) {
+    const std::string note = root + "/note.docx";
+    Press("VLInsertNote", note, {"--at", "mapped twice", "--note", "Compare the later survey"});
+    ExpectGolden(note, "insert-note");
+
+    const std::string plain = root + "/unformatted.docx";
+    Press("VLUnformatCitations", plain, {"--pos", "0"});
+    ExpectGolden(plain, "unformat");
+
+    const std::string excluded = root + "/excluded.docx";
+    Press("VLExcludeAuthor", excluded, {"--at", "(Sm"});
+    ExpectGolden(excluded, "exclude-author");
+
+    if (!HaveOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_NE(AsText(note).find("Compare the later survey"), std::string::npos);
+    const std::string text = AsText(plain);
+    EXPECT_NE(text.find("Tides shape the coast {Smith, 1999"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Reference List"), std::string::npos) << text;
+}
+
+TEST_F(RunPressTest, RemoveFieldCodesAndEditCitations) {
+    const std::string before = Listing(formatted);
+    const std::string copy = root + "/copy.docx";
+    const std::string out = Press("VLRemoveFieldCodes", copy, {"--answer", "ok"});
+    EXPECT_NE(out.find("message: This command will create a new copy"), std::string::npos) << out;
+    ExpectGolden(copy, "remove-field-codes");
+    EXPECT_EQ(Listing(formatted), before); // the source is untouched
+
+    const std::string edited = root + "/edited.docx";
+    const std::string rows = Press("VLEditCitations", edited, {"--drop", "1"});
+    EXPECT_NE(rows.find("row 1 (selected) field 1 group 1: Smith"), std::string::npos) << rows;
+    ExpectGolden(edited, "edit-drop-first");
+
+    if (!HaveOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string text = AsText(copy);
+    EXPECT_NE(text.find("Tides shape the coast (Smith, 1999)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Reference List"), std::string::npos) << text;
+    EXPECT_NE(AsText(edited).find("Tides shape the coast  and the birds follow them (Jones, 2001; Smith, 2003)"), std::string::npos);
+}
+
+TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
+    // Format Bibliography pressed on the temporary citations (first: the export below opens a
+    // library of its own in the program).
+    const std::string pressed = root + "/pressed.docx";
+    std::string out;
+    ASSERT_EQ(Run({"press", "VLFormatBibliography", input, "-o", pressed}, out), 0) << out;
+    EXPECT_EQ(Listing(pressed), Listing(formatted)) << out;
+
+    const std::string refused = root + "/refused.docx";
+    out = Press("VLInsertNote", refused, {"--at", "Reference L", "--note", "x"});
+    EXPECT_NE(out.find("message: Please move the insert point outside of the reference list. -> ok"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Listing(refused), Listing(formatted));
+
+    out = Press("VLInsertMarkedCitations", root + "/marked.docx", {"--at", "stay as typed"});
+    EXPECT_NE(out.find("message: There are no marked references in the frontmost Vellicor database."),
+              std::string::npos)
+        << out;
+
+    out = Press("VLExportTravelingLibrary", root + "/exported.docx", {"--library", db + "Exported.vld"});
+    EXPECT_NE(out.find("message: Export complete."), std::string::npos) << out;
+
+    Press("VLGotoVellicor", root + "/goto.docx", {});
+
+
+
+    std::string err;
+    EXPECT_EQ(Run({"press", "DllUnregisterServer", formatted, "-o", root + "/no.docx"}, err), 2);
+    EXPECT_NE(err.find("is not a command of the add-in; refused"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(root + "/no.docx"));
+}
+
+} // namespace
+} // namespace penroost
