@@ -34,6 +34,8 @@ struct EditCitationItem {
     std::u16string context;
     int group = 0; // shown to the user: each field's first record, and each record after a note, opens one
     int field = 0; // the citation field the row belongs to, counting fields with records from 0
+    bool IsNote() const { return !citation.Note.empty(); }
+    bool operator==(const EditCitationItem &) const = default;
 };
 
 // Edit Citation(s): the rows and the row to select first. True on OK with the edited rows

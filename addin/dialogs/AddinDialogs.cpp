@@ -1,5 +1,6 @@
 #include "AddinDialogs.h"
 #include "CitationDialogRunners.h"
+#include "CommandDialogAdapters.h"
 
 #include "AddinPrefs.h"
 #include "BibliographySheet.h"
@@ -53,6 +54,7 @@ std::shared_ptr<IFormatBibliographyDialog> MakeFormatBibliographyDialog() {
 
 void RegisterAddinDialogs() {
     SetFormatBibliographyDialog(MakeFormatBibliographyDialog());
+    SetCommandDialogs(MakeCommandDialogs());
     InstallCitationChooser();
 }
 

@@ -1,6 +1,6 @@
 // Installs the add-in's dialogs where the commands look for them: the format-bibliography
 // dialog (this product's sheet when it serves the add-in, else the sibling products' sheet)
-// and the find dialog that matches typed citations.
+// the dialogs of the document commands, and the find dialog that matches typed citations.
 // Called once when the add-in starts, before any command runs.
 //
 // Thread: user-interface thread.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AddinRecords.h"
+#include "CommandDialogs.h"
 #include "DialogState.h"
 #include "LayoutManager.h"
 #include "SearchDialog.h"
@@ -28,15 +29,7 @@ class CDataExchange;
 
 namespace penroost {
 
-// One row of the list: the citation, the text around its field ("words (...) words") and
-// the number of its field; rows of one field are adjacent.
-struct EditCitationItem {
-    WT::Citation citation;
-    std::u16string context;
-    int32_t group = 0;
-    bool IsNote() const { return !citation.Note.empty(); }
-    bool operator==(const EditCitationItem &) const = default;
-};
+// The rows are the commands' EditCitationItem: rows of one group are adjacent.
 
 // A row opens its group when it is the first or its group differs from the row above; it
 // then shows the context line above the citation.
