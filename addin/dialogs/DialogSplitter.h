@@ -88,6 +88,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint pt) override { OnLButtonDown(pt); }
     void OnLButtonUp(UINT flags, CPoint pt) override { OnLButtonUp(pt); }
     void OnLButtonDblClk(UINT flags, CPoint pt) override { StopTracking(false); }
+    // The cursor shape over a hit code (UiCursorShape).
+    static int CursorFor(int hit);
 
 private:
     CRect InsideRect() const;
