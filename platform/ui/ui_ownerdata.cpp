@@ -106,6 +106,8 @@ void COwnerDataListCtrl::ClearSelection() {
 BOOL COwnerDataListCtrl::SetItemState(int row, UINT state, UINT mask) {
     if (row < -1 || row >= m_count)
         return FALSE;
+    const UINT before = row >= 0 ? GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED) : 0;
+    const int selectedBefore = m_selectedCount, focusBefore = m_focus;
     if (mask & LVIS_SELECTED) {
         const bool on = state & LVIS_SELECTED;
         if (row < 0) {
@@ -127,7 +129,14 @@ BOOL COwnerDataListCtrl::SetItemState(int row, UINT state, UINT mask) {
             m_focus = -1;
         }
     }
-    NotifyPeer(UiPeerChange::Content);
+    // The parent hears of a change as it does of a person's (the search dialogs follow
+    // the list's selection with their preview).
+    const bool changed = row >= 0 ? GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED) != before
+                                  : m_selectedCount != selectedBefore || m_focus != focusBefore;
+    if (changed)
+        NotifyItemChanged(row);
+    else
+        NotifyPeer(UiPeerChange::Content);
     return TRUE;
 }
 
@@ -280,10 +289,10 @@ void COwnerDataListCtrl::OnKeyDown(UINT vk, UINT, UINT) {
     case VK_DOWN:
         to = m_focus < 0 ? 0 : from + 1;
         break;
-    case 0x21: // Page Up
+    case VK_PRIOR:
         to = from - page;
         break;
-    case 0x22: // Page Down
+    case VK_NEXT:
         to = from + page;
         break;
     case VK_HOME:
@@ -302,10 +311,8 @@ void COwnerDataListCtrl::OnKeyDown(UINT vk, UINT, UINT) {
         NotifyItemChanged(m_focus);
         return;
     case 'A':
-        if (ctrl && IsMultiSelect()) {
+        if (ctrl && IsMultiSelect())
             SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
-            NotifyItemChanged(-1);
-        }
         return;
     default:
         return;

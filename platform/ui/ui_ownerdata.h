@@ -15,6 +15,9 @@
 #include <vector>
 
 inline constexpr int LVN_COLUMNCLICK = -108;
+// Page Up and Page Down, which lists are the first to move by.
+inline constexpr UINT VK_PRIOR = 0x21;
+inline constexpr UINT VK_NEXT = 0x22;
 inline constexpr UINT LVSICF_NOINVALIDATEALL = 0x1;
 
 // The notice of LVN_ITEMCHANGED and LVN_COLUMNCLICK; starts with its NMHDR.
@@ -61,7 +64,8 @@ public:
     void SetItemCountEx(int count, UINT flags = 0);
     int GetItemCount() const { return m_count; }
     BOOL DeleteAllItems();
-    // Row -1 applies the state to every row. Only LVIS_SELECTED and LVIS_FOCUSED.
+    // Row -1 applies the state to every row. Only LVIS_SELECTED and LVIS_FOCUSED. A change
+    // sends the parent LVN_ITEMCHANGED, as the platform's list view does.
     BOOL SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
     UINT GetSelectedCount() const { return static_cast<UINT>(m_selectedCount); }

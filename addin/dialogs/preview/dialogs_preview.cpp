@@ -10,6 +10,10 @@
 //                               anchored buttons; prints the panes' heights when it closes
 //   dialogs_preview instantpage the Instant Formatting page, off, in a sheet; prints
 //                               "ON SCAN CHANGES INTERVAL" when the sheet closes
+//   dialogs_preview export [MODE] the export library choice over two open libraries;
+//                               prints "ok KIND PATH" after OK, else "cancel"
+//   dialogs_preview unsaved     the unsaved-document warning; prints its answer (6, 7, 2)
+//   dialogs_preview master      the master-document warning; prints its answer (1, 2)
 //   dialogs_preview records     100,000 records in the record list over a preview pane,
 //                               under a splitter whose pane heights are kept between runs;
 //                               prints "ok|cancel TOP BOTTOM SELECTED FIRST RANGES" when it
@@ -20,6 +24,7 @@
 #include "LayoutManager.h"
 #include "InstantFormatPage.h"
 #include "IBaseKestrelwood.h"
+#include "LibraryDialogs.h"
 #include "RecordList.h"
 #include "TempCitesPage.h"
 
@@ -31,6 +36,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -196,7 +202,7 @@ using PreviewRecords = Kestrelwood::CBaseObject<PreviewRecordsImpl>;
 class RecordsDialog : public CDialog {
 public:
     static constexpr UINT kTemplateId = 29002, kAreaId = 1100, kListId = penroost::kFirstPaneId;
-    RecordsDialog() : CDialog(kTemplateId), m_records(new PreviewRecords(100000)), m_key("RecordsPreview") {
+    RecordsDialog() : CDialog(kTemplateId), m_records(new PreviewRecords(100000)), m_key("RecordsPreview"), m_columnsKey("RecordsPreviewColumns") {
         m_records->Retain();
         UiDlgTemplate tpl;
         tpl.id = kTemplateId;
@@ -223,7 +229,7 @@ public:
         m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, 1101);
         m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{},
                       &m_splitter, penroost::CDialogSplitterWnd::IdFromRowCol(0, 0));
-        const penroost::ColumnLayout columns = m_key.LoadColumnLayout();
+        const penroost::ColumnLayout columns = m_columnsKey.LoadColumnLayout();
         const char *const heads[] = {"Author", "Year", "Title", "Journal"};
         const int widths[] = {150, 50, 200, 100};
         for (int c = 0; c < 4; ++c)
@@ -262,7 +268,7 @@ public:
         m_list.GetSortState(column, ascending);
         columns.sortColumn = column;
         columns.sortAscending = ascending ? 1 : 0;
-        m_key.SaveColumnLayout(columns);
+        m_columnsKey.SaveColumnLayout(columns);
         m_summary = std::to_string(RowHeight(0)) + " " + std::to_string(RowHeight(1)) + " " +
                     std::to_string(m_list.GetSelectedCount()) + " " + std::to_string(m_list.GetSelectedRow());
         m_list.SetRecordSet(nullptr);
@@ -286,7 +292,7 @@ private:
         m_preview.SetWindowText(text);
     }
     PreviewRecords *m_records;
-    penroost::DialogStateKey m_key;
+    penroost::DialogStateKey m_key, m_columnsKey;
     penroost::CDialogSplitterWnd m_splitter;
     penroost::CRecordListCtrl m_list;
     CEdit m_preview;
@@ -298,6 +304,63 @@ int Records() {
     RecordsDialog dlg;
     const auto result = dlg.DoModal();
     std::printf("%s %s\n", result == IDOK ? "ok" : "cancel", dlg.Summary().c_str());
+    return 0;
+}
+
+// A server that has two libraries open.
+class PreviewServerImpl : public penroost::WT::IServer {
+public:
+    void Connect() override {}
+    bool SearchLibrary(const penroost::WT::SearchSpec &, penroost::WT::IRecordSet **, penroost::WT::IMDLSink *) override {
+        return false;
+    }
+    bool ResolveUnformatted(const std::u16string &, penroost::WT::Citation &, penroost::WT::IMDLSink *, int) override {
+        return false;
+    }
+    void FormatBibliography(penroost::WT::FormatSpec &) override {}
+    void EditRefs(const std::vector<penroost::WT::Citation> &) override {}
+    uint32_t GetMainWnd() override { return 0; }
+    void GetSelectedRefs(std::vector<penroost::WT::Citation> &) override {}
+    void Help(int) override {}
+    void GetStyleList(std::vector<std::u16string> &) override {}
+    std::u16string GetCurrentStyle() override { return {}; }
+    bool ValidateStyle(const std::u16string &) override { return false; }
+    bool ValidateDelimiterPrefs(const std::u16string &, const std::u16string &) override { return true; }
+    void SetDelimiterPrefs(const std::u16string &, const std::u16string &) override {}
+    void GetStylePaths(std::u16string &, std::vector<std::u16string> &, std::vector<std::u16string> &) override {}
+    void SelectStyle(const std::u16string &) override {}
+    void GetLibList(std::vector<std::u16string> &libraries) override {
+        libraries = {u"/home/user/Thesis.qvl", u"/home/user/papers/Archive.qvl"};
+    }
+    bool ExportToLibrary(int, const std::u16string &, const std::vector<penroost::WT::Citation> &) override {
+        return false;
+    }
+    void OpenLibrary(const std::u16string &) override {}
+    std::u16string GetDefaultLibraryFolder() override { return {}; }
+    bool IsLibraryOpen() override { return true; }
+    void GetRefTypes(std::u16string &) override {}
+    bool GetFigureLayout(const std::u16string &, penroost::WT::FigureLayoutSpec &) override { return false; }
+    void GetRecordPreview(const std::u16string &, std::vector<penroost::CStyledString> &) override {}
+};
+
+int Export(int mode) {
+    auto *server = new Kestrelwood::CBaseObject<PreviewServerImpl>();
+    server->Retain();
+    int result = 0;
+    {
+        penroost::CExportMdlDlg dlg(mode, nullptr, server);
+        if (dlg.DoModal() == IDOK)
+            std::printf("ok %d %s\n", static_cast<int>(dlg.m_resultKind), penroost::link::ToAnsi(dlg.m_resultPath).c_str());
+        else
+            std::printf("cancel\n");
+    }
+    server->Release();
+    return result;
+}
+
+template <class Dialog> int Warning() {
+    Dialog dlg;
+    std::printf("%d\n", static_cast<int>(dlg.DoModal()));
     return 0;
 }
 
@@ -327,6 +390,12 @@ int main(int argc, char **argv) {
         result = Split();
     else if (std::strcmp(what, "instantpage") == 0)
         result = InstantPage();
+    else if (std::strcmp(what, "export") == 0)
+        result = Export(argc > 2 ? std::atoi(argv[2]) : 0);
+    else if (std::strcmp(what, "unsaved") == 0)
+        result = Warning<penroost::CFieldCodesUnsavedDlg>();
+    else if (std::strcmp(what, "master") == 0)
+        result = Warning<penroost::CRemoveFieldCodes_Master>();
     else if (std::strcmp(what, "records") == 0)
         result = Records();
     else

@@ -208,8 +208,15 @@ private:
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(e);
             UINT vk = 0, mods = 0;
-            const bool key = UiQtTranslateKey(*ke, vk, mods);
-            const QString text = ke->text();
+            bool key = UiQtTranslateKey(*ke, vk, mods);
+            if (!key && (ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown)) {
+                // Keys only lists move by.
+                vk = ke->key() == Qt::Key_PageUp ? VK_PRIOR : VK_NEXT;
+                mods = (ke->modifiers() & Qt::ShiftModifier ? UI_MOD_SHIFT : 0) |
+                       (ke->modifiers() & Qt::ControlModifier ? UI_MOD_CONTROL : 0);
+                key = true;
+            }
+            const QString text = key && (vk == VK_PRIOR || vk == VK_NEXT) ? QString() : ke->text();
             if (!key && text.isEmpty())
                 return false;
             Input([this, key, vk, mods, text] {

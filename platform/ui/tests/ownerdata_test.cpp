@@ -121,8 +121,8 @@ TEST_F(OwnerDataTest, KeysMoveTheFocusAndSelectAsAPersonExpects) {
         {"shift back past the anchor", {{VK_DOWN, shift}, {VK_UP, shift}, {VK_UP, shift}}, {4, 5}, 4},
         {"ctrl moves only the focus", {{VK_DOWN, ctrl}, {VK_DOWN, ctrl}}, {5}, 7},
         {"ctrl+space adds the focus row", {{VK_DOWN, ctrl}, {VK_DOWN, ctrl}, {VK_SPACE, ctrl}}, {5, 7}, 7},
-        {"page down: a page less one", {{0x22, 0}}, {14}, 14},
-        {"page up stops at the top", {{0x21, 0}}, {0}, 0},
+        {"page down: a page less one", {{VK_NEXT, 0}}, {14}, 14},
+        {"page up stops at the top", {{VK_PRIOR, 0}}, {0}, 0},
         {"end", {{VK_END, 0}}, {999}, 999},
         {"shift+home", {{VK_HOME, shift}}, {0, 1, 2, 3, 4, 5}, 0},
         {"up at the top stays", {{VK_HOME, 0}, {VK_UP, 0}}, {0}, 0},
@@ -160,6 +160,11 @@ TEST_F(OwnerDataTest, ClicksSelectAndTellTheParent) {
                                               {NM_DBLCLK, -1, -1},
                                               {LVN_COLUMNCLICK, -1, 1}}));
     EXPECT_EQ(Selection(), (std::set<int>{8}));
+    // A program's change is told too, once; setting the same state again tells nothing.
+    parent.notices.clear();
+    list.SetItemState(8, 0, LVIS_SELECTED);
+    list.SetItemState(8, 0, LVIS_SELECTED);
+    EXPECT_EQ(parent.notices, (std::vector<N>{{LVN_ITEMCHANGED, 8, -1}}));
 
     // A single-selection list keeps one row whatever the keys.
     list.ModifyStyle(0, LVS_SINGLESEL);
