@@ -96,9 +96,15 @@ void RegisterWarningTemplate(UINT id, const std::string &text, const std::string
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-// The caption of both warnings: the add-in's application name.
-void InitWarning(CDialog &dlg) {
+// The caption of both warnings: the add-in's application name. The default button takes
+// the focus, so that Enter answers with it (Cancel, where no backup is made).
+BOOL InitWarning(CDialog &dlg) {
     dlg.SetWindowText(link::ToAnsi(GetProductDisplayName()));
+    if (CWnd *button = dlg.GetDefaultButton()) {
+        dlg.GotoDlgCtrl(button);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -281,8 +287,7 @@ CFieldCodesUnsavedDlg::CFieldCodesUnsavedDlg(CWnd *parent)
 
 BOOL CFieldCodesUnsavedDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    InitWarning(*this);
-    return TRUE;
+    return InitWarning(*this);
 }
 
 void CRemoveFieldCodes_Master::RegisterTemplates() {
@@ -299,8 +304,7 @@ CRemoveFieldCodes_Master::CRemoveFieldCodes_Master(CWnd *parent) : CDialog(kTemp
 
 BOOL CRemoveFieldCodes_Master::OnInitDialog() {
     CDialog::OnInitDialog();
-    InitWarning(*this);
-    return TRUE;
+    return InitWarning(*this);
 }
 
 } // namespace penroost

@@ -7,6 +7,7 @@
 
 #include "ui_context.h"
 #include "ui_controls.h"
+#include "ui_input.h"
 #include "ui_listctrls.h"
 #include "ui_prompt.h"
 
@@ -184,6 +185,13 @@ TEST_F(LibraryDialogsTest, FieldCodeWarningsAnswerWithTheirButtons) {
         prompts->ExpectDialog(CRemoveFieldCodes_Master::kTemplateId, [&](CDialog &d) { d.ClickButton(c.button); });
         EXPECT_EQ(dlg.DoModal(), c.result);
     }
+    // Enter answers with the default button: save first, and no removal without backups.
+    CFieldCodesUnsavedDlg unsaved;
+    prompts->ExpectDialog(CFieldCodesUnsavedDlg::kTemplateId, [&](CDialog &) { UiInput::PressKey(VK_RETURN); });
+    EXPECT_EQ(unsaved.DoModal(), 6);
+    CRemoveFieldCodes_Master master;
+    prompts->ExpectDialog(CRemoveFieldCodes_Master::kTemplateId, [&](CDialog &) { UiInput::PressKey(VK_RETURN); });
+    EXPECT_EQ(master.DoModal(), 2);
 }
 
 } // namespace
