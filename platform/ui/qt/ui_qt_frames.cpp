@@ -904,6 +904,10 @@ protected:
             auto *me = static_cast<QMouseEvent *>(e);
             if (e->type() != QEvent::MouseMove && me->button() != Qt::LeftButton)
                 break;
+            if (e->type() == QEvent::MouseButtonPress)
+                PlainPeer::OnEvent(e); // the frame's commands follow the clicked pane first
+            if (!Alive())
+                return true;
             const QPointF scale = Scale();
             const QPoint p = me->position().toPoint();
             const CPoint pt{static_cast<int>(p.x() / scale.x()), static_cast<int>(p.y() / scale.y())};
