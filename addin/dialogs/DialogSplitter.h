@@ -77,6 +77,8 @@ public:
     // Enter accepts, Escape cancels, arrows move the tracked bar by 16 (1 with Ctrl).
     void OnTrackingKey(UINT key, bool ctrl);
     void CancelTracking() { StopTracking(false); }
+    // While a bar is tracked, Enter and Escape end the drag, not the dialog.
+    BOOL WantsDialogKey(UINT vk) override { return IsTracking(); }
     const CRect &TrackerRect() const { return m_tracker; }
 
 protected:
