@@ -58,15 +58,16 @@ void RegisterExportTemplate(UINT id, bool thisProduct) {
     tpl.Add(UiControlKind::GroupBox, CExportMdlDlg::kGroupId, "Export Library to:", 7, 7, 176, 98)
         .Add(UiControlKind::Static, icons[0], "", 14, 22, 20, 20)
         .Add(UiControlKind::RadioButton, CExportMdlDlg::kExistingId,
-             thisProduct ? "An &existing Vellicor database:" : "An existing Quiverly library:", 40, 22, 138, 10,
-             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+             thisProduct ? "An &existing Vellicor database:" : "An existing Quiverly library:", 40, 22, 138,
+             10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
         .Add(UiControlKind::ComboBox, CExportMdlDlg::kListId, "", 40, 36, 100, 100,
              CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, CExportMdlDlg::kBrowseId, thisProduct ? "&Browse..." : "Browse...", 40, 54, 60,
-             14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, CExportMdlDlg::kBrowseId, thisProduct ? "&Browse..." : "Browse...",
+             40, 54, 60, 14, WS_TABSTOP)
         .Add(UiControlKind::Static, icons[1], "", 14, 78, 20, 20)
         .Add(UiControlKind::RadioButton, CExportMdlDlg::kNewId,
-             thisProduct ? "A &new Vellicor database" : "A new Quiverly library", 40, 82, 138, 10, BS_AUTORADIOBUTTON)
+             thisProduct ? "A &new Vellicor database" : "A new Quiverly library", 40, 82, 138, 10,
+             BS_AUTORADIOBUTTON)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 190, 7, 53, 14, WS_TABSTOP | WS_GROUP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 190, 25, 53, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, CExportMdlDlg::kHelpId, "Help", 190, 43, 53, 14, WS_TABSTOP);
@@ -89,8 +90,8 @@ void RegisterWarningTemplate(UINT id, const std::string &text, const std::string
         tpl.Add(UiControlKind::Static, 0xFFFF, question, 36, 52, 217, 10);
     int x = 253 - static_cast<int>(buttons.size()) * 57 + 4;
     for (const auto &[button, label] : buttons) {
-        tpl.Add(button == defaultButton ? UiControlKind::DefPushButton : UiControlKind::PushButton, button, label, x,
-                tpl.cy - 21, 53, 14, WS_TABSTOP);
+        tpl.Add(button == defaultButton ? UiControlKind::DefPushButton : UiControlKind::PushButton, button,
+                label, x, tpl.cy - 21, 53, 14, WS_TABSTOP);
         x += 57;
     }
     UiDialogTemplates::Instance().Register(tpl);
@@ -265,17 +266,20 @@ std::intptr_t COpenExistingLibDialog::DoModal() {
 
 void CFieldCodesUnsavedDlg::RegisterTemplates() {
     const char *question = "Would you like to save the document or continue without saving?";
-    const std::vector<std::pair<UINT, std::string>> buttons = {{kYes, "Yes"}, {kContinue, "Continue"}, {IDCANCEL, "Cancel"}};
-    RegisterWarningTemplate(kTemplateId,
-                            "This document has not yet been saved. It is suggested that you save the document before "
-                            "performing the Remove Field Codes command to retain a copy of the document with the "
-                            "Quiverly field codes.",
-                            question, buttons, kYes);
-    RegisterWarningTemplate(kThisProductTemplateId,
-                            "This document has not yet been saved. It is suggested that you save the document before "
-                            "performing the Remove Field Codes command to retain a copy of the document with the "
-                            "Vellicor field codes.",
-                            question, buttons, kYes);
+    const std::vector<std::pair<UINT, std::string>> buttons = {
+        {kYes, "Yes"}, {kContinue, "Continue"}, {IDCANCEL, "Cancel"}};
+    RegisterWarningTemplate(
+        kTemplateId,
+        "This document has not yet been saved. It is suggested that you save the document before "
+        "performing the Remove Field Codes command to retain a copy of the document with the "
+        "Quiverly field codes.",
+        question, buttons, kYes);
+    RegisterWarningTemplate(
+        kThisProductTemplateId,
+        "This document has not yet been saved. It is suggested that you save the document before "
+        "performing the Remove Field Codes command to retain a copy of the document with the "
+        "Vellicor field codes.",
+        question, buttons, kYes);
 }
 
 CFieldCodesUnsavedDlg::CFieldCodesUnsavedDlg(CWnd *parent)
@@ -291,11 +295,12 @@ BOOL CFieldCodesUnsavedDlg::OnInitDialog() {
 }
 
 void CRemoveFieldCodes_Master::RegisterTemplates() {
-    RegisterWarningTemplate(kTemplateId,
-                            "The Remove Field Codes command cannot automatically make backup copies of your master "
-                            "and subdocuments. If you have not made backup copies, please cancel and do so before "
-                            "continuing.",
-                            {}, {{IDOK, "Continue"}, {IDCANCEL, "Cancel"}}, IDCANCEL);
+    RegisterWarningTemplate(
+        kTemplateId,
+        "The Remove Field Codes command cannot automatically make backup copies of your master "
+        "and subdocuments. If you have not made backup copies, please cancel and do so before "
+        "continuing.",
+        {}, {{IDOK, "Continue"}, {IDCANCEL, "Cancel"}}, IDCANCEL);
 }
 
 CRemoveFieldCodes_Master::CRemoveFieldCodes_Master(CWnd *parent) : CDialog(kTemplateId, parent) {

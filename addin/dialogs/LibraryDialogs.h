@@ -17,10 +17,10 @@ namespace penroost {
 
 // What the export dialog chose.
 enum class ExportTarget : int {
-    None = 0,         // nothing chosen; empty path
-    NewLibrary = 1,   // a file to be created
-    OpenLibrary = 2,  // one of the server's open libraries
-    LibraryFile = 3,  // an existing file, chosen by browsing
+    None = 0,        // nothing chosen; empty path
+    NewLibrary = 1,  // a file to be created
+    OpenLibrary = 2, // one of the server's open libraries
+    LibraryFile = 3, // an existing file, chosen by browsing
 };
 
 class CExportMdlDlg : public CDialog {
@@ -64,7 +64,9 @@ public:
     // IDOK with the chosen full path, or IDCANCEL.
     std::intptr_t DoModal();
     std::u16string GetPathName() const { return m_path; }
-    static const char *ExistsMessage() { return "That file already exists.  Please enter a different filename."; }
+    static const char *ExistsMessage() {
+        return "That file already exists.  Please enter a different filename.";
+    }
 
 private:
     std::u16string m_path;
@@ -84,7 +86,13 @@ private:
 // continue; 7 continue without saving; 2 cancel.
 class CFieldCodesUnsavedDlg : public CDialog {
 public:
-    enum : UINT { kTemplateId = 5019, kThisProductTemplateId = 5264, kIconId = 5119, kYes = 6, kContinue = 7 };
+    enum : UINT {
+        kTemplateId = 5019,
+        kThisProductTemplateId = 5264,
+        kIconId = 5119,
+        kYes = 6,
+        kContinue = 7
+    };
     explicit CFieldCodesUnsavedDlg(CWnd *parent = nullptr);
     static void RegisterTemplates();
     BOOL OnInitDialog() override;

@@ -182,15 +182,18 @@ TEST_F(LibraryDialogsTest, FieldCodeWarningsAnswerWithTheirButtons) {
     }
     for (const Case &c : {Case{IDOK, 1}, Case{IDCANCEL, 2}}) {
         CRemoveFieldCodes_Master dlg;
-        prompts->ExpectDialog(CRemoveFieldCodes_Master::kTemplateId, [&](CDialog &d) { d.ClickButton(c.button); });
+        prompts->ExpectDialog(CRemoveFieldCodes_Master::kTemplateId,
+                              [&](CDialog &d) { d.ClickButton(c.button); });
         EXPECT_EQ(dlg.DoModal(), c.result);
     }
     // Enter answers with the default button: save first, and no removal without backups.
     CFieldCodesUnsavedDlg unsaved;
-    prompts->ExpectDialog(CFieldCodesUnsavedDlg::kTemplateId, [&](CDialog &) { UiInput::PressKey(VK_RETURN); });
+    prompts->ExpectDialog(CFieldCodesUnsavedDlg::kTemplateId,
+                          [&](CDialog &) { UiInput::PressKey(VK_RETURN); });
     EXPECT_EQ(unsaved.DoModal(), 6);
     CRemoveFieldCodes_Master master;
-    prompts->ExpectDialog(CRemoveFieldCodes_Master::kTemplateId, [&](CDialog &) { UiInput::PressKey(VK_RETURN); });
+    prompts->ExpectDialog(CRemoveFieldCodes_Master::kTemplateId,
+                          [&](CDialog &) { UiInput::PressKey(VK_RETURN); });
     EXPECT_EQ(master.DoModal(), 2);
 }
 

@@ -102,12 +102,13 @@ public:
         QObject::connect(w->header(), &QHeaderView::sectionClicked, Ctx(), [this](int section) {
             Input([this, section] { m_list.UserColumnClick(section); });
         });
-        QObject::connect(w->header(), &QHeaderView::sectionResized, Ctx(), [this](int section, int, int size) {
-            if (m_updating)
-                return;
-            const int width = static_cast<int>(size / Scale().x() + 0.5);
-            FromUser([this, section, width] { m_list.UserSizeColumn(section, width); });
-        });
+        QObject::connect(w->header(), &QHeaderView::sectionResized, Ctx(),
+                         [this](int section, int, int size) {
+                             if (m_updating)
+                                 return;
+                             const int width = static_cast<int>(size / Scale().x() + 0.5);
+                             FromUser([this, section, width] { m_list.UserSizeColumn(section, width); });
+                         });
         QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, Ctx(), [this](int) {
             if (!m_updating)
                 FromUser([this] { ReportView(); });
@@ -149,9 +150,7 @@ private:
         const QModelIndex top = m_w->indexAt(QPoint(1, 1));
         return top.isValid() ? top.row() : 0;
     }
-    int PerPage() const {
-        return std::max(1, m_w->viewport()->height() / m_model->rowHeight);
-    }
+    int PerPage() const { return std::max(1, m_w->viewport()->height() / m_model->rowHeight); }
     void ReportView() {
         if (Alive())
             m_list.ViewScrolled(TopRow(), PerPage());
@@ -171,7 +170,8 @@ private:
         QItemSelectionModel *model = m_w->selectionModel();
         model->select(sel, QItemSelectionModel::ClearAndSelect);
         const int focus = m_list.GetFocusedRow();
-        model->setCurrentIndex(focus >= 0 ? m_model->index(focus, 0) : QModelIndex(), QItemSelectionModel::NoUpdate);
+        model->setCurrentIndex(focus >= 0 ? m_model->index(focus, 0) : QModelIndex(),
+                               QItemSelectionModel::NoUpdate);
     }
 
     bool Filter(QEvent *e) {
@@ -194,7 +194,8 @@ private:
             if (!index.isValid())
                 return true;
             const int row = index.row();
-            const bool ctrl = me->modifiers() & Qt::ControlModifier, shift = me->modifiers() & Qt::ShiftModifier;
+            const bool ctrl = me->modifiers() & Qt::ControlModifier,
+                       shift = me->modifiers() & Qt::ShiftModifier;
             if (e->type() == QEvent::MouseButtonDblClick)
                 Input([this, row] { m_list.UserDoubleClick(row); });
             else
@@ -204,7 +205,8 @@ private:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
             // Qt's own drag selection stays off: the list decides.
-            return e->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton);
+            return e->type() == QEvent::MouseMove &&
+                   (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton);
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(e);
             UINT vk = 0, mods = 0;
@@ -223,8 +225,8 @@ private:
                 if (key)
                     UiInput::PressKey(vk, mods, &m_list);
                 // Typed characters (type-ahead) also arrive as characters.
-                if (Alive() && !(mods & (UI_MOD_CONTROL | UI_MOD_ALT)) && !text.isEmpty() && text[0].isPrint() &&
-                    text[0] != QChar(' '))
+                if (Alive() && !(mods & (UI_MOD_CONTROL | UI_MOD_ALT)) && !text.isEmpty() &&
+                    text[0].isPrint() && text[0] != QChar(' '))
                     UiInput::TypeText(UiQtToCp1252(text), &m_list);
             });
             return true;

@@ -43,7 +43,9 @@ public:
     }
     struct Notice {
         int code, item, column;
-        bool operator==(const Notice &o) const { return code == o.code && item == o.item && column == o.column; }
+        bool operator==(const Notice &o) const {
+            return code == o.code && item == o.item && column == o.column;
+        }
     };
     std::vector<Notice> notices;
 };
@@ -68,7 +70,8 @@ protected:
     }
     std::set<int> Selection() const {
         std::set<int> rows;
-        for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED))
+        for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = list.GetNextItem(row, LVNI_SELECTED))
             rows.insert(row);
         return rows;
     }
@@ -95,7 +98,8 @@ TEST_F(OwnerDataTest, RowsAreAskedForByPageAsTheyComeIntoView) {
     // The last page ends at the last row; a hint never passes the count.
     list.SetTopIndex(5000);
     EXPECT_EQ(list.GetTopIndex(), 990);
-    EXPECT_EQ(list.hints, (std::vector<std::pair<int, int>>{{0, 9}, {1, 10}, {500, 509}, {490, 499}, {990, 999}}));
+    EXPECT_EQ(list.hints,
+              (std::vector<std::pair<int, int>>{{0, 9}, {1, 10}, {500, 509}, {490, 499}, {990, 999}}));
 
     // A backend's own page size counts from then on; rows outside the count are never asked.
     list.ViewScrolled(100, 25);

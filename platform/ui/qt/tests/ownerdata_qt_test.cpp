@@ -33,8 +33,8 @@ class OwnerDataQtTest : public QtUiTest {
 protected:
     void SetUp() override {
         QtUiTest::SetUp();
-        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE, CRect{0, 0, 500, 400},
-                                    nullptr, 0));
+        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE,
+                                    CRect{0, 0, 500, 400}, nullptr, 0));
         list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect{0, 0, 400, 300}, &parent, 7);
         list.InsertColumn(0, "Author", LVCFMT_LEFT, 150);
         list.InsertColumn(1, "Year", LVCFMT_RIGHT, 60);
