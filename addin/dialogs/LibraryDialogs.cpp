@@ -84,7 +84,7 @@ void RegisterWarningTemplate(UINT id, const std::string &text, const std::string
     tpl.cx = 260;
     tpl.cy = question.empty() ? 74 : 94;
     tpl.fontFace = "MS Shell Dlg";
-    tpl.Add(UiControlKind::Static, CFieldCodesUnsavedDlg::kIconId, "", 7, 7, 21, 20)
+    tpl.Add(UiControlKind::Static, CFieldCodesUnsavedDlg::kIconId, "", 7, 7, 21, 20, SS_ICON)
         .Add(UiControlKind::Static, 0xFFFF, text, 36, 7, 217, 40);
     if (!question.empty())
         tpl.Add(UiControlKind::Static, 0xFFFF, question, 36, 52, 217, 10);
@@ -101,6 +101,8 @@ void RegisterWarningTemplate(UINT id, const std::string &text, const std::string
 // the focus, so that Enter answers with it (Cancel, where no backup is made).
 BOOL InitWarning(CDialog &dlg) {
     dlg.SetWindowText(link::ToAnsi(GetProductDisplayName()));
+    if (CWnd *icon = dlg.GetDlgItem(CFieldCodesUnsavedDlg::kIconId))
+        icon->SetWindowText("warning");
     if (CWnd *button = dlg.GetDefaultButton()) {
         dlg.GotoDlgCtrl(button);
         return FALSE;

@@ -164,14 +164,18 @@ TEST_F(LibraryDialogsTest, FieldCodeWarningsAnswerWithTheirButtons) {
     };
     for (const Case &c : {Case{CFieldCodesUnsavedDlg::kYes, 6}, Case{CFieldCodesUnsavedDlg::kContinue, 7},
                           Case{IDCANCEL, 2}}) {
-        std::string caption, text;
+        std::string caption, icon;
         CFieldCodesUnsavedDlg dlg;
         prompts->ExpectDialog(CFieldCodesUnsavedDlg::kTemplateId, [&](CDialog &d) {
             caption = d.GetWindowText();
+            CWnd *iconWnd = d.GetDlgItem(CFieldCodesUnsavedDlg::kIconId);
+            if ((iconWnd->GetStyle() & SS_TYPEMASK) == SS_ICON)
+                icon = iconWnd->GetWindowText();
             d.ClickButton(c.button);
         });
         EXPECT_EQ(dlg.DoModal(), c.result);
         EXPECT_FALSE(caption.empty());
+        EXPECT_EQ(icon, "warning");
     }
     {
         ScopedActiveApplication active(kThisProduct);
