@@ -1,5 +1,7 @@
 #include "DialogSplitter.h"
 
+#include "ui_pointer.h"
+
 #include "ui_context.h"
 #include "ui_system.h"
 
@@ -361,10 +363,30 @@ void CDialogSplitterWnd::OnTrackingKey(UINT key, bool ctrl) {
     MoveTracker(pt);
 }
 
+int CDialogSplitterWnd::CursorFor(int hit) {
+    if (hit >= kHitCrossing)
+        return UI_CURSOR_SIZEALL;
+    if (hit >= kHitColumnBar)
+        return UI_CURSOR_SIZEWE;
+    if (hit >= kHitRowBar)
+        return UI_CURSOR_SIZENS;
+    return UI_CURSOR_ARROW;
+}
+
 LRESULT CDialogSplitterWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MOUSEMOVE) {
+    switch (message) {
+    case WM_MOUSEMOVE:
         OnMouseMove(PointFromParam(lParam));
         return 0;
+    case WM_SETCURSOR:
+        return CursorFor(IsTracking() ? m_hitTracked : HitTest(PointFromParam(lParam)));
+    case UI_WM_GETTRACKER:
+        if (!IsTracking())
+            return FALSE;
+        *reinterpret_cast<CRect *>(lParam) = m_tracker;
+        return TRUE;
+    default:
+        break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam);
 }

@@ -77,6 +77,8 @@ public:
     // Enter accepts, Escape cancels, arrows move the tracked bar by 16 (1 with Ctrl).
     void OnTrackingKey(UINT key, bool ctrl);
     void CancelTracking() { StopTracking(false); }
+    // While a bar is tracked, Enter and Escape end the drag, not the dialog.
+    BOOL WantsDialogKey(UINT vk) override { return IsTracking(); }
     const CRect &TrackerRect() const { return m_tracker; }
 
 protected:
@@ -88,6 +90,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint pt) override { OnLButtonDown(pt); }
     void OnLButtonUp(UINT flags, CPoint pt) override { OnLButtonUp(pt); }
     void OnLButtonDblClk(UINT flags, CPoint pt) override { StopTracking(false); }
+    // The cursor shape over a hit code (UiCursorShape).
+    static int CursorFor(int hit);
 
 private:
     CRect InsideRect() const;

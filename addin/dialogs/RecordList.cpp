@@ -2,14 +2,23 @@
 
 #include <algorithm>
 
-VL_IMPLEMENT_DYNAMIC(penroost::CVirtualListCtrl, CWnd)
+VL_IMPLEMENT_DYNAMIC(penroost::CVirtualListCtrl, COwnerDataListCtrl)
 VL_IMPLEMENT_DYNAMIC(penroost::CRecordListCtrl, penroost::CVirtualListCtrl)
 
 namespace penroost {
 
 void CVirtualListCtrl::SelectRow(int row) {
-    m_selected = row >= 0 && row < m_itemCount ? row : -1;
+    SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row >= 0 && row < GetItemCount())
+        SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     Invalidate(FALSE);
+}
+
+int CVirtualListCtrl::GetSelectedRow() const {
+    const int focus = GetFocusedRow();
+    if (focus >= 0 && GetItemState(focus, LVIS_SELECTED))
+        return focus;
+    return GetNextItem(-1, LVNI_SELECTED);
 }
 
 CRecordListCtrl::CRecordListCtrl() = default;

@@ -7,49 +7,38 @@
 #pragma once
 
 #include "ServerInterfaces.h"
-#include "ui_window.h"
+#include "ui_ownerdata.h"
 
 #include <array>
 #include <string>
 
 namespace penroost {
 
-// The owner-data list view base: the item count, the focused and selected row, and the
-// questions the view asks of its owner. Derived lists answer them from their data.
-class CVirtualListCtrl : public CWnd {
+// The owner-data list view base: the list view of the window layer, whose questions
+// (cell texts, the rows about to be shown, type-ahead, header clicks) derived lists
+// answer from their data.
+class CVirtualListCtrl : public COwnerDataListCtrl {
     VL_DECLARE_DYNAMIC(CVirtualListCtrl)
 public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "SysListView32", {}, style, rect, parent, id);
-    }
-
     virtual int GetRowCount() = 0;
     virtual std::u16string GetCellText(int row, int column) = 0;
     // The view's hint that it is about to show rows first..last.
     virtual void PrepareRows(int first, int last) = 0;
     virtual int FindRow(int start, const std::u16string &text) = 0;
-    virtual void OnColumnClick(int column) = 0;
+    void OnColumnClick(int column) override = 0;
 
-    // The number of rows the view shows (set by the owner).
-    void SetItemCount(int count) { m_itemCount = count < 0 ? 0 : count; }
-    int GetItemCount() const { return m_itemCount; }
-    // Selects and focuses one row (-1: none).
+    // The number of rows the view shows (set by the owner); the top row stays.
+    void SetItemCount(int count) { SetItemCountEx(count, LVSICF_NOINVALIDATEALL); }
+    // Selects and focuses one row alone (-1: none).
     void SelectRow(int row);
-    int GetSelectedRow() const { return m_selected; }
-    int GetTopRow() const { return m_top; }
-    void EnsureVisible(int row) {
-        if (row >= 0)
-            m_top = row;
-    }
-    void DeleteAllItems() {
-        m_itemCount = 0;
-        m_selected = m_top = -1;
-    }
+    // The focused row when it is selected, else the first selected row, or -1.
+    int GetSelectedRow() const;
+    int GetTopRow() const { return GetItemCount() > 0 ? GetTopIndex() : -1; }
 
-private:
-    int m_itemCount = 0;
-    int m_selected = -1;
-    int m_top = -1;
+protected:
+    std::u16string OnGetItemText(int row, int column) final { return GetCellText(row, column); }
+    void OnCacheHint(int first, int last) final { PrepareRows(first, last); }
+    int OnFindItem(int start, const std::u16string &text) final { return FindRow(start, text); }
 };
 
 class CRecordListCtrl : public CVirtualListCtrl {

@@ -35,6 +35,10 @@ inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD SS_LEFT = 0x0;
 inline constexpr DWORD SS_CENTER = 0x1;
 inline constexpr DWORD SS_RIGHT = 0x2;
+// An icon: the static's text names a system icon ("warning", "error", "information",
+// "question"), which a screen backend draws in place of text.
+inline constexpr DWORD SS_ICON = 0x3;
+inline constexpr DWORD SS_TYPEMASK = 0x1F;
 
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;

@@ -25,11 +25,22 @@
 //                               prints "ok STYLE|FONT|SIZE|HANGING|NOTES" after OK
 //   dialogs_preview wtformat    the sibling products' format sheet over two documents;
 //                               prints "ok DOCUMENT|STYLE|LEFT|RIGHT" after OK
+//   dialogs_preview export [MODE] the export library choice over two open libraries;
+//                               prints "ok KIND PATH" after OK, else "cancel"
+//   dialogs_preview unsaved     the unsaved-document warning; prints its answer (6, 7, 2)
+//   dialogs_preview master      the master-document warning; prints its answer (1, 2)
+//   dialogs_preview records     100,000 records in the record list over a preview pane,
+//                               under a splitter whose pane heights are kept between runs;
+//                               prints "ok|cancel TOP BOTTOM SELECTED FIRST RANGES" when it
+//                               closes (RANGES: the range requests the list made)
 #include "DialogSplitter.h"
 #include "DialogState.h"
 #include "FormatDialogs.h"
 #include "LayoutManager.h"
 #include "InstantFormatPage.h"
+#include "IBaseKestrelwood.h"
+#include "LibraryDialogs.h"
+#include "RecordList.h"
 #include "TempCitesPage.h"
 #include "PreviewLibrary.h"
 #include "PreviewSheets.h"
@@ -39,7 +50,10 @@
 #include "ui_dlgtemplate.h"
 #include "ui_qt_backend.h"
 
+#include <algorithm>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -158,6 +172,215 @@ private:
     penroost::CLayoutManager m_layout;
 };
 
+// Generated records in a fixed order; a descending sort reverses it, a find matches an
+// author's prefix.
+class PreviewRecordsImpl : public penroost::WT::IRecordSet {
+public:
+    explicit PreviewRecordsImpl(int count) : m_count(count) {}
+    void GetRow(int index, penroost::WT::RecordSetRow &row) override { row = Make(index); }
+    void GetRange(int first, int last, std::vector<penroost::WT::RecordSetRow> &rows) override {
+        ++ranges;
+        rows.clear();
+        for (int i = first; i <= last && i < m_count; ++i)
+            rows.push_back(Make(i));
+    }
+    int Find(int start, int, const std::u16string &text) override {
+        for (int i = std::max(start, 0); i < m_count; ++i)
+            if (Make(i).Columns[0].compare(0, text.size(), text) == 0)
+                return i;
+        return -1;
+    }
+    void Sort(int16_t, bool ascending) override { m_ascending = ascending; }
+    int GetCount() override { return m_count; }
+    std::u16string GetDatabase(const penroost::WT::RecordID &) override { return u"Preview"; }
+    void GetCitation(const penroost::WT::RecordID &, penroost::WT::Citation &) override {}
+    void GetPreview(const penroost::WT::RecordID &, std::vector<penroost::CStyledString> &) override {}
+    void GetFigure(const penroost::WT::RecordID &, penroost::WT::Figure &) override {}
+    int ranges = 0;
+
+private:
+    static std::u16string Text(const std::string &s) { return std::u16string(s.begin(), s.end()); }
+    penroost::WT::RecordSetRow Make(int i) const {
+        static const char *const kNames[] = {"Adams", "Brown", "Clarke", "Dunn", "Evans", "Fisher", "Grant", "Hughes"};
+        const int n = m_ascending ? i : m_count - 1 - i;
+        penroost::WT::RecordSetRow row;
+        row.ID.ID = n + 1;
+        row.Columns = {Text(std::string(kNames[n % 8]) + ", " + std::to_string(n)), Text(std::to_string(1950 + n % 75)),
+                       Text("Record number " + std::to_string(n)), Text("Journal " + std::to_string(n % 40))};
+        return row;
+    }
+    int m_count;
+    bool m_ascending = true;
+};
+
+using PreviewRecords = Kestrelwood::CBaseObject<PreviewRecordsImpl>;
+
+// The search dialogs' result list drawn: the record list over a preview pane.
+class RecordsDialog : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 29002, kAreaId = 1100, kListId = penroost::kFirstPaneId;
+    RecordsDialog() : CDialog(kTemplateId), m_records(new PreviewRecords(100000)), m_key("RecordsPreview"), m_columnsKey("RecordsPreviewColumns") {
+        m_records->Retain();
+        UiDlgTemplate tpl;
+        tpl.id = kTemplateId;
+        tpl.caption = "Record List Preview";
+        tpl.cx = 360;
+        tpl.cy = 220;
+        tpl.fontFace = "MS Shell Dlg";
+        tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000;
+        tpl.Add(UiControlKind::Static, kAreaId, "", 7, 7, 286, 206)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 300, 7, 53, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 300, 25, 53, 14, WS_TABSTOP);
+        UiDialogTemplates::Instance().Register(tpl);
+        MapNotify(kListId, LVN_ITEMCHANGED, [this] { ShowPreview(); });
+    }
+    BOOL OnInitDialog() override {
+        const BOOL result = CDialog::OnInitDialog();
+        CWnd *placeholder = GetDlgItem(kAreaId);
+        CRect area;
+        placeholder->GetWindowRect(&area);
+        CPoint a{area.left, area.top}, b{area.right, area.bottom};
+        ScreenToClient(&a);
+        ScreenToClient(&b);
+        placeholder->ShowWindow(SW_HIDE);
+        m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, 1101);
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{},
+                      &m_splitter, penroost::CDialogSplitterWnd::IdFromRowCol(0, 0));
+        const penroost::ColumnLayout columns = m_columnsKey.LoadColumnLayout();
+        const char *const heads[] = {"Author", "Year", "Title", "Journal"};
+        const int widths[] = {150, 50, 200, 100};
+        for (int c = 0; c < 4; ++c)
+            m_list.InsertColumn(c, heads[c], c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT,
+                                c < static_cast<int>(columns.widths.size()) ? columns.widths[c] : widths[c]);
+        if (columns.sortColumn >= 0 && columns.sortColumn < 4)
+            m_list.SortByColumn(columns.sortColumn, columns.sortAscending != 0);
+        m_preview.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, CRect{}, &m_splitter,
+                         penroost::CDialogSplitterWnd::IdFromRowCol(1, 0));
+        // The pane heights as the search dialogs keep them with their placement.
+        const penroost::StoredPlacement stored = m_key.LoadPlacement(true);
+        m_splitter.SetRowInfo(0, stored.paneHeights[0] > 0 ? stored.paneHeights[0] : (b.y - a.y) * 2 / 3, 30);
+        m_splitter.SetRowInfo(1, 0, 30);
+        m_splitter.MoveWindow(CRect{a.x, a.y, b.x, b.y});
+        m_layout.SetReference(this);
+        m_layout.AddItem(1101, penroost::LayoutGrowWidth | penroost::LayoutGrowHeight);
+        m_layout.AddItem(IDOK, penroost::LayoutMoveX);
+        m_layout.AddItem(IDCANCEL, penroost::LayoutMoveX);
+        m_list.SetRecordSet(m_records);
+        ShowPreview();
+        m_list.SetFocus();
+        return FALSE;
+    }
+    void OnSize(UINT type, int cx, int cy) override {
+        CDialog::OnSize(type, cx, cy);
+        m_layout.Apply(cx, cy);
+    }
+    void OnDestroy() override {
+        const int32_t panes[2] = {RowHeight(0), RowHeight(1)};
+        penroost::SaveWindowPlacement(*this, m_key, panes);
+        penroost::ColumnLayout columns;
+        for (int c = 0; c < m_list.GetColumnCount(); ++c)
+            columns.widths.push_back(m_list.GetColumnWidth(c));
+        int column = 0;
+        bool ascending = true;
+        m_list.GetSortState(column, ascending);
+        columns.sortColumn = column;
+        columns.sortAscending = ascending ? 1 : 0;
+        m_columnsKey.SaveColumnLayout(columns);
+        m_summary = std::to_string(RowHeight(0)) + " " + std::to_string(RowHeight(1)) + " " +
+                    std::to_string(m_list.GetSelectedCount()) + " " + std::to_string(m_list.GetSelectedRow());
+        m_list.SetRecordSet(nullptr);
+        CDialog::OnDestroy();
+    }
+    ~RecordsDialog() override { m_records->Release(); }
+    int RowHeight(int row) const {
+        int current = 0, minimum = 0;
+        m_splitter.GetRowInfo(row, current, minimum);
+        return current;
+    }
+    std::string Summary() const { return m_summary + " " + std::to_string(m_records->ranges); }
+
+private:
+    void ShowPreview() {
+        const int row = m_list.GetSelectedRow();
+        std::string text;
+        if (row >= 0)
+            for (int c = 0; c < 4; ++c)
+                text += penroost::link::ToAnsi(m_list.GetCellText(row, c)) + "\r\n";
+        m_preview.SetWindowText(text);
+    }
+    PreviewRecords *m_records;
+    penroost::DialogStateKey m_key, m_columnsKey;
+    penroost::CDialogSplitterWnd m_splitter;
+    penroost::CRecordListCtrl m_list;
+    CEdit m_preview;
+    penroost::CLayoutManager m_layout;
+    std::string m_summary;
+};
+
+int Records() {
+    RecordsDialog dlg;
+    const auto result = dlg.DoModal();
+    std::printf("%s %s\n", result == IDOK ? "ok" : "cancel", dlg.Summary().c_str());
+    return 0;
+}
+
+// A server that has two libraries open.
+class PreviewServerImpl : public penroost::WT::IServer {
+public:
+    void Connect() override {}
+    bool SearchLibrary(const penroost::WT::SearchSpec &, penroost::WT::IRecordSet **, penroost::WT::IMDLSink *) override {
+        return false;
+    }
+    bool ResolveUnformatted(const std::u16string &, penroost::WT::Citation &, penroost::WT::IMDLSink *, int) override {
+        return false;
+    }
+    void FormatBibliography(penroost::WT::FormatSpec &) override {}
+    void EditRefs(const std::vector<penroost::WT::Citation> &) override {}
+    uint32_t GetMainWnd() override { return 0; }
+    void GetSelectedRefs(std::vector<penroost::WT::Citation> &) override {}
+    void Help(int) override {}
+    void GetStyleList(std::vector<std::u16string> &) override {}
+    std::u16string GetCurrentStyle() override { return {}; }
+    bool ValidateStyle(const std::u16string &) override { return false; }
+    bool ValidateDelimiterPrefs(const std::u16string &, const std::u16string &) override { return true; }
+    void SetDelimiterPrefs(const std::u16string &, const std::u16string &) override {}
+    void GetStylePaths(std::u16string &, std::vector<std::u16string> &, std::vector<std::u16string> &) override {}
+    void SelectStyle(const std::u16string &) override {}
+    void GetLibList(std::vector<std::u16string> &libraries) override {
+        libraries = {u"/home/user/Thesis.qvl", u"/home/user/papers/Archive.qvl"};
+    }
+    bool ExportToLibrary(int, const std::u16string &, const std::vector<penroost::WT::Citation> &) override {
+        return false;
+    }
+    void OpenLibrary(const std::u16string &) override {}
+    std::u16string GetDefaultLibraryFolder() override { return {}; }
+    bool IsLibraryOpen() override { return true; }
+    void GetRefTypes(std::u16string &) override {}
+    bool GetFigureLayout(const std::u16string &, penroost::WT::FigureLayoutSpec &) override { return false; }
+    void GetRecordPreview(const std::u16string &, std::vector<penroost::CStyledString> &) override {}
+};
+
+int Export(int mode) {
+    auto *server = new Kestrelwood::CBaseObject<PreviewServerImpl>();
+    server->Retain();
+    int result = 0;
+    {
+        penroost::CExportMdlDlg dlg(mode, nullptr, server);
+        if (dlg.DoModal() == IDOK)
+            std::printf("ok %d %s\n", static_cast<int>(dlg.m_resultKind), penroost::link::ToAnsi(dlg.m_resultPath).c_str());
+        else
+            std::printf("cancel\n");
+    }
+    server->Release();
+    return result;
+}
+
+template <class Dialog> int Warning() {
+    Dialog dlg;
+    std::printf("%d\n", static_cast<int>(dlg.DoModal()));
+    return 0;
+}
+
 int Split() {
     SplitDialog dlg;
     const auto result = dlg.DoModal();
@@ -188,6 +411,14 @@ int main(int argc, char **argv) {
         result = shown;
     else if (int sheet = PreviewSheet(what); sheet >= 0)
         result = sheet;
+    else if (std::strcmp(what, "export") == 0)
+        result = Export(argc > 2 ? std::atoi(argv[2]) : 0);
+    else if (std::strcmp(what, "unsaved") == 0)
+        result = Warning<penroost::CFieldCodesUnsavedDlg>();
+    else if (std::strcmp(what, "master") == 0)
+        result = Warning<penroost::CRemoveFieldCodes_Master>();
+    else if (std::strcmp(what, "records") == 0)
+        result = Records();
     else
         std::fprintf(stderr, "dialogs_preview: unknown dialog %s\n", what);
     std::fflush(stdout);

@@ -1,7 +1,11 @@
 #include "DialogSplitter.h"
 
+#include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_dialog.h"
+#include "ui_dlgtemplate.h"
+#include "ui_input.h"
+#include "ui_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,49 @@ TEST_F(SplitterFixture, ArrowKeysMoveTheTrackerAndEscapeCancels) {
     splitter.OnTrackingKey(VK_DOWN, false);
     splitter.OnTrackingKey(VK_RETURN, false);
     EXPECT_EQ(Row(0), 150 + 16);
+}
+
+// In a dialog: the keys that end a drag do not end the dialog.
+TEST(SplitterInDialogTest, EnterAndEscapeEndTheDragNotTheDialog) {
+    UiContext::Reset();
+    auto &prompts = UiContext::Get().UseScriptedPrompts();
+    prompts.SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+    UiDlgTemplate tpl;
+    tpl.id = 29101;
+    tpl.caption = "Find";
+    tpl.cx = 200;
+    tpl.cy = 200;
+    tpl.Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 7, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+    CDialog dlg(tpl.id);
+    CDialogSplitterWnd splitter;
+    CEdit list, preview;
+    bool openAfterEscape = false, openAfterEnter = false;
+    int rowAfterEnter = -1;
+    prompts.ExpectDialog(tpl.id, [&](CDialog &d) {
+        splitter.CreateStatic(&d, 2, 1, WS_CHILD | WS_VISIBLE, kFirstPaneId);
+        list.Create(WS_CHILD | WS_VISIBLE, CRect{}, &splitter, CDialogSplitterWnd::IdFromRowCol(0, 0));
+        preview.Create(WS_CHILD | WS_VISIBLE, CRect{}, &splitter, CDialogSplitterWnd::IdFromRowCol(1, 0));
+        splitter.SetRowInfo(0, 100, 30);
+        splitter.MoveWindow(CRect{0, 0, 200, 250});
+        splitter.SendMessage(WM_LBUTTONDOWN, 0, MakePointParam(CPoint{50, 105}));
+        UiInput::PressKey(VK_ESCAPE);
+        openAfterEscape = d.IsModalLoopRunning() && !splitter.IsTracking();
+        splitter.SendMessage(WM_LBUTTONDOWN, 0, MakePointParam(CPoint{50, 105}));
+        UiInput::PressKey(VK_DOWN);
+        UiInput::PressKey(VK_RETURN);
+        openAfterEnter = d.IsModalLoopRunning() && !splitter.IsTracking();
+        int current = 0, minimum = 0;
+        splitter.GetRowInfo(0, current, minimum);
+        rowAfterEnter = current;
+        UiInput::PressKey(VK_ESCAPE, 0, &list); // no drag: the dialog's Escape again
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(rowAfterEnter, 116);
+    prompts.VerifyDone();
+    UiContext::Reset();
 }
 
 TEST_F(SplitterFixture, PaneNotificationsReachTheDialog) {

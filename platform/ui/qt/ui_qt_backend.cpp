@@ -107,7 +107,7 @@ void UiQtBackend::WatchLoopSource() {
 std::unique_ptr<UiPeer> UiQtBackend::CreatePeer(CWnd &wnd) {
     std::unique_ptr<UiQtPeer> peer;
     for (auto make : {UiQtCreateGridPeer, UiQtCreateRichEditPeer, UiQtCreateDialogPeer, UiQtCreateFramePeer,
-                      UiQtCreateControlPeer, UiQtCreatePlainPeer})
+                      UiQtCreateOwnerDataPeer, UiQtCreateControlPeer, UiQtCreatePlainPeer})
         if ((peer = make(wnd)))
             break;
     if (UiQtPeer *parent = wnd.GetParent() ? UiQtPeer::Of(wnd.GetParent()) : nullptr)

@@ -26,8 +26,10 @@
 #include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
@@ -64,9 +66,18 @@ public:
     StaticPeer(CWnd &w, QLabel *l) : ControlPeer(w, l), m_label(l) { l->setWordWrap(true); }
 
 protected:
-    void OnText() override { m_label->setText(LabelText(m_wnd.GetWindowText())); }
+    void OnText() override {
+        if ((m_wnd.GetStyle() & SS_TYPEMASK) == SS_ICON)
+            ShowIcon();
+        else
+            m_label->setText(LabelText(m_wnd.GetWindowText()));
+    }
     void OnStyle() override {
         ControlPeer::OnStyle();
+        if ((m_wnd.GetStyle() & SS_TYPEMASK) == SS_ICON) {
+            ShowIcon();
+            return;
+        }
         DWORD align = m_wnd.GetStyle() & 0x3;
         m_label->setAlignment((align == SS_CENTER  ? Qt::AlignHCenter
                                : align == SS_RIGHT ? Qt::AlignRight
@@ -75,6 +86,22 @@ protected:
     }
 
 private:
+    // The system icon the text names, at the icon size of message boxes.
+    void ShowIcon() {
+        static const std::map<std::string, QStyle::StandardPixmap> kIcons = {
+            {"warning", QStyle::SP_MessageBoxWarning},
+            {"error", QStyle::SP_MessageBoxCritical},
+            {"information", QStyle::SP_MessageBoxInformation},
+            {"question", QStyle::SP_MessageBoxQuestion}};
+        const auto it = kIcons.find(m_wnd.GetWindowText());
+        if (it == kIcons.end()) {
+            m_label->clear();
+            return;
+        }
+        const int size = m_label->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, m_label);
+        m_label->setPixmap(m_label->style()->standardIcon(it->second, nullptr, m_label).pixmap(size, size));
+        m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     QLabel *m_label;
 };
 

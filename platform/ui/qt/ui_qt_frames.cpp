@@ -11,6 +11,7 @@
 #include "ui_frame.h"
 #include "ui_input.h"
 #include "ui_menu.h"
+#include "ui_pointer.h"
 #include "ui_print.h"
 #include "ui_strings.h"
 
@@ -34,6 +35,7 @@
 #include <QToolBar>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -895,6 +897,104 @@ protected:
     void OnContent() override { m_widget->update(); }
 };
 
+// A window of the program's own kind (a splitter, a custom control): the left button
+// and the mouse's moves reach it as messages in its own pixels, keys while it has the
+// focus too; it chooses the cursor, and the outline it shows while a person drags is
+// drawn above its children.
+class PaintPeer : public PlainPeer {
+public:
+    PaintPeer(CWnd &wnd, QWidget *w) : PlainPeer(wnd, w), m_tracker(new QWidget(w)) {
+        w->setMouseTracking(true);
+        m_tracker->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tracker->setAutoFillBackground(true);
+        QPalette pal = m_tracker->palette();
+        pal.setColor(QPalette::Window, QColor(96, 96, 96));
+        m_tracker->setPalette(pal);
+        m_tracker->hide();
+    }
+
+protected:
+    bool OnEvent(QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto *me = static_cast<QMouseEvent *>(e);
+            if (e->type() != QEvent::MouseMove && me->button() != Qt::LeftButton)
+                break;
+            if (e->type() == QEvent::MouseButtonPress)
+                PlainPeer::OnEvent(e); // the frame's commands follow the clicked pane first
+            if (!Alive())
+                return true;
+            const QPointF scale = Scale();
+            const QPoint p = me->position().toPoint();
+            const CPoint pt{static_cast<int>(p.x() / scale.x()), static_cast<int>(p.y() / scale.y())};
+            const Qt::KeyboardModifiers m = me->modifiers();
+            const WPARAM flags = (me->buttons() & Qt::LeftButton ? MK_LBUTTON : 0) |
+                                 (m & Qt::ControlModifier ? MK_CONTROL : 0) | (m & Qt::ShiftModifier ? MK_SHIFT : 0);
+            const UINT message = e->type() == QEvent::MouseButtonPress     ? WM_LBUTTONDOWN
+                                 : e->type() == QEvent::MouseButtonRelease ? WM_LBUTTONUP
+                                 : e->type() == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK
+                                                                            : WM_MOUSEMOVE;
+            FromUser([this, message, flags, pt] {
+                m_wnd.SendMessage(message, flags, MakePointParam(pt));
+                if (Alive())
+                    ShowPointer(pt);
+            });
+            return message != WM_MOUSEMOVE;
+        }
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(e);
+            UINT vk = 0, mods = 0;
+            if (!UiQtTranslateKey(*ke, vk, mods))
+                break;
+            FromUser([this, vk, mods] {
+                UiInput::PressKey(vk, mods, &m_wnd);
+                if (Alive())
+                    ShowPointer(std::nullopt);
+            });
+            return true;
+        }
+        default:
+            break;
+        }
+        return PlainPeer::OnEvent(e);
+    }
+
+private:
+    void ShowPointer(std::optional<CPoint> pt) {
+        if (pt) {
+            const auto shape = m_wnd.SendMessage(WM_SETCURSOR, m_wnd.GetSafeHwnd(), MakePointParam(*pt));
+            switch (shape) {
+            case UI_CURSOR_SIZENS:
+                m_widget->setCursor(Qt::SplitVCursor);
+                break;
+            case UI_CURSOR_SIZEWE:
+                m_widget->setCursor(Qt::SplitHCursor);
+                break;
+            case UI_CURSOR_SIZEALL:
+                m_widget->setCursor(Qt::SizeAllCursor);
+                break;
+            default:
+                m_widget->unsetCursor();
+            }
+        }
+        CRect tracker;
+        if (m_wnd.SendMessage(UI_WM_GETTRACKER, 0, reinterpret_cast<LPARAM>(&tracker))) {
+            const QPointF s = Scale();
+            m_tracker->setGeometry(QRect(QPoint(static_cast<int>(tracker.left * s.x()), static_cast<int>(tracker.top * s.y())),
+                                         QPoint(static_cast<int>(tracker.right * s.x()) - 1,
+                                                static_cast<int>(tracker.bottom * s.y()) - 1)));
+            m_tracker->raise();
+            m_tracker->show();
+        } else {
+            m_tracker->hide();
+        }
+    }
+    QWidget *m_tracker;
+};
+
 } // namespace
 
 std::unique_ptr<UiQtPeer> UiQtCreateFramePeer(CWnd &wnd) {
@@ -917,5 +1017,5 @@ std::unique_ptr<UiQtPeer> UiQtCreateFramePeer(CWnd &wnd) {
 }
 
 std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd) {
-    return std::make_unique<PlainPeer>(wnd, new PaintWidget(wnd));
+    return std::make_unique<PaintPeer>(wnd, new PaintWidget(wnd));
 }

@@ -99,6 +99,8 @@ std::unique_ptr<UiQtPeer> UiQtCreateDialogPeer(CWnd &wnd);
 std::unique_ptr<UiQtPeer> UiQtCreateControlPeer(CWnd &wnd);
 std::unique_ptr<UiQtPeer> UiQtCreateRichEditPeer(CWnd &wnd);
 std::unique_ptr<UiQtPeer> UiQtCreateGridPeer(CWnd &wnd);
+// The owner-data list view (rows asked for as they come into view).
+std::unique_ptr<UiQtPeer> UiQtCreateOwnerDataPeer(CWnd &wnd);
 // A plain widget for any other window (splitters, custom windows).
 std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd);
 // A Qt key press as the layer's virtual key and modifiers (UI_MOD_...); false for

@@ -1,0 +1,96 @@
+"""The export library choice and the field-code warnings as a person meets them. The export
+dialog, titled by its mode, lists the open libraries by name; the new-library choice greys
+the list and asks for a file, and cancelling that keeps the dialog open; choosing an open
+library and OK hands back its full path. The unsaved-document warning answers Continue with
+7; the master-document warning's default button is Cancel."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def button(d, text):
+    return d.one(kind="widget", qt="QPushButton", text=text)
+
+
+def export_dialog(s):
+    title = "Export Word 2007 Citations"
+    prog = s.run([PREVIEW, "export", "2"])
+    d = s.wait_for(lambda d: d.window(title) and (c := d.one(kind="widget", qt="QComboBox")) and c["visible"] and d,
+                   "the export dialog", prog=prog)
+    top = d.window(title)
+    check(d.one(kind="widget", text="Export into:"), "the group retitled", d)
+    combo = d.one(kind="widget", qt="QComboBox")
+    check(combo and combo["text"] == "Archive", f"the first library by name: {combo}", d)
+    for text in ("An existing Quiverly library:", "A new Quiverly library"):
+        radio = d.one(kind="widget", qt="QRadioButton", text=text)
+        check(radio and radio["fits"] and contains(top, radio), f"the choice {text!r}", d)
+
+    # The new choice greys the list; OK asks for the file; cancelling keeps the dialog.
+    s.activate(title, prog)
+    s.click_on(d.one(kind="widget", qt="QRadioButton", text="A new Quiverly library"))
+    d = s.wait_for(lambda d: not d.one(kind="widget", qt="QComboBox")["enabled"] and d, "the list greyed", prog=prog)
+    check(not button(d, "Browse...")["enabled"] and button(d, "OK")["enabled"], "Browse greyed, OK on", d)
+    s.click_on(button(d, "OK"))
+    s.wait_for(lambda d: d.window("New Reference Library") and d, "the new-library chooser", prog=prog)
+    s.activate("New Reference Library", prog)
+    s.key("Escape")
+    d = s.wait_for(lambda d: not d.window("New Reference Library") and d.window(title) and d,
+                   "the export dialog still open", prog=prog)
+    check(prog.proc.poll() is None, "the dialog stayed open")
+
+    # Back to an open library: the second by name, then OK.
+    s.activate(title, prog)
+    s.click_on(d.one(kind="widget", qt="QRadioButton", text="An existing Quiverly library:"))
+    d = s.wait_for(lambda d: d.one(kind="widget", qt="QComboBox")["enabled"] and d, "the list on again", prog=prog)
+    s.click_on(d.one(kind="widget", qt="QComboBox"))
+    s.key("Down", "Return")
+    d = s.wait_for(lambda d: d.one(kind="widget", qt="QComboBox")["text"] == "Thesis" and d, "Thesis chosen",
+                   prog=prog)
+    s.activate(title, prog)
+    s.click_on(button(d, "OK"))
+    s._until(lambda: prog.proc.poll() is not None, 10, "the export dialog to close after OK")
+    check(s.log(prog).strip() == "ok 2 /home/user/Thesis.qvl", f"the answer: {s.log(prog)!r}")
+
+
+def warnings(s):
+    prog = s.run([PREVIEW, "unsaved"])
+    d = s.wait_for(lambda d: button(d, "Continue") and button(d, "Yes") and d, "the unsaved warning", prog=prog)
+    text = d.one(kind="widget", text_has="Remove Field Codes command")
+    check(text and text["fits"], "the warning's text readable", d)
+    s.click_on(button(d, "Continue"))
+    s._until(lambda: prog.proc.poll() is not None, 10, "the warning to close")
+    check(s.log(prog).strip() == "7", f"Continue answers 7: {s.log(prog)!r}")
+
+    prog = s.run([PREVIEW, "master"])
+    d = s.wait_for(lambda d: button(d, "Continue") and button(d, "Cancel") and d, "the master warning", prog=prog)
+    caption = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])["text"]
+    check(caption, "the warning captioned with the product's name", d)
+    s.activate(caption, prog)
+    s.key("Return")
+    s._until(lambda: prog.proc.poll() is not None, 10, "the master warning to close on Enter")
+    check(s.log(prog).strip() == "2", f"Enter is Cancel: {s.log(prog)!r}")
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    with Screen("addin_library_dialogs") as s:
+        export_dialog(s)
+        warnings(s)
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
