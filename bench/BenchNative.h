@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,9 +17,18 @@
 #include "BenchSqlite.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlCacheBudget.h"
 #include "database/native/ZorlEngine.h"
 
 namespace vlbench {
+
+// VL_BENCH_CACHE_MB=N runs the native side with a cache budget of N megabytes instead of the
+// default "CacheSizeMB", to weigh its memory against its speed.
+inline const bool kBenchCacheBudgetApplied = [] {
+    if (const char *mb = std::getenv("VL_BENCH_CACHE_MB"))
+        SetZorlCacheBudget(size_t(std::strtoul(mb, nullptr, 10)) << 20);
+    return true;
+}();
 
 inline TDBMReference ToNativeReference(const BenchReference &g) {
     TDBMReference ref(TDBMDataBase::kGenericType);

@@ -109,6 +109,25 @@ void TRTETaskNode::CollectTermsIgnoringPunctuation(TDBMSimpKey &key, const std::
 
 namespace {
 
+// One read bracket over a term walk and the records it lists: each step of the walk would
+// otherwise take the shared database's read lock (and check its stamp) again, and another
+// process's commit between two steps could end it early.
+class TReadHold {
+public:
+    explicit TReadHold(TDBMDataBase &db) : fDb(db), fRc(db.BeginRead()) {}
+    ~TReadHold() {
+        if (fRc == 0)
+            fDb.EndRead();
+    }
+    TReadHold(const TReadHold &) = delete;
+    TReadHold &operator=(const TReadHold &) = delete;
+    int Result() const { return fRc; }
+
+private:
+    TDBMDataBase &fDb;
+    int fRc;
+};
+
 enum class Holds { kNo, kYes, kUnreadable };
 
 // Whether the record holds the term in the field (a list of key terms).
@@ -140,6 +159,9 @@ int TRTETaskNode::SearchTerms(int keyKind, const TRTETaskSearchInfo &info, bool 
     TDBMSimpKey *key = db.GetKey(keyKind);
     if (!key)
         return 0;
+    const TReadHold hold(db);
+    if (hold.Result())
+        return hold.Result();
     std::vector<uint32_t> terms;
     if (info.kind == rte::kKindGroup && info.code == rte::kGroupAuthors && !info.term.HasWildcard() &&
         DupCheckSettings().AuthorsIgnorePunctuation())
@@ -194,6 +216,9 @@ int TRTETaskNode::SearchRanges(int keyKind, const TRTETaskSearchInfo &info, std:
     TDBMSimpKey *key = db.GetKey(keyKind);
     if (!key)
         return 0;
+    const TReadHold hold(db);
+    if (hold.Result())
+        return hold.Result();
     std::vector<uint32_t> terms;
     for (const auto &[low, high] : ranges->Ranges()) {
         TDBMString t(low);

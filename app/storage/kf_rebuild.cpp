@@ -114,6 +114,38 @@ bool ResourceHeaderAt(KfFileControl *f, uint32_t pos, uint32_t &type, uint32_t &
     return true;
 }
 
+bool PlausibleChunkAt(KfFileControl *f, uint64_t pos, uint64_t end, uint32_t hs, KfChunkHeader &ch);
+
+// True when the chunk at pos (sound by itself) has a total length that was changed upwards:
+// the place it says its successor starts holds no chunk's start (by total length alone, as
+// the successor's mark or used length may be damaged themselves), while a sound chunk starts
+// right after its used bytes; or it reaches from before the header's end of the chunks
+// (`logicalEnd`, 0 when the header cannot say) into the filler after it. Trusting such a
+// chunk would lose every record it swallows; a damaged successor leaves it trusted.
+bool TotalLengthOverran(KfFileControl *f, uint64_t pos, const KfChunkHeader &ch, uint64_t end, uint32_t hs,
+                        uint64_t logicalEnd) {
+    const uint64_t next = pos + ch.total;
+    if (next + hs > end)
+        return false;
+    KfChunkHeader after;
+    if (KfReadChunkHeader(f, uint32_t(next), after))
+        return false;
+    const bool filler = (after.mark == 0 && after.total == 0 && after.used == 0) ||
+                        (after.mark == 0xFFFF && after.total == 0xFFFFFFFFu && after.used == 0xFFFFFFFFu);
+    if (filler)
+        return logicalEnd != 0 && pos < logicalEnd && next > logicalEnd;
+    constexpr uint32_t kLongestChunk = 64u << 20;
+    if (after.total >= hs && (next + after.total <= end || after.total <= kLongestChunk))
+        return false;
+    constexpr uint64_t kSlack = 4096;
+    const uint64_t from = pos + hs + ch.used, to = std::min<uint64_t>(next, from + kSlack);
+    KfChunkHeader probe;
+    for (uint64_t q = from; q < to; ++q)
+        if (PlausibleChunkAt(f, q, end, hs, probe))
+            return true;
+    return false;
+}
+
 int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
     KfFileHeader &h = f->hdr;
     uint32_t hs = uint32_t(KfChunkHeaderSize(f));
@@ -135,6 +167,8 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
     uint64_t end = KfOsFileSize(f);
     uint64_t pos = h.nodeSize;
     uint64_t steps = 0, bound = end / hs + 2;
+    const uint64_t chunksEnd =
+        uint64_t(h.logicalEnd) + 1 >= h.nodeSize && uint64_t(h.logicalEnd) + 1 <= end ? uint64_t(h.logicalEnd) + 1 : 0;
     uint64_t lastFree = 0; // free chunk that a following free chunk merges into
     uint32_t lastFreeTotal = 0;
     auto makeFree = [&](uint64_t at, uint32_t total) -> int {
@@ -157,7 +191,8 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
         KfChunkHeader ch;
         if (int rc = KfReadChunkHeader(f, uint32_t(pos), ch))
             return rc;
-        bool bad = ch.used >= ch.total || ch.total < hs || pos + ch.total > end;
+        bool bad = ch.used >= ch.total || ch.total < hs || pos + ch.total > end ||
+                   TotalLengthOverran(f, pos, ch, end, hs, chunksEnd);
         int action = 0; // 0 keep, 1 free, 2 bad
         if (!bad) {
             switch (ch.mark) {
@@ -223,14 +258,11 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
                 }
             }
         }
-        if (!found) {
-            KfReport("\n\t\t\tHit EOF, File is OK.\n");
-            end = pos;
-            break;
-        }
         // The damaged bytes are kept (position, length, bytes) before they become free space.
-        if (!c.salvagePath.empty()) {
-            std::vector<uint8_t> stretch(size_t(found - pos));
+        auto salvage = [&](uint64_t to) {
+            if (c.salvagePath.empty() || to <= pos)
+                return;
+            std::vector<uint8_t> stretch(size_t(to - pos));
             uint32_t got = 0;
             KfFileIo(KF_IO_READ, f, uint32_t(pos), stretch.data(), uint32_t(stretch.size()), &got);
             std::ofstream out(c.salvagePath, std::ios::binary | std::ios::app);
@@ -239,7 +271,19 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
             KfPut32(head + 4, got);
             out.write(reinterpret_cast<const char *>(head), 8);
             out.write(reinterpret_cast<const char *>(stretch.data()), std::streamsize(got));
+        };
+        if (!found) {
+            // A damaged last chunk (not the filler after it) is kept up to where the chunks
+            // ended before the file is cut there.
+            const bool filler = (ch.mark == 0 && ch.total == 0 && ch.used == 0) ||
+                                (ch.mark == 0xFFFF && ch.total == 0xFFFFFFFFu && ch.used == 0xFFFFFFFFu);
+            if (!filler)
+                salvage(chunksEnd > pos ? chunksEnd : std::min<uint64_t>(end, pos + (64u << 20)));
+            KfReport("\n\t\t\tHit EOF, File is OK.\n");
+            end = pos;
+            break;
         }
+        salvage(found);
         lastFree = 0;
         if (int rc = makeFree(pos, uint32_t(found - pos)))
             return rc;

@@ -43,6 +43,9 @@ struct CDBHRebuildReport {
     long written = 0;
     // The file that keeps what the rebuild had to remove (empty when nothing was).
     std::string recoveryFile;
+    // The database (its ".vld" file) of the references it could not keep, which opens like
+    // any other (empty when it kept them all).
+    std::string lostDatabase;
     std::vector<std::string> lines;
 };
 // Repairs the closed native database at `path` (without extension) in place.

@@ -65,6 +65,7 @@ CDBHRebuildReport RebuildNativeDatabase(const std::string &path) {
     report.code = rebuilder.Rebuild(TDBMString(path));
     report.written = rebuilder.GetWrittenCount();
     report.recoveryFile = rebuilder.GetRecoveryFile();
+    report.lostDatabase = rebuilder.GetLostDatabase();
     report.lines = rebuilder.GetReportLines();
     return report;
 }

@@ -48,6 +48,21 @@ bool SalvageFileExists(const std::string &dataName) {
 
 // True when the superfile's own header (at its start) carries an update flag: a write bracket
 // did not end, and the data file it guards may hold part of it.
+// Bytes as hexadecimal, 32 to a line.
+std::string HexLines(const uint8_t *bytes, size_t length) {
+    std::string text;
+    char hex[4];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+        text += hex;
+        if (i % 32 == 31)
+            text += "\r\n";
+    }
+    if (length % 32)
+        text += "\r\n";
+    return text;
+}
+
 bool SuperfileFlagged(const std::string &name) {
     std::ifstream in(name, std::ios::binary);
     uint8_t raw[KF_HEADER_SIZE] = {};
@@ -81,30 +96,39 @@ void TZorlDBRebuilder::KeepText(const std::string &text) {
     out << text;
 }
 
-void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason, bool report) {
-    if (report)
-        fReport.push_back("\r\nDamaged record " + std::to_string(recNum) + ":\r\n\t" + reason +
-                          "; its stored bytes are in the recovery file\r\n");
-    std::string text = "Record " + std::to_string(recNum) + ": " + reason + "\r\n";
+std::string TZorlDBRebuilder::StoredHex(uint32_t recNum) {
     int length = 0;
     TZorlDataBase::UseEngine();
     if (ReadDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
                        fDb->GetFileNumber(TZorlDataBase::kDataFile), recNum, fDb->RecordBuffer(),
-                       fDb->RecordBufferSize(), length) == 0) {
-        // The stored bytes, unscrambled, as hexadecimal: nothing is lost even when it cannot be
-        // decoded any more.
-        char hex[4];
-        for (int i = 0; i < length; ++i) {
-            std::snprintf(hex, sizeof hex, "%02X", uint8_t(fDb->RecordBuffer()[i]));
-            text += hex;
-            if (i % 32 == 31)
-                text += "\r\n";
-        }
-        text += "\r\n";
-    } else {
-        text += "(the record could not be read)\r\n";
-    }
-    KeepText(text + "\r\n");
+                       fDb->RecordBufferSize(), length) != 0)
+        return {};
+    return HexLines(reinterpret_cast<const uint8_t *>(fDb->RecordBuffer()), size_t(length));
+}
+
+void TZorlDBRebuilder::KeepRecord(uint32_t recNum, const std::string &reason, bool report) {
+    if (report)
+        fReport.push_back("\r\nDamaged record " + std::to_string(recNum) + ":\r\n\t" + reason +
+                          "; its stored bytes are in the recovery file\r\n");
+    // The stored bytes, unscrambled, as hexadecimal: nothing is lost even when it cannot be
+    // decoded any more.
+    std::string hex = StoredHex(recNum);
+    KeepText("Record " + std::to_string(recNum) + ": " + reason + "\r\n" +
+             (hex.empty() ? std::string("(the record could not be read)\r\n") : hex) + "\r\n");
+}
+
+std::string TZorlDBRebuilder::LostNotePrefix(uint32_t recNum, const std::string &database) {
+    return "Record " + std::to_string(recNum) + " of " + database + ": ";
+}
+
+void TZorlDBRebuilder::KeepLostReference(uint32_t recNum, const std::string &reason, const TDBMReference &ref,
+                                         const std::string &hex) {
+    LostReference lost;
+    lost.number = recNum;
+    lost.reason = reason;
+    lost.ref = ref;
+    lost.hex = hex;
+    fLostRefs.push_back(std::move(lost));
 }
 
 // ---- called by the reference reader ----
@@ -122,6 +146,11 @@ void TZorlDBRebuilder::CountLostField(TDBMBaseRefFieldType &value) {
 }
 
 void TZorlDBRebuilder::CheckReferenceID(TDBMBasicSimpKeyType &value) {
+    // A reference being decoded for the lost references database keeps the ID it had.
+    if (fDecodingLost) {
+        value.SetEmpty(0);
+        return;
+    }
     TDBMBasicSimpKeyType probe;
     probe.Assign(value);
     TDBMString plain;
@@ -231,6 +260,8 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     }
     RemoveWorkFiles(work);
     MoveEngineSalvage(work, base);
+    if (rc == 0 || rc == kZorlRebuildWithLosses)
+        WriteLostDatabase(base);
     // The report speaks of the database, not of the copy the rebuild worked on.
     for (std::string &line : fReport)
         for (size_t at = 0; (at = line.find(work, at)) != std::string::npos; at += base.size())
@@ -248,6 +279,9 @@ int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
     fHoldsBracket = false;
     fRunning = true;
     fRecoveryPath.clear();
+    fLostDatabase.clear();
+    fLostRefs.clear();
+    fSalvagedRefs.clear();
     fWorkBase = work.GetString();
     fDb = std::make_unique<TZorlDataBase>();
     fDb->SetPath(work);
@@ -390,6 +424,8 @@ int TZorlDBRebuilder::PhaseOpen() {
 
 namespace {
 
+constexpr int kNotesField = 6;
+
 bool IsKnownKind(uint8_t kind) {
     return kind >= kZorlRecReference && kind <= kZorlRecPubYearTerm;
 }
@@ -486,15 +522,20 @@ void TZorlDBRebuilder::RestoreSalvaged() {
         std::vector<uint8_t> bytes(length);
         if (!in.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(length)))
             break;
-        bool restored = false;
+        bool restored = false, totalOverran = false;
         uint32_t number = 0;
         if (length >= kChunkHeader + 5) {
             const uint32_t total = KfGet32(bytes.data() + 2), used = KfGet32(bytes.data() + 6);
             const uint8_t *record = bytes.data() + kChunkHeader;
             uint8_t fixed[5];
-            if (used >= 5 && used <= length - kChunkHeader && total >= kChunkHeader + used &&
-                total <= length && IsKnownKind(record[4]) && (number = KfGet32(record)) != 0 &&
-                number <= kZorlMaxRecNum && ZorlFindRecord(seq, number, fixed) != 0) {
+            // Lengths that agree with the stretch, or a total length that overran it (changed
+            // upwards, which is why the stretch ended at the next chunk) beside a used length
+            // that fits: the record's bytes are the stretch's.
+            const bool fits = used >= 5 && used <= length - kChunkHeader;
+            totalOverran = fits && total > length;
+            if (fits && (totalOverran || total >= kChunkHeader + used) && IsKnownKind(record[4]) &&
+                (number = KfGet32(record)) != 0 && number <= kZorlMaxRecNum &&
+                ZorlFindRecord(seq, number, fixed) != 0) {
                 uint32_t given = 0;
                 restored = AddSerialRecord(seq, data, given, record[4]) == 0 &&
                            ZorlFindRecord(seq, given, fixed) == 0 &&
@@ -503,19 +544,27 @@ void TZorlDBRebuilder::RestoreSalvaged() {
         }
         if (restored) {
             fReport.push_back("\r\nRecord " + std::to_string(number) + " (at byte " + std::to_string(at) +
-                              " of the data file) had a damaged mark and was put back\r\n");
+                              " of the data file) had a damaged " + (totalOverran ? "length" : "mark") +
+                              " and was put back\r\n");
+            // Its bytes stay in the recovery file too, in case the used length was damaged as well.
+            if (totalOverran)
+                KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " +
+                         std::to_string(length) + " bytes, put back as record " + std::to_string(number) +
+                         ":\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
             continue;
         }
-        std::string text = "Damaged data at byte " + std::to_string(at) + " of the data file, " +
-                           std::to_string(length) + " bytes:\r\n";
-        char hex[4];
-        for (uint32_t i = 0; i < length; ++i) {
-            std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
-            text += hex;
-            if (i % 32 == 31)
-                text += "\r\n";
+        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " + std::to_string(length) +
+                 " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
+        // A reference record whose own number and kind are whole is decoded once the terms are
+        // indexed again, for the lost references database, and named by its number.
+        if (length >= kChunkHeader + 5 && bytes[kChunkHeader + 4] == kZorlRecReference &&
+            (number = KfGet32(bytes.data() + kChunkHeader)) != 0 && number <= kZorlMaxRecNum) {
+            uint8_t fixed[5];
+            if (ZorlFindRecord(seq, number, fixed) != 0) {
+                fSalvagedRefs.push_back({number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
+                continue;
+            }
         }
-        KeepText(text + "\r\n\r\n");
         fReport.push_back("\r\nDamaged data at byte " + std::to_string(at) + " of the data file (" +
                           std::to_string(length) + " bytes) could not be read as a record\r\n");
     }
@@ -613,6 +662,7 @@ int TZorlDBRebuilder::PhaseTerms() {
 int TZorlDBRebuilder::PhaseReferences() {
     TZorlDataBase &db = *fDb;
     int rc = 0;
+    DecodeSalvagedReferences();
     auto records = CollectRecords(rc);
     TDBMRefRequest all;
     for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
@@ -633,6 +683,7 @@ int TZorlDBRebuilder::PhaseReferences() {
         if (db.ReadReference(rec, fRef, all, 0) != 0) {
             ++fUnreadable;
             fUnreadableRef = true;
+            KeepLostReference(number, "the reference could not be read whole", fRef, StoredHex(number));
             KeepRecord(number, "unreadable reference removed", false);
             TZorlDataBase::UseEngine();
             DeleteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
@@ -672,6 +723,8 @@ int TZorlDBRebuilder::PhaseReferences() {
             // out again, its record goes to the recovery file and the walk goes on.
             db.RemoveReferenceKeys(fRef, true);
             ++fUnreadable;
+            KeepLostReference(number, "the reference could not be indexed again (error " + std::to_string(step) + ")",
+                              fRef, {});
             KeepRecord(number,
                        "reference that could not be indexed again removed (error " + std::to_string(step) +
                            ")",
@@ -697,6 +750,106 @@ int TZorlDBRebuilder::PhaseReferences() {
         }
     }
     return rc;
+}
+
+void TZorlDBRebuilder::DecodeSalvagedReferences() {
+    TDBMRefRequest all;
+    for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
+        all.Set(f, 255);
+    for (SalvagedReference &salvaged : fSalvagedRefs) {
+        std::vector<uint8_t> plain = salvaged.bytes;
+        ZorlScramble(plain.data(), int(plain.size()));
+        fRef.Clear();
+        fDecodingLost = true;
+        const int lost = fLost;
+        fDb->DeserializeReference(fRef, reinterpret_cast<const char *>(plain.data()), int(plain.size()), all);
+        fLost = lost;
+        fDecodingLost = false;
+        fRef.GetRecNum() = salvaged.number;
+        const std::string where = "at byte " + std::to_string(salvaged.at) + " of the data file";
+        KeepLostReference(salvaged.number, "its stored data " + where + " was damaged", fRef,
+                          HexLines(plain.data(), plain.size()));
+        ++fUnreadable;
+        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(fRef.GetField(TDBMReference::kFieldRefID));
+        std::string id = label && !label->IsEmpty() ? std::string(label->GetText()) : std::string();
+        fReport.push_back("\r\nReference " + (id.empty() ? std::string() : id + " ") + "in record " +
+                          std::to_string(salvaged.number) + ":\r\n\tIts stored data " + where +
+                          " was damaged and it was removed; what could be read of it is in the lost "
+                          "references database\r\n");
+    }
+    fSalvagedRefs.clear();
+    fRef.Clear();
+}
+
+void TZorlDBRebuilder::WriteLostDatabase(const std::string &base) {
+    if (fLostRefs.empty())
+        return;
+    std::error_code ec;
+    std::string lostBase = base + ".lost";
+    for (int n = 1; std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
+         ++n)
+        lostBase = base + ".lost." + std::to_string(n);
+    const std::string database = base + ".vld";
+    TZorlDataBase lost;
+    lost.SetPath(TDBMString(lostBase));
+    if (lost.Create(1) != 0) {
+        fReport.push_back("\r\nThe lost references database " + lostBase +
+                          ".vld could not be made; the references the rebuild removed are only in the "
+                          "recovery file\r\n");
+        return;
+    }
+    int stored = 0;
+    for (LostReference &kept : fLostRefs) {
+        std::string note = LostNotePrefix(kept.number, database) + kept.reason;
+        if (!kept.hex.empty())
+            note += "\r\nIts stored bytes:\r\n" + kept.hex;
+        auto *notes = dynamic_cast<TDBMStrFieldType *>(kept.ref.GetField(kNotesField));
+        if (notes && !notes->IsEmpty() && !notes->GetText().empty())
+            note += "\r\n\r\n" + std::string(notes->GetText());
+        auto withNote = [&](TDBMReference &ref) {
+            auto value = std::make_unique<TDBMFreeTextType>();
+            value->SetText(TDBMString(note));
+            value->SetEmpty(0);
+            ref.SetField(kNotesField, std::move(value));
+        };
+        auto withId = [](TDBMReference &ref, const std::string &id) {
+            auto value = std::make_unique<TDBMRefLabelType>();
+            value->SetText(TDBMString(id));
+            value->SetEmpty(0);
+            ref.SetField(TDBMReference::kFieldRefID, std::move(value));
+        };
+        const std::string fallbackId = "LOST" + std::to_string(kept.number);
+        auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(kept.ref.GetField(TDBMReference::kFieldRefID));
+        TDBMReference ref = kept.ref;
+        ref.GetRecNum() = TDBMRecNum();
+        if (!label || label->IsEmpty() || label->GetText().empty())
+            withId(ref, fallbackId);
+        withNote(ref);
+        TDBMRecNum rec;
+        int rc = lost.AddReference(rec, ref);
+        if (rc != 0) {
+            // Its ID taken or unusable: the same fields under an ID of its own.
+            withId(ref, fallbackId);
+            rc = lost.AddReference(rec, ref);
+        }
+        if (rc != 0) {
+            // Some field cannot be stored: the reference as its number, the reason and its bytes.
+            TDBMReference bare;
+            withId(bare, fallbackId);
+            withNote(bare);
+            rc = lost.AddReference(rec, bare);
+        }
+        stored += rc == 0;
+    }
+    if (lost.Close() != 0 || stored == 0) {
+        fReport.push_back("\r\nThe lost references database " + lostBase +
+                          ".vld could not be written; the references the rebuild removed are only in the "
+                          "recovery file\r\n");
+        return;
+    }
+    fLostDatabase = lostBase + ".vld";
+    fReport.push_back("\r\nThe references the rebuild could not keep are in the database " + fLostDatabase +
+                      ", each one's notes beginning with its record number\r\n");
 }
 
 int TZorlDBRebuilder::PhaseFinish() {

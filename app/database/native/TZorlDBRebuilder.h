@@ -11,7 +11,11 @@
 // kinds, unreadable term and reference records, terms that cannot be indexed again) and every
 // ID it replaces is written to a recovery file beside the database (base + ".lost", made
 // unique), which the report names; the engine's own recovery file and report lines are taken
-// into the report too.
+// into the report too. Every reference the rebuild cannot keep (unreadable, not indexable, or
+// in a damaged stretch of the data file) is also stored, with what of it could be read, in a
+// database of its own beside the database (base + ".lost", made unique: "Refs.lost.vld"),
+// which the program opens like any other: each one's notes begin "Record N of <database>:"
+// with the reason, and the stored bytes of one that could not be read whole follow.
 //
 // Contract: Rebuild answers 0, 12206 cancelled, 12207 finished with report lines or unreadable
 // references, 12208 the engine answered 12 or 19, 12028, 12202..12205, 11000 + engine code.
@@ -46,6 +50,11 @@ public:
     long GetWrittenCount() const { return fWritten; }
     // The recovery file of this run (empty when nothing had to be removed).
     const std::string &GetRecoveryFile() const { return fRecoveryPath; }
+    // The database of the references this run could not keep, as its data file's path
+    // (empty when it kept them all or the database could not be made).
+    const std::string &GetLostDatabase() const { return fLostDatabase; }
+    // How a kept reference's notes begin: "Record N of <database>: ".
+    static std::string LostNotePrefix(uint32_t recNum, const std::string &database);
 
     // Lets pending window messages run (once per record); the maintenance window's cancel
     // button calls Cancel from there.
@@ -74,6 +83,15 @@ private:
     // `report`, names it in the report.
     void KeepRecord(uint32_t recNum, const std::string &reason, bool report = true);
     void KeepText(const std::string &text);
+    // The stored record (unscrambled) as hexadecimal lines; empty when it cannot be read.
+    std::string StoredHex(uint32_t recNum);
+    // Keeps what `ref` holds of a reference the rebuild could not keep, for the lost database.
+    void KeepLostReference(uint32_t recNum, const std::string &reason, const TDBMReference &ref,
+                           const std::string &hex);
+    // Decodes the references found in damaged stretches (once the terms are indexed again).
+    void DecodeSalvagedReferences();
+    // Writes the kept references into a new database beside `base`; names it in the report.
+    void WriteLostDatabase(const std::string &base);
     void Pump();
 
     std::unique_ptr<TZorlDataBase> fDb;
@@ -93,4 +111,22 @@ private:
     std::string fWorkBase;
     std::string fRecoveryPath;
     std::function<void()> fPump;
+
+    struct LostReference {
+        uint32_t number = 0;
+        std::string reason;
+        TDBMReference ref;
+        std::string hex;
+    };
+    // Reference records of damaged stretches that could not be put back: number, byte offset
+    // in the data file, the record's stored bytes.
+    struct SalvagedReference {
+        uint32_t number = 0;
+        uint32_t at = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<LostReference> fLostRefs;
+    std::vector<SalvagedReference> fSalvagedRefs;
+    bool fDecodingLost = false;
+    std::string fLostDatabase;
 };

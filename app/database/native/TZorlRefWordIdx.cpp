@@ -154,25 +154,38 @@ int TZorlRefWordIdx::GetNextPosting(uint32_t, TDBMRecNum &rec, uint64_t &fields)
     return 0;
 }
 
+namespace {
+
+// The word of a 255-byte word key: the bytes before its first two blanks (all of them when
+// there are none); empty when no key was found. A walk over the whole vocabulary passes
+// here once a word, so the word's own room is reused.
+void WordOfKey(const uint8_t *key, uint32_t number, std::string &word) {
+    word.clear();
+    if (!number)
+        return;
+    const char *text = reinterpret_cast<const char *>(key);
+    size_t length = 255;
+    for (size_t i = 0; i + 1 < 255; ++i)
+        if (text[i] == ' ' && text[i + 1] == ' ') {
+            length = i;
+            break;
+        }
+    word.assign(text, length);
+}
+
+} // namespace
+
 const std::string &TZorlRefWordIdx::GetFirstWord(std::string &word, uint32_t &number) {
     ZorlUseEngine();
     number = frskey(fRefWord, fKey);
-    word.clear();
-    if (number) {
-        std::string key(reinterpret_cast<char *>(fKey), 255);
-        word = key.substr(0, key.find("  "));
-    }
+    WordOfKey(fKey, number, word);
     return word;
 }
 
 const std::string &TZorlRefWordIdx::GetNextWord(std::string &word, uint32_t &number) {
     ZorlUseEngine();
     number = KfGetNextKey(fRefWord, fKey);
-    word.clear();
-    if (number) {
-        std::string key(reinterpret_cast<char *>(fKey), 255);
-        word = key.substr(0, key.find("  "));
-    }
+    WordOfKey(fKey, number, word);
     return word;
 }
 

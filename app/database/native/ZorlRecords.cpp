@@ -13,9 +13,38 @@
 #include "database/native/ZorlHeaderRecord.h"
 #include "kf_errors.h"
 
+namespace {
+
+// 0, 1, ... 255, 0, 1, ... 255: from any start it holds 256 bytes of the scrambling sequence.
+struct ScrambleRamp {
+    uint8_t bytes[512];
+    constexpr ScrambleRamp() : bytes{} {
+        for (int j = 0; j < 512; ++j)
+            bytes[j] = uint8_t(j);
+    }
+};
+constinit const ScrambleRamp kRamp;
+
+} // namespace
+
+// Byte i (from 5 on) is XORed with s + i (mod 256), eight bytes at a time: every read and
+// write of a record passes through here.
 void ZorlScrambleWith(uint8_t *record, int length, uint8_t s) {
-    for (int i = 5; i < length; ++i)
-        record[i] = uint8_t(record[i] ^ uint8_t(s + i));
+    for (int i = 5; i < length;) {
+        const uint8_t *ramp = kRamp.bytes + uint8_t(s + i);
+        const int n = length - i < 256 ? length - i : 256;
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, record + i + k, 8);
+            std::memcpy(&b, ramp + k, 8);
+            a ^= b;
+            std::memcpy(record + i + k, &a, 8);
+        }
+        for (; k < n; ++k)
+            record[i + k] = uint8_t(record[i + k] ^ ramp[k]);
+        i += n;
+    }
 }
 
 void ZorlScramble(uint8_t *record, int length) {

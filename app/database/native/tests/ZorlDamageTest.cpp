@@ -458,4 +458,117 @@ TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
     }
 }
 
+// What a rebuild cannot keep is in a database the program opens: damaged chunks (their
+// lengths, their mark and lengths, their record's bytes), and after the rebuild every reference
+// missing from the database is named in the report by its record number and read back from the
+// lost references database by that number; where only the chunk's lengths were damaged it
+// comes back whole there.
+TEST_F(ZorlDamageTest, EveryReferenceTheRebuildRemovesIsReadBackByNumber) {
+    Fill(0, 40);
+    ASSERT_EQ(fDb->Close(), 0);
+    fDb.reset();
+    std::string pristine = fBase + ".pristine";
+    for (const char *ext : {".vld", ".vlx"})
+        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    int rc = 0;
+    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
+    ASSERT_EQ(rc, 0);
+    // Each reference as it reads before the damage.
+    std::vector<uint32_t> references;
+    std::map<uint32_t, TDBMReference> before;
+    {
+        TZorlDataBase db;
+        db.SetPath(TDBMString(fBase));
+        ASSERT_EQ(db.Open(1), 0);
+        for (const auto &[number, span] : spans)
+            if (span.kind == kZorlRecReference) {
+                references.push_back(number);
+                TDBMRecNum rec(number);
+                ASSERT_EQ(db.ReadWholeReference(rec, before[number]), 0);
+            }
+        db.Close();
+    }
+    ASSERT_GE(references.size(), 10u);
+    // The chunk header: mark (2 bytes), total length (4), used length (4), then the record.
+    struct Case {
+        const char *name;
+        std::vector<std::pair<uint64_t, uint8_t>> changes; // offset into the chunk, xor
+        bool recordWhole;                                   // the record's own bytes untouched
+    };
+    const Case cases[] = {
+        {"total length", {{3, 0x40}}, true},
+        {"used length", {{7, 0x20}}, true},
+        {"mark and both lengths", {{0, 0x11}, {4, 0x08}, {8, 0x08}}, true},
+        {"mark and record bytes", {{1, 0x01}, {30, 0xFF}, {31, 0xFF}}, false},
+        {"record bytes", {{16, 0xFF}, {17, 0xFF}, {18, 0xFF}, {19, 0xFF}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(pristine + ext, fBase + ext, std::filesystem::copy_options::overwrite_existing);
+        for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
+            if (entry.path().string().find(".lost") != std::string::npos ||
+                entry.path().string().find(".rejected") != std::string::npos)
+                std::filesystem::remove(entry.path());
+        std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
+        const std::vector<uint32_t> hits = {references[2], references[references.size() / 2], references.back()};
+        for (uint32_t hit : hits)
+            for (auto [into, change] : c.changes)
+                bytes[spans.at(hit).from + into] ^= change;
+        WriteAll(fBase + ".vld", bytes);
+        TZorlDBRebuilder rebuilder;
+        int rebuilt = rebuilder.Rebuild(TDBMString(fBase));
+        ASSERT_TRUE(rebuilt == 0 || rebuilt == 12207) << rebuilt;
+        std::string report;
+        for (const std::string &line : rebuilder.GetReportLines())
+            report += line;
+        const std::map<uint32_t, std::string> shown = ReadReferences(fBase, rc);
+        ASSERT_EQ(rc, 0);
+        std::vector<uint32_t> missing;
+        for (const auto &[number, id] : all)
+            if (!shown.count(number))
+                missing.push_back(number);
+            else
+                EXPECT_EQ(shown.at(number), id) << "record " << number;
+        for (uint32_t number : missing)
+            EXPECT_TRUE(std::find(hits.begin(), hits.end(), number) != hits.end()) << "record " << number;
+        if (missing.empty())
+            continue;
+        // The lost references database, opened as the program opens a database.
+        ASSERT_FALSE(rebuilder.GetLostDatabase().empty()) << report;
+        EXPECT_NE(report.find(rebuilder.GetLostDatabase()), std::string::npos);
+        std::string lostBase = rebuilder.GetLostDatabase();
+        lostBase.erase(lostBase.size() - 4);
+        TZorlDataBase lost;
+        lost.SetPath(TDBMString(lostBase));
+        ASSERT_EQ(lost.Open(1), 0);
+        std::map<uint32_t, TDBMReference> byNumber;
+        for (uint32_t n = 0, count = lost.GetRecordCount(); n < count; ++n) {
+            TDBMRecNum rec;
+            lost.SeekSortPosition(int(n), rec);
+            TDBMReference ref;
+            ASSERT_EQ(lost.ReadWholeReference(rec, ref), 0);
+            const std::string notes = TextOf(ref, 6);
+            for (uint32_t number : missing)
+                if (notes.rfind(TZorlDBRebuilder::LostNotePrefix(number, fBase + ".vld"), 0) == 0)
+                    byNumber[number] = ref;
+        }
+        lost.Close();
+        for (uint32_t number : missing) {
+            SCOPED_TRACE("record " + std::to_string(number));
+            EXPECT_NE(report.find("record " + std::to_string(number) + ":"), std::string::npos) << report;
+            ASSERT_TRUE(byNumber.count(number)) << "not in the lost references database";
+            if (c.recordWhole)
+                for (int f : {int(TDBMReference::kFieldRefID), int(TDBMReference::kFieldTitle),
+                              int(TDBMReference::kFieldAuthors), int(TDBMReference::kFieldKeywords),
+                              int(TDBMReference::kFieldPrimaryDate)}) {
+                    SCOPED_TRACE("field " + std::to_string(f));
+                    EXPECT_EQ(TextOf(byNumber.at(number), f), TextOf(before.at(number), f));
+                    EXPECT_EQ(TermsOf(byNumber.at(number), f), TermsOf(before.at(number), f));
+                }
+        }
+    }
+}
+
 } // namespace

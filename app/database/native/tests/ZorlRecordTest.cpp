@@ -50,6 +50,24 @@ TEST(ZorlRecordTest, ScramblingEdges) {
     }
 }
 
+// Records of every length up to past two turns of the sequence, from every low byte: each
+// byte from the sixth on is XORed with the low byte plus its position, modulo 256.
+TEST(ZorlRecordTest, LongRecordsScrambleByTheByteRule) {
+    for (int length : {6, 7, 12, 13, 255, 256, 261, 262, 263, 517, 700})
+        for (int low = 0; low < 256; low += 17) {
+            std::vector<uint8_t> plain(static_cast<size_t>(length));
+            for (int i = 0; i < length; ++i)
+                plain[size_t(i)] = uint8_t(i * 31 + 7);
+            plain[0] = uint8_t(low);
+            std::vector<uint8_t> expected = plain;
+            for (int i = 5; i < length; ++i)
+                expected[size_t(i)] = uint8_t(plain[size_t(i)] ^ uint8_t(low + i));
+            std::vector<uint8_t> work = plain;
+            ZorlScramble(work.data(), length);
+            ASSERT_EQ(work, expected) << "length " << length << ", low byte " << low;
+        }
+}
+
 TEST(ZorlRecordTest, RecordHelpersStoreScrambledAndReadPlain) {
     ZorlScratch scratch;
     SetSharingMode(1);
