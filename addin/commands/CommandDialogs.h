@@ -57,8 +57,8 @@ public:
 };
 
 // Export Traveling Library and its relatives: the mode (0 import, 1 export, 2 the word
-// processor's citations, 3 its master list); true on OK with the target (0 a new library,
-// 1 an existing one) and the library's path.
+// processor's citations, 3 its master list); true on OK with the target (1 a new library,
+// 2 an open one, 3 an existing file) and the library's path.
 class IExportLibraryDialog {
 public:
     virtual ~IExportLibraryDialog() = default;

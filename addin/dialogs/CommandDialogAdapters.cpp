@@ -3,6 +3,7 @@
 #include "CitationDialogRunners.h"
 #include "DocumentSink.h"
 #include "FormatBibliographyCommand.h"
+#include "LibraryDialogs.h"
 
 namespace penroost {
 namespace {
@@ -42,6 +43,38 @@ public:
     }
 };
 
+// The library the document's records go into. The commands count the traveling library's
+// import as 0 and its export as 1; the dialog titles its mode 0 "Export Traveling Library"
+// and mode 1 "Import Traveling Library", so those two are swapped for the dialog to name the
+// command the user gave. The target is the dialog's result kind, as the server takes it.
+class ExportLibrary final : public IExportLibraryDialog {
+public:
+    bool Run(int mode, int &target, std::u16string &libraryPath) override {
+        const int shown = mode == 0 ? 1 : mode == 1 ? 0 : mode;
+        CExportMdlDlg dlg(shown);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        target = static_cast<int>(dlg.m_resultKind);
+        libraryPath = dlg.m_resultPath;
+        return true;
+    }
+};
+
+class RemoveFieldCodesQuestions final : public IRemoveFieldCodesDialogs {
+public:
+    UnsavedChoice AskUnsaved() override {
+        CFieldCodesUnsavedDlg dlg;
+        switch (dlg.DoModal()) {
+        case CFieldCodesUnsavedDlg::kYes:
+            return UnsavedChoice::Save;
+        case CFieldCodesUnsavedDlg::kContinue:
+            return UnsavedChoice::Continue;
+        default:
+            return UnsavedChoice::Cancel;
+        }
+    }
+};
+
 } // namespace
 
 CommandDialogs MakeCommandDialogs() {
@@ -50,6 +83,8 @@ CommandDialogs MakeCommandDialogs() {
     dialogs.figureSearch = std::make_shared<FigureSearch>();
     dialogs.note = std::make_shared<NoteDialog>();
     dialogs.editCitations = std::make_shared<EditCitations>();
+    dialogs.exportLibrary = std::make_shared<ExportLibrary>();
+    dialogs.removeFieldCodes = std::make_shared<RemoveFieldCodesQuestions>();
     return dialogs;
 }
 

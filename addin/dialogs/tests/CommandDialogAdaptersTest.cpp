@@ -1,0 +1,71 @@
+// The commands' dialog interfaces as this library answers them: each command's own title,
+// and each warning's button turned into the command's choice.
+#include "CommandDialogAdapters.h"
+
+#include "AddinTestEnv.h"
+#include "LibraryDialogs.h"
+
+#include "ui_context.h"
+#include "ui_prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace penroost;
+
+namespace {
+
+class CommandDialogAdaptersTest : public AddinSettingsTest {
+protected:
+    void SetUp() override {
+        AddinSettingsTest::SetUp();
+        UiContext::Reset();
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        dialogs = MakeCommandDialogs();
+    }
+    void TearDown() override {
+        prompts->VerifyDone();
+        UiContext::Reset();
+        AddinSettingsTest::TearDown();
+    }
+    UiScriptedPrompts *prompts = nullptr;
+    CommandDialogs dialogs;
+};
+
+TEST_F(CommandDialogAdaptersTest, TheLibraryChoiceIsTitledByTheCommandGiven) {
+    struct Case {
+        int commandMode;
+        const char *caption;
+    };
+    for (const Case &c : {Case{0, "Import Traveling Library"}, Case{1, "Export Traveling Library"},
+                          Case{2, "Export Word 2007 Citations"}, Case{3, "Export Word 2007 Master List"}}) {
+        SCOPED_TRACE(c.commandMode);
+        std::string caption;
+        prompts->ExpectDialog(CExportMdlDlg::kTemplateId, [&](CDialog &d) {
+            caption = d.GetWindowText();
+            d.ClickButton(IDCANCEL);
+        });
+        int target = -1;
+        std::u16string path = u"unchanged";
+        EXPECT_FALSE(dialogs.exportLibrary->Run(c.commandMode, target, path));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(target, -1);
+        EXPECT_EQ(path, u"unchanged");
+    }
+}
+
+TEST_F(CommandDialogAdaptersTest, TheUnsavedWarningAnswersWithTheCommandsChoice) {
+    struct Case {
+        UINT button;
+        UnsavedChoice choice;
+    };
+    for (const Case &c : {Case{CFieldCodesUnsavedDlg::kYes, UnsavedChoice::Save},
+                          Case{CFieldCodesUnsavedDlg::kContinue, UnsavedChoice::Continue},
+                          Case{IDCANCEL, UnsavedChoice::Cancel}}) {
+        SCOPED_TRACE(c.button);
+        prompts->ExpectDialog(CFieldCodesUnsavedDlg::kTemplateId, [&](CDialog &d) { d.ClickButton(c.button); });
+        EXPECT_EQ(dialogs.removeFieldCodes->AskUnsaved(), c.choice);
+    }
+}
+
+} // namespace
