@@ -1,0 +1,46 @@
+// Small helpers between the host's UTF-16 strings and UNO's, and for UNO properties.
+#pragma once
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/uno/Any.hxx>
+#include <com/sun/star/uno/Reference.hxx>
+#include <rtl/ustring.hxx>
+
+#include <string>
+
+namespace wordproc::writer {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+inline rtl::OUString ToOU(const std::u16string &s) {
+    return rtl::OUString(reinterpret_cast<const sal_Unicode *>(s.data()), static_cast<sal_Int32>(s.size()));
+}
+inline rtl::OUString ToOU(const std::string &utf8) {
+    return rtl::OStringToOUString(rtl::OString(utf8.data(), static_cast<sal_Int32>(utf8.size())),
+                                  RTL_TEXTENCODING_UTF8);
+}
+inline std::u16string FromOU(const rtl::OUString &s) {
+    return std::u16string(reinterpret_cast<const char16_t *>(s.getStr()), static_cast<size_t>(s.getLength()));
+}
+inline std::string Utf8(const rtl::OUString &s) {
+    const rtl::OString o = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
+    return std::string(o.getStr(), static_cast<size_t>(o.getLength()));
+}
+
+// A property of an object, or a default when the object has no such property.
+template <typename T> T Prop(const Reference<css::uno::XInterface> &object, const char *name, T fallback = T()) {
+    Reference<css::beans::XPropertySet> props(object, UNO_QUERY);
+    if (!props.is())
+        return fallback;
+    const rtl::OUString key = rtl::OUString::createFromAscii(name);
+    if (!props->getPropertySetInfo()->hasPropertyByName(key))
+        return fallback;
+    T value = fallback;
+    props->getPropertyValue(key) >>= value;
+    return value;
+}
+
+} // namespace wordproc::writer
