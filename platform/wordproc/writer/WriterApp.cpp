@@ -104,6 +104,9 @@ public:
         rtl::OUString url;
         osl::FileBase::getFileURLFromSystemPath(ToOU(std::filesystem::absolute(path).string()), url);
         auto doc = Load(url);
+        const std::string ext = std::filesystem::path(path).extension().string();
+        if (ext == ".docx" || ext == ".DOCX")
+            doc->TakeFromDocx(path);
         m_app->Fire([&](DocumentEvents &e) { e.DocumentOpen(*doc); });
         m_app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
         return doc;

@@ -33,6 +33,7 @@
 #include <osl/file.hxx>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace wordproc::writer {
 
@@ -473,6 +474,9 @@ void WriterDoc::Save() {
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not save the document: " + Utf8(e.Message));
     }
+    const std::string path = Utf8(ToOU(FullName()));
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".docx") == 0)
+        PutIntoDocx(path);
 }
 
 void WriterDoc::SaveAs(const std::string &path) {
@@ -487,6 +491,102 @@ void WriterDoc::SaveAs(const std::string &path) {
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeAsURL(url, args);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
+    }
+    if (!odt)
+        PutIntoDocx(path);
+}
+
+namespace {
+
+constexpr int kCarriedStories[] = {wdMainTextStory, wdFootnotesStory, wdEndnotesStory};
+
+// The fields of a story in order, none when the document has no such story.
+std::vector<std::shared_ptr<Field>> FieldsOf(Document &doc, int type) {
+    std::vector<std::shared_ptr<Field>> out;
+    std::shared_ptr<Range> story;
+    try {
+        story = doc.GetStoryRanges()->Item(type);
+    } catch (const WordError &) {
+        return out;
+    }
+    auto fields = story->GetFields();
+    for (int i = 1; i <= fields->Count(); ++i)
+        out.push_back(fields->Item(i));
+    return out;
+}
+
+} // namespace
+
+void WriterDoc::TakeFromDocx(const std::string &path) {
+    try {
+        auto app = CreateFileApplication();
+        auto file = app->GetDocuments()->Open(path);
+        for (int type : kCarriedStories) {
+            const auto from = FieldsOf(*file, type);
+            const auto to = FieldsOf(*this, type);
+            if (from.size() != to.size())
+                continue; // the two readings differ: nothing is matched on a guess
+            for (size_t i = 0; i < from.size(); ++i)
+                if (const std::string data = from[i]->Data(); !data.empty())
+                    to[i]->SetData(data);
+        }
+        auto mine = GetVariables();
+        auto theirs = file->GetVariables();
+        for (int i = 1; i <= theirs->Count(); ++i) {
+            auto v = theirs->Item(i);
+            try {
+                mine->Item(v->Name());
+            } catch (const WordError &) {
+                mine->Add(v->Name(), v->Value());
+            }
+        }
+    } catch (const WordError &) {
+        // A file the `.docx` backend cannot read keeps what Writer read of it.
+    }
+}
+
+void WriterDoc::PutIntoDocx(const std::string &path) {
+    // Written next to the file and moved over it, so a failure leaves Writer's file whole.
+    const std::string temp = path + ".vl-tmp.docx";
+    try {
+        auto app = CreateFileApplication();
+        auto file = app->GetDocuments()->Open(path);
+        bool changed = false;
+        for (int type : kCarriedStories) {
+            const auto from = FieldsOf(*this, type);
+            const auto to = FieldsOf(*file, type);
+            if (from.size() != to.size())
+                continue;
+            for (size_t i = 0; i < from.size(); ++i)
+                if (const std::string data = from[i]->Data(); !data.empty() && to[i]->Data() != data) {
+                    to[i]->SetData(data);
+                    changed = true;
+                }
+        }
+        auto mine = GetVariables();
+        auto theirs = file->GetVariables();
+        for (int i = 1; i <= mine->Count(); ++i) {
+            auto v = mine->Item(i);
+            try {
+                auto there = theirs->Item(v->Name());
+                if (there->Value() != v->Value()) {
+                    there->SetValue(v->Value());
+                    changed = true;
+                }
+            } catch (const WordError &) {
+                theirs->Add(v->Name(), v->Value());
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+        file->SaveAs(temp);
+        file->Close();
+        std::filesystem::rename(temp, path);
+    } catch (const std::exception &e) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        throw WordError(kErrFile, "the field data and variables could not be added to " + path + ": " + e.what());
     }
 }
 

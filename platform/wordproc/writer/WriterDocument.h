@@ -123,6 +123,11 @@ public:
     bool Saved() const override;
     void Activate() override;
 
+    // What Writer does not keep of a `.docx` (field data, document variables) is carried
+    // over by the `.docx` backend: read from the file after opening, written into it after saving.
+    void TakeFromDocx(const std::string &path);
+    void PutIntoDocx(const std::string &path);
+
 private:
     void Read(StoryView &view);
     std::map<std::pair<int, int>, StoryView> m_views;

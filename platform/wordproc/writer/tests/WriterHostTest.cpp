@@ -335,6 +335,8 @@ TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
     auto doc = writer->GetDocuments()->Open(fixture);
     auto f = doc->GetFields()->Add(*doc->GetRange(0, 0), wdFieldAddin, u"TOLVEX.CITE <Cite/>");
     f->Result()->SetText(u"(Added)");
+    f->SetData(std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
+    doc->GetVariables()->Add(u"TOLVEX.Layout", u"<QVLayout/>");
     const std::string saved = dir / "saved.docx";
     doc->SaveAs(saved);
     const std::u16string text = doc->Content()->Text();
@@ -344,7 +346,15 @@ TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
     auto back = file->GetDocuments()->Open(saved);
     EXPECT_EQ(Unpadded(Show(back->Content()->Text())), Unpadded(Show(text)));
     EXPECT_EQ(CodesAndResults(*back->GetFields()), CodesAndResults(*doc->GetFields()));
-    EXPECT_EQ(back->GetFields()->Count(), 3);
+    ASSERT_EQ(back->GetFields()->Count(), 3);
+    // Field data and variables, which Writer does not write, are carried into the file.
+    EXPECT_EQ(back->GetFields()->Item(1)->Data(), std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
+    EXPECT_EQ(back->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<QVLayout/>");
+    // And read back when Writer opens the file again.
+    auto again = writer->GetDocuments()->Open(saved);
+    EXPECT_EQ(again->GetFields()->Item(1)->Data(), std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
+    EXPECT_EQ(again->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<QVLayout/>");
+    again->Close();
     doc->Close();
 }
 
