@@ -10,6 +10,9 @@
 #include "VLServerWrapper.h"
 #include "VlCodePage.h"
 #include "WordModel.h"
+#ifdef VL_WRITER_HOST
+#include "WriterHost.h"
+#endif
 
 #include <ostream>
 
@@ -69,6 +72,21 @@ struct CommandScope {
     vlcom::HRESULT hr;
 };
 
+// The host the document is formatted on: the file backend, or a running Writer at "HOST:PORT".
+std::shared_ptr<wordproc::Application> OpenApplication(const std::string &writer) {
+    if (writer.empty())
+        return wordproc::CreateFileApplication();
+#ifdef VL_WRITER_HOST
+    const size_t colon = writer.rfind(':');
+    const int port = colon == std::string::npos ? 0 : std::atoi(writer.c_str() + colon + 1);
+    if (port <= 0 || port > 65535)
+        throw wordproc::WordError(wordproc::kErrInvalidArg, "--writer needs HOST:PORT, not " + writer);
+    return wordproc::ConnectWriterApplication(writer.substr(0, colon), port);
+#else
+    throw wordproc::WordError(wordproc::kErrInvalidArg, "this build has no Writer host (libreoffice-dev)");
+#endif
+}
+
 const char *OutcomeText(PassOutcome outcome) {
     switch (outcome) {
     case PassOutcome::kFormatted:
@@ -90,8 +108,8 @@ const char *OutcomeText(PassOutcome outcome) {
 bool ParseFormatArgs(const std::vector<std::string> &args, FormatCommandArgs &out, std::ostream &err) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if ((a == "-o" || a == "--style") && i + 1 < args.size()) {
-            (a == "-o" ? out.output : out.style) = args[++i];
+        if ((a == "-o" || a == "--style" || a == "--writer") && i + 1 < args.size()) {
+            (a == "-o" ? out.output : a == "--style" ? out.style : out.writer) = args[++i];
         } else if (!a.empty() && a[0] != '-' && out.input.empty()) {
             out.input = a;
         } else {
@@ -113,8 +131,16 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         return 1;
     }
     try {
-        auto app = wordproc::CreateFileApplication();
+        auto app = OpenApplication(args.writer);
         auto doc = app->GetDocuments()->Open(args.input);
+        // A document opened in Writer is closed there when the command ends.
+        struct CloseInWriter {
+            std::shared_ptr<wordproc::Document> doc;
+            ~CloseInWriter() {
+                if (doc)
+                    doc->Close();
+            }
+        } closer{args.writer.empty() ? nullptr : doc};
         auto object = std::make_shared<WTDocumentImp>(app, doc);
         auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
         auto &wrapper = *static_cast<CVLServerWrapper *>(server.Get());

@@ -46,6 +46,12 @@ using css::uno::Sequence;
     throw WordError(kErrNoMember, std::string(what) + " is not available on the Writer host");
 }
 
+std::u16string ShownCode(const std::u16string &param) {
+    if (!param.empty() && param.front() == u' ')
+        return param;
+    return u" " + param + u" ";
+}
+
 std::u16string StoryView::Text(int from, int to) const {
     std::u16string out;
     from = std::max(from, 0);
@@ -152,7 +158,7 @@ void WriterDoc::Read(StoryView &view) {
                         else
                             code = mark->getFieldType();
                     }
-                    f.code = u" " + FromOU(code.trim()) + u" ";
+                    f.code = ShownCode(FromOU(code));
                     push(kFieldBegin, t, portion, 0);
                     const int id = static_cast<int>(view.fields.size());
                     for (char16_t c : f.code) {
@@ -555,6 +561,27 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
         for (int type : kCarriedStories) {
             const auto from = FieldsOf(*this, type);
             const auto to = FieldsOf(*file, type);
+            // Writer writes each code without its outer blanks; readers of the file (this
+            // add-in among them) expect the blank after the field begin and before its end.
+            for (size_t i = 0; i < to.size(); ++i) {
+                auto code = to[i]->Code();
+                const std::u16string text = code->Text();
+                if (text.empty() || text.front() != u' ') {
+                    auto at = code->Duplicate();
+                    at->Collapse(wdCollapseStart);
+                    at->InsertBefore(u" ");
+                    changed = true;
+                }
+                // The blank before the end as this host shows it (a code read from a file has one).
+                const std::u16string shown = from.size() == to.size() ? from[i]->Code()->Text() : u" ";
+                code = to[i]->Code();
+                const std::u16string now = code->Text();
+                if (!shown.empty() && shown.back() == u' ' && now.back() != u' ' && now.back() != kFieldEnd) {
+                    code->Collapse(wdCollapseEnd);
+                    code->InsertAfter(u" ");
+                    changed = true;
+                }
+            }
             if (from.size() != to.size())
                 continue;
             for (size_t i = 0; i < from.size(); ++i)

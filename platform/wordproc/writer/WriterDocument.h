@@ -29,6 +29,10 @@ inline constexpr const char *kUnhandledMark = "vnd.oasis.opendocument.field.UNHA
 inline constexpr const char *kDataParam = "vellicor.field.data";
 inline constexpr const char *kLockedParam = "vellicor.field.locked";
 
+// A field mark's code parameter as the model shows it: as written here, or, read from a file
+// (Writer drops the outer blanks), with one blank on each side.
+std::u16string ShownCode(const std::u16string &param);
+
 // One position of a story: its character, and where it lies in Writer (the point before it
 // is `offset` characters after the start of `at`, in the story's text number `text`).
 struct StoryCell {

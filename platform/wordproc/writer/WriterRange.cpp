@@ -31,14 +31,6 @@ namespace {
 double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
-std::u16string Trim(const std::u16string &s) {
-    size_t a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.substr(a, b - a);
-}
 
 void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
     auto params = mark->getParameters();
@@ -328,9 +320,10 @@ public:
             const int codeStart = f.begin + 1;
             const std::u16string old = f.code;
             const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
-            const std::u16string code = Trim(changed);
-            SetParam(f.mark, kCodeParam, Any(ToOU(code)));
-            const int shown = static_cast<int>(code.size()) + 2;
+            // Kept as given: Writer writes the parameter as the field's code.
+            const std::u16string code = ShownCode(changed);
+            SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+            const int shown = static_cast<int>(code.size());
             m_doc->Edited(m_type, m_index, codeStart, codeStart + static_cast<int>(old.size()), shown);
             return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
                                                                                    : static_cast<int>(t.size());
@@ -535,7 +528,7 @@ public:
             cursor->getText()->insertTextContent(cursor.get(), content, false);
             if (mark->getFieldType() != rtl::OUString::createFromAscii(kUnhandledMark))
                 mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
-            SetParam(mark, kCodeParam, Any(ToOU(Trim(code))));
+            SetParam(mark, kCodeParam, Any(ToOU(u" " + code + u" ")));
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }

@@ -4,15 +4,13 @@
 #include "WordModel.h"
 #include "WriterHost.h"
 
-#include "VlTestSupport.h"
+#include "HeadlessWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
 using namespace wordproc;
@@ -43,89 +41,42 @@ std::string FieldList(Fields &fields) {
     return out.str();
 }
 
-// Field codes without their outer blanks, and their results.
-std::string CodesAndResults(Fields &fields) {
-    std::string out;
-    for (int i = 1; i <= fields.Count(); ++i) {
-        auto f = fields.Item(i);
-        std::u16string code = f->Code()->Text();
-        while (!code.empty() && code.front() == u' ')
-            code.erase(0, 1);
-        while (!code.empty() && code.back() == u' ')
-            code.pop_back();
-        out += Show(code) + " => " + Show(f->Result()->Text()) + "\n";
-    }
-    return out;
-}
-
-// Story text shown by Show, without blanks after a field begin or before a separator.
-std::string Unpadded(std::string s) {
-    for (const char *pad : {"\\x13 ", " \\x14"}) {
-        const std::string p = pad, bare = p[0] == ' ' ? p.substr(1) : p.substr(0, p.size() - 1);
-        for (size_t at; (at = s.find(p)) != std::string::npos;)
-            s.replace(at, p.size(), bare);
-    }
-    return s;
-}
-
-// soffice headless on a free port with its own profile, for the whole test program.
+// Writer for the whole test program.
 class WriterProcess {
 public:
     static WriterProcess &Get() {
         static WriterProcess process;
         return process;
     }
-    bool Running() const { return m_pid > 0 && m_app; }
+    bool Running() const { return m_app != nullptr; }
     const std::string &Why() const { return m_why; }
     std::shared_ptr<Application> App() const { return m_app; }
     ~WriterProcess() {
         m_app.reset();
-        if (m_pid > 0) {
-            ::kill(-m_pid, SIGTERM);
-            int status = 0;
-            for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ::kill(-m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, WNOHANG);
-        }
+        m_office.Stop();
     }
 
 private:
     WriterProcess() {
-        if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        if (!vltest::HeadlessWriter::Installed()) {
             m_why = "LibreOffice is not installed (scripts/deps installs it)";
             return;
         }
-        m_profile = vltest::MakeKeptTempDir("vl-writer-profile");
-        const int port = vltest::FreeLoopbackPort();
-        const std::string accept = "--accept=socket,host=127.0.0.1,port=" + std::to_string(port) + ";urp;";
-        const std::string profile = "-env:UserInstallation=file://" + m_profile;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setpgid(0, 0);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                     "--nodefault", profile.c_str(), accept.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
+        if (!m_office.Start(vltest::MakeKeptTempDir("vl-writer-profile"))) {
+            m_why = "Writer did not listen on port " + std::to_string(m_office.Port());
+            return;
         }
-        ::setpgid(m_pid, m_pid);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (vltest::LoopbackPortOpen(port)) {
-                try {
-                    m_app = ConnectWriterApplication("127.0.0.1", port, true);
-                    return;
-                } catch (const WordError &e) {
-                    m_why = e.what();
-                }
+        // The port opens a moment before the office answers on it.
+        for (int i = 0; i < 50 && !m_app; ++i) {
+            try {
+                m_app = ConnectWriterApplication("127.0.0.1", m_office.Port(), true);
+            } catch (const WordError &e) {
+                m_why = e.what();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
-        m_why = "Writer did not answer on port " + std::to_string(port) + ": " + m_why;
     }
-    pid_t m_pid = -1;
-    std::string m_profile;
+    vltest::HeadlessWriter m_office;
     std::string m_why;
     std::shared_ptr<Application> m_app;
 };
@@ -341,11 +292,11 @@ TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
     doc->SaveAs(saved);
     const std::u16string text = doc->Content()->Text();
 
-    // Writer writes each code without its outer blanks; codes, results and text are the same.
+    // The same text, codes (with their outer blanks) and results, at the same positions.
     auto file = CreateFileApplication();
     auto back = file->GetDocuments()->Open(saved);
-    EXPECT_EQ(Unpadded(Show(back->Content()->Text())), Unpadded(Show(text)));
-    EXPECT_EQ(CodesAndResults(*back->GetFields()), CodesAndResults(*doc->GetFields()));
+    EXPECT_EQ(Show(back->Content()->Text()), Show(text));
+    EXPECT_EQ(FieldList(*back->GetFields()), FieldList(*doc->GetFields()));
     ASSERT_EQ(back->GetFields()->Count(), 3);
     // Field data and variables, which Writer does not write, are carried into the file.
     EXPECT_EQ(back->GetFields()->Item(1)->Data(), std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
