@@ -1,7 +1,11 @@
 // Small helpers between the host's UTF-16 strings and UNO's, and for UNO properties.
 #pragma once
 
+#include "WordModel.h"
+
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/uno/Any.hxx>
 #include <com/sun/star/uno/Reference.hxx>
 #include <rtl/ustring.hxx>
@@ -41,6 +45,20 @@ template <typename T> T Prop(const Reference<css::uno::XInterface> &object, cons
     T value = fallback;
     props->getPropertyValue(key) >>= value;
     return value;
+}
+
+// Runs a call into Writer; what Writer throws becomes the model's WordError: a document or
+// connection that went away is "deleted", a refused argument an invalid argument.
+template <typename F> auto Guarded(const char *what, F &&call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const css::lang::DisposedException &e) {
+        throw WordError(kErrDeleted, std::string(what) + ": Writer closed the object: " + Utf8(e.Message));
+    } catch (const css::lang::IllegalArgumentException &e) {
+        throw WordError(kErrInvalidArg, std::string(what) + ": " + Utf8(e.Message));
+    } catch (const css::uno::Exception &e) {
+        throw WordError(kErrNoMember, std::string(what) + ": " + Utf8(e.Message));
+    }
 }
 
 } // namespace wordproc::writer

@@ -19,14 +19,16 @@ using css::uno::Any;
 using css::uno::Sequence;
 
 std::vector<std::shared_ptr<WriterDoc>> WriterApp::Open() {
-    std::vector<std::shared_ptr<WriterDoc>> out;
-    auto components = m_conn->Desktop()->getComponents()->createEnumeration();
-    while (components->hasMoreElements()) {
-        Reference<css::text::XTextDocument> model(components->nextElement(), UNO_QUERY);
-        if (model.is())
-            out.push_back(Wrap(model));
-    }
-    return out;
+    return Guarded("WriterApp::Open", [&] {
+        std::vector<std::shared_ptr<WriterDoc>> out;
+        auto components = m_conn->Desktop()->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::text::XTextDocument> model(components->nextElement(), UNO_QUERY);
+            if (model.is())
+                out.push_back(Wrap(model));
+        }
+        return out;
+    });
 }
 
 std::shared_ptr<WriterDoc> WriterApp::Wrap(const Reference<css::text::XTextDocument> &model) {
@@ -58,19 +60,21 @@ bool WriterApp::IsObjectValid(const Document &document) const {
 }
 
 std::shared_ptr<Document> WriterApp::ActiveDocument() {
-    Reference<css::text::XTextDocument> model(m_conn->Desktop()->getCurrentComponent(), UNO_QUERY);
-    std::shared_ptr<WriterDoc> doc;
-    if (model.is()) {
-        doc = Wrap(model);
-    } else {
-        auto all = Open();
-        if (all.empty())
-            throw WordError(kErrNoMember, "no document is open");
-        doc = all.front();
-    }
-    // The person may have typed since the last command: read the document again.
-    doc->Invalidate();
-    return doc;
+    return Guarded("WriterApp::ActiveDocument", [&] {
+        Reference<css::text::XTextDocument> model(m_conn->Desktop()->getCurrentComponent(), UNO_QUERY);
+        std::shared_ptr<WriterDoc> doc;
+        if (model.is()) {
+            doc = Wrap(model);
+        } else {
+            auto all = Open();
+            if (all.empty())
+                throw WordError(kErrNoMember, "no document is open");
+            doc = all.front();
+        }
+        // The person may have typed since the last command: read the document again.
+        doc->Invalidate();
+        return doc;
+    });
 }
 
 namespace {

@@ -70,6 +70,8 @@ Reference<css::uno::XInterface> WriterDoc::CreateInDocument(const char *service)
 }
 
 bool WriterDoc::Alive() const {
+    if (m_closed)
+        return false;
     try {
         Reference<css::frame::XModel> model(m_model, UNO_QUERY);
         return model.is() && (model->getURL(), true);
@@ -220,14 +222,18 @@ void WriterDoc::Read(StoryView &view) {
 }
 
 bool WriterDoc::HasStory(int type, int index) {
-    if (type == wdMainTextStory)
-        return index == 0;
-    if (type == wdCommentsStory)
-        return false;
-    return !TextsOf(m_model, type, index).empty();
+    return Guarded("WriterDoc::HasStory", [&] {
+        if (type == wdMainTextStory)
+            return index == 0;
+        if (type == wdCommentsStory)
+            return false;
+        return !TextsOf(m_model, type, index).empty();
+    });
 }
 
 const StoryView &WriterDoc::Story(int type, int index) {
+    if (m_closed)
+        throw WordError(kErrDeleted, "the document has been closed");
     auto key = std::make_pair(type, index);
     auto it = m_views.find(key);
     if (it != m_views.end())
@@ -244,72 +250,78 @@ const StoryView &WriterDoc::Story(int type, int index) {
 }
 
 Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
-    const StoryView &v = Story(type, index);
-    if (v.texts.empty())
-        throw WordError(kErrNoMember, "the story is empty");
-    if (pos >= static_cast<int>(v.cells.size())) {
-        // After the last paragraph mark: the end of the last text.
-        return v.texts.back()->getEnd();
-    }
-    const StoryCell &c = v.cells[std::max(pos, 0)];
-    if (c.offset == 0)
-        return c.at->getStart();
-    Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(c.at->getStart());
-    cur->goRight(static_cast<sal_Int16>(c.offset), false);
-    return Reference<text::XTextRange>(cur, UNO_QUERY_THROW);
+    return Guarded("WriterDoc::Point", [&] {
+        const StoryView &v = Story(type, index);
+        if (v.texts.empty())
+            throw WordError(kErrNoMember, "the story is empty");
+        if (pos >= static_cast<int>(v.cells.size())) {
+            // After the last paragraph mark: the end of the last text.
+            return v.texts.back()->getEnd();
+        }
+        const StoryCell &c = v.cells[std::max(pos, 0)];
+        if (c.offset == 0)
+            return c.at->getStart();
+        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(c.at->getStart());
+        cur->goRight(static_cast<sal_Int16>(c.offset), false);
+        return Reference<text::XTextRange>(cur, UNO_QUERY_THROW);
+    });
 }
 
 Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
-    const StoryView &v = Story(type, index);
-    const int n = static_cast<int>(v.cells.size());
-    start = std::clamp(start, 0, n);
-    end = std::clamp(end, start, n);
-    const int t = start < n ? v.cells[start].text : static_cast<int>(v.texts.size()) - 1;
-    // A range ending on a paragraph mark takes the mark: it ends at the next paragraph's start.
-    Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(Point(type, index, start));
-    if (end > start) {
-        const int te = end < n ? v.cells[end].text : t;
-        if (te == t)
-            cur->gotoRange(Point(type, index, end), true);
-        else
-            cur->gotoEnd(true);
-    }
-    return cur;
+    return Guarded("WriterDoc::Cursor", [&] {
+        const StoryView &v = Story(type, index);
+        const int n = static_cast<int>(v.cells.size());
+        start = std::clamp(start, 0, n);
+        end = std::clamp(end, start, n);
+        const int t = start < n ? v.cells[start].text : static_cast<int>(v.texts.size()) - 1;
+        // A range ending on a paragraph mark takes the mark: it ends at the next paragraph's start.
+        Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(Point(type, index, start));
+        if (end > start) {
+            const int te = end < n ? v.cells[end].text : t;
+            if (te == t)
+                cur->gotoRange(Point(type, index, end), true);
+            else
+                cur->gotoEnd(true);
+        }
+        return cur;
+    });
 }
 
 int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange> &point) {
-    const StoryView &v = Story(type, index);
-    for (size_t t = 0; t < v.texts.size(); ++t) {
-        Reference<text::XTextRangeCompare> cmp(v.texts[t], UNO_QUERY);
-        if (!cmp.is())
-            continue;
-        try {
-            // Binary search on the cells: the last cell whose point is not after `point`.
-            int lo = 0, hi = static_cast<int>(v.cells.size()) - 1, best = -1;
-            while (lo <= hi) {
-                const int mid = (lo + hi) / 2;
-                if (v.cells[mid].text != static_cast<int>(t)) {
-                    if (v.cells[mid].text < static_cast<int>(t))
+    return Guarded("WriterDoc::PositionOf", [&] {
+        const StoryView &v = Story(type, index);
+        for (size_t t = 0; t < v.texts.size(); ++t) {
+            Reference<text::XTextRangeCompare> cmp(v.texts[t], UNO_QUERY);
+            if (!cmp.is())
+                continue;
+            try {
+                // Binary search on the cells: the last cell whose point is not after `point`.
+                int lo = 0, hi = static_cast<int>(v.cells.size()) - 1, best = -1;
+                while (lo <= hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (v.cells[mid].text != static_cast<int>(t)) {
+                        if (v.cells[mid].text < static_cast<int>(t))
+                            lo = mid + 1;
+                        else
+                            hi = mid - 1;
+                        continue;
+                    }
+                    // compareRegionStarts: 1 when the first starts before the second.
+                    if (cmp->compareRegionStarts(Point(type, index, mid), point) >= 0) {
+                        best = mid;
                         lo = mid + 1;
-                    else
+                    } else {
                         hi = mid - 1;
-                    continue;
+                    }
                 }
-                // compareRegionStarts: 1 when the first starts before the second.
-                if (cmp->compareRegionStarts(Point(type, index, mid), point) >= 0) {
-                    best = mid;
-                    lo = mid + 1;
-                } else {
-                    hi = mid - 1;
-                }
+                if (best >= 0)
+                    return best;
+            } catch (const css::lang::IllegalArgumentException &) {
+                // not in this text
             }
-            if (best >= 0)
-                return best;
-        } catch (const css::lang::IllegalArgumentException &) {
-            // not in this text
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 void WriterDoc::Edited(int type, int index, int start, int end, int length) {
@@ -349,13 +361,15 @@ std::u16string WriterDoc::Name() const {
 }
 
 std::u16string WriterDoc::FullName() const {
-    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
-    const rtl::OUString url = model->getURL();
-    if (url.isEmpty())
-        return {};
-    rtl::OUString path;
-    osl::FileBase::getSystemPathFromFileURL(url, path);
-    return FromOU(path);
+    return Guarded("WriterDoc::FullName", [&] {
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+        const rtl::OUString url = model->getURL();
+        if (url.isEmpty())
+            return std::u16string();
+        rtl::OUString path;
+        osl::FileBase::getSystemPathFromFileURL(url, path);
+        return FromOU(path);
+    });
 }
 
 std::shared_ptr<Fields> WriterDoc::GetFields() {
@@ -375,40 +389,44 @@ std::shared_ptr<Range> WriterDoc::GetRange(int start, int end) {
 }
 
 std::shared_ptr<Range> WriterDoc::Selection() {
-    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
-    Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
-    Reference<container::XIndexAccess> ranges(sel.is() ? sel->getSelection() : Any(), UNO_QUERY);
-    Reference<text::XTextRange> r;
-    if (ranges.is() && ranges->getCount() > 0)
-        ranges->getByIndex(0) >>= r;
-    if (!r.is())
-        return MakeRange(wdMainTextStory, 0, 0, 0);
-    const int start = PositionOf(wdMainTextStory, 0, r->getStart());
-    const int end = PositionOf(wdMainTextStory, 0, r->getEnd());
-    return MakeRange(wdMainTextStory, 0, start, std::max(start, end));
+    return Guarded("WriterDoc::Selection", [&] {
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+        Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
+        Reference<container::XIndexAccess> ranges(sel.is() ? sel->getSelection() : Any(), UNO_QUERY);
+        Reference<text::XTextRange> r;
+        if (ranges.is() && ranges->getCount() > 0)
+            ranges->getByIndex(0) >>= r;
+        if (!r.is())
+            return MakeRange(wdMainTextStory, 0, 0, 0);
+        const int start = PositionOf(wdMainTextStory, 0, r->getStart());
+        const int end = PositionOf(wdMainTextStory, 0, r->getEnd());
+        return MakeRange(wdMainTextStory, 0, start, std::max(start, end));
+    });
 }
 
 std::shared_ptr<Range> WriterDoc::AddTextFrame(const Range &anchor, const std::u16string &content) {
-    auto info = InfoOf(anchor);
-    if (!info || info->doc != this)
-        throw WordError(kErrInvalidArg, "the anchor is not a range of this document");
-    Reference<text::XTextContent> frame(CreateInDocument("com.sun.star.text.TextFrame"), UNO_QUERY_THROW);
-    Reference<css::beans::XPropertySet>(frame, UNO_QUERY_THROW)
-        ->setPropertyValue("AnchorType", Any(text::TextContentAnchorType_AS_CHARACTER));
-    auto at = Cursor(info->type, info->index, info->start, info->start);
-    at->getText()->insertTextContent(at.get(), frame, false);
-    Reference<text::XText>(frame, UNO_QUERY_THROW)->setString(ToOU(content));
-    Edited(info->type, info->index, info->start, info->start, 1);
-    Reference<container::XIndexAccess> frames(
-        Reference<text::XTextFramesSupplier>(m_model, UNO_QUERY_THROW)->getTextFrames(), UNO_QUERY_THROW);
-    Reference<container::XNamed> named(frame, UNO_QUERY_THROW);
-    int index = 0;
-    for (sal_Int32 i = 0; i < frames->getCount(); ++i)
-        if (Reference<container::XNamed>(frames->getByIndex(i), UNO_QUERY)->getName() == named->getName())
-            index = i;
-    m_views.clear();
-    const int n = static_cast<int>(Story(wdTextFrameStory, index).cells.size());
-    return MakeRange(wdTextFrameStory, index, 0, n);
+    return Guarded("WriterDoc::AddTextFrame", [&] {
+        auto info = InfoOf(anchor);
+        if (!info || info->doc != this)
+            throw WordError(kErrInvalidArg, "the anchor is not a range of this document");
+        Reference<text::XTextContent> frame(CreateInDocument("com.sun.star.text.TextFrame"), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet>(frame, UNO_QUERY_THROW)
+            ->setPropertyValue("AnchorType", Any(text::TextContentAnchorType_AS_CHARACTER));
+        auto at = Cursor(info->type, info->index, info->start, info->start);
+        at->getText()->insertTextContent(at.get(), frame, false);
+        Reference<text::XText>(frame, UNO_QUERY_THROW)->setString(ToOU(content));
+        Edited(info->type, info->index, info->start, info->start, 1);
+        Reference<container::XIndexAccess> frames(
+            Reference<text::XTextFramesSupplier>(m_model, UNO_QUERY_THROW)->getTextFrames(), UNO_QUERY_THROW);
+        Reference<container::XNamed> named(frame, UNO_QUERY_THROW);
+        int index = 0;
+        for (sal_Int32 i = 0; i < frames->getCount(); ++i)
+            if (Reference<container::XNamed>(frames->getByIndex(i), UNO_QUERY)->getName() == named->getName())
+                index = i;
+        m_views.clear();
+        const int n = static_cast<int>(Story(wdTextFrameStory, index).cells.size());
+        return MakeRange(wdTextFrameStory, index, 0, n);
+    });
 }
 
 std::shared_ptr<Field> WriterDoc::AddHyperlink(const Range &anchor, const std::u16string &address) {
@@ -425,21 +443,25 @@ std::shared_ptr<Field> WriterDoc::AddHyperlink(const Range &anchor, const std::u
 }
 
 Font WriterDoc::StyleFont(const std::u16string &styleName) const {
-    Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
-    Reference<container::XNameAccess> paras(fam->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
-    const std::u16string name = styleName == u"Normal" ? u"Standard" : styleName;
-    if (!paras->hasByName(ToOU(name)))
-        throw WordError(kErrNoMember, "no such style");
-    return FontOf(Reference<css::uno::XInterface>(paras->getByName(ToOU(name)), UNO_QUERY));
+    return Guarded("WriterDoc::StyleFont", [&] {
+        Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
+        Reference<container::XNameAccess> paras(fam->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
+        const std::u16string name = styleName == u"Normal" ? u"Standard" : styleName;
+        if (!paras->hasByName(ToOU(name)))
+            throw WordError(kErrNoMember, "no such style");
+        return FontOf(Reference<css::uno::XInterface>(paras->getByName(ToOU(name)), UNO_QUERY));
+    });
 }
 
 double WriterDoc::PageTextWidth() const {
-    Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
-    Reference<container::XNameAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
-    Reference<css::uno::XInterface> page(pages->getByName("Standard"), UNO_QUERY);
-    const double hundredths = Prop<sal_Int32>(page, "Width") - Prop<sal_Int32>(page, "LeftMargin") -
-                              Prop<sal_Int32>(page, "RightMargin");
-    return hundredths / 2540.0 * 72.0;
+    return Guarded("WriterDoc::PageTextWidth", [&] {
+        Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
+        Reference<container::XNameAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+        Reference<css::uno::XInterface> page(pages->getByName("Standard"), UNO_QUERY);
+        const double hundredths = Prop<sal_Int32>(page, "Width") - Prop<sal_Int32>(page, "LeftMargin") -
+                                  Prop<sal_Int32>(page, "RightMargin");
+        return hundredths / 2540.0 * 72.0;
+    });
 }
 
 void WriterDoc::AddSource(const std::u16string &tag, const std::string &xml) {
@@ -463,14 +485,16 @@ std::u16string WriterDoc::BuiltinStyleName(int style) const {
 }
 
 void WriterDoc::UpdateTablesOfFigures() {
-    Reference<text::XDocumentIndexesSupplier> sup(m_model, UNO_QUERY_THROW);
-    auto indexes = sup->getDocumentIndexes();
-    for (sal_Int32 i = 0; i < indexes->getCount(); ++i) {
-        Reference<text::XDocumentIndex> index(indexes->getByIndex(i), UNO_QUERY);
-        if (index.is())
-            index->update();
-    }
-    Invalidate();
+    return Guarded("WriterDoc::UpdateTablesOfFigures", [&] {
+        Reference<text::XDocumentIndexesSupplier> sup(m_model, UNO_QUERY_THROW);
+        auto indexes = sup->getDocumentIndexes();
+        for (sal_Int32 i = 0; i < indexes->getCount(); ++i) {
+            Reference<text::XDocumentIndex> index(indexes->getByIndex(i), UNO_QUERY);
+            if (index.is())
+                index->update();
+        }
+        Invalidate();
+    });
 }
 
 void WriterDoc::Save() {
@@ -624,6 +648,8 @@ void WriterDoc::Close() {
     } catch (const css::uno::Exception &) {
         // already closed
     }
+    m_closed = true;
+    m_views.clear();
     m_app->Forget(this);
 }
 
@@ -633,10 +659,12 @@ bool WriterDoc::Saved() const {
 }
 
 void WriterDoc::Activate() {
-    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
-    auto controller = model->getCurrentController();
-    if (controller.is() && controller->getFrame().is())
-        controller->getFrame()->activate();
+    return Guarded("WriterDoc::Activate", [&] {
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+        auto controller = model->getCurrentController();
+        if (controller.is() && controller->getFrame().is())
+            controller->getFrame()->activate();
+    });
 }
 
 } // namespace wordproc::writer

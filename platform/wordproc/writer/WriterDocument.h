@@ -139,6 +139,7 @@ private:
     std::shared_ptr<WriterConnection> m_conn;
     WriterApp *m_app;
     Reference<css::text::XTextDocument> m_model;
+    bool m_closed = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
 };

@@ -33,24 +33,32 @@ public:
     WriterVariable(std::shared_ptr<WriterDoc> doc, std::u16string name) : m_doc(std::move(doc)), m_name(std::move(name)) {}
     std::u16string Name() const override { return m_name; }
     std::u16string Value() const override {
-        rtl::OUString v;
-        Props()->getPropertyValue(ToOU(m_name)) >>= v;
-        return FromOU(v);
+        return Guarded("Value", [&] {
+            rtl::OUString v;
+            Props()->getPropertyValue(ToOU(m_name)) >>= v;
+            return FromOU(v);
+        });
     }
     void SetValue(const std::u16string &value) override {
-        Props()->setPropertyValue(ToOU(m_name), Any(ToOU(value)));
+        return Guarded("SetValue", [&] {
+            Props()->setPropertyValue(ToOU(m_name), Any(ToOU(value)));
+        });
     }
     int Index() const override;
     void Delete() override {
-        Reference<css::beans::XPropertyContainer>(Props(), UNO_QUERY_THROW)->removeProperty(ToOU(m_name));
+        return Guarded("Delete", [&] {
+            Reference<css::beans::XPropertyContainer>(Props(), UNO_QUERY_THROW)->removeProperty(ToOU(m_name));
+        });
     }
     Reference<css::beans::XPropertySet> Props() const {
-        Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
-        Reference<css::beans::XPropertySet> props(sup->getDocumentProperties()->getUserDefinedProperties(),
-                                                  UNO_QUERY_THROW);
-        if (!props->getPropertySetInfo()->hasPropertyByName(ToOU(m_name)))
-            throw WordError(kErrDeleted, "the variable has been deleted");
-        return props;
+        return Guarded("Props", [&] {
+            Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> props(sup->getDocumentProperties()->getUserDefinedProperties(),
+                                                      UNO_QUERY_THROW);
+            if (!props->getPropertySetInfo()->hasPropertyByName(ToOU(m_name)))
+                throw WordError(kErrDeleted, "the variable has been deleted");
+            return props;
+        });
     }
 
 private:
@@ -59,14 +67,16 @@ private:
 };
 
 std::vector<std::u16string> VariableNames(const std::shared_ptr<WriterDoc> &doc) {
-    Reference<css::document::XDocumentPropertiesSupplier> sup(doc->Model(), UNO_QUERY_THROW);
-    Reference<css::beans::XPropertySet> props(sup->getDocumentProperties()->getUserDefinedProperties(),
-                                              UNO_QUERY_THROW);
-    std::vector<std::u16string> names;
-    for (const auto &p : props->getPropertySetInfo()->getProperties())
-        if (p.Type == cppu::UnoType<rtl::OUString>::get())
-            names.push_back(FromOU(p.Name));
-    return names;
+    return Guarded("VariableNames", [&] {
+        Reference<css::document::XDocumentPropertiesSupplier> sup(doc->Model(), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> props(sup->getDocumentProperties()->getUserDefinedProperties(),
+                                                  UNO_QUERY_THROW);
+        std::vector<std::u16string> names;
+        for (const auto &p : props->getPropertySetInfo()->getProperties())
+            if (p.Type == cppu::UnoType<rtl::OUString>::get())
+                names.push_back(FromOU(p.Name));
+        return names;
+    });
 }
 
 int WriterVariable::Index() const {
@@ -94,15 +104,17 @@ public:
         throw WordError(kErrDeleted, "no such variable");
     }
     std::shared_ptr<Variable> Add(const std::u16string &name, const std::u16string &value) override {
-        if (name.empty())
-            throw WordError(kErrInvalidArg, "a variable needs a name");
-        for (const auto &n : VariableNames(m_doc))
-            if (n == name)
-                throw WordError(kErrInvalidArg, "the variable exists");
-        Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
-        Reference<css::beans::XPropertyContainer> props = sup->getDocumentProperties()->getUserDefinedProperties();
-        props->addProperty(ToOU(name), css::beans::PropertyAttribute::REMOVABLE, Any(ToOU(value)));
-        return std::make_shared<WriterVariable>(m_doc, name);
+        return Guarded("Add", [&] {
+            if (name.empty())
+                throw WordError(kErrInvalidArg, "a variable needs a name");
+            for (const auto &n : VariableNames(m_doc))
+                if (n == name)
+                    throw WordError(kErrInvalidArg, "the variable exists");
+            Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertyContainer> props = sup->getDocumentProperties()->getUserDefinedProperties();
+            props->addProperty(ToOU(name), css::beans::PropertyAttribute::REMOVABLE, Any(ToOU(value)));
+            return std::make_shared<WriterVariable>(m_doc, name);
+        });
     }
 
 private:
@@ -112,7 +124,9 @@ private:
 // --- Bookmarks ----------------------------------------------------------------------------------
 
 Reference<container::XNameAccess> BookmarkAccess(const std::shared_ptr<WriterDoc> &doc) {
-    return Reference<text::XBookmarksSupplier>(doc->Model(), UNO_QUERY_THROW)->getBookmarks();
+    return Guarded("BookmarkAccess", [&] {
+        return Reference<text::XBookmarksSupplier>(doc->Model(), UNO_QUERY_THROW)->getBookmarks();
+    });
 }
 
 class WriterBookmark : public Bookmark {
@@ -157,19 +171,21 @@ public:
     }
     bool Exists(const std::u16string &name) const override { return BookmarkAccess(m_doc)->hasByName(ToOU(name)); }
     std::shared_ptr<Bookmark> Add(const std::u16string &name, const Range &at) override {
-        auto info = InfoOf(at);
-        if (!info || info->doc != m_doc.get() || info->type != wdMainTextStory)
-            throw WordError(kErrInvalidArg, "bookmarks mark the main text of their document");
-        if (name.empty())
-            throw WordError(kErrInvalidArg, "a bookmark needs a name");
-        if (Exists(name))
-            WriterBookmark(m_doc, name).Delete(); // Add of an existing name moves it
-        Reference<text::XTextContent> mark(m_doc->CreateInDocument("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
-        Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(ToOU(name));
-        auto cursor = m_doc->Cursor(info->type, info->index, info->start, info->end);
-        cursor->getText()->insertTextContent(cursor.get(), mark, true);
-        m_doc->Invalidate();
-        return std::make_shared<WriterBookmark>(m_doc, name);
+        return Guarded("Add", [&] {
+            auto info = InfoOf(at);
+            if (!info || info->doc != m_doc.get() || info->type != wdMainTextStory)
+                throw WordError(kErrInvalidArg, "bookmarks mark the main text of their document");
+            if (name.empty())
+                throw WordError(kErrInvalidArg, "a bookmark needs a name");
+            if (Exists(name))
+                WriterBookmark(m_doc, name).Delete(); // Add of an existing name moves it
+            Reference<text::XTextContent> mark(m_doc->CreateInDocument("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
+            Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(ToOU(name));
+            auto cursor = m_doc->Cursor(info->type, info->index, info->start, info->end);
+            cursor->getText()->insertTextContent(cursor.get(), mark, true);
+            m_doc->Invalidate();
+            return std::make_shared<WriterBookmark>(m_doc, name);
+        });
     }
 
 private:
@@ -212,13 +228,15 @@ public:
 
 private:
     css::uno::Reference<text::XFootnote> Note() const {
-        css::uno::Reference<container::XIndexAccess> all =
-            m_story == wdFootnotesStory
-                ? css::uno::Reference<text::XFootnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)->getFootnotes()
-                : css::uno::Reference<text::XEndnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)->getEndnotes();
-        if (m_index >= all->getCount())
-            throw WordError(kErrDeleted, "the note has been deleted");
-        return css::uno::Reference<text::XFootnote>(all->getByIndex(m_index), UNO_QUERY_THROW);
+        return Guarded("Note", [&] {
+            css::uno::Reference<container::XIndexAccess> all =
+                m_story == wdFootnotesStory
+                    ? css::uno::Reference<text::XFootnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)->getFootnotes()
+                    : css::uno::Reference<text::XEndnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)->getEndnotes();
+            if (m_index >= all->getCount())
+                throw WordError(kErrDeleted, "the note has been deleted");
+            return css::uno::Reference<text::XFootnote>(all->getByIndex(m_index), UNO_QUERY_THROW);
+        });
     }
     std::shared_ptr<WriterDoc> m_doc;
     int m_story, m_index;
@@ -234,25 +252,27 @@ public:
         return std::make_shared<WriterNote>(m_doc, m_story, index - 1);
     }
     std::shared_ptr<Note> Add(const Range &at, const std::u16string &content) override {
-        auto info = InfoOf(at);
-        if (!info || info->doc != m_doc.get() || info->type != wdMainTextStory)
-            throw WordError(kErrInvalidArg, "notes are added in the main text of their document");
-        Reference<text::XTextContent> note(
-            m_doc->CreateInDocument(m_story == wdFootnotesStory ? "com.sun.star.text.Footnote"
-                                                                 : "com.sun.star.text.Endnote"),
-            UNO_QUERY_THROW);
-        auto cursor = m_doc->Cursor(info->type, info->index, info->end, info->end);
-        cursor->getText()->insertTextContent(cursor.get(), note, false);
-        Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(content));
-        m_doc->Edited(info->type, info->index, info->end, info->end, 1);
-        // Its index among the notes: the one whose anchor is the new mark.
-        const int count = Count();
-        for (int i = 1; i <= count; ++i) {
-            auto n = Item(i);
-            if (n->Reference()->Start() == info->end)
-                return n;
-        }
-        return Item(count);
+        return Guarded("Add", [&] {
+            auto info = InfoOf(at);
+            if (!info || info->doc != m_doc.get() || info->type != wdMainTextStory)
+                throw WordError(kErrInvalidArg, "notes are added in the main text of their document");
+            Reference<text::XTextContent> note(
+                m_doc->CreateInDocument(m_story == wdFootnotesStory ? "com.sun.star.text.Footnote"
+                                                                     : "com.sun.star.text.Endnote"),
+                UNO_QUERY_THROW);
+            auto cursor = m_doc->Cursor(info->type, info->index, info->end, info->end);
+            cursor->getText()->insertTextContent(cursor.get(), note, false);
+            Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(content));
+            m_doc->Edited(info->type, info->index, info->end, info->end, 1);
+            // Its index among the notes: the one whose anchor is the new mark.
+            const int count = Count();
+            for (int i = 1; i <= count; ++i) {
+                auto n = Item(i);
+                if (n->Reference()->Start() == info->end)
+                    return n;
+            }
+            return Item(count);
+        });
     }
 
 private:

@@ -33,21 +33,25 @@ sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 7
 
 
 void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
-    auto params = mark->getParameters();
-    const rtl::OUString key = rtl::OUString::createFromAscii(name);
-    if (params->hasByName(key))
-        params->replaceByName(key, value);
-    else
-        params->insertByName(key, value);
+    return Guarded("SetParam", [&] {
+        auto params = mark->getParameters();
+        const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        if (params->hasByName(key))
+            params->replaceByName(key, value);
+        else
+            params->insertByName(key, value);
+    });
 }
 
 template <typename T> T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback) {
-    auto params = mark->getParameters();
-    const rtl::OUString key = rtl::OUString::createFromAscii(name);
-    T v = fallback;
-    if (params->hasByName(key))
-        params->getByName(key) >>= v;
-    return v;
+    return Guarded("GetParam", [&] {
+        auto params = mark->getParameters();
+        const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        T v = fallback;
+        if (params->hasByName(key))
+            params->getByName(key) >>= v;
+        return v;
+    });
 }
 
 class WriterRange;
@@ -178,10 +182,12 @@ public:
     }
     void SetFont(const Font &font) override { ApplyFont(Start(), End(), font); }
     void Select() override {
-        Reference<css::frame::XModel> model(m_doc->Model(), UNO_QUERY_THROW);
-        Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
-        if (sel.is())
-            sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
+        return Guarded("Select", [&] {
+            Reference<css::frame::XModel> model(m_doc->Model(), UNO_QUERY_THROW);
+            Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
+            if (sel.is())
+                sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
+        });
     }
     bool NoProofing() const override {
         const StoryView &v = View();
@@ -191,61 +197,69 @@ public:
         return false;
     }
     void SetNoProofing(bool off) override {
-        // Writer checks no text of the language "none".
-        css::lang::Locale none;
-        none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
-        Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
-        if (off)
-            props->setPropertyValue("CharLocale", Any(none));
-        else
-            Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+        return Guarded("SetNoProofing", [&] {
+            // Writer checks no text of the language "none".
+            css::lang::Locale none;
+            none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
+            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            if (off)
+                props->setPropertyValue("CharLocale", Any(none));
+            else
+                Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+        });
     }
 
     void ResetParagraphFormat() override {
-        Reference<css::beans::XPropertyState> state(Cursor(), UNO_QUERY_THROW);
-        for (const char *name : {"ParaAdjust", "ParaLeftMargin", "ParaRightMargin", "ParaFirstLineIndent",
-                                 "ParaTopMargin", "ParaBottomMargin", "ParaLineSpacing", "ParaTabStops"})
-            state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
+        return Guarded("ResetParagraphFormat", [&] {
+            Reference<css::beans::XPropertyState> state(Cursor(), UNO_QUERY_THROW);
+            for (const char *name : {"ParaAdjust", "ParaLeftMargin", "ParaRightMargin", "ParaFirstLineIndent",
+                                     "ParaTopMargin", "ParaBottomMargin", "ParaLineSpacing", "ParaTabStops"})
+                state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
+        });
     }
     ParagraphFormat GetParagraphFormat() const override {
-        Reference<css::uno::XInterface> props(m_doc->Point(m_type, m_index, Start()), UNO_QUERY);
-        ParagraphFormat f;
-        switch (Prop<sal_Int16>(props, "ParaAdjust")) {
-        case sal_Int16(css::style::ParagraphAdjust_RIGHT):
-            f.Alignment = wdAlignParagraphRight;
-            break;
-        case sal_Int16(css::style::ParagraphAdjust_CENTER):
-            f.Alignment = wdAlignParagraphCenter;
-            break;
-        case sal_Int16(css::style::ParagraphAdjust_BLOCK):
-            f.Alignment = wdAlignParagraphJustify;
-            break;
-        default:
-            break;
-        }
-        f.LeftIndent = PointsOf(Prop<sal_Int32>(props, "ParaLeftMargin"));
-        f.RightIndent = PointsOf(Prop<sal_Int32>(props, "ParaRightMargin"));
-        f.FirstLineIndent = PointsOf(Prop<sal_Int32>(props, "ParaFirstLineIndent"));
-        f.SpaceBefore = PointsOf(Prop<sal_Int32>(props, "ParaTopMargin"));
-        f.SpaceAfter = PointsOf(Prop<sal_Int32>(props, "ParaBottomMargin"));
-        return f;
+        return Guarded("GetParagraphFormat", [&] {
+            Reference<css::uno::XInterface> props(m_doc->Point(m_type, m_index, Start()), UNO_QUERY);
+            ParagraphFormat f;
+            switch (Prop<sal_Int16>(props, "ParaAdjust")) {
+            case sal_Int16(css::style::ParagraphAdjust_RIGHT):
+                f.Alignment = wdAlignParagraphRight;
+                break;
+            case sal_Int16(css::style::ParagraphAdjust_CENTER):
+                f.Alignment = wdAlignParagraphCenter;
+                break;
+            case sal_Int16(css::style::ParagraphAdjust_BLOCK):
+                f.Alignment = wdAlignParagraphJustify;
+                break;
+            default:
+                break;
+            }
+            f.LeftIndent = PointsOf(Prop<sal_Int32>(props, "ParaLeftMargin"));
+            f.RightIndent = PointsOf(Prop<sal_Int32>(props, "ParaRightMargin"));
+            f.FirstLineIndent = PointsOf(Prop<sal_Int32>(props, "ParaFirstLineIndent"));
+            f.SpaceBefore = PointsOf(Prop<sal_Int32>(props, "ParaTopMargin"));
+            f.SpaceAfter = PointsOf(Prop<sal_Int32>(props, "ParaBottomMargin"));
+            return f;
+        });
     }
     void ChangeParagraphFormat(const ParagraphFormatChange &change) override {
-        Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
-        if (change.Alignment) {
-            static const css::style::ParagraphAdjust adjust[] = {
-                css::style::ParagraphAdjust_LEFT, css::style::ParagraphAdjust_CENTER,
-                css::style::ParagraphAdjust_RIGHT, css::style::ParagraphAdjust_BLOCK};
-            props->setPropertyValue("ParaAdjust", Any(sal_Int16(adjust[std::clamp(*change.Alignment, 0, 3)])));
-        }
-        if (change.LeftIndent)
-            props->setPropertyValue("ParaLeftMargin", Any(HundredthsOf(*change.LeftIndent)));
-        if (change.FirstLineIndent)
-            props->setPropertyValue("ParaFirstLineIndent", Any(HundredthsOf(*change.FirstLineIndent)));
-        if (change.SpaceBefore)
-            props->setPropertyValue("ParaTopMargin", Any(HundredthsOf(*change.SpaceBefore)));
-        if (change.SpaceAfter)
-            props->setPropertyValue("ParaBottomMargin", Any(HundredthsOf(*change.SpaceAfter)));
+        return Guarded("ChangeParagraphFormat", [&] {
+            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            if (change.Alignment) {
+                static const css::style::ParagraphAdjust adjust[] = {
+                    css::style::ParagraphAdjust_LEFT, css::style::ParagraphAdjust_CENTER,
+                    css::style::ParagraphAdjust_RIGHT, css::style::ParagraphAdjust_BLOCK};
+                props->setPropertyValue("ParaAdjust", Any(sal_Int16(adjust[std::clamp(*change.Alignment, 0, 3)])));
+            }
+            if (change.LeftIndent)
+                props->setPropertyValue("ParaLeftMargin", Any(HundredthsOf(*change.LeftIndent)));
+            if (change.FirstLineIndent)
+                props->setPropertyValue("ParaFirstLineIndent", Any(HundredthsOf(*change.FirstLineIndent)));
+            if (change.SpaceBefore)
+                props->setPropertyValue("ParaTopMargin", Any(HundredthsOf(*change.SpaceBefore)));
+            if (change.SpaceAfter)
+                props->setPropertyValue("ParaBottomMargin", Any(HundredthsOf(*change.SpaceAfter)));
+        });
     }
     int ParagraphsCount() const override { return static_cast<int>(Paragraphs().size()); }
     std::shared_ptr<Range> ParagraphsItem(int index) const override {
@@ -255,9 +269,11 @@ public:
         return m_doc->MakeRange(m_type, m_index, paras[index - 1].first, paras[index - 1].second);
     }
     std::u16string Style() const override {
-        const std::u16string name =
-            FromOU(Prop<rtl::OUString>(m_doc->Point(m_type, m_index, Start()), "ParaStyleName"));
-        return name == u"Standard" ? u"Normal" : name;
+        return Guarded("Style", [&] {
+            const std::u16string name =
+                FromOU(Prop<rtl::OUString>(m_doc->Point(m_type, m_index, Start()), "ParaStyleName"));
+            return name == u"Standard" ? u"Normal" : name;
+        });
     }
     std::shared_ptr<Range> NextStoryRange() const override {
         if (m_type != wdTextFrameStory || !m_doc->HasStory(m_type, m_index + 1))
@@ -281,23 +297,29 @@ public:
         return m_doc->MakeRange(m_type, m_index, from, std::min(to + 1, Size()));
     }
     bool InTable() const override {
-        Reference<css::uno::XInterface> table =
-            Prop<Reference<css::uno::XInterface>>(m_doc->Point(m_type, m_index, Start()), "TextTable");
-        return table.is();
+        return Guarded("InTable", [&] {
+            Reference<css::uno::XInterface> table =
+                Prop<Reference<css::uno::XInterface>>(m_doc->Point(m_type, m_index, Start()), "TextTable");
+            return table.is();
+        });
     }
     std::shared_ptr<Range> FirstCell() const override { NotOnWriter("Range.Cells"); }
     void SetBuiltinStyle(int style) override {
-        Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
-        props->setPropertyValue("ParaStyleName",
-                                Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
+        return Guarded("SetBuiltinStyle", [&] {
+            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            props->setPropertyValue("ParaStyleName",
+                                    Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
+        });
     }
     void SetStyleOf(const Range &paragraph) override {
-        const WriterRange *p = AsWriterRange(paragraph);
-        if (!p)
-            throw WordError(kErrInvalidArg, "not a range of the Writer host");
-        const rtl::OUString name =
-            Prop<rtl::OUString>(p->m_doc->Point(p->m_type, p->m_index, p->Start()), "ParaStyleName");
-        Reference<css::beans::XPropertySet>(Cursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
+        return Guarded("SetStyleOf", [&] {
+            const WriterRange *p = AsWriterRange(paragraph);
+            if (!p)
+                throw WordError(kErrInvalidArg, "not a range of the Writer host");
+            const rtl::OUString name =
+                Prop<rtl::OUString>(p->m_doc->Point(p->m_type, p->m_index, p->Start()), "ParaStyleName");
+            Reference<css::beans::XPropertySet>(Cursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
+        });
     }
     std::shared_ptr<InlineShapes> GetInlineShapes() override { NotOnWriter("Range.InlineShapes"); }
     void InsertCaption(int, int) override { NotOnWriter("Range.InsertCaption"); }
@@ -308,63 +330,65 @@ public:
     // Replaces [a, b) of the story by `t`; the number of positions inserted. Inside a
     // field's code the field mark's code parameter changes.
     int Replace(int a, int b, const std::u16string &t) {
-        const StoryView &v = View();
-        const int n = static_cast<int>(v.cells.size());
-        int field = a < n && v.cells[a].codeOf >= 0 ? v.cells[a].codeOf
-                                                    : (a > 0 && a <= n && v.cells[a - 1].codeOf >= 0 ? v.cells[a - 1].codeOf : -1);
-        for (int i = a; field >= 0 && i < b; ++i)
-            if (v.cells[i].codeOf != field)
-                field = -1;
-        if (field >= 0) {
-            const FieldPlace f = v.fields[field];
-            const int codeStart = f.begin + 1;
-            const std::u16string old = f.code;
-            const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
-            // Kept as given: Writer writes the parameter as the field's code.
-            const std::u16string code = ShownCode(changed);
-            SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
-            const int shown = static_cast<int>(code.size());
-            m_doc->Edited(m_type, m_index, codeStart, codeStart + static_cast<int>(old.size()), shown);
-            return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
-                                                                                   : static_cast<int>(t.size());
-        }
-        auto cursor = m_doc->Cursor(m_type, m_index, a, b);
-        auto xt = cursor->getText();
-        if (b > a)
-            cursor->setString(rtl::OUString());
-        int inserted = 0;
-        std::u16string piece;
-        auto flush = [&] {
-            if (piece.empty())
-                return;
-            xt->insertString(cursor.get(), ToOU(piece), false);
-            cursor->collapseToEnd();
-            inserted += static_cast<int>(piece.size());
-            piece.clear();
-        };
-        for (char16_t c : t) {
-            if (c == kParagraphMark || c == kLineBreak) {
-                flush();
-                xt->insertControlCharacter(cursor.get(),
-                                           c == kParagraphMark ? text::ControlCharacter::PARAGRAPH_BREAK
-                                                               : text::ControlCharacter::LINE_BREAK,
-                                           false);
-                cursor->collapseToEnd();
-                ++inserted;
-            } else if (c == u'\n') {
-                piece.push_back(u'\r'); // counted as a paragraph: flushed below
-                piece.pop_back();
-                flush();
-                xt->insertControlCharacter(cursor.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
-                cursor->collapseToEnd();
-                ++inserted;
-            } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
-                piece.push_back(c);
+        return Guarded("Replace", [&] {
+            const StoryView &v = View();
+            const int n = static_cast<int>(v.cells.size());
+            int field = a < n && v.cells[a].codeOf >= 0 ? v.cells[a].codeOf
+                                                        : (a > 0 && a <= n && v.cells[a - 1].codeOf >= 0 ? v.cells[a - 1].codeOf : -1);
+            for (int i = a; field >= 0 && i < b; ++i)
+                if (v.cells[i].codeOf != field)
+                    field = -1;
+            if (field >= 0) {
+                const FieldPlace f = v.fields[field];
+                const int codeStart = f.begin + 1;
+                const std::u16string old = f.code;
+                const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
+                // Kept as given: Writer writes the parameter as the field's code.
+                const std::u16string code = ShownCode(changed);
+                SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+                const int shown = static_cast<int>(code.size());
+                m_doc->Edited(m_type, m_index, codeStart, codeStart + static_cast<int>(old.size()), shown);
+                return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
+                                                                                       : static_cast<int>(t.size());
             }
-        }
-        flush();
-        m_doc->Edited(m_type, m_index, a, b, inserted);
-        return inserted;
+            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            auto xt = cursor->getText();
+            if (b > a)
+                cursor->setString(rtl::OUString());
+            int inserted = 0;
+            std::u16string piece;
+            auto flush = [&] {
+                if (piece.empty())
+                    return;
+                xt->insertString(cursor.get(), ToOU(piece), false);
+                cursor->collapseToEnd();
+                inserted += static_cast<int>(piece.size());
+                piece.clear();
+            };
+            for (char16_t c : t) {
+                if (c == kParagraphMark || c == kLineBreak) {
+                    flush();
+                    xt->insertControlCharacter(cursor.get(),
+                                               c == kParagraphMark ? text::ControlCharacter::PARAGRAPH_BREAK
+                                                                   : text::ControlCharacter::LINE_BREAK,
+                                               false);
+                    cursor->collapseToEnd();
+                    ++inserted;
+                } else if (c == u'\n') {
+                    piece.push_back(u'\r'); // counted as a paragraph: flushed below
+                    piece.pop_back();
+                    flush();
+                    xt->insertControlCharacter(cursor.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
+                    cursor->collapseToEnd();
+                    ++inserted;
+                } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
+                    piece.push_back(c);
+                }
+            }
+            flush();
+            m_doc->Edited(m_type, m_index, a, b, inserted);
+            return inserted;
+        });
     }
 
 private:
@@ -386,22 +410,24 @@ private:
         return out;
     }
     void ApplyFont(int a, int b, const Font &font) {
-        Reference<css::beans::XPropertySet> props(m_doc->Cursor(m_type, m_index, a, b), UNO_QUERY_THROW);
-        props->setPropertyValue("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
-        props->setPropertyValue("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
-        props->setPropertyValue("CharUnderline",
-                                Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
-        props->setPropertyValue("CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0)));
-        props->setPropertyValue("CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100)));
-        props->setPropertyValue("CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
-                                                   : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
-                                                                    : css::style::CaseMap::NONE));
-        props->setPropertyValue("CharHidden", Any(font.Hidden));
-        if (!font.Name.empty())
-            props->setPropertyValue("CharFontName", Any(ToOU(font.Name)));
-        if (font.Size > 0)
-            props->setPropertyValue("CharHeight", Any(static_cast<float>(font.Size)));
-        m_doc->Invalidate();
+        return Guarded("ApplyFont", [&] {
+            Reference<css::beans::XPropertySet> props(m_doc->Cursor(m_type, m_index, a, b), UNO_QUERY_THROW);
+            props->setPropertyValue("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+            props->setPropertyValue("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
+            props->setPropertyValue("CharUnderline",
+                                    Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
+            props->setPropertyValue("CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0)));
+            props->setPropertyValue("CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100)));
+            props->setPropertyValue("CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
+                                                       : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
+                                                                        : css::style::CaseMap::NONE));
+            props->setPropertyValue("CharHidden", Any(font.Hidden));
+            if (!font.Name.empty())
+                props->setPropertyValue("CharFontName", Any(ToOU(font.Name)));
+            if (font.Size > 0)
+                props->setPropertyValue("CharHeight", Any(static_cast<float>(font.Size)));
+            m_doc->Invalidate();
+        });
     }
 
     std::shared_ptr<WriterDoc> m_doc;
@@ -570,18 +596,20 @@ std::shared_ptr<Field> MakeWriterField(std::shared_ptr<WriterDoc> doc, int type,
 }
 
 Font FontOf(const Reference<css::uno::XInterface> &object) {
-    Font f;
-    f.Bold = Prop<float>(object, "CharWeight", css::awt::FontWeight::NORMAL) >= css::awt::FontWeight::SEMIBOLD;
-    f.Italic = Prop<css::awt::FontSlant>(object, "CharPosture", css::awt::FontSlant_NONE) != css::awt::FontSlant_NONE;
-    f.Underline = Prop<sal_Int16>(object, "CharUnderline", 0) != css::awt::FontUnderline::NONE;
-    const sal_Int16 escapement = Prop<sal_Int16>(object, "CharEscapement", 0);
-    f.Superscript = escapement > 0;
-    f.Subscript = escapement < 0;
-    const sal_Int16 caseMap = Prop<sal_Int16>(object, "CharCaseMap", 0);
-    f.AllCaps = caseMap == css::style::CaseMap::UPPERCASE;
-    f.SmallCaps = caseMap == css::style::CaseMap::SMALLCAPS;
-    f.Hidden = Prop<bool>(object, "CharHidden", false);
-    return f;
+    return Guarded("FontOf", [&] {
+        Font f;
+        f.Bold = Prop<float>(object, "CharWeight", css::awt::FontWeight::NORMAL) >= css::awt::FontWeight::SEMIBOLD;
+        f.Italic = Prop<css::awt::FontSlant>(object, "CharPosture", css::awt::FontSlant_NONE) != css::awt::FontSlant_NONE;
+        f.Underline = Prop<sal_Int16>(object, "CharUnderline", 0) != css::awt::FontUnderline::NONE;
+        const sal_Int16 escapement = Prop<sal_Int16>(object, "CharEscapement", 0);
+        f.Superscript = escapement > 0;
+        f.Subscript = escapement < 0;
+        const sal_Int16 caseMap = Prop<sal_Int16>(object, "CharCaseMap", 0);
+        f.AllCaps = caseMap == css::style::CaseMap::UPPERCASE;
+        f.SmallCaps = caseMap == css::style::CaseMap::SMALLCAPS;
+        f.Hidden = Prop<bool>(object, "CharHidden", false);
+        return f;
+    });
 }
 
 } // namespace wordproc::writer

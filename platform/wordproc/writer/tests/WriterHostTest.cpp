@@ -324,8 +324,16 @@ TEST_F(WriterHost, DocumentsAndErrors) {
     } catch (const WordError &e) {
         EXPECT_EQ(e.Code(), kErrFile);
     }
+    auto held = doc->Content();
+    auto fields = doc->GetFields();
     doc->Close();
     EXPECT_EQ(writer->GetDocuments()->Count(), before);
+    EXPECT_FALSE(writer->IsObjectValid(*doc));
+    // What was handed out of a closed document fails with the model's error, nothing else.
+    EXPECT_THROW(held->SetText(u"late"), WordError);
+    EXPECT_THROW(doc->Content(), WordError);
+    EXPECT_THROW(fields->Add(*held, wdFieldAddin), WordError);
+    EXPECT_THROW(doc->GetVariables()->Add(u"late", u"x"), WordError);
     EXPECT_THROW(ConnectWriterApplication("127.0.0.1", vltest::FreeLoopbackPort()), WordError);
 }
 
