@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,8 +35,12 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::setpgid(0, 0);
+            // The launcher ends with the test program, even one that aborts before its
+            // destructors run (the office it started may outlive it then).
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
                 ::_exit(126);
+            // The launcher, which starts the office again when a fresh profile asks for it.
             ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
                      profile.c_str(), accept.c_str(), static_cast<char *>(nullptr));
             ::_exit(127);

@@ -560,7 +560,7 @@ public:
         }
         m_doc->Invalidate();
         auto field = std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
-        const FieldPlace &f = field->Place();
+        const FieldPlace f = field->Place(); // a copy: Edited drops the reading it lies in
         m_doc->Invalidate();
         m_doc->Edited(m_type, m_index, start, start, f.end + 1 - f.begin);
         return field;
