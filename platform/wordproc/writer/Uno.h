@@ -3,6 +3,7 @@
 
 #include "WordModel.h"
 
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -39,11 +40,13 @@ template <typename T> T Prop(const Reference<css::uno::XInterface> &object, cons
     Reference<css::beans::XPropertySet> props(object, UNO_QUERY);
     if (!props.is())
         return fallback;
-    const rtl::OUString key = rtl::OUString::createFromAscii(name);
-    if (!props->getPropertySetInfo()->hasPropertyByName(key))
-        return fallback;
+    // One call into Writer: asking first whether the property exists would double them.
     T value = fallback;
-    props->getPropertyValue(key) >>= value;
+    try {
+        props->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+    } catch (const css::beans::UnknownPropertyException &) {
+        return fallback;
+    }
     return value;
 }
 
