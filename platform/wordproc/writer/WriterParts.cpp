@@ -262,7 +262,8 @@ public:
                 UNO_QUERY_THROW);
             auto cursor = m_doc->Cursor(info->type, info->index, info->end, info->end);
             cursor->getText()->insertTextContent(cursor.get(), note, false);
-            Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(content));
+            // A blank after the note's reference mark, as notes written to a `.docx` have.
+        Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(u" " + content));
             m_doc->Edited(info->type, info->index, info->end, info->end, 1);
             // Its index among the notes: the one whose anchor is the new mark.
             const int count = Count();

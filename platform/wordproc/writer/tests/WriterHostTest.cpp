@@ -227,6 +227,45 @@ const Op kOps[] = {
              out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
          return out;
      }},
+    {"footnote added",
+     [](Document &d) {
+         auto note = d.Footnotes()->Add(*d.GetRange(0, 3), u"Second note.");
+         return std::to_string(d.Footnotes()->Count()) + " " + Show(note->GetRange()->Text()) + " " +
+                std::to_string(note->Reference()->Start()) + " | " + Show(d.Content()->Text());
+     }},
+    {"paragraph added and walked",
+     [](Document &d) {
+         auto first = d.GetRange(0, 0);
+         first->InsertParagraphAfter();
+         auto next = d.GetRange(0, 1)->NextParagraph();
+         return Show(d.Content()->Text()) + " | " + (next ? Show(next->Text()) : "none") + " " +
+                std::to_string(d.Content()->ParagraphsCount());
+     }},
+    {"paragraph format",
+     [](Document &d) {
+         ParagraphFormatChange change;
+         change.Alignment = wdAlignParagraphCenter;
+         change.LeftIndent = 36;
+         auto para = d.Content()->ParagraphsItem(2);
+         para->ChangeParagraphFormat(change);
+         const ParagraphFormat f = d.Content()->ParagraphsItem(2)->GetParagraphFormat();
+         const ParagraphFormat first = d.Content()->ParagraphsItem(1)->GetParagraphFormat();
+         return std::to_string(f.Alignment) + " " + std::to_string(static_cast<int>(f.LeftIndent + 0.5)) + " " +
+                std::to_string(first.Alignment) + " " + Show(para->Style());
+     }},
+    {"text frame",
+     [](Document &d) {
+         auto frame = d.AddTextFrame(*d.GetRange(0, 0), u"Framed words");
+         return Show(frame->Text()) + " " + std::to_string(frame->StoryType()) + " | " +
+                Show(d.GetStoryRanges()->Item(wdTextFrameStory)->Text()) + " | " +
+                std::to_string(d.Content()->Text().find(kObjectChar));
+     }},
+    {"endnote",
+     [](Document &d) {
+         d.Endnotes()->Add(*d.GetRange(8, 8), u"At the end.");
+         return Show(d.GetStoryRanges()->Item(wdEndnotesStory)->Text()) + " " +
+                Show(d.Endnotes()->Item(1)->GetRange()->Text());
+     }},
     {"errors",
      [](Document &d) {
          std::string out;
