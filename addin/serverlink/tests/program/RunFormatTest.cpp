@@ -153,15 +153,19 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     EXPECT_NE(FieldLines(fromFile).find("bibliography"), std::string::npos) << fromFile;
     EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
 
-    // Opened in Writer again and formatted after an edit there: no field lost or doubled.
-    const std::string again = root + "/again.docx";
-    ASSERT_EQ(Run({"format", byWriter, "-o", again, "--writer", office.Address()}, out), 0) << out;
-    EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
-              std::string::npos)
-        << out;
-    std::string listed;
-    ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
-    EXPECT_EQ(WithoutTrailingBlanks(FieldLines(listed)), WithoutTrailingBlanks(FieldLines(fromFile)));
+    // Each formatted document opened in Writer and formatted again: no field lost, doubled or
+    // rewritten, whichever backend formatted it first.
+    for (const std::string &formatted : {byWriter, byFile}) {
+        SCOPED_TRACE(formatted);
+        const std::string again = root + "/again.docx";
+        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), 0) << out;
+        EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
+                  std::string::npos)
+            << out;
+        std::string listed;
+        ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
+        EXPECT_EQ(WithoutTrailingBlanks(FieldLines(listed)), WithoutTrailingBlanks(FieldLines(fromFile)));
+    }
 }
 
 // Whatever stops the command saves nothing and says why.
