@@ -38,6 +38,8 @@ WriterConnection::WriterConnection(const std::string &host, int port) {
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "cannot reach Writer at " + host + ":" + std::to_string(port) + ": " +
                                       Utf8(e.Message));
+    } catch (const cppu::BootstrapException &e) {
+        throw WordError(kErrFile, "the office's UNO runtime cannot start: " + Utf8(e.getMessage()));
     }
 }
 

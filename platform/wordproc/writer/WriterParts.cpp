@@ -198,14 +198,12 @@ class WriterNote : public Note {
 public:
     WriterNote(std::shared_ptr<WriterDoc> doc, int story, int index) : m_doc(std::move(doc)), m_story(story), m_index(index) {}
     std::shared_ptr<Range> Reference() const override {
-        // The reference mark: the main-text note character, counted in order.
-        const auto &cells = m_doc->Story(wdMainTextStory).cells;
+        // The reference mark: the main-text note character at the note's anchor.
         const auto &notes = m_doc->Story(m_story).notes;
         if (m_index >= static_cast<int>(notes.size()))
             throw WordError(kErrDeleted, "the note has been deleted");
         auto anchor = Note()->getAnchor();
         const int at = m_doc->PositionOf(wdMainTextStory, 0, anchor->getStart());
-        (void)cells;
         return m_doc->MakeRange(wdMainTextStory, 0, at, at + 1);
     }
     std::shared_ptr<Range> GetRange() const override {

@@ -366,19 +366,12 @@ public:
                 piece.clear();
             };
             for (char16_t c : t) {
-                if (c == kParagraphMark || c == kLineBreak) {
+                if (c == kParagraphMark || c == u'\n' || c == kLineBreak) {
                     flush();
                     xt->insertControlCharacter(cursor.get(),
-                                               c == kParagraphMark ? text::ControlCharacter::PARAGRAPH_BREAK
-                                                                   : text::ControlCharacter::LINE_BREAK,
+                                               c == kLineBreak ? text::ControlCharacter::LINE_BREAK
+                                                               : text::ControlCharacter::PARAGRAPH_BREAK,
                                                false);
-                    cursor->collapseToEnd();
-                    ++inserted;
-                } else if (c == u'\n') {
-                    piece.push_back(u'\r'); // counted as a paragraph: flushed below
-                    piece.pop_back();
-                    flush();
-                    xt->insertControlCharacter(cursor.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
                     cursor->collapseToEnd();
                     ++inserted;
                 } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
