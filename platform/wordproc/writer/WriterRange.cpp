@@ -356,14 +356,14 @@ public:
             if (b > a)
                 cursor->setString(rtl::OUString());
             int inserted = 0;
-            std::u16string piece;
+            std::u16string chunk;
             auto flush = [&] {
-                if (piece.empty())
+                if (chunk.empty())
                     return;
-                xt->insertString(cursor.get(), ToOU(piece), false);
+                xt->insertString(cursor.get(), ToOU(chunk), false);
                 cursor->collapseToEnd();
-                inserted += static_cast<int>(piece.size());
-                piece.clear();
+                inserted += static_cast<int>(chunk.size());
+                chunk.clear();
             };
             for (char16_t c : t) {
                 if (c == kParagraphMark || c == u'\n' || c == kLineBreak) {
@@ -375,7 +375,7 @@ public:
                     cursor->collapseToEnd();
                     ++inserted;
                 } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
-                    piece.push_back(c);
+                    chunk.push_back(c);
                 }
             }
             flush();
