@@ -13,11 +13,14 @@
 //   penroost-run --product web ...        the web edition's commands (WebCommand.h)
 //   penroost-run insert-figure IN FIG.xml -o OUT   a figure with picture, caption and reference
 //   penroost-run layout-figures IN -o OUT  figures moved after their first reference, renumbered
+//   penroost-run dump-ribbon | manifest | register | unregister | classes | smarttags | connect ...
+//                                         the word processor's side of the add-in (HostCommands.h)
 #include "ArchiveDump.h"
 #include "DocCommands.h"
 #include "ExportsCommand.h"
 #include "FigureCommands.h"
 #include "FormatCommand.h"
+#include "HostCommands.h"
 #include "PrefsCommand.h"
 #include "PressCommand.h"
 #include "SearchCommand.h"
@@ -44,6 +47,12 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
            "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
+           "       penroost-run dump-ribbon [--product qv|web|vl] [--xml] [FILE]\n"
+           "       penroost-run manifest [--out FILE] [LIBRARY]\n"
+           "       penroost-run register|unregister [LIBRARY]\n"
+           "       penroost-run classes [MANIFEST]\n"
+           "       penroost-run smarttags FILE.docx\n"
+           "       penroost-run connect FILE.docx [--product qv|web|vl] [--press ID]... [--quit] [-o OUT.docx]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }
@@ -54,6 +63,8 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h")
         return Usage(args.empty() ? std::cerr : std::cout, args.empty() ? 2 : 0);
+    if (int rc = 0; penroost::RunHostCommand(args, std::cout, std::cerr, rc))
+        return rc == 2 ? Usage(std::cerr, 2) : rc;
     if (args.size() >= 2 && args[0] == "--product" && args[1] == "web")
         return penroost::RunWebCommand({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() >= 2 && args[0] == "search")

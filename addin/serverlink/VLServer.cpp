@@ -124,7 +124,8 @@ std::string AddinStylesFolder() {
     namespace product = vl::settings::product;
     const std::string content =
         product::GetMachineString(vl::settings::kMachineProductKey, "CFDIR").value_or("");
-    if (!content.empty()) {
+    // The value was read into a buffer of 130 characters: a longer one was never seen.
+    if (!content.empty() && content.size() < 130) {
         const std::string folder = WithSlash(content) + "Styles/";
         if (vl::os::IsFolder(folder))
             return folder;
@@ -132,7 +133,16 @@ std::string AddinStylesFolder() {
     std::string app = product::GetString("", "Application Path").value_or("");
     if (app.empty())
         app = vl::os::ExecutableFolder();
-    return WithSlash(app) + "Styles/";
+    const std::string appStyles = WithSlash(app) + "Styles/";
+    if (vl::os::IsFolder(appStyles))
+        return appStyles;
+    const std::string shared = vl::os::SharedDocumentsFolder();
+    if (!shared.empty()) {
+        const std::string folder = WithSlash(shared) + "Vellicor 12/Styles/";
+        if (vl::os::IsFolder(folder))
+            return folder;
+    }
+    return appStyles;
 }
 
 std::u16string StyleNameFromPath(const std::string &path) {

@@ -28,7 +28,9 @@ std::vector<std::u16string> ReadRecentStyles();
 // "Penroost"/"Current Style" as a style name; "Modern Language Association" when unset.
 std::u16string ReadCurrentStyle();
 // The folder of output styles (with a final slash): the machine's content folder "Styles/"
-// when it exists, else the program's application path "Styles/".
+// when it exists (a value of 130 characters or more is not read), else the program's
+// application path "Styles/", else the shared documents' "Vellicor 12/Styles/"; when none
+// exists, the application path's form.
 std::string AddinStylesFolder();
 // The file title when the path lies in the styles folder (compared without regard to case),
 // else the path unchanged.

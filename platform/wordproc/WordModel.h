@@ -422,6 +422,7 @@ public:
     virtual void DocumentBeforeSave(Document &) {}
     virtual void ContentChange(Document &) {} // text, fields or variables changed
     virtual void WindowSelectionChange(Range &) {}
+    virtual void Quit() {} // the word processor is quitting
 };
 
 class Document {

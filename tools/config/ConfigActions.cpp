@@ -3,7 +3,9 @@
 #include <cctype>
 #include <fstream>
 
+#include "FileVersion.h"
 #include "InstallLog.h"
+#include "PenroostSetup.h"
 #include "ProductSettings.h"
 #include "SetupFiles.h"
 #include "VlFiles.h"
@@ -47,12 +49,18 @@ ConfigurationState::ConfigurationState() {
 }
 
 bool ConfigurationState::IsProductInstalled() const {
-    return vl::os::IsRegularFile(runningFrom + "/" + kMainProgram);
+    const std::string program = runningFrom + "/" + kMainProgram;
+    CFileVersionInfo version;
+    return vl::os::IsRegularFile(program) && version.Read(program) && version.major == 12;
 }
 
-// The add-in's host, the word processor that takes it as citation manager, does not exist on
-// this system, so the add-in is never configurable here.
-bool ConfigurationState::IsAddinConfigurable() const { return false; }
+bool ConfigurationState::IsAddinConfigurable() const {
+    const std::string folder = SharedAddinFolder(12) + "/";
+    for (const char *name : {kAddinLibrary, kAddinHelper, kOwnTemplates[0], kOwnTemplates[1]})
+        if (!vl::os::IsRegularFile(folder + name))
+            return false;
+    return true;
+}
 
 bool ConfigurationState::IsWebPublisherConfigurable() const { return CheckWebPublisherFiles(folders); }
 
@@ -114,13 +122,18 @@ bool RunConfiguration(ConfigurationState &state) {
     const std::string &log = state.folders.logFileName;
     if (state.remove) {
         AppendLogLine(log, "Action: Remove Vellicor components for current user.");
+        RemoveOldAddins(state.folders);
+        RemoveUserAddinRegistration();
         vl::settings::product::DeleteValue(kSection, "VellicorConfig");
         return true;
     }
     AppendLogLine(log, "Action: Configure Vellicor components for current user.");
     AppendLogLine(log, std::string("Configuring Default Citation Manager for Microsoft Word 2007...") +
                            YesNo(state.defaultCitationManager) + ".");
+    RemoveOldAddins(state.folders);
+    RemoveUserAddinRegistration();
     state.folders.defaultCitationManager = state.defaultCitationManager ? 1 : 0;
+    SetUserAddinPreferences(state.folders);
     if (state.configureWebPublisher) {
         AppendLogLine(log, "Configuring Vellicor Web Publisher for current user...");
         ConfigureUserWebPublisher(state.folders);
@@ -136,7 +149,8 @@ bool RunConfiguration(ConfigurationState &state) {
 
 void RunSilently(ConfigurationState &state) {
     state.remove = false;
-    state.defaultCitationManager = state.IsAddinConfigurable();
+    // The citation manager needs its word processor as well as the add-in; this system has none.
+    state.defaultCitationManager = state.IsAddinConfigurable() && NoWordProcessor().CitationManagerHostInstalled();
     if (state.IsWebPublisherConfigurable()) {
         state.configureWebPublisher = true;
         state.wsdlAuthentication = IsWsdlAuthenticationOn();

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "InstallerFrame.h"
+#include "WorkstationSetup.h"
 
 inline constexpr char kConfigLogName[] = "Vellicor 12 Config.log";
 // The main program beside the utility.
-inline constexpr char kMainProgram[] = "vellicor";
+inline constexpr const char *kMainProgram = kMainProgramFile;
 // "PerlSetVar WSDL_AUTH \"1\"": 24 bytes, no line end.
 std::string WsdlAuthLine(bool on);
 

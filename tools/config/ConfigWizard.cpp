@@ -7,7 +7,7 @@ ConfigWizard::ConfigWizard(ConfigurationState &state) : m_state(state) {
 
 void ConfigWizard::OpenSelect() {
     m_page = WizardPage::SelectComponents;
-    citationEnabled = m_state.IsAddinConfigurable();
+    citationEnabled = m_state.IsAddinConfigurable() && NoWordProcessor().CitationManagerHostInstalled();
     citationChecked = citationEnabled && m_state.defaultCitationManager;
     webPublisherEnabled = m_state.IsWebPublisherConfigurable();
     webPublisherChecked = webPublisherEnabled && m_state.configureWebPublisher;

@@ -194,7 +194,15 @@ bool ScanFolder(std::map<std::string, std::string> &newFiles, const std::string 
 }
 
 bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot, CrcList &list,
-                   const std::function<void()> &pump) {
+                   const std::function<void()> &pump, const VerifiedCrcs *verified) {
+    const auto sourceCrc = [verified](const std::string &source) -> int64_t {
+        if (verified) {
+            const auto found = verified->find(source);
+            if (found != verified->end())
+                return found->second;
+        }
+        return FileCrc(source);
+    };
     std::map<std::string, std::string> newFiles; // an empty source marks the target handled
     ScanFolder(newFiles, sourceRoot, targetRoot);
 
@@ -214,7 +222,7 @@ bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot,
             continue;
         }
         const std::string source = shipped->second;
-        const int64_t incoming = FileCrc(source);
+        const int64_t incoming = sourceCrc(source);
         if (incoming == -1) {
             ++it;
             continue;
@@ -244,7 +252,7 @@ bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot,
             pump();
         if (source.empty() || !vl::os::PathExists(source))
             continue;
-        const int64_t crc = FileCrc(source);
+        const int64_t crc = sourceCrc(source);
         if (crc == -1)
             continue;
         struct stat st;
@@ -286,6 +294,7 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
     RemoveTree(extraction);
     if (!vl::os::MakeFolders(extraction))
         return ContentOutcome::kLeftAsItWas;
+    VerifiedCrcs verified;
     if (vl::os::IsRegularFile(archive)) {
         try {
             CZipReader zip(progress ? std::function<void()>([progress] { progress->Pump(); })
@@ -293,6 +302,7 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
             if (!zip.Open(archive))
                 throw std::ios_base::failure("not opened");
             zip.ExtractAll(extraction);
+            verified = zip.VerifiedCrcs();
             zip.Close();
         } catch (const std::exception &) {
             // Half an archive would remove every file it no longer holds: change nothing.
@@ -307,8 +317,8 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
 
     Current(progress, 1);
     Status(progress, "Updating " + display + "...");
-    UpdateContent(extraction + "/" + folder, target, list, progress ? [progress] { progress->Pump(); }
-                                                                     : std::function<void()>());
+    UpdateContent(extraction + "/" + folder, target, list,
+                  progress ? [progress] { progress->Pump(); } : std::function<void()>(), &verified);
     Current(progress, 2);
     if (vl::os::IsFolder(target))
         SyncFileSystem(target);

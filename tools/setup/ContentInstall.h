@@ -42,10 +42,14 @@ bool SaveCrcList(const CrcList &list, const std::string &path);
 bool ScanFolder(std::map<std::string, std::string> &newFiles, const std::string &source,
                 const std::string &targetPrefix);
 
+// CRC-32 of extracted files (full path) that the archive reader verified as it wrote them.
+using VerifiedCrcs = std::map<std::string, uint32_t>;
+
 // Brings `targetRoot` up to date from the extracted tree `sourceRoot` and updates `list`.
-// `pump` (may be empty) runs between files.
+// `pump` (may be empty) runs between files. A source file named in `verified` takes its CRC
+// from there instead of being read again.
 bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot, CrcList &list,
-                   const std::function<void()> &pump = {});
+                   const std::function<void()> &pump = {}, const VerifiedCrcs *verified = nullptr);
 
 // What a run of the content installation reports as it goes (a progress window, or nothing).
 class IContentProgress {

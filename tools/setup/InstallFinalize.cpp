@@ -3,12 +3,14 @@
 #include "ContentInstall.h"
 #include "InstallLog.h"
 #include "InstallerProfile.h"
+#include "PenroostSetup.h"
 #include "ProductSettings.h"
 #include "SetupFiles.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlSettings.h"
 #include "WebPublisherSetup.h"
+#include "WorkstationSetup.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ std::string SharedContentRoot() {
 }
 
 void InstallFinalize(VlInstallSession *session) {
+    RemoveDdeExec();
     const std::string productCode = GetInstallerProperty(session, "ProductCode");
     const std::string staging = StagingFolderFor(productCode);
     if (staging.empty())
@@ -75,8 +78,8 @@ void InstallFinalizeForUser(VlInstallSession *session, bool webPublisher) {
     InstallerFolders folders;
     if (!PrepareUserFinalize(session, folders))
         return;
-    // The add-in's per-user settings come with the add-in installation.
-    AppendLogLine(folders.logFileName, "INFO: the per-user add-in settings are not available yet");
+    RemoveUserAddinRegistration();
+    SetUserAddinPreferences(folders);
     if (webPublisher && CheckWebPublisherFiles(folders))
         ConfigureUserWebPublisher(folders);
 }

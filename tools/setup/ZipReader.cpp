@@ -241,5 +241,6 @@ void CZipReader::ExtractCurrent(const std::string &destination) {
         utime(full.c_str(), &times);
     }
     entry.closed = true;
-    Check(unzCloseCurrentFile(m_zip));
+    Check(unzCloseCurrentFile(m_zip)); // raises on a CRC that does not match what was read
+    m_verified[full] = static_cast<uint32_t>(info.crc);
 }

@@ -6,7 +6,9 @@
 // form such as "C:") is refused before anything of it is written. One thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class CZipReader {
@@ -23,6 +25,10 @@ public:
     bool ExtractAll(const std::string &destination);
     void Close();
 
+    // Each file extracted so far (its full path) with the CRC-32 of its entry, which the
+    // reader checked against the bytes it wrote when it closed the entry.
+    const std::map<std::string, uint32_t> &VerifiedCrcs() const { return m_verified; }
+
     // The text an archive error code raises with (without the archive's name).
     static std::string ErrorText(int code);
     // True when `name` (with "/" or "\" separators) stays below the folder it is unpacked into.
@@ -35,4 +41,5 @@ private:
     std::function<void()> m_pump;
     void *m_zip = nullptr;
     std::string m_path;
+    std::map<std::string, uint32_t> m_verified;
 };

@@ -10,12 +10,29 @@
 //                               anchored buttons; prints the panes' heights when it closes
 //   dialogs_preview instantpage the Instant Formatting page, off, in a sheet; prints
 //                               "ON SCAN CHANGES INTERVAL" when the sheet closes
+//   dialogs_preview findcitation [TEXT] the find-citation dialog over a small library of
+//                               birds; prints "ok AUTHOR;AUTHOR..." after Insert, else the result
+//   dialogs_preview findfigure [TEXT] the find-figure dialog; prints "ok FILE;FILE..."
+//   dialogs_preview editcitation the edit-citation dialog over two groups and a note;
+//                               prints "ok" and one line per item after OK, else "cancel"
+//   dialogs_preview note        the insert-note dialog; prints "ok NOTE" after OK
+//   dialogs_preview prefs       the preference sheet of this product with two families
+//                               loaded; prints "ok INSTANT INTERVAL FAMILY" and each
+//                               command's shortcut after OK, else "cancel"
+//   dialogs_preview stylebrowser the style browser of the sibling product over three
+//                               styles; prints "ok STYLE" after OK, else "cancel"
+//   dialogs_preview vlformat    this product's format sheet over the shipped styles;
+//                               prints "ok STYLE|FONT|SIZE|HANGING|NOTES" after OK
+//   dialogs_preview wtformat    the sibling products' format sheet over two documents;
+//                               prints "ok DOCUMENT|STYLE|LEFT|RIGHT" after OK
 #include "DialogSplitter.h"
 #include "DialogState.h"
 #include "FormatDialogs.h"
 #include "LayoutManager.h"
 #include "InstantFormatPage.h"
 #include "TempCitesPage.h"
+#include "PreviewLibrary.h"
+#include "PreviewSheets.h"
 
 #include "LinkText.h"
 #include "ui_controls.h"
@@ -167,6 +184,10 @@ int main(int argc, char **argv) {
         result = Split();
     else if (std::strcmp(what, "instantpage") == 0)
         result = InstantPage();
+    else if (int shown = penroost::preview::RunCitationDialog(what, argc > 2 ? argv[2] : ""); shown >= 0)
+        result = shown;
+    else if (int sheet = PreviewSheet(what); sheet >= 0)
+        result = sheet;
     else
         std::fprintf(stderr, "dialogs_preview: unknown dialog %s\n", what);
     std::fflush(stdout);

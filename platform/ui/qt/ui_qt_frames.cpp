@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QComboBox>
 #include <QToolBar>
 #include <functional>
 #include <map>
@@ -406,7 +407,14 @@ public:
         if (auto *bar = qobject_cast<QToolBar *>(w)) {
             child.m_placed = false;
             auto *model = DynamicDowncast<CToolBar>(&child.Wnd());
-            m_inner->addToolBar(AreaOfSide(model ? model->GetDockSide() : CBRS_ALIGN_TOP), bar);
+            const Qt::ToolBarArea area = AreaOfSide(model ? model->GetDockSide() : CBRS_ALIGN_TOP);
+            // A document window's bars are not docked by hand: each takes a row of its own.
+            for (QToolBar *other : m_inner->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+                if (other != bar && m_inner->toolBarArea(other) == area) {
+                    m_inner->addToolBarBreak(area);
+                    break;
+                }
+            m_inner->addToolBar(area, bar);
             return;
         }
         if (auto *status = qobject_cast<QStatusBar *>(w)) {
@@ -538,6 +546,17 @@ public:
             if (!a->isSeparator() && !a->property("vlControl").toBool() &&
                 a->property("vlCmd").toUInt() == id) {
                 child.m_placed = false;
+                // The bar lays the control out. A button-like control keeps at least the
+                // width the program gave it (a label takes what its text needs); a combo
+                // box grows to its longest item, which can change.
+                CRect r;
+                child.Wnd().GetWindowRect(&r);
+                if (r.Width() > 0 && !qobject_cast<QLabel *>(w))
+                    w->setMinimumWidth(child.ToScreen(r).width());
+                if (auto *combo = qobject_cast<QComboBox *>(w))
+                    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    label->setWordWrap(false); // a bar's text stays on its one line
                 QAction *slot = m_tb->insertWidget(a, w);
                 slot->setProperty("vlCmd", id);
                 slot->setProperty("vlControl", true);

@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygonF>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -571,12 +572,15 @@ class GridPeer : public UiQtPeer {
 public:
     GridPeer(CWnd &wnd, CGXGridCore &grid, QTableView *view)
         : UiQtPeer(wnd, view), m_grid(grid), m_view(view) {
-        auto alive = [this] { return Alive(); };
+        // The model and the delegate belong to the view, which Qt deletes later than this
+        // peer: they reach the peer only while its token lives.
+        std::weak_ptr<bool> token = m_token;
+        auto alive = [this, token] { return !token.expired() && Alive(); };
         m_model = new GridModel(grid, alive);
         m_model->setParent(view);
         view->setModel(m_model);
-        auto route = [this](UINT vk, UINT mods) {
-            if (!Alive())
+        auto route = [this, alive](UINT vk, UINT mods) {
+            if (!alive())
                 return;
             FromUser([this, vk, mods] { m_grid.UserKey(vk, mods); });
             Resync();
@@ -649,7 +653,12 @@ public:
             });
     }
 
-    ~GridPeer() override { m_dying = true; } // the grid model may be gone already
+    ~GridPeer() override {
+        m_dying = true; // the grid model may be gone already
+        m_token.reset();
+        if (m_model)
+            m_model->Reset(); // the view, deleted later, shows no rows of a grid that is gone
+    }
 
 protected:
     // Drags over the cells arrive at the view's viewport.
@@ -698,6 +707,14 @@ protected:
                 ROWCOL r = static_cast<ROWCOL>(i.row()) + 1, c = static_cast<ROWCOL>(i.column()) + 1;
                 UINT mods = Mods();
                 FromUser([this, r, c, mods] { m_grid.UserDoubleClick(r, c, mods); });
+                // An editable cell opens its editor (a combo box shows its list), as the
+                // view's own pairing of the clicks may have been lost to a refill.
+                const QModelIndex again = m_model ? m_model->index(i.row(), i.column()) : QModelIndex();
+                if (Alive() && again.isValid() && (m_model->flags(again) & Qt::ItemIsEditable) &&
+                    QApplication::focusWidget() == m_view) { // no editor open yet
+                    m_view->setCurrentIndex(again);
+                    m_view->edit(again);
+                }
             }
             return false; // the view's own handling follows (an editable cell opens its editor)
         }
@@ -827,7 +844,8 @@ private:
     }
     CGXGridCore &m_grid;
     QTableView *m_view;
-    GridModel *m_model;
+    QPointer<GridModel> m_model; // owned by the view
+    std::shared_ptr<bool> m_token = std::make_shared<bool>(true);
     UiQtHook m_dropHook;
     UiQtHook m_keyHook;
     QPersistentModelIndex m_pressed; // a plain press on a selected cell, clicked at its release

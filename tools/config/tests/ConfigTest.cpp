@@ -6,7 +6,9 @@
 #include <chrono>
 #include <thread>
 
+#include "ConfigPages.h"
 #include "ConfigWizard.h"
+#include "ui_context.h"
 #include "ProductSettings.h"
 #include "SetupTestSupport.h"
 #include "WebPublisherSetup.h"
@@ -25,7 +27,8 @@ protected:
         program = root + "/opt/Vellicor/";
         fs::create_directories(program);
         fs::copy_file(VL_CONFIG_PROGRAM, program + "vellicorconfig");
-        Script(program + kMainProgram, "echo started >'" + root + "/main-started'");
+        fs::copy_file(VL_STUB_MAIN, program + kMainProgram); // version 12, as the build makes it
+        env.push_back(std::make_unique<vltest::ScopedEnv>("VL_STUB_MAIN_MARK", (root + "/main-started").c_str()));
         user = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
     }
     void Script(const std::string &path, const std::string &body) {
@@ -84,6 +87,21 @@ TEST_F(ConfigTest, SilentRunWithoutWebPublisherNorRestart) {
     EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(root + "/main-started"));
+}
+
+TEST_F(ConfigTest, OnlyAMainProgramOfVersion12CountsAsInstalled) {
+    ConfigurationState state;
+    state.runningFrom = program.substr(0, program.size() - 1);
+    const auto installed = [&state] { return state.IsProductInstalled(); };
+    EXPECT_TRUE(installed());
+    fs::remove(program + kMainProgram);
+    Script(program + kMainProgram, "true"); // no version note
+    EXPECT_FALSE(installed());
+    setup_test::WriteNoteElf(program + kMainProgram, "11.0.0.1000");
+    EXPECT_FALSE(installed());
+    fs::remove(program + kMainProgram);
+    fs::create_directories(program + kMainProgram);
+    EXPECT_FALSE(installed());
 }
 
 TEST(ConfigCommandLineTest, FlagsIgnoreCaseAndUnknownOnesAreIgnored) {
@@ -195,6 +213,72 @@ TEST_F(ConfigTest, WizardRemovalDeletesTheMarker) {
     EXPECT_TRUE(Logged("\tAction: Remove Vellicor components for current user.\r\n")) << ConfigLog();
     vl::settings::Store::ResetRoots();
     EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The wizard's windows on the headless layer: the Welcome page opens with the model's marks
+// and hands the marks it shows to the model on Next.
+class ConfigPagesTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        UiContext::Reset();
+    }
+    void TearDown() override {
+        UiContext::Reset();
+        ConfigTest::TearDown();
+    }
+    // The page as a modeless window, shown as the modal run would show it.
+    bool Open(CDialog &page, UINT id) {
+        if (!page.Create(id))
+            return false;
+        page.ShowWindow(SW_SHOW);
+        return true;
+    }
+    bool Enabled(CDialog &page, UINT id) {
+        CWnd *w = page.GetDlgItem(id);
+        return w && w->IsWindowEnabled();
+    }
+};
+
+TEST_F(ConfigPagesTest, WelcomeWithoutTheProgramOffersOnlyRemovalAndNextRemoves) {
+    ConfigurationState state; // this test's program folder holds no main program
+    ConfigWizard wizard(state);
+    CConfigPageDlg page(wizard);
+    ASSERT_TRUE(Open(page, ConfigPageTemplate(WizardPage::Welcome)));
+    EXPECT_FALSE(Enabled(page, kCtlConfigure));
+    EXPECT_FALSE(Enabled(page, kCtlBack));
+    EXPECT_EQ(page.GetCheckedRadioButton(kCtlConfigure, kCtlRemove), static_cast<UINT>(kCtlRemove));
+    ASSERT_TRUE(page.ClickButton(kCtlNext));
+    EXPECT_EQ(wizard.Page(), WizardPage::Finish);
+    EXPECT_TRUE(Logged("Action: Remove Vellicor components for current user."));
+    page.DestroyWindow();
+}
+
+TEST_F(ConfigPagesTest, MarksGoToTheModelOnlyOnNext) {
+    ConfigurationState state;
+    ConfigWizard wizard(state);
+    wizard.configureEnabled = wizard.configureChecked = true;
+    wizard.removeChecked = false;
+    {
+        CConfigPageDlg welcome(wizard);
+        ASSERT_TRUE(Open(welcome, ConfigPageTemplate(WizardPage::Welcome)));
+        EXPECT_EQ(welcome.GetCheckedRadioButton(kCtlConfigure, kCtlRemove), static_cast<UINT>(kCtlConfigure));
+        ASSERT_TRUE(welcome.ClickButton(kCtlNext));
+        welcome.DestroyWindow();
+    }
+    ASSERT_EQ(wizard.Page(), WizardPage::SelectComponents);
+    CConfigPageDlg select(wizard);
+    ASSERT_TRUE(Open(select, ConfigPageTemplate(WizardPage::SelectComponents)));
+    EXPECT_FALSE(Enabled(select, kCtlCitation)); // no word processor for the citation manager
+    EXPECT_FALSE(Enabled(select, kCtlWebPublisher)); // no web publisher files
+    ASSERT_TRUE(select.ClickButton(kCtlBack));
+    EXPECT_EQ(wizard.Page(), WizardPage::Welcome);
+    EXPECT_FALSE(Logged("Action:"));
+    select.DestroyWindow();
 }
 
 } // namespace

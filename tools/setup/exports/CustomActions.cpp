@@ -1,14 +1,20 @@
 // libvlcustomactions.so: the installer's actions with C linkage, nothing else exported.
 // Each runs one action of the static library and returns 0 whatever happens, so no action
 // fails or rolls back an installation; problems go to the install log.
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "ContentInstall.h"
+#include "ContentProgress.h"
+#include "InstallerProfile.h"
 #include "InstallFinalize.h"
 #include "InstallLog.h"
 #include "InstallerFrame.h"
+#include "PenroostSetup.h"
 #include "WebPublisherSetup.h"
+#include "WorkstationSetup.h"
 
 namespace {
 
@@ -21,12 +27,6 @@ template <typename Body> unsigned RunAction(const char *name, Body body) {
         AppendLogLine(kInstallLogName, std::string("ERROR: ") + name + " failed");
     }
     return 0;
-}
-
-unsigned NotYet(const char *name) {
-    return RunAction(name, [name] {
-        AppendLogLine(kInstallLogName, std::string("INFO: ") + name + " is not available yet");
-    });
 }
 
 } // namespace
@@ -47,8 +47,13 @@ VL_ACTION KWGatherRequiredInformation(VlInstallSession *session) {
 VL_ACTION KWInstallContentFiles(VlInstallSession *session) {
     return RunAction("KWInstallContentFiles", [session] {
         const std::string staging = TrustedStagingFolder(GetInstallerProperty(session, "ProductCode"));
-        if (!staging.empty())
-            InstallContentFiles(staging, SharedContentRoot());
+        if (staging.empty())
+            return;
+        // The progress window only for a run with the full user interface.
+        std::unique_ptr<CContentProgressDlg> progress;
+        if (std::atol(ReadInstallerValue(staging + "/" + kInstallerIni, "UILevel").c_str()) > 2)
+            progress = std::make_unique<CContentProgressDlg>("Vellicor Setup");
+        InstallContentFiles(staging, SharedContentRoot(), progress.get());
     });
 }
 VL_ACTION KWGetVLWPFeatureState(VlInstallSession *session) {
@@ -71,17 +76,17 @@ VL_ACTION KWInstallFinalizeForNetworkUser(VlInstallSession *session) {
                      [session] { InstallFinalizeForUser(session, false); });
 }
 
-// Actions that come with the workstation and add-in installation.
-#define VL_NOT_YET(name)                                                                                     \
-    VL_ACTION name(VlInstallSession *) {                                                                     \
-        return NotYet(#name);                                                                                \
+#define VL_SESSION_ACTION(name, function)                                                                   \
+    VL_ACTION name(VlInstallSession *session) {                                                              \
+        return RunAction(#name, [session] { function(session); });                                           \
     }
-VL_NOT_YET(KWInitializeWorkstationInstaller)
-VL_NOT_YET(KWInstallFinalizeNetwork)
-VL_NOT_YET(KWPreparePenroost)
-VL_NOT_YET(KWInstallPenroost)
-VL_NOT_YET(KWRemovePenroost)
-VL_NOT_YET(KWRemoveOldPenroost)
-VL_NOT_YET(KWRegisterAddInDllForWordPerfect)
-VL_NOT_YET(KWUnregisterAddInDllForWordPerfect)
-VL_NOT_YET(KWCloseApplications)
+VL_SESSION_ACTION(KWPreparePenroost, PreparePenroost)
+VL_SESSION_ACTION(KWInstallPenroost, InstallPenroost)
+VL_SESSION_ACTION(KWRemovePenroost, RemovePenroost)
+VL_SESSION_ACTION(KWRemoveOldPenroost, RemoveOldPenroost)
+VL_SESSION_ACTION(KWRegisterAddInDllForWordPerfect, RegisterAddInDllForWordPerfect)
+VL_SESSION_ACTION(KWUnregisterAddInDllForWordPerfect, UnregisterAddInDllForWordPerfect)
+VL_SESSION_ACTION(KWCloseApplications, CloseApplications)
+
+VL_SESSION_ACTION(KWInitializeWorkstationInstaller, InitializeWorkstationInstaller)
+VL_SESSION_ACTION(KWInstallFinalizeNetwork, InstallFinalizeNetwork)

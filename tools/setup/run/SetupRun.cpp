@@ -10,17 +10,26 @@
 
 #include "CustomActionNames.h"
 #include "InstallSession.h"
+#include "InstallerFrame.h"
+#include "SetupRegistry.h"
 #include "VlFiles.h"
 #include "VlLibrary.h"
+#ifdef VL_HAVE_QT
+#include "ui_qt_backend.h"
+#endif
 
 namespace {
 
 constexpr const char kUsage[] =
     "usage: vl-setup-run [--library FILE] [--root DIR] [--property NAME=VALUE]... [--properties FILE]\n"
     "                    [--feature NAME=INSTALLED,REQUESTED]... [--actions FILE] [--print-properties]\n"
-    "                    [ACTION...]\n"
+    "                    [--record-product] [--forget-product] [--screen] [ACTION...]\n"
     "Runs the installer actions in the order given (the file's first, one a line, '#' begins a comment).\n"
     "Feature states: absent, local, source or unknown.\n"
+    "--record-product writes the product's choices (INSTALLDIR, MOVECONTENT, CITATIONMGR, USERNAME,\n"
+    "COMPANYNAME) to its installers key before the actions, as an installer package does;\n"
+    "--forget-product deletes that key after them.\n"
+    "--screen draws the actions' windows (the content progress with UILevel above 2) on the display.\n"
     "--root DIR puts the machine's settings, data, shared documents and program folders below DIR.\n";
 
 int Fail(const std::string &message) {
@@ -99,13 +108,26 @@ bool UseRoot(const std::string &root) {
     return true;
 }
 
+// The installers key of the table's product, as the installer package keeps it.
+std::string InstallersKey(const CPropertyTable &table) {
+    const std::string code = table.Get("ProductCode");
+    return StagingFolderFor(code).empty() ? std::string() : std::string(kInstallersFolder) + "\\" + code;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     std::string library = "libvlcustomactions.so";
     std::vector<std::string> actions;
     CPropertyTable table;
-    bool printProperties = false;
+    bool printProperties = false, recordProduct = false, forgetProduct = false;
+#ifdef VL_HAVE_QT
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--screen") == 0) {
+            UiInstallScreenBackend(argc, argv);
+            break;
+        }
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&](std::string &out) {
@@ -118,6 +140,12 @@ int main(int argc, char **argv) {
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (arg == "--screen") {
+            // taken before the options are read
+        } else if (arg == "--record-product") {
+            recordProduct = true;
+        } else if (arg == "--forget-product") {
+            forgetProduct = true;
         } else if (arg == "--print-properties") {
             printProperties = true;
         } else if (arg == "--library") {
@@ -164,6 +192,13 @@ int main(int argc, char **argv) {
             return Fail(library + " does not export " + name);
         functions.push_back(function);
     }
+    const std::string installersKey = InstallersKey(table);
+    if ((recordProduct || forgetProduct) && installersKey.empty())
+        return Fail("--record-product and --forget-product need a ProductCode that is one folder name");
+    if (recordProduct)
+        for (const char *name : {"INSTALLDIR", "MOVECONTENT", "CITATIONMGR", "USERNAME", "COMPANYNAME"})
+            if (table.Has(name))
+                setup::WriteText(vl::settings::Root::ClassesRoot, installersKey, name, table.Get(name));
     int status = 0;
     for (size_t i = 0; i < functions.size(); ++i) {
         const unsigned result = functions[i](table.Session());
@@ -172,6 +207,8 @@ int main(int argc, char **argv) {
             status = 1;
         }
     }
+    if (forgetProduct)
+        vl::settings::Store::ForRoot(vl::settings::Root::ClassesRoot)->DeleteKey(installersKey, true);
     if (printProperties)
         for (const auto &[name, text] : table.Properties())
             std::cout << name << "=" << text << "\n";

@@ -8,9 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <elf.h>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include "FileVersion.h"
 #include "VlCodePage.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
@@ -44,6 +49,43 @@ inline void WriteText(const std::string &path, const std::string &text) {
 inline std::string ReadText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A minimal 64-bit ELF file whose one section is a version note with `fileVersion`.
+inline void WriteNoteElf(const std::string &path, const std::string &fileVersion) {
+    const std::string desc = EncodeVersionDescriptor({{"FileVersion", fileVersion}});
+    std::string note;
+    const auto u32 = [](std::string &out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    u32(note, 9);
+    u32(note, static_cast<uint32_t>(desc.size()));
+    u32(note, kVersionNoteType);
+    note += std::string("Vellicor\0\0\0\0", 12);
+    note += desc;
+    note.resize((note.size() + 3) / 4 * 4, '\0');
+
+    Elf64_Ehdr eh{};
+    std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
+    eh.e_ident[EI_CLASS] = ELFCLASS64;
+    eh.e_ident[EI_DATA] = ELFDATA2LSB;
+    eh.e_ident[EI_VERSION] = EV_CURRENT;
+    eh.e_type = ET_DYN;
+    eh.e_ehsize = sizeof eh;
+    eh.e_shentsize = sizeof(Elf64_Shdr);
+    eh.e_shnum = 2;
+    eh.e_shoff = sizeof eh + note.size();
+    Elf64_Shdr sections[2]{};
+    sections[1].sh_type = SHT_NOTE;
+    sections[1].sh_offset = sizeof eh;
+    sections[1].sh_size = note.size();
+    sections[1].sh_addralign = 4;
+    std::string bytes(reinterpret_cast<const char *>(&eh), sizeof eh);
+    bytes += note;
+    bytes.append(reinterpret_cast<const char *>(sections), sizeof sections);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // A fresh folder under the test's temporary root, removed afterwards.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ContentInstall.h"
 #include "SetupTestSupport.h"
 #include "ZipReader.h"
 
@@ -33,6 +34,34 @@ TEST_F(ZipReaderTest, EntriesLandBelowTheDestinationWithTheirFoldersAndDates) {
     EXPECT_EQ(local.tm_mon, 5);
     EXPECT_EQ(local.tm_mday, 14);
     EXPECT_EQ(local.tm_hour, 10);
+}
+
+TEST_F(ZipReaderTest, OnlyEntriesWhoseBytesMatchTheirCrcCountAsVerified) {
+    // Stored entries, so a changed byte in the archive reaches the file unchanged by inflation.
+    const std::string archive = root + "/Import.dat";
+    zipFile z = zipOpen64(archive.c_str(), 0);
+    ASSERT_NE(z, nullptr);
+    for (const char *name : {"Import/good.cap", "Import/bad.cap"}) {
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip64(z, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+        const std::string data = std::string("filter ") + name;
+        ASSERT_EQ(zipWriteInFileInZip(z, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    std::string bytes = ReadText(archive);
+    const size_t at = bytes.find("filter Import/bad.cap");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'F';
+    setup_test::WriteText(archive, bytes);
+
+    CZipReader zip;
+    ASSERT_TRUE(zip.Open(archive));
+    EXPECT_THROW(zip.ExtractAll(root + "/out"), std::ios_base::failure);
+    ASSERT_EQ(zip.VerifiedCrcs().size(), 1u);
+    EXPECT_EQ(zip.VerifiedCrcs().begin()->first, root + "/out/Import/good.cap");
+    EXPECT_EQ(zip.VerifiedCrcs().begin()->second,
+              static_cast<uint32_t>(FileCrc(root + "/out/Import/good.cap")));
 }
 
 TEST_F(ZipReaderTest, AFileThatIsNoArchiveRaisesWithItsPath) {

@@ -168,6 +168,21 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     }
 }
 
+// The ribbon's button, pressed with the add-in connected to the document's host, formats the
+// document through the running program as the command does.
+TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
+    const std::string output = root + "/Coastal pressed.docx";
+    std::string out;
+    ASSERT_EQ(Run({"connect", input, "--product", "vl", "--press", "VLFormatBibliography", "-o", output}, out), 0)
+        << out << program.Log();
+    EXPECT_NE(out.find("group shown: VL.FormatGroup"), std::string::npos) << out;
+    EXPECT_NE(out.find("pressed VLFormatBibliography\n"), std::string::npos) << out;
+    std::string listing;
+    ASSERT_EQ(Run({"doc", "list", output}, listing), 0) << listing;
+    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith"), std::string::npos) << listing;
+    EXPECT_NE(FieldLines(listing).find("bibliography"), std::string::npos) << out << listing;
+}
+
 // Whatever stops the command saves nothing and says why.
 TEST_F(RunFormatTest, WhatStopsTheCommandSavesNothing) {
     const std::string output = root + "/never.docx";

@@ -1,0 +1,274 @@
+#include "BibliographySheet.h"
+
+#include "CommandRoutines.h"
+#include "FormatDocument.h"
+#include "ProductIdentity.h"
+#include "StyledDdx.h"
+#include "VLServerWrapper.h"
+#include "SheetButtons.h"
+#include "VlCodePage.h"
+
+#include "ui_app.h"
+#include "ui_ddx.h"
+#include "ui_listctrls.h"
+
+#include <exception>
+
+namespace penroost::VL {
+
+namespace {
+
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+
+std::string Utf8(const std::u16string &s) {
+    return vl::os::WideToUtf8(s);
+}
+
+WT::TCounted<WT::IServer> Make(const std::function<WT::IServer *()> &factory) {
+    return WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
+}
+
+void FillList(CComboBox *combo, std::initializer_list<const char *> items) {
+    if (!combo)
+        return;
+    combo->ResetContent();
+    for (const char *item : items)
+        combo->AddString(item);
+}
+
+} // namespace
+
+BibliographyServers BibliographyServers::Default() {
+    BibliographyServers s;
+    s.current = [] {
+        const ServerFactory f = CurrentServerFactory();
+        return f ? f() : nullptr;
+    };
+    s.product = [] {
+        const ServerFactory f = ThisProductServerFactory();
+        return f ? f() : nullptr;
+    };
+    s.layoutDefaults = [](WT::LayoutSpec &layout) {
+        WT::TCounted<WT::IServer> server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
+        if (auto *wrapper = dynamic_cast<CVLServerWrapper *>(server.Get()))
+            wrapper->GetLayoutDefaults(layout.Style, layout);
+    };
+    return s;
+}
+
+// ---- Bibliography page --------------------------------------------------------------------
+
+void CFormatBibliographyPage::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    using K = UiControlKind;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = "Bibliography";
+    tpl.cx = 260;
+    tpl.cy = 172;
+    tpl.fontFace = "MS Shell Dlg";
+    tpl.style = WS_CHILD | WS_CAPTION;
+    tpl.Add(K::Static, 0xFFFF, "&Output style:", 7, 9, 50, 8)
+        .Add(K::ComboBox, kStyleId, "", 60, 7, 136, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+        .Add(K::PushButton, kBrowseId, "...", 200, 7, 18, 14, WS_TABSTOP)
+        .Add(K::PushButton, kResetId, "&Reset", 222, 7, 31, 14, WS_TABSTOP);
+    AddFontAndTitleControls(tpl, 28, "Bibliography &title:");
+    tpl.Add(K::Static, 0xFFFF, "&Bibliography order:", 7, 82, 80, 8)
+        .Add(K::ComboBox, kReflistOrderId, "", 92, 80, 161, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(K::Static, 0xFFFF, "&In-Text citation order:", 7, 100, 80, 8)
+        .Add(K::ComboBox, kCitationOrderId, "", 92, 98, 161, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(K::CheckBox, kNumberId, "&Number bibliography, starting with:", 7, 118, 140, 10, kCheck)
+        .Add(K::Edit, kStartNumberId, "", 150, 116, 30, 13, ES_NUMBER | WS_TABSTOP);
+    AddSpacingControls(tpl, 136);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+CFormatBibliographyPage::CFormatBibliographyPage(BibliographyServers servers)
+    : CBibliographyLayoutBase(kTemplateId), m_servers(std::move(servers)) {
+    RegisterTemplate();
+    MapNotify(kStyleId, CBN_SELCHANGE, [this] { ApplyStyleDefaults(); });
+    MapCommand(kResetId, [this] { ApplyStyleDefaults(); });
+    MapCommand(kBrowseId, [this] { OnBrowse(); });
+}
+
+BOOL CFormatBibliographyPage::OnInitDialog() {
+    m_styles.SubclassDlgItem(kStyleId, this);
+    m_styles.m_defaultExtension = u".os";
+    m_styles.Clear();
+    if (WT::TCounted<WT::IServer> server = Make(m_servers.product)) {
+        std::u16string folders;
+        std::vector<std::u16string> names, categories, list;
+        server->GetStylePaths(folders, names, categories);
+        server->GetStyleList(list);
+        m_styles.AddFolderFiles(folders, list);
+    }
+    m_styles.Populate();
+    FillList(DynamicDowncast<CComboBox>(GetDlgItem(kReflistOrderId)),
+             {"Citation Order", "Author/Date", "Author/Date/Title", "Author/Title", "Author/Title/Date",
+              "1st Author/# of Authors/Date", "1st Author/Date/# of Authors"});
+    FillList(DynamicDowncast<CComboBox>(GetDlgItem(kCitationOrderId)),
+             {"Citation Order", "Author/Date", "Author/Date/Title", "Author/Title", "Author/Title/Date",
+              "Date (Ascending)", "Date (Descending)"});
+    return CBibliographyLayoutBase::OnInitDialog();
+}
+
+void CFormatBibliographyPage::DoDataExchange(CDataExchange *pDX) {
+    CBibliographyLayoutBase::DoDataExchange(pDX);
+    pDX->PrepareCtrl(kStyleId);
+    ExchangeStyle(pDX, m_styles, m_style);
+    if (pDX->m_bSaveAndValidate) {
+        WT::TCounted<WT::IServer> server = Make(m_servers.current);
+        if (server && !server->ValidateStyle(m_style)) {
+            UiMessageBox(Utf8(MissingStyleMessage(m_style)), MB_OK | MB_ICONEXCLAMATION, 22032);
+            pDX->Fail();
+        }
+    }
+    ExchangeFontAndTitle(pDX);
+    DDX_CBIndex(pDX, kReflistOrderId, m_reflistOrder);
+    DDX_CBIndex(pDX, kCitationOrderId, m_citationOrder);
+    DDX_Check(pDX, kNumberId, m_numberReferences);
+    ExchangeNumbersAndSpacing(pDX);
+}
+
+void CFormatBibliographyPage::ApplyStyleDefaults() {
+    try {
+        CDataExchange save(this, TRUE);
+        ExchangeStyle(&save, m_styles, m_style);
+        WT::LayoutSpec layout;
+        layout.Style = m_style;
+        if (m_servers.layoutDefaults)
+            m_servers.layoutDefaults(layout);
+        m_title = layout.ReflistTitle;
+        m_reflistOrder = layout.ReflistOrder;
+        m_citationOrder = layout.CitationOrder;
+        m_numberReferences = layout.NumberReferences;
+        m_startingNumber = layout.StartingRefnum;
+        m_firstIndent = layout.FirstLineIndent;
+        m_hangingIndent = layout.HangingIndent;
+        m_lineSpacing = layout.LineSpacing;
+        m_spaceAfter = layout.SpaceAfter;
+        CDataExchange load(this, FALSE);
+        DDX_StyledString(&load, kTitleId, m_title, m_titleFont);
+        DDX_CBIndex(&load, kReflistOrderId, m_reflistOrder);
+        DDX_CBIndex(&load, kCitationOrderId, m_citationOrder);
+        DDX_Check(&load, kNumberId, m_numberReferences);
+        ExchangeNumbersAndSpacing(&load);
+    } catch (const UiDataExchangeFailure &) {
+        // The page keeps what it shows.
+    } catch (const std::exception &e) {
+        UiMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CFormatBibliographyPage::OnBrowse() {
+    std::u16string current;
+    {
+        CDataExchange save(this, TRUE);
+        m_styles.ExchangePath(&save, current);
+    }
+    const size_t slash = current.find_last_of(u'/');
+    const std::u16string start = slash == std::u16string::npos ? GetStylesFolder() : current.substr(0, slash + 1);
+    std::u16string chosen;
+    if (!BrowseForStyle(start, chosen))
+        return;
+    CDataExchange load(this, FALSE);
+    m_styles.ExchangePath(&load, chosen);
+    ApplyStyleDefaults();
+}
+
+// ---- Fields page --------------------------------------------------------------------------
+
+void CBibliographySetup_Fields::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    using K = UiControlKind;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = "Fields";
+    tpl.cx = 260;
+    tpl.cy = 172;
+    tpl.fontFace = "MS Shell Dlg";
+    tpl.style = WS_CHILD | WS_CAPTION;
+    tpl.Add(K::GroupBox, 0xFFFF, "Optional Fields", 7, 7, 246, 96)
+        .Add(K::CheckBox, kRecordIdId, "Show Reference &ID", 16, 22, 200, 10, kCheck)
+        .Add(K::CheckBox, kNotesId, "Show &Notes", 16, 38, 200, 10, kCheck)
+        .Add(K::CheckBox, kAbstractId, "Show &Abstract", 16, 54, 200, 10, kCheck)
+        .Add(K::CheckBox, kReprintId, "Show &Reprint Status", 16, 70, 200, 10, kCheck)
+        .Add(K::CheckBox, kKeywordsId, "Show &Keywords", 16, 86, 200, 10, kCheck);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+CBibliographySetup_Fields::CBibliographySetup_Fields() : CPropertyPage(kTemplateId) {
+    RegisterTemplate();
+}
+
+void CBibliographySetup_Fields::DoDataExchange(CDataExchange *pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Check(pDX, kRecordIdId, m_showRecordId);
+    DDX_Check(pDX, kNotesId, m_showNotes);
+    DDX_Check(pDX, kAbstractId, m_showAbstract);
+    DDX_Check(pDX, kReprintId, m_showReprint);
+    DDX_Check(pDX, kKeywordsId, m_showKeywords);
+}
+
+// ---- The sheet ----------------------------------------------------------------------------
+
+CFormatBibliographyDlg::CFormatBibliographyDlg(CWnd *parent, UINT firstPage, BibliographyServers servers)
+    : CPropertySheet(Utf8(FormatWithProductName(u"%ls Format Bibliography")), parent, firstPage),
+      m_bibliography(std::move(servers)) {
+    AddPage(&m_bibliography);
+    AddPage(&m_fields);
+    AddPage(&m_instant);
+    AddPage(&m_databases);
+}
+
+void CFormatBibliographyDlg::SetLayout(const WT::LayoutSpec &layout) {
+    m_bibliography.m_style = layout.Style;
+    m_bibliography.LoadLayout(layout);
+    m_bibliography.m_reflistOrder = layout.ReflistOrder;
+    m_bibliography.m_citationOrder = layout.CitationOrder;
+    m_bibliography.m_numberReferences = layout.NumberReferences;
+    m_fields.m_showRecordId = layout.ShowRecordID;
+    m_fields.m_showNotes = layout.ShowNotes;
+    m_fields.m_showAbstract = layout.ShowAbstract;
+    m_fields.m_showReprint = layout.ShowReprint;
+    m_fields.m_showKeywords = layout.ShowKeywords;
+}
+
+void CFormatBibliographyDlg::GetLayout(WT::LayoutSpec &layout) const {
+    layout.Style = m_bibliography.m_style;
+    m_bibliography.StoreLayout(layout);
+    layout.ReflistOrder = m_bibliography.m_reflistOrder;
+    layout.CitationOrder = m_bibliography.m_citationOrder;
+    layout.NumberReferences = m_bibliography.m_numberReferences;
+    layout.ShowRecordID = m_fields.m_showRecordId;
+    layout.ShowNotes = m_fields.m_showNotes;
+    layout.ShowAbstract = m_fields.m_showAbstract;
+    layout.ShowReprint = m_fields.m_showReprint;
+    layout.ShowKeywords = m_fields.m_showKeywords;
+}
+
+void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) {
+    m_instant.m_enabled = spec.Enabled;
+    m_instant.m_scanUnformatted = spec.ScanUnformatted;
+    m_instant.m_scanChanges = spec.ScanChanges;
+}
+
+void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const {
+    spec.Enabled = m_instant.m_enabled;
+    spec.ScanUnformatted = m_instant.m_scanUnformatted;
+    spec.ScanChanges = m_instant.m_scanChanges;
+}
+
+void CFormatBibliographyDlg::SetLibrariesUsed(const std::vector<std::u16string> &libraries) {
+    m_databases.m_libraries = libraries;
+}
+
+BOOL CFormatBibliographyDlg::OnInitDialog() {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    RemoveApplyButton(*this);
+    return result;
+}
+
+} // namespace penroost::VL

@@ -1,0 +1,66 @@
+#include "EditNoteDialog.h"
+
+#include "CommandRoutines.h"
+#include "LinkText.h"
+
+#include "ui_controls.h"
+#include "ui_ddx.h"
+#include "ui_dlgtemplate.h"
+#include "ui_richedit.h"
+
+namespace penroost {
+
+void CEditNoteDlg::RegisterTemplate() {
+    if (UiDialogTemplates::Instance().Find(kTemplateId))
+        return;
+    UiDlgTemplate tpl;
+    tpl.id = kTemplateId;
+    tpl.caption = "%ls Insert Note\t%ls Edit Citation";
+    tpl.cx = 260;
+    tpl.cy = 110;
+    tpl.fontFace = "MS Shell Dlg";
+    tpl.Add(UiControlKind::Static, 0xFFFF, "&Note:", 7, 7, 60, 8)
+        .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", 203, 18, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 203, 36, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kHelpId, "&Help", 203, 54, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
+CEditNoteDlg::CEditNoteDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
+    RegisterTemplate();
+    MapNotify(kNoteId, EN_CHANGE, [this] { EnableOK(); });
+}
+
+BOOL CEditNoteDlg::OnInitDialog() {
+    const std::u16string caption = link::FromAnsi(GetWindowText());
+    size_t start = 0;
+    for (int i = 0; i < m_captionIndex && start != std::u16string::npos; ++i) {
+        start = caption.find(u'\t', start);
+        if (start != std::u16string::npos)
+            ++start;
+    }
+    std::u16string part = start == std::u16string::npos ? caption : caption.substr(start);
+    part = part.substr(0, part.find(u'\t'));
+    SetWindowTextFormatted(*this, part);
+    if (auto *note = DynamicDowncast<CRichEditCtrl>(GetDlgItem(kNoteId)))
+        note->SetEventMask(note->GetEventMask() | ENM_CHANGE);
+    const BOOL result = CDialog::OnInitDialog();
+    EnableOK();
+    return result;
+}
+
+void CEditNoteDlg::DoDataExchange(CDataExchange *pDX) {
+    CDialog::DoDataExchange(pDX);
+    std::string text = link::ToAnsi(m_note);
+    DDX_Text(pDX, kNoteId, text);
+    if (pDX->m_bSaveAndValidate)
+        m_note = link::FromAnsi(text);
+}
+
+void CEditNoteDlg::EnableOK() {
+    if (CWnd *ok = GetDlgItem(IDOK))
+        ok->EnableWindow(!GetDlgItemText(kNoteId).empty());
+}
+
+} // namespace penroost

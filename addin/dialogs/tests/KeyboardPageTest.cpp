@@ -1,0 +1,164 @@
+#include "KeyboardPage.h"
+
+#include "AddinTestEnv.h"
+#include "ui_context.h"
+#include "ui_listctrls.h"
+#include "ui_prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace penroost;
+
+namespace {
+
+constexpr uint16_t kCtrlShift = kModControl | kModShift;
+
+KeyCommandEntry Entry(const char16_t *macro, const char16_t *name, uint16_t key, uint16_t modifiers) {
+    KeyCommandEntry e;
+    e.key = e.defaultKey = key;
+    e.modifiers = e.defaultModifiers = modifiers;
+    e.macroName = macro;
+    e.displayName = name;
+    e.description = std::u16string(u"About ") + name;
+    return e;
+}
+
+class KeyboardPageTest : public AddinSettingsTest {
+protected:
+    void SetUp() override {
+        AddinSettingsTest::SetUp();
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        page.m_entries = {Entry(u"VLFind", u"Find Citation(s)", '1', kModAlt),
+                          Entry(u"VLFormat", u"Format Bibliography", 'F', kCtrlShift),
+                          Entry(u"VLHidden", u"", '9', kModAlt), // no text for this family: not listed
+                          Entry(u"VLEdit", u"Edit Citation(s)", '2', kModAlt)};
+        sheet.AddPage(&page);
+    }
+    void Run(std::function<void(CKeyboardPrefsPage &)> driver) {
+        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
+            driver(page);
+            static_cast<CPropertySheet &>(d).PressButton(PSBTN_OK);
+        });
+        sheet.DoModal();
+    }
+    static void Select(CKeyboardPrefsPage &p, int row) {
+        DynamicDowncast<CListBox>(p.GetDlgItem(CKeyboardPrefsPage::kCommandsId))->UserSelect(row);
+    }
+
+    UiScriptedPrompts *prompts = nullptr;
+    CKeyboardPrefsPage page;
+    CPropertySheet sheet{"Preferences"};
+};
+
+TEST_F(KeyboardPageTest, CtrlShiftFMovedBetweenCommands) {
+    std::string listed, shownAfter;
+    Run([&](CKeyboardPrefsPage &p) {
+        auto *list = DynamicDowncast<CListBox>(p.GetDlgItem(CKeyboardPrefsPage::kCommandsId));
+        for (int i = 0; i < list->GetCount(); ++i)
+            listed += list->GetText(i) + ";";
+        Select(p, 2); // Edit Citation(s)
+        p.TypeInto(CKeyboardPrefsPage::kNewKeyId, "Ctrl+Shift+F");
+        p.GetDlgItem(CKeyboardPrefsPage::kCommandsId)->SetFocus();
+        p.ClickButton(CKeyboardPrefsPage::kAssignId);
+        shownAfter = p.GetDlgItemText(CKeyboardPrefsPage::kCurrentKeyId);
+    });
+    EXPECT_EQ(listed, "Find Citation(s);Format Bibliography;Edit Citation(s);");
+    EXPECT_EQ(shownAfter, "Ctrl+Shift+F");
+    EXPECT_EQ(page.m_entries[3].key, 'F');
+    EXPECT_EQ(page.m_entries[3].modifiers, kCtrlShift);
+    EXPECT_EQ(page.m_entries[1].key, 0); // the former holder lost it
+    EXPECT_EQ(page.m_entries[1].modifiers, 0);
+    EXPECT_EQ(page.m_entries[0].key, '1');
+}
+
+TEST_F(KeyboardPageTest, APlainLetterBecomesAltAndAssignWaitsForTheFocusToLeave) {
+    uint16_t keyWhileTyping = 0;
+    Run([&](CKeyboardPrefsPage &p) {
+        Select(p, 0);
+        p.GetDlgItem(CKeyboardPrefsPage::kNewKeyId)->SetFocus();
+        p.TypeInto(CKeyboardPrefsPage::kNewKeyId, "k");
+        p.ClickButton(CKeyboardPrefsPage::kAssignId); // the mnemonic while typing: nothing
+        keyWhileTyping = page.m_entries[0].key;
+        p.GetDlgItem(CKeyboardPrefsPage::kCommandsId)->SetFocus();
+        p.ClickButton(CKeyboardPrefsPage::kAssignId);
+    });
+    EXPECT_EQ(keyWhileTyping, '1');
+    EXPECT_EQ(page.m_entries[0].key, 'K');
+    EXPECT_EQ(page.m_entries[0].modifiers, kModAlt);
+}
+
+TEST_F(KeyboardPageTest, ResetAllRestoresRemovedShortcuts) {
+    page.m_entries[1].key = 'G';
+    Run([&](CKeyboardPrefsPage &p) {
+        Select(p, 0);
+        p.GetDlgItem(CKeyboardPrefsPage::kCommandsId)->SetFocus();
+        p.ClickButton(CKeyboardPrefsPage::kRemoveId);
+        EXPECT_EQ(page.m_entries[0].key, 0);
+        EXPECT_EQ(p.GetDlgItemText(CKeyboardPrefsPage::kCurrentKeyId), "");
+        p.ClickButton(CKeyboardPrefsPage::kResetAllId);
+    });
+    EXPECT_EQ(page.m_entries[0].key, '1');
+    EXPECT_EQ(page.m_entries[0].modifiers, kModAlt);
+    EXPECT_EQ(page.m_entries[1].key, 'F');
+}
+
+TEST_F(KeyboardPageTest, CurrentlyAssignedToNamesTheCommandTheKeyRuns) {
+    std::vector<int> asked;
+    page.m_lookupWordCommand = [&](int code) -> std::optional<std::u16string> {
+        asked.push_back(code);
+        if (code == 512 + 'B')
+            return u"Bold";
+        if (code == 1024 + 'E')
+            return u"VLEdit"; // bound to one of the add-in's own macros
+        return std::nullopt;
+    };
+    struct Case {
+        const char *typed;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"Ctrl+B", "Bold"},
+        {"Alt+E", "Edit Citation(s)"},
+        {"Alt+1", "Find Citation(s)"}, // the word processor has none: the entry that holds it
+        {"Ctrl+Alt+Q", ""},
+        {"", ""},
+    };
+    std::vector<std::string> shown;
+    Run([&](CKeyboardPrefsPage &p) {
+        for (const Case &c : cases) {
+            p.TypeInto(CKeyboardPrefsPage::kNewKeyId, c.typed);
+            shown.push_back(p.GetDlgItemText(CKeyboardPrefsPage::kAssignedToId));
+        }
+    });
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(shown[i], cases[i].shown) << cases[i].typed;
+    EXPECT_EQ(asked, (std::vector<int>{512 + 'B', 1024 + 'E', 1024 + '1', 512 + 1024 + 'Q'}));
+}
+
+TEST(HotKeyText, ReadsBackWhatItWrites) {
+    struct Case {
+        uint16_t key, modifiers;
+        const char *text;
+    };
+    const Case cases[] = {
+        {'F', kModControl | kModShift, "Ctrl+Shift+F"},
+        {0x70 + 4, kModAlt, "Alt+F5"},
+        {'7', kModControl | kModAlt, "Ctrl+Alt+7"},
+        {0xBA, kModControl, "Ctrl+#186"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(HotKeyText(c.key, c.modifiers), c.text);
+        uint16_t key = 0, modifiers = 0;
+        ASSERT_TRUE(ParseHotKey(c.text, key, modifiers)) << c.text;
+        EXPECT_EQ(key, c.key) << c.text;
+        EXPECT_EQ(modifiers, c.modifiers) << c.text;
+    }
+    uint16_t key = 0, modifiers = 0;
+    for (const char *bad : {"Ctrl+", "Hyper+A", "F17", "AB", ""})
+        EXPECT_FALSE(ParseHotKey(bad, key, modifiers)) << bad;
+    EXPECT_EQ(HotKeyFlagsFromModifiers(kModControl | kModExtended), kHotKeyControl | kHotKeyExtended);
+    EXPECT_EQ(ModifiersFromHotKeyFlags(kHotKeyShift | kHotKeyAlt), kModShift | kModAlt);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "StyleBrowserDlg.h"
+
+#include "AddinTestEnv.h"
+#include "StyleServerDouble.h"
+
+#include "ui_context.h"
+#include "ui_prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace penroost;
+
+namespace {
+
+class StyleBrowserTest : public AddinSettingsTest {
+protected:
+    void SetUp() override {
+        AddinSettingsTest::SetUp();
+        prompts = &UiContext::Get().UseScriptedPrompts();
+        state.folder = u"/styles";
+        state.names = {u"Vancouver", u"apa", u"Chicago"};
+        state.categories = {u"Medicine", u"Psychology", u"History"};
+        test::StyleServer::state = &state;
+        SetCurrentServerFactory(test::NewStyleServer);
+    }
+    void TearDown() override {
+        test::StyleServer::state = nullptr;
+        AddinSettingsTest::TearDown();
+    }
+    struct Seen {
+        std::vector<std::string> rows;
+        std::string status;
+        bool okEnabled = false;
+    };
+    static Seen Look(CDialog &d) {
+        Seen s;
+        auto *list = DynamicDowncast<CListCtrl>(d.GetDlgItem(CStyleBrowserDlg::kListId));
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            s.rows.push_back(list->GetItemText(i, 0));
+        s.status = d.GetDlgItemText(CStyleBrowserDlg::kStatusId);
+        s.okEnabled = d.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+        return s;
+    }
+    // Opens the dialog for a family; the driver sees it running.
+    std::intptr_t Open(int family, std::function<void(CStyleBrowserDlg &)> driver, std::u16string *chosen = nullptr) {
+        CStyleBrowserDlg dlg;
+        dlg.m_family = family;
+        prompts->ExpectDialog(CStyleBrowserDlg::kTemplateId,
+                              [&](CDialog &d) { driver(static_cast<CStyleBrowserDlg &>(d)); });
+        const std::intptr_t result = dlg.DoModal();
+        if (chosen)
+            *chosen = dlg.m_chosenStyle;
+        return result;
+    }
+
+    UiScriptedPrompts *prompts = nullptr;
+    test::StyleServerState state;
+};
+
+TEST_F(StyleBrowserTest, AFreshSiblingListIsSortedByCategoryAndOkPicksTheRow) {
+    Seen seen;
+    std::u16string chosen;
+    const auto result = Open(
+        0,
+        [&](CStyleBrowserDlg &d) {
+            seen = Look(d);
+            d.ClickButton(IDOK);
+        },
+        &chosen);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(seen.rows, (std::vector<std::string>{"Chicago", "Vancouver", "apa"}));
+    EXPECT_EQ(seen.status, "Showing 3 styles from /styles");
+    EXPECT_TRUE(seen.okEnabled);
+    EXPECT_EQ(chosen, u"Chicago");
+    EXPECT_EQ(state.selected, u"Chicago");
+}
+
+TEST_F(StyleBrowserTest, NameClicksToggleTheOrderWhichIsRestoredNextTime) {
+    std::vector<Seen> seen;
+    Open(0, [&](CStyleBrowserDlg &d) {
+        d.OnColumnClick(0);
+        seen.push_back(Look(d));
+        d.OnColumnClick(0);
+        seen.push_back(Look(d));
+        d.ClickButton(IDCANCEL);
+    });
+    Open(0, [&](CStyleBrowserDlg &d) {
+        seen.push_back(Look(d));
+        d.ClickButton(IDCANCEL);
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    const std::vector<std::string> ascending{"apa", "Chicago", "Vancouver"};
+    const std::vector<std::string> descending{"Vancouver", "Chicago", "apa"};
+    EXPECT_EQ(seen[0].rows, ascending);
+    EXPECT_EQ(seen[1].rows, descending);
+    EXPECT_EQ(seen[2].rows, descending);
+}
+
+TEST_F(StyleBrowserTest, OneColumnSortsByNameAscendingUnlessNameWasSaved) {
+    // A saved layout from the two-column list: category, descending.
+    DialogStateKey("Styles.Grid").SaveColumnLayout({{100, 60}, 1, 0});
+    Seen seen;
+    int columns = 0;
+    Open(2, [&](CStyleBrowserDlg &d) {
+        seen = Look(d);
+        columns = DynamicDowncast<CListCtrl>(d.GetDlgItem(CStyleBrowserDlg::kListId))->GetColumnCount();
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(seen.rows, (std::vector<std::string>{"apa", "Chicago", "Vancouver"}));
+}
+
+TEST_F(StyleBrowserTest, WithoutStylesOkStaysDisabled) {
+    state.names.clear();
+    state.categories.clear();
+    Seen seen;
+    std::u16string chosen = u"unchanged";
+    const auto result = Open(
+        0,
+        [&](CStyleBrowserDlg &d) {
+            seen = Look(d);
+            d.ClickButton(IDCANCEL);
+        },
+        &chosen);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(seen.status, "Showing 0 styles from /styles");
+    EXPECT_FALSE(seen.okEnabled);
+    EXPECT_EQ(chosen, u"");
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+"""The add-in's citation dialogs as a person meets them, over the preview's small library of
+birds. Find Citation(s): the product's name in the caption, the search text, the example hint,
+the found count and the selected record's library in the status bar, the record's preview;
+Insert hands back the selected reference. Find Figure(s): no hint, Insert hands back the
+figure. Edit Citation: picking a row and typing a prefix, OK hands the edited list back.
+Insert Note: OK waits for a character, then hands back the note."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def click_to_close(s, prog, title, find, what):
+    # The window manager may still be placing the dialog: click where the button is now
+    # until the dialog has closed.
+    for attempt in range(5):
+        s.activate(title, prog)
+        s.click_on(find(s.dump(prog)))
+        try:
+            s._until(lambda: prog.proc.poll() is not None, 2, what)
+            return s.log(prog)
+        except ScreenError:
+            if attempt == 4:
+                raise
+
+
+def push(text):
+    return lambda d: d.one(kind="widget", qt="QPushButton", text=text)
+
+
+def find_citation(s):
+    prog = s.run([PREVIEW, "findcitation", "crane"])
+    d = s.wait_for(lambda d: d.window("Find Citation(s)") and d.one(kind="widget", id=5084, text="4 items in list")
+                   and d, "the find citation dialog with its hits", prog=prog)
+    top = d.window("Find Citation(s)")
+    check("%ls" not in top["text"], f"the caption {top['text']!r}", d)
+    for text in ("Find:", "Library: Birds.vlb"):
+        label = d.one(kind="widget", text=text)
+        check(label and label["fits"] and contains(top, label), f"the label {text!r}", d)
+    for text in ("Search", "Insert", "Cancel", "Help"):
+        button = d.one(kind="widget", qt="QPushButton", text=text)
+        check(button and button["fits"] and contains(top, button), f"the {text} button", d)
+    for hidden in ("Ignore", "Ignore All"):
+        check(not d.one(kind="widget", qt="QPushButton", text=hidden, visible=True), f"{hidden} hidden", d)
+    hint = d.one(kind="widget", id=5065)
+    check(hint and "Example: Enter" in hint["text"], f"the hint {hint}", d)
+    preview = d.one(kind="widget", id=0xE900 + 16)
+    check(preview and "Migration of the common crane" in preview["text"], f"the preview {preview}", d)
+    out = click_to_close(s, prog, "Find Citation(s)", push("Insert"), "the dialog to close after Insert")
+    check("ok Avis, A." in out, f"the answer: {out!r}")
+
+
+def find_figure(s):
+    prog = s.run([PREVIEW, "findfigure", "crane"])
+    d = s.wait_for(lambda d: d.window("Find Figure(s)") and d.one(kind="widget", id=5084, text="4 items in list")
+                   and d, "the find figure dialog with its hits", prog=prog)
+    check(not d.one(kind="widget", id=5065), "no hint in the figure dialog", d)
+    out = click_to_close(s, prog, "Find Figure(s)", push("Insert"), "the dialog to close after Insert")
+    check("ok /nonexistent/figure1.png" in out, f"the answer: {out!r}")
+
+
+def edit_citation(s):
+    prog = s.run([PREVIEW, "editcitation"])
+    d = s.wait_for(lambda d: d.window("Edit Citation") and d.one(kind="widget", id=5084, text="5 citations")
+                   and d, "the edit citation dialog", prog=prog)
+    top = d.window("Edit Citation")
+    check("%ls" not in top["text"], f"the caption {top['text']!r}", d)
+    for text in ("Insert...", "Remove", "Move Up", "Move Down", "OK", "Cancel", "Help"):
+        button = d.one(kind="widget", qt="QPushButton", text=text)
+        check(button and button["fits"] and contains(top, button), f"the {text} button", d)
+    check(not d.one(kind="widget", qt="QPushButton", text="Move Up")["enabled"], "Move Up off on a group's first row",
+          d)
+    status = d.one(kind="widget", id=5083)
+    check(status and status["text"] == "Library: Traveling Library", f"the status {status}", d)
+    s.activate("Edit Citation", prog)
+    s.click_on(s.dump(prog).one(kind="widget", id=5068))
+    s.type("see")
+    s.wait_for(lambda d: "see" in d.one(kind="widget", id=5068)["text"], "the prefix typed", prog=prog)
+    s.click_on(s.dump(prog).one(kind="widget", qt="QPushButton", text="Move Down"))
+    s.wait_for(lambda d: d.one(kind="widget", qt="QPushButton", text="Move Up")["enabled"], "the row moved down",
+               prog=prog)
+    out = click_to_close(s, prog, "Edit Citation", push("OK"), "the dialog to close after OK")
+    check("ok\n0 Brant||||00\n0 Avis|see|||00\n" in out, f"the answer: {out!r}")
+
+
+def insert_note(s):
+    prog = s.run([PREVIEW, "note"])
+    d = s.wait_for(lambda d: d.window("Insert Note") and d.one(kind="widget", qt="QPushButton", text="OK") and d,
+                   "the insert note dialog", prog=prog)
+    check(not d.one(kind="widget", qt="QPushButton", text="OK")["enabled"], "OK off while the note is empty", d)
+    s.activate("Insert Note", prog)
+    s.click_on(s.dump(prog).one(kind="widget", id=5039))
+    s.type("Seen at dawn")
+    d = s.wait_for(lambda d: d.one(kind="widget", qt="QPushButton", text="OK")["enabled"] and d, "OK on", prog=prog)
+    out = click_to_close(s, prog, "Insert Note", push("OK"), "the dialog to close after OK")
+    check("ok Seen at dawn" in out, f"the answer: {out!r}")
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    tests = (find_citation, find_figure, edit_citation, insert_note)
+    for test in tests:
+        with Screen("addin_citation_dialogs") as s:
+            test(s)
+    print(f"{len(tests)} passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

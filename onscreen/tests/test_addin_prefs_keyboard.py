@@ -1,0 +1,61 @@
+"""The preference sheet's Keyboard page as a person meets it: the add-in's commands listed
+with their descriptions; a new shortcut typed for Edit Citation(s) shows which command holds
+it now (Format Bibliography), and Assign moves Ctrl+Shift+F from that command to this one.
+The sheet has no Apply button."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+TITLE = "Penroost Preferences"
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    with Screen("addin_prefs_keyboard") as s:
+        prog = s.run([PREVIEW, "prefs"])
+        d = s.wait_for(lambda d: d.window(TITLE) and d.one(kind="item", of="tab", text="Keyboard") and d,
+                       "the sheet", prog=prog)
+        top = d.window(TITLE)
+        check(not d.one(kind="widget", qt="QPushButton", text="Apply", visible=True), "no Apply button", d)
+        for tab in ("General", "Temporary Citations", "Keyboard", "Application"):
+            check(d.one(kind="item", text=tab), f"the tab {tab!r}", d)
+        s.activate(TITLE, prog)
+        s.click_on(d.one(kind="item", of="tab", text="Keyboard"))
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text_has="Finds references") and d,
+                       "the Keyboard page on its first command", prog=prog)
+        commands = d.one(kind="widget", id=5025)
+        # The third row (rows of 14 pixels below a small margin): Edit Citation(s).
+        s.click(commands["x"] + 20, commands["y"] + 36)
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text_has="Edits the citations") and d,
+                       "the command's description", prog=prog)
+        edits = [w for w in d.find(kind="widget", qt="QLineEdit") if w["enabled"] and contains(top, w)]
+        check(edits, "the new shortcut field", d)
+        s.click_on(edits[0])
+        s.type("Ctrl+Shift+F")
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="Format Bibliography") and d,
+                       "the command that holds the shortcut", prog=prog)
+        s.click_on(d.one(kind="widget", qt="QPushButton", text="Assign"))
+        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLineEdit", text="Ctrl+Shift+F", enabled=False) and d,
+                       "the current shortcut", prog=prog)
+        s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
+        s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close")
+        out = s.log(prog)
+        check("VLEdit=Ctrl+Shift+F" in out and "VLFormat=\n" in out and "VLFind=Alt+1" in out,
+              f"the shortcuts handed back: {out!r}")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,82 @@
+"""The search window's field list as a person finds it: a double click on a Field cell
+opens the cell's list of fields, a field chosen from that list with the arrow keys stands
+in the cell, and the database box on the window's bar is wide enough for the names it
+offers ("Z39.50 sites" and the database names)."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError
+
+VELLICOR = os.environ["VL_VELLICOR"]
+DATABASE_COMBO = 4043
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def active_frame(d):
+    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
+    return row.get("class") if row else None
+
+
+def cell_point(d, column, row):
+    """The middle of a cell of the search grid, by its column's header text."""
+    grid = d.one(kind="widget", visible=True, **{"class": "CRetrieveView"})
+    head = next(r for r in d.rows if r["kind"] == "item" and r.get("text") == column
+                and grid["x"] <= r["x"] < grid["x"] + grid["w"] and grid["y"] - 2 <= r["y"] <= grid["y"] + 4)
+    return head["x"] + head["w"] // 2, head["y"] + head["h"] + (row - 1) * 20 + 10
+
+
+def cell_editor(d):
+    grid = d.one(kind="widget", visible=True, **{"class": "CRetrieveView"})
+    return next((r for r in d.find(kind="widget", qt="QComboBox", visible=True)
+                 if grid["x"] <= r["x"] < grid["x"] + grid["w"] and grid["y"] <= r["y"] < grid["y"] + grid["h"]),
+                None)
+
+
+def main():
+    passed = 0
+    with Screen("search_field_list") as s:
+        s.run([VELLICOR])
+        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        for attempt in range(3):
+            s.activate("Vellicor")
+            s.key("F4")
+            try:
+                d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window", seconds=5)
+                break
+            except ScreenError:
+                if attempt == 2:
+                    raise
+
+        # The database box shows its whole name: wider than the text "Z39.50 sites" needs.
+        combo = next((r for r in d.find(kind="widget", qt="QComboBox", visible=True)
+                      if r.get("id") == DATABASE_COMBO), None)
+        if combo is None or combo["w"] < 120:
+            fail(f"the database box is too narrow for its names: {combo}", d)
+        passed += 1
+
+        # A double click opens the field's list; Down then Return takes the second field.
+        x, y = cell_point(d, "Field", 1)
+        s.xdotool("mousemove", "--sync", x, y)
+        s.click(x, y, repeat=2)
+        d = s.wait_for(lambda d: cell_editor(d) and d, "the field list opened by a double click")
+        s.key("alt+Down")
+        s.key("Down", "Down", "Return")
+        first = cell_editor(s.dump())
+        chosen = first["text"] if first else ""
+        if not chosen:
+            fail("no field was chosen from the list", s.dump())
+        s.key("Tab")
+        # The window layer's line 1 holds the field: "line1=<field>|<parameter>".
+        s.wait_for(lambda d: any("CRetrieveView" in l and f"line1={chosen}|" in l
+                                 for l in s.layer_dump().splitlines()) and d,
+                   f"line 1 holding {chosen!r}")
+        passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

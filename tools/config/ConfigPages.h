@@ -1,0 +1,59 @@
+// The configuration wizard's windows: one dialog per page over the wizard's model
+// (ConfigWizard), and the cancel confirmation. A page shows the model's marks when it opens,
+// hands its controls' marks to the model when it is left with "Next >", and closes after each
+// move; RunConfigWizard opens whichever page the model is on next until it is closed.
+// User-interface thread only.
+#pragma once
+
+#include "ConfigWizard.h"
+#include "ui_dialog.h"
+
+// Page templates (dialog ids) and the controls the wizard reads.
+enum : UINT {
+    kDlgWelcome = 102,
+    kDlgSelectComponents = 132,
+    kDlgWsdl = 133,
+    kDlgFinish = 134,
+    kDlgCancel = 137,
+    kCtlConfigure = 1001,
+    kCtlRemove = 1002,
+    kCtlBack = 1003,
+    kCtlNext = 1004,
+    kCtlCancel = 1005,
+    kCtlWebPublisher = 1008,
+    kCtlCitation = 1009,
+    kCtlResume = 1014,
+    kCtlExit = 1015,
+    kCtlWsdlEnable = 1016,
+    kCtlWsdlDisable = 1017,
+    kCtlCitationText = 1019,
+    kCtlWebPublisherText = 1020,
+    kCtlWebPublisherWarning = 1021,
+    kCtlFinish = 1024,
+};
+
+UINT ConfigPageTemplate(WizardPage page);
+
+class CConfigPageDlg : public CDialog {
+public:
+    CConfigPageDlg(ConfigWizard &wizard, CWnd *parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnCancel() override; // Cancel and Escape: the confirmation; on Finish, the end
+
+private:
+    void Next();
+    void Back();
+    void StoreMarks();
+
+    ConfigWizard &m_wizard;
+};
+
+// "Resume" ends it with kCtlResume, "Exit" with kCtlExit (Escape: Resume).
+class CCancelConfirmDlg : public CDialog {
+public:
+    explicit CCancelConfirmDlg(CWnd *parent = nullptr);
+    void OnCancel() override { EndDialog(kCtlResume); }
+};
+
+// Runs the pages modally until the wizard is closed.
+void RunConfigWizard(ConfigWizard &wizard);
