@@ -14,6 +14,7 @@
 #include "WriterHost.h"
 #endif
 
+#include <filesystem>
 #include <ostream>
 
 namespace penroost {
@@ -132,15 +133,26 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
     }
     try {
         auto app = OpenApplication(args.writer);
-        auto doc = app->GetDocuments()->Open(args.input);
-        // A document opened in Writer is closed there when the command ends.
+        // In Writer the document may be open already: it is used as it stands and left open.
+        std::shared_ptr<wordproc::Document> doc;
+        if (!args.writer.empty()) {
+            auto docs = app->GetDocuments();
+            const std::u16string full = vl::os::Utf8ToWide(std::filesystem::absolute(args.input).string());
+            for (int i = 1; i <= docs->Count() && !doc; ++i)
+                if (docs->Item(i)->FullName() == full)
+                    doc = docs->Item(i);
+        }
+        const bool openedHere = !doc;
+        if (!doc)
+            doc = app->GetDocuments()->Open(args.input);
+        // A document this command opened in Writer is closed there when the command ends.
         struct CloseInWriter {
             std::shared_ptr<wordproc::Document> doc;
             ~CloseInWriter() {
                 if (doc)
                     doc->Close();
             }
-        } closer{args.writer.empty() ? nullptr : doc};
+        } closer{args.writer.empty() || !openedHere ? nullptr : doc};
         auto object = std::make_shared<WTDocumentImp>(app, doc);
         auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
         auto &wrapper = *static_cast<CVLServerWrapper *>(server.Get());

@@ -2,6 +2,9 @@
 // program (a library filled by the test, a shipped style), read back by LibreOffice as text.
 #include "HeadlessWriter.h"
 #include "ProgramLinkFixture.h"
+#ifdef VL_WRITER_HOST
+#include "WriterHost.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,23 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
         ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
         EXPECT_EQ(WithoutTrailingBlanks(FieldLines(listed)), WithoutTrailingBlanks(FieldLines(fromFile)));
     }
+
+#ifdef VL_WRITER_HOST
+    // A document the person has open in Writer, with an edit not saved yet, is formatted as it
+    // stands and stays open there.
+    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto open = writer->GetDocuments()->Open(input);
+    open->GetRange(0, 0)->InsertBefore(u"Unsaved words. ");
+    const std::string edited = root + "/edited.docx";
+    ASSERT_EQ(Run({"format", input, "-o", edited, "--writer", office.Address()}, out), 0) << out;
+    EXPECT_TRUE(writer->IsObjectValid(*open));
+    EXPECT_EQ(open->Content()->Text().rfind(u"Unsaved words. ", 0), 0u);
+    std::string listing;
+    ASSERT_EQ(Run({"doc", "list", edited}, listing), 0) << listing;
+    EXPECT_NE(listing.find("Unsaved words. "), std::string::npos) << listing;
+    EXPECT_NE(FieldLines(listing).find("bibliography"), std::string::npos) << listing;
+    open->Close();
+#endif
 }
 
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
