@@ -6,10 +6,12 @@
 //   is the mark's "vnd.oasis.opendocument.field.code" parameter (Writer stores it without
 //   its outer blanks; the model shows it with one blank on each side), the result the text
 //   between the mark's separator and end. A document saved as `.docx` carries the same
-//   codes and results. Field data (`w:fldData`) is kept in the mark's own parameters for the
-//   session; Writer writes no `w:fldData`.
-// - Document variables are the document's user-defined properties. Writer saves them in the
-//   `.docx`'s custom properties (docProps/custom.xml), not in `w:docVars`.
+//   codes and results. Field data is kept in the mark's own parameters.
+// - Document variables are the document's user-defined properties. Writer saves those in the
+//   `.docx`'s custom properties (docProps/custom.xml), not in `w:docVars`, and reads neither
+//   `w:docVars` nor `w:fldData`: after Writer saves a `.docx` the `.docx` backend adds the
+//   field data and variables to the file (and the blanks Writer drops round field codes),
+//   and after Writer opens one they are taken from the file the same way.
 // - Positions count the structure characters as the `.docx` backend does (field begin, code,
 //   separator, result, end; a paragraph mark per paragraph; one character per note reference).
 // - Ranges follow edits made through this host. Edits the person makes in the window are
