@@ -279,8 +279,11 @@ void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
                                             office.Address()};
     // The port opens a moment before the office answers on it: the first run is not timed.
     bool ready = false;
-    for (int i = 0; i < 20 && !ready; ++i)
+    for (int i = 0; i < 20 && !ready; ++i) {
         ready = vlbench::RunProgram(inWriter, p.Path("writer.out")).ok;
+        if (!ready && vlbench::ReadWholeFile(p.Path("writer.out")).find("cannot reach Writer") == std::string::npos)
+            break; // a failure of the run itself, not of the connection
+    }
     if (!ready) {
         state.SkipWithError(vlbench::ReadWholeFile(p.Path("writer.out")).c_str());
         return;
