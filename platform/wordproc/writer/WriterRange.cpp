@@ -440,11 +440,19 @@ public:
 
     int Slot() const {
         const auto &fields = m_doc->Story(m_type, m_index).fields;
-        const Reference<css::uno::XInterface> me(m_mark, UNO_QUERY);
+        // The bridge hands out one proxy per object and interface, so the same pointer is the
+        // same mark; comparing identities costs a call into Writer per field, so it only
+        // settles what the pointers do not.
         for (size_t i = 0; i < fields.size(); ++i)
-            if (Reference<css::uno::XInterface>(fields[i].mark, UNO_QUERY) == me)
+            if (fields[i].mark.get() == m_mark.get())
                 return static_cast<int>(i);
-        throw WordError(kErrDeleted, "the field has been deleted");
+        return Guarded("Field", [&] {
+            const Reference<css::uno::XInterface> me(m_mark, UNO_QUERY);
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (Reference<css::uno::XInterface>(fields[i].mark, UNO_QUERY) == me)
+                    return static_cast<int>(i);
+            throw WordError(kErrDeleted, "the field has been deleted");
+        });
     }
     const FieldPlace &Place() const { return m_doc->Story(m_type, m_index).fields[Slot()]; }
     int Type() const override { return FieldTypeOfCode(Place().code); }
