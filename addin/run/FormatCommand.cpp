@@ -11,7 +11,11 @@
 #include "VLServerWrapper.h"
 #include "VlCodePage.h"
 #include "WordModel.h"
+#ifdef VL_WRITER_HOST
+#include "WriterHost.h"
+#endif
 
+#include <filesystem>
 #include <ostream>
 
 namespace penroost {
@@ -46,6 +50,21 @@ struct CommandScope {
     vlcom::HRESULT hr;
 };
 
+// The host the document is formatted on: the file backend, or a running Writer at "HOST:PORT".
+std::shared_ptr<wordproc::Application> OpenApplication(const std::string &writer) {
+    if (writer.empty())
+        return wordproc::CreateFileApplication();
+#ifdef VL_WRITER_HOST
+    const size_t colon = writer.rfind(':');
+    const int port = colon == std::string::npos ? 0 : std::atoi(writer.c_str() + colon + 1);
+    if (port <= 0 || port > 65535)
+        throw wordproc::WordError(wordproc::kErrInvalidArg, "--writer needs HOST:PORT, not " + writer);
+    return wordproc::ConnectWriterApplication(writer.substr(0, colon), port);
+#else
+    throw wordproc::WordError(wordproc::kErrInvalidArg, "this build has no Writer host (libreoffice-dev)");
+#endif
+}
+
 const char *OutcomeText(PassOutcome outcome) {
     switch (outcome) {
     case PassOutcome::kFormatted:
@@ -67,8 +86,8 @@ const char *OutcomeText(PassOutcome outcome) {
 bool ParseFormatArgs(const std::vector<std::string> &args, FormatCommandArgs &out, std::ostream &err) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if ((a == "-o" || a == "--style") && i + 1 < args.size()) {
-            (a == "-o" ? out.output : out.style) = args[++i];
+        if ((a == "-o" || a == "--style" || a == "--writer") && i + 1 < args.size()) {
+            (a == "-o" ? out.output : a == "--style" ? out.style : out.writer) = args[++i];
         } else if (!a.empty() && a[0] != '-' && out.input.empty()) {
             out.input = a;
         } else {
@@ -90,8 +109,27 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         return 1;
     }
     try {
-        auto app = wordproc::CreateFileApplication();
-        auto doc = app->GetDocuments()->Open(args.input);
+        auto app = OpenApplication(args.writer);
+        // In Writer the document may be open already: it is used as it stands and left open.
+        std::shared_ptr<wordproc::Document> doc;
+        if (!args.writer.empty()) {
+            auto docs = app->GetDocuments();
+            const std::u16string full = vl::os::Utf8ToWide(std::filesystem::absolute(args.input).string());
+            for (int i = 1; i <= docs->Count() && !doc; ++i)
+                if (docs->Item(i)->FullName() == full)
+                    doc = docs->Item(i);
+        }
+        const bool openedHere = !doc;
+        if (!doc)
+            doc = app->GetDocuments()->Open(args.input);
+        // A document this command opened in Writer is closed there when the command ends.
+        struct CloseInWriter {
+            std::shared_ptr<wordproc::Document> doc;
+            ~CloseInWriter() {
+                if (doc)
+                    doc->Close();
+            }
+        } closer{args.writer.empty() || !openedHere ? nullptr : doc};
         auto object = std::make_shared<WTDocumentImp>(app, doc);
         auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
         auto &wrapper = *static_cast<CVLServerWrapper *>(server.Get());

@@ -14,9 +14,12 @@ struct FormatCommandArgs {
     // The output style when the document names none (else the main program's current style);
     // given, it replaces the document's.
     std::string style;
+    // "HOST:PORT" of a running Writer (soffice --accept="socket,host=HOST,port=PORT;urp;"):
+    // the document is opened, formatted and saved there, not on the file backend.
+    std::string writer;
 };
 
-// Parses "IN.docx -o OUT.docx [--style NAME]"; false with a message on `err`.
+// Parses "IN.docx -o OUT.docx [--style NAME] [--writer HOST:PORT]"; false with a message on `err`.
 bool ParseFormatArgs(const std::vector<std::string> &args, FormatCommandArgs &out, std::ostream &err);
 
 // 0 when the document was formatted and saved; 1 when it could not be read, the program could

@@ -42,7 +42,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run doc list FILE.docx\n"
            "       penroost-run doc setvar FILE.docx NAME VALUE\n"
            "       penroost-run search WORDS...\n"
-           "       penroost-run format IN.docx -o OUT.docx [--style NAME]\n"
+           "       penroost-run format IN.docx -o OUT.docx [--style NAME] [--writer HOST:PORT]\n"
            "       penroost-run prefs dump\n"
            "       penroost-run exports [LIBRARY]\n"
            "       penroost-run press NAME [LIBRARY]\n"

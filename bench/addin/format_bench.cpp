@@ -7,11 +7,15 @@
 // again (every citation a field, nothing to resolve). Each run checks that both documents
 // hold the 200 references once each in their bibliographies.
 //
+// A third case formats the same document inside a running Writer (penroost-run format
+// --writer, LibreOffice headless with a private profile) against the `.docx` backend.
+//
 // A private bus, the program (headless) on a library of the 200 references and the corpus are
 // made here and removed after the run.
 #include <benchmark/benchmark.h>
 
 #include "BenchProcess.h"
+#include "HeadlessWriter.h"
 #include "ComRuntime.h"
 #include "LinkText.h"
 #include "VLServer.h"
@@ -252,5 +256,58 @@ void BM_Reformat_VsPandoc(benchmark::State &state) {
         Report(state, ours, pandoc);
 }
 BENCHMARK(BM_Reformat_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same document formatted inside a running Writer against the `.docx` backend; ratio is
+// the `.docx` backend's seconds ÷ Writer's (below 1: Writer is slower).
+void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
+    Peer &p = GetPeer();
+    if (!p.ok) {
+        state.SkipWithError("the program or the corpus could not be made");
+        return;
+    }
+    if (!vltest::HeadlessWriter::Installed()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    vltest::HeadlessWriter office;
+    if (!office.Start(p.Path("writer"))) {
+        state.SkipWithError("Writer did not start");
+        return;
+    }
+    const std::vector<std::string> inWriter{PENROOST_RUN_EXE, "format", p.Path("corpus/bench.docx"), "-o",
+                                            p.Path("writer.docx"), "--style", "Author-Date", "--writer",
+                                            office.Address()};
+    // The port opens a moment before the office answers on it: the first run is not timed.
+    bool ready = false;
+    for (int i = 0; i < 20 && !ready; ++i) {
+        ready = vlbench::RunProgram(inWriter, p.Path("writer.out")).ok;
+        if (!ready && vlbench::ReadWholeFile(p.Path("writer.out")).find("cannot reach Writer") == std::string::npos)
+            break; // a failure of the run itself, not of the connection
+    }
+    if (!ready) {
+        state.SkipWithError(vlbench::ReadWholeFile(p.Path("writer.out")).c_str());
+        return;
+    }
+    double writer = 0, docx = 0;
+    for (auto _ : state) {
+        const vlbench::SideResult a = vlbench::RunProgram(inWriter, p.Path("writer.out"));
+        const vlbench::SideResult b = Ours(p, p.Path("corpus/bench.docx"), p.Path("ours.docx"));
+        if (!a.ok || !b.ok) {
+            state.SkipWithError(vlbench::ReadWholeFile(p.Path(!a.ok ? "writer.out" : "ours.out")).c_str());
+            return;
+        }
+        writer += a.seconds;
+        docx += b.seconds;
+    }
+    if (TitlesOnce(p.Path("writer.docx")) != kReferences) {
+        state.SkipWithError("Writer's bibliography does not hold every reference once");
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["writer_s"] = writer / n;
+    state.counters["docx_s"] = docx / n;
+    state.counters["ratio"] = writer > 0 ? docx / writer : 0;
+}
+BENCHMARK(BM_FormatInWriter_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -1,6 +1,10 @@
 // penroost-run format end to end: a .docx with temporary citations formatted through the running
 // program (a library filled by the test, a shipped style), read back by LibreOffice as text.
+#include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
+#ifdef VL_WRITER_HOST
+#include "WriterHost.h"
+#endif
 
 namespace penroost {
 namespace {
@@ -55,6 +59,73 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
     ASSERT_EQ(Run({"doc", "list", again}, second), 0) << second;
     EXPECT_NE(FieldLines(first).find("citation 1 author \"Smith"), std::string::npos) << first;
     EXPECT_EQ(FieldLines(first), FieldLines(second));
+}
+
+// Field lines without a blank at the end of a code: Writer ends each code it writes with one.
+std::string WithoutTrailingBlanks(std::string lines) {
+    for (size_t at; (at = lines.find(" \" result")) != std::string::npos;)
+        lines.erase(at, 1);
+    return lines;
+}
+
+// The same document formatted in a running Writer: the same citation fields, citations and
+// bibliography as on the file backend, and formatting it again there rewrites nothing.
+TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    std::string out;
+    const std::string byFile = root + "/by file.docx";
+    ASSERT_EQ(Run({"format", input, "-o", byFile, "--style", "Author-Date"}, out), 0) << out << program.Log();
+
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
+    const std::string byWriter = root + "/by writer.docx";
+    int code = -1;
+    for (int i = 0; i < 25 && code != 0; ++i) { // the port opens a moment before the office answers
+        code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
+        if (code != 0 && out.find("cannot reach Writer") == std::string::npos)
+            break;
+    }
+    ASSERT_EQ(code, 0) << out << program.Log();
+    EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
+        << out;
+
+    std::string fromFile, fromWriter;
+    ASSERT_EQ(Run({"doc", "list", byFile}, fromFile), 0) << fromFile;
+    ASSERT_EQ(Run({"doc", "list", byWriter}, fromWriter), 0) << fromWriter;
+    EXPECT_NE(FieldLines(fromFile).find("bibliography"), std::string::npos) << fromFile;
+    EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
+
+    // Each formatted document opened in Writer and formatted again: no field lost, doubled or
+    // rewritten, whichever backend formatted it first.
+    for (const std::string &formatted : {byWriter, byFile}) {
+        SCOPED_TRACE(formatted);
+        const std::string again = root + "/again.docx";
+        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), 0) << out;
+        EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
+                  std::string::npos)
+            << out;
+        std::string listed;
+        ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
+        EXPECT_EQ(WithoutTrailingBlanks(FieldLines(listed)), WithoutTrailingBlanks(FieldLines(fromFile)));
+    }
+
+#ifdef VL_WRITER_HOST
+    // A document the person has open in Writer, with an edit not saved yet, is formatted as it
+    // stands and stays open there.
+    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto open = writer->GetDocuments()->Open(input);
+    open->GetRange(0, 0)->InsertBefore(u"Unsaved words. ");
+    const std::string edited = root + "/edited.docx";
+    ASSERT_EQ(Run({"format", input, "-o", edited, "--writer", office.Address()}, out), 0) << out;
+    EXPECT_TRUE(writer->IsObjectValid(*open));
+    EXPECT_EQ(open->Content()->Text().rfind(u"Unsaved words. ", 0), 0u);
+    std::string listing;
+    ASSERT_EQ(Run({"doc", "list", edited}, listing), 0) << listing;
+    EXPECT_NE(listing.find("Unsaved words. "), std::string::npos) << listing;
+    EXPECT_NE(FieldLines(listing).find("bibliography"), std::string::npos) << listing;
+    open->Close();
+#endif
 }
 
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the

@@ -1,0 +1,154 @@
+#include "WriterApp.h"
+
+#include "Uno.h"
+#include "WriterDocument.h"
+#include "WriterHost.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <osl/file.hxx>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace wordproc::writer {
+
+using css::uno::Any;
+using css::uno::Sequence;
+
+std::vector<std::shared_ptr<WriterDoc>> WriterApp::Open() {
+    return Guarded("WriterApp::Open", [&] {
+        std::vector<std::shared_ptr<WriterDoc>> out;
+        auto components = m_conn->Desktop()->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::text::XTextDocument> model(components->nextElement(), UNO_QUERY);
+            if (model.is())
+                out.push_back(Wrap(model));
+        }
+        return out;
+    });
+}
+
+std::shared_ptr<WriterDoc> WriterApp::Wrap(const Reference<css::text::XTextDocument> &model) {
+    const Reference<css::uno::XInterface> key(model, UNO_QUERY);
+    for (auto &d : m_docs)
+        if (Reference<css::uno::XInterface>(d->Model(), UNO_QUERY) == key)
+            return d;
+    m_docs.push_back(std::make_shared<WriterDoc>(m_conn, this, model));
+    return m_docs.back();
+}
+
+void WriterApp::Forget(const WriterDoc *doc) {
+    std::erase_if(m_docs, [&](const std::shared_ptr<WriterDoc> &d) { return d.get() == doc; });
+}
+
+void WriterApp::Fire(const std::function<void(DocumentEvents &)> &event) {
+    const auto listeners = m_listeners; // a listener may remove itself
+    for (auto &l : listeners)
+        event(*l);
+}
+
+void WriterApp::RemoveEvents(const DocumentEvents *listener) {
+    std::erase_if(m_listeners, [&](const std::shared_ptr<DocumentEvents> &l) { return l.get() == listener; });
+}
+
+bool WriterApp::IsObjectValid(const Document &document) const {
+    const auto *doc = dynamic_cast<const WriterDoc *>(&document);
+    return doc && doc->Alive();
+}
+
+std::shared_ptr<Document> WriterApp::ActiveDocument() {
+    return Guarded("WriterApp::ActiveDocument", [&] {
+        Reference<css::text::XTextDocument> model(m_conn->Desktop()->getCurrentComponent(), UNO_QUERY);
+        std::shared_ptr<WriterDoc> doc;
+        if (model.is()) {
+            doc = Wrap(model);
+        } else {
+            auto all = Open();
+            if (all.empty())
+                throw WordError(kErrNoMember, "no document is open");
+            doc = all.front();
+        }
+        // The person may have typed since the last command: read the document again.
+        doc->Invalidate();
+        return doc;
+    });
+}
+
+namespace {
+
+class WriterDocuments : public Documents {
+public:
+    explicit WriterDocuments(std::shared_ptr<WriterApp> app) : m_app(std::move(app)) {}
+    int Count() const override { return static_cast<int>(m_app->Open().size()); }
+    std::shared_ptr<Document> Item(int index) const override {
+        auto all = m_app->Open();
+        if (index < 1 || index > static_cast<int>(all.size()))
+            throw WordError(kErrNoMember, "no such document");
+        return all[index - 1];
+    }
+    std::shared_ptr<Document> Item(const std::u16string &name) const override {
+        for (auto &d : m_app->Open())
+            if (d->Name() == name || d->FullName() == name)
+                return d;
+        throw WordError(kErrNoMember, "no such document");
+    }
+    std::shared_ptr<Document> Add() override {
+        auto doc = Load(rtl::OUString::createFromAscii("private:factory/swriter"));
+        m_app->Fire([&](DocumentEvents &e) { e.NewDocument(*doc); });
+        m_app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
+        return doc;
+    }
+    std::shared_ptr<Document> Open(const std::string &path) override {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw WordError(kErrFile, "cannot open " + path);
+        rtl::OUString url;
+        osl::FileBase::getFileURLFromSystemPath(ToOU(std::filesystem::absolute(path).string()), url);
+        auto doc = Load(url);
+        const std::string ext = std::filesystem::path(path).extension().string();
+        if (ext == ".docx" || ext == ".DOCX")
+            doc->TakeFromDocx(path);
+        m_app->Fire([&](DocumentEvents &e) { e.DocumentOpen(*doc); });
+        m_app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
+        return doc;
+    }
+
+private:
+    std::shared_ptr<WriterDoc> Load(const rtl::OUString &url) {
+        Sequence<css::beans::PropertyValue> args(1);
+        args.getArray()[0].Name = "Hidden";
+        args.getArray()[0].Value <<= m_app->Hidden();
+        Reference<css::frame::XComponentLoader> loader(m_app->Conn()->Desktop(), UNO_QUERY_THROW);
+        Reference<css::lang::XComponent> component;
+        try {
+            component = loader->loadComponentFromURL(url, "_blank", 0, args);
+        } catch (const css::uno::Exception &e) {
+            throw WordError(kErrFile, "Writer cannot open " + Utf8(url) + ": " + Utf8(e.Message));
+        }
+        Reference<css::text::XTextDocument> model(component, UNO_QUERY);
+        if (!model.is()) {
+            if (component.is())
+                component->dispose();
+            throw WordError(kErrBadDocument, Utf8(url) + " is not a text document");
+        }
+        return m_app->Wrap(model);
+    }
+    std::shared_ptr<WriterApp> m_app;
+};
+
+} // namespace
+
+std::shared_ptr<Documents> WriterApp::GetDocuments() { return std::make_shared<WriterDocuments>(shared_from_this()); }
+
+} // namespace wordproc::writer
+
+namespace wordproc {
+
+std::shared_ptr<Application> ConnectWriterApplication(const std::string &host, int port, bool hidden) {
+    return std::make_shared<writer::WriterApp>(std::make_shared<writer::WriterConnection>(host, port), hidden);
+}
+
+} // namespace wordproc

@@ -1,0 +1,48 @@
+// The Writer host's application: the connection, the documents handed out (one object per
+// Writer document) and the event listeners.
+#pragma once
+
+#include "WordModel.h"
+#include "WriterConnection.h"
+
+#include <com/sun/star/text/XTextDocument.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wordproc::writer {
+
+class WriterDoc;
+
+class WriterApp : public Application, public std::enable_shared_from_this<WriterApp> {
+public:
+    WriterApp(std::shared_ptr<WriterConnection> conn, bool hidden) : m_conn(std::move(conn)), m_hidden(hidden) {}
+
+    Options &GetOptions() override { return m_options; }
+    std::u16string Version() const override { return m_version; }
+    void SetVersion(const std::u16string &version) override { m_version = version; }
+    std::shared_ptr<Documents> GetDocuments() override;
+    std::shared_ptr<Document> ActiveDocument() override;
+    bool IsObjectValid(const Document &document) const override;
+    void AddEvents(std::shared_ptr<DocumentEvents> listener) override { m_listeners.push_back(std::move(listener)); }
+    void RemoveEvents(const DocumentEvents *listener) override;
+
+    // The Writer documents open now, in the desktop's order, each with its one object.
+    std::vector<std::shared_ptr<WriterDoc>> Open();
+    std::shared_ptr<WriterDoc> Wrap(const css::uno::Reference<css::text::XTextDocument> &model);
+    void Forget(const WriterDoc *doc);
+    void Fire(const std::function<void(DocumentEvents &)> &event);
+    bool Hidden() const { return m_hidden; }
+    const std::shared_ptr<WriterConnection> &Conn() const { return m_conn; }
+
+private:
+    std::shared_ptr<WriterConnection> m_conn;
+    bool m_hidden;
+    Options m_options;
+    std::u16string m_version = u"16.0";
+    std::vector<std::shared_ptr<WriterDoc>> m_docs;
+    std::vector<std::shared_ptr<DocumentEvents>> m_listeners;
+};
+
+} // namespace wordproc::writer

@@ -1,0 +1,616 @@
+// Ranges and fields of the Writer host.
+#include "TextModel.h"
+#include "Uno.h"
+#include "WordFind.h"
+#include "WriterDocument.h"
+
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/FontUnderline.hpp>
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/style/CaseMap.hpp>
+#include <com/sun/star/style/ParagraphAdjust.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <algorithm>
+
+namespace wordproc::writer {
+
+namespace text = css::text;
+using css::uno::Any;
+
+namespace {
+
+double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
+sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
+
+
+void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
+    return Guarded("SetParam", [&] {
+        auto params = mark->getParameters();
+        const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        if (params->hasByName(key))
+            params->replaceByName(key, value);
+        else
+            params->insertByName(key, value);
+    });
+}
+
+template <typename T> T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback) {
+    return Guarded("GetParam", [&] {
+        auto params = mark->getParameters();
+        const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        T v = fallback;
+        if (params->hasByName(key))
+            params->getByName(key) >>= v;
+        return v;
+    });
+}
+
+class WriterRange;
+const WriterRange *AsWriterRange(const Range &r);
+
+class WriterRange : public Range {
+public:
+    WriterRange(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end)
+        : m_doc(std::move(doc)), m_type(type), m_index(index), m_pos(m_doc->Track(type, index, start, end)) {}
+
+    WriterDoc &Doc() const { return *m_doc; }
+    int Index() const { return m_index; }
+    const StoryView &View() const { return m_doc->Story(m_type, m_index); }
+    int Size() const { return static_cast<int>(View().cells.size()); }
+
+    int Start() const override { return std::min(m_pos->start, Size()); }
+    int End() const override { return std::clamp(m_pos->end, Start(), Size()); }
+    void SetRange(int start, int end) override {
+        const int n = Size();
+        start = std::clamp(start, 0, n);
+        end = std::clamp(end, 0, n);
+        if (end < start)
+            std::swap(start, end);
+        m_pos->start = start;
+        m_pos->end = end;
+    }
+    void SetStart(int start) override { SetRange(start, std::max(start, End())); }
+    void SetEnd(int end) override { SetRange(std::min(Start(), end), end); }
+    int StoryType() const override { return m_type; }
+    std::u16string Text() const override { return View().Text(Start(), End()); }
+
+    void SetText(const std::u16string &t) override {
+        const int a = Start();
+        const int inserted = Replace(a, End(), t);
+        m_pos->start = a;
+        m_pos->end = a + inserted;
+    }
+    void InsertBefore(const std::u16string &t) override {
+        const int a = Start(), b = End();
+        const int inserted = Replace(a, a, t);
+        m_pos->start = a;
+        m_pos->end = b + inserted;
+    }
+    void InsertAfter(const std::u16string &t) override {
+        const int a = Start(), b = End();
+        const int inserted = Replace(b, b, t);
+        m_pos->start = a;
+        m_pos->end = b + inserted;
+    }
+    void InsertParagraphAfter() override { InsertAfter(u"\r"); }
+    void Delete() override { SetText(u""); }
+    void Collapse(CollapseDirection direction) override {
+        if (direction == wdCollapseStart)
+            m_pos->end = Start();
+        else
+            m_pos->start = End();
+    }
+    void WholeStory() override { SetRange(0, Size()); }
+    std::shared_ptr<Range> Duplicate() const override { return m_doc->MakeRange(m_type, m_index, Start(), End()); }
+    bool InRange(const Range &outer) const override {
+        const WriterRange *o = AsWriterRange(outer);
+        return o && o->m_doc == m_doc && o->m_type == m_type && o->m_index == m_index && Start() >= o->Start() &&
+               End() <= o->End();
+    }
+    bool IsEqual(const Range &other) const override {
+        const WriterRange *o = AsWriterRange(other);
+        return o && o->m_doc == m_doc && o->m_type == m_type && o->m_index == m_index && Start() == o->Start() &&
+               End() == o->End();
+    }
+    std::shared_ptr<Fields> GetFields() override { return MakeWriterFields(m_doc, m_type, m_index, Start(), End()); }
+
+    bool Find(const FindOptions &options) override {
+        const int n = Size();
+        const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
+        const int to = Start() == End() ? (options.Forward ? n : Start()) : End();
+        int at = 0, length = 0;
+        if (!FindInText(View().Text(from, to), options, at, length))
+            return false;
+        m_pos->start = from + at;
+        m_pos->end = from + at + length;
+        return true;
+    }
+
+    std::vector<FormattedRun> FormattedText() const override {
+        std::vector<FormattedRun> runs;
+        const StoryView &v = View();
+        std::map<int, Font> fonts;
+        for (int i = Start(); i < End(); ++i) {
+            const StoryCell &c = v.cells[i];
+            Font f;
+            if (c.portion >= 0) {
+                auto it = fonts.find(c.portion);
+                if (it == fonts.end())
+                    it = fonts.emplace(c.portion, FontOf(v.portions[c.portion])).first;
+                f = it->second;
+            }
+            if (c.ch == kNoteReference)
+                f.Superscript = true; // Writer raises note marks by their character style
+            if (runs.empty() || !(runs.back().Format == f))
+                runs.push_back({u"", f});
+            runs.back().Text.push_back(c.ch);
+        }
+        return runs;
+    }
+    void SetFormattedText(const Range &source) override {
+        // The source's text with its character formatting; fields come over as their text.
+        const auto runs = source.FormattedText();
+        int at = Start();
+        SetText(u"");
+        for (const auto &run : runs) {
+            std::u16string plain;
+            for (char16_t c : run.Text)
+                if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd)
+                    plain.push_back(c);
+            const int n = Replace(at, at, plain);
+            if (n > 0)
+                ApplyFont(at, at + n, run.Format);
+            at += n;
+        }
+        m_pos->end = at;
+    }
+    Font GetFont() const override {
+        const StoryView &v = View();
+        for (int i = Start(); i < std::max(End(), Start() + 1) && i < Size(); ++i)
+            if (v.cells[i].portion >= 0)
+                return FontOf(v.portions[v.cells[i].portion]);
+        return {};
+    }
+    void SetFont(const Font &font) override { ApplyFont(Start(), End(), font); }
+    void Select() override {
+        return Guarded("Select", [&] {
+            Reference<css::frame::XModel> model(m_doc->Model(), UNO_QUERY_THROW);
+            Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
+            if (sel.is())
+                sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
+        });
+    }
+    bool NoProofing() const override {
+        const StoryView &v = View();
+        for (int i = Start(); i < End(); ++i)
+            if (v.cells[i].portion >= 0)
+                return Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
+        return false;
+    }
+    void SetNoProofing(bool off) override {
+        return Guarded("SetNoProofing", [&] {
+            // Writer checks no text of the language "none".
+            css::lang::Locale none;
+            none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
+            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            if (off)
+                props->setPropertyValue("CharLocale", Any(none));
+            else
+                Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+        });
+    }
+
+    void ResetParagraphFormat() override {
+        return Guarded("ResetParagraphFormat", [&] {
+            Reference<css::beans::XPropertyState> state(Cursor(), UNO_QUERY_THROW);
+            for (const char *name : {"ParaAdjust", "ParaLeftMargin", "ParaRightMargin", "ParaFirstLineIndent",
+                                     "ParaTopMargin", "ParaBottomMargin", "ParaLineSpacing", "ParaTabStops"})
+                state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
+        });
+    }
+    ParagraphFormat GetParagraphFormat() const override {
+        return Guarded("GetParagraphFormat", [&] {
+            Reference<css::uno::XInterface> props(m_doc->Point(m_type, m_index, Start()), UNO_QUERY);
+            ParagraphFormat f;
+            switch (Prop<sal_Int16>(props, "ParaAdjust")) {
+            case sal_Int16(css::style::ParagraphAdjust_RIGHT):
+                f.Alignment = wdAlignParagraphRight;
+                break;
+            case sal_Int16(css::style::ParagraphAdjust_CENTER):
+                f.Alignment = wdAlignParagraphCenter;
+                break;
+            case sal_Int16(css::style::ParagraphAdjust_BLOCK):
+                f.Alignment = wdAlignParagraphJustify;
+                break;
+            default:
+                break;
+            }
+            f.LeftIndent = PointsOf(Prop<sal_Int32>(props, "ParaLeftMargin"));
+            f.RightIndent = PointsOf(Prop<sal_Int32>(props, "ParaRightMargin"));
+            f.FirstLineIndent = PointsOf(Prop<sal_Int32>(props, "ParaFirstLineIndent"));
+            f.SpaceBefore = PointsOf(Prop<sal_Int32>(props, "ParaTopMargin"));
+            f.SpaceAfter = PointsOf(Prop<sal_Int32>(props, "ParaBottomMargin"));
+            return f;
+        });
+    }
+    void ChangeParagraphFormat(const ParagraphFormatChange &change) override {
+        return Guarded("ChangeParagraphFormat", [&] {
+            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            if (change.Alignment) {
+                static const css::style::ParagraphAdjust adjust[] = {
+                    css::style::ParagraphAdjust_LEFT, css::style::ParagraphAdjust_CENTER,
+                    css::style::ParagraphAdjust_RIGHT, css::style::ParagraphAdjust_BLOCK};
+                props->setPropertyValue("ParaAdjust", Any(sal_Int16(adjust[std::clamp(*change.Alignment, 0, 3)])));
+            }
+            if (change.LeftIndent)
+                props->setPropertyValue("ParaLeftMargin", Any(HundredthsOf(*change.LeftIndent)));
+            if (change.FirstLineIndent)
+                props->setPropertyValue("ParaFirstLineIndent", Any(HundredthsOf(*change.FirstLineIndent)));
+            if (change.SpaceBefore)
+                props->setPropertyValue("ParaTopMargin", Any(HundredthsOf(*change.SpaceBefore)));
+            if (change.SpaceAfter)
+                props->setPropertyValue("ParaBottomMargin", Any(HundredthsOf(*change.SpaceAfter)));
+        });
+    }
+    int ParagraphsCount() const override { return static_cast<int>(Paragraphs().size()); }
+    std::shared_ptr<Range> ParagraphsItem(int index) const override {
+        const auto paras = Paragraphs();
+        if (index < 1 || index > static_cast<int>(paras.size()))
+            throw WordError(kErrNoMember, "no such paragraph");
+        return m_doc->MakeRange(m_type, m_index, paras[index - 1].first, paras[index - 1].second);
+    }
+    std::u16string Style() const override {
+        return Guarded("Style", [&] {
+            const std::u16string name =
+                FromOU(Prop<rtl::OUString>(m_doc->Point(m_type, m_index, Start()), "ParaStyleName"));
+            return name == u"Standard" ? u"Normal" : name;
+        });
+    }
+    std::shared_ptr<Range> NextStoryRange() const override {
+        if (m_type != wdTextFrameStory || !m_doc->HasStory(m_type, m_index + 1))
+            return nullptr;
+        const int n = static_cast<int>(m_doc->Story(m_type, m_index + 1).cells.size());
+        return m_doc->MakeRange(m_type, m_index + 1, 0, n);
+    }
+    std::shared_ptr<Document> GetDocument() const override { return m_doc; }
+    void InsertParagraph() override { SetText(u"\r"); }
+    std::shared_ptr<Range> NextParagraph() const override {
+        const StoryView &v = View();
+        int i = End() > Start() ? End() - 1 : End();
+        while (i < Size() && v.cells[i].ch != kParagraphMark)
+            ++i;
+        const int from = i + 1;
+        if (from >= Size())
+            return nullptr;
+        int to = from;
+        while (to < Size() && v.cells[to].ch != kParagraphMark)
+            ++to;
+        return m_doc->MakeRange(m_type, m_index, from, std::min(to + 1, Size()));
+    }
+    bool InTable() const override {
+        return Guarded("InTable", [&] {
+            Reference<css::uno::XInterface> table =
+                Prop<Reference<css::uno::XInterface>>(m_doc->Point(m_type, m_index, Start()), "TextTable");
+            return table.is();
+        });
+    }
+    std::shared_ptr<Range> FirstCell() const override { NotOnWriter("Range.Cells"); }
+    void SetBuiltinStyle(int style) override {
+        return Guarded("SetBuiltinStyle", [&] {
+            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            props->setPropertyValue("ParaStyleName",
+                                    Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
+        });
+    }
+    void SetStyleOf(const Range &paragraph) override {
+        return Guarded("SetStyleOf", [&] {
+            const WriterRange *p = AsWriterRange(paragraph);
+            if (!p)
+                throw WordError(kErrInvalidArg, "not a range of the Writer host");
+            const rtl::OUString name =
+                Prop<rtl::OUString>(p->m_doc->Point(p->m_type, p->m_index, p->Start()), "ParaStyleName");
+            Reference<css::beans::XPropertySet>(Cursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
+        });
+    }
+    std::shared_ptr<InlineShapes> GetInlineShapes() override { NotOnWriter("Range.InlineShapes"); }
+    void InsertCaption(int, int) override { NotOnWriter("Range.InsertCaption"); }
+    void InsertCrossReference(int, int, int) override { NotOnWriter("Range.InsertCrossReference"); }
+
+    Reference<text::XTextCursor> Cursor() const { return m_doc->Cursor(m_type, m_index, Start(), End()); }
+
+    // Replaces [a, b) of the story by `t`; the number of positions inserted. Inside a
+    // field's code the field mark's code parameter changes.
+    int Replace(int a, int b, const std::u16string &t) {
+        return Guarded("Replace", [&] {
+            const StoryView &v = View();
+            const int n = static_cast<int>(v.cells.size());
+            int field = a < n && v.cells[a].codeOf >= 0 ? v.cells[a].codeOf
+                                                        : (a > 0 && a <= n && v.cells[a - 1].codeOf >= 0 ? v.cells[a - 1].codeOf : -1);
+            for (int i = a; field >= 0 && i < b; ++i)
+                if (v.cells[i].codeOf != field)
+                    field = -1;
+            if (field >= 0) {
+                const FieldPlace f = v.fields[field];
+                const int codeStart = f.begin + 1;
+                const std::u16string old = f.code;
+                const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
+                // Kept as given: Writer writes the parameter as the field's code.
+                const std::u16string code = ShownCode(changed);
+                SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+                const int shown = static_cast<int>(code.size());
+                m_doc->Edited(m_type, m_index, codeStart, codeStart + static_cast<int>(old.size()), shown);
+                return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
+                                                                                       : static_cast<int>(t.size());
+            }
+            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            auto xt = cursor->getText();
+            if (b > a)
+                cursor->setString(rtl::OUString());
+            int inserted = 0;
+            std::u16string chunk;
+            auto flush = [&] {
+                if (chunk.empty())
+                    return;
+                xt->insertString(cursor.get(), ToOU(chunk), false);
+                cursor->collapseToEnd();
+                inserted += static_cast<int>(chunk.size());
+                chunk.clear();
+            };
+            for (char16_t c : t) {
+                if (c == kParagraphMark || c == u'\n' || c == kLineBreak) {
+                    flush();
+                    xt->insertControlCharacter(cursor.get(),
+                                               c == kLineBreak ? text::ControlCharacter::LINE_BREAK
+                                                               : text::ControlCharacter::PARAGRAPH_BREAK,
+                                               false);
+                    cursor->collapseToEnd();
+                    ++inserted;
+                } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
+                    chunk.push_back(c);
+                }
+            }
+            flush();
+            m_doc->Edited(m_type, m_index, a, b, inserted);
+            return inserted;
+        });
+    }
+
+private:
+    std::vector<std::pair<int, int>> Paragraphs() const {
+        const StoryView &v = View();
+        std::vector<std::pair<int, int>> out;
+        int from = Start();
+        while (from > 0 && v.cells[from - 1].ch != kParagraphMark)
+            --from;
+        const int last = std::max(End(), Start() + 1);
+        for (int i = from; i < Size(); ++i) {
+            if (v.cells[i].ch != kParagraphMark)
+                continue;
+            out.emplace_back(from, i + 1);
+            from = i + 1;
+            if (from >= last)
+                break;
+        }
+        return out;
+    }
+    void ApplyFont(int a, int b, const Font &font) {
+        return Guarded("ApplyFont", [&] {
+            Reference<css::beans::XPropertySet> props(m_doc->Cursor(m_type, m_index, a, b), UNO_QUERY_THROW);
+            props->setPropertyValue("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+            props->setPropertyValue("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
+            props->setPropertyValue("CharUnderline",
+                                    Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
+            props->setPropertyValue("CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0)));
+            props->setPropertyValue("CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100)));
+            props->setPropertyValue("CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
+                                                       : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
+                                                                        : css::style::CaseMap::NONE));
+            props->setPropertyValue("CharHidden", Any(font.Hidden));
+            if (!font.Name.empty())
+                props->setPropertyValue("CharFontName", Any(ToOU(font.Name)));
+            if (font.Size > 0)
+                props->setPropertyValue("CharHeight", Any(static_cast<float>(font.Size)));
+            m_doc->Invalidate();
+        });
+    }
+
+    std::shared_ptr<WriterDoc> m_doc;
+    int m_type, m_index;
+    std::shared_ptr<LivePos> m_pos;
+    friend std::optional<WriterRangeInfo> writer::InfoOf(const Range &range);
+};
+
+const WriterRange *AsWriterRange(const Range &r) { return dynamic_cast<const WriterRange *>(&r); }
+
+// --- Fields -------------------------------------------------------------------------------------
+
+class WriterField : public Field, public std::enable_shared_from_this<WriterField> {
+public:
+    WriterField(std::shared_ptr<WriterDoc> doc, int type, int index, Reference<text::XFormField> mark)
+        : m_doc(std::move(doc)), m_type(type), m_index(index), m_mark(std::move(mark)) {}
+
+    int Slot() const {
+        const auto &fields = m_doc->Story(m_type, m_index).fields;
+        // The bridge hands out one proxy per object and interface, so the same pointer is the
+        // same mark; comparing identities costs a call into Writer per field, so it only
+        // settles what the pointers do not.
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].mark.get() == m_mark.get())
+                return static_cast<int>(i);
+        return Guarded("Field", [&] {
+            const Reference<css::uno::XInterface> me(m_mark, UNO_QUERY);
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (Reference<css::uno::XInterface>(fields[i].mark, UNO_QUERY) == me)
+                    return static_cast<int>(i);
+            throw WordError(kErrDeleted, "the field has been deleted");
+        });
+    }
+    const FieldPlace &Place() const { return m_doc->Story(m_type, m_index).fields[Slot()]; }
+    int Type() const override { return FieldTypeOfCode(Place().code); }
+    int Kind() const override {
+        const FieldPlace &f = Place();
+        return f.separator >= 0 && f.separator + 1 < f.end ? wdFieldKindWarm : wdFieldKindNone;
+    }
+    std::shared_ptr<Range> Code() const override {
+        const FieldPlace &f = Place();
+        return m_doc->MakeRange(m_type, m_index, f.begin + 1, f.separator >= 0 ? f.separator : f.end);
+    }
+    std::shared_ptr<Range> Result() const override {
+        const FieldPlace &f = Place();
+        const int start = f.separator >= 0 ? f.separator + 1 : f.end;
+        return m_doc->MakeRange(m_type, m_index, start, f.end);
+    }
+    std::string Data() const override {
+        Place();
+        return BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+    }
+    void SetData(const std::string &bytes) override {
+        Place();
+        SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))));
+    }
+    bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false); }
+    void SetLocked(bool locked) override { SetParam(m_mark, kLockedParam, Any(locked)); }
+    int Index() const override { return Slot() + 1; }
+    std::shared_ptr<Field> Next() const override {
+        const auto &fields = m_doc->Story(m_type, m_index).fields;
+        const int i = Slot() + 1;
+        return i < static_cast<int>(fields.size()) ? MakeWriterField(m_doc, m_type, m_index, fields[i].mark) : nullptr;
+    }
+    std::shared_ptr<Field> Previous() const override {
+        const auto &fields = m_doc->Story(m_type, m_index).fields;
+        const int i = Slot() - 1;
+        return i >= 0 ? MakeWriterField(m_doc, m_type, m_index, fields[i].mark) : nullptr;
+    }
+    void Update() override { Place(); } // Writer keeps the result of a field it does not know
+    void Unlink() override {
+        // The field's result stays as plain text: its code and marks go.
+        const std::u16string result = Result()->Text();
+        auto whole = m_doc->MakeRange(m_type, m_index, Place().begin, Place().end + 1);
+        whole->SetText(result);
+    }
+    void Delete() override { m_doc->MakeRange(m_type, m_index, Place().begin, Place().end + 1)->SetText(u""); }
+    void Select() override {
+        const FieldPlace &f = Place();
+        m_doc->MakeRange(m_type, m_index, f.begin, f.end + 1)->Select();
+    }
+
+private:
+    std::shared_ptr<WriterDoc> m_doc;
+    int m_type, m_index;
+    Reference<text::XFormField> m_mark;
+};
+
+class WriterFields : public Fields {
+public:
+    WriterFields(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end)
+        : m_doc(std::move(doc)), m_type(type), m_index(index), m_pos(m_doc->Track(type, index, start, end)) {}
+
+    std::vector<int> Inside() const {
+        const auto &fields = m_doc->Story(m_type, m_index).fields;
+        std::vector<int> out;
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].begin >= m_pos->start && fields[i].end < m_pos->end)
+                out.push_back(static_cast<int>(i));
+        return out;
+    }
+    int Count() const override { return static_cast<int>(Inside().size()); }
+    std::shared_ptr<Field> Item(int index) const override {
+        const auto in = Inside();
+        if (index < 1 || index > static_cast<int>(in.size()))
+            throw WordError(kErrNoMember, "no such field");
+        return MakeWriterField(m_doc, m_type, m_index, m_doc->Story(m_type, m_index).fields[in[index - 1]].mark);
+    }
+    std::shared_ptr<Field> Add(const Range &at, int type, const std::u16string &text, bool) override {
+        const WriterRange *r = AsWriterRange(at);
+        if (!r || &r->Doc() != m_doc.get() || r->StoryType() != m_type || r->Index() != m_index)
+            throw WordError(kErrInvalidArg, "the range is not in this story");
+        std::u16string code;
+        if (type == wdFieldEmpty) {
+            code = text;
+        } else {
+            const std::u16string keyword = KeywordOfType(type);
+            if (keyword.empty())
+                throw WordError(kErrInvalidArg, "field type " + std::to_string(type) + " is not known here");
+            code = keyword + (text.empty() ? u"" : u" " + text);
+        }
+        // A field goes in before the story's final paragraph mark, never after it.
+        const int size = static_cast<int>(m_doc->Story(m_type, m_index).cells.size());
+        const int start = std::min(at.Start(), size - 1);
+        auto place = m_doc->MakeRange(m_type, m_index, start, std::max(start, at.End()));
+        place->SetText(u"");
+        Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"), UNO_QUERY_THROW);
+        Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
+        auto cursor = m_doc->Cursor(m_type, m_index, start, start);
+        try {
+            // A field mark takes its type once it is in the text.
+            cursor->getText()->insertTextContent(cursor.get(), content, false);
+            if (mark->getFieldType() != rtl::OUString::createFromAscii(kUnhandledMark))
+                mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
+            SetParam(mark, kCodeParam, Any(ToOU(u" " + code + u" ")));
+        } catch (const css::uno::Exception &e) {
+            throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
+        }
+        m_doc->Invalidate();
+        auto field = std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
+        const FieldPlace f = field->Place(); // a copy: Edited drops the reading it lies in
+        m_doc->Invalidate();
+        m_doc->Edited(m_type, m_index, start, start, f.end + 1 - f.begin);
+        return field;
+    }
+    int Update() override { return 0; }
+
+private:
+    std::shared_ptr<WriterDoc> m_doc;
+    int m_type, m_index;
+    std::shared_ptr<LivePos> m_pos;
+};
+
+} // namespace
+
+std::optional<WriterRangeInfo> InfoOf(const Range &range) {
+    const WriterRange *r = AsWriterRange(range);
+    if (!r)
+        return std::nullopt;
+    return WriterRangeInfo{r->m_doc.get(), r->m_type, r->m_index, r->Start(), r->End()};
+}
+
+std::shared_ptr<Range> MakeWriterRange(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end) {
+    return std::make_shared<WriterRange>(std::move(doc), type, index, start, end);
+}
+
+std::shared_ptr<Fields> MakeWriterFields(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end) {
+    return std::make_shared<WriterFields>(std::move(doc), type, index, start, end);
+}
+
+std::shared_ptr<Field> MakeWriterField(std::shared_ptr<WriterDoc> doc, int type, int index,
+                                       const Reference<text::XFormField> &mark) {
+    return std::make_shared<WriterField>(std::move(doc), type, index, mark);
+}
+
+Font FontOf(const Reference<css::uno::XInterface> &object) {
+    return Guarded("FontOf", [&] {
+        Font f;
+        f.Bold = Prop<float>(object, "CharWeight", css::awt::FontWeight::NORMAL) >= css::awt::FontWeight::SEMIBOLD;
+        f.Italic = Prop<css::awt::FontSlant>(object, "CharPosture", css::awt::FontSlant_NONE) != css::awt::FontSlant_NONE;
+        f.Underline = Prop<sal_Int16>(object, "CharUnderline", 0) != css::awt::FontUnderline::NONE;
+        const sal_Int16 escapement = Prop<sal_Int16>(object, "CharEscapement", 0);
+        f.Superscript = escapement > 0;
+        f.Subscript = escapement < 0;
+        const sal_Int16 caseMap = Prop<sal_Int16>(object, "CharCaseMap", 0);
+        f.AllCaps = caseMap == css::style::CaseMap::UPPERCASE;
+        f.SmallCaps = caseMap == css::style::CaseMap::SMALLCAPS;
+        f.Hidden = Prop<bool>(object, "CharHidden", false);
+        return f;
+    });
+}
+
+} // namespace wordproc::writer

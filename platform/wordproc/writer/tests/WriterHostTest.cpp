@@ -1,0 +1,379 @@
+// One table of host operations run on the `.docx` backend and on a live Writer (soffice
+// headless with a private profile, started here once and stopped by its pid): both give
+// the same answers, and what Writer saves as `.docx` reads back here with the same fields.
+#include "WordModel.h"
+#include "WriterHost.h"
+
+#include "HeadlessWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+using namespace wordproc;
+
+namespace {
+
+std::string Show(const std::u16string &s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c >= 32 && c < 127) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char buf[12];
+            std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string FieldList(Fields &fields) {
+    std::ostringstream out;
+    for (int i = 1; i <= fields.Count(); ++i) {
+        auto f = fields.Item(i);
+        out << i << ": type " << f->Type() << " code \"" << Show(f->Code()->Text()) << "\" result \""
+            << Show(f->Result()->Text()) << "\" at " << f->Code()->Start() - 1 << "-" << f->Result()->End() + 1 << "\n";
+    }
+    return out.str();
+}
+
+// Writer for the whole test program.
+class WriterProcess {
+public:
+    static WriterProcess &Get() {
+        static WriterProcess process;
+        return process;
+    }
+    bool Running() const { return m_app != nullptr; }
+    const std::string &Why() const { return m_why; }
+    std::shared_ptr<Application> App() const { return m_app; }
+    ~WriterProcess() {
+        m_app.reset();
+        m_office.Stop();
+    }
+
+private:
+    WriterProcess() {
+        if (!vltest::HeadlessWriter::Installed()) {
+            m_why = "LibreOffice is not installed (scripts/deps installs it)";
+            return;
+        }
+        if (!m_office.Start(vltest::MakeKeptTempDir("vl-writer-profile"))) {
+            m_why = "Writer did not listen on port " + std::to_string(m_office.Port());
+            return;
+        }
+        // The port opens a moment before the office answers on it.
+        for (int i = 0; i < 50 && !m_app; ++i) {
+            try {
+                m_app = ConnectWriterApplication("127.0.0.1", m_office.Port(), true);
+            } catch (const WordError &e) {
+                m_why = e.what();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+    }
+    vltest::HeadlessWriter m_office;
+    std::string m_why;
+    std::shared_ptr<Application> m_app;
+};
+
+// A small document made on the `.docx` backend: text, a citation field, a bibliography
+// field, a footnote, a bookmark.
+std::string MakeFixture(const std::string &dir) {
+    auto app = CreateFileApplication();
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"See the work of Smith here.");
+    doc->Content()->InsertParagraphAfter();
+    auto end = doc->Content();
+    end->SetRange(end->End() - 1, end->End() - 1);
+    end->InsertAfter(u"References follow (in order).");
+    auto at = doc->GetRange(27, 27);
+    auto cite = doc->GetFields()->Add(*at, wdFieldAddin, u"TOLVEX.CITE <Cite><RecNum>12</RecNum></Cite>");
+    cite->Result()->SetText(u" (Smith, 1999)");
+    auto tail = doc->Content();
+    tail->SetRange(tail->End() - 1, tail->End() - 1);
+    auto bib = doc->GetFields()->Add(*tail, wdFieldAddin, u"TOLVEX.REFLIST");
+    bib->Result()->SetText(u"Smith, J. (1999). A book.");
+    doc->Footnotes()->Add(*doc->GetRange(4, 4), u"A note on it.");
+    const std::string path = dir + "/fixture.docx";
+    doc->SaveAs(path);
+    return path;
+}
+
+struct Op {
+    const char *name;
+    std::function<std::string(Document &)> run;
+};
+
+const Op kOps[] = {
+    {"main text", [](Document &d) { return Show(d.Content()->Text()); }},
+    {"footnotes story", [](Document &d) { return Show(d.GetStoryRanges()->Item(wdFootnotesStory)->Text()); }},
+    {"footnote text", [](Document &d) { return Show(d.Footnotes()->Item(1)->GetRange()->Text()); }},
+    {"footnote reference",
+     [](Document &d) {
+         auto r = d.Footnotes()->Item(1)->Reference();
+         return std::to_string(r->Start()) + "-" + std::to_string(r->End());
+     }},
+    {"fields", [](Document &d) { return FieldList(*d.GetFields()); }},
+    {"field kinds and walk",
+     [](Document &d) {
+         std::string out;
+         for (auto f = d.GetFields()->Item(1); f; f = f->Next())
+             out += std::to_string(f->Index()) + ":" + std::to_string(f->Kind()) + " ";
+         return out;
+     }},
+    {"fields of a range",
+     [](Document &d) { return std::to_string(d.GetRange(0, 30)->GetFields()->Count()); }},
+    {"paragraphs",
+     [](Document &d) {
+         auto all = d.Content();
+         return std::to_string(all->ParagraphsCount()) + " " + Show(all->ParagraphsItem(2)->Text());
+     }},
+    {"find plain",
+     [](Document &d) {
+         auto r = d.Content();
+         FindOptions o;
+         o.Text = u"smith";
+         const bool found = r->Find(o);
+         return std::to_string(found) + " " + std::to_string(r->Start()) + "-" + std::to_string(r->End());
+     }},
+    {"find wildcard",
+     [](Document &d) {
+         auto r = d.Content();
+         FindOptions o;
+         o.Text = u"\\(*\\)";
+         o.MatchWildcards = true;
+         const bool found = r->Find(o);
+         return std::to_string(found) + " " + Show(r->Text());
+     }},
+    {"find none",
+     [](Document &d) {
+         auto r = d.Content();
+         FindOptions o;
+         o.Text = u"Jones";
+         return std::to_string(r->Find(o)) + " " + std::to_string(r->Start());
+     }},
+    {"insert before, ranges follow",
+     [](Document &d) {
+         auto field = d.GetFields()->Item(1);
+         auto result = field->Result();
+         d.GetRange(0, 0)->InsertBefore(u"Note: ");
+         return Show(d.Content()->Text()) + " | " + std::to_string(result->Start()) + " " + Show(result->Text());
+     }},
+    {"result set",
+     [](Document &d) {
+         d.GetFields()->Item(1)->Result()->SetText(u"(Smith 1999a)");
+         return FieldList(*d.GetFields());
+     }},
+    {"code set",
+     [](Document &d) {
+         d.GetFields()->Item(2)->Code()->SetText(u" ADDIN TOLVEX.REFLIST <Style/> ");
+         return FieldList(*d.GetFields());
+     }},
+    {"field added",
+     [](Document &d) {
+         auto at = d.GetRange(4, 7); // "the"
+         auto f = d.GetFields()->Add(*at, wdFieldAddin, u"TOLVEX.CITE");
+         f->Result()->SetText(u"[1]");
+         return FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
+    {"field unlinked",
+     [](Document &d) {
+         d.GetFields()->Item(1)->Unlink();
+         return FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
+    {"field deleted",
+     [](Document &d) {
+         d.GetFields()->Item(2)->Delete();
+         return FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
+    {"text replaced across paragraphs",
+     [](Document &d) {
+         auto r = d.GetRange(0, 4);
+         r->SetText(u"One\rTwo ");
+         return Show(d.Content()->Text()) + " | " + std::to_string(r->Start()) + "-" + std::to_string(r->End());
+     }},
+    {"bookmark",
+     [](Document &d) {
+         d.GetBookmarks()->Add(u"Here", *d.GetRange(8, 12));
+         auto r = d.GetBookmarks()->Item(u"Here")->GetRange();
+         return std::to_string(d.GetBookmarks()->Exists(u"Here")) + " " + std::to_string(r->Start()) + "-" +
+                std::to_string(r->End()) + " " + std::to_string(d.GetBookmarks()->Exists(u"There"));
+     }},
+    {"variable",
+     [](Document &d) {
+         auto vars = d.GetVariables();
+         vars->Add(u"TOLVEX.Layout", u"<QVLayout/>");
+         vars->Item(u"TOLVEX.Layout")->SetValue(u"<QVLayout a=\"1\"/>");
+         std::string missing;
+         try {
+             vars->Item(u"tolvex.layout");
+         } catch (const WordError &e) {
+             missing = std::to_string(e.Code());
+         }
+         return Show(vars->Item(u"TOLVEX.Layout")->Value()) + " " + missing;
+     }},
+    {"bold run",
+     [](Document &d) {
+         Font bold;
+         bold.Bold = true;
+         d.GetRange(0, 3)->SetFont(bold);
+         std::string out;
+         for (const auto &run : d.GetRange(0, 8)->FormattedText())
+             out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
+         return out;
+     }},
+    {"footnote added",
+     [](Document &d) {
+         auto note = d.Footnotes()->Add(*d.GetRange(0, 3), u"Second note.");
+         return std::to_string(d.Footnotes()->Count()) + " " + Show(note->GetRange()->Text()) + " " +
+                std::to_string(note->Reference()->Start()) + " | " + Show(d.Content()->Text());
+     }},
+    {"paragraph added and walked",
+     [](Document &d) {
+         auto first = d.GetRange(0, 0);
+         first->InsertParagraphAfter();
+         auto next = d.GetRange(0, 1)->NextParagraph();
+         return Show(d.Content()->Text()) + " | " + (next ? Show(next->Text()) : "none") + " " +
+                std::to_string(d.Content()->ParagraphsCount());
+     }},
+    {"paragraph format",
+     [](Document &d) {
+         ParagraphFormatChange change;
+         change.Alignment = wdAlignParagraphCenter;
+         change.LeftIndent = 36;
+         auto para = d.Content()->ParagraphsItem(2);
+         para->ChangeParagraphFormat(change);
+         const ParagraphFormat f = d.Content()->ParagraphsItem(2)->GetParagraphFormat();
+         const ParagraphFormat first = d.Content()->ParagraphsItem(1)->GetParagraphFormat();
+         return std::to_string(f.Alignment) + " " + std::to_string(static_cast<int>(f.LeftIndent + 0.5)) + " " +
+                std::to_string(first.Alignment) + " " + Show(para->Style());
+     }},
+    {"text frame",
+     [](Document &d) {
+         auto frame = d.AddTextFrame(*d.GetRange(0, 0), u"Framed words");
+         return Show(frame->Text()) + " " + std::to_string(frame->StoryType()) + " | " +
+                Show(d.GetStoryRanges()->Item(wdTextFrameStory)->Text()) + " | " +
+                std::to_string(d.Content()->Text().find(kObjectChar));
+     }},
+    {"endnote",
+     [](Document &d) {
+         d.Endnotes()->Add(*d.GetRange(8, 8), u"At the end.");
+         return Show(d.GetStoryRanges()->Item(wdEndnotesStory)->Text()) + " " +
+                Show(d.Endnotes()->Item(1)->GetRange()->Text());
+     }},
+    {"errors",
+     [](Document &d) {
+         std::string out;
+         for (auto call : std::vector<std::function<void()>>{[&] { d.GetFields()->Item(9); },
+                                                              [&] { d.GetRange(5, 2); },
+                                                              [&] { d.GetBookmarks()->Item(u"none"); }}) {
+             try {
+                 call();
+                 out += "none ";
+             } catch (const WordError &e) {
+                 out += std::to_string(e.Code()) + " ";
+             }
+         }
+         return out;
+     }},
+};
+
+class WriterHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!WriterProcess::Get().Running())
+            GTEST_SKIP() << WriterProcess::Get().Why();
+    }
+    vltest::TempDir dir;
+};
+
+TEST_F(WriterHost, AnswersAsTheDocxBackend) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto file = CreateFileApplication();
+    auto writer = WriterProcess::Get().App();
+    for (const Op &op : kOps) {
+        SCOPED_TRACE(op.name);
+        // Each operation on a fresh copy of the fixture, on both backends.
+        auto a = file->GetDocuments()->Open(fixture);
+        auto b = writer->GetDocuments()->Open(fixture);
+        std::string fromFile, fromWriter;
+        try {
+            fromFile = op.run(*a);
+        } catch (const WordError &e) {
+            fromFile = std::string("error ") + e.what();
+        }
+        try {
+            fromWriter = op.run(*b);
+        } catch (const WordError &e) {
+            fromWriter = std::string("error ") + e.what();
+        } catch (...) {
+            fromWriter = "an error other than WordError";
+        }
+        EXPECT_EQ(fromWriter, fromFile);
+        b->Close();
+    }
+}
+
+TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto writer = WriterProcess::Get().App();
+    auto doc = writer->GetDocuments()->Open(fixture);
+    auto f = doc->GetFields()->Add(*doc->GetRange(0, 0), wdFieldAddin, u"TOLVEX.CITE <Cite/>");
+    f->Result()->SetText(u"(Added)");
+    f->SetData(std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
+    doc->GetVariables()->Add(u"TOLVEX.Layout", u"<QVLayout/>");
+    const std::string saved = dir / "saved.docx";
+    doc->SaveAs(saved);
+    const std::u16string text = doc->Content()->Text();
+
+    // The same text, codes (with their outer blanks) and results, at the same positions.
+    auto file = CreateFileApplication();
+    auto back = file->GetDocuments()->Open(saved);
+    EXPECT_EQ(Show(back->Content()->Text()), Show(text));
+    EXPECT_EQ(FieldList(*back->GetFields()), FieldList(*doc->GetFields()));
+    ASSERT_EQ(back->GetFields()->Count(), 3);
+    // Field data and variables, which Writer does not write, are carried into the file.
+    EXPECT_EQ(back->GetFields()->Item(1)->Data(), std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
+    EXPECT_EQ(back->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<QVLayout/>");
+    // And read back when Writer opens the file again.
+    auto again = writer->GetDocuments()->Open(saved);
+    EXPECT_EQ(again->GetFields()->Item(1)->Data(), std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
+    EXPECT_EQ(again->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<QVLayout/>");
+    again->Close();
+    doc->Close();
+}
+
+TEST_F(WriterHost, DocumentsAndErrors) {
+    auto writer = WriterProcess::Get().App();
+    const int before = writer->GetDocuments()->Count();
+    auto doc = writer->GetDocuments()->Add();
+    EXPECT_EQ(writer->GetDocuments()->Count(), before + 1);
+    EXPECT_TRUE(writer->IsObjectValid(*doc));
+    doc->Content()->InsertBefore(u"Fresh");
+    EXPECT_EQ(Show(doc->Content()->Text()), "Fresh\\x0d");
+    EXPECT_FALSE(doc->Saved());
+    try {
+        writer->GetDocuments()->Open(dir / "missing.docx");
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.Code(), kErrFile);
+    }
+    auto held = doc->Content();
+    auto fields = doc->GetFields();
+    doc->Close();
+    EXPECT_EQ(writer->GetDocuments()->Count(), before);
+    EXPECT_FALSE(writer->IsObjectValid(*doc));
+    // What was handed out of a closed document fails with the model's error, nothing else.
+    EXPECT_THROW(held->SetText(u"late"), WordError);
+    EXPECT_THROW(doc->Content(), WordError);
+    EXPECT_THROW(fields->Add(*held, wdFieldAddin), WordError);
+    EXPECT_THROW(doc->GetVariables()->Add(u"late", u"x"), WordError);
+    EXPECT_THROW(ConnectWriterApplication("127.0.0.1", vltest::FreeLoopbackPort()), WordError);
+}
+
+} // namespace
