@@ -116,11 +116,42 @@ public:
         return doc;
     }
 
+    std::shared_ptr<Document> AddCopy(const Document &source) override {
+        auto *from = dynamic_cast<WriterDoc *>(const_cast<Document *>(&source));
+        if (!from || !m_app->IsObjectValid(source))
+            throw WordError(kErrInvalidArg, "not an open document of this host");
+        // The source as it stands, stored aside as a .docx and opened again as a new untitled
+        // document (a template's copy), with what Writer alone would drop carried over.
+        const std::filesystem::path temp =
+            std::filesystem::temp_directory_path() /
+            ("wordproc-writer-copy-" + std::to_string(::getpid()) + "-" + std::to_string(++m_copies) + ".docx");
+        struct Remove {
+            std::filesystem::path path;
+            ~Remove() {
+                std::error_code ec;
+                std::filesystem::remove(path, ec);
+            }
+        } remove{temp};
+        from->StoreCopyAsDocx(temp.string());
+        rtl::OUString url;
+        osl::FileBase::getFileURLFromSystemPath(ToOU(temp.string()), url);
+        auto doc = Load(url, true);
+        doc->TakeFromDocx(temp.string());
+        doc->SetSources(from->Sources());
+        m_app->Fire([&](DocumentEvents &e) { e.NewDocument(*doc); });
+        m_app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
+        return doc;
+    }
+
 private:
-    std::shared_ptr<WriterDoc> Load(const rtl::OUString &url) {
-        Sequence<css::beans::PropertyValue> args(1);
+    std::shared_ptr<WriterDoc> Load(const rtl::OUString &url, bool asTemplate = false) {
+        Sequence<css::beans::PropertyValue> args(asTemplate ? 2 : 1);
         args.getArray()[0].Name = "Hidden";
         args.getArray()[0].Value <<= m_app->Hidden();
+        if (asTemplate) {
+            args.getArray()[1].Name = "AsTemplate";
+            args.getArray()[1].Value <<= true;
+        }
         Reference<css::frame::XComponentLoader> loader(m_app->Conn()->Desktop(), UNO_QUERY_THROW);
         Reference<css::lang::XComponent> component;
         try {
@@ -137,6 +168,7 @@ private:
         return m_app->Wrap(model);
     }
     std::shared_ptr<WriterApp> m_app;
+    int m_copies = 0;
 };
 
 } // namespace

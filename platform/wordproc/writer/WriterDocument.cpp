@@ -526,6 +526,20 @@ void WriterDoc::SaveAs(const std::string &path) {
         PutIntoDocx(path);
 }
 
+void WriterDoc::StoreCopyAsDocx(const std::string &path) {
+    rtl::OUString url;
+    osl::FileBase::getFileURLFromSystemPath(ToOU(path), url);
+    Sequence<css::beans::PropertyValue> args(1);
+    args.getArray()[0].Name = "FilterName";
+    args.getArray()[0].Value <<= rtl::OUString::createFromAscii("MS Word 2007 XML");
+    try {
+        Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeToURL(url, args);
+    } catch (const css::uno::Exception &e) {
+        throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
+    }
+    PutIntoDocx(path);
+}
+
 namespace {
 
 constexpr int kCarriedStories[] = {wdMainTextStory, wdFootnotesStory, wdEndnotesStory};

@@ -118,6 +118,7 @@ public:
     void SetAttachedTemplate(const std::u16string &name) override { m_template = name; }
     double PageTextWidth() const override;
     std::vector<Source> Sources() const override { return m_sources; }
+    void SetSources(std::vector<Source> sources) { m_sources = std::move(sources); }
     void AddSource(const std::u16string &tag, const std::string &xml) override;
     std::u16string BuiltinStyleName(int style) const override;
     void UpdateTablesOfFigures() override;
@@ -131,6 +132,9 @@ public:
     // over by the `.docx` backend: read from the file after opening, written into it after saving.
     void TakeFromDocx(const std::string &path);
     void PutIntoDocx(const std::string &path);
+    // The document as it stands, unsaved edits included, written to `path` as a `.docx`;
+    // its own location and modified state stay as they were.
+    void StoreCopyAsDocx(const std::string &path);
 
 private:
     void Read(StoryView &view);

@@ -319,6 +319,31 @@ TEST_F(WriterHost, AnswersAsTheDocxBackend) {
     }
 }
 
+// A copy made in memory (Remove Field Codes works on one): the unsaved edit and the fields
+// come along, the copy is a new unsaved document, and the source keeps its edit and place.
+TEST_F(WriterHost, CopyInMemoryAnswersAsTheDocxBackend) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto file = CreateFileApplication();
+    auto writer = WriterProcess::Get().App();
+    auto copyOf = [&](Application &app) {
+        auto source = app.GetDocuments()->Open(fixture);
+        source->GetRange(0, 0)->InsertBefore(u"Unsaved words. ");
+        auto copy = app.GetDocuments()->AddCopy(*source);
+        auto hasPath = [](const Document &d) { return d.FullName().find(u'/') != std::u16string::npos; };
+        std::string out = Show(copy->Content()->Text()) + "\n" + FieldList(*copy->GetFields()) +
+                          "\ncopy has a path: " + std::to_string(hasPath(*copy)) + ", source [" +
+                          Show(source->Content()->Text().substr(0, 15)) + "] has a path: " +
+                          std::to_string(hasPath(*source));
+        copy->Close();
+        source->Close();
+        return out;
+    };
+    const std::string fromFile = copyOf(*file), fromWriter = copyOf(*writer);
+    EXPECT_NE(fromFile.find("copy has a path: 0, source [Unsaved words. ] has a path: 1"), std::string::npos)
+        << fromFile;
+    EXPECT_EQ(fromWriter, fromFile);
+}
+
 TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
     const std::string fixture = MakeFixture(dir.path());
     auto writer = WriterProcess::Get().App();
