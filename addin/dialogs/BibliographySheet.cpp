@@ -249,17 +249,9 @@ void CFormatBibliographyDlg::GetLayout(WT::LayoutSpec &layout) const {
     layout.ShowKeywords = m_fields.m_showKeywords;
 }
 
-void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) {
-    m_instant.m_enabled = spec.Enabled;
-    m_instant.m_scanUnformatted = spec.ScanUnformatted;
-    m_instant.m_scanChanges = spec.ScanChanges;
-}
+void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) { m_instant.SetSpec(spec); }
 
-void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const {
-    spec.Enabled = m_instant.m_enabled;
-    spec.ScanUnformatted = m_instant.m_scanUnformatted;
-    spec.ScanChanges = m_instant.m_scanChanges;
-}
+void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const { m_instant.GetSpec(spec); }
 
 void CFormatBibliographyDlg::SetLibrariesUsed(const std::vector<std::u16string> &libraries) {
     m_databases.m_libraries = libraries;

@@ -159,4 +159,16 @@ void CInstantFormatPrefsDlg::EnableInterval() {
             w->EnableWindow(on);
 }
 
+void CInstantFormatPage::SetSpec(const WT::InstantFormatSpec &spec) {
+    m_enabled = spec.Enabled;
+    m_scanUnformatted = spec.ScanUnformatted;
+    m_scanChanges = spec.ScanChanges;
+}
+
+void CInstantFormatPage::GetSpec(WT::InstantFormatSpec &spec) const {
+    spec.Enabled = m_enabled;
+    spec.ScanUnformatted = m_scanUnformatted;
+    spec.ScanChanges = m_scanChanges;
+}
+
 } // namespace penroost

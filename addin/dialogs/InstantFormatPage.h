@@ -6,6 +6,7 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "AddinRecords.h"
 #include "ui_dialog.h"
 #include "ui_propsheet.h"
 
@@ -33,6 +34,10 @@ public:
     int m_scanUnformatted = 0;
     int m_scanChanges = 0;
     int m_scanInterval = 0; // seconds
+
+    // The switches to and from the document's instant-formatting settings.
+    void SetSpec(const WT::InstantFormatSpec &spec);
+    void GetSpec(WT::InstantFormatSpec &spec) const;
 
     // Whether the settings dialog shows the interval field (older word processors only).
     // By default asked of the host; tests set it.

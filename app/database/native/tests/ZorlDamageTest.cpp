@@ -62,6 +62,23 @@ protected:
             ASSERT_EQ(fDb->AddReference(rec, ref), 0);
         }
     }
+    // A copy of the closed database's two files, to damage the files again and again.
+    std::string KeepPristine() {
+        const std::string pristine = fBase + ".pristine";
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(fBase + ext, pristine + ext);
+        return pristine;
+    }
+    // The database's files as they were kept, and no recovery file of an earlier rebuild.
+    void RestorePristine(const std::string &pristine, bool dropRecoveryFiles = false) {
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(pristine + ext, fBase + ext, std::filesystem::copy_options::overwrite_existing);
+        if (dropRecoveryFiles)
+            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
+                if (entry.path().string().find(".lost") != std::string::npos ||
+                    entry.path().string().find(".rejected") != std::string::npos)
+                    std::filesystem::remove(entry.path());
+    }
 };
 
 // Where each record of a data file lies: record number -> kind and the byte range of its chunk.
@@ -133,9 +150,7 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
         Fill(2, references);
         ASSERT_EQ(fDb->Close(), 0);
         fDb.reset();
-        std::string pristine = fBase + ".pristine";
-        for (const char *ext : {".vld", ".vlx"})
-            std::filesystem::copy_file(fBase + ext, pristine + ext);
+        const std::string pristine = KeepPristine();
         const std::map<uint32_t, Span> spans = RecordSpans(fBase);
         int rc = 0;
         const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
@@ -230,13 +245,7 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
         }
         for (const Damage &d : damages) {
             SCOPED_TRACE(d.name);
-            for (const char *ext : {".vld", ".vlx"})
-                std::filesystem::copy_file(pristine + ext, fBase + ext,
-                                           std::filesystem::copy_options::overwrite_existing);
-            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
-                if (entry.path().string().find(".lost") != std::string::npos ||
-                    entry.path().string().find(".rejected") != std::string::npos)
-                    std::filesystem::remove(entry.path());
+            RestorePristine(pristine, true);
             ASSERT_FALSE(RecoveryFileBeside(fScratch.Dir()));
             std::vector<Range> destroyed = d.apply(fBase);
             std::map<uint32_t, std::string> shown = ReadReferences(fBase, rc);
@@ -285,14 +294,10 @@ TEST_F(ZorlDamageTest, FlippedBytesInTheDataCostOnlyTheReferencesTheyHit) {
     Fill(0, kReferences);
     ASSERT_EQ(fDb->Close(), 0);
     fDb.reset();
-    std::string pristine = fBase + ".pristine";
-    for (const char *ext : {".vld", ".vlx"})
-        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::string pristine = KeepPristine();
     for (unsigned seed = 8; seed <= 19; ++seed) {
         SCOPED_TRACE(seed);
-        for (const char *ext : {".vld", ".vlx"})
-            std::filesystem::copy_file(pristine + ext, fBase + ext,
-                                       std::filesystem::copy_options::overwrite_existing);
+        RestorePristine(pristine);
         constexpr int kFlips = 2;
         Flip(fBase + ".vld", 128, SIZE_MAX, seed, kFlips);
         int rc = 0;
@@ -319,14 +324,10 @@ TEST_F(ZorlDamageTest, AChangedIndexByteNeverMakesAWalkEndlessOrShort) {
     Fill(0, kReferences);
     ASSERT_EQ(fDb->Close(), 0);
     fDb.reset();
-    std::string pristine = fBase + ".pristine";
-    for (const char *ext : {".vld", ".vlx"})
-        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::string pristine = KeepPristine();
     const size_t indexSize = std::filesystem::file_size(fBase + ".vlx");
     for (unsigned seed = 1; seed <= 120; ++seed) {
-        for (const char *ext : {".vld", ".vlx"})
-            std::filesystem::copy_file(pristine + ext, fBase + ext,
-                                       std::filesystem::copy_options::overwrite_existing);
+        RestorePristine(pristine);
         const size_t at = Flip(fBase + ".vlx", 0, indexSize, seed, 1).front();
         SCOPED_TRACE("index byte " + std::to_string(at));
         TZorlDataBase db;
@@ -409,9 +410,7 @@ TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
     Fill(0, kReferences);
     ASSERT_EQ(fDb->Close(), 0);
     fDb.reset();
-    std::string pristine = fBase + ".pristine";
-    for (const char *ext : {".vld", ".vlx"})
-        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::string pristine = KeepPristine();
     const std::map<uint32_t, Span> spans = RecordSpans(fBase);
     int rc = 0;
     const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
@@ -424,13 +423,7 @@ TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
     for (uint64_t at : offsets) {
         for (uint8_t change : {uint8_t(0x01), uint8_t(0xFF)}) {
             SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(change));
-            for (const char *ext : {".vld", ".vlx"})
-                std::filesystem::copy_file(pristine + ext, fBase + ext,
-                                           std::filesystem::copy_options::overwrite_existing);
-            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
-                if (entry.path().string().find(".lost") != std::string::npos ||
-                    entry.path().string().find(".rejected") != std::string::npos)
-                    std::filesystem::remove(entry.path());
+            RestorePristine(pristine, true);
             std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
             ASSERT_LT(at, bytes.size());
             bytes[at] ^= change;
@@ -467,9 +460,7 @@ TEST_F(ZorlDamageTest, EveryReferenceTheRebuildRemovesIsReadBackByNumber) {
     Fill(0, 40);
     ASSERT_EQ(fDb->Close(), 0);
     fDb.reset();
-    std::string pristine = fBase + ".pristine";
-    for (const char *ext : {".vld", ".vlx"})
-        std::filesystem::copy_file(fBase + ext, pristine + ext);
+    const std::string pristine = KeepPristine();
     const std::map<uint32_t, Span> spans = RecordSpans(fBase);
     int rc = 0;
     const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
@@ -505,12 +496,7 @@ TEST_F(ZorlDamageTest, EveryReferenceTheRebuildRemovesIsReadBackByNumber) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char *ext : {".vld", ".vlx"})
-            std::filesystem::copy_file(pristine + ext, fBase + ext, std::filesystem::copy_options::overwrite_existing);
-        for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
-            if (entry.path().string().find(".lost") != std::string::npos ||
-                entry.path().string().find(".rejected") != std::string::npos)
-                std::filesystem::remove(entry.path());
+        RestorePristine(pristine, true);
         std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
         const std::vector<uint32_t> hits = {references[2], references[references.size() / 2], references.back()};
         for (uint32_t hit : hits)
