@@ -147,6 +147,8 @@ private:
     void FillRecentCombo();
     bool RunSearch(const std::u16string &text, bool cachedOnly, WT::IRecordSet **result);
     void TakeResult(WT::IRecordSet *set, const std::u16string &text);
+    // The rows the list shows selected, ascending.
+    std::vector<int> ListSelection() const;
 
     std::vector<SearchColumn> m_columns;
     DialogStateKey m_windowKey, m_gridKey;
@@ -154,6 +156,7 @@ private:
     std::vector<int> m_selected;
     std::vector<int> m_columnWidths; // pixels
     bool m_stateSaved = false;
+    bool m_pushingSelection = false;
 
     static inline CSearchDlg *s_open = nullptr;
 };
