@@ -256,7 +256,8 @@ void CSearchDlg::CreateSplitterPanes() {
         area = CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                      std::max(a.bottom, b.bottom)};
         m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kFirstPaneId);
-        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, CRect{}, &m_splitter, kSearchListPaneId);
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{},
+                      &m_splitter, kSearchListPaneId);
         m_splitter.SetRowInfo(0, a.bottom - a.top, 0);
         m_splitter.SetRowInfo(1, b.bottom - b.top, 0);
         listArea->DestroyWindow();

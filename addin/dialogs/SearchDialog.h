@@ -3,8 +3,8 @@
 // record list under a splitter, with the preview below it), the status bar, the anchored
 // layout and the window and column state kept between runs.
 //
-// The list keeps the rows the person has selected here (the record list itself knows one
-// focused row); Insert takes them in list order.
+// The dialog keeps the rows selected in the list (a person's clicks and keys, or
+// SelectRows), in list order; Insert takes them, as does a double click on a row.
 //
 // Contract: the dialog holds one server reference from construction to destruction; the
 // server's refusal to search ends the dialog with IDCANCEL. Thread: user-interface thread.
