@@ -4,17 +4,31 @@
 #include "ProductIdentity.h"
 #include "UnformattedCitations.h"
 
+#include <initializer_list>
+#include <string>
+
 namespace penroost {
 
 namespace {
 
 constexpr unsigned kIdsCutQuestion = 22052, kIdsGroupFull = 22060, kIdsNothingSelected = 22041;
 
-std::u16string WithNumber(std::u16string pattern, size_t n) {
-    const std::string digits = std::to_string(n);
-    const std::u16string number(digits.begin(), digits.end());
-    for (size_t at = pattern.find(u"%d"); at != std::u16string::npos; at = pattern.find(u"%d", at + number.size()))
-        pattern.replace(at, 2, number);
+// Fills the pattern's "%d" in order with the numbers; the last number fills any left.
+std::u16string WithNumbers(std::u16string pattern, std::initializer_list<size_t> numbers) {
+    size_t at = 0;
+    for (auto n = numbers.begin(); n != numbers.end(); ++n) {
+        const std::string digits = std::to_string(*n);
+        const std::u16string number(digits.begin(), digits.end());
+        const bool last = n + 1 == numbers.end();
+        for (at = pattern.find(u"%d", at); at != std::u16string::npos; at = pattern.find(u"%d", at)) {
+            pattern.replace(at, 2, number);
+            at += number.size();
+            if (!last)
+                break;
+        }
+        if (at == std::u16string::npos)
+            break;
+    }
     return pattern;
 }
 
@@ -30,10 +44,12 @@ CitationCut PlanCitationCut(size_t selected, size_t groupSize) {
     return plan;
 }
 
-std::u16string CutQuestion(size_t room) { return WithNumber(LoadResourceString(kIdsCutQuestion), room); }
+std::u16string CutQuestion(size_t room) {
+    return WithNumbers(LoadResourceString(kIdsCutQuestion), {static_cast<size_t>(kGroupCitationLimit), room});
+}
 
 std::u16string GroupFullMessage() {
-    return WithNumber(LoadResourceString(kIdsGroupFull), static_cast<size_t>(kGroupCitationLimit));
+    return WithNumbers(LoadResourceString(kIdsGroupFull), {static_cast<size_t>(kGroupCitationLimit)});
 }
 
 std::vector<WT::Citation> TakeCitationsForGroup(std::vector<WT::Citation> selected, size_t groupSize,

@@ -28,7 +28,7 @@ using YesNoPrompt = std::function<bool(const std::u16string &question)>;
 // Tells the user something (an OK box).
 using NoticePrompt = std::function<void(const std::u16string &message)>;
 
-// Text 22052 with room `room` in both places.
+// Text 22052: the group limit, then the room left.
 std::u16string CutQuestion(size_t room);
 // Text 22060 with the limit.
 std::u16string GroupFullMessage();

@@ -135,7 +135,9 @@ int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationPars
             CForceScreenUpdatingLock visible(document, true);
             range.Select();
             CitationSearchRequest request;
-            request.searchText = parser.Unescape(one);
+            // The server's parse of the typed citation searches without its prefix,
+            // suffix and pages, which no record holds.
+            request.searchText = TempCitationTextWithoutExtras(resolved, parser, parser.Unescape(one));
             request.contextRtf = BuildCitationContextRtf(range);
             request.groupCount = groupCount;
             if (Chooser())
@@ -154,8 +156,16 @@ int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationPars
             state.SuspendInstantFormatting(); // the background formatter does not ask again
             return kUnformattedCancelled;
         }
-        for (WT::Citation &c : answer.chosen)
+        // The chosen record keeps what was typed around it.
+        for (WT::Citation &c : answer.chosen) {
+            c.IDText = resolved.IDText;
+            c.ExcludeAuth = resolved.ExcludeAuth;
+            c.ExcludeYear = resolved.ExcludeYear;
+            c.Prefix = resolved.Prefix;
+            c.Suffix = resolved.Suffix;
+            c.Pages = resolved.Pages;
             citations.push_back(std::move(c));
+        }
         groupCount = static_cast<int>(citations.size());
     }
     return kUnformattedResolved;

@@ -1,5 +1,6 @@
 #include "CitationSearchDialog.h"
 
+#include "InsertCitations.h"
 #include "LinkText.h"
 #include "UnformattedCitations.h"
 
@@ -7,10 +8,6 @@
 #include "ui_controls.h"
 
 namespace penroost {
-
-namespace {
-constexpr unsigned kIdsCutQuestion = 22052;
-}
 
 void CCitationSearchDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
@@ -61,8 +58,7 @@ void CCitationSearchDlg::OnOK() {
     std::vector<int> rows = m_list.RecordSet() ? SelectedRows() : std::vector<int>{};
     const int room = m_groupCount >= kGroupCitationLimit ? 0 : kGroupCitationLimit - m_groupCount;
     if (static_cast<int>(rows.size()) + m_groupCount > kGroupCitationLimit) {
-        const std::u16string question = FillPlaceholders(LoadResourceString(kIdsCutQuestion),
-                                                         {NumberText(kGroupCitationLimit), NumberText(room)});
+        const std::u16string question = CutQuestion(static_cast<size_t>(room));
         if (UiMessageBox(link::ToAnsi(question), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         rows.resize(static_cast<size_t>(room));

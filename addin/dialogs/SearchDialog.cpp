@@ -158,13 +158,15 @@ CSearchDlg::CSearchDlg(UINT templateId, std::vector<SearchColumn> columns, std::
         if (CWnd *button = GetDlgItem(kSearchButtonId))
             button->EnableWindow(TRUE);
     });
-    // The list's own notices: 1 selection changed, 2 double-click, 4 focus.
-    MapNotify(kSearchListPaneId, 1, [this] {
-        const int row = m_list.GetSelectedRow();
-        m_selected = row >= 0 ? std::vector<int>{row} : std::vector<int>{};
-        OnSelectionChanged();
+    // A person's click or key changed the list's selection: take it; a double click inserts.
+    MapNotify(kSearchListPaneId, LVN_ITEMCHANGED, [this] {
+        if (!m_pushingSelection)
+            SelectRows(ListSelection());
     });
-    MapNotify(kSearchListPaneId, 2, [this] { OnOK(); });
+    MapNotify(kSearchListPaneId, NM_DBLCLK, [this] {
+        if (!m_selected.empty())
+            OnOK();
+    });
 }
 
 CSearchDlg::~CSearchDlg() {
@@ -254,7 +256,8 @@ void CSearchDlg::CreateSplitterPanes() {
         area = CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                      std::max(a.bottom, b.bottom)};
         m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kFirstPaneId);
-        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, CRect{}, &m_splitter, kSearchListPaneId);
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{},
+                      &m_splitter, kSearchListPaneId);
         m_splitter.SetRowInfo(0, a.bottom - a.top, 0);
         m_splitter.SetRowInfo(1, b.bottom - b.top, 0);
         listArea->DestroyWindow();
@@ -294,6 +297,10 @@ void CSearchDlg::SetupList() {
         if (saved.sortColumn >= 0 && saved.sortColumn < static_cast<int>(m_columns.size()))
             m_list.SortByColumn(saved.sortColumn, saved.sortAscending != 0);
     }
+    while (m_list.GetColumnCount() > 0)
+        m_list.DeleteColumn(0);
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        m_list.InsertColumn(static_cast<int>(c), m_columns[c].title, LVCFMT_LEFT, m_columnWidths[c]);
     m_list.SetRecordSet(nullptr);
     m_selected.clear();
     RefreshCount();
@@ -411,8 +418,22 @@ void CSearchDlg::SelectRows(std::vector<int> rows) {
     rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int r) { return r < 0 || r >= count; }),
                rows.end());
     m_selected = std::move(rows);
-    m_list.SelectRow(m_selected.empty() ? -1 : m_selected.front());
+    if (ListSelection() != m_selected) {
+        // The list's own notices while it is being set would hand back half the selection.
+        m_pushingSelection = true;
+        m_list.SelectRow(m_selected.empty() ? -1 : m_selected.front());
+        for (size_t i = 1; i < m_selected.size(); ++i)
+            m_list.SetItemState(m_selected[i], LVIS_SELECTED, LVIS_SELECTED);
+        m_pushingSelection = false;
+    }
     OnSelectionChanged();
+}
+
+std::vector<int> CSearchDlg::ListSelection() const {
+    std::vector<int> rows;
+    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+        rows.push_back(row);
+    return rows;
 }
 
 void CSearchDlg::SelectAllRows() {
@@ -461,6 +482,9 @@ void CSearchDlg::SaveState() {
         heights[row] = current;
     }
     SaveWindowPlacement(*this, m_windowKey, heights);
+    // The widths as the person left them.
+    for (size_t c = 0; c < m_columnWidths.size() && static_cast<int>(c) < m_list.GetColumnCount(); ++c)
+        m_columnWidths[c] = m_list.GetColumnWidth(static_cast<int>(c));
     ColumnLayout grid;
     grid.widths.assign(m_columnWidths.begin(), m_columnWidths.end());
     int column = 0;

@@ -3,8 +3,8 @@
 // record list under a splitter, with the preview below it), the status bar, the anchored
 // layout and the window and column state kept between runs.
 //
-// The list keeps the rows the person has selected here (the record list itself knows one
-// focused row); Insert takes them in list order.
+// The dialog keeps the rows selected in the list (a person's clicks and keys, or
+// SelectRows), in list order; Insert takes them, as does a double click on a row.
 //
 // Contract: the dialog holds one server reference from construction to destruction; the
 // server's refusal to search ends the dialog with IDCANCEL. Thread: user-interface thread.
@@ -147,6 +147,8 @@ private:
     void FillRecentCombo();
     bool RunSearch(const std::u16string &text, bool cachedOnly, WT::IRecordSet **result);
     void TakeResult(WT::IRecordSet *set, const std::u16string &text);
+    // The rows the list shows selected, ascending.
+    std::vector<int> ListSelection() const;
 
     std::vector<SearchColumn> m_columns;
     DialogStateKey m_windowKey, m_gridKey;
@@ -154,6 +156,7 @@ private:
     std::vector<int> m_selected;
     std::vector<int> m_columnWidths; // pixels
     bool m_stateSaved = false;
+    bool m_pushingSelection = false;
 
     static inline CSearchDlg *s_open = nullptr;
 };

@@ -1,8 +1,9 @@
 """The add-in's citation dialogs as a person meets them, over the preview's small library of
 birds. Find Citation(s): the product's name in the caption, the search text, the example hint,
 the found count and the selected record's library in the status bar, the record's preview;
-Insert hands back the selected reference. Find Figure(s): no hint, Insert hands back the
-figure. Edit Citation: picking a row and typing a prefix, OK hands the edited list back.
+the hits under their column heads; a click picks a hit, Ctrl+click adds one, Insert hands back
+the picked references. Find Figure(s): no hint, Shift+click picks a run of hits and a double
+click inserts the one clicked. Edit Citation: picking a row and typing a prefix, OK hands the edited list back.
 Insert Note: OK waits for a character, then hands back the note."""
 
 import os
@@ -37,6 +38,37 @@ def push(text):
     return lambda d: d.one(kind="widget", qt="QPushButton", text=text)
 
 
+def row_at(d, row):
+    # The list shows no rows in the dump: the row lies under the Author head, one head's
+    # height each.
+    head = d.one(kind="item", of="column", text="Author")
+    return {"x": head["x"], "y": head["y"] + head["h"] * (row + 1), "w": head["w"], "h": head["h"]}
+
+
+def layer_has(s, prog, text):
+    return lambda d: text in s.layer_dump(prog) and d
+
+
+def click_row(s, prog, title, row, cond, what, modifier=None, repeat=1):
+    # As click_to_close: the dialog may still be moving, so click where the row is now
+    # until the click has been seen.
+    for attempt in range(5):
+        s.activate(title, prog)
+        target = row_at(s.dump(prog), row)
+        if modifier:
+            s.xdotool("keydown", modifier)
+        s.click_on(target, repeat=repeat)
+        if modifier:
+            s.xdotool("keyup", modifier)
+        try:
+            if cond is None:  # the click closes the dialog
+                return s._until(lambda: prog.proc.poll() is not None, 2, what)
+            return s.wait_for(cond, what, prog=prog, seconds=2)
+        except ScreenError:
+            if attempt == 4:
+                raise
+
+
 def find_citation(s):
     prog = s.run([PREVIEW, "findcitation", "crane"])
     d = s.wait_for(lambda d: d.window("Find Citation(s)") and d.one(kind="widget", id=5084, text="4 items in list")
@@ -55,8 +87,18 @@ def find_citation(s):
     check(hint and "Example: Enter" in hint["text"], f"the hint {hint}", d)
     preview = d.one(kind="widget", id=0xE900 + 16)
     check(preview and "Migration of the common crane" in preview["text"], f"the preview {preview}", d)
+    heads = [c["text"] for c in sorted(d.find(kind="item", of="column"), key=lambda c: c["x"])]
+    check(heads == ["Author", "Year", "Title"], f"the column heads {heads}", d)
+
+    # A click picks Brant; Ctrl+click adds Egret, and with two picked the preview is empty.
+    d = click_row(s, prog, "Find Citation(s)", 1,
+                  lambda d: "Crane courtship" in d.one(kind="widget", id=0xE900 + 16)["text"] and d,
+                  "Brant's record previewed after a click")
+    d = click_row(s, prog, "Find Citation(s)", 3, layer_has(s, prog, "selected=2 focus=3"),
+                  "two hits picked after Ctrl+click", modifier="ctrl")
+    check(d.one(kind="widget", id=0xE900 + 16)["text"].strip() == "", "no preview with two picked", d)
     out = click_to_close(s, prog, "Find Citation(s)", push("Insert"), "the dialog to close after Insert")
-    check("ok Avis, A." in out, f"the answer: {out!r}")
+    check("ok Brant, B.;Egret, E." in out, f"the answer: {out!r}")
 
 
 def find_figure(s):
@@ -64,8 +106,13 @@ def find_figure(s):
     d = s.wait_for(lambda d: d.window("Find Figure(s)") and d.one(kind="widget", id=5084, text="4 items in list")
                    and d, "the find figure dialog with its hits", prog=prog)
     check(not d.one(kind="widget", id=5065), "no hint in the figure dialog", d)
-    out = click_to_close(s, prog, "Find Figure(s)", push("Insert"), "the dialog to close after Insert")
-    check("ok /nonexistent/figure1.png" in out, f"the answer: {out!r}")
+    click_row(s, prog, "Find Figure(s)", 2, layer_has(s, prog, "selected=3 focus=2"),
+              "three hits picked after Shift+click", modifier="shift")
+    # A double click inserts the hit clicked, and only it.
+    click_row(s, prog, "Find Figure(s)", 3, None,
+              "the dialog to close after a double click", repeat=2)
+    out = s.log(prog)
+    check(out.split() == ["ok", "/nonexistent/figure5.png"], f"the answer: {out!r}")
 
 
 def edit_citation(s):

@@ -55,7 +55,8 @@ TEST_F(TakeCitations, AsksWithTheRoomLeftAndKeepsTheLibraryOrder) {
     // Joining a group of 45: five go in, and the question says so.
     kept = TakeCitationsForGroup(Selected(60), 45, yes, {});
     EXPECT_EQ(kept.size(), 5u);
-    EXPECT_NE(asked[1].find(u"just the first 5 citations"), std::u16string::npos);
+    EXPECT_EQ(asked[1], u"Group citations are limited to 50 citations. Would you like to insert just the first 5 "
+                        u"citations?");
 
     // The automation request cuts without asking.
     EXPECT_EQ(TakeCitationsForGroup(Selected(60), 45, nullptr, {}).size(), 5u);

@@ -21,6 +21,7 @@ public:
                 c.RecNum = u"1";
                 return true;
             }
+        c = parsed; // what the program read from the typed text
         return false;
     }
     void GetLibList(std::vector<std::u16string> &libraries) override {
@@ -30,6 +31,7 @@ public:
     void OpenLibrary(const std::u16string &) override { libraryOpen = true; }
 
     static inline std::vector<std::u16string> known;
+    static inline WT::Citation parsed;
     static inline int resolveCalls = 0;
     static inline bool libraryOpen = true;
 };
@@ -53,6 +55,7 @@ protected:
         ResolvingServer::known = {u"Smith"};
         ResolvingServer::resolveCalls = 0;
         ResolvingServer::libraryOpen = true;
+        ResolvingServer::parsed = WT::Citation{};
         SetCurrentServerFactory(&NewResolvingServer);
     }
     void TearDown() override {
@@ -144,6 +147,67 @@ TEST_F(UnformattedTest, CancelReplacesNothingAndSuspendsInstantFormatting) {
     EXPECT_FALSE(changed);
     EXPECT_EQ(Fields(), 0);
     EXPECT_TRUE(object->GetState().IsInstantFormattingSuspended());
+}
+
+TEST_F(UnformattedTest, TheChosenRecordTakesWhatWasTypedAroundTheCitation) {
+    WT::Citation typed;
+    typed.Author = u"Jones";
+    typed.Year = u"1999";
+    typed.IDText = u"J99";
+    typed.ExcludeAuth = 1;
+    typed.ExcludeYear = 1;
+    typed.Prefix = u"see ";
+    typed.Suffix = u" and others";
+    typed.Pages = u"12-14";
+    WT::Citation bare = typed;
+    bare.Prefix = bare.Suffix = bare.Pages = u"";
+    TempCitationParser parser;
+    WT::Citation plain;
+    plain.Author = u"Jones";
+    plain.Year = u"1999";
+    struct Case {
+        WT::Citation parsed;
+        std::u16string text, searched;
+    } cases[] = {
+        {typed, u"see Jones, 1999, 12-14 and others", parser.FormatCitation(bare)},
+        // No extras: the typed text itself, its escapes undone.
+        {plain, u"Jones`; and Co, 1999", u"Jones; and Co, 1999"},
+    };
+    doc->Content()->SetText(u"{x}");
+    auto range = doc->GetRange(0, 3);
+    for (const Case &c : cases) {
+        ResolvingServer::parsed = c.parsed;
+        requests.clear();
+        SetCitationChooser([this](const CitationSearchRequest &r) {
+            requests.push_back(r);
+            CitationSearchAnswer a;
+            a.result = kIdOK;
+            WT::Citation record;
+            record.Author = u"Jones, J.";
+            record.RecNum = u"7";
+            record.Prefix = u"stored prefix";
+            a.chosen.push_back(record);
+            return a;
+        });
+        bool ignoreAll = false;
+        WT::TCounted<WT::IServer> server;
+        std::vector<WT::Citation> citations;
+        ASSERT_EQ(MatchUnformattedCitationText(*object, parser, c.text, citations, *range, ignoreAll, nullptr, true,
+                                               server),
+                  kUnformattedResolved);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].searchText, c.searched);
+        ASSERT_EQ(citations.size(), 1u);
+        const WT::Citation &got = citations[0];
+        EXPECT_EQ(got.RecNum, u"7");
+        EXPECT_EQ(got.Author, u"Jones, J.");
+        EXPECT_EQ(got.IDText, c.parsed.IDText);
+        EXPECT_EQ(got.ExcludeAuth, c.parsed.ExcludeAuth);
+        EXPECT_EQ(got.ExcludeYear, c.parsed.ExcludeYear);
+        EXPECT_EQ(got.Prefix, c.parsed.Prefix);
+        EXPECT_EQ(got.Suffix, c.parsed.Suffix);
+        EXPECT_EQ(got.Pages, c.parsed.Pages);
+    }
 }
 
 TEST_F(UnformattedTest, ChosenRecordsAreUsedAndNoLibraryMeansCancelled) {

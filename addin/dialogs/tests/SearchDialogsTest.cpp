@@ -322,4 +322,64 @@ TEST_F(SearchDialogsTest, TheFigureDialogSearchesFiguresAndTakesEveryPickedRow) 
     EXPECT_EQ(recent[0], u"wing");
 }
 
+TEST_F(SearchDialogsTest, ThePersonsClicksInTheListPickTheRowsAndADoubleClickInserts) {
+    Searches().rows = {{u"wing", 20}};
+    CFigureSearchDlg dlg;
+    dlg.m_searchText = u"wing";
+    std::vector<std::string> heads;
+    std::vector<int> widths;
+    std::vector<int> afterShift, afterCtrl, afterUnCtrl;
+    prompts->ExpectDialog(CFigureSearchDlg::kTemplateId, [&](CDialog &d) {
+        auto &search = static_cast<CFigureSearchDlg &>(d);
+        CRecordListCtrl &list = search.List();
+        for (int c = 0; c < list.GetColumnCount(); ++c) {
+            heads.push_back(list.GetColumnText(c));
+            widths.push_back(list.GetColumnWidth(c));
+        }
+        list.UserClick(2);
+        list.UserClick(4, false, true);
+        afterShift = search.SelectedRows();
+        list.UserClick(9, true);
+        afterCtrl = search.SelectedRows();
+        list.UserClick(3, true);
+        afterUnCtrl = search.SelectedRows();
+        // What the dialog selects, the list shows.
+        search.SelectRows({1, 5});
+        EXPECT_EQ(list.GetSelectedCount(), 2u);
+        EXPECT_EQ(list.GetNextItem(1, LVNI_SELECTED), 5);
+        list.UserDoubleClick(7);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(heads, (std::vector<std::string>{"Author", "Year", "Title", "Caption"}));
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_GT(widths[0], 0);
+    EXPECT_GT(widths[3], widths[0]);
+    EXPECT_EQ(afterShift, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(afterCtrl, (std::vector<int>{2, 3, 4, 9}));
+    EXPECT_EQ(afterUnCtrl, (std::vector<int>{2, 4, 9}));
+    ASSERT_EQ(dlg.m_chosen.size(), 1u);
+    EXPECT_EQ(dlg.m_chosen[0].ImageFile, u"/f/1007.png");
+}
+
+TEST_F(SearchDialogsTest, ColumnWidthsThePersonSetAreKeptForTheNextRun) {
+    {
+        CCitationSearchDlg dlg(0);
+        dlg.m_searchText = u"heron";
+        prompts->ExpectDialog(CCitationSearchDlg::kTemplateId, [&](CDialog &d) {
+            static_cast<CCitationSearchDlg &>(d).List().UserSizeColumn(1, 77);
+            d.ClickButton(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+    int width = -1;
+    CCitationSearchDlg again(0);
+    again.m_searchText = u"heron";
+    prompts->ExpectDialog(CCitationSearchDlg::kTemplateId, [&](CDialog &d) {
+        width = static_cast<CCitationSearchDlg &>(d).List().GetColumnWidth(1);
+        d.ClickButton(IDCANCEL);
+    });
+    again.DoModal();
+    EXPECT_EQ(width, 77);
+}
+
 } // namespace
