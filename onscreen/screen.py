@@ -316,6 +316,17 @@ class Screen:
     def click_on(self, row, button=1, repeat=1):
         self.click(*center(row), button=button, repeat=repeat)
 
+    def click_until(self, row, cond, what, prog=None, tries=3, seconds=5):
+        """Clicks the row until cond holds: a loaded machine may lose a click given while
+        the window is still being mapped or raised."""
+        for attempt in range(tries):
+            self.click_on(row)
+            try:
+                return self._until(lambda: cond(), seconds, what)
+            except ScreenError:
+                if attempt == tries - 1:
+                    raise
+
     def hover(self, row):
         """Moves the mouse onto the row from just outside it, as a hand does."""
         x, y = center(row)

@@ -67,8 +67,7 @@ def warnings(s):
     d = s.wait_for(lambda d: button(d, "Continue") and button(d, "Yes") and d, "the unsaved warning", prog=prog)
     text = d.one(kind="widget", text_has="Remove Field Codes command")
     check(text and text["fits"], "the warning's text readable", d)
-    s.click_on(button(d, "Continue"))
-    s._until(lambda: prog.proc.poll() is not None, 10, "the warning to close")
+    s.click_until(button(d, "Continue"), lambda: prog.proc.poll() is not None, "the warning to close", seconds=10)
     check(s.log(prog).strip() == "7", f"Continue answers 7: {s.log(prog)!r}")
 
     prog = s.run([PREVIEW, "master"])

@@ -31,9 +31,10 @@ def main():
         for tab in ("General", "Temporary Citations", "Keyboard", "Application"):
             check(d.one(kind="item", text=tab), f"the tab {tab!r}", d)
         s.activate(TITLE, prog)
-        s.click_on(d.one(kind="item", of="tab", text="Keyboard"))
-        d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text_has="Finds references") and d,
-                       "the Keyboard page on its first command", prog=prog)
+        s.click_until(d.one(kind="item", of="tab", text="Keyboard"),
+                      lambda: s.dump(prog).one(kind="widget", qt="QLabel", text_has="Finds references"),
+                      "the Keyboard page on its first command", prog=prog)
+        d = s.dump(prog)
         commands = d.one(kind="widget", id=5025)
         # The third row (rows of 14 pixels below a small margin): Edit Citation(s).
         s.click(commands["x"] + 20, commands["y"] + 36)
