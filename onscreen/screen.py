@@ -316,11 +316,14 @@ class Screen:
     def click_on(self, row, button=1, repeat=1):
         self.click(*center(row), button=button, repeat=repeat)
 
-    def click_until(self, row, cond, what, prog=None, tries=3, seconds=5):
-        """Clicks the row until cond holds: a loaded machine may lose a click given while
-        the window is still being mapped or raised."""
+    def click_until(self, find, cond, what, prog=None, tries=3, seconds=5):
+        """Clicks the row find(dump) names until cond holds: a loaded machine may lose a
+        click given while the window is still being mapped, placed or raised, so each try
+        reads the row's place afresh."""
         for attempt in range(tries):
-            self.click_on(row)
+            row = find(self.dump(prog))
+            if row:
+                self.click_on(row)
             try:
                 return self._until(lambda: cond(), seconds, what)
             except ScreenError:

@@ -58,7 +58,7 @@ def export_dialog(s):
                    prog=prog)
     s.activate(title, prog)
     s.click_on(button(d, "OK"))
-    s._until(lambda: prog.proc.poll() is not None, 10, "the export dialog to close after OK")
+    s._until(lambda: prog.proc.poll() is not None, 30, "the export dialog to close after OK")
     check(s.log(prog).strip() == "ok 2 /home/user/Thesis.qvl", f"the answer: {s.log(prog)!r}")
 
 
@@ -67,7 +67,8 @@ def warnings(s):
     d = s.wait_for(lambda d: button(d, "Continue") and button(d, "Yes") and d, "the unsaved warning", prog=prog)
     text = d.one(kind="widget", text_has="Remove Field Codes command")
     check(text and text["fits"], "the warning's text readable", d)
-    s.click_until(button(d, "Continue"), lambda: prog.proc.poll() is not None, "the warning to close", seconds=10)
+    s.click_until(lambda d: button(d, "Continue"), lambda: prog.proc.poll() is not None, "the warning to close",
+                  prog=prog, seconds=15)
     check(s.log(prog).strip() == "7", f"Continue answers 7: {s.log(prog)!r}")
 
     prog = s.run([PREVIEW, "master"])
@@ -76,7 +77,7 @@ def warnings(s):
     check(caption, "the warning captioned with the product's name", d)
     s.activate(caption, prog)
     s.key("Return")
-    s._until(lambda: prog.proc.poll() is not None, 10, "the master warning to close on Enter")
+    s._until(lambda: prog.proc.poll() is not None, 30, "the master warning to close on Enter")
     check(s.log(prog).strip() == "2", f"Enter is Cancel: {s.log(prog)!r}")
 
 

@@ -31,7 +31,7 @@ def main():
         for tab in ("General", "Temporary Citations", "Keyboard", "Application"):
             check(d.one(kind="item", text=tab), f"the tab {tab!r}", d)
         s.activate(TITLE, prog)
-        s.click_until(d.one(kind="item", of="tab", text="Keyboard"),
+        s.click_until(lambda d: d.one(kind="item", of="tab", text="Keyboard"),
                       lambda: s.dump(prog).one(kind="widget", qt="QLabel", text_has="Finds references"),
                       "the Keyboard page on its first command", prog=prog)
         d = s.dump(prog)
@@ -50,7 +50,7 @@ def main():
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLineEdit", text="Ctrl+Shift+F", enabled=False) and d,
                        "the current shortcut", prog=prog)
         s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-        s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close")
+        s._until(lambda: prog.proc.poll() is not None, 30, "the sheet to close")
         out = s.log(prog)
         check("VLEdit=Ctrl+Shift+F" in out and "VLFormat=\n" in out and "VLFind=Alt+1" in out,
               f"the shortcuts handed back: {out!r}")
