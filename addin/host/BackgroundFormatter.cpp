@@ -59,10 +59,14 @@ void CBackgroundFormatter::Run() {
             continue;
         }
         if (m_activity.MayStep() && m_hooks.post) {
-            // The step runs on the user-interface thread; the worker only waits for it.
+            // The step runs on the user-interface thread; the worker only waits for it. The
+            // rules are asked again there: the user may have typed or opened a dialog while
+            // the step waited in the queue.
             auto done = std::make_shared<std::atomic<bool>>(false);
-            m_hooks.post([shared, done] {
-                if (shared->alive && !shared->stop && !shared->paused && shared->step) {
+            HostActivity *activity = &m_activity;
+            m_hooks.post([shared, done, activity] {
+                if (shared->alive && !shared->stop && !shared->paused && shared->step &&
+                    activity->MayStep()) {
                     shared->step();
                     ++shared->steps;
                 }
