@@ -33,9 +33,9 @@ def save_offered(d):
 
 
 def click_cell(s, grid, row):
-    """Clicks the value cell of a grid row (column titles take the first row height)."""
+    """Clicks the value cell of a grid row (the editor shows no column titles)."""
     x = grid["x"] + 260
-    y = grid["y"] + ROW_HEIGHT * row + ROW_HEIGHT // 2
+    y = grid["y"] + ROW_HEIGHT * (row - 1) + ROW_HEIGHT // 2
     s.xdotool("mousemove", "--sync", x + 30, y + 40)
     s.click(x, y)
 

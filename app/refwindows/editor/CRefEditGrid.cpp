@@ -119,6 +119,10 @@ void CRefEditGrid::Initialize() {
     RegisterControl(kCtrlAttachments, std::make_unique<CGXEditControl>(this, kCtrlAttachments));
     SetColCount(kCols);
     SetRowCount(kRows);
+    // One row per field, label at the left: the grid's numbered header row and column are not
+    // shown.
+    HideRows(0, 0);
+    HideCols(0, 0);
     SetColWidth(kLabelCol, kLabelCol, 140);
     SetColWidth(kButtonCol, kButtonCol, 20);
     SetColWidth(kDataCol, kDataCol, 260);

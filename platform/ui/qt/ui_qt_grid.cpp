@@ -37,6 +37,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
@@ -296,6 +298,25 @@ public:
         }
         return editor;
     }
+    // The current cell of a drop-down shows its button, so that a person sees the cell opens
+    // a list before clicking it.
+    void PaintDropButton(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index) const {
+        if (!(opt.state & QStyle::State_HasFocus) || !m_alive() || !(index.flags() & Qt::ItemIsEditable))
+            return;
+        const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1, c = static_cast<ROWCOL>(index.column()) + 1;
+        if (m_grid.ComposeStyleRowCol(r, c).GetControl() != GRID_CTRL_COMBOBOX &&
+            !dynamic_cast<CGXComboBoxWnd *>(m_grid.GetControl(r, c)) && !HotSpotOf(m_grid, r, c))
+            return;
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        const int w = std::min(opt.rect.height(), opt.rect.width() / 2);
+        QStyleOptionButton button;
+        button.rect = QRect(opt.rect.right() - w + 1, opt.rect.top(), w, opt.rect.height());
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = opt.palette;
+        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, painter, opt.widget);
+        button.rect = button.rect.adjusted(3, 3, -3, -3);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &button, painter, opt.widget);
+    }
     QWidget *MakeEditor(QWidget *parent, const QStyleOptionViewItem &opt, const QModelIndex &index) const {
         if (m_alive()) {
             const ROWCOL r = static_cast<ROWCOL>(index.row()) + 1,
@@ -435,6 +456,7 @@ public:
         std::optional<UiRichText> model = IsRtfValue(value) ? RichTextOf(value) : std::nullopt;
         if (!model) {
             QStyledItemDelegate::paint(painter, opt, index);
+            PaintDropButton(painter, opt, index);
             return;
         }
         QStyleOptionViewItem bare = opt;
