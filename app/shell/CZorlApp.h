@@ -249,3 +249,8 @@ void ShowErrorMessage(int code);
 void ShowEngineError(int code);
 // The text ShowEngineError would show.
 std::string EngineErrorText(int code);
+struct CDBHRebuildReport;
+// The message shown after a finished rebuild of the database named `name`: the references
+// recovered, the recovery file and the lost references database (each named when there is
+// one), then the rebuild's report, cut to a screenful.
+std::string RebuildDoneText(const std::string &name, const CDBHRebuildReport &report);

@@ -16,6 +16,7 @@
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMEvents.h"
 #include "maintenance/ui/COpenDBPleaseWait.h"
+#include "maintenance/ui/CZorlRebuild.h"
 #include "maintenance/ui/NewDatabaseSetup.h"
 #include "maintenance/ui/OldDatabaseConversion.h"
 #include "maintenance/ui/SiblingConversion.h"
@@ -104,6 +105,24 @@ int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
     return rc;
 }
 
+std::string RebuildDoneText(const std::string &name, const CDBHRebuildReport &rebuilt) {
+    CStringTable &s = CStringTable::Instance();
+    std::string text = StringFormat(s.Get(shellstr::kMsgRebuildDone).c_str(), name.c_str(), rebuilt.written);
+    if (std::string losses = rebuilddlg::LossesText(rebuilt.lostDatabase, rebuilt.recoveryFile);
+        !losses.empty())
+        text += "\n\n" + losses;
+    std::string report;
+    for (const std::string &line : rebuilt.lines)
+        report += line;
+    if (!report.empty()) {
+        constexpr size_t kShown = 4000;
+        if (report.size() > kShown)
+            report = report.substr(0, kShown) + "\n...";
+        text += "\n\n" + report;
+    }
+    return text;
+}
+
 bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, int code) {
     CStringTable &s = CStringTable::Instance();
     std::string question =
@@ -122,18 +141,7 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
                      MB_OK | MB_ICONERROR);
         return false;
     }
-    std::string text = StringFormat(s.Get(shellstr::kMsgRebuildDone).c_str(), name.c_str(), rebuilt.written);
-    if (!rebuilt.recoveryFile.empty())
-        text += "\n\n" + StringFormat(s.Get(shellstr::kMsgRebuildKept).c_str(), rebuilt.recoveryFile.c_str());
-    std::string report;
-    for (const std::string &line : rebuilt.lines)
-        report += line;
-    if (!report.empty()) {
-        constexpr size_t kShown = 4000;
-        if (report.size() > kShown)
-            report = report.substr(0, kShown) + "\n...";
-        text += "\n\n" + report;
-    }
+    const std::string text = RebuildDoneText(name, rebuilt);
     UiMessageBox(text, MB_OK | MB_ICONINFORMATION);
     return true;
 }

@@ -119,7 +119,6 @@ const Entry kStrings[] = {
      "whole, so it cannot be shown as it is.\n\nRebuild the database now? The rebuild recovers every "
      "reference still in the data file and keeps a copy of anything it cannot read."},
     {shellstr::kMsgRebuildDone, "The rebuild of the database %s is finished: %ld reference(s) recovered."},
-    {shellstr::kMsgRebuildKept, "What the rebuild could not read or had to change is kept in %s."},
     {shellstr::kMsgRebuildFailed,
      "The rebuild of the database %s stopped with error %i. The database was not opened."},
     {shellstr::kErrDatabase, "Database Error (%i) has occurred while attempting to access this database."},

@@ -108,7 +108,6 @@ inline constexpr unsigned kMsgNotBuilt = 13530;      // "%s is not available in 
 inline constexpr unsigned kMsgIndexMissing = 13531;  // the index file is missing: rebuild?
 inline constexpr unsigned kMsgOfferRebuild = 13532;  // the files are damaged: rebuild?
 inline constexpr unsigned kMsgRebuildDone = 13533;   // references recovered
-inline constexpr unsigned kMsgRebuildKept = 13534;   // what could not be recovered is kept in
 inline constexpr unsigned kMsgRebuildFailed = 13535; // the rebuild stopped
 
 // Engine error texts.

@@ -18,6 +18,29 @@ struct Level {
     bool overflow = false;
 };
 
+// A caller's key copied for the engine to change in place (the position in the last four
+// bytes of a duplicates index): on the stack for every key a file may have, so that adding or
+// deleting one allocates nothing; a longer length from a damaged header still gets its bytes.
+class KeyCopy {
+public:
+    KeyCopy(const uint8_t *key, size_t length) {
+        if (length > sizeof fInline) {
+            fLong.assign(key, key + length);
+            fData = fLong.data();
+        } else {
+            std::memcpy(fData, key, length);
+        }
+    }
+    KeyCopy(const KeyCopy &) = delete;
+    KeyCopy &operator=(const KeyCopy &) = delete;
+    uint8_t *data() { return fData; }
+
+private:
+    uint8_t fInline[256];
+    std::vector<uint8_t> fLong;
+    uint8_t *fData = fInline;
+};
+
 void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
     n->used = KfEncodedSize(index, n);
 }
@@ -206,6 +229,7 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
 KfNodeBuffer *Descend(KfEngineContext &c, KfFileControl *index, const uint8_t *key, char leafMode,
                       std::vector<Level> &path, const char *where, int branchFatal) {
     path.clear();
+    path.reserve(16); // deeper than any tree of 32-bit positions: one allocation per call
     uint32_t pos = index->hdr.root;
     int k = index->hdr.keyLength;
     KfNodeWalk walk(index);
@@ -495,7 +519,7 @@ int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
     if (index->hdr.role == KF_ROLE_DIRECTORY && !(mode & 0x10))
         return c.lastError = KF_DIRECTORY_ADD;
     int k = index->hdr.keyLength;
-    std::vector<uint8_t> work(key, key + k);
+    KeyCopy work(key, size_t(k));
     std::vector<Level> path;
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         if (index->hdr.root == 0) {
@@ -547,7 +571,7 @@ int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
     if (index->hdr.root == 0)
         return c.lastError = KF_KEY_NOT_FOUND;
     int k = index->hdr.keyLength;
-    std::vector<uint8_t> work(key, key + k);
+    KeyCopy work(key, size_t(k));
     std::vector<Level> path;
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         KfNodeBuffer *leaf =
@@ -776,7 +800,7 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
         if (int rc = KfApplyPendingAdds(f))
             return rc;
     int k = f->hdr.keyLength;
-    std::vector<uint8_t> work(key, key + k);
+    KeyCopy work(key, size_t(k));
     if (f->hdr.duplicates && k > 4)
         KfPutBE32(work.data() + k - 4, position);
     if (!queue)
@@ -787,7 +811,7 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
         return c.lastError = KF_NO_RECORD_POSITION;
     if (int rc = KfMarkUpdated(f))
         return rc;
-    f->pendingAdds.insert(f->pendingAdds.end(), work.begin(), work.end());
+    f->pendingAdds.insert(f->pendingAdds.end(), work.data(), work.data() + k);
     uint8_t pos[4];
     KfPut32(pos, position);
     f->pendingAdds.insert(f->pendingAdds.end(), pos, pos + 4);
@@ -814,7 +838,7 @@ uint32_t KfDeleteKey(int fileNo, const uint8_t *key) {
         c.lastError = KF_DIRECTORY_DELETE;
         return 0;
     }
-    std::vector<uint8_t> work(key, key + f->hdr.keyLength);
+    KeyCopy work(key, f->hdr.keyLength);
     uint32_t pos = fndkey(f, work.data(), 'E', nullptr);
     if (!pos) {
         if (!c.lastError)
@@ -833,7 +857,7 @@ int KfDeleteKeyAt(int fileNo, const uint8_t *key, uint32_t position) {
     if (!f)
         return c.lastError;
     int k = f->hdr.keyLength;
-    std::vector<uint8_t> work(key, key + k);
+    KeyCopy work(key, size_t(k));
     if (f->hdr.duplicates && k > 4)
         KfPutBE32(work.data() + k - 4, position);
     return delkey(f, work.data(), position, 0x81);

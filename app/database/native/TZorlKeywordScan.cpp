@@ -339,9 +339,20 @@ bool cScanKey::TryCandidate(const std::string &candidate) {
 
 const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     const bool phrase = Phrase(candidate);
-    if (const Variants *known = phrase ? nullptr : fVariants.Find(candidate);
-        known && (known->all || known->count == fBeginsCount))
-        return *known;
+    if (Variants *known = phrase ? nullptr : fVariants.Find(candidate)) {
+        if (known->all || known->count == fBeginsCount)
+            return *known;
+        bool same = true;
+        for (const std::string &v : known->others)
+            if (KeywordBeginsWith(v, false, false, true)) {
+                same = false;
+                break;
+            }
+        if (same) {
+            known->count = fBeginsCount;
+            return *known;
+        }
+    }
     std::vector<std::string> variants;
     auto withSuffix = [](std::string s) {
         ApplySuffix(s);
@@ -378,8 +389,12 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     found.count = fBeginsCount;
     found.all = true;
     for (size_t i = 0; i < variants.size(); ++i) {
-        if (variants[i].empty() || !KeywordBeginsWith(variants[i], false, false, !phrase)) {
+        if (variants[i].empty())
+            continue;
+        if (!KeywordBeginsWith(variants[i], false, false, !phrase)) {
             found.all = false;
+            if (!phrase)
+                found.others.push_back(std::move(variants[i]));
             continue;
         }
         if (i % 2 == 0)

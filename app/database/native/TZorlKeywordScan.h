@@ -57,6 +57,10 @@ private:
         bool all = false;   // every variant begins a keyword: holds while the epoch does
         uint64_t count = 0; // the key's PrefixAnswersCount when taken
         std::vector<std::string> beginning;
+        // The variants that began no keyword then: asked again when the count moved on, the
+        // answer holds as long as none of them begins one now (the "yes" answers hold while
+        // the epoch does), so the variants need not be made again.
+        std::vector<std::string> others;
     };
     const Variants &VariantsOf(const std::string &candidate);
     Variants fPhraseVariants;  // a phrase's, which are not kept (see Phrase)

@@ -92,6 +92,10 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     if (add)
         rc = DBMEngineResult(add);
     EndWrite(rc);
+    // A new word comes again in the same import: its number is known without a lookup.
+    if (rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration())
+        if (fWordNumbers.emplace(word, number).second)
+            fWordBytes += word.size() + kWordEntryBytes;
     return rc;
 }
 

@@ -266,6 +266,20 @@ void CZorlRebuild::EndRebuild(int result) {
     ShowResult(result);
 }
 
+std::string rebuilddlg::LossesText(const std::string &lostDatabase, const std::string &recoveryFile) {
+    std::string text;
+    if (!lostDatabase.empty())
+        text =
+            StringFormat("The references the rebuild could not keep are in the database %s. Open it (File, "
+                         "Open Database) to read them: each one's notes begin with the record number it had.",
+                         lostDatabase.c_str());
+    if (!recoveryFile.empty())
+        text += (text.empty() ? "" : "\n\n") +
+                StringFormat("What the rebuild could not read or had to change is kept in %s.",
+                             recoveryFile.c_str());
+    return text;
+}
+
 void CZorlRebuild::ShowResult(int result) {
     const char *path = m_path.c_str();
     std::string text;
@@ -285,6 +299,10 @@ void CZorlRebuild::ShowResult(int result) {
         break;
     case kZorlRebuildWithLosses:
         text = "The rebuild process completed successfully.  Some reference information was lost.";
+        if (std::string losses =
+                rebuilddlg::LossesText(m_worker->GetLostDatabase(), m_worker->GetRecoveryFile());
+            !losses.empty())
+            text += "\n\n" + losses;
         break;
     case kZorlRebuildFilesRefused:
         text = StringFormat(

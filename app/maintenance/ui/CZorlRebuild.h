@@ -29,6 +29,11 @@ inline constexpr UINT kTimer = 1;
 inline constexpr UINT kTimerMs = 2500;
 inline constexpr UINT kMsgSortProgress = 12024;
 inline constexpr unsigned kBrowseHelpId = 5550;
+
+// What a rebuild could not keep, for the message after it: the database of the references it
+// removed (named so that the person can open it) and the recovery file of the rest; empty
+// when both are.
+std::string LossesText(const std::string &lostDatabase, const std::string &recoveryFile);
 } // namespace rebuilddlg
 
 class CZorlRebuild : public CDialog {

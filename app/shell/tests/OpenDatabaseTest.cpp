@@ -8,6 +8,7 @@
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "VlSettings.h"
+#include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMEvents.h"
 #include "database/native/TZorlDataBase.h"
@@ -162,6 +163,28 @@ TEST_F(OpenDatabaseTest, DamagedOrMissingIndexOffersTheRebuildThatBringsTheRefer
         EXPECT_EQ(ReferenceCount(*static_cast<TZorlDataBase *>(open->GetDatabase())), before);
         app->GetDatabaseList()->RemoveAllDatabases();
     }
+}
+
+// The message after a rebuild names the lost references database and the recovery file
+// even when the rebuild's report is longer than the screenful it shows.
+TEST_F(OpenDatabaseTest, TheRebuildMessageNamesTheLostReferencesDatabase) {
+    CDBHRebuildReport report;
+    report.code = 12207;
+    report.written = 301;
+    report.lostDatabase = "/data/Refs.lost.vld";
+    report.recoveryFile = "/data/Refs.vld.rejected";
+    report.lines.assign(500, "Record 7: a term could not be indexed\r\n");
+    const std::string text = RebuildDoneText("Refs", report);
+    EXPECT_NE(text.find("301 reference(s) recovered"), std::string::npos) << text;
+    EXPECT_NE(text.find("could not keep are in the database /data/Refs.lost.vld"), std::string::npos);
+    EXPECT_NE(text.find("/data/Refs.vld.rejected"), std::string::npos);
+    EXPECT_LT(text.size(), 5000u);
+    // Nothing lost: neither file is named.
+    CDBHRebuildReport whole;
+    whole.written = 5;
+    const std::string plain = RebuildDoneText("Refs", whole);
+    EXPECT_EQ(plain.find("could not keep"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("kept in"), std::string::npos) << plain;
 }
 
 TEST_F(OpenDatabaseTest, WebPublishedDatabaseIsRefusedOnlyForExclusiveUse) {

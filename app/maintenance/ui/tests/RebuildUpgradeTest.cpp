@@ -6,12 +6,19 @@
 #include "database/model/TDBMDefinition.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlRefWordIdx.h"
+#include "database/native/ZorlCodes.h"
 #include "maintenance/ui/CDBSortGeneric.h"
 #include "maintenance/ui/CDoUpV9Upgrade.h"
 #include "maintenance/ui/CZorlRebuild.h"
 #include "ui_listctrls.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "database/native/ZorlFileSet.h"
+#include "database/native/ZorlRecordKind.h"
+#include "kf_engine.h"
 
 namespace {
 
@@ -30,7 +37,59 @@ protected:
     }
 };
 
+// Changes bytes inside the first reference record of the data file before the real rebuild
+// runs, so that the rebuild cannot keep that reference.
+class RebuildOfADamagedReference : public CZorlRebuild {
+public:
+    using CZorlRebuild::CZorlRebuild;
+
+protected:
+    int RunWorker(const std::string &path) override {
+        uint32_t at = 0;
+        {
+            TZorlDataBase db;
+            db.SetPath(TDBMString(path));
+            if (db.Open(1) != 0)
+                return -1;
+            TZorlDataBase::UseEngine();
+            const int seq = db.GetFileNumber(TZorlDataBase::kSeqIndex);
+            const int data = db.GetFileNumber(TZorlDataBase::kDataFile);
+            uint8_t fixed[5];
+            for (int rc = ZorlFirstRecord(seq, fixed); rc == 0 && !at; rc = ZorlNextRecord(seq, fixed))
+                if (fixed[4] == kZorlRecReference)
+                    at = KfCurrentRecordPosition(data);
+            db.Close();
+        }
+        std::fstream file(path + ".vld", std::ios::in | std::ios::out | std::ios::binary);
+        for (uint32_t offset : {16u, 17u, 18u, 19u}) {
+            file.seekg(at + offset);
+            const char c = char(file.get() ^ 0xFF);
+            file.seekp(at + offset);
+            file.put(c);
+        }
+        file.close();
+        return at ? CZorlRebuild::RunWorker(path) : -1;
+    }
+};
+
 class RebuildDlgTest : public MaintenanceDbTest {};
+
+// The message after a rebuild that lost a reference names the database that holds it.
+TEST_F(RebuildDlgTest, ARebuildWithLossesNamesTheLostReferencesDatabase) {
+    RebuildOfADamagedReference dlg(nullptr);
+    prompts->ExpectDialog(kTemplateId, [&](CDialog &d) {
+        auto &r = static_cast<CZorlRebuild &>(d);
+        r.SortDialog().m_tryRebuild = 1;
+        d.SetDlgItemText(kPathId, base);
+        d.ClickButton(kRebuildId);
+        d.ClickButton(IDCANCEL);
+    });
+    prompts->ExpectMessageBox("Important!", IDYES);
+    prompts->ExpectMessageBox("could not keep are in the database " + base + ".lost.vld", IDOK);
+    dlg.DoModal();
+    EXPECT_EQ(dlg.LastResult(), kZorlRebuildWithLosses);
+    EXPECT_TRUE(std::filesystem::exists(base + ".lost.vld"));
+}
 
 TEST_F(RebuildDlgTest, AMissingOrOpenDatabaseIsRefusedBeforeAnythingStarts) {
     CDBHDatabaseList list(scratch.Dir());
