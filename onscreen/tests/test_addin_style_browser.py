@@ -5,7 +5,7 @@ the person picked stays selected through every order, and OK hands it back."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
@@ -35,8 +35,14 @@ def main():
             header = "Name" if clicks < 3 else "Category"
             s.click_on(s.dump(prog).one(kind="item", of="column", text=header))
             s._until(lambda: order in (s.dump(prog) and s.layer_dump(prog)), 15, f"the list {order}")
-        d = s.dump(prog)
+        # Maximised, the list fills the window and the choice stays.
+        narrow = s.dump(prog).one(kind="widget", id=5090)
+        s.maximise(TITLE, prog)
+        d = s.wait_for(lambda d: d.one(kind="widget", id=5090)["w"] > narrow["w"] + 200 and d, "the list widened",
+                       prog=prog)
+        check("selected=1" in s.layer_dump(prog) and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
         ok = d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")
+        check(contains(d.window(TITLE), ok), "OK inside the maximised browser", d)
         s.click_on(ok)
         s._until(lambda: prog.proc.poll() is not None, 30, "the browser to close")
         out = s.log(prog)
