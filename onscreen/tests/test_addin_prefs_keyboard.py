@@ -53,6 +53,8 @@ def main():
                    "the field cleared", prog=prog)
         s.key("k")
         s.wait_for(shows("Alt+K"), "a plain letter taken as Alt plus the letter", prog=prog)
+        s.key("alt+a")  # the field's, not the Assign button's mnemonic
+        s.wait_for(shows("Alt+A"), "Alt+A in the field", prog=prog)
         s.key("ctrl+shift+f")
         s.wait_for(shows("Ctrl+Shift+F"), "Ctrl+Shift+F in the field", prog=prog)
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="Format Bibliography") and d,
