@@ -3,13 +3,13 @@
 // The preferences command fills the entries from the key-command preferences before the
 // sheet opens and reads them back after OK; the page itself stores nothing.
 //
-// The shortcut field is an edit that holds a combination as text ("Ctrl+Shift+F"): typed
-// there, or set from a key stroke. A key without a modifier becomes Alt plus that key.
+// The shortcut fields are hot-key controls: the new one takes the combination a person
+// presses ("Ctrl+Shift+F"), a key without a modifier becoming Alt plus that key.
 //
 // Thread: user-interface thread.
 #pragma once
 
-#include "ui_controls.h"
+#include "ui_hotkey.h"
 #include "ui_propsheet.h"
 
 #include <cstdint>
@@ -22,31 +22,16 @@ namespace penroost {
 
 // The page's modifier word.
 inline constexpr uint16_t kModControl = 0x100, kModShift = 0x200, kModAlt = 0x400, kModExtended = 0x800;
-// The shortcut field's flags.
-inline constexpr uint16_t kHotKeyShift = 1, kHotKeyControl = 2, kHotKeyAlt = 4, kHotKeyExtended = 8;
-
+// The modifier word and the hot-key control's flags (HOTKEYF_...).
 uint16_t HotKeyFlagsFromModifiers(uint16_t modifiers);
 uint16_t ModifiersFromHotKeyFlags(uint16_t flags);
 // "Ctrl+Shift+F", "Alt+F5", empty for no key; modifiers in the page's modifier word.
 std::string HotKeyText(uint16_t key, uint16_t modifiers);
-// The inverse: false when the text names no key. Letters may be lower case.
-bool ParseHotKey(const std::string &text, uint16_t &key, uint16_t &modifiers);
 
 struct KeyCommandEntry {
     uint16_t key = 0, modifiers = 0, reserved = 0;
     uint16_t defaultKey = 0, defaultModifiers = 0, defaultReserved = 0;
     std::u16string macroName, displayName, description;
-};
-
-// The shortcut being typed: a key and its flags, shown as text.
-class CShortcutEdit : public CEdit {
-public:
-    void SetHotKey(uint16_t key, uint16_t flags);
-    void GetHotKey(uint16_t &key, uint16_t &flags) const;
-    // A key stroke with its flags, as a person presses it.
-    void PressKey(uint16_t key, uint16_t flags);
-    // A key without modifier stands for Alt plus the key.
-    bool m_altWhenPlain = false;
 };
 
 class CKeyboardPrefsPage : public CPropertyPage {
@@ -81,7 +66,7 @@ private:
     void OnNewKeyChanged();
     bool FocusInNewKey() const;
 
-    CShortcutEdit m_newKey, m_currentKey;
+    CHotKeyCtrl m_newKey, m_currentKey;
     bool m_showing = false;
 };
 

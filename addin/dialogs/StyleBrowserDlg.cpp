@@ -133,6 +133,19 @@ void CStyleBrowserDlg::SortRows(int column, bool ascending) {
         0);
     m_columns.sortColumn = column;
     m_columns.sortAscending = ascending ? 1 : 0;
+    m_list.SetSortIndicator(column, ascending);
+    const int selected = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (selected >= 0)
+        m_list.EnsureVisible(selected, FALSE);
+}
+
+BOOL CStyleBrowserDlg::OnNotify(WPARAM wParam, LPARAM lParam) {
+    const auto *hdr = reinterpret_cast<const NMHDR *>(lParam);
+    if (hdr && hdr->idFrom == kListId && hdr->code == LVN_COLUMNCLICK) {
+        OnColumnClick(reinterpret_cast<const NMLISTVIEW *>(lParam)->iSubItem);
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam);
 }
 
 void CStyleBrowserDlg::OnColumnClick(int column) {

@@ -29,9 +29,10 @@ public:
     void OnOK() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam) override;
 
     // A click on a column's header: the first click on a column sorts ascending, the next
-    // reverses.
+    // reverses. The selected style stays selected and in sight.
     void OnColumnClick(int column);
 
     std::u16string m_chosenStyle;

@@ -2,6 +2,7 @@
 // the references that documents carry.
 #include "CitationRecords.h"
 
+#include <set>
 #include <tuple>
 
 #include "AutomationHost.h"
@@ -12,6 +13,7 @@
 #include "MdlRecordForm.h"
 #include "WTSinks.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBMembers.h"
 
 namespace {
 
@@ -142,6 +144,38 @@ bool FindCitationRecord(CVlOleDbHandler &lookup, const WT::Citation &citation, u
         }
     }
     return false;
+}
+
+bool SameReference(VLDBRecord &a, VLDBRecord &b) {
+    auto key = [](VLDBRecord &r) {
+        return std::make_tuple(r.GetRefType(), FirstNonEmptyField(r, {5, 28}).GetText(),
+                               FirstNonEmptyField(r, {4, 14, 24}).GetText(),
+                               FirstNonEmptyField(r, {3, 13, 23}).GetText());
+    };
+    return key(a) == key(b);
+}
+
+bool KeepOneLibraryCopy(CVlOleDbHandler &lookup, CVlDbRecNumSet &set) {
+    if (set.GetSize() < 2 || lookup.List() == nullptr)
+        return false;
+    std::set<uint32_t> libraries;
+    VLDBRecord first;
+    if (lookup.ReadRecord(set.GetAt(0), first) != 0)
+        return false;
+    const uint32_t current = lookup.List()->GetCurrentDatabaseId();
+    uint32_t kept = set.GetAt(0);
+    for (int i = 0; i < set.GetSize(); ++i) {
+        const uint32_t n = set.GetAt(i);
+        VLDBRecord other;
+        if (!libraries.insert(TAllDBMembers::MemberOf(n)).second || lookup.ReadRecord(n, other) != 0 ||
+            !SameReference(first, other))
+            return false;
+        if (TAllDBMembers::MemberOf(n) == current)
+            kept = n;
+    }
+    set.RemoveAll();
+    set.Add(kept);
+    return true;
 }
 
 bool IsCitationUnresolved(CVlOleDbHandler &lookup, const WT::Citation &citation) {

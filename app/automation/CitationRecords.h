@@ -39,6 +39,15 @@ bool RecordMatchesCitationText(const VLDBRecord &record, const CCitationSpecifie
 // Each of RecNum, Year, Author and IDText that the citation has must equal the record's.
 bool CitationMatchesRecord(const WT::Citation &citation, VLDBRecord &record);
 
+// Whether two records are one reference: the same type, date, authors and title. Their Ref
+// IDs may differ, as those of a reference copied into another library do.
+bool SameReference(VLDBRecord &a, VLDBRecord &b);
+// Matches of a citation text (numbers of the all-databases view) that are copies of one
+// reference, each in a library of its own, come down to one: the copy in the current
+// library, else the first. False, with the set unchanged, when the matches are different
+// references, two lie in one library, or one cannot be read.
+bool KeepOneLibraryCopy(CVlOleDbHandler &lookup, CVlDbRecNumSet &set);
+
 // The reference of a citation in the open databases (number of the all-databases view).
 bool FindCitationRecord(CVlOleDbHandler &lookup, const WT::Citation &citation, uint32_t &recNum);
 bool IsCitationUnresolved(CVlOleDbHandler &lookup, const WT::Citation &citation);

@@ -2,6 +2,7 @@
 #include "WTServer.h"
 
 #include <filesystem>
+#include <set>
 
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
@@ -61,6 +62,9 @@ bool WTServerImp::ResolveUnformatted(const std::string &text, WT::Citation &cita
         return false;
     CVlDbRecNumSet set;
     lookup.FindRecords("", text, set);
+    // Copies of one reference in several open libraries (a traveling library exported
+    // into a new one, say) are one match, not a choice between references.
+    KeepOneLibraryCopy(lookup, set);
     VLDBRecord record;
     VLDBRecord *use = nullptr;
     if (set.GetSize() == 1) {
@@ -236,10 +240,12 @@ bool WTServerImp::ImportMDL(int32_t mode, const std::string &databasePath, WT::I
     std::vector<WT::Citation> citations;
     documentSink->GetCitations(citations);
     // Each embedded record is read and stored on its own: one that does not read or store is
-    // reported (the result is false) without stopping the others.
+    // reported (the result is false) without stopping the others. A reference cited more
+    // than once carries the same record each time; it is stored once.
     bool all = true;
+    std::set<std::string> stored;
     for (const WT::Citation &c : citations) {
-        if (c.EmbeddedRecord.empty())
+        if (c.EmbeddedRecord.empty() || !stored.insert(c.EmbeddedRecord).second)
             continue;
         VLDBRecord record;
         if (!ReadEmbeddedRecord(c.EmbeddedRecord, record, host.GetDefaultDefinition()) ||

@@ -1,7 +1,8 @@
 """The preference sheet's Keyboard page as a person meets it: the add-in's commands listed
-with their descriptions; a new shortcut typed for Edit Citation(s) shows which command holds
-it now (Format Bibliography), and Assign moves Ctrl+Shift+F from that command to this one.
-The sheet has no Apply button."""
+with their descriptions; the new shortcut field takes the keys pressed (Ctrl+Alt+C shown by
+name, Backspace clearing it, a plain letter becoming Alt plus the letter); Ctrl+Shift+F
+pressed for Edit Citation(s) shows which command holds it now (Format Bibliography), and
+Assign moves it from that command to this one. The sheet has no Apply button."""
 
 import os
 import sys
@@ -42,8 +43,20 @@ def main():
                        "the command's description", prog=prog)
         edits = [w for w in d.find(kind="widget", qt="QLineEdit") if w["enabled"] and contains(top, w)]
         check(edits, "the new shortcut field", d)
-        s.click_on(edits[0])
-        s.type("Ctrl+Shift+F")
+        field = edits[0]
+        s.click_on(field)
+        shows = lambda text: lambda d: d.one(kind="widget", qt="QLineEdit", text=text, enabled=True) and d
+        s.key("ctrl+alt+c")
+        s.wait_for(shows("Ctrl+Alt+C"), "the pressed combination by name", prog=prog)
+        s.key("BackSpace")
+        s.wait_for(lambda d: not d.one(kind="widget", qt="QLineEdit", text="Ctrl+Alt+C") and d,
+                   "the field cleared", prog=prog)
+        s.key("k")
+        s.wait_for(shows("Alt+K"), "a plain letter taken as Alt plus the letter", prog=prog)
+        s.key("alt+a")  # the field's, not the Assign button's mnemonic
+        s.wait_for(shows("Alt+A"), "Alt+A in the field", prog=prog)
+        s.key("ctrl+shift+f")
+        s.wait_for(shows("Ctrl+Shift+F"), "Ctrl+Shift+F in the field", prog=prog)
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="Format Bibliography") and d,
                        "the command that holds the shortcut", prog=prog)
         s.click_on(d.one(kind="widget", qt="QPushButton", text="Assign"))

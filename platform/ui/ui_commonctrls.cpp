@@ -189,9 +189,29 @@ void CListCtrl::UserDoubleClick(int item) {
     NotifyParent(NM_DBLCLK);
 }
 
+void CListCtrl::SetSortIndicator(int column, bool ascending) {
+    if (column < -1 || column >= GetColumnCount())
+        column = -1;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    NotifyPeer(UiPeerChange::Content);
+}
+
+void CListCtrl::UserColumnClick(int column) {
+    CWnd *parent = GetParent();
+    if (!parent || column < 0 || column >= GetColumnCount() || !IsWindowEnabled())
+        return;
+    NMLISTVIEW nm;
+    nm.hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), LVN_COLUMNCLICK};
+    nm.iSubItem = column;
+    parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&nm));
+}
+
 void CListCtrl::DumpState(std::string &out) const {
     out += " columns=" + std::to_string(GetColumnCount()) + " items=" + std::to_string(GetItemCount()) +
            " selected=" + std::to_string(GetSelectedCount());
+    if (m_sortColumn >= 0)
+        out += " sort=" + std::to_string(m_sortColumn) + (m_sortAscending ? " up" : " down");
 }
 
 // --- CTreeCtrl ---

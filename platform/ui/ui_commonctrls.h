@@ -33,6 +33,17 @@ inline constexpr int LVCFMT_LEFT = 0;
 inline constexpr int LVCFMT_RIGHT = 1;
 inline constexpr int LVCFMT_CENTER = 2;
 
+inline constexpr int LVN_COLUMNCLICK = -108;
+
+// The notice of LVN_ITEMCHANGED and LVN_COLUMNCLICK; starts with its NMHDR.
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;    // the row whose state changed (-1: many rows)
+    int iSubItem = -1; // the clicked column
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+};
+
 class CListCtrl : public CWnd {
     VL_DECLARE_DYNAMIC(CListCtrl)
 public:
@@ -68,9 +79,17 @@ public:
                    std::uintptr_t param);
     BOOL EnsureVisible(int item, BOOL partialOk) { return item >= 0 && item < GetItemCount(); }
 
+    // The column whose header shows the sort arrow (-1: none), and its direction. The
+    // owner sorts; the header only shows it.
+    void SetSortIndicator(int column, bool ascending);
+    int GetSortColumn() const { return m_sortColumn; }
+    bool IsSortAscending() const { return m_sortAscending; }
+
     // A person's click on a row (Ctrl: add to or remove from the selection).
     void UserSelect(int item, bool ctrl = false);
     void UserDoubleClick(int item);
+    // A person's click on a column's header: the parent gets LVN_COLUMNCLICK.
+    void UserColumnClick(int column);
 
     void DumpState(std::string &out) const override;
 
@@ -89,6 +108,8 @@ private:
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
     DWORD m_exStyle = 0;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
 };
 
 using HTREEITEM = std::uintptr_t;

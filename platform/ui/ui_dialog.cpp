@@ -7,6 +7,7 @@
 #include "ui_controls.h"
 #include "ui_ddx.h"
 #include "ui_gridwnd.h"
+#include "ui_hotkey.h"
 #include "ui_listctrls.h"
 #include "ui_richedit.h"
 
@@ -85,6 +86,9 @@ std::unique_ptr<CWnd> UiCreateControlFor(const UiDlgControl &ctl, DWORD &style, 
     case UiControlKind::Grid:
         className = "GXWND";
         return std::make_unique<CGXGridWnd>();
+    case UiControlKind::HotKey:
+        className = "msctls_hotkey32";
+        return std::make_unique<CHotKeyCtrl>();
     case UiControlKind::Custom:
         className = ctl.className;
         return std::make_unique<CWnd>();

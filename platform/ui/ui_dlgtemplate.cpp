@@ -37,6 +37,8 @@ const char *UiControlKindName(UiControlKind kind) {
         return "RichEdit";
     case UiControlKind::Grid:
         return "Grid";
+    case UiControlKind::HotKey:
+        return "HotKey";
     case UiControlKind::Custom:
         return "Custom";
     }

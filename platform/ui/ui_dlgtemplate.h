@@ -31,6 +31,7 @@ enum class UiControlKind {
     DateTime,
     RichEdit,
     Grid,
+    HotKey,
     Custom, // any other window class, named in className
 };
 

@@ -14,20 +14,10 @@
 #include <string>
 #include <vector>
 
-inline constexpr int LVN_COLUMNCLICK = -108;
 // Page Up and Page Down, which lists are the first to move by.
 inline constexpr UINT VK_PRIOR = 0x21;
 inline constexpr UINT VK_NEXT = 0x22;
 inline constexpr UINT LVSICF_NOINVALIDATEALL = 0x1;
-
-// The notice of LVN_ITEMCHANGED and LVN_COLUMNCLICK; starts with its NMHDR.
-struct NMLISTVIEW {
-    NMHDR hdr;
-    int iItem = -1;    // the row whose state changed (-1: many rows)
-    int iSubItem = -1; // the clicked column
-    UINT uNewState = 0;
-    UINT uOldState = 0;
-};
 
 class COwnerDataListCtrl : public CWnd {
     VL_DECLARE_DYNAMIC(COwnerDataListCtrl)

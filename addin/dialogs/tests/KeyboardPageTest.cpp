@@ -2,6 +2,7 @@
 
 #include "AddinTestEnv.h"
 #include "ui_context.h"
+#include "ui_input.h"
 #include "ui_listctrls.h"
 #include "ui_prompt.h"
 
@@ -41,6 +42,12 @@ protected:
         });
         sheet.DoModal();
     }
+    // A combination pressed in the new shortcut field, as a person presses it there.
+    static void Press(CKeyboardPrefsPage &p, UINT vk, UINT mods) {
+        CWnd *field = p.GetDlgItem(CKeyboardPrefsPage::kNewKeyId);
+        field->SetFocus();
+        UiInput::PressKey(vk, mods, field);
+    }
     static void Select(CKeyboardPrefsPage &p, int row) {
         DynamicDowncast<CListBox>(p.GetDlgItem(CKeyboardPrefsPage::kCommandsId))->UserSelect(row);
     }
@@ -57,7 +64,7 @@ TEST_F(KeyboardPageTest, CtrlShiftFMovedBetweenCommands) {
         for (int i = 0; i < list->GetCount(); ++i)
             listed += list->GetText(i) + ";";
         Select(p, 2); // Edit Citation(s)
-        p.TypeInto(CKeyboardPrefsPage::kNewKeyId, "Ctrl+Shift+F");
+        Press(p, 'F', UI_MOD_CONTROL | UI_MOD_SHIFT);
         p.GetDlgItem(CKeyboardPrefsPage::kCommandsId)->SetFocus();
         p.ClickButton(CKeyboardPrefsPage::kAssignId);
         shownAfter = p.GetDlgItemText(CKeyboardPrefsPage::kCurrentKeyId);
@@ -75,8 +82,8 @@ TEST_F(KeyboardPageTest, APlainLetterBecomesAltAndAssignWaitsForTheFocusToLeave)
     uint16_t keyWhileTyping = 0;
     Run([&](CKeyboardPrefsPage &p) {
         Select(p, 0);
-        p.GetDlgItem(CKeyboardPrefsPage::kNewKeyId)->SetFocus();
-        p.TypeInto(CKeyboardPrefsPage::kNewKeyId, "k");
+        Press(p, 'K', 0);
+        EXPECT_EQ(p.GetDlgItemText(CKeyboardPrefsPage::kNewKeyId), "Alt+K");
         p.ClickButton(CKeyboardPrefsPage::kAssignId); // the mnemonic while typing: nothing
         keyWhileTyping = page.m_entries[0].key;
         p.GetDlgItem(CKeyboardPrefsPage::kCommandsId)->SetFocus();
@@ -113,30 +120,30 @@ TEST_F(KeyboardPageTest, CurrentlyAssignedToNamesTheCommandTheKeyRuns) {
         return std::nullopt;
     };
     struct Case {
-        const char *typed;
+        UINT vk, mods;
         const char *shown;
     };
     const Case cases[] = {
-        {"Ctrl+B", "Bold"},
-        {"Alt+E", "Edit Citation(s)"},
-        {"Alt+1", "Find Citation(s)"}, // the word processor has none: the entry that holds it
-        {"Ctrl+Alt+Q", ""},
-        {"", ""},
+        {'B', UI_MOD_CONTROL, "Bold"},
+        {'E', UI_MOD_ALT, "Edit Citation(s)"},
+        {'1', 0, "Find Citation(s)"}, // Alt+1: the word processor has none, the entry that holds it
+        {'Q', UI_MOD_CONTROL | UI_MOD_ALT, ""},
+        {VK_BACK, 0, ""}, // cleared
     };
     std::vector<std::string> shown;
     Run([&](CKeyboardPrefsPage &p) {
         for (const Case &c : cases) {
-            p.TypeInto(CKeyboardPrefsPage::kNewKeyId, c.typed);
+            Press(p, c.vk, c.mods);
             shown.push_back(p.GetDlgItemText(CKeyboardPrefsPage::kAssignedToId));
         }
     });
     ASSERT_EQ(shown.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(shown[i], cases[i].shown) << cases[i].typed;
+        EXPECT_EQ(shown[i], cases[i].shown) << i;
     EXPECT_EQ(asked, (std::vector<int>{512 + 'B', 1024 + 'E', 1024 + '1', 512 + 1024 + 'Q'}));
 }
 
-TEST(HotKeyText, ReadsBackWhatItWrites) {
+TEST(HotKeyText, NamesTheCombinationInThePagesModifierWord) {
     struct Case {
         uint16_t key, modifiers;
         const char *text;
@@ -145,20 +152,13 @@ TEST(HotKeyText, ReadsBackWhatItWrites) {
         {'F', kModControl | kModShift, "Ctrl+Shift+F"},
         {0x70 + 4, kModAlt, "Alt+F5"},
         {'7', kModControl | kModAlt, "Ctrl+Alt+7"},
-        {0xBA, kModControl, "Ctrl+#186"},
+        {0xBA, kModControl, "Ctrl+;"},
+        {0, kModAlt, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
         EXPECT_EQ(HotKeyText(c.key, c.modifiers), c.text);
-        uint16_t key = 0, modifiers = 0;
-        ASSERT_TRUE(ParseHotKey(c.text, key, modifiers)) << c.text;
-        EXPECT_EQ(key, c.key) << c.text;
-        EXPECT_EQ(modifiers, c.modifiers) << c.text;
-    }
-    uint16_t key = 0, modifiers = 0;
-    for (const char *bad : {"Ctrl+", "Hyper+A", "F17", "AB", ""})
-        EXPECT_FALSE(ParseHotKey(bad, key, modifiers)) << bad;
-    EXPECT_EQ(HotKeyFlagsFromModifiers(kModControl | kModExtended), kHotKeyControl | kHotKeyExtended);
-    EXPECT_EQ(ModifiersFromHotKeyFlags(kHotKeyShift | kHotKeyAlt), kModShift | kModAlt);
+    EXPECT_EQ(HotKeyFlagsFromModifiers(kModControl | kModExtended), HOTKEYF_CONTROL | HOTKEYF_EXT);
+    EXPECT_EQ(ModifiersFromHotKeyFlags(HOTKEYF_SHIFT | HOTKEYF_ALT), kModShift | kModAlt);
 }
 
 } // namespace

@@ -96,6 +96,40 @@ TEST_F(StyleBrowserTest, NameClicksToggleTheOrderWhichIsRestoredNextTime) {
     EXPECT_EQ(seen[2].rows, descending);
 }
 
+// A person's clicks on the headers sort by that column, again reversed; the style they
+// chose stays selected through every order, and OK picks it.
+TEST_F(StyleBrowserTest, HeaderClicksSortAndKeepTheChosenStyle) {
+    const struct {
+        int column;
+        std::vector<std::string> rows;
+        bool ascending;
+    } clicks[] = {
+        {0, {"apa", "Chicago", "Vancouver"}, true},
+        {0, {"Vancouver", "Chicago", "apa"}, false},
+        {1, {"Chicago", "Vancouver", "apa"}, true}, // History, Medicine, Psychology
+        {1, {"apa", "Vancouver", "Chicago"}, false},
+    };
+    std::u16string chosen;
+    Open(
+        0,
+        [&](CStyleBrowserDlg &d) {
+            auto *list = DynamicDowncast<CListCtrl>(d.GetDlgItem(CStyleBrowserDlg::kListId));
+            list->UserSelect(1); // Vancouver, in the category order the list opens with
+            ASSERT_EQ(list->GetItemText(1, 0), "Vancouver");
+            for (const auto &c : clicks) {
+                list->UserColumnClick(c.column);
+                EXPECT_EQ(Look(d).rows, c.rows) << c.column;
+                EXPECT_EQ(list->GetSortColumn(), c.column);
+                EXPECT_EQ(list->IsSortAscending(), c.ascending);
+                ASSERT_EQ(list->GetSelectedCount(), 1u);
+                EXPECT_EQ(list->GetItemText(list->GetNextItem(-1, LVNI_SELECTED), 0), "Vancouver");
+            }
+            d.ClickButton(IDOK);
+        },
+        &chosen);
+    EXPECT_EQ(chosen, u"Vancouver");
+}
+
 TEST_F(StyleBrowserTest, OneColumnSortsByNameAscendingUnlessNameWasSaved) {
     // A saved layout from the two-column list: category, descending.
     DialogStateKey("Styles.Grid").SaveColumnLayout({{100, 60}, 1, 0});

@@ -7,6 +7,8 @@
 #include "TestSinks.h"
 #include "WTServer.h"
 #include "WTServerSink.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/access/TAllDBMembers.h"
 
 namespace {
 
@@ -126,6 +128,30 @@ TEST_F(ServerTest, ResolvesAgainstTheDatabasesAndTheDocumentsRecords) {
     EXPECT_FALSE(server.ResolveUnformatted("Carrier", c, sink.Get(), false));
 }
 
+// A reference copied into a second open library (as an exported traveling library is) still
+// resolves, to the copy in the current library; two entries in one library, or different
+// references, stay a choice for the person.
+TEST_F(ServerTest, CopiesInSeveralLibrariesResolveToTheCurrentOne) {
+    const uint32_t inFirst = Add({{2, "12"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers"}});
+    CDBHMemoryDatabase *second = host.AddDatabase("Second");
+    const uint32_t inSecond =
+        host.ViewNumber(*second, host.AddReference(*second, {{2, "1"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers"}}));
+    WT::Citation c;
+    CDBHDatabaseList &list = *host.GetDatabaseList();
+    for (const uint32_t current : {inFirst, inSecond}) {
+        ASSERT_EQ(list.SetCurrentDatabase(static_cast<WORD_ID>(TAllDBMembers::MemberOf(current))), 0);
+        ASSERT_TRUE(server.ResolveUnformatted("Smith 1999", c, sink.Get(), false)) << current;
+        EXPECT_EQ(c.RecNum, current == inFirst ? "12" : "1");
+    }
+    // Two works of one author and year, one in each library: a real choice.
+    Add({{2, "13"}, {4, "Jones, Ann"}, {5, "2005"}, {3, "Lakes"}});
+    host.AddReference(*second, {{2, "2"}, {4, "Jones, Ann"}, {5, "2005"}, {3, "Hills"}});
+    EXPECT_FALSE(server.ResolveUnformatted("Jones 2005", c, sink.Get(), false));
+    // Two entries of one reference in one library.
+    host.AddReference(*second, {{2, "3"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers"}});
+    EXPECT_FALSE(server.ResolveUnformatted("Smith 1999", c, sink.Get(), false));
+}
+
 TEST_F(ServerTest, SearchesTheDatabasesAndTheDocument) {
     Add({{2, "12"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers"}});
     sinkObject->citations = {Carried("40", "Smith, Sue", "Carried")};
@@ -147,12 +173,14 @@ TEST_F(ServerTest, ImportsEachCarriedRecordOnItsOwnAndReportsFailures) {
         "<record><rec-number>77</rec-number><titles><title>From XML</title></titles></record>";
     WT::Citation note;
     note.Note = "just a note";
-    sinkObject->citations = {Carried("40", "Carrier, Cy", "Carried"), broken, xml, note};
+    // A reference cited twice carries its record twice: it is stored once.
+    sinkObject->citations = {Carried("40", "Carrier, Cy", "Carried"), broken, xml, note,
+                             Carried("40", "Carrier, Cy", "Carried")};
     EXPECT_FALSE(server.ImportMDL(1, "/memory/Target.vld", sink.Get())); // the broken one is reported
     TDBMDataBase *target = nullptr;
     ASSERT_EQ(host.GetDatabaseList()->FindEngineDatabaseByPath("/memory/Target", target), 0);
     auto *memory = static_cast<CDBHMemoryDatabase *>(target);
-    ASSERT_EQ(memory->References().size(), 2u); // the others were stored
+    ASSERT_EQ(memory->References().size(), 2u); // the others were stored, each once
     EXPECT_EQ(CDBHMemoryDatabase::TitleOf(*memory->References()[1]), "From XML");
     sinkObject->citations = {xml};
     EXPECT_TRUE(server.ImportMDL(2, "/memory/Target", sink.Get()));

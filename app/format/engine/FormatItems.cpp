@@ -538,11 +538,22 @@ static int ResolveCode(int code, VLDBRecord &record) {
     return code;
 }
 
+// The text without the punctuation and blanks that join it to an item before it; an
+// opening bracket stays.
+static CStyledString WithoutLeadingSeparator(const CStyledString &text) {
+    const std::string &s = text.GetText();
+    const size_t n = s.find_first_not_of(" ,;:.");
+    return n == std::string::npos ? CStyledString() : text.Mid(static_cast<int>(n));
+}
+
 template <class Templ, class MakeAuthor>
 static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &record, const CStyledString &text,
                                            MakeAuthor makeAuthor, const CCitationSpecifier *cited,
                                            bool citation) {
     auto list = std::make_unique<PNCWFStyle>();
+    // An excluded author that leads the citation takes the separator after it along:
+    // "(1999)", not "(, 1999)".
+    bool fieldAdded = false, dropSeparator = false;
     CTemplateSegmentList segments;
     ParseTemplateSegments(Tokens(), text.GetText(), segments);
     const std::vector<CTemplateSegment> &segs = segments.segments;
@@ -552,8 +563,10 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
             int code = ResolveCode(seg.code, record);
             std::unique_ptr<PNCFldGeneric> item;
             if (AuthorFieldSet().Test(code)) {
-                if (cited && cited->excludeAuthor)
+                if (cited && cited->excludeAuthor) {
+                    dropSeparator = dropSeparator || !fieldAdded;
                     continue;
+                }
                 item = makeAuthor(
                     templ.m_authors[static_cast<size_t>(IndexIn(AuthorFieldSet(), code, 4, 14, 24))]);
             } else if (code == kFieldPeriodical) {
@@ -597,6 +610,10 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
             item->m_format = RunAt(text, seg.p2);
             item->m_prefix = Cut(text, seg.p1, seg.p2);
             item->m_suffix = Cut(text, seg.p3, seg.p4);
+            if (dropSeparator)
+                item->m_prefix = WithoutLeadingSeparator(item->m_prefix);
+            dropSeparator = false;
+            fieldAdded = true;
             list->Add(std::move(item));
             break;
         }
@@ -607,9 +624,16 @@ static std::unique_ptr<PNCWFStyle> Compile(const Templ &templ, VLDBRecord &recor
         case kSegEndGroup:
             list->Add(std::make_unique<PNCTextItem>(kItemEndGroup, Cut(text, seg.p1, seg.p2)));
             break;
-        case kSegLiteral:
-            list->Add(std::make_unique<PNCTextItem>(kItemStatic, Cut(text, seg.p1, seg.p2)));
+        case kSegLiteral: {
+            CStyledString literal = Cut(text, seg.p1, seg.p2);
+            if (dropSeparator)
+                literal = WithoutLeadingSeparator(literal);
+            if (!literal.IsEmpty()) {
+                dropSeparator = false;
+                list->Add(std::make_unique<PNCTextItem>(kItemStatic, literal));
+            }
             break;
+        }
         default:
             break;
         }

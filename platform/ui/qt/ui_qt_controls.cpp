@@ -8,12 +8,15 @@
 
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
+#include "ui_hotkey.h"
+#include "ui_input.h"
 #include "ui_listctrls.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -330,6 +333,11 @@ public:
             bool on = item->checkState(0) == Qt::Checked;
             Input([this, row, on] { m_list.SetCheck(row, on); });
         });
+        // The owner sorts on a header click; the header shows the owner's sort arrow.
+        w->header()->setSectionsClickable(true);
+        QObject::connect(w->header(), &QHeaderView::sectionClicked, Ctx(), [this](int section) {
+            Input([this, section] { m_list.UserColumnClick(section); });
+        });
     }
 
 protected:
@@ -359,11 +367,26 @@ protected:
                 item->setCheckState(0, m_list.GetCheck(r) ? Qt::Checked : Qt::Unchecked);
             item->setSelected(m_list.GetItemState(r, LVIS_SELECTED) != 0);
         }
+        const int sortColumn = m_list.GetSortColumn();
+        const bool ascending = m_list.IsSortAscending();
+        m_w->header()->setSortIndicatorShown(sortColumn >= 0);
+        if (sortColumn >= 0)
+            m_w->header()->setSortIndicator(sortColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // A new order keeps the selected row in sight.
+        if (sortColumn != m_shownSort || ascending != m_shownAscending) {
+            m_shownSort = sortColumn;
+            m_shownAscending = ascending;
+            const int selected = m_list.GetNextItem(-1, LVNI_SELECTED);
+            if (selected >= 0)
+                m_w->scrollToItem(m_w->topLevelItem(selected));
+        }
     }
 
 private:
     CListCtrl &m_list;
     QTreeWidget *m_w;
+    int m_shownSort = -1;
+    bool m_shownAscending = true;
 };
 
 class TreePeer : public ControlPeer {
@@ -527,6 +550,117 @@ private:
     QDateTimeEdit *m_edit;
 };
 
+// The hot-key control: a field that shows the combination by name. Every key a person
+// presses goes to the control (Tab, Return and Escape stay the dialog's), before any
+// mnemonic of the dialog's buttons sees it; modifiers held alone show what is being
+// pressed until a key completes the combination.
+class HotKeyPeer : public ControlPeer {
+public:
+    HotKeyPeer(CHotKeyCtrl &c, QLineEdit *w) : ControlPeer(c, w), m_ctrl(c), m_line(w) {
+        w->setReadOnly(true); // nothing is typed or pasted into it
+        w->setContextMenuPolicy(Qt::NoContextMenu);
+        w->setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void OnText() override { ShowState(); }
+    void OnContent() override { ShowState(); }
+    bool OnEvent(QEvent *e) override {
+        const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
+        if (e->type() != QEvent::ShortcutOverride && !press && !release)
+            return ControlPeer::OnEvent(e);
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (DialogKey(k->key()))
+            return ControlPeer::OnEvent(e);
+        if (e->type() == QEvent::ShortcutOverride) {
+            k->accept(); // the key is the control's, not a button's mnemonic
+            return true;
+        }
+        const Qt::KeyboardModifiers held =
+            k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        if (IsModifier(k->key())) {
+            if (press)
+                m_pending = true;
+            if (m_pending && held)
+                ShowPending(held);
+            else
+                ShowState();
+            if (!held)
+                m_pending = false;
+            return true;
+        }
+        if (release)
+            return true;
+        m_pending = false;
+        UINT vk = 0, mods = 0;
+        if (Translate(*k, vk, mods))
+            Input([this, vk, mods] { UiInput::PressKey(vk, mods, &m_ctrl); });
+        else
+            ShowState();
+        return true;
+    }
+
+private:
+    static bool DialogKey(int key) {
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
+               key == Qt::Key_Escape;
+    }
+    static bool IsModifier(int key) {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+               key == Qt::Key_AltGr;
+    }
+    // The layer's key code of a press: the shared translation, then the keys only a
+    // combination needs (further function keys, paging, punctuation).
+    static bool Translate(const QKeyEvent &k, UINT &vk, UINT &mods) {
+        if (UiQtTranslateKey(k, vk, mods) && k.key() != Qt::Key_Plus && k.key() != Qt::Key_Minus)
+            return true;
+        static const std::map<int, UINT> more = {
+            {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22}, {Qt::Key_Pause, 0x13},   {Qt::Key_Print, 0x2C},
+            {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Colon, 0xBA},    {Qt::Key_Equal, 0xBB},   {Qt::Key_Plus, 0xBB},
+            {Qt::Key_Comma, 0xBC},     {Qt::Key_Less, 0xBC},     {Qt::Key_Minus, 0xBD},   {Qt::Key_Underscore, 0xBD},
+            {Qt::Key_Period, 0xBE},    {Qt::Key_Greater, 0xBE},  {Qt::Key_Slash, 0xBF},   {Qt::Key_Question, 0xBF},
+            {Qt::Key_QuoteLeft, 0xC0}, {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_Backslash, 0xDC},
+            {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteDbl, 0xDE}};
+        mods = 0;
+        if (k.modifiers() & Qt::ShiftModifier)
+            mods |= UI_MOD_SHIFT;
+        if (k.modifiers() & Qt::ControlModifier)
+            mods |= UI_MOD_CONTROL;
+        if (k.modifiers() & Qt::AltModifier)
+            mods |= UI_MOD_ALT;
+        if (k.key() >= Qt::Key_F13 && k.key() <= Qt::Key_F24) {
+            vk = VK_F1 + 12 + static_cast<UINT>(k.key() - Qt::Key_F13);
+            return true;
+        }
+        auto it = more.find(k.key());
+        if (it == more.end())
+            return false;
+        vk = it->second;
+        return true;
+    }
+    // The modifiers held, shown as the start of a combination; the control's own
+    // combination again once none is held.
+    void ShowPending(Qt::KeyboardModifiers held) {
+        QString text;
+        if (held & Qt::ControlModifier)
+            text += QStringLiteral("Ctrl+");
+        if (held & Qt::ShiftModifier)
+            text += QStringLiteral("Shift+");
+        if (held & Qt::AltModifier)
+            text += QStringLiteral("Alt+");
+        m_line->setText(text);
+    }
+    void ShowState() {
+        const QString t = UiQtFromCp1252(m_ctrl.GetHotKeyName());
+        if (m_line->text() != t)
+            m_line->setText(t);
+    }
+
+    CHotKeyCtrl &m_ctrl;
+    QLineEdit *m_line;
+    bool m_pending = false; // modifiers are held and no key completed them yet
+};
+
 // Check boxes and radio buttons take a click anywhere in their rectangle, as the
 // templates that size them expect, not only on the box and the text.
 template <class Base> class WholeHitButton : public Base {
@@ -582,6 +716,8 @@ std::unique_ptr<UiQtPeer> UiQtCreateControlPeer(CWnd &wnd) {
         return std::make_unique<ProgressPeer>(*p, new QProgressBar);
     if (auto *d = DynamicDowncast<CDateTimeCtrl>(&wnd))
         return std::make_unique<DatePeer>(*d, new QDateTimeEdit);
+    if (auto *h = DynamicDowncast<CHotKeyCtrl>(&wnd))
+        return std::make_unique<HotKeyPeer>(*h, new QLineEdit);
     // Controls made by class name only (a plain CWnd of a control class).
     const std::string &cls = wnd.GetClassName();
     if (cls == "Static")

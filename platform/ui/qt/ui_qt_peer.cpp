@@ -146,6 +146,10 @@ void UiQtPeer::OnGeometry() {
     const CRect r = PlacedRect();
     QRect q = ToScreen(r);
     if (IsTopLevel()) {
+        // A maximised window has the place and size the window manager gave it: setting
+        // them would end the maximised state.
+        if ((m_wnd.GetStyle() & WS_MAXIMIZE) && m_widget->isMaximized())
+            return;
         if (q.width() > 0 && q.height() > 0)
             m_widget->resize(q.size());
         if (r.left || r.top)

@@ -5,6 +5,7 @@
 #include "ui_dataobject.h"
 #include "ui_ddx.h"
 #include "ui_dialog.h"
+#include "ui_hotkey.h"
 #include "ui_input.h"
 #include "ui_listctrls.h"
 #include "ui_test_support.h"
@@ -246,6 +247,59 @@ TEST_F(ControlsTest, DatePickerRefusesImpossibleDatesAndNoneWithoutTheStyle) {
     EXPECT_EQ(none.GetTime(got), GDT_NONE);
     plain.UserSetTime(&bad);
     EXPECT_EQ(parent.Count(DTN_DATETIMECHANGE), 1);
+}
+
+// The hot-key control takes each press as a whole combination: modifiers alone change
+// nothing, Backspace or Delete clear it, the rule replaces the modifiers of a plain key;
+// every change a person makes notifies, the same press again does not.
+TEST_F(ControlsTest, HotKeyTakesCombinationsAsPressed) {
+    CHotKeyCtrl hot;
+    hot.Create(WS_CHILD | WS_VISIBLE, CRect{}, &parent, 1);
+    hot.SetFocus();
+    const struct {
+        UINT vk, mods;
+        const char *shown;
+        int changes; // EN_CHANGE so far
+    } presses[] = {
+        {'C', UI_MOD_CONTROL | UI_MOD_ALT, "Ctrl+Alt+C", 1},
+        {'C', UI_MOD_CONTROL | UI_MOD_ALT, "Ctrl+Alt+C", 1},
+        {VK_CONTROL, UI_MOD_CONTROL, "Ctrl+Alt+C", 1},
+        {VK_F1 + 4, UI_MOD_SHIFT, "Shift+F5", 2},
+        {VK_BACK, 0, "", 3},
+        {0xBA, UI_MOD_CONTROL | UI_MOD_SHIFT, "Ctrl+Shift+;", 4},
+        {VK_DELETE, 0, "", 5},
+        {VK_DELETE, UI_MOD_CONTROL, "Ctrl+Delete", 6},
+        {'K', 0, "K", 7}, // no rule: a plain key is a combination of its own
+    };
+    for (const auto &p : presses) {
+        UiInput::PressKey(p.vk, p.mods);
+        EXPECT_EQ(hot.GetHotKeyName(), p.shown) << p.shown;
+        EXPECT_EQ(hot.GetWindowText(), p.shown);
+        EXPECT_EQ(parent.Count(EN_CHANGE), p.changes) << p.shown;
+    }
+    WORD vk = 0, flags = 0;
+    hot.SetRules(HKCOMB_NONE | HKCOMB_S, HOTKEYF_ALT);
+    UiInput::PressKey('Q', UI_MOD_SHIFT);
+    hot.GetHotKey(vk, flags);
+    EXPECT_EQ(vk, 'Q');
+    EXPECT_EQ(flags, HOTKEYF_ALT);
+    EXPECT_EQ(hot.GetHotKey(), (DWORD{HOTKEYF_ALT} << 8) | 'Q');
+    UiInput::PressKey('Q', UI_MOD_CONTROL);
+    EXPECT_EQ(hot.GetHotKeyName(), "Ctrl+Q"); // a valid combination keeps its modifiers
+
+    // Set by the program: shown, nothing notified; a disabled control takes no press.
+    const int before = parent.Count(EN_CHANGE);
+    hot.SetHotKey(VK_HOME, HOTKEYF_CONTROL | HOTKEYF_EXT);
+    EXPECT_EQ(hot.GetHotKeyName(), "Ctrl+Home");
+    hot.GetHotKey(vk, flags);
+    EXPECT_EQ(flags, HOTKEYF_CONTROL | HOTKEYF_EXT);
+    hot.EnableWindow(FALSE);
+    hot.UserPressKey('Z', UI_MOD_ALT);
+    EXPECT_EQ(hot.GetHotKeyName(), "Ctrl+Home");
+    EXPECT_EQ(parent.Count(EN_CHANGE), before);
+    EXPECT_EQ(UiHotKeyName(0x60 + 7, 0), "Num 7");
+    EXPECT_EQ(UiHotKeyName(VK_F1 + 23, HOTKEYF_ALT), "Alt+F24");
+    EXPECT_EQ(UiHotKeyName(0xE5, 0), "#229");
 }
 
 // --- Data exchange with the other control kinds, and a bound member control ---

@@ -143,6 +143,28 @@ TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
     EXPECT_NE(FieldLines(listing).find("bibliography"), std::string::npos) << out << listing;
 }
 
+// A traveling library exported into a new library leaves the program able to resolve the
+// temporary citations typed afterwards, in the document formatted before and in a new one.
+TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
+    const std::string formatted = root + "/Coastal formatted.docx";
+    std::string out;
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"press", "VLExportTravelingLibrary", formatted, "-o", root + "/exported.docx", "--library",
+                   db + "Exported.vld"},
+                  out),
+              0)
+        << out << program.Log();
+    ASSERT_NE(out.find("message: Export complete."), std::string::npos) << out;
+
+    const std::string later = root + "/Coastal later.docx";
+    ASSERT_EQ(Run({"format", input, "-o", later, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
+        << out << program.Log();
+    std::string listing;
+    ASSERT_EQ(Run({"doc", "list", later}, listing), 0) << listing;
+    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << listing;
+}
+
 // Whatever stops the command saves nothing and says why.
 TEST_F(RunFormatTest, WhatStopsTheCommandSavesNothing) {
     const std::string output = root + "/never.docx";

@@ -32,7 +32,7 @@ TEST(BibliographyFormatter, FirstAndSubsequentCitations) {
     CCitationSpecifier plain, noAuthor, pages;
     noAuthor.excludeAuthor = 1;
     pages.citedPages = "12";
-    EXPECT_EQ(f.FormatOneCitation(&r, 1, noAuthor).GetText(), ", Long title");
+    EXPECT_EQ(f.FormatOneCitation(&r, 1, noAuthor).GetText(), "Long title"); // its separator goes too
     EXPECT_EQ(f.FormatOneCitation(&r, 1, plain).GetText(), "Smith, Long title");
     EXPECT_EQ(f.FormatOneCitation(&r, 1, pages).GetText(), "Smith 12");
     EXPECT_EQ(f.FormatOneCitation(&r, 1, plain).GetText(), "Smith 10");
@@ -43,6 +43,37 @@ TEST(BibliographyFormatter, FirstAndSubsequentCitations) {
     // With cited-pages-only, a citation without pages prints none.
     doc.m_citationLayout.m_citedPagesOnly = 1;
     EXPECT_EQ(f.FormatOneCitation(&r, 1, plain).GetText(), "Smith");
+}
+
+// An excluded author goes with the separator that joins it to what follows, whatever form
+// the template gives it; a bracket stays, and an author in the middle takes its own prefix.
+TEST(BibliographyFormatter, ExcludedAuthorTakesItsSeparator) {
+    const std::string a = FieldToken(4), y = FieldToken(5);
+    const struct {
+        std::string templ;
+        const char *plain, *excluded;
+    } cases[] = {
+        {"|" + a + "|, " + y + "|", "Smith, 1999", "1999"},
+        {"|" + a + "| (" + y + ")|", "Smith (1999)", "(1999)"},
+        {"|" + a + "|; |" + y + "|", "Smith; 1999", "1999"},
+        {"|" + y + "|, " + a + "|", "1999, Smith", "1999"},
+    };
+    for (const auto &c : cases) {
+        COutputStyleDoc doc;
+        CCitationStyle citation = Citation(c.templ);
+        for (STYLDLG_Date &d : citation.m_dates)
+            d.m_yearFormat = 0;
+        ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, citation), 0);
+        VLDBRecord r;
+        r.SetRecNum(1);
+        r.SetField(CStyledString("Smith, J."), 4);
+        r.SetField(CStyledString("1999"), 5);
+        CCitationSpecifier plain, excluded;
+        excluded.excludeAuthor = 1;
+        CBibliographyFormatter f(doc, nullptr);
+        EXPECT_EQ(f.FormatOneCitation(&r, 1, plain).GetText(), c.plain) << c.templ;
+        EXPECT_EQ(f.FormatOneCitation(&r, 1, excluded).GetText(), c.excluded) << c.templ;
+    }
 }
 
 // Field 11 is written in the name form the template chooses and put back after.
@@ -119,6 +150,7 @@ TEST(BibliographyFormatter, CitationGroups) {
         const char *prefix = "";
         const char *suffix = "";
         bool hidden = false;
+        int exclude = 0; // 1 the author, 2 the year
     };
     struct Case {
         const char *name;
@@ -138,6 +170,17 @@ TEST(BibliographyFormatter, CitationGroups) {
          false,
          {{0, false, "", "", "", true}, {1, true}, {2, false, "", "", "", true}},
          {"(Adams, 2004)", "", ""}},
+        {"an excluded author takes its separator along, with pages, prefix and suffix",
+         false,
+         {{0, false, "", "", "", false, 1},
+          {0, false, "12", "", "", false, 1},
+          {1, false, "", "see ", ", fig. 2", false, 1},
+          {2, true, "", "", "", false, 1}},
+         {"(1999)", "(1999, 12)", "(see 2004, fig. 2; 2001)", ""}},
+        {"an excluded year keeps the author and the pages",
+         false,
+         {{0, false, "", "", "", false, 2}, {1, false, "7", "", "", false, 2}},
+         {"(Smith)", "(Adams, 7)"}},
         {"numbers sorted with a range of three",
          true,
          {{2, false}, {0, true}, {1, true}, {3, true}},
@@ -163,6 +206,8 @@ TEST(BibliographyFormatter, CitationGroups) {
             specs[i].citedPages = c.cites[i].pages;
             specs[i].prefix = c.cites[i].prefix;
             specs[i].suffix = c.cites[i].suffix;
+            specs[i].excludeAuthor = c.cites[i].exclude == 1;
+            specs[i].excludeDate = c.cites[i].exclude == 2;
             list[i].cited = &specs[i];
             list[i].hidden = c.cites[i].hidden;
             list[i].continuesGroup = c.cites[i].joins;

@@ -7,6 +7,7 @@
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
+#include "ui_hotkey.h"
 #include "ui_listctrls.h"
 #include "ui_propsheet.h"
 
@@ -155,6 +156,44 @@ TEST_F(DialogTest, EnterAndEscapeAreTheDialogKeys) {
         EXPECT_EQ(result, c.result) << c.key;
         EXPECT_EQ(dlg.name, c.result == IDOK ? "Eve" : "Ann");
     }
+}
+
+// The hot-key field takes each combination a person presses, Alt ones included (the
+// button's mnemonic does not run); Backspace clears it; Escape stays the dialog's.
+TEST_F(DialogTest, HotKeyFieldTakesCombinationsAsPressed) {
+    constexpr UINT kHotDlg = 7206, kHot = 1021, kAssign = 1022;
+    UiDlgTemplate t;
+    t.id = kHotDlg, t.caption = "Keys", t.cx = 120, t.cy = 50;
+    t.Add(UiControlKind::HotKey, kHot, "", 5, 5, 80, 12, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, kAssign, "&Assign", 5, 25, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(t);
+    CDialog dlg(kHotDlg);
+    int assigned = 0, changes = 0;
+    dlg.MapCommand(kAssign, [&] { ++assigned; });
+    dlg.MapNotify(kHot, EN_CHANGE, [&] { ++changes; });
+    const std::intptr_t result = RunModal(dlg, [&] {
+        auto *hot = static_cast<CHotKeyCtrl *>(dlg.GetDlgItem(kHot));
+        hot->SetRules(HKCOMB_NONE, HOTKEYF_ALT);
+        auto *field = WidgetOf<QLineEdit>(hot);
+        ASSERT_TRUE(field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(hot->GetHotKeyName(), "Alt+A");
+        EXPECT_EQ(field->text(), "Alt+A");
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(field->text(), "Ctrl+Alt+C");
+        QTest::keyClick(field, Qt::Key_K);
+        EXPECT_EQ(field->text(), "Alt+K");
+        QTest::keyClick(field, Qt::Key_Semicolon, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "Ctrl+;");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), "");
+        EXPECT_EQ(hot->GetHotKey(), 0u);
+        QTest::keyClick(field, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(assigned, 0);
+    EXPECT_EQ(changes, 5);
 }
 
 // --- Controls ---

@@ -1,0 +1,55 @@
+"""The style browser as a person uses it: a click on a column's header sorts the list by that
+column, the next click on it reverses the order, and the header shows the order; the style
+the person picked stays selected through every order, and OK hands it back."""
+
+import os
+import sys
+
+from screen import Screen, ScreenError, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+TITLE = "Styles"
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def main():
+    if not os.path.exists(PREVIEW):
+        print("dialogs_preview is not built")
+        return 77
+    with Screen("addin_style_browser") as s:
+        prog = s.run([PREVIEW, "stylebrowser"])
+        d = s.wait_for(lambda d: d.window(TITLE) and d.one(kind="widget", text_has="Showing 4 styles from") and d,
+                       "the style browser", prog=prog)
+        s.activate(TITLE, prog)
+        # By category: Author-Date, Modern Language Association (Humanities), Footnote (Law),
+        # Numbered Alphabetical (Medicine); Footnote is the third row (rows of 14 pixels).
+        rows = d.one(kind="widget", id=5090)
+        s.click(rows["x"] + 40, rows["y"] + 25 + 14 * 2)
+        s._until(lambda: "selected=1" in (s.dump(prog) and s.layer_dump(prog)), 15, "a row selected")
+        for clicks, order in ((1, "sort=0 up"), (2, "sort=0 down"), (3, "sort=1 up")):
+            header = "Name" if clicks < 3 else "Category"
+            s.click_on(s.dump(prog).one(kind="item", of="column", text=header))
+            s._until(lambda: order in (s.dump(prog) and s.layer_dump(prog)), 15, f"the list {order}")
+        # Maximised, the list fills the window and the choice stays.
+        narrow = s.dump(prog).one(kind="widget", id=5090)
+        s.maximise(TITLE, prog)
+        d = s.wait_for(lambda d: d.one(kind="widget", id=5090)["w"] > narrow["w"] + 200 and d, "the list widened",
+                       prog=prog)
+        check("selected=1" in s.layer_dump(prog) and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
+        ok = d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")
+        check(contains(d.window(TITLE), ok), "OK inside the maximised browser", d)
+        s.click_on(ok)
+        s._until(lambda: prog.proc.poll() is not None, 30, "the browser to close")
+        out = s.log(prog)
+        check("ok Footnote" in out, f"the chosen style handed back: {out!r}")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
