@@ -3,10 +3,9 @@
 // start the add-in (WriterAddin) on the office's main thread; a command sent from another
 // thread (a remote client's dispatch) is handed to the main thread and reported when done.
 #include "WriterAddin.h"
+#include "WriterAttach.h"
 #include "WriterMenu.h"
 
-#include <com/sun/star/awt/AsyncCallback.hpp>
-#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/frame/DispatchResultState.hpp>
 #include <com/sun/star/frame/FeatureStateEvent.hpp>
@@ -18,7 +17,6 @@
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/factory.hxx>
-#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase5.hxx>
 #include <cppuhelper/implementationentry.hxx>
 #include <cppuhelper/supportsservice.hxx>
@@ -45,8 +43,9 @@ std::string Utf8(const rtl::OUString &s) {
 
 void Report(const std::string &what) { std::fprintf(stderr, "penroost: %s\n", what.c_str()); }
 
-// Starts the add-in if need be and runs the command; the outcome for the dispatch's result.
-bool RunOnMainThread(const Reference<css::uno::XComponentContext> &context, const std::string &url) {
+// Starts the add-in if need be and runs the command (main thread); the outcome for the
+// dispatch's result.
+bool StartAndRun(const Reference<css::uno::XComponentContext> &context, const std::string &url) {
     std::string error;
     WriterAddin &addin = WriterAddin::Get();
     if (!addin.Start(context, error) || (!url.empty() && !addin.Run(url, error))) {
@@ -56,42 +55,21 @@ bool RunOnMainThread(const Reference<css::uno::XComponentContext> &context, cons
     return true;
 }
 
-// A command (or the start, for an empty URL) handed to the main thread; the listener, if
-// any, hears the outcome there.
-class MainThreadCall : public cppu::WeakImplHelper1<css::awt::XCallback> {
-public:
-    MainThreadCall(Reference<css::uno::XComponentContext> context, std::string url,
-                   Reference<css::frame::XDispatchResultListener> listener, Reference<css::uno::XInterface> source)
-        : m_context(std::move(context)), m_url(std::move(url)), m_listener(std::move(listener)),
-          m_source(std::move(source)) {}
-
-    void SAL_CALL notify(const css::uno::Any &) override {
-        const bool ok = RunOnMainThread(m_context, m_url);
-        if (m_listener.is()) {
+// Runs a command (or only the start, for an empty URL) on the office's main thread; the
+// listener, if any, hears the outcome there.
+void Dispatch(const Reference<css::uno::XComponentContext> &context, const std::string &url,
+              const Reference<css::frame::XDispatchResultListener> &listener,
+              const Reference<css::uno::XInterface> &source) {
+    wordproc::RunOnWriterMainThread(context, [context, url, listener, source] {
+        const bool ok = StartAndRun(context, url);
+        if (listener.is()) {
             css::frame::DispatchResultEvent result;
-            result.Source = m_source;
+            result.Source = source;
             result.State = ok ? css::frame::DispatchResultState::SUCCESS : css::frame::DispatchResultState::FAILURE;
-            m_listener->dispatchFinished(result);
+            listener->dispatchFinished(result);
         }
-    }
-
-    // Runs now on the main thread, else queues the call for it.
-    static void Run(const Reference<css::uno::XComponentContext> &context, const std::string &url,
-                    const Reference<css::frame::XDispatchResultListener> &listener,
-                    const Reference<css::uno::XInterface> &source) {
-        rtl::Reference<MainThreadCall> call(new MainThreadCall(context, url, listener, source));
-        if (OnOfficeMainThread())
-            call->notify(css::uno::Any());
-        else
-            css::awt::AsyncCallback::create(context)->addCallback(call.get(), css::uno::Any());
-    }
-
-private:
-    Reference<css::uno::XComponentContext> m_context;
-    std::string m_url;
-    Reference<css::frame::XDispatchResultListener> m_listener;
-    Reference<css::uno::XInterface> m_source;
-};
+    });
+}
 
 class PenroostHandler
     : public cppu::WeakImplHelper5<css::frame::XDispatchProvider, css::frame::XNotifyingDispatch,
@@ -120,11 +98,11 @@ public:
 
     // XDispatch, XNotifyingDispatch.
     void SAL_CALL dispatch(const css::util::URL &url, const Sequence<css::beans::PropertyValue> &) override {
-        MainThreadCall::Run(m_context, Utf8(url.Complete), {}, static_cast<cppu::OWeakObject *>(this));
+        Dispatch(m_context, Utf8(url.Complete), {}, static_cast<cppu::OWeakObject *>(this));
     }
     void SAL_CALL dispatchWithNotification(const css::util::URL &url, const Sequence<css::beans::PropertyValue> &,
                                            const Reference<css::frame::XDispatchResultListener> &listener) override {
-        MainThreadCall::Run(m_context, Utf8(url.Complete), listener, static_cast<cppu::OWeakObject *>(this));
+        Dispatch(m_context, Utf8(url.Complete), listener, static_cast<cppu::OWeakObject *>(this));
     }
     // Every command is enabled; the command itself says when it cannot run now.
     void SAL_CALL addStatusListener(const Reference<css::frame::XStatusListener> &listener,
@@ -142,7 +120,7 @@ public:
 
     // XJob: the office's start (the job's event) starts the add-in.
     css::uno::Any SAL_CALL execute(const Sequence<css::beans::NamedValue> &) override {
-        MainThreadCall::Run(m_context, "", {}, static_cast<cppu::OWeakObject *>(this));
+        Dispatch(m_context, "", {}, static_cast<cppu::OWeakObject *>(this));
         return {};
     }
 

@@ -14,9 +14,6 @@
 #include "ui_qt_backend.h"
 #endif
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace penroost {
 
 namespace {
@@ -46,8 +43,6 @@ struct WriterAddin::State {
     RibbonDefinition ribbon;
     bool comStarted = false;
 };
-
-bool OnOfficeMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
 
 WriterAddin::WriterAddin() : m_state(std::make_unique<State>()) {}
 

@@ -39,7 +39,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// Whether the calling thread is the process's main thread, where the office runs its menus.
-bool OnOfficeMainThread();
-
 } // namespace penroost

@@ -20,6 +20,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -78,12 +79,12 @@ std::vector<std::string> ConfiguredMenu(const Reference<css::uno::XComponentCont
 std::vector<std::string> UnopkgAdd(const std::string &profile, const std::string &oxt) {
     const std::string env = "-env:UserInstallation=file://" + profile;
     if (::geteuid() != 0)
-        return {"unopkg", "add", env, oxt};
+        return {"/usr/bin/env", "unopkg", "add", env, oxt};
     constexpr uid_t kNobody = 65534;
     ::mkdir(profile.c_str(), 0755);
     if (::chown(profile.c_str(), kNobody, kNobody) != 0)
         ADD_FAILURE() << "cannot hand " << profile << " to nobody";
-    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
+    return {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
             "unopkg", "add", env, oxt};
 }
 
@@ -140,6 +141,19 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     Reference<css::frame::XModel> model(
         conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), UNO_QUERY_THROW);
     Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    // The office loads the extension's component and finds its handler for the scheme.
+    std::string loadError;
+    try {
+        if (!conn->Create("vnd.vellicor.penroost.Handler").is())
+            loadError = "no instance";
+    } catch (const css::uno::Exception &e) {
+        loadError = Utf8(e.Message);
+    }
+    ASSERT_EQ(loadError, "") << test::ReadText(officeLog);
+    css::util::URL url;
+    url.Complete = OU(std::string(kWriterCommandScheme) + "VLFormatBibliography");
+    css::util::URLTransformer::create(conn->Remote())->parseStrict(url);
+    ASSERT_TRUE(frame->queryDispatch(url, OU("_self"), 0).is()) << "no handler for " << Utf8(url.Complete);
     auto helper = css::frame::DispatchHelper::create(conn->Remote());
     helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
                             none);

@@ -8,10 +8,16 @@
 #include <com/sun/star/document/XDocumentEventListener.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
 
 #include "Uno.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace wordproc {
 
@@ -22,11 +28,32 @@ using writer::Reference;
 using writer::UNO_QUERY;
 namespace css = com::sun::star;
 
+class MainThreadWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
+public:
+    explicit MainThreadWork(std::function<void()> work) : m_work(std::move(work)) {}
+    void SAL_CALL notify(const css::uno::Any &) override {
+        try {
+            m_work();
+        } catch (const std::exception &) {
+        } catch (const css::uno::Exception &) {
+        }
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
 class EventForwarder : public cppu::WeakImplHelper2<css::document::XDocumentEventListener, css::frame::XTerminateListener> {
 public:
-    explicit EventForwarder(std::weak_ptr<writer::WriterApp> app) : m_app(std::move(app)) {}
+    EventForwarder(std::weak_ptr<writer::WriterApp> app, Reference<css::uno::XComponentContext> context)
+        : m_app(std::move(app)), m_context(std::move(context)) {}
 
     void SAL_CALL documentEventOccured(const css::document::DocumentEvent &event) override {
+        rtl::Reference<EventForwarder> self(this);
+        RunOnWriterMainThread(m_context, [self, event] { self->Deliver(event); });
+    }
+
+    void Deliver(const css::document::DocumentEvent &event) {
         auto app = m_app.lock();
         Reference<css::text::XTextDocument> model(event.Source, UNO_QUERY);
         if (!app || !model.is())
@@ -62,17 +89,17 @@ public:
     // Only once the office has decided to end: a veto after a Quit event would leave the
     // add-in unhooked in a running office.
     void SAL_CALL notifyTermination(const css::lang::EventObject &) override {
-        if (auto app = m_app.lock()) {
-            try {
+        rtl::Reference<EventForwarder> self(this);
+        RunOnWriterMainThread(m_context, [self] {
+            if (auto app = self->m_app.lock())
                 app->Fire([](DocumentEvents &e) { e.Quit(); });
-            } catch (const std::exception &) {
-            }
-        }
+        });
     }
     void SAL_CALL disposing(const css::lang::EventObject &) override {}
 
 private:
     std::weak_ptr<writer::WriterApp> m_app;
+    Reference<css::uno::XComponentContext> m_context;
 };
 
 // Holds the listener while it is registered; unregisters it when released.
@@ -96,6 +123,16 @@ struct Subscription {
 
 } // namespace
 
+bool OnWriterMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+
+void RunOnWriterMainThread(const Reference<css::uno::XComponentContext> &context, std::function<void()> work) {
+    rtl::Reference<MainThreadWork> call(new MainThreadWork(std::move(work)));
+    if (OnWriterMainThread())
+        call->notify(css::uno::Any());
+    else
+        css::awt::AsyncCallback::create(context)->addCallback(call.get(), css::uno::Any());
+}
+
 std::shared_ptr<Application> AttachWriterApplication(const Reference<css::uno::XComponentContext> &context) {
     return std::make_shared<writer::WriterApp>(std::make_shared<writer::WriterConnection>(context), false);
 }
@@ -106,7 +143,7 @@ std::shared_ptr<void> ForwardWriterEvents(const std::shared_ptr<Application> &ap
         throw WordError(kErrInvalidArg, "Writer's events go only to an Application of the Writer host");
     return writer::Guarded("ForwardWriterEvents", [&] {
         auto sub = std::make_shared<Subscription>();
-        sub->forwarder = new EventForwarder(writerApp);
+        sub->forwarder = new EventForwarder(writerApp, writerApp->Conn()->Remote());
         const auto &conn = writerApp->Conn();
         sub->broadcaster.set(css::frame::theGlobalEventBroadcaster::get(conn->Remote()), UNO_QUERY);
         if (sub->broadcaster.is())

@@ -10,6 +10,7 @@
 #include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace wordproc {
@@ -18,6 +19,15 @@ namespace wordproc {
 // the context reaches no desktop.
 std::shared_ptr<Application> AttachWriterApplication(
     const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context);
+
+// Whether the calling thread is the office's main thread (the process's first thread), where
+// its menus and a person's actions run. Calls from a remote client arrive on other threads.
+bool OnWriterMainThread();
+// Runs `work` on the office's main thread: at once when called there, else queued for the
+// office's event loop (the call returns before the work runs). What the work throws is
+// dropped.
+void RunOnWriterMainThread(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
+                           std::function<void()> work);
 
 // Listens to the office's global event broadcaster and its desktop and fires the host's
 // events on `app` (an Application of the Writer host) as Writer reports them:
@@ -28,7 +38,9 @@ std::shared_ptr<Application> AttachWriterApplication(
 //   OnUnload        the document is dropped, then DocumentChange
 //   OnFocus         DocumentChange
 //   termination     Quit
-// Only Writer documents count. Writer reports every open, save and close, also those the
+// Only Writer documents count. The host's listeners hear each event on the office's main
+// thread: one that Writer reports on another thread (an action of a remote client) is
+// queued for it, and heard once the action is done. Writer reports every open, save and close, also those the
 // host makes itself, which fire their own events too: a command that opens, saves or closes
 // a document through the host sees that event twice. The listeners stay until the returned
 // object is released; they hold the Application weakly.
