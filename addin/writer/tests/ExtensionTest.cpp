@@ -43,33 +43,57 @@ bool Installed(const char *program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The menu as the office's configuration holds it: "title url" per entry, "-" for a
-// separator, in the entries' order.
-std::vector<std::string> ConfiguredMenu(const Reference<css::uno::XComponentContext> &context) {
-    auto provider = css::configuration::theDefaultProvider::get(context);
-    css::beans::NamedValue path;
-    path.Name = "nodepath";
-    path.Value <<= OU("/org.openoffice.Office.Addons/AddonUI/OfficeMenuBar/vnd.vellicor.penroost.menu/Submenu");
-    css::uno::Sequence<css::uno::Any> args(1);
-    args.getArray()[0] <<= path;
-    Reference<css::container::XNameAccess> menu(
-        provider->createInstanceWithArguments(OU("com.sun.star.configuration.ConfigurationAccess"), args),
-        UNO_QUERY_THROW);
+// Entries as the office's configuration holds them: "title url" per entry, "-" for a
+// separator, a submenu's entries in brackets after its title, in order.
+std::string ConfiguredEntries(const Reference<css::container::XNameAccess> &set) {
     std::vector<std::string> names;
-    for (const rtl::OUString &n : menu->getElementNames())
+    for (const rtl::OUString &n : set->getElementNames())
         names.push_back(Utf8(n));
     std::sort(names.begin(), names.end());
-    std::vector<std::string> out;
+    std::string out;
     for (const std::string &n : names) {
-        Reference<css::container::XNameAccess> item(menu->getByName(OU(n)), UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> item(set->getByName(OU(n)), UNO_QUERY_THROW);
         rtl::OUString title, url;
         item->getByName(OU("URL")) >>= url;
         if (url == "private:separator") {
-            out.push_back("-");
+            out += "-; ";
             continue;
         }
         item->getByName(OU("Title")) >>= title;
-        out.push_back(Utf8(title) + " " + Utf8(url));
+        out += Utf8(title) + " " + Utf8(url);
+        Reference<css::container::XNameAccess> submenu;
+        if (item->hasByName(OU("Submenu")) && (item->getByName(OU("Submenu")) >>= submenu) && submenu.is() &&
+            submenu->hasElements())
+            out += "[" + ConfiguredEntries(submenu) + "]";
+        out += "; ";
+    }
+    return out;
+}
+
+std::string Configured(const Reference<css::uno::XComponentContext> &context, const std::string &path) {
+    auto provider = css::configuration::theDefaultProvider::get(context);
+    css::beans::NamedValue node;
+    node.Name = "nodepath";
+    node.Value <<= OU("/org.openoffice.Office.Addons/AddonUI/" + path);
+    css::uno::Sequence<css::uno::Any> args(1);
+    args.getArray()[0] <<= node;
+    return ConfiguredEntries(Reference<css::container::XNameAccess>(
+        provider->createInstanceWithArguments(OU("com.sun.star.configuration.ConfigurationAccess"), args),
+        UNO_QUERY_THROW));
+}
+
+// The same form for entries made from the ribbon.
+std::string Expected(const std::vector<WriterMenuEntry> &entries) {
+    std::string out;
+    for (const WriterMenuEntry &e : entries) {
+        if (e.Separator()) {
+            out += "-; ";
+            continue;
+        }
+        out += e.label + " " + (e.children.empty() ? e.Url() : "");
+        if (!e.children.empty())
+            out += "[" + Expected(e.children) + "]";
+        out += "; ";
     }
     return out;
 }
@@ -127,14 +151,18 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     }
     ASSERT_TRUE(conn) << "Writer did not answer";
 
-    // The menu holds the ribbon's commands in the ribbon's order, with its labels.
+    // The menu and toolbar hold the ribbon's commands in the ribbon's order, with its labels.
     RibbonDefinition ribbon;
     std::string error;
     ASSERT_TRUE(ParseRibbon(BuiltinRibbonXml(), ribbon, error)) << error;
-    std::vector<std::string> expected;
-    for (const WriterMenuEntry &e : WriterMenuFromRibbon(ribbon, 2))
-        expected.push_back(e.Separator() ? "-" : e.label + " " + (e.children.empty() ? e.Url() : ""));
-    EXPECT_EQ(ConfiguredMenu(conn->Remote()), expected);
+    const std::string menu = Configured(conn->Remote(), "OfficeMenuBar/vnd.vellicor.penroost.menu/Submenu");
+    EXPECT_EQ(menu, Expected(WriterMenuFromRibbon(ribbon, 2)));
+    EXPECT_NE(menu.find("Convert Citations and Bibliography [Convert to ~Unformatted Citations "
+                        "vnd.vellicor.penroost:VLUnformatCitations; "),
+              std::string::npos)
+        << menu;
+    EXPECT_EQ(Configured(conn->Remote(), "OfficeToolBar/vnd.vellicor.penroost.toolbar"),
+              Expected(WriterToolbarFromRibbon(ribbon, 2)));
 
     // A document with temporary citations, open in Writer, formatted through the menu's command.
     css::uno::Sequence<css::beans::PropertyValue> none;
