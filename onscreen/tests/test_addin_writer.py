@@ -48,10 +48,17 @@ def main():
     if not (shutil.which("soffice") and shutil.which("unopkg") and os.path.exists(OXT) and os.path.exists(SEND)):
         print("LibreOffice or the extension is not here")
         return 77
+    # The office's profile lies where the user nobody reaches it (the screen's folder is private).
+    office_dir = tempfile.mkdtemp(prefix="penroost-oxt-")
+    try:
+        return run(office_dir)
+    finally:
+        shutil.rmtree(office_dir, ignore_errors=True)
+
+
+def run(office_dir):
+    os.chmod(office_dir, 0o755)
     with Screen("addin_writer") as s:
-        # Where the user nobody reaches it (the screen's own folder is private).
-        office_dir = tempfile.mkdtemp(prefix="penroost-oxt-")
-        os.chmod(office_dir, 0o755)
         profile = os.path.join(office_dir, "profile")
         install(profile, os.path.join(s.dir, "unopkg.log"))
         doc = os.path.join(s.home, "Coastal.docx")
@@ -92,7 +99,6 @@ def main():
         finally:
             if send and send.poll() is None:
                 send.kill()
-    shutil.rmtree(office_dir, ignore_errors=True)
     print("1 passed, 0 failed")
     return 0
 
