@@ -45,6 +45,9 @@ def install(profile, log):
 
 
 def main():
+    if os.environ.get("VL_SANITIZED"):
+        print("the extension's library is built with the sanitizer, which a plain office cannot load")
+        return 77
     if not (shutil.which("soffice") and shutil.which("unopkg") and os.path.exists(OXT) and os.path.exists(SEND)):
         print("LibreOffice or the extension is not here")
         return 77

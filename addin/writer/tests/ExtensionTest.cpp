@@ -18,6 +18,7 @@
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
@@ -209,6 +210,21 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     EXPECT_TRUE(writer->IsObjectValid(*doc));
     EXPECT_NE(test::ReadText(officeLog).find("DllUnregisterServer is no command of the add-in"), std::string::npos)
         << test::ReadText(officeLog);
+
+    // Saved by Writer itself as a person would (not through the host): the add-in hears the
+    // save and the file carries the same citation fields, their data included.
+    const std::string ownSave = root + "/saved by writer.docx";
+    css::uno::Sequence<css::beans::PropertyValue> filter(1);
+    filter.getArray()[0].Name = "FilterName";
+    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
+    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeAsURL(OU("file://" + ownSave), filter);
+    // The event reaches the add-in on the office's main thread: a command sent after it runs
+    // there after it.
+    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "DllUnregisterServer"), OU("_self"), 0,
+                            none);
+    std::string ownListing;
+    ASSERT_EQ(Run({"doc", "list", ownSave}, ownListing), 0) << ownListing;
+    EXPECT_EQ(ownListing, listing);
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
 }
 

@@ -24,9 +24,15 @@ namespace wordproc {
 namespace {
 
 using writer::FromOU;
+using writer::ToOU;
+using writer::Utf8;
 using writer::Reference;
 using writer::UNO_QUERY;
 namespace css = com::sun::star;
+
+bool IsDocx(const std::u16string &path) {
+    return path.size() > 5 && path.compare(path.size() - 5, 5, u".docx") == 0;
+}
 
 class MainThreadWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
 public:
@@ -63,11 +69,20 @@ public:
         try {
             if (name == "OnNew" || name == "OnLoad") {
                 auto doc = app->Wrap(model);
+                // What Writer does not read of a `.docx` (field data, variables) is taken
+                // from the file, as for a document the host opens.
+                if (name == "OnLoad" && IsDocx(doc->FullName()))
+                    doc->TakeFromDocx(Utf8(ToOU(doc->FullName())));
                 if (name == "OnNew")
                     app->Fire([&](DocumentEvents &e) { e.NewDocument(*doc); });
                 else
                     app->Fire([&](DocumentEvents &e) { e.DocumentOpen(*doc); });
                 app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
+            } else if ((name == "OnSaveDone" || name == "OnSaveAsDone") && IsDocx(app->Wrap(model)->FullName())) {
+                // A save the person made: what Writer does not write to a `.docx` is added to
+                // the file, as the host's own save does.
+                auto doc = app->Wrap(model);
+                doc->PutIntoDocx(Utf8(ToOU(doc->FullName())));
             } else if (name == "OnSave" || name == "OnSaveAs") {
                 auto doc = app->Wrap(model);
                 app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*doc); });

@@ -32,8 +32,11 @@ void RunOnWriterMainThread(const com::sun::star::uno::Reference<com::sun::star::
 // Listens to the office's global event broadcaster and its desktop and fires the host's
 // events on `app` (an Application of the Writer host) as Writer reports them:
 //   OnNew           NewDocument, then DocumentChange
-//   OnLoad          DocumentOpen, then DocumentChange
+//   OnLoad          DocumentOpen, then DocumentChange (a `.docx`'s field data and
+//                   variables, which Writer does not read, are taken from the file first)
 //   OnSave/OnSaveAs DocumentBeforeSave
+//   OnSaveDone/OnSaveAsDone  a `.docx` gets the field data and variables Writer does not
+//                   write (so a person's own save keeps every citation field whole)
 //   OnPrepareUnload DocumentBeforeClose
 //   OnUnload        the document is dropped, then DocumentChange
 //   OnFocus         DocumentChange
