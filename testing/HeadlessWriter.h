@@ -27,8 +27,8 @@ public:
     static bool Installed() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
 
     // Starts the office with its profile under `profileDir`; false when it did not listen
-    // within the timeout.
-    bool Start(const std::string &profileDir, int timeoutSeconds = 90) {
+    // within the timeout. The office's output goes to `logPath` when one is given.
+    bool Start(const std::string &profileDir, int timeoutSeconds = 90, const std::string &logPath = {}) {
         m_port = FreeLoopbackPort();
         const std::string accept = "--accept=socket,host=127.0.0.1,port=" + std::to_string(m_port) + ";urp;";
         const std::string profile = "-env:UserInstallation=file://" + profileDir;
@@ -38,7 +38,8 @@ public:
             // The launcher ends with the test program, even one that aborts before its
             // destructors run (the office it started may outlive it then).
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+            const char *log = logPath.empty() ? "/dev/null" : logPath.c_str();
+            if (!std::freopen(log, "a", stdout) || !std::freopen(log, "a", stderr))
                 ::_exit(126);
             // The launcher, which starts the office again when a fresh profile asks for it.
             ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",

@@ -43,6 +43,16 @@ WriterConnection::WriterConnection(const std::string &host, int port) {
     }
 }
 
+WriterConnection::WriterConnection(const Reference<css::uno::XComponentContext> &context) : m_remote(context) {
+    try {
+        if (!m_remote.is())
+            throw WordError(kErrFile, "no component context of the office was given");
+        m_desktop = css::frame::Desktop::create(m_remote);
+    } catch (const css::uno::Exception &e) {
+        throw WordError(kErrFile, "the office has no desktop: " + Utf8(e.Message));
+    }
+}
+
 WriterConnection::~WriterConnection() = default;
 
 Reference<css::uno::XInterface> WriterConnection::Create(const char *service) const {

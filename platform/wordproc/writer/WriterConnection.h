@@ -1,5 +1,6 @@
-// The link to a running Writer: the local UNO runtime, the remote office's component
-// context over a socket, and its desktop. Held by every object of the Writer host.
+// The link to a running Writer: the office's component context (the remote one over a
+// socket, or the office's own when the host runs inside it) and its desktop. Held by every
+// object of the Writer host.
 #pragma once
 
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -16,6 +17,9 @@ public:
     // Connects to the office listening at host:port (soffice --accept="socket,...;urp;");
     // throws WordError(kErrFile) when nothing answers there.
     WriterConnection(const std::string &host, int port);
+    // Inside the office's process: its own component context, no socket. Throws
+    // WordError(kErrFile) when the context has no desktop.
+    explicit WriterConnection(const css::uno::Reference<css::uno::XComponentContext> &context);
     ~WriterConnection();
     WriterConnection(const WriterConnection &) = delete;
     WriterConnection &operator=(const WriterConnection &) = delete;

@@ -1,0 +1,140 @@
+#include "WriterAddin.h"
+
+#include "ApplicationEvents.h"
+#include "ComRuntime.h"
+#include "Connect.h"
+#include "HostAccess.h"
+#include "PenroostApp.h"
+#include "RibbonDefinition.h"
+#include "WriterAttach.h"
+#include "WriterMenu.h"
+
+#include "ui_app.h"
+#ifdef VL_WRITER_QT
+#include "ui_qt_backend.h"
+#endif
+
+namespace penroost {
+
+namespace {
+
+// Writer's menus are made from the configuration and never change at run time: there is
+// nothing to refresh when the add-in asks for its ribbon to be drawn again.
+class StaticRibbon : public IRibbonUI {
+public:
+    void Invalidate() override {}
+    void InvalidateControl(const std::u16string &) override {}
+};
+
+// The office ending: the add-in shuts down after its event sink has seen Quit.
+class QuitListener : public wordproc::DocumentEvents {
+public:
+    void Quit() override { WriterAddin::Get().Stop(); }
+};
+
+} // namespace
+
+struct WriterAddin::State {
+    std::shared_ptr<wordproc::Application> app;
+    std::shared_ptr<void> events;
+    std::shared_ptr<QuitListener> quit;
+    std::unique_ptr<CPenroostApp> penroostApp;
+    std::unique_ptr<CConnect> connect;
+    RibbonDefinition ribbon;
+    bool comStarted = false;
+};
+
+WriterAddin::WriterAddin() : m_state(std::make_unique<State>()) {}
+
+WriterAddin &WriterAddin::Get() {
+    // Never destroyed: the office unloads its components after its own objects are gone,
+    // and the add-in's state is released by Stop while the office still runs.
+    static WriterAddin *addin = new WriterAddin();
+    return *addin;
+}
+
+bool WriterAddin::Started() const { return m_state->connect != nullptr; }
+
+bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
+                        std::string &error) {
+    State &s = *m_state;
+    if (s.connect)
+        return true;
+    try {
+        s.app = wordproc::AttachWriterApplication(context);
+        if (!s.comStarted) {
+            vlcom::ComInitialize();
+            s.comStarted = true;
+        }
+#ifdef VL_WRITER_QT
+        // The add-in's dialogs are the window layer's, drawn by Qt over the Writer window.
+        // The argument vector must outlive the QApplication, which lives as long as the office.
+        static int argc = 1;
+        static char name[] = "penroost";
+        static char *argv[] = {name, nullptr};
+        UiInstallScreenBackend(argc, argv);
+#endif
+        if (!PenroostApp() && !CWinApp::GetApp()) {
+            s.penroostApp = std::make_unique<CPenroostApp>();
+            s.penroostApp->InitInstance();
+        }
+        auto connect = std::make_unique<CConnect>();
+        if (connect->OnConnection(s.app) != vlcom::S_OK || connect->OnStartupComplete() != vlcom::S_OK) {
+            connect->OnBeginShutdown();
+            connect->OnDisconnection();
+            error = "the add-in did not start";
+            return false;
+        }
+        std::string xml;
+        connect->GetCustomUI(&xml);
+        std::string parseError;
+        if (!ParseRibbon(xml, s.ribbon, parseError))
+            ParseRibbon(BuiltinRibbonXml(), s.ribbon, parseError);
+        connect->OnLoadRibbon(std::make_shared<StaticRibbon>());
+        s.events = wordproc::ForwardWriterEvents(s.app);
+        s.quit = std::make_shared<QuitListener>();
+        s.app->AddEvents(s.quit);
+        s.connect = std::move(connect);
+        return true;
+    } catch (const std::exception &e) {
+        error = e.what();
+        s.events.reset();
+        s.app.reset();
+        return false;
+    }
+}
+
+bool WriterAddin::Run(const std::string &url, std::string &error) {
+    State &s = *m_state;
+    if (!s.connect) {
+        error = "the add-in has not started";
+        return false;
+    }
+    const RibbonControl *control = RibbonControlOfUrl(s.ribbon, url);
+    if (!control) {
+        error = url + " is no command of the add-in";
+        return false;
+    }
+    const vlcom::HRESULT hr = s.connect->OnButtonPressed({control->id, control->tag});
+    if (hr != vlcom::S_OK) {
+        error = control->id + (hr == vlcom::S_FALSE ? " runs no command of the add-in" : " failed");
+        return false;
+    }
+    return true;
+}
+
+void WriterAddin::Stop() {
+    State &s = *m_state;
+    if (!s.connect)
+        return;
+    std::unique_ptr<CConnect> connect = std::move(s.connect);
+    if (s.app && s.quit)
+        s.app->RemoveEvents(s.quit.get());
+    connect->OnBeginShutdown();
+    connect->OnDisconnection();
+    connect.reset();
+    s.events.reset();
+    s.app.reset();
+}
+
+} // namespace penroost

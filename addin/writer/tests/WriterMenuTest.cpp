@@ -1,0 +1,127 @@
+// Writer's Penroost menu and toolbar as made from a ribbon definition.
+#include "WriterMenu.h"
+
+#include <gtest/gtest.h>
+
+namespace penroost {
+namespace {
+
+// A ribbon with one group of this product, one of the sibling's and the host's own group:
+// a split button with an unlabelled menu, a labelled menu, a style list, a dialog launcher.
+constexpr char kRibbon[] = R"(<customUI xmlns="http://schemas.microsoft.com/office/2006/01/customui" onLoad="OnLoadRibbon">
+ <ribbon><tabs>
+  <tab idMso="TabReferences"><group idMso="GroupCitationsAndBibliography"/></tab>
+  <tab id="T" label="T">
+   <group id="QV.G" label="Sibling" getVisible="GetVisible">
+    <button id="QVFormatBibliography" label="Theirs" onAction="OnButtonPressed"/>
+   </group>
+   <group id="VL.G" label="Ours" getVisible="GetVisible">
+    <splitButton id="Split">
+     <button id="VLFindDefault" label="Insert Citation" tag="VLFindCitations" onAction="OnButtonPressed"/>
+     <menu id="SplitMenu">
+      <button id="VLFindCitations" label="Find &amp;Citation..." onAction="OnButtonPressed"/>
+     </menu>
+    </splitButton>
+    <dropDown id="VL.StyleList" label="Style:" getItemCount="GetStyleCount"/>
+    <menu id="Convert" label="Convert &amp;&amp; tidy">
+     <button id="VLUnformatCitations" label="Convert to &amp;Unformatted" onAction="OnButtonPressed"/>
+     <button id="VLRemoveFieldCodes" label="Plain &lt;text&gt;" onAction="OnButtonPressed"/>
+    </menu>
+    <dialogBoxLauncher>
+     <button id="VLFormatBibliographyDlg" label="Bibliography Preferences" onAction="OnButtonPressed"/>
+    </dialogBoxLauncher>
+   </group>
+   <group id="VL.H" label="Tools" getVisible="GetVisible">
+    <button id="VLPreferences" label="Preferences" image="r_preferences.png" onAction="OnButtonPressed"/>
+   </group>
+  </tab>
+ </tabs></ribbon>
+</customUI>)";
+
+RibbonDefinition Parse(std::string_view xml) {
+    RibbonDefinition ribbon;
+    std::string error;
+    EXPECT_TRUE(ParseRibbon(xml, ribbon, error)) << error;
+    return ribbon;
+}
+
+// "label|id" per entry, "-" for a separator, a submenu's entries in brackets.
+std::string Describe(const std::vector<WriterMenuEntry> &entries) {
+    std::string out;
+    for (const WriterMenuEntry &e : entries) {
+        out += e.Separator() ? std::string("-") : e.label + "|" + e.id;
+        if (!e.children.empty())
+            out += "[" + Describe(e.children) + "]";
+        out += "; ";
+    }
+    return out;
+}
+
+TEST(WriterMenu, FollowsTheProductsGroupsInRibbonOrder) {
+    const RibbonDefinition ribbon = Parse(kRibbon);
+    EXPECT_EQ(Describe(WriterMenuFromRibbon(ribbon, 2)),
+              "Insert Citation|VLFindDefault; Find ~Citation...|VLFindCitations; "
+              "Convert & tidy|Convert[Convert to ~Unformatted|VLUnformatCitations; Plain <text>|VLRemoveFieldCodes; ]; "
+              "Bibliography Preferences|VLFormatBibliographyDlg; -; Preferences|VLPreferences; ");
+    // The toolbar: the buttons that stand on their own.
+    EXPECT_EQ(Describe(WriterToolbarFromRibbon(ribbon, 2)),
+              "Insert Citation|VLFindDefault; Bibliography Preferences|VLFormatBibliographyDlg; -; "
+              "Preferences|VLPreferences; ");
+    EXPECT_EQ(Describe(WriterMenuFromRibbon(ribbon, 0)), "Theirs|QVFormatBibliography; ");
+}
+
+TEST(WriterMenu, UrlsNameOnlyTheRibbonsButtons) {
+    const RibbonDefinition ribbon = Parse(kRibbon);
+    struct Case {
+        const char *url;
+        const char *control; // null: refused
+    } cases[] = {
+        {"vnd.vellicor.penroost:VLFindDefault", "VLFindDefault"},
+        {"vnd.vellicor.penroost:VLFormatBibliographyDlg", "VLFormatBibliographyDlg"},
+        {"vnd.vellicor.penroost:VL.G", nullptr},       // a group runs nothing
+        {"vnd.vellicor.penroost:Convert", nullptr},    // nor a menu
+        {"vnd.vellicor.penroost:DllRegisterServer", nullptr},
+        {"vnd.vellicor.penroost:", nullptr},
+        {".uno:VLFindDefault", nullptr},
+        {"vnd.vellicor.penroostVLFindDefault", nullptr},
+    };
+    for (const Case &c : cases) {
+        const RibbonControl *found = RibbonControlOfUrl(ribbon, c.url);
+        EXPECT_EQ(found ? found->id : std::string(), c.control ? c.control : "") << c.url;
+    }
+}
+
+TEST(WriterMenu, AddonsFileCarriesEntriesInOrderAndEscaped) {
+    const RibbonDefinition ribbon = Parse(kRibbon);
+    const std::string xcu = WriterAddonsXcu(ribbon, 2, "ribbon-images", {{"r_preferences.png", 16}});
+    // Each entry is named by its place, so the office keeps the ribbon's order.
+    const size_t insert = xcu.find(">Insert Citation<"), prefs = xcu.find(">Preferences<");
+    ASSERT_NE(insert, std::string::npos) << xcu;
+    ASSERT_NE(prefs, std::string::npos) << xcu;
+    EXPECT_LT(xcu.rfind("oor:name=\"m000\"", insert), xcu.rfind("oor:name=\"m005\"", prefs));
+    EXPECT_NE(xcu.find(">Convert &amp; tidy<"), std::string::npos) << xcu;
+    EXPECT_NE(xcu.find(">Plain &lt;text&gt;<"), std::string::npos) << xcu;
+    EXPECT_NE(xcu.find("<value>private:separator</value>"), std::string::npos) << xcu;
+    EXPECT_NE(xcu.find("<value>vnd.vellicor.penroost:VLRemoveFieldCodes</value>"), std::string::npos);
+    EXPECT_NE(xcu.find("<value>com.sun.star.text.TextDocument</value>"), std::string::npos);
+    // An image the package holds goes with its command; one it lacks is left out.
+    EXPECT_NE(xcu.find("<prop oor:name=\"ImageSmallURL\" oor:type=\"xs:string\"><value>%origin%/ribbon-images/"
+                       "r_preferences.png</value>"),
+              std::string::npos)
+        << xcu;
+    EXPECT_EQ(xcu.find("ImageBigURL"), std::string::npos);
+}
+
+// The shipped ribbon: this product's commands named in the task all reach the menu.
+TEST(WriterMenu, ShippedRibbonGivesTheProductsCommands) {
+    const RibbonDefinition ribbon = Parse(BuiltinRibbonXml());
+    const std::string menu = Describe(WriterMenuFromRibbon(ribbon, 2));
+    for (const char *entry : {"Insert Citation|VLFindDefault", "Update Citations and Bibliography|VLFormatBibliography",
+                              "Edit Citation(s)|VLEditCitations", "Convert to ~Unformatted Citations|VLUnformatCitations",
+                              "Go to Vellicor|VLGotoVellicor", "Preferences|VLPreferences"})
+        EXPECT_NE(menu.find(entry), std::string::npos) << entry << "\n" << menu;
+    EXPECT_EQ(menu.find("QV"), std::string::npos) << menu;
+}
+
+} // namespace
+} // namespace penroost
