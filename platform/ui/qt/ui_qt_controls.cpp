@@ -62,6 +62,19 @@ protected:
         if (Alive())
             Update(resync);
     }
+    // A single-choice list whose highlight Qt moved: arrow keys choose the row they land on,
+    // as a click does (a click reports itself when the button comes up); a click on empty
+    // space leaves the window's choice standing and shows it again, so that OK never takes
+    // a row other than the one highlighted.
+    void FollowSingleChoice(int shown, int chosen, const std::function<void(int)> &choose) {
+        if (shown < 0) {
+            if (chosen >= 0)
+                Update(UiPeerChange::Content);
+            return;
+        }
+        if (shown != chosen && QApplication::mouseButtons() == Qt::NoButton)
+            Input([&choose, shown] { choose(shown); });
+    }
 };
 
 class StaticPeer : public ControlPeer {
@@ -286,6 +299,13 @@ public:
             int row = m_w->row(item);
             Input([this, row] { m_list.UserDoubleClick(row); });
         });
+        QObject::connect(w, &QListWidget::itemSelectionChanged, Ctx(), [this] {
+            if (m_updating || m_list.IsMultiSelect())
+                return;
+            const QList<QListWidgetItem *> sel = m_w->selectedItems();
+            FollowSingleChoice(sel.isEmpty() ? -1 : m_w->row(sel.front()), m_list.GetCurSel(),
+                               [this](int row) { m_list.UserSelect(row); });
+        });
     }
 
 protected:
@@ -325,6 +345,14 @@ public:
         QObject::connect(w, &QTreeWidget::itemDoubleClicked, Ctx(), [this](QTreeWidgetItem *item, int) {
             int row = m_w->indexOfTopLevelItem(item);
             Input([this, row] { m_list.UserDoubleClick(row); });
+        });
+        QObject::connect(w, &QTreeWidget::itemSelectionChanged, Ctx(), [this] {
+            if (m_updating || !(m_list.GetStyle() & LVS_SINGLESEL))
+                return;
+            const QList<QTreeWidgetItem *> sel = m_w->selectedItems();
+            FollowSingleChoice(sel.isEmpty() ? -1 : m_w->indexOfTopLevelItem(sel.front()),
+                               m_list.GetNextItem(-1, LVNI_SELECTED),
+                               [this](int row) { m_list.UserSelect(row); });
         });
         QObject::connect(w, &QTreeWidget::itemChanged, Ctx(), [this](QTreeWidgetItem *item, int col) {
             if (m_updating || col != 0 || !(m_list.GetExtendedStyle() & LVS_EX_CHECKBOXES))

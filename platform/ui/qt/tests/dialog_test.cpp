@@ -272,6 +272,16 @@ TEST_F(DialogTest, ControlsTakeAPersonsInputThroughTheLayer) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         EXPECT_EQ(DynamicDowncast<CListBox>(dlg.GetDlgItem(kList))->GetCurSel(), 1);
         EXPECT_EQ(dlg.listChanges, 1);
+        // An arrow key chooses the row it lands on; a click below the rows keeps the choice
+        // and its highlight.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(DynamicDowncast<CListBox>(dlg.GetDlgItem(kList))->GetCurSel(), 2);
+        EXPECT_EQ(dlg.listChanges, 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 2));
+        EXPECT_EQ(DynamicDowncast<CListBox>(dlg.GetDlgItem(kList))->GetCurSel(), 2);
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->row(list->selectedItems().front()), 2);
 
         EXPECT_EQ(buddy->text(), "5");
         QList<QToolButton *> arrows = spin->findChildren<QToolButton *>();
