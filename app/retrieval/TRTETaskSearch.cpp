@@ -10,6 +10,7 @@
 #include "TRTETasks.h"
 #include "TString.h"
 #include "database/access/TransferIdxSys.h"
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
@@ -260,6 +261,11 @@ bool TRTETaskNode::WordCandidates(const TRTETaskSearchInfo &info, std::vector<ui
     several = false;
     TDBMRefWordIdx *words = fDriver.fDatabase->GetWordIndex();
     if (!words || info.term.text.empty())
+        return false;
+    // One read bracket over the word search and every posting list it leads to: each would
+    // otherwise take the shared database's read lock again.
+    const TDBMReadBracket read(*fDriver.fDatabase);
+    if (!read.IsOpen())
         return false;
     TDBMContainsResultArray lists;
     if (words->FindWordsContaining(TDBMString(info.term.text), lists, 1) != 0 || lists.empty())

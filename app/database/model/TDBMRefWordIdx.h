@@ -14,8 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -67,9 +69,15 @@ public:
     // The search words of the last FindWordsContaining and their modes.
     const std::vector<std::string> &GetSearchWords() const { return fSearchWords; }
     const std::vector<uint16_t> &GetSearchModes() const { return fSearchModes; }
-    static bool Matches(const std::string &indexWord, const std::string &searchWord, int mode);
+    static bool Matches(std::string_view indexWord, std::string_view searchWord, int mode);
 
     TDBMDataBase *GetDatabase() const { return fDatabase; }
+
+protected:
+    // Hands every index word (comparison form) and its number to `visit`, in the index's
+    // order, inside the caller's read bracket; the default walks GetFirstWord/GetNextWord.
+    using WordVisitor = std::function<void(std::string_view word, uint32_t number)>;
+    virtual void VisitWords(const WordVisitor &visit);
 
 private:
     int IndexOrUnindex(const TDBMReference &ref, bool add);

@@ -182,12 +182,20 @@ TEST(WordIndex, ContainsModes) {
         {"HEART", "HEART", TDBMRefWordIdx::kEquals, true},
         {"HEARTS", "HEART", TDBMRefWordIdx::kEquals, false},
         {"AB", "ABC", TDBMRefWordIdx::kContains, false},
+        {"BANANAS", "NAS", TDBMRefWordIdx::kContains, true},
+        {"AAB", "AB", TDBMRefWordIdx::kContains, true},
+        {"LOGY", "LOGY", TDBMRefWordIdx::kContains, true},
+        {"BANANA", "NAB", TDBMRefWordIdx::kContains, false},
+        {"ABAB", "B", TDBMRefWordIdx::kContains, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TDBMRefWordIdx::Matches(Form(c.index), Form(c.search), c.mode), c.match)
             << c.index << " " << c.search << " " << c.mode;
     // Whole characters only: a byte match across two characters does not count.
     EXPECT_FALSE(TDBMRefWordIdx::Matches(std::string("\2A\2B", 4), std::string("A\2", 2), 2));
+    // A character byte that first turns up as a class byte, and then where it belongs.
+    EXPECT_TRUE(TDBMRefWordIdx::Matches(std::string("\2A\1B\2\1\2B", 8), std::string("\2\1\2B", 4), 2));
+    EXPECT_FALSE(TDBMRefWordIdx::Matches(std::string("\2A\1B", 4), std::string("A\1B", 3), 2));
 }
 
 TEST(WordIndex, SearchGivesOneResultPerWord) {
