@@ -50,6 +50,12 @@ int TRTETaskNode::SearchInfo(const TRTETaskSearchInfo &info, std::vector<uint32_
     return 0;
 }
 
+void TRTETaskNode::ShowLastTerm(TDBMSimpKey &key, const std::vector<uint32_t> &terms, size_t before) {
+    TDBMString text;
+    if (terms.size() > before && key.ReadTermText(text, TDBMRecNum(terms.back())) == 0)
+        fDriver.fProgress.currentTerm = text;
+}
+
 int TRTETaskNode::CollectTerms(TDBMSimpKey &key, const TRTETaskSearchInfo &info,
                                std::vector<uint32_t> &terms) {
     const TRTEWildcards w = AnalyseWildcards(info.term);
@@ -77,6 +83,12 @@ int TRTETaskNode::CollectTerms(TDBMSimpKey &key, const TRTETaskSearchInfo &info,
             terms.push_back(n.Get());
         }
         return 0;
+    }
+    // A key that walks its own index gives the terms without reading each one.
+    const size_t before = terms.size();
+    if (const int walked = key.CollectTermsBeginning(t, length, terms); walked != kDBMNotSupported) {
+        ShowLastTerm(key, terms, before);
+        return walked;
     }
     const TDBMString wanted(w.text);
     for (int rc = key.FindTermTextAtLeast(t, n); rc == 0; rc = key.FindTermTextGreater(t, n)) {
@@ -224,6 +236,13 @@ int TRTETaskNode::SearchRanges(int keyKind, const TRTETaskSearchInfo &info, std:
     for (const auto &[low, high] : ranges->Ranges()) {
         TDBMString t(low);
         const TDBMString last(high);
+        const size_t before = terms.size();
+        if (const int walked = key->CollectTermsBetween(t, last, terms); walked != kDBMNotSupported) {
+            if (walked)
+                return walked;
+            ShowLastTerm(*key, terms, before);
+            continue;
+        }
         TDBMRecNum n;
         for (int rc = key->FindTermTextAtLeast(t, n); rc == 0; rc = key->FindTermTextGreater(t, n)) {
             if (key->CompareTermTexts(t, last, 255) > 0)
