@@ -144,6 +144,32 @@ bool TDBMRefWordIdx::Matches(std::string_view indexWord, std::string_view search
     }
 }
 
+void TDBMRefWordIdx::ContainingWords(const WordText &words, std::string_view searchWord,
+                                     TDBMSimpkeyContainsResult &result) {
+    const size_t m = searchWord.size();
+    if (m == 0 || words.count == 0)
+        return;
+    const std::string_view text = words.text;
+    const uint32_t *ends = words.ends, *last = words.ends + words.count;
+    const uint32_t *word = ends; // the first word not yet passed
+    for (size_t from = 0; from + m <= text.size();) {
+        const void *hit = memmem(text.data() + from, text.size() - from, searchWord.data(), m);
+        if (!hit)
+            return;
+        const size_t p = size_t(static_cast<const char *>(hit) - text.data());
+        word = std::upper_bound(word, last, uint32_t(p));
+        if (word == last)
+            return;
+        const size_t start = word == ends ? 0 : word[-1];
+        if (p + m <= *word && (p - start) % 2 == 0) {
+            result.Add(words.numbers[word - ends]);
+            from = *word; // one answer a word
+        } else {
+            from = p + 1;
+        }
+    }
+}
+
 void TDBMRefWordIdx::VisitWords(const WordVisitor &visit) {
     std::string word;
     uint32_t number = 0;
@@ -168,7 +194,10 @@ int TDBMRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsResu
     // This search's results follow whatever the array already held.
     size_t base = results.size();
     results.resize(base + count);
-    if (count > 0)
+    WordText held;
+    if (count == 1 && GetWordText(held))
+        ContainingWords(held, fSearchWords[0], results[base]);
+    else if (count > 0)
         VisitWords([&](std::string_view word, uint32_t number) {
             for (size_t j = 0; j < count; ++j)
                 if (Matches(word, fSearchWords[j], fSearchModes[j]))

@@ -70,6 +70,18 @@ public:
     const std::vector<std::string> &GetSearchWords() const { return fSearchWords; }
     const std::vector<uint16_t> &GetSearchModes() const { return fSearchModes; }
     static bool Matches(std::string_view indexWord, std::string_view searchWord, int mode);
+    // Index words held as one text, in the index's order: word i is
+    // text[i ? ends[i - 1] : 0, ends[i]) and its number numbers[i].
+    struct WordText {
+        std::string_view text;
+        const uint32_t *ends = nullptr;
+        const uint32_t *numbers = nullptr;
+        size_t count = 0;
+    };
+    // Adds the numbers of the words that hold `searchWord` at a character boundary, in order:
+    // the words Matches(word, searchWord, kContains) accepts.
+    static void ContainingWords(const WordText &words, std::string_view searchWord,
+                                TDBMSimpkeyContainsResult &result);
 
     TDBMDataBase *GetDatabase() const { return fDatabase; }
 
@@ -78,6 +90,9 @@ protected:
     // order, inside the caller's read bracket; the default walks GetFirstWord/GetNextWord.
     using WordVisitor = std::function<void(std::string_view word, uint32_t number)>;
     virtual void VisitWords(const WordVisitor &visit);
+    // An index that holds its words as one text (see WordText) fills `words` and answers
+    // true; a single search word is then found in one pass over it.
+    virtual bool GetWordText(WordText & /*words*/) { return false; }
 
 private:
     int IndexOrUnindex(const TDBMReference &ref, bool add);

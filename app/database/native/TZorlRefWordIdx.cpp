@@ -201,12 +201,26 @@ const std::string &TZorlRefWordIdx::GetNextWord(std::string &word, uint32_t &num
     return word;
 }
 
+bool TZorlRefWordIdx::VocabularyCurrent() {
+    const Vocabulary &v = fVocabulary;
+    return v.current && !fDatabase->IsRebuilding() && ZorlCacheShare() != 0 &&
+           v.generation == fDatabase->FilesGeneration() && v.stamp == KfGetNodeStamp(fRefWord);
+}
+
+bool TZorlRefWordIdx::GetWordText(WordText &words) {
+    if (!VocabularyCurrent())
+        return false;
+    words = WordText{fVocabulary.text, fVocabulary.ends.data(), fVocabulary.numbers.data(),
+                     fVocabulary.numbers.size()};
+    return true;
+}
+
 void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
     Vocabulary &v = fVocabulary;
     const size_t share = ZorlCacheShare();
     const bool keep = !fDatabase->IsRebuilding() && share != 0;
     const uint64_t generation = fDatabase->FilesGeneration(), stamp = KfGetNodeStamp(fRefWord);
-    if (keep && v.current && v.generation == generation && v.stamp == stamp) {
+    if (VocabularyCurrent()) {
         std::string_view text(v.text);
         for (size_t i = 0, start = 0; i < v.numbers.size(); start = v.ends[i++])
             visit(text.substr(start, v.ends[i] - start), v.numbers[i]);

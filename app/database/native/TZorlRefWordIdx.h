@@ -50,6 +50,8 @@ protected:
     // From the copy of the vocabulary when it is current, else walking RefWord (and keeping
     // what the walk finds when it fits the cache share).
     void VisitWords(const WordVisitor &visit) override;
+    // The copy of the vocabulary, when it is current.
+    bool GetWordText(WordText &words) override;
 
 private:
     TZorlDBContext *fDatabase;
@@ -71,6 +73,7 @@ private:
         bool current = false;
     };
     Vocabulary fVocabulary;
+    bool VocabularyCurrent();
     // The postings of the word GetFirstPosting read, one per record in record order (of a
     // record listed under several high field words, the last in key order).
     struct Hit {

@@ -198,6 +198,35 @@ TEST(WordIndex, ContainsModes) {
     EXPECT_FALSE(TDBMRefWordIdx::Matches(std::string("\2A\1B", 4), std::string("A\1B", 3), 2));
 }
 
+// The one-pass search over words held as one text finds the words the word-by-word match
+// finds: a hit that runs into the next word, or starts inside a character, is none.
+TEST(WordIndex, OnePassContainsFindsWhatMatchesFinds) {
+    std::vector<std::string> words = {Form("AB"),        Form("BA"),     Form("CARDIO"),
+                                      Form("HEART"),     Form("HEARTH"), std::string("\2A\1B", 4),
+                                      Form("OPENHEART"), Form("Z")};
+    std::string text;
+    std::vector<uint32_t> ends, numbers;
+    for (size_t i = 0; i < words.size(); ++i) {
+        text += words[i];
+        ends.push_back(uint32_t(text.size()));
+        numbers.push_back(uint32_t(10 + i));
+    }
+    const TDBMRefWordIdx::WordText held{text, ends.data(), numbers.data(), words.size()};
+    for (const std::string &search : {Form("HEART"), Form("BB"), Form("AB"), Form("A"), Form("DIOH"),
+                                      std::string("A\1", 2), Form("Z"), Form("ZZ"), Form("RTH")}) {
+        std::vector<uint32_t> expected;
+        for (size_t i = 0; i < words.size(); ++i)
+            if (TDBMRefWordIdx::Matches(words[i], search, TDBMRefWordIdx::kContains))
+                expected.push_back(numbers[i]);
+        TDBMSimpkeyContainsResult found;
+        TDBMRefWordIdx::ContainingWords(held, search, found);
+        EXPECT_EQ(found.Numbers(), expected) << search.size();
+    }
+    TDBMSimpkeyContainsResult heart;
+    TDBMRefWordIdx::ContainingWords(held, Form("HEART"), heart);
+    EXPECT_EQ(heart.Numbers(), (std::vector<uint32_t>{13, 14, 16}));
+}
+
 TEST(WordIndex, SearchGivesOneResultPerWord) {
     Database db;
     MemoryWordIndex idx(&db);
