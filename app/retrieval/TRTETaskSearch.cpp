@@ -290,6 +290,7 @@ bool TRTETaskNode::WordCandidates(const TRTETaskSearchInfo &info, std::vector<ui
     if (words->FindWordsContaining(TDBMString(info.term.text), lists, 1) != 0 || lists.empty())
         return false;
     several = lists.size() > 1;
+    const uint64_t lineFields = TRTEGeneralToSpecific::FieldMask(info.kind, info.code);
     for (size_t w = 0; w < lists.size(); ++w) {
         std::vector<uint32_t> recs;
         for (uint32_t word : lists[w].Numbers()) {
@@ -297,7 +298,7 @@ bool TRTETaskNode::WordCandidates(const TRTETaskSearchInfo &info, std::vector<ui
             uint64_t fields = 0;
             for (int rc = words->GetFirstPosting(word, rec, fields); rc == 0;
                  rc = words->GetNextPosting(word, rec, fields))
-                if (TRTEGeneralToSpecific::FieldsIntersect(info.kind, info.code, fields))
+                if (fields & lineFields)
                     recs.push_back(rec.Get());
         }
         Normalise(recs);
