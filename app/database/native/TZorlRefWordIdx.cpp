@@ -201,9 +201,15 @@ const std::string &TZorlRefWordIdx::GetNextWord(std::string &word, uint32_t &num
     return word;
 }
 
+size_t TZorlRefWordIdx::VocabularyBytes() const {
+    return fVocabulary.text.capacity() + (fVocabulary.ends.capacity() + fVocabulary.numbers.capacity()) * 4;
+}
+
 bool TZorlRefWordIdx::VocabularyCurrent() {
     const Vocabulary &v = fVocabulary;
-    return v.current && !fDatabase->IsRebuilding() && ZorlCacheShare() != 0 &&
+    // The vocabulary and the word numbers share the word index's one share of the budget.
+    const size_t share = ZorlCacheShare();
+    return v.current && !fDatabase->IsRebuilding() && share != 0 && VocabularyBytes() + fWordBytes <= share &&
            v.generation == fDatabase->FilesGeneration() && v.stamp == KfGetNodeStamp(fRefWord);
 }
 
@@ -237,7 +243,7 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
         v.text += word;
         v.ends.push_back(uint32_t(v.text.size()));
         v.numbers.push_back(number);
-        if ((fits = v.text.capacity() + v.ends.capacity() * 8 <= share) == false)
+        if ((fits = VocabularyBytes() + fWordBytes <= share) == false)
             v = Vocabulary{};
     }
     if (fits) {

@@ -74,6 +74,7 @@ private:
     };
     Vocabulary fVocabulary;
     bool VocabularyCurrent();
+    size_t VocabularyBytes() const;
     // The postings of the word GetFirstPosting read, one per record in record order (of a
     // record listed under several high field words, the last in key order).
     struct Hit {
