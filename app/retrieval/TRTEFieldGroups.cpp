@@ -181,10 +181,14 @@ int TRTEGeneralToSpecific::NextField(int &field) {
 }
 
 bool TRTEGeneralToSpecific::FieldsIntersect(int kind, int code, uint64_t fieldSet) {
+    return (fieldSet & FieldMask(kind, code)) != 0;
+}
+
+uint64_t TRTEGeneralToSpecific::FieldMask(int kind, int code) {
+    uint64_t mask = 0;
     for (int f : Fields(kind, code))
-        if (fieldSet & (uint64_t{1} << f))
-            return true;
-    return false;
+        mask |= uint64_t{1} << f;
+    return mask;
 }
 
 void TRTEGeneralToSpecific::MarkFieldsToRead(int kind, int code, TDBMRefRequest &request) {

@@ -57,6 +57,8 @@ public:
     static std::vector<int> Fields(int kind, int code);
     // True when any field of the line is in the set (bit f for field f).
     static bool FieldsIntersect(int kind, int code, uint64_t fieldSet);
+    // The fields of the line as such a set.
+    static uint64_t FieldMask(int kind, int code);
     // Writes the read marks of a line into a read request.
     static void MarkFieldsToRead(int kind, int code, TDBMRefRequest &request);
     // True when every field marked in the request is word-indexed (also when none is).

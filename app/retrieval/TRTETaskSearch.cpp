@@ -10,6 +10,7 @@
 #include "TRTETasks.h"
 #include "TString.h"
 #include "database/access/TransferIdxSys.h"
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
@@ -49,6 +50,12 @@ int TRTETaskNode::SearchInfo(const TRTETaskSearchInfo &info, std::vector<uint32_
     return 0;
 }
 
+void TRTETaskNode::ShowLastTerm(TDBMSimpKey &key, const std::vector<uint32_t> &terms, size_t before) {
+    TDBMString text;
+    if (terms.size() > before && key.ReadTermText(text, TDBMRecNum(terms.back())) == 0)
+        fDriver.fProgress.currentTerm = text;
+}
+
 int TRTETaskNode::CollectTerms(TDBMSimpKey &key, const TRTETaskSearchInfo &info,
                                std::vector<uint32_t> &terms) {
     const TRTEWildcards w = AnalyseWildcards(info.term);
@@ -76,6 +83,12 @@ int TRTETaskNode::CollectTerms(TDBMSimpKey &key, const TRTETaskSearchInfo &info,
             terms.push_back(n.Get());
         }
         return 0;
+    }
+    // A key that walks its own index gives the terms without reading each one.
+    const size_t before = terms.size();
+    if (const int walked = key.CollectTermsBeginning(t, length, terms); walked != kDBMNotSupported) {
+        ShowLastTerm(key, terms, before);
+        return walked;
     }
     const TDBMString wanted(w.text);
     for (int rc = key.FindTermTextAtLeast(t, n); rc == 0; rc = key.FindTermTextGreater(t, n)) {
@@ -223,6 +236,13 @@ int TRTETaskNode::SearchRanges(int keyKind, const TRTETaskSearchInfo &info, std:
     for (const auto &[low, high] : ranges->Ranges()) {
         TDBMString t(low);
         const TDBMString last(high);
+        const size_t before = terms.size();
+        if (const int walked = key->CollectTermsBetween(t, last, terms); walked != kDBMNotSupported) {
+            if (walked)
+                return walked;
+            ShowLastTerm(*key, terms, before);
+            continue;
+        }
         TDBMRecNum n;
         for (int rc = key->FindTermTextAtLeast(t, n); rc == 0; rc = key->FindTermTextGreater(t, n)) {
             if (key->CompareTermTexts(t, last, 255) > 0)
@@ -261,10 +281,16 @@ bool TRTETaskNode::WordCandidates(const TRTETaskSearchInfo &info, std::vector<ui
     TDBMRefWordIdx *words = fDriver.fDatabase->GetWordIndex();
     if (!words || info.term.text.empty())
         return false;
+    // One read bracket over the word search and every posting list it leads to: each would
+    // otherwise take the shared database's read lock again.
+    const TDBMReadBracket read(*fDriver.fDatabase);
+    if (!read.IsOpen())
+        return false;
     TDBMContainsResultArray lists;
     if (words->FindWordsContaining(TDBMString(info.term.text), lists, 1) != 0 || lists.empty())
         return false;
     several = lists.size() > 1;
+    const uint64_t lineFields = TRTEGeneralToSpecific::FieldMask(info.kind, info.code);
     for (size_t w = 0; w < lists.size(); ++w) {
         std::vector<uint32_t> recs;
         for (uint32_t word : lists[w].Numbers()) {
@@ -272,7 +298,7 @@ bool TRTETaskNode::WordCandidates(const TRTETaskSearchInfo &info, std::vector<ui
             uint64_t fields = 0;
             for (int rc = words->GetFirstPosting(word, rec, fields); rc == 0;
                  rc = words->GetNextPosting(word, rec, fields))
-                if (TRTEGeneralToSpecific::FieldsIntersect(info.kind, info.code, fields))
+                if (fields & lineFields)
                     recs.push_back(rec.Get());
         }
         Normalise(recs);

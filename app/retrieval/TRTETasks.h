@@ -160,6 +160,8 @@ private:
     int SearchReferenceIndex(const TRTETaskSearchInfo &info, std::vector<uint32_t> &found);
     // Term entry numbers of a term walk (exact, prefix, all terms) or contains search.
     int CollectTerms(TDBMSimpKey &key, const TRTETaskSearchInfo &info, std::vector<uint32_t> &terms);
+    // The progress shows the last term a key's own walk appended past `before`.
+    void ShowLastTerm(TDBMSimpKey &key, const std::vector<uint32_t> &terms, size_t before);
     // Author terms compared without punctuation (duplicate-check setting).
     void CollectTermsIgnoringPunctuation(TDBMSimpKey &key, const std::string &text,
                                          std::vector<uint32_t> &terms);

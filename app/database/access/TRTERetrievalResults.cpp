@@ -115,13 +115,15 @@ int TRTERetrievalResults::Fill() {
     // the physical order of a database usually is, but that is checked, not assumed.
     bool ordered = true;
     if (TDBMReadBracket read(*fDatabase); read.IsOpen()) {
-        TDBMRecNum rec;
-        for (int rc = fDatabase->GetFirstRecNum(rec, 0); rc == 0; rc = fDatabase->GetNextRecNum(rec, 0)) {
-            if (rec.Get() == kNoRecord)
+        std::vector<uint32_t> recs;
+        recs.reserve(all.capacity());
+        fDatabase->GetAllRecNums(recs); // a walk ended early keeps what it found
+        for (uint32_t rec : recs) {
+            if (rec == kNoRecord)
                 continue;
-            if (!all.empty() && rec.Get() <= all.back().recNum)
+            if (!all.empty() && rec <= all.back().recNum)
                 ordered = false;
-            all.push_back(Entry{rec.Get(), 0, 0});
+            all.push_back(Entry{rec, 0, 0});
         }
     }
     if (!ordered) {

@@ -33,6 +33,13 @@ TDBMString &TDBMDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
     return out;
 }
 
+int TDBMDataBase::GetAllRecNums(std::vector<uint32_t> &recs) {
+    TDBMRecNum rec;
+    for (int rc = GetFirstRecNum(rec, 0); rc == 0; rc = GetNextRecNum(rec, 0))
+        recs.push_back(rec.Get());
+    return 0;
+}
+
 int TDBMDataBase::HasKey(int keyKind) const {
     if (keyKind == kKeyWordIndex)
         return fWordIndex != nullptr;

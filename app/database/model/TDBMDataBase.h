@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RTFFontTable.h"
 #include "database/model/DBMCodes.h"
@@ -118,6 +119,11 @@ public:
     }
     virtual int GetFirstRecNum(TDBMRecNum & /*rec*/, int /*inSortOrder*/) { return 0; }
     virtual int GetNextRecNum(TDBMRecNum & /*rec*/, int /*inSortOrder*/) { return 0; }
+    // Appends every record number in record order (the walk of GetFirstRecNum and
+    // GetNextRecNum, not in sort order); answers 0, or the code that ended the walk early
+    // (what was found before stays appended). A database that lists them in one pass
+    // overrides it.
+    virtual int GetAllRecNums(std::vector<uint32_t> &recs);
     virtual int GetRecNumAtPosition(uint32_t /*position*/, TDBMRecNum & /*rec*/, int /*inSortOrder*/) {
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "database/model/TDBMRefWordIdx.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -106,26 +107,74 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
     return rc != 0 ? rc : endRc;
 }
 
-bool TDBMRefWordIdx::Matches(const std::string &indexWord, const std::string &searchWord, int mode) {
+bool TDBMRefWordIdx::Matches(std::string_view indexWord, std::string_view searchWord, int mode) {
     size_t n = indexWord.size(), m = searchWord.size();
     if (m > n)
         return false;
     switch (mode) {
     case kEndsWith:
-        return indexWord.compare(n - m, m, searchWord) == 0;
+        return indexWord.substr(n - m) == searchWord;
     case kBeginsWith:
-        return indexWord.compare(0, m, searchWord) == 0;
+        return indexWord.substr(0, m) == searchWord;
     case kContains:
-        // Whole characters only: the forms are pairs of bytes.
-        for (size_t off = 0; off + m <= n; off += 2)
-            if (indexWord.compare(off, m, searchWord) == 0)
+        // Whole characters only: the forms are pairs of bytes, so a match at an odd offset
+        // is no match and the search goes on after it.
+        if (m < 2) {
+            for (size_t off = 0; off + m <= n; off += 2)
+                if (indexWord.compare(off, m, searchWord) == 0)
+                    return true;
+            return false;
+        }
+        // Every character's first byte is its class, mostly the same one: look for the
+        // character byte of the search word's first character, then compare from its start.
+        for (size_t at = 1; at <= n - m + 1;) {
+            const void *hit = std::memchr(indexWord.data() + at, searchWord[1], n - m + 2 - at);
+            if (!hit)
+                return false;
+            const size_t p = size_t(static_cast<const char *>(hit) - indexWord.data());
+            if ((p - 1) % 2 == 0 && indexWord.compare(p - 1, m, searchWord) == 0)
                 return true;
+            at = p + 1;
+        }
         return false;
     case kEquals:
         return indexWord == searchWord;
     default:
         return false;
     }
+}
+
+void TDBMRefWordIdx::ContainingWords(const WordText &words, std::string_view searchWord,
+                                     TDBMSimpkeyContainsResult &result) {
+    const size_t m = searchWord.size();
+    if (m == 0 || words.count == 0)
+        return;
+    const std::string_view text = words.text;
+    const uint32_t *ends = words.ends, *last = words.ends + words.count;
+    const uint32_t *word = ends; // the first word not yet passed
+    for (size_t from = 0; from + m <= text.size();) {
+        const void *hit = memmem(text.data() + from, text.size() - from, searchWord.data(), m);
+        if (!hit)
+            return;
+        const size_t p = size_t(static_cast<const char *>(hit) - text.data());
+        word = std::upper_bound(word, last, uint32_t(p));
+        if (word == last)
+            return;
+        const size_t start = word == ends ? 0 : word[-1];
+        if (p + m <= *word && (p - start) % 2 == 0) {
+            result.Add(words.numbers[word - ends]);
+            from = *word; // one answer a word
+        } else {
+            from = p + 1;
+        }
+    }
+}
+
+void TDBMRefWordIdx::VisitWords(const WordVisitor &visit) {
+    std::string word;
+    uint32_t number = 0;
+    for (GetFirstWord(word, number); !word.empty(); GetNextWord(word, number))
+        visit(word, number);
 }
 
 int TDBMRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsResultArray &results, int clear) {
@@ -145,15 +194,15 @@ int TDBMRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsResu
     // This search's results follow whatever the array already held.
     size_t base = results.size();
     results.resize(base + count);
-    if (count > 0) {
-        std::string word;
-        uint32_t number = 0;
-        for (GetFirstWord(word, number); !word.empty(); GetNextWord(word, number)) {
+    WordText held;
+    if (count == 1 && GetWordText(held))
+        ContainingWords(held, fSearchWords[0], results[base]);
+    else if (count > 0)
+        VisitWords([&](std::string_view word, uint32_t number) {
             for (size_t j = 0; j < count; ++j)
                 if (Matches(word, fSearchWords[j], fSearchModes[j]))
                     results[base + j].Add(number);
-        }
-    }
+        });
     int endRc = 0;
     EndRead(endRc);
     return endRc;

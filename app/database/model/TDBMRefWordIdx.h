@@ -14,8 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -67,9 +69,30 @@ public:
     // The search words of the last FindWordsContaining and their modes.
     const std::vector<std::string> &GetSearchWords() const { return fSearchWords; }
     const std::vector<uint16_t> &GetSearchModes() const { return fSearchModes; }
-    static bool Matches(const std::string &indexWord, const std::string &searchWord, int mode);
+    static bool Matches(std::string_view indexWord, std::string_view searchWord, int mode);
+    // Index words held as one text, in the index's order: word i is
+    // text[i ? ends[i - 1] : 0, ends[i]) and its number numbers[i].
+    struct WordText {
+        std::string_view text;
+        const uint32_t *ends = nullptr;
+        const uint32_t *numbers = nullptr;
+        size_t count = 0;
+    };
+    // Adds the numbers of the words that hold `searchWord` at a character boundary, in order:
+    // the words Matches(word, searchWord, kContains) accepts.
+    static void ContainingWords(const WordText &words, std::string_view searchWord,
+                                TDBMSimpkeyContainsResult &result);
 
     TDBMDataBase *GetDatabase() const { return fDatabase; }
+
+protected:
+    // Hands every index word (comparison form) and its number to `visit`, in the index's
+    // order, inside the caller's read bracket; the default walks GetFirstWord/GetNextWord.
+    using WordVisitor = std::function<void(std::string_view word, uint32_t number)>;
+    virtual void VisitWords(const WordVisitor &visit);
+    // An index that holds its words as one text (see WordText) fills `words` and answers
+    // true; a single search word is then found in one pass over it.
+    virtual bool GetWordText(WordText & /*words*/) { return false; }
 
 private:
     int IndexOrUnindex(const TDBMReference &ref, bool add);

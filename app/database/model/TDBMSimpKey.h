@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMReference.h"
@@ -81,6 +82,19 @@ public:
     virtual int CompareTermTexts(TDBMString a, TDBMString b, int bytes) = 0;
     // 1 for a key whose synonyms sit in the slot their number names.
     virtual int GetKeyExtra() const { return 0; }
+    // Appends, in key order, the numbers of the terms that FindTermTextAtLeast and
+    // FindTermTextGreater step through from `text` while CompareTermTexts(text, term, length)
+    // answers 0 (CollectTermsBeginning), or while CompareTermTexts(term, high, 255) is not
+    // above 0 (CollectTermsBetween). A key that can walk its index without reading each
+    // term answers 0; kDBMNotSupported tells the caller to step term by term itself.
+    virtual int CollectTermsBeginning(const TDBMString & /*text*/, int /*length*/,
+                                      std::vector<uint32_t> & /*terms*/) {
+        return kDBMNotSupported;
+    }
+    virtual int CollectTermsBetween(const TDBMString & /*low*/, const TDBMString & /*high*/,
+                                    std::vector<uint32_t> & /*terms*/) {
+        return kDBMNotSupported;
+    }
 
     // New reference IDs (see TDBMRefIDMaker.h): an unused ID into `out` (its text; term
     // number 0). The numeric form is the next free number; the other is made from a year text

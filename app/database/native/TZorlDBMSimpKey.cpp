@@ -765,6 +765,39 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
     return rc;
 }
 
+int TZorlDBMSimpKey::WalkTermIndex(const TDBMString &from,
+                                   const std::function<bool(const uint8_t *form)> &inside,
+                                   std::vector<uint32_t> &terms) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    std::string start;
+    if (NormalKeyForm(from, start) == 0) {
+        uint8_t found[kKeyFormLength + 1] = {};
+        for (uint32_t number =
+                 KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(start.data()), found);
+             number && inside(found); number = KfGetNextKey(fTermIndex, found))
+            terms.push_back(number);
+    }
+    End(false, rc);
+    return rc;
+}
+
+int TZorlDBMSimpKey::CollectTermsBeginning(const TDBMString &text, int length, std::vector<uint32_t> &terms) {
+    const std::string wanted = TermCompareForm(text);
+    const size_t n = size_t(std::clamp(length, 0, kKeyFormLength));
+    return WalkTermIndex(
+        text, [&](const uint8_t *form) { return std::memcmp(form, wanted.data(), n) == 0; }, terms);
+}
+
+int TZorlDBMSimpKey::CollectTermsBetween(const TDBMString &low, const TDBMString &high,
+                                         std::vector<uint32_t> &terms) {
+    const std::string last = TermCompareForm(high);
+    return WalkTermIndex(
+        low, [&](const uint8_t *form) { return std::memcmp(form, last.data(), kKeyFormLength) <= 0; }, terms);
+}
+
 int TZorlDBMSimpKey::LookupTerm(TDBMBasicSimpKeyType &term, char mode) {
     TDBMString text = term.GetText();
     TDBMRecNum number;

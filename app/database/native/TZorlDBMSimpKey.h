@@ -86,6 +86,11 @@ public:
     // form. Equal over n bytes exactly when CompareTermTexts answers 0 for n.
     std::string TermCompareForm(const TDBMString &text);
     int GetKeyExtra() const override { return fByAttribute ? 1 : 0; }
+    // Walk the term index from the start's key form and read no term record: an entry's
+    // position is its term number, and its key form is the compare form of its text.
+    int CollectTermsBeginning(const TDBMString &text, int length, std::vector<uint32_t> &terms) override;
+    int CollectTermsBetween(const TDBMString &low, const TDBMString &high,
+                            std::vector<uint32_t> &terms) override;
 
     // The term's text for the value's attribute (first synonym when none), no bracket; the
     // text stays in internal code.
@@ -133,6 +138,10 @@ protected:
     int Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attribute, char mode);
     int LookupTerm(TDBMBasicSimpKeyType &term, char mode);
     int NormalKeyForm(const TDBMString &text, std::string &keyForm);
+    // Appends the term numbers of the index entries from the first at or after `from`'s key
+    // form while `inside` accepts the entry's key form.
+    int WalkTermIndex(const TDBMString &from, const std::function<bool(const uint8_t *form)> &inside,
+                      std::vector<uint32_t> &terms);
     void LogKeyChange();
     void Begin(bool write, int &rc);
     void End(bool write, int &rc);

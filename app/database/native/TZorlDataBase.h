@@ -220,6 +220,10 @@ public:
     uint32_t GetRecordCount() override;
     int GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) override;
     int GetNextRecNum(TDBMRecNum &rec, int inSortOrder) override;
+    // One read bracket and one pass over the reference set's list of all references, with
+    // the walk's checks (11069 for keys out of order, more steps than entries, or fewer
+    // references than the sort order counts).
+    int GetAllRecNums(std::vector<uint32_t> &recs) override;
     int GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) override;
     void SeekSortPosition(int position, TDBMRecNum &out);
 

@@ -652,6 +652,34 @@ int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
     return rc;
 }
 
+int TZorlDataBase::GetAllRecNums(std::vector<uint32_t> &recs) {
+    int rc = 0;
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    if (rc)
+        return rc;
+    UseEngine();
+    const int index = GetFileNumber(kRefSet);
+    const uint32_t most = KfGetEntryCount(index);
+    uint8_t start[8], key[8];
+    KfPutBE32(start, kAllRefs);
+    KfPutBE32(start + 4, 0);
+    uint32_t steps = 0, last = 0;
+    for (uint32_t pos = KfGetKeyGreaterOrEqual(index, start, key); pos && KfGetBE32(key) == kAllRefs;
+         pos = KfGetNextKey(index, key)) {
+        const uint32_t rec = KfGetBE32(key + 4);
+        if (++steps > most || (steps > 1 && rec <= last)) {
+            rc = DBMEngineResult(KF_BAD_NODE);
+            break;
+        }
+        recs.push_back(rec);
+        last = rec;
+    }
+    if (rc == 0 && steps < KfGetEntryCount(GetFileNumber(kCanon)))
+        rc = DBMEngineResult(KF_BAD_NODE);
+    bracket.End(rc);
+    return rc;
+}
+
 // ---- rebuilding the sort order ----
 
 int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *context) {

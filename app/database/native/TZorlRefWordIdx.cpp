@@ -3,6 +3,7 @@
 #include "database/native/TZorlRefWordIdx.h"
 #include "kf_header.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,9 +35,7 @@ void HitKey(uint8_t key[12], uint32_t word, uint32_t high, uint32_t rec) {
 
 TZorlRefWordIdx::TZorlRefWordIdx(TZorlDBContext *database, int refWordNo, int wordHitNo)
     : TDBMRefWordIdx(database ? database->GetModelDatabase() : nullptr), fDatabase(database),
-      fRefWord(refWordNo), fWordHit(wordHitNo) {
-    fHitAt = fHits.end();
-}
+      fRefWord(refWordNo), fWordHit(wordHitNo) {}
 
 void TZorlRefWordIdx::BeginRead(int &result) {
     result = 0;
@@ -132,7 +131,7 @@ int TZorlRefWordIdx::RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_
 
 int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
     fHits.clear();
-    fHitAt = fHits.end();
+    fHitAt = 0;
     int rc = 0;
     BeginRead(rc);
     if (rc)
@@ -141,20 +140,33 @@ int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &f
     HitKey(start, word, 0, 0);
     for (uint32_t pos = KfGetKeyGreaterOrEqual(fWordHit, start, key); pos && KfGetBE32(key) == word;
          pos = KfGetNextKey(fWordHit, key))
-        fHits[KfGetBE32(key + 8)] = {pos, KfGetBE32(key + 4)};
+        fHits.push_back({KfGetBE32(key + 8), pos, KfGetBE32(key + 4)});
     EndRead(rc);
     if (fHits.empty())
         return kZorlNoFirstRecord;
-    fHitAt = fHits.begin();
+    // Keys run by high field word first: only a word held in fields past 31 can list a
+    // record out of order or twice.
+    auto byRecord = [](const Hit &a, const Hit &b) { return a.rec < b.rec; };
+    const auto notAfter = [](const Hit &a, const Hit &b) { return b.rec <= a.rec; };
+    if (std::adjacent_find(fHits.begin(), fHits.end(), notAfter) != fHits.end()) {
+        std::stable_sort(fHits.begin(), fHits.end(), byRecord);
+        size_t kept = 0;
+        for (size_t i = 0; i < fHits.size(); ++i) {
+            if (i + 1 < fHits.size() && fHits[i + 1].rec == fHits[i].rec)
+                continue;
+            fHits[kept++] = fHits[i];
+        }
+        fHits.resize(kept);
+    }
     return GetNextPosting(word, rec, fields);
 }
 
 int TZorlRefWordIdx::GetNextPosting(uint32_t, TDBMRecNum &rec, uint64_t &fields) {
-    if (fHitAt == fHits.end())
+    if (fHitAt >= fHits.size())
         return kZorlNoNextRecord;
-    rec = fHitAt->first;
-    fields = uint64_t(fHitAt->second.second) << 32 | fHitAt->second.first;
-    ++fHitAt;
+    const Hit &h = fHits[fHitAt++];
+    rec = h.rec;
+    fields = uint64_t(h.high) << 32 | h.low;
     return 0;
 }
 
@@ -191,6 +203,58 @@ const std::string &TZorlRefWordIdx::GetNextWord(std::string &word, uint32_t &num
     number = KfGetNextKey(fRefWord, fKey);
     WordOfKey(fKey, number, word);
     return word;
+}
+
+size_t TZorlRefWordIdx::VocabularyBytes() const {
+    return fVocabulary.text.capacity() + (fVocabulary.ends.capacity() + fVocabulary.numbers.capacity()) * 4;
+}
+
+bool TZorlRefWordIdx::VocabularyCurrent() {
+    const Vocabulary &v = fVocabulary;
+    // The vocabulary and the word numbers share the word index's one share of the budget.
+    const size_t share = ZorlCacheShare();
+    return v.current && !fDatabase->IsRebuilding() && share != 0 && VocabularyBytes() + fWordBytes <= share &&
+           v.generation == fDatabase->FilesGeneration() && v.stamp == KfGetNodeStamp(fRefWord);
+}
+
+bool TZorlRefWordIdx::GetWordText(WordText &words) {
+    if (!VocabularyCurrent())
+        return false;
+    words = WordText{fVocabulary.text, fVocabulary.ends.data(), fVocabulary.numbers.data(),
+                     fVocabulary.numbers.size()};
+    return true;
+}
+
+void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
+    Vocabulary &v = fVocabulary;
+    const size_t share = ZorlCacheShare();
+    const bool keep = !fDatabase->IsRebuilding() && share != 0;
+    const uint64_t generation = fDatabase->FilesGeneration(), stamp = KfGetNodeStamp(fRefWord);
+    if (VocabularyCurrent()) {
+        std::string_view text(v.text);
+        for (size_t i = 0, start = 0; i < v.numbers.size(); start = v.ends[i++])
+            visit(text.substr(start, v.ends[i] - start), v.numbers[i]);
+        return;
+    }
+    v = Vocabulary{};
+    bool fits = keep;
+    std::string word;
+    uint32_t number = 0;
+    for (GetFirstWord(word, number); !word.empty(); GetNextWord(word, number)) {
+        visit(word, number);
+        if (!fits)
+            continue;
+        v.text += word;
+        v.ends.push_back(uint32_t(v.text.size()));
+        v.numbers.push_back(number);
+        if ((fits = VocabularyBytes() + fWordBytes <= share) == false)
+            v = Vocabulary{};
+    }
+    if (fits) {
+        v.generation = generation;
+        v.stamp = stamp;
+        v.current = true;
+    }
 }
 
 int TZorlRefWordIdx::WriteStampTo(int refWordNo, uint32_t stamp) {

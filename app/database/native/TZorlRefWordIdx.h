@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "database/model/TDBMRefWordIdx.h"
 
@@ -45,6 +46,13 @@ public:
     // Writes the stamp entry into a RefWord member directly (no bracket).
     static int WriteStampTo(int refWordNo, uint32_t stamp);
 
+protected:
+    // From the copy of the vocabulary when it is current, else walking RefWord (and keeping
+    // what the walk finds when it fits the cache share).
+    void VisitWords(const WordVisitor &visit) override;
+    // The copy of the vocabulary, when it is current.
+    bool GetWordText(WordText &words) override;
+
 private:
     TZorlDBContext *fDatabase;
     int fRefWord;
@@ -54,6 +62,24 @@ private:
     uint64_t fWordGeneration = 0;                           // files generation they belong to
     size_t fWordBytes = 0;                                  // their memory, held to a cache share
     static constexpr size_t kWordEntryBytes = 80;           // a hash node, its bucket and string
-    std::map<uint32_t, std::pair<uint32_t, uint32_t>> fHits;
-    std::map<uint32_t, std::pair<uint32_t, uint32_t>>::iterator fHitAt;
+    // The index words in key order as one text cut at `ends`, with their numbers: every
+    // word search compares each word, and walking RefWord's nodes for it costs several times
+    // the comparisons. Current while the files are as they were opened (`generation`) and
+    // RefWord's nodes are unchanged (`stamp`: any word added or removed moves it on).
+    struct Vocabulary {
+        std::string text;
+        std::vector<uint32_t> ends, numbers;
+        uint64_t generation = 0, stamp = 0;
+        bool current = false;
+    };
+    Vocabulary fVocabulary;
+    bool VocabularyCurrent();
+    size_t VocabularyBytes() const;
+    // The postings of the word GetFirstPosting read, one per record in record order (of a
+    // record listed under several high field words, the last in key order).
+    struct Hit {
+        uint32_t rec, low, high;
+    };
+    std::vector<Hit> fHits;
+    size_t fHitAt = 0;
 };

@@ -2,9 +2,10 @@
 // for its decoded index nodes (two parts) and data blocks (one part), and a write bracket a
 // sixteenth for the additions it queues to each index; those are bounded whatever the work.
 // The holders each may keep one share (an eighth): each open database's keys (terms, term
-// records and lookups they answered), its word index (the word numbers it found) and the
-// keyword scanner (what it learnt of words); a holder forgets what it holds when it would go
-// past its share, so a long import keeps what pays off without growing with the library.
+// records and lookups they answered), its word index (the word numbers it found and a copy
+// of its vocabulary) and the keyword scanner (what it learnt of words); a holder forgets what
+// it holds when it would go past its share, so a long import keeps what pays off without
+// growing with the library.
 //
 // Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
 // the shell at start-up with the other database defaults. 0 keeps nothing in the holders:

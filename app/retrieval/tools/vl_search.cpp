@@ -180,14 +180,14 @@ int main(int argc, char **argv) {
         driver.GetStepHitCount(l, count);
         std::printf("line %d: %u hits\n", l, count);
     }
-    uint32_t count = 0;
-    driver.GetStepHitCount(line, count);
-    driver.SetCurrentStep(line);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t rec = 0;
-        if (driver.GetStepHit(i, rec) == 0)
+    // The last line's hits in record order, in one pass over the result set (asking for the
+    // n-th hit would walk its page again for each one).
+    const uint16_t bit = uint16_t(1u << line);
+    driver.Results().ForEachEntry([bit](uint32_t rec, uint16_t &steps) {
+        if (steps & bit)
             std::printf("%u\n", rec);
-    }
+        return 0;
+    });
     if (driver.GetUnreadable() > 0)
         std::fprintf(stderr, "vl-search: %u records could not be read\n", driver.GetUnreadable());
     return 0;

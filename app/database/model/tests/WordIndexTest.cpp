@@ -182,12 +182,49 @@ TEST(WordIndex, ContainsModes) {
         {"HEART", "HEART", TDBMRefWordIdx::kEquals, true},
         {"HEARTS", "HEART", TDBMRefWordIdx::kEquals, false},
         {"AB", "ABC", TDBMRefWordIdx::kContains, false},
+        {"BANANAS", "NAS", TDBMRefWordIdx::kContains, true},
+        {"AAB", "AB", TDBMRefWordIdx::kContains, true},
+        {"LOGY", "LOGY", TDBMRefWordIdx::kContains, true},
+        {"BANANA", "NAB", TDBMRefWordIdx::kContains, false},
+        {"ABAB", "B", TDBMRefWordIdx::kContains, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TDBMRefWordIdx::Matches(Form(c.index), Form(c.search), c.mode), c.match)
             << c.index << " " << c.search << " " << c.mode;
     // Whole characters only: a byte match across two characters does not count.
     EXPECT_FALSE(TDBMRefWordIdx::Matches(std::string("\2A\2B", 4), std::string("A\2", 2), 2));
+    // A character byte that first turns up as a class byte, and then where it belongs.
+    EXPECT_TRUE(TDBMRefWordIdx::Matches(std::string("\2A\1B\2\1\2B", 8), std::string("\2\1\2B", 4), 2));
+    EXPECT_FALSE(TDBMRefWordIdx::Matches(std::string("\2A\1B", 4), std::string("A\1B", 3), 2));
+}
+
+// The one-pass search over words held as one text finds the words the word-by-word match
+// finds: a hit that runs into the next word, or starts inside a character, is none.
+TEST(WordIndex, OnePassContainsFindsWhatMatchesFinds) {
+    std::vector<std::string> words = {Form("AB"),        Form("BA"),     Form("CARDIO"),
+                                      Form("HEART"),     Form("HEARTH"), std::string("\2A\1B", 4),
+                                      Form("OPENHEART"), Form("Z")};
+    std::string text;
+    std::vector<uint32_t> ends, numbers;
+    for (size_t i = 0; i < words.size(); ++i) {
+        text += words[i];
+        ends.push_back(uint32_t(text.size()));
+        numbers.push_back(uint32_t(10 + i));
+    }
+    const TDBMRefWordIdx::WordText held{text, ends.data(), numbers.data(), words.size()};
+    for (const std::string &search : {Form("HEART"), Form("BB"), Form("AB"), Form("A"), Form("DIOH"),
+                                      std::string("A\1", 2), Form("Z"), Form("ZZ"), Form("RTH")}) {
+        std::vector<uint32_t> expected;
+        for (size_t i = 0; i < words.size(); ++i)
+            if (TDBMRefWordIdx::Matches(words[i], search, TDBMRefWordIdx::kContains))
+                expected.push_back(numbers[i]);
+        TDBMSimpkeyContainsResult found;
+        TDBMRefWordIdx::ContainingWords(held, search, found);
+        EXPECT_EQ(found.Numbers(), expected) << search.size();
+    }
+    TDBMSimpkeyContainsResult heart;
+    TDBMRefWordIdx::ContainingWords(held, Form("HEART"), heart);
+    EXPECT_EQ(heart.Numbers(), (std::vector<uint32_t>{13, 14, 16}));
 }
 
 TEST(WordIndex, SearchGivesOneResultPerWord) {

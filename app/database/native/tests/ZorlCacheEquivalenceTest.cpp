@@ -1,9 +1,10 @@
-// Reads and lookups through the caches (terms, term records, key forms, word numbers) give
-// what the files give. A randomized database is changed round after round (references added,
-// changed, deleted, terms given new texts), with the caches warmed before each change; then
-// every reference and every lookup is taken once through the caches and once with no cache
-// budget (every read goes to the files), and the two must agree field by field. The same
-// holds when the change comes from another process sharing the database.
+// Reads, lookups and word searches through the caches (terms, term records, key forms, word
+// numbers, the vocabulary) give what the files give. A randomized database is changed round
+// after round (references added, changed, deleted, terms given new texts), with the caches
+// warmed before each change; then every reference, lookup and word search is taken once
+// through the caches and once with no cache budget (every read goes to the files), and the
+// two must agree field by field. The same holds when the change comes from another process
+// sharing the database.
 #include <map>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
@@ -89,6 +91,26 @@ std::map<std::string, std::string> Snapshot(TZorlDataBase &db) {
     lookups(TDBMDataBase::kKeyAllAuthors, kAuthors);
     lookups(TDBMDataBase::kKeyKeywords, kKeywords);
     lookups(TDBMDataBase::kKeyPeriodicals, kJournals);
+    // Word searches: the words holding each text (titles are "Title" and a number) and the
+    // postings of each.
+    TDBMRefWordIdx *words = db.GetWordIndex();
+    EXPECT_NE(words, nullptr);
+    for (const std::string w : {"title", "1", "23", "7", "99", "ants"}) {
+        if (!words)
+            break;
+        TDBMContainsResultArray found;
+        std::string answer = std::to_string(words->FindWordsContaining(TDBMString(w), found, 1));
+        for (const TDBMSimpkeyContainsResult &result : found)
+            for (uint32_t word : result.Numbers()) {
+                answer += " word " + std::to_string(word) + ":";
+                TDBMRecNum posted;
+                uint64_t fields = 0;
+                for (int r = words->GetFirstPosting(word, posted, fields); r == 0;
+                     r = words->GetNextPosting(word, posted, fields))
+                    answer += " " + std::to_string(posted.Get()) + "/" + std::to_string(fields);
+            }
+        out["words " + w] = answer;
+    }
     EXPECT_EQ(db.EndRead(), 0);
     return out;
 }

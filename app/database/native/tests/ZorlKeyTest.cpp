@@ -269,3 +269,58 @@ TEST_F(ZorlKeyTest, ReservationsAndUnsupportedOperations) {
 }
 
 } // namespace
+
+// The terms a search takes from a walk of the term index are the ones stepping term by term
+// (at least, then greater, reading each term) finds: same terms, same order.
+TEST_F(ZorlKeyTest, IndexWalksFindWhatSteppingFinds) {
+    TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
+    TDBMSimpKey *years = fDb->GetKey(TDBMDataBase::kKeyYears);
+    TDBMRecNum n;
+    for (const char *a : {"Smith, J.", "smith, K.", "Smithson, A.", "Smyth, B.", "Adams, C.", "Smit, D.",
+                          "Zola, E.", "Smith-Jones, F."})
+        ASSERT_EQ(authors->AddTermText(TDBMString(a), n, 0, 0), 0) << a;
+    for (const char *y : {"44", "-44", "1990", "1993", "1995", "1996", "2001"})
+        ASSERT_EQ(years->AddTermText(TDBMString(y), n, 0, 0), 0) << y;
+
+    auto stepBeginning = [](TDBMSimpKey &key, const std::string &text, int length) {
+        std::vector<uint32_t> out;
+        TDBMRecNum n;
+        TDBMString t(text);
+        const TDBMString wanted(text);
+        for (int rc = key.FindTermTextAtLeast(t, n); rc == 0; rc = key.FindTermTextGreater(t, n)) {
+            if (key.CompareTermTexts(wanted, t, length) != 0)
+                break;
+            out.push_back(n.Get());
+        }
+        return out;
+    };
+    struct Prefix {
+        const char *text;
+        int length;
+    } prefixes[] = {{"Smith", 5}, {"smi", 3}, {"Sm", 2}, {"Smith,J.", 255}, {"Q", 1}, {"Zz", 2}, {"0", 0}};
+    for (const Prefix &p : prefixes) {
+        std::vector<uint32_t> walked;
+        ASSERT_EQ(authors->CollectTermsBeginning(TDBMString(p.text), p.length, walked), 0) << p.text;
+        EXPECT_EQ(walked, stepBeginning(*authors, p.text, p.length)) << p.text << " " << p.length;
+    }
+    EXPECT_EQ(stepBeginning(*authors, "Smith", 5).size(), 4u);
+
+    struct Range {
+        const char *low, *high;
+        size_t count;
+    } ranges[] = {
+        {"1990", "1995", 3}, {"44", "1993", 3}, {"1994", "1994", 0}, {"1996", "3000", 2}, {"-44", "44", 2}};
+    for (const Range &r : ranges) {
+        std::vector<uint32_t> walked, stepped;
+        ASSERT_EQ(years->CollectTermsBetween(TDBMString(r.low), TDBMString(r.high), walked), 0) << r.low;
+        TDBMString t(r.low);
+        const TDBMString last(r.high);
+        for (int rc = years->FindTermTextAtLeast(t, n); rc == 0; rc = years->FindTermTextGreater(t, n)) {
+            if (years->CompareTermTexts(t, last, 255) > 0)
+                break;
+            stepped.push_back(n.Get());
+        }
+        EXPECT_EQ(walked, stepped) << r.low << "-" << r.high;
+        EXPECT_EQ(walked.size(), r.count) << r.low << "-" << r.high;
+    }
+}

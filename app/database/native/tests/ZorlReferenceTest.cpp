@@ -635,3 +635,33 @@ TEST_F(ZorlReferenceTest, ChangeLogEntriesForEachWrite) {
 }
 
 } // namespace
+
+namespace {
+
+// Every record number in one pass is the record-order walk's list, with deletions.
+TEST_F(ZorlReferenceTest, AllRecordNumbersInOnePassAreTheWalksOwn) {
+    std::vector<uint32_t> none;
+    ASSERT_EQ(fDb->GetAllRecNums(none), 0);
+    EXPECT_TRUE(none.empty());
+    std::vector<uint32_t> made;
+    for (int i = 0; i < 30; ++i) {
+        TDBMReference ref = RefBuilder().Id("P" + std::to_string(i)).Title("T").ref;
+        TDBMRecNum rec;
+        ASSERT_EQ(fDb->AddReference(rec, ref), 0);
+        made.push_back(rec.Get());
+    }
+    for (size_t i : {0u, 7u, 29u}) {
+        TDBMRecNum gone(made[i]);
+        ASSERT_EQ(fDb->DeleteReference(gone), 0);
+    }
+    std::vector<uint32_t> walked, listed{42};
+    TDBMRecNum rec;
+    for (int rc = fDb->GetFirstRecNum(rec, 0); rc == 0; rc = fDb->GetNextRecNum(rec, 0))
+        walked.push_back(rec.Get());
+    ASSERT_EQ(fDb->GetAllRecNums(listed), 0);
+    ASSERT_EQ(walked.size(), 27u);
+    walked.insert(walked.begin(), 42); // appended after what the list held
+    EXPECT_EQ(listed, walked);
+}
+
+} // namespace
