@@ -198,6 +198,7 @@ public:
     }
     void SetNoProofing(bool off) override {
         return Guarded("SetNoProofing", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             // Writer checks no text of the language "none".
             css::lang::Locale none;
             none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
@@ -206,11 +207,14 @@ public:
                 props->setPropertyValue("CharLocale", Any(none));
             else
                 Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+            // The language splits or joins text portions: their paragraphs are read again.
+            m_doc->Changed(m_type, m_index, Start(), End(), End() - Start());
         });
     }
 
     void ResetParagraphFormat() override {
         return Guarded("ResetParagraphFormat", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertyState> state(Cursor(), UNO_QUERY_THROW);
             for (const char *name : {"ParaAdjust", "ParaLeftMargin", "ParaRightMargin", "ParaFirstLineIndent",
                                      "ParaTopMargin", "ParaBottomMargin", "ParaLineSpacing", "ParaTabStops"})
@@ -244,6 +248,7 @@ public:
     }
     void ChangeParagraphFormat(const ParagraphFormatChange &change) override {
         return Guarded("ChangeParagraphFormat", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
             if (change.Alignment) {
                 static const css::style::ParagraphAdjust adjust[] = {
@@ -306,6 +311,7 @@ public:
     std::shared_ptr<Range> FirstCell() const override { NotOnWriter("Range.Cells"); }
     void SetBuiltinStyle(int style) override {
         return Guarded("SetBuiltinStyle", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
             props->setPropertyValue("ParaStyleName",
                                     Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
@@ -313,6 +319,7 @@ public:
     }
     void SetStyleOf(const Range &paragraph) override {
         return Guarded("SetStyleOf", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             const WriterRange *p = AsWriterRange(paragraph);
             if (!p)
                 throw WordError(kErrInvalidArg, "not a range of the Writer host");
@@ -345,12 +352,15 @@ public:
                 const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
                 // Kept as given: Writer writes the parameter as the field's code.
                 const std::u16string code = ShownCode(changed);
-                SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
-                const int shown = static_cast<int>(code.size());
-                m_doc->Edited(m_type, m_index, codeStart, codeStart + static_cast<int>(old.size()), shown);
+                {
+                    WriterDoc::OwnEdit own(*m_doc);
+                    SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+                }
+                const int shown = m_doc->CodeChanged(m_type, m_index, field, code);
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
                                                                                        : static_cast<int>(t.size());
             }
+            WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(m_type, m_index, a, b);
             auto xt = cursor->getText();
             if (b > a)
@@ -379,8 +389,7 @@ public:
                 }
             }
             flush();
-            m_doc->Edited(m_type, m_index, a, b, inserted);
-            return inserted;
+            return m_doc->Changed(m_type, m_index, a, b, inserted);
         });
     }
 
@@ -404,6 +413,7 @@ private:
     }
     void ApplyFont(int a, int b, const Font &font) {
         return Guarded("ApplyFont", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertySet> props(m_doc->Cursor(m_type, m_index, a, b), UNO_QUERY_THROW);
             props->setPropertyValue("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
             props->setPropertyValue("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
@@ -419,7 +429,7 @@ private:
                 props->setPropertyValue("CharFontName", Any(ToOU(font.Name)));
             if (font.Size > 0)
                 props->setPropertyValue("CharHeight", Any(static_cast<float>(font.Size)));
-            m_doc->Invalidate();
+            m_doc->Changed(m_type, m_index, a, b, b - a);
         });
     }
 
@@ -475,10 +485,14 @@ public:
     }
     void SetData(const std::string &bytes) override {
         Place();
+        WriterDoc::OwnEdit own(*m_doc);
         SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))));
     }
     bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false); }
-    void SetLocked(bool locked) override { SetParam(m_mark, kLockedParam, Any(locked)); }
+    void SetLocked(bool locked) override {
+        WriterDoc::OwnEdit own(*m_doc);
+        SetParam(m_mark, kLockedParam, Any(locked));
+    }
     int Index() const override { return Slot() + 1; }
     std::shared_ptr<Field> Next() const override {
         const auto &fields = m_doc->Story(m_type, m_index).fields;
@@ -549,6 +563,7 @@ public:
         place->SetText(u"");
         Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"), UNO_QUERY_THROW);
         Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
+        WriterDoc::OwnEdit own(*m_doc);
         auto cursor = m_doc->Cursor(m_type, m_index, start, start);
         try {
             // A field mark takes its type once it is in the text.
@@ -559,12 +574,8 @@ public:
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }
-        m_doc->Invalidate();
-        auto field = std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
-        const FieldPlace f = field->Place(); // a copy: Edited drops the reading it lies in
-        m_doc->Invalidate();
-        m_doc->Edited(m_type, m_index, start, start, f.end + 1 - f.begin);
-        return field;
+        m_doc->Changed(m_type, m_index, start, start);
+        return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
     int Update() override { return 0; }
 
