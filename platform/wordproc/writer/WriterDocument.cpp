@@ -464,6 +464,49 @@ int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
     return length;
 }
 
+void WriterDoc::FormatChanged(int type, int index, int start, int end) {
+    auto it = m_views.find({type, index});
+    if (it == m_views.end())
+        return;
+    auto &cells = it->second.cells;
+    const int n = static_cast<int>(cells.size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    // Every cell of a portion that was touched: the portion's formatting is mixed now.
+    int from = start, to = end;
+    while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
+        --from;
+    while (to < n && cells[to].role != CellRole::ParagraphMark)
+        ++to;
+    std::vector<int> touched;
+    for (int i = start; i < end; ++i)
+        if (cells[i].portion >= 0 && (touched.empty() || touched.back() != cells[i].portion))
+            touched.push_back(cells[i].portion);
+    for (int i = from; i < to; ++i)
+        if (cells[i].portion >= 0 && std::find(touched.begin(), touched.end(), cells[i].portion) != touched.end())
+            cells[i].stale = true;
+}
+
+const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
+    const StoryView &view = Story(type, index);
+    const int n = static_cast<int>(view.cells.size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(std::max(end, start + 1), start, n);
+    for (int i = start; i < end; ++i)
+        if (view.cells[i].stale) {
+            Changed(type, index, start, end, end - start);
+            return Story(type, index);
+        }
+    return view;
+}
+
+Font WriterDoc::PortionFont(const StoryView &view, int portion) {
+    auto it = view.fonts.find(portion);
+    if (it == view.fonts.end())
+        it = view.fonts.emplace(portion, FontOf(view.portions.at(portion))).first;
+    return it->second;
+}
+
 int WriterDoc::CodeChanged(int type, int index, int field, const std::u16string &shownCode) {
     StoryView &view = const_cast<StoryView &>(Story(type, index));
     const FieldPlace f = view.fields.at(field);

@@ -49,6 +49,7 @@ struct StoryCell {
     int codeOf = -1;  // for the characters of a field's code: the field (any value >= 0 before indexing)
     int mark = -1;    // for a field's begin: its entry in the story's marks
     bool inTable = false;
+    bool stale = false; // its formatting changed since its portion was read
 };
 
 // A field mark as read, with its code as shown.
@@ -88,6 +89,7 @@ struct StoryView {
     // What the cells refer to: marks and portions are only added to, so indices stay valid.
     std::vector<MarkRead> marks;
     std::vector<BookmarkEvent> bookmarkEvents; // by position
+    mutable std::map<int, Font> fonts; // the formatting of portions asked for, by portion
     std::u16string Text(int from, int to) const;
     // Replaces cells [from, to) and the bookmark events among them by what was read there;
     // fields and bookmarks are indexed again.
@@ -125,6 +127,13 @@ public:
     // [start, end) now. When the caller knows that number (`expect`), a reading that
     // differs from it is dropped and the story read whole.
     int Changed(int type, int index, int start, int end, int expect = -1);
+    // The formatting of [start, end) changed: its text stays, its portions are read again
+    // only when formatting is asked for.
+    void FormatChanged(int type, int index, int start, int end);
+    // The story with the portions of [start, end) (at least one position) read afresh.
+    const StoryView &Formats(int type, int index, int start, int end);
+    // The formatting of a portion of a story, asked of Writer once.
+    Font PortionFont(const StoryView &view, int portion);
     // A field's code parameter was set: its code characters change, nothing is read.
     // Returns the number of code positions now.
     int CodeChanged(int type, int index, int field, const std::u16string &shownCode);

@@ -137,17 +137,12 @@ public:
 
     std::vector<FormattedRun> FormattedText() const override {
         std::vector<FormattedRun> runs;
-        const StoryView &v = View();
-        std::map<int, Font> fonts;
+        const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < End(); ++i) {
             const StoryCell &c = v.cells[i];
             Font f;
-            if (c.portion >= 0) {
-                auto it = fonts.find(c.portion);
-                if (it == fonts.end())
-                    it = fonts.emplace(c.portion, FontOf(v.portions[c.portion])).first;
-                f = it->second;
-            }
+            if (c.portion >= 0)
+                f = m_doc->PortionFont(v, c.portion);
             if (c.ch == kNoteReference)
                 f.Superscript = true; // Writer raises note marks by their character style
             if (runs.empty() || !(runs.back().Format == f))
@@ -174,10 +169,10 @@ public:
         m_pos->end = at;
     }
     Font GetFont() const override {
-        const StoryView &v = View();
+        const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < std::max(End(), Start() + 1) && i < Size(); ++i)
             if (v.cells[i].portion >= 0)
-                return FontOf(v.portions[v.cells[i].portion]);
+                return m_doc->PortionFont(v, v.cells[i].portion);
         return {};
     }
     void SetFont(const Font &font) override { ApplyFont(Start(), End(), font); }
@@ -190,7 +185,7 @@ public:
         });
     }
     bool NoProofing() const override {
-        const StoryView &v = View();
+        const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < End(); ++i)
             if (v.cells[i].portion >= 0)
                 return Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
@@ -414,22 +409,39 @@ private:
     void ApplyFont(int a, int b, const Font &font) {
         return Guarded("ApplyFont", [&] {
             WriterDoc::OwnEdit own(*m_doc);
-            Reference<css::beans::XPropertySet> props(m_doc->Cursor(m_type, m_index, a, b), UNO_QUERY_THROW);
-            props->setPropertyValue("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
-            props->setPropertyValue("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
-            props->setPropertyValue("CharUnderline",
-                                    Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
-            props->setPropertyValue("CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0)));
-            props->setPropertyValue("CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100)));
-            props->setPropertyValue("CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
-                                                       : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
-                                                                        : css::style::CaseMap::NONE));
-            props->setPropertyValue("CharHidden", Any(font.Hidden));
+            // One call for all the properties, named in the order Writer asks for.
+            std::vector<std::pair<const char *, Any>> values{
+                {"CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
+                                    : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
+                                                     : css::style::CaseMap::NONE)},
+                {"CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0))},
+                {"CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100))},
+            };
             if (!font.Name.empty())
-                props->setPropertyValue("CharFontName", Any(ToOU(font.Name)));
+                values.emplace_back("CharFontName", Any(ToOU(font.Name)));
             if (font.Size > 0)
-                props->setPropertyValue("CharHeight", Any(static_cast<float>(font.Size)));
-            m_doc->Changed(m_type, m_index, a, b, b - a);
+                values.emplace_back("CharHeight", Any(static_cast<float>(font.Size)));
+            values.emplace_back("CharHidden", Any(font.Hidden));
+            values.emplace_back("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
+            values.emplace_back("CharUnderline",
+                                Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
+            values.emplace_back("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
+            if (multi.is()) {
+                css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(values.size()));
+                css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+                for (size_t i = 0; i < values.size(); ++i) {
+                    names.getArray()[i] = rtl::OUString::createFromAscii(values[i].first);
+                    anys.getArray()[i] = values[i].second;
+                }
+                multi->setPropertyValues(names, anys);
+            } else {
+                Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
+                for (const auto &[name, value] : values)
+                    props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
+            }
+            m_doc->FormatChanged(m_type, m_index, a, b);
         });
     }
 
@@ -609,17 +621,50 @@ std::shared_ptr<Field> MakeWriterField(std::shared_ptr<WriterDoc> doc, int type,
 
 Font FontOf(const Reference<css::uno::XInterface> &object) {
     return Guarded("FontOf", [&] {
+        // One call for all the properties, in the order Writer asks for; one by one where
+        // the object cannot answer so.
+        static const char *const kNames[] = {"CharCaseMap", "CharEscapement", "CharHidden",
+                                             "CharPosture", "CharUnderline", "CharWeight"};
+        css::uno::Sequence<Any> values;
+        Reference<css::beans::XMultiPropertySet> multi(object, UNO_QUERY);
+        if (multi.is()) {
+            css::uno::Sequence<rtl::OUString> names(std::size(kNames));
+            for (size_t i = 0; i < std::size(kNames); ++i)
+                names.getArray()[i] = rtl::OUString::createFromAscii(kNames[i]);
+            try {
+                values = multi->getPropertyValues(names);
+            } catch (const css::uno::RuntimeException &) {
+                values = {};
+            }
+        }
+        if (values.getLength() != static_cast<sal_Int32>(std::size(kNames))) {
+            values.realloc(std::size(kNames));
+            Reference<css::beans::XPropertySet> props(object, UNO_QUERY);
+            for (size_t i = 0; props.is() && i < std::size(kNames); ++i) {
+                try {
+                    values.getArray()[i] = props->getPropertyValue(rtl::OUString::createFromAscii(kNames[i]));
+                } catch (const css::beans::UnknownPropertyException &) {
+                }
+            }
+        }
+        auto get = [&](int i, auto fallback) {
+            decltype(fallback) v = fallback;
+            values[i] >>= v;
+            return v;
+        };
         Font f;
-        f.Bold = Prop<float>(object, "CharWeight", css::awt::FontWeight::NORMAL) >= css::awt::FontWeight::SEMIBOLD;
-        f.Italic = Prop<css::awt::FontSlant>(object, "CharPosture", css::awt::FontSlant_NONE) != css::awt::FontSlant_NONE;
-        f.Underline = Prop<sal_Int16>(object, "CharUnderline", 0) != css::awt::FontUnderline::NONE;
-        const sal_Int16 escapement = Prop<sal_Int16>(object, "CharEscapement", 0);
-        f.Superscript = escapement > 0;
-        f.Subscript = escapement < 0;
-        const sal_Int16 caseMap = Prop<sal_Int16>(object, "CharCaseMap", 0);
+        const sal_Int16 caseMap = get(0, sal_Int16(0));
         f.AllCaps = caseMap == css::style::CaseMap::UPPERCASE;
         f.SmallCaps = caseMap == css::style::CaseMap::SMALLCAPS;
-        f.Hidden = Prop<bool>(object, "CharHidden", false);
+        const sal_Int16 escapement = get(1, sal_Int16(0));
+        f.Superscript = escapement > 0;
+        f.Subscript = escapement < 0;
+        f.Hidden = get(2, false);
+        css::awt::FontSlant slant = css::awt::FontSlant_NONE;
+        values[3] >>= slant;
+        f.Italic = slant != css::awt::FontSlant_NONE;
+        f.Underline = get(4, sal_Int16(0)) != css::awt::FontUnderline::NONE;
+        f.Bold = get(5, float(css::awt::FontWeight::NORMAL)) >= css::awt::FontWeight::SEMIBOLD;
         return f;
     });
 }
