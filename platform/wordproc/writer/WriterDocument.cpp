@@ -219,8 +219,12 @@ struct Reader {
     int base = 0;
     bool tables = true; // false: a table met fails the reading (Paragraphs returns false)
 
-    void Push(CellRole role, char16_t ch, int t, const Reference<text::XTextRange> &at, int offset, bool inTable,
-              int portion = -1) {
+    // A range of Writer for cells to refer to.
+    int Keep(const Reference<text::XTextRange> &range) {
+        view.ranges.push_back(range);
+        return static_cast<int>(view.ranges.size()) - 1;
+    }
+    void Push(CellRole role, char16_t ch, int t, int at, int offset, bool inTable, int portion = -1) {
         StoryCell c{ch, role, t, at, offset, portion};
         c.inTable = inTable;
         cells.push_back(std::move(c));
@@ -263,8 +267,9 @@ struct Reader {
                 const std::u16string s = FromOU(portion->getString());
                 const int p = static_cast<int>(view.portions.size());
                 view.portions.push_back(portion);
+                const int at = Keep(portion);
                 for (size_t k = 0; k < s.size(); ++k)
-                    Push(CellRole::Text, s[k] == u'\n' ? kLineBreak : s[k], t, portion, static_cast<int>(k), inTable, p);
+                    Push(CellRole::Text, s[k] == u'\n' ? kLineBreak : s[k], t, at, static_cast<int>(k), inTable, p);
             } else if (type == "TextFieldStart") {
                 Reference<text::XFormField> mark(props->getPropertyValue("Bookmark"), UNO_QUERY);
                 rtl::OUString code;
@@ -276,20 +281,20 @@ struct Reader {
                 }
                 const int id = static_cast<int>(view.marks.size());
                 view.marks.push_back({mark, ShownCode(FromOU(code))});
-                Push(CellRole::FieldBegin, kFieldBegin, t, portion, 0, inTable);
+                Push(CellRole::FieldBegin, kFieldBegin, t, Keep(portion), 0, inTable);
                 cells.back().mark = id;
                 // The code's characters all stand at the end of the begin mark.
-                const Reference<text::XTextRange> after = view.marks[id].code.empty() ? nullptr : portion->getEnd();
+                const int after = view.marks[id].code.empty() ? -1 : Keep(portion->getEnd());
                 for (char16_t c : view.marks[id].code)
                     Push(CellRole::FieldCode, c, t, after, 0, inTable);
             } else if (type == "TextFieldSeparator") {
-                Push(CellRole::FieldSeparator, kFieldSeparator, t, portion, 0, inTable);
+                Push(CellRole::FieldSeparator, kFieldSeparator, t, Keep(portion), 0, inTable);
             } else if (type == "TextFieldEnd") {
-                Push(CellRole::FieldEnd, kFieldEnd, t, portion, 0, inTable);
+                Push(CellRole::FieldEnd, kFieldEnd, t, Keep(portion), 0, inTable);
             } else if (type == "Footnote") {
-                Push(CellRole::Other, kNoteReference, t, portion, 0, inTable);
+                Push(CellRole::Other, kNoteReference, t, Keep(portion), 0, inTable);
             } else if (type == "Frame") {
-                Push(CellRole::Other, kObjectChar, t, portion, 0, inTable);
+                Push(CellRole::Other, kObjectChar, t, Keep(portion), 0, inTable);
             } else if (type == "Bookmark") {
                 Reference<container::XNamed> named(props->getPropertyValue("Bookmark"), UNO_QUERY);
                 if (!named.is())
@@ -303,11 +308,12 @@ struct Reader {
             } else if (type == "TextField") {
                 // A field of Writer's own (page number, cross-reference...): its shown text.
                 const std::u16string s = FromOU(portion->getString());
+                const int at = Keep(portion);
                 for (char16_t c : s)
-                    Push(CellRole::Other, c, t, portion, 0, inTable);
+                    Push(CellRole::Other, c, t, at, 0, inTable);
             }
         }
-        Push(CellRole::ParagraphMark, kParagraphMark, t, para->getEnd(), 0, inTable);
+        Push(CellRole::ParagraphMark, kParagraphMark, t, Keep(para->getEnd()), 0, inTable);
     }
 };
 
@@ -356,6 +362,24 @@ void StoryView::Index() {
 
 void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vector<BookmarkEvent> events) {
     const int delta = static_cast<int>(read.size()) - (to - from);
+    // What only the cells going away referred to is let go of.
+    std::vector<int> gone, goneParts;
+    for (int i = from; i < to; ++i) {
+        if (cells[i].at >= 0)
+            gone.push_back(cells[i].at);
+        if (cells[i].portion >= 0)
+            goneParts.push_back(cells[i].portion);
+    }
+    for (const StoryCell &c : read) {
+        std::erase(gone, c.at);
+        std::erase(goneParts, c.portion);
+    }
+    for (int r : gone)
+        ranges[r].clear();
+    for (int p : goneParts) {
+        portions[p].clear();
+        fonts.erase(p);
+    }
     cells.erase(cells.begin() + from, cells.begin() + to);
     cells.insert(cells.begin() + from, std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     // The events before the region stay, those read replace the region's, the rest shift.
@@ -379,7 +403,7 @@ void WriterDoc::Read(StoryView &view) {
         const int from = static_cast<int>(view.cells.size());
         if (view.type == wdFootnotesStory || view.type == wdEndnotesStory) {
             // A note's text begins with its reference mark, as in the note parts of a file.
-            reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t), view.texts[t]->getStart(), 0, false);
+            reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t), reader.Keep(view.texts[t]->getStart()), 0, false);
         }
         Reference<container::XEnumerationAccess> paras(view.texts[t], UNO_QUERY_THROW);
         reader.Paragraphs(static_cast<int>(t), paras->createEnumeration(), false);
@@ -414,7 +438,7 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
         cursor = xt->createTextCursor();
         cursor->gotoStart(false);
     } else {
-        cursor = xt->createTextCursorByRange(cells[from - 1].at);
+        cursor = xt->createTextCursorByRange(view.ranges.at(cells[from - 1].at));
         if (!Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoNextParagraph(false))
             return false;
     }
@@ -422,7 +446,7 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
         cursor->gotoEnd(true);
     } else {
         const StoryCell &next = cells[to + 1];
-        Reference<text::XTextCursor> after = xt->createTextCursorByRange(next.at->getStart());
+        Reference<text::XTextCursor> after = xt->createTextCursorByRange(view.ranges.at(next.at)->getStart());
         if (next.offset != 0 || !after->goLeft(1, false))
             return false;
         cursor->gotoRange(after->getStart(), true);
@@ -566,8 +590,8 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
         }
         const StoryCell &c = v.cells[std::max(pos, 0)];
         if (c.offset == 0)
-            return c.at->getStart();
-        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(c.at);
+            return v.ranges.at(c.at)->getStart();
+        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
         cur->collapseToStart();
         cur->goRight(static_cast<sal_Int16>(c.offset), false);
         return Reference<text::XTextRange>(cur.get());

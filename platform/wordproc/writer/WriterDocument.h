@@ -38,12 +38,13 @@ std::u16string ShownCode(const std::u16string &param);
 enum class CellRole : unsigned char { Text, FieldBegin, FieldCode, FieldSeparator, FieldEnd, ParagraphMark, Other };
 
 // One position of a story: its character, and where it lies in Writer (the point before it
-// is `offset` characters after the start of `at`, in the story's text number `text`).
+// is `offset` characters after the start of the story's range number `at`, in the story's
+// text number `text`). Cells hold no references themselves, so moving them costs nothing.
 struct StoryCell {
     char16_t ch;
     CellRole role = CellRole::Other;
     int text = 0;
-    Reference<css::text::XTextRange> at;
+    int at = -1;
     int offset = 0;
     int portion = -1; // the text portion it comes from (for its formatting), -1 for structure
     int codeOf = -1;  // for the characters of a field's code: the field (any value >= 0 before indexing)
@@ -85,8 +86,10 @@ struct StoryView {
     std::vector<FieldPlace> fields; // by begin position
     std::vector<BookmarkPlace> bookmarks;
     std::vector<Reference<css::text::XTextRange>> portions;
+    std::vector<Reference<css::text::XTextRange>> ranges; // what cells' `at` number
     std::vector<std::pair<int, int>> notes; // notes stories: each note's positions [start, end)
-    // What the cells refer to: marks and portions are only added to, so indices stay valid.
+    // What the cells refer to: marks, portions and ranges are only added to, so indices stay
+    // valid; those no cell refers to any more are let go of, so Writer can drop them.
     std::vector<MarkRead> marks;
     std::vector<BookmarkEvent> bookmarkEvents; // by position
     mutable std::map<int, Font> fonts; // the formatting of portions asked for, by portion
