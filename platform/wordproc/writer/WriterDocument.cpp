@@ -6,6 +6,7 @@
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -230,9 +231,20 @@ struct Reader {
         cells.push_back(std::move(c));
     }
 
+    // The next element of an enumeration, or none at its end: one call into Writer, where
+    // asking first whether there is one would make two.
+    static bool Next(const Reference<container::XEnumeration> &en, Any &element) {
+        try {
+            element = en->nextElement();
+            return true;
+        } catch (const container::NoSuchElementException &) {
+            return false;
+        }
+    }
+
     bool Paragraphs(int t, const Reference<container::XEnumeration> &pe, bool inTable) {
-        while (pe->hasMoreElements()) {
-            Any element = pe->nextElement();
+        Any element;
+        while (Next(pe, element)) {
             Reference<text::XTextTable> table(element, UNO_QUERY);
             if (table.is()) {
                 if (!tables)
@@ -256,8 +268,9 @@ struct Reader {
         if (!portions.is())
             return;
         auto en = portions->createEnumeration();
-        while (en->hasMoreElements()) {
-            Reference<text::XTextRange> portion(en->nextElement(), UNO_QUERY);
+        Any element;
+        while (Next(en, element)) {
+            Reference<text::XTextRange> portion(element, UNO_QUERY);
             Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
             if (!props.is())
                 continue;
@@ -274,9 +287,12 @@ struct Reader {
                 Reference<text::XFormField> mark(props->getPropertyValue("Bookmark"), UNO_QUERY);
                 rtl::OUString code;
                 if (mark.is()) {
-                    auto params = mark->getParameters();
-                    const rtl::OUString key = rtl::OUString::createFromAscii(kCodeParam);
-                    if (!(params->hasByName(key) && (params->getByName(key) >>= code)))
+                    bool found = false;
+                    try {
+                        found = mark->getParameters()->getByName(rtl::OUString::createFromAscii(kCodeParam)) >>= code;
+                    } catch (const container::NoSuchElementException &) {
+                    }
+                    if (!found)
                         code = mark->getFieldType();
                 }
                 const int id = static_cast<int>(view.marks.size());
@@ -606,10 +622,23 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         end = std::clamp(end, start, n);
         const int t = start < n ? v.cells[start].text : static_cast<int>(v.texts.size()) - 1;
         // A range ending on a paragraph mark takes the mark: it ends at the next paragraph's start.
-        Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(Point(type, index, start));
+        Reference<text::XTextCursor> cur;
+        if (start < n && v.cells[start].offset > 0) {
+            // Inside a portion: from its start, without a point made first.
+            const StoryCell &c = v.cells[start];
+            cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
+            cur->collapseToStart();
+            cur->goRight(static_cast<sal_Int16>(c.offset), false);
+        } else {
+            cur = v.texts[t]->createTextCursorByRange(Point(type, index, start));
+        }
         if (end > start) {
             const int te = end < n ? v.cells[end].text : t;
-            if (te == t)
+            const bool samePortion = start < n && end < n && v.cells[start].role == CellRole::Text &&
+                                     v.cells[end].role == CellRole::Text && v.cells[start].at == v.cells[end].at;
+            if (samePortion)
+                cur->goRight(static_cast<sal_Int16>(end - start), true);
+            else if (te == t)
                 cur->gotoRange(Point(type, index, end), true);
             else
                 cur->gotoEnd(true);
@@ -626,27 +655,37 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
             if (!cmp.is())
                 continue;
             try {
-                // Binary search on the cells: the last cell whose point is not after `point`.
-                int lo = 0, hi = static_cast<int>(v.cells.size()) - 1, best = -1;
+                // Binary search on the cells that begin a range of Writer (whose point is that
+                // range's start, one call to compare): the last whose point is not after `point`.
+                std::vector<int> anchors;
+                for (size_t i = 0; i < v.cells.size(); ++i)
+                    if (v.cells[i].offset == 0 && v.cells[i].at >= 0 && v.cells[i].text == static_cast<int>(t))
+                        anchors.push_back(static_cast<int>(i));
+                int lo = 0, hi = static_cast<int>(anchors.size()) - 1, best = -1;
                 while (lo <= hi) {
                     const int mid = (lo + hi) / 2;
-                    if (v.cells[mid].text != static_cast<int>(t)) {
-                        if (v.cells[mid].text < static_cast<int>(t))
-                            lo = mid + 1;
-                        else
-                            hi = mid - 1;
-                        continue;
-                    }
                     // compareRegionStarts: 1 when the first starts before the second.
-                    if (cmp->compareRegionStarts(Point(type, index, mid), point) >= 0) {
-                        best = mid;
+                    if (cmp->compareRegionStarts(v.ranges[v.cells[anchors[mid]].at], point) >= 0) {
+                        best = anchors[mid];
                         lo = mid + 1;
                     } else {
                         hi = mid - 1;
                     }
                 }
-                if (best >= 0)
+                if (best < 0)
+                    continue;
+                // Within a text portion: how far into it the point lies.
+                const StoryCell &c = v.cells[best];
+                int length = 1;
+                while (best + length < static_cast<int>(v.cells.size()) && v.cells[best + length].at == c.at &&
+                       v.cells[best + length].offset == length)
+                    ++length;
+                if (c.role != CellRole::Text || length == 1)
                     return best;
+                Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(v.ranges[c.at]);
+                cur->collapseToStart();
+                cur->gotoRange(point, true);
+                return best + std::clamp(cur->getString().getLength(), 0, length - 1);
             } catch (const css::lang::IllegalArgumentException &) {
                 // not in this text
             }

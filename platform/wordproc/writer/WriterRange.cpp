@@ -202,8 +202,8 @@ public:
                 props->setPropertyValue("CharLocale", Any(none));
             else
                 Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
-            // The language splits or joins text portions: their paragraphs are read again.
-            m_doc->Changed(m_type, m_index, Start(), End(), End() - Start());
+            // The language splits or joins text portions: read again when asked for.
+            m_doc->FormatChanged(m_type, m_index, Start(), End());
         });
     }
 

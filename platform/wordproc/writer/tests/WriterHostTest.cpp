@@ -257,6 +257,16 @@ const Op kOps[] = {
          }
          return FieldList(*d.GetFields()) + Show(held->Text()) + " " + std::to_string(held->Start());
      }},
+    {"selection",
+     [](Document &d) {
+         std::string out;
+         for (auto [start, end] : {std::pair{8, 12}, std::pair{0, 0}, std::pair{26, 28}, std::pair{84, 90}}) {
+             d.GetRange(start, end)->Select();
+             auto sel = d.Selection();
+             out += std::to_string(sel->Start()) + "-" + std::to_string(sel->End()) + " ";
+         }
+         return out;
+     }},
     {"bookmark",
      [](Document &d) {
          d.GetBookmarks()->Add(u"Here", *d.GetRange(8, 12));
