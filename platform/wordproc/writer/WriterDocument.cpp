@@ -354,6 +354,7 @@ void StoryView::Index() {
             if (c.mark >= 0) {
                 f.mark = marks[c.mark].mark;
                 f.code = marks[c.mark].code;
+                f.read = c.mark;
             }
             code = static_cast<int>(fields.size());
             open.push_back(code);

@@ -57,6 +57,7 @@ struct StoryCell {
 struct MarkRead {
     Reference<css::text::XFormField> mark;
     std::u16string code;
+    mutable std::optional<std::string> data; // its field data once asked for or set here
 };
 
 // A bookmark's start or end met while reading, before the cell at `pos`.
@@ -70,6 +71,7 @@ struct FieldPlace {
     int begin = -1, separator = -1, end = -1;
     Reference<css::text::XFormField> mark;
     std::u16string code; // as shown: the parameter with a blank on each side
+    int read = -1;       // its entry in the story's marks
 };
 
 struct BookmarkPlace {

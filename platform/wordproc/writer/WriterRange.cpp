@@ -477,6 +477,11 @@ public:
         });
     }
     const FieldPlace &Place() const { return m_doc->Story(m_type, m_index).fields[Slot()]; }
+    const MarkRead *Read() const {
+        const int read = Place().read;
+        const auto &marks = m_doc->Story(m_type, m_index).marks;
+        return read >= 0 && read < static_cast<int>(marks.size()) ? &marks[read] : nullptr;
+    }
     int Type() const override { return FieldTypeOfCode(Place().code); }
     int Kind() const override {
         const FieldPlace &f = Place();
@@ -491,14 +496,22 @@ public:
         const int start = f.separator >= 0 ? f.separator + 1 : f.end;
         return m_doc->MakeRange(m_type, m_index, start, f.end);
     }
+    // The data is asked of Writer once per reading of the field: only this host changes it.
     std::string Data() const override {
-        Place();
-        return BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+        const MarkRead *read = Read();
+        if (read && read->data)
+            return *read->data;
+        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+        if (read)
+            read->data = data;
+        return data;
     }
     void SetData(const std::string &bytes) override {
-        Place();
+        const MarkRead *read = Read();
         WriterDoc::OwnEdit own(*m_doc);
         SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))));
+        if (read)
+            read->data = bytes;
     }
     bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false); }
     void SetLocked(bool locked) override {
