@@ -871,6 +871,7 @@ void WriterDoc::UpdateTablesOfFigures() {
 void WriterDoc::Save() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
     try {
+        OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->store();
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not save the document: " + Utf8(e.Message));
@@ -889,6 +890,7 @@ void WriterDoc::SaveAs(const std::string &path) {
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii(odt ? "writer8" : "MS Word 2007 XML");
     try {
+        OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeAsURL(url, args);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
@@ -904,6 +906,7 @@ void WriterDoc::StoreCopyAsDocx(const std::string &path) {
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii("MS Word 2007 XML");
     try {
+        OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeToURL(url, args);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
