@@ -355,6 +355,8 @@ public:
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
                                                                                        : static_cast<int>(t.size());
             }
+            // Writer keeps a story's last paragraph mark: a range through it ends before it.
+            const int kept = b == n && b > a && v.cells[n - 1].role == CellRole::ParagraphMark ? n - 1 : b;
             WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(m_type, m_index, a, b);
             auto xt = cursor->getText();
@@ -384,7 +386,7 @@ public:
                 }
             }
             flush();
-            return m_doc->Changed(m_type, m_index, a, b, inserted);
+            return m_doc->Changed(m_type, m_index, a, kept, inserted);
         });
     }
 

@@ -257,6 +257,13 @@ const Op kOps[] = {
          }
          return FieldList(*d.GetFields()) + Show(held->Text()) + " " + std::to_string(held->Start());
      }},
+    {"text to the story's end replaced",
+     [](Document &d) {
+         auto tail = d.GetRange(d.Content()->ParagraphsItem(2)->Start(), d.Content()->End());
+         tail->SetText(u"Only this.");
+         return Show(d.Content()->Text()) + " | " + std::to_string(tail->Start()) + "-" +
+                std::to_string(tail->End()) + " " + std::to_string(d.GetFields()->Count());
+     }},
     {"selection",
      [](Document &d) {
          std::string out;
