@@ -355,6 +355,8 @@ public:
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
                                                                                        : static_cast<int>(t.size());
             }
+            if (a >= b && t.empty())
+                return 0; // nothing to delete or insert: Writer is not asked
             // Writer keeps a story's last paragraph mark: a range through it ends before it.
             const int kept = b == n && b > a && v.cells[n - 1].role == CellRole::ParagraphMark ? n - 1 : b;
             WriterDoc::OwnEdit own(*m_doc);
