@@ -397,8 +397,15 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
         portions[p].clear();
         fonts.erase(p);
     }
-    cells.erase(cells.begin() + from, cells.begin() + to);
-    cells.insert(cells.begin() + from, std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    // The region overwritten in place, the tail moved once.
+    const size_t old = static_cast<size_t>(to - from);
+    const size_t common = std::min(old, read.size());
+    std::move(read.begin(), read.begin() + common, cells.begin() + from);
+    if (read.size() > old)
+        cells.insert(cells.begin() + to, std::make_move_iterator(read.begin() + common),
+                     std::make_move_iterator(read.end()));
+    else
+        cells.erase(cells.begin() + from + common, cells.begin() + to);
     // The events before the region stay, those read replace the region's, the rest shift.
     auto first = std::lower_bound(bookmarkEvents.begin(), bookmarkEvents.end(), from,
                                   [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
