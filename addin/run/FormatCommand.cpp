@@ -171,7 +171,24 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
             err << "penroost-run: " << Utf8(message) << "\n";
         };
         auto binding = BindFormatPassDocument(object);
-        const FormatPassSummary s = RunFormattingPass(*binding, *server.Get(), sink, options);
+        // Screen updating is off while the pass writes: a running word processor neither
+        // redraws nor lays the document out after each edit.
+        struct ScreenOff {
+            wordproc::Application &app;
+            const bool was = app.ScreenUpdating();
+            ~ScreenOff() {
+                try {
+                    app.SetScreenUpdating(was);
+                } catch (const wordproc::WordError &) {
+                }
+            }
+        };
+        FormatPassSummary s;
+        {
+            ScreenOff screen{*app};
+            app->SetScreenUpdating(false);
+            s = RunFormattingPass(*binding, *server.Get(), sink, options);
+        }
         out << OutcomeText(s.outcome) << ": " << s.converted << " temporary citations converted, "
             << s.unmatched << " left; " << s.citations << " citations; " << s.fieldsWritten
             << " fields written, " << s.fieldsDeleted << " merged\n";

@@ -8,7 +8,8 @@
 // hold the 200 references once each in their bibliographies.
 //
 // A third case formats the same document inside a running Writer (penroost-run format
-// --writer, LibreOffice headless with a private profile) against the `.docx` backend.
+// --writer, LibreOffice headless with a private profile) against the `.docx` backend; a
+// fourth does so on a 10-page document of 50 citations of the first 50 references.
 //
 // A private bus, the program (headless) on a library of the 200 references and the corpus are
 // made here and removed after the run.
@@ -40,6 +41,8 @@ namespace {
 constexpr int kCitations = 500;
 constexpr int kReferences = 200;
 constexpr int kPages = 100;
+constexpr int kSmallCitations = 50;
+constexpr int kSmallPages = 10;
 
 class RecordsDocument : public penroost::VL::IMDLSink {
 public:
@@ -116,12 +119,16 @@ Peer &GetPeer() {
     Peer &p = peer;
     p.folder =
         (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid()))).string();
-    for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "office"})
+    for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "corpus-small", "office"})
         std::filesystem::create_directories(p.Path(sub));
     const std::string make = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus") + "' " +
                              std::to_string(kCitations) + " " + std::to_string(kReferences) + " " +
                              std::to_string(kPages);
-    if (std::system(make.c_str()) != 0)
+    // The small corpus's references are the first of the large one's, all in the library.
+    const std::string makeSmall = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus-small") + "' " +
+                                  std::to_string(kSmallCitations) + " " + std::to_string(kSmallCitations) + " " +
+                                  std::to_string(kSmallPages);
+    if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return p;
     FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
     if (!f)
@@ -160,8 +167,8 @@ Peer &GetPeer() {
     return p;
 }
 
-// How many of the references' titles a document's text holds, and whether each is there once.
-int TitlesOnce(const std::string &docx) {
+// How many of the first `references` titles a document's text holds once each.
+int TitlesOnce(const std::string &docx, int references = kReferences) {
     try {
         auto app = wordproc::CreateFileApplication();
         auto doc = app->GetDocuments()->Open(docx);
@@ -170,7 +177,7 @@ int TitlesOnce(const std::string &docx) {
         for (char &c : text)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         int once = 0;
-        for (int i = 0; i < kReferences; ++i) {
+        for (int i = 0; i < references; ++i) {
             const std::string title = "number " + std::to_string(i) + ".";
             const size_t at = text.find(title);
             once += at != std::string::npos && text.find(title, at + 1) == std::string::npos ? 1 : 0;
@@ -257,9 +264,9 @@ void BM_Reformat_VsPandoc(benchmark::State &state) {
 }
 BENCHMARK(BM_Reformat_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The same document formatted inside a running Writer against the `.docx` backend; ratio is
-// the `.docx` backend's seconds ÷ Writer's (below 1: Writer is slower).
-void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
+// A document formatted inside a running Writer against the `.docx` backend formatting the
+// same file; ratio is the `.docx` backend's seconds ÷ Writer's (below 1: Writer is slower).
+void FormatInWriter(benchmark::State &state, const std::string &corpus, int references) {
     Peer &p = GetPeer();
     if (!p.ok) {
         state.SkipWithError("the program or the corpus could not be made");
@@ -270,13 +277,13 @@ void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
         return;
     }
     vltest::HeadlessWriter office;
-    if (!office.Start(p.Path("writer"))) {
+    if (!office.Start(p.Path("writer-" + corpus))) {
         state.SkipWithError("Writer did not start");
         return;
     }
-    const std::vector<std::string> inWriter{PENROOST_RUN_EXE, "format", p.Path("corpus/bench.docx"), "-o",
-                                            p.Path("writer.docx"), "--style", "Author-Date", "--writer",
-                                            office.Address()};
+    const std::string input = p.Path(corpus + "/bench.docx");
+    const std::vector<std::string> inWriter{PENROOST_RUN_EXE, "format", input, "-o", p.Path("writer.docx"),
+                                            "--style", "Author-Date", "--writer", office.Address()};
     // The port opens a moment before the office answers on it: the first run is not timed.
     bool ready = false;
     for (int i = 0; i < 20 && !ready; ++i) {
@@ -291,7 +298,7 @@ void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
     double writer = 0, docx = 0;
     for (auto _ : state) {
         const vlbench::SideResult a = vlbench::RunProgram(inWriter, p.Path("writer.out"));
-        const vlbench::SideResult b = Ours(p, p.Path("corpus/bench.docx"), p.Path("ours.docx"));
+        const vlbench::SideResult b = Ours(p, input, p.Path("ours.docx"));
         if (!a.ok || !b.ok) {
             state.SkipWithError(vlbench::ReadWholeFile(p.Path(!a.ok ? "writer.out" : "ours.out")).c_str());
             return;
@@ -299,8 +306,9 @@ void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
         writer += a.seconds;
         docx += b.seconds;
     }
-    if (TitlesOnce(p.Path("writer.docx")) != kReferences) {
-        state.SkipWithError("Writer's bibliography does not hold every reference once");
+    if (TitlesOnce(p.Path("writer.docx"), references) != references ||
+        TitlesOnce(p.Path("ours.docx"), references) != references) {
+        state.SkipWithError("a bibliography does not hold every reference once");
         return;
     }
     const double n = static_cast<double>(state.iterations());
@@ -308,6 +316,13 @@ void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
     state.counters["docx_s"] = docx / n;
     state.counters["ratio"] = writer > 0 ? docx / writer : 0;
 }
+
+void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) { FormatInWriter(state, "corpus", kReferences); }
 BENCHMARK(BM_FormatInWriter_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_FormatInWriterSmall_VsDocxBackend(benchmark::State &state) {
+    FormatInWriter(state, "corpus-small", kSmallCitations);
+}
+BENCHMARK(BM_FormatInWriterSmall_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

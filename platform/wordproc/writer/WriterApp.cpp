@@ -34,10 +34,18 @@ std::vector<std::shared_ptr<WriterDoc>> WriterApp::Open() {
 std::shared_ptr<WriterDoc> WriterApp::Wrap(const Reference<css::text::XTextDocument> &model) {
     const Reference<css::uno::XInterface> key(model, UNO_QUERY);
     for (auto &d : m_docs)
-        if (Reference<css::uno::XInterface>(d->Model(), UNO_QUERY) == key)
+        if (d->Key() == key)
             return d;
     m_docs.push_back(std::make_shared<WriterDoc>(m_conn, this, model));
+    if (!ScreenUpdating())
+        m_docs.back()->LockControllers(true);
     return m_docs.back();
+}
+
+void WriterApp::SetScreenUpdating(bool on) {
+    Application::SetScreenUpdating(on);
+    for (auto &d : m_docs)
+        d->LockControllers(!on);
 }
 
 void WriterApp::Forget(const WriterDoc *doc) {
@@ -71,8 +79,8 @@ std::shared_ptr<Document> WriterApp::ActiveDocument() {
                 throw WordError(kErrNoMember, "no document is open");
             doc = all.front();
         }
-        // The person may have typed since the last command: read the document again.
-        doc->Invalidate();
+        // The person may have typed since the last command: read the document again if so.
+        doc->InvalidateIfChangedOutside();
         return doc;
     });
 }

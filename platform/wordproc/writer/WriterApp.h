@@ -22,6 +22,9 @@ public:
     Options &GetOptions() override { return m_options; }
     std::u16string Version() const override { return m_version; }
     void SetVersion(const std::u16string &version) override { m_version = version; }
+    // Screen updating off (a command at work) locks the controllers of every document the
+    // host holds, so Writer neither redraws nor lays out after each edit; on unlocks them.
+    void SetScreenUpdating(bool on) override;
     std::shared_ptr<Documents> GetDocuments() override;
     std::shared_ptr<Document> ActiveDocument() override;
     bool IsObjectValid(const Document &document) const override;

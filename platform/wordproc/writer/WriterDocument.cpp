@@ -6,6 +6,7 @@
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -23,12 +24,17 @@
 #include <com/sun/star/text/XFootnote.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <osl/file.hxx>
 
@@ -61,8 +67,97 @@ std::u16string StoryView::Text(int from, int to) const {
     return out;
 }
 
+// Tells the document's state when Writer reports a change this host did not make.
+class WriterDoc::ModifyWatch : public cppu::WeakImplHelper1<css::util::XModifyListener> {
+public:
+    explicit ModifyWatch(std::shared_ptr<ChangeState> state) : m_state(std::move(state)) {}
+    void SAL_CALL modified(const css::lang::EventObject &) override {
+        if (m_state->own.load() == 0)
+            m_state->outside = true;
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override { m_state->watched = false; }
+
+private:
+    std::shared_ptr<ChangeState> m_state;
+};
+
+// Writer's controllers locked and its layout held back, undone when the lock goes.
+class WriterDoc::ControllerLock {
+public:
+    explicit ControllerLock(const Reference<text::XTextDocument> &model)
+        : m_model(model, UNO_QUERY), m_actions(model, UNO_QUERY) {
+        if (m_model.is())
+            m_model->lockControllers();
+        if (m_actions.is())
+            m_actions->addActionLock();
+    }
+    ~ControllerLock() {
+        try {
+            if (m_actions.is())
+                m_actions->removeActionLock();
+            if (m_model.is())
+                m_model->unlockControllers();
+        } catch (const css::uno::Exception &) {
+            // the document or the office went away meanwhile
+        }
+    }
+    ControllerLock(const ControllerLock &) = delete;
+    ControllerLock &operator=(const ControllerLock &) = delete;
+
+private:
+    Reference<css::frame::XModel> m_model;
+    Reference<css::document::XActionLockable> m_actions;
+};
+
 WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Reference<text::XTextDocument> model)
-    : m_conn(std::move(conn)), m_app(app), m_model(std::move(model)) {}
+    : m_conn(std::move(conn)), m_app(app), m_model(std::move(model)), m_key(m_model, UNO_QUERY) {
+    Watch();
+}
+
+WriterDoc::~WriterDoc() {
+    m_lock.reset();
+    try {
+        Reference<css::util::XModifyBroadcaster> broadcaster(m_model, UNO_QUERY);
+        Reference<css::util::XModifyListener> watch(m_watch, UNO_QUERY);
+        if (broadcaster.is() && watch.is() && m_changes->watched)
+            broadcaster->removeModifyListener(watch);
+    } catch (const css::uno::Exception &) {
+        // the document is gone
+    }
+}
+
+void WriterDoc::Watch() {
+    try {
+        Reference<css::util::XModifyBroadcaster> broadcaster(m_model, UNO_QUERY);
+        if (!broadcaster.is())
+            return;
+        Reference<css::util::XModifyListener> watch(new ModifyWatch(m_changes));
+        broadcaster->addModifyListener(watch);
+        m_watch = watch;
+        m_changes->watched = true;
+    } catch (const css::uno::Exception &) {
+        m_changes->watched = false; // unwatched: every ask for the active document reads again
+    }
+}
+
+void WriterDoc::InvalidateIfChangedOutside() {
+    if (!m_changes->watched || m_changes->outside.exchange(false))
+        Invalidate();
+}
+
+void WriterDoc::LockControllers(bool lock) {
+    if (!lock) {
+        m_lock.reset();
+        return;
+    }
+    if (m_lock || m_closed)
+        return;
+    try {
+        m_lock = std::make_unique<ControllerLock>(m_model);
+    } catch (const css::uno::Exception &) {
+        // a document that cannot be locked is edited unlocked
+    }
+}
 
 Reference<css::uno::XInterface> WriterDoc::CreateInDocument(const char *service) const {
     Reference<css::lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
@@ -114,111 +209,370 @@ std::vector<Reference<text::XText>> TextsOf(const Reference<text::XTextDocument>
 
 } // namespace
 
-void WriterDoc::Read(StoryView &view) {
-    view.texts = TextsOf(m_model, view.type, view.index);
-    std::vector<int> open; // fields whose end is not read yet
-    auto push = [&](char16_t ch, int t, const Reference<text::XTextRange> &at, int offset, int portion = -1) {
-        view.cells.push_back({ch, t, at, offset, portion, -1});
-    };
-    std::function<void(int, const Reference<text::XText> &)> readText = [&](int t, const Reference<text::XText> &xt) {
-        Reference<container::XEnumerationAccess> paras(xt, UNO_QUERY_THROW);
-        auto pe = paras->createEnumeration();
-        while (pe->hasMoreElements()) {
-            Any element = pe->nextElement();
+namespace {
+
+// Reads paragraphs of Writer into cells and bookmark events; `base` is the story position
+// of the first cell read.
+struct Reader {
+    StoryView &view;
+    std::vector<StoryCell> &cells;
+    std::vector<BookmarkEvent> &events;
+    int base = 0;
+    bool tables = true; // false: a table met fails the reading (Paragraphs returns false)
+
+    // A range of Writer for cells to refer to.
+    int Keep(const Reference<text::XTextRange> &range) {
+        view.ranges.push_back(range);
+        return static_cast<int>(view.ranges.size()) - 1;
+    }
+    void Push(CellRole role, char16_t ch, int t, int at, int offset, bool inTable, int portion = -1) {
+        StoryCell c{ch, role, t, at, offset, portion};
+        c.inTable = inTable;
+        cells.push_back(std::move(c));
+    }
+
+    // The next element of an enumeration, or none at its end: one call into Writer, where
+    // asking first whether there is one would make two.
+    static bool Next(const Reference<container::XEnumeration> &en, Any &element) {
+        try {
+            element = en->nextElement();
+            return true;
+        } catch (const container::NoSuchElementException &) {
+            return false;
+        }
+    }
+
+    bool Paragraphs(int t, const Reference<container::XEnumeration> &pe, bool inTable) {
+        Any element;
+        while (Next(pe, element)) {
             Reference<text::XTextTable> table(element, UNO_QUERY);
             if (table.is()) {
+                if (!tables)
+                    return false;
                 // A table's cells in order, each of its paragraphs with its mark.
-                for (const auto &name : table->getCellNames())
-                    readText(t, Reference<text::XText>(table->getCellByName(name), UNO_QUERY_THROW));
+                for (const auto &name : table->getCellNames()) {
+                    Reference<container::XEnumerationAccess> cell(table->getCellByName(name), UNO_QUERY_THROW);
+                    Paragraphs(t, cell->createEnumeration(), true);
+                }
                 continue;
             }
             Reference<text::XTextRange> para(element, UNO_QUERY);
-            Reference<container::XEnumerationAccess> portions(para, UNO_QUERY);
-            if (!para.is() || !portions.is())
-                continue;
-            auto en = portions->createEnumeration();
-            while (en->hasMoreElements()) {
-                Reference<text::XTextRange> portion(en->nextElement(), UNO_QUERY);
-                const rtl::OUString type = Prop<rtl::OUString>(portion, "TextPortionType");
-                if (type == "Text") {
-                    const std::u16string s = FromOU(portion->getString());
-                    const int p = static_cast<int>(view.portions.size());
-                    view.portions.push_back(portion);
-                    for (size_t k = 0; k < s.size(); ++k)
-                        push(s[k] == u'\n' ? kLineBreak : s[k], t, portion, static_cast<int>(k), p);
-                } else if (type == "TextFieldStart") {
-                    Reference<text::XFormField> mark(Prop<Reference<css::uno::XInterface>>(portion, "Bookmark"),
-                                                     UNO_QUERY);
-                    FieldPlace f;
-                    f.mark = mark;
-                    f.begin = static_cast<int>(view.cells.size());
-                    rtl::OUString code;
-                    if (mark.is()) {
-                        auto params = mark->getParameters();
-                        if (params->hasByName(rtl::OUString::createFromAscii(kCodeParam)))
-                            params->getByName(rtl::OUString::createFromAscii(kCodeParam)) >>= code;
-                        else
-                            code = mark->getFieldType();
-                    }
-                    f.code = ShownCode(FromOU(code));
-                    push(kFieldBegin, t, portion, 0);
-                    const int id = static_cast<int>(view.fields.size());
-                    for (char16_t c : f.code) {
-                        push(c, t, portion->getEnd(), 0);
-                        view.cells.back().codeOf = id;
-                    }
-                    view.fields.push_back(f);
-                    open.push_back(id);
-                } else if (type == "TextFieldSeparator") {
-                    if (!open.empty())
-                        view.fields[open.back()].separator = static_cast<int>(view.cells.size());
-                    push(kFieldSeparator, t, portion, 0);
-                } else if (type == "TextFieldEnd") {
-                    if (!open.empty()) {
-                        view.fields[open.back()].end = static_cast<int>(view.cells.size());
-                        open.pop_back();
-                    }
-                    push(kFieldEnd, t, portion, 0);
-                } else if (type == "Footnote") {
-                    push(kNoteReference, t, portion, 0);
-                } else if (type == "Frame") {
-                    push(kObjectChar, t, portion, 0);
-                } else if (type == "Bookmark") {
-                    Reference<container::XNamed> named(Prop<Reference<css::uno::XInterface>>(portion, "Bookmark"),
-                                                       UNO_QUERY);
-                    if (!named.is())
-                        continue;
-                    const std::u16string name = FromOU(named->getName());
-                    const int here = static_cast<int>(view.cells.size());
-                    const bool start = Prop<bool>(portion, "IsStart", true);
-                    const bool collapsed = Prop<bool>(portion, "IsCollapsed", false);
-                    auto it = std::find_if(view.bookmarks.begin(), view.bookmarks.end(),
-                                           [&](const BookmarkPlace &b) { return b.name == name; });
-                    if (it == view.bookmarks.end())
-                        it = view.bookmarks.insert(view.bookmarks.end(), BookmarkPlace{name, here, here});
-                    if (start && !collapsed)
-                        it->start = here;
-                    else
-                        it->end = here;
-                } else if (type == "TextField") {
-                    // A field of Writer's own (page number, cross-reference...): its shown text.
-                    const std::u16string s = FromOU(portion->getString());
-                    for (size_t k = 0; k < s.size(); ++k)
-                        push(s[k], t, portion, 0);
-                }
-            }
-            push(kParagraphMark, t, para->getEnd(), 0);
+            if (para.is())
+                Paragraph(t, para, inTable);
         }
-    };
+        return true;
+    }
+
+    void Paragraph(int t, const Reference<text::XTextRange> &para, bool inTable) {
+        Reference<container::XEnumerationAccess> portions(para, UNO_QUERY);
+        if (!portions.is())
+            return;
+        auto en = portions->createEnumeration();
+        Any element;
+        while (Next(en, element)) {
+            Reference<text::XTextRange> portion(element, UNO_QUERY);
+            Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
+            if (!props.is())
+                continue;
+            rtl::OUString type;
+            props->getPropertyValue("TextPortionType") >>= type;
+            if (type == "Text") {
+                const std::u16string s = FromOU(portion->getString());
+                const int p = static_cast<int>(view.portions.size());
+                view.portions.push_back(portion);
+                const int at = Keep(portion);
+                for (size_t k = 0; k < s.size(); ++k)
+                    Push(CellRole::Text, s[k] == u'\n' ? kLineBreak : s[k], t, at, static_cast<int>(k), inTable, p);
+            } else if (type == "TextFieldStart") {
+                Reference<text::XFormField> mark(props->getPropertyValue("Bookmark"), UNO_QUERY);
+                rtl::OUString code;
+                if (mark.is()) {
+                    bool found = false;
+                    try {
+                        found = mark->getParameters()->getByName(rtl::OUString::createFromAscii(kCodeParam)) >>= code;
+                    } catch (const container::NoSuchElementException &) {
+                    }
+                    if (!found)
+                        code = mark->getFieldType();
+                }
+                const int id = static_cast<int>(view.marks.size());
+                view.marks.push_back({mark, ShownCode(FromOU(code))});
+                Push(CellRole::FieldBegin, kFieldBegin, t, Keep(portion), 0, inTable);
+                cells.back().mark = id;
+                // The code's characters all stand at the end of the begin mark.
+                const int after = view.marks[id].code.empty() ? -1 : Keep(portion->getEnd());
+                for (char16_t c : view.marks[id].code)
+                    Push(CellRole::FieldCode, c, t, after, 0, inTable);
+            } else if (type == "TextFieldSeparator") {
+                Push(CellRole::FieldSeparator, kFieldSeparator, t, Keep(portion), 0, inTable);
+            } else if (type == "TextFieldEnd") {
+                Push(CellRole::FieldEnd, kFieldEnd, t, Keep(portion), 0, inTable);
+            } else if (type == "Footnote") {
+                Push(CellRole::Other, kNoteReference, t, Keep(portion), 0, inTable);
+            } else if (type == "Frame") {
+                Push(CellRole::Other, kObjectChar, t, Keep(portion), 0, inTable);
+            } else if (type == "Bookmark") {
+                Reference<container::XNamed> named(props->getPropertyValue("Bookmark"), UNO_QUERY);
+                if (!named.is())
+                    continue;
+                BookmarkEvent e;
+                e.pos = base + static_cast<int>(cells.size());
+                e.name = FromOU(named->getName());
+                e.start = Prop<bool>(portion, "IsStart", true);
+                e.collapsed = Prop<bool>(portion, "IsCollapsed", false);
+                events.push_back(std::move(e));
+            } else if (type == "TextField") {
+                // A field of Writer's own (page number, cross-reference...): its shown text.
+                const std::u16string s = FromOU(portion->getString());
+                const int at = Keep(portion);
+                for (char16_t c : s)
+                    Push(CellRole::Other, c, t, at, 0, inTable);
+            }
+        }
+        Push(CellRole::ParagraphMark, kParagraphMark, t, Keep(para->getEnd()), 0, inTable);
+    }
+};
+
+} // namespace
+
+void StoryView::Index() {
+    fields.clear();
+    bookmarks.clear();
+    std::vector<int> open; // fields whose end is not met yet
+    int code = -1;         // the field whose code characters follow
+    for (size_t i = 0; i < cells.size(); ++i) {
+        StoryCell &c = cells[i];
+        const int here = static_cast<int>(i);
+        if (c.role == CellRole::FieldCode) {
+            c.codeOf = code;
+            continue;
+        }
+        code = -1;
+        if (c.role == CellRole::FieldBegin) {
+            FieldPlace f;
+            f.begin = here;
+            if (c.mark >= 0) {
+                f.mark = marks[c.mark].mark;
+                f.code = marks[c.mark].code;
+                f.read = c.mark;
+            }
+            code = static_cast<int>(fields.size());
+            open.push_back(code);
+            fields.push_back(std::move(f));
+        } else if (c.role == CellRole::FieldSeparator && !open.empty()) {
+            fields[open.back()].separator = here;
+        } else if (c.role == CellRole::FieldEnd && !open.empty()) {
+            fields[open.back()].end = here;
+            open.pop_back();
+        }
+    }
+    for (const BookmarkEvent &e : bookmarkEvents) {
+        auto it = std::find_if(bookmarks.begin(), bookmarks.end(), [&](const BookmarkPlace &b) { return b.name == e.name; });
+        if (it == bookmarks.end())
+            it = bookmarks.insert(bookmarks.end(), BookmarkPlace{e.name, e.pos, e.pos});
+        if (e.start && !e.collapsed)
+            it->start = e.pos;
+        else
+            it->end = e.pos;
+    }
+}
+
+void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vector<BookmarkEvent> events) {
+    const int delta = static_cast<int>(read.size()) - (to - from);
+    // What only the cells going away referred to is let go of.
+    std::vector<int> gone, goneParts;
+    for (int i = from; i < to; ++i) {
+        if (cells[i].at >= 0)
+            gone.push_back(cells[i].at);
+        if (cells[i].portion >= 0)
+            goneParts.push_back(cells[i].portion);
+    }
+    for (const StoryCell &c : read) {
+        std::erase(gone, c.at);
+        std::erase(goneParts, c.portion);
+    }
+    for (int r : gone)
+        ranges[r].clear();
+    for (int p : goneParts) {
+        portions[p].clear();
+        fonts.erase(p);
+    }
+    // The region overwritten in place, the tail moved once.
+    const size_t old = static_cast<size_t>(to - from);
+    const size_t common = std::min(old, read.size());
+    std::move(read.begin(), read.begin() + common, cells.begin() + from);
+    if (read.size() > old)
+        cells.insert(cells.begin() + to, std::make_move_iterator(read.begin() + common),
+                     std::make_move_iterator(read.end()));
+    else
+        cells.erase(cells.begin() + from + common, cells.begin() + to);
+    // The events before the region stay, those read replace the region's, the rest shift.
+    auto first = std::lower_bound(bookmarkEvents.begin(), bookmarkEvents.end(), from,
+                                  [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
+    auto last = std::lower_bound(first, bookmarkEvents.end(), to,
+                                 [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
+    for (auto it = last; it != bookmarkEvents.end(); ++it)
+        it->pos += delta;
+    first = bookmarkEvents.erase(first, last);
+    bookmarkEvents.insert(first, std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    if (notes.size() == 1)
+        notes.front().second = static_cast<int>(cells.size());
+    Index();
+}
+
+void WriterDoc::Read(StoryView &view) {
+    view.texts = TextsOf(m_model, view.type, view.index);
+    Reader reader{view, view.cells, view.bookmarkEvents};
     for (size_t t = 0; t < view.texts.size(); ++t) {
         const int from = static_cast<int>(view.cells.size());
         if (view.type == wdFootnotesStory || view.type == wdEndnotesStory) {
             // A note's text begins with its reference mark, as in the note parts of a file.
-            push(kNoteReference, static_cast<int>(t), view.texts[t]->getStart(), 0);
+            reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t), reader.Keep(view.texts[t]->getStart()), 0, false);
         }
-        readText(static_cast<int>(t), view.texts[t]);
+        Reference<container::XEnumerationAccess> paras(view.texts[t], UNO_QUERY_THROW);
+        reader.Paragraphs(static_cast<int>(t), paras->createEnumeration(), false);
         view.notes.emplace_back(from, static_cast<int>(view.cells.size()));
     }
+    view.Index();
+}
+
+bool WriterDoc::Reread(StoryView &view, int start, int end) {
+    // Only the main text's plain paragraphs are read again on their own; the rest is read whole.
+    const int n = static_cast<int>(view.cells.size());
+    if (view.type != wdMainTextStory || view.texts.size() != 1 || n == 0)
+        return false;
+    auto &cells = view.cells;
+    const int first = std::clamp(start, 0, n - 1);
+    int from = first;
+    while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
+        --from;
+    int to = std::clamp(end, first, n - 1);
+    while (to < n - 1 && cells[to].role != CellRole::ParagraphMark)
+        ++to;
+    if (cells[to].role != CellRole::ParagraphMark)
+        return false;
+    for (int i = std::max(from - 1, 0); i <= std::min(to + 1, n - 1); ++i)
+        if (cells[i].inTable)
+            return false;
+    const Reference<text::XText> &xt = view.texts.front();
+    // From the end of the paragraph before (which the edit did not touch) to the start of
+    // the paragraph after (neither): whatever paragraphs lie between now.
+    Reference<text::XTextCursor> cursor;
+    if (from == 0) {
+        cursor = xt->createTextCursor();
+        cursor->gotoStart(false);
+    } else {
+        cursor = xt->createTextCursorByRange(view.ranges.at(cells[from - 1].at));
+        if (!Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoNextParagraph(false))
+            return false;
+    }
+    if (to == n - 1) {
+        cursor->gotoEnd(true);
+    } else {
+        const StoryCell &next = cells[to + 1];
+        Reference<text::XTextCursor> after = xt->createTextCursorByRange(view.ranges.at(next.at)->getStart());
+        if (next.offset != 0 || !after->goLeft(1, false))
+            return false;
+        cursor->gotoRange(after->getStart(), true);
+    }
+    std::vector<StoryCell> read;
+    std::vector<BookmarkEvent> events;
+    Reader reader{view, read, events, from, false};
+    if (!reader.Paragraphs(0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
+                           false) ||
+        read.empty() || read.back().role != CellRole::ParagraphMark)
+        return false;
+    view.Splice(from, to + 1, std::move(read), std::move(events));
+    return true;
+}
+
+int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
+    auto it = m_views.find({type, index});
+    if (it == m_views.end()) {
+        // Nothing was read of the story: it is read when next asked for; ranges follow the
+        // length the caller expects.
+        Shift(type, index, start, end, std::max(expect, 0));
+        return std::max(expect, 0);
+    }
+    const int before = static_cast<int>(it->second.cells.size());
+    bool done = false;
+    try {
+        done = Reread(it->second, start, end);
+    } catch (const css::uno::Exception &) {
+        done = false;
+    }
+    int length = static_cast<int>(it->second.cells.size()) - before + (end - start);
+    if (!done || (expect >= 0 && length != expect)) {
+        // Read whole when the paragraphs could not be told apart, or read otherwise than
+        // the edit made them.
+        m_views.erase(it);
+        length = static_cast<int>(Story(type, index).cells.size()) - before + (end - start);
+    }
+    Shift(type, index, start, end, length);
+    return length;
+}
+
+void WriterDoc::FormatChanged(int type, int index, int start, int end) {
+    auto it = m_views.find({type, index});
+    if (it == m_views.end())
+        return;
+    auto &cells = it->second.cells;
+    const int n = static_cast<int>(cells.size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    // Every cell of a portion that was touched: the portion's formatting is mixed now.
+    int from = start, to = end;
+    while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
+        --from;
+    while (to < n && cells[to].role != CellRole::ParagraphMark)
+        ++to;
+    std::vector<int> touched;
+    for (int i = start; i < end; ++i)
+        if (cells[i].portion >= 0 && (touched.empty() || touched.back() != cells[i].portion))
+            touched.push_back(cells[i].portion);
+    for (int i = from; i < to; ++i)
+        if (cells[i].portion >= 0 && std::find(touched.begin(), touched.end(), cells[i].portion) != touched.end())
+            cells[i].stale = true;
+}
+
+const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
+    const StoryView &view = Story(type, index);
+    const int n = static_cast<int>(view.cells.size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(std::max(end, start + 1), start, n);
+    for (int i = start; i < end; ++i)
+        if (view.cells[i].stale) {
+            Changed(type, index, start, end, end - start);
+            return Story(type, index);
+        }
+    return view;
+}
+
+Font WriterDoc::PortionFont(const StoryView &view, int portion) {
+    auto it = view.fonts.find(portion);
+    if (it == view.fonts.end())
+        it = view.fonts.emplace(portion, FontOf(view.portions.at(portion))).first;
+    return it->second;
+}
+
+int WriterDoc::CodeChanged(int type, int index, int field, const std::u16string &shownCode) {
+    StoryView &view = const_cast<StoryView &>(Story(type, index));
+    const FieldPlace f = view.fields.at(field);
+    const int codeStart = f.begin + 1;
+    const int codeEnd = f.separator >= 0 ? f.separator : f.end;
+    StoryCell proto = view.cells[codeStart < codeEnd ? codeStart : f.begin];
+    proto.role = CellRole::FieldCode;
+    proto.mark = -1;
+    std::vector<StoryCell> code;
+    for (char16_t c : shownCode) {
+        code.push_back(proto);
+        code.back().ch = c;
+    }
+    view.marks[view.cells[f.begin].mark].code = shownCode;
+    view.Splice(codeStart, codeEnd, std::move(code), {});
+    const int length = static_cast<int>(shownCode.size());
+    Shift(type, index, codeStart, codeEnd, length);
+    return length;
 }
 
 bool WriterDoc::HasStory(int type, int index) {
@@ -260,10 +614,11 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
         }
         const StoryCell &c = v.cells[std::max(pos, 0)];
         if (c.offset == 0)
-            return c.at->getStart();
-        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(c.at->getStart());
+            return v.ranges.at(c.at)->getStart();
+        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
+        cur->collapseToStart();
         cur->goRight(static_cast<sal_Int16>(c.offset), false);
-        return Reference<text::XTextRange>(cur, UNO_QUERY_THROW);
+        return Reference<text::XTextRange>(cur.get());
     });
 }
 
@@ -275,10 +630,23 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         end = std::clamp(end, start, n);
         const int t = start < n ? v.cells[start].text : static_cast<int>(v.texts.size()) - 1;
         // A range ending on a paragraph mark takes the mark: it ends at the next paragraph's start.
-        Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(Point(type, index, start));
+        Reference<text::XTextCursor> cur;
+        if (start < n && v.cells[start].offset > 0) {
+            // Inside a portion: from its start, without a point made first.
+            const StoryCell &c = v.cells[start];
+            cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
+            cur->collapseToStart();
+            cur->goRight(static_cast<sal_Int16>(c.offset), false);
+        } else {
+            cur = v.texts[t]->createTextCursorByRange(Point(type, index, start));
+        }
         if (end > start) {
             const int te = end < n ? v.cells[end].text : t;
-            if (te == t)
+            const bool samePortion = start < n && end < n && v.cells[start].role == CellRole::Text &&
+                                     v.cells[end].role == CellRole::Text && v.cells[start].at == v.cells[end].at;
+            if (samePortion)
+                cur->goRight(static_cast<sal_Int16>(end - start), true);
+            else if (te == t)
                 cur->gotoRange(Point(type, index, end), true);
             else
                 cur->gotoEnd(true);
@@ -295,27 +663,37 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
             if (!cmp.is())
                 continue;
             try {
-                // Binary search on the cells: the last cell whose point is not after `point`.
-                int lo = 0, hi = static_cast<int>(v.cells.size()) - 1, best = -1;
+                // Binary search on the cells that begin a range of Writer (whose point is that
+                // range's start, one call to compare): the last whose point is not after `point`.
+                std::vector<int> anchors;
+                for (size_t i = 0; i < v.cells.size(); ++i)
+                    if (v.cells[i].offset == 0 && v.cells[i].at >= 0 && v.cells[i].text == static_cast<int>(t))
+                        anchors.push_back(static_cast<int>(i));
+                int lo = 0, hi = static_cast<int>(anchors.size()) - 1, best = -1;
                 while (lo <= hi) {
                     const int mid = (lo + hi) / 2;
-                    if (v.cells[mid].text != static_cast<int>(t)) {
-                        if (v.cells[mid].text < static_cast<int>(t))
-                            lo = mid + 1;
-                        else
-                            hi = mid - 1;
-                        continue;
-                    }
                     // compareRegionStarts: 1 when the first starts before the second.
-                    if (cmp->compareRegionStarts(Point(type, index, mid), point) >= 0) {
-                        best = mid;
+                    if (cmp->compareRegionStarts(v.ranges[v.cells[anchors[mid]].at], point) >= 0) {
+                        best = anchors[mid];
                         lo = mid + 1;
                     } else {
                         hi = mid - 1;
                     }
                 }
-                if (best >= 0)
+                if (best < 0)
+                    continue;
+                // Within a text portion: how far into it the point lies.
+                const StoryCell &c = v.cells[best];
+                int length = 1;
+                while (best + length < static_cast<int>(v.cells.size()) && v.cells[best + length].at == c.at &&
+                       v.cells[best + length].offset == length)
+                    ++length;
+                if (c.role != CellRole::Text || length == 1)
                     return best;
+                Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(v.ranges[c.at]);
+                cur->collapseToStart();
+                cur->gotoRange(point, true);
+                return best + std::clamp(cur->getString().getLength(), 0, length - 1);
             } catch (const css::lang::IllegalArgumentException &) {
                 // not in this text
             }
@@ -324,8 +702,7 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
     });
 }
 
-void WriterDoc::Edited(int type, int index, int start, int end, int length) {
-    Invalidate();
+void WriterDoc::Shift(int type, int index, int start, int end, int length) {
     auto &list = m_live[{type, index}];
     const int delta = length - (end - start);
     std::erase_if(list, [](const std::weak_ptr<LivePos> &w) { return w.expired(); });
@@ -412,10 +789,11 @@ std::shared_ptr<Range> WriterDoc::AddTextFrame(const Range &anchor, const std::u
         Reference<text::XTextContent> frame(CreateInDocument("com.sun.star.text.TextFrame"), UNO_QUERY_THROW);
         Reference<css::beans::XPropertySet>(frame, UNO_QUERY_THROW)
             ->setPropertyValue("AnchorType", Any(text::TextContentAnchorType_AS_CHARACTER));
+        OwnEdit own(*this);
         auto at = Cursor(info->type, info->index, info->start, info->start);
         at->getText()->insertTextContent(at.get(), frame, false);
         Reference<text::XText>(frame, UNO_QUERY_THROW)->setString(ToOU(content));
-        Edited(info->type, info->index, info->start, info->start, 1);
+        Shift(info->type, info->index, info->start, info->start, 1);
         Reference<container::XIndexAccess> frames(
             Reference<text::XTextFramesSupplier>(m_model, UNO_QUERY_THROW)->getTextFrames(), UNO_QUERY_THROW);
         Reference<container::XNamed> named(frame, UNO_QUERY_THROW);
@@ -500,6 +878,7 @@ void WriterDoc::UpdateTablesOfFigures() {
 void WriterDoc::Save() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
     try {
+        OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->store();
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not save the document: " + Utf8(e.Message));
@@ -518,6 +897,7 @@ void WriterDoc::SaveAs(const std::string &path) {
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii(odt ? "writer8" : "MS Word 2007 XML");
     try {
+        OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeAsURL(url, args);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
@@ -533,6 +913,7 @@ void WriterDoc::StoreCopyAsDocx(const std::string &path) {
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii("MS Word 2007 XML");
     try {
+        OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeToURL(url, args);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
@@ -657,6 +1038,7 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
 
 void WriterDoc::Close() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*this); });
+    m_lock.reset();
     try {
         Reference<css::util::XCloseable>(m_model, UNO_QUERY_THROW)->close(true);
     } catch (const css::uno::Exception &) {

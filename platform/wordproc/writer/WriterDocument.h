@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,21 +34,44 @@ inline constexpr const char *kLockedParam = "vellicor.field.locked";
 // (Writer drops the outer blanks), with one blank on each side.
 std::u16string ShownCode(const std::u16string &param);
 
+// What a position of a story is.
+enum class CellRole : unsigned char { Text, FieldBegin, FieldCode, FieldSeparator, FieldEnd, ParagraphMark, Other };
+
 // One position of a story: its character, and where it lies in Writer (the point before it
-// is `offset` characters after the start of `at`, in the story's text number `text`).
+// is `offset` characters after the start of the story's range number `at`, in the story's
+// text number `text`). Cells hold no references themselves, so moving them costs nothing.
 struct StoryCell {
     char16_t ch;
+    CellRole role = CellRole::Other;
     int text = 0;
-    Reference<css::text::XTextRange> at;
+    int at = -1;
     int offset = 0;
     int portion = -1; // the text portion it comes from (for its formatting), -1 for structure
-    int codeOf = -1;  // for the characters of a field's code: the field
+    int codeOf = -1;  // for the characters of a field's code: the field (any value >= 0 before indexing)
+    int mark = -1;    // for a field's begin: its entry in the story's marks
+    bool inTable = false;
+    bool stale = false; // its formatting changed since its portion was read
+};
+
+// A field mark as read, with its code as shown.
+struct MarkRead {
+    Reference<css::text::XFormField> mark;
+    std::u16string code;
+    mutable std::optional<std::string> data; // its field data once asked for or set here
+};
+
+// A bookmark's start or end met while reading, before the cell at `pos`.
+struct BookmarkEvent {
+    int pos = 0;
+    std::u16string name;
+    bool start = true, collapsed = false;
 };
 
 struct FieldPlace {
     int begin = -1, separator = -1, end = -1;
     Reference<css::text::XFormField> mark;
     std::u16string code; // as shown: the parameter with a blank on each side
+    int read = -1;       // its entry in the story's marks
 };
 
 struct BookmarkPlace {
@@ -64,8 +88,19 @@ struct StoryView {
     std::vector<FieldPlace> fields; // by begin position
     std::vector<BookmarkPlace> bookmarks;
     std::vector<Reference<css::text::XTextRange>> portions;
+    std::vector<Reference<css::text::XTextRange>> ranges; // what cells' `at` number
     std::vector<std::pair<int, int>> notes; // notes stories: each note's positions [start, end)
+    // What the cells refer to: marks, portions and ranges are only added to, so indices stay
+    // valid; those no cell refers to any more are let go of, so Writer can drop them.
+    std::vector<MarkRead> marks;
+    std::vector<BookmarkEvent> bookmarkEvents; // by position
+    mutable std::map<int, Font> fonts; // the formatting of portions asked for, by portion
     std::u16string Text(int from, int to) const;
+    // Replaces cells [from, to) and the bookmark events among them by what was read there;
+    // fields and bookmarks are indexed again.
+    void Splice(int from, int to, std::vector<StoryCell> cells, std::vector<BookmarkEvent> events);
+    // Fields (begin, separator, end, code characters) and bookmarks from the cells and events.
+    void Index();
 };
 
 struct LivePos {
@@ -77,26 +112,70 @@ class WriterApp;
 class WriterDoc : public Document, public std::enable_shared_from_this<WriterDoc> {
 public:
     WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Reference<css::text::XTextDocument> model);
+    ~WriterDoc() override;
 
     // Stories: main text (index 0), notes, and text frames by index.
     const StoryView &Story(int type, int index = 0);
     bool HasStory(int type, int index = 0);
-    // Forgets what was read, after an edit or when the person may have typed.
+    // Forgets what was read: every story is read again when next asked for.
     void Invalidate() { m_views.clear(); }
+    // Reads the document again only when it was changed other than through this host
+    // (the person typed in the window) since it was last read.
+    void InvalidateIfChangedOutside();
+    // Forgets what was read of every story of a type (notes, frames), when an edit added to them.
+    void Forget(int type) {
+        std::erase_if(m_views, [&](const auto &v) { return v.first.first == type; });
+    }
+    // Writer's text of [start, end) of a story (positions before the change) was changed
+    // through this host: the paragraphs it touched are read again, the rest keep their
+    // reading and shift, live ranges follow. Returns how many positions stand in place of
+    // [start, end) now. When the caller knows that number (`expect`), a reading that
+    // differs from it is dropped and the story read whole.
+    int Changed(int type, int index, int start, int end, int expect = -1);
+    // The formatting of [start, end) changed: its text stays, its portions are read again
+    // only when formatting is asked for.
+    void FormatChanged(int type, int index, int start, int end);
+    // The story with the portions of [start, end) (at least one position) read afresh.
+    const StoryView &Formats(int type, int index, int start, int end);
+    // The formatting of a portion of a story, asked of Writer once.
+    Font PortionFont(const StoryView &view, int portion);
+    // A field's code parameter was set: its code characters change, nothing is read.
+    // Returns the number of code positions now.
+    int CodeChanged(int type, int index, int field, const std::u16string &shownCode);
     // The point before position `pos` of a story, and a cursor over [start, end).
     Reference<css::text::XTextRange> Point(int type, int index, int pos);
     Reference<css::text::XTextCursor> Cursor(int type, int index, int start, int end);
     // The position of a Writer point in a story (the nearest position before it).
     int PositionOf(int type, int index, const Reference<css::text::XTextRange> &point);
     // An edit replaced [start, end) by `length` positions: live ranges follow it.
-    void Edited(int type, int index, int start, int end, int length);
+    void Shift(int type, int index, int start, int end, int length);
     std::shared_ptr<LivePos> Track(int type, int index, int start, int end);
     std::shared_ptr<Range> MakeRange(int type, int index, int start, int end);
 
     const Reference<css::text::XTextDocument> &Model() const { return m_model; }
+    // The model's identity (its XInterface), taken once: comparing it costs no call into Writer.
+    const Reference<css::uno::XInterface> &Key() const { return m_key; }
     const std::shared_ptr<WriterConnection> &Conn() const { return m_conn; }
     Reference<css::uno::XInterface> CreateInDocument(const char *service) const;
     bool Alive() const;
+    // While the add-in turns screen updating off, Writer's views and layout stay still.
+    void LockControllers(bool lock);
+    // Held round each edit this host makes: a change Writer reports meanwhile is its own.
+    struct ChangeState {
+        std::atomic<int> own{0};
+        std::atomic<bool> outside{false};
+        std::atomic<bool> watched{false};
+    };
+    class OwnEdit {
+    public:
+        explicit OwnEdit(const WriterDoc &doc) : m_state(doc.m_changes) { ++m_state->own; }
+        ~OwnEdit() { --m_state->own; }
+        OwnEdit(const OwnEdit &) = delete;
+        OwnEdit &operator=(const OwnEdit &) = delete;
+
+    private:
+        std::shared_ptr<ChangeState> m_state;
+    };
 
     // Document
     std::u16string Name() const override;
@@ -138,11 +217,19 @@ public:
 
 private:
     void Read(StoryView &view);
+    bool Reread(StoryView &view, int start, int end);
+    void Watch();
+    class ModifyWatch;
+    class ControllerLock;
+    std::shared_ptr<ChangeState> m_changes = std::make_shared<ChangeState>();
+    Reference<css::uno::XInterface> m_watch; // the ModifyWatch registered with the model
+    std::unique_ptr<ControllerLock> m_lock;
     std::map<std::pair<int, int>, StoryView> m_views;
     std::map<std::pair<int, int>, std::vector<std::weak_ptr<LivePos>>> m_live;
     std::shared_ptr<WriterConnection> m_conn;
     WriterApp *m_app;
     Reference<css::text::XTextDocument> m_model;
+    Reference<css::uno::XInterface> m_key;
     bool m_closed = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;

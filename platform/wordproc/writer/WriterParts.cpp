@@ -41,12 +41,14 @@ public:
     }
     void SetValue(const std::u16string &value) override {
         return Guarded("SetValue", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Props()->setPropertyValue(ToOU(m_name), Any(ToOU(value)));
         });
     }
     int Index() const override;
     void Delete() override {
         return Guarded("Delete", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertyContainer>(Props(), UNO_QUERY_THROW)->removeProperty(ToOU(m_name));
         });
     }
@@ -110,6 +112,7 @@ public:
             for (const auto &n : VariableNames(m_doc))
                 if (n == name)
                     throw WordError(kErrInvalidArg, "the variable exists");
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
             Reference<css::beans::XPropertyContainer> props = sup->getDocumentProperties()->getUserDefinedProperties();
             props->addProperty(ToOU(name), css::beans::PropertyAttribute::REMOVABLE, Any(ToOU(value)));
@@ -143,9 +146,22 @@ public:
         auto all = BookmarkAccess(m_doc);
         if (!all->hasByName(ToOU(m_name)))
             throw WordError(kErrDeleted, "the bookmark has been deleted");
-        Reference<text::XTextContent> mark(all->getByName(ToOU(m_name)), UNO_QUERY_THROW);
-        mark->getAnchor()->getText()->removeTextContent(mark);
-        m_doc->Invalidate();
+        // Where it stood: only its paragraphs are read again.
+        int start = -1, end = -1;
+        for (const auto &b : m_doc->Story(wdMainTextStory).bookmarks)
+            if (b.name == m_name) {
+                start = b.start;
+                end = b.end;
+            }
+        Guarded("Bookmark.Delete", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
+            Reference<text::XTextContent> mark(all->getByName(ToOU(m_name)), UNO_QUERY_THROW);
+            mark->getAnchor()->getText()->removeTextContent(mark);
+        });
+        if (start >= 0)
+            m_doc->Changed(wdMainTextStory, 0, start, end, end - start);
+        else
+            m_doc->Invalidate();
     }
 
 private:
@@ -179,11 +195,12 @@ public:
                 throw WordError(kErrInvalidArg, "a bookmark needs a name");
             if (Exists(name))
                 WriterBookmark(m_doc, name).Delete(); // Add of an existing name moves it
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<text::XTextContent> mark(m_doc->CreateInDocument("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
             Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(ToOU(name));
             auto cursor = m_doc->Cursor(info->type, info->index, info->start, info->end);
             cursor->getText()->insertTextContent(cursor.get(), mark, true);
-            m_doc->Invalidate();
+            m_doc->Changed(info->type, info->index, info->start, info->end, info->end - info->start);
             return std::make_shared<WriterBookmark>(m_doc, name);
         });
     }
@@ -219,6 +236,7 @@ public:
     }
     std::u16string Author() const override { return {}; }
     void Delete() override {
+        WriterDoc::OwnEdit own(*m_doc);
         auto note = Note();
         note->getAnchor()->getText()->removeTextContent(note.get());
         m_doc->Invalidate();
@@ -258,11 +276,13 @@ public:
                 m_doc->CreateInDocument(m_story == wdFootnotesStory ? "com.sun.star.text.Footnote"
                                                                      : "com.sun.star.text.Endnote"),
                 UNO_QUERY_THROW);
+            WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(info->type, info->index, info->end, info->end);
             cursor->getText()->insertTextContent(cursor.get(), note, false);
             // A blank after the note's reference mark, as notes written to a `.docx` have.
         Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(u" " + content));
-            m_doc->Edited(info->type, info->index, info->end, info->end, 1);
+            m_doc->Changed(info->type, info->index, info->end, info->end, 1);
+            m_doc->Forget(m_story);
             // Its index among the notes: the one whose anchor is the new mark.
             const int count = Count();
             for (int i = 1; i <= count; ++i) {

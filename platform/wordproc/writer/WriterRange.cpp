@@ -137,17 +137,12 @@ public:
 
     std::vector<FormattedRun> FormattedText() const override {
         std::vector<FormattedRun> runs;
-        const StoryView &v = View();
-        std::map<int, Font> fonts;
+        const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < End(); ++i) {
             const StoryCell &c = v.cells[i];
             Font f;
-            if (c.portion >= 0) {
-                auto it = fonts.find(c.portion);
-                if (it == fonts.end())
-                    it = fonts.emplace(c.portion, FontOf(v.portions[c.portion])).first;
-                f = it->second;
-            }
+            if (c.portion >= 0)
+                f = m_doc->PortionFont(v, c.portion);
             if (c.ch == kNoteReference)
                 f.Superscript = true; // Writer raises note marks by their character style
             if (runs.empty() || !(runs.back().Format == f))
@@ -174,10 +169,10 @@ public:
         m_pos->end = at;
     }
     Font GetFont() const override {
-        const StoryView &v = View();
+        const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < std::max(End(), Start() + 1) && i < Size(); ++i)
             if (v.cells[i].portion >= 0)
-                return FontOf(v.portions[v.cells[i].portion]);
+                return m_doc->PortionFont(v, v.cells[i].portion);
         return {};
     }
     void SetFont(const Font &font) override { ApplyFont(Start(), End(), font); }
@@ -190,7 +185,7 @@ public:
         });
     }
     bool NoProofing() const override {
-        const StoryView &v = View();
+        const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < End(); ++i)
             if (v.cells[i].portion >= 0)
                 return Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
@@ -198,6 +193,7 @@ public:
     }
     void SetNoProofing(bool off) override {
         return Guarded("SetNoProofing", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             // Writer checks no text of the language "none".
             css::lang::Locale none;
             none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
@@ -206,11 +202,14 @@ public:
                 props->setPropertyValue("CharLocale", Any(none));
             else
                 Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+            // The language splits or joins text portions: read again when asked for.
+            m_doc->FormatChanged(m_type, m_index, Start(), End());
         });
     }
 
     void ResetParagraphFormat() override {
         return Guarded("ResetParagraphFormat", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertyState> state(Cursor(), UNO_QUERY_THROW);
             for (const char *name : {"ParaAdjust", "ParaLeftMargin", "ParaRightMargin", "ParaFirstLineIndent",
                                      "ParaTopMargin", "ParaBottomMargin", "ParaLineSpacing", "ParaTabStops"})
@@ -244,6 +243,7 @@ public:
     }
     void ChangeParagraphFormat(const ParagraphFormatChange &change) override {
         return Guarded("ChangeParagraphFormat", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
             if (change.Alignment) {
                 static const css::style::ParagraphAdjust adjust[] = {
@@ -306,6 +306,7 @@ public:
     std::shared_ptr<Range> FirstCell() const override { NotOnWriter("Range.Cells"); }
     void SetBuiltinStyle(int style) override {
         return Guarded("SetBuiltinStyle", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
             props->setPropertyValue("ParaStyleName",
                                     Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
@@ -313,6 +314,7 @@ public:
     }
     void SetStyleOf(const Range &paragraph) override {
         return Guarded("SetStyleOf", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
             const WriterRange *p = AsWriterRange(paragraph);
             if (!p)
                 throw WordError(kErrInvalidArg, "not a range of the Writer host");
@@ -345,12 +347,19 @@ public:
                 const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
                 // Kept as given: Writer writes the parameter as the field's code.
                 const std::u16string code = ShownCode(changed);
-                SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
-                const int shown = static_cast<int>(code.size());
-                m_doc->Edited(m_type, m_index, codeStart, codeStart + static_cast<int>(old.size()), shown);
+                {
+                    WriterDoc::OwnEdit own(*m_doc);
+                    SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+                }
+                const int shown = m_doc->CodeChanged(m_type, m_index, field, code);
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
                                                                                        : static_cast<int>(t.size());
             }
+            if (a >= b && t.empty())
+                return 0; // nothing to delete or insert: Writer is not asked
+            // Writer keeps a story's last paragraph mark: a range through it ends before it.
+            const int kept = b == n && b > a && v.cells[n - 1].role == CellRole::ParagraphMark ? n - 1 : b;
+            WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(m_type, m_index, a, b);
             auto xt = cursor->getText();
             if (b > a)
@@ -379,8 +388,7 @@ public:
                 }
             }
             flush();
-            m_doc->Edited(m_type, m_index, a, b, inserted);
-            return inserted;
+            return m_doc->Changed(m_type, m_index, a, kept, inserted);
         });
     }
 
@@ -404,22 +412,40 @@ private:
     }
     void ApplyFont(int a, int b, const Font &font) {
         return Guarded("ApplyFont", [&] {
-            Reference<css::beans::XPropertySet> props(m_doc->Cursor(m_type, m_index, a, b), UNO_QUERY_THROW);
-            props->setPropertyValue("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
-            props->setPropertyValue("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
-            props->setPropertyValue("CharUnderline",
-                                    Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
-            props->setPropertyValue("CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0)));
-            props->setPropertyValue("CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100)));
-            props->setPropertyValue("CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
-                                                       : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
-                                                                        : css::style::CaseMap::NONE));
-            props->setPropertyValue("CharHidden", Any(font.Hidden));
+            WriterDoc::OwnEdit own(*m_doc);
+            // One call for all the properties, named in the order Writer asks for.
+            std::vector<std::pair<const char *, Any>> values{
+                {"CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
+                                    : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
+                                                     : css::style::CaseMap::NONE)},
+                {"CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0))},
+                {"CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100))},
+            };
             if (!font.Name.empty())
-                props->setPropertyValue("CharFontName", Any(ToOU(font.Name)));
+                values.emplace_back("CharFontName", Any(ToOU(font.Name)));
             if (font.Size > 0)
-                props->setPropertyValue("CharHeight", Any(static_cast<float>(font.Size)));
-            m_doc->Invalidate();
+                values.emplace_back("CharHeight", Any(static_cast<float>(font.Size)));
+            values.emplace_back("CharHidden", Any(font.Hidden));
+            values.emplace_back("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
+            values.emplace_back("CharUnderline",
+                                Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
+            values.emplace_back("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
+            if (multi.is()) {
+                css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(values.size()));
+                css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+                for (size_t i = 0; i < values.size(); ++i) {
+                    names.getArray()[i] = rtl::OUString::createFromAscii(values[i].first);
+                    anys.getArray()[i] = values[i].second;
+                }
+                multi->setPropertyValues(names, anys);
+            } else {
+                Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
+                for (const auto &[name, value] : values)
+                    props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
+            }
+            m_doc->FormatChanged(m_type, m_index, a, b);
         });
     }
 
@@ -455,6 +481,11 @@ public:
         });
     }
     const FieldPlace &Place() const { return m_doc->Story(m_type, m_index).fields[Slot()]; }
+    const MarkRead *Read() const {
+        const int read = Place().read;
+        const auto &marks = m_doc->Story(m_type, m_index).marks;
+        return read >= 0 && read < static_cast<int>(marks.size()) ? &marks[read] : nullptr;
+    }
     int Type() const override { return FieldTypeOfCode(Place().code); }
     int Kind() const override {
         const FieldPlace &f = Place();
@@ -469,16 +500,28 @@ public:
         const int start = f.separator >= 0 ? f.separator + 1 : f.end;
         return m_doc->MakeRange(m_type, m_index, start, f.end);
     }
+    // The data is asked of Writer once per reading of the field: only this host changes it.
     std::string Data() const override {
-        Place();
-        return BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+        const MarkRead *read = Read();
+        if (read && read->data)
+            return *read->data;
+        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+        if (read)
+            read->data = data;
+        return data;
     }
     void SetData(const std::string &bytes) override {
-        Place();
+        const MarkRead *read = Read();
+        WriterDoc::OwnEdit own(*m_doc);
         SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))));
+        if (read)
+            read->data = bytes;
     }
     bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false); }
-    void SetLocked(bool locked) override { SetParam(m_mark, kLockedParam, Any(locked)); }
+    void SetLocked(bool locked) override {
+        WriterDoc::OwnEdit own(*m_doc);
+        SetParam(m_mark, kLockedParam, Any(locked));
+    }
     int Index() const override { return Slot() + 1; }
     std::shared_ptr<Field> Next() const override {
         const auto &fields = m_doc->Story(m_type, m_index).fields;
@@ -549,6 +592,7 @@ public:
         place->SetText(u"");
         Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"), UNO_QUERY_THROW);
         Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
+        WriterDoc::OwnEdit own(*m_doc);
         auto cursor = m_doc->Cursor(m_type, m_index, start, start);
         try {
             // A field mark takes its type once it is in the text.
@@ -559,12 +603,8 @@ public:
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }
-        m_doc->Invalidate();
-        auto field = std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
-        const FieldPlace f = field->Place(); // a copy: Edited drops the reading it lies in
-        m_doc->Invalidate();
-        m_doc->Edited(m_type, m_index, start, start, f.end + 1 - f.begin);
-        return field;
+        m_doc->Changed(m_type, m_index, start, start);
+        return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
     int Update() override { return 0; }
 
@@ -598,17 +638,50 @@ std::shared_ptr<Field> MakeWriterField(std::shared_ptr<WriterDoc> doc, int type,
 
 Font FontOf(const Reference<css::uno::XInterface> &object) {
     return Guarded("FontOf", [&] {
+        // One call for all the properties, in the order Writer asks for; one by one where
+        // the object cannot answer so.
+        static const char *const kNames[] = {"CharCaseMap", "CharEscapement", "CharHidden",
+                                             "CharPosture", "CharUnderline", "CharWeight"};
+        css::uno::Sequence<Any> values;
+        Reference<css::beans::XMultiPropertySet> multi(object, UNO_QUERY);
+        if (multi.is()) {
+            css::uno::Sequence<rtl::OUString> names(std::size(kNames));
+            for (size_t i = 0; i < std::size(kNames); ++i)
+                names.getArray()[i] = rtl::OUString::createFromAscii(kNames[i]);
+            try {
+                values = multi->getPropertyValues(names);
+            } catch (const css::uno::RuntimeException &) {
+                values = {};
+            }
+        }
+        if (values.getLength() != static_cast<sal_Int32>(std::size(kNames))) {
+            values.realloc(std::size(kNames));
+            Reference<css::beans::XPropertySet> props(object, UNO_QUERY);
+            for (size_t i = 0; props.is() && i < std::size(kNames); ++i) {
+                try {
+                    values.getArray()[i] = props->getPropertyValue(rtl::OUString::createFromAscii(kNames[i]));
+                } catch (const css::beans::UnknownPropertyException &) {
+                }
+            }
+        }
+        auto get = [&](int i, auto fallback) {
+            decltype(fallback) v = fallback;
+            values[i] >>= v;
+            return v;
+        };
         Font f;
-        f.Bold = Prop<float>(object, "CharWeight", css::awt::FontWeight::NORMAL) >= css::awt::FontWeight::SEMIBOLD;
-        f.Italic = Prop<css::awt::FontSlant>(object, "CharPosture", css::awt::FontSlant_NONE) != css::awt::FontSlant_NONE;
-        f.Underline = Prop<sal_Int16>(object, "CharUnderline", 0) != css::awt::FontUnderline::NONE;
-        const sal_Int16 escapement = Prop<sal_Int16>(object, "CharEscapement", 0);
-        f.Superscript = escapement > 0;
-        f.Subscript = escapement < 0;
-        const sal_Int16 caseMap = Prop<sal_Int16>(object, "CharCaseMap", 0);
+        const sal_Int16 caseMap = get(0, sal_Int16(0));
         f.AllCaps = caseMap == css::style::CaseMap::UPPERCASE;
         f.SmallCaps = caseMap == css::style::CaseMap::SMALLCAPS;
-        f.Hidden = Prop<bool>(object, "CharHidden", false);
+        const sal_Int16 escapement = get(1, sal_Int16(0));
+        f.Superscript = escapement > 0;
+        f.Subscript = escapement < 0;
+        f.Hidden = get(2, false);
+        css::awt::FontSlant slant = css::awt::FontSlant_NONE;
+        values[3] >>= slant;
+        f.Italic = slant != css::awt::FontSlant_NONE;
+        f.Underline = get(4, sal_Int16(0)) != css::awt::FontUnderline::NONE;
+        f.Bold = get(5, float(css::awt::FontWeight::NORMAL)) >= css::awt::FontWeight::SEMIBOLD;
         return f;
     });
 }

@@ -51,7 +51,16 @@ public:
     bool Running() const { return m_app != nullptr; }
     const std::string &Why() const { return m_why; }
     std::shared_ptr<Application> App() const { return m_app; }
+    int Port() const { return m_office.Port(); }
+    // Another host on the same Writer: it reads every document afresh, as the person's
+    // window sees it, and edits as the person does.
+    std::shared_ptr<Application> Another() {
+        if (!m_another)
+            m_another = ConnectWriterApplication("127.0.0.1", Port(), true);
+        return m_another;
+    }
     ~WriterProcess() {
+        m_another.reset();
         m_app.reset();
         m_office.Stop();
     }
@@ -78,7 +87,7 @@ private:
     }
     vltest::HeadlessWriter m_office;
     std::string m_why;
-    std::shared_ptr<Application> m_app;
+    std::shared_ptr<Application> m_app, m_another;
 };
 
 // A small document made on the `.docx` backend: text, a citation field, a bibliography
@@ -102,6 +111,21 @@ std::string MakeFixture(const std::string &dir) {
     const std::string path = dir + "/fixture.docx";
     doc->SaveAs(path);
     return path;
+}
+
+// What a host reads of a document: its text, fields and bookmarks.
+std::string Reading(Document &d) {
+    std::string out = Show(d.Content()->Text()) + "\n" + FieldList(*d.GetFields());
+    auto marks = d.GetBookmarks();
+    for (int i = 1; i <= marks->Count(); ++i) {
+        auto r = marks->Item(i)->GetRange();
+        out += Show(marks->Item(i)->Name()) + " " + std::to_string(r->Start()) + "-" + std::to_string(r->End()) + "\n";
+    }
+    return out;
+}
+
+std::shared_ptr<Document> SameDocument(Application &app, const Document &doc) {
+    return app.GetDocuments()->Item(doc.FullName());
 }
 
 struct Op {
@@ -196,6 +220,59 @@ const Op kOps[] = {
          auto r = d.GetRange(0, 4);
          r->SetText(u"One\rTwo ");
          return Show(d.Content()->Text()) + " | " + std::to_string(r->Start()) + "-" + std::to_string(r->End());
+     }},
+    {"result of many paragraphs, then of fewer",
+     [](Document &d) {
+         auto bib = d.GetFields()->Item(2)->Result();
+         bib->SetText(u"Adams, A. (2001).\rBrown, B. (2002).\rClark, C. (2003).");
+         const std::string many = FieldList(*d.GetFields());
+         d.GetFields()->Item(2)->Result()->SetText(u"Adams, A. (2001).\rClark, C.");
+         return many + FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
+    {"text added at the end",
+     [](Document &d) {
+         auto end = d.Content();
+         end->SetRange(end->End() - 1, end->End() - 1);
+         end->InsertAfter(u"Last words.");
+         end->InsertParagraphAfter();
+         end->InsertAfter(u"After them.");
+         return Show(d.Content()->Text()) + " | " + std::to_string(end->Start()) + "-" + std::to_string(end->End());
+     }},
+    {"paragraph joined",
+     [](Document &d) {
+         auto all = d.Content();
+         const int mark = all->ParagraphsItem(1)->End() - 1;
+         d.GetRange(mark, mark + 1)->Delete();
+         return Show(d.Content()->Text()) + " " + std::to_string(d.Content()->ParagraphsCount()) + " | " +
+                FieldList(*d.GetFields());
+     }},
+    {"many edits, ranges held across them",
+     [](Document &d) {
+         auto cite = d.GetFields()->Item(1);
+         auto held = d.GetFields()->Item(2)->Result();
+         for (int i = 0; i < 5; ++i) {
+             cite->Result()->SetText(u"(Smith, " + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u")");
+             d.GetRange(0, 0)->InsertBefore(u"x");
+             held->InsertAfter(u"\ry");
+         }
+         return FieldList(*d.GetFields()) + Show(held->Text()) + " " + std::to_string(held->Start());
+     }},
+    {"text to the story's end replaced",
+     [](Document &d) {
+         auto tail = d.GetRange(d.Content()->ParagraphsItem(2)->Start(), d.Content()->End());
+         tail->SetText(u"Only this.");
+         return Show(d.Content()->Text()) + " | " + std::to_string(tail->Start()) + "-" +
+                std::to_string(tail->End()) + " " + std::to_string(d.GetFields()->Count());
+     }},
+    {"selection",
+     [](Document &d) {
+         std::string out;
+         for (auto [start, end] : {std::pair{8, 12}, std::pair{0, 0}, std::pair{26, 28}, std::pair{84, 90}}) {
+             d.GetRange(start, end)->Select();
+             auto sel = d.Selection();
+             out += std::to_string(sel->Start()) + "-" + std::to_string(sel->End()) + " ";
+         }
+         return out;
      }},
     {"bookmark",
      [](Document &d) {
@@ -315,6 +392,12 @@ TEST_F(WriterHost, AnswersAsTheDocxBackend) {
             fromWriter = "an error other than WordError";
         }
         EXPECT_EQ(fromWriter, fromFile);
+        // What the host knows after its edits is what Writer holds.
+        try {
+            EXPECT_EQ(Reading(*b), Reading(*SameDocument(*WriterProcess::Get().Another(), *b)));
+        } catch (const WordError &e) {
+            ADD_FAILURE() << "reading after the edits: " << e.what();
+        }
         b->Close();
     }
 }
@@ -370,6 +453,29 @@ TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
     EXPECT_EQ(again->GetFields()->Item(1)->Data(), std::string("<Cite><RecNum>3</RecNum></Cite>\0", 32));
     EXPECT_EQ(again->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<QVLayout/>");
     again->Close();
+    doc->Close();
+}
+
+// The person types in the window: the host reads the document again when the active
+// document is asked for, and edits after that land where the person's text now puts them.
+TEST_F(WriterHost, EditsMadeInTheWindowAreSeen) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto writer = WriterProcess::Get().App();
+    auto doc = writer->GetDocuments()->Open(fixture);
+    auto result = doc->GetFields()->Item(1)->Result();
+    result->SetText(u"(Smith 1999)");
+    auto person = WriterProcess::Get().Another();
+    SameDocument(*person, *doc)->GetRange(0, 0)->InsertBefore(u"Typed first. ");
+
+    auto active = writer->ActiveDocument();
+    ASSERT_EQ(active.get(), doc.get());
+    EXPECT_EQ(Show(active->Content()->Text().substr(0, 16)), "Typed first. See");
+    active->GetFields()->Item(1)->Result()->SetText(u"(Smith, 1999)");
+    // And the person's window, asked again, sees the host's edit.
+    auto seen = person->ActiveDocument();
+    ASSERT_EQ(seen->FullName(), doc->FullName());
+    EXPECT_EQ(Reading(*active), Reading(*seen));
+    EXPECT_EQ(active->GetFields()->Item(1)->Code()->Start(), 13 + 29);
     doc->Close();
 }
 
