@@ -28,9 +28,11 @@ def main():
         s.activate(TITLE, prog)
         # By category: Author-Date, Modern Language Association (Humanities), Footnote (Law),
         # Numbered Alphabetical (Medicine); Footnote is the third row (rows of 14 pixels).
-        rows = d.one(kind="widget", id=5090)
-        s.click(rows["x"] + 40, rows["y"] + 25 + 14 * 2)
-        s._until(lambda: "selected=1" in (s.dump(prog) and s.layer_dump(prog)), 15, "a row selected")
+        # The browser opens on the current style: the click counts once Footnote is chosen (a
+        # loaded machine may lose a click given while the window is still being placed).
+        chosen = lambda: 'selected=1 first="Footnote"' in s.layer_dump(prog)
+        s.click_until(lambda d: (lambda r: dict(r, y=r["y"] + 18 + 14 * 2, h=14))(d.one(kind="widget", id=5090)),
+                      chosen, "Footnote selected", prog=prog)
         for clicks, order in ((1, "sort=0 up"), (2, "sort=0 down"), (3, "sort=1 up")):
             header = "Name" if clicks < 3 else "Category"
             s.click_on(s.dump(prog).one(kind="item", of="column", text=header))
@@ -40,7 +42,7 @@ def main():
         s.maximise(TITLE, prog)
         d = s.wait_for(lambda d: d.one(kind="widget", id=5090)["w"] > narrow["w"] + 200 and d, "the list widened",
                        prog=prog)
-        check("selected=1" in s.layer_dump(prog) and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
+        check(chosen() and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
         ok = d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")
         check(contains(d.window(TITLE), ok), "OK inside the maximised browser", d)
         s.click_on(ok)

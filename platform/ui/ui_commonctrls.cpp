@@ -210,6 +210,9 @@ void CListCtrl::UserColumnClick(int column) {
 void CListCtrl::DumpState(std::string &out) const {
     out += " columns=" + std::to_string(GetColumnCount()) + " items=" + std::to_string(GetItemCount()) +
            " selected=" + std::to_string(GetSelectedCount());
+    const int first = GetNextItem(-1, LVNI_SELECTED);
+    if (first >= 0)
+        out += " first=\"" + GetItemText(first, 0) + "\"";
     if (m_sortColumn >= 0)
         out += " sort=" + std::to_string(m_sortColumn) + (m_sortAscending ? " up" : " down");
 }
