@@ -125,10 +125,13 @@ void Images(std::string &out, const std::vector<WriterMenuEntry> &entries, const
 
 } // namespace
 
-std::vector<WriterMenuEntry> WriterMenuFromRibbon(const RibbonDefinition &ribbon, int product) {
+namespace {
+
+// This product's groups in ribbon order, a separator between two groups.
+std::vector<WriterMenuEntry> ShownEntries(const RibbonDefinition &ribbon, int product, bool toolbar) {
     std::vector<WriterMenuEntry> out;
     for (const RibbonControl *group : ShownGroups(ribbon, product)) {
-        std::vector<WriterMenuEntry> entries = GroupEntries(ribbon, *group, false);
+        std::vector<WriterMenuEntry> entries = GroupEntries(ribbon, *group, toolbar);
         if (entries.empty())
             continue;
         if (!out.empty())
@@ -138,17 +141,14 @@ std::vector<WriterMenuEntry> WriterMenuFromRibbon(const RibbonDefinition &ribbon
     return out;
 }
 
+} // namespace
+
+std::vector<WriterMenuEntry> WriterMenuFromRibbon(const RibbonDefinition &ribbon, int product) {
+    return ShownEntries(ribbon, product, false);
+}
+
 std::vector<WriterMenuEntry> WriterToolbarFromRibbon(const RibbonDefinition &ribbon, int product) {
-    std::vector<WriterMenuEntry> out;
-    for (const RibbonControl *group : ShownGroups(ribbon, product)) {
-        std::vector<WriterMenuEntry> entries = GroupEntries(ribbon, *group, true);
-        if (entries.empty())
-            continue;
-        if (!out.empty())
-            out.push_back({});
-        out.insert(out.end(), entries.begin(), entries.end());
-    }
-    return out;
+    return ShownEntries(ribbon, product, true);
 }
 
 const RibbonControl *RibbonControlOfUrl(const RibbonDefinition &ribbon, const std::string &url) {
