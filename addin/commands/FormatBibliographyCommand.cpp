@@ -40,18 +40,12 @@ void SetBackgroundControl(BackgroundControl control) { Background() = std::move(
 
 const BackgroundControl &GetBackgroundControl() { return Background(); }
 
-void FormatBibliographyCommand() {
-    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
-    if (!document) {
-        Tell(LoadResourceString(kIdsNoDocumentWindow));
-        return;
-    }
-    if (!PromptOpenLibraryIfNone())
-        return;
-    PausedBackground paused;
+namespace {
+
+// The format pass over a document with its layout, every temporary citation offered.
+void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     // Every temporary citation is offered again, and a failure's suspension lifted.
     document->GetState().ResumeInstantFormatting();
-
     const ServerFactory factory = CurrentServerFactory();
     if (!factory)
         throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
@@ -65,6 +59,52 @@ void FormatBibliographyCommand() {
     FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), options);
 }
 
-void InstallFormatCommands() { SetCommandAction(CommandId::FormatBibliography, FormatBibliographyCommand); }
+} // namespace
+
+void FormatBibliographyCommand() {
+    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
+    if (!document) {
+        Tell(LoadResourceString(kIdsNoDocumentWindow));
+        return;
+    }
+    if (!PromptOpenLibraryIfNone())
+        return;
+    PausedBackground paused;
+    FormatNow(document);
+}
+
+void FormatBibliographyDlgCommand() {
+    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
+    if (!document) {
+        Tell(LoadResourceString(kIdsNoDocumentWindow));
+        return;
+    }
+    if (!PromptOpenLibraryIfNone())
+        return;
+    PausedBackground paused;
+    const std::shared_ptr<IFormatBibliographyDialog> dialog = GetFormatBibliographyDialog();
+    if (!dialog)
+        throw vlcom::CComError(vlcom::E_POINTER, "The format bibliography sheet is not installed.");
+    // The sheet edits copies; the instant-formatting page counts also after Cancel.
+    WT::LayoutSpec layout = document->GetLayoutSpec();
+    WT::InstantFormatSpec instant = document->GetInstantFormatSpec();
+    const std::vector<std::u16string> libraries = document->GetLibrariesUsed();
+    if (!dialog->Run(layout, instant, libraries)) {
+        document->SetInstantFormatSpec(instant);
+        return;
+    }
+    // The sheet may have let the person switch documents: the active one takes the edits.
+    const std::shared_ptr<WTDocumentImp> active = CommandDocument();
+    if (!active)
+        return;
+    active->SetLayoutSpec(layout);
+    active->SetInstantFormatSpec(instant);
+    FormatNow(active);
+}
+
+void InstallFormatCommands() {
+    SetCommandAction(CommandId::FormatBibliography, FormatBibliographyCommand);
+    SetCommandAction(CommandId::FormatBibliographyDlg, FormatBibliographyDlgCommand);
+}
 
 } // namespace penroost

@@ -29,6 +29,9 @@ void SetBackgroundControl(BackgroundControl control);
 const BackgroundControl &GetBackgroundControl();
 
 void FormatBibliographyCommand();
+// The format-bibliography sheet on the document's layout, then the pass with what it chose;
+// after Cancel only the instant-formatting settings it left are kept.
+void FormatBibliographyDlgCommand();
 // Puts the formatting commands into their slots of the command table.
 void InstallFormatCommands();
 

@@ -1,5 +1,6 @@
 #include "WriterAddin.h"
 
+#include "AddinPrefs.h"
 #include "ApplicationEvents.h"
 #include "ComRuntime.h"
 #include "Connect.h"
@@ -78,6 +79,11 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
             s.penroostApp = std::make_unique<CPenroostApp>();
             s.penroostApp->InitInstance();
         }
+        // This extension is this product's: with no product chosen yet (the person installed
+        // only the extension, so no installer wrote the choice) the add-in serves this one
+        // rather than the sibling product the setting falls back to.
+        if (!IsProfileValueStored("Penroost", "Active Application"))
+            SetActiveApplication(kThisProduct);
         auto connect = std::make_unique<CConnect>();
         if (connect->OnConnection(s.app) != vlcom::S_OK || connect->OnStartupComplete() != vlcom::S_OK) {
             connect->OnBeginShutdown();

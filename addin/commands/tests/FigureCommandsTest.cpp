@@ -1,5 +1,6 @@
 // Insert Figure and Format Figures up to the library program's figure layout.
 #include "DocumentCommandsFixture.h"
+#include "FormatBibliographyCommand.h"
 #include "FormatDocument.h"
 
 namespace penroost {
@@ -53,6 +54,29 @@ TEST_F(FigureCommandsTest, AMissingStyleIsReplacedThroughTheFormatSheet) {
     EXPECT_FALSE(LibraryServer::delimiters.empty());
     ASSERT_EQ(LibraryServer::figureStyles, (std::vector<std::u16string>{u"Author-Date"}));
     EXPECT_EQ(LibraryServer::startLayout.Values, (std::array<int32_t, 11>{1, 0, 2, 2, 0, 0, 1, 0, 0, 0, 0}));
+}
+
+// The ribbon's Bibliography Preferences: the sheet on the document's layout, then the pass.
+TEST_F(FigureCommandsTest, TheFormatSheetCommandFormatsWithWhatTheSheetChose) {
+    Open(u"One .\r");
+    Cite(4, {Record(u"Ames", u"2001", u"1")});
+    auto chooser = std::make_shared<StyleChooser>();
+    SetFormatBibliographyDialog(chooser);
+    LibraryServer::requests = 0;
+
+    // Cancel: the instant-formatting edit is kept, nothing is formatted.
+    Press(FormatBibliographyDlgCommand);
+    EXPECT_EQ(chooser->runs, 1);
+    EXPECT_EQ(LibraryServer::requests, 0);
+    EXPECT_EQ(object->GetInstantFormatSpec().ScanChanges, 0);
+    EXPECT_FALSE(object->HasReferenceList());
+
+    chooser->choose = u"Author-Date";
+    Press(FormatBibliographyDlgCommand);
+    EXPECT_EQ(object->GetLayoutSpec().Style, u"Author-Date");
+    EXPECT_EQ(LibraryServer::requests, 1);
+    EXPECT_TRUE(object->HasReferenceList());
+    EXPECT_NE(doc->Content()->Text().find(u"Ames. 2001."), std::u16string::npos);
 }
 
 TEST_F(FigureCommandsTest, InsertFigureRefusesACitationBeforeAnyDialog) {
