@@ -827,7 +827,13 @@ Font WriterDoc::StyleFont(const std::u16string &styleName) const {
         const std::u16string name = styleName == u"Normal" ? u"Standard" : styleName;
         if (!paras->hasByName(ToOU(name)))
             throw WordError(kErrNoMember, "no such style");
-        return FontOf(Reference<css::uno::XInterface>(paras->getByName(ToOU(name)), UNO_QUERY));
+        Reference<css::uno::XInterface> style(paras->getByName(ToOU(name)), UNO_QUERY);
+        // A style's font is its own face and size, not "the style's" as a run's would be.
+        Font font = FontOf(style);
+        const rtl::OUString face = Prop<rtl::OUString>(style, "CharFontName", rtl::OUString());
+        font.Name = FromOU(face);
+        font.Size = Prop<float>(style, "CharHeight", 0.0f);
+        return font;
     });
 }
 

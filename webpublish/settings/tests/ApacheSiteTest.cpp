@@ -60,11 +60,19 @@ public:
             ::_exit(127);
         }
     }
+    // A stop signal that reaches the server while it is still setting up can be lost: after
+    // five seconds it is killed, so that a test never waits for it for ever.
     ~Apache() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 500; ++i) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return;
+            ::usleep(10000);
         }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
     }
     bool WaitUntilServing(int port) const {
         for (int i = 0; i < 300; ++i) {

@@ -135,6 +135,14 @@ struct Op {
 
 const Op kOps[] = {
     {"main text", [](Document &d) { return Show(d.Content()->Text()); }},
+    // The bibliography's font is read from the paragraph style at the end of the main text.
+    {"font of the last paragraph's style",
+     [](Document &d) {
+         auto end = d.GetStoryRanges()->Item(wdMainTextStory);
+         end->Collapse(wdCollapseEnd);
+         const Font f = d.StyleFont(end->Style());
+         return Show(end->Style()) + ": " + Show(f.Name) + " " + std::to_string(f.Size);
+     }},
     {"footnotes story", [](Document &d) { return Show(d.GetStoryRanges()->Item(wdFootnotesStory)->Text()); }},
     {"footnote text", [](Document &d) { return Show(d.Footnotes()->Item(1)->GetRange()->Text()); }},
     {"footnote reference",
