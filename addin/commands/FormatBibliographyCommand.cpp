@@ -1,10 +1,10 @@
 #include "FormatBibliographyCommand.h"
 
 #include "AddinUtility.h"
-#include "CommandRoutines.h"
-#include "CommandPrologue.h"
-#include "CommandTable.h"
 #include "ComRuntime.h"
+#include "CommandPrologue.h"
+#include "CommandRoutines.h"
+#include "CommandTable.h"
 #include "DocumentObject.h"
 #include "DocumentSink.h"
 #include "FormatDocument.h"
@@ -28,17 +28,27 @@ BackgroundControl &Background() {
     return control;
 }
 
-void Tell(const std::u16string &message) { UiMessageBox(link::ToAnsi(message), MB_OK); }
+void Tell(const std::u16string &message) {
+    UiMessageBox(link::ToAnsi(message), MB_OK);
+}
 
 } // namespace
 
-void SetActiveDocumentSource(ActiveDocumentSource source) { Source() = std::move(source); }
+void SetActiveDocumentSource(ActiveDocumentSource source) {
+    Source() = std::move(source);
+}
 
-std::shared_ptr<WTDocumentImp> CommandDocument() { return Source() ? Source()() : nullptr; }
+std::shared_ptr<WTDocumentImp> CommandDocument() {
+    return Source() ? Source()() : nullptr;
+}
 
-void SetBackgroundControl(BackgroundControl control) { Background() = std::move(control); }
+void SetBackgroundControl(BackgroundControl control) {
+    Background() = std::move(control);
+}
 
-const BackgroundControl &GetBackgroundControl() { return Background(); }
+const BackgroundControl &GetBackgroundControl() {
+    return Background();
+}
 
 namespace {
 
@@ -51,7 +61,9 @@ void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
         throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
     auto server = WT::TCounted<WT::IServer>::Adopt(factory());
     FormatDocumentOptions options;
-    options.wait = [](const std::function<bool()> &done) { return vlcom::ComRunUntil(done, kRequestTimeoutMs); };
+    options.wait = [](const std::function<bool()> &done) {
+        return vlcom::ComRunUntil(done, kRequestTimeoutMs);
+    };
     options.report = Tell;
     options.offerTempCitations = true;
     // The main program resolves temporary citations against the document's own records too.
@@ -59,47 +71,47 @@ void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), options);
 }
 
+// The formatting commands' prologue: a document, an open library, the background formatter
+// paused while `body` runs.
+void WithDocument(const std::function<void(const std::shared_ptr<WTDocumentImp> &)> &body) {
+    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
+    if (!document) {
+        Tell(LoadResourceString(kIdsNoDocumentWindow));
+        return;
+    }
+    if (!PromptOpenLibraryIfNone())
+        return;
+    PausedBackground paused;
+    body(document);
+}
+
 } // namespace
 
 void FormatBibliographyCommand() {
-    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
-    if (!document) {
-        Tell(LoadResourceString(kIdsNoDocumentWindow));
-        return;
-    }
-    if (!PromptOpenLibraryIfNone())
-        return;
-    PausedBackground paused;
-    FormatNow(document);
+    WithDocument(FormatNow);
 }
 
 void FormatBibliographyDlgCommand() {
-    const std::shared_ptr<WTDocumentImp> document = CommandDocument();
-    if (!document) {
-        Tell(LoadResourceString(kIdsNoDocumentWindow));
-        return;
-    }
-    if (!PromptOpenLibraryIfNone())
-        return;
-    PausedBackground paused;
-    const std::shared_ptr<IFormatBibliographyDialog> dialog = GetFormatBibliographyDialog();
-    if (!dialog)
-        throw vlcom::CComError(vlcom::E_POINTER, "The format bibliography sheet is not installed.");
-    // The sheet edits copies; the instant-formatting page counts also after Cancel.
-    WT::LayoutSpec layout = document->GetLayoutSpec();
-    WT::InstantFormatSpec instant = document->GetInstantFormatSpec();
-    const std::vector<std::u16string> libraries = document->GetLibrariesUsed();
-    if (!dialog->Run(layout, instant, libraries)) {
-        document->SetInstantFormatSpec(instant);
-        return;
-    }
-    // The sheet may have let the person switch documents: the active one takes the edits.
-    const std::shared_ptr<WTDocumentImp> active = CommandDocument();
-    if (!active)
-        return;
-    active->SetLayoutSpec(layout);
-    active->SetInstantFormatSpec(instant);
-    FormatNow(active);
+    WithDocument([](const std::shared_ptr<WTDocumentImp> &document) {
+        const std::shared_ptr<IFormatBibliographyDialog> dialog = GetFormatBibliographyDialog();
+        if (!dialog)
+            throw vlcom::CComError(vlcom::E_POINTER, "The format bibliography sheet is not installed.");
+        // The sheet edits copies; the instant-formatting page counts also after Cancel.
+        WT::LayoutSpec layout = document->GetLayoutSpec();
+        WT::InstantFormatSpec instant = document->GetInstantFormatSpec();
+        const std::vector<std::u16string> libraries = document->GetLibrariesUsed();
+        if (!dialog->Run(layout, instant, libraries)) {
+            document->SetInstantFormatSpec(instant);
+            return;
+        }
+        // The sheet may have let the person switch documents: the active one takes the edits.
+        const std::shared_ptr<WTDocumentImp> active = CommandDocument();
+        if (!active)
+            return;
+        active->SetLayoutSpec(layout);
+        active->SetInstantFormatSpec(instant);
+        FormatNow(active);
+    });
 }
 
 void InstallFormatCommands() {
