@@ -37,7 +37,9 @@ def export_dialog(s):
 
     # The new choice greys the list; OK asks for the file; cancelling keeps the dialog.
     s.activate(title, prog)
-    s.click_on(d.one(kind="widget", qt="QRadioButton", text="A new Quiverly library"))
+    # A loaded machine may lose a click given while the dialog is still being raised.
+    s.click_until(lambda d: d.one(kind="widget", qt="QRadioButton", text="A new Quiverly library"),
+                  lambda: not s.dump(prog).one(kind="widget", qt="QComboBox")["enabled"], "the list greyed", prog=prog)
     d = s.wait_for(lambda d: not d.one(kind="widget", qt="QComboBox")["enabled"] and d, "the list greyed", prog=prog)
     check(not button(d, "Browse...")["enabled"] and button(d, "OK")["enabled"], "Browse greyed, OK on", d)
     s.click_on(button(d, "OK"))
@@ -50,7 +52,8 @@ def export_dialog(s):
 
     # Back to an open library: the second by name, then OK.
     s.activate(title, prog)
-    s.click_on(d.one(kind="widget", qt="QRadioButton", text="An existing Quiverly library:"))
+    s.click_until(lambda d: d.one(kind="widget", qt="QRadioButton", text="An existing Quiverly library:"),
+                  lambda: s.dump(prog).one(kind="widget", qt="QComboBox")["enabled"], "the list on again", prog=prog)
     d = s.wait_for(lambda d: d.one(kind="widget", qt="QComboBox")["enabled"] and d, "the list on again", prog=prog)
     s.click_on(d.one(kind="widget", qt="QComboBox"))
     s.key("Down", "Return")
