@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "InstallLog.h"
 #include "InstallerProfile.h"
@@ -15,6 +13,7 @@
 #include "VlFiles.h"
 #include "WPFolders.h"
 #include "WPStores.h"
+#include "TreeWriters.h"
 
 extern char **environ;
 
@@ -53,22 +52,30 @@ bool MakeTreeFolder(const std::string &log, const std::string &folder, bool logC
 
 // Replaces `target` (a file, or a folder with its contents) by a copy of `source`; a missing
 // source leaves the target as it was.
-bool ReplaceByCopy(const std::string &source, const std::string &target) {
-    if (!vl::os::IsRegularFile(source))
-        return false;
-    DeletePathTree(target);
-    std::error_code error;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-    return !error && vl::os::IsRegularFile(target);
-}
-
 const char *const kConfFiles[] = {"httpd.conf", "perl.conf", "WSDLAuth.conf"};
 
+// Replaces `target` (a file, or a folder with its contents) by the shipped file `source` with
+// the tree and the installation's Web Publisher folder in place of their markers; a missing
+// source leaves the target as it was.
+bool InstallConfFile(const std::string &source, const std::string &target, const std::string &tree,
+                     const std::string &installDir) {
+    if (!vl::os::IsRegularFile(source))
+        return false;
+    if (!vl::os::IsRegularFile(target))
+        DeletePathTree(target);
+    return wp::CopyServerConfigFile(source, target, tree, installDir + "/" + kWpHomeFolder);
+}
+
 // Runs one of the installation's Perl scripts with the installation folder; its result is
-// logged, not acted on (the scripts belong to the web server installation).
+// logged, not acted on (the scripts belong to the web server installation). A web server
+// installation that ships no script (the system's own server) needs none.
 void RunPerlScript(const std::string &log, const std::string &installDir, const std::string &script) {
     const std::vector<std::string> argv = {installDir + "/" + kWpPerl,
                                            installDir + "/" + kWpBuildFolder + "/" + script, installDir};
+    if (!vl::os::IsRegularFile(argv[1])) {
+        AppendLogLine(log, "INFO: No configuration script " + argv[1] + "; the web server needs none.");
+        return;
+    }
     AppendLogLine(log, "INFO: Current working directory: " + installDir);
     const int status = RunAndWait(argv, installDir);
     if (status == 0)
@@ -204,13 +211,9 @@ bool CheckWebPublisherFiles(const InstallerFolders &folders) {
     const std::string dir = WithoutSlash(folders.programFolder);
     if (dir.empty())
         return false;
-    const std::string files[] = {kWpUserServer,
-                                 kWpServiceServer,
-                                 kWpPerl,
-                                 std::string(kWpConfFolder) + "/httpd.conf",
+    const std::string files[] = {kWpUserServer, kWpServiceServer, std::string(kWpConfFolder) + "/httpd.conf",
                                  std::string(kWpConfFolder) + "/perl.conf",
-                                 std::string(kWpConfFolder) + "/WSDLAuth.conf",
-                                 std::string(kWpBuildFolder) + "/" + kWpUserScript};
+                                 std::string(kWpConfFolder) + "/WSDLAuth.conf"};
     bool all = true;
     for (const std::string &file : files) {
         if (!vl::os::IsRegularFile(dir + "/" + file)) {
@@ -229,7 +232,7 @@ bool ConfigureUserWebPublisher(const InstallerFolders &folders) {
         return false;
     for (const char *name : kConfFiles) {
         const std::string target = conf + "/" + name;
-        if (!ReplaceByCopy(dir + "/" + kWpConfFolder + "/" + name, target)) {
+        if (!InstallConfFile(dir + "/" + kWpConfFolder + "/" + name, target, wp::UserTreeFolder(), dir)) {
             AppendLogLine(log, "ERROR: Could not copy " + target + ".");
             return false;
         }
@@ -251,7 +254,7 @@ bool ConfigureSharedWebPublisher(const InstallerFolders &folders) {
         return false;
     for (const char *name : kConfFiles) {
         const std::string source = dir + "/" + kWpConfFolder + "/" + name, target = conf + "/" + name;
-        if (!ReplaceByCopy(source, target)) {
+        if (!InstallConfFile(source, target, wp::SharedTreeFolder(), dir)) {
             AppendLogLine(log, "ERROR: Failed to copy file " + source + " to " + target + ".");
             return false;
         }

@@ -14,7 +14,9 @@
 #include "InstallSession.h"
 #include "InstallerFrame.h"
 
-// Installed files, each below the installation folder.
+// Installed files, each below the installation folder. The server configuration's home
+// marker names kWpHomeFolder (the site's "htdocs" and the web service's "bin" are there).
+inline constexpr char kWpHomeFolder[] = "WebPublisher";
 inline constexpr char kWpBinFolder[] = "WebPublisher/thirdparty/Apache2/bin";
 inline constexpr char kWpConfFolder[] = "WebPublisher/thirdparty/Apache2/conf";
 inline constexpr char kWpBuildFolder[] = "WebPublisher/thirdparty/Apache2/wp/build";
@@ -35,9 +37,11 @@ void ConfigureWebPublisher(VlInstallSession *session);
 // Stops the running user's service and removes the unit.
 void RemoveWebPublisherService(VlInstallSession *session);
 
-// True when all seven installed files exist; each missing one is logged.
+// True when the two servers and the three shipped configuration files exist; each missing
+// one is logged. The configuration scripts are run when shipped, and are not required.
 bool CheckWebPublisherFiles(const InstallerFolders &folders);
-// The user's tree ("logs", "conf" and its three files), the user's configuration script and
+// The user's tree ("logs", "conf" and its three files, their markers filled in), the user's
+// configuration script when shipped, and
 // the user's "Apache Path" / "Application Path".
 bool ConfigureUserWebPublisher(const InstallerFolders &folders);
 // The shared tree, the generated "Auth.conf" and "Listen.conf", the service's script, the

@@ -103,6 +103,16 @@ void RewriteForSharedFolder(const std::string &file) {
     WriteFileBytes(file, text);
 }
 
+bool CopyServerConfigFile(const std::string &source, const std::string &target, const std::string &tree,
+                          const std::string &home) {
+    std::string text;
+    if (!ReadFileBytes(source, text))
+        return false;
+    ReplaceAll(text, kTreeToken, tree);
+    ReplaceAll(text, kHomeToken, home);
+    return WriteFileBytes(target, text);
+}
+
 bool InstallServerConfig(const std::string &templateFolder, const std::string &tree,
                          const std::string &home) {
     std::string conf = tree + "/" + kConf;
@@ -110,16 +120,8 @@ bool InstallServerConfig(const std::string &templateFolder, const std::string &t
         if (!CreateFolderPath(tree + "/" + sub))
             return false;
     bool ok = true;
-    for (const char *name : {kHttpdConf, kPerlConf, kWsdlAuthConf}) {
-        std::string text;
-        if (!ReadFileBytes(templateFolder + "/" + name, text)) {
-            ok = false;
-            continue;
-        }
-        ReplaceAll(text, kTreeToken, tree);
-        ReplaceAll(text, kHomeToken, home);
-        ok = WriteFileBytes(conf + "/" + name, text) && ok;
-    }
+    for (const char *name : {kHttpdConf, kPerlConf, kWsdlAuthConf})
+        ok = CopyServerConfigFile(templateFolder + "/" + name, conf + "/" + name, tree, home) && ok;
     if (!FileExists(conf + "/" + kListenConf))
         ok = WriteFileBytes(conf + "/" + kListenConf, ListenConfText("80", false)) && ok;
     if (!FileExists(conf + "/" + kAuthConf))

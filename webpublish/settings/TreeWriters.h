@@ -33,6 +33,11 @@ bool WriteSharedSiteFiles(const CWPSiteSettings &s);
 // the file; leaves it alone when either folder is unknown.
 void RewriteForSharedFolder(const std::string &file);
 
+// One shipped configuration file copied to target with "@WEBPUBLISHER_TREE@" replaced by
+// tree and "@WEBPUBLISHER_HOME@" by home; false when it cannot be read or written.
+bool CopyServerConfigFile(const std::string &source, const std::string &target, const std::string &tree,
+                          const std::string &home);
+
 // The server configuration shipped with the program (templateFolder holds "httpd.conf",
 // "perl.conf", "WSDLAuth.conf") set up in a tree: the three files copied into its "conf"
 // with "@WEBPUBLISHER_TREE@" replaced by the tree's folder and "@WEBPUBLISHER_HOME@" by

@@ -177,7 +177,8 @@ protected:
             WriteText(installDir + file, "server");
         for (const char *name : {"httpd.conf", "perl.conf", "WSDLAuth.conf"})
             WriteText(installDir + kWpConfFolder + "/" + name, std::string("shipped ") + name);
-        WriteText(installDir + kWpBuildFolder + "/" + kWpUserScript, "");
+        for (const char *script : {kWpUserScript, kWpServiceScript})
+            WriteText(installDir + kWpBuildFolder + "/" + script, "");
         Script(installDir + kWpPerl, "echo \"$PWD|$*\" >>'" + root + "/perl-calls'");
         Script(root + "/bin/systemctl",
                "echo \"$*\" >>'" + root + "/systemctl-calls'; exit $(cat '" + root + "/systemctl-exit' 2>/dev/null || echo 0)");
@@ -308,12 +309,27 @@ TEST_F(WebPublisherSetupTest, TheUserFinalisationMakesTheUsersTree) {
 }
 
 TEST_F(WebPublisherSetupTest, MissingInstalledFilesAreEachLoggedAndNoUserTreeIsMade) {
-    fs::remove(installDir + kWpPerl);
+    fs::remove(installDir + kWpServiceServer);
     fs::remove(installDir + kWpConfFolder + "/perl.conf");
     ASSERT_EQ(RunActions("KWInstallFinalizeForCurrentUser\n"), 0) << output;
-    EXPECT_TRUE(Logged("INFO: Cannot find " + installDir + kWpPerl + ".")) << LogText();
+    EXPECT_TRUE(Logged("INFO: Cannot find " + installDir + kWpServiceServer + ".")) << LogText();
     EXPECT_TRUE(Logged("INFO: Cannot find " + installDir + kWpConfFolder + "/perl.conf."));
     EXPECT_FALSE(fs::exists(root + "/home/.local/share/Vellicor/Orvid Kestrelwood"));
+}
+
+// The system's own web server ships no configuration scripts: the tree is made all the same,
+// the shipped files naming the tree and the installation's Web Publisher folder.
+TEST_F(WebPublisherSetupTest, WithoutScriptsTheTreeIsMadeWithItsMarkersFilledIn) {
+    fs::remove(installDir + kWpPerl);
+    fs::remove(installDir + kWpBuildFolder + "/" + kWpUserScript);
+    WriteText(installDir + kWpConfFolder + "/httpd.conf",
+              "ServerRoot \"@WEBPUBLISHER_TREE@\"\nScriptAlias /vlwp \"@WEBPUBLISHER_HOME@/bin/vlwpservice\"\n");
+    ASSERT_EQ(RunActions("KWInstallFinalizeForCurrentUser\n"), 0) << output;
+    const std::string tree = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher";
+    EXPECT_EQ(ReadText(tree + "/conf/httpd.conf"), "ServerRoot \"" + tree + "\"\nScriptAlias /vlwp \"" + installDir +
+                                                       kWpHomeFolder + "/bin/vlwpservice\"\n");
+    EXPECT_TRUE(Logged("the web server needs none")) << LogText();
+    EXPECT_FALSE(fs::exists(root + "/perl-calls"));
 }
 
 TEST(WebPublisherFeatureStateTest, ServicePromptFollowsTheFeature) {
