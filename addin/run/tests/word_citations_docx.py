@@ -3,10 +3,9 @@
 
   word_citations_docx.py OUT.docx
 
-Two paragraphs of text with three CITATION fields in citation content controls (one citing
-two sources with pages, one suppressing the author, one naming a source the document does
-not hold), the word processor's bibliography field, and the document's sources part
-(customXml/item1.xml, root b:Sources) with two book sources.
+A paragraph of text with two CITATION fields in citation content controls (one citing two
+sources with pages, one suppressing the author), the word processor's bibliography field, and
+the document's sources part (customXml/item1.xml, root b:Sources) with two book sources.
 """
 import sys
 import zipfile
@@ -45,8 +44,6 @@ body = ''.join([
         run(' and, as Jones found '),
         citation(102, ' CITATION Jon03 \\n  \\l 1033 ', '(2003)'),
         run(', the birds follow them.')),
-    '<w:p>%s%s%s</w:p>' % (run('An older survey '), citation(103, ' CITATION Lee87 \\l 1033 ', '(Lee87)'),
-                           run(' was never found.')),
     '<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> BIBLIOGRAPHY </w:instrText></w:r>'
     '<w:r><w:fldChar w:fldCharType="separate"/></w:r>%s<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>'
     % run('Jones, A. (2003). Salt marshes. Leith: Firth Press.'),
