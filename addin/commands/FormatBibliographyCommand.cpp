@@ -60,6 +60,7 @@ namespace {
 // The format pass over a document with its layout, every temporary citation offered.
 void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     // Every temporary citation is offered again, and a failure's suspension lifted.
+    document->GetState().ClearSkippedCitations();
     document->GetState().ResumeInstantFormatting();
     const ServerFactory factory = CurrentServerFactory();
     if (!factory)
@@ -158,6 +159,7 @@ void InstantFormattingDlgCommand() {
     document->SetInstantFormatSpec(spec);
     // Every temporary citation is offered again; the background formatter picks the document
     // up at its next step when the person switched instant formatting on.
+    document->GetState().ClearSkippedCitations();
     document->GetState().ResumeInstantFormatting();
 }
 

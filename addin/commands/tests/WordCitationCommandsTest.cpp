@@ -200,6 +200,30 @@ TEST_F(FormatCommandsTest, InstantFormattingDialogStoresItsSwitchesOnlyOnOk) {
     EXPECT_EQ(resumes, pauses);
 }
 
+TEST_F(FormatCommandsTest, IgnoredTemporaryCitationsAreOfferedAgain) {
+    struct Case {
+        const char *name;
+        CommandAction command;
+    };
+    const Case cases[] = {
+        {"format", FormatBibliographyCommand},
+        {"instant formatting", InstantFormattingDlgCommand},
+    };
+    for (const Case &c : cases) {
+        Open(u"Tides {Ames, 2001} shape coasts.\r");
+        object->GetState().AddSkippedCitation(u"Ames, 2001");
+        object->GetState().skipAll = 1;
+        UseInstantDialog([](WT::InstantFormatSpec &) { return true; });
+        Press(c.command);
+        EXPECT_TRUE(object->GetState().GetSkippedCitations().empty()) << c.name;
+        EXPECT_EQ(object->GetState().skipAll, 0) << c.name;
+    }
+    // The format pass then resolves it.
+    EXPECT_EQ(Groups(*object).size(), 0u);
+    Press(FormatBibliographyCommand);
+    EXPECT_EQ(Groups(*object).size(), 1u);
+}
+
 TEST_F(FormatCommandsTest, InstantFormattingDialogNeedsADocumentAndAnOpenLibrary) {
     UseInstantDialog([](WT::InstantFormatSpec &) { return true; });
     prompts->ExpectMessageBox("a document window is not active", IDOK);
