@@ -171,5 +171,22 @@ TEST_F(RunPressTest, TheWordProcessorsOwnCitationsAndInstantFormatting) {
         << out;
 }
 
+TEST_F(RunPressTest, AStylePickedInTheRibbonFormatsTheDocument) {
+    // The program lists the styles used lately; a name it does not list is not offered.
+    const std::string picked = root + "/picked.docx";
+    std::string out;
+    ASSERT_EQ(Run({"connect", input, "--product", "vl", "--style", "No Such Style", "--style", "Author-Date",
+                   "-o", picked},
+                  out),
+              0)
+        << out;
+    EXPECT_NE(out.find("style No Such Style: not in the style list (Author-Date)"), std::string::npos) << out;
+    EXPECT_NE(out.find("style chosen: Author-Date"), std::string::npos) << out;
+    EXPECT_EQ(out.find("message box"), std::string::npos) << out;
+    // The temporary citations formatted through the dispatcher with the style's own layout, as
+    // penroost-run format does.
+    EXPECT_EQ(Listing(picked), Listing(formatted)) << out;
+}
+
 } // namespace
 } // namespace penroost
