@@ -72,6 +72,13 @@ public:
     virtual bool Run(const std::u16string &searchText, std::vector<WT::Figure> &chosen) = 0;
 };
 
+// The document's instant-formatting switches: true on OK with the edited ones.
+class IInstantFormattingDialog {
+public:
+    virtual ~IInstantFormattingDialog() = default;
+    virtual bool Run(WT::InstantFormatSpec &spec) = 0;
+};
+
 struct CommandDialogs {
     std::shared_ptr<ICitationSearchDialog> citationSearch;
     std::shared_ptr<INoteDialog> note;
@@ -79,6 +86,7 @@ struct CommandDialogs {
     std::shared_ptr<IRemoveFieldCodesDialogs> removeFieldCodes;
     std::shared_ptr<IExportLibraryDialog> exportLibrary;
     std::shared_ptr<IFigureSearchDialog> figureSearch;
+    std::shared_ptr<IInstantFormattingDialog> instantFormatting;
 };
 void SetCommandDialogs(CommandDialogs dialogs);
 const CommandDialogs &GetCommandDialogs();

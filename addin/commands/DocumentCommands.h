@@ -10,7 +10,9 @@
 #include "AddinRecords.h"
 #include "CommandDialogs.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace penroost {
@@ -48,6 +50,27 @@ struct ChangedRecord {
 };
 void UpdateChangedRecordCitations(const ChangedRecord &change);
 
+// The exclude-author and exclude-year entries of the word processor's Edit Citation(s)
+// context menus (those of fields, footnotes and end notes) follow the citation at the
+// insertion point (ExcludeButtons.cpp): enabled only for a single record, pressed (-1)
+// when that record excludes its author or year.
+struct ExcludeButtonState {
+    bool enabled = false;
+    int state = 0; // -1 pressed, 0 not
+    bool operator==(const ExcludeButtonState &) const = default;
+};
+struct ExcludeButtons {
+    ExcludeButtonState author, year;
+    bool operator==(const ExcludeButtons &) const = default;
+};
+ExcludeButtons ComputeExcludeButtons(WTDocumentImp &document);
+// Where the host keeps those menus: it takes the states for each of "Fields", "EndNotes"
+// and "Footnotes". A host without such menus installs none.
+using ExcludeButtonsSink = std::function<void(const std::string &commandBar, const ExcludeButtons &buttons)>;
+void SetExcludeButtonsSink(ExcludeButtonsSink sink);
+// Without an active document it does nothing.
+void UpdateCitationsCommand();
+
 // Unformat Citation(s) (UnformatCommand.cpp).
 void UnformatCitationsCommand();
 
@@ -55,10 +78,31 @@ void UnformatCitationsCommand();
 bool DocumentHasAddinFields(WTDocumentImp &document);
 void RemoveFieldCodesCommand();
 
-// The traveling library (TransferCommands.cpp). Modes: 0 import, 1 export.
+// The traveling library and the word processor's own citations (TransferCommands.cpp).
+enum ExportMode : int {
+    kImportTravelingLibrary = 0,
+    kExportTravelingLibrary = 1,
+    kExportWordCitations = 2,
+    kExportWordMasterList = 3,
+};
+// The records into a library the export dialog chooses (none with the web edition), with
+// the mode's messages for no records, success and failure.
 void ExportCommandCommon(int mode, const std::vector<WT::Citation> &records);
 void ExportTravelingLibraryCommand();
 void ImportTravelingLibraryCommand();
+// The word processor's citation fields (every story) as records with their sources' data;
+// a citation whose tag names no source of the document is left out.
+std::vector<WT::Citation> CollectWordCitations(WTDocumentImp &document);
+// The word processor's master list of sources: on this system the sources file of the
+// add-in's data folder (WordMasterListPath), in the document sources part's form. Empty
+// when there is none.
+std::string WordMasterListPath();
+std::vector<WT::Citation> CollectWordMasterList(const std::string &path);
+void ExportWordCitationsCommand();
+void ExportWordMasterListCommand();
+// The word processor's citations converted into the add-in's by a format pass that does
+// not ask first.
+void ConvertWordCitationsCommand();
 
 // Figures (FigureCommands.cpp). The figure layout of the document's style, asked of the
 // library program after the style is checked (a missing one: 22047 and the format

@@ -4,11 +4,16 @@
 #include "ComRuntime.h"
 #include "CommandPrologue.h"
 #include "CommandRoutines.h"
+#include "CommandDialogs.h"
 #include "CommandTable.h"
 #include "DocumentObject.h"
+#include "DocumentCommands.h"
 #include "DocumentSink.h"
 #include "FormatDocument.h"
 #include "LinkText.h"
+#include "ProductIdentity.h"
+#include "UnformattedCitations.h"
+#include "VLServerWrapper.h"
 #include "ui_app.h"
 
 namespace penroost {
@@ -55,6 +60,7 @@ namespace {
 // The format pass over a document with its layout, every temporary citation offered.
 void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     // Every temporary citation is offered again, and a failure's suspension lifted.
+    document->GetState().ClearSkippedCitations();
     document->GetState().ResumeInstantFormatting();
     const ServerFactory factory = CurrentServerFactory();
     if (!factory)
@@ -114,9 +120,60 @@ void FormatBibliographyDlgCommand() {
     });
 }
 
+void FormatWithStyleCommand(const std::u16string &style) {
+    WithDocument([&style](const std::shared_ptr<WTDocumentImp> &document) {
+        WT::LayoutSpec layout = document->GetLayoutSpec();
+        layout.Style = style;
+        // This product's styles bring their own font, size, title and spacing; the other
+        // products keep the document's values and change only the style.
+        if (IsThisProductActive()) {
+            auto server = RequireCommandServer();
+            if (auto *vl = dynamic_cast<CVLServerWrapper *>(server.Get()))
+                vl->GetLayoutDefaults(style, layout);
+            layout.Style = style;
+        }
+        document->SetLayoutSpec(layout);
+        FormatNow(document);
+        FormatFiguresCommand();
+    });
+}
+
+void SmartTagFormatCommand() {
+    auto document = RequireCommandDocument();
+    CheckInsertionPoint(*document, CitationAtPoint::Allowed);
+    PausedBackground paused;
+    bool changed = false;
+    if (ScanAndUpdateUnformattedCitations(*document, 0, changed) && changed) {
+        FormatDocumentWithStyle(document);
+        document->EnsureInstantFormatVariable();
+    }
+}
+
+void InstantFormattingDlgCommand() {
+    auto document = RequireCommandDocument();
+    EnsureLibraryOpen();
+    PausedBackground paused;
+    WT::InstantFormatSpec spec = document->GetInstantFormatSpec();
+    if (!RequireDialog(GetCommandDialogs().instantFormatting).Run(spec))
+        return;
+    document->SetInstantFormatSpec(spec);
+    // Every temporary citation is offered again; the background formatter picks the document
+    // up at its next step when the person switched instant formatting on.
+    document->GetState().ClearSkippedCitations();
+    document->GetState().ResumeInstantFormatting();
+}
+
+std::u16string GetCurrentStyleName() {
+    if (auto document = CommandDocument(); document && document->HasInstantFormatVariable())
+        return document->GetLayoutSpec().Style;
+    return RequireCommandServer()->GetCurrentStyle();
+}
+
 void InstallFormatCommands() {
     SetCommandAction(CommandId::FormatBibliography, FormatBibliographyCommand);
     SetCommandAction(CommandId::FormatBibliographyDlg, FormatBibliographyDlgCommand);
+    SetCommandAction(CommandId::InstantFormattingDlg, InstantFormattingDlgCommand);
+    SetCommandAction(CommandId::SmartTagFormat, SmartTagFormatCommand);
 }
 
 } // namespace penroost

@@ -70,6 +70,10 @@ void InstallDocumentCommands() {
     SetCommandAction(CommandId::RemoveFieldCodes, RemoveFieldCodesCommand);
     SetCommandAction(CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand);
     SetCommandAction(CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand);
+    SetCommandAction(CommandId::ExportWordCitations, ExportWordCitationsCommand);
+    SetCommandAction(CommandId::ExportWordMasterList, ExportWordMasterListCommand);
+    SetCommandAction(CommandId::ConvertWordCitations, ConvertWordCitationsCommand);
+    SetCommandAction(CommandId::UpdateCitations, UpdateCitationsCommand);
     SetChangedRecordHandler([](const std::vector<std::u16string> &values, int matchFlag) {
         ChangedRecord change;
         if (values.size() >= 6) {

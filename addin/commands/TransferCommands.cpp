@@ -1,6 +1,9 @@
 // The traveling library: the record data the document's citations carry, exported into (or
-// imported by) a library of the library program.
+// imported by) a library of the library program; and the word processor's own citations and
+// master list of sources, exported the same way or converted into the add-in's citations.
 #include "AddinUtility.h"
+#include "CommandRoutines.h"
+#include "ComRuntime.h"
 #include "CommandPrologue.h"
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
@@ -9,6 +12,8 @@
 #include "ProductIdentity.h"
 #include "ScopedLocks.h"
 #include "ServerInterfaces.h"
+#include "VlFiles.h"
+#include "WordCitations.h"
 #include "ui_app.h"
 
 namespace penroost {
@@ -16,7 +21,19 @@ namespace penroost {
 namespace {
 
 constexpr unsigned kIdsNoTravelingLibrary = 22053, kIdsExportFailed = 22054, kIdsExportComplete = 22058,
-                   kIdsImportComplete = 22059;
+                   kIdsImportComplete = 22059, kIdsNoWordCitations = 22061, kIdsNoWordMasterList = 22062;
+
+// The message of a mode without records.
+unsigned NoRecordsMessage(int mode) {
+    switch (mode) {
+    case kExportWordCitations:
+        return kIdsNoWordCitations;
+    case kExportWordMasterList:
+        return kIdsNoWordMasterList;
+    default:
+        return MapStringIdForProduct(kIdsNoTravelingLibrary);
+    }
+}
 
 void Tell(unsigned id, UINT type = MB_OK) { TellUser(LoadResourceString(id), type); }
 
@@ -43,7 +60,7 @@ void ExportCommandCommon(int mode, const std::vector<WT::Citation> &records) {
     CheckInsertionPoint(*document, CitationAtPoint::Allowed);
     PausedBackground paused;
     if (records.empty()) {
-        Tell(MapStringIdForProduct(kIdsNoTravelingLibrary));
+        Tell(NoRecordsMessage(mode));
         return;
     }
     int target = 0;
@@ -53,19 +70,72 @@ void ExportCommandCommon(int mode, const std::vector<WT::Citation> &records) {
         return;
     auto server = RequireCommandServer();
     if (server->ExportToLibrary(target, libraryPath, records))
-        Tell(mode == 0 ? kIdsImportComplete : kIdsExportComplete, MB_ICONINFORMATION);
+        Tell(mode == kImportTravelingLibrary ? kIdsImportComplete : kIdsExportComplete, MB_ICONINFORMATION);
     else
         Tell(kIdsExportFailed);
 }
 
+std::string WordMasterListPath() {
+    return GetQuiverlyDataFolder() + "/Sources.xml";
+}
+
+std::vector<WT::Citation> CollectWordCitations(WTDocumentImp &document) {
+    CScreenUpdatingLock screen(document);
+    CRevisionsViewLock revisions(document);
+    std::vector<WT::Citation> out;
+    for (auto citation = document.GetFirstCitation(&WTDocumentImp::IsWord2007CitationField); citation;
+         citation = citation->Next()) {
+        std::vector<WT::Citation> records;
+        citation->GetCitations(records);
+        // A tag that names no source of the document brings no record to export.
+        for (WT::Citation &record : records)
+            if (!record.MDL.empty())
+                out.push_back(std::move(record));
+    }
+    return out;
+}
+
+std::vector<WT::Citation> CollectWordMasterList(const std::string &path) {
+    std::vector<WT::Citation> out;
+    std::string xml;
+    if (!vl::os::ReadWholeFile(path, xml))
+        return out; // no master list yet
+    for (const auto &[tag, source] : ReadSourcesPart(xml)) {
+        WT::Citation record;
+        record.MDL = Bibform2Kwxml(source);
+        if (!record.MDL.empty())
+            out.push_back(std::move(record));
+    }
+    return out;
+}
+
+void ExportWordCitationsCommand() {
+    auto document = RequireCommandDocument();
+    ExportCommandCommon(kExportWordCitations, CollectWordCitations(*document));
+}
+
+void ExportWordMasterListCommand() {
+    ExportCommandCommon(kExportWordMasterList, CollectWordMasterList(WordMasterListPath()));
+}
+
+void ConvertWordCitationsCommand() {
+    auto document = RequireCommandDocument();
+    EnsureLibraryOpen();
+    PausedBackground paused;
+    // Converted without the question a format pass would ask.
+    document->GetState().convertAnswer = 2;
+    FormatDocumentWithStyle(document);
+    document->EnsureInstantFormatVariable();
+}
+
 void ExportTravelingLibraryCommand() {
     auto document = RequireCommandDocument();
-    ExportCommandCommon(1, TravelingLibrary(*document));
+    ExportCommandCommon(kExportTravelingLibrary, TravelingLibrary(*document));
 }
 
 void ImportTravelingLibraryCommand() {
     auto document = RequireCommandDocument();
-    ExportCommandCommon(0, TravelingLibrary(*document));
+    ExportCommandCommon(kImportTravelingLibrary, TravelingLibrary(*document));
 }
 
 } // namespace penroost

@@ -4,7 +4,9 @@
 
 #include "AddinPrefs.h"
 #include "BibliographySheet.h"
+#include "CommandTable.h"
 #include "FormatBibliographySheet.h"
+#include "PreferencesCommand.h"
 #include "ProductIdentity.h"
 
 namespace penroost {
@@ -56,6 +58,7 @@ void RegisterAddinDialogs() {
     SetFormatBibliographyDialog(MakeFormatBibliographyDialog());
     SetCommandDialogs(MakeCommandDialogs());
     InstallCitationChooser();
+    SetCommandAction(CommandId::Preferences, PreferencesCommand);
 }
 
 } // namespace penroost

@@ -3,6 +3,7 @@
 #include "CitationDialogRunners.h"
 #include "DocumentSink.h"
 #include "FormatBibliographyCommand.h"
+#include "FormatDialogs.h"
 #include "LibraryDialogs.h"
 
 namespace penroost {
@@ -75,6 +76,22 @@ public:
     }
 };
 
+class InstantFormatting final : public IInstantFormattingDialog {
+public:
+    bool Run(WT::InstantFormatSpec &spec) override {
+        CInstantFormattingDlg dlg;
+        dlg.m_enabled = spec.Enabled;
+        dlg.m_scanUnformatted = spec.ScanUnformatted;
+        dlg.m_scanChanges = spec.ScanChanges;
+        if (dlg.DoModal() != IDOK)
+            return false;
+        spec.Enabled = dlg.m_enabled;
+        spec.ScanUnformatted = dlg.m_scanUnformatted;
+        spec.ScanChanges = dlg.m_scanChanges;
+        return true;
+    }
+};
+
 } // namespace
 
 CommandDialogs MakeCommandDialogs() {
@@ -85,6 +102,7 @@ CommandDialogs MakeCommandDialogs() {
     dialogs.editCitations = std::make_shared<EditCitations>();
     dialogs.exportLibrary = std::make_shared<ExportLibrary>();
     dialogs.removeFieldCodes = std::make_shared<RemoveFieldCodesQuestions>();
+    dialogs.instantFormatting = std::make_shared<InstantFormatting>();
     return dialogs;
 }
 

@@ -71,6 +71,11 @@ public:
     void AddSkippedCitation(const std::u16string &text);
     bool IsSkippedCitation(const std::u16string &text) const;
     const std::vector<std::u16string> &GetSkippedCitations() const { return m_skipped; }
+    // Every temporary citation the user ignored is offered again.
+    void ClearSkippedCitations() {
+        m_skipped.clear();
+        skipAll = 0;
+    }
     void SuspendInstantFormatting() { m_suspended = 1; }
     void ResumeInstantFormatting() { m_suspended = 0; }
     // Suspended, or the web edition is active (it never formats in the background).

@@ -11,6 +11,7 @@
 #include "ProductTemplates.h"
 #include "RibbonDefinition.h"
 #include "SmartTags.h"
+#include "VlCodePage.h"
 #include "VlFolders.h"
 #include "VlLibrary.h"
 #include "WordModel.h"
@@ -243,12 +244,14 @@ int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     if (args.empty())
         return 2;
     std::string input = args[0], output, addinFolder;
-    std::vector<std::string> presses;
+    std::vector<std::string> presses, styles;
     int product = -1;
     bool quit = false;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--press" && i + 1 < args.size())
             presses.push_back(args[++i]);
+        else if (args[i] == "--style" && i + 1 < args.size())
+            styles.push_back(args[++i]);
         else if (args[i] == "-o" && i + 1 < args.size())
             output = args[++i];
         else if (args[i] == "--product" && i + 1 < args.size() && (product = ParseProduct(args[++i])) >= 0)
@@ -314,6 +317,27 @@ int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             const RibbonControlRef ref = control ? RibbonControlRef{control->id, control->tag} : RibbonControlRef{id, ""};
             const vlcom::HRESULT hr = connect.OnButtonPressed(ref);
             out << "pressed " << id << (hr == vlcom::S_FALSE ? ": no such command" : "") << "\n";
+        }
+        // A style picked in the ribbon's style list, as a person picks it.
+        for (const std::string &style : styles) {
+            const RibbonControlRef list{"VL.StyleList", ""};
+            int count = 0, index = -1;
+            connect.GetStyleCount(list, &count);
+            std::string listed;
+            for (int i = 1; i < count; ++i) {
+                std::u16string label;
+                if (connect.GetStyleLabel(list, i, &label) != vlcom::S_OK)
+                    continue;
+                listed += (listed.empty() ? "" : ", ") + vl::os::WideToUtf8(label);
+                if (index < 0 && label == vl::os::Utf8ToWide(style))
+                    index = i;
+            }
+            if (index < 0) {
+                out << "style " << style << ": not in the style list (" << listed << ")\n";
+                continue;
+            }
+            connect.OnSelectStyle(list, "", index);
+            out << "style chosen: " << style << "\n";
         }
         if (quit)
             FireApplicationQuit();

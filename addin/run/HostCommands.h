@@ -5,9 +5,10 @@
 //   classes [MANIFEST]                                  each class made through the library the
 //                                                       manifest names, with the unload test
 //   smarttags FILE.docx                                 the citation tags of each paragraph
-//   connect FILE.docx [--product P] [--press ID]... [--quit] [-o OUT]
+//   connect FILE.docx [--product P] [--press ID]... [--style NAME]... [--quit] [-o OUT]
 //                                                       connects the add-in to the document's host,
-//                                                       presses ribbon controls, shuts down
+//                                                       presses ribbon controls, picks styles in
+//                                                       the ribbon's style list, shuts down
 #pragma once
 
 #include <ostream>

@@ -30,6 +30,7 @@ struct PressArgs {
     int pos = -1;
     std::deque<std::string> answers;
     std::string note, unsaved, library;
+    std::string instant;
     bool hasNote = false, editOk = false;
     std::set<size_t> drops;
 };
@@ -61,6 +62,12 @@ bool Parse(const std::vector<std::string> &args, PressArgs &p, std::ostream &err
             p.hasNote = true;
         } else if (a == "--unsaved" && hasValue) {
             p.unsaved = args[++i];
+        } else if (a == "--instant" && hasValue) {
+            p.instant = args[++i];
+            if (p.instant != "on" && p.instant != "off") {
+                err << "penroost-run: press: --instant takes on or off\n";
+                return false;
+            }
         } else if (a == "--library" && hasValue) {
             p.library = args[++i];
         } else if (a == "--drop" && hasValue) {
@@ -152,6 +159,21 @@ struct ExportAnswer : IExportLibraryDialog {
         target = 1;
         libraryPath = path;
         return !path.empty();
+    }
+};
+
+// The instant-formatting dialog: OK with every switch on or off, or (no answer) Cancel.
+struct InstantAnswer : IInstantFormattingDialog {
+    std::string answer;
+    std::ostream *out = nullptr;
+    bool Run(WT::InstantFormatSpec &spec) override {
+        *out << "instant formatting dialog: enabled " << spec.Enabled << " unformatted " << spec.ScanUnformatted
+             << " changes " << spec.ScanChanges << " -> " << (answer.empty() ? "cancel" : answer) << "\n";
+        if (answer.empty())
+            return false;
+        const int32_t on = answer == "on" ? 1 : 0;
+        spec = {on, on, on};
+        return true;
     }
 };
 
@@ -281,6 +303,10 @@ int PressOnDocument(const std::string &name, const std::vector<std::string> &arg
         edit->ok = p.editOk || !p.drops.empty();
         edit->out = &out;
         dialogs.editCitations = edit;
+        auto instant = std::make_shared<InstantAnswer>();
+        instant->answer = p.instant;
+        instant->out = &out;
+        dialogs.instantFormatting = instant;
         SetCommandDialogs(dialogs);
         UiContext::Get().SetPrompts(std::make_unique<ScriptPrompts>(p.answers, out));
 

@@ -12,6 +12,8 @@
 //   --note TEXT      Insert Note's dialog: OK with TEXT (without it: Cancel)
 //   --unsaved A      Remove Field Codes on a never-saved document: save, continue or cancel
 //   --library PATH   the export dialog: OK into the library at PATH (without it: Cancel)
+//   --instant on|off the instant-formatting dialog: OK with every switch on or off
+//                    (without it: Cancel)
 //   --drop N         Edit Citation(s): OK after removing row N (from 1; repeatable);
 //                    --edit-ok: OK with the rows unchanged; without either: Cancel
 //

@@ -1,6 +1,7 @@
-"""Penroost inside Writer: the extension installed into an office of the test's own, a command
-sent to that office as its Penroost menu sends it, and the add-in's answer drawn by Qt from
-inside the office's process on the screen, where a click on its button ends it and the
+"""Penroost inside Writer: the extension installed into an office of the test's own, the
+Preferences command sent to that office as its Penroost menu sends it, and the preference
+sheet (its title, its General and Keyboard tabs, no "not available" message) drawn by Qt from
+inside the office's process on the screen, where a click on its Cancel button ends it and the
 command. (The office installed here has no window of its own to draw; the add-in's dialogs
 are its own.)"""
 
@@ -87,9 +88,17 @@ def run(office_dir):
             d = s.wait_for(lambda d: next((r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]),
                                           None) and d, "the add-in's dialog", prog=office, seconds=30)
             top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
-            button = d.inside(top).one(kind="widget", qt="QPushButton")
-            check(button is not None and button["visible"] and contains(top, button), "the dialog's button", d)
-            check(top["text"] != "" and button["fits"], f"the dialog's title and button: {top}, {button}", d)
+            check("not available" not in str(top.get("text", "")) and
+                  not d.one(kind="widget", qt="QLabel", text_has="is not available"),
+                  "the command answered that it is not available", d)
+            check("Penroost Preferences" in top["text"], f"the preference sheet's title: {top}", d)
+            d = s.wait_for(lambda d: d.one(kind="item", text="General") and
+                           d.one(kind="item", text="Keyboard") and d,
+                           "the sheet's General and Keyboard tabs", prog=office, seconds=15)
+            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
+            button = d.inside(top).one(kind="widget", qt="QPushButton", text="Cancel")
+            check(button is not None and button["visible"] and contains(top, button), "the sheet's Cancel button", d)
+            check(button["fits"], f"the sheet's Cancel button: {button}", d)
             for attempt in range(3):
                 s.click_on(button)
                 try:

@@ -2,11 +2,13 @@
 
 #include "BibliographySheet.h"
 #include "FormatBibliographySheet.h"
+#include "PreferencesCommand.h"
 #include "PreferencesSheet.h"
 #include "StyleBrowserDlg.h"
 #include "StyleServerDouble.h"
 
 #include "AddinPrefs.h"
+#include "PreferenceKeys.h"
 #include "LinkText.h"
 #include "VlCodePage.h"
 
@@ -155,11 +157,23 @@ int WTFormat() {
     return 0;
 }
 
+// The Preferences command itself: the sheet filled from the profile, stored after OK.
+int PrefsCommand() {
+    ScopedActiveApplication active(kThisProduct);
+    PreferencesCommand();
+    AddinPreferences prefs;
+    std::printf("stored autostart %d interval %d\n", prefs.AutoStart.GetValue() ? 1 : 0,
+                static_cast<int>(prefs.ScanInterval.GetValue()));
+    return 0;
+}
+
 } // namespace
 
 int PreviewSheet(const char *name) {
     if (std::strcmp(name, "prefs") == 0)
         return Prefs();
+    if (std::strcmp(name, "prefscommand") == 0)
+        return PrefsCommand();
     if (std::strcmp(name, "stylebrowser") == 0)
         return StyleBrowser();
     if (std::strcmp(name, "vlformat") == 0)

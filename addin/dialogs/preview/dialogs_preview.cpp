@@ -19,6 +19,8 @@
 //   dialogs_preview prefs       the preference sheet of this product with two families
 //                               loaded; prints "ok INSTANT INTERVAL FAMILY" and each
 //                               command's shortcut after OK, else "cancel"
+//   dialogs_preview prefscommand the Preferences command: the sheet filled from the profile
+//                               and stored after OK; prints "stored autostart A interval N"
 //   dialogs_preview stylebrowser the style browser of the sibling product over three
 //                               styles; prints "ok STYLE" after OK, else "cancel"
 //   dialogs_preview vlformat    this product's format sheet over the shipped styles;

@@ -13,6 +13,7 @@
 #include "DocumentCache.h"
 #include "FormatBibliographyCommand.h"
 #include "PreferenceKeys.h"
+#include "PreferencesCommand.h"
 #include "ProductIdentity.h"
 #include "ProductTemplates.h"
 #include "RibbonDefinition.h"
@@ -85,12 +86,20 @@ CConnect::CConnect(ConnectServices services) : m_services(std::move(services)) {
         m_services.addinFolder = OwnFolder();
     if (m_services.imageFolder.empty())
         m_services.imageFolder = OwnFolder() + "/ribbon-images";
+    // The ribbon's style list formats through the dispatcher like every other command.
+    if (!m_services.formatWithStyle)
+        m_services.formatWithStyle = [](const std::u16string &style) {
+            DispatchCommand(CurrentServerFactory(), [style] { FormatWithStyleCommand(style); });
+        };
+    if (!m_services.currentStyleName)
+        m_services.currentStyleName = GetCurrentStyleName;
 }
 
 CConnect::~CConnect() {
     // A host that never began its shut-down or disconnected still gets the formatter's thread
     // ended here, and the commands no longer reach this object.
     if (m_documents) {
+        SetPreferencesHooks({});
         SetActiveDocumentSource(nullptr);
         SetBackgroundControl({});
     }
@@ -132,6 +141,7 @@ vlcom::HRESULT CConnect::OnConnection(std::shared_ptr<wordproc::Application> app
 }
 
 vlcom::HRESULT CConnect::OnDisconnection() {
+    SetPreferencesHooks({});
     SetActiveDocumentSource(nullptr);
     SetBackgroundControl({});
     SetHostRibbonUI(nullptr);
@@ -181,6 +191,21 @@ vlcom::HRESULT CConnect::OnStartupComplete() {
         };
         setup.invalidateRibbon = InvalidateWholeRibbon;
         templates.SetUpActiveProduct(setup);
+        // The preferences sheet rebinds the keys and switches the family through the same
+        // templates.
+        const int wordMajor = app ? GetWordMajorVersion() : 12;
+        PreferencesHooks prefs;
+        prefs.applyKeyBindings = [this, templateFolder, wordMajor] {
+            if (m_templateStore)
+                ProductTemplates(*m_templateStore, m_services.addinFolder, templateFolder, wordMajor).ApplyKeyBindings();
+        };
+        prefs.setUpActiveProduct = [this, templateFolder, wordMajor, setup] {
+            if (m_templateStore)
+                ProductTemplates(*m_templateStore, m_services.addinFolder, templateFolder, wordMajor)
+                    .SetUpActiveProduct(setup);
+            SetCurrentServerFactory(GetActiveServerFactory());
+        };
+        SetPreferencesHooks(std::move(prefs));
 
         if (m_changeHandler)
             throw vlcom::CComError(vlcom::E_FAIL, "the document change handler is already connected");

@@ -26,4 +26,11 @@ printf '%s\n' "$err" | grep -F "cannot load /nonexistent/libpenroost.so" >/dev/n
 out=$("$run" press VLFormatBibliography 2>&1)
 printf '%s\n' "$out" | grep -F "pressed VLFormatBibliography" >/dev/null || fail "$out"
 printf '%s\n' "$out" | grep -F "a document window is not active" >/dev/null || fail "$out"
+# The instant-formatting dialog's answer is on or off; anything else is refused before any file is read.
+set +e
+err=$("$run" press VLInstantFormattingDlg /nonexistent/in.docx -o /nonexistent/out.docx --instant maybe 2>&1 >/dev/null)
+code=$?
+set -e
+[ "$code" -eq 2 ] || fail "--instant maybe gave $code"
+printf '%s\n' "$err" | grep -F -- "--instant takes on or off" >/dev/null || fail "$err"
 echo OK

@@ -131,5 +131,62 @@ TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
     EXPECT_FALSE(std::filesystem::exists(root + "/no.docx"));
 }
 
+TEST_F(RunPressTest, TheWordProcessorsOwnCitationsAndInstantFormatting) {
+    const std::string word = root + "/Word citations.docx";
+    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/WordCitations.docx", word);
+    std::string out;
+
+    // Exported into a new library: the two sources the document holds.
+    ASSERT_EQ(Run({"press", "VLExportWordCitations", word, "-o", root + "/exported.docx", "--library",
+                   db + "WordCited.vld"},
+                  out),
+              0)
+        << out;
+    EXPECT_NE(out.find("message: Export complete."), std::string::npos) << out;
+
+    // The master list of sources: none kept on this system yet.
+    ASSERT_EQ(Run({"press", "VLExportWordMasterList", word, "-o", root + "/list.docx"}, out), 0) << out;
+    EXPECT_NE(out.find("message: The Word 2007 master list does not contain any citations."), std::string::npos)
+        << out;
+
+    // Converted without the question a format pass asks: every field becomes this product's.
+    const std::string converted = root + "/converted.docx";
+    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", converted}, out), 0) << out << program.Log();
+    EXPECT_EQ(out.find("Would you like to convert"), std::string::npos) << out;
+    const std::string fields = test::FieldLines(Listing(converted));
+    EXPECT_EQ(fields.find("type 96"), std::string::npos) << fields << out;
+    EXPECT_NE(fields.find("ADDIN TOLVEX.CITE"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << fields;
+    EXPECT_NE(fields.find("ADDIN TOLVEX.REFLIST"), std::string::npos) << fields;
+
+    // The instant-formatting dialog: Cancel keeps the document as it was, OK stores the switches.
+    ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", word, "-o", root + "/cancelled.docx"}, out), 0) << out;
+    EXPECT_NE(out.find("instant formatting dialog: enabled 1 unformatted 1 changes 1 -> cancel"), std::string::npos)
+        << out;
+    EXPECT_EQ(Listing(root + "/cancelled.docx"), Listing(word));
+    const std::string instant = root + "/instant.docx";
+    ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", converted, "-o", instant, "--instant", "off"}, out), 0) << out;
+    ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", instant, "-o", root + "/again.docx"}, out), 0) << out;
+    EXPECT_NE(out.find("instant formatting dialog: enabled 0 unformatted 0 changes 0 -> cancel"), std::string::npos)
+        << out;
+}
+
+TEST_F(RunPressTest, AStylePickedInTheRibbonFormatsTheDocument) {
+    // The program lists the styles used lately; a name it does not list is not offered.
+    const std::string picked = root + "/picked.docx";
+    std::string out;
+    ASSERT_EQ(Run({"connect", input, "--product", "vl", "--style", "No Such Style", "--style", "Author-Date",
+                   "-o", picked},
+                  out),
+              0)
+        << out;
+    EXPECT_NE(out.find("style No Such Style: not in the style list (Author-Date)"), std::string::npos) << out;
+    EXPECT_NE(out.find("style chosen: Author-Date"), std::string::npos) << out;
+    EXPECT_EQ(out.find("message box"), std::string::npos) << out;
+    // The temporary citations formatted through the dispatcher with the style's own layout, as
+    // penroost-run format does.
+    EXPECT_EQ(Listing(picked), Listing(formatted)) << out;
+}
+
 } // namespace
 } // namespace penroost
