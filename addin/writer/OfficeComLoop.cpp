@@ -1,12 +1,14 @@
 #include "OfficeComLoop.h"
 
 #include "ComRuntime.h"
+#include "ui_context.h"
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
 #include <cppuhelper/implbase1.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -24,6 +26,9 @@ namespace {
 // The longest the watcher sleeps: a timer set outside a pump (by a command) is not known to
 // it, and runs at most this late.
 constexpr int kLongestWaitMs = 500;
+// A wake-up the main thread has not taken up in this time is handed over again (the office
+// may drop what is posted to it while it starts or ends).
+constexpr auto kRepostAfter = std::chrono::seconds(2);
 
 } // namespace
 
@@ -40,7 +45,16 @@ struct OfficeComLoop::Shared {
     // Main thread: what the loop waits on now goes to the watcher.
     void Arm() {
         std::vector<vlcom::ComPollEntry> now = vlcom::ComPollEntries();
-        const int timeout = vlcom::ComPollTimeoutMs();
+        int timeout = vlcom::ComPollTimeoutMs();
+        UiContext &ui = UiContext::Get();
+        if (const std::uint64_t due = ui.NextTimerDue(); due != UINT64_MAX) {
+            const std::uint64_t at = ui.Now();
+            const int uiWait = due <= at ? 0 : static_cast<int>(std::min<std::uint64_t>(due - at, kLongestWaitMs));
+            if (timeout < 0 || uiWait < timeout)
+                timeout = uiWait;
+        }
+        if (ui.HasPostedMessages())
+            timeout = 0;
         std::lock_guard<std::mutex> lock(mutex);
         entries = std::move(now);
         timeoutMs = timeout;
@@ -62,6 +76,7 @@ public:
                 return;
         }
         vlcom::ComPump(0);
+        UiContext::Get().PumpMessages(); // the window layer's posts and timers (deferred requests)
         m_shared->Arm();
     }
 
@@ -69,13 +84,25 @@ private:
     std::shared_ptr<OfficeComLoop::Shared> m_shared;
 };
 
+void Post(const std::shared_ptr<OfficeComLoop::Shared> &shared) {
+    try {
+        css::awt::AsyncCallback::create(shared->context)->addCallback(new PumpOnMainThread(shared), css::uno::Any());
+    } catch (const css::uno::Exception &) {
+        // the office is ending; the next wait tries again until it is stopped
+    }
+}
+
 void Watch(const std::shared_ptr<OfficeComLoop::Shared> &shared) {
     for (;;) {
         std::vector<pollfd> fds;
         int timeout;
         {
             std::unique_lock<std::mutex> lock(shared->mutex);
-            shared->armedChanged.wait(lock, [&] { return shared->armed || shared->stop; });
+            if (!shared->armedChanged.wait_for(lock, kRepostAfter, [&] { return shared->armed || shared->stop; })) {
+                lock.unlock();
+                Post(shared);
+                continue;
+            }
             if (shared->stop)
                 return;
             shared->armed = false;
@@ -91,12 +118,7 @@ void Watch(const std::shared_ptr<OfficeComLoop::Shared> &shared) {
             if (shared->stop)
                 return;
         }
-        try {
-            css::awt::AsyncCallback::create(shared->context)
-                ->addCallback(new PumpOnMainThread(shared), css::uno::Any());
-        } catch (const css::uno::Exception &) {
-            return; // the office is ending
-        }
+        Post(shared);
     }
 }
 

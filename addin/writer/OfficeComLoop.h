@@ -1,9 +1,12 @@
-// The add-in's automation loop (calls from the library program over the bus, what the
-// background formatter's thread posts, timers) driven from the office's own event loop,
-// which knows nothing of it: a watcher thread waits on the loop's descriptors and hands each
-// wake-up to the office's main thread, which pumps the loop and tells the watcher what to
-// wait on next. Without it the loop would run only while a command waits for an answer, and
-// a request of the library program would time out while Writer is idle.
+// The add-in's own loops driven from the office's event loop, which knows nothing of them:
+// the automation loop (calls from the library program over the bus, what the background
+// formatter's thread posts, its timers) and the window layer's queue (its posted messages and
+// timers, which run the library program's deferred requests). A watcher thread waits on the
+// automation loop's descriptors until the next timer of either falls due, and hands each
+// wake-up to the office's main thread, which pumps both and tells the watcher what to wait on
+// next. Without it they would run only while a command waits for an answer or shows a
+// dialog: a request of the library program would time out, or never run, while Writer is
+// idle, and instant formatting would never step.
 //
 // Thread: made and destroyed on the office's main thread, after ComInitialize and before
 // ComUninitialize.
