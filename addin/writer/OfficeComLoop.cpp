@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -75,8 +76,13 @@ public:
             if (m_shared->stop)
                 return;
         }
-        vlcom::ComPump(0);
-        UiContext::Get().PumpMessages(); // the window layer's posts and timers (deferred requests)
+        // What the work throws must not end the loop: the next wait is set up in any case.
+        try {
+            vlcom::ComPump(0);
+            UiContext::Get().PumpMessages(); // the window layer's posts and timers (deferred requests)
+        } catch (...) {
+            std::fprintf(stderr, "penroost: a queued task of the add-in failed\n");
+        }
         m_shared->Arm();
     }
 
