@@ -4,9 +4,14 @@
 #include "ApplicationEvents.h"
 #include "ComRuntime.h"
 #include "Connect.h"
+#include "DocumentObject.h"
+#include "FormatBibliographyCommand.h"
+#include "FormatWithStyleCommand.h"
 #include "HostAccess.h"
+#include "OfficeComLoop.h"
 #include "PenroostApp.h"
 #include "RibbonDefinition.h"
+#include "StyleBrowserDlg.h"
 #include "WriterAttach.h"
 #include "WriterMenu.h"
 
@@ -19,13 +24,29 @@ namespace penroost {
 
 namespace {
 
-// Writer's menus are made from the configuration and never change at run time: there is
-// nothing to refresh when the add-in asks for its ribbon to be drawn again.
-class StaticRibbon : public IRibbonUI {
+// Writer's menus are made from the configuration; what changes at run time is the commands'
+// status, which the office asks of the dispatch: an invalidated ribbon has it sent again.
+class RefreshingRibbon : public IRibbonUI {
 public:
-    void Invalidate() override {}
-    void InvalidateControl(const std::u16string &) override {}
+    explicit RefreshingRibbon(std::function<void(const std::string &)> refresh) : m_refresh(std::move(refresh)) {}
+    void Invalidate() override { m_refresh(""); }
+    void InvalidateControl(const std::u16string &id) override { m_refresh(vlcom::Utf16ToUtf8(id)); }
+
+private:
+    std::function<void(const std::string &)> m_refresh;
 };
+
+// Select Another Style…: the style browser; on OK the document keeps default instant-
+// formatting settings, as after any formatting of it.
+bool BrowseStyles(std::u16string &style) {
+    CStyleBrowserDlg browser;
+    if (browser.DoModal() != IDOK || browser.m_chosenStyle.empty())
+        return false;
+    style = browser.m_chosenStyle;
+    if (const std::shared_ptr<WTDocumentImp> document = CommandDocument())
+        document->EnsureInstantFormatVariable();
+    return true;
+}
 
 // The office ending: the add-in shuts down after its event sink has seen Quit.
 class QuitListener : public wordproc::DocumentEvents {
@@ -43,6 +64,8 @@ struct WriterAddin::State {
     std::unique_ptr<CConnect> connect;
     RibbonDefinition ribbon;
     bool comStarted = false;
+    std::function<void(const std::string &)> refresh;
+    std::unique_ptr<OfficeComLoop> loop;
 };
 
 WriterAddin::WriterAddin() : m_state(std::make_unique<State>()) {}
@@ -67,6 +90,8 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
             vlcom::ComInitialize();
             s.comStarted = true;
         }
+        if (!s.loop)
+            s.loop = std::make_unique<OfficeComLoop>(context);
 #ifdef VL_WRITER_QT
         // The add-in's dialogs are the window layer's, drawn by Qt over the Writer window.
         // The argument vector must outlive the QApplication, which lives as long as the office.
@@ -84,7 +109,11 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         // rather than the sibling product the setting falls back to.
         if (!IsProfileValueStored("Penroost", "Active Application"))
             SetActiveApplication(kThisProduct);
-        auto connect = std::make_unique<CConnect>();
+        ConnectServices services;
+        services.currentStyleName = GetCurrentStyleName;
+        services.formatWithStyle = FormatWithStyleCommand;
+        services.browseStyles = BrowseStyles;
+        auto connect = std::make_unique<CConnect>(std::move(services));
         if (connect->OnConnection(s.app) != vlcom::S_OK || connect->OnStartupComplete() != vlcom::S_OK) {
             connect->OnBeginShutdown();
             connect->OnDisconnection();
@@ -96,11 +125,16 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         std::string parseError;
         if (!ParseRibbon(xml, s.ribbon, parseError))
             ParseRibbon(BuiltinRibbonXml(), s.ribbon, parseError);
-        connect->OnLoadRibbon(std::make_shared<StaticRibbon>());
+        connect->OnLoadRibbon(std::make_shared<RefreshingRibbon>([this](const std::string &id) {
+            if (m_state->refresh)
+                m_state->refresh(id);
+        }));
         s.events = wordproc::ForwardWriterEvents(s.app);
         s.quit = std::make_shared<QuitListener>();
         s.app->AddEvents(s.quit);
         s.connect = std::move(connect);
+        if (s.refresh)
+            s.refresh(""); // what was asked before the start was answered "disabled"
         return true;
     } catch (const std::exception &e) {
         error = e.what();
@@ -110,11 +144,18 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
     }
 }
 
-bool WriterAddin::Run(const std::string &url, std::string &error) {
+bool WriterAddin::Run(const std::string &url, std::string &error, const std::string &choice) {
     State &s = *m_state;
     if (!s.connect) {
         error = "the add-in has not started";
         return false;
+    }
+    if (const RibbonControl *list = RibbonStyleListOfUrl(s.ribbon, url)) {
+        if (!SelectStyleItem(*s.connect, *list, choice)) {
+            error = "'" + choice + "' is no item of the style list";
+            return false;
+        }
+        return true;
     }
     const RibbonControl *control = RibbonControlOfUrl(s.ribbon, url);
     if (!control) {
@@ -129,6 +170,15 @@ bool WriterAddin::Run(const std::string &url, std::string &error) {
     return true;
 }
 
+CommandStatus WriterAddin::Status(const std::string &url) {
+    State &s = *m_state;
+    if (!s.connect)
+        return {};
+    return StatusOfCommand(*s.connect, s.ribbon, url);
+}
+
+void WriterAddin::SetRefresh(std::function<void(const std::string &)> refresh) { m_state->refresh = std::move(refresh); }
+
 void WriterAddin::Stop() {
     State &s = *m_state;
     if (!s.connect)
@@ -139,6 +189,7 @@ void WriterAddin::Stop() {
     connect->OnBeginShutdown();
     connect->OnDisconnection();
     connect.reset();
+    s.loop.reset();
     s.events.reset();
     s.app.reset();
 }

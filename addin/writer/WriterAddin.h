@@ -5,7 +5,10 @@
 // add-in's connection object as the word processor would (OnConnection, OnStartupComplete,
 // the ribbon loaded) and delivers Writer's document events to it. Commands arrive as
 // "vnd.vellicor.penroost:<control id>" and run through the ribbon's OnButtonPressed with the
-// control's id and tag. The office's termination shuts the add-in down.
+// control's id and tag; the style drop-down's choice runs OnSelectStyle. What the menu and
+// toolbar show of a command (enabled, the drop-down's items) is asked of the ribbon's
+// call-backs; whenever the add-in invalidates its ribbon, the refresh hook is told which
+// control (empty: all). The office's termination shuts the add-in down.
 //
 // Thread: the office's main thread only.
 #pragma once
@@ -13,6 +16,9 @@
 #include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include "CommandStatus.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +35,12 @@ public:
     bool Started() const;
     // Runs the command a URL names; false with the reason for a URL that names no command of
     // the ribbon, or a command that failed (the user has been told then).
-    bool Run(const std::string &url, std::string &error);
+    // `choice` is the style drop-down's chosen item (its label).
+    bool Run(const std::string &url, std::string &error, const std::string &choice = {});
+    // What a command URL shows now (disabled while the add-in has not started).
+    CommandStatus Status(const std::string &url);
+    // Told the ribbon control id to show again (empty: every control).
+    void SetRefresh(std::function<void(const std::string &controlId)> refresh);
     // Disconnects the add-in (the office is ending).
     void Stop();
 

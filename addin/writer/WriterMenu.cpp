@@ -59,6 +59,12 @@ std::vector<WriterMenuEntry> GroupEntries(const RibbonDefinition &ribbon, const 
                 submenus[c.id] = out.size();
                 out.push_back({c.id, WriterLabel(c.label), c.image, {}});
             }
+        } else if (c.kind == "dropDown" && flat && c.inside.empty()) {
+            WriterMenuEntry list = Entry(c);
+            if (!list.label.empty() && list.label.back() == ':')
+                list.label.pop_back(); // "Style:" is a caption beside the ribbon's list
+            list.dropDown = true;
+            out.push_back(std::move(list));
         } else if (c.kind == "button" && c.HasAction()) {
             if (topMenu) {
                 if (auto at = submenus.find(holder->id); at != submenus.end())
@@ -93,6 +99,11 @@ void Node(std::string &out, const std::string &indent, int index, const WriterMe
         Prop(out, in, "Title", e.label, true);
         Prop(out, in, "Target", "_self");
         Prop(out, in, "Context", "com.sun.star.text.TextDocument");
+        if (e.dropDown) {
+            Prop(out, in, "ControlType", "Dropdownbox");
+            out += in + "<prop oor:name=\"Width\" oor:type=\"xs:long\"><value>" +
+                   std::to_string(kWriterStyleListWidth) + "</value></prop>\n";
+        }
         if (!e.children.empty()) {
             out += in + "<node oor:name=\"Submenu\">\n";
             for (size_t i = 0; i < e.children.size(); ++i)
@@ -157,6 +168,28 @@ const RibbonControl *RibbonControlOfUrl(const RibbonDefinition &ribbon, const st
         return nullptr;
     const RibbonControl *c = Find(ribbon, url.substr(scheme.size()));
     return c && c->kind == "button" && c->HasAction() ? c : nullptr;
+}
+
+const RibbonControl *RibbonStyleListOfUrl(const RibbonDefinition &ribbon, const std::string &url) {
+    const std::string scheme = kWriterCommandScheme;
+    if (url.compare(0, scheme.size(), scheme) != 0)
+        return nullptr;
+    const RibbonControl *c = Find(ribbon, url.substr(scheme.size()));
+    return c && c->kind == "dropDown" ? c : nullptr;
+}
+
+std::string WriterWindowStateXcu() {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!-- Made by the build: the title of the Penroost toolbar. -->\n"
+                      "<oor:component-data xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" oor:name=\"WriterWindowState\" "
+                      "oor:package=\"org.openoffice.Office.UI\">\n"
+                      "  <node oor:name=\"UIElements\">\n    <node oor:name=\"States\">\n"
+                      "      <node oor:name=\"" +
+                      std::string(kWriterToolbarResource) + "\" oor:op=\"replace\">\n";
+    Prop(out, "        ", "UIName", kWriterToolbarTitle, true);
+    out += "      </node>\n    </node>\n  </node>\n</oor:component-data>\n";
+    return out;
 }
 
 std::string WriterAddonsXcu(const RibbonDefinition &ribbon, int product, const std::string &imageFolder,

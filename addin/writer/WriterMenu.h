@@ -7,9 +7,10 @@
 // What the ribbon shows for a product is what the menu holds: the product's groups (the
 // word processor's own group and the promotion are left out), one block per group with a
 // separator between; a labelled menu of the ribbon becomes a submenu, a split button its
-// default button followed by its menu's entries; the style drop-down has no menu form
-// (Bibliography Preferences chooses the style). The toolbar holds the group's buttons that
-// stand on their own (no menu's entries). Ribbon mnemonics ('&') become Writer's ('~').
+// default button followed by its menu's entries. The toolbar holds the group's buttons that
+// stand on their own (no menu's entries) and the style drop-down, as a drop-down list box the
+// office fills from the command's status (a menu cannot hold a list). Ribbon mnemonics ('&')
+// become Writer's ('~').
 #pragma once
 
 #include "RibbonDefinition.h"
@@ -26,6 +27,7 @@ struct WriterMenuEntry {
     std::string label; // with '~' for the mnemonic
     std::string image; // the ribbon's image name, or empty
     std::vector<WriterMenuEntry> children; // a submenu's entries (a submenu runs nothing)
+    bool dropDown = false; // the style drop-down (toolbar only)
     bool Separator() const { return id.empty(); }
     std::string Url() const { return kWriterCommandScheme + id; }
 };
@@ -37,6 +39,16 @@ std::vector<WriterMenuEntry> WriterToolbarFromRibbon(const RibbonDefinition &rib
 // control that runs nothing).
 const RibbonControl *RibbonControlOfUrl(const RibbonDefinition &ribbon, const std::string &url);
 
+// The ribbon's style drop-down a command URL names, or null.
+const RibbonControl *RibbonStyleListOfUrl(const RibbonDefinition &ribbon, const std::string &url);
+
+// The title the office shows on the floating toolbar, and the resource name it knows the
+// toolbar by ("addon_" + the toolbar's node name in Addons.xcu).
+inline constexpr char kWriterToolbarTitle[] = "Penroost";
+inline constexpr char kWriterToolbarResource[] = "private:resource/toolbar/addon_vnd.vellicor.penroost.toolbar";
+// The width in pixels of the style drop-down on the toolbar.
+inline constexpr int kWriterStyleListWidth = 180;
+
 // Addons.xcu for the menu and toolbar; images are named "%origin%/<imageFolder>/<image>"
 // when `imageSizes` knows the image's size (16 pixels: small, otherwise large).
 struct WriterImage {
@@ -45,5 +57,7 @@ struct WriterImage {
 };
 std::string WriterAddonsXcu(const RibbonDefinition &ribbon, int product, const std::string &imageFolder,
                             const std::vector<WriterImage> &imageSizes);
+// WriterWindowState.xcu: the toolbar's title.
+std::string WriterWindowStateXcu();
 
 } // namespace penroost

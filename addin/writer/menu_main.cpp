@@ -1,6 +1,7 @@
-// penroost-writer-menu OUT.xcu IMAGES-FOLDER: writes Writer's Penroost menu and toolbar
-// (Addons.xcu) from the built-in ribbon definition, for this product, with the images of
-// IMAGES-FOLDER that the ribbon names (packed as "ribbon-images" beside it).
+// penroost-writer-menu OUT.xcu IMAGES-FOLDER [WINDOW-STATE.xcu]: writes Writer's Penroost
+// menu and toolbar (Addons.xcu) from the built-in ribbon definition, for this product, with
+// the images of IMAGES-FOLDER that the ribbon names (packed as "ribbon-images" beside it),
+// and the toolbar's title (WriterWindowState.xcu) when a third file is named.
 #include "RibbonDefinition.h"
 #include "WriterMenu.h"
 
@@ -10,6 +11,23 @@
 #include <iostream>
 
 namespace {
+
+// Writes the file whole or not at all.
+bool WriteFile(const std::string &path, const std::string &text) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) {
+            std::cerr << "penroost-writer-menu: cannot write " << path << "\n";
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::cerr << "penroost-writer-menu: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
 
 // A PNG's width, or 0 when the file is no PNG.
 int PngWidth(const std::filesystem::path &file) {
@@ -23,8 +41,8 @@ int PngWidth(const std::filesystem::path &file) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::cerr << "usage: penroost-writer-menu OUT.xcu IMAGES-FOLDER\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: penroost-writer-menu OUT.xcu IMAGES-FOLDER [WINDOW-STATE.xcu]\n";
         return 2;
     }
     penroost::RibbonDefinition ribbon;
@@ -39,17 +57,9 @@ int main(int argc, char **argv) {
         if (const int width = PngWidth(entry.path()); width > 0)
             images.push_back({entry.path().filename().string(), width});
     const std::string xcu = penroost::WriterAddonsXcu(ribbon, 2, "ribbon-images", images);
-    const std::string temp = std::string(argv[1]) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!(out << xcu) || !out.flush()) {
-            std::cerr << "penroost-writer-menu: cannot write " << argv[1] << "\n";
-            return 1;
-        }
-    }
-    if (std::rename(temp.c_str(), argv[1]) != 0) {
-        std::cerr << "penroost-writer-menu: cannot write " << argv[1] << "\n";
+    if (!WriteFile(argv[1], xcu))
         return 1;
-    }
+    if (argc == 4 && !WriteFile(argv[3], penroost::WriterWindowStateXcu()))
+        return 1;
     return 0;
 }

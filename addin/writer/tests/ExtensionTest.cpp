@@ -3,8 +3,14 @@
 // citations formatted by a command sent through Writer's dispatcher, with the real program
 // on the test's bus.
 #include "AddinPrefs.h"
+#include "AddinPresence.h"
+#include "ComRuntime.h"
+#include "Dispatch.h"
+#include "ProductSettings.h"
+#include "VLServer.h"
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
+#include "WriterAttach.h"
 #include "WriterConnection.h"
 #include "WriterHost.h"
 #include "WriterMenu.h"
@@ -21,9 +27,18 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/frame/ControlCommand.hpp>
+#include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/ui/theWindowStateConfiguration.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,44 +128,165 @@ std::vector<std::string> UnopkgAdd(const std::string &profile, const std::string
             "unopkg", "add", env, oxt};
 }
 
-class ExtensionTest : public test::RunCommandTest {};
+// What a command's status listener has heard, as the office's toolbar would show it: enabled
+// or not, and for a drop-down list its items and the selected one.
+class StatusRecorder : public cppu::WeakImplHelper1<css::frame::XStatusListener> {
+public:
+    struct Shown {
+        bool heard = false, enabled = false;
+        int lists = 0; // lists received
+        std::vector<std::string> items;
+        int selected = -1;
+    };
+
+    void SAL_CALL statusChanged(const css::frame::FeatureStateEvent &event) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shown.heard = true;
+        m_shown.enabled = event.IsEnabled;
+        css::frame::ControlCommand command;
+        if (event.State >>= command)
+            for (const css::beans::NamedValue &arg : command.Arguments) {
+                css::uno::Sequence<rtl::OUString> list;
+                sal_Int32 entry = -1;
+                if (command.Command == "SetList" && arg.Name == "List" && (arg.Value >>= list)) {
+                    m_shown.items.clear();
+                    for (const rtl::OUString &item : list)
+                        m_shown.items.push_back(Utf8(item));
+                    m_shown.selected = -1;
+                    ++m_shown.lists;
+                } else if (command.Command == "SelectEntry" && arg.Name == "Entry" && (arg.Value >>= entry)) {
+                    m_shown.selected = entry;
+                }
+            }
+        m_changed.notify_all();
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override {}
+
+    // Waits until what is shown passes the check; what is shown then.
+    Shown WaitFor(const std::function<bool(const Shown &)> &check, int seconds = 30) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return check(m_shown); });
+        return m_shown;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Shown m_shown;
+};
+
+std::string Describe(const StatusRecorder::Shown &shown) {
+    std::string out = shown.enabled ? "enabled" : "disabled";
+    for (size_t i = 0; i < shown.items.size(); ++i)
+        out += std::string(static_cast<int>(i) == shown.selected ? " [" : " ") + shown.items[i] +
+               (static_cast<int>(i) == shown.selected ? "]" : "");
+    return out;
+}
+
+// The document's main text as Writer holds it.
+std::string TextOf(const Reference<css::frame::XModel> &model) {
+    return Utf8(Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText()->getString());
+}
+
+// Waits until the check passes on the office's answers.
+bool Eventually(const std::function<bool()> &check, int seconds = 30) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return check();
+}
+
+class ExtensionTest : public test::RunCommandTest {
+protected:
+    void TearDown() override {
+        conn.reset();
+        office.reset();
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+        test::RunCommandTest::TearDown();
+    }
+
+    // Why the office cannot run the extension here (empty: it can).
+    static std::string CannotRun() {
+#ifdef VL_SANITIZE_BUILD
+        return "the extension's library is built with the sanitizer, which a plain office cannot load";
+#endif
+        if (!Installed("soffice") || !Installed("unopkg"))
+            return "LibreOffice (soffice and unopkg) is not installed";
+        return {};
+    }
+
+    // The extension installed into a profile of the test's own and Writer started on it,
+    // headless, with a connection to it. False (with the test failed) otherwise.
+    bool StartWriter() {
+        // The add-in in the office serves this product; the office reads the same settings.
+        EXPECT_TRUE(SetActiveApplication(2));
+        // The profile lies where the user nobody can reach it (the test's own folder is private).
+        char name[] = "/tmp/penroost-oxt-XXXXXX";
+        if (::mkdtemp(name) == nullptr) {
+            ADD_FAILURE() << "no temporary folder";
+            return false;
+        }
+        folder = name;
+        ::chmod(name, 0755);
+        const std::string profile = folder + "/profile";
+        {
+            TestProcess unopkg;
+            if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") || unopkg.WaitExit(180000) != 0) {
+                ADD_FAILURE() << "unopkg failed: " << unopkg.Log();
+                return false;
+            }
+        }
+        // No screen for the office: the add-in's dialogs stay off screen too.
+        vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
+        office = std::make_unique<vltest::HeadlessWriter>();
+        officeLog = root + "/soffice.log";
+        if (!office->Start(profile, 90, officeLog)) {
+            ADD_FAILURE() << "Writer did not start";
+            return false;
+        }
+        for (int i = 0; i < 50 && !conn; ++i) { // the port opens a moment before the office answers
+            try {
+                conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office->Port());
+            } catch (const std::exception &) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+        if (!conn)
+            ADD_FAILURE() << "Writer did not answer";
+        return conn != nullptr;
+    }
+
+    // The fixture's document open in Writer, and its frame.
+    Reference<css::frame::XModel> OpenInput(Reference<css::frame::XDispatchProvider> &frame) {
+        css::uno::Sequence<css::beans::PropertyValue> none;
+        Reference<css::frame::XModel> model(
+            conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), UNO_QUERY_THROW);
+        frame.set(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+        return model;
+    }
+
+    css::util::URL Url(const std::string &control) {
+        css::util::URL url;
+        url.Complete = OU(std::string(kWriterCommandScheme) + control);
+        css::util::URLTransformer::create(conn->Remote())->parseStrict(url);
+        return url;
+    }
+
+    std::string folder, officeLog;
+    std::unique_ptr<vltest::HeadlessWriter> office;
+    std::unique_ptr<wordproc::writer::WriterConnection> conn;
+};
+
+#define START_WRITER()                                                                                        \
+    if (const std::string why = CannotRun(); !why.empty())                                                   \
+        GTEST_SKIP() << why;                                                                                  \
+    ASSERT_TRUE(StartWriter())
 
 TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
-#ifdef VL_SANITIZE_BUILD
-    GTEST_SKIP() << "the extension's library is built with the sanitizer, which a plain office cannot load";
-#endif
-    if (!Installed("soffice") || !Installed("unopkg"))
-        GTEST_SKIP() << "LibreOffice (soffice and unopkg) is not installed";
-    // The add-in in the office serves this product; the office reads the same settings.
-    ASSERT_TRUE(SetActiveApplication(2));
-    // The profile lies where the user nobody can reach it (the test's own folder is private).
-    char folder[] = "/tmp/penroost-oxt-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    struct Remove {
-        std::string path;
-        ~Remove() { std::filesystem::remove_all(path); }
-    } removeFolder{folder};
-    ::chmod(folder, 0755);
-    const std::string profile = std::string(folder) + "/profile";
-    {
-        TestProcess unopkg;
-        ASSERT_TRUE(unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log"));
-        ASSERT_EQ(unopkg.WaitExit(180000), 0) << unopkg.Log();
-    }
-    // No screen for the office: the add-in's dialogs stay off screen too.
-    vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
-    vltest::HeadlessWriter office;
-    const std::string officeLog = root + "/soffice.log";
-    ASSERT_TRUE(office.Start(profile, 90, officeLog)) << "Writer did not start";
-    std::unique_ptr<wordproc::writer::WriterConnection> conn;
-    for (int i = 0; i < 50 && !conn; ++i) { // the port opens a moment before the office answers
-        try {
-            conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office.Port());
-        } catch (const std::exception &) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
-    ASSERT_TRUE(conn) << "Writer did not answer";
+    START_WRITER();
 
     // The menu and toolbar hold the ribbon's commands in the ribbon's order, with its labels.
     RibbonDefinition ribbon;
@@ -167,9 +303,8 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
 
     // A document with temporary citations, open in Writer, formatted through the menu's command.
     css::uno::Sequence<css::beans::PropertyValue> none;
-    Reference<css::frame::XModel> model(
-        conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), UNO_QUERY_THROW);
-    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    Reference<css::frame::XDispatchProvider> frame;
+    Reference<css::frame::XModel> model = OpenInput(frame);
     // The office loads the extension's component and finds its handler for the scheme.
     std::string loadError;
     try {
@@ -179,16 +314,14 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
         loadError = Utf8(e.Message);
     }
     ASSERT_EQ(loadError, "") << test::ReadText(officeLog);
-    css::util::URL url;
-    url.Complete = OU(std::string(kWriterCommandScheme) + "VLFormatBibliography");
-    css::util::URLTransformer::create(conn->Remote())->parseStrict(url);
+    const css::util::URL url = Url("VLFormatBibliography");
     ASSERT_TRUE(frame->queryDispatch(url, OU("_self"), 0).is()) << "no handler for " << Utf8(url.Complete);
     auto helper = css::frame::DispatchHelper::create(conn->Remote());
     helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
                             none);
 
     // Saved through the host, as a person's save as `.docx` would carry it.
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
     std::shared_ptr<wordproc::Document> doc;
     auto docs = writer->GetDocuments();
     for (int i = 1; i <= docs->Count() && !doc; ++i)
@@ -226,6 +359,114 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     ASSERT_EQ(Run({"doc", "list", ownSave}, ownListing), 0) << ownListing;
     EXPECT_EQ(ownListing, listing);
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+}
+
+// The toolbar as the ribbon would be: titled with the product's name, its buttons enabled
+// while a document is open, the style drop-down listing the recent styles with the current
+// one selected; choosing a style formats the document with it; the library program's notice
+// of changed styles, sent over the bus while Writer is idle, fills the list again.
+TEST_F(ExtensionTest, ToolbarFollowsTheRibbonsCallbacks) {
+    namespace settings = vl::settings::product;
+    const std::string styles = AddinStylesFolder();
+    ASSERT_FALSE(styles.empty());
+    settings::WriteString("Recent Styles", "file1", styles + "Author-Date.os");
+    settings::WriteString("Recent Styles", "file2", styles + "Modern Language Association.os");
+    START_WRITER();
+
+    css::uno::Sequence<css::beans::PropertyValue> props;
+    Reference<css::container::XNameAccess> states(
+        css::ui::theWindowStateConfiguration::get(conn->Remote())->getByName(OU("com.sun.star.text.TextDocument")),
+        UNO_QUERY_THROW);
+    ASSERT_TRUE(states->getByName(OU(kWriterToolbarResource)) >>= props);
+    std::string title;
+    for (const css::beans::PropertyValue &p : props) {
+        rtl::OUString value;
+        if (p.Name == "UIName" && (p.Value >>= value))
+            title = Utf8(value);
+    }
+    EXPECT_EQ(title, kWriterToolbarTitle);
+
+    Reference<css::frame::XDispatchProvider> frame;
+    Reference<css::frame::XModel> model = OpenInput(frame);
+    const css::util::URL formatUrl = Url("VLFormatBibliography"), listUrl = Url("VL.StyleList");
+    Reference<css::frame::XDispatch> formatCommand = frame->queryDispatch(formatUrl, OU("_self"), 0);
+    Reference<css::frame::XDispatch> list = frame->queryDispatch(listUrl, OU("_self"), 0);
+    ASSERT_TRUE(formatCommand.is() && list.is());
+    rtl::Reference<StatusRecorder> button(new StatusRecorder()), styleList(new StatusRecorder());
+    formatCommand->addStatusListener(button.get(), formatUrl);
+    list->addStatusListener(styleList.get(), listUrl);
+
+    EXPECT_TRUE(button->WaitFor([](const auto &s) { return s.heard && s.enabled; }).enabled)
+        << test::ReadText(officeLog);
+    const std::string recent = "enabled Select Another Style\u2026 Author-Date [Modern Language Association]";
+    EXPECT_EQ(Describe(styleList->WaitFor([&](const auto &s) { return Describe(s) == recent; })), recent)
+        << test::ReadText(officeLog);
+
+    // Choosing a style in the list formats the document with it, and the list shows it chosen.
+    css::uno::Sequence<css::beans::PropertyValue> choice(1);
+    choice.getArray()[0].Name = "Text";
+    choice.getArray()[0].Value <<= OU("Author-Date");
+    css::frame::DispatchHelper::create(conn->Remote())
+        ->executeDispatch(frame, listUrl.Complete, OU("_self"), 0, choice);
+    auto selected = [](const StatusRecorder::Shown &s) {
+        return s.selected >= 0 && s.selected < static_cast<int>(s.items.size()) ? s.items[s.selected] : "";
+    };
+    EXPECT_EQ(selected(styleList->WaitFor([&](const auto &s) { return selected(s) == "Author-Date"; })), "Author-Date")
+        << Describe(styleList->WaitFor([](const auto &) { return true; }, 0)) << test::ReadText(officeLog)
+        << program.Log();
+    const std::string text = TextOf(model);
+    EXPECT_EQ(text.find("{Smith, 1999}"), std::string::npos) << text;
+    EXPECT_NE(text.find("{Nobody, 1066}"), std::string::npos) << text;
+
+    // The library program tells the add-in, through its object on the bus, that the styles
+    // changed; Writer is idle meanwhile. The list is sent again.
+    const int listsBefore = styleList->WaitFor([](const auto &) { return true; }, 0).lists;
+    vlcom::Guid id;
+    ASSERT_TRUE(vlcom::Guid::Parse(AddinProductAt(kProductVellicor).objectId, id));
+    CBasePtr<vlcom::IDispatch> addin;
+    ASSERT_TRUE(Eventually([&] { return vlcom::Succeeded(vlcom::ComGetActiveObject(id, addin.Out())) && addin; }))
+        << test::ReadText(officeLog);
+    vlcom::CDispatchDriver(addin.Get()).Call(9); // NotifyChangedStyles
+    EXPECT_GT(styleList->WaitFor([&](const auto &s) { return s.lists > listsBefore; }).lists, listsBefore)
+        << test::ReadText(officeLog);
+
+    // Without a document the commands are greyed out.
+    Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+    EXPECT_FALSE(button->WaitFor([](const auto &s) { return !s.enabled; }).enabled) << test::ReadText(officeLog);
+    formatCommand->removeStatusListener(button.get(), formatUrl);
+    list->removeStatusListener(styleList.get(), listUrl);
+}
+
+// The host's own open, save and close, which Writer reports as well: a listener of the host
+// hears each once.
+class CountingEvents : public wordproc::DocumentEvents {
+public:
+    void DocumentOpen(wordproc::Document &) override { ++opens; }
+    void DocumentBeforeSave(wordproc::Document &) override { ++saves; }
+    void DocumentBeforeClose(wordproc::Document &) override { ++closes; }
+    std::atomic<int> opens{0}, saves{0}, closes{0};
+};
+
+TEST_F(ExtensionTest, HostsOwnOpenSaveAndCloseAreHeardOnce) {
+    START_WRITER();
+    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    auto counted = std::make_shared<CountingEvents>();
+    writer->AddEvents(counted);
+    std::shared_ptr<void> forwarding = wordproc::ForwardWriterEvents(writer);
+    // Writer's reports reach this client later than the host's own events: each step waits
+    // for them to settle before the next.
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    std::shared_ptr<wordproc::Document> doc = writer->GetDocuments()->Open(input);
+    settle();
+    EXPECT_EQ(counted->opens.load(), 1);
+    doc->Save();
+    settle();
+    EXPECT_EQ(counted->saves.load(), 1);
+    doc->Close();
+    settle();
+    EXPECT_EQ(counted->closes.load(), 1);
+    forwarding.reset();
+    writer->RemoveEvents(counted.get());
 }
 
 } // namespace

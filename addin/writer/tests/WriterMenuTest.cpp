@@ -63,10 +63,13 @@ TEST(WriterMenu, FollowsTheProductsGroupsInRibbonOrder) {
               "Insert Citation|VLFindDefault; Find ~Citation...|VLFindCitations; "
               "Convert & tidy|Convert[Convert to ~Unformatted|VLUnformatCitations; Plain <text>|VLRemoveFieldCodes; ]; "
               "Bibliography Preferences|VLFormatBibliographyDlg; -; Preferences|VLPreferences; ");
-    // The toolbar: the buttons that stand on their own.
+    // The toolbar: the buttons that stand on their own, and the style list.
     EXPECT_EQ(Describe(WriterToolbarFromRibbon(ribbon, 2)),
-              "Insert Citation|VLFindDefault; Bibliography Preferences|VLFormatBibliographyDlg; -; "
+              "Insert Citation|VLFindDefault; Style|VL.StyleList; Bibliography Preferences|VLFormatBibliographyDlg; -; "
               "Preferences|VLPreferences; ");
+    const std::vector<WriterMenuEntry> toolbar = WriterToolbarFromRibbon(ribbon, 2);
+    EXPECT_TRUE(toolbar[1].dropDown);
+    EXPECT_FALSE(toolbar[0].dropDown);
     EXPECT_EQ(Describe(WriterMenuFromRibbon(ribbon, 0)), "Theirs|QVFormatBibliography; ");
 }
 
@@ -74,20 +77,25 @@ TEST(WriterMenu, UrlsNameOnlyTheRibbonsButtons) {
     const RibbonDefinition ribbon = Parse(kRibbon);
     struct Case {
         const char *url;
-        const char *control; // null: refused
+        const char *button; // "": refused
+        const char *list;   // the style list it names, or ""
     } cases[] = {
-        {"vnd.vellicor.penroost:VLFindDefault", "VLFindDefault"},
-        {"vnd.vellicor.penroost:VLFormatBibliographyDlg", "VLFormatBibliographyDlg"},
-        {"vnd.vellicor.penroost:VL.G", nullptr},       // a group runs nothing
-        {"vnd.vellicor.penroost:Convert", nullptr},    // nor a menu
-        {"vnd.vellicor.penroost:DllRegisterServer", nullptr},
-        {"vnd.vellicor.penroost:", nullptr},
-        {".uno:VLFindDefault", nullptr},
-        {"vnd.vellicor.penroostVLFindDefault", nullptr},
+        {"vnd.vellicor.penroost:VLFindDefault", "VLFindDefault", ""},
+        {"vnd.vellicor.penroost:VLFormatBibliographyDlg", "VLFormatBibliographyDlg", ""},
+        {"vnd.vellicor.penroost:VL.StyleList", "", "VL.StyleList"},
+        {"vnd.vellicor.penroost:VL.G", "", ""},    // a group runs nothing
+        {"vnd.vellicor.penroost:Convert", "", ""}, // nor a menu
+        {"vnd.vellicor.penroost:DllRegisterServer", "", ""},
+        {"vnd.vellicor.penroost:", "", ""},
+        {".uno:VLFindDefault", "", ""},
+        {".uno:VL.StyleList", "", ""},
+        {"vnd.vellicor.penroostVLFindDefault", "", ""},
     };
     for (const Case &c : cases) {
-        const RibbonControl *found = RibbonControlOfUrl(ribbon, c.url);
-        EXPECT_EQ(found ? found->id : std::string(), c.control ? c.control : "") << c.url;
+        const RibbonControl *button = RibbonControlOfUrl(ribbon, c.url);
+        EXPECT_EQ(button ? button->id : std::string(), c.button) << c.url;
+        const RibbonControl *list = RibbonStyleListOfUrl(ribbon, c.url);
+        EXPECT_EQ(list ? list->id : std::string(), c.list) << c.url;
     }
 }
 
@@ -110,6 +118,25 @@ TEST(WriterMenu, AddonsFileCarriesEntriesInOrderAndEscaped) {
               std::string::npos)
         << xcu;
     EXPECT_EQ(xcu.find("ImageBigURL"), std::string::npos);
+    // The style list is a drop-down list box of the toolbar, never an entry of the menu.
+    const size_t list = xcu.find("<value>vnd.vellicor.penroost:VL.StyleList</value>");
+    ASSERT_NE(list, std::string::npos) << xcu;
+    EXPECT_GT(list, xcu.find("OfficeToolBar"));
+    EXPECT_NE(xcu.find("<prop oor:name=\"ControlType\" oor:type=\"xs:string\"><value>Dropdownbox</value>", list),
+              std::string::npos);
+    EXPECT_NE(xcu.find("<prop oor:name=\"Width\" oor:type=\"xs:long\"><value>", list), std::string::npos);
+    EXPECT_EQ(xcu.find("Dropdownbox"), xcu.rfind("Dropdownbox"));
+}
+
+TEST(WriterMenu, ToolbarCarriesTheProductsTitle) {
+    const std::string xcu = WriterWindowStateXcu();
+    EXPECT_NE(xcu.find("oor:name=\"WriterWindowState\" oor:package=\"org.openoffice.Office.UI\""), std::string::npos);
+    EXPECT_NE(xcu.find("<node oor:name=\"private:resource/toolbar/addon_vnd.vellicor.penroost.toolbar\""),
+              std::string::npos)
+        << xcu;
+    EXPECT_NE(xcu.find("<prop oor:name=\"UIName\" oor:type=\"xs:string\"><value xml:lang=\"en-US\">Penroost</value>"),
+              std::string::npos)
+        << xcu;
 }
 
 // The shipped ribbon: this product's commands named in the task all reach the menu.

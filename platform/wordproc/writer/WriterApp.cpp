@@ -49,10 +49,28 @@ void WriterApp::SetScreenUpdating(bool on) {
 }
 
 void WriterApp::Forget(const WriterDoc *doc) {
+    m_once.Forget(doc);
     std::erase_if(m_docs, [&](const std::shared_ptr<WriterDoc> &d) { return d.get() == doc; });
 }
 
 void WriterApp::Fire(const std::function<void(DocumentEvents &)> &event) {
+    OnceEvent kind;
+    const Document *doc = nullptr;
+    if (EventsOnce::Classify(event, kind, doc) && !m_once.FromHost(doc, kind))
+        return;
+    Deliver(event);
+}
+
+bool WriterApp::FireFromOffice(const std::function<void(DocumentEvents &)> &event) {
+    OnceEvent kind;
+    const Document *doc = nullptr;
+    if (EventsOnce::Classify(event, kind, doc) && !m_once.FromOffice(doc, kind))
+        return false;
+    Deliver(event);
+    return true;
+}
+
+void WriterApp::Deliver(const std::function<void(DocumentEvents &)> &event) {
     const auto listeners = m_listeners; // a listener may remove itself
     for (auto &l : listeners)
         event(*l);

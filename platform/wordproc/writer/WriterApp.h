@@ -4,6 +4,7 @@
 
 #include "WordModel.h"
 #include "WriterConnection.h"
+#include "WriterEventsOnce.h"
 
 #include <com/sun/star/text/XTextDocument.hpp>
 
@@ -35,7 +36,11 @@ public:
     std::vector<std::shared_ptr<WriterDoc>> Open();
     std::shared_ptr<WriterDoc> Wrap(const css::uno::Reference<css::text::XTextDocument> &model);
     void Forget(const WriterDoc *doc);
+    // The host's own event; one Writer reported already is not delivered again.
     void Fire(const std::function<void(DocumentEvents &)> &event);
+    // Writer's report of an event; false (not delivered) when the host fired it already.
+    bool FireFromOffice(const std::function<void(DocumentEvents &)> &event);
+    EventsOnce &Once() { return m_once; }
     bool Hidden() const { return m_hidden; }
     const std::shared_ptr<WriterConnection> &Conn() const { return m_conn; }
 
@@ -46,6 +51,8 @@ private:
     std::u16string m_version = u"16.0";
     std::vector<std::shared_ptr<WriterDoc>> m_docs;
     std::vector<std::shared_ptr<DocumentEvents>> m_listeners;
+    EventsOnce m_once;
+    void Deliver(const std::function<void(DocumentEvents &)> &event);
 };
 
 } // namespace wordproc::writer

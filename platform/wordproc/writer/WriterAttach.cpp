@@ -73,11 +73,11 @@ public:
                 // from the file, as for a document the host opens.
                 if (name == "OnLoad" && IsDocx(doc->FullName()))
                     doc->TakeFromDocx(Utf8(ToOU(doc->FullName())));
-                if (name == "OnNew")
-                    app->Fire([&](DocumentEvents &e) { e.NewDocument(*doc); });
-                else
-                    app->Fire([&](DocumentEvents &e) { e.DocumentOpen(*doc); });
-                app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
+                // A document the host opened or added itself has had its events already.
+                const bool told = name == "OnNew" ? FromOffice(*app, [&](DocumentEvents &e) { e.NewDocument(*doc); })
+                                                  : FromOffice(*app, [&](DocumentEvents &e) { e.DocumentOpen(*doc); });
+                if (told)
+                    app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
             } else if ((name == "OnSaveDone" || name == "OnSaveAsDone") && IsDocx(app->Wrap(model)->FullName())) {
                 // A save the person made: what Writer does not write to a `.docx` is added to
                 // the file, as the host's own save does.
@@ -85,10 +85,10 @@ public:
                 doc->PutIntoDocx(Utf8(ToOU(doc->FullName())));
             } else if (name == "OnSave" || name == "OnSaveAs") {
                 auto doc = app->Wrap(model);
-                app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*doc); });
+                FromOffice(*app, [&](DocumentEvents &e) { e.DocumentBeforeSave(*doc); });
             } else if (name == "OnPrepareUnload") {
                 auto doc = app->Wrap(model);
-                app->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*doc); });
+                FromOffice(*app, [&](DocumentEvents &e) { e.DocumentBeforeClose(*doc); });
             } else if (name == "OnUnload") {
                 app->Forget(app->Wrap(model).get());
                 app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
@@ -98,6 +98,23 @@ public:
         } catch (const std::exception &) {
         } catch (const css::uno::Exception &) {
         }
+    }
+
+    // Writer's report of an event, delivered unless the host fired it already; one that is
+    // delivered waits for the host's own only until the office's loop turns.
+    bool FromOffice(writer::WriterApp &app, const std::function<void(DocumentEvents &)> &event) {
+        if (!app.FireFromOffice(event))
+            return false;
+        std::weak_ptr<writer::WriterApp> weak = m_app;
+        try {
+            rtl::Reference<MainThreadWork> turned(new MainThreadWork([weak] {
+                if (auto a = weak.lock())
+                    a->Once().LoopTurned();
+            }));
+            css::awt::AsyncCallback::create(m_context)->addCallback(turned.get(), css::uno::Any());
+        } catch (const css::uno::Exception &) {
+        }
+        return true;
     }
 
     void SAL_CALL queryTermination(const css::lang::EventObject &) override {}

@@ -43,10 +43,10 @@ void RunOnWriterMainThread(const com::sun::star::uno::Reference<com::sun::star::
 //   termination     Quit
 // Only Writer documents count. The host's listeners hear each event on the office's main
 // thread: one that Writer reports on another thread (an action of a remote client) is
-// queued for it, and heard once the action is done. Writer reports every open, save and close, also those the
-// host makes itself, which fire their own events too: a command that opens, saves or closes
-// a document through the host sees that event twice. The listeners stay until the returned
-// object is released; they hold the Application weakly.
+// queued for it, and heard once the action is done. Writer reports every open, save and
+// close, also those the host makes itself, which fire their own events: each is heard once
+// (WriterEventsOnce.h). The listeners stay until the returned object is released; they hold
+// the Application weakly.
 std::shared_ptr<void> ForwardWriterEvents(const std::shared_ptr<Application> &app);
 
 } // namespace wordproc
