@@ -6,7 +6,7 @@
 #include "Connect.h"
 #include "DocumentObject.h"
 #include "FormatBibliographyCommand.h"
-#include "FormatWithStyleCommand.h"
+#include "FormatBibliographyCommand.h"
 #include "HostAccess.h"
 #include "OfficeComLoop.h"
 #include "PenroostApp.h"
