@@ -30,9 +30,13 @@ std::string Narrowed(const std::u16string &wide) {
     return vl::os::WideToUtf8(wide);
 }
 
+// The preference sheet stores these switches as "T"/"F"; a number stored by an older
+// version still counts. Missing: on.
 int InstantPreference(const char *name) {
-    Common::CPrefInt pref("Addin\\Preferences", name, 1);
-    return pref.GetValue();
+    const int32_t number = Common::CPrefInt("Addin\\Preferences", name, -1).GetValue();
+    if (number != -1)
+        return number != 0 ? 1 : 0;
+    return CProfileBool("Addin\\Preferences", name, true).GetValue() ? 1 : 0;
 }
 
 } // namespace

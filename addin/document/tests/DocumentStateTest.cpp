@@ -88,6 +88,13 @@ TEST_P(DocumentHostTest, SettingsTravelInTheFamilysVariables) {
     }
 }
 
+// A new document takes the preference sheet's switches ("T"/"F") and an older numeric form.
+TEST_P(DocumentHostTest, NewDocumentsTakeTheInstantFormattingPreferencesInEitherForm) {
+    CProfileBool("Addin\\Preferences", "EnableInstantFormatting", true).SetValue(false);
+    Common::CPrefInt("Addin\\Preferences", "ScanUnformatted", 1).SetValue(0);
+    EXPECT_EQ(Object(Reopen(NewDocument(u"Text")))->GetInstantFormatSpec(), (WT::InstantFormatSpec{0, 0, 1}));
+}
+
 TEST_P(DocumentHostTest, InstantFormattingRunsOnlyOnceTheVariableIsWritten) {
     Common::CPrefInt("Addin\\Preferences", "ScanChanges", 1).SetValue(0);
     auto doc = Reopen(NewDocument(u"Text"));
