@@ -131,6 +131,9 @@ struct KfNodeBuffer {
     KfFileControl *index = nullptr;
     bool dirty = false;
     int pins = 0; // pinned buffers are never taken for another node
+    // A walk stepped past it and nothing used it since: the first to be reused, before the
+    // cache grows, so that a walk over a whole index costs one buffer and not one per leaf.
+    bool passed = false;
     uint32_t successor = 0;
     uint32_t predecessor = 0;
     uint32_t reserved = 0;

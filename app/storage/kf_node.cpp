@@ -67,6 +67,7 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     b->hostNo = -1;
     b->index = nullptr;
     b->dirty = false;
+    b->passed = false;
     b->keys.clear();
     b->ptrs.clear();
     KfKeysChanged(b);
@@ -327,10 +328,11 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
 
 KfNodeBuffer *KfTakeBuffer() {
     KfEngineContext &c = KfCtx();
-    // A free buffer at the back is taken before a new one is made; a new one before a used
-    // one is given up.
+    // A free buffer at the back, or one a walk has passed, is taken before a new one is made;
+    // a new one before a used one is given up.
+    const KfNodeBuffer *tail = c.nodeLruTail >= 0 ? &c.nodes[c.nodeLruTail] : nullptr;
     const bool freeAtBack =
-        c.nodeLruTail >= 0 && c.nodes[c.nodeLruTail].position == 0 && c.nodes[c.nodeLruTail].pins == 0;
+        tail && tail->pins == 0 && (tail->position == 0 || (tail->passed && !tail->dirty));
     if (!freeAtBack && c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity()) {
         c.nodes.emplace_back();
         ToBack(c, int(c.nodes.size() - 1));
@@ -360,12 +362,20 @@ void KfPlaceBuffer(KfNodeBuffer *b) {
     ToFront(c, IndexOf(c, b));
 }
 
+void KfPassBuffer(KfNodeBuffer *b) {
+    if (b->dirty || b->pins > 0)
+        return;
+    b->passed = true;
+    ToBack(KfCtx(), IndexOf(KfCtx(), b));
+}
+
 static void Register(KfEngineContext &c, KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     KfFileControl *owner = KfNodeOwner(c, index);
     b->position = pos;
     b->index = index;
     b->fileNo = index->fileNo;
     b->hostNo = owner->fileNo;
+    b->passed = false;
     c.nodeMap[NodeKey(b->hostNo, pos)] = IndexOf(c, b);
     if (!c.nodeHint.empty())
         c.nodeHint[HintSlot(c, NodeKey(b->hostNo, pos))] = IndexOf(c, b);
@@ -466,6 +476,7 @@ KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
         KfNodeBuffer *b = &c.nodes[size_t(held)];
         if (!probe) {
             ++c.nodeHits;
+            b->passed = false;
             ToFront(c, held);
         }
         b->index = index;
