@@ -167,6 +167,10 @@ int KfSetDeferredAdds(int index, int on);
 // Bytes of queued additions each index of the current engine holds before it adds them
 // (32 MB until set; at least one key is always queued).
 void KfSetQueuedAddLimit(size_t bytes);
+// Bounds the memory of the decoded index nodes the cache holds (0: only their number, as
+// started, bounds it); a few buffers are always allowed, so that a tree operation that holds
+// several nodes never lacks one.
+void KfSetNodeMemoryLimit(size_t bytes);
 uint32_t KfDeleteKey(int index, const uint8_t *key);
 int KfDeleteKeyAt(int index, const uint8_t *key, uint32_t position);
 int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);

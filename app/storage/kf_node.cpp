@@ -56,6 +56,22 @@ int IndexOf(KfEngineContext &c, const KfNodeBuffer *b) {
     return int(b - c.nodes.data());
 }
 
+// Brings nodeBytes up to date with what the buffer holds now.
+void Recount(KfEngineContext &c, KfNodeBuffer *b) {
+    const size_t now = b->keys.capacity() + b->ptrs.capacity() * sizeof(uint32_t) +
+                       b->heads.capacity() * sizeof(uint64_t) + b->high.capacity();
+    c.nodeBytes = c.nodeBytes - b->bytes + now;
+    b->bytes = now;
+}
+
+bool OverMemory(const KfEngineContext &c) {
+    return c.nodeByteLimit && c.nodeBytes > c.nodeByteLimit;
+}
+
+// Buffers that may always be made, whatever their memory: more than the nodes any tree
+// operation works on at once (a path from the root, its neighbours and a split's new node).
+constexpr size_t kAlwaysBuffers = 16;
+
 void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     if (b->hostNo >= 0 && b->position) {
         auto it = c.nodeMap.find(NodeKey(b->hostNo, b->position));
@@ -68,9 +84,17 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     b->index = nullptr;
     b->dirty = false;
     b->passed = false;
+    if (OverMemory(c)) {
+        // The buffer's room goes back: the next node it holds takes only what it needs.
+        decltype(b->keys)().swap(b->keys);
+        std::vector<uint32_t>().swap(b->ptrs);
+        std::vector<uint64_t>().swap(b->heads);
+        std::vector<uint8_t>().swap(b->high);
+    }
     b->keys.clear();
     b->ptrs.clear();
     KfKeysChanged(b);
+    Recount(c, b);
 }
 
 // Both counts below run eight bytes at a time: index keys are often 255 bytes long with a few
@@ -324,6 +348,11 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodeHint.assign(size_t(1) << bits, -1);
     c.nodeHintShift = 64 - bits;
     c.nodeLruHead = c.nodeLruTail = -1;
+    c.nodeBytes = 0;
+}
+
+void KfSetNodeMemoryLimit(size_t bytes) {
+    KfCtx().nodeByteLimit = bytes;
 }
 
 KfNodeBuffer *KfTakeBuffer() {
@@ -333,13 +362,21 @@ KfNodeBuffer *KfTakeBuffer() {
     const KfNodeBuffer *tail = c.nodeLruTail >= 0 ? &c.nodes[c.nodeLruTail] : nullptr;
     const bool freeAtBack =
         tail && tail->pins == 0 && (tail->position == 0 || (tail->passed && !tail->dirty));
-    if (!freeAtBack && c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity()) {
+    const bool canMake = c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity();
+    const bool roomLeft = !c.nodeByteLimit || c.nodes.size() < kAlwaysBuffers || c.nodeBytes < c.nodeByteLimit;
+    if (!freeAtBack && canMake && roomLeft) {
         c.nodes.emplace_back();
         ToBack(c, int(c.nodes.size() - 1));
     }
     int i = c.nodeLruTail;
     while (i >= 0 && c.nodes[i].pins > 0)
         i = c.nodes[i].lruPrev;
+    if (i < 0 && canMake) {
+        // Every buffer is pinned: one more, whatever the memory bound says.
+        c.nodes.emplace_back();
+        i = int(c.nodes.size() - 1);
+        ToBack(c, i);
+    }
     if (i < 0) {
         c.lastError = KF_NO_MEMORY;
         return nullptr;
@@ -348,6 +385,19 @@ KfNodeBuffer *KfTakeBuffer() {
     if (b->dirty && KfWriteNode(b))
         return nullptr;
     Forget(c, b);
+    // Past the memory bound, more of the least recently used give their memory back (nodes
+    // grow after they are read, and a buffer made for a small node may hold a large one),
+    // never one of the most recent, which a tree operation may still be working on.
+    int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
+    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0;) {
+        KfNodeBuffer *x = &c.nodes[size_t(j)];
+        j = x->lruPrev;
+        if (x == b || x->pins > 0 || (!x->position && !x->bytes))
+            continue;
+        if (x->dirty && KfWriteNode(x))
+            return nullptr;
+        Forget(c, x);
+    }
     return b;
 }
 
@@ -409,6 +459,7 @@ int KfReadNode(KfFileControl *index, KfNodeBuffer *b, uint32_t pos) {
                 Forget(c, b);
                 return drc;
             }
+            Recount(c, b);
             return 0;
         }
         if (attempt == 2) {
@@ -446,6 +497,7 @@ int KfWriteNode(KfNodeBuffer *b) {
     int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), len);
     if (rc == 0)
         b->dirty = false;
+    Recount(c, b);
     return c.lastError = int16_t(rc);
 }
 
@@ -521,6 +573,7 @@ void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     std::memset(b->chunk, 0, 18);
     b->dirty = true;
     index->NodesChanged();
+    Recount(c, b);
 }
 
 int KfMarkDirty(KfNodeBuffer *b) {
@@ -530,6 +583,7 @@ int KfMarkDirty(KfNodeBuffer *b) {
     b->dirty = true;
     b->index->NodesChanged();
     ToFront(c, IndexOf(c, b));
+    Recount(c, b);
     KfFileControl *phys = KfPhysicalFile(c, b->index);
     if ((b->index->hdr.mode & KF_MODE_WRITETHROUGH) || (phys && (phys->hdr.mode & KF_MODE_WRITETHROUGH)))
         return KfWriteNode(b);

@@ -1,5 +1,6 @@
 // The memory the native databases may hold. The engine takes three eighths of the budget
-// for its decoded index nodes (two parts) and data blocks (one part), and a write bracket a
+// for its decoded index nodes (two parts, counted by the memory they hold) and data blocks
+// (one part), and a write bracket a
 // sixteenth for the additions it queues to each index; those are bounded whatever the work.
 // The holders each may keep one share (an eighth): each open database's keys (terms, term
 // records and lookups they answered), its word index (the word numbers it found and a copy
@@ -7,7 +8,8 @@
 // it holds when it would go past its share, so a long import keeps what pays off without
 // growing with the library.
 //
-// Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
+// Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 4: twice the
+// page cache an SQLite connection keeps by default, for the same work), read by
 // the shell at start-up with the other database defaults. 0 keeps nothing in the holders:
 // every read goes to the files. Thread: user-interface thread; set before databases are
 // opened (the engine sizes its node buffers when it starts).
@@ -15,7 +17,7 @@
 
 #include <cstddef>
 
-constexpr size_t kZorlDefaultCacheMB = 64;
+constexpr size_t kZorlDefaultCacheMB = 4;
 constexpr size_t kZorlCacheShares = 8;
 
 // The whole budget in bytes (kZorlDefaultCacheMB megabytes until set).
