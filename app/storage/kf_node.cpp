@@ -388,8 +388,11 @@ KfNodeBuffer *KfTakeBuffer() {
     // Past the memory bound, more of the least recently used give their memory back (nodes
     // grow after they are read, and a buffer made for a small node may hold a large one),
     // never one of the most recent, which a tree operation may still be working on.
+    // A few steps a call keep pace with what one node can grow by, without a walk over the
+    // free buffers at the back at every read.
     int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
-    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0;) {
+    int steps = 32;
+    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps-- > 0;) {
         KfNodeBuffer *x = &c.nodes[size_t(j)];
         j = x->lruPrev;
         if (x == b || x->pins > 0 || (!x->position && !x->bytes))
