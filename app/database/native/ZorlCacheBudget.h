@@ -8,8 +8,7 @@
 // it holds when it would go past its share, so a long import keeps what pays off without
 // growing with the library.
 //
-// Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 4: twice the
-// page cache an SQLite connection keeps by default, for the same work), read by
+// Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
 // the shell at start-up with the other database defaults. 0 keeps nothing in the holders:
 // every read goes to the files. Thread: user-interface thread; set before databases are
 // opened (the engine sizes its node buffers when it starts).
@@ -17,7 +16,7 @@
 
 #include <cstddef>
 
-constexpr size_t kZorlDefaultCacheMB = 4;
+constexpr size_t kZorlDefaultCacheMB = 64;
 constexpr size_t kZorlCacheShares = 8;
 
 // The whole budget in bytes (kZorlDefaultCacheMB megabytes until set).
