@@ -236,7 +236,7 @@ struct KfEngineContext {
     // Four slots a buffer (a power of two), so that most lookups never reach the map.
     std::vector<int> nodeHint;
     int nodeHintShift = 64;
-    size_t nodeBufferLimit = 0;       // node buffers that may be made (nodes holds those made)
+    size_t nodeBufferLimit = 0; // node buffers that may be made (nodes holds those made)
     // Memory the decoded nodes hold (KfNodeBuffer::bytes summed) and what they may hold (0: no
     // bound but the buffer count, KfSetNodeMemoryLimit). Past the bound a node read reuses the
     // least recently used buffer and gives back its memory, rather than making a new one.

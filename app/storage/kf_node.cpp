@@ -363,7 +363,8 @@ KfNodeBuffer *KfTakeBuffer() {
     const bool freeAtBack =
         tail && tail->pins == 0 && (tail->position == 0 || (tail->passed && !tail->dirty));
     const bool canMake = c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity();
-    const bool roomLeft = !c.nodeByteLimit || c.nodes.size() < kAlwaysBuffers || c.nodeBytes < c.nodeByteLimit;
+    const bool roomLeft =
+        !c.nodeByteLimit || c.nodes.size() < kAlwaysBuffers || c.nodeBytes < c.nodeByteLimit;
     if (!freeAtBack && canMake && roomLeft) {
         c.nodes.emplace_back();
         ToBack(c, int(c.nodes.size() - 1));

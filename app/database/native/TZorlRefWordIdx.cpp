@@ -181,7 +181,8 @@ void WordOfKey(const uint8_t *key, uint32_t number, std::string &word) {
         return;
     const char *text = reinterpret_cast<const char *>(key);
     size_t length = 255;
-    for (const char *p = text; (p = static_cast<const char *>(std::memchr(p, ' ', size_t(text + 254 - p))));) {
+    for (const char *p = text;
+         (p = static_cast<const char *>(std::memchr(p, ' ', size_t(text + 254 - p))));) {
         if (p[1] == ' ') {
             length = size_t(p - text);
             break;
