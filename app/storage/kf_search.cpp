@@ -60,7 +60,9 @@ StepResult StepBack(KfEngineContext &c, Found &at) {
     return kStepOk;
 }
 
-StepResult StepForward(KfEngineContext &c, Found &at) {
+// `pass`: a walk over a whole index, whose leaves go to the back of the cache as it leaves
+// them (a range read again by the next query keeps its leaves).
+StepResult StepForward(KfEngineContext &c, Found &at, bool pass = false) {
     int e = at.entry + 1;
     KfNodeBuffer *n = at.node;
     KfNodeWalk walk(n->index);
@@ -70,7 +72,8 @@ StepResult StepForward(KfEngineContext &c, Found &at) {
             return kStepEnd;
         if (!walk.Step())
             return kStepError;
-        KfPassBuffer(n);
+        if (pass)
+            KfPassBuffer(n);
         n = qzgetnod(0, succ, n->index);
         if (!n)
             return kStepError;
@@ -548,7 +551,7 @@ int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
         // The last key handed over is the current one, so that a restart goes on after it.
         at.entry = n->Count();
         SetCurrent(index, at);
-        StepResult s = StepForward(c, at);
+        StepResult s = StepForward(c, at, true);
         if (s == kStepEnd)
             return 0;
         if (s == kStepError)

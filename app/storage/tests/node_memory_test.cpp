@@ -1,7 +1,7 @@
-// The node cache's memory: a walk over a whole index (KfVisitKeys, KfGetNextKey) reuses the
-// buffer of the leaf it passed instead of making one per leaf, and a memory bound
-// (KfSetNodeMemoryLimit) holds the decoded nodes of a long run of additions to it, with every
-// key written and read back whole.
+// The node cache's memory: a walk over a whole index (KfVisitKeys) reuses the buffer of the
+// leaf it passed instead of making one per leaf, a range walk (KfGetNextKey) keeps its leaves,
+// and a memory bound (KfSetNodeMemoryLimit) holds the decoded nodes of a long run of additions
+// to it, with every key written and read back whole.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,7 +95,8 @@ TEST_F(NodeMemoryTest, VisitOfAnEmptyIndexHandsOverNothing) {
     EXPECT_TRUE(seen.positions.empty());
 }
 
-TEST_F(NodeMemoryTest, NextKeyWalkReusesThePassedLeaves) {
+TEST_F(NodeMemoryTest, NextKeyWalkKeepsItsLeavesForTheNextQuery) {
+    // A range read by KfGetNextKey is read again by the next query: its leaves stay cached.
     Start(400);
     Fill(3000);
     Reopen();
@@ -104,7 +105,10 @@ TEST_F(NodeMemoryTest, NextKeyWalkReusesThePassedLeaves) {
     for (uint32_t pos = frskey(1, key); pos; pos = KfGetNextKey(1, key))
         ++n;
     EXPECT_EQ(n, 3000);
-    EXPECT_LT(BuffersInUse(), 12u);
+    const uint32_t reads = KfCtx().nodeRequests - KfCtx().nodeHits;
+    for (uint32_t pos = frskey(1, key); pos; pos = KfGetNextKey(1, key))
+        ;
+    EXPECT_EQ(KfCtx().nodeRequests - KfCtx().nodeHits, reads);
 }
 
 TEST_F(NodeMemoryTest, MemoryBoundHoldsTheDecodedNodesOfALongRunOfAdditions) {
