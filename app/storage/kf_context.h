@@ -131,6 +131,10 @@ struct KfNodeBuffer {
     KfFileControl *index = nullptr;
     bool dirty = false;
     int pins = 0; // pinned buffers are never taken for another node
+    // A walk stepped past it and nothing used it since: the first to be reused, before the
+    // cache grows, so that a walk over a whole index costs one buffer and not one per leaf.
+    bool passed = false;
+    size_t bytes = 0; // heap memory its decoded entries held when last counted (nodeBytes)
     uint32_t successor = 0;
     uint32_t predecessor = 0;
     uint32_t reserved = 0;
@@ -232,7 +236,11 @@ struct KfEngineContext {
     // Four slots a buffer (a power of two), so that most lookups never reach the map.
     std::vector<int> nodeHint;
     int nodeHintShift = 64;
-    size_t nodeBufferLimit = 0;       // node buffers that may be made (nodes holds those made)
+    size_t nodeBufferLimit = 0; // node buffers that may be made (nodes holds those made)
+    // Memory the decoded nodes hold (KfNodeBuffer::bytes summed) and what they may hold (0: no
+    // bound but the buffer count, KfSetNodeMemoryLimit). Past the bound a node read reuses the
+    // least recently used buffer and gives back its memory, rather than making a new one.
+    size_t nodeBytes = 0, nodeByteLimit = 0;
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written

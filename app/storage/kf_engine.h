@@ -148,6 +148,12 @@ uint32_t KfGetKeyLess(int index, const uint8_t *key, uint8_t *buffer);
 uint32_t KfSearchKey(int index, uint8_t *buffer, const uint8_t *key, char mode);
 uint32_t KfGetNextKey(int index, uint8_t *buffer);
 uint32_t KfGetPreviousKey(int index, uint8_t *buffer);
+// Hands every key of an index in order, with its record position, to `visit` until it answers
+// false, reading each leaf once and keeping one node buffer for the walk (a scan of a whole
+// index does not fill the cache). The index's current key is the last one handed over.
+// Answers 0 or the engine's code. `visit` must not call the engine.
+using KfKeyVisitor = bool (*)(void *context, const uint8_t *key, uint32_t position);
+int KfVisitKeys(int index, KfKeyVisitor visit, void *context);
 uint32_t KfGetKeyAtOffset(int index, const uint8_t *start, long n, uint8_t *buffer);
 long KfCountKeyRange(int index, const uint8_t *low, const uint8_t *high);
 uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *buffer);
@@ -161,6 +167,10 @@ int KfSetDeferredAdds(int index, int on);
 // Bytes of queued additions each index of the current engine holds before it adds them
 // (32 MB until set; at least one key is always queued).
 void KfSetQueuedAddLimit(size_t bytes);
+// Bounds the memory of the decoded index nodes the cache holds (0: only their number, as
+// started, bounds it); a few buffers are always allowed, so that a tree operation that holds
+// several nodes never lacks one.
+void KfSetNodeMemoryLimit(size_t bytes);
 uint32_t KfDeleteKey(int index, const uint8_t *key);
 int KfDeleteKeyAt(int index, const uint8_t *key, uint32_t position);
 int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode);

@@ -53,6 +53,9 @@ KfNodeBuffer *KfTakeBuffer();
 void KfInitNode(KfNodeBuffer *buffer, KfFileControl *index, uint32_t position);
 void KfReleaseBuffer(KfNodeBuffer *buffer);
 void KfPlaceBuffer(KfNodeBuffer *buffer);
+// A walk has stepped from this node to its neighbour: a clean node it read for itself goes
+// to the back of the cache to be reused first.
+void KfPassBuffer(KfNodeBuffer *buffer);
 int KfMarkDirty(KfNodeBuffer *buffer);
 void KfNodeCacheInit(KfEngineContext &c, int buffers);
 // Writes every dirty node of the index file (and its members) and, with release, forgets them.

@@ -56,6 +56,22 @@ int IndexOf(KfEngineContext &c, const KfNodeBuffer *b) {
     return int(b - c.nodes.data());
 }
 
+// Brings nodeBytes up to date with what the buffer holds now.
+void Recount(KfEngineContext &c, KfNodeBuffer *b) {
+    const size_t now = b->keys.capacity() + b->ptrs.capacity() * sizeof(uint32_t) +
+                       b->heads.capacity() * sizeof(uint64_t) + b->high.capacity();
+    c.nodeBytes = c.nodeBytes - b->bytes + now;
+    b->bytes = now;
+}
+
+bool OverMemory(const KfEngineContext &c) {
+    return c.nodeByteLimit && c.nodeBytes > c.nodeByteLimit;
+}
+
+// Buffers that may always be made, whatever their memory: more than the nodes any tree
+// operation works on at once (a path from the root, its neighbours and a split's new node).
+constexpr size_t kAlwaysBuffers = 16;
+
 void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     if (b->hostNo >= 0 && b->position) {
         auto it = c.nodeMap.find(NodeKey(b->hostNo, b->position));
@@ -67,9 +83,18 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     b->hostNo = -1;
     b->index = nullptr;
     b->dirty = false;
+    b->passed = false;
+    if (OverMemory(c)) {
+        // The buffer's room goes back: the next node it holds takes only what it needs.
+        decltype(b->keys)().swap(b->keys);
+        std::vector<uint32_t>().swap(b->ptrs);
+        std::vector<uint64_t>().swap(b->heads);
+        std::vector<uint8_t>().swap(b->high);
+    }
     b->keys.clear();
     b->ptrs.clear();
     KfKeysChanged(b);
+    Recount(c, b);
 }
 
 // Both counts below run eight bytes at a time: index keys are often 255 bytes long with a few
@@ -323,21 +348,36 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodeHint.assign(size_t(1) << bits, -1);
     c.nodeHintShift = 64 - bits;
     c.nodeLruHead = c.nodeLruTail = -1;
+    c.nodeBytes = 0;
+}
+
+void KfSetNodeMemoryLimit(size_t bytes) {
+    KfCtx().nodeByteLimit = bytes;
 }
 
 KfNodeBuffer *KfTakeBuffer() {
     KfEngineContext &c = KfCtx();
-    // A free buffer at the back is taken before a new one is made; a new one before a used
-    // one is given up.
+    // A free buffer at the back, or one a walk has passed, is taken before a new one is made;
+    // a new one before a used one is given up.
+    const KfNodeBuffer *tail = c.nodeLruTail >= 0 ? &c.nodes[c.nodeLruTail] : nullptr;
     const bool freeAtBack =
-        c.nodeLruTail >= 0 && c.nodes[c.nodeLruTail].position == 0 && c.nodes[c.nodeLruTail].pins == 0;
-    if (!freeAtBack && c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity()) {
+        tail && tail->pins == 0 && (tail->position == 0 || (tail->passed && !tail->dirty));
+    const bool canMake = c.nodes.size() < c.nodeBufferLimit && c.nodes.size() < c.nodes.capacity();
+    const bool roomLeft =
+        !c.nodeByteLimit || c.nodes.size() < kAlwaysBuffers || c.nodeBytes < c.nodeByteLimit;
+    if (!freeAtBack && canMake && roomLeft) {
         c.nodes.emplace_back();
         ToBack(c, int(c.nodes.size() - 1));
     }
     int i = c.nodeLruTail;
     while (i >= 0 && c.nodes[i].pins > 0)
         i = c.nodes[i].lruPrev;
+    if (i < 0 && canMake) {
+        // Every buffer is pinned: one more, whatever the memory bound says.
+        c.nodes.emplace_back();
+        i = int(c.nodes.size() - 1);
+        ToBack(c, i);
+    }
     if (i < 0) {
         c.lastError = KF_NO_MEMORY;
         return nullptr;
@@ -346,6 +386,22 @@ KfNodeBuffer *KfTakeBuffer() {
     if (b->dirty && KfWriteNode(b))
         return nullptr;
     Forget(c, b);
+    // Past the memory bound, more of the least recently used give their memory back (nodes
+    // grow after they are read, and a buffer made for a small node may hold a large one),
+    // never one of the most recent, which a tree operation may still be working on.
+    // A few steps a call keep pace with what one node can grow by, without a walk over the
+    // free buffers at the back at every read.
+    int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
+    int steps = 32;
+    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps-- > 0;) {
+        KfNodeBuffer *x = &c.nodes[size_t(j)];
+        j = x->lruPrev;
+        if (x == b || x->pins > 0 || (!x->position && !x->bytes))
+            continue;
+        if (x->dirty && KfWriteNode(x))
+            return nullptr;
+        Forget(c, x);
+    }
     return b;
 }
 
@@ -360,12 +416,20 @@ void KfPlaceBuffer(KfNodeBuffer *b) {
     ToFront(c, IndexOf(c, b));
 }
 
+void KfPassBuffer(KfNodeBuffer *b) {
+    if (b->dirty || b->pins > 0)
+        return;
+    b->passed = true;
+    ToBack(KfCtx(), IndexOf(KfCtx(), b));
+}
+
 static void Register(KfEngineContext &c, KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     KfFileControl *owner = KfNodeOwner(c, index);
     b->position = pos;
     b->index = index;
     b->fileNo = index->fileNo;
     b->hostNo = owner->fileNo;
+    b->passed = false;
     c.nodeMap[NodeKey(b->hostNo, pos)] = IndexOf(c, b);
     if (!c.nodeHint.empty())
         c.nodeHint[HintSlot(c, NodeKey(b->hostNo, pos))] = IndexOf(c, b);
@@ -399,6 +463,7 @@ int KfReadNode(KfFileControl *index, KfNodeBuffer *b, uint32_t pos) {
                 Forget(c, b);
                 return drc;
             }
+            Recount(c, b);
             return 0;
         }
         if (attempt == 2) {
@@ -436,6 +501,7 @@ int KfWriteNode(KfNodeBuffer *b) {
     int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), len);
     if (rc == 0)
         b->dirty = false;
+    Recount(c, b);
     return c.lastError = int16_t(rc);
 }
 
@@ -466,6 +532,7 @@ KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
         KfNodeBuffer *b = &c.nodes[size_t(held)];
         if (!probe) {
             ++c.nodeHits;
+            b->passed = false;
             ToFront(c, held);
         }
         b->index = index;
@@ -510,6 +577,7 @@ void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     std::memset(b->chunk, 0, 18);
     b->dirty = true;
     index->NodesChanged();
+    Recount(c, b);
 }
 
 int KfMarkDirty(KfNodeBuffer *b) {
@@ -519,6 +587,7 @@ int KfMarkDirty(KfNodeBuffer *b) {
     b->dirty = true;
     b->index->NodesChanged();
     ToFront(c, IndexOf(c, b));
+    Recount(c, b);
     KfFileControl *phys = KfPhysicalFile(c, b->index);
     if ((b->index->hdr.mode & KF_MODE_WRITETHROUGH) || (phys && (phys->hdr.mode & KF_MODE_WRITETHROUGH)))
         return KfWriteNode(b);

@@ -60,7 +60,9 @@ StepResult StepBack(KfEngineContext &c, Found &at) {
     return kStepOk;
 }
 
-StepResult StepForward(KfEngineContext &c, Found &at) {
+// `pass`: a walk over a whole index, whose leaves go to the back of the cache as it leaves
+// them (a range read again by the next query keeps its leaves).
+StepResult StepForward(KfEngineContext &c, Found &at, bool pass = false) {
     int e = at.entry + 1;
     KfNodeBuffer *n = at.node;
     KfNodeWalk walk(n->index);
@@ -70,6 +72,8 @@ StepResult StepForward(KfEngineContext &c, Found &at) {
             return kStepEnd;
         if (!walk.Step())
             return kStepError;
+        if (pass)
+            KfPassBuffer(n);
         n = qzgetnod(0, succ, n->index);
         if (!n)
             return kStepError;
@@ -525,6 +529,45 @@ uint32_t KfGetNextKey(int fileNo, uint8_t *buffer) {
         return 0;
     SetCurrent(index, at);
     return Deliver(index, at, buffer);
+}
+
+int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
+    KfEngineContext &c = KfCtx();
+    if (!frskey(fileNo, nullptr))
+        return c.lastError;
+    KfFileControl *index = KeyFile(fileNo);
+    if (!index)
+        return c.lastError;
+    const int k = index->hdr.keyLength;
+    Found at{qzgetnod(0, index->curNode, index), index->curEntry};
+    for (int restarts = 0; at.node;) {
+        KfNodeBuffer *n = at.node;
+        for (int e = at.entry; e <= n->Count(); ++e) {
+            if (!visit(context, KfKeyAt(n, e, k), n->ptrs[size_t(e - 1)])) {
+                SetCurrent(index, Found{n, e});
+                return 0;
+            }
+        }
+        // The last key handed over is the current one, so that a restart goes on after it.
+        at.entry = n->Count();
+        SetCurrent(index, at);
+        StepResult s = StepForward(c, at, true);
+        if (s == kStepEnd)
+            return 0;
+        if (s == kStepError)
+            return c.lastError ? c.lastError : KF_BAD_NODE;
+        if (s == kStepRestart) {
+            if (++restarts > kMaxRestarts) {
+                qzcatend(0, 57, index->fileNo, index->hdr.root);
+                return c.lastError;
+            }
+            std::vector<uint8_t> last = index->curKey;
+            if (!KfSearchKey(fileNo, nullptr, last.data(), 'H'))
+                return c.lastError;
+            at = Found{qzgetnod(0, index->curNode, index), index->curEntry};
+        }
+    }
+    return c.lastError ? c.lastError : KF_BAD_NODE;
 }
 
 uint32_t KfGetPreviousKey(int fileNo, uint8_t *buffer) {

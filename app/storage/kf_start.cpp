@@ -112,6 +112,7 @@ int KfStopEngineInternal(KfEngineContext &c) {
     c.files.clear();
     c.nodes.clear();
     c.nodeBufferLimit = 0;
+    c.nodeBytes = c.nodeByteLimit = 0;
     c.nodeMap.clear();
     c.nodeHint.clear();
     c.blocks.clear();

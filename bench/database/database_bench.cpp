@@ -145,11 +145,15 @@ BENCHMARK(BM_OpenClose);
 
 } // namespace
 
+// Closes the databases references_bench.cpp holds, while everything they call on is alive.
+void ReleaseReferencePairs();
+
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    ReleaseReferencePairs();
     vlbench::PrintMedianRatios("SQLite");
     benchmark::Shutdown();
     return 0;

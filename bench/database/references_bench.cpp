@@ -223,9 +223,16 @@ struct BigPair {
     std::vector<std::string> surnames; // of stored references, for prefixes
 };
 
-// The pair of `n` references; one size is held at a time.
-BigPair &Big(long n) {
+// The pair held now (one size at a time), let go before the program's statics go at exit
+// (ReleaseReferencePairs), since closing a database calls on them.
+std::unique_ptr<BigPair> &HeldPair() {
     static std::unique_ptr<BigPair> held;
+    return held;
+}
+
+// The pair of `n` references.
+BigPair &Big(long n) {
+    std::unique_ptr<BigPair> &held = HeldPair();
     if (held && held->count == n)
         return *held;
     held.reset();
@@ -417,3 +424,7 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
+
+void ReleaseReferencePairs() {
+    HeldPair().reset();
+}

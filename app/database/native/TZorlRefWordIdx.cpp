@@ -181,11 +181,14 @@ void WordOfKey(const uint8_t *key, uint32_t number, std::string &word) {
         return;
     const char *text = reinterpret_cast<const char *>(key);
     size_t length = 255;
-    for (size_t i = 0; i + 1 < 255; ++i)
-        if (text[i] == ' ' && text[i + 1] == ' ') {
-            length = i;
+    for (const char *p = text;
+         (p = static_cast<const char *>(std::memchr(p, ' ', size_t(text + 254 - p))));) {
+        if (p[1] == ' ') {
+            length = size_t(p - text);
             break;
         }
+        ++p;
+    }
     word.assign(text, length);
 }
 
@@ -237,19 +240,36 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
         return;
     }
     v = Vocabulary{};
-    bool fits = keep;
-    std::string word;
-    uint32_t number = 0;
-    for (GetFirstWord(word, number); !word.empty(); GetNextWord(word, number)) {
-        visit(word, number);
-        if (!fits)
-            continue;
-        v.text += word;
-        v.ends.push_back(uint32_t(v.text.size()));
-        v.numbers.push_back(number);
-        if ((fits = VocabularyBytes() + fWordBytes <= share) == false)
-            v = Vocabulary{};
-    }
+    // One pass over RefWord's leaves, which the engine reads once each into one buffer.
+    struct Walk {
+        TZorlRefWordIdx *self;
+        const WordVisitor &visit;
+        size_t share;
+        bool fits;
+        std::string word;
+    } walk{this, visit, share, keep, {}};
+    ZorlUseEngine();
+    const int rc = KfVisitKeys(
+        fRefWord,
+        [](void *context, const uint8_t *key, uint32_t number) {
+            Walk &w = *static_cast<Walk *>(context);
+            WordOfKey(key, number, w.word);
+            if (w.word.empty())
+                return false;
+            w.visit(w.word, number);
+            if (w.fits) {
+                Vocabulary &v = w.self->fVocabulary;
+                v.text += w.word;
+                v.ends.push_back(uint32_t(v.text.size()));
+                v.numbers.push_back(number);
+                if ((w.fits = w.self->VocabularyBytes() + w.self->fWordBytes <= w.share) == false)
+                    v = Vocabulary{};
+            }
+            return true;
+        },
+        &walk);
+    // A walk an error cut short leaves no copy that looks whole.
+    const bool fits = walk.fits && rc == 0;
     if (fits) {
         v.generation = generation;
         v.stamp = stamp;

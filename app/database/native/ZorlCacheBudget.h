@@ -1,5 +1,6 @@
 // The memory the native databases may hold. The engine takes three eighths of the budget
-// for its decoded index nodes (two parts) and data blocks (one part), and a write bracket a
+// for its decoded index nodes (two parts, counted by the memory they hold) and data blocks
+// (one part), and a write bracket a
 // sixteenth for the additions it queues to each index; those are bounded whatever the work.
 // The holders each may keep one share (an eighth): each open database's keys (terms, term
 // records and lookups they answered), its word index (the word numbers it found and a copy

@@ -326,12 +326,11 @@ TEST_F(ZorlDatabaseTest, EngineStartsWithTheFirstObjectAndStopsWithTheLast) {
     {
         TZorlDataBase a;
         ASSERT_NE(TZorlDataBase::GetEngineContext(), nullptr);
-        // The decoded nodes (about 16 KB each) stay within the machine's share and the
-        // caches' budget.
-        const int nodes = TZorlDataBase::GetEngineContext()->nodeBuffers;
-        EXPECT_LE(nodes, KfNodeBuffersForMemory());
-        EXPECT_LE(size_t(nodes) * 16384, std::max<size_t>(ZorlCacheBudget(), 120 * 16384));
-        EXPECT_GE(nodes, 120);
+        // The decoded nodes are held to a part of the caches' budget by their memory.
+        const KfEngineContext *engine = TZorlDataBase::GetEngineContext();
+        EXPECT_GT(engine->nodeByteLimit, 0u);
+        EXPECT_LE(engine->nodeByteLimit, ZorlCacheBudget());
+        EXPECT_GE(engine->nodeBuffers, 120);
         EXPECT_EQ(TZorlDataBase::GetEngineContext()->fileCount, 252);
         {
             TZorlDataBase b;

@@ -1,0 +1,136 @@
+// The node cache's memory: a walk over a whole index (KfVisitKeys) reuses the buffer of the
+// leaf it passed instead of making one per leaf, a range walk (KfGetNextKey) keeps its leaves,
+// and a memory bound (KfSetNodeMemoryLimit) holds the decoded nodes of a long run of additions
+// to it, with every key written and read back whole.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kf_internal.h"
+#include "kf_test_support.h"
+
+namespace {
+
+// Long blank-padded keys, compressed on disk: a 2 KB node of them decodes into tens of KB.
+constexpr int kKeyLength = 200;
+
+std::vector<uint8_t> WordKey(int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "w%07d", n);
+    return PaddedKey(text, kKeyLength);
+}
+
+class NodeMemoryTest : public KfTest {
+protected:
+    void Fill(int keys) {
+        ASSERT_EQ(KfCreateIndexFile(1, Path("m.idx").c_str(), kKeyLength, 12, 0, 0, 0, 0), 0);
+        for (int i = 0; i < keys; ++i)
+            ASSERT_EQ(KfAddKey(1, WordKey(i).data(), uint32_t(i + 1), 0), 0) << i;
+    }
+    static size_t BuffersInUse() {
+        size_t n = 0;
+        for (const KfNodeBuffer &b : KfCtx().nodes)
+            n += b.position != 0;
+        return n;
+    }
+    // Reopens the index so that the cache starts empty.
+    void Reopen() {
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+        ASSERT_EQ(KfOpenFile(1, Path("m.idx").c_str(), 0), 0);
+    }
+};
+
+struct Seen {
+    std::vector<uint32_t> positions;
+    bool keysInOrder = true;
+    std::vector<uint8_t> last;
+    size_t stopAfter = 0; // 0: never
+};
+
+bool Collect(void *context, const uint8_t *key, uint32_t position) {
+    Seen &s = *static_cast<Seen *>(context);
+    if (!s.last.empty() && std::memcmp(s.last.data(), key, kKeyLength) >= 0)
+        s.keysInOrder = false;
+    s.last.assign(key, key + kKeyLength);
+    s.positions.push_back(position);
+    return s.stopAfter == 0 || s.positions.size() < s.stopAfter;
+}
+
+TEST_F(NodeMemoryTest, VisitHandsOverEveryKeyOnceInOrderWithOneBufferForTheLeaves) {
+    Start(400);
+    Fill(3000);
+    Reopen();
+    Seen seen;
+    ASSERT_EQ(KfVisitKeys(1, Collect, &seen), 0);
+    ASSERT_EQ(seen.positions.size(), 3000u);
+    EXPECT_TRUE(seen.keysInOrder);
+    for (uint32_t i = 0; i < 3000; ++i)
+        ASSERT_EQ(seen.positions[i], i + 1);
+    // Hundreds of leaves were read; the walk kept the path to the first one and one more.
+    EXPECT_LT(BuffersInUse(), 12u);
+    // The current key is the last one: nothing follows it.
+    uint8_t key[kKeyLength];
+    EXPECT_EQ(KfGetNextKey(1, key), 0u);
+    EXPECT_EQ(KfLastError(), 0);
+}
+
+TEST_F(NodeMemoryTest, VisitStopsWhereTheVisitorAsksAndTheNextKeyFollows) {
+    Start(400);
+    Fill(1000);
+    Seen seen;
+    seen.stopAfter = 517;
+    ASSERT_EQ(KfVisitKeys(1, Collect, &seen), 0);
+    ASSERT_EQ(seen.positions.size(), 517u);
+    uint8_t key[kKeyLength];
+    EXPECT_EQ(KfGetNextKey(1, key), 518u);
+    EXPECT_EQ(0, std::memcmp(key, WordKey(517).data(), kKeyLength));
+}
+
+TEST_F(NodeMemoryTest, VisitOfAnEmptyIndexHandsOverNothing) {
+    Start();
+    ASSERT_EQ(KfCreateIndexFile(1, Path("e.idx").c_str(), kKeyLength, 12, 0, 0, 0, 0), 0);
+    Seen seen;
+    EXPECT_EQ(KfVisitKeys(1, Collect, &seen), 0);
+    EXPECT_TRUE(seen.positions.empty());
+}
+
+TEST_F(NodeMemoryTest, NextKeyWalkKeepsItsLeavesForTheNextQuery) {
+    // A range read by KfGetNextKey is read again by the next query: its leaves stay cached.
+    Start(400);
+    Fill(3000);
+    Reopen();
+    uint8_t key[kKeyLength];
+    long n = 0;
+    for (uint32_t pos = frskey(1, key); pos; pos = KfGetNextKey(1, key))
+        ++n;
+    EXPECT_EQ(n, 3000);
+    const uint32_t reads = KfCtx().nodeRequests - KfCtx().nodeHits;
+    for (uint32_t pos = frskey(1, key); pos; pos = KfGetNextKey(1, key))
+        ;
+    EXPECT_EQ(KfCtx().nodeRequests - KfCtx().nodeHits, reads);
+}
+
+TEST_F(NodeMemoryTest, MemoryBoundHoldsTheDecodedNodesOfALongRunOfAdditions) {
+    constexpr size_t kLimit = 1 << 20;
+    constexpr int kKeys = 30000; // about 6 MB of keys decoded, were every node kept
+    Start(4000);
+    KfSetNodeMemoryLimit(kLimit);
+    Fill(kKeys);
+    // A few buffers are always allowed, whatever they hold, and a node grows after it was
+    // counted; nothing more.
+    const size_t slack = 16 * size_t(KfFileByNumber(1)->hdr.maxKeys) * (kKeyLength + 16);
+    EXPECT_LE(KfCtx().nodeBytes, kLimit + slack);
+    size_t held = 0;
+    for (const KfNodeBuffer &b : KfCtx().nodes)
+        held += b.keys.capacity();
+    EXPECT_LE(held, kLimit + slack);
+    // Nodes written out early to stay within the bound lost nothing.
+    EXPECT_EQ(CheckIndexInvariants(1), kKeys);
+    Reopen();
+    for (int i = 0; i < kKeys; i += 7)
+        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    EXPECT_EQ(CheckIndexInvariants(1), kKeys);
+}
+
+} // namespace
