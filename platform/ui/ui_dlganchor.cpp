@@ -102,9 +102,13 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
             to.left = sx(r.left);
             to.right = sx(r.right);
         } else {
-            const int mid = sx((r.left + r.right) / 2);
-            to.left = mid - r.Width() / 2;
-            to.right = to.left + r.Width();
+            // Keeps its width: before or after the span it stays or moves with the growth;
+            // under or over a list it keeps to the nearer side (OK and Cancel to the right).
+            int left = sx(r.left);
+            if (r.left > m_left && r.right < m_right)
+                left = r.left - m_left <= m_right - r.right ? r.left : r.left + dx;
+            to.left = left;
+            to.right = left + r.Width();
         }
         if (item.grows || frames) {
             to.top = sy(r.top);

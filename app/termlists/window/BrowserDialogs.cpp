@@ -112,8 +112,8 @@ BOOL CGlobalEditDlg::OnInitDialog() {
     SetDlgItemText(kWith, m_editTerm && m_destination.empty() ? m_source : m_destination);
     CheckRadioButton(kReplace, kDelete, m_delete ? kDelete : kReplace);
     if (auto *with = DynamicDowncast<CEdit>(GetDlgItem(kWith)); with && m_editTerm) {
+        with->SetSel(0, -1); // selected before it takes the focus, so the screen shows it
         GotoDlgCtrl(with);
-        with->SetSel(0, -1);
         return FALSE; // the focus is set
     }
     return TRUE;

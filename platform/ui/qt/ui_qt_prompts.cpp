@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QTextEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -90,6 +91,13 @@ void AddPreviewPane(QFileDialog &dlg, const UiFileRequest &req) {
         }
     };
     QObject::connect(&dlg, &QFileDialog::currentChanged, pane, show);
+    // A name typed into the chooser's name field is previewed too (typing selects no file).
+    if (auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        QObject::connect(name, &QLineEdit::textEdited, pane, [&dlg, show](const QString &typed) {
+            const QString path = QFileInfo(typed).isAbsolute() ? typed : dlg.directory().filePath(typed);
+            if (QFileInfo(path).isFile())
+                show(path);
+        });
     if (const QStringList proposed = dlg.selectedFiles(); !proposed.isEmpty())
         show(proposed.front());
 }
