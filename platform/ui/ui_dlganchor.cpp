@@ -15,12 +15,14 @@
 
 namespace {
 
+// Lists and previews shown now; a one-line edit or rich edit is a field, not a preview.
 bool Grows(CWnd &c) {
-    if (auto *e = DynamicDowncast<CEdit>(&c))
-        return (e->GetStyle() & ES_MULTILINE) != 0;
+    if (!(c.GetStyle() & WS_VISIBLE))
+        return false;
+    if (DynamicDowncast<CEdit>(&c) || DynamicDowncast<CRichEditCtrl>(&c))
+        return (c.GetStyle() & ES_MULTILINE) != 0;
     return DynamicDowncast<CListBox>(&c) || DynamicDowncast<CListCtrl>(&c) || DynamicDowncast<CTreeCtrl>(&c) ||
-           DynamicDowncast<COwnerDataListCtrl>(&c) || DynamicDowncast<CRichEditCtrl>(&c) ||
-           DynamicDowncast<CGXGridWnd>(&c);
+           DynamicDowncast<COwnerDataListCtrl>(&c) || DynamicDowncast<CGXGridWnd>(&c);
 }
 
 bool IsButton(CWnd &c) {
@@ -50,7 +52,7 @@ bool Contains(const CRect &outer, const CRect &inner) {
 
 bool UiDialogAnchors::HoldsGrowingControl(CWnd &dialog) {
     for (CWnd *c : dialog.GetChildren())
-        if ((c->GetStyle() & WS_VISIBLE) && Grows(*c))
+        if (Grows(*c))
             return true;
     return false;
 }
@@ -64,7 +66,7 @@ UiDialogAnchors::UiDialogAnchors(CWnd &dialog) {
     bool first = true;
     for (CWnd *c : dialog.GetChildren()) {
         Item item{c->GetSafeHwnd(), InClient(dialog, *c), Grows(*c), IsButton(*c)};
-        if (item.grows && (c->GetStyle() & WS_VISIBLE)) {
+        if (item.grows) {
             m_left = first ? item.rect.left : std::min(m_left, item.rect.left);
             m_right = first ? item.rect.right : std::max(m_right, item.rect.right);
             m_top = first ? item.rect.top : std::min(m_top, item.rect.top);
@@ -97,7 +99,8 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
         for (const Item &other : m_items)
             frames = frames || (other.grows && !item.grows && Contains(r, other.rect));
         CRect to = r;
-        const bool wide = !item.button && r.left >= m_left && r.right <= m_right && 2 * r.Width() >= m_right - m_left;
+        const bool wide =
+            !item.button && r.left >= m_left && r.right <= m_right && 2 * r.Width() >= m_right - m_left;
         if (item.grows || frames || wide) {
             to.left = sx(r.left);
             to.right = sx(r.right);

@@ -108,10 +108,10 @@ TEST_F(DialogAnchorTest, AListGrowsAndWhatLiesBesideAndBelowItFollows) {
         UINT id;
         CRect shift;
     } cases[] = {
-        {kList, {0, 0, 100, 80}},    // grows both ways
-        {kFind, {0, 0, 100, 0}},     // the field over it widens with it
-        {kSide, {100, 0, 100, 0}},   // the button beside its top moves right, stays at the top
-        {kNote, {0, 80, 100, 80}},   // the note below moves down and widens
+        {kList, {0, 0, 100, 80}},  // grows both ways
+        {kFind, {0, 0, 100, 0}},   // the field over it widens with it
+        {kSide, {100, 0, 100, 0}}, // the button beside its top moves right, stays at the top
+        {kNote, {0, 80, 100, 80}}, // the note below moves down and widens
         {IDCANCEL, {100, 80, 100, 80}},
     };
     for (const auto &c : cases)
