@@ -125,10 +125,15 @@ BOOL CStyleBrowserDlg::OnInitDialog() {
 
 void CStyleBrowserDlg::SortRows(int column, bool ascending) {
     const std::vector<std::u16string> &texts = column == 1 ? m_categories : m_names;
+    // Rows the clicked column cannot tell apart stay in name order (then catalogue order),
+    // whatever order the previous click left, so the same click always gives the same list.
     m_list.SortItems(
         [&](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
-            const int c = CompareNoCase(texts[a], texts[b]);
-            return ascending ? c : -c;
+            if (const int c = CompareNoCase(texts[a], texts[b]); c != 0)
+                return ascending ? c : -c;
+            if (const int c = CompareNoCase(m_names[a], m_names[b]); c != 0)
+                return c;
+            return a < b ? -1 : (a > b ? 1 : 0);
         },
         0);
     m_columns.sortColumn = column;

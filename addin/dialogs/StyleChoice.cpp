@@ -224,6 +224,17 @@ bool BrowseForStyle(const std::u16string &start, std::u16string &path) {
         while (request.initialDir.size() > 1 && request.initialDir.back() == '/')
             request.initialDir.pop_back();
     }
+    // The chooser previews the selected style as the main program formats it.
+    request.preview = [](const std::string &file) {
+        std::vector<uint8_t> bytes;
+        try {
+            if (!GetStylePreview(Wide(file), bytes))
+                return std::string();
+        } catch (const std::exception &) {
+            return std::string(); // a preview that cannot be read shows nothing
+        }
+        return std::string(bytes.begin(), bytes.end());
+    };
     const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(request);
     if (!answer.ok || answer.paths.empty())
         return false;

@@ -2,7 +2,8 @@
 with their descriptions; the new shortcut field takes the keys pressed (Ctrl+Alt+C shown by
 name, Backspace clearing it, a plain letter becoming Alt plus the letter); Ctrl+Shift+F
 pressed for Edit Citation(s) shows which command holds it now (Format Bibliography), and
-Assign moves it from that command to this one. The sheet has no Apply button."""
+Assign moves it from that command to this one. Tab goes from the field to the page's buttons.
+The sheet has no Apply button."""
 
 import os
 import sys
@@ -44,6 +45,17 @@ def main():
         edits = [w for w in d.find(kind="widget", qt="QLineEdit") if w["enabled"] and contains(top, w)]
         check(edits, "the new shortcut field", d)
         field = edits[0]
+        # Tab leaves the field for the page's next control (its buttons), not the sheet's tabs;
+        # Shift+Tab comes back to the field.
+        s.click_on(field)
+        s.key("Tab")
+        d = s.wait_for(lambda d: d.one(kind="widget", focus=True) and d, "the focus after Tab", prog=prog)
+        focused = d.one(kind="widget", focus=True)
+        check(focused["qt"] == "QPushButton" and focused["text"] in ("Assign", "Remove", "Reset All"),
+              f"Tab from the shortcut field went to {focused['qt']} {focused.get('text')!r}", d)
+        s.key("shift+Tab")
+        s.wait_for(lambda d: (d.one(kind="widget", focus=True) or {}).get("x") == field["x"] and d,
+                   "Shift+Tab back in the shortcut field", prog=prog)
         s.click_on(field)
         shows = lambda text: lambda d: d.one(kind="widget", qt="QLineEdit", text=text, enabled=True) and d
         s.key("ctrl+alt+c")

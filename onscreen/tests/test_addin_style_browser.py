@@ -1,6 +1,7 @@
 """The style browser as a person uses it: a click on a column's header sorts the list by that
-column, the next click on it reverses the order, and the header shows the order; the style
-the person picked stays selected through every order, and OK hands it back."""
+column, the next click on it reverses the order, and the header shows the order; styles of
+one category stay in name order; the style the person picked stays selected through every
+order, and OK hands it back."""
 
 import os
 import sys
@@ -37,6 +38,9 @@ def main():
             header = "Name" if clicks < 3 else "Category"
             s.click_on(s.dump(prog).one(kind="item", of="column", text=header))
             s._until(lambda: order in (s.dump(prog) and s.layer_dump(prog)), 15, f"the list {order}")
+        # Author-Date and Modern Language Association share a category: they keep the name
+        # order, whatever order the name header left them in.
+        check('row0="Author-Date"' in s.layer_dump(prog), "equal categories in name order")
         # Maximised, the list fills the window and the choice stays.
         narrow = s.dump(prog).one(kind="widget", id=5090)
         s.maximise(TITLE, prog)

@@ -1,6 +1,6 @@
 """The term manager as a person uses it: an author renamed by Global Edit and the rename
-undone the same way, then two authors combined into one synonym group. Each step is read
-back from the window's lists."""
+undone the same way, the same through F2 on the term, then two authors combined into one
+synonym group. Each step is read back from the window's lists."""
 
 import os
 import re
@@ -116,6 +116,24 @@ def main():
                            f"{new} current after the rename")
             if items(s, TERMS) != 4:
                 fail(f"renaming changed the number of authors: {items(s, TERMS)}", d)
+            passed += 1
+
+        # F2 on a term edits it: Global Edit opens with the term as the chosen replacement, so
+        # what is typed renames it (and the reference list does not come forward).
+        for old, new in (("Ostrow,D.", "Ostrow,Dee"), ("Ostrow,Dee", "Ostrow,D.")):
+            pick(s, TERMS, 1, old)
+            s.key("F2")
+            d = s.wait_for(lambda d: d.window("Global Edit") and d, "the Global Edit dialog from F2")
+            dlg = d.inside(d.window("Global Edit"))
+            edits = [r for r in dlg.find(kind="widget", qt="QLineEdit") if r["visible"]]
+            if len(edits) < 2 or edits[0]["text"] != old or edits[1]["text"] != old or not edits[1].get("focus"):
+                fail(f"F2 does not offer {old} for editing", d)
+            s.type(new)
+            s.key("Return")
+            d = s.wait_for(lambda d: not d.window("Global Edit") and search_box(d) == new and d,
+                           f"{new} current after F2")
+            if active_frame(d) != "CBrowserFrame":
+                fail("F2 brought another window forward", d)
             passed += 1
 
         # Combine: the first author with the second (Ctrl+click adds a row); the second is

@@ -19,7 +19,8 @@
 class CWnd;
 
 // What changed in a window, so that a peer redraws only that.
-enum class UiPeerChange { Text, Visibility, Enabled, Geometry, Style, Focus, Content };
+// Order: the window's place among its siblings changed (the Tab order follows it).
+enum class UiPeerChange { Text, Visibility, Enabled, Geometry, Style, Focus, Content, Order };
 
 class UiPeer {
 public:

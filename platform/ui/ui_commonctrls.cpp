@@ -215,6 +215,8 @@ void CListCtrl::DumpState(std::string &out) const {
         out += " first=\"" + GetItemText(first, 0) + "\"";
     if (m_sortColumn >= 0)
         out += " sort=" + std::to_string(m_sortColumn) + (m_sortAscending ? " up" : " down");
+    if (GetItemCount() > 0)
+        out += " row0=\"" + GetItemText(0, 0) + "\"";
 }
 
 // --- CTreeCtrl ---

@@ -6,9 +6,11 @@
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
+#include "ui_dlganchor.h"
 #include "ui_gridwnd.h"
 #include "ui_hotkey.h"
 #include "ui_listctrls.h"
+#include "ui_propsheet.h"
 #include "ui_richedit.h"
 
 #include <algorithm>
@@ -102,6 +104,7 @@ BOOL CDialog::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
         UiContext::Get().Log("dialog template " + std::to_string(m_templateId) + " is not registered");
         return FALSE;
     }
+    m_anchors.reset();
     CRect rc = DialogUnitsToPixels(0, 0, tpl->cx, tpl->cy);
     DWORD style = (tpl->style & ~WS_VISIBLE) | extraStyle;
     if (extraStyle & WS_CHILD) // a page inside a sheet has no frame of its own
@@ -194,9 +197,29 @@ void CDialog::EndDialog(int result) {
 }
 
 LRESULT CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG)
-        return OnInitDialog();
-    return CWnd::OnWndMsg(message, wParam, lParam);
+    if (message == WM_INITDIALOG) {
+        const LRESULT result = OnInitDialog();
+        // A dialog with a list or preview that does not size itself becomes sizable, its
+        // controls following; one with a sizing border of its own lays itself out.
+        if (IsWindow() && !(GetStyle() & (WS_CHILD | UiDialogAnchors::kSizingBorder)) &&
+            !DynamicDowncast<CPropertySheet>(this) && UiDialogAnchors::HoldsGrowingControl(*this)) {
+            m_anchors = std::make_unique<UiDialogAnchors>(*this);
+            ModifyStyle(0, UiDialogAnchors::kSizingBorder);
+        }
+        return result;
+    }
+    const LRESULT result = CWnd::OnWndMsg(message, wParam, lParam);
+    if (m_anchors && message == WM_SIZE) {
+        CRect client;
+        GetClientRect(&client);
+        m_anchors->Apply(*this, client.Width(), client.Height());
+    }
+    if (m_anchors && message == WM_GETMINMAXINFO && lParam) {
+        auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
+        info->ptMinTrackSize.x = std::max<int>(info->ptMinTrackSize.x, m_anchors->MinimumSize().cx);
+        info->ptMinTrackSize.y = std::max<int>(info->ptMinTrackSize.y, m_anchors->MinimumSize().cy);
+    }
+    return result;
 }
 
 BOOL CDialog::OnInitDialog() {

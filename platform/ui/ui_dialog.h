@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDataExchange;
+class UiDialogAnchors;
 
 class CDialog : public CWnd {
     VL_DECLARE_DYNAMIC(CDialog)
@@ -75,6 +76,8 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CWnd>> m_built;
+    // Set when the dialog was given a sizing border for its lists (ui_dlganchor.h).
+    std::unique_ptr<UiDialogAnchors> m_anchors;
     bool m_modalRunning = false;
     int m_result = 0;
     friend class CPropertySheet; // builds its pages' windows

@@ -187,6 +187,7 @@ int UiScriptedPrompts::MessageBox(const UiMessageBoxRequest &req) {
 UiFileAnswer UiScriptedPrompts::ChooseFile(const UiFileRequest &req) {
     std::string desc = "file chooser [" + req.title + "]";
     m_transcript.push_back(desc);
+    m_lastFile = req;
     if (m_steps.empty() || m_steps.front().kind != Step::File) {
         Fail("unexpected " + desc);
         return {};

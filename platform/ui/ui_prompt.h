@@ -37,6 +37,9 @@ struct UiFileRequest {
     std::string initialDir;
     bool multiSelect = false;
     HWND owner = 0;
+    // A preview of the file a person has selected, shown beside the list while they choose:
+    // RTF (beginning "{\rtf") or plain Windows-1252 text; empty shows nothing. Open only.
+    std::function<std::string(const std::string &path)> preview;
 };
 
 struct UiFileAnswer {
@@ -104,6 +107,8 @@ public:
     const std::vector<std::string> &Failures() const { return m_failures; }
     // The last message box asked, with its type (buttons and icon).
     const UiMessageBoxRequest &LastMessageBox() const { return m_lastBox; }
+    // The last file chooser asked (its preview hook included).
+    const UiFileRequest &LastFileRequest() const { return m_lastFile; }
 
     int MessageBox(const UiMessageBoxRequest &req) override;
     UiFileAnswer ChooseFile(const UiFileRequest &req) override;
@@ -132,6 +137,7 @@ private:
     std::vector<std::string> m_transcript;
     std::vector<std::string> m_failures;
     UiMessageBoxRequest m_lastBox;
+    UiFileRequest m_lastFile;
     FailureHandler m_onFailure;
     std::function<bool(UiPageSetup &)> m_pageSetup;
 };

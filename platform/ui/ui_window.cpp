@@ -182,6 +182,7 @@ void CWnd::PlaceBefore(CWnd *sibling) {
     auto &list = m_parent->m_children;
     std::erase(list, this);
     list.insert(std::find(list.begin(), list.end(), sibling), this);
+    NotifyPeer(UiPeerChange::Order);
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd *parent) {

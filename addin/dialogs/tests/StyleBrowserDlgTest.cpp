@@ -130,6 +130,33 @@ TEST_F(StyleBrowserTest, HeaderClicksSortAndKeepTheChosenStyle) {
     EXPECT_EQ(chosen, u"Vancouver");
 }
 
+// Styles of one category keep their name order under every click on the category header,
+// whichever order the name header left them in.
+TEST_F(StyleBrowserTest, EqualCategoriesKeepTheNameOrder) {
+    state.names = {u"Vancouver", u"apa", u"Chicago", u"Harvard", u"bmj"};
+    state.categories = {u"Medicine", u"Psychology", u"Medicine", u"Generic", u"Medicine"};
+    const struct {
+        int column;
+        std::vector<std::string> rows;
+    } clicks[] = {
+        {0, {"apa", "bmj", "Chicago", "Harvard", "Vancouver"}},
+        {0, {"Vancouver", "Harvard", "Chicago", "bmj", "apa"}},
+        {1, {"Harvard", "bmj", "Chicago", "Vancouver", "apa"}},
+        {1, {"apa", "bmj", "Chicago", "Vancouver", "Harvard"}},
+        {0, {"apa", "bmj", "Chicago", "Harvard", "Vancouver"}},
+        {1, {"Harvard", "bmj", "Chicago", "Vancouver", "apa"}},
+    };
+    Open(0, [&](CStyleBrowserDlg &d) {
+        auto *list = DynamicDowncast<CListCtrl>(d.GetDlgItem(CStyleBrowserDlg::kListId));
+        EXPECT_EQ(Look(d).rows, clicks[2].rows);
+        for (const auto &c : clicks) {
+            list->UserColumnClick(c.column);
+            EXPECT_EQ(Look(d).rows, c.rows) << c.column;
+        }
+        d.ClickButton(IDCANCEL);
+    });
+}
+
 TEST_F(StyleBrowserTest, OneColumnSortsByNameAscendingUnlessNameWasSaved) {
     // A saved layout from the two-column list: category, descending.
     DialogStateKey("Styles.Grid").SaveColumnLayout({{100, 60}, 1, 0});

@@ -2,6 +2,8 @@
 
 #include "LinkTestSupport.h"
 #include "VlCodePage.h"
+#include "ui_context.h"
+#include "ui_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,24 @@ TEST_F(StylePreviewTest, ARefusalOrAnotherKindOfValueShowsNothing) {
     previewed = true;
     data = vlcom::Variant::Str(u"not bytes");
     EXPECT_THROW(GetStylePreview(vl::os::Utf8ToWide(style), bytes), vlcom::CComError);
+}
+
+// The style file chooser shows the program's preview of the selected file; a preview the
+// program cannot give leaves the pane empty instead of failing the choice.
+TEST_F(StylePreviewTest, TheStyleChooserShowsTheProgramsPreview) {
+    const std::string rtf = "{\\rtf1 Smith, J. (2000).}";
+    data = vlcom::Variant::Bytes({rtf.begin(), rtf.end()});
+    ServeProgram();
+    auto &prompts = UiContext::Get().UseScriptedPrompts();
+    prompts.ExpectFile({false, {}}, "Open Output Style");
+    std::u16string chosen;
+    EXPECT_FALSE(BrowseForStyle(vl::os::Utf8ToWide(dir.path() + "/"), chosen));
+    const UiFileRequest req = prompts.LastFileRequest();
+    ASSERT_TRUE(req.preview);
+    EXPECT_EQ(req.preview(style), rtf);
+    data = vlcom::Variant::Str(u"not bytes");
+    EXPECT_EQ(req.preview(style), "");
+    EXPECT_EQ(req.preview(dir.path()), ""); // a folder
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "EditorIds.h"
 #include "EditorLists.h"
 #include "StyleFiles.h"
+#include "StyleSearch.h"
 #include "VlFiles.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -836,6 +837,11 @@ void OpenOutputStyleCommand() {
     req.filter = kStyleFileFilter;
     req.defaultExt = "os";
     req.initialDir = GetStylesFolder();
+    // The chooser shows the sample reference in the selected style.
+    req.preview = [](const std::string &path) {
+        std::string rtf;
+        return RenderStyleSample(path, rtf) ? rtf : std::string();
+    };
     UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
     if (answer.ok && !answer.paths.empty())
         OpenStyleWindow(answer.paths.front());

@@ -190,6 +190,27 @@ std::vector<StyleFileEntry> ListStyleFiles(const std::string &folder) {
     return files;
 }
 
+bool RenderStyleSample(const std::string &path, std::string &rtf) {
+    rtf.clear();
+    if (path.empty() || path.find_first_of("*?\"<>|") != std::string::npos || !vl::os::IsRegularFile(path))
+        return false;
+    COutputStyleDoc style;
+    int status = 0;
+    if (!style.OpenFile(path, kOpenForFormatting, &status))
+        return false;
+    CRTFStream stream;
+    stream.SetBuffer(&rtf);
+    DBSampleRecord record(true);
+    record.SetRefType(static_cast<int16_t>(ChooseSampleRefType(style) == kGenericRefType
+                                               ? CVLWorkformServer::kGenericType
+                                               : ChooseSampleRefType(style)));
+    if (!RenderReferenceSample(stream, record, style)) {
+        rtf.clear();
+        return false;
+    }
+    return true;
+}
+
 OSQueryStyleValues ComputeStyleFileValues(const std::string &path, const StyleFileEntry &entry) {
     OSQueryStyleValues values;
     COutputStyleDoc style;
@@ -409,21 +430,8 @@ void CStyleSearchDlg::ShowSample() {
     auto *sample = DynamicDowncast<CRichEditCtrl>(GetDlgItem(7355));
     if (!list || !sample || list->GetCurSel() < 0)
         return;
-    std::string path = m_folder + list->GetText(list->GetCurSel()) + ".os";
-    COutputStyleDoc style;
-    int status = 0;
     std::string rtf;
-    bool ok = false;
-    if (path.find_first_of("*?\"<>|") == std::string::npos &&
-        style.OpenFile(path, kOpenForFormatting, &status)) {
-        CRTFStream stream;
-        stream.SetBuffer(&rtf);
-        DBSampleRecord record(true);
-        record.SetRefType(static_cast<int16_t>(ChooseSampleRefType(style) == kGenericRefType
-                                                   ? CVLWorkformServer::kGenericType
-                                                   : ChooseSampleRefType(style)));
-        ok = RenderReferenceSample(stream, record, style);
-    }
+    const bool ok = RenderStyleSample(m_folder + list->GetText(list->GetCurSel()) + ".os", rtf);
     if (!ok || sample->StreamIn(SF_RTF, rtf) == 0)
         sample->SetWindowText({});
 }

@@ -109,8 +109,13 @@ CGlobalEditDlg::CGlobalEditDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
 BOOL CGlobalEditDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemText(kFind, m_source);
-    SetDlgItemText(kWith, m_destination);
+    SetDlgItemText(kWith, m_editTerm && m_destination.empty() ? m_source : m_destination);
     CheckRadioButton(kReplace, kDelete, m_delete ? kDelete : kReplace);
+    if (auto *with = DynamicDowncast<CEdit>(GetDlgItem(kWith)); with && m_editTerm) {
+        with->SetSel(0, -1); // selected before it takes the focus, so the screen shows it
+        GotoDlgCtrl(with);
+        return FALSE; // the focus is set
+    }
     return TRUE;
 }
 

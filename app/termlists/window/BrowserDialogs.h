@@ -37,6 +37,8 @@ public:
     void OnOK() override;
     std::string m_source, m_destination;
     bool m_delete = false;
+    // Opened to edit one term: the replacement starts as that term, selected, with the focus.
+    bool m_editTerm = false;
 };
 
 // The choices of a term-list print: which rows, counts, a file, and the font the terms are

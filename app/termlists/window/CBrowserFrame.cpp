@@ -598,12 +598,13 @@ void CBrowserFrame::OnQuickRetrieval() {
         RetrieveServices().showRetrievalStep(1);
 }
 
-void CBrowserFrame::OnGlobalEdit() {
+void CBrowserFrame::OnGlobalEdit(bool editTerm) {
     CBrowserDoc *doc = GetDoc();
     if (!CanEditTerms() || !m_listView)
         return;
     CGlobalEditDlg dlg(this);
     dlg.m_source = m_listView->GetCurrentTermText();
+    dlg.m_editTerm = editTerm && !dlg.m_source.empty();
     if (dlg.DoModal() != IDOK)
         return;
     TGlobalEdit edit(*doc->GetEngine(), GetKind());

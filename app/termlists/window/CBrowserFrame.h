@@ -62,7 +62,8 @@ public:
 
     // Commands.
     void OnQuickRetrieval();
-    void OnGlobalEdit();
+    // editTerm: F2 on the list, the current term offered for editing as the replacement.
+    void OnGlobalEdit(bool editTerm = false);
     void OnCombineTerms();
     void OnAddSynonym();
     // A new term without references (its synonyms can then be added).

@@ -84,6 +84,18 @@ int CBrowserView::OnCreate() {
     return 0;
 }
 
+BOOL CBrowserView::PreTranslateMessage(const UiMsg &msg) {
+    constexpr UINT kF2 = VK_F1 + 1;
+    if (msg.message != WM_KEYDOWN || msg.wParam != kF2 || UiContext::Get().Modifiers() != UI_MOD_NONE ||
+        (msg.hwnd != m_list.GetSafeHwnd() && msg.hwnd != GetSafeHwnd()))
+        return FALSE; // the list's keys may come through the view that holds it
+    // A list that cannot be edited (read-only, several rows highlighted) takes the key too:
+    // F2 on a term never switches windows.
+    if (CBrowserFrame *frame = GetFrame(); frame && frame->GetCommandState(browser::kCmdGlobalEdit).enabled)
+        frame->OnGlobalEdit(true);
+    return TRUE;
+}
+
 void CBrowserView::OnSize(UINT, int cx, int cy) {
     m_list.MoveWindow(CRect{0, 0, cx, cy});
     m_list.SetColumnWidth(0, std::max(40, cx - 60));

@@ -66,6 +66,10 @@ public:
     };
     PrintChoices &Choices() { return m_choices; }
 
+    // F2 on the list edits the current term (Global Edit with the term as the replacement),
+    // ahead of the program's F2 that shows the reference list.
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
+
 protected:
     int OnCreate() override;
     void OnSize(UINT type, int cx, int cy) override;

@@ -159,6 +159,15 @@ protected:
             m_line->setValidator(nullptr);
     }
     void OnContent() override { OnStyle(); }
+    void OnFocus() override {
+        ControlPeer::OnFocus();
+        // A field given the focus with its text selected (a dialog offering a value to type
+        // over) shows that selection.
+        int start = 0, end = 0;
+        m_edit.GetSel(start, end);
+        if (CWnd::GetFocus() == &m_edit && end > start)
+            m_line->setSelection(start, end - start);
+    }
 
 private:
     CEdit &m_edit;

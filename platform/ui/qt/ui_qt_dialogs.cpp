@@ -45,6 +45,22 @@ protected:
         UiQtPeer::OnGeometry();
     }
 
+    void OnStyle() override {
+        UiQtPeer::OnStyle();
+        // A sizable dialog can be maximised from its title bar too.
+        if (IsTopLevel() && (m_wnd.GetStyle() & kSizingBorder) && !m_widget->isVisible() &&
+            !(m_widget->windowFlags() & Qt::WindowMaximizeButtonHint))
+            m_widget->setWindowFlags(m_widget->windowFlags() | Qt::WindowMaximizeButtonHint);
+        // A dialog that got its sizing border after it was built (its initialisation, or the
+        // layer for a dialog with a list) loses the fixed size it was given.
+        if (IsTopLevel() && (m_wnd.GetStyle() & kSizingBorder) &&
+            m_widget->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+            m_widget->setMinimumSize(0, 0);
+            m_widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            OnGeometry();
+        }
+    }
+
     void OnVisibility() override {
         if (IsTopLevel() && (m_wnd.GetStyle() & WS_VISIBLE) && !m_widget->isVisible()) {
             m_widget->setWindowModality(m_dlg.IsModalLoopRunning() ? Qt::ApplicationModal : Qt::NonModal);

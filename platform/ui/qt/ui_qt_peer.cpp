@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -99,6 +100,9 @@ void UiQtPeer::Update(UiPeerChange change) {
         break;
     case UiPeerChange::Content:
         OnContent();
+        break;
+    case UiPeerChange::Order:
+        OnOrder();
         break;
     }
     m_updating = was;
@@ -190,6 +194,36 @@ void UiQtPeer::OnVisibility() {
         m_widget->showMinimized();
     else
         m_widget->showNormal();
+}
+
+void UiQtPeer::OnOrder() {
+    // Tab goes through the widgets in the layer's order of the windows: a window put in
+    // another's place (a control a dialog's code bound over the one its template built) was
+    // made last, and would otherwise be reached last.
+    CWnd *parent = m_wnd.GetParent();
+    if (!parent || IsTopLevel())
+        return;
+    const std::vector<CWnd *> &siblings = parent->GetChildren();
+    const auto at = std::find(siblings.begin(), siblings.end(), &m_wnd);
+    if (at == siblings.end())
+        return;
+    // Qt orders only widgets that take the focus.
+    if (m_widget->focusPolicy() == Qt::NoFocus)
+        return;
+    auto sameParent = [this](UiQtPeer *p) {
+        return p && p->Widget() && p->Widget() != m_widget && p->Widget()->focusPolicy() != Qt::NoFocus &&
+               p->Widget()->parentWidget() == m_widget->parentWidget();
+    };
+    for (auto it = at; it != siblings.begin();)
+        if (UiQtPeer *before = Of(*--it); sameParent(before)) {
+            QWidget::setTabOrder(before->Widget(), m_widget);
+            return;
+        }
+    for (auto it = at + 1; it != siblings.end(); ++it)
+        if (UiQtPeer *after = Of(*it); sameParent(after)) {
+            QWidget::setTabOrder(m_widget, after->Widget());
+            return;
+        }
 }
 
 void UiQtPeer::OnEnabled() {

@@ -68,6 +68,8 @@ protected:
     virtual void OnVisibility();
     virtual void OnEnabled();
     virtual void OnFocus();
+    // Puts the widget in the Tab order where the window stands among its siblings.
+    virtual void OnOrder();
     // Events of the widget; true stops the event.
     virtual bool OnEvent(QEvent *e);
     // Runs a person's input against the window when it still lives, outside of the

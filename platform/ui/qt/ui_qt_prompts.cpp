@@ -5,20 +5,26 @@
 #include "ui_qt_peer.h"
 #include "ui_qt_print.h"
 #include "ui_qt_printsetup.h"
+#include "ui_qt_richtext.h"
 #include "ui_qt_text.h"
 
 #include "ui_context.h"
 #include "ui_dialog.h"
 #include "ui_menu.h"
+#include "ui_rtf.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -50,6 +56,50 @@ void FillPopup(QMenu &menu, const CMenu &src) {
             a->setChecked(item.flags & MF_CHECKED);
         }
     }
+}
+
+// A read-only pane beside a file chooser's list that shows the request's preview of the
+// selected file; folders and files without a preview leave it empty.
+void AddPreviewPane(QFileDialog &dlg, const UiFileRequest &req) {
+    auto *grid = qobject_cast<QGridLayout *>(dlg.layout());
+    if (!grid || !req.preview)
+        return;
+    auto *pane = new QTextEdit(&dlg);
+    pane->setObjectName(QStringLiteral("preview"));
+    pane->setReadOnly(true);
+    pane->setMinimumWidth(260);
+    pane->setAccessibleName(QStringLiteral("Preview"));
+    grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+    dlg.resize(dlg.sizeHint().width() + 260, std::max(dlg.sizeHint().height(), 420));
+    auto show = [pane, preview = req.preview](const QString &path) {
+        std::string text;
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            try {
+                text = preview(path.toLocal8Bit().toStdString());
+            } catch (const std::exception &) {
+                text.clear(); // a file that cannot be previewed shows nothing
+            }
+        }
+        CHARFORMAT base{};
+        UiRtfDocument rtf;
+        if (UiReadRtf(text, base, rtf)) {
+            UiRichText model;
+            model.Replace(0, 0, rtf.text, rtf.chars);
+            UiQtFillDocument(*pane->document(), model);
+        } else {
+            pane->setPlainText(UiQtFromCp1252(text));
+        }
+    };
+    QObject::connect(&dlg, &QFileDialog::currentChanged, pane, show);
+    // A name typed into the chooser's name field is previewed too (typing selects no file).
+    if (auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        QObject::connect(name, &QLineEdit::textEdited, pane, [&dlg, show](const QString &typed) {
+            const QString path = QFileInfo(typed).isAbsolute() ? typed : dlg.directory().filePath(typed);
+            if (QFileInfo(path).isFile())
+                show(path);
+        });
+    if (const QStringList proposed = dlg.selectedFiles(); !proposed.isEmpty())
+        show(proposed.front());
 }
 
 } // namespace
@@ -154,7 +204,15 @@ UiFileAnswer UiQtPrompts::ChooseFile(const UiFileRequest &req) {
         break;
     }
     case UiFileRequest::Open:
-        if (req.multiSelect)
+        if (req.preview) {
+            // Qt's own chooser, which takes a side pane (a desktop's chooser does not).
+            QFileDialog dlg(owner, title, dir, filter);
+            dlg.setOption(QFileDialog::DontUseNativeDialog);
+            dlg.setFileMode(req.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            AddPreviewPane(dlg, req);
+            if (dlg.exec() == QDialog::Accepted)
+                chosen = dlg.selectedFiles();
+        } else if (req.multiSelect)
             chosen = QFileDialog::getOpenFileNames(owner, title, dir, filter);
         else
             chosen << QFileDialog::getOpenFileName(owner, title, dir, filter);

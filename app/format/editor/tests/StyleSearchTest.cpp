@@ -6,9 +6,11 @@
 #include <functional>
 
 #include "EditorTestEnv.h"
+#include "NewStyleWizard.h"
 #include "StyleSearch.h"
 #include "VlFiles.h"
 #include "ui_listctrls.h"
+#include "ui_prompt.h"
 
 namespace {
 
@@ -139,6 +141,21 @@ TEST_F(StyleSearchDialog, AStyleThatCannotBeOpenedHasNoValues) {
     EXPECT_EQ(v.fields[0], kFieldNone);
     EXPECT_EQ(v.fields[3], kFieldNone);
     EXPECT_EQ(v.timeHigh, 1);
+}
+
+// The Open Output Style chooser previews the selected file: a style shows its sample
+// reference as RTF; anything else shows nothing.
+TEST_F(StyleSearchDialog, TheStyleChooserPreviewsTheSelectedStyle) {
+    { std::ofstream(folder + "Broken.os") << "not a style"; }
+    prompts->ExpectFile(UiFileAnswer{}, "Open Output Style");
+    OpenOutputStyleCommand();
+    const UiFileRequest &req = prompts->LastFileRequest();
+    ASSERT_TRUE(req.preview);
+    const std::string sample = req.preview(folder + "Footnote.os");
+    EXPECT_EQ(sample.rfind("{\\rtf", 0), 0u) << sample.substr(0, 40);
+    EXPECT_NE(sample.find("imaginary conversation"), std::string::npos);
+    for (const std::string &path : {folder + "Broken.os", folder + "Missing.os", folder, folder + "F*.os"})
+        EXPECT_EQ(req.preview(path), "") << path;
 }
 
 TEST_F(StyleSearchDialog, AnEmptyFolderClosesTheDialog) {

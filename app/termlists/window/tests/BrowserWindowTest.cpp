@@ -11,6 +11,7 @@
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/SynonymForms.h"
 #include "ui_dataobject.h"
+#include "ui_input.h"
 #include "ui_menu.h"
 #include "ui_print.h"
 #include "ui_system.h"
@@ -82,6 +83,37 @@ TEST_F(BrowserTest, GlobalEditReplacesATermInEveryReference) {
     Command(browser::kCmdGlobalEdit);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"growth:1", "mice:2", "oncology:2", "virus:1"}));
     EXPECT_EQ(view->GetCurrentTermText(), "oncology");
+}
+
+// F2 on the list edits the current term: Global Edit opens with the term as the selected
+// replacement, so what a person types renames it; with several rows highlighted there is
+// nothing to edit and the key opens nothing.
+TEST_F(BrowserTest, F2OnTheListEditsTheCurrentTerm) {
+    constexpr UINT kF2 = VK_F1 + 1;
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->SetCurrentRow(RowOf("cancer"), false);
+    view->List().SetFocus();
+    bool opened = false;
+    prompts->ExpectDialog(CGlobalEditDlg::kTemplateId, [&](CDialog &d) {
+        opened = true;
+        EXPECT_EQ(d.GetDlgItemText(CGlobalEditDlg::kFind), "cancer");
+        EXPECT_EQ(d.GetDlgItemText(CGlobalEditDlg::kWith), "cancer");
+        CWnd *with = d.GetDlgItem(CGlobalEditDlg::kWith);
+        ASSERT_EQ(CWnd::GetFocus(), with);
+        UiInput::TypeText("oncology", with);
+        d.ClickButton(IDOK);
+    });
+    UiInput::PressKey(kF2, UI_MOD_NONE, &view->List());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"growth:1", "mice:2", "oncology:2", "virus:1"}));
+
+    view->List().SetItemState(RowOf("mice"), LVIS_SELECTED, LVIS_SELECTED);
+    view->List().SetItemState(RowOf("virus"), LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_GE(view->GetHighlightedRows().size(), 2u);
+    UiInput::PressKey(kF2, UI_MOD_NONE, &view->List()); // no dialog is expected
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"growth:1", "mice:2", "oncology:2", "virus:1"}));
 }
 
 TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
