@@ -379,7 +379,8 @@ void StoryView::Index() {
 
 void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vector<BookmarkEvent> events) {
     const int delta = static_cast<int>(read.size()) - (to - from);
-    // What only the cells going away referred to is let go of.
+    // What only the cells going away referred to is let go of; the rest of their paragraphs
+    // may share a range with them (a text portion cut by an edit).
     std::vector<int> gone, goneParts;
     for (int i = from; i < to; ++i) {
         if (cells[i].at >= 0)
@@ -387,9 +388,18 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
         if (cells[i].portion >= 0)
             goneParts.push_back(cells[i].portion);
     }
-    for (const StoryCell &c : read) {
+    auto keep = [&](const StoryCell &c) {
         std::erase(gone, c.at);
         std::erase(goneParts, c.portion);
+    };
+    for (const StoryCell &c : read)
+        keep(c);
+    for (int i = from - 1; i >= 0 && cells[i].role != CellRole::ParagraphMark; --i)
+        keep(cells[i]);
+    for (int i = to; i < static_cast<int>(cells.size()); ++i) {
+        keep(cells[i]);
+        if (cells[i].role == CellRole::ParagraphMark)
+            break;
     }
     for (int r : gone)
         ranges[r].clear();
@@ -421,6 +431,7 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
 }
 
 void WriterDoc::Read(StoryView &view) {
+    CallScope scope("Read");
     view.texts = TextsOf(m_model, view.type, view.index);
     Reader reader{view, view.cells, view.bookmarkEvents};
     for (size_t t = 0; t < view.texts.size(); ++t) {
@@ -437,6 +448,7 @@ void WriterDoc::Read(StoryView &view) {
 }
 
 bool WriterDoc::Reread(StoryView &view, int start, int end) {
+    CallScope scope("Reread");
     // Only the main text's plain paragraphs are read again on their own; the rest is read whole.
     const int n = static_cast<int>(view.cells.size());
     if (view.type != wdMainTextStory || view.texts.size() != 1 || n == 0)
@@ -487,6 +499,7 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
 }
 
 int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
+    CallScope scope("Changed");
     auto it = m_views.find({type, index});
     if (it == m_views.end()) {
         // Nothing was read of the story: it is read when next asked for; ranges follow the
@@ -510,6 +523,81 @@ int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
     }
     Shift(type, index, start, end, length);
     return length;
+}
+
+bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u16string &text) const {
+    auto it = m_views.find({type, index});
+    if (type != wdMainTextStory || it == m_views.end() || it->second.texts.size() != 1)
+        return false;
+    const StoryView &view = it->second;
+    const int n = static_cast<int>(view.cells.size());
+    if (start < 0 || end < start || end >= n)
+        return false;
+    for (char16_t c : text)
+        if (c == kParagraphMark || c == u'\n' || c == kLineBreak || c == kFieldBegin || c == kFieldSeparator ||
+            c == kFieldEnd)
+            return false;
+    for (int i = start; i < end; ++i)
+        if (view.cells[i].role != CellRole::Text)
+            return false;
+    // A bookmark at either end: Writer decides on which side of the new text it stays.
+    auto e = std::lower_bound(view.bookmarkEvents.begin(), view.bookmarkEvents.end(), start,
+                              [](const BookmarkEvent &b, int pos) { return b.pos < pos; });
+    return e == view.bookmarkEvents.end() || e->pos > end;
+}
+
+void WriterDoc::Followed(int type, int index, int start, int end, const std::u16string &text,
+                         const Reference<text::XTextCursor> &cursor) {
+    CallScope scope("Followed");
+    StoryView &view = m_views.at({type, index});
+    auto &cells = view.cells;
+    const int length = static_cast<int>(text.size());
+    // Writer moves a range that starts after the edit with the text and leaves one before it
+    // in place; where one starts just at the edit's end is its own choice. So every cell
+    // after the edit in its paragraph whose range does not start after the edit's end is
+    // anchored at the end of the new text, which is known now.
+    Reference<text::XTextRange> after = cursor->getEnd();
+    const int afterAt = static_cast<int>(view.ranges.size());
+    view.ranges.push_back(after);
+    std::vector<int> dropped;
+    for (int i = end; i < static_cast<int>(cells.size()); ++i) {
+        StoryCell &c = cells[i];
+        if (i - c.offset <= end && c.at >= 0) {
+            dropped.push_back(c.at);
+            c.at = afterAt;
+            c.offset = i - end;
+        }
+        if (c.role == CellRole::ParagraphMark)
+            break;
+    }
+    std::vector<StoryCell> made;
+    if (length > 0) {
+        // The new text's own range: from its start to the cursor.
+        cursor->goLeft(static_cast<sal_Int16>(length), true);
+        const int at = static_cast<int>(view.ranges.size());
+        view.ranges.push_back(Reference<text::XTextRange>(cursor, UNO_QUERY));
+        const int portion = static_cast<int>(view.portions.size());
+        view.portions.push_back(view.ranges.back());
+        const StoryCell &next = cells[end];
+        for (int k = 0; k < length; ++k) {
+            StoryCell c{text[k], CellRole::Text, next.text, at, k, portion};
+            c.inTable = next.inTable;
+            made.push_back(c);
+        }
+    }
+    // Ranges no cell of the paragraph refers to any more are let go of.
+    int from = start, to = end;
+    while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
+        --from;
+    while (to < static_cast<int>(cells.size()) && cells[to].role != CellRole::ParagraphMark)
+        ++to;
+    for (int i = from; i <= to && i < static_cast<int>(cells.size()); ++i)
+        if (i < start || i >= end)
+            std::erase(dropped, cells[i].at);
+    for (int r : dropped)
+        view.ranges[r].clear();
+    view.Splice(start, end, std::move(made), {});
+    Shift(type, index, start, end, length);
 }
 
 void WriterDoc::FormatChanged(int type, int index, int start, int end) {
@@ -536,6 +624,7 @@ void WriterDoc::FormatChanged(int type, int index, int start, int end) {
 }
 
 const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
+    CallScope scope("Formats");
     const StoryView &view = Story(type, index);
     const int n = static_cast<int>(view.cells.size());
     start = std::clamp(start, 0, n);

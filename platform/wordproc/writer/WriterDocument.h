@@ -132,6 +132,15 @@ public:
     // [start, end) now. When the caller knows that number (`expect`), a reading that
     // differs from it is dropped and the story read whole.
     int Changed(int type, int index, int start, int end, int expect = -1);
+    // Whether an edit replacing [start, end) by `text` can be followed without reading
+    // Writer back: the main text, plain characters in place of plain text within one
+    // paragraph, no bookmark at its ends.
+    bool CanFollow(int type, int index, int start, int end, const std::u16string &text) const;
+    // Such an edit was made: `cursor` stands collapsed after the inserted text. The cells of
+    // the inserted text are built here, those after it in the paragraph are anchored anew,
+    // live ranges follow. Two calls into Writer, whatever the paragraph holds.
+    void Followed(int type, int index, int start, int end, const std::u16string &text,
+                  const Reference<css::text::XTextCursor> &cursor);
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);

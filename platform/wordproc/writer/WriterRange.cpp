@@ -360,7 +360,19 @@ public:
             // Writer keeps a story's last paragraph mark: a range through it ends before it.
             const int kept = b == n && b > a && v.cells[n - 1].role == CellRole::ParagraphMark ? n - 1 : b;
             WriterDoc::OwnEdit own(*m_doc);
-            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            // Plain text in plain text: the host knows what Writer holds after the edit.
+            const bool follow = m_doc->CanFollow(m_type, m_index, a, kept, t);
+            auto cursor = m_doc->Cursor(m_type, m_index, a, kept);
+            if (follow) {
+                if (kept > a)
+                    cursor->setString(rtl::OUString());
+                if (!t.empty()) {
+                    View().texts.front()->insertString(cursor.get(), ToOU(t), false);
+                    cursor->collapseToEnd();
+                }
+                m_doc->Followed(m_type, m_index, a, kept, t, cursor);
+                return static_cast<int>(t.size());
+            }
             auto xt = cursor->getText();
             if (b > a)
                 cursor->setString(rtl::OUString());
@@ -573,6 +585,7 @@ public:
         return MakeWriterField(m_doc, m_type, m_index, m_doc->Story(m_type, m_index).fields[in[index - 1]].mark);
     }
     std::shared_ptr<Field> Add(const Range &at, int type, const std::u16string &text, bool) override {
+        CallScope scope("Fields.Add");
         const WriterRange *r = AsWriterRange(at);
         if (!r || &r->Doc() != m_doc.get() || r->StoryType() != m_type || r->Index() != m_index)
             throw WordError(kErrInvalidArg, "the range is not in this story");

@@ -265,6 +265,24 @@ const Op kOps[] = {
          }
          return FieldList(*d.GetFields()) + Show(held->Text()) + " " + std::to_string(held->Start());
      }},
+    {"plain edits where earlier ones meet the text",
+     [](Document &d) {
+         // "See the work of ...": a word cut, text added just after and just before what was
+         // added, a deletion across old and new text, text at a paragraph's end and a field's.
+         d.GetRange(10, 10)->InsertBefore(u"XY");
+         d.GetRange(12, 12)->InsertBefore(u"Z");
+         d.GetRange(10, 10)->InsertBefore(u"<");
+         d.GetRange(9, 14)->Delete();
+         d.GetRange(9, 9)->InsertAfter(u"o");
+         const int mark = d.Content()->ParagraphsItem(1)->End() - 1;
+         d.GetRange(mark, mark)->InsertBefore(u" Done");
+         d.GetRange(mark + 5, mark + 5)->InsertBefore(u".");
+         auto result = d.GetFields()->Item(1)->Result();
+         result->InsertAfter(u"!");
+         d.GetRange(result->Start(), result->Start())->InsertBefore(u"~");
+         d.GetRange(0, 4)->SetText(u"");
+         return Show(d.Content()->Text()) + " | " + FieldList(*d.GetFields());
+     }},
     {"text to the story's end replaced",
      [](Document &d) {
          auto tail = d.GetRange(d.Content()->ParagraphsItem(2)->Start(), d.Content()->End());
