@@ -35,6 +35,7 @@
 #include <com/sun/star/util/XModifyBroadcaster.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <osl/file.hxx>
 
@@ -81,6 +82,23 @@ private:
     std::shared_ptr<ChangeState> m_state;
 };
 
+// Tells the document's state when the selection moves other than by this host.
+class WriterDoc::SelectionWatch : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
+public:
+    explicit SelectionWatch(std::shared_ptr<ChangeState> state) : m_state(std::move(state)) {}
+    void SAL_CALL selectionChanged(const css::lang::EventObject &) override {
+        if (m_state->own.load() == 0)
+            m_state->selectionMoved = true;
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override {
+        m_state->selectionWatched = false;
+        m_state->selectionMoved = true;
+    }
+
+private:
+    std::shared_ptr<ChangeState> m_state;
+};
+
 // Writer's controllers locked and its layout held back, undone when the lock goes.
 class WriterDoc::ControllerLock {
 public:
@@ -116,6 +134,7 @@ WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Ref
 
 WriterDoc::~WriterDoc() {
     m_lock.reset();
+    UnwatchSelection();
     try {
         Reference<css::util::XModifyBroadcaster> broadcaster(m_model, UNO_QUERY);
         Reference<css::util::XModifyListener> watch(m_watch, UNO_QUERY);
@@ -141,8 +160,59 @@ void WriterDoc::Watch() {
 }
 
 void WriterDoc::InvalidateIfChangedOutside() {
-    if (!m_changes->watched || m_changes->outside.exchange(false))
+    if (!m_changes->watched || m_changes->outside.exchange(false)) {
         Invalidate();
+        m_selection.reset();
+    }
+}
+
+void WriterDoc::WatchSelection() {
+    if (m_selectionWatch.is())
+        return;
+    // Watched once, on the window the document has then; without a watch nothing is kept.
+    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+    Reference<css::view::XSelectionSupplier> supplier(model->getCurrentController(), UNO_QUERY);
+    if (!supplier.is())
+        return;
+    Reference<css::view::XSelectionChangeListener> watch(new SelectionWatch(m_changes));
+    m_changes->selectionWatched = true;
+    supplier->addSelectionChangeListener(watch);
+    m_selectionWatch = watch;
+    m_selectionController = supplier;
+}
+
+void WriterDoc::UnwatchSelection() {
+    try {
+        Reference<css::view::XSelectionSupplier> supplier(m_selectionController, UNO_QUERY);
+        Reference<css::view::XSelectionChangeListener> watch(m_selectionWatch, UNO_QUERY);
+        if (supplier.is() && watch.is() && m_changes->selectionWatched.exchange(false))
+            supplier->removeSelectionChangeListener(watch);
+    } catch (const css::uno::Exception &) {
+        // the window is gone
+    }
+    m_selectionController.clear();
+    m_selection.reset();
+}
+
+bool WriterDoc::SelectionKnown() {
+    if (m_changes->selectionMoved.exchange(false) || !m_changes->selectionWatched ||
+        (m_changes->watched && m_changes->outside.load()))
+        m_selection.reset();
+    return m_selection != nullptr;
+}
+
+void WriterDoc::Selected(int start, int end) {
+    m_changes->selectionMoved = false;
+    try {
+        WatchSelection();
+    } catch (const css::uno::Exception &) {
+    }
+    if (m_selectionWatch.is())
+        m_selection = Track(wdMainTextStory, 0, start, end);
+}
+
+bool WriterDoc::IsSelected(int start, int end) {
+    return SelectionKnown() && m_selection->start == start && m_selection->end == end;
 }
 
 void WriterDoc::LockControllers(bool lock) {
@@ -792,6 +862,10 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
 }
 
 void WriterDoc::Shift(int type, int index, int start, int end, int length) {
+    // Writer moves its selection with an edit before it and keeps it before one after it;
+    // where an edit reaches the selection, Writer is asked again.
+    if (type == wdMainTextStory && m_selection && start <= m_selection->end && end >= m_selection->start)
+        m_selection.reset();
     auto &list = m_live[{type, index}];
     const int delta = length - (end - start);
     std::erase_if(list, [](const std::weak_ptr<LivePos> &w) { return w.expired(); });
@@ -855,6 +929,8 @@ std::shared_ptr<Range> WriterDoc::GetRange(int start, int end) {
 }
 
 std::shared_ptr<Range> WriterDoc::Selection() {
+    if (SelectionKnown())
+        return MakeRange(wdMainTextStory, 0, m_selection->start, m_selection->end);
     return Guarded("WriterDoc::Selection", [&] {
         Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
         Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
@@ -865,8 +941,9 @@ std::shared_ptr<Range> WriterDoc::Selection() {
         if (!r.is())
             return MakeRange(wdMainTextStory, 0, 0, 0);
         const int start = PositionOf(wdMainTextStory, 0, r->getStart());
-        const int end = PositionOf(wdMainTextStory, 0, r->getEnd());
-        return MakeRange(wdMainTextStory, 0, start, std::max(start, end));
+        const int end = std::max(start, PositionOf(wdMainTextStory, 0, r->getEnd()));
+        Selected(start, end);
+        return MakeRange(wdMainTextStory, 0, start, end);
     });
 }
 
@@ -1134,6 +1211,7 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
 void WriterDoc::Close() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*this); });
     m_lock.reset();
+    UnwatchSelection();
     try {
         Reference<css::util::XCloseable>(m_model, UNO_QUERY_THROW)->close(true);
     } catch (const css::uno::Exception &) {

@@ -118,7 +118,10 @@ public:
     const StoryView &Story(int type, int index = 0);
     bool HasStory(int type, int index = 0);
     // Forgets what was read: every story is read again when next asked for.
-    void Invalidate() { m_views.clear(); }
+    void Invalidate() {
+        m_views.clear();
+        m_selection.reset();
+    }
     // Reads the document again only when it was changed other than through this host
     // (the person typed in the window) since it was last read.
     void InvalidateIfChangedOutside();
@@ -174,6 +177,8 @@ public:
         std::atomic<int> own{0};
         std::atomic<bool> outside{false};
         std::atomic<bool> watched{false};
+        std::atomic<bool> selectionMoved{false}; // the person moved the selection
+        std::atomic<bool> selectionWatched{false}; // the window has not gone away
     };
     class OwnEdit {
     public:
@@ -185,6 +190,12 @@ public:
     private:
         std::shared_ptr<ChangeState> m_state;
     };
+
+    // This host selected [start, end) of the main text: the selection is known until the
+    // person moves it or an edit reaches it.
+    void Selected(int start, int end);
+    // Whether the known selection is [start, end) of the main text already.
+    bool IsSelected(int start, int end);
 
     // Document
     std::u16string Name() const override;
@@ -228,7 +239,11 @@ private:
     void Read(StoryView &view);
     bool Reread(StoryView &view, int start, int end);
     void Watch();
+    void WatchSelection();
+    void UnwatchSelection();
+    bool SelectionKnown();
     class ModifyWatch;
+    class SelectionWatch;
     class ControllerLock;
     std::shared_ptr<ChangeState> m_changes = std::make_shared<ChangeState>();
     Reference<css::uno::XInterface> m_watch; // the ModifyWatch registered with the model
@@ -242,6 +257,9 @@ private:
     bool m_closed = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
+    // After the connection, so the window's proxy goes before the bridge does.
+    Reference<css::uno::XInterface> m_selectionWatch, m_selectionController;
+    std::shared_ptr<LivePos> m_selection; // the known selection of the main text, or none
 };
 
 // A Writer range of the host, for the other parts of the host.

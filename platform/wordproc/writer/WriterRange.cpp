@@ -177,11 +177,19 @@ public:
     }
     void SetFont(const Font &font) override { ApplyFont(Start(), End(), font); }
     void Select() override {
+        const int start = Start(), end = End();
+        const bool main = m_type == wdMainTextStory;
+        if (main && m_doc->IsSelected(start, end))
+            return; // Writer's selection stands there already
         return Guarded("Select", [&] {
             Reference<css::frame::XModel> model(m_doc->Model(), UNO_QUERY_THROW);
             Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
-            if (sel.is())
+            if (sel.is()) {
+                WriterDoc::OwnEdit own(*m_doc); // the selection change Writer reports is this one
                 sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
+            }
+            if (main)
+                m_doc->Selected(start, end);
         });
     }
     bool NoProofing() const override {

@@ -300,6 +300,16 @@ const Op kOps[] = {
          }
          return out;
      }},
+    {"selection kept across edits before and after it",
+     [](Document &d) {
+         d.GetRange(8, 12)->Select();
+         d.GetRange(0, 0)->InsertBefore(u"Note: ");
+         auto sel = d.Selection();
+         std::string out = std::to_string(sel->Start()) + "-" + std::to_string(sel->End()) + " ";
+         d.GetRange(30, 30)->InsertBefore(u"more ");
+         sel = d.Selection();
+         return out + std::to_string(sel->Start()) + "-" + std::to_string(sel->End());
+     }},
     {"bookmark",
      [](Document &d) {
          d.GetBookmarks()->Add(u"Here", *d.GetRange(8, 12));
@@ -502,6 +512,25 @@ TEST_F(WriterHost, EditsMadeInTheWindowAreSeen) {
     ASSERT_EQ(seen->FullName(), doc->FullName());
     EXPECT_EQ(Reading(*active), Reading(*seen));
     EXPECT_EQ(active->GetFields()->Item(1)->Code()->Start(), 13 + 29);
+    doc->Close();
+}
+
+// The person moves the selection in the window: the host asks Writer again.
+TEST_F(WriterHost, SelectionMovedInTheWindowIsSeen) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto doc = WriterProcess::Get().App()->GetDocuments()->Open(fixture);
+    doc->GetRange(8, 12)->Select();
+    EXPECT_EQ(doc->Selection()->Start(), 8);
+    auto person = SameDocument(*WriterProcess::Get().Another(), *doc);
+    person->GetRange(0, 3)->Select();
+    auto sel = doc->Selection();
+    EXPECT_EQ(std::to_string(sel->Start()) + "-" + std::to_string(sel->End()), "0-3");
+    // And a select of this host where the person's selection stands still reaches Writer.
+    doc->GetRange(8, 12)->Select();
+    person->GetRange(8, 12)->Select();
+    doc->GetRange(0, 3)->Select();
+    sel = person->Selection();
+    EXPECT_EQ(std::to_string(sel->Start()) + "-" + std::to_string(sel->End()), "0-3");
     doc->Close();
 }
 
