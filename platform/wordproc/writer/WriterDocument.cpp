@@ -289,6 +289,7 @@ struct Reader {
     std::vector<BookmarkEvent> &events;
     int base = 0;
     bool tables = true; // false: a table met fails the reading (Paragraphs returns false)
+    bool marks = true;  // false: a part of one paragraph is read, without its paragraph mark
 
     // A range of Writer for cells to refer to.
     int Keep(const Reference<text::XTextRange> &range) {
@@ -399,7 +400,8 @@ struct Reader {
                     Push(CellRole::Other, c, t, at, 0, inTable);
             }
         }
-        Push(CellRole::ParagraphMark, kParagraphMark, t, Keep(para->getEnd()), 0, inTable);
+        if (marks)
+            Push(CellRole::ParagraphMark, kParagraphMark, t, Keep(para->getEnd()), 0, inTable);
     }
 };
 
@@ -622,24 +624,7 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
     StoryView &view = m_views.at({type, index});
     auto &cells = view.cells;
     const int length = static_cast<int>(text.size());
-    // Writer moves a range that starts after the edit with the text and leaves one before it
-    // in place; where one starts just at the edit's end is its own choice. So every cell
-    // after the edit in its paragraph whose range does not start after the edit's end is
-    // anchored at the end of the new text, which is known now.
-    Reference<text::XTextRange> after = cursor->getEnd();
-    const int afterAt = static_cast<int>(view.ranges.size());
-    view.ranges.push_back(after);
-    std::vector<int> dropped;
-    for (int i = end; i < static_cast<int>(cells.size()); ++i) {
-        StoryCell &c = cells[i];
-        if (i - c.offset <= end && c.at >= 0) {
-            dropped.push_back(c.at);
-            c.at = afterAt;
-            c.offset = i - end;
-        }
-        if (c.role == CellRole::ParagraphMark)
-            break;
-    }
+    Reanchor(view, start, end, cursor->getEnd());
     std::vector<StoryCell> made;
     if (length > 0) {
         // The new text's own range: from its start to the cursor.
@@ -655,6 +640,29 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
             made.push_back(c);
         }
     }
+    view.Splice(start, end, std::move(made), {});
+    Shift(type, index, start, end, length);
+}
+
+void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<text::XTextRange> &after) {
+    // Writer moves a range that starts after an edit with the text and leaves one before it
+    // in place; where one starts just at the edit's end is its own choice. So every cell
+    // after the edit in its paragraph whose range does not start after the edit's end is
+    // anchored at the end of the new text (`after`), which is known.
+    auto &cells = view.cells;
+    const int afterAt = static_cast<int>(view.ranges.size());
+    view.ranges.push_back(after);
+    std::vector<int> dropped;
+    for (int i = end; i < static_cast<int>(cells.size()); ++i) {
+        StoryCell &c = cells[i];
+        if (i - c.offset <= end && c.at >= 0) {
+            dropped.push_back(c.at);
+            c.at = afterAt;
+            c.offset = i - end;
+        }
+        if (c.role == CellRole::ParagraphMark)
+            break;
+    }
     // Ranges no cell of the paragraph refers to any more are let go of.
     int from = start, to = end;
     while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
@@ -666,8 +674,39 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
             std::erase(dropped, cells[i].at);
     for (int r : dropped)
         view.ranges[r].clear();
-    view.Splice(start, end, std::move(made), {});
-    Shift(type, index, start, end, length);
+}
+
+bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark) {
+    CallScope scope("FieldAdded");
+    if (!CanFollow(type, index, pos, pos, u""))
+        return false;
+    StoryView &view = m_views.at({type, index});
+    // Only the new field's own portions are read: a cursor over its marks.
+    const size_t ranges = view.ranges.size(), portions = view.portions.size(), marks = view.marks.size();
+    std::vector<StoryCell> read;
+    std::vector<BookmarkEvent> events;
+    Reader reader{view, read, events, pos, false};
+    reader.marks = false;
+    Reference<text::XTextCursor> cursor = view.texts.front()->createTextCursorByRange(mark->getAnchor());
+    const bool ok = reader.Paragraphs(0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
+                                      false) &&
+                    !read.empty() && read.front().role == CellRole::FieldBegin && read.back().role == CellRole::FieldEnd &&
+                    events.empty() &&
+                    std::none_of(read.begin(), read.end(), [](const StoryCell &c) {
+                        return c.role == CellRole::ParagraphMark || c.role == CellRole::Text;
+                    });
+    if (!ok) {
+        // Not as a new field reads: what was kept for it goes, the paragraph is read again.
+        view.ranges.resize(ranges);
+        view.portions.resize(portions);
+        view.marks.resize(marks);
+        return false;
+    }
+    Reanchor(view, pos, pos, view.ranges.at(read.back().at)->getEnd());
+    const int length = static_cast<int>(read.size());
+    view.Splice(pos, pos, std::move(read), {});
+    Shift(type, index, pos, pos, length);
+    return true;
 }
 
 void WriterDoc::FormatChanged(int type, int index, int start, int end) {

@@ -144,6 +144,9 @@ public:
     // live ranges follow. Two calls into Writer, whatever the paragraph holds.
     void Followed(int type, int index, int start, int end, const std::u16string &text,
                   const Reference<css::text::XTextCursor> &cursor);
+    // A field mark was inserted at `pos` (an empty place in the main text): only its own
+    // portions are read. False when that cannot be done; the caller then uses Changed.
+    bool FieldAdded(int type, int index, int pos, const Reference<css::text::XTextContent> &mark);
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);
@@ -240,6 +243,7 @@ private:
     bool Reread(StoryView &view, int start, int end);
     void Watch();
     void WatchSelection();
+    void Reanchor(StoryView &view, int start, int end, const Reference<css::text::XTextRange> &after);
     void UnwatchSelection();
     bool SelectionKnown();
     class ModifyWatch;

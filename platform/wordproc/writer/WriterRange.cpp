@@ -624,7 +624,8 @@ public:
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }
-        m_doc->Changed(m_type, m_index, start, start);
+        if (!m_doc->FieldAdded(m_type, m_index, start, content))
+            m_doc->Changed(m_type, m_index, start, start);
         return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
     int Update() override { return 0; }
