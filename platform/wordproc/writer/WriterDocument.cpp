@@ -183,10 +183,9 @@ void WriterDoc::WatchSelection() {
 
 void WriterDoc::UnwatchSelection() {
     try {
-        Reference<css::view::XSelectionSupplier> supplier(m_selectionController, UNO_QUERY);
         Reference<css::view::XSelectionChangeListener> watch(m_selectionWatch, UNO_QUERY);
-        if (supplier.is() && watch.is() && m_changes->selectionWatched.exchange(false))
-            supplier->removeSelectionChangeListener(watch);
+        if (m_selectionController.is() && watch.is() && m_changes->selectionWatched.exchange(false))
+            m_selectionController->removeSelectionChangeListener(watch);
     } catch (const css::uno::Exception &) {
         // the window is gone
     }
@@ -209,6 +208,13 @@ void WriterDoc::Selected(int start, int end) {
     }
     if (m_selectionWatch.is())
         m_selection = Track(wdMainTextStory, 0, start, end);
+}
+
+Reference<css::view::XSelectionSupplier> WriterDoc::SelectionSupplier() {
+    if (m_selectionController.is() && m_changes->selectionWatched)
+        return m_selectionController;
+    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+    return Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY);
 }
 
 bool WriterDoc::IsSelected(int start, int end) {
@@ -840,8 +846,10 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         }
         if (end > start) {
             const int te = end < n ? v.cells[end].text : t;
-            const bool samePortion = start < n && end < n && v.cells[start].role == CellRole::Text &&
-                                     v.cells[end].role == CellRole::Text && v.cells[start].at == v.cells[end].at;
+            // Characters of one range of Writer, one after another: counted over, not sought.
+            const StoryCell &first = v.cells[std::min(start, n - 1)], &last = v.cells[end - 1];
+            const bool samePortion = start < n && first.role == CellRole::Text && last.role == CellRole::Text &&
+                                     first.at == last.at && last.offset - first.offset == end - 1 - start;
             if (samePortion)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)

@@ -12,6 +12,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <atomic>
 #include <map>
@@ -199,6 +200,8 @@ public:
     void Selected(int start, int end);
     // Whether the known selection is [start, end) of the main text already.
     bool IsSelected(int start, int end);
+    // The document's window's selection, asked of Writer once and kept while it is watched.
+    Reference<css::view::XSelectionSupplier> SelectionSupplier();
 
     // Document
     std::u16string Name() const override;
@@ -262,7 +265,8 @@ private:
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
     // After the connection, so the window's proxy goes before the bridge does.
-    Reference<css::uno::XInterface> m_selectionWatch, m_selectionController;
+    Reference<css::uno::XInterface> m_selectionWatch;
+    Reference<css::view::XSelectionSupplier> m_selectionController;
     std::shared_ptr<LivePos> m_selection; // the known selection of the main text, or none
 };
 

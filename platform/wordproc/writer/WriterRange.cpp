@@ -9,6 +9,7 @@
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/lang/Locale.hpp>
@@ -32,24 +33,28 @@ double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
 
+// A parameter of a field mark set, or read: a parameter not there yet is told by Writer's
+// exception, which costs no call where asking first would cost one every time.
 void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
     return Guarded("SetParam", [&] {
         auto params = mark->getParameters();
         const rtl::OUString key = rtl::OUString::createFromAscii(name);
-        if (params->hasByName(key))
+        try {
             params->replaceByName(key, value);
-        else
+        } catch (const css::container::NoSuchElementException &) {
             params->insertByName(key, value);
+        }
     });
 }
 
 template <typename T> T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback) {
     return Guarded("GetParam", [&] {
         auto params = mark->getParameters();
-        const rtl::OUString key = rtl::OUString::createFromAscii(name);
         T v = fallback;
-        if (params->hasByName(key))
-            params->getByName(key) >>= v;
+        try {
+            params->getByName(rtl::OUString::createFromAscii(name)) >>= v;
+        } catch (const css::container::NoSuchElementException &) {
+        }
         return v;
     });
 }
@@ -182,8 +187,7 @@ public:
         if (main && m_doc->IsSelected(start, end))
             return; // Writer's selection stands there already
         return Guarded("Select", [&] {
-            Reference<css::frame::XModel> model(m_doc->Model(), UNO_QUERY_THROW);
-            Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
+            Reference<css::view::XSelectionSupplier> sel = m_doc->SelectionSupplier();
             if (sel.is()) {
                 WriterDoc::OwnEdit own(*m_doc); // the selection change Writer reports is this one
                 sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
