@@ -682,11 +682,68 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         view.ranges[r].clear();
 }
 
-bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark) {
+namespace {
+
+// Whether a new field mark has been seen to read as begin, code, separator and end, with one
+// character of Writer each for its three marks; until then each new one is read.
+std::atomic<bool> g_fieldShapeSeen{false};
+
+} // namespace
+
+bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XTextContent> &content,
+                           const std::u16string &shownCode) {
+    // The points before the begin mark, after it (where the code stands, before the
+    // separator), before the end mark and after it, walked one character at a time.
+    Reference<text::XTextRange> whole = content->getAnchor();
+    Reference<text::XTextRange> before = whole->getStart();
+    Reference<text::XTextCursor> walk = view.texts.front()->createTextCursorByRange(before);
+    Reference<text::XTextRange> points[3];
+    for (auto &p : points) {
+        if (!walk->goRight(1, false))
+            return false;
+        p = walk->getStart();
+    }
+    // The walk must end where the field does, else Writer counts its marks otherwise.
+    Reference<text::XTextRangeCompare> cmp(view.texts.front(), UNO_QUERY);
+    if (!cmp.is() || cmp->compareRegionEnds(whole, points[2]) != 0)
+        return false;
+    auto keep = [&](const Reference<text::XTextRange> &r) {
+        view.ranges.push_back(r);
+        return static_cast<int>(view.ranges.size()) - 1;
+    };
+    const StoryCell &next = view.cells[pos];
+    const int text = next.text;
+    const bool inTable = next.inTable;
+    std::vector<StoryCell> made;
+    auto push = [&](CellRole role, char16_t ch, int at) {
+        StoryCell c{ch, role, text, at};
+        c.inTable = inTable;
+        made.push_back(c);
+    };
+    const int id = static_cast<int>(view.marks.size());
+    view.marks.push_back({Reference<text::XFormField>(content, UNO_QUERY), shownCode});
+    push(CellRole::FieldBegin, kFieldBegin, keep(before));
+    made.back().mark = id;
+    const int code = keep(points[0]);
+    for (char16_t c : shownCode)
+        push(CellRole::FieldCode, c, code);
+    push(CellRole::FieldSeparator, kFieldSeparator, code);
+    push(CellRole::FieldEnd, kFieldEnd, keep(points[1]));
+    Reanchor(view, pos, pos, points[2]);
+    const int length = static_cast<int>(made.size());
+    view.Splice(pos, pos, std::move(made), {});
+    Shift(view.type, view.index, pos, pos, length);
+    return true;
+}
+
+bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark,
+                           const std::u16string &shownCode) {
     CallScope scope("FieldAdded");
     if (!CanFollow(type, index, pos, pos, u""))
         return false;
     StoryView &view = m_views.at({type, index});
+    if (g_fieldShapeSeen && BuildField(view, pos, mark, shownCode))
+        return true;
     // Only the new field's own portions are read: a cursor over its marks.
     const size_t ranges = view.ranges.size(), portions = view.portions.size(), marks = view.marks.size();
     std::vector<StoryCell> read;
@@ -708,6 +765,11 @@ bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::X
         view.marks.resize(marks);
         return false;
     }
+    // Begin, the code as set, separator, end: the shape later fields are built by.
+    const size_t code = shownCode.size();
+    if (read.size() == code + 3 && read[code + 1].role == CellRole::FieldSeparator &&
+        view.marks[read.front().mark].code == shownCode)
+        g_fieldShapeSeen = true;
     Reanchor(view, pos, pos, view.ranges.at(read.back().at)->getEnd());
     const int length = static_cast<int>(read.size());
     view.Splice(pos, pos, std::move(read), {});

@@ -147,7 +147,8 @@ public:
                   const Reference<css::text::XTextCursor> &cursor);
     // A field mark was inserted at `pos` (an empty place in the main text): only its own
     // portions are read. False when that cannot be done; the caller then uses Changed.
-    bool FieldAdded(int type, int index, int pos, const Reference<css::text::XTextContent> &mark);
+    bool FieldAdded(int type, int index, int pos, const Reference<css::text::XTextContent> &mark,
+                    const std::u16string &shownCode);
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);
@@ -246,6 +247,8 @@ private:
     bool Reread(StoryView &view, int start, int end);
     void Watch();
     void WatchSelection();
+    bool BuildField(StoryView &view, int pos, const Reference<css::text::XTextContent> &content,
+                    const std::u16string &shownCode);
     void Reanchor(StoryView &view, int start, int end, const Reference<css::text::XTextRange> &after);
     void UnwatchSelection();
     bool SelectionKnown();

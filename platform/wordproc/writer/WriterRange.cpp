@@ -628,7 +628,7 @@ public:
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }
-        if (!m_doc->FieldAdded(m_type, m_index, start, content))
+        if (!m_doc->FieldAdded(m_type, m_index, start, content, ShownCode(u" " + code + u" ")))
             m_doc->Changed(m_type, m_index, start, start);
         return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }

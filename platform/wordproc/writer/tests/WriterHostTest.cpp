@@ -213,6 +213,20 @@ const Op kOps[] = {
          f->Result()->SetText(u"[1]");
          return FieldList(*d.GetFields()) + Show(d.Content()->Text());
      }},
+    {"fields added one after another",
+     [](Document &d) {
+         // Each right where the one before ends, one at the very start, then the first again.
+         auto first = d.GetFields()->Add(*d.GetRange(4, 4), wdFieldAddin, u"TOLVEX.CITE A");
+         first->Result()->SetText(u"[1]");
+         const int after = first->Result()->End() + 1;
+         auto second = d.GetFields()->Add(*d.GetRange(after, after), wdFieldAddin, u"TOLVEX.CITE B");
+         second->Result()->SetText(u"[2]");
+         auto third = d.GetFields()->Add(*d.GetRange(0, 0), wdFieldAddin, u"TOLVEX.CITE C");
+         third->Result()->InsertAfter(u"[3]");
+         first->Result()->SetText(u"[1a]");
+         d.GetRange(first->Result()->End() + 1, first->Result()->End() + 1)->InsertBefore(u"-");
+         return FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
     {"field unlinked",
      [](Document &d) {
          d.GetFields()->Item(1)->Unlink();
