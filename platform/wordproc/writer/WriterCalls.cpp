@@ -21,23 +21,31 @@ std::atomic<const char *> t_current{nullptr};
 std::atomic<const char *> t_outer{nullptr}; // the operation the current one runs inside
 
 struct Counts {
+    struct Row {
+        uint64_t sent = 0, read = 0;
+    };
     std::mutex lock;
-    std::map<std::string, uint64_t> byOp;
+    std::map<std::string, Row> byOp;
     ~Counts() {
-        std::vector<std::pair<uint64_t, std::string>> rows;
-        uint64_t total = 0;
+        std::vector<std::pair<Row, std::string>> rows;
+        Row total;
         for (const auto &[op, n] : byOp) {
             rows.emplace_back(n, op);
-            total += n;
+            total.sent += n.sent;
+            total.read += n.read;
         }
-        std::sort(rows.rbegin(), rows.rend());
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first.sent > b.first.sent; });
         // A path as the variable's value: the counts are added to that file.
         const char *to = std::getenv("VL_WRITER_CALLS");
         FILE *out = to && *to == '/' ? std::fopen(to, "a") : nullptr;
         FILE *f = out ? out : stderr;
-        std::fprintf(f, "Writer messages: %llu\n", static_cast<unsigned long long>(total));
+        // Each message arrives in two reads (its header, then its body): half the reads are
+        // the replies waited for (and Writer's calls to this host's listeners).
+        std::fprintf(f, "Writer messages: %llu sent, %llu received\n", static_cast<unsigned long long>(total.sent),
+                     static_cast<unsigned long long>(total.read / 2));
         for (const auto &[n, op] : rows)
-            std::fprintf(f, "%10llu  %s\n", static_cast<unsigned long long>(n), op.c_str());
+            std::fprintf(f, "%10llu %10llu  %s\n", static_cast<unsigned long long>(n.sent),
+                         static_cast<unsigned long long>(n.read / 2), op.c_str());
         if (out)
             std::fclose(out);
     }
@@ -60,14 +68,15 @@ bool CountingCalls() {
     return on;
 }
 
-void CountCall() {
+void CountCall(bool received) {
     Counts &c = TheCounts();
     std::lock_guard<std::mutex> hold(c.lock);
     const char *op = t_current.load(), *outer = t_outer.load();
     std::string key = op ? op : "(outside an operation)";
     if (op && outer && outer != op)
         key += std::string(" in ") + outer;
-    ++c.byOp[key];
+    auto &row = c.byOp[key];
+    ++(received ? row.read : row.sent);
 }
 
 void CallScope::Enter(const char *what) {

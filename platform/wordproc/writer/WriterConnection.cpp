@@ -36,7 +36,9 @@ class CountingConnection : public cppu::WeakImplHelper1<css::connection::XConnec
 public:
     explicit CountingConnection(Reference<css::connection::XConnection> inner) : m_inner(std::move(inner)) {}
     sal_Int32 SAL_CALL read(css::uno::Sequence<sal_Int8> &data, sal_Int32 bytes) override {
-        return m_inner->read(data, bytes);
+        const sal_Int32 got = m_inner->read(data, bytes);
+        CountCall(true);
+        return got;
     }
     void SAL_CALL write(const css::uno::Sequence<sal_Int8> &data) override {
         CountCall();

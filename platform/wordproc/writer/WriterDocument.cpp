@@ -59,6 +59,14 @@ std::u16string ShownCode(const std::u16string &param) {
     return u" " + param + u" ";
 }
 
+const Reference<text::XTextRangeCompare> &StoryView::Compare(int text) const {
+    if (compares.size() != texts.size())
+        compares.assign(texts.size(), {});
+    if (!compares.at(text).is())
+        compares[text].set(texts[text], UNO_QUERY);
+    return compares[text];
+}
+
 std::u16string StoryView::Text(int from, int to) const {
     std::u16string out;
     from = std::max(from, 0);
@@ -333,7 +341,9 @@ struct Reader {
                 }
                 continue;
             }
-            Reference<text::XTextRange> para(element, UNO_QUERY);
+            // Taken from the element as it came where its type allows: a query is a round trip.
+            Reference<text::XTextRange> para;
+            element >>= para;
             if (para.is())
                 Paragraph(t, para, inTable);
         }
@@ -347,7 +357,8 @@ struct Reader {
         auto en = portions->createEnumeration();
         Any element;
         while (Next(en, element)) {
-            Reference<text::XTextRange> portion(element, UNO_QUERY);
+            Reference<text::XTextRange> portion;
+            element >>= portion; // portions come as text ranges: no query
             Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
             if (!props.is())
                 continue;
@@ -636,7 +647,7 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
         // The new text's own range: from its start to the cursor.
         cursor->goLeft(static_cast<sal_Int16>(length), true);
         const int at = static_cast<int>(view.ranges.size());
-        view.ranges.push_back(Reference<text::XTextRange>(cursor, UNO_QUERY));
+        view.ranges.push_back(Reference<text::XTextRange>(cursor.get()));
         const int portion = static_cast<int>(view.portions.size());
         view.portions.push_back(view.ranges.back());
         const StoryCell &next = cells[end];
@@ -691,7 +702,7 @@ std::atomic<bool> g_fieldShapeSeen{false};
 } // namespace
 
 bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XTextContent> &content,
-                           const std::u16string &shownCode) {
+                           const Reference<text::XFormField> &mark, const std::u16string &shownCode) {
     // The points before the begin mark, after it (where the code stands, before the
     // separator), before the end mark and after it, walked one character at a time.
     Reference<text::XTextRange> whole = content->getAnchor();
@@ -704,7 +715,7 @@ bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XText
         p = walk->getStart();
     }
     // The walk must end where the field does, else Writer counts its marks otherwise.
-    Reference<text::XTextRangeCompare> cmp(view.texts.front(), UNO_QUERY);
+    const Reference<text::XTextRangeCompare> &cmp = view.Compare(0);
     if (!cmp.is() || cmp->compareRegionEnds(whole, points[2]) != 0)
         return false;
     auto keep = [&](const Reference<text::XTextRange> &r) {
@@ -721,7 +732,7 @@ bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XText
         made.push_back(c);
     };
     const int id = static_cast<int>(view.marks.size());
-    view.marks.push_back({Reference<text::XFormField>(content, UNO_QUERY), shownCode});
+    view.marks.push_back({mark, shownCode});
     push(CellRole::FieldBegin, kFieldBegin, keep(before));
     made.back().mark = id;
     const int code = keep(points[0]);
@@ -737,12 +748,12 @@ bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XText
 }
 
 bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark,
-                           const std::u16string &shownCode) {
+                           const Reference<text::XFormField> &field, const std::u16string &shownCode) {
     CallScope scope("FieldAdded");
     if (!CanFollow(type, index, pos, pos, u""))
         return false;
     StoryView &view = m_views.at({type, index});
-    if (g_fieldShapeSeen && BuildField(view, pos, mark, shownCode))
+    if (g_fieldShapeSeen && BuildField(view, pos, mark, field, shownCode))
         return true;
     // Only the new field's own portions are read: a cursor over its marks.
     const size_t ranges = view.ranges.size(), portions = view.portions.size(), marks = view.marks.size();
@@ -927,7 +938,7 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
     return Guarded("WriterDoc::PositionOf", [&] {
         const StoryView &v = Story(type, index);
         for (size_t t = 0; t < v.texts.size(); ++t) {
-            Reference<text::XTextRangeCompare> cmp(v.texts[t], UNO_QUERY);
+            const Reference<text::XTextRangeCompare> &cmp = v.Compare(static_cast<int>(t));
             if (!cmp.is())
                 continue;
             try {

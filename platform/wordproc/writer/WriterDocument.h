@@ -12,6 +12,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <atomic>
@@ -96,6 +97,8 @@ struct StoryView {
     std::vector<MarkRead> marks;
     std::vector<BookmarkEvent> bookmarkEvents; // by position
     mutable std::map<int, Font> fonts; // the formatting of portions asked for, by portion
+    mutable std::vector<Reference<css::text::XTextRangeCompare>> compares; // by text, once asked
+    const Reference<css::text::XTextRangeCompare> &Compare(int text) const;
     std::u16string Text(int from, int to) const;
     // Replaces cells [from, to) and the bookmark events among them by what was read there;
     // fields and bookmarks are indexed again.
@@ -148,7 +151,7 @@ public:
     // A field mark was inserted at `pos` (an empty place in the main text): only its own
     // portions are read. False when that cannot be done; the caller then uses Changed.
     bool FieldAdded(int type, int index, int pos, const Reference<css::text::XTextContent> &mark,
-                    const std::u16string &shownCode);
+                    const Reference<css::text::XFormField> &field, const std::u16string &shownCode);
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);
@@ -248,7 +251,7 @@ private:
     void Watch();
     void WatchSelection();
     bool BuildField(StoryView &view, int pos, const Reference<css::text::XTextContent> &content,
-                    const std::u16string &shownCode);
+                    const Reference<css::text::XFormField> &mark, const std::u16string &shownCode);
     void Reanchor(StoryView &view, int start, int end, const Reference<css::text::XTextRange> &after);
     void UnwatchSelection();
     bool SelectionKnown();

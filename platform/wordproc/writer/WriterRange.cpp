@@ -190,7 +190,7 @@ public:
             Reference<css::view::XSelectionSupplier> sel = m_doc->SelectionSupplier();
             if (sel.is()) {
                 WriterDoc::OwnEdit own(*m_doc); // the selection change Writer reports is this one
-                sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
+                sel->select(Any(Reference<text::XTextRange>(Cursor().get())));
             }
             if (main)
                 m_doc->Selected(start, end);
@@ -628,7 +628,7 @@ public:
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }
-        if (!m_doc->FieldAdded(m_type, m_index, start, content, ShownCode(u" " + code + u" ")))
+        if (!m_doc->FieldAdded(m_type, m_index, start, content, mark, ShownCode(u" " + code + u" ")))
             m_doc->Changed(m_type, m_index, start, start);
         return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
