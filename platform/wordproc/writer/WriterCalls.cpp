@@ -2,14 +2,14 @@
 // or added to the file VL_WRITER_CALLS names when it is a path).
 #include "WriterCalls.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
-#include <algorithm>
-#include <atomic>
 
 namespace wordproc::writer {
 
@@ -34,14 +34,16 @@ struct Counts {
             total.sent += n.sent;
             total.read += n.read;
         }
-        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first.sent > b.first.sent; });
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto &a, const auto &b) { return a.first.sent > b.first.sent; });
         // A path as the variable's value: the counts are added to that file.
         const char *to = std::getenv("VL_WRITER_CALLS");
         FILE *out = to && *to == '/' ? std::fopen(to, "a") : nullptr;
         FILE *f = out ? out : stderr;
         // Each message arrives in two reads (its header, then its body): half the reads are
         // the replies waited for (and Writer's calls to this host's listeners).
-        std::fprintf(f, "Writer messages: %llu sent, %llu received\n", static_cast<unsigned long long>(total.sent),
+        std::fprintf(f, "Writer messages: %llu sent, %llu received\n",
+                     static_cast<unsigned long long>(total.sent),
                      static_cast<unsigned long long>(total.read / 2));
         for (const auto &[n, op] : rows)
             std::fprintf(f, "%10llu %10llu  %s\n", static_cast<unsigned long long>(n.sent),

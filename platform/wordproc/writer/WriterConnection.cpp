@@ -58,7 +58,8 @@ Reference<css::uno::XComponentContext> CountedContext(const std::string &address
     auto local = LocalContext();
     Reference<css::connection::XConnection> socket(
         new CountingConnection(css::connection::Connector::create(local)->connect(ToOU(address))));
-    auto made = css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), "urp", socket, nullptr);
+    auto made =
+        css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), "urp", socket, nullptr);
     bridge = made;
     return Reference<css::uno::XComponentContext>(made->getInstance("StarOffice.ComponentContext"),
                                                   UNO_QUERY_THROW);

@@ -11,32 +11,32 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
-#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XDocumentIndex.hpp>
+#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnote.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
-#include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XModifyBroadcaster.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
-#include <cppuhelper/implbase1.hxx>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <osl/file.hxx>
 
 #include <algorithm>
@@ -623,8 +623,8 @@ bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u1
     if (start < 0 || end < start || end >= n)
         return false;
     for (char16_t c : text)
-        if (c == kParagraphMark || c == u'\n' || c == kLineBreak || c == kFieldBegin || c == kFieldSeparator ||
-            c == kFieldEnd)
+        if (c == kParagraphMark || c == u'\n' || c == kLineBreak || c == kFieldBegin ||
+            c == kFieldSeparator || c == kFieldEnd)
             return false;
     for (int i = start; i < end; ++i)
         if (view.cells[i].role != CellRole::Text)
@@ -762,13 +762,15 @@ bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::X
     Reader reader{view, read, events, pos, false};
     reader.marks = false;
     Reference<text::XTextCursor> cursor = view.texts.front()->createTextCursorByRange(mark->getAnchor());
-    const bool ok = reader.Paragraphs(0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
-                                      false) &&
-                    !read.empty() && read.front().role == CellRole::FieldBegin && read.back().role == CellRole::FieldEnd &&
-                    events.empty() &&
-                    std::none_of(read.begin(), read.end(), [](const StoryCell &c) {
-                        return c.role == CellRole::ParagraphMark || c.role == CellRole::Text;
-                    });
+    const bool ok =
+        reader.Paragraphs(
+            0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
+            false) &&
+        !read.empty() && read.front().role == CellRole::FieldBegin &&
+        read.back().role == CellRole::FieldEnd && events.empty() &&
+        std::none_of(read.begin(), read.end(), [](const StoryCell &c) {
+            return c.role == CellRole::ParagraphMark || c.role == CellRole::Text;
+        });
     if (!ok) {
         // Not as a new field reads: what was kept for it goes, the paragraph is read again.
         view.ranges.resize(ranges);
@@ -921,8 +923,9 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
             const int te = end < n ? v.cells[end].text : t;
             // Characters of one range of Writer, one after another: counted over, not sought.
             const StoryCell &first = v.cells[std::min(start, n - 1)], &last = v.cells[end - 1];
-            const bool samePortion = start < n && first.role == CellRole::Text && last.role == CellRole::Text &&
-                                     first.at == last.at && last.offset - first.offset == end - 1 - start;
+            const bool samePortion = start < n && first.role == CellRole::Text &&
+                                     last.role == CellRole::Text && first.at == last.at &&
+                                     last.offset - first.offset == end - 1 - start;
             if (samePortion)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)

@@ -185,7 +185,7 @@ public:
         std::atomic<int> own{0};
         std::atomic<bool> outside{false};
         std::atomic<bool> watched{false};
-        std::atomic<bool> selectionMoved{false}; // the person moved the selection
+        std::atomic<bool> selectionMoved{false};   // the person moved the selection
         std::atomic<bool> selectionWatched{false}; // the window has not gone away
     };
     class OwnEdit {

@@ -32,7 +32,6 @@ namespace {
 double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
-
 // A parameter of a field mark set, or read: a parameter not there yet is told by Writer's
 // exception, which costs no call where asking first would cost one every time.
 void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
