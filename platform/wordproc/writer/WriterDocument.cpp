@@ -178,7 +178,7 @@ void WriterDoc::WatchSelection() {
     if (m_selectionWatch.is())
         return;
     // Watched once, on the window the document has then; without a watch nothing is kept.
-    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+    const Reference<css::frame::XModel> model(m_model.get()); // a text document is a model
     Reference<css::view::XSelectionSupplier> supplier(model->getCurrentController(), UNO_QUERY);
     if (!supplier.is())
         return;
@@ -221,7 +221,7 @@ void WriterDoc::Selected(int start, int end) {
 Reference<css::view::XSelectionSupplier> WriterDoc::SelectionSupplier() {
     if (m_selectionController.is() && m_changes->selectionWatched)
         return m_selectionController;
-    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+    const Reference<css::frame::XModel> model(m_model.get());
     return Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY);
 }
 
@@ -244,15 +244,16 @@ void WriterDoc::LockControllers(bool lock) {
 }
 
 Reference<css::uno::XInterface> WriterDoc::CreateInDocument(const char *service) const {
-    Reference<css::lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
-    return factory->createInstance(rtl::OUString::createFromAscii(service));
+    if (!m_factory.is())
+        m_factory.set(m_model, UNO_QUERY_THROW);
+    return m_factory->createInstance(rtl::OUString::createFromAscii(service));
 }
 
 bool WriterDoc::Alive() const {
     if (m_closed)
         return false;
     try {
-        Reference<css::frame::XModel> model(m_model, UNO_QUERY);
+        const Reference<css::frame::XModel> model(m_model.get());
         return model.is() && (model->getURL(), true);
     } catch (const css::uno::Exception &) {
         return false;
@@ -1025,7 +1026,7 @@ std::u16string WriterDoc::Name() const {
 
 std::u16string WriterDoc::FullName() const {
     return Guarded("WriterDoc::FullName", [&] {
-        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+        const Reference<css::frame::XModel> model(m_model.get());
         const rtl::OUString url = model->getURL();
         if (url.isEmpty())
             return std::u16string();
@@ -1055,7 +1056,7 @@ std::shared_ptr<Range> WriterDoc::Selection() {
     if (SelectionKnown())
         return MakeRange(wdMainTextStory, 0, m_selection->start, m_selection->end);
     return Guarded("WriterDoc::Selection", [&] {
-        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+        const Reference<css::frame::XModel> model(m_model.get());
         Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
         Reference<container::XIndexAccess> ranges(sel.is() ? sel->getSelection() : Any(), UNO_QUERY);
         Reference<text::XTextRange> r;
@@ -1352,7 +1353,7 @@ bool WriterDoc::Saved() const {
 
 void WriterDoc::Activate() {
     return Guarded("WriterDoc::Activate", [&] {
-        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+        const Reference<css::frame::XModel> model(m_model.get());
         auto controller = model->getCurrentController();
         if (controller.is() && controller->getFrame().is())
             controller->getFrame()->activate();
