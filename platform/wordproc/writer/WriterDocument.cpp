@@ -142,7 +142,8 @@ WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Ref
 
 WriterDoc::~WriterDoc() {
     m_lock.reset();
-    UnwatchSelection();
+    // The selection watch is taken off when the document closes; here the window may be gone
+    // already, and a listener left behind only marks a state no one reads any more.
     try {
         Reference<css::util::XModifyBroadcaster> broadcaster(m_model, UNO_QUERY);
         Reference<css::util::XModifyListener> watch(m_watch, UNO_QUERY);
