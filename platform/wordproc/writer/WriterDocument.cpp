@@ -179,7 +179,7 @@ void WriterDoc::WatchSelection() {
     if (m_selectionWatch.is())
         return;
     // Watched once, on the window the document has then; without a watch nothing is kept.
-    const Reference<css::frame::XModel> model(m_model.get()); // a text document is a model
+    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
     Reference<css::view::XSelectionSupplier> supplier(model->getCurrentController(), UNO_QUERY);
     if (!supplier.is())
         return;
@@ -222,7 +222,7 @@ void WriterDoc::Selected(int start, int end) {
 Reference<css::view::XSelectionSupplier> WriterDoc::SelectionSupplier() {
     if (m_selectionController.is() && m_changes->selectionWatched)
         return m_selectionController;
-    const Reference<css::frame::XModel> model(m_model.get());
+    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
     return Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY);
 }
 
@@ -245,16 +245,15 @@ void WriterDoc::LockControllers(bool lock) {
 }
 
 Reference<css::uno::XInterface> WriterDoc::CreateInDocument(const char *service) const {
-    if (!m_factory.is())
-        m_factory.set(m_model, UNO_QUERY_THROW);
-    return m_factory->createInstance(rtl::OUString::createFromAscii(service));
+    Reference<css::lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
+    return factory->createInstance(rtl::OUString::createFromAscii(service));
 }
 
 bool WriterDoc::Alive() const {
     if (m_closed)
         return false;
     try {
-        const Reference<css::frame::XModel> model(m_model.get());
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY);
         return model.is() && (model->getURL(), true);
     } catch (const css::uno::Exception &) {
         return false;
@@ -1027,7 +1026,7 @@ std::u16string WriterDoc::Name() const {
 
 std::u16string WriterDoc::FullName() const {
     return Guarded("WriterDoc::FullName", [&] {
-        const Reference<css::frame::XModel> model(m_model.get());
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
         const rtl::OUString url = model->getURL();
         if (url.isEmpty())
             return std::u16string();
@@ -1057,7 +1056,7 @@ std::shared_ptr<Range> WriterDoc::Selection() {
     if (SelectionKnown())
         return MakeRange(wdMainTextStory, 0, m_selection->start, m_selection->end);
     return Guarded("WriterDoc::Selection", [&] {
-        const Reference<css::frame::XModel> model(m_model.get());
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
         Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
         Reference<container::XIndexAccess> ranges(sel.is() ? sel->getSelection() : Any(), UNO_QUERY);
         Reference<text::XTextRange> r;
@@ -1354,7 +1353,7 @@ bool WriterDoc::Saved() const {
 
 void WriterDoc::Activate() {
     return Guarded("WriterDoc::Activate", [&] {
-        const Reference<css::frame::XModel> model(m_model.get());
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
         auto controller = model->getCurrentController();
         if (controller.is() && controller->getFrame().is())
             controller->getFrame()->activate();

@@ -6,7 +6,6 @@
 #include "WriterConnection.h"
 
 #include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XFormField.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
@@ -271,7 +270,6 @@ private:
     bool m_closed = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
-    mutable Reference<css::lang::XMultiServiceFactory> m_factory; // the model's, asked for once
     // After the connection, so the window's proxy goes before the bridge does.
     Reference<css::uno::XInterface> m_selectionWatch;
     Reference<css::view::XSelectionSupplier> m_selectionController;

@@ -620,8 +620,7 @@ public:
         auto cursor = m_doc->Cursor(m_type, m_index, start, start);
         try {
             // A field mark takes its type once it is in the text.
-            const StoryView &view = m_doc->Story(m_type, m_index);
-            view.texts.at(view.cells.at(start).text)->insertTextContent(cursor.get(), content, false);
+            cursor->getText()->insertTextContent(cursor.get(), content, false);
             if (mark->getFieldType() != rtl::OUString::createFromAscii(kUnhandledMark))
                 mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
             SetParam(mark, kCodeParam, Any(ToOU(u" " + code + u" ")));
