@@ -90,6 +90,9 @@ private:
     std::shared_ptr<ChangeState> m_state;
 };
 
+// Whether the host keeps the selection it made (see WatchSelection).
+constexpr bool kKeepSelection = false;
+
 // Tells the document's state when the selection moves other than by this host.
 class WriterDoc::SelectionWatch : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
 public:
@@ -176,7 +179,10 @@ void WriterDoc::InvalidateIfChangedOutside() {
 }
 
 void WriterDoc::WatchSelection() {
-    if (m_selectionWatch.is())
+    // Not watched for now, so the selection is asked of Writer each time: with a listener
+    // registered, penroost-run crashed at its end about one run in five (the office calling
+    // into a process going away). With kKeepSelection set, the selection is kept again.
+    if (m_selectionWatch.is() || !kKeepSelection)
         return;
     // Watched once, on the window the document has then; without a watch nothing is kept.
     Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
