@@ -9,7 +9,9 @@
 //
 // A third case formats the same document inside a running Writer (penroost-run format
 // --writer, LibreOffice headless with a private profile) against the `.docx` backend; a
-// fourth does so on a 10-page document of 50 citations of the first 50 references.
+// fourth does so on a 10-page document of 50 citations of the first 50 references. Their
+// untimed first run counts the messages the host exchanges with Writer (VL_WRITER_CALLS):
+// sent and received per citation are printed beside the ratio.
 //
 // A private bus, the program (headless) on a library of the 200 references and the corpus are
 // made here and removed after the run.
@@ -266,7 +268,17 @@ BENCHMARK(BM_Reformat_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 // A document formatted inside a running Writer against the `.docx` backend formatting the
 // same file; ratio is the `.docx` backend's seconds ÷ Writer's (below 1: Writer is slower).
-void FormatInWriter(benchmark::State &state, const std::string &corpus, int references) {
+// The last counts the Writer host wrote to `path`: messages sent and received.
+std::pair<double, double> WriterMessages(const std::string &path) {
+    std::istringstream in(vlbench::ReadWholeFile(path));
+    std::string line;
+    double sent = 0, received = 0;
+    while (std::getline(in, line))
+        std::sscanf(line.c_str(), "Writer messages: %lf sent, %lf received", &sent, &received);
+    return {sent, received};
+}
+
+void FormatInWriter(benchmark::State &state, const std::string &corpus, int references, int citations) {
     Peer &p = GetPeer();
     if (!p.ok) {
         state.SkipWithError("the program or the corpus could not be made");
@@ -284,13 +296,17 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
     const std::string input = p.Path(corpus + "/bench.docx");
     const std::vector<std::string> inWriter{PENROOST_RUN_EXE, "format", input, "-o", p.Path("writer.docx"),
                                             "--style", "Author-Date", "--writer", office.Address()};
-    // The port opens a moment before the office answers on it: the first run is not timed.
+    // The port opens a moment before the office answers on it: the first run is not timed,
+    // and counts the messages.
+    const std::string calls = p.Path("writer-calls-" + corpus + ".txt");
+    ::setenv("VL_WRITER_CALLS", calls.c_str(), 1);
     bool ready = false;
     for (int i = 0; i < 20 && !ready; ++i) {
         ready = vlbench::RunProgram(inWriter, p.Path("writer.out")).ok;
         if (!ready && vlbench::ReadWholeFile(p.Path("writer.out")).find("cannot reach Writer") == std::string::npos)
             break; // a failure of the run itself, not of the connection
     }
+    ::unsetenv("VL_WRITER_CALLS");
     if (!ready) {
         state.SkipWithError(vlbench::ReadWholeFile(p.Path("writer.out")).c_str());
         return;
@@ -315,13 +331,18 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
     state.counters["writer_s"] = writer / n;
     state.counters["docx_s"] = docx / n;
     state.counters["ratio"] = writer > 0 ? docx / writer : 0;
+    const auto [sent, received] = WriterMessages(calls);
+    state.counters["sent_per_citation"] = sent / citations;
+    state.counters["received_per_citation"] = received / citations;
 }
 
-void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) { FormatInWriter(state, "corpus", kReferences); }
+void BM_FormatInWriter_VsDocxBackend(benchmark::State &state) {
+    FormatInWriter(state, "corpus", kReferences, kCitations);
+}
 BENCHMARK(BM_FormatInWriter_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_FormatInWriterSmall_VsDocxBackend(benchmark::State &state) {
-    FormatInWriter(state, "corpus-small", kSmallCitations);
+    FormatInWriter(state, "corpus-small", kSmallCitations, kSmallCitations);
 }
 BENCHMARK(BM_FormatInWriterSmall_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

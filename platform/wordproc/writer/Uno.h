@@ -2,6 +2,7 @@
 #pragma once
 
 #include "WordModel.h"
+#include "WriterCalls.h"
 
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -53,6 +54,7 @@ template <typename T> T Prop(const Reference<css::uno::XInterface> &object, cons
 // Runs a call into Writer; what Writer throws becomes the model's WordError: a document or
 // connection that went away is "deleted", a refused argument an invalid argument.
 template <typename F> auto Guarded(const char *what, F &&call) -> decltype(call()) {
+    CallScope scope(what);
     try {
         return call();
     } catch (const css::lang::DisposedException &e) {

@@ -2,13 +2,18 @@
 
 #include "WordModel.h"
 
+#include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
 #include "Uno.h"
+#include "WriterCalls.h"
 
 namespace wordproc::writer {
 
@@ -26,14 +31,52 @@ Reference<css::uno::XComponentContext> LocalContext() {
     return context;
 }
 
+// The socket under the bridge, counting each message the bridge writes.
+class CountingConnection : public cppu::WeakImplHelper1<css::connection::XConnection> {
+public:
+    explicit CountingConnection(Reference<css::connection::XConnection> inner) : m_inner(std::move(inner)) {}
+    sal_Int32 SAL_CALL read(css::uno::Sequence<sal_Int8> &data, sal_Int32 bytes) override {
+        const sal_Int32 got = m_inner->read(data, bytes);
+        CountCall(true);
+        return got;
+    }
+    void SAL_CALL write(const css::uno::Sequence<sal_Int8> &data) override {
+        CountCall();
+        m_inner->write(data);
+    }
+    void SAL_CALL flush() override { m_inner->flush(); }
+    void SAL_CALL close() override { m_inner->close(); }
+    rtl::OUString SAL_CALL getDescription() override { return m_inner->getDescription(); }
+
+private:
+    Reference<css::connection::XConnection> m_inner;
+};
+
+// The office's component context over a bridge on a counting socket.
+Reference<css::uno::XComponentContext> CountedContext(const std::string &address,
+                                                      Reference<css::uno::XInterface> &bridge) {
+    auto local = LocalContext();
+    Reference<css::connection::XConnection> socket(
+        new CountingConnection(css::connection::Connector::create(local)->connect(ToOU(address))));
+    auto made =
+        css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), "urp", socket, nullptr);
+    bridge = made;
+    return Reference<css::uno::XComponentContext>(made->getInstance("StarOffice.ComponentContext"),
+                                                  UNO_QUERY_THROW);
+}
+
 } // namespace
 
 WriterConnection::WriterConnection(const std::string &host, int port) {
-    const std::string url = "uno:socket,host=" + host + ",port=" + std::to_string(port) +
-                            ";urp;StarOffice.ComponentContext";
+    const std::string address = "socket,host=" + host + ",port=" + std::to_string(port);
     try {
-        auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
-        m_remote.set(resolver->resolve(ToOU(url)), UNO_QUERY_THROW);
+        if (CountingCalls()) {
+            m_remote = CountedContext(address, m_bridge);
+        } else {
+            auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+            m_remote.set(resolver->resolve(ToOU("uno:" + address + ";urp;StarOffice.ComponentContext")),
+                         UNO_QUERY_THROW);
+        }
         m_desktop = css::frame::Desktop::create(m_remote);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "cannot reach Writer at " + host + ":" + std::to_string(port) + ": " +

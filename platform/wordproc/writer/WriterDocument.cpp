@@ -11,31 +11,32 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
-#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XDocumentIndex.hpp>
+#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnote.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
-#include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XModifyBroadcaster.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
-#include <cppuhelper/implbase1.hxx>
+#include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <osl/file.hxx>
 
 #include <algorithm>
@@ -58,6 +59,14 @@ std::u16string ShownCode(const std::u16string &param) {
     return u" " + param + u" ";
 }
 
+const Reference<text::XTextRangeCompare> &StoryView::Compare(int text) const {
+    if (compares.size() != texts.size())
+        compares.assign(texts.size(), {});
+    if (!compares.at(text).is())
+        compares[text].set(texts[text], UNO_QUERY);
+    return compares[text];
+}
+
 std::u16string StoryView::Text(int from, int to) const {
     std::u16string out;
     from = std::max(from, 0);
@@ -76,6 +85,26 @@ public:
             m_state->outside = true;
     }
     void SAL_CALL disposing(const css::lang::EventObject &) override { m_state->watched = false; }
+
+private:
+    std::shared_ptr<ChangeState> m_state;
+};
+
+// Whether the host keeps the selection it made (see WatchSelection).
+constexpr bool kKeepSelection = false;
+
+// Tells the document's state when the selection moves other than by this host.
+class WriterDoc::SelectionWatch : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
+public:
+    explicit SelectionWatch(std::shared_ptr<ChangeState> state) : m_state(std::move(state)) {}
+    void SAL_CALL selectionChanged(const css::lang::EventObject &) override {
+        if (m_state->own.load() == 0)
+            m_state->selectionMoved = true;
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override {
+        m_state->selectionWatched = false;
+        m_state->selectionMoved = true;
+    }
 
 private:
     std::shared_ptr<ChangeState> m_state;
@@ -116,6 +145,8 @@ WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Ref
 
 WriterDoc::~WriterDoc() {
     m_lock.reset();
+    // The selection watch is taken off when the document closes; here the window may be gone
+    // already, and a listener left behind only marks a state no one reads any more.
     try {
         Reference<css::util::XModifyBroadcaster> broadcaster(m_model, UNO_QUERY);
         Reference<css::util::XModifyListener> watch(m_watch, UNO_QUERY);
@@ -141,8 +172,68 @@ void WriterDoc::Watch() {
 }
 
 void WriterDoc::InvalidateIfChangedOutside() {
-    if (!m_changes->watched || m_changes->outside.exchange(false))
+    if (!m_changes->watched || m_changes->outside.exchange(false)) {
         Invalidate();
+        m_selection.reset();
+    }
+}
+
+void WriterDoc::WatchSelection() {
+    // Not watched for now, so the selection is asked of Writer each time: with a listener
+    // registered, penroost-run crashed at its end about one run in five (the office calling
+    // into a process going away). With kKeepSelection set, the selection is kept again.
+    if (m_selectionWatch.is() || !kKeepSelection)
+        return;
+    // Watched once, on the window the document has then; without a watch nothing is kept.
+    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+    Reference<css::view::XSelectionSupplier> supplier(model->getCurrentController(), UNO_QUERY);
+    if (!supplier.is())
+        return;
+    Reference<css::view::XSelectionChangeListener> watch(new SelectionWatch(m_changes));
+    m_changes->selectionWatched = true;
+    supplier->addSelectionChangeListener(watch);
+    m_selectionWatch = watch;
+    m_selectionController = supplier;
+}
+
+void WriterDoc::UnwatchSelection() {
+    try {
+        Reference<css::view::XSelectionChangeListener> watch(m_selectionWatch, UNO_QUERY);
+        if (m_selectionController.is() && watch.is() && m_changes->selectionWatched.exchange(false))
+            m_selectionController->removeSelectionChangeListener(watch);
+    } catch (const css::uno::Exception &) {
+        // the window is gone
+    }
+    m_selectionController.clear();
+    m_selection.reset();
+}
+
+bool WriterDoc::SelectionKnown() {
+    if (m_changes->selectionMoved.exchange(false) || !m_changes->selectionWatched ||
+        (m_changes->watched && m_changes->outside.load()))
+        m_selection.reset();
+    return m_selection != nullptr;
+}
+
+void WriterDoc::Selected(int start, int end) {
+    m_changes->selectionMoved = false;
+    try {
+        WatchSelection();
+    } catch (const css::uno::Exception &) {
+    }
+    if (m_selectionWatch.is())
+        m_selection = Track(wdMainTextStory, 0, start, end);
+}
+
+Reference<css::view::XSelectionSupplier> WriterDoc::SelectionSupplier() {
+    if (m_selectionController.is() && m_changes->selectionWatched)
+        return m_selectionController;
+    Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
+    return Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY);
+}
+
+bool WriterDoc::IsSelected(int start, int end) {
+    return SelectionKnown() && m_selection->start == start && m_selection->end == end;
 }
 
 void WriterDoc::LockControllers(bool lock) {
@@ -219,6 +310,7 @@ struct Reader {
     std::vector<BookmarkEvent> &events;
     int base = 0;
     bool tables = true; // false: a table met fails the reading (Paragraphs returns false)
+    bool marks = true;  // false: a part of one paragraph is read, without its paragraph mark
 
     // A range of Writer for cells to refer to.
     int Keep(const Reference<text::XTextRange> &range) {
@@ -256,7 +348,9 @@ struct Reader {
                 }
                 continue;
             }
-            Reference<text::XTextRange> para(element, UNO_QUERY);
+            // Taken from the element as it came where its type allows: a query is a round trip.
+            Reference<text::XTextRange> para;
+            element >>= para;
             if (para.is())
                 Paragraph(t, para, inTable);
         }
@@ -270,7 +364,8 @@ struct Reader {
         auto en = portions->createEnumeration();
         Any element;
         while (Next(en, element)) {
-            Reference<text::XTextRange> portion(element, UNO_QUERY);
+            Reference<text::XTextRange> portion;
+            element >>= portion; // portions come as text ranges: no query
             Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
             if (!props.is())
                 continue;
@@ -329,7 +424,8 @@ struct Reader {
                     Push(CellRole::Other, c, t, at, 0, inTable);
             }
         }
-        Push(CellRole::ParagraphMark, kParagraphMark, t, Keep(para->getEnd()), 0, inTable);
+        if (marks)
+            Push(CellRole::ParagraphMark, kParagraphMark, t, Keep(para->getEnd()), 0, inTable);
     }
 };
 
@@ -379,7 +475,8 @@ void StoryView::Index() {
 
 void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vector<BookmarkEvent> events) {
     const int delta = static_cast<int>(read.size()) - (to - from);
-    // What only the cells going away referred to is let go of.
+    // What only the cells going away referred to is let go of; the rest of their paragraphs
+    // may share a range with them (a text portion cut by an edit).
     std::vector<int> gone, goneParts;
     for (int i = from; i < to; ++i) {
         if (cells[i].at >= 0)
@@ -387,9 +484,18 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
         if (cells[i].portion >= 0)
             goneParts.push_back(cells[i].portion);
     }
-    for (const StoryCell &c : read) {
+    auto keep = [&](const StoryCell &c) {
         std::erase(gone, c.at);
         std::erase(goneParts, c.portion);
+    };
+    for (const StoryCell &c : read)
+        keep(c);
+    for (int i = from - 1; i >= 0 && cells[i].role != CellRole::ParagraphMark; --i)
+        keep(cells[i]);
+    for (int i = to; i < static_cast<int>(cells.size()); ++i) {
+        keep(cells[i]);
+        if (cells[i].role == CellRole::ParagraphMark)
+            break;
     }
     for (int r : gone)
         ranges[r].clear();
@@ -421,6 +527,7 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
 }
 
 void WriterDoc::Read(StoryView &view) {
+    CallScope scope("Read");
     view.texts = TextsOf(m_model, view.type, view.index);
     Reader reader{view, view.cells, view.bookmarkEvents};
     for (size_t t = 0; t < view.texts.size(); ++t) {
@@ -437,6 +544,7 @@ void WriterDoc::Read(StoryView &view) {
 }
 
 bool WriterDoc::Reread(StoryView &view, int start, int end) {
+    CallScope scope("Reread");
     // Only the main text's plain paragraphs are read again on their own; the rest is read whole.
     const int n = static_cast<int>(view.cells.size());
     if (view.type != wdMainTextStory || view.texts.size() != 1 || n == 0)
@@ -487,6 +595,7 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
 }
 
 int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
+    CallScope scope("Changed");
     auto it = m_views.find({type, index});
     if (it == m_views.end()) {
         // Nothing was read of the story: it is read when next asked for; ranges follow the
@@ -510,6 +619,182 @@ int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
     }
     Shift(type, index, start, end, length);
     return length;
+}
+
+bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u16string &text) const {
+    auto it = m_views.find({type, index});
+    if (type != wdMainTextStory || it == m_views.end() || it->second.texts.size() != 1)
+        return false;
+    const StoryView &view = it->second;
+    const int n = static_cast<int>(view.cells.size());
+    if (start < 0 || end < start || end >= n)
+        return false;
+    for (char16_t c : text)
+        if (c == kParagraphMark || c == u'\n' || c == kLineBreak || c == kFieldBegin ||
+            c == kFieldSeparator || c == kFieldEnd)
+            return false;
+    for (int i = start; i < end; ++i)
+        if (view.cells[i].role != CellRole::Text)
+            return false;
+    // A bookmark at either end: Writer decides on which side of the new text it stays.
+    auto e = std::lower_bound(view.bookmarkEvents.begin(), view.bookmarkEvents.end(), start,
+                              [](const BookmarkEvent &b, int pos) { return b.pos < pos; });
+    return e == view.bookmarkEvents.end() || e->pos > end;
+}
+
+void WriterDoc::Followed(int type, int index, int start, int end, const std::u16string &text,
+                         const Reference<text::XTextCursor> &cursor) {
+    CallScope scope("Followed");
+    StoryView &view = m_views.at({type, index});
+    auto &cells = view.cells;
+    const int length = static_cast<int>(text.size());
+    Reanchor(view, start, end, cursor->getEnd());
+    std::vector<StoryCell> made;
+    if (length > 0) {
+        // The new text's own range: from its start to the cursor.
+        cursor->goLeft(static_cast<sal_Int16>(length), true);
+        const int at = static_cast<int>(view.ranges.size());
+        view.ranges.push_back(Reference<text::XTextRange>(cursor.get()));
+        const int portion = static_cast<int>(view.portions.size());
+        view.portions.push_back(view.ranges.back());
+        const StoryCell &next = cells[end];
+        for (int k = 0; k < length; ++k) {
+            StoryCell c{text[k], CellRole::Text, next.text, at, k, portion};
+            c.inTable = next.inTable;
+            made.push_back(c);
+        }
+    }
+    view.Splice(start, end, std::move(made), {});
+    Shift(type, index, start, end, length);
+}
+
+void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<text::XTextRange> &after) {
+    // Writer moves a range that starts after an edit with the text and leaves one before it
+    // in place; where one starts just at the edit's end is its own choice. So every cell
+    // after the edit in its paragraph whose range does not start after the edit's end is
+    // anchored at the end of the new text (`after`), which is known.
+    auto &cells = view.cells;
+    const int afterAt = static_cast<int>(view.ranges.size());
+    view.ranges.push_back(after);
+    std::vector<int> dropped;
+    for (int i = end; i < static_cast<int>(cells.size()); ++i) {
+        StoryCell &c = cells[i];
+        if (i - c.offset <= end && c.at >= 0) {
+            dropped.push_back(c.at);
+            c.at = afterAt;
+            c.offset = i - end;
+        }
+        if (c.role == CellRole::ParagraphMark)
+            break;
+    }
+    // Ranges no cell of the paragraph refers to any more are let go of.
+    int from = start, to = end;
+    while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
+        --from;
+    while (to < static_cast<int>(cells.size()) && cells[to].role != CellRole::ParagraphMark)
+        ++to;
+    for (int i = from; i <= to && i < static_cast<int>(cells.size()); ++i)
+        if (i < start || i >= end)
+            std::erase(dropped, cells[i].at);
+    for (int r : dropped)
+        view.ranges[r].clear();
+}
+
+namespace {
+
+// Whether a new field mark has been seen to read as begin, code, separator and end, with one
+// character of Writer each for its three marks; until then each new one is read.
+std::atomic<bool> g_fieldShapeSeen{false};
+
+} // namespace
+
+bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XTextContent> &content,
+                           const Reference<text::XFormField> &mark, const std::u16string &shownCode) {
+    // The points before the begin mark, after it (where the code stands, before the
+    // separator), before the end mark and after it, walked one character at a time.
+    Reference<text::XTextRange> whole = content->getAnchor();
+    Reference<text::XTextRange> before = whole->getStart();
+    Reference<text::XTextCursor> walk = view.texts.front()->createTextCursorByRange(before);
+    Reference<text::XTextRange> points[3];
+    for (auto &p : points) {
+        if (!walk->goRight(1, false))
+            return false;
+        p = walk->getStart();
+    }
+    // The walk must end where the field does, else Writer counts its marks otherwise.
+    const Reference<text::XTextRangeCompare> &cmp = view.Compare(0);
+    if (!cmp.is() || cmp->compareRegionEnds(whole, points[2]) != 0)
+        return false;
+    auto keep = [&](const Reference<text::XTextRange> &r) {
+        view.ranges.push_back(r);
+        return static_cast<int>(view.ranges.size()) - 1;
+    };
+    const StoryCell &next = view.cells[pos];
+    const int text = next.text;
+    const bool inTable = next.inTable;
+    std::vector<StoryCell> made;
+    auto push = [&](CellRole role, char16_t ch, int at) {
+        StoryCell c{ch, role, text, at};
+        c.inTable = inTable;
+        made.push_back(c);
+    };
+    const int id = static_cast<int>(view.marks.size());
+    view.marks.push_back({mark, shownCode});
+    push(CellRole::FieldBegin, kFieldBegin, keep(before));
+    made.back().mark = id;
+    const int code = keep(points[0]);
+    for (char16_t c : shownCode)
+        push(CellRole::FieldCode, c, code);
+    push(CellRole::FieldSeparator, kFieldSeparator, code);
+    push(CellRole::FieldEnd, kFieldEnd, keep(points[1]));
+    Reanchor(view, pos, pos, points[2]);
+    const int length = static_cast<int>(made.size());
+    view.Splice(pos, pos, std::move(made), {});
+    Shift(view.type, view.index, pos, pos, length);
+    return true;
+}
+
+bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark,
+                           const Reference<text::XFormField> &field, const std::u16string &shownCode) {
+    CallScope scope("FieldAdded");
+    if (!CanFollow(type, index, pos, pos, u""))
+        return false;
+    StoryView &view = m_views.at({type, index});
+    if (g_fieldShapeSeen && BuildField(view, pos, mark, field, shownCode))
+        return true;
+    // Only the new field's own portions are read: a cursor over its marks.
+    const size_t ranges = view.ranges.size(), portions = view.portions.size(), marks = view.marks.size();
+    std::vector<StoryCell> read;
+    std::vector<BookmarkEvent> events;
+    Reader reader{view, read, events, pos, false};
+    reader.marks = false;
+    Reference<text::XTextCursor> cursor = view.texts.front()->createTextCursorByRange(mark->getAnchor());
+    const bool ok =
+        reader.Paragraphs(
+            0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
+            false) &&
+        !read.empty() && read.front().role == CellRole::FieldBegin &&
+        read.back().role == CellRole::FieldEnd && events.empty() &&
+        std::none_of(read.begin(), read.end(), [](const StoryCell &c) {
+            return c.role == CellRole::ParagraphMark || c.role == CellRole::Text;
+        });
+    if (!ok) {
+        // Not as a new field reads: what was kept for it goes, the paragraph is read again.
+        view.ranges.resize(ranges);
+        view.portions.resize(portions);
+        view.marks.resize(marks);
+        return false;
+    }
+    // Begin, the code as set, separator, end: the shape later fields are built by.
+    const size_t code = shownCode.size();
+    if (read.size() == code + 3 && read[code + 1].role == CellRole::FieldSeparator &&
+        view.marks[read.front().mark].code == shownCode)
+        g_fieldShapeSeen = true;
+    Reanchor(view, pos, pos, view.ranges.at(read.back().at)->getEnd());
+    const int length = static_cast<int>(read.size());
+    view.Splice(pos, pos, std::move(read), {});
+    Shift(type, index, pos, pos, length);
+    return true;
 }
 
 void WriterDoc::FormatChanged(int type, int index, int start, int end) {
@@ -536,6 +821,7 @@ void WriterDoc::FormatChanged(int type, int index, int start, int end) {
 }
 
 const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
+    CallScope scope("Formats");
     const StoryView &view = Story(type, index);
     const int n = static_cast<int>(view.cells.size());
     start = std::clamp(start, 0, n);
@@ -642,8 +928,11 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         }
         if (end > start) {
             const int te = end < n ? v.cells[end].text : t;
-            const bool samePortion = start < n && end < n && v.cells[start].role == CellRole::Text &&
-                                     v.cells[end].role == CellRole::Text && v.cells[start].at == v.cells[end].at;
+            // Characters of one range of Writer, one after another: counted over, not sought.
+            const StoryCell &first = v.cells[std::min(start, n - 1)], &last = v.cells[end - 1];
+            const bool samePortion = start < n && first.role == CellRole::Text &&
+                                     last.role == CellRole::Text && first.at == last.at &&
+                                     last.offset - first.offset == end - 1 - start;
             if (samePortion)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)
@@ -659,7 +948,7 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
     return Guarded("WriterDoc::PositionOf", [&] {
         const StoryView &v = Story(type, index);
         for (size_t t = 0; t < v.texts.size(); ++t) {
-            Reference<text::XTextRangeCompare> cmp(v.texts[t], UNO_QUERY);
+            const Reference<text::XTextRangeCompare> &cmp = v.Compare(static_cast<int>(t));
             if (!cmp.is())
                 continue;
             try {
@@ -703,6 +992,10 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
 }
 
 void WriterDoc::Shift(int type, int index, int start, int end, int length) {
+    // Writer moves its selection with an edit before it and keeps it before one after it;
+    // where an edit reaches the selection, Writer is asked again.
+    if (type == wdMainTextStory && m_selection && start <= m_selection->end && end >= m_selection->start)
+        m_selection.reset();
     auto &list = m_live[{type, index}];
     const int delta = length - (end - start);
     std::erase_if(list, [](const std::weak_ptr<LivePos> &w) { return w.expired(); });
@@ -766,6 +1059,8 @@ std::shared_ptr<Range> WriterDoc::GetRange(int start, int end) {
 }
 
 std::shared_ptr<Range> WriterDoc::Selection() {
+    if (SelectionKnown())
+        return MakeRange(wdMainTextStory, 0, m_selection->start, m_selection->end);
     return Guarded("WriterDoc::Selection", [&] {
         Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
         Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
@@ -776,8 +1071,9 @@ std::shared_ptr<Range> WriterDoc::Selection() {
         if (!r.is())
             return MakeRange(wdMainTextStory, 0, 0, 0);
         const int start = PositionOf(wdMainTextStory, 0, r->getStart());
-        const int end = PositionOf(wdMainTextStory, 0, r->getEnd());
-        return MakeRange(wdMainTextStory, 0, start, std::max(start, end));
+        const int end = std::max(start, PositionOf(wdMainTextStory, 0, r->getEnd()));
+        Selected(start, end);
+        return MakeRange(wdMainTextStory, 0, start, end);
     });
 }
 
@@ -1045,6 +1341,7 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
 void WriterDoc::Close() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*this); });
     m_lock.reset();
+    UnwatchSelection();
     try {
         Reference<css::util::XCloseable>(m_model, UNO_QUERY_THROW)->close(true);
     } catch (const css::uno::Exception &) {

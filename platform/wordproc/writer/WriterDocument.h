@@ -12,6 +12,8 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <atomic>
 #include <map>
@@ -95,6 +97,8 @@ struct StoryView {
     std::vector<MarkRead> marks;
     std::vector<BookmarkEvent> bookmarkEvents; // by position
     mutable std::map<int, Font> fonts; // the formatting of portions asked for, by portion
+    mutable std::vector<Reference<css::text::XTextRangeCompare>> compares; // by text, once asked
+    const Reference<css::text::XTextRangeCompare> &Compare(int text) const;
     std::u16string Text(int from, int to) const;
     // Replaces cells [from, to) and the bookmark events among them by what was read there;
     // fields and bookmarks are indexed again.
@@ -118,7 +122,10 @@ public:
     const StoryView &Story(int type, int index = 0);
     bool HasStory(int type, int index = 0);
     // Forgets what was read: every story is read again when next asked for.
-    void Invalidate() { m_views.clear(); }
+    void Invalidate() {
+        m_views.clear();
+        m_selection.reset();
+    }
     // Reads the document again only when it was changed other than through this host
     // (the person typed in the window) since it was last read.
     void InvalidateIfChangedOutside();
@@ -132,6 +139,19 @@ public:
     // [start, end) now. When the caller knows that number (`expect`), a reading that
     // differs from it is dropped and the story read whole.
     int Changed(int type, int index, int start, int end, int expect = -1);
+    // Whether an edit replacing [start, end) by `text` can be followed without reading
+    // Writer back: the main text, plain characters in place of plain text within one
+    // paragraph, no bookmark at its ends.
+    bool CanFollow(int type, int index, int start, int end, const std::u16string &text) const;
+    // Such an edit was made: `cursor` stands collapsed after the inserted text. The cells of
+    // the inserted text are built here, those after it in the paragraph are anchored anew,
+    // live ranges follow. Two calls into Writer, whatever the paragraph holds.
+    void Followed(int type, int index, int start, int end, const std::u16string &text,
+                  const Reference<css::text::XTextCursor> &cursor);
+    // A field mark was inserted at `pos` (an empty place in the main text): only its own
+    // portions are read. False when that cannot be done; the caller then uses Changed.
+    bool FieldAdded(int type, int index, int pos, const Reference<css::text::XTextContent> &mark,
+                    const Reference<css::text::XFormField> &field, const std::u16string &shownCode);
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);
@@ -165,6 +185,8 @@ public:
         std::atomic<int> own{0};
         std::atomic<bool> outside{false};
         std::atomic<bool> watched{false};
+        std::atomic<bool> selectionMoved{false};   // the person moved the selection
+        std::atomic<bool> selectionWatched{false}; // the window has not gone away
     };
     class OwnEdit {
     public:
@@ -176,6 +198,14 @@ public:
     private:
         std::shared_ptr<ChangeState> m_state;
     };
+
+    // This host selected [start, end) of the main text: the selection is known until the
+    // person moves it or an edit reaches it.
+    void Selected(int start, int end);
+    // Whether the known selection is [start, end) of the main text already.
+    bool IsSelected(int start, int end);
+    // The document's window's selection, asked of Writer once and kept while it is watched.
+    Reference<css::view::XSelectionSupplier> SelectionSupplier();
 
     // Document
     std::u16string Name() const override;
@@ -219,7 +249,14 @@ private:
     void Read(StoryView &view);
     bool Reread(StoryView &view, int start, int end);
     void Watch();
+    void WatchSelection();
+    bool BuildField(StoryView &view, int pos, const Reference<css::text::XTextContent> &content,
+                    const Reference<css::text::XFormField> &mark, const std::u16string &shownCode);
+    void Reanchor(StoryView &view, int start, int end, const Reference<css::text::XTextRange> &after);
+    void UnwatchSelection();
+    bool SelectionKnown();
     class ModifyWatch;
+    class SelectionWatch;
     class ControllerLock;
     std::shared_ptr<ChangeState> m_changes = std::make_shared<ChangeState>();
     Reference<css::uno::XInterface> m_watch; // the ModifyWatch registered with the model
@@ -233,6 +270,10 @@ private:
     bool m_closed = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
+    // After the connection, so the window's proxy goes before the bridge does.
+    Reference<css::uno::XInterface> m_selectionWatch;
+    Reference<css::view::XSelectionSupplier> m_selectionController;
+    std::shared_ptr<LivePos> m_selection; // the known selection of the main text, or none
 };
 
 // A Writer range of the host, for the other parts of the host.

@@ -9,6 +9,7 @@
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/lang/Locale.hpp>
@@ -31,25 +32,28 @@ namespace {
 double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
-
+// A parameter of a field mark set, or read: a parameter not there yet is told by Writer's
+// exception, which costs no call where asking first would cost one every time.
 void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
     return Guarded("SetParam", [&] {
         auto params = mark->getParameters();
         const rtl::OUString key = rtl::OUString::createFromAscii(name);
-        if (params->hasByName(key))
+        try {
             params->replaceByName(key, value);
-        else
+        } catch (const css::container::NoSuchElementException &) {
             params->insertByName(key, value);
+        }
     });
 }
 
 template <typename T> T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback) {
     return Guarded("GetParam", [&] {
         auto params = mark->getParameters();
-        const rtl::OUString key = rtl::OUString::createFromAscii(name);
         T v = fallback;
-        if (params->hasByName(key))
-            params->getByName(key) >>= v;
+        try {
+            params->getByName(rtl::OUString::createFromAscii(name)) >>= v;
+        } catch (const css::container::NoSuchElementException &) {
+        }
         return v;
     });
 }
@@ -177,11 +181,18 @@ public:
     }
     void SetFont(const Font &font) override { ApplyFont(Start(), End(), font); }
     void Select() override {
+        const int start = Start(), end = End();
+        const bool main = m_type == wdMainTextStory;
+        if (main && m_doc->IsSelected(start, end))
+            return; // Writer's selection stands there already
         return Guarded("Select", [&] {
-            Reference<css::frame::XModel> model(m_doc->Model(), UNO_QUERY_THROW);
-            Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
-            if (sel.is())
-                sel->select(Any(Reference<text::XTextRange>(Cursor(), UNO_QUERY)));
+            Reference<css::view::XSelectionSupplier> sel = m_doc->SelectionSupplier();
+            if (sel.is()) {
+                WriterDoc::OwnEdit own(*m_doc); // the selection change Writer reports is this one
+                sel->select(Any(Reference<text::XTextRange>(Cursor().get())));
+            }
+            if (main)
+                m_doc->Selected(start, end);
         });
     }
     bool NoProofing() const override {
@@ -360,7 +371,19 @@ public:
             // Writer keeps a story's last paragraph mark: a range through it ends before it.
             const int kept = b == n && b > a && v.cells[n - 1].role == CellRole::ParagraphMark ? n - 1 : b;
             WriterDoc::OwnEdit own(*m_doc);
-            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            // Plain text in plain text: the host knows what Writer holds after the edit.
+            const bool follow = m_doc->CanFollow(m_type, m_index, a, kept, t);
+            auto cursor = m_doc->Cursor(m_type, m_index, a, kept);
+            if (follow) {
+                if (kept > a)
+                    cursor->setString(rtl::OUString());
+                if (!t.empty()) {
+                    View().texts.front()->insertString(cursor.get(), ToOU(t), false);
+                    cursor->collapseToEnd();
+                }
+                m_doc->Followed(m_type, m_index, a, kept, t, cursor);
+                return static_cast<int>(t.size());
+            }
             auto xt = cursor->getText();
             if (b > a)
                 cursor->setString(rtl::OUString());
@@ -573,6 +596,7 @@ public:
         return MakeWriterField(m_doc, m_type, m_index, m_doc->Story(m_type, m_index).fields[in[index - 1]].mark);
     }
     std::shared_ptr<Field> Add(const Range &at, int type, const std::u16string &text, bool) override {
+        CallScope scope("Fields.Add");
         const WriterRange *r = AsWriterRange(at);
         if (!r || &r->Doc() != m_doc.get() || r->StoryType() != m_type || r->Index() != m_index)
             throw WordError(kErrInvalidArg, "the range is not in this story");
@@ -603,7 +627,8 @@ public:
         } catch (const css::uno::Exception &e) {
             throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
         }
-        m_doc->Changed(m_type, m_index, start, start);
+        if (!m_doc->FieldAdded(m_type, m_index, start, content, mark, ShownCode(u" " + code + u" ")))
+            m_doc->Changed(m_type, m_index, start, start);
         return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
     int Update() override { return 0; }

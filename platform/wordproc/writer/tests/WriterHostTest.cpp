@@ -213,6 +213,20 @@ const Op kOps[] = {
          f->Result()->SetText(u"[1]");
          return FieldList(*d.GetFields()) + Show(d.Content()->Text());
      }},
+    {"fields added one after another",
+     [](Document &d) {
+         // Each right where the one before ends, one at the very start, then the first again.
+         auto first = d.GetFields()->Add(*d.GetRange(4, 4), wdFieldAddin, u"TOLVEX.CITE A");
+         first->Result()->SetText(u"[1]");
+         const int after = first->Result()->End() + 1;
+         auto second = d.GetFields()->Add(*d.GetRange(after, after), wdFieldAddin, u"TOLVEX.CITE B");
+         second->Result()->SetText(u"[2]");
+         auto third = d.GetFields()->Add(*d.GetRange(0, 0), wdFieldAddin, u"TOLVEX.CITE C");
+         third->Result()->InsertAfter(u"[3]");
+         first->Result()->SetText(u"[1a]");
+         d.GetRange(first->Result()->End() + 1, first->Result()->End() + 1)->InsertBefore(u"-");
+         return FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
     {"field unlinked",
      [](Document &d) {
          d.GetFields()->Item(1)->Unlink();
@@ -265,6 +279,24 @@ const Op kOps[] = {
          }
          return FieldList(*d.GetFields()) + Show(held->Text()) + " " + std::to_string(held->Start());
      }},
+    {"plain edits where earlier ones meet the text",
+     [](Document &d) {
+         // "See the work of ...": a word cut, text added just after and just before what was
+         // added, a deletion across old and new text, text at a paragraph's end and a field's.
+         d.GetRange(10, 10)->InsertBefore(u"XY");
+         d.GetRange(12, 12)->InsertBefore(u"Z");
+         d.GetRange(10, 10)->InsertBefore(u"<");
+         d.GetRange(9, 14)->Delete();
+         d.GetRange(9, 9)->InsertAfter(u"o");
+         const int mark = d.Content()->ParagraphsItem(1)->End() - 1;
+         d.GetRange(mark, mark)->InsertBefore(u" Done");
+         d.GetRange(mark + 5, mark + 5)->InsertBefore(u".");
+         auto result = d.GetFields()->Item(1)->Result();
+         result->InsertAfter(u"!");
+         d.GetRange(result->Start(), result->Start())->InsertBefore(u"~");
+         d.GetRange(0, 4)->SetText(u"");
+         return Show(d.Content()->Text()) + " | " + FieldList(*d.GetFields());
+     }},
     {"text to the story's end replaced",
      [](Document &d) {
          auto tail = d.GetRange(d.Content()->ParagraphsItem(2)->Start(), d.Content()->End());
@@ -281,6 +313,16 @@ const Op kOps[] = {
              out += std::to_string(sel->Start()) + "-" + std::to_string(sel->End()) + " ";
          }
          return out;
+     }},
+    {"selection kept across edits before and after it",
+     [](Document &d) {
+         d.GetRange(8, 12)->Select();
+         d.GetRange(0, 0)->InsertBefore(u"Note: ");
+         auto sel = d.Selection();
+         std::string out = std::to_string(sel->Start()) + "-" + std::to_string(sel->End()) + " ";
+         d.GetRange(30, 30)->InsertBefore(u"more ");
+         sel = d.Selection();
+         return out + std::to_string(sel->Start()) + "-" + std::to_string(sel->End());
      }},
     {"bookmark",
      [](Document &d) {
@@ -484,6 +526,25 @@ TEST_F(WriterHost, EditsMadeInTheWindowAreSeen) {
     ASSERT_EQ(seen->FullName(), doc->FullName());
     EXPECT_EQ(Reading(*active), Reading(*seen));
     EXPECT_EQ(active->GetFields()->Item(1)->Code()->Start(), 13 + 29);
+    doc->Close();
+}
+
+// The person moves the selection in the window: the host asks Writer again.
+TEST_F(WriterHost, SelectionMovedInTheWindowIsSeen) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto doc = WriterProcess::Get().App()->GetDocuments()->Open(fixture);
+    doc->GetRange(8, 12)->Select();
+    EXPECT_EQ(doc->Selection()->Start(), 8);
+    auto person = SameDocument(*WriterProcess::Get().Another(), *doc);
+    person->GetRange(0, 3)->Select();
+    auto sel = doc->Selection();
+    EXPECT_EQ(std::to_string(sel->Start()) + "-" + std::to_string(sel->End()), "0-3");
+    // And a select of this host where the person's selection stands still reaches Writer.
+    doc->GetRange(8, 12)->Select();
+    person->GetRange(8, 12)->Select();
+    doc->GetRange(0, 3)->Select();
+    sel = person->Selection();
+    EXPECT_EQ(std::to_string(sel->Start()) + "-" + std::to_string(sel->End()), "0-3");
     doc->Close();
 }
 
