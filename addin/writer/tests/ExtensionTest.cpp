@@ -437,6 +437,52 @@ TEST_F(ExtensionTest, ToolbarFollowsTheRibbonsCallbacks) {
     list->removeStatusListener(styleList.get(), listUrl);
 }
 
+// A `.docx` the person opens in Writer: whenever the add-in first hears of it (Writer may
+// report its focus before its load), the document variables Writer does not read of a `.docx`
+// are already there, so the add-in reads the document's instant-formatting settings.
+class VariablesAtEvents : public wordproc::DocumentEvents {
+public:
+    explicit VariablesAtEvents(std::shared_ptr<wordproc::Application> app) : m_app(std::move(app)) {}
+    void DocumentOpen(wordproc::Document &doc) override { Note(doc.GetVariables()->Count()); }
+    void DocumentChange() override {
+        try {
+            Note(m_app->ActiveDocument()->GetVariables()->Count());
+        } catch (const std::exception &) {
+        }
+    }
+    void Note(int count) {
+        std::lock_guard<std::mutex> lock(mutex);
+        counts.push_back(count);
+    }
+    std::mutex mutex;
+    std::vector<int> counts;
+
+private:
+    std::shared_ptr<wordproc::Application> m_app;
+};
+
+TEST_F(ExtensionTest, VariablesOfADocxAreThereAtTheFirstEvent) {
+    std::string out;
+    ASSERT_EQ(Run({"doc", "setvar", input, "TOLVEX.InstantFormat", "<QVInstantFormat/>"}, out), 0) << out;
+    START_WRITER();
+    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    auto heard = std::make_shared<VariablesAtEvents>(writer);
+    writer->AddEvents(heard);
+    std::shared_ptr<void> forwarding = wordproc::ForwardWriterEvents(writer);
+    Reference<css::frame::XDispatchProvider> frame;
+    Reference<css::frame::XModel> model = OpenInput(frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    {
+        std::lock_guard<std::mutex> lock(heard->mutex);
+        ASSERT_FALSE(heard->counts.empty());
+        for (int count : heard->counts)
+            EXPECT_EQ(count, 1);
+    }
+    forwarding.reset();
+    writer->RemoveEvents(heard.get());
+    Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+}
+
 // The host's own open, save and close, which Writer reports as well: a listener of the host
 // hears each once.
 class CountingEvents : public wordproc::DocumentEvents {

@@ -136,7 +136,7 @@ public:
         auto doc = Load(url);
         const std::string ext = std::filesystem::path(path).extension().string();
         if (ext == ".docx" || ext == ".DOCX")
-            doc->TakeFromDocx(path);
+            doc->TakeFromDocxOnce(path);
         m_app->Fire([&](DocumentEvents &e) { e.DocumentOpen(*doc); });
         m_app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
         return doc;

@@ -67,12 +67,16 @@ public:
         const rtl::OUString &name = event.EventName;
         // A listener's failure must not fail the office's own action.
         try {
+            // What Writer does not read of a `.docx` (field data, variables) is taken from the
+            // file, as for a document the host opens, at its load or its focus, whichever Writer
+            // reports first: the add-in asks for them at either.
+            if (name == "OnLoad" || name == "OnFocus") {
+                auto doc = app->Wrap(model);
+                if (IsDocx(doc->FullName()))
+                    doc->TakeFromDocxOnce(Utf8(ToOU(doc->FullName())));
+            }
             if (name == "OnNew" || name == "OnLoad") {
                 auto doc = app->Wrap(model);
-                // What Writer does not read of a `.docx` (field data, variables) is taken
-                // from the file, as for a document the host opens.
-                if (name == "OnLoad" && IsDocx(doc->FullName()))
-                    doc->TakeFromDocx(Utf8(ToOU(doc->FullName())));
                 // A document the host opened or added itself has had its events already.
                 const bool told = name == "OnNew" ? FromOffice(*app, [&](DocumentEvents &e) { e.NewDocument(*doc); })
                                                   : FromOffice(*app, [&](DocumentEvents &e) { e.DocumentOpen(*doc); });

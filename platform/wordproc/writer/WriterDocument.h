@@ -240,6 +240,15 @@ public:
     // What Writer does not keep of a `.docx` (field data, document variables) is carried
     // over by the `.docx` backend: read from the file after opening, written into it after saving.
     void TakeFromDocx(const std::string &path);
+    // Once per document: the first event Writer reports for a `.docx` it opened (its focus
+    // may come before its load) takes what Writer did not read, so that nothing asks for the
+    // document's variables before they are there.
+    void TakeFromDocxOnce(const std::string &path) {
+        if (m_tookFromDocx)
+            return;
+        m_tookFromDocx = true;
+        TakeFromDocx(path);
+    }
     void PutIntoDocx(const std::string &path);
     // The document as it stands, unsaved edits included, written to `path` as a `.docx`;
     // its own location and modified state stay as they were.
@@ -268,6 +277,7 @@ private:
     Reference<css::text::XTextDocument> m_model;
     Reference<css::uno::XInterface> m_key;
     bool m_closed = false;
+    bool m_tookFromDocx = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
     // After the connection, so the window's proxy goes before the bridge does.
