@@ -37,13 +37,14 @@ unsigned NoRecordsMessage(int mode) {
 
 void Tell(unsigned id, UINT type = MB_OK) { TellUser(LoadResourceString(id), type); }
 
-// The records of the document's citations that carry their record data, in document order.
-std::vector<WT::Citation> TravelingLibrary(WTDocumentImp &document) {
+// The records of the document's citation fields of one kind that carry their record data, in
+// document order (a word-processor citation whose tag names no source of the document brings
+// none).
+std::vector<WT::Citation> CitationRecords(WTDocumentImp &document, FieldPredicate kind) {
     CScreenUpdatingLock screen(document);
     CRevisionsViewLock revisions(document);
     std::vector<WT::Citation> out;
-    for (auto citation = document.GetFirstCitation(&WTDocumentImp::IsCitationField); citation;
-         citation = citation->Next()) {
+    for (auto citation = document.GetFirstCitation(kind); citation; citation = citation->Next()) {
         std::vector<WT::Citation> records;
         citation->GetCitations(records);
         for (WT::Citation &record : records)
@@ -51,6 +52,10 @@ std::vector<WT::Citation> TravelingLibrary(WTDocumentImp &document) {
                 out.push_back(std::move(record));
     }
     return out;
+}
+
+std::vector<WT::Citation> TravelingLibrary(WTDocumentImp &document) {
+    return CitationRecords(document, &WTDocumentImp::IsCitationField);
 }
 
 } // namespace
@@ -80,19 +85,7 @@ std::string WordMasterListPath() {
 }
 
 std::vector<WT::Citation> CollectWordCitations(WTDocumentImp &document) {
-    CScreenUpdatingLock screen(document);
-    CRevisionsViewLock revisions(document);
-    std::vector<WT::Citation> out;
-    for (auto citation = document.GetFirstCitation(&WTDocumentImp::IsWord2007CitationField); citation;
-         citation = citation->Next()) {
-        std::vector<WT::Citation> records;
-        citation->GetCitations(records);
-        // A tag that names no source of the document brings no record to export.
-        for (WT::Citation &record : records)
-            if (!record.MDL.empty())
-                out.push_back(std::move(record));
-    }
-    return out;
+    return CitationRecords(document, &WTDocumentImp::IsWord2007CitationField);
 }
 
 std::vector<WT::Citation> CollectWordMasterList(const std::string &path) {
