@@ -26,24 +26,35 @@ std::u16string Number(size_t n) {
 // The sink of one request: progress goes to the pass's progress, the result is kept.
 class PassSink : public WT::IFormatSink {
 public:
-    explicit PassSink(const PassProgress &progress) : m_progress(progress) {}
+    explicit PassSink(const PassProgress &progress) : m_progress(&progress) {}
     bool OnUpdate(const std::u16string &message, int minimum, int maximum, int value) override {
-        if (!m_progress)
+        if (m_progress == nullptr)
+            return !detached; // a pass that stopped waiting asks the program to stop
+        if (!*m_progress)
             return true;
         const int span = maximum - minimum;
         const int percent = span > 0 ? 20 + static_cast<int>(70LL * (value - minimum) / span) : 20;
-        cancelled = !m_progress(percent, message);
+        cancelled = !(*m_progress)(percent, message);
         return !cancelled;
     }
     void OnAbort() override { aborted = true; }
-    void OnComplete(WT::IFormatResult *r) override { result = WT::TCounted<WT::IFormatResult>::Share(r); }
+    void OnComplete(WT::IFormatResult *r) override {
+        if (!detached)
+            result = WT::TCounted<WT::IFormatResult>::Share(r);
+    }
     bool Done() const { return aborted || static_cast<bool>(result); }
+    // The pass has ended: the program's connection may still hold the sink and call it, but
+    // the progress it reported to belonged to the pass.
+    void Detach() {
+        detached = true;
+        m_progress = nullptr;
+    }
 
-    bool aborted = false, cancelled = false;
+    bool aborted = false, cancelled = false, detached = false;
     WT::TCounted<WT::IFormatResult> result;
 
 private:
-    const PassProgress &m_progress;
+    const PassProgress *m_progress;
 
 protected:
     ~PassSink() = default;
@@ -223,6 +234,10 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
     auto *requestSink = new Kestrelwood::CBaseObject<PassSink>(options.progress);
     requestSink->Retain();
     auto held = WT::TCounted<PassSink>::Adopt(requestSink);
+    struct DetachAtEnd {
+        PassSink *sink;
+        ~DetachAtEnd() { sink->Detach(); }
+    } detachAtEnd{requestSink};
     WT::FormatSpec spec = BuildFormatSpec(document, entries, requestSink);
     server.FormatBibliography(spec);
     const bool answered =
