@@ -91,7 +91,7 @@ private:
 };
 
 // Whether the host keeps the selection it made (see WatchSelection).
-constexpr bool kKeepSelection = false;
+constexpr bool kKeepSelection = true;
 
 // Tells the document's state when the selection moves other than by this host.
 class WriterDoc::SelectionWatch : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
@@ -179,9 +179,9 @@ void WriterDoc::InvalidateIfChangedOutside() {
 }
 
 void WriterDoc::WatchSelection() {
-    // Not watched for now, so the selection is asked of Writer each time: with a listener
-    // registered, penroost-run crashed at its end about one run in five (the office calling
-    // into a process going away). With kKeepSelection set, the selection is kept again.
+    // The office may call the listener until the bridge ends; the connection ends the bridge
+    // before the process goes (see ~WriterConnection), so no call reaches a process at exit.
+    // Without kKeepSelection the selection is asked of Writer each time.
     if (m_selectionWatch.is() || !kKeepSelection)
         return;
     // Watched once, on the window the document has then; without a watch nothing is kept.
