@@ -353,6 +353,11 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
     state.counters["docx_s"] = docx / n;
     state.counters["ratio"] = writer > 0 ? docx / writer : 0;
     const auto [sent, received] = WriterMessages(calls);
+    // Where the messages went, the busiest host operations first.
+    std::istringstream byOp(vlbench::ReadWholeFile(calls));
+    std::string row;
+    for (int i = 0; i < 16 && std::getline(byOp, row); ++i)
+        std::fprintf(stderr, "%s\n", row.c_str());
     state.counters["sent_per_citation"] = sent / citations;
     state.counters["received_per_citation"] = received / citations;
 }
@@ -391,12 +396,25 @@ std::string FieldLines(const std::string &docx) {
 bool WithLayoutOf(const std::string &formatted, const std::string &input, const std::string &out) {
     try {
         auto app = wordproc::CreateFileApplication();
-        const std::u16string name = penroost::LayoutVariableName();
-        const std::u16string layout = app->GetDocuments()->Open(formatted)->GetVariables()->Item(name)->Value();
+        auto from = app->GetDocuments()->Open(formatted);
         auto doc = app->GetDocuments()->Open(input);
-        doc->GetVariables()->Add(name, layout);
+        // Every variable the formatted document holds that the input does not (its layout
+        // among them).
+        auto have = from->GetVariables(), put = doc->GetVariables();
+        bool layout = false;
+        for (int i = 1; i <= have->Count(); ++i) {
+            auto v = have->Item(i);
+            bool there = false;
+            for (int k = 1; k <= put->Count() && !there; ++k)
+                there = put->Item(k)->Name() == v->Name();
+            if (!there)
+                put->Add(v->Name(), v->Value());
+            layout = layout || v->Name() == penroost::LayoutVariableName();
+        }
         doc->SaveAs(out);
-        return true;
+        if (!layout)
+            std::fprintf(stderr, "bench_addin: %s holds no layout\n", formatted.c_str());
+        return layout;
     } catch (const wordproc::WordError &e) {
         std::fprintf(stderr, "bench_addin: no layout taken: %s\n", e.what());
         return false;
@@ -476,12 +494,18 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
         return;
     }
     const std::string input = p.Path(corpus + "/laid-out.docx"), output = p.Path("office-" + corpus + ".docx");
-    if (!vlbench::RunProgram({PENROOST_RUN_EXE, "format", p.Path(corpus + "/bench.docx"), "-o", p.Path("laid.docx"),
-                              "--style", "Author-Date"},
-                             p.Path("ours.out"))
-             .ok ||
-        !WithLayoutOf(p.Path("laid.docx"), p.Path(corpus + "/bench.docx"), input)) {
-        state.SkipWithError("the document's layout could not be set");
+    // A style given to penroost-run is stored in the document only when it is not the
+    // program's current one already: another style first, then Author-Date.
+    auto laidOut = [&](const char *style) {
+        return vlbench::RunProgram({PENROOST_RUN_EXE, "format", p.Path(corpus + "/bench.docx"), "-o",
+                                    p.Path("laid-" + corpus + ".docx"), "--style", style},
+                                   p.Path("ours.out"))
+            .ok;
+    };
+    if (!laidOut("Modern Language Association") || !laidOut("Author-Date") ||
+        !WithLayoutOf(p.Path("laid-" + corpus + ".docx"), p.Path(corpus + "/bench.docx"), input)) {
+        state.SkipWithError(("the document's layout could not be set: " + vlbench::ReadWholeFile(p.Path("ours.out")))
+                                .c_str());
         return;
     }
     const rtl::OUString command = OU("vnd.vellicor.penroost:VLFormatBibliography");
@@ -522,7 +546,8 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
             doc->Close();
             // The same file formatted by the `.docx` backend in its own layout.
             const vlbench::SideResult b = vlbench::RunProgram(
-                {PENROOST_RUN_EXE, "format", input, "-o", p.Path("ours-office.docx")}, p.Path("ours.out"));
+                {PENROOST_RUN_EXE, "format", input, "-o", p.Path("ours-office.docx"), "--style", "Author-Date"},
+                p.Path("ours.out"));
             if (!b.ok) {
                 state.SkipWithError(vlbench::ReadWholeFile(p.Path("ours.out")).c_str());
                 return;
