@@ -346,11 +346,16 @@ public:
         return Guarded("Replace", [&] {
             const StoryView &v = View();
             const int n = static_cast<int>(v.cells.size());
-            int field = a < n && v.cells[a].codeOf >= 0 ? v.cells[a].codeOf
-                                                        : (a > 0 && a <= n && v.cells[a - 1].codeOf >= 0 ? v.cells[a - 1].codeOf : -1);
-            for (int i = a; field >= 0 && i < b; ++i)
-                if (v.cells[i].codeOf != field)
+            int field = a < n ? v.CodeField(a) : -1;
+            if (field < 0 && a > 0 && a <= n)
+                field = v.CodeField(a - 1);
+            // Every character replaced is of that code (they follow one another from its begin).
+            if (field >= 0 && b > a) {
+                const FieldPlace &f = v.fields[field];
+                const int codeEnd = f.separator >= 0 ? f.separator : f.end;
+                if (a < f.begin + 1 || b > codeEnd)
                     field = -1;
+            }
             if (field >= 0) {
                 const FieldPlace f = v.fields[field];
                 const int codeStart = f.begin + 1;

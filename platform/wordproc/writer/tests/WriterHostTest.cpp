@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -16,6 +17,9 @@
 using namespace wordproc;
 
 namespace {
+
+// Every edit's fields, followed by the host, are checked against a walk of the whole story.
+const bool kCheckIndex = ::setenv("VL_WRITER_CHECK_INDEX", "1", 1) == 0;
 
 std::string Show(const std::u16string &s) {
     std::string out;
