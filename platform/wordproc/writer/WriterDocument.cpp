@@ -40,6 +40,7 @@
 #include <osl/file.hxx>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 namespace wordproc::writer {
@@ -988,6 +989,16 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
     });
 }
 
+namespace {
+
+// Whether Writer's cursor steps over the character alone: a surrogate, a combining mark or
+// a character joined to its neighbours may go in one step with others.
+bool OneStep(char16_t ch) {
+    return ch < 0x0300 || (ch >= 0x2000 && ch < 0x2070 && ch != 0x200C && ch != 0x200D);
+}
+
+} // namespace
+
 Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
@@ -1008,12 +1019,16 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         }
         if (end > start) {
             const int te = end < n ? v.cells[end].text : t;
-            // Characters of one range of Writer, one after another: counted over, not sought.
-            const StoryCell &first = v.cells[std::min(start, n - 1)], &last = v.cells[end - 1];
-            const bool samePortion = start < n && first.role == CellRole::Text &&
-                                     last.role == CellRole::Text && first.at == last.at &&
-                                     last.offset - first.offset == end - 1 - start;
-            if (samePortion)
+            // Plain characters and paragraph marks of one text, outside tables, each one step
+            // of Writer's cursor: counted over, not sought (one call where seeking the end
+            // takes up to four).
+            bool counted = end < n && te == t && end - start <= SHRT_MAX;
+            for (int i = start; counted && i < end; ++i) {
+                const StoryCell &c = v.cells[i];
+                counted = c.text == t && !c.inTable &&
+                          (c.role == CellRole::ParagraphMark || (c.role == CellRole::Text && OneStep(c.ch)));
+            }
+            if (counted)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)
                 cur->gotoRange(Point(type, index, end), true);

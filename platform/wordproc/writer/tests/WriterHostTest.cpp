@@ -358,6 +358,25 @@ const Op kOps[] = {
              out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
          return out;
      }},
+    {"runs across portions and a paragraph mark",
+     [](Document &d) {
+         // A plain paragraph before the first: an italic run inside it, then bold from within
+         // that run over the paragraph's end into the next one, and the text between replaced.
+         d.GetRange(0, 0)->InsertBefore(u"Alpha beta.");
+         d.GetRange(0, 11)->InsertParagraphAfter();
+         Font italic, bold;
+         italic.Italic = true;
+         bold.Bold = true;
+         d.GetRange(2, 6)->SetFont(italic);
+         d.GetRange(4, 15)->SetFont(bold);
+         std::string out;
+         // (The paragraph mark's own formatting is the file's alone: Writer keeps none.)
+         for (auto [start, end] : {std::pair{0, 11}, std::pair{12, 16}})
+             for (const auto &run : d.GetRange(start, end)->FormattedText())
+                 out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + (run.Format.Italic ? " i" : "") + "]";
+         d.GetRange(3, 13)->SetText(u"-");
+         return out + " | " + Show(d.Content()->Text().substr(0, 12));
+     }},
     {"footnote added",
      [](Document &d) {
          auto note = d.Footnotes()->Add(*d.GetRange(0, 3), u"Second note.");
