@@ -69,11 +69,16 @@ const Reference<text::XTextRangeCompare> &StoryView::Compare(int text) const {
 }
 
 std::u16string StoryView::Text(int from, int to) const {
-    std::u16string out;
     from = std::max(from, 0);
     to = std::min<int>(to, static_cast<int>(cells.size()));
+    if (to <= from)
+        return {};
+    // Filled in place: a search may ask for the rest of a long story.
+    std::u16string out(static_cast<size_t>(to - from), u'\0');
+    const StoryCell *c = cells.data() + from;
+    char16_t *o = out.data();
     for (int i = from; i < to; ++i)
-        out.push_back(cells[i].ch);
+        *o++ = (c++)->ch;
     return out;
 }
 
