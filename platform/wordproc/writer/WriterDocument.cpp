@@ -906,6 +906,16 @@ void WriterDoc::FormatChanged(int type, int index, int start, int end) {
             cells[i].stale = true;
 }
 
+void WriterDoc::ProofingChanged(int type, int index, int start, int end, bool off) {
+    auto it = m_views.find({type, index});
+    if (it == m_views.end())
+        return;
+    auto &cells = it->second.cells;
+    const int n = static_cast<int>(cells.size());
+    for (int i = std::clamp(start, 0, n); i < std::clamp(end, 0, n); ++i)
+        cells[i].noProof = off ? 1 : 0;
+}
+
 const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
     CallScope scope("Formats");
     const StoryView &view = Story(type, index);

@@ -56,6 +56,7 @@ struct StoryCell {
     int mark = -1;    // for a field's begin: its entry in the story's marks
     bool inTable = false;
     bool stale = false; // its formatting changed since its portion was read
+    signed char noProof = -1; // set here since it was read: 1 no proofing, 0 proofing; -1 as read
 };
 
 // A field mark as read, with its code as shown.
@@ -167,6 +168,9 @@ public:
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);
+    // Proofing of [start, end) was turned off or on: the text and its fonts stay as read
+    // (Writer only splits or joins portions by language), the cells keep what was set.
+    void ProofingChanged(int type, int index, int start, int end, bool off);
     // The story with the portions of [start, end) (at least one position) read afresh.
     const StoryView &Formats(int type, int index, int start, int end);
     // The formatting of a portion of a story, asked of Writer once.

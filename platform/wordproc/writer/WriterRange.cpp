@@ -199,7 +199,9 @@ public:
         const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < End(); ++i)
             if (v.cells[i].portion >= 0)
-                return Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
+                return v.cells[i].noProof >= 0
+                           ? v.cells[i].noProof == 1
+                           : Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
         return false;
     }
     void SetNoProofing(bool off) override {
@@ -213,8 +215,8 @@ public:
                 props->setPropertyValue("CharLocale", Any(none));
             else
                 Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
-            // The language splits or joins text portions: read again when asked for.
-            m_doc->FormatChanged(m_type, m_index, Start(), End());
+            // The language splits or joins text portions, but changes neither text nor fonts.
+            m_doc->ProofingChanged(m_type, m_index, Start(), End(), off);
         });
     }
 

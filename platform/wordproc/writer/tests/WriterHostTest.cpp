@@ -377,6 +377,22 @@ const Op kOps[] = {
          d.GetRange(3, 13)->SetText(u"-");
          return out + " | " + Show(d.Content()->Text().substr(0, 12));
      }},
+    {"proofing off for a citation's result, on again for part of it",
+     [](Document &d) {
+         auto result = d.GetFields()->Item(1)->Result();
+         const int start = result->Start(), end = result->End();
+         result->SetNoProofing(true);
+         d.GetRange(start + 1, start + 3)->SetNoProofing(false);
+         std::string out;
+         for (auto [a, b] : {std::pair{start, start + 1}, std::pair{start + 1, start + 3},
+                             std::pair{start + 3, end}, std::pair{0, 3}})
+             out += std::to_string(d.GetRange(a, b)->NoProofing()) + " ";
+         // The fonts and text stay, and an edit in the result lands where it should.
+         for (const auto &run : d.GetRange(start - 2, end)->FormattedText())
+             out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
+         d.GetRange(start + 2, start + 2)->InsertBefore(u"x");
+         return out + " | " + Show(d.GetFields()->Item(1)->Result()->Text());
+     }},
     {"footnote added",
      [](Document &d) {
          auto note = d.Footnotes()->Add(*d.GetRange(0, 3), u"Second note.");
