@@ -23,10 +23,12 @@ std::u16string Number(size_t n) {
     return std::u16string(s.begin(), s.end());
 }
 
-// The sink of one request: progress goes to the pass's progress, the result is kept.
+// The sink of one request: progress goes to the pass's progress, the result is kept. The
+// library program may call it after the pass gave up waiting: the pass then detaches it.
 class PassSink : public WT::IFormatSink {
 public:
-    explicit PassSink(const PassProgress &progress) : m_progress(progress) {}
+    explicit PassSink(PassProgress progress) : m_progress(std::move(progress)) {}
+    void Detach() { m_progress = nullptr; }
     bool OnUpdate(const std::u16string &message, int minimum, int maximum, int value) override {
         if (!m_progress)
             return true;
@@ -43,7 +45,7 @@ public:
     WT::TCounted<WT::IFormatResult> result;
 
 private:
-    const PassProgress &m_progress;
+    PassProgress m_progress;
 
 protected:
     ~PassSink() = default;
@@ -227,6 +229,7 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
     server.FormatBibliography(spec);
     const bool answered =
         requestSink->Done() || (options.wait && options.wait([&] { return requestSink->Done(); }));
+    requestSink->Detach();
     if (requestSink->cancelled) {
         summary.outcome = PassOutcome::kCancelled;
         return keep(summary);

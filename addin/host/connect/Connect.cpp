@@ -31,6 +31,9 @@ namespace penroost {
 
 namespace {
 
+// How long a background step waits for the library program's answer to its format request.
+constexpr int kBackgroundRequestTimeoutMs = 5 * 60 * 1000;
+
 constexpr const char *kImages[] = {
     "R_FIND_CITATION-LG.PNG", "r_find_citation.png",   "r_insert_note.png",      "r_insert_selected_cit.png",
     "r_find_figures.png",     "r_gotoQuiverly.png",    "r_gotoVL.png",           "r_goto_Quiverly_Web-lg.png",
@@ -417,6 +420,11 @@ void CConnect::RunBackgroundStep() {
         FormatDocumentOptions options;
         options.webEdition = IsWebEditionActive();
         options.resume = [this] { m_formatter->Resume(); };
+        // The step waits for the library program's answer as a command does (the sink's
+        // calls arrive through the automation loop), else the result is never written.
+        options.wait = [](const std::function<bool()> &done) {
+            return vlcom::ComRunUntil(done, kBackgroundRequestTimeoutMs);
+        };
         static_cast<BackgroundStep *>(m_step.get())->Run(document, *server.Get(), options);
     } catch (...) {
         // The step reports its own failures; a host or server error here waits for the next poll.
