@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <future>
 #include <thread>
 #include <mutex>
@@ -223,6 +224,9 @@ protected:
     // The extension installed into a profile of the test's own and Writer started on it,
     // headless, with a connection to it. False (with the test failed) otherwise.
     bool StartWriter() {
+        // A call that meets the office's socket closed (the office ended by the test, or
+        // crashed) fails with an error the test reports, rather than killing the test.
+        std::signal(SIGPIPE, SIG_IGN);
         // The add-in in the office serves this product; the office reads the same settings.
         EXPECT_TRUE(SetActiveApplication(2));
         // The profile lies where the user nobody can reach it (the test's own folder is private).
