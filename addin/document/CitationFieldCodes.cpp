@@ -5,6 +5,7 @@
 #include "VlCodePage.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace penroost {
 
@@ -19,9 +20,22 @@ KeywordCache &Keywords() {
     return cache;
 }
 
+// Discovery makes a field in a document of the host's, and the host's events for that
+// document reach the add-in, whose handlers ask for the keyword again: a question asked while
+// the discovery runs is answered with what the cache holds (empty) instead of discovering
+// again, which would open one scratch document inside another without end.
 const std::u16string &Cached(std::u16string &slot, const std::function<std::u16string()> &discover) {
-    if (slot.empty() && discover)
-        slot = discover();
+    static std::vector<const std::u16string *> discovering; // the slots being discovered
+    if (slot.empty() && discover &&
+        std::find(discovering.begin(), discovering.end(), &slot) == discovering.end()) {
+        discovering.push_back(&slot);
+        struct Done {
+            ~Done() { discovering.pop_back(); }
+        } done;
+        std::u16string found = discover();
+        if (slot.empty())
+            slot = std::move(found);
+    }
     return slot;
 }
 

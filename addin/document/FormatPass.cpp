@@ -23,29 +23,38 @@ std::u16string Number(size_t n) {
     return std::u16string(s.begin(), s.end());
 }
 
-// The sink of one request: progress goes to the pass's progress, the result is kept. The
-// library program may call it after the pass gave up waiting: the pass then detaches it.
+// The sink of one request: progress goes to the pass's progress, the result is kept.
 class PassSink : public WT::IFormatSink {
 public:
-    explicit PassSink(PassProgress progress) : m_progress(std::move(progress)) {}
-    void Detach() { m_progress = nullptr; }
+    explicit PassSink(const PassProgress &progress) : m_progress(&progress) {}
     bool OnUpdate(const std::u16string &message, int minimum, int maximum, int value) override {
-        if (!m_progress)
+        if (m_progress == nullptr)
+            return !detached; // a pass that stopped waiting asks the program to stop
+        if (!*m_progress)
             return true;
         const int span = maximum - minimum;
         const int percent = span > 0 ? 20 + static_cast<int>(70LL * (value - minimum) / span) : 20;
-        cancelled = !m_progress(percent, message);
+        cancelled = !(*m_progress)(percent, message);
         return !cancelled;
     }
     void OnAbort() override { aborted = true; }
-    void OnComplete(WT::IFormatResult *r) override { result = WT::TCounted<WT::IFormatResult>::Share(r); }
+    void OnComplete(WT::IFormatResult *r) override {
+        if (!detached)
+            result = WT::TCounted<WT::IFormatResult>::Share(r);
+    }
     bool Done() const { return aborted || static_cast<bool>(result); }
+    // The pass has ended: the program's connection may still hold the sink and call it, but
+    // the progress it reported to belonged to the pass.
+    void Detach() {
+        detached = true;
+        m_progress = nullptr;
+    }
 
-    bool aborted = false, cancelled = false;
+    bool aborted = false, cancelled = false, detached = false;
     WT::TCounted<WT::IFormatResult> result;
 
 private:
-    PassProgress m_progress;
+    const PassProgress *m_progress;
 
 protected:
     ~PassSink() = default;
@@ -225,11 +234,14 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
     auto *requestSink = new Kestrelwood::CBaseObject<PassSink>(options.progress);
     requestSink->Retain();
     auto held = WT::TCounted<PassSink>::Adopt(requestSink);
+    struct DetachAtEnd {
+        PassSink *sink;
+        ~DetachAtEnd() { sink->Detach(); }
+    } detachAtEnd{requestSink};
     WT::FormatSpec spec = BuildFormatSpec(document, entries, requestSink);
     server.FormatBibliography(spec);
     const bool answered =
         requestSink->Done() || (options.wait && options.wait([&] { return requestSink->Done(); }));
-    requestSink->Detach();
     if (requestSink->cancelled) {
         summary.outcome = PassOutcome::kCancelled;
         return keep(summary);

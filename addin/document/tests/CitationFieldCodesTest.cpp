@@ -243,5 +243,33 @@ TEST_F(CitationFieldCodesTest, KeywordIsAskedUntilTheWordProcessorReportsOne) {
     ResetFieldKeywords();
 }
 
+// The host's events for the scratch document of a discovery reach the add-in, whose handlers
+// ask for the keyword again: they get the empty cache, and one discovery runs, not one
+// inside another until the stack ends.
+TEST(FieldKeywords, QuestionAskedDuringDiscoveryDiscoversNothingMore) {
+    ResetFieldKeywords();
+    int asked = 0;
+    std::u16string inner = u"unasked";
+    std::function<std::u16string()> discover = [&] {
+        ++asked;
+        if (asked < 100)
+            inner = GetAddinKeyword(discover);
+        return std::u16string(u" ADDIN ");
+    };
+    EXPECT_EQ(GetAddinKeyword(discover), u" ADDIN ");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(inner, u"");
+    // The other keyword is discovered while the first is, as a handler may ask for it.
+    ResetFieldKeywords();
+    std::u16string quote;
+    EXPECT_EQ(GetAddinKeyword([&] {
+                  quote = GetQuoteKeyword([] { return std::u16string(u" QUOTE "); });
+                  return std::u16string(u" ADDIN ");
+              }),
+              u" ADDIN ");
+    EXPECT_EQ(quote, u" QUOTE ");
+    ResetFieldKeywords();
+}
+
 } // namespace
 } // namespace penroost

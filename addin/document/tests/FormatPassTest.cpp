@@ -107,6 +107,10 @@ public:
     void FormatBibliography(WT::FormatSpec &spec) override {
         requests.push_back(spec);
         flagWhileAsked = document != nullptr && document->formatting;
+        if (keepSink) { // answers later, as the program over its connection does
+            kept = WT::TCounted<WT::IFormatSink>::Share(spec.Sink);
+            return;
+        }
         if (abort) {
             spec.Sink->OnAbort();
             return;
@@ -124,7 +128,8 @@ public:
     std::function<WT::FormatResult(const WT::FormatSpec &)> answer;
     std::map<std::u16string, WT::Citation> known;
     std::vector<WT::FormatSpec> requests;
-    bool abort = false, flagWhileAsked = false;
+    bool abort = false, flagWhileAsked = false, keepSink = false;
+    WT::TCounted<WT::IFormatSink> kept;
     const FakePassDocument *document = nullptr;
 
 protected:
@@ -288,6 +293,28 @@ TEST_F(FormatPassTest, WhatEndsAPassEarly) {
     // Cancelling the update before the citations leaves them.
     options.progress = [](int position, const std::u16string &) { return position < 90; };
     EXPECT_EQ(Run().outcome, PassOutcome::kCancelled);
+    EXPECT_TRUE(doc.log.empty());
+}
+
+// The library program answers over its connection whenever it is ready: a pass that stopped
+// waiting (gave up, or had no wait) has left, and the program's later progress and result
+// reach a sink whose progress belonged to the pass. They are ignored, and the program is
+// told to stop.
+TEST_F(FormatPassTest, AnswerAfterThePassLeftIsIgnored) {
+    doc.fields = {{u"{Smith, 1999}", {Cite(u"Smith", u"1999")}}};
+    server->keepSink = true;
+    int reported = 0;
+    {
+        FormatPassOptions scoped;
+        scoped.progress = [&reported](int, const std::u16string &) { return ++reported > 0; };
+        scoped.wait = [](const std::function<bool()> &done) { return done(); }; // gives up at once
+        EXPECT_EQ(RunFormattingPass(doc, *server, nullptr, scoped).outcome, PassOutcome::kAborted);
+    }
+    ASSERT_NE(server->kept.Get(), nullptr);
+    EXPECT_FALSE(server->kept->OnUpdate(u"Formatting...", 0, 10, 5));
+    auto r = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(AuthorYear(server->requests.back())));
+    server->kept->OnComplete(r.Get());
+    EXPECT_EQ(reported, 0);
     EXPECT_TRUE(doc.log.empty());
 }
 

@@ -31,7 +31,7 @@ namespace penroost {
 
 namespace {
 
-// How long a background step waits for the library program's answer to its format request.
+// How long a background pass waits for the library program's answer.
 constexpr int kBackgroundRequestTimeoutMs = 5 * 60 * 1000;
 
 constexpr const char *kImages[] = {
@@ -420,8 +420,8 @@ void CConnect::RunBackgroundStep() {
         FormatDocumentOptions options;
         options.webEdition = IsWebEditionActive();
         options.resume = [this] { m_formatter->Resume(); };
-        // The step waits for the library program's answer as a command does (the sink's
-        // calls arrive through the automation loop), else the result is never written.
+        // The program answers over its connection: the step waits for the answer (pumping
+        // the connection) so that the result is written, as a command's pass does.
         options.wait = [](const std::function<bool()> &done) {
             return vlcom::ComRunUntil(done, kBackgroundRequestTimeoutMs);
         };
