@@ -58,9 +58,19 @@ void InstallDocumentCommands() {
     });
     // A document with no layout of its own takes its style's layout (numbering, order, title)
     // from the main program, as the style says.
+    // Asked of the current server when it is this product's main program; when the program
+    // cannot answer, the built-in defaults stay.
     SetLayoutDefaultsSource([](const std::u16string &style, WT::LayoutSpec &layout) {
-        auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
-        static_cast<CVLServerWrapper *>(server.Get())->GetLayoutDefaults(style, layout);
+        const ServerFactory factory = CurrentServerFactory();
+        if (!factory)
+            return;
+        auto server = WT::TCounted<WT::IServer>::Adopt(factory());
+        if (auto *program = dynamic_cast<CVLServerWrapper *>(server.Get())) {
+            try {
+                program->GetLayoutDefaults(style, layout);
+            } catch (const vlcom::CComError &) {
+            }
+        }
     });
     SetCommandAction(CommandId::FindCitations, FindCitationsCommand);
     SetCommandAction(CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); });
