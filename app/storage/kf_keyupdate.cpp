@@ -794,6 +794,8 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
     KfFileControl *f = KfFileWithQueue(fileNo);
     if (!f)
         return c.lastError;
+    if (int rc = KfTrimNodeCache())
+        return rc;
     const bool queue =
         f->deferAdds && mode == 0 && f->hdr.fileType == KF_INDEX && f->hdr.role != KF_ROLE_DIRECTORY;
     if (!queue && !f->pendingAdds.empty())

@@ -328,6 +328,28 @@ void SweepDecoded(KfEngineContext &c, const KfNodeBuffer *keep) {
     }
 }
 
+// Past the memory bound, the least recently used give their memory back, dirty ones
+// written first (nodes grow after they are read, and a buffer made for a small node may hold
+// a large one), never `keep` nor a pinned one. A few steps a call keep pace with what one
+// node can grow by, without a walk over the free buffers at the back at every read; buffers
+// that hold nothing are passed over without counting as a step, so that a tail of them does
+// not keep the bound from being met.
+int TrimToBound(KfEngineContext &c, const KfNodeBuffer *keep) {
+    int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
+    int steps = 32;
+    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps > 0;) {
+        KfNodeBuffer *x = &c.nodes[size_t(j)];
+        j = x->lruPrev;
+        if (x == keep || x->pins > 0 || (!x->position && !x->bytes))
+            continue;
+        --steps;
+        if (x->dirty && KfWriteNode(x))
+            return c.lastError;
+        Forget(c, x);
+    }
+    return 0;
+}
+
 void MarkUsed(KfEngineContext &c, KfNodeBuffer *b) {
     b->recent = true;
     b->usedAt = ++c.nodeTick;
@@ -441,24 +463,16 @@ KfNodeBuffer *KfTakeBuffer() {
     if (b->dirty && KfWriteNode(b))
         return nullptr;
     Forget(c, b);
-    // Past the memory bound, more of the least recently used give their memory back (nodes
-    // grow after they are read, and a buffer made for a small node may hold a large one),
-    // never one of the most recent, which a tree operation may still be working on.
-    // A few steps a call keep pace with what one node can grow by, without a walk over the
-    // free buffers at the back at every read.
     SweepDecoded(c, b);
-    int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
-    int steps = 32;
-    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps-- > 0;) {
-        KfNodeBuffer *x = &c.nodes[size_t(j)];
-        j = x->lruPrev;
-        if (x == b || x->pins > 0 || (!x->position && !x->bytes))
-            continue;
-        if (x->dirty && KfWriteNode(x))
-            return nullptr;
-        Forget(c, x);
-    }
+    if (TrimToBound(c, b))
+        return nullptr;
     return b;
+}
+
+int KfTrimNodeCache() {
+    KfEngineContext &c = KfCtx();
+    SweepDecoded(c, nullptr);
+    return TrimToBound(c, nullptr);
 }
 
 void KfReleaseBuffer(KfNodeBuffer *b) {
