@@ -215,7 +215,8 @@ struct KfEngineContext {
     bool isamStarted = false;
     bool rebuild = false;
 
-    // Bytes of queued additions one index holds before they are added (KfSetQueuedAddLimit).
+    // Bytes of queued additions all indexes hold together before the largest queue is added
+    // (KfSetQueuedAddLimit).
     size_t queuedAddLimit = size_t(32) << 20;
 
     // Counters.
