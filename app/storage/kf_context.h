@@ -134,7 +134,16 @@ struct KfNodeBuffer {
     // A walk stepped past it and nothing used it since: the first to be reused, before the
     // cache grows, so that a walk over a whole index costs one buffer and not one per leaf.
     bool passed = false;
-    size_t bytes = 0; // heap memory its decoded entries held when last counted (nodeBytes)
+    size_t bytes = 0;        // heap memory it held when last counted (nodeBytes)
+    size_t decodedBytes = 0; // of which its decoded entries (nodeDecodedBytes)
+    // The node's bytes as the file holds them (without a member's chunk header), kept while
+    // the node is clean, so that a node whose decoded entries were given back (compact) is
+    // decoded again from memory rather than read. Valid only while rawValid.
+    std::vector<uint8_t> raw;
+    bool rawValid = false;
+    bool compact = false; // keys, pointers, heads and high key given back; raw holds them
+    bool recent = false;  // used since the compacting sweep last passed it
+    uint64_t usedAt = 0;  // nodeTick when last fetched
     uint32_t successor = 0;
     uint32_t predecessor = 0;
     uint32_t reserved = 0;
@@ -206,7 +215,8 @@ struct KfEngineContext {
     bool isamStarted = false;
     bool rebuild = false;
 
-    // Bytes of queued additions one index holds before they are added (KfSetQueuedAddLimit).
+    // Bytes of queued additions all indexes hold together before the largest queue is added
+    // (KfSetQueuedAddLimit).
     size_t queuedAddLimit = size_t(32) << 20;
 
     // Counters.
@@ -241,6 +251,13 @@ struct KfEngineContext {
     // bound but the buffer count, KfSetNodeMemoryLimit). Past the bound a node read reuses the
     // least recently used buffer and gives back its memory, rather than making a new one.
     size_t nodeBytes = 0, nodeByteLimit = 0;
+    // Of nodeBytes, what decoded entries hold. Past half the bound, a sweep over the buffers
+    // (nodeSweep, a clock hand) gives back the decoded entries of clean nodes nobody used
+    // since it last passed, keeping their bytes as read: a small bound then still holds
+    // many nodes, each decoded again when it is next used.
+    size_t nodeDecodedBytes = 0;
+    size_t nodeSweep = 0;
+    uint64_t nodeTick = 0; // node fetches so far (KfNodeBuffer::usedAt)
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written

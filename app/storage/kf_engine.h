@@ -164,8 +164,8 @@ int KfAddKey(int index, const uint8_t *key, uint32_t position, int mode);
 // operation on the index, its commit or its close. The update flag is set at the first
 // queued key, as for any change. Switching it off adds the queue at once.
 int KfSetDeferredAdds(int index, int on);
-// Bytes of queued additions each index of the current engine holds before it adds them
-// (32 MB until set; at least one key is always queued).
+// Bytes of queued additions the indexes of the current engine hold together before the
+// largest queue is added (32 MB until set; at least one key is always queued).
 void KfSetQueuedAddLimit(size_t bytes);
 // Bounds the memory of the decoded index nodes the cache holds (0: only their number, as
 // started, bounds it); a few buffers are always allowed, so that a tree operation that holds

@@ -57,6 +57,10 @@ void KfPlaceBuffer(KfNodeBuffer *buffer);
 // to the back of the cache to be reused first.
 void KfPassBuffer(KfNodeBuffer *buffer);
 int KfMarkDirty(KfNodeBuffer *buffer);
+// Brings the node cache back within its memory bound after nodes grew in place (additions
+// that found every node cached take no buffer, where the bound is otherwise kept). Only
+// where no node buffer is held unpinned: at the start of a key operation.
+int KfTrimNodeCache();
 void KfNodeCacheInit(KfEngineContext &c, int buffers);
 // Writes every dirty node of the index file (and its members) and, with release, forgets them.
 int KfFlushIndexNodes(KfEngineContext &c, KfFileControl *host, bool release);

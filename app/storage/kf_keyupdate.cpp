@@ -788,12 +788,40 @@ void KfSetQueuedAddLimit(size_t bytes) {
         c->queuedAddLimit = bytes;
 }
 
+namespace {
+
+// The queues of all indexes together are held to the limit: each time a queue has grown by
+// a step, they are counted, and past the limit the largest joins its index. One step is at
+// most an eighth of the limit: the queues exceed it by at most a step for each index.
+int KeepQueuesWithinLimit(KfEngineContext &c, size_t before, size_t after) {
+    const size_t step = std::max<size_t>(1, std::min<size_t>(size_t(64) << 10, c.queuedAddLimit / 8));
+    if (before / step == after / step)
+        return 0;
+    size_t total = 0;
+    KfFileControl *largest = nullptr;
+    for (auto &fp : c.files) {
+        KfFileControl *m = fp.get();
+        if (!m || m->pendingAdds.empty() || (m->state != 'y' && m->state != 'v'))
+            continue;
+        total += m->pendingAdds.size();
+        if (!largest || m->pendingAdds.size() > largest->pendingAdds.size())
+            largest = m;
+    }
+    if (total < c.queuedAddLimit || !largest)
+        return 0;
+    return KfApplyPendingAdds(largest);
+}
+
+} // namespace
+
 int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
     KfFileControl *f = KfFileWithQueue(fileNo);
     if (!f)
         return c.lastError;
+    if (int rc = KfTrimNodeCache())
+        return rc;
     const bool queue =
         f->deferAdds && mode == 0 && f->hdr.fileType == KF_INDEX && f->hdr.role != KF_ROLE_DIRECTORY;
     if (!queue && !f->pendingAdds.empty())
@@ -811,13 +839,14 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
         return c.lastError = KF_NO_RECORD_POSITION;
     if (int rc = KfMarkUpdated(f))
         return rc;
+    const size_t before = f->pendingAdds.size();
     f->pendingAdds.insert(f->pendingAdds.end(), work.data(), work.data() + k);
     uint8_t pos[4];
     KfPut32(pos, position);
     f->pendingAdds.insert(f->pendingAdds.end(), pos, pos + 4);
     if (f->pendingAdds.size() >= c.queuedAddLimit)
         return KfApplyPendingAdds(f);
-    return 0;
+    return KeepQueuesWithinLimit(c, before, f->pendingAdds.size());
 }
 
 uint32_t KfDeleteKey(int fileNo, const uint8_t *key) {

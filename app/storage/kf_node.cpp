@@ -1,7 +1,10 @@
 // Node cache and node codec. Index nodes are read into a fixed pool of buffers, found by
 // (index file, position) through a hash table and replaced least-recently-used. A node is
 // decoded into full keys when it is read and encoded again when it is written, so the tree
-// code works on plain arrays while the disk keeps the compressed entry formats.
+// code works on plain arrays while the disk keeps the compressed entry formats. A clean
+// node also keeps its bytes as the file holds them; under a memory bound the decoded
+// entries of nodes not used lately are given back and decoded again from those bytes on
+// their next use, so that a small bound holds several times more nodes than decoded ones.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -56,12 +59,25 @@ int IndexOf(KfEngineContext &c, const KfNodeBuffer *b) {
     return int(b - c.nodes.data());
 }
 
-// Brings nodeBytes up to date with what the buffer holds now.
+// Brings nodeBytes and nodeDecodedBytes up to date with what the buffer holds now.
 void Recount(KfEngineContext &c, KfNodeBuffer *b) {
-    const size_t now = b->keys.capacity() + b->ptrs.capacity() * sizeof(uint32_t) +
-                       b->heads.capacity() * sizeof(uint64_t) + b->high.capacity();
+    const size_t decoded = b->keys.capacity() + b->ptrs.capacity() * sizeof(uint32_t) +
+                           b->heads.capacity() * sizeof(uint64_t) + b->high.capacity();
+    const size_t now = decoded + b->raw.capacity();
     c.nodeBytes = c.nodeBytes - b->bytes + now;
+    c.nodeDecodedBytes = c.nodeDecodedBytes - b->decodedBytes + decoded;
     b->bytes = now;
+    b->decodedBytes = decoded;
+}
+
+// Gives back a clean node's decoded entries; its bytes as read stay (compact).
+void GiveBackDecoded(KfEngineContext &c, KfNodeBuffer *b) {
+    decltype(b->keys)().swap(b->keys);
+    std::vector<uint32_t>().swap(b->ptrs);
+    std::vector<uint64_t>().swap(b->heads);
+    std::vector<uint8_t>().swap(b->high);
+    b->compact = true;
+    Recount(c, b);
 }
 
 bool OverMemory(const KfEngineContext &c) {
@@ -84,12 +100,15 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
     b->index = nullptr;
     b->dirty = false;
     b->passed = false;
+    b->rawValid = false;
+    b->compact = false;
     if (OverMemory(c)) {
         // The buffer's room goes back: the next node it holds takes only what it needs.
         decltype(b->keys)().swap(b->keys);
         std::vector<uint32_t>().swap(b->ptrs);
         std::vector<uint64_t>().swap(b->heads);
         std::vector<uint8_t>().swap(b->high);
+        std::vector<uint8_t>().swap(b->raw);
     }
     b->keys.clear();
     b->ptrs.clear();
@@ -278,6 +297,64 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
         std::memcpy(e + h.leafCapacity, b->high.data(), k);
 }
 
+// Decodes a compact node again from its bytes as read.
+int Expand(KfEngineContext &c, KfNodeBuffer *b) {
+    b->compact = false;
+    int rc = Decode(c, b->index, b, b->raw.data());
+    Recount(c, b);
+    return rc;
+}
+
+// Past half the memory bound, gives back the decoded entries of clean nodes that nobody
+// used since the sweep last passed them (a clock), never those of the last kAlwaysBuffers
+// fetches nor of `keep`, which a tree operation may still be working on. A few steps a call
+// keep pace with what one fetch adds.
+void SweepDecoded(KfEngineContext &c, const KfNodeBuffer *keep) {
+    if (!c.nodeByteLimit || c.nodes.empty())
+        return;
+    const size_t bound = c.nodeByteLimit / 2;
+    for (int steps = 32; c.nodeDecodedBytes > bound && steps > 0; --steps) {
+        if (c.nodeSweep >= c.nodes.size())
+            c.nodeSweep = 0;
+        KfNodeBuffer *x = &c.nodes[c.nodeSweep++];
+        if (x == keep || !x->position || x->compact || x->dirty || !x->rawValid || x->pins > 0 ||
+            c.nodeTick - x->usedAt < kAlwaysBuffers)
+            continue;
+        if (x->recent) {
+            x->recent = false;
+            continue;
+        }
+        GiveBackDecoded(c, x);
+    }
+}
+
+// Past the memory bound, the least recently used give their memory back, dirty ones
+// written first (nodes grow after they are read, and a buffer made for a small node may hold
+// a large one), never `keep` nor a pinned one. A few steps a call keep pace with what one
+// node can grow by, without a walk over the free buffers at the back at every read; buffers
+// that hold nothing are passed over without counting as a step, so that a tail of them does
+// not keep the bound from being met.
+int TrimToBound(KfEngineContext &c, const KfNodeBuffer *keep) {
+    int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
+    int steps = 32;
+    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps > 0;) {
+        KfNodeBuffer *x = &c.nodes[size_t(j)];
+        j = x->lruPrev;
+        if (x == keep || x->pins > 0 || (!x->position && !x->bytes))
+            continue;
+        --steps;
+        if (x->dirty && KfWriteNode(x))
+            return c.lastError;
+        Forget(c, x);
+    }
+    return 0;
+}
+
+void MarkUsed(KfEngineContext &c, KfNodeBuffer *b) {
+    b->recent = true;
+    b->usedAt = ++c.nodeTick;
+}
+
 } // namespace
 
 void KfBuildHeads(KfNodeBuffer *n, int k) {
@@ -386,23 +463,16 @@ KfNodeBuffer *KfTakeBuffer() {
     if (b->dirty && KfWriteNode(b))
         return nullptr;
     Forget(c, b);
-    // Past the memory bound, more of the least recently used give their memory back (nodes
-    // grow after they are read, and a buffer made for a small node may hold a large one),
-    // never one of the most recent, which a tree operation may still be working on.
-    // A few steps a call keep pace with what one node can grow by, without a walk over the
-    // free buffers at the back at every read.
-    int spare = int(c.nodes.size()) - int(kAlwaysBuffers);
-    int steps = 32;
-    for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps-- > 0;) {
-        KfNodeBuffer *x = &c.nodes[size_t(j)];
-        j = x->lruPrev;
-        if (x == b || x->pins > 0 || (!x->position && !x->bytes))
-            continue;
-        if (x->dirty && KfWriteNode(x))
-            return nullptr;
-        Forget(c, x);
-    }
+    SweepDecoded(c, b);
+    if (TrimToBound(c, b))
+        return nullptr;
     return b;
+}
+
+int KfTrimNodeCache() {
+    KfEngineContext &c = KfCtx();
+    SweepDecoded(c, nullptr);
+    return TrimToBound(c, nullptr);
 }
 
 void KfReleaseBuffer(KfNodeBuffer *b) {
@@ -463,6 +533,10 @@ int KfReadNode(KfFileControl *index, KfNodeBuffer *b, uint32_t pos) {
                 Forget(c, b);
                 return drc;
             }
+            b->raw.assign(node, node + ns);
+            b->rawValid = true;
+            b->compact = false;
+            MarkUsed(c, b);
             Recount(c, b);
             return 0;
         }
@@ -497,10 +571,19 @@ int KfWriteNode(KfNodeBuffer *b) {
         raw.resize(len);
     if (chunked)
         std::memcpy(raw.data(), b->chunk, 18);
-    Encode(index, b, raw.data() + (chunked ? 18 : 0));
+    uint8_t *node = raw.data() + (chunked ? 18 : 0);
+    if (b->compact)
+        std::memcpy(node, b->raw.data(), ns); // clean and given back: its bytes stand
+    else
+        Encode(index, b, node);
     int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), len);
-    if (rc == 0)
+    if (rc == 0) {
         b->dirty = false;
+        if (!b->compact) {
+            b->raw.assign(node, node + ns);
+            b->rawValid = true;
+        }
+    }
     Recount(c, b);
     return c.lastError = int16_t(rc);
 }
@@ -534,9 +617,18 @@ KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
             ++c.nodeHits;
             b->passed = false;
             ToFront(c, held);
+            MarkUsed(c, b);
         }
         b->index = index;
         b->fileNo = index->fileNo;
+        if (b->compact) {
+            if (int rc = Expand(c, b)) {
+                KfReleaseBuffer(b);
+                c.lastError = int16_t(rc);
+                return nullptr;
+            }
+            SweepDecoded(c, b);
+        }
         return b;
     }
     if (probe)
@@ -575,6 +667,9 @@ void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     KfKeysChanged(b);
     b->high.assign(index->hdr.keyLength, 0xFF);
     std::memset(b->chunk, 0, 18);
+    b->rawValid = false;
+    b->compact = false;
+    MarkUsed(c, b);
     b->dirty = true;
     index->NodesChanged();
     Recount(c, b);
@@ -584,6 +679,7 @@ int KfMarkDirty(KfNodeBuffer *b) {
     KfEngineContext &c = KfCtx();
     if (b->Count() > 32767)
         return KfDamaged(c, b->index, 216);
+    b->rawValid = false;
     b->dirty = true;
     b->index->NodesChanged();
     ToFront(c, IndexOf(c, b));

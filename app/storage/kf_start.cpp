@@ -112,7 +112,8 @@ int KfStopEngineInternal(KfEngineContext &c) {
     c.files.clear();
     c.nodes.clear();
     c.nodeBufferLimit = 0;
-    c.nodeBytes = c.nodeByteLimit = 0;
+    c.nodeBytes = c.nodeByteLimit = c.nodeDecodedBytes = 0;
+    c.nodeSweep = 0;
     c.nodeMap.clear();
     c.nodeHint.clear();
     c.blocks.clear();

@@ -1,7 +1,9 @@
 // The node cache's memory: a walk over a whole index (KfVisitKeys) reuses the buffer of the
 // leaf it passed instead of making one per leaf, a range walk (KfGetNextKey) keeps its leaves,
 // and a memory bound (KfSetNodeMemoryLimit) holds the decoded nodes of a long run of additions
-// to it, with every key written and read back whole.
+// to it, with every key written and read back whole. Under the bound, nodes whose decoded keys
+// were given back keep their bytes as read: they are decoded again, not read again, and a
+// change to one of them is neither lost nor undone.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -131,6 +133,54 @@ TEST_F(NodeMemoryTest, MemoryBoundHoldsTheDecodedNodesOfALongRunOfAdditions) {
     for (int i = 0; i < kKeys; i += 7)
         ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
     EXPECT_EQ(CheckIndexInvariants(1), kKeys);
+}
+
+TEST_F(NodeMemoryTest, SmallBoundKeepsNodesAsReadAndDecodesThemAgainWithoutReading) {
+    // 30,000 keys of 200 bytes: about 500 KB of nodes as stored, 6 MB decoded.
+    constexpr size_t kLimit = 2 << 20;
+    constexpr int kKeys = 30000;
+    Start(4000);
+    KfSetNodeMemoryLimit(kLimit);
+    Fill(kKeys);
+    Reopen();
+    for (int i = 0; i < kKeys; ++i)
+        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    const uint32_t reads = KfCtx().nodeRequests - KfCtx().nodeHits;
+    for (int i = kKeys - 1; i >= 0; i -= 3)
+        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    EXPECT_EQ(KfCtx().nodeRequests - KfCtx().nodeHits, reads);
+    const size_t slack = 16 * size_t(KfFileByNumber(1)->hdr.maxKeys) * (kKeyLength + 16);
+    EXPECT_LE(KfCtx().nodeDecodedBytes, kLimit / 2 + slack);
+    EXPECT_LE(KfCtx().nodeBytes, kLimit + slack);
+}
+
+TEST_F(NodeMemoryTest, ChangesToNodesGivenBackAndDecodedAgainStand) {
+    constexpr size_t kLimit = 1 << 19;
+    constexpr int kKeys = 20000;
+    Start(4000);
+    KfSetNodeMemoryLimit(kLimit);
+    Fill(kKeys);
+    Reopen();
+    // Reads give back the decoded keys of most leaves; deletions and additions then change
+    // leaves decoded again from their bytes, and reads in between give them back once more.
+    for (int i = 0; i < kKeys; ++i)
+        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    for (int i = 0; i < kKeys; i += 3) {
+        ASSERT_EQ(KfDeleteKeyAt(1, WordKey(i).data(), uint32_t(i + 1)), 0) << i;
+        ASSERT_EQ(KfAddKey(1, WordKey(kKeys + i).data(), uint32_t(kKeys + i + 1), 0), 0) << i;
+        ASSERT_EQ(KfGetEqualKey(1, WordKey(kKeys - 1 - i).data()), uint32_t(kKeys - i)) << i;
+    }
+    auto expected = [](int i) -> uint32_t {
+        if (i < kKeys)
+            return i % 3 == 0 ? 0 : uint32_t(i + 1);
+        return (i - kKeys) % 3 == 0 ? uint32_t(i + 1) : 0;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 2 * kKeys; ++i)
+            ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), expected(i)) << pass << " " << i;
+        EXPECT_EQ(CheckIndexInvariants(1), kKeys);
+        Reopen();
+    }
 }
 
 } // namespace

@@ -173,3 +173,41 @@ TEST_F(QueuedAddTest, AQueueHeldToItsLimitAddsAsItFills) {
     ExpectIndexIs(1, 12, model);
     KfSetQueuedAddLimit(size_t(32) << 20);
 }
+
+TEST_F(QueuedAddTest, TheQueuesOfSeveralIndexesAreHeldToTheLimitTogether) {
+    // One limit for the engine: three indexes filling at once do not hold three times it.
+    constexpr size_t kLimit = 8192;
+    KfSetQueuedAddLimit(kLimit);
+    std::vector<std::map<Key, uint32_t>> models(3);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(KfCreateIndexFile(n, Path("q" + std::to_string(n) + ".idx").c_str(), 12, 12, 0, 0, 4096, 0), 0);
+        ASSERT_EQ(KfSetDeferredAdds(n, 1), 0);
+    }
+    auto queued = [] {
+        size_t total = 0;
+        for (const auto &f : KfCurrentContext()->files)
+            if (f)
+                total += f->pendingAdds.size();
+        return total;
+    };
+    std::mt19937 rng(5);
+    size_t most = 0;
+    for (uint32_t i = 1; i <= 6000; ++i) {
+        const int n = 1 + int(i % 3);
+        Key key = PaddedKey("W" + std::to_string(rng() % 100000), 12);
+        ASSERT_EQ(KfAddKey(n, key.data(), i, 0), 0);
+        models[size_t(n - 1)].emplace(key, i);
+        most = std::max(most, queued());
+    }
+    // Each queue may grow by one step (an eighth of the limit) between two counts.
+    EXPECT_LE(most, kLimit + 3 * (kLimit / 8 + 16));
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(KfSetDeferredAdds(n, 0), 0);
+        std::map<Key, uint32_t> found;
+        uint8_t key[12];
+        for (uint32_t pos = frskey(n, key); pos; pos = KfGetNextKey(n, key))
+            found.emplace(Key(key, key + 12), pos);
+        EXPECT_EQ(found, models[size_t(n - 1)]) << n;
+    }
+    KfSetQueuedAddLimit(size_t(32) << 20);
+}
