@@ -44,6 +44,32 @@ CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc) {
     return info;
 }
 
+KeptSelection::KeptSelection(WTDocumentImp &doc) : m_doc(doc) {
+    try {
+        if (auto sel = doc.GetSelection()) {
+            m_at = sel->Duplicate();
+            m_caret = m_at->Start() == m_at->End();
+        }
+    } catch (const wordproc::WordError &) {
+        m_at.reset(); // no selection to keep (no window)
+    }
+}
+
+KeptSelection::~KeptSelection() {
+    if (!m_at)
+        return;
+    try {
+        const int start = m_at->Start(), end = m_caret ? start : m_at->End();
+        auto now = m_doc.GetSelection();
+        if (now && now->StoryType() == m_at->StoryType() && now->Start() == start && now->End() == end)
+            return;
+        m_at->SetRange(start, end);
+        m_at->Select();
+    } catch (const wordproc::WordError &) {
+        // the document went away meanwhile: nothing to put back
+    }
+}
+
 bool RunHasStyle(const CWideStyleRun &run) {
     return run.flags != 0 || run.size != 0 || run.face[0] != 0;
 }
