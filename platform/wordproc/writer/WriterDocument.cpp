@@ -1001,8 +1001,11 @@ void WriterDoc::Shift(int type, int index, int start, int end, int length) {
     std::erase_if(list, [](const std::weak_ptr<LivePos> &w) { return w.expired(); });
     for (auto &w : list) {
         auto p = w.lock();
+        // At an insertion point a range's start stays before the new text, and so does the
+        // end of a caret there; the end of a longer range takes the text in.
+        const bool caret = end == start && p->start == start && p->end == start;
         for (int *x : {&p->start, &p->end}) {
-            if (*x >= end && !(*x == start && end == start && x == &p->start))
+            if (*x >= end && !(*x == start && end == start && (x == &p->start || caret)))
                 *x += delta;
             else if (*x > start)
                 *x = std::min(*x, start + length);
