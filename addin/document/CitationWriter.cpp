@@ -46,10 +46,8 @@ CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc) {
 
 KeptSelection::KeptSelection(WTDocumentImp &doc) : m_doc(doc) {
     try {
-        if (auto sel = doc.GetSelection()) {
+        if (auto sel = doc.GetSelection())
             m_at = sel->Duplicate();
-            m_caret = m_at->Start() == m_at->End();
-        }
     } catch (const wordproc::WordError &) {
         m_at.reset(); // no selection to keep (no window)
     }
@@ -59,11 +57,10 @@ KeptSelection::~KeptSelection() {
     if (!m_at)
         return;
     try {
-        const int start = m_at->Start(), end = m_caret ? start : m_at->End();
         auto now = m_doc.GetSelection();
-        if (now && now->StoryType() == m_at->StoryType() && now->Start() == start && now->End() == end)
+        if (now && now->StoryType() == m_at->StoryType() && now->Start() == m_at->Start() &&
+            now->End() == m_at->End())
             return;
-        m_at->SetRange(start, end);
         m_at->Select();
     } catch (const wordproc::WordError &) {
         // the document went away meanwhile: nothing to put back
@@ -147,6 +144,9 @@ std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const CS
     WordCitationFieldHost host(field);
     StoreCitationXml(host, WriteCitationXml(citations), Prefixes());
     field->Update();
+    // A host that does not work out QUOTE fields leaves the result empty: the text is written.
+    if (!text.IsEmpty() && field->Result()->Text().empty())
+        WriteStyledText(*GetResultRangeForWriting(*field), text, GetBaseFont(*field->Code()));
     FinishResultRange(*field, *m_app);
     if (options.insertionPoint) {
         auto sel = GetSelection();

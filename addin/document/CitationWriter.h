@@ -32,8 +32,7 @@ public:
 
 private:
     WTDocumentImp &m_doc;
-    std::shared_ptr<wordproc::Range> m_at;
-    bool m_caret = false;
+    std::shared_ptr<wordproc::Range> m_at; // follows the writes
 };
 
 // The run's font: the base font with the run's face and size when set, bold, italic,

@@ -232,6 +232,22 @@ TEST_P(CursorTest, TypingAfterFormatBibliographyStaysAtTheCaret) {
     EXPECT_EQ(vlcom::Utf16ToUtf8(AfterLastCitation()), "Again.") << vlcom::Utf16ToUtf8(doc->Content()->Text());
 }
 
+// The library program gives no answer: the new citation shows its unformatted text, and
+// what is typed next follows it.
+TEST_P(CursorTest, AnUnformattedCitationShowsItsText) {
+    Open(u"Reference libraries need care ");
+    Caret(EndOf(u"care "));
+    LibraryServer::selected = {Record(u"Marwick", u"2001", u"3")};
+    LibraryServer::abortRequests = true;
+    prompts->ExpectMessageBox("", IDOK); // whatever the pass tells of the abort
+    Press([] { InsertCitationsCommand(true); });
+    auto citation = object->GetFirstCitation(&WTDocumentImp::IsCitationField);
+    ASSERT_TRUE(citation);
+    EXPECT_EQ(vlcom::Utf16ToUtf8(citation->GetField()->Result()->Text()), "{Marwick, 2001}");
+    Type("Again");
+    EXPECT_EQ(vlcom::Utf16ToUtf8(AfterLastCitation()), "Again") << vlcom::Utf16ToUtf8(doc->Content()->Text());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CursorTest, ::testing::Values(Backend::Docx, Backend::Writer),
                          [](const auto &info) { return info.param == Backend::Docx ? "Docx" : "Writer"; });
 
