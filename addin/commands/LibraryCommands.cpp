@@ -8,6 +8,7 @@
 #include "DeferredRequests.h"
 #include "DocumentObject.h"
 #include "FormatBibliographyCommand.h"
+#include "LayoutSpec.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
 #include "VLServerWrapper.h"
@@ -54,6 +55,12 @@ void InstallDocumentCommands() {
         if (auto document = CommandDocument())
             return document->GetLayoutSpec();
         return std::nullopt;
+    });
+    // A document with no layout of its own takes its style's layout (numbering, order, title)
+    // from the main program, as the style says.
+    SetLayoutDefaultsSource([](const std::u16string &style, WT::LayoutSpec &layout) {
+        auto server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
+        static_cast<CVLServerWrapper *>(server.Get())->GetLayoutDefaults(style, layout);
     });
     SetCommandAction(CommandId::FindCitations, FindCitationsCommand);
     SetCommandAction(CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); });

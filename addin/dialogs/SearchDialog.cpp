@@ -13,6 +13,7 @@
 #include "ui_richedit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace penroost {
 
@@ -112,13 +113,15 @@ void WriteRecordPreview(CRichEditCtrl &preview, const std::vector<CStyledString>
     // An RTF document: each label in bold, its value after a tab, one pair to a line.
     auto escape = [](const std::u16string &text) {
         std::string out;
+        char16_t before = 0;
         for (char16_t c : text) {
+            const char16_t previous = std::exchange(before, c);
             if (c == u'\\' || c == u'{' || c == u'}') {
                 out += '\\';
                 out += static_cast<char>(c);
+            } else if (c == u'\r' || (c == u'\n' && previous != u'\r')) {
+                out += "\\line "; // one author or keyword to a line, under the first
             } else if (c == u'\n') {
-                out += "\\line ";
-            } else if (c == u'\r') {
             } else if (c < 0x80) {
                 out += static_cast<char>(c);
             } else {
@@ -127,7 +130,9 @@ void WriteRecordPreview(CRichEditCtrl &preview, const std::vector<CStyledString>
         }
         return out;
     };
-    std::string rtf = "{\\rtf1\\ansi ";
+    // One tab stop past the longest usual label ("Authors, secondary" in bold), the value's
+    // wrapped lines indented to it, so the values stand in one column.
+    std::string rtf = "{\\rtf1\\ansi \\pard\\li2300\\fi-2300\\tx2300 ";
     for (size_t i = 0; i < pairs.size(); i += 2) {
         rtf += "{\\b " + escape(pairs[i].Text()) + "}\\tab ";
         if (i + 1 < pairs.size())

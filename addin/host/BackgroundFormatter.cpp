@@ -36,7 +36,9 @@ void CBackgroundFormatter::Pause(bool wait) {
     m_shared->acknowledged = false;
     m_shared->paused = true;
     m_shared->Notify();
-    if (wait)
+    // Called from inside a step (the host reports an event while the step works on the
+    // document): the poll under way is this thread's caller and ends only once this returns.
+    if (wait && !m_shared->stepping)
         PumpUntil([this] { return m_shared->acknowledged.load(); });
 }
 
@@ -67,6 +69,11 @@ void CBackgroundFormatter::Run() {
             m_hooks.post([shared, done, activity] {
                 if (shared->alive && !shared->stop && !shared->paused && shared->step &&
                     activity->MayStep()) {
+                    struct Stepping {
+                        std::atomic<bool> &flag;
+                        explicit Stepping(std::atomic<bool> &f) : flag(f) { flag = true; }
+                        ~Stepping() { flag = false; }
+                    } stepping(shared->stepping);
                     shared->step();
                     ++shared->steps;
                 }

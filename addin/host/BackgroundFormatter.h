@@ -6,7 +6,8 @@
 //
 // Commands pause it before they touch a document and resume it afterwards. Pause with wait,
 // and shut-down, pump the user-interface thread's loop while they wait, because a step may
-// be queued to that very thread.
+// be queued to that very thread. A pause from inside a step (an event the host raises while
+// the step works) does not wait: the step under way is its own caller.
 //
 // Thread: construct, pause, resume and destroy on the user-interface thread.
 #pragma once
@@ -61,6 +62,7 @@ private:
         std::mutex lock;
         std::condition_variable wake;
         std::atomic<bool> stop{false}, paused{false}, acknowledged{false}, alive{true}, ended{false};
+        std::atomic<bool> stepping{false}; // a step runs on the user-interface thread now
         std::atomic<uint64_t> steps{0};
         std::function<void()> step;
         // Wakes the worker; the lock is taken so that a wake between its test and its wait

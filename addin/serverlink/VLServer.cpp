@@ -122,6 +122,17 @@ bool LessNoCase(const std::u16string &a, const std::u16string &b) {
 
 std::string AddinStylesFolder() {
     namespace product = vl::settings::product;
+    // The library program works from the person's own copy of the styles (its first start
+    // copies the shipped ones into the user data folder, or the folder "General"/"User Path"
+    // names): the same folder here, so that names match the program's.
+    std::string user = product::GetString("General", "User Path").value_or("");
+    if (user.empty() || !vl::os::IsFolder(user))
+        user = vl::os::UserDataFolder();
+    if (!user.empty()) {
+        const std::string folder = WithSlash(user) + "Styles/";
+        if (vl::os::IsFolder(folder))
+            return folder;
+    }
     const std::string content =
         product::GetMachineString(vl::settings::kMachineProductKey, "CFDIR").value_or("");
     // The value was read into a buffer of 130 characters: a longer one was never seen.

@@ -44,5 +44,9 @@ inline constexpr const char *kTextFormattingReferenceList = "Formatting referenc
 inline constexpr const char *kTextResolvingCitations = "Resolving citations...";
 inline constexpr const char *kDefaultCurrentStyle = "Modern Language Association";
 inline constexpr const char *kUnknownDatabase = "UNKNOWN DATABASE";
+// A citation no library holds and that carries nothing to name it by, as it is then shown.
+inline constexpr const char *kUnknownCitationSource = "Unknown source";
+// After "N citations were": the message that names the citations left unformatted.
+inline constexpr const char *kTextCitationsLeftUnformatted = " not found in the open libraries and left unformatted:";
 
 } // namespace automation

@@ -102,14 +102,43 @@ struct RunRecords {
     std::vector<std::unique_ptr<VLDBRecord>> made;
 };
 
-bool ResolveCitationsForFormat(std::vector<CCiteElement> &elements, const FormatRequest &request,
-                               CVlOleDbHandler &lookup, const COutputStyleDoc &style,
-                               WT::FormatResult &result, RunRecords &records, ProgressContext &progress) {
+// A citation no open database holds and whose carried record cannot be read (a converted
+// citation of the word processor without its source, a damaged record): it is left out of
+// the run, shown as a temporary citation of what it has, and keeps its record data.
+std::string UnmatchedCitationText(const WT::Citation &c) {
+    std::string text = c.Author;
+    if (!c.Year.empty())
+        text += (text.empty() ? "" : ", ") + c.Year;
+    if (!c.RecNum.empty())
+        text += (text.empty() ? "#" : " #") + c.RecNum;
+    if (text.empty())
+        text = !c.IDText.empty() ? c.IDText : automation::kUnknownCitationSource;
+    if (!c.Pages.empty())
+        text += "@" + c.Pages;
+    return "{" + text + "}";
+}
+
+// The citations of a request as the generator gets them: each resolved one is an element;
+// an unmatched one has none (npos) and is named in `unmatched`.
+struct ResolvedCitations {
+    std::vector<CCiteElement> elements;
+    std::vector<size_t> elementOf;
+    std::vector<size_t> unmatched;
+};
+
+void ResolveCitationsForFormat(ResolvedCitations &resolved, const FormatRequest &request, CVlOleDbHandler &lookup,
+                               const COutputStyleDoc &style, WT::FormatResult &result, RunRecords &records,
+                               ProgressContext &progress) {
     IAutomationHost *host = GetAutomationHost();
+    bool groupHasElement = false;
     for (size_t i = 0; i < request.format.Citations.size(); ++i) {
         const WT::FormattedCitation &c = request.format.Citations[i];
+        if (i == 0 || c.Contiguous == 0)
+            groupHasElement = false;
         CCiteElement e;
-        e.callerNumber = c.Contiguous;
+        // The first element of a group whose first citations were left out starts the group.
+        e.callerNumber = groupHasElement ? c.Contiguous : 0;
+        bool matched = true;
         if (!c.Note.empty()) {
             e.cited.note = c.Note;
             result.EmbeddedRecords.emplace_back();
@@ -143,22 +172,68 @@ bool ResolveCitationsForFormat(std::vector<CCiteElement> &elements, const Format
                     }
                 if (e.record == nullptr) {
                     auto record = std::make_unique<VLDBRecord>();
-                    if (!ReadEmbeddedRecord(c.EmbeddedRecord, *record,
-                                            host ? host->GetDefaultDefinition() : nullptr))
-                        return false;
-                    recNum = automation::kFirstDocumentRecord - static_cast<uint32_t>(records.made.size());
-                    record->SetRecNum(static_cast<int32_t>(recNum));
-                    e.record = record.get();
-                    records.made.push_back(std::move(record));
+                    if (ReadEmbeddedRecord(c.EmbeddedRecord, *record, host ? host->GetDefaultDefinition() : nullptr)) {
+                        recNum = automation::kFirstDocumentRecord - static_cast<uint32_t>(records.made.size());
+                        record->SetRecNum(static_cast<int32_t>(recNum));
+                        e.record = record.get();
+                        records.made.push_back(std::move(record));
+                    } else {
+                        matched = false;
+                    }
                 }
             }
             e.recNum = recNum;
-            result.EmbeddedRecords.push_back(WriteMdlRecord(*e.record));
+            result.EmbeddedRecords.push_back(matched ? WriteMdlRecord(*e.record) : c.EmbeddedRecord);
         }
-        elements.push_back(std::move(e));
+        if (matched) {
+            resolved.elementOf.push_back(resolved.elements.size());
+            resolved.elements.push_back(std::move(e));
+            groupHasElement = true;
+        } else {
+            resolved.elementOf.push_back(std::string::npos);
+            resolved.unmatched.push_back(i);
+        }
         progress.Report(automation::kTextResolvingCitations, static_cast<int32_t>(i) + 1);
     }
-    return true;
+}
+
+// The formatted citations in the request's order: each group's text at its first citation,
+// its unmatched citations' temporary texts after the text of the others, in their order.
+void PlaceFormattedCitations(const FormatRequest &request, const ResolvedCitations &resolved,
+                             const std::vector<CStyledString> &formatted, WT::FormatResult &result) {
+    const std::vector<WT::FormattedCitation> &cites = request.format.Citations;
+    result.FormattedCitations.assign(cites.size(), WT::StyledText());
+    for (size_t first = 0; first < cites.size();) {
+        size_t end = first + 1;
+        while (end < cites.size() && cites[end].Contiguous != 0)
+            ++end;
+        CStyledString text;
+        bool formattedPlaced = false;
+        for (size_t i = first; i < end; ++i) {
+            const size_t element = resolved.elementOf[i];
+            if (element == std::string::npos) {
+                if (!text.IsEmpty())
+                    text += ' ';
+                text += UnmatchedCitationText(cites[i]).c_str();
+            } else if (!formattedPlaced && element < formatted.size()) {
+                if (!text.IsEmpty() && !formatted[element].IsEmpty())
+                    text += ' ';
+                text += formatted[element];
+                formattedPlaced = true;
+            }
+        }
+        result.FormattedCitations[first] = ToWire(text);
+        first = end;
+    }
+}
+
+// The person is told which citations were left unformatted, by their place and text.
+std::string UnmatchedCitationsMessage(const FormatRequest &request, const std::vector<size_t> &unmatched) {
+    std::string text = unmatched.size() == 1 ? "1 citation was" : std::to_string(unmatched.size()) + " citations were";
+    text += automation::kTextCitationsLeftUnformatted;
+    for (size_t i : unmatched)
+        text += "\ncitation " + std::to_string(i + 1) + " " + UnmatchedCitationText(request.format.Citations[i]);
+    return text;
 }
 
 void FormatTimerProc() {
@@ -233,11 +308,8 @@ void RunFormatRequest(FormatRequest &request) {
 
     CVlOleDbHandler lookup(host->GetDatabaseList());
     RunRecords records;
-    std::vector<CCiteElement> elements;
-    if (!ResolveCitationsForFormat(elements, request, lookup, style, result, records, progress)) {
-        request.sink->OnAbort();
-        return;
-    }
+    ResolvedCitations resolved;
+    ResolveCitationsForFormat(resolved, request, lookup, style, result, records, progress);
 
     OSReferenceListSpec settings;
     settings.m_text = path;
@@ -258,12 +330,13 @@ void RunFormatRequest(FormatRequest &request) {
     CFormatHook2 hook(stream, result, progress);
     LookupSource source(lookup);
     std::vector<CStyledString> formatted;
-    CGenBib().Generate(source, settings, elements, formatted, stream, hook);
-    for (const CStyledString &s : formatted)
-        result.FormattedCitations.push_back(ToWire(s));
+    CGenBib().Generate(source, settings, resolved.elements, formatted, stream, hook);
+    PlaceFormattedCitations(request, resolved, formatted, result);
     for (int i = 0; i < 2 && i < stream.m_para.tabCount; ++i)
         result.TabPositions[static_cast<size_t>(i)] = stream.m_para.tabs[i].position;
     records.read.clear();
     records.made.clear();
     request.sink->OnComplete(result);
+    if (!resolved.unmatched.empty())
+        host->ShowError(UnmatchedCitationsMessage(request, resolved.unmatched));
 }

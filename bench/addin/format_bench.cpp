@@ -13,6 +13,12 @@
 // untimed first run counts the messages the host exchanges with Writer (VL_WRITER_CALLS):
 // sent and received per citation are printed beside the ratio.
 //
+// Two more format the same documents inside the office, where a person formats: the
+// extension installed into a private profile, the document open in Writer, the menu's
+// command sent through Writer's dispatcher and timed until it returns; the document is then
+// saved as `.docx` and its fields (codes and results) checked equal to those the `.docx`
+// backend makes of the same file (its layout, Author-Date's, stored in it beforehand).
+//
 // A private bus, the program (headless) on a library of the 200 references and the corpus are
 // made here and removed after the run.
 #include <benchmark/benchmark.h>
@@ -24,6 +30,21 @@
 #include "VLServer.h"
 #include "VlCodePage.h"
 #include "WordModel.h"
+#ifdef VL_BENCH_OFFICE
+#include "AddinPrefs.h"
+#include "DocumentObject.h"
+#include "WriterConnection.h"
+#include "WriterHost.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <sys/stat.h>
+#include <thread>
+#endif
 
 #include <cctype>
 #include <csignal>
@@ -332,6 +353,11 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
     state.counters["docx_s"] = docx / n;
     state.counters["ratio"] = writer > 0 ? docx / writer : 0;
     const auto [sent, received] = WriterMessages(calls);
+    // Where the messages went, the busiest host operations first.
+    std::istringstream byOp(vlbench::ReadWholeFile(calls));
+    std::string row;
+    for (int i = 0; i < 16 && std::getline(byOp, row); ++i)
+        std::fprintf(stderr, "%s\n", row.c_str());
     state.counters["sent_per_citation"] = sent / citations;
     state.counters["received_per_citation"] = received / citations;
 }
@@ -345,5 +371,225 @@ void BM_FormatInWriterSmall_VsDocxBackend(benchmark::State &state) {
     FormatInWriter(state, "corpus-small", kSmallCitations, kSmallCitations);
 }
 BENCHMARK(BM_FormatInWriterSmall_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+#ifdef VL_BENCH_OFFICE
+// Each field of a `.docx` as the `.docx` backend reads it: its code and result, a line each.
+std::string FieldLines(const std::string &docx) {
+    try {
+        auto app = wordproc::CreateFileApplication();
+        auto doc = app->GetDocuments()->Open(docx);
+        auto fields = doc->GetFields();
+        std::string out;
+        for (int i = 1; i <= fields->Count(); ++i) {
+            auto f = fields->Item(i);
+            out += vl::os::WideToUtf8(f->Code()->Text()) + " => " + vl::os::WideToUtf8(f->Result()->Text()) + "\n";
+        }
+        return out;
+    } catch (const wordproc::WordError &e) {
+        return std::string("unreadable: ") + e.what();
+    }
+}
+
+// `input` with the layout (style, bibliography title, order) the `.docx` backend stored in
+// `formatted`, written to `out`: formatted in the office and by the `.docx` backend, it is
+// laid out the same (each fills a document's missing layout from its own defaults).
+bool WithLayoutOf(const std::string &formatted, const std::string &input, const std::string &out) {
+    try {
+        auto app = wordproc::CreateFileApplication();
+        auto from = app->GetDocuments()->Open(formatted);
+        auto doc = app->GetDocuments()->Open(input);
+        // Every variable the formatted document holds that the input does not (its layout
+        // among them).
+        auto have = from->GetVariables(), put = doc->GetVariables();
+        bool layout = false;
+        for (int i = 1; i <= have->Count(); ++i) {
+            auto v = have->Item(i);
+            bool there = false;
+            for (int k = 1; k <= put->Count() && !there; ++k)
+                there = put->Item(k)->Name() == v->Name();
+            if (!there)
+                put->Add(v->Name(), v->Value());
+            layout = layout || v->Name() == penroost::LayoutVariableName();
+        }
+        doc->SaveAs(out);
+        if (!layout)
+            std::fprintf(stderr, "bench_addin: %s holds no layout\n", formatted.c_str());
+        return layout;
+    } catch (const wordproc::WordError &e) {
+        std::fprintf(stderr, "bench_addin: no layout taken: %s\n", e.what());
+        return false;
+    }
+}
+
+namespace css = com::sun::star;
+
+rtl::OUString OU(const std::string &s) { return rtl::OUString::createFromAscii(s.c_str()); }
+
+// unopkg installs for one user only when not run as root: as root it runs as the user
+// nobody, on a profile that user owns.
+std::vector<std::string> UnopkgAdd(const std::string &profile) {
+    const std::string env = "-env:UserInstallation=file://" + profile;
+    if (::geteuid() != 0)
+        return {"/usr/bin/env", "unopkg", "add", env, PENROOST_OXT};
+    constexpr uid_t kNobody = 65534;
+    ::mkdir(profile.c_str(), 0755);
+    if (::chown(profile.c_str(), kNobody, kNobody) != 0)
+        return {};
+    return {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
+            "unopkg", "add", env, PENROOST_OXT};
+}
+
+void FormatInOffice(benchmark::State &state, const std::string &corpus, int references) {
+    Peer &p = GetPeer();
+    if (!p.ok) {
+        state.SkipWithError("the program or the corpus could not be made");
+        return;
+    }
+    if (!vltest::HeadlessWriter::Installed()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    // The add-in in the office serves this product and reads the run's settings.
+    penroost::SetActiveApplication(penroost::kThisProduct);
+    // The profile lies where the user nobody can reach it.
+    char name[] = "/tmp/vl-bench-oxt-XXXXXX";
+    if (::mkdtemp(name) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    struct Remove {
+        std::string folder;
+        ~Remove() {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } remove{name};
+    ::chmod(name, 0755);
+    const std::string profile = remove.folder + "/profile";
+    const std::vector<std::string> unopkg = UnopkgAdd(profile);
+    if (unopkg.empty() || !vlbench::RunProgram(unopkg, p.Path("unopkg.out")).ok) {
+        state.SkipWithError(("unopkg failed: " + vlbench::ReadWholeFile(p.Path("unopkg.out"))).c_str());
+        return;
+    }
+    vltest::HeadlessWriter office;
+    {
+        // No screen for the office: the add-in's dialogs stay off screen too.
+        vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+            qpa("QT_QPA_PLATFORM", nullptr);
+        if (!office.Start(profile, 90, p.Path("office-" + corpus + ".log"))) {
+            state.SkipWithError("Writer did not start");
+            return;
+        }
+    }
+    std::unique_ptr<wordproc::writer::WriterConnection> conn;
+    for (int i = 0; i < 50 && !conn; ++i) { // the port opens a moment before the office answers
+        try {
+            conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office.Port());
+        } catch (const std::exception &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    if (!conn) {
+        state.SkipWithError("Writer did not answer");
+        return;
+    }
+    const std::string input = p.Path(corpus + "/laid-out.docx"), output = p.Path("office-" + corpus + ".docx");
+    // A style given to penroost-run is stored in the document only when it is not the
+    // program's current one already: another style first, then Author-Date.
+    auto laidOut = [&](const char *style) {
+        return vlbench::RunProgram({PENROOST_RUN_EXE, "format", p.Path(corpus + "/bench.docx"), "-o",
+                                    p.Path("laid-" + corpus + ".docx"), "--style", style},
+                                   p.Path("ours.out"))
+            .ok;
+    };
+    if (!laidOut("Modern Language Association") || !laidOut("Author-Date") ||
+        !WithLayoutOf(p.Path("laid-" + corpus + ".docx"), p.Path(corpus + "/bench.docx"), input)) {
+        state.SkipWithError(("the document's layout could not be set: " + vlbench::ReadWholeFile(p.Path("ours.out")))
+                                .c_str());
+        return;
+    }
+    const rtl::OUString command = OU("vnd.vellicor.penroost:VLFormatBibliography");
+    double inOffice = 0, docx = 0;
+    try {
+        // The extension's library loaded before anything is timed, as in a person's session.
+        if (!conn->Create("vnd.vellicor.penroost.Handler").is()) {
+            state.SkipWithError("the extension's handler is not there");
+            return;
+        }
+        auto helper = css::frame::DispatchHelper::create(conn->Remote());
+        auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+        for (auto _ : state) {
+            state.PauseTiming();
+            css::uno::Sequence<css::beans::PropertyValue> none;
+            css::uno::Reference<css::frame::XModel> model(
+                conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none),
+                css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
+                                                                     css::uno::UNO_QUERY_THROW);
+            // Writer lays the document out while idle after loading; the person formats later.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            helper->executeDispatch(frame, command, OU("_self"), 0, none);
+            inOffice += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            std::shared_ptr<wordproc::Document> doc;
+            auto docs = writer->GetDocuments();
+            for (int i = 1; i <= docs->Count() && !doc; ++i)
+                if (vl::os::WideToUtf8(docs->Item(i)->FullName()) == input)
+                    doc = docs->Item(i);
+            if (!doc) {
+                state.SkipWithError("the document is no longer open in Writer");
+                return;
+            }
+            doc->SaveAs(output);
+            doc->Close();
+            // The same file formatted by the `.docx` backend in its own layout.
+            const vlbench::SideResult b = vlbench::RunProgram(
+                {PENROOST_RUN_EXE, "format", input, "-o", p.Path("ours-office.docx"), "--style", "Author-Date"},
+                p.Path("ours.out"));
+            if (!b.ok) {
+                state.SkipWithError(vlbench::ReadWholeFile(p.Path("ours.out")).c_str());
+                return;
+            }
+            docx += b.seconds;
+            state.ResumeTiming();
+        }
+    } catch (const css::uno::Exception &e) {
+        state.SkipWithError(rtl::OUStringToOString(e.Message, RTL_TEXTENCODING_UTF8).getStr());
+        return;
+    } catch (const wordproc::WordError &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const std::string ours = FieldLines(p.Path("ours-office.docx")), theirs = FieldLines(output);
+    if (ours != theirs || TitlesOnce(output, references) != references) {
+        // The first line that differs, from each side.
+        std::istringstream a(theirs), b(ours);
+        std::string la, lb;
+        int line = 1;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb)
+            ++line;
+        std::fprintf(stderr, "field %d in the office:\n%s\nby the .docx backend:\n%s\n", line, la.c_str(),
+                     lb.c_str());
+        state.SkipWithError("the fields formatted in the office differ from the .docx backend's");
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["office_s"] = inOffice / n;
+    state.counters["docx_s"] = docx / n;
+    state.counters["ratio"] = inOffice > 0 ? docx / inOffice : 0;
+}
+
+void BM_FormatInOffice_VsDocxBackend(benchmark::State &state) {
+    FormatInOffice(state, "corpus", kReferences);
+}
+BENCHMARK(BM_FormatInOffice_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_FormatInOfficeSmall_VsDocxBackend(benchmark::State &state) {
+    FormatInOffice(state, "corpus-small", kSmallCitations);
+}
+BENCHMARK(BM_FormatInOfficeSmall_VsDocxBackend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#endif
 
 } // namespace

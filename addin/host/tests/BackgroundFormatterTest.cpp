@@ -104,3 +104,28 @@ TEST_F(FormatterTest, ShutDownEndsAPausedWorkerAndDropsLateSteps) {
     Pump(20); // anything still queued finds the formatter gone
     EXPECT_EQ(steps, before);
 }
+
+// The host raises an event while a step works on the document (Writer reports the focus of a
+// document the step opened): the event's pause, which waits, returns at once, and no step
+// runs until the formatter is resumed.
+TEST_F(FormatterTest, APauseFromInsideAStepDoesNotWaitForIt) {
+    BackgroundFormatterHooks hooks = Hooks();
+    CBackgroundFormatter *self = nullptr;
+    std::atomic<bool> pausedInStep{false};
+    hooks.step = [&] {
+        ++steps;
+        if (!pausedInStep) {
+            self->Pause(true);
+            pausedInStep = true;
+        }
+    };
+    CBackgroundFormatter formatter(activity, std::move(hooks));
+    self = &formatter;
+    ASSERT_TRUE(PumpUntil([&] { return pausedInStep.load(); }));
+    EXPECT_TRUE(formatter.IsPaused());
+    const int atPause = steps;
+    Pump(60);
+    EXPECT_EQ(steps, atPause);
+    formatter.Resume();
+    EXPECT_TRUE(PumpUntil([&] { return steps > atPause; }));
+}

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A small .docx with the word processor's own citations, as a person writing with them has it.
 
-  word_citations_docx.py OUT.docx
+  word_citations_docx.py OUT.docx [--missing-source]
 
 A paragraph of text with two CITATION fields in citation content controls (one citing two
 sources with pages, one suppressing the author), the word processor's bibliography field, and
 the document's sources part (customXml/item1.xml, root b:Sources) with two book sources.
+With --missing-source a third CITATION field names a source the part does not hold (the
+person deleted it from the word processor's source manager).
 """
 import sys
 import zipfile
@@ -38,12 +40,14 @@ def source(tag, last, first, year, title, city, publisher):
 
 body = ''.join([
     '<w:p><w:pPr><w:pStyle w:val="Title"/></w:pPr>%s</w:p>' % run('Coastal notes'),
-    '<w:p>%s%s%s%s%s</w:p>' % (
+    '<w:p>%s%s%s%s%s%s</w:p>' % (
         run('Tides shape the coast '),
         citation(101, ' CITATION Smi99 \\p 12 \\m Jon03 \\p 4-5 \\l 1033 ', '(Smith, 1999, p. 12; Jones, 2003, pp. 4-5)'),
         run(' and, as Jones found '),
         citation(102, ' CITATION Jon03 \\n  \\l 1033 ', '(2003)'),
-        run(', the birds follow them.')),
+        run(', the birds follow them.'),
+        (run(' Ghosts walk the shore ') + citation(103, ' CITATION Gho07 \\l 1033 ', '(Ghost, 2007)')
+         if '--missing-source' in sys.argv[2:] else '')),
     '<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> BIBLIOGRAPHY </w:instrText></w:r>'
     '<w:r><w:fldChar w:fldCharType="separate"/></w:r>%s<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>'
     % run('Jones, A. (2003). Salt marshes. Leith: Firth Press.'),

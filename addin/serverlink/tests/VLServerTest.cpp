@@ -431,9 +431,33 @@ protected:
         app = dir.path() + "/app";
         std::filesystem::create_directories(app + "/Styles");
         vl::settings::product::WriteString("", "Application Path", app);
+        data = std::make_unique<vltest::ScopedEnv>("VELLICOR_DATA_DIR", (dir.path() + "/data").c_str());
+    }
+    void TearDown() override {
+        data.reset();
+        AddinSettingsTest::TearDown();
     }
     std::string app;
+    std::unique_ptr<vltest::ScopedEnv> data;
 };
+
+// The program works from the person's own copy of the styles once its first start made it:
+// the add-in names the styles there as the program does, not by their full paths.
+TEST_F(VLStyleSettingsTest, PersonsOwnStylesFolderIsTheProgramsFolder) {
+    const std::string mine = dir.path() + "/data/Styles";
+    std::filesystem::create_directories(mine);
+    EXPECT_EQ(AddinStylesFolder(), mine + "/");
+    vl::settings::product::WriteString("Recent Styles", "file1", mine + "/Modern Language Association.os");
+    Kestrelwood::CBaseObject<CVLServer> link;
+    std::vector<std::u16string> styles;
+    link.GetStyleList(styles);
+    EXPECT_EQ(styles, (std::vector<std::u16string>{u"Modern Language Association"}));
+    // A folder the person chose for their data ("User Path") holds it instead.
+    const std::string chosen = dir.path() + "/chosen";
+    std::filesystem::create_directories(chosen + "/Styles");
+    vl::settings::product::WriteString("General", "User Path", chosen);
+    EXPECT_EQ(AddinStylesFolder(), chosen + "/Styles/");
+}
 
 TEST_F(VLStyleSettingsTest, RecentStylesAreNamesSortedWithoutRegardToCase) {
     Kestrelwood::CBaseObject<CVLServer> link;

@@ -38,6 +38,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
+#include <future>
+#include <thread>
 #include <mutex>
 #include <memory>
 #include <sys/stat.h>
@@ -221,6 +224,9 @@ protected:
     // The extension installed into a profile of the test's own and Writer started on it,
     // headless, with a connection to it. False (with the test failed) otherwise.
     bool StartWriter() {
+        // A call that meets the office's socket closed (the office ended by the test, or
+        // crashed) fails with an error the test reports, rather than killing the test.
+        std::signal(SIGPIPE, SIG_IGN);
         // The add-in in the office serves this product; the office reads the same settings.
         EXPECT_TRUE(SetActiveApplication(2));
         // The profile lies where the user nobody can reach it (the test's own folder is private).
@@ -266,6 +272,28 @@ protected:
             conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), UNO_QUERY_THROW);
         frame.set(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
         return model;
+    }
+
+    // A document opened in Writer as a person opens it; fails (with the office's log) when
+    // the office does not return within the bound, instead of waiting on it for good.
+    Reference<css::frame::XModel> OpenBounded(const std::string &path, int seconds = 60) {
+        auto desktop = conn->Desktop();
+        auto opening = std::make_shared<std::promise<Reference<css::lang::XComponent>>>();
+        std::future<Reference<css::lang::XComponent>> opened = opening->get_future();
+        std::thread([desktop, path, opening] {
+            try {
+                css::uno::Sequence<css::beans::PropertyValue> none;
+                opening->set_value(desktop->loadComponentFromURL(OU("file://" + path), OU("_blank"), 0, none));
+            } catch (...) {
+                opening->set_exception(std::current_exception());
+            }
+        }).detach();
+        if (opened.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+            ADD_FAILURE() << "Writer did not open " << path << " in " << seconds << " s\n" << test::ReadText(officeLog)
+                          << program.Log();
+            return {};
+        }
+        return Reference<css::frame::XModel>(opened.get(), UNO_QUERY_THROW);
     }
 
     css::util::URL Url(const std::string &control) {
@@ -481,6 +509,109 @@ TEST_F(ExtensionTest, VariablesOfADocxAreThereAtTheFirstEvent) {
     forwarding.reset();
     writer->RemoveEvents(heard.get());
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+}
+
+// A document `penroost-run format` made, opened in Writer with the extension as a person
+// opens it, edited and formatted again: a temporary citation typed while Writer is idle is
+// formatted by instant formatting; a citation's text typed over and another citation deleted
+// are put right by the menu's Format Bibliography; the document saved as `.docx` holds every
+// field once, and its bibliography no longer lists the reference no longer cited.
+TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
+    const std::string formatted = root + "/formatted.docx";
+    std::string out;
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    // Instant formatting on, as the document's own settings keep it once a command of the
+    // word processor formatted it.
+    ASSERT_EQ(Run({"doc", "setvar", formatted, "TOLVEX.InstantFormat", "<QVInstantFormat/>"}, out), 0) << out;
+    std::string before;
+    ASSERT_EQ(Run({"doc", "list", formatted}, before), 0) << before;
+    START_WRITER();
+
+    Reference<css::frame::XModel> model = OpenBounded(formatted);
+    ASSERT_TRUE(model.is());
+    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    std::shared_ptr<wordproc::Document> doc;
+    auto docs = writer->GetDocuments();
+    for (int i = 1; i <= docs->Count() && !doc; ++i)
+        if (vlcom::Utf16ToUtf8(docs->Item(i)->FullName()) == formatted)
+            doc = docs->Item(i);
+    ASSERT_TRUE(doc) << "the document is not open in Writer";
+    EXPECT_NE(TextOf(model).find("Tides shape the coast (Smith, 1999)"), std::string::npos) << TextOf(model);
+
+    auto fieldShowing = [&](const std::string &shown) {
+        auto fields = doc->Content()->GetFields();
+        for (int i = 1; i <= fields->Count(); ++i)
+            if (vlcom::Utf16ToUtf8(fields->Item(i)->Result()->Text()) == shown)
+                return fields->Item(i);
+        return std::shared_ptr<wordproc::Field>();
+    };
+    try {
+        // A citation's text typed over while Writer is idle: instant formatting puts it right.
+        // It compares with the texts it saw when it first looked at the document, which may
+        // be after an edit made at once: the text is typed over again, differently, until it
+        // is put right.
+        std::string shown = "(Smith, 2003, 45)";
+        for (int attempt = 1; attempt <= 6; ++attempt) {
+            std::shared_ptr<wordproc::Field> typedOver = fieldShowing(shown);
+            if (!typedOver)
+                break;
+            shown = "(typed over " + std::to_string(attempt) + ")";
+            typedOver->Result()->SetText(vlcom::Utf8ToUtf16(shown));
+            if (Eventually([&] { return TextOf(model).find("(typed over") == std::string::npos; }, 10))
+                break;
+        }
+        EXPECT_NE(TextOf(model).find("The estuary was mapped twice (Smith, 2003, 45)"), std::string::npos)
+            << TextOf(model) << test::ReadText(officeLog) << program.Log();
+
+        // A temporary citation typed and the only citation of a reference deleted: the menu's
+        // command formats the document again.
+        std::shared_ptr<wordproc::Field> deleted = fieldShowing("(Smith, 1999)");
+        ASSERT_TRUE(deleted) << TextOf(model);
+        deleted->Delete();
+        doc->GetRange(0, 0)->InsertBefore(u"Marshes fill {Jones, 2001} slowly. ");
+        css::uno::Sequence<css::beans::PropertyValue> none;
+        css::frame::DispatchHelper::create(conn->Remote())
+            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
+                              none);
+        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("{Jones, 2001}") == std::string::npos; }, 60))
+            << TextOf(model) << test::ReadText(officeLog) << program.Log();
+    } catch (const css::uno::Exception &e) {
+        FAIL() << Utf8(e.Message) << test::ReadText(officeLog);
+    } catch (const std::exception &e) {
+        FAIL() << e.what() << test::ReadText(officeLog);
+    }
+
+    // Saved by Writer as `.docx`: the fields as before, one more citation, no field doubled.
+    const std::string saved = root + "/reformatted.docx";
+    css::uno::Sequence<css::beans::PropertyValue> filter(1);
+    filter.getArray()[0].Name = "FilterName";
+    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
+    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeToURL(OU("file://" + saved), filter);
+    std::string after;
+    ASSERT_EQ(Run({"doc", "list", saved}, after), 0) << after;
+    const std::string fieldsBefore = FieldLines(before), fieldsAfter = FieldLines(after);
+    auto count = [](const std::string &text, const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(fieldsAfter, "TOLVEX.CITE"), count(fieldsBefore, "TOLVEX.CITE")) << fieldsBefore << fieldsAfter;
+    EXPECT_EQ(count(fieldsAfter, "TOLVEX.REFLIST"), 1u) << fieldsAfter;
+    const std::string text = TextOf(model);
+    EXPECT_NE(text.find("Marshes fill (Jones, 2001) slowly."), std::string::npos) << text;
+    EXPECT_NE(text.find("The estuary was mapped twice (Smith, 2003, 45)"), std::string::npos) << text;
+    EXPECT_EQ(count(text, "Jones, A. 2001. Salt marsh birds."), 1u) << text;
+    EXPECT_EQ(text.find("Smith, A. 1999. Tides of the North Sea."), std::string::npos) << "bibliography not updated\n" << text;
+    EXPECT_NE(text.find("Smith, A. 2003. Estuaries revisited."), std::string::npos) << text;
+    Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+
+    // Opened again in Writer: the same text, every citation in place.
+    Reference<css::frame::XModel> reopened = OpenBounded(saved);
+    ASSERT_TRUE(reopened.is());
+    EXPECT_EQ(TextOf(reopened), text);
+    Reference<css::lang::XComponent>(reopened, UNO_QUERY_THROW)->dispose();
 }
 
 // The host's own open, save and close, which Writer reports as well: a listener of the host

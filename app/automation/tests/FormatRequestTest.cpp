@@ -154,18 +154,45 @@ TEST_F(FormatRequestTest, FailuresEndWithOnAbort) {
     EXPECT_EQ(first->aborts, 1);
     EXPECT_TRUE(first->updates.empty());
     EXPECT_EQ(host.GetSettingText("Penroost", "Current Style", "unset"), "unset");
+}
 
-    WT::FormattedCitation unreadable;
-    unreadable.RecNum = "404";
-    unreadable.EmbeddedRecord = "<MDL><broken>";
+// A citation that no open database holds and whose carried record cannot be read (a
+// converted word-processor citation without its source, a damaged record) does not stop the
+// run: the others are formatted, it shows as a temporary citation of what it has, keeps its
+// record data and is named to the person.
+TEST_F(FormatRequestTest, UnmatchedCitationsAreLeftAsTemporaryTextAndNamed) {
+    Add({{2, "12"}, {4, "Smith, John"}, {5, "1999"}, {3, "Rivers of the north"}});
+    Add({{2, "13"}, {4, "Adams, Carl"}, {5, "2004"}, {3, "Mountain soils"}});
+    WT::FormattedCitation withoutSource;
+    withoutSource.Pages = "4-5";
+    WT::FormattedCitation damaged;
+    damaged.Author = "Gone";
+    damaged.RecNum = "404";
+    damaged.EmbeddedRecord = "<MDL><broken>";
+    WT::FormattedCitation grouped = Cite("13", "Adams", "2004", "Mountain soils");
+    grouped.Contiguous = 1;
     WT::FormatSpec format;
     format.Style = "Author-Date";
-    format.Citations = {unreadable};
-    auto *second = NewSink();
-    Queue(format, second);
-    RunUntilDone(second);
-    EXPECT_EQ(second->aborts, 1);
-    EXPECT_EQ(second->completes, 0);
+    format.Citations = {Cite("12", "Smith", "1999", "Rivers of the north"), withoutSource, damaged, grouped};
+    auto *sink = NewSink();
+    Queue(format, sink);
+    RunUntilDone(sink);
+    ASSERT_EQ(sink->completes, 1);
+    EXPECT_EQ(sink->aborts, 0);
+    const WT::FormatResult &r = sink->result;
+    ASSERT_EQ(r.FormattedCitations.size(), 4u);
+    EXPECT_EQ(r.FormattedCitations[0].text, "(Smith, 1999)");
+    EXPECT_EQ(r.FormattedCitations[1].text, "{Unknown source@4-5}");
+    EXPECT_EQ(r.FormattedCitations[2].text, "{Gone #404} (Adams, 2004)") << "the group keeps its formatted part";
+    EXPECT_EQ(r.FormattedCitations[3].text, "");
+    ASSERT_EQ(r.EmbeddedRecords.size(), 4u);
+    EXPECT_EQ(r.EmbeddedRecords[1], "");
+    EXPECT_EQ(r.EmbeddedRecords[2], "<MDL><broken>");
+    EXPECT_NE(r.EmbeddedRecords[3].find("Mountain soils"), std::string::npos);
+    ASSERT_EQ(r.ReferenceList.size(), 2u);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], "2 citations were not found in the open libraries and left unformatted:\n"
+                              "citation 2 {Unknown source@4-5}\ncitation 3 {Gone #404}");
 }
 
 TEST_F(FormatRequestTest, AReplacedRequestIsAbortedAndOnlyTheSecondRuns) {

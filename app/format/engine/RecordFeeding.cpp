@@ -101,6 +101,11 @@ int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out) {
         return rc;
     ref.GetRecNum() = rec;
     LoadStyledRecord(ref, out);
+    // Field 1 holds the type's number in the reference; the record holds its name, which
+    // the styles print and a citation's embedded record names its type by.
+    TDBMString typeName;
+    if (!db.GetRefTypeName(typeName, ref.GetRefType()).empty())
+        out.SetField(CStyledString(typeName.GetString()), 1);
     out.SetRecNum(static_cast<int32_t>(recNum));
     LoadPeriodicalSynonyms(db, ref, out);
     return 0;

@@ -11,10 +11,12 @@
 #include "ui_input.h"
 #include "ui_richedit.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QTextEdit>
 
 namespace {
@@ -92,6 +94,10 @@ void UiQtFillDocument(QTextDocument &doc, const UiRichText &model) {
         bf.setLeftMargin((pf.dxStartIndent + pf.dxOffset) / kTwipsPerPixel);
         bf.setTextIndent(-pf.dxOffset / kTwipsPerPixel);
         bf.setRightMargin(pf.dxRightIndent / kTwipsPerPixel);
+        QList<QTextOption::Tab> tabs;
+        for (int t = 0; t < std::clamp<int>(pf.cTabCount, 0, MAX_TAB_STOPS); ++t)
+            tabs.append(QTextOption::Tab(pf.rgxTabs[t] / static_cast<qreal>(kTwipsPerPixel), QTextOption::LeftTab));
+        bf.setTabPositions(tabs);
         LONG start = model.ParagraphStart(p);
         LONG end = p + 1 < model.ParagraphCount() ? model.ParagraphStart(p + 1) - 1 : model.Length();
         if (p == 0)
@@ -101,8 +107,12 @@ void UiQtFillDocument(QTextDocument &doc, const UiRichText &model) {
         LONG run = start;
         for (LONG i = start; i <= end; ++i) {
             if (i == end || !SameCharAttributes(model.CharAt(run), model.CharAt(i), CFM_ALL)) {
-                if (i > run)
-                    cur.insertText(UiQtFromCp1252(model.GetRange(run, i)), UiQtCharFormat(model.CharAt(run)));
+                if (i > run) {
+                    // A line break inside the paragraph ("\\line") is Qt's line separator.
+                    QString part = UiQtFromCp1252(model.GetRange(run, i));
+                    part.replace(QChar('\v'), QChar::LineSeparator);
+                    cur.insertText(part, UiQtCharFormat(model.CharAt(run)));
+                }
                 run = i;
             }
         }
@@ -123,10 +133,12 @@ UiRichText UiQtReadDocument(const QTextDocument &doc, const CHARFORMAT &base) {
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             QTextFragment frag = it.fragment();
-            std::string part = UiQtToCp1252(frag.text());
+            QString shown = frag.text();
+            shown.replace(QChar::LineSeparator, QChar('\v')); // the model's line break
+            std::string part = UiQtToCp1252(shown);
             for (char &c : part)
                 if (c == '\n' || c == '\r')
-                    c = ' '; // line breaks inside a paragraph have no place in the model
+                    c = ' '; // paragraph breaks inside a paragraph have no place in the model
             CHARFORMAT cf = UiQtFromCharFormat(frag.charFormat(), base);
             text += part;
             formats.insert(formats.end(), part.size(), cf);
@@ -141,7 +153,10 @@ UiRichText UiQtReadDocument(const QTextDocument &doc, const CHARFORMAT &base) {
         pf.dxOffset = static_cast<LONG>(-bf.textIndent() * kTwipsPerPixel);
         pf.dxStartIndent = static_cast<LONG>(bf.leftMargin() * kTwipsPerPixel) - pf.dxOffset;
         pf.dxRightIndent = static_cast<LONG>(bf.rightMargin() * kTwipsPerPixel);
-        pf.dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET;
+        pf.dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_TABSTOPS;
+        for (const QTextOption::Tab &tab : bf.tabPositions())
+            if (pf.cTabCount < MAX_TAB_STOPS)
+                pf.rgxTabs[pf.cTabCount++] = static_cast<LONG>(tab.position * kTwipsPerPixel);
         paras.push_back(pf);
     }
     if (!text.empty())

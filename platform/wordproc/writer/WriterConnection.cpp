@@ -3,10 +3,10 @@
 #include "WordModel.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -52,12 +52,14 @@ private:
     Reference<css::connection::XConnection> m_inner;
 };
 
-// The office's component context over a bridge on a counting socket.
-Reference<css::uno::XComponentContext> CountedContext(const std::string &address,
+// The office's component context over a bridge of this host's own (so that it can be ended
+// before the process is), on a socket that counts each message when counting is on.
+Reference<css::uno::XComponentContext> BridgedContext(const std::string &address,
                                                       Reference<css::uno::XInterface> &bridge) {
     auto local = LocalContext();
-    Reference<css::connection::XConnection> socket(
-        new CountingConnection(css::connection::Connector::create(local)->connect(ToOU(address))));
+    Reference<css::connection::XConnection> socket = css::connection::Connector::create(local)->connect(ToOU(address));
+    if (CountingCalls())
+        socket.set(new CountingConnection(socket));
     auto made =
         css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), "urp", socket, nullptr);
     bridge = made;
@@ -70,13 +72,7 @@ Reference<css::uno::XComponentContext> CountedContext(const std::string &address
 WriterConnection::WriterConnection(const std::string &host, int port) {
     const std::string address = "socket,host=" + host + ",port=" + std::to_string(port);
     try {
-        if (CountingCalls()) {
-            m_remote = CountedContext(address, m_bridge);
-        } else {
-            auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
-            m_remote.set(resolver->resolve(ToOU("uno:" + address + ";urp;StarOffice.ComponentContext")),
-                         UNO_QUERY_THROW);
-        }
+        m_remote = BridgedContext(address, m_bridge);
         m_desktop = css::frame::Desktop::create(m_remote);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "cannot reach Writer at " + host + ":" + std::to_string(port) + ": " +
@@ -96,7 +92,20 @@ WriterConnection::WriterConnection(const Reference<css::uno::XComponentContext> 
     }
 }
 
-WriterConnection::~WriterConnection() = default;
+WriterConnection::~WriterConnection() {
+    // The proxies go first, then the bridge is ended: its threads stop before this returns,
+    // so no call or release from the office reaches a process that is going away (where
+    // objects the listeners use are already destroyed).
+    m_desktop.clear();
+    m_remote.clear();
+    try {
+        if (Reference<css::lang::XComponent> bridge{m_bridge, UNO_QUERY}; bridge.is())
+            bridge->dispose();
+    } catch (const css::uno::Exception &) {
+        // the office went away first
+    }
+    m_bridge.clear();
+}
 
 Reference<css::uno::XInterface> WriterConnection::Create(const char *service) const {
     return m_remote->getServiceManager()->createInstanceWithContext(rtl::OUString::createFromAscii(service),

@@ -30,7 +30,7 @@ public:
     css::uno::Reference<css::uno::XInterface> Create(const char *service) const;
 
 private:
-    css::uno::Reference<css::uno::XInterface> m_bridge; // held when this host made the bridge itself
+    css::uno::Reference<css::uno::XInterface> m_bridge; // over a socket: ended when the connection goes
     css::uno::Reference<css::uno::XComponentContext> m_remote;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
 };

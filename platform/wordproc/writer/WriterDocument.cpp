@@ -40,6 +40,7 @@
 #include <osl/file.hxx>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 namespace wordproc::writer {
@@ -68,11 +69,16 @@ const Reference<text::XTextRangeCompare> &StoryView::Compare(int text) const {
 }
 
 std::u16string StoryView::Text(int from, int to) const {
-    std::u16string out;
     from = std::max(from, 0);
     to = std::min<int>(to, static_cast<int>(cells.size()));
+    if (to <= from)
+        return {};
+    // Filled in place: a search may ask for the rest of a long story.
+    std::u16string out(static_cast<size_t>(to - from), u'\0');
+    const StoryCell *c = cells.data() + from;
+    char16_t *o = out.data();
     for (int i = from; i < to; ++i)
-        out.push_back(cells[i].ch);
+        *o++ = (c++)->ch;
     return out;
 }
 
@@ -91,7 +97,7 @@ private:
 };
 
 // Whether the host keeps the selection it made (see WatchSelection).
-constexpr bool kKeepSelection = false;
+constexpr bool kKeepSelection = true;
 
 // Tells the document's state when the selection moves other than by this host.
 class WriterDoc::SelectionWatch : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
@@ -179,9 +185,9 @@ void WriterDoc::InvalidateIfChangedOutside() {
 }
 
 void WriterDoc::WatchSelection() {
-    // Not watched for now, so the selection is asked of Writer each time: with a listener
-    // registered, penroost-run crashed at its end about one run in five (the office calling
-    // into a process going away). With kKeepSelection set, the selection is kept again.
+    // The office may call the listener until the bridge ends; the connection ends the bridge
+    // before the process goes (see ~WriterConnection), so no call reaches a process at exit.
+    // Without kKeepSelection the selection is asked of Writer each time.
     if (m_selectionWatch.is() || !kKeepSelection)
         return;
     // Watched once, on the window the document has then; without a watch nothing is kept.
@@ -431,37 +437,47 @@ struct Reader {
 
 } // namespace
 
-void StoryView::Index() {
-    fields.clear();
-    bookmarks.clear();
-    std::vector<int> open; // fields whose end is not met yet
-    int code = -1;         // the field whose code characters follow
-    for (size_t i = 0; i < cells.size(); ++i) {
-        StoryCell &c = cells[i];
-        const int here = static_cast<int>(i);
-        if (c.role == CellRole::FieldCode) {
-            c.codeOf = code;
-            continue;
-        }
-        code = -1;
+bool CheckingIndex() {
+    static const bool on = [] {
+        const char *v = std::getenv("VL_WRITER_CHECK_INDEX");
+        return v && *v;
+    }();
+    return on;
+}
+
+namespace {
+
+// Fields of cells [from, to) by the order of their begins, walked as nested brackets; false
+// when one begun there does not end there.
+bool WalkFields(const std::vector<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
+                std::vector<FieldPlace> &out) {
+    std::vector<size_t> open; // fields whose end is not met yet
+    for (int i = from; i < to; ++i) {
+        const StoryCell &c = cells[i];
         if (c.role == CellRole::FieldBegin) {
             FieldPlace f;
-            f.begin = here;
+            f.begin = i;
             if (c.mark >= 0) {
                 f.mark = marks[c.mark].mark;
                 f.code = marks[c.mark].code;
                 f.read = c.mark;
             }
-            code = static_cast<int>(fields.size());
-            open.push_back(code);
-            fields.push_back(std::move(f));
+            open.push_back(out.size());
+            out.push_back(std::move(f));
         } else if (c.role == CellRole::FieldSeparator && !open.empty()) {
-            fields[open.back()].separator = here;
+            out[open.back()].separator = i;
         } else if (c.role == CellRole::FieldEnd && !open.empty()) {
-            fields[open.back()].end = here;
+            out[open.back()].end = i;
             open.pop_back();
         }
     }
+    return open.empty();
+}
+
+} // namespace
+
+void StoryView::IndexBookmarks() {
+    bookmarks.clear();
     for (const BookmarkEvent &e : bookmarkEvents) {
         auto it = std::find_if(bookmarks.begin(), bookmarks.end(), [&](const BookmarkPlace &b) { return b.name == e.name; });
         if (it == bookmarks.end())
@@ -471,6 +487,65 @@ void StoryView::Index() {
         else
             it->end = e.pos;
     }
+}
+
+void StoryView::Index() {
+    fields.clear();
+    WalkFields(cells, marks, 0, static_cast<int>(cells.size()), fields);
+    IndexBookmarks();
+}
+
+bool StoryView::Reindex(int from, int oldTo, int newTo) {
+    const int delta = newTo - oldTo;
+    // The fields the edit reached (by their old positions), and the span they cover with it.
+    int ws = from, we = oldTo;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const FieldPlace &f = fields[k];
+        if (f.end < 0)
+            return false; // a field without an end: the whole story is walked
+        if (f.end >= from && f.begin < oldTo) {
+            ws = std::min(ws, f.begin);
+            we = std::max(we, f.end + 1);
+        }
+    }
+    // Those before the span stay, those after it move; the span's own are walked again.
+    std::vector<FieldPlace> out;
+    out.reserve(fields.size() + 4);
+    size_t k = 0;
+    for (; k < fields.size() && fields[k].begin < ws; ++k) {
+        if (fields[k].end >= ws)
+            return false; // brackets not nested
+        out.push_back(std::move(fields[k]));
+    }
+    if (!WalkFields(cells, marks, ws, we + delta, out))
+        return false;
+    while (k < fields.size() && fields[k].begin < we)
+        ++k;
+    for (; k < fields.size(); ++k) {
+        FieldPlace f = std::move(fields[k]);
+        f.begin += delta;
+        f.end += delta;
+        if (f.separator >= 0)
+            f.separator += delta;
+        out.push_back(std::move(f));
+    }
+    fields = std::move(out);
+    IndexBookmarks();
+    return true;
+}
+
+int StoryView::CodeField(int pos) const {
+    const int n = static_cast<int>(cells.size());
+    if (pos < 0 || pos >= n || cells[pos].role != CellRole::FieldCode)
+        return -1;
+    int begin = pos;
+    while (begin > 0 && cells[begin].role == CellRole::FieldCode)
+        --begin;
+    if (cells[begin].role != CellRole::FieldBegin)
+        return -1;
+    auto it = std::lower_bound(fields.begin(), fields.end(), begin,
+                               [](const FieldPlace &f, int at) { return f.begin < at; });
+    return it != fields.end() && it->begin == begin ? static_cast<int>(it - fields.begin()) : -1;
 }
 
 void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vector<BookmarkEvent> events) {
@@ -523,7 +598,18 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
     bookmarkEvents.insert(first, std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     if (notes.size() == 1)
         notes.front().second = static_cast<int>(cells.size());
-    Index();
+    // Only the fields the edit reached are walked again; the rest shift.
+    if (!Reindex(from, to, to + delta))
+        Index();
+    if (CheckingIndex()) {
+        const std::vector<FieldPlace> kept = fields;
+        Index();
+        if (kept.size() != fields.size() ||
+            !std::equal(kept.begin(), kept.end(), fields.begin(), [](const FieldPlace &a, const FieldPlace &b) {
+                return a.begin == b.begin && a.separator == b.separator && a.end == b.end && a.read == b.read;
+            }))
+            std::abort(); // the fields followed differ from those of a whole walk
+    }
 }
 
 void WriterDoc::Read(StoryView &view) {
@@ -820,6 +906,16 @@ void WriterDoc::FormatChanged(int type, int index, int start, int end) {
             cells[i].stale = true;
 }
 
+void WriterDoc::ProofingChanged(int type, int index, int start, int end, bool off) {
+    auto it = m_views.find({type, index});
+    if (it == m_views.end())
+        return;
+    auto &cells = it->second.cells;
+    const int n = static_cast<int>(cells.size());
+    for (int i = std::clamp(start, 0, n); i < std::clamp(end, 0, n); ++i)
+        cells[i].noProof = off ? 1 : 0;
+}
+
 const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
     CallScope scope("Formats");
     const StoryView &view = Story(type, index);
@@ -908,6 +1004,16 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
     });
 }
 
+namespace {
+
+// Whether Writer's cursor steps over the character alone: a surrogate, a combining mark or
+// a character joined to its neighbours may go in one step with others.
+bool OneStep(char16_t ch) {
+    return ch < 0x0300 || (ch >= 0x2000 && ch < 0x2070 && ch != 0x200C && ch != 0x200D);
+}
+
+} // namespace
+
 Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
@@ -928,12 +1034,16 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         }
         if (end > start) {
             const int te = end < n ? v.cells[end].text : t;
-            // Characters of one range of Writer, one after another: counted over, not sought.
-            const StoryCell &first = v.cells[std::min(start, n - 1)], &last = v.cells[end - 1];
-            const bool samePortion = start < n && first.role == CellRole::Text &&
-                                     last.role == CellRole::Text && first.at == last.at &&
-                                     last.offset - first.offset == end - 1 - start;
-            if (samePortion)
+            // Plain characters and paragraph marks of one text, outside tables, each one step
+            // of Writer's cursor: counted over, not sought (one call where seeking the end
+            // takes up to four).
+            bool counted = end < n && te == t && end - start <= SHRT_MAX;
+            for (int i = start; counted && i < end; ++i) {
+                const StoryCell &c = v.cells[i];
+                counted = c.text == t && !c.inTable &&
+                          (c.role == CellRole::ParagraphMark || (c.role == CellRole::Text && OneStep(c.ch)));
+            }
+            if (counted)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)
                 cur->gotoRange(Point(type, index, end), true);

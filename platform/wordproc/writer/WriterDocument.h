@@ -32,6 +32,10 @@ inline constexpr const char *kUnhandledMark = "vnd.oasis.opendocument.field.UNHA
 inline constexpr const char *kDataParam = "vellicor.field.data";
 inline constexpr const char *kLockedParam = "vellicor.field.locked";
 
+// With VL_WRITER_CHECK_INDEX set (tests), each edit's fields followed are checked against a
+// walk of the whole story, and a difference aborts.
+bool CheckingIndex();
+
 // A field mark's code parameter as the model shows it: as written here, or, read from a file
 // (Writer drops the outer blanks), with one blank on each side.
 std::u16string ShownCode(const std::u16string &param);
@@ -49,10 +53,10 @@ struct StoryCell {
     int at = -1;
     int offset = 0;
     int portion = -1; // the text portion it comes from (for its formatting), -1 for structure
-    int codeOf = -1;  // for the characters of a field's code: the field (any value >= 0 before indexing)
     int mark = -1;    // for a field's begin: its entry in the story's marks
     bool inTable = false;
     bool stale = false; // its formatting changed since its portion was read
+    signed char noProof = -1; // set here since it was read: 1 no proofing, 0 proofing; -1 as read
 };
 
 // A field mark as read, with its code as shown.
@@ -103,8 +107,17 @@ struct StoryView {
     // Replaces cells [from, to) and the bookmark events among them by what was read there;
     // fields and bookmarks are indexed again.
     void Splice(int from, int to, std::vector<StoryCell> cells, std::vector<BookmarkEvent> events);
-    // Fields (begin, separator, end, code characters) and bookmarks from the cells and events.
+    // Fields (begin, separator, end) and bookmarks from the cells and events.
     void Index();
+    // After cells [from, oldTo) were replaced by [from, newTo): only the fields the edit
+    // reached are walked again, the rest shift. False when the fields are not nested
+    // brackets there; the caller then indexes the whole story.
+    bool Reindex(int from, int oldTo, int newTo);
+    // The field whose code holds the character at `pos`, or -1.
+    int CodeField(int pos) const;
+
+private:
+    void IndexBookmarks();
 };
 
 struct LivePos {
@@ -155,6 +168,9 @@ public:
     // The formatting of [start, end) changed: its text stays, its portions are read again
     // only when formatting is asked for.
     void FormatChanged(int type, int index, int start, int end);
+    // Proofing of [start, end) was turned off or on: the text and its fonts stay as read
+    // (Writer only splits or joins portions by language), the cells keep what was set.
+    void ProofingChanged(int type, int index, int start, int end, bool off);
     // The story with the portions of [start, end) (at least one position) read afresh.
     const StoryView &Formats(int type, int index, int start, int end);
     // The formatting of a portion of a story, asked of Writer once.

@@ -199,7 +199,9 @@ public:
         const StoryView &v = m_doc->Formats(m_type, m_index, Start(), End());
         for (int i = Start(); i < End(); ++i)
             if (v.cells[i].portion >= 0)
-                return Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
+                return v.cells[i].noProof >= 0
+                           ? v.cells[i].noProof == 1
+                           : Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
         return false;
     }
     void SetNoProofing(bool off) override {
@@ -213,8 +215,8 @@ public:
                 props->setPropertyValue("CharLocale", Any(none));
             else
                 Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
-            // The language splits or joins text portions: read again when asked for.
-            m_doc->FormatChanged(m_type, m_index, Start(), End());
+            // The language splits or joins text portions, but changes neither text nor fonts.
+            m_doc->ProofingChanged(m_type, m_index, Start(), End(), off);
         });
     }
 
@@ -346,11 +348,16 @@ public:
         return Guarded("Replace", [&] {
             const StoryView &v = View();
             const int n = static_cast<int>(v.cells.size());
-            int field = a < n && v.cells[a].codeOf >= 0 ? v.cells[a].codeOf
-                                                        : (a > 0 && a <= n && v.cells[a - 1].codeOf >= 0 ? v.cells[a - 1].codeOf : -1);
-            for (int i = a; field >= 0 && i < b; ++i)
-                if (v.cells[i].codeOf != field)
+            int field = a < n ? v.CodeField(a) : -1;
+            if (field < 0 && a > 0 && a <= n)
+                field = v.CodeField(a - 1);
+            // Every character replaced is of that code (they follow one another from its begin).
+            if (field >= 0 && b > a) {
+                const FieldPlace &f = v.fields[field];
+                const int codeEnd = f.separator >= 0 ? f.separator : f.end;
+                if (a < f.begin + 1 || b > codeEnd)
                     field = -1;
+            }
             if (field >= 0) {
                 const FieldPlace f = v.fields[field];
                 const int codeStart = f.begin + 1;

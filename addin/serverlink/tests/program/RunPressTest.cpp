@@ -171,6 +171,25 @@ TEST_F(RunPressTest, TheWordProcessorsOwnCitationsAndInstantFormatting) {
         << out;
 }
 
+// A CITATION field whose source the document no longer holds: converting formats the others,
+// leaves that one as a temporary citation and the program names it to the person.
+TEST_F(RunPressTest, AConvertedCitationWithoutItsSourceIsLeftUnformatted) {
+    const std::string word = root + "/Missing source.docx";
+    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/WordCitationsMissingSource.docx", word);
+    const std::string converted = root + "/converted.docx";
+    std::string out;
+    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", converted}, out), 0) << out << program.Log();
+    const std::string fields = test::FieldLines(Listing(converted));
+    EXPECT_EQ(fields.find("type 96"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << fields;
+    EXPECT_NE(fields.find("{Unknown source}"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("ADDIN TOLVEX.REFLIST"), std::string::npos) << fields;
+    EXPECT_NE(program.Log().find("1 citation was not found in the open libraries and left unformatted:\n"
+                                 "citation 4 {Unknown source}"),
+              std::string::npos)
+        << program.Log();
+}
+
 TEST_F(RunPressTest, AStylePickedInTheRibbonFormatsTheDocument) {
     // The program lists the styles used lately; a name it does not list is not offered.
     const std::string picked = root + "/picked.docx";

@@ -143,6 +143,11 @@ TEST_F(WalkFixture, PeriodicalFormsComeFromTheJournalList) {
     VLDBRecord r;
     ASSERT_EQ(LoadStyledRecord(*fDb, recs[0], r), 0);
     EXPECT_EQ(r.GetField(11).GetText(), "J Hydrol");
+    // Field 1 is the type's name, as the styles print it.
+    TDBMString typeName;
+    fDb->GetRefTypeName(typeName, r.GetRefType());
+    EXPECT_FALSE(typeName.empty());
+    EXPECT_EQ(r.GetField(1).GetText(), typeName.GetString());
     EXPECT_EQ(r.GetExtraText(1).GetText(), "Journal of Hydrology");
     EXPECT_EQ(r.GetExtraText(2).GetText(), "");
 

@@ -64,6 +64,30 @@ TEST_F(ContentTest, RichEditShowsTheModelsRunsAndParagraphs) {
     EXPECT_TRUE(te->isReadOnly());
 }
 
+// A paragraph's tab stops place the text after a tab: labels of any width line their values
+// up in one column (the record previews are built so).
+TEST_F(ContentTest, TabStopsLineUpTheTextAfterATab) {
+    CRichEditCtrl re;
+    ASSERT_TRUE(re.Create(WS_CHILD | WS_VISIBLE, CRect{10, 10, 400, 300}, &parent, 100));
+    ASSERT_GT(re.StreamIn(SF_RTF, R"({\rtf1\ansi \pard\tx2300 {\b ID}\tab 1\par {\b Authors, primary}\tab Smith\par})"),
+              0);
+    auto *te = WidgetOf<QTextEdit>(&re);
+    ASSERT_NE(te, nullptr);
+    for (int b = 0; b < 2; ++b) {
+        const QList<QTextOption::Tab> tabs = te->document()->findBlockByNumber(b).blockFormat().tabPositions();
+        ASSERT_EQ(tabs.size(), 1) << b;
+        EXPECT_NEAR(tabs[0].position, 2300 / 15.0, 0.5) << b;
+    }
+    EXPECT_EQ(re.Model().Paragraph(1).cTabCount, 1);
+    EXPECT_EQ(re.Model().Paragraph(1).rgxTabs[0], 2300);
+
+    // A line break inside a paragraph shows as one and is kept as one.
+    ASSERT_GT(re.StreamIn(SF_RTF, R"({\rtf1\ansi Smith\line Jones\par})"), 0);
+    EXPECT_EQ(te->document()->blockCount(), 1);
+    EXPECT_EQ(te->document()->firstBlock().text(), QString("Smith") + QChar::LineSeparator + "Jones");
+    EXPECT_EQ(re.Model().Text(), "Smith\vJones");
+}
+
 TEST_F(ContentTest, PersonsEditGoesBackAsRtfAndRoundTrips) {
     CRichEditCtrl re, copy;
     ASSERT_TRUE(re.Create(WS_CHILD | WS_VISIBLE, CRect{10, 10, 400, 150}, &parent, 100));

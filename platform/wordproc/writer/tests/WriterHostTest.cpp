@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -16,6 +17,9 @@
 using namespace wordproc;
 
 namespace {
+
+// Every edit's fields, followed by the host, are checked against a walk of the whole story.
+const bool kCheckIndex = ::setenv("VL_WRITER_CHECK_INDEX", "1", 1) == 0;
 
 std::string Show(const std::u16string &s) {
     std::string out;
@@ -364,6 +368,41 @@ const Op kOps[] = {
          for (const auto &run : d.GetRange(0, 8)->FormattedText())
              out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
          return out;
+     }},
+    {"runs across portions and a paragraph mark",
+     [](Document &d) {
+         // A plain paragraph before the first: an italic run inside it, then bold from within
+         // that run over the paragraph's end into the next one, and the text between replaced.
+         d.GetRange(0, 0)->InsertBefore(u"Alpha beta.");
+         d.GetRange(0, 11)->InsertParagraphAfter();
+         Font italic, bold;
+         italic.Italic = true;
+         bold.Bold = true;
+         d.GetRange(2, 6)->SetFont(italic);
+         d.GetRange(4, 15)->SetFont(bold);
+         std::string out;
+         // (The paragraph mark's own formatting is the file's alone: Writer keeps none.)
+         for (auto [start, end] : {std::pair{0, 11}, std::pair{12, 16}})
+             for (const auto &run : d.GetRange(start, end)->FormattedText())
+                 out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + (run.Format.Italic ? " i" : "") + "]";
+         d.GetRange(3, 13)->SetText(u"-");
+         return out + " | " + Show(d.Content()->Text().substr(0, 12));
+     }},
+    {"proofing off for a citation's result, on again for part of it",
+     [](Document &d) {
+         auto result = d.GetFields()->Item(1)->Result();
+         const int start = result->Start(), end = result->End();
+         result->SetNoProofing(true);
+         d.GetRange(start + 1, start + 3)->SetNoProofing(false);
+         std::string out;
+         for (auto [a, b] : {std::pair{start, start + 1}, std::pair{start + 1, start + 3},
+                             std::pair{start + 3, end}, std::pair{0, 3}})
+             out += std::to_string(d.GetRange(a, b)->NoProofing()) + " ";
+         // The fonts and text stay, and an edit in the result lands where it should.
+         for (const auto &run : d.GetRange(start - 2, end)->FormattedText())
+             out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
+         d.GetRange(start + 2, start + 2)->InsertBefore(u"x");
+         return out + " | " + Show(d.GetFields()->Item(1)->Result()->Text());
      }},
     {"footnote added",
      [](Document &d) {
