@@ -1103,8 +1103,10 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
 
 void WriterDoc::Shift(int type, int index, int start, int end, int length) {
     // Writer moves its selection with an edit before it and keeps it before one after it;
-    // where an edit reaches the selection, Writer is asked again.
-    if (type == wdMainTextStory && m_selection && start <= m_selection->end && end >= m_selection->start)
+    // where an edit reaches the selection, Writer is asked again. So too for an edit just
+    // after it: Writer has no place past a story's last paragraph mark, and text put there
+    // goes in before that mark, where a caret at the end of the last paragraph stands.
+    if (type == wdMainTextStory && m_selection && start <= m_selection->end + 1 && end >= m_selection->start)
         m_selection.reset();
     auto &list = m_live[{type, index}];
     const int delta = length - (end - start);
