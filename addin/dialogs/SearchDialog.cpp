@@ -225,7 +225,8 @@ BOOL CSearchDlg::OnInitDialog() {
     if (CWnd *button = GetDlgItem(kSearchButtonId))
         button->EnableWindow(!m_searchText.empty());
     s_open = this;
-    if (m_list.GetRowCount() > 0 && !m_searchText.empty())
+    // The last search shown again (no text from the caller) leaves the Find box to type in.
+    if (m_list.GetRowCount() > 0 && m_textFromCaller)
         m_list.SetFocus();
     else if (CWnd *combo = GetDlgItem(kSearchComboId))
         combo->SetFocus();
@@ -322,6 +323,7 @@ void CSearchDlg::FillRecentCombo() {
 void CSearchDlg::FirstSearch() {
     m_recent.ReadList();
     const bool fromRecent = m_searchText.empty();
+    m_textFromCaller = !fromRecent;
     if (fromRecent) {
         m_searchText = m_recent[0];
     } else {

@@ -157,6 +157,7 @@ private:
     std::vector<int> m_columnWidths; // pixels
     bool m_stateSaved = false;
     bool m_pushingSelection = false;
+    bool m_textFromCaller = false; // the first search's text was the caller's, not a recent one
 
     static inline CSearchDlg *s_open = nullptr;
 };

@@ -44,6 +44,29 @@ CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc) {
     return info;
 }
 
+KeptSelection::KeptSelection(WTDocumentImp &doc) : m_doc(doc) {
+    try {
+        if (auto sel = doc.GetSelection())
+            m_at = sel->Duplicate();
+    } catch (const wordproc::WordError &) {
+        m_at.reset(); // no selection to keep (no window)
+    }
+}
+
+KeptSelection::~KeptSelection() {
+    if (!m_at)
+        return;
+    try {
+        auto now = m_doc.GetSelection();
+        if (now && now->StoryType() == m_at->StoryType() && now->Start() == m_at->Start() &&
+            now->End() == m_at->End())
+            return;
+        m_at->Select();
+    } catch (const wordproc::WordError &) {
+        // the document went away meanwhile: nothing to put back
+    }
+}
+
 bool RunHasStyle(const CWideStyleRun &run) {
     return run.flags != 0 || run.size != 0 || run.face[0] != 0;
 }
@@ -121,6 +144,9 @@ std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const CS
     WordCitationFieldHost host(field);
     StoreCitationXml(host, WriteCitationXml(citations), Prefixes());
     field->Update();
+    // A host that does not work out QUOTE fields leaves the result empty: the text is written.
+    if (!text.IsEmpty() && field->Result()->Text().empty())
+        WriteStyledText(*GetResultRangeForWriting(*field), text, GetBaseFont(*field->Code()));
     FinishResultRange(*field, *m_app);
     if (options.insertionPoint) {
         auto sel = GetSelection();

@@ -47,7 +47,9 @@ std::shared_ptr<Range> GetWholeFieldRange(const Field &field) {
         const int start = r->Start(), end = field.Result()->End();
         r->SetRange(start - widen, end + widen);
     } else {
-        r->SetRange(r->Start() - 1, r->End() + 1);
+        // Through the end mark, also of a field whose result is empty but whose separator
+        // stands (a field inserted with no result yet): the code ends at the separator then.
+        r->SetRange(r->Start() - 1, field.Result()->End() + 1);
     }
     return r;
 }

@@ -18,7 +18,7 @@ namespace penroost {
 
 // The field with its field characters: [code start - 1, result end + 1], two each side for
 // the word processor's own citation field; a field without a result (kind 0 or 3) spans
-// its code widened by one on each side.
+// from before its code to past its end mark.
 std::shared_ptr<wordproc::Range> GetWholeFieldRange(const wordproc::Field &field);
 // The field's result; an empty one is made writable first.
 std::shared_ptr<wordproc::Range> GetResultRangeForWriting(const wordproc::Field &field);

@@ -1,5 +1,6 @@
 #include "FormatPass.h"
 
+#include "CitationWriter.h"
 #include "DocumentObject.h"
 #include "DocumentXml.h"
 #include "FieldObjects.h"
@@ -127,6 +128,8 @@ FormatPassSummary ApplyFormatResult(IFormatPassDocument &document,
         std::vector<WT::Citation> citations;
     };
     std::vector<GroupWrite> writes;
+    // Held from here, as the person may have moved it while the request was outstanding.
+    const std::shared_ptr<void> selection = document.KeepSelection();
     const size_t n = entries.size();
     for (size_t first = 0; first < n;) {
         const WT::FormattedCitation &lead = entries[first];
@@ -343,6 +346,7 @@ public:
     void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &layout) override {
         m_doc->GetReferenceList()->Write(result, layout);
     }
+    std::shared_ptr<void> KeepSelection() override { return std::make_shared<KeptSelection>(*m_doc); }
 
 private:
     const std::shared_ptr<wordproc::Field> &Field(size_t entry) const {

@@ -60,6 +60,9 @@ public:
     virtual void ClearBibliography() = 0;
     // Finds or makes the bibliography field and writes the result's references into it.
     virtual void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &layout) = 0;
+    // Holds the person's selection where it stands until the returned object goes, and puts
+    // it back there then (see KeptSelection); none by default.
+    virtual std::shared_ptr<void> KeepSelection() { return nullptr; }
 };
 
 // The document object's binding (its scan, citation fields and bibliography).

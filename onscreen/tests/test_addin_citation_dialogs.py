@@ -2,7 +2,8 @@
 birds. Find Citation(s): the product's name in the caption, the search text, the example hint,
 the found count and the selected record's library in the status bar, the record's preview;
 the hits under their column heads; a click picks a hit, Ctrl+click adds one, Insert hands back
-the picked references. Find Figure(s): no hint, Shift+click picks a run of hits and a double
+the picked references; opened again without a text, the last search is shown and a new one is
+typed over it in the Find box. Find Figure(s): no hint, Shift+click picks a run of hits and a double
 click inserts the one clicked. Edit Citation: picking a row and typing a prefix, OK hands the edited list back.
 Insert Note: OK waits for a character, then hands back the note."""
 
@@ -101,6 +102,30 @@ def find_citation(s):
     check("ok Brant, B.;Egret, E." in out, f"the answer: {out!r}")
 
 
+def find_again(s):
+    # Opened again without a text: the last search and its hits are shown, the Find box has
+    # the focus with that text selected, so a new search typed there replaces it and Return
+    # runs it (the old hit is not inserted).
+    prog = s.run([PREVIEW, "findcitation", "crane"])
+    s.wait_for(lambda d: d.one(kind="widget", id=5084, text="4 items in list") and d, "the first search's hits",
+               prog=prog)
+    click_to_close(s, prog, "Find Citation(s)", push("Cancel"), "the dialog to close after Cancel")
+    prog = s.run([PREVIEW, "findcitation"])
+    d = s.wait_for(lambda d: d.one(kind="widget", id=5084, text="4 items in list") and d,
+                   "the last search shown again with its hits", prog=prog)
+    focused = d.one(kind="widget", focus=True)
+    check(focused and focused["qt"] in ("QComboBox", "QLineEdit") and focused["text"] == "crane",
+          f"the Find box focused: {focused}", d)
+    s.activate("Find Citation(s)", prog)
+    s.type("heron")
+    s.key("Return")
+    d = s.wait_for(lambda d: d.one(kind="widget", id=5084, text="1 items in list") and d,
+                   "the new search's one hit", prog=prog)
+    check(prog.proc.poll() is None, "the dialog still open after Return in the Find box", d)
+    out = click_to_close(s, prog, "Find Citation(s)", push("Insert"), "the dialog to close after Insert")
+    check("ok Dunlin, D." in out, f"the answer: {out!r}")
+
+
 def find_figure(s):
     prog = s.run([PREVIEW, "findfigure", "crane"])
     d = s.wait_for(lambda d: d.window("Find Figure(s)") and d.one(kind="widget", id=5084, text="4 items in list")
@@ -156,7 +181,7 @@ def main():
     if not os.path.exists(PREVIEW):
         print("dialogs_preview is not built")
         return 77
-    tests = (find_citation, find_figure, edit_citation, insert_note)
+    tests = (find_citation, find_again, find_figure, edit_citation, insert_note)
     for test in tests:
         with Screen("addin_citation_dialogs") as s:
             test(s)

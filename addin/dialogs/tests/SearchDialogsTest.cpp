@@ -103,12 +103,15 @@ TEST_F(SearchDialogsTest, TheFirstSearchTakesTheCallersTextOrTheNewestRecentOne)
         int searches, cachedOnly, rows;
         bool noMatchMessage;
         std::vector<std::u16string> recentAfter;
+        bool listFocused = false; // else the Find box has the focus
     };
     const Case cases[] = {
         {"nothing to search", u"", {}, 0, 0, 0, false, {}},
         {"the newest recent entry, cached, silent", u"", {u"owl", u"crane"}, 1, 1, 0, false, {u"owl", u"crane"}},
+        // Opened again: the last search and its rows, the Find box ready for a new search.
+        {"the newest recent entry with rows", u"", {u"heron", u"crane"}, 1, 1, 3, false, {u"heron", u"crane"}},
         {"the caller's text moves up", u"crane", {u"owl", u"ibis", u"crane"}, 1, 0, 60, false,
-         {u"crane", u"owl", u"ibis"}},
+         {u"crane", u"owl", u"ibis"}, true},
         {"the caller's text finds nothing", u"swan", {}, 1, 0, 0, true, {u"swan"}},
     };
     for (const Case &c : cases) {
@@ -121,9 +124,11 @@ TEST_F(SearchDialogsTest, TheFirstSearchTakesTheCallersTextOrTheNewestRecentOne)
             prompts->ExpectMessageBox("No matching records were found.", IDOK);
         int rows = -1;
         std::string count;
-        bool insertEnabled = true;
+        bool insertEnabled = true, listFocused = false, boxFocused = false;
         prompts->ExpectDialog(CCitationSearchDlg::kTemplateId, [&](CDialog &d) {
             auto &search = static_cast<CCitationSearchDlg &>(d);
+            listFocused = CWnd::GetFocus() == &search.List();
+            boxFocused = CWnd::GetFocus() == d.GetDlgItem(kSearchComboId);
             rows = search.List().GetRowCount();
             count = search.StatusBar().GetPaneText(1);
             insertEnabled = d.GetDlgItem(IDOK)->IsWindowEnabled();
@@ -136,6 +141,8 @@ TEST_F(SearchDialogsTest, TheFirstSearchTakesTheCallersTextOrTheNewestRecentOne)
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(count, std::to_string(c.rows) + " items in list");
         EXPECT_EQ(insertEnabled, c.rows > 0);
+        EXPECT_EQ(listFocused, c.listFocused);
+        EXPECT_EQ(boxFocused, !c.listFocused);
         EXPECT_EQ(ReadRecent(), c.recentAfter);
         EXPECT_EQ(prompts->Pending(), 0u);
     }

@@ -284,6 +284,12 @@ protected:
         ControlPeer::OnGeometry();
         m_box->resize(m_box->width(), std::min(m_box->height(), m_box->sizeHint().height()));
     }
+    // An editable combo box given the focus selects its text, to be typed over.
+    void OnFocus() override {
+        ControlPeer::OnFocus();
+        if (CWnd::GetFocus() == &m_combo && m_box->lineEdit())
+            m_box->lineEdit()->selectAll();
+    }
     void OnText() override {
         if (m_box->isEditable()) {
             QString t = UiQtFromCp1252(m_combo.GetWindowText());

@@ -1103,16 +1103,21 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
 
 void WriterDoc::Shift(int type, int index, int start, int end, int length) {
     // Writer moves its selection with an edit before it and keeps it before one after it;
-    // where an edit reaches the selection, Writer is asked again.
-    if (type == wdMainTextStory && m_selection && start <= m_selection->end && end >= m_selection->start)
+    // where an edit reaches the selection, Writer is asked again. So too for an edit just
+    // after it: Writer has no place past a story's last paragraph mark, and text put there
+    // goes in before that mark, where a caret at the end of the last paragraph stands.
+    if (type == wdMainTextStory && m_selection && start <= m_selection->end + 1 && end >= m_selection->start)
         m_selection.reset();
     auto &list = m_live[{type, index}];
     const int delta = length - (end - start);
     std::erase_if(list, [](const std::weak_ptr<LivePos> &w) { return w.expired(); });
     for (auto &w : list) {
         auto p = w.lock();
+        // At an insertion point a range's start stays before the new text, and so does the
+        // end of a caret there; the end of a longer range takes the text in.
+        const bool caret = end == start && p->start == start && p->end == start;
         for (int *x : {&p->start, &p->end}) {
-            if (*x >= end && !(*x == start && end == start && x == &p->start))
+            if (*x >= end && !(*x == start && end == start && (x == &p->start || caret)))
                 *x += delta;
             else if (*x > start)
                 *x = std::min(*x, start + length);

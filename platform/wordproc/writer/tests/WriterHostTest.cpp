@@ -210,6 +210,17 @@ const Op kOps[] = {
          d.GetFields()->Item(2)->Code()->SetText(u" ADDIN TOLVEX.REFLIST <Style/> ");
          return FieldList(*d.GetFields());
      }},
+    // A caret at the insertion point stays before the new text (the add-in puts the person's
+    // cursor back by one); a range that starts or ends there takes the text in.
+    {"ranges at an insertion point",
+     [](Document &d) {
+         auto caret = d.GetRange(4, 4), before = d.GetRange(0, 4), after = d.GetRange(4, 7);
+         d.GetRange(4, 4)->InsertBefore(u"new ");
+         std::string out;
+         for (const auto &r : {caret, before, after})
+             out += std::to_string(r->Start()) + "-" + std::to_string(r->End()) + " ";
+         return out + Show(d.Content()->Text().substr(0, 12));
+     }},
     {"field added",
      [](Document &d) {
          auto at = d.GetRange(4, 7); // "the"
