@@ -129,15 +129,17 @@ public:
         if (event.State >>= command)
             for (const css::beans::NamedValue &arg : command.Arguments) {
                 css::uno::Sequence<rtl::OUString> list;
-                sal_Int32 entry = -1;
+                rtl::OUString text;
                 if (command.Command == "SetList" && arg.Name == "List" && (arg.Value >>= list)) {
                     m_shown.items.clear();
                     for (const rtl::OUString &item : list)
                         m_shown.items.push_back(Utf8(item));
                     m_shown.selected = -1;
                     ++m_shown.lists;
-                } else if (command.Command == "SelectEntry" && arg.Name == "Entry" && (arg.Value >>= entry)) {
-                    m_shown.selected = entry;
+                } else if (command.Command == "SetText" && arg.Name == "Text" && (arg.Value >>= text)) {
+                    // The combo box shows the text: the item of that text is the one selected.
+                    const auto at = std::find(m_shown.items.begin(), m_shown.items.end(), Utf8(text));
+                    m_shown.selected = at == m_shown.items.end() ? -1 : static_cast<int>(at - m_shown.items.begin());
                 }
             }
         m_changed.notify_all();
