@@ -28,6 +28,26 @@ void AppendStyledString(CStyledString &to, const CStyledString &from) {
                         CWideStyleRun{});
 }
 
+// The old result replaced by one paragraph mark. A result ending in a paragraph mark keeps
+// that mark and loses the rest: deleting it too would join the paragraph after the field
+// (the person's own text, which begins with the field's end) to the result's first
+// paragraph, and a word processor that keeps the first paragraph's layout on a join would
+// lay the person's text out as the list's title.
+void ClearToOneParagraphMark(Range &r) {
+    const std::u16string old = r.Text();
+    if (old.empty() || old.back() != kParagraphMark) {
+        r.SetText(u"\r");
+        return;
+    }
+    const int start = r.Start();
+    if (old.size() > 1) {
+        auto before = r.Duplicate();
+        before->SetRange(start, r.End() - 1);
+        before->Delete();
+    }
+    r.SetRange(start, start + 1);
+}
+
 } // namespace
 
 ReferenceParagraphLayout ReferenceIndents(const WT::LayoutSpec &layout, int32_t tab1, int32_t tab2,
@@ -72,7 +92,7 @@ void WTReferenceListImp::Write(const WT::FormatResult &result, const WT::LayoutS
     const int n = r->ParagraphsCount();
     const int alignment = r->ParagraphsItem(n > 1 ? n - 1 : 1)->GetParagraphFormat().Alignment;
 
-    r->SetText(u"\r");
+    ClearToOneParagraphMark(*r);
     r->Collapse(wdCollapseStart);
     r->ResetParagraphFormat();
 

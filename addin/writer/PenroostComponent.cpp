@@ -4,7 +4,8 @@
 // thread (a remote client's dispatch) is handed to the main thread and reported when done.
 // The handler also answers the commands' status, as the ribbon's call-backs give it: the
 // office's menu and toolbar grey out what is disabled, and the style drop-down is filled
-// through control commands of the status ("SetList", "SelectEntry"). Every listener hears
+// through control commands of the status ("SetList", then "SetText" with the current style's
+// label, which the office's combo box shows as its selection). Every listener hears
 // the status again whenever the add-in invalidates its ribbon.
 #include "WriterAddin.h"
 #include "WriterAttach.h"
@@ -68,7 +69,7 @@ Sequence<css::beans::NamedValue> OneArgument(const char *name, const css::uno::A
 }
 
 // The status events of one command: its enabled state, and for the style drop-down its
-// list and then its selection.
+// list and then its selection, as the text the combo box shows (empty: none selected).
 std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &status, const css::util::URL &url,
                                                         const Reference<css::uno::XInterface> &source) {
     css::frame::FeatureStateEvent base;
@@ -87,13 +88,12 @@ std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &sta
     list.Arguments = OneArgument("List", css::uno::Any(items));
     out.push_back(base);
     out.back().State <<= list;
-    if (status.selected >= 0) {
-        css::frame::ControlCommand select;
-        select.Command = "SelectEntry";
-        select.Arguments = OneArgument("Entry", css::uno::Any(static_cast<sal_Int32>(status.selected)));
-        out.push_back(base);
-        out.back().State <<= select;
-    }
+    const bool selected = status.selected >= 0 && status.selected < static_cast<int>(status.items.size());
+    css::frame::ControlCommand select;
+    select.Command = "SetText";
+    select.Arguments = OneArgument("Text", css::uno::Any(OU(selected ? status.items[status.selected] : "")));
+    out.push_back(base);
+    out.back().State <<= select;
     return out;
 }
 

@@ -100,7 +100,10 @@ void Node(std::string &out, const std::string &indent, int index, const WriterMe
         Prop(out, in, "Target", "_self");
         Prop(out, in, "Context", "com.sun.star.text.TextDocument");
         if (e.dropDown) {
-            Prop(out, in, "ControlType", "Dropdownbox");
+            // A combo box: the office's drop-down list box takes no selection from its
+            // command's status (it shows its first item after every new list), while a
+            // combo box shows the text it is sent, the current style's.
+            Prop(out, in, "ControlType", "Combobox");
             out += in + "<prop oor:name=\"Width\" oor:type=\"xs:long\"><value>" +
                    std::to_string(kWriterStyleListWidth) + "</value></prop>\n";
         }

@@ -8,8 +8,7 @@
 #include "Dispatch.h"
 #include "ProductSettings.h"
 #include "VLServer.h"
-#include "HeadlessWriter.h"
-#include "RunCommandFixture.h"
+#include "OfficeExtensionFixture.h"
 #include "WriterAttach.h"
 #include "WriterConnection.h"
 #include "WriterHost.h"
@@ -55,12 +54,8 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using test::FieldLines;
 
-rtl::OUString OU(const std::string &s) { return rtl::OUString::createFromAscii(s.c_str()); }
-std::string Utf8(const rtl::OUString &s) { return rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8).getStr(); }
-
-bool Installed(const char *program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test::OU;
+using test::Utf8;
 
 // Entries as the office's configuration holds them: "title url" per entry, "-" for a
 // separator, a submenu's entries in brackets after its title, in order.
@@ -117,19 +112,6 @@ std::string Expected(const std::vector<WriterMenuEntry> &entries) {
     return out;
 }
 
-// unopkg installs for one user only when it is not run as root: as root it runs as the user
-// nobody, on a profile that user owns (the office itself, run as root, uses it afterwards).
-std::vector<std::string> UnopkgAdd(const std::string &profile, const std::string &oxt) {
-    const std::string env = "-env:UserInstallation=file://" + profile;
-    if (::geteuid() != 0)
-        return {"/usr/bin/env", "unopkg", "add", env, oxt};
-    constexpr uid_t kNobody = 65534;
-    ::mkdir(profile.c_str(), 0755);
-    if (::chown(profile.c_str(), kNobody, kNobody) != 0)
-        ADD_FAILURE() << "cannot hand " << profile << " to nobody";
-    return {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
-            "unopkg", "add", env, oxt};
-}
 
 // What a command's status listener has heard, as the office's toolbar would show it: enabled
 // or not, and for a drop-down list its items and the selected one.
@@ -150,15 +132,17 @@ public:
         if (event.State >>= command)
             for (const css::beans::NamedValue &arg : command.Arguments) {
                 css::uno::Sequence<rtl::OUString> list;
-                sal_Int32 entry = -1;
+                rtl::OUString text;
                 if (command.Command == "SetList" && arg.Name == "List" && (arg.Value >>= list)) {
                     m_shown.items.clear();
                     for (const rtl::OUString &item : list)
                         m_shown.items.push_back(Utf8(item));
                     m_shown.selected = -1;
                     ++m_shown.lists;
-                } else if (command.Command == "SelectEntry" && arg.Name == "Entry" && (arg.Value >>= entry)) {
-                    m_shown.selected = entry;
+                } else if (command.Command == "SetText" && arg.Name == "Text" && (arg.Value >>= text)) {
+                    // The combo box shows the text: the item of that text is the one selected.
+                    const auto at = std::find(m_shown.items.begin(), m_shown.items.end(), Utf8(text));
+                    m_shown.selected = at == m_shown.items.end() ? -1 : static_cast<int>(at - m_shown.items.begin());
                 }
             }
         m_changed.notify_all();
@@ -201,117 +185,7 @@ bool Eventually(const std::function<bool()> &check, int seconds = 30) {
     return check();
 }
 
-class ExtensionTest : public test::RunCommandTest {
-protected:
-    void TearDown() override {
-        conn.reset();
-        office.reset();
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
-        test::RunCommandTest::TearDown();
-    }
-
-    // Why the office cannot run the extension here (empty: it can).
-    static std::string CannotRun() {
-#ifdef VL_SANITIZE_BUILD
-        return "the extension's library is built with the sanitizer, which a plain office cannot load";
-#endif
-        if (!Installed("soffice") || !Installed("unopkg"))
-            return "LibreOffice (soffice and unopkg) is not installed";
-        return {};
-    }
-
-    // The extension installed into a profile of the test's own and Writer started on it,
-    // headless, with a connection to it. False (with the test failed) otherwise.
-    bool StartWriter() {
-        // A call that meets the office's socket closed (the office ended by the test, or
-        // crashed) fails with an error the test reports, rather than killing the test.
-        std::signal(SIGPIPE, SIG_IGN);
-        // The add-in in the office serves this product; the office reads the same settings.
-        EXPECT_TRUE(SetActiveApplication(2));
-        // The profile lies where the user nobody can reach it (the test's own folder is private).
-        char name[] = "/tmp/penroost-oxt-XXXXXX";
-        if (::mkdtemp(name) == nullptr) {
-            ADD_FAILURE() << "no temporary folder";
-            return false;
-        }
-        folder = name;
-        ::chmod(name, 0755);
-        const std::string profile = folder + "/profile";
-        {
-            TestProcess unopkg;
-            if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") || unopkg.WaitExit(180000) != 0) {
-                ADD_FAILURE() << "unopkg failed: " << unopkg.Log();
-                return false;
-            }
-        }
-        // No screen for the office: the add-in's dialogs stay off screen too.
-        vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
-        office = std::make_unique<vltest::HeadlessWriter>();
-        officeLog = root + "/soffice.log";
-        if (!office->Start(profile, 90, officeLog)) {
-            ADD_FAILURE() << "Writer did not start";
-            return false;
-        }
-        for (int i = 0; i < 50 && !conn; ++i) { // the port opens a moment before the office answers
-            try {
-                conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office->Port());
-            } catch (const std::exception &) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        }
-        if (!conn)
-            ADD_FAILURE() << "Writer did not answer";
-        return conn != nullptr;
-    }
-
-    // The fixture's document open in Writer, and its frame.
-    Reference<css::frame::XModel> OpenInput(Reference<css::frame::XDispatchProvider> &frame) {
-        css::uno::Sequence<css::beans::PropertyValue> none;
-        Reference<css::frame::XModel> model(
-            conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), UNO_QUERY_THROW);
-        frame.set(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
-        return model;
-    }
-
-    // A document opened in Writer as a person opens it; fails (with the office's log) when
-    // the office does not return within the bound, instead of waiting on it for good.
-    Reference<css::frame::XModel> OpenBounded(const std::string &path, int seconds = 60) {
-        auto desktop = conn->Desktop();
-        auto opening = std::make_shared<std::promise<Reference<css::lang::XComponent>>>();
-        std::future<Reference<css::lang::XComponent>> opened = opening->get_future();
-        std::thread([desktop, path, opening] {
-            try {
-                css::uno::Sequence<css::beans::PropertyValue> none;
-                opening->set_value(desktop->loadComponentFromURL(OU("file://" + path), OU("_blank"), 0, none));
-            } catch (...) {
-                opening->set_exception(std::current_exception());
-            }
-        }).detach();
-        if (opened.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
-            ADD_FAILURE() << "Writer did not open " << path << " in " << seconds << " s\n" << test::ReadText(officeLog)
-                          << program.Log();
-            return {};
-        }
-        return Reference<css::frame::XModel>(opened.get(), UNO_QUERY_THROW);
-    }
-
-    css::util::URL Url(const std::string &control) {
-        css::util::URL url;
-        url.Complete = OU(std::string(kWriterCommandScheme) + control);
-        css::util::URLTransformer::create(conn->Remote())->parseStrict(url);
-        return url;
-    }
-
-    std::string folder, officeLog;
-    std::unique_ptr<vltest::HeadlessWriter> office;
-    std::unique_ptr<wordproc::writer::WriterConnection> conn;
-};
-
-#define START_WRITER()                                                                                        \
-    if (const std::string why = CannotRun(); !why.empty())                                                   \
-        GTEST_SKIP() << why;                                                                                  \
-    ASSERT_TRUE(StartWriter())
+class ExtensionTest : public test::OfficeExtensionTest {};
 
 TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     START_WRITER();

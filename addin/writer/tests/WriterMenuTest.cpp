@@ -118,14 +118,14 @@ TEST(WriterMenu, AddonsFileCarriesEntriesInOrderAndEscaped) {
               std::string::npos)
         << xcu;
     EXPECT_EQ(xcu.find("ImageBigURL"), std::string::npos);
-    // The style list is a drop-down list box of the toolbar, never an entry of the menu.
+    // The style list is a combo box of the toolbar, never an entry of the menu.
     const size_t list = xcu.find("<value>vnd.vellicor.penroost:VL.StyleList</value>");
     ASSERT_NE(list, std::string::npos) << xcu;
     EXPECT_GT(list, xcu.find("OfficeToolBar"));
-    EXPECT_NE(xcu.find("<prop oor:name=\"ControlType\" oor:type=\"xs:string\"><value>Dropdownbox</value>", list),
+    EXPECT_NE(xcu.find("<prop oor:name=\"ControlType\" oor:type=\"xs:string\"><value>Combobox</value>", list),
               std::string::npos);
     EXPECT_NE(xcu.find("<prop oor:name=\"Width\" oor:type=\"xs:long\"><value>", list), std::string::npos);
-    EXPECT_EQ(xcu.find("Dropdownbox"), xcu.rfind("Dropdownbox"));
+    EXPECT_EQ(xcu.find("Combobox"), xcu.rfind("Combobox"));
 }
 
 TEST(WriterMenu, ToolbarCarriesTheProductsTitle) {

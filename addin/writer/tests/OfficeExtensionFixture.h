@@ -1,0 +1,172 @@
+// Writer headless on a profile of the test's own, with the extension installed into it by
+// unopkg, and the real program on the test's bus: the fixture of the tests that drive the
+// add-in inside the office.
+#pragma once
+
+#include "AddinPrefs.h"
+#include "HeadlessWriter.h"
+#include "RunCommandFixture.h"
+#include "WriterConnection.h"
+#include "WriterMenu.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace penroost::test {
+
+namespace css = com::sun::star;
+
+inline rtl::OUString OU(const std::string &s) { return rtl::OUString::createFromAscii(s.c_str()); }
+inline std::string Utf8(const rtl::OUString &s) {
+    return rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8).getStr();
+}
+
+inline bool Installed(const char *program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// unopkg installs for one user only when it is not run as root: as root it runs as the user
+// nobody, on a profile that user owns (the office itself, run as root, uses it afterwards).
+inline std::vector<std::string> UnopkgAdd(const std::string &profile, const std::string &oxt) {
+    const std::string env = "-env:UserInstallation=file://" + profile;
+    if (::geteuid() != 0)
+        return {"/usr/bin/env", "unopkg", "add", env, oxt};
+    constexpr uid_t kNobody = 65534;
+    ::mkdir(profile.c_str(), 0755);
+    if (::chown(profile.c_str(), kNobody, kNobody) != 0)
+        ADD_FAILURE() << "cannot hand " << profile << " to nobody";
+    return {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
+            "unopkg", "add", env, oxt};
+}
+
+class OfficeExtensionTest : public RunCommandTest {
+protected:
+    void TearDown() override {
+        conn.reset();
+        office.reset();
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+        RunCommandTest::TearDown();
+    }
+
+    // Why the office cannot run the extension here (empty: it can).
+    static std::string CannotRun() {
+#ifdef VL_SANITIZE_BUILD
+        return "the extension's library is built with the sanitizer, which a plain office cannot load";
+#endif
+        if (!Installed("soffice") || !Installed("unopkg"))
+            return "LibreOffice (soffice and unopkg) is not installed";
+        return {};
+    }
+
+    // The extension installed into a profile of the test's own and Writer started on it,
+    // headless, with a connection to it. False (with the test failed) otherwise.
+    bool StartWriter() {
+        // The add-in in the office serves this product; the office reads the same settings.
+        // A call that meets the office's socket closed (the office ended by the test, or
+        // crashed) fails with an error the test reports, rather than killing the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        EXPECT_TRUE(SetActiveApplication(2));
+        // The profile lies where the user nobody can reach it (the test's own folder is private).
+        char name[] = "/tmp/penroost-oxt-XXXXXX";
+        if (::mkdtemp(name) == nullptr) {
+            ADD_FAILURE() << "no temporary folder";
+            return false;
+        }
+        folder = name;
+        ::chmod(name, 0755);
+        const std::string profile = folder + "/profile";
+        {
+            TestProcess unopkg;
+            if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") || unopkg.WaitExit(180000) != 0) {
+                ADD_FAILURE() << "unopkg failed: " << unopkg.Log();
+                return false;
+            }
+        }
+        // No screen for the office: the add-in's dialogs stay off screen too.
+        vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
+        office = std::make_unique<vltest::HeadlessWriter>();
+        officeLog = root + "/soffice.log";
+        if (!office->Start(profile, 90, officeLog)) {
+            ADD_FAILURE() << "Writer did not start";
+            return false;
+        }
+        for (int i = 0; i < 50 && !conn; ++i) { // the port opens a moment before the office answers
+            try {
+                conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office->Port());
+            } catch (const std::exception &) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+        if (!conn)
+            ADD_FAILURE() << "Writer did not answer";
+        return conn != nullptr;
+    }
+
+    // The fixture's document open in Writer, and its frame.
+    css::uno::Reference<css::frame::XModel> OpenInput(css::uno::Reference<css::frame::XDispatchProvider> &frame) {
+        css::uno::Sequence<css::beans::PropertyValue> none;
+        css::uno::Reference<css::frame::XModel> model(
+            conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), css::uno::UNO_QUERY_THROW);
+        frame.set(model->getCurrentController()->getFrame(), css::uno::UNO_QUERY_THROW);
+        return model;
+    }
+
+    // A document opened in Writer as a person opens it; fails (with the office's log) when
+    // the office does not return within the bound, instead of waiting on it for good.
+    css::uno::Reference<css::frame::XModel> OpenBounded(const std::string &path, int seconds = 60) {
+        auto desktop = conn->Desktop();
+        auto opening = std::make_shared<std::promise<css::uno::Reference<css::lang::XComponent>>>();
+        std::future<css::uno::Reference<css::lang::XComponent>> opened = opening->get_future();
+        std::thread([desktop, path, opening] {
+            try {
+                css::uno::Sequence<css::beans::PropertyValue> none;
+                opening->set_value(desktop->loadComponentFromURL(OU("file://" + path), OU("_blank"), 0, none));
+            } catch (...) {
+                opening->set_exception(std::current_exception());
+            }
+        }).detach();
+        if (opened.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+            ADD_FAILURE() << "Writer did not open " << path << " in " << seconds << " s\n"
+                          << ::penroost::test::ReadText(officeLog) << program.Log();
+            return {};
+        }
+        return css::uno::Reference<css::frame::XModel>(opened.get(), css::uno::UNO_QUERY_THROW);
+    }
+
+    css::util::URL Url(const std::string &control) {
+        css::util::URL url;
+        url.Complete = OU(std::string(kWriterCommandScheme) + control);
+        css::util::URLTransformer::create(conn->Remote())->parseStrict(url);
+        return url;
+    }
+
+    std::string folder, officeLog;
+    std::unique_ptr<vltest::HeadlessWriter> office;
+    std::unique_ptr<wordproc::writer::WriterConnection> conn;
+};
+
+#define START_WRITER()                                                                                        \
+    if (const std::string why = CannotRun(); !why.empty())                                                   \
+        GTEST_SKIP() << why;                                                                                  \
+    ASSERT_TRUE(StartWriter())
+
+} // namespace penroost::test
