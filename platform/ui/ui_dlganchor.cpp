@@ -5,6 +5,7 @@
 #include "ui_commonctrls.h"
 #include "ui_context.h"
 #include "ui_controls.h"
+#include "ui_dlglayout.h"
 #include "ui_gridwnd.h"
 #include "ui_listctrls.h"
 #include "ui_ownerdata.h"
@@ -21,8 +22,9 @@ bool Grows(CWnd &c) {
         return false;
     if (DynamicDowncast<CEdit>(&c) || DynamicDowncast<CRichEditCtrl>(&c))
         return (c.GetStyle() & ES_MULTILINE) != 0;
-    return DynamicDowncast<CListBox>(&c) || DynamicDowncast<CListCtrl>(&c) || DynamicDowncast<CTreeCtrl>(&c) ||
-           DynamicDowncast<COwnerDataListCtrl>(&c) || DynamicDowncast<CGXGridWnd>(&c);
+    return DynamicDowncast<CListBox>(&c) || DynamicDowncast<CListCtrl>(&c) ||
+           DynamicDowncast<CTreeCtrl>(&c) || DynamicDowncast<COwnerDataListCtrl>(&c) ||
+           DynamicDowncast<CGXGridWnd>(&c);
 }
 
 bool IsButton(CWnd &c) {
@@ -30,13 +32,9 @@ bool IsButton(CWnd &c) {
     return b && b->GetButtonStyle() != BS_GROUPBOX;
 }
 
-CRect InClient(CWnd &dialog, CWnd &c) {
-    CRect r;
-    c.GetWindowRect(&r);
-    CPoint origin;
-    dialog.ClientToScreen(&origin);
-    r.Offset(-origin.x, -origin.y);
-    return r;
+bool IsFrame(CWnd &c) {
+    auto *b = DynamicDowncast<CButton>(&c);
+    return (b && b->GetButtonStyle() == BS_GROUPBOX) || DynamicDowncast<CTabCtrl>(&c);
 }
 
 bool Overlap(int a0, int a1, int b0, int b1) {
@@ -65,7 +63,11 @@ UiDialogAnchors::UiDialogAnchors(CWnd &dialog) {
     m_minimum = CSize{window.Width(), window.Height()};
     bool first = true;
     for (CWnd *c : dialog.GetChildren()) {
-        Item item{c->GetSafeHwnd(), InClient(dialog, *c), Grows(*c), IsButton(*c)};
+        CRect window;
+        c->GetWindowRect(&window);
+        const CRect drawn = UiDrawnRect(dialog, *c);
+        Item item{c->GetSafeHwnd(), drawn,        window.Height() - drawn.Height(),
+                  Grows(*c),        IsButton(*c), IsFrame(*c)};
         if (item.grows) {
             m_left = first ? item.rect.left : std::min(m_left, item.rect.left);
             m_right = first ? item.rect.right : std::max(m_right, item.rect.right);
@@ -85,6 +87,11 @@ int UiDialogAnchors::Stretch(int v, int from, int to, int grow) {
     return from + static_cast<int>((static_cast<long long>(v - from) * (to - from + grow)) / (to - from));
 }
 
+bool UiDialogAnchors::Wide(const Item &item) const {
+    const CRect &r = item.rect;
+    return !item.button && r.left >= m_left && r.right <= m_right && 2 * r.Width() >= m_right - m_left;
+}
+
 void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
     const int dx = std::max(0, cx - m_client.cx), dy = std::max(0, cy - m_client.cy);
     auto sx = [&](int v) { return Stretch(v, m_left, m_right, dx); };
@@ -94,14 +101,17 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
         if (!c || c->GetParent() != &dialog)
             continue;
         const CRect &r = item.rect;
-        // A frame around a list (a group box) stretches with it on both axes.
-        bool frames = false;
-        for (const Item &other : m_items)
-            frames = frames || (other.grows && !item.grows && Contains(r, other.rect));
+        // A frame around a list (a group box) stretches with it on both axes; one around a
+        // field that widens widens with it.
+        bool frames = false, widens = false;
+        for (const Item &other : m_items) {
+            if (&other == &item || !Contains(r, other.rect))
+                continue;
+            frames = frames || (other.grows && !item.grows);
+            widens = widens || (item.frame && Wide(other));
+        }
         CRect to = r;
-        const bool wide =
-            !item.button && r.left >= m_left && r.right <= m_right && 2 * r.Width() >= m_right - m_left;
-        if (item.grows || frames || wide) {
+        if (item.grows || frames || widens || Wide(item)) {
             to.left = sx(r.left);
             to.right = sx(r.right);
         } else {
@@ -134,7 +144,11 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
             to.top = top;
             to.bottom = top + r.Height();
         }
-        if (!(InClient(dialog, *c) == to))
+        to.bottom += item.dropped;
+        CRect now;
+        c->GetWindowRect(&now);
+        const CRect drawn = UiDrawnRect(dialog, *c);
+        if (!(CRect{drawn.left, drawn.top, drawn.right, drawn.top + now.Height()} == to))
             c->MoveWindow(to);
     }
 }
