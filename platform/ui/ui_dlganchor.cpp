@@ -96,23 +96,25 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
     const int dx = std::max(0, cx - m_client.cx), dy = std::max(0, cy - m_client.cy);
     auto sx = [&](int v) { return Stretch(v, m_left, m_right, dx); };
     auto sy = [&](int v) { return Stretch(v, m_top, m_bottom, dy); };
+    std::vector<CRect> places;
+    places.reserve(m_items.size());
     for (const Item &item : m_items) {
-        CWnd *c = UiContext::Get().FromHandle(item.hwnd);
-        if (!c || c->GetParent() != &dialog)
-            continue;
         const CRect &r = item.rect;
-        // A frame around a list (a group box) stretches with it on both axes; one around a
-        // field that widens widens with it.
-        bool frames = false, widens = false;
+        // A frame around a list stretches with it on both axes (a group box also holds what
+        // moves inside it, below).
+        bool frames = false;
+        // A list to the left shares the growth with this control; with none, its left edge
+        // stays where its label leaves it.
+        bool listBefore = false;
         for (const Item &other : m_items) {
+            listBefore = listBefore || (other.grows && other.rect.right <= r.left);
             if (&other == &item || !Contains(r, other.rect))
                 continue;
             frames = frames || (other.grows && !item.grows);
-            widens = widens || (item.frame && Wide(other));
         }
         CRect to = r;
-        if (item.grows || frames || widens || Wide(item)) {
-            to.left = sx(r.left);
+        if (item.grows || frames || Wide(item)) {
+            to.left = listBefore ? sx(r.left) : r.left;
             to.right = sx(r.right);
         } else {
             // Keeps its width: before or after the span it stays or moves with the growth;
@@ -128,22 +130,68 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
             to.bottom = sy(r.bottom);
         } else {
             // Beside a list the control keeps to the list's top or bottom, whichever is nearer;
-            // elsewhere it moves with its middle.
-            const Item *beside = nullptr;
-            for (const Item &other : m_items)
-                if (other.grows && Overlap(r.top, r.bottom, other.rect.top, other.rect.bottom) &&
-                    !Overlap(r.left, r.right, other.rect.left, other.rect.right))
+            // over a list (its label) it keeps to the list's top; elsewhere it moves with its
+            // middle.
+            const Item *beside = nullptr, *under = nullptr;
+            for (const Item &other : m_items) {
+                if (!other.grows)
+                    continue;
+                const bool rows = Overlap(r.top, r.bottom, other.rect.top, other.rect.bottom);
+                const bool columns = Overlap(r.left, r.right, other.rect.left, other.rect.right);
+                if (rows && !columns)
                     beside = &other;
+                if (columns && other.rect.top >= r.bottom && r.top > m_top &&
+                    (!under || other.rect.top < under->rect.top))
+                    under = &other;
+            }
             int top = 0;
             if (beside)
                 top = r.top - beside->rect.top <= beside->rect.bottom - r.bottom
                           ? sy(beside->rect.top) + (r.top - beside->rect.top)
                           : sy(beside->rect.bottom) - (beside->rect.bottom - r.top);
+            else if (under)
+                top = sy(under->rect.top) - (under->rect.top - r.top);
             else
                 top = sy((r.top + r.bottom) / 2) - r.Height() / 2;
             to.top = top;
             to.bottom = top + r.Height();
         }
+        places.push_back(to);
+    }
+    // A frame is placed around what it holds, with the margins it had (inner frames first).
+    std::vector<size_t> frames;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].frame)
+            frames.push_back(i);
+    std::sort(frames.begin(), frames.end(), [&](size_t a, size_t b) {
+        const CRect &ra = m_items[a].rect, &rb = m_items[b].rect;
+        return ra.Width() * ra.Height() < rb.Width() * rb.Height();
+    });
+    for (size_t i : frames) {
+        const CRect &r = m_items[i].rect;
+        bool first = true;
+        CRect around;
+        for (size_t j = 0; j < m_items.size(); ++j) {
+            const CRect &inner = m_items[j].rect;
+            if (j == i || !Contains(r, inner) || inner == r)
+                continue;
+            const CRect want{places[j].left - (inner.left - r.left), places[j].top - (inner.top - r.top),
+                             places[j].right + (r.right - inner.right),
+                             places[j].bottom + (r.bottom - inner.bottom)};
+            around = first ? want
+                           : CRect{std::min(around.left, want.left), std::min(around.top, want.top),
+                                   std::max(around.right, want.right), std::max(around.bottom, want.bottom)};
+            first = false;
+        }
+        if (!first)
+            places[i] = around;
+    }
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        CWnd *c = UiContext::Get().FromHandle(item.hwnd);
+        if (!c || c->GetParent() != &dialog)
+            continue;
+        CRect to = places[i];
         to.bottom += item.dropped;
         CRect now;
         c->GetWindowRect(&now);

@@ -36,7 +36,7 @@ private:
         int dropped; // the height of a drop-down list below the drawn box
         bool grows;  // a list or preview: both edges follow the stretch
         bool button; // keeps its size and moves with its middle
-        bool frame;  // a group box: follows what it holds
+        bool frame;  // a group box or tab: holds what it held, with its margins
     };
     // A field over or under the growing span, at least half as wide: it widens with it.
     bool Wide(const Item &item) const;

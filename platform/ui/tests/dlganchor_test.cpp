@@ -52,11 +52,13 @@ protected:
                 .Add(UiControlKind::Static, kLabel, "Preview:", 5, 68, 60, 8)
                 .Add(UiControlKind::Edit, kPreview, "", 5, 80, 190, 60, ES_MULTILINE | ES_READONLY);
         });
-        // A frame around a path field wider than the list below it, a drop-down list above the
-        // list (its template height holds its open list), OK beside the list.
+        // A frame around a path field and its browse button, wider than the list below it, a
+        // drop-down list above the list (its template height holds its open list), OK beside
+        // the list.
         reg(kFramedDlg, 0, [](UiDlgTemplate &t) {
             t.Add(UiControlKind::GroupBox, kFrame, "Source", 3, 3, 150, 30)
-                .Add(UiControlKind::Edit, kFind, "", 8, 14, 140, 12)
+                .Add(UiControlKind::Edit, kFind, "", 8, 14, 110, 12)
+                .Add(UiControlKind::PushButton, kSide, "...", 122, 14, 25, 12)
                 .Add(UiControlKind::ComboBox, kChoice, "", 8, 38, 80, 90, CBS_DROPDOWNLIST)
                 .Add(UiControlKind::ListBox, kList, "", 8, 56, 145, 80, WS_VSCROLL)
                 .Add(UiControlKind::DefPushButton, IDOK, "OK", 158, 56, 37, 14);
@@ -165,9 +167,12 @@ TEST_F(DialogAnchorTest, NeverSmallerThanDesignedAndPlainDialogsStayFixed) {
 TEST_F(DialogAnchorTest, FramesFollowWhatTheyHoldAndDropDownListsStayAboveTheList) {
     const Run run = SizeBy(kFramedDlg, 300, 200);
     ASSERT_TRUE(run.sizable);
-    const CRect frame = At(run.after, kFrame), find = At(run.after, kFind);
+    const CRect frame = At(run.after, kFrame), find = At(run.after, kFind), browse = At(run.after, kSide);
     EXPECT_GT(find.Width(), At(run.before, kFind).Width());
-    EXPECT_LE(find.right, frame.right) << "the frame widens with the field it holds";
+    EXPECT_EQ(find.left, At(run.before, kFind).left);
+    EXPECT_LE(find.right, browse.left);
+    EXPECT_EQ(frame.right - browse.right, At(run.before, kFrame).right - At(run.before, kSide).right)
+        << "the frame holds the button that moved, with its margin";
     EXPECT_EQ(At(run.after, kChoice).top, At(run.before, kChoice).top) << "the closed box is above the list";
 
     std::vector<std::string> before, after;
