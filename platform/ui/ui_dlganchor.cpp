@@ -13,6 +13,8 @@
 #include "ui_window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -96,67 +98,94 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
     const int dx = std::max(0, cx - m_client.cx), dy = std::max(0, cy - m_client.cy);
     auto sx = [&](int v) { return Stretch(v, m_left, m_right, dx); };
     auto sy = [&](int v) { return Stretch(v, m_top, m_bottom, dy); };
-    std::vector<CRect> places;
-    places.reserve(m_items.size());
-    for (const Item &item : m_items) {
-        const CRect &r = item.rect;
-        // A frame around a list stretches with it on both axes (a group box also holds what
-        // moves inside it, below).
-        bool frames = false;
-        // A list to the left shares the growth with this control; with none, its left edge
-        // stays where its label leaves it.
-        bool listBefore = false;
-        for (const Item &other : m_items) {
-            listBefore = listBefore || (other.grows && other.rect.right <= r.left);
-            if (&other == &item || !Contains(r, other.rect))
+    // An edge with a list beyond it shares the growth with that list; one with none beyond
+    // it stays (left, top) or takes the whole growth (right, bottom).
+    auto stretched = [&](const CRect &r) {
+        bool left = false, right = false, above = false, below = false;
+        for (const Item &g : m_items) {
+            if (!g.grows)
                 continue;
-            frames = frames || (other.grows && !item.grows);
+            left = left || g.rect.right <= r.left;
+            right = right || g.rect.left >= r.right;
+            above = above || g.rect.bottom <= r.top;
+            below = below || g.rect.top >= r.bottom;
+        }
+        return CRect{left ? sx(r.left) : r.left, above ? sy(r.top) : r.top,
+                     right ? sx(r.right) : r.right + dx, below ? sy(r.bottom) : r.bottom + dy};
+    };
+    std::vector<CRect> places(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].grows)
+            places[i] = stretched(m_items[i].rect);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        if (item.grows)
+            continue;
+        const CRect &r = item.rect;
+        // A frame around a list (a group box) stretches with it on both axes (and below it
+        // is also placed around all it holds).
+        bool frames = false;
+        for (const Item &other : m_items)
+            frames = frames || (other.grows && Contains(r, other.rect));
+        const CRect edges = stretched(r);
+        if (frames) {
+            places[i] = edges;
+            continue;
+        }
+        // The lists beside it (sharing its rows), over or under it (sharing its columns): it
+        // keeps to the nearer edge of the nearest one.
+        size_t beside = SIZE_MAX, column = SIZE_MAX, under = SIZE_MAX, over = SIZE_MAX;
+        for (size_t j = 0; j < m_items.size(); ++j) {
+            const CRect &g = m_items[j].rect;
+            if (!m_items[j].grows)
+                continue;
+            const bool rows = Overlap(r.top, r.bottom, g.top, g.bottom);
+            const bool columns = Overlap(r.left, r.right, g.left, g.right);
+            if (rows && !columns) {
+                const int gap = std::max(g.left - r.right, r.left - g.right);
+                if (beside == SIZE_MAX ||
+                    gap < std::max(m_items[beside].rect.left - r.right, r.left - m_items[beside].rect.right))
+                    beside = j;
+            }
+            if (columns && column == SIZE_MAX)
+                column = j;
+            if (columns && g.top >= r.bottom && (under == SIZE_MAX || g.top < m_items[under].rect.top))
+                under = j;
+            if (columns && g.bottom <= r.top && (over == SIZE_MAX || g.bottom > m_items[over].rect.bottom))
+                over = j;
         }
         CRect to = r;
-        if (item.grows || frames || Wide(item)) {
-            to.left = listBefore ? sx(r.left) : r.left;
-            to.right = sx(r.right);
+        if (Wide(item)) {
+            to.left = edges.left;
+            to.right = edges.right;
         } else {
-            // Keeps its width: before or after the span it stays or moves with the growth;
-            // under or over a list it keeps to the nearer side (OK and Cancel to the right).
             int left = sx(r.left);
-            if (r.left > m_left && r.right < m_right)
-                left = r.left - m_left <= m_right - r.right ? r.left : r.left + dx;
+            if (column != SIZE_MAX) {
+                // Under or over a list: to its nearer side (OK and Cancel to the right).
+                const CRect &g = m_items[column].rect, &now = places[column];
+                left = std::abs(r.left - g.left) <= std::abs(g.right - r.right)
+                           ? now.left + (r.left - g.left)
+                           : now.right - (g.right - r.left);
+            }
             to.left = left;
             to.right = left + r.Width();
         }
-        if (item.grows || frames) {
-            to.top = sy(r.top);
-            to.bottom = sy(r.bottom);
+        int top = 0;
+        if (beside != SIZE_MAX) {
+            const CRect &g = m_items[beside].rect, &now = places[beside];
+            top = r.top - g.top <= g.bottom - r.bottom ? now.top + (r.top - g.top)
+                                                       : now.bottom - (g.bottom - r.top);
+        } else if (under != SIZE_MAX && r.top > m_top) {
+            // A label over a list stays over it.
+            top = places[under].top - (m_items[under].rect.top - r.top);
+        } else if (over != SIZE_MAX) {
+            top = places[over].bottom + (r.top - m_items[over].rect.bottom);
         } else {
-            // Beside a list the control keeps to the list's top or bottom, whichever is nearer;
-            // over a list (its label) it keeps to the list's top; elsewhere it moves with its
-            // middle.
-            const Item *beside = nullptr, *under = nullptr;
-            for (const Item &other : m_items) {
-                if (!other.grows)
-                    continue;
-                const bool rows = Overlap(r.top, r.bottom, other.rect.top, other.rect.bottom);
-                const bool columns = Overlap(r.left, r.right, other.rect.left, other.rect.right);
-                if (rows && !columns)
-                    beside = &other;
-                if (columns && other.rect.top >= r.bottom && r.top > m_top &&
-                    (!under || other.rect.top < under->rect.top))
-                    under = &other;
-            }
-            int top = 0;
-            if (beside)
-                top = r.top - beside->rect.top <= beside->rect.bottom - r.bottom
-                          ? sy(beside->rect.top) + (r.top - beside->rect.top)
-                          : sy(beside->rect.bottom) - (beside->rect.bottom - r.top);
-            else if (under)
-                top = sy(under->rect.top) - (under->rect.top - r.top);
-            else
-                top = sy((r.top + r.bottom) / 2) - r.Height() / 2;
-            to.top = top;
-            to.bottom = top + r.Height();
+            top = sy((r.top + r.bottom) / 2) - r.Height() / 2;
         }
-        places.push_back(to);
+        to.top = top;
+        to.bottom = top + r.Height();
+        places[i] = to;
     }
     // A frame is placed around what it holds, with the margins it had (inner frames first).
     std::vector<size_t> frames;

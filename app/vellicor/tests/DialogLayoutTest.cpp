@@ -79,7 +79,8 @@ class DialogLayoutTest : public ShellAppTest {};
 
 TEST_F(DialogLayoutTest, EveryDialogOfTheMenusShowsAllItsControls) {
     ASSERT_TRUE(StartApp(Options(), nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
-    COpenDatabaseRequest r{CopySample("Sample"), 3, 0, 2};
+    // Open for exclusive use, so that the commands that need it are offered too.
+    COpenDatabaseRequest r{CopySample("Sample"), 3, 0, 1};
     ASSERT_EQ(app->OpenDatabaseFile(r), 0);
     prompts = nullptr; // the scripted prompts go with the provider below
     auto owned = std::make_unique<LayoutPrompts>();
@@ -106,7 +107,8 @@ TEST_F(DialogLayoutTest, EveryDialogOfTheMenusShowsAllItsControls) {
                 main->ExecuteCommand(id);
         }
     }
-    EXPECT_TRUE(layout.seen.count("Database Properties")) << "File > Properties was run";
+    for (const char *title : {"Database Properties", "Field and Type Edit - Sample"})
+        EXPECT_TRUE(layout.seen.count(title)) << title << " was not reached";
     for (const auto &[name, list] : layout.faults)
         for (const std::string &f : list)
             ADD_FAILURE() << name << ": " << f;
