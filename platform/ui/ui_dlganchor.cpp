@@ -113,6 +113,29 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
         return CRect{left ? sx(r.left) : r.left, above ? sy(r.top) : r.top,
                      right ? sx(r.right) : r.right + dx, below ? sy(r.bottom) : r.bottom + dy};
     };
+    // A label and the field it names (controls in one row next to each other) keep together:
+    // the row they make decides which side of a list they keep to.
+    constexpr int kTouching = 5; // pixels between a label and its field
+    std::vector<CRect> rows(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        rows[i] = m_items[i].rect;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < m_items.size(); ++i)
+            for (size_t j = 0; j < m_items.size(); ++j) {
+                const Item &a = m_items[i], &b = m_items[j];
+                if (i == j || a.grows || b.grows || a.frame || b.frame ||
+                    !Overlap(a.rect.top, a.rect.bottom, b.rect.top, b.rect.bottom) ||
+                    std::max(a.rect.left, b.rect.left) - std::min(a.rect.right, b.rect.right) > kTouching)
+                    continue;
+                const CRect both{std::min(rows[i].left, rows[j].left), rows[i].top,
+                                 std::max(rows[i].right, rows[j].right), rows[i].bottom};
+                if (!(both == rows[i])) {
+                    rows[i] = both;
+                    joined = true;
+                }
+            }
+    }
     std::vector<CRect> places(m_items.size());
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].grows)
@@ -162,8 +185,8 @@ void UiDialogAnchors::Apply(CWnd &dialog, int cx, int cy) const {
             int left = sx(r.left);
             if (column != SIZE_MAX) {
                 // Under or over a list: to its nearer side (OK and Cancel to the right).
-                const CRect &g = m_items[column].rect, &now = places[column];
-                left = std::abs(r.left - g.left) <= std::abs(g.right - r.right)
+                const CRect &g = m_items[column].rect, &now = places[column], &row = rows[i];
+                left = std::abs(row.left - g.left) <= std::abs(g.right - row.right)
                            ? now.left + (r.left - g.left)
                            : now.right - (g.right - r.left);
             }

@@ -32,13 +32,13 @@ std::string CapFilterPreviewText(const std::string &path) {
         std::string line = by.empty() ? std::string() : by + ", ";
         line += CapFilterTimeText(when);
         line += ", " + (platform ? CapUIText(capui::kTxtMacintosh) : std::string("Windows/DOS"));
-        return line + ", " + CCapDefPropertiesDlg::VersionText(version);
+        return line + ", version " + CCapDefPropertiesDlg::VersionText(version);
     };
     std::string text = name + "\n";
     if (!p.fDescription.empty())
         text += p.fDescription + "\n";
     text += "\nCreated: " + stamp(p.fCreatedBy, p.fCreated, p.fCreatedPlatform, p.fCreatedVersion);
     text += "\nLast modified: " + stamp(p.fModifiedBy, p.fModified, p.fModifiedPlatform, p.fModifiedVersion);
-    text += "\n" + std::string(p.fReadOnly ? "Read only" : CapUIText(capui::kTxtReadWrite));
+    text += "\nFile access: " + std::string(p.fReadOnly ? "Read only" : CapUIText(capui::kTxtReadWrite));
     return text;
 }
