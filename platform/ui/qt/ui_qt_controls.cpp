@@ -511,11 +511,26 @@ protected:
             m_bar->setTabText(i, UiQtFromCp1252(m_tab.GetItemText(i)));
         if (m_tab.GetCurSel() >= 0)
             m_bar->setCurrentIndex(m_tab.GetCurSel());
+        FitBar();
+    }
+    void OnGeometry() override {
+        ControlPeer::OnGeometry();
+        m_full = m_bar->height();
+        FitBar();
     }
 
 private:
+    // A tab control's rectangle holds its pages too; the bar is one row of tabs high, so that
+    // its scroll buttons stay beside the tabs instead of running down the pages.
+    void FitBar() {
+        const int row = m_bar->sizeHint().height();
+        if (m_bar->count() > 0 && row > 0)
+            m_bar->resize(m_bar->width(), std::min(m_full, row));
+    }
+
     CTabCtrl &m_tab;
     QTabBar *m_bar;
+    int m_full = 0; // the height the control's rectangle gives
 };
 
 class SpinPeer : public ControlPeer {
