@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -496,8 +497,15 @@ public:
     TabPeer(CTabCtrl &t, QTabBar *w) : ControlPeer(t, w), m_tab(t), m_bar(w) {
         w->setExpanding(false);
         QObject::connect(w, &QTabBar::tabBarClicked, Ctx(), [this](int i) {
-            if (i >= 0)
-                Input([this, i] { m_tab.UserSelect(i); });
+            if (i < 0)
+                return;
+            Input([this, i] { m_tab.UserSelect(i); });
+            // The bar moves to the clicked tab after this signal: where the window refused
+            // the change (its page would not let go), the bar shows the tab in force again.
+            QTimer::singleShot(0, m_bar, [this] {
+                if (m_tab.GetCurSel() >= 0 && m_bar->currentIndex() != m_tab.GetCurSel())
+                    m_bar->setCurrentIndex(m_tab.GetCurSel());
+            });
         });
     }
 
