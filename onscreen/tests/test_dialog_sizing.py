@@ -1,6 +1,8 @@
 """Dialogs as a person needs room in them: Database Properties, a dialog with a list that its
 code never sized, can be made larger, up to the screen's size, its list growing and its buttons staying
-inside; the Open Output Style chooser shows the selected style's sample beside the files."""
+inside; the Open Output Style chooser shows the selected style's sample beside the files, the import's
+filter chooser the selected filter's description; Field and Type Edit shows its buttons beside its grids,
+not under them."""
 
 import os
 import sys
@@ -14,11 +16,16 @@ def fail(what, d=None):
     raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
-def menu(s, *keys):
+def menu(s, *keys, top="alt+t"):
     s.activate("Vellicor")
-    s.key("alt+t")
-    s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the Tools menu")
+    s.key(top)
+    s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the menu")
     s.key(*keys)
+
+
+def overlaps(a, b):
+    return (a["x"] < b["x"] + b["w"] and b["x"] < a["x"] + a["w"]
+            and a["y"] < b["y"] + b["h"] and b["y"] < a["y"] + a["h"])
 
 
 def main():
@@ -76,6 +83,47 @@ def main():
         s.click_until(lambda d: d.window(title) and d.inside(d.window(title)).one(
                           kind="widget", qt="QPushButton", text="Cancel", visible=True),
                       lambda: not s.dump().window(title), "the chooser closed")
+        passed += 1
+
+        # File > Import Text File, the filter's "...": the chooser describes the selected filter.
+        menu(s, "t", top="alt+f")
+        title = "Import Text File"
+        d = s.wait_for(lambda d: d.window(title) and d, "the import dialog")
+        dots = sorted((r for r in d.inside(d.window(title)).find(kind="widget", qt="QPushButton", text="...")
+                       if r["visible"]), key=lambda r: r["y"])
+        if not dots:
+            fail("no browse button for the filter", d)
+        s.click_on(dots[0])
+        chooser = "Select Filter"
+        s.wait_for(lambda d: d.window(chooser) and d, "the filter chooser")
+        s.activate(chooser)
+        s.type("VUZ.cap")
+        s.wait_for(lambda d: (lambda p: p and "VUZ Tagged Format" in p["text"] and d)(
+            d.inside(d.window(chooser)).one(kind="widget", qt="QTextEdit", visible=True)),
+            "the selected filter's description")
+        s.click_until(lambda d: d.window(chooser) and d.inside(d.window(chooser)).one(
+                          kind="widget", qt="QPushButton", text="Cancel", visible=True),
+                      lambda: not s.dump().window(chooser), "the filter chooser closed")
+        s.activate(title)
+        s.key("Escape")
+        s.wait_for(lambda d: not d.window(title) and d, "the import dialog closed")
+        passed += 1
+
+        # Tools > Field and Type Edit: its buttons lie beside and below its two grids.
+        menu(s, "f")
+        title = "Field and Type Edit"
+        d = s.wait_for(lambda d: d.window(title) and d, "Field and Type Edit")
+        top = d.window(title)
+        rows = [r for r in d.inside(top) if r["kind"] == "widget" and r["depth"] == 1 and r["visible"]]
+        buttons = [r for r in rows if r["qt"] == "QPushButton"]
+        grids = [r for r in rows if r["qt"] not in ("QPushButton", "QLabel", "QComboBox") and r["h"] > 150]
+        if len(buttons) < 10 or len(grids) != 2:
+            fail("Field and Type Edit lacks its buttons or grids", d)
+        for b in buttons:
+            if not contains(top, b) or any(overlaps(b, g) for g in grids):
+                fail(f'"{b["text"]}" is not to be seen', d)
+        s.key("Escape")
+        s.wait_for(lambda d: not d.window(title) and d, "Field and Type Edit closed")
         passed += 1
     print(f"{passed} passed, 0 failed")
 

@@ -32,10 +32,14 @@ public:
 private:
     struct Item {
         HWND hwnd;
-        CRect rect;  // in the dialog's client coordinates, at the recorded size
+        CRect rect;  // in the dialog's client coordinates, at the recorded size, as drawn
+        int dropped; // the height of a drop-down list below the drawn box
         bool grows;  // a list or preview: both edges follow the stretch
         bool button; // keeps its size and moves with its middle
+        bool frame;  // a group box or tab: holds what it held, with its margins
     };
+    // A field over or under the growing span, at least half as wide: it widens with it.
+    bool Wide(const Item &item) const;
     // The new place of a coordinate on one axis: fixed before the growing span, stretched
     // inside it, moved by the whole growth after it.
     static int Stretch(int v, int from, int to, int grow);

@@ -139,8 +139,8 @@ void RegisterZ3950DialogTemplates() {
             if (full)
                 c.Add(K::PushButton, IDC_Z_PROXY, "Pro&xy Server", 265, 133, 58, 14, WS_TABSTOP)
                     .Add(K::PushButton, IDC_Z_PORTS, "Po&rt Numbers", 265, 150, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_Z_TEST_HOST, "&Test Host", 265, 157, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_Z_TEST_ALL, LoadResourceString(20067), 265, 174, 58, 14,
+                    .Add(K::PushButton, IDC_Z_TEST_HOST, "&Test Host", 265, 167, 58, 14, WS_TABSTOP)
+                    .Add(K::PushButton, IDC_Z_TEST_ALL, LoadResourceString(20067), 265, 184, 58, 14,
                          WS_TABSTOP)
                     .Add(K::Progress, IDC_Z_PROGRESS, "", 7, 198, 250, 10);
             UiDialogTemplates::Instance().Register(c);

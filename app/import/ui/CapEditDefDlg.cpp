@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "CapControls.h"
+#include "CapFilterPreview.h"
 #include "CapStatus.h"
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
@@ -500,22 +501,14 @@ BOOL CCapDefPropertiesDlg::OnInitDialog() {
     SetDlgItemText(kIdPropFileName, std::filesystem::path(m_filter.fPath).filename().string());
     if (!m_filter.fProperties.fReadOnly)
         SetDlgItemText(kIdPropAccess, CapUIText(kTxtReadWrite));
-    auto timeText = [](int64_t t) {
-        std::time_t when = static_cast<std::time_t>(t);
-        std::tm local{};
-        char buf[64] = "";
-        if (localtime_r(&when, &local))
-            asctime_r(&local, buf);
-        return std::string(buf);
-    };
     const CCapProperties &p = m_filter.fProperties;
     SetDlgItemText(kIdPropCreatedBy, p.fCreatedBy);
-    SetDlgItemText(kIdPropCreatedDate, timeText(p.fCreated));
+    SetDlgItemText(kIdPropCreatedDate, CapFilterTimeText(p.fCreated));
     if (p.fCreatedPlatform)
         SetDlgItemText(kIdPropCreatedPlatform, CapUIText(kTxtMacintosh));
     SetDlgItemText(kIdPropCreatedVersion, VersionText(p.fCreatedVersion));
     SetDlgItemText(kIdPropModifiedBy, p.fModifiedBy);
-    SetDlgItemText(kIdPropModifiedDate, timeText(p.fModified));
+    SetDlgItemText(kIdPropModifiedDate, CapFilterTimeText(p.fModified));
     if (p.fModifiedPlatform)
         SetDlgItemText(kIdPropModifiedPlatform, CapUIText(kTxtMacintosh));
     SetDlgItemText(kIdPropModifiedVersion, VersionText(p.fModifiedVersion));

@@ -6,6 +6,7 @@
 
 #include "COptionsPropSheet.h"
 #include "CapEditDefDlg.h"
+#include "CapFilterPreview.h"
 #include "CapFolders.h"
 #include "CapPrevImport.h"
 #include "CapStatus.h"
@@ -700,6 +701,8 @@ void CCaptureDlg::OnChooseFilter() {
     req.initialDir =
         !r.folder.empty() && std::filesystem::is_directory(r.folder, ec) ? r.folder : GetImportFolder();
     req.owner = GetSafeHwnd();
+    // The chooser shows the selected filter's name, description and history.
+    req.preview = CapFilterPreviewText;
     UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
     if (!answer.ok || answer.paths.empty())
         return;

@@ -21,44 +21,55 @@ void RegisterTemplate() {
     auto &templates = UiDialogTemplates::Instance();
     if (templates.Find(CDBProperties::kTemplateId))
         return;
+    // The database's own lines at the top, its author and subject to edit, then the two
+    // groups the counts and the sort belong to; every control inside the dialog's size.
     UiDlgTemplate tpl;
     tpl.id = CDBProperties::kTemplateId;
     tpl.caption = "Database Properties";
     tpl.cx = 330;
-    tpl.cy = 260;
+    tpl.cy = 262;
+    using K = UiControlKind;
     struct Row {
         const char *label;
         UINT id;
     };
-    const Row rows[] = {{"Database Name :", CDBProperties::kName},
-                        {"Database Type :", CDBProperties::kType},
-                        {"Created :", CDBProperties::kCreated},
-                        {"Last Modified :", CDBProperties::kModified},
-                        {"Access ", CDBProperties::kAccess},
-                        {"Reference:", CDBProperties::kSortLine},
-                        {"Text:", CDBProperties::kTextSort},
-                        {"References :", CDBProperties::kReferences},
-                        {"Authors :", CDBProperties::kAuthors},
-                        {"Keywords :", CDBProperties::kKeywords},
-                        {"Periodicals ", CDBProperties::kPeriodicals},
-                        {"Publication Years :", CDBProperties::kYears},
-                        {"Highest Reference ID used :", CDBProperties::kHighestId}};
+    const Row general[] = {{"Database Name :", CDBProperties::kName},
+                           {"Database Type :", CDBProperties::kType},
+                           {"Created :", CDBProperties::kCreated},
+                           {"Last Modified :", CDBProperties::kModified},
+                           {"Access ", CDBProperties::kAccess}};
     int y = 7;
-    for (const Row &r : rows) {
-        tpl.Add(UiControlKind::Static, 0xFFFF, r.label, 7, y, 90, 10)
-            .Add(UiControlKind::Static, r.id, "", 100, y, 160, 10);
-        y += 12;
+    for (const Row &r : general) {
+        tpl.Add(K::Static, 0xFFFF, r.label, 7, y, 88, 9).Add(K::Static, r.id, "", 98, y, 164, 9);
+        y += 11;
     }
-    tpl.Add(UiControlKind::Static, 0xFFFF, "Database Author :", 7, y, 90, 10)
-        .Add(UiControlKind::Edit, CDBProperties::kAuthor, "", 100, y, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Database Subject :", 7, y + 16, 90, 10)
-        .Add(UiControlKind::Edit, CDBProperties::kSubject, "", 100, y + 16, 160, 36,
-             ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::ListBox, CDBProperties::kCharacters, "", 7, y + 58, 253, 60,
-             WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
+    tpl.Add(K::Static, 0xFFFF, "Database Author :", 7, 65, 88, 9)
+        .Add(K::Edit, CDBProperties::kAuthor, "", 98, 63, 164, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Add(K::Static, 0xFFFF, "Database Subject :", 7, 80, 88, 9)
+        .Add(K::Edit, CDBProperties::kSubject, "", 98, 79, 164, 32, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
+        .Add(K::GroupBox, 0xFFFF, "Sort Information", 7, 116, 255, 84)
+        .Add(K::Static, 0xFFFF, "Reference:", 14, 128, 40, 9)
+        .Add(K::Static, CDBProperties::kSortLine, "", 56, 128, 200, 9)
+        .Add(K::Static, 0xFFFF, "Text:", 14, 139, 40, 9)
+        .Add(K::Static, CDBProperties::kTextSort, "", 56, 139, 200, 9)
+        .Add(K::ListBox, CDBProperties::kCharacters, "", 14, 151, 241, 44, WS_VSCROLL | WS_TABSTOP)
+        .Add(K::GroupBox, 0xFFFF, "Statistics", 7, 204, 255, 51);
+    // The counts in two columns of three.
+    const Row counts[] = {{"References :", CDBProperties::kReferences},
+                          {"Authors :", CDBProperties::kAuthors},
+                          {"Keywords :", CDBProperties::kKeywords},
+                          {"Periodicals ", CDBProperties::kPeriodicals},
+                          {"Publication Years :", CDBProperties::kYears},
+                          {"Highest Reference ID used :", CDBProperties::kHighestId}};
+    for (int i = 0; i < 6; ++i) {
+        const bool left = i < 3;
+        const int row = 216 + (i % 3) * 11;
+        tpl.Add(K::Static, 0xFFFF, counts[i].label, left ? 14 : 112, row, left ? 50 : 100, 9)
+            .Add(K::Static, counts[i].id, "", left ? 66 : 214, row, left ? 42 : 44, 9);
+    }
+    tpl.Add(K::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
+        .Add(K::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
+        .Add(K::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
     templates.Register(tpl);
 }
 

@@ -36,16 +36,16 @@ void RegisterTemplates() {
         tpl.caption = "Field and Type Edit";
         tpl.cx = 378;
         tpl.cy = 237;
-        tpl.Add(UiControlKind::Static, 0xFFFF, "I = Include   M = Mandatory", 7, 4, 150, 10)
+        tpl.Add(UiControlKind::Static, 0xFFFF, "I = Include   M = Mandatory", 7, 4, 121, 10)
             .Add(UiControlKind::PushButton, D::kIncludeTypes, "Include All ", 7, 200, 55, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kExcludeTypes, "Exclude All", 66, 200, 55, 14, WS_TABSTOP)
             .Add(UiControlKind::Static, 0xFFFF, "Field Labels for Type:", 135, 4, 75, 10)
             .Add(UiControlKind::ComboBox, D::kTypeCombo, "", 212, 2, 110, 120, CBS_DROPDOWNLIST | WS_TABSTOP)
             .Add(UiControlKind::Static, 0xFFFF, "Default Type Name:", 135, 18, 75, 10)
             .Add(UiControlKind::Static, D::kDefaultName, "", 212, 18, 110, 10)
-            .Add(UiControlKind::PushButton, D::kIncludeFields, "Include All", 135, 200, 55, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, D::kExcludeFields, "Exclude All", 194, 200, 55, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, D::kUpdateAllTypes, "Update Field For All Types", 253, 200, 70,
+            .Add(UiControlKind::PushButton, D::kIncludeFields, "Include All", 135, 200, 44, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, D::kExcludeFields, "Exclude All", 183, 200, 44, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, D::kUpdateAllTypes, "Update Field For All Types", 231, 200, 92,
                  14, WS_TABSTOP)
             .Add(UiControlKind::DefPushButton, IDOK, "OK", 328, 7, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 328, 24, 43, 14, WS_TABSTOP)
@@ -255,14 +255,39 @@ void CFTDialog::Tell(const std::string &what, int code) {
     UiMessageBox(StringFormat("%s (error %d).", what.c_str(), code), MB_OK | MB_ICONERROR);
 }
 
+void CFTDialog::FitColumns() {
+    // The names take the width the check columns and the scroll bar leave.
+    constexpr int kCheckWidth = 28, kScrollBar = 20;
+    CRect types, fields;
+    m_typeGrid.GetClientRect(&types);
+    m_fieldGrid.GetClientRect(&fields);
+    m_typeGrid.SetColWidth(kTypeIncludedCol, kTypeIncludedCol, kCheckWidth);
+    m_typeGrid.SetColWidth(kTypeNameCol, kTypeNameCol,
+                           std::max(60, types.Width() - kCheckWidth - kScrollBar));
+    const int labels = std::max(60, (fields.Width() - 2 * kCheckWidth - kScrollBar) / 2);
+    m_fieldGrid.SetColWidth(kGenericCol, kGenericCol, labels);
+    m_fieldGrid.SetColWidth(kMandatoryCol, kIncludedCol, kCheckWidth);
+    m_fieldGrid.SetColWidth(kLabelCol, kLabelCol, labels);
+}
+
+LRESULT CFTDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CDialog::OnWndMsg(message, wParam, lParam);
+    if (message == WM_SIZE && m_typeGrid.IsWindow() && m_fieldGrid.IsWindow())
+        FitColumns();
+    return result;
+}
+
 BOOL CFTDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_modified = false;
     SetWindowText("Field and Type Edit - " + std::filesystem::path(m_db.GetPathString()).filename().string());
-    m_typeGrid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect{10, 30, 250, 380}, this,
-                        kTypeGrid);
-    m_fieldGrid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect{260, 40, 640, 380}, this,
-                         kFieldGrid);
+    // The grids fill the room the template leaves them: the types under the legend, the
+    // fields under the type choice, both above their buttons.
+    CRect types{7, 16, 128, 196}, fields{135, 30, 323, 196};
+    MapDialogRect(&types);
+    MapDialogRect(&fields);
+    m_typeGrid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, types, this, kTypeGrid);
+    m_fieldGrid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, fields, this, kFieldGrid);
     for (CGXGridCore *grid :
          {static_cast<CGXGridCore *>(&m_typeGrid), static_cast<CGXGridCore *>(&m_fieldGrid)})
         grid->GetParam()->EnableUndo(false);
@@ -274,6 +299,7 @@ BOOL CFTDialog::OnInitDialog() {
         CGXRange::ColRange(kTypeIncludedCol, kTypeIncludedCol),
         CGXStyle().SetControl(GRID_CTRL_CHECKBOX).SetHorizontalAlignment(GRID_ALIGN_CENTER));
     m_fieldGrid.SetColCount(3);
+    FitColumns();
     m_fieldGrid.SetValueRange(CGXRange::Cell(0, kGenericCol), "Generic");
     m_fieldGrid.SetValueRange(CGXRange::Cell(0, kMandatoryCol), "M");
     m_fieldGrid.SetValueRange(CGXRange::Cell(0, kIncludedCol), "I");

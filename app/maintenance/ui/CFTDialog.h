@@ -97,7 +97,12 @@ public:
     // Moves the renamed type's row to its place in name order now; the current row follows.
     void MoveRenamedType();
 
+protected:
+    // After the dialog's controls followed a new size, the grids' columns fill them again.
+    LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    void FitColumns();
     void FillCombo(const TDBMDatabaseDef &def);
     void FillComboBox();
     void FillTypeGrid();

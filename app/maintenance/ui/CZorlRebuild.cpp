@@ -40,9 +40,9 @@ void RegisterTemplates() {
             .Add(UiControlKind::GroupBox, kProgressGroup, "Rebuild Progress", 7, 72, 286, 140)
             .Add(UiControlKind::Progress, kProgressId, "", 13, 84, 270, 10)
             .Add(UiControlKind::Static, kRebuiltLabel, "References Rebuilt:", 13, 100, 100, 10)
-            .Add(UiControlKind::Static, kRebuiltId, "0", 120, 100, 60, 10)
-            .Add(UiControlKind::Static, kDeletedLabel, "Unfixable References (Deleted):", 13, 112, 110, 10)
-            .Add(UiControlKind::Static, kDeletedId, "0", 120, 112, 60, 10)
+            .Add(UiControlKind::Static, kRebuiltId, "0", 128, 100, 60, 10)
+            .Add(UiControlKind::Static, kDeletedLabel, "Unfixable References (Deleted):", 13, 112, 112, 10)
+            .Add(UiControlKind::Static, kDeletedId, "0", 128, 112, 60, 10)
             .Add(UiControlKind::Static, kReportLabel, "Fixed Problems", 13, 126, 100, 10)
             .Add(UiControlKind::Edit, kReportId, "", 13, 138, 270, 68,
                  ES_MULTILINE | ES_READONLY | WS_VSCROLL);

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -502,8 +503,15 @@ public:
     TabPeer(CTabCtrl &t, QTabBar *w) : ControlPeer(t, w), m_tab(t), m_bar(w) {
         w->setExpanding(false);
         QObject::connect(w, &QTabBar::tabBarClicked, Ctx(), [this](int i) {
-            if (i >= 0)
-                Input([this, i] { m_tab.UserSelect(i); });
+            if (i < 0)
+                return;
+            Input([this, i] { m_tab.UserSelect(i); });
+            // The bar moves to the clicked tab after this signal: where the window refused
+            // the change (its page would not let go), the bar shows the tab in force again.
+            QTimer::singleShot(0, m_bar, [this] {
+                if (m_tab.GetCurSel() >= 0 && m_bar->currentIndex() != m_tab.GetCurSel())
+                    m_bar->setCurrentIndex(m_tab.GetCurSel());
+            });
         });
     }
 
@@ -517,11 +525,26 @@ protected:
             m_bar->setTabText(i, UiQtFromCp1252(m_tab.GetItemText(i)));
         if (m_tab.GetCurSel() >= 0)
             m_bar->setCurrentIndex(m_tab.GetCurSel());
+        FitBar();
+    }
+    void OnGeometry() override {
+        ControlPeer::OnGeometry();
+        m_full = m_bar->height();
+        FitBar();
     }
 
 private:
+    // A tab control's rectangle holds its pages too; the bar is one row of tabs high, so that
+    // its scroll buttons stay beside the tabs instead of running down the pages.
+    void FitBar() {
+        const int row = m_bar->sizeHint().height();
+        if (m_bar->count() > 0 && row > 0)
+            m_bar->resize(m_bar->width(), std::min(m_full, row));
+    }
+
     CTabCtrl &m_tab;
     QTabBar *m_bar;
+    int m_full = 0; // the height the control's rectangle gives
 };
 
 class SpinPeer : public ControlPeer {

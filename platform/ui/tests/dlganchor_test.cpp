@@ -4,11 +4,14 @@
 #include "ui_controls.h"
 #include "ui_dialog.h"
 #include "ui_dlganchor.h"
+#include "ui_dlglayout.h"
+#include "ui_listctrls.h"
 
 namespace {
 
-constexpr UINT kListDlg = 9101, kPlainDlg = 9102, kSizedDlg = 9103, kTwoListsDlg = 9104;
-constexpr UINT kFind = 11, kList = 12, kNote = 13, kPreview = 14, kLabel = 15, kSide = 16;
+constexpr UINT kListDlg = 9101, kPlainDlg = 9102, kSizedDlg = 9103, kTwoListsDlg = 9104, kFramedDlg = 9105;
+constexpr UINT kFind = 11, kList = 12, kNote = 13, kPreview = 14, kLabel = 15, kSide = 16, kChoice = 17,
+               kFrame = 18;
 
 struct Place {
     UINT id;
@@ -48,6 +51,17 @@ protected:
             t.Add(UiControlKind::ListBox, kList, "", 5, 5, 190, 60, WS_VSCROLL)
                 .Add(UiControlKind::Static, kLabel, "Preview:", 5, 68, 60, 8)
                 .Add(UiControlKind::Edit, kPreview, "", 5, 80, 190, 60, ES_MULTILINE | ES_READONLY);
+        });
+        // A frame around a path field and its browse button, wider than the list below it, a
+        // drop-down list above the list (its template height holds its open list), OK beside
+        // the list.
+        reg(kFramedDlg, 0, [](UiDlgTemplate &t) {
+            t.Add(UiControlKind::GroupBox, kFrame, "Source", 3, 3, 150, 30)
+                .Add(UiControlKind::Edit, kFind, "", 8, 14, 110, 12)
+                .Add(UiControlKind::PushButton, kSide, "...", 122, 14, 25, 12)
+                .Add(UiControlKind::ComboBox, kChoice, "", 8, 38, 80, 90, CBS_DROPDOWNLIST)
+                .Add(UiControlKind::ListBox, kList, "", 8, 56, 145, 80, WS_VSCROLL)
+                .Add(UiControlKind::DefPushButton, IDOK, "OK", 158, 56, 37, 14);
         });
     }
 
@@ -146,6 +160,60 @@ TEST_F(DialogAnchorTest, NeverSmallerThanDesignedAndPlainDialogsStayFixed) {
     EXPECT_TRUE(own.sizable);
     EXPECT_EQ(At(own.after, kList), At(own.before, kList));
     EXPECT_EQ(At(own.after, IDCANCEL), At(own.before, IDCANCEL));
+}
+
+// The layout check names what a person could not see, and the frames and drop-down lists of a
+// dialog made larger stay where they belong.
+TEST_F(DialogAnchorTest, FramesFollowWhatTheyHoldAndDropDownListsStayAboveTheList) {
+    const Run run = SizeBy(kFramedDlg, 300, 200);
+    ASSERT_TRUE(run.sizable);
+    const CRect frame = At(run.after, kFrame), find = At(run.after, kFind), browse = At(run.after, kSide);
+    EXPECT_GT(find.Width(), At(run.before, kFind).Width());
+    EXPECT_EQ(find.left, At(run.before, kFind).left);
+    EXPECT_LE(find.right, browse.left);
+    EXPECT_EQ(frame.right - browse.right, At(run.before, kFrame).right - At(run.before, kSide).right)
+        << "the frame holds the button that moved, with its margin";
+    EXPECT_EQ(At(run.after, kChoice).top, At(run.before, kChoice).top) << "the closed box is above the list";
+
+    std::vector<std::string> before, after;
+    CDialog dlg(kFramedDlg);
+    prompts->ExpectDialog(kFramedDlg, [&](CDialog &d) {
+        before = UiLayoutFaults(d);
+        d.UserSizeWindow(1200, 900);
+        after = UiLayoutFaults(d);
+        d.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(before, std::vector<std::string>{});
+    EXPECT_EQ(after, std::vector<std::string>{});
+}
+
+TEST_F(DialogAnchorTest, TheLayoutCheckNamesWhatCannotBeSeen) {
+    UiDlgTemplate t;
+    t.id = 9106;
+    t.caption = "Faults";
+    t.cx = 100, t.cy = 60;
+    t.Add(UiControlKind::Static, 21, "Past the edge", 60, 5, 60, 8)
+        .Add(UiControlKind::Static, 22, "Long label", 5, 20, 50, 8)
+        .Add(UiControlKind::Edit, 23, "", 40, 20, 40, 12)
+        .Add(UiControlKind::GroupBox, 24, "Frame", 5, 35, 40, 20)
+        .Add(UiControlKind::CheckBox, 25, "Cut", 30, 40, 40, 10)
+        // A drop-down list counts closed: its open list may lie over the dialog's bottom.
+        .Add(UiControlKind::ComboBox, 26, "", 50, 5, 10, 90, CBS_DROPDOWNLIST);
+    UiDialogTemplates::Instance().Register(t);
+    std::vector<std::string> faults;
+    CDialog dlg(9106);
+    prompts->ExpectDialog(9106, [&](CDialog &d) {
+        faults = UiLayoutFaults(d);
+        d.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+    const std::vector<std::string> want = {
+        "control 21 \"Past the edge\" reaches outside the dialog",
+        "control 22 \"Long label\" overlaps control 23 \"\"",
+        "control 24 \"Frame\" overlaps control 25 \"Cut\"",
+    };
+    EXPECT_EQ(faults, want);
 }
 
 } // namespace

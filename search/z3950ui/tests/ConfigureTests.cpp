@@ -10,6 +10,7 @@
 #include "SocketLink.h"
 #include "TestSupport.h"
 #include "ui_context.h"
+#include "ui_dlglayout.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
 
@@ -68,6 +69,17 @@ protected:
     std::string dir;
     CHostArray hosts;
 };
+
+// Every button of the dialog shows, none over another, as it opens and made larger.
+TEST_F(Configure, EveryControlShowsAtTheDialogsSize) {
+    MakeHost(hosts, "Somewhere", 210);
+    Run([&](CHostConfigureDlg &d) {
+        EXPECT_EQ(UiLayoutFaults(d), std::vector<std::string>{});
+        d.UserSizeWindow(1200, 900);
+        EXPECT_EQ(UiLayoutFaults(d), std::vector<std::string>{});
+        d.ClickButton(IDCANCEL);
+    });
+}
 
 TEST_F(Configure, NewHostIsCheckedThenAddedWithItsDatabaseAndSaved) {
     MakeHost(hosts, "Library", 210);

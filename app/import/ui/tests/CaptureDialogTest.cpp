@@ -299,3 +299,27 @@ TEST_F(CaptureDialogTest, OptionsOpensTheOptionsAtTheImportPage) {
     dlg.DoModal();
     EXPECT_TRUE(shown);
 }
+
+// The filter chooser previews the selected filter: its name, description and history; a
+// file that is not a filter, a missing one and a folder show nothing.
+TEST_F(CaptureDialogTest, TheFilterChooserPreviewsTheSelectedFilter) {
+    ASSERT_TRUE(Start());
+    OpenNewDatabase("Target");
+    CCaptureDlg dlg(app->m_pMainWnd);
+    prompts->ExpectDialog(kDlgCapture, [&](CDialog &d) {
+        prompts->ExpectFile(UiFileAnswer{}, "Select Filter");
+        d.ClickButton(kIdFilterBrowse);
+        d.ClickButton(IDCANCEL);
+    });
+    dlg.DoModal();
+    const UiFileRequest &req = prompts->LastFileRequest();
+    ASSERT_TRUE(req.preview);
+    const std::string folder = root + "/program/Import/";
+    const std::string text = req.preview(folder + "VUZ.cap");
+    EXPECT_EQ(text.rfind("VUZ Tagged Format\nTwo-letter tags", 0), 0u) << text;
+    EXPECT_NE(text.find("\nCreated: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nLast modified: "), std::string::npos) << text;
+    { std::ofstream(folder + "Broken.cap") << "not a filter"; }
+    for (const std::string &path : {folder + "Broken.cap", folder + "Missing.cap", folder})
+        EXPECT_EQ(req.preview(path), "") << path;
+}
