@@ -113,9 +113,9 @@ def find_again(s):
     prog = s.run([PREVIEW, "findcitation"])
     d = s.wait_for(lambda d: d.one(kind="widget", id=5084, text="4 items in list") and d,
                    "the last search shown again with its hits", prog=prog)
-    focused = d.one(kind="widget", focus=True)
-    check(focused and focused["qt"] in ("QComboBox", "QLineEdit") and focused["text"] == "crane",
-          f"the Find box focused: {focused}", d)
+    # The focus moves once the dialog is up and the window manager has activated it.
+    d = s.wait_for(lambda d: (f := d.one(kind="widget", focus=True)) and f["qt"] in ("QComboBox", "QLineEdit")
+                   and f["text"] == "crane" and d, "the Find box focused", prog=prog)
     s.activate("Find Citation(s)", prog)
     s.type("heron")
     s.key("Return")
