@@ -3,7 +3,8 @@
 // beside the median ratio of the interleaved repetitions.
 //
 //   - open plus first read of databases of 10,000 and 100,000 references (and 1,000,000
-//     when VL_BENCH_MILLION=1), built once into build/bench-cache and reused by later runs;
+//     when VL_BENCH_MILLION=1), built once into the cache folder (VL_BENCH_CACHE, else
+//     build/bench-cache) and reused by later benchmarks and runs;
 //   - a person adding references one at a time: one write bracket per reference in the
 //     program's sharing mode (shared) against one SQLite transaction per reference in WAL
 //     mode with synchronous=NORMAL and with synchronous=FULL; the syncs per reference of
