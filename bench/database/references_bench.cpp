@@ -177,6 +177,9 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
     std::vector<vlbench::BenchReference> rows;
     for (long i = 0; i < n; ++i)
         rows.push_back(vlbench::BenchCorpus::Get().Make(i));
+    // Made here, not in a child: a folder first asked for in a child would be named by the
+    // child's pid and left behind, with the stored databases in it, when the child exits.
+    const std::string folder = BenchFolder();
     int round = 0;
     for (auto _ : state) {
         const std::string name = "Store" + std::to_string(round++);
@@ -194,7 +197,7 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
             return db->EndWrite() == 0 && db->GetRecordCount() == uint32_t(n) ? 1 : -1;
         });
         vlbench::SideResult sqlite = vlbench::InChild([&]() -> long {
-            SqliteRefs db(BenchFolder() + "/" + name + ".sqlite");
+            SqliteRefs db(folder + "/" + name + ".sqlite");
             bool ok = db.Exec("BEGIN");
             for (const vlbench::BenchReference &g : rows)
                 ok = ok && db.Add(g);
@@ -210,10 +213,10 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
         Report(state, "store with all keys", native.seconds, sqlite.seconds, double(n));
         vlbench::RecordPeaks("store with all keys " + vlbench::SizeName(n), native.peakKb, sqlite.peakKb);
         TZorlDataBase stored;
-        stored.SetPath(BenchFolder() + "/" + name);
+        stored.SetPath(folder + "/" + name);
         stored.DeleteFiles();
         for (const char *suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(BenchFolder() + "/" + name + ".sqlite" + suffix);
+            std::filesystem::remove(folder + "/" + name + ".sqlite" + suffix);
     }
 }
 
