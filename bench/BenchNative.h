@@ -203,8 +203,12 @@ inline std::filesystem::path CachedLibrary(long n) {
     }
     ok = ok && db.EndWrite() == 0 && sqlite.Exec("COMMIT") && sqlite.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     ok = db.Close() == 0 && ok;
-    if (!ok)
+    if (!ok) {
+        // Most often a full disk: the half-built files go, and the next caller starts again.
+        std::fprintf(stderr, "the cached library of %ld references could not be built\n", n);
+        fs::remove_all(dir, ec);
         return {};
+    }
     std::ofstream(dir / "stamp") << stamp; // last: a folder without it is never reused
     std::fprintf(stderr, "built the cached library of %ld references in %.0f s\n", n,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
