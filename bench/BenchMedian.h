@@ -1,10 +1,12 @@
 // The medians a comparison benchmark prints: each repetition records its ratio (this
 // engine's rate ÷ the peer's rate, above 1: this engine is faster) under a name, and
 // PrintMedianRatios prints the median of each name's ratios once the benchmarks have run,
-// with the median peak memory of each side beside it where RecordPeaks noted them.
+// with the median peak memory of each side beside it where RecordPeaks noted them, and
+// the program's wall time so far.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,9 +43,20 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The program's start, taken when its statics are made.
+inline const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+inline void PrintWallTime() {
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - kProgramStart).count();
+    std::printf("\nWall time: %.0f s (%.1f min)\n", s, s / 60);
+    std::fflush(stdout);
+}
+
 inline void PrintMedianRatios(const char *peer) {
-    if (Ratios().empty())
+    if (Ratios().empty()) {
+        PrintWallTime();
         return;
+    }
     std::printf("\nMedian ratios (native rate / %s rate; above 1: native is faster):\n", peer);
     for (const auto &[name, values] : Ratios()) {
         std::printf("  %-54s %8.2f  (%zu repetitions)", name.c_str(), Median(values), values.size());
@@ -53,6 +66,7 @@ inline void PrintMedianRatios(const char *peer) {
                         Median(peak->second.second) / 1024);
         std::printf("\n");
     }
+    PrintWallTime();
 }
 
 } // namespace vlbench

@@ -8,7 +8,8 @@
 // whole references it found on both sides (native: ReadWholeReference; SQLite: its one row,
 // which holds its authors and keywords), and both sides must find the same number of them.
 // The references come from bench/BenchCorpus.h; storing runs each side in a child process
-// and prints its peak memory. Each
+// and prints its peak memory; the lookups read the cached library of the size
+// (bench/BenchNative.h), which later runs reuse. Each
 // benchmark runs as repetitions; the median of the native ÷ SQLite ratios (above 1: the
 // native database is faster) is printed at the end, with the peaks of storing. Sizes:
 // 10,000 and 100,000 references; VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N runs N
@@ -53,8 +54,8 @@ std::string BenchFolder() {
 // lookup finds, each read whole with one statement.
 class SqliteRefs : public vlbench::SqliteReferences {
 public:
-    explicit SqliteRefs(const std::string &path)
-        : SqliteReferences(path, true),
+    explicit SqliteRefs(const std::string &path, bool create = true)
+        : SqliteReferences(path, create),
           fByAuthor(Db(), "SELECT DISTINCT rec FROM authors WHERE name >= ?1 AND"
                           " name < ?2 ORDER BY rec"),
           fByYears(Db(), "SELECT rec FROM refs WHERE year BETWEEN ? AND ?"),
@@ -176,6 +177,9 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
     std::vector<vlbench::BenchReference> rows;
     for (long i = 0; i < n; ++i)
         rows.push_back(vlbench::BenchCorpus::Get().Make(i));
+    // Made here, not in a child: a folder first asked for in a child would be named by the
+    // child's pid and left behind, with the stored databases in it, when the child exits.
+    const std::string folder = BenchFolder();
     int round = 0;
     for (auto _ : state) {
         const std::string name = "Store" + std::to_string(round++);
@@ -190,14 +194,17 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
                 if (db->AddReference(rec, ref) != 0)
                     return -1;
             }
-            return db->EndWrite() == 0 ? 1 : -1;
+            return db->EndWrite() == 0 && db->GetRecordCount() == uint32_t(n) ? 1 : -1;
         });
         vlbench::SideResult sqlite = vlbench::InChild([&]() -> long {
-            SqliteRefs db(BenchFolder() + "/" + name + ".sqlite");
+            SqliteRefs db(folder + "/" + name + ".sqlite");
             bool ok = db.Exec("BEGIN");
             for (const vlbench::BenchReference &g : rows)
                 ok = ok && db.Add(g);
-            return ok && db.Exec("COMMIT") ? 1 : -1;
+            vlbench::SqliteStatement count(db.Db(), "SELECT count(*) FROM refs");
+            ok = ok && db.Exec("COMMIT") && sqlite3_step(count) == SQLITE_ROW &&
+                 sqlite3_column_int64(count, 0) == n;
+            return ok ? 1 : -1;
         });
         if (!native.ok || !sqlite.ok) {
             state.SkipWithError("a side failed to store");
@@ -206,20 +213,21 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
         Report(state, "store with all keys", native.seconds, sqlite.seconds, double(n));
         vlbench::RecordPeaks("store with all keys " + vlbench::SizeName(n), native.peakKb, sqlite.peakKb);
         TZorlDataBase stored;
-        stored.SetPath(BenchFolder() + "/" + name);
+        stored.SetPath(folder + "/" + name);
         stored.DeleteFiles();
         for (const char *suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(BenchFolder() + "/" + name + ".sqlite" + suffix);
+            std::filesystem::remove(folder + "/" + name + ".sqlite" + suffix);
     }
 }
 
 // ---- the shared pair of stored references ----
 
+// The cached library of a size (bench/BenchNative.h), both sides opened for reading: the
+// native database single-user as the timed stores above leave theirs, sorted by author.
 struct BigPair {
     long count = 0;
     std::unique_ptr<TZorlDataBase> native;
     std::unique_ptr<SqliteRefs> sqlite;
-    std::vector<uint32_t> recs;
     std::vector<std::string> surnames; // of stored references, for prefixes
 };
 
@@ -239,24 +247,20 @@ BigPair &Big(long n) {
     held = std::make_unique<BigPair>([n] {
         BigPair p;
         p.count = n;
-        p.native = NewNative("Big");
-        p.sqlite = std::make_unique<SqliteRefs>(BenchFolder() + "/big.sqlite");
-        if (!p.native)
+        const std::filesystem::path dir = vlbench::CachedLibrary(n);
+        if (dir.empty())
             return p;
-        p.native->BeginWrite();
-        p.sqlite->Exec("BEGIN");
-        for (long i = 0; i < p.count; ++i) {
-            vlbench::BenchReference g = vlbench::BenchCorpus::Get().Make(i);
-            TDBMReference ref = vlbench::ToNativeReference(g);
-            TDBMRecNum rec;
-            p.native->AddReference(rec, ref);
-            p.recs.push_back(rec.Get());
-            p.sqlite->Add(g);
-            if (i % 97 == 0)
-                p.surnames.push_back(g.authors[0]);
+        SetSharingMode(1);
+        gSortMethod = 0;
+        p.native = std::make_unique<TZorlDataBase>();
+        p.native->SetPath((dir / "Refs").string());
+        if (p.native->Open(TDBMDataBase::kReadOnly) != 0) {
+            p.native.reset();
+            return p;
         }
-        p.sqlite->Exec("COMMIT");
-        p.native->EndWrite();
+        p.sqlite = std::make_unique<SqliteRefs>((dir / "refs.sqlite").string(), false);
+        for (long i = 0; i < p.count; i += 97)
+            p.surnames.push_back(vlbench::BenchCorpus::Get().Make(i).authors[0]);
         const int32_t byAuthor[6] = {4, 1, 5, 1, 0, 1};
         p.native->ApplySortOrder(byAuthor);
         return p;
@@ -372,29 +376,43 @@ void BM_RefsRecNumAtRandomPosition(benchmark::State &state) {
 
 void BM_RefsListLines(benchmark::State &state) {
     BigPair &big = Big(state.range(0));
+    if (!big.native) {
+        state.SkipWithError("create failed");
+        return;
+    }
     std::mt19937 random(13);
-    // Indexes into the stored references: native record number recs[i], SQLite row i + 1.
-    std::vector<size_t> wanted;
-    for (int i = 0; i < 5000 && !big.recs.empty(); ++i)
-        wanted.push_back(random() % big.recs.size());
+    // Reference i is the native record its ID names and SQLite's row i + 1.
+    struct Wanted {
+        uint32_t rec;
+        long row;
+    };
+    std::vector<Wanted> wanted;
+    for (int i = 0; i < 5000; ++i) {
+        const long row = long(random() % uint32_t(big.count)) + 1;
+        TDBMString id(std::to_string(row));
+        TDBMRecNum rec;
+        if (big.native->GetRefIDKey()->FindTermTextEqual(id, rec) == 0)
+            wanted.push_back({rec.Get(), row});
+    }
     char line[TDBMDataBase::kListLineSize];
     Compare(
         state, "5,000 list lines", wanted,
-        [&](BigPair &b, size_t i) -> long {
-            benchmark::DoNotOptimize(b.native->GetListLine(b.recs[i], line));
+        [&](BigPair &b, const Wanted &w) -> long {
+            benchmark::DoNotOptimize(b.native->GetListLine(w.rec, line));
             return line[0] ? 1 : 0;
         },
-        [](BigPair &b, size_t i) -> long { return b.sqlite->Line(long(i + 1)) > 0 ? 1 : 0; });
+        [](BigPair &b, const Wanted &w) -> long { return b.sqlite->Line(w.row) > 0 ? 1 : 0; });
 }
 
 // Every benchmark for every size, size after size (bench/BenchCorpus.h: VL_BENCH_REFS,
 // VL_BENCH_MILLION).
 const bool kRegistered = [] {
     for (long n : vlbench::BenchSizes()) {
+        // A million stored takes minutes a side: once.
         benchmark::RegisterBenchmark("BM_RefsStoreWithAllKeys", BM_RefsStoreWithAllKeys)
             ->Arg(n)
             ->Iterations(1)
-            ->Repetitions(3)
+            ->Repetitions(n >= 1000000 ? 1 : 3)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_RefsAuthorPrefix", BM_RefsAuthorPrefix)
             ->Arg(n)

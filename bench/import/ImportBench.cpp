@@ -6,7 +6,8 @@
 // and the count is checked. In the same repetition the bibutils converter ris2xml turns the
 // same file into its XML. The median of the ratios (ris2xml time ÷ import time; above 1:
 // the import is faster) and the peak resident memory of both sides (this process's from the
-// start of the import, ris2xml's whole process) are printed.
+// start of the import, ris2xml's whole process) are printed. VL_BENCH_PEER_MAX_MB=N caps
+// ris2xml's memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchCorpus.h"
 #include "BenchMedian.h"
@@ -149,8 +151,18 @@ void BM_ImportVuz(benchmark::State &state) {
         state.counters["peak_rss_MB"] = double(peak) / 1024.0;
         if (!bibutils)
             continue;
-        const vlbench::SideResult peer =
-            vlbench::RunProgram({"ris2xml", path}, (WorkFolder() / "out.xml").string());
+        // ris2xml holds the whole file's records (about 14 kB a reference): on a shared machine
+        // VL_BENCH_PEER_MAX_MB caps its address space, and a size it cannot convert within
+        // the cap prints the import's rate alone.
+        std::vector<std::string> argv = {"ris2xml", path};
+        const char *cap = std::getenv("VL_BENCH_PEER_MAX_MB");
+        if (cap && std::atol(cap) > 0)
+            argv.insert(argv.begin(), {"prlimit", "--as=" + std::to_string(std::atol(cap) * 1048576L)});
+        const vlbench::SideResult peer = vlbench::RunProgram(argv, (WorkFolder() / "out.xml").string());
+        if (!peer.ok && cap) {
+            std::fprintf(stderr, "ris2xml failed within %s MB on %d references: no ratio\n", cap, n);
+            continue;
+        }
         if (!peer.ok) {
             state.SkipWithError("ris2xml failed");
             return;

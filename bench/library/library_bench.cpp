@@ -3,8 +3,10 @@
 // beside the median ratio of the interleaved repetitions.
 //
 //   - open plus first read of databases of 10,000 and 100,000 references (and 1,000,000
-//     when VL_BENCH_MILLION=1), built once into build/bench-cache and reused by later runs;
-//   - a person adding references one at a time: one write bracket per reference in the
+//     when VL_BENCH_MILLION=1), built once into the cache folder (VL_BENCH_CACHE, else
+//     build/bench-cache) and reused by later benchmarks and runs;
+//   - a person adding references one at a time, to a new database and to a copy of each
+//     cached library: one write bracket per reference in the
 //     program's sharing mode (shared) against one SQLite transaction per reference in WAL
 //     mode with synchronous=NORMAL and with synchronous=FULL; the syncs per reference of
 //     each side are printed (the engine's file syncs, SQLite's xSync calls);
@@ -98,25 +100,70 @@ long ReadCount(const std::string &path) {
     return std::atol(vlbench::ReadWholeFile(path).c_str());
 }
 
+// Copies of the cached library of `n` references for a benchmark that writes: the native
+// database at base and one SQLite file per mode beside it (base-MODE.sqlite). False when the
+// copies would leave less free disk than they take.
+bool CopyLibrary(long n, const std::string &base) {
+    const fs::path dir = vlbench::CachedLibrary(n);
+    if (dir.empty())
+        return false;
+    std::error_code ec;
+    const uintmax_t native = fs::file_size(dir / "Refs.vld", ec) + fs::file_size(dir / "Refs.vlx", ec),
+                    sqlite = fs::file_size(dir / "refs.sqlite", ec);
+    if (ec || fs::space(Scratch(), ec).available < 2 * (native + 2 * sqlite)) {
+        std::fprintf(stderr, "no room for copies of the %ld-reference library\n", n);
+        return false;
+    }
+    for (const char *suffix : {".vld", ".vlx"})
+        fs::copy_file(dir / (std::string("Refs") + suffix), base + suffix,
+                      fs::copy_options::overwrite_existing, ec);
+    for (const char *mode : {"NORMAL", "FULL"})
+        if (!ec)
+            fs::copy_file(dir / "refs.sqlite", base + "-" + mode + ".sqlite",
+                          fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+void RemoveCopies(const std::string &base) {
+    std::error_code ec;
+    for (const char *suffix : {".vld", ".vlx", ".loc", ".syncs"})
+        fs::remove(base + suffix, ec);
+    for (const char *mode : {"NORMAL", "FULL"})
+        for (const char *suffix : {"", "-wal", "-shm", ".syncs"})
+            fs::remove(base + "-" + mode + ".sqlite" + suffix, ec);
+}
+
+// References added one bracket (one transaction) each: into new databases (n = 0), or into
+// copies of the cached library of n references, where every repetition adds the next ones.
 void BM_OneReferencePerBracket(benchmark::State &state) {
+    const long n = state.range(0);
     const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
+    const std::string into = Scratch() + "/Into" + std::to_string(n);
+    if (n > 0 && !CopyLibrary(n, into)) {
+        state.SkipWithError("the cached library could not be copied");
+        RemoveCopies(into);
+        return;
+    }
+    const std::string where = n > 0 ? " into " + vlbench::SizeName(n) : "";
     int round = 0;
     for (auto _ : state) {
-        const std::string base = Scratch() + "/OneByOne" + std::to_string(round++);
+        const long first = n + long(round) * kAddedOneByOne; // references first.. are added
+        const std::string base = n > 0 ? into : Scratch() + "/OneByOne" + std::to_string(round);
+        ++round;
         SideResult native = vlbench::InChild([&]() -> long {
-            auto db = vlbench::NewNativeShared(base);
+            auto db = n > 0 ? vlbench::OpenNativeShared(base) : vlbench::NewNativeShared(base);
             if (!db || !ZorlEngineContext())
                 return -1;
             long syncs = 0;
             ZorlEngineContext()->afterSync = [&](const std::string &) { ++syncs; };
-            for (int i = 0; i < kAddedOneByOne; ++i) {
+            for (long i = first; i < first + kAddedOneByOne; ++i) {
                 TDBMReference ref = vlbench::ToNativeReference(corpus.Make(i));
                 TDBMRecNum rec;
                 if (db->BeginWrite() != 0 || db->AddReference(rec, ref) != 0 || db->EndWrite() != 0)
                     return -1;
             }
             ZorlEngineContext()->afterSync = nullptr;
-            if (db->GetRecordCount() != uint32_t(kAddedOneByOne))
+            if (db->GetRecordCount() != uint32_t(first + kAddedOneByOne))
                 return -1;
             std::ofstream(base + ".syncs") << syncs;
             return syncs;
@@ -126,29 +173,38 @@ void BM_OneReferencePerBracket(benchmark::State &state) {
         for (const char *mode : {"NORMAL", "FULL"}) {
             const std::string path = base + "-" + mode + ".sqlite";
             SideResult sqlite = vlbench::InChild([&]() -> long {
-                vlbench::SqliteReferences db(path, true, mode);
+                vlbench::SqliteReferences db(path, n == 0, mode);
                 const long before = vlbench::SqliteSyncs();
-                for (int i = 0; i < kAddedOneByOne; ++i)
+                for (long i = first; i < first + kAddedOneByOne; ++i)
                     if (!db.Exec("BEGIN") || !db.Add(corpus.Make(i)) || !db.Exec("COMMIT"))
                         return -1;
                 std::ofstream(path + ".syncs") << vlbench::SqliteSyncs() - before;
-                return 1;
+                vlbench::SqliteStatement count(db.Db(), "SELECT count(*) FROM refs");
+                return sqlite3_step(count) == SQLITE_ROW &&
+                               sqlite3_column_int64(count, 0) == first + kAddedOneByOne
+                           ? 1
+                           : -1;
             });
             const double sqliteSyncs = double(ReadCount(path + ".syncs")) / kAddedOneByOne;
             state.counters[std::string("sqlite_") + mode + "_syncs_per_ref"] = sqliteSyncs;
-            char name[96];
-            std::snprintf(name, sizeof name, "one ref per bracket vs %s (syncs/ref %.2f : %.2f)", mode,
-                          nativeSyncs, sqliteSyncs);
-            if (!Record(state, name, native, sqlite, kAddedOneByOne))
+            char name[112];
+            std::snprintf(name, sizeof name, "one ref per bracket%s vs %s (syncs/ref %.2f : %.2f)",
+                          where.c_str(), mode, nativeSyncs, sqliteSyncs);
+            if (!Record(state, name, native, sqlite, kAddedOneByOne)) {
+                RemoveCopies(into);
                 return;
+            }
         }
-        SetSharingMode(1);
-        TZorlDataBase cleanup;
-        cleanup.SetPath(base);
-        cleanup.DeleteFiles();
+        if (n == 0) {
+            SetSharingMode(1);
+            TZorlDataBase cleanup;
+            cleanup.SetPath(base);
+            cleanup.DeleteFiles();
+            RemoveCopies(base);
+        }
     }
+    RemoveCopies(into);
 }
-BENCHMARK(BM_OneReferencePerBracket)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // ---- whole-process searches ----
 
@@ -218,7 +274,17 @@ void BM_SearchProcess(benchmark::State &state) {
 }
 
 void Register() {
+    benchmark::RegisterBenchmark("BM_OneReferencePerBracket", BM_OneReferencePerBracket)
+        ->Arg(0)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
     for (long n : vlbench::BenchSizes()) {
+        benchmark::RegisterBenchmark("BM_OneReferencePerBracket", BM_OneReferencePerBracket)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_OpenAndFirstRead", BM_OpenAndFirstRead)
             ->Arg(n)
             ->Iterations(1)
