@@ -287,6 +287,19 @@ void BM_Reformat_VsPandoc(benchmark::State &state) {
 }
 BENCHMARK(BM_Reformat_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The shared peer, when it and an office are there; false (the case skipped) otherwise.
+bool WriterReady(benchmark::State &state, Peer &p) {
+    if (!p.ok) {
+        state.SkipWithError("the program or the corpus could not be made");
+        return false;
+    }
+    if (!vltest::HeadlessWriter::Installed()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return false;
+    }
+    return true;
+}
+
 // A document formatted inside a running Writer against the `.docx` backend formatting the
 // same file; ratio is the `.docx` backend's seconds ÷ Writer's (below 1: Writer is slower).
 // The last counts the Writer host wrote to `path`: messages sent and received.
@@ -301,14 +314,8 @@ std::pair<double, double> WriterMessages(const std::string &path) {
 
 void FormatInWriter(benchmark::State &state, const std::string &corpus, int references, int citations) {
     Peer &p = GetPeer();
-    if (!p.ok) {
-        state.SkipWithError("the program or the corpus could not be made");
+    if (!WriterReady(state, p))
         return;
-    }
-    if (!vltest::HeadlessWriter::Installed()) {
-        state.SkipWithError("LibreOffice is not installed");
-        return;
-    }
     vltest::HeadlessWriter office;
     if (!office.Start(p.Path("writer-" + corpus))) {
         state.SkipWithError("Writer did not start");
@@ -441,14 +448,8 @@ std::vector<std::string> UnopkgAdd(const std::string &profile) {
 
 void FormatInOffice(benchmark::State &state, const std::string &corpus, int references) {
     Peer &p = GetPeer();
-    if (!p.ok) {
-        state.SkipWithError("the program or the corpus could not be made");
+    if (!WriterReady(state, p))
         return;
-    }
-    if (!vltest::HeadlessWriter::Installed()) {
-        state.SkipWithError("LibreOffice is not installed");
-        return;
-    }
     // The add-in in the office serves this product and reads the run's settings.
     penroost::SetActiveApplication(penroost::kThisProduct);
     // The profile lies where the user nobody can reach it.
