@@ -104,6 +104,10 @@ void WordOlderFieldHost::DeleteRange(int32_t start, int32_t end) {
 }
 
 std::u16string DiscoverFieldKeyword(Application &app, int fieldType) {
+    // A host that writes its fields' codes itself knows the answer: no scratch document (a
+    // window that shows and closes, and events for it) is needed.
+    if (std::optional<std::u16string> known = app.EmptyFieldCode(fieldType))
+        return *known;
     // The scratch document becomes active while it is open: the one active before is
     // made active again afterwards.
     std::shared_ptr<Document> before, scratch;

@@ -1,6 +1,7 @@
 // The application and document collection of the file host.
 #include "FileApplication.h"
 #include "FileDocument.h"
+#include "TextModel.h"
 #include "VlCodePage.h"
 
 #include <algorithm>
@@ -96,6 +97,10 @@ template <class F> void FileApplication::Fire(F f) {
     const auto listeners = m_listeners;
     for (const auto &l : listeners)
         f(*l);
+}
+
+std::optional<std::u16string> FileApplication::EmptyFieldCode(int type) const {
+    return EmptyFieldCodeOfType(type);
 }
 
 std::shared_ptr<Documents> FileApplication::GetDocuments() {

@@ -15,6 +15,8 @@ class FileApplication : public Application, public std::enable_shared_from_this<
 public:
     ~FileApplication() override;
     std::u16string Version() const override { return m_version; }
+    // The keyword this host writes itself, between blanks.
+    std::optional<std::u16string> EmptyFieldCode(int type) const override;
     void SetVersion(const std::u16string &version) override { m_version = version; }
     std::shared_ptr<Documents> GetDocuments() override;
     std::shared_ptr<Document> ActiveDocument() override;

@@ -555,4 +555,11 @@ std::u16string KeywordOfType(int type) {
     return {};
 }
 
+std::optional<std::u16string> EmptyFieldCodeOfType(int type) {
+    const std::u16string keyword = KeywordOfType(type);
+    if (keyword.empty())
+        return std::nullopt;
+    return u" " + keyword + u" ";
+}
+
 } // namespace wordproc

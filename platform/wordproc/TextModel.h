@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -231,5 +232,7 @@ void CheckSpan(const Story &s, int start, int end);
 // The keyword of a field code and the type it gives; wdFieldEmpty for an unknown keyword.
 int FieldTypeOfCode(const std::u16string &code);
 std::u16string KeywordOfType(int type);
+// The code these hosts give an empty field of the type: its keyword between blanks.
+std::optional<std::u16string> EmptyFieldCodeOfType(int type);
 
 } // namespace wordproc

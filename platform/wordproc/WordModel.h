@@ -514,6 +514,10 @@ public:
     virtual bool IsObjectValid(const Document &document) const = 0;
     virtual void AddEvents(std::shared_ptr<DocumentEvents> listener) = 0;
     virtual void RemoveEvents(const DocumentEvents *listener) = 0;
+    // The code Fields.Add gives an empty field of the type (" ADDIN "), when the host knows it
+    // without making a field; none when only a field made in a document can tell (a word
+    // processor writes its keywords in its own language).
+    virtual std::optional<std::u16string> EmptyFieldCode(int type) const { return std::nullopt; }
 
     // Application.ScreenUpdating, ScreenRefresh and System.Cursor (0 the wait cursor, 1 the
     // I-beam, 2 the normal cursor), as commands switch them around their work.

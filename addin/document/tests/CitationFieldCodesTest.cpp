@@ -2,6 +2,7 @@
 #include "AddinPrefs.h"
 #include "AddinTestEnv.h"
 #include "FakeField.h"
+#include "WordFieldHosts.h"
 
 namespace penroost {
 namespace {
@@ -269,6 +270,22 @@ TEST(FieldKeywords, QuestionAskedDuringDiscoveryDiscoversNothingMore) {
               u" ADDIN ");
     EXPECT_EQ(quote, u" QUOTE ");
     ResetFieldKeywords();
+}
+
+// A host that writes its fields' codes itself answers the keyword without a scratch document
+// (whose window would show and whose events would reach the add-in).
+TEST(FieldKeywords, HostThatKnowsItsCodesOpensNoScratchDocument) {
+    struct Counting : wordproc::DocumentEvents {
+        int made = 0;
+        void NewDocument(wordproc::Document &) override { ++made; }
+    };
+    auto app = wordproc::CreateFileApplication();
+    auto events = std::make_shared<Counting>();
+    app->AddEvents(events);
+    EXPECT_EQ(DiscoverFieldKeyword(*app, wordproc::wdFieldAddin), u" ADDIN ");
+    EXPECT_EQ(DiscoverFieldKeyword(*app, wordproc::wdFieldQuote), u" QUOTE ");
+    EXPECT_EQ(events->made, 0);
+    app->RemoveEvents(events.get());
 }
 
 } // namespace

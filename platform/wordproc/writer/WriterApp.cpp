@@ -1,5 +1,6 @@
 #include "WriterApp.h"
 
+#include "TextModel.h"
 #include "Uno.h"
 #include "WriterDocument.h"
 #include "WriterHost.h"
@@ -83,6 +84,10 @@ void WriterApp::RemoveEvents(const DocumentEvents *listener) {
 bool WriterApp::IsObjectValid(const Document &document) const {
     const auto *doc = dynamic_cast<const WriterDoc *>(&document);
     return doc && doc->Alive();
+}
+
+std::optional<std::u16string> WriterApp::EmptyFieldCode(int type) const {
+    return EmptyFieldCodeOfType(type);
 }
 
 std::shared_ptr<Document> WriterApp::ActiveDocument() {

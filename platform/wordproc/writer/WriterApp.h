@@ -22,6 +22,8 @@ public:
 
     Options &GetOptions() override { return m_options; }
     std::u16string Version() const override { return m_version; }
+    // The keyword this host writes itself, between blanks.
+    std::optional<std::u16string> EmptyFieldCode(int type) const override;
     void SetVersion(const std::u16string &version) override { m_version = version; }
     // Screen updating off (a command at work) locks the controllers of every document the
     // host holds, so Writer neither redraws nor lays out after each edit; on unlocks them.

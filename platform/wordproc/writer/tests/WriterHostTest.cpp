@@ -228,6 +228,19 @@ const Op kOps[] = {
          f->Result()->SetText(u"[1]");
          return FieldList(*d.GetFields()) + Show(d.Content()->Text());
      }},
+    {"empty fields' codes", // what the add-in learns the field keywords from
+     [](Document &d) {
+         std::string out;
+         for (int type : {wdFieldAddin, wdFieldQuote}) {
+             auto at = d.Content();
+             at->Collapse(wdCollapseEnd);
+             auto f = d.GetFields()->Add(*at, type);
+             f->Update();
+             out += "[" + Show(f->Code()->Text()) + "] ";
+             f->Delete();
+         }
+         return out + Show(d.Content()->Text());
+     }},
     {"fields added one after another",
      [](Document &d) {
          // Each right where the one before ends, one at the very start, then the first again.
@@ -504,6 +517,23 @@ TEST_F(WriterHost, AnswersAsTheDocxBackend) {
 
 // A copy made in memory (Remove Field Codes works on one): the unsaved edit and the fields
 // come along, the copy is a new unsaved document, and the source keeps its edit and place.
+// The add-in learns the field keywords from the code an empty field gets; a host that answers
+// them without a field must answer what a field made in a document shows.
+TEST_F(WriterHost, KnownEmptyFieldCodesAreTheCodesFieldsGet) {
+    const std::string fixture = MakeFixture(dir.path());
+    for (const std::shared_ptr<Application> &app : {CreateFileApplication(), WriterProcess::Get().App()}) {
+        auto doc = app->GetDocuments()->Open(fixture);
+        for (int type : {wdFieldAddin, wdFieldQuote}) {
+            SCOPED_TRACE(type);
+            auto at = doc->Content();
+            at->Collapse(wdCollapseEnd);
+            const std::u16string made = doc->GetFields()->Add(*at, type)->Code()->Text();
+            EXPECT_EQ(app->EmptyFieldCode(type).value_or(u"none"), made);
+        }
+        doc->Close();
+    }
+}
+
 TEST_F(WriterHost, CopyInMemoryAnswersAsTheDocxBackend) {
     const std::string fixture = MakeFixture(dir.path());
     auto file = CreateFileApplication();
