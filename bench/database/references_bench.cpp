@@ -408,7 +408,9 @@ void BM_RefsListLines(benchmark::State &state) {
 // VL_BENCH_MILLION).
 const bool kRegistered = [] {
     for (long n : vlbench::BenchSizes()) {
-        // A million stored takes minutes a side: once.
+        // A million stored takes minutes a side: once. The lookups that read whole
+        // references read over a million of them a side at that size: once too.
+        const int lookupRepetitions = n >= 1000000 ? 1 : 5;
         benchmark::RegisterBenchmark("BM_RefsStoreWithAllKeys", BM_RefsStoreWithAllKeys)
             ->Arg(n)
             ->Iterations(1)
@@ -417,17 +419,17 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark("BM_RefsAuthorPrefix", BM_RefsAuthorPrefix)
             ->Arg(n)
             ->Iterations(1)
-            ->Repetitions(5)
+            ->Repetitions(lookupRepetitions)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_RefsTwoYearRange", BM_RefsTwoYearRange)
             ->Arg(n)
             ->Iterations(1)
-            ->Repetitions(5)
+            ->Repetitions(lookupRepetitions)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_RefsReadById", BM_RefsReadById)
             ->Arg(n)
             ->Iterations(1)
-            ->Repetitions(5)
+            ->Repetitions(lookupRepetitions)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_RefsRecNumAtRandomPosition", BM_RefsRecNumAtRandomPosition)
             ->Arg(n)
@@ -435,7 +437,7 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark("BM_RefsListLines", BM_RefsListLines)
             ->Arg(n)
             ->Iterations(1)
-            ->Repetitions(5)
+            ->Repetitions(lookupRepetitions)
             ->Unit(benchmark::kMillisecond);
     }
     return true;
