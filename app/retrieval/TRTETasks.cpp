@@ -3,6 +3,7 @@
 #include "TRTETasks.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "TRTEFieldGroups.h"
 #include "TRTEMatching.h"
@@ -203,7 +204,20 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
         }
     };
     TRTERetrievalResults &rs = *fDriver.fResults;
-    if (found.size() * kFewHitsDivisor < rs.GetHitCount()) {
+    if (!rs.IsComplete()) {
+        // A set that lists only the records searches named: give the hits their entries,
+        // in order and once each (through a bit map of record numbers, not a sort).
+        const uint32_t highest = *std::max_element(found.begin(), found.end());
+        std::vector<uint64_t> marks(size_t(highest / 64) + 1);
+        for (uint32_t rec : found)
+            marks[rec / 64] |= uint64_t{1} << (rec % 64);
+        found.clear();
+        for (size_t w = 0; w < marks.size(); ++w)
+            for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
+                found.push_back(uint32_t(w * 64 + size_t(std::countr_zero(bits))));
+        rs.IncludeRecords(found);
+    }
+    if (found.size() * kFewHitsDivisor < rs.GetHeldCount()) {
         // Few hits: reach each record's entry directly, once.
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -232,7 +246,7 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
     std::vector<uint64_t> marks(size_t(highest / 64) + 1);
     for (uint32_t rec : found)
         marks[rec / 64] |= uint64_t{1} << (rec % 64);
-    rs.ForEachEntry([&](uint32_t rec, uint16_t &steps) {
+    rs.ForEachHeld([&](uint32_t rec, uint16_t &steps) {
         if (rec <= highest && (marks[rec / 64] >> (rec % 64) & 1))
             apply(steps);
         return rc;
@@ -243,7 +257,7 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
 int TRTETaskNode::AndCombine(const TRTETaskSearchInfo &info) {
     const uint16_t bit = Bit(info.target);
     uint32_t n = 0;
-    return fDriver.fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+    return fDriver.fResults->ForEachHeld([&](uint32_t, uint16_t &steps) {
         if (Passes(steps))
             steps = AndScratchInto(steps, bit);
         if (++n % kWalkCheckEvery == 0 && fDriver.Poll())
@@ -474,14 +488,21 @@ int TRTETaskSeqOnHits::Run() {
     const int operand = LineOperand();
     const uint16_t operandBit = Bit(operand);
     std::vector<uint32_t> records;
-    fDriver.fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
+    auto gather = [&](uint32_t rec, uint16_t &steps) {
         if (!ops.empty() && Passes(steps))
             steps = ApplyOperations(ops, steps);
         if (operand == 0 || (steps & operandBit))
             records.push_back(rec);
         return 0;
-    });
-    const uint64_t all = fDriver.fResults->GetHitCount();
+    };
+    // Without an operand line every record is a candidate; with one, only its hits, which
+    // the set holds.
+    if (operand == 0)
+        fDriver.fResults->ForEachEntry(gather);
+    else
+        fDriver.fResults->ForEachHeld(gather);
+    const uint64_t all = fDriver.fResults->IsComplete() ? fDriver.fResults->GetHitCount()
+                                                        : fDriver.fDatabase->GetRecordCount();
     if (uint64_t(records.size()) * kFewHitsDivisor >= all && WordIndexUsable(allWordIndexed))
         return WordIndexRun(operand);
     const int rc = Scan(records);
@@ -509,12 +530,18 @@ int TRTETaskSeq::WordIndexRun(int operand) {
         }
         if (fDriver.Poll())
             return rte::kCancelled;
+        if (!rs.IsComplete() && !operandBit) {
+            std::vector<uint32_t> sorted = fCandidates[i];
+            std::sort(sorted.begin(), sorted.end());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            rs.IncludeRecords(sorted);
+        }
         if (fSeveral[i] && db.BeginRead() != 0)
             return rte::kRecordNotPresent;
         int rc = 0;
         for (uint32_t rec : fCandidates[i]) {
             uint16_t steps = 0;
-            if (rs.GetStepSet(rec, steps) != 0 || !Passes(steps) || (operandBit && !(steps & operandBit)))
+            if (rs.GetHeldStepSet(rec, steps) != 0 || !Passes(steps) || (operandBit && !(steps & operandBit)))
                 continue;
             bool outcome = true;
             if (fSeveral[i]) {

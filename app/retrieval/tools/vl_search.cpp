@@ -183,7 +183,7 @@ int main(int argc, char **argv) {
     // The last line's hits in record order, in one pass over the result set (asking for the
     // n-th hit would walk its page again for each one).
     const uint16_t bit = uint16_t(1u << line);
-    driver.Results().ForEachEntry([bit](uint32_t rec, uint16_t &steps) {
+    driver.Results().ForEachHeld([bit](uint32_t rec, uint16_t &steps) {
         if (steps & bit)
             std::printf("%u\n", rec);
         return 0;
