@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 #include "TRTEFieldGroups.h"
 #include "TRTEMatching.h"
@@ -53,6 +54,28 @@ bool CombineElement(int connector, uint16_t bit, bool outcome, uint16_t &steps) 
     default:
         return false;
     }
+}
+
+// Puts record numbers in ascending order without repeats: by a sort when they are few beside
+// the highest of them, through a bit map of record numbers when many.
+void InOrderOnce(std::vector<uint32_t> &recs) {
+    if (recs.empty())
+        return;
+    if (std::adjacent_find(recs.begin(), recs.end(), std::greater_equal<uint32_t>()) == recs.end())
+        return;
+    const uint32_t highest = *std::max_element(recs.begin(), recs.end());
+    if (highest / 64 > recs.size() * 4) {
+        std::sort(recs.begin(), recs.end());
+        recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+        return;
+    }
+    std::vector<uint64_t> marks(size_t(highest / 64) + 1);
+    for (uint32_t rec : recs)
+        marks[rec / 64] |= uint64_t{1} << (rec % 64);
+    recs.clear();
+    for (size_t w = 0; w < marks.size(); ++w)
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
+            recs.push_back(uint32_t(w * 64 + size_t(std::countr_zero(bits))));
 }
 
 } // namespace
@@ -204,23 +227,11 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
         }
     };
     TRTERetrievalResults &rs = *fDriver.fResults;
-    if (!rs.IsComplete()) {
-        // A set that lists only the records searches named: give the hits their entries,
-        // in order and once each (through a bit map of record numbers, not a sort).
-        const uint32_t highest = *std::max_element(found.begin(), found.end());
-        std::vector<uint64_t> marks(size_t(highest / 64) + 1);
-        for (uint32_t rec : found)
-            marks[rec / 64] |= uint64_t{1} << (rec % 64);
-        found.clear();
-        for (size_t w = 0; w < marks.size(); ++w)
-            for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
-                found.push_back(uint32_t(w * 64 + size_t(std::countr_zero(bits))));
-        rs.IncludeRecords(found);
-    }
+    InOrderOnce(found);
+    // A set that lists only the records searches named gives the hits their entries.
+    rs.IncludeRecords(found);
     if (found.size() * kFewHitsDivisor < rs.GetHeldCount()) {
         // Few hits: reach each record's entry directly, once.
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
         // The first change goes through SetStepSet, which tells the result set that its
         // per-step index is out of date; later ones are written in place.
         bool told = false;
@@ -241,13 +252,14 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
         }
         return 0;
     }
-    // Many hits: mark them in a bit map of record numbers and walk the entries once.
-    const uint32_t highest = *std::max_element(found.begin(), found.end());
-    std::vector<uint64_t> marks(size_t(highest / 64) + 1);
-    for (uint32_t rec : found)
-        marks[rec / 64] |= uint64_t{1} << (rec % 64);
+    // Many hits: walk the entries once beside the hits, both in record order.
+    size_t next = 0;
     rs.ForEachHeld([&](uint32_t rec, uint16_t &steps) {
-        if (rec <= highest && (marks[rec / 64] >> (rec % 64) & 1))
+        while (next < found.size() && found[next] < rec)
+            ++next;
+        if (next == found.size())
+            return 1;
+        if (found[next] == rec)
             apply(steps);
         return rc;
     });
@@ -532,8 +544,7 @@ int TRTETaskSeq::WordIndexRun(int operand) {
             return rte::kCancelled;
         if (!rs.IsComplete() && !operandBit) {
             std::vector<uint32_t> sorted = fCandidates[i];
-            std::sort(sorted.begin(), sorted.end());
-            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            InOrderOnce(sorted);
             rs.IncludeRecords(sorted);
         }
         if (fSeveral[i] && db.BeginRead() != 0)
