@@ -193,20 +193,24 @@ int TRTETaskNode::ListRecords(TDBMSimpKey &key, const std::vector<uint32_t> &ter
     TDBMDataBase &db = *fDriver.fDatabase;
     if (int rc = db.BeginRead())
         return rc;
+    std::vector<uint32_t> records;
     for (uint32_t number : terms) {
         const TDBMRecNum termNumber(number);
         TDBMString termText;
         if (restrictedField)
             key.ReadTermText(termText, termNumber);
-        TDBMRecNum rec;
-        for (int rc = key.GetFirstRecordOfTermNumber(termNumber, rec); rc == 0;
-             rc = key.GetNextRecordOfTermNumber(termNumber, rec)) {
-            const Holds holds =
-                restrictedField ? HoldsTerm(db, key, rec.Get(), restrictedField, termText) : Holds::kYes;
-            if (holds == Holds::kYes)
-                found.push_back(rec.Get());
-            else if (holds == Holds::kUnreadable)
-                ++fDriver.fUnreadable;
+        if (!restrictedField) {
+            key.GetRecordsOfTermNumber(termNumber, found);
+        } else {
+            records.clear();
+            key.GetRecordsOfTermNumber(termNumber, records);
+            for (uint32_t rec : records) {
+                const Holds holds = HoldsTerm(db, key, rec, restrictedField, termText);
+                if (holds == Holds::kYes)
+                    found.push_back(rec);
+                else if (holds == Holds::kUnreadable)
+                    ++fDriver.fUnreadable;
+            }
         }
         if (fDriver.Poll())
             break;
