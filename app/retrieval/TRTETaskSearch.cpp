@@ -193,8 +193,12 @@ int TRTETaskNode::ListRecords(TDBMSimpKey &key, const std::vector<uint32_t> &ter
     TDBMDataBase &db = *fDriver.fDatabase;
     if (int rc = db.BeginRead())
         return rc;
+    // Postings are kept by term number: terms in that order meet their postings' leaves in
+    // file order, the next term's often in a leaf the last one read.
+    std::vector<uint32_t> byNumber = terms;
+    std::sort(byNumber.begin(), byNumber.end());
     std::vector<uint32_t> records;
-    for (uint32_t number : terms) {
+    for (uint32_t number : byNumber) {
         const TDBMRecNum termNumber(number);
         TDBMString termText;
         if (restrictedField)
