@@ -1,6 +1,7 @@
 // Walks of an index from a given key: each leaf is read once and its keys are handed over in
 // order, for callers that want every key of a range (the postings of a term) and would
-// otherwise pay for a search of the current key at each step.
+// otherwise pay for a search of the current key at each step. The leaves stay in the cache
+// as a walk key by key leaves them.
 #include <vector>
 
 #include "kf_internal.h"
@@ -41,9 +42,9 @@ int KfVisitKeysFrom(int fileNo, const uint8_t *start, KfKeyVisitor visit, void *
                 std::copy_n(KfKeyAt(n, n->Count(), k), k, from.begin());
                 mode = 'H';
             }
-            const uint32_t next = n->successor;
-            KfPassBuffer(n);
-            n = qzgetnod(0, next, index);
+            // The leaves stay cached as they are: a range is usually read again by the
+            // next query (a whole-index walk is KfVisitKeys's, which gives its leaves back).
+            n = qzgetnod(0, n->successor, index);
             if (!n)
                 return c.lastError ? c.lastError : KF_BAD_NODE;
             restart = n->Freed();

@@ -83,6 +83,20 @@ TEST_F(RangeVisitTest, LeavesTheCurrentKeyWhereItWas) {
     EXPECT_EQ(KfGetNextKey(1, key), 103u);
 }
 
+TEST_F(RangeVisitTest, KeepsItsLeavesForTheNextQuery) {
+    Start(400);
+    Fill(3000);
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    ASSERT_EQ(KfOpenFile(1, Path("r.idx").c_str(), 0), 0);
+    Seen first, again;
+    ASSERT_EQ(KfVisitKeysFrom(1, NumberKey(1000).data(), Collect, &first), 0);
+    ASSERT_EQ(first.positions.size(), 2500u);
+    const uint32_t reads = KfCtx().nodeRequests - KfCtx().nodeHits;
+    ASSERT_EQ(KfVisitKeysFrom(1, NumberKey(1000).data(), Collect, &again), 0);
+    EXPECT_EQ(again.positions, first.positions);
+    EXPECT_EQ(KfCtx().nodeRequests - KfCtx().nodeHits, reads);
+}
+
 TEST_F(RangeVisitTest, RefusesAFileThatIsNoIndex) {
     Start();
     Seen seen;
