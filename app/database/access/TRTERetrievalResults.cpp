@@ -151,6 +151,7 @@ void TRTERetrievalResults::CompleteNow() {
     fPending = false;
     if (!fDatabase)
         return;
+    const uint32_t at = CursorRecord();
     const std::vector<uint32_t> recs = ListRecords();
     const std::vector<Entry> held = Collect();
     std::vector<Entry> all;
@@ -168,7 +169,33 @@ void TRTERetrievalResults::CompleteNow() {
     if (all.size() > fCapacity || !fArray || fArray->GetCount() == 0)
         Reserve(uint32_t(std::max<size_t>(all.size(), fCapacity)));
     Load(all);
+    RestoreCursor(at);
+}
+
+// The record the iteration cursor stands on; kNoRecord before the first entry.
+uint32_t TRTERetrievalResults::CursorRecord() {
+    if (fCurIndex < 0 || fCurPage >= fPageCount)
+        return kNoRecord;
+    const Entry *page = PageAt(fCurPage);
+    return page ? page[fCurIndex].recNum : kNoRecord;
+}
+
+// Sets the cursor on the entry of `rec` again after the pages were rewritten, so that a walk
+// that completed the set (or gave it more records) goes on where it was.
+void TRTERetrievalResults::RestoreCursor(uint32_t rec) {
     Rewind();
+    if (rec == kNoRecord || fHitCount == 0)
+        return;
+    const uint32_t page = FindPage(rec);
+    if (!SelectPage(page))
+        return;
+    const uint32_t n = page + 1 == fPageCount ? fEntriesInLastPage : kEntriesPerPage;
+    const Entry *it = std::lower_bound(fCurrent, fCurrent + n, rec,
+                                       [](const Entry &e, uint32_t r) { return e.recNum < r; });
+    if (it == fCurrent + n || it->recNum != rec)
+        return;
+    fCurPage = page;
+    fCurIndex = it - fCurrent;
 }
 
 void TRTERetrievalResults::IncludeRecords(const std::vector<uint32_t> &records) {
@@ -191,10 +218,11 @@ void TRTERetrievalResults::IncludeRecords(const std::vector<uint32_t> &records) 
     if (all.size() == h)
         return; // every record was held
     all.insert(all.end(), held.begin() + long(h), held.end());
+    const uint32_t at = CursorRecord();
     if (all.size() > fCapacity || !fArray || fArray->GetCount() == 0)
         Reserve(uint32_t(std::max<size_t>(all.size(), fCapacity)));
     Load(all);
-    Rewind();
+    RestoreCursor(at);
 }
 
 void TRTERetrievalResults::Rewind() {

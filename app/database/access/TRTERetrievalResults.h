@@ -165,6 +165,8 @@ private:
             CompleteNow();
     }
     void CompleteNow();
+    uint32_t CursorRecord();
+    void RestoreCursor(uint32_t rec);
     Entry *LastHeld();
     bool Grow();
     bool Full() const;

@@ -111,6 +111,25 @@ TEST(ResultSet, RecordsAreListedWhenFirstNeeded) {
     EXPECT_EQ(db.walks, 1);
 }
 
+// A walk over a step's hits goes on where it was when something completes the set under it.
+TEST(ResultSet, WalkGoesOnAcrossTheCompletion) {
+    ListedDatabase db(Range(1, 3000));
+    TRTERetrievalResults rs;
+    ASSERT_EQ(rs.SetDatabase(&db), 0);
+    for (uint32_t r : {2900u, 7u, 1500u})
+        rs.AddHit(r);
+    for (uint32_t r : {2900u, 7u, 1500u})
+        ASSERT_EQ(rs.SetStepBit(r, 1), 0);
+    ASSERT_FALSE(rs.IsComplete());
+    uint32_t rec = 0;
+    std::vector<uint32_t> seen;
+    for (int rc = rs.GetFirstInSet(rec, 1); rc == 0; rc = rs.GetNextInSet(rec, 1)) {
+        seen.push_back(rec);
+        EXPECT_EQ(rs.GetHitCount(), 3000u); // completes the set during the walk
+    }
+    EXPECT_EQ(seen, std::vector<uint32_t>({7, 1500, 2900}));
+}
+
 // Each way of reaching every record completes a set that is not complete yet.
 TEST(ResultSet, WhatNeedsEveryRecordCompletesTheSet) {
     struct Case {
