@@ -164,7 +164,7 @@ int TRTEResultType::BuildOperations(int upTo, bool strict, TRTEOperList &ops) {
 
 int TRTEResultType::ApplyToAll(const TRTEOperList &ops) {
     const bool dupCheck = fMode == rte::kModeDupCheck;
-    return fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+    return fResults->ForEachHeld([&](uint32_t, uint16_t &steps) {
         if (!dupCheck || !(steps & rte::kReportedBit))
             steps = ApplyOperations(ops, steps);
         return 0;
@@ -188,12 +188,12 @@ int TRTEResultType::Combine() {
             ++counts[size_t(std::countr_zero(bits)) + 1];
     };
     if (!dupCheck && ops.empty()) {
-        fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+        fResults->ForEachHeld([&](uint32_t, uint16_t &steps) {
             count(steps);
             return 0;
         });
     } else {
-        fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
+        fResults->ForEachHeld([&](uint32_t rec, uint16_t &steps) {
             uint16_t s = ops.empty() ? steps : ApplyOperations(ops, steps);
             if (dupCheck && (s & lastBit)) {
                 // Every record matching the last line ends up marked; the first in

@@ -193,20 +193,28 @@ int TRTETaskNode::ListRecords(TDBMSimpKey &key, const std::vector<uint32_t> &ter
     TDBMDataBase &db = *fDriver.fDatabase;
     if (int rc = db.BeginRead())
         return rc;
-    for (uint32_t number : terms) {
+    // Postings are kept by term number: terms in that order meet their postings' leaves in
+    // file order, the next term's often in a leaf the last one read.
+    std::vector<uint32_t> byNumber = terms;
+    std::sort(byNumber.begin(), byNumber.end());
+    std::vector<uint32_t> records;
+    for (uint32_t number : byNumber) {
         const TDBMRecNum termNumber(number);
         TDBMString termText;
         if (restrictedField)
             key.ReadTermText(termText, termNumber);
-        TDBMRecNum rec;
-        for (int rc = key.GetFirstRecordOfTermNumber(termNumber, rec); rc == 0;
-             rc = key.GetNextRecordOfTermNumber(termNumber, rec)) {
-            const Holds holds =
-                restrictedField ? HoldsTerm(db, key, rec.Get(), restrictedField, termText) : Holds::kYes;
-            if (holds == Holds::kYes)
-                found.push_back(rec.Get());
-            else if (holds == Holds::kUnreadable)
-                ++fDriver.fUnreadable;
+        if (!restrictedField) {
+            key.GetRecordsOfTermNumber(termNumber, found);
+        } else {
+            records.clear();
+            key.GetRecordsOfTermNumber(termNumber, records);
+            for (uint32_t rec : records) {
+                const Holds holds = HoldsTerm(db, key, rec, restrictedField, termText);
+                if (holds == Holds::kYes)
+                    found.push_back(rec);
+                else if (holds == Holds::kUnreadable)
+                    ++fDriver.fUnreadable;
+            }
         }
         if (fDriver.Poll())
             break;

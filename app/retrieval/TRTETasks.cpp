@@ -3,6 +3,8 @@
 #include "TRTETasks.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 
 #include "TRTEFieldGroups.h"
 #include "TRTEMatching.h"
@@ -52,6 +54,28 @@ bool CombineElement(int connector, uint16_t bit, bool outcome, uint16_t &steps) 
     default:
         return false;
     }
+}
+
+// Puts record numbers in ascending order without repeats: by a sort when they are few beside
+// the highest of them, through a bit map of record numbers when many.
+void InOrderOnce(std::vector<uint32_t> &recs) {
+    if (recs.empty())
+        return;
+    if (std::adjacent_find(recs.begin(), recs.end(), std::greater_equal<uint32_t>()) == recs.end())
+        return;
+    const uint32_t highest = *std::max_element(recs.begin(), recs.end());
+    if (highest / 64 > recs.size() * 4) {
+        std::sort(recs.begin(), recs.end());
+        recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+        return;
+    }
+    std::vector<uint64_t> marks(size_t(highest / 64) + 1);
+    for (uint32_t rec : recs)
+        marks[rec / 64] |= uint64_t{1} << (rec % 64);
+    recs.clear();
+    for (size_t w = 0; w < marks.size(); ++w)
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
+            recs.push_back(uint32_t(w * 64 + size_t(std::countr_zero(bits))));
 }
 
 } // namespace
@@ -203,10 +227,11 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
         }
     };
     TRTERetrievalResults &rs = *fDriver.fResults;
-    if (found.size() * kFewHitsDivisor < rs.GetHitCount()) {
+    InOrderOnce(found);
+    // A set that lists only the records searches named gives the hits their entries.
+    rs.IncludeRecords(found);
+    if (found.size() * kFewHitsDivisor < rs.GetHeldCount()) {
         // Few hits: reach each record's entry directly, once.
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
         // The first change goes through SetStepSet, which tells the result set that its
         // per-step index is out of date; later ones are written in place.
         bool told = false;
@@ -227,13 +252,14 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
         }
         return 0;
     }
-    // Many hits: mark them in a bit map of record numbers and walk the entries once.
-    const uint32_t highest = *std::max_element(found.begin(), found.end());
-    std::vector<uint64_t> marks(size_t(highest / 64) + 1);
-    for (uint32_t rec : found)
-        marks[rec / 64] |= uint64_t{1} << (rec % 64);
-    rs.ForEachEntry([&](uint32_t rec, uint16_t &steps) {
-        if (rec <= highest && (marks[rec / 64] >> (rec % 64) & 1))
+    // Many hits: walk the entries once beside the hits, both in record order.
+    size_t next = 0;
+    rs.ForEachHeld([&](uint32_t rec, uint16_t &steps) {
+        while (next < found.size() && found[next] < rec)
+            ++next;
+        if (next == found.size())
+            return 1;
+        if (found[next] == rec)
             apply(steps);
         return rc;
     });
@@ -243,7 +269,7 @@ int TRTETaskNode::ApplyHits(const TRTETaskSearchInfo &info, std::vector<uint32_t
 int TRTETaskNode::AndCombine(const TRTETaskSearchInfo &info) {
     const uint16_t bit = Bit(info.target);
     uint32_t n = 0;
-    return fDriver.fResults->ForEachEntry([&](uint32_t, uint16_t &steps) {
+    return fDriver.fResults->ForEachHeld([&](uint32_t, uint16_t &steps) {
         if (Passes(steps))
             steps = AndScratchInto(steps, bit);
         if (++n % kWalkCheckEvery == 0 && fDriver.Poll())
@@ -474,14 +500,21 @@ int TRTETaskSeqOnHits::Run() {
     const int operand = LineOperand();
     const uint16_t operandBit = Bit(operand);
     std::vector<uint32_t> records;
-    fDriver.fResults->ForEachEntry([&](uint32_t rec, uint16_t &steps) {
+    auto gather = [&](uint32_t rec, uint16_t &steps) {
         if (!ops.empty() && Passes(steps))
             steps = ApplyOperations(ops, steps);
         if (operand == 0 || (steps & operandBit))
             records.push_back(rec);
         return 0;
-    });
-    const uint64_t all = fDriver.fResults->GetHitCount();
+    };
+    // Without an operand line every record is a candidate; with one, only its hits, which
+    // the set holds.
+    if (operand == 0)
+        fDriver.fResults->ForEachEntry(gather);
+    else
+        fDriver.fResults->ForEachHeld(gather);
+    const uint64_t all = fDriver.fResults->IsComplete() ? fDriver.fResults->GetHitCount()
+                                                        : fDriver.fDatabase->GetRecordCount();
     if (uint64_t(records.size()) * kFewHitsDivisor >= all && WordIndexUsable(allWordIndexed))
         return WordIndexRun(operand);
     const int rc = Scan(records);
@@ -509,12 +542,17 @@ int TRTETaskSeq::WordIndexRun(int operand) {
         }
         if (fDriver.Poll())
             return rte::kCancelled;
+        if (!rs.IsComplete() && !operandBit) {
+            std::vector<uint32_t> sorted = fCandidates[i];
+            InOrderOnce(sorted);
+            rs.IncludeRecords(sorted);
+        }
         if (fSeveral[i] && db.BeginRead() != 0)
             return rte::kRecordNotPresent;
         int rc = 0;
         for (uint32_t rec : fCandidates[i]) {
             uint16_t steps = 0;
-            if (rs.GetStepSet(rec, steps) != 0 || !Passes(steps) || (operandBit && !(steps & operandBit)))
+            if (rs.GetHeldStepSet(rec, steps) != 0 || !Passes(steps) || (operandBit && !(steps & operandBit)))
                 continue;
             bool outcome = true;
             if (fSeveral[i]) {

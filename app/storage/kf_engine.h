@@ -154,6 +154,9 @@ uint32_t KfGetPreviousKey(int index, uint8_t *buffer);
 // Answers 0 or the engine's code. `visit` must not call the engine.
 using KfKeyVisitor = bool (*)(void *context, const uint8_t *key, uint32_t position);
 int KfVisitKeys(int index, KfKeyVisitor visit, void *context);
+// As KfVisitKeys from the first key not below `start` (kf_range.cpp); the index's current key
+// is left where it was.
+int KfVisitKeysFrom(int index, const uint8_t *start, KfKeyVisitor visit, void *context);
 uint32_t KfGetKeyAtOffset(int index, const uint8_t *start, long n, uint8_t *buffer);
 long KfCountKeyRange(int index, const uint8_t *low, const uint8_t *high);
 uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *buffer);

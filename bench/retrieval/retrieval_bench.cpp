@@ -170,6 +170,7 @@ void BM_LargeResultSetPaging(benchmark::State &state) {
     Numbers db(500000);
     TRTERetrievalResults rs(16, 500000);
     rs.SetDatabase(&db);
+    rs.Fill(); // every record's entry now, as a search that needs them all would
     const double afterFill = double(rs.GetCommittedPages());
     TRTERetrievalResults lazy(16, 500000);
     for (auto _ : state) {

@@ -103,41 +103,126 @@ int TRTERetrievalResults::SetDatabase(TDBMDataBase *database) {
     if (!database)
         return rte::kNoDatabase;
     fDatabase = database;
-    return Fill();
+    Load({});
+    ClearStepCounters();
+    Rewind();
+    fPending = true;
+    return 0;
+}
+
+std::vector<uint32_t> TRTERetrievalResults::ListRecords() {
+    std::vector<uint32_t> recs;
+    if (TDBMReadBracket read(*fDatabase); read.IsOpen()) {
+        recs.reserve(fDatabase->GetRecordCount());
+        fDatabase->GetAllRecNums(recs); // a walk ended early keeps what it found
+    }
+    recs.erase(std::remove(recs.begin(), recs.end(), kNoRecord), recs.end());
+    // Entries must stand in ascending order for the page index and the binary search;
+    // the physical order of a database usually is, but that is checked, not assumed.
+    if (!std::is_sorted(recs.begin(), recs.end())) {
+        std::sort(recs.begin(), recs.end());
+        recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+    } else if (std::adjacent_find(recs.begin(), recs.end()) != recs.end()) {
+        recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+    }
+    return recs;
 }
 
 int TRTERetrievalResults::Fill() {
     if (!fDatabase)
         return rte::kNoDatabase;
+    fPending = false;
+    const std::vector<uint32_t> recs = ListRecords();
     std::vector<Entry> all;
-    all.reserve(fDatabase->GetRecordCount());
-    // Entries must stand in ascending order for the page index and the binary search;
-    // the physical order of a database usually is, but that is checked, not assumed.
-    bool ordered = true;
-    if (TDBMReadBracket read(*fDatabase); read.IsOpen()) {
-        std::vector<uint32_t> recs;
-        recs.reserve(all.capacity());
-        fDatabase->GetAllRecNums(recs); // a walk ended early keeps what it found
-        for (uint32_t rec : recs) {
-            if (rec == kNoRecord)
-                continue;
-            if (!all.empty() && rec <= all.back().recNum)
-                ordered = false;
-            all.push_back(Entry{rec, 0, 0});
-        }
-    }
-    if (!ordered) {
-        std::sort(all.begin(), all.end(), [](const Entry &a, const Entry &b) { return a.recNum < b.recNum; });
-        all.erase(std::unique(all.begin(), all.end(),
-                              [](const Entry &a, const Entry &b) { return a.recNum == b.recNum; }),
-                  all.end());
-    }
+    all.reserve(recs.size());
+    for (uint32_t rec : recs)
+        all.push_back(Entry{rec, 0, 0});
     if (all.size() > fCapacity || !fArray || fArray->GetCount() == 0)
         Reserve(uint32_t(std::max<size_t>(all.size(), fCapacity)));
     Load(all);
     ClearStepCounters();
     Rewind();
     return 0;
+}
+
+// Merges the database's records into the entries held; the held ones keep their step sets
+// (and stay even where the database does not list them, as AddHit leaves them).
+void TRTERetrievalResults::CompleteNow() {
+    fPending = false;
+    if (!fDatabase)
+        return;
+    const uint32_t at = CursorRecord();
+    const std::vector<uint32_t> recs = ListRecords();
+    const std::vector<Entry> held = Collect();
+    std::vector<Entry> all;
+    all.reserve(recs.size() + held.size());
+    size_t h = 0;
+    for (uint32_t rec : recs) {
+        for (; h < held.size() && held[h].recNum < rec; ++h)
+            all.push_back(held[h]);
+        if (h < held.size() && held[h].recNum == rec)
+            all.push_back(held[h++]);
+        else
+            all.push_back(Entry{rec, 0, 0});
+    }
+    all.insert(all.end(), held.begin() + long(h), held.end());
+    if (all.size() > fCapacity || !fArray || fArray->GetCount() == 0)
+        Reserve(uint32_t(std::max<size_t>(all.size(), fCapacity)));
+    Load(all);
+    RestoreCursor(at);
+}
+
+// The record the iteration cursor stands on; kNoRecord before the first entry.
+uint32_t TRTERetrievalResults::CursorRecord() {
+    if (fCurIndex < 0 || fCurPage >= fPageCount)
+        return kNoRecord;
+    const Entry *page = PageAt(fCurPage);
+    return page ? page[fCurIndex].recNum : kNoRecord;
+}
+
+// Sets the cursor on the entry of `rec` again after the pages were rewritten, so that a walk
+// that completed the set (or gave it more records) goes on where it was.
+void TRTERetrievalResults::RestoreCursor(uint32_t rec) {
+    Rewind();
+    if (rec == kNoRecord || fHitCount == 0)
+        return;
+    const uint32_t page = FindPage(rec);
+    if (!SelectPage(page))
+        return;
+    const uint32_t n = page + 1 == fPageCount ? fEntriesInLastPage : kEntriesPerPage;
+    const Entry *it = std::lower_bound(fCurrent, fCurrent + n, rec,
+                                       [](const Entry &e, uint32_t r) { return e.recNum < r; });
+    if (it == fCurrent + n || it->recNum != rec)
+        return;
+    fCurPage = page;
+    fCurIndex = it - fCurrent;
+}
+
+void TRTERetrievalResults::IncludeRecords(const std::vector<uint32_t> &records) {
+    if (!fPending || records.empty())
+        return;
+    const std::vector<Entry> held = Collect();
+    std::vector<Entry> all;
+    all.reserve(held.size() + records.size());
+    size_t h = 0;
+    for (uint32_t rec : records) {
+        if (rec == kNoRecord)
+            continue;
+        for (; h < held.size() && held[h].recNum < rec; ++h)
+            all.push_back(held[h]);
+        if (h < held.size() && held[h].recNum == rec)
+            all.push_back(held[h++]);
+        else if (all.empty() || all.back().recNum < rec)
+            all.push_back(Entry{rec, 0, 0});
+    }
+    if (all.size() == h)
+        return; // every record was held
+    all.insert(all.end(), held.begin() + long(h), held.end());
+    const uint32_t at = CursorRecord();
+    if (all.size() > fCapacity || !fArray || fArray->GetCount() == 0)
+        Reserve(uint32_t(std::max<size_t>(all.size(), fCapacity)));
+    Load(all);
+    RestoreCursor(at);
 }
 
 void TRTERetrievalResults::Rewind() {
@@ -171,6 +256,7 @@ int TRTERetrievalResults::GetNext(uint32_t &recNum, uint16_t *&steps) {
 }
 
 int TRTERetrievalResults::GetFirst(uint32_t &recNum, uint16_t *&steps) {
+    Complete();
     Rewind();
     if (fHitCount == 0)
         return rte::kRecordNotPresent;
@@ -206,13 +292,19 @@ int TRTERetrievalResults::GetFirstInSet(uint32_t &recNum, int step) {
 }
 
 void TRTERetrievalResults::GetLast(uint32_t &recNum, uint16_t *&steps) {
+    Complete();
     recNum = 0;
     steps = nullptr;
+    if (Entry *e = LastHeld()) {
+        recNum = e->recNum;
+        steps = &e->steps;
+    }
+}
+
+TRTERetrievalResults::Entry *TRTERetrievalResults::LastHeld() {
     if (fHitCount == 0 || !SelectPage(fPageCount - 1))
-        return;
-    Entry &e = fCurrent[fEntriesInLastPage - 1];
-    recNum = e.recNum;
-    steps = &e.steps;
+        return nullptr;
+    return &fCurrent[fEntriesInLastPage - 1];
 }
 
 uint32_t TRTERetrievalResults::FindPage(uint32_t recNum) const {
@@ -232,13 +324,24 @@ uint16_t *TRTERetrievalResults::FindRecordData(uint32_t recNum) {
 }
 
 uint16_t *TRTERetrievalResults::Locate(uint32_t recNum) {
-    if (fHitCount == 0 || !SelectPage(FindPage(recNum)))
-        return nullptr;
-    return FindRecordData(recNum);
+    uint16_t *p = fHitCount > 0 && SelectPage(FindPage(recNum)) ? FindRecordData(recNum) : nullptr;
+    if (p || !fPending)
+        return p;
+    // Not held yet: the record has its entry once every record has one.
+    CompleteNow();
+    return fHitCount > 0 && SelectPage(FindPage(recNum)) ? FindRecordData(recNum) : nullptr;
 }
 
 int TRTERetrievalResults::GetStepSet(uint32_t recNum, uint16_t &steps) {
     uint16_t *p = Locate(recNum);
+    if (!p)
+        return rte::kRecordNotPresent;
+    steps = *p;
+    return 0;
+}
+
+int TRTERetrievalResults::GetHeldStepSet(uint32_t recNum, uint16_t &steps) {
+    uint16_t *p = fHitCount > 0 && SelectPage(FindPage(recNum)) ? FindRecordData(recNum) : nullptr;
     if (!p)
         return rte::kRecordNotPresent;
     steps = *p;
@@ -272,10 +375,8 @@ int TRTERetrievalResults::SetStepBit(uint32_t recNum, int bit, bool value) {
 void TRTERetrievalResults::AddHit(uint32_t recNum) {
     if (recNum == kNoRecord)
         return;
-    uint32_t lastRec = 0;
-    uint16_t *lastSteps = nullptr;
-    GetLast(lastRec, lastSteps);
-    if (fHitCount == 0 || recNum > lastRec) {
+    const Entry *last = LastHeld();
+    if (fHitCount == 0 || !last || recNum > last->recNum) {
         if (Full() && !Grow())
             return;
         if (fHitCount > 0 && fEntriesInLastPage == kEntriesPerPage) {
@@ -296,7 +397,7 @@ void TRTERetrievalResults::AddHit(uint32_t recNum) {
         fStepMapStale = true;
         return;
     }
-    if (Locate(recNum))
+    if (SelectPage(FindPage(recNum)) && FindRecordData(recNum))
         return;
     if (Full() && !Grow())
         return;
@@ -343,7 +444,9 @@ void TRTERetrievalResults::AddHit(uint32_t recNum) {
 
 void TRTERetrievalResults::Reset(bool fillWithOnes, bool keepBit15) {
     const uint16_t fill = fillWithOnes ? 0xFFFF : 0;
-    ForEachEntry([&](uint32_t, uint16_t &steps) {
+    if (fillWithOnes)
+        Complete();
+    ForEachHeld([&](uint32_t, uint16_t &steps) {
         steps = keepBit15 ? uint16_t((fill & 0x7FFF) | (steps & 0x8000)) : fill;
         return 0;
     });
@@ -430,6 +533,7 @@ int TRTERetrievalResults::GetStepHit(uint32_t n, uint32_t &recNum) {
 }
 
 int TRTERetrievalResults::GetHit(uint32_t n, uint32_t &recNum) {
+    Complete();
     if (n >= fHitCount)
         return rte::kHitPastEnd;
     const uint32_t page = n / kEntriesPerPage;
@@ -444,7 +548,7 @@ int TRTERetrievalResults::CountStepHits(int step, uint32_t &count) {
     if (!ValidStep(step))
         return 0;
     const uint16_t bit = uint16_t(1u << step);
-    ForEachEntry([&](uint32_t, uint16_t &steps) {
+    ForEachHeld([&](uint32_t, uint16_t &steps) {
         if (steps & bit)
             ++count;
         return 0;

@@ -5,6 +5,12 @@
 // memory. Per-step hit counters and a per-step page index make the hits of one line
 // quick to count and to reach by position.
 //
+// The entries of every record are listed only when something first needs them all (a
+// visit of every entry, the entry count, the n-th entry, a record not held yet). Until
+// then the set holds the records given to it (IncludeRecords, AddHit): an index search
+// names its hits and needs no walk over the whole database, which at a million
+// references costs more than the search. A record not held has an empty step set.
+//
 // Contract:
 // - Codes: rte::kNoDatabase (Fill without a database), kPastLastEntry (iteration past
 //   the end), kNoSuchLine (GetStepHit while the current step exceeds the line count),
@@ -35,18 +41,37 @@ public:
     TRTERetrievalResults(const TRTERetrievalResults &) = delete;
     TRTERetrievalResults &operator=(const TRTERetrievalResults &) = delete;
 
-    // Binds to a database and fills one empty entry per record. With no database the
-    // entries stay as they were and kNoDatabase is answered.
+    // Binds to a database; its records get their entries when first needed (see above).
+    // The entries held before are dropped. With no database the entries stay as they were
+    // and kNoDatabase is answered.
     int SetDatabase(TDBMDataBase *database);
     TDBMDataBase *GetDatabase() const { return fDatabase; }
+    // One empty entry per record of the database now; the step sets and counters are cleared.
     int Fill();
+    // True once every record of the database has its entry.
+    bool IsComplete() const { return !fPending; }
+    // Gives each of the records (ascending, no repeats) an empty entry unless it has one,
+    // while the set is not complete; a complete set already holds every record.
+    void IncludeRecords(const std::vector<uint32_t> &records);
 
     int GetStepCount() const { return fStepCount; }
     static uint32_t GetEntriesPerPage() { return kEntriesPerPage; }
     int GetMode() const { return fMode; }
-    uint32_t GetHitCount() const { return fHitCount; }
-    uint32_t GetPageCount() const { return fPageCount; }
-    uint32_t GetCapacity() const { return fCapacity; }
+    // The number of entries: every record of the database (completes the set).
+    uint32_t GetHitCount() {
+        Complete();
+        return fHitCount;
+    }
+    // The number of entries held so far, without completing the set.
+    uint32_t GetHeldCount() const { return fHitCount; }
+    uint32_t GetPageCount() {
+        Complete();
+        return fPageCount;
+    }
+    uint32_t GetCapacity() {
+        Complete();
+        return fCapacity;
+    }
     size_t GetCommittedPages() const { return fArray ? fArray->GetCommittedPages() : 0; }
 
     // The number of search lines, against which GetStepHit checks the current step.
@@ -69,6 +94,9 @@ public:
     // The step set of any record (selects its page), or null when absent.
     uint16_t *Locate(uint32_t recNum);
     int GetStepSet(uint32_t recNum, uint16_t &steps);
+    // As GetStepSet for a record the set holds, without completing it: a record not held
+    // answers kRecordNotPresent (its step set is empty).
+    int GetHeldStepSet(uint32_t recNum, uint16_t &steps);
     int SetStepSet(uint32_t recNum, uint16_t steps);
     int SetStepBit(uint32_t recNum, int bit, bool value = true);
     // Appends or inserts (in order) an entry with an empty step set; a record already
@@ -97,6 +125,12 @@ public:
     // Calls f(recNum, steps) for every entry in order; f may change the steps. Stops and
     // answers f's first nonzero result.
     template <class F> int ForEachEntry(F &&f) {
+        Complete();
+        return ForEachHeld(f);
+    }
+    // As ForEachEntry over the entries held so far: a record the set does not hold yet is
+    // not visited, so f must leave an empty step set empty (AND, OR, NOT and counting do).
+    template <class F> int ForEachHeld(F &&f) {
         for (uint32_t p = 0; p < fPageCount; ++p) {
             Entry *page = PageAt(p);
             if (!page)
@@ -123,6 +157,17 @@ private:
     Entry *PageAt(uint32_t page);
     std::vector<Entry> Collect();
     void Load(const std::vector<Entry> &all);
+    // The records of the database in ascending order, without repeats.
+    std::vector<uint32_t> ListRecords();
+    // Lists every record of the database, keeping the step sets of the entries held.
+    void Complete() {
+        if (fPending)
+            CompleteNow();
+    }
+    void CompleteNow();
+    uint32_t CursorRecord();
+    void RestoreCursor(uint32_t rec);
+    Entry *LastHeld();
     bool Grow();
     bool Full() const;
     bool Reserve(uint32_t capacity);
@@ -131,6 +176,7 @@ private:
     bool ValidStep(int step) const { return step >= 0 && step < fStepCount; }
 
     TDBMDataBase *fDatabase = nullptr;
+    bool fPending = false; // bound to a database whose records are not all held yet
     int fStepCount;
     int fMode;
     int fLineCount = 0;

@@ -116,6 +116,14 @@ int TDBMSimpKey::CountRecordsOfTermNumber(const TDBMRecNum &termNumber) {
     return count;
 }
 
+int TDBMSimpKey::GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) {
+    TDBMRecNum rec;
+    for (int rc = GetFirstRecordOfTermNumber(termNumber, rec); rc == 0;
+         rc = GetNextRecordOfTermNumber(termNumber, rec))
+        records.push_back(rec.Get());
+    return 0;
+}
+
 void TDBMSimpKey::NormaliseTerm(TDBMBasicSimpKeyType &term) {
     NormaliseTermText(term.GetText());
 }

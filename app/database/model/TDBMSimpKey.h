@@ -58,6 +58,9 @@ public:
     virtual int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) = 0;
     virtual int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRecNum &recNum);
     virtual int GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) = 0;
+    // Appends the records of a term to `records` in the key's order: 0, or the first code
+    // other than the end of the list.
+    virtual int GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records);
     virtual int CountRecordsOfTerm(const TDBMBasicSimpKeyType &term);
     virtual int CountRecordsOfTermNumber(const TDBMRecNum &termNumber);
     virtual void NormaliseTerm(TDBMBasicSimpKeyType &term);

@@ -1280,6 +1280,36 @@ int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDB
     return rc;
 }
 
+namespace {
+struct PostingWalk {
+    uint32_t term;
+    std::vector<uint32_t> *records;
+    const uint8_t *last = nullptr;
+};
+bool TakePosting(void *context, const uint8_t *key, uint32_t) {
+    auto &walk = *static_cast<PostingWalk *>(context);
+    if (KfGetBE32(key) != walk.term)
+        return false;
+    walk.records->push_back(KfGetBE32(key + 4));
+    return true;
+}
+} // namespace
+
+int TZorlDBMSimpKey::GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) {
+    int rc = 0;
+    Begin(false, rc);
+    if (rc)
+        return rc;
+    uint8_t key[8];
+    KfPutBE32(key, termNumber.Get());
+    KfPutBE32(key + 4, 0);
+    PostingWalk walk{termNumber.Get(), &records};
+    if (const int code = KfVisitKeysFrom(fRefSet, key, TakePosting, &walk); code != 0)
+        rc = DBMEngineResult(code);
+    End(false, rc);
+    return rc;
+}
+
 // ---- journal and publication-year keys ----
 
 TZorlDBMJournalSimpKey::TZorlDBMJournalSimpKey(TZorlDBContext *database) : TZorlDBMSimpKey(database, 3, 0) {

@@ -74,6 +74,8 @@ public:
     int RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) override;
     int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
     int GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
+    // The term's postings in one walk over their leaves.
+    int GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) override;
     void NormaliseTermText(TDBMString &text) override;
     int GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;
     // Stores a new term; its number is written back into `termNumber`.

@@ -136,12 +136,27 @@ int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &f
     BeginRead(rc);
     if (rc)
         return rc;
-    uint8_t start[12], key[12];
+    uint8_t start[12];
     HitKey(start, word, 0, 0);
-    for (uint32_t pos = KfGetKeyGreaterOrEqual(fWordHit, start, key); pos && KfGetBE32(key) == word;
-         pos = KfGetNextKey(fWordHit, key))
-        fHits.push_back({KfGetBE32(key + 8), pos, KfGetBE32(key + 4)});
+    // The word's keys in one walk over their leaves.
+    struct Walk {
+        uint32_t word;
+        std::vector<Hit> *hits;
+    } walk{word, &fHits};
+    const KfKeyVisitor take = [](void *context, const uint8_t *key, uint32_t pos) {
+        auto &w = *static_cast<Walk *>(context);
+        if (KfGetBE32(key) != w.word)
+            return false;
+        w.hits->push_back({KfGetBE32(key + 8), pos, KfGetBE32(key + 4)});
+        return true;
+    };
+    if (const int code = KfVisitKeysFrom(fWordHit, start, take, &walk); code != 0 && rc == 0)
+        rc = DBMEngineResult(code);
     EndRead(rc);
+    if (rc) {
+        fHits.clear();
+        return rc;
+    }
     if (fHits.empty())
         return kZorlNoFirstRecord;
     // Keys run by high field word first: only a word held in fields past 31 can list a

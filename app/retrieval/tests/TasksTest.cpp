@@ -181,6 +181,40 @@ TEST_F(TaskFixture, SharedScansAndLinesOnHitsCombineInLineOrder) {
         EXPECT_EQ(Run(c.lines), c.hits) << std::get<3>(c.lines[0]) << " / " << c.lines.size() << " lines";
 }
 
+// A result set holds at first only the records searches name; every line finds what it finds
+// with every record listed, and searches of the indexes alone never list them all.
+TEST_F(TaskFixture, ResultSetOfNamedRecordsFindsWhatTheFullSetFinds) {
+    struct Case {
+        std::vector<Line> lines;
+        bool indexesOnly;
+    };
+    const Case cases[] = {
+        {{{1, 1, 2, "Smith, J."}}, true},
+        {{{1, 1, 2, "Smith, J."}, {1, 4, 1, "1990"}}, true},
+        {{{1, 1, 2, "Smith, J."}, {1, 4, 3, "1990"}}, true},
+        {{{1, 4, 2, "1990-1999"}, {1, 1, 2, "Obst*"}, {1, 1, 3, "O'Brien*"}}, true},
+        {{{1, 1, 2, "Smith, J."}, {1, 5, 1, "virus"}}, false},
+        {{{1, 1, 2, "Smith, J."}, {1, 5, 3, "virus"}}, false},
+        {{{1, 5, 2, "mice"}, {1, 4, 3, "1990"}, {1, 5, 2, "virus"}}, false},
+        {{{1, 5, 2, "*"}, {1, 4, 3, "1990"}}, false},
+    };
+    for (const Case &c : cases) {
+        TRTEResultType named, full;
+        ASSERT_EQ(named.SetDatabase(fDb.get()), 0);
+        ASSERT_EQ(full.SetDatabase(fDb.get()), 0);
+        ASSERT_EQ(full.Results().Fill(), 0);
+        TaskTags(named, c.lines);
+        TaskTags(full, c.lines);
+        ASSERT_EQ(named.Execute(), 0);
+        ASSERT_EQ(full.Execute(), 0);
+        const std::string what = std::get<3>(c.lines[0]) + " / " + std::to_string(c.lines.size()) + " lines";
+        for (int line = 1; line <= int(c.lines.size()); ++line)
+            EXPECT_EQ(Hits(named, line), Hits(full, line)) << what << ", line " << line;
+        if (c.indexesOnly)
+            EXPECT_FALSE(named.Results().IsComplete()) << what;
+    }
+}
+
 TEST_F(TaskFixture, CancelledScanReturnsTheCode) {
     TRTEResultType driver;
     ASSERT_EQ(driver.SetDatabase(fDb.get()), 0);

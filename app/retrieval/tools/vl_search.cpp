@@ -12,6 +12,7 @@
 // Exit status: 0 on success, 1 for bad arguments or a bad line (the line and the reason
 // are printed), 2 when the database cannot be opened, 3 when the search fails (the
 // engine code is printed).
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -182,12 +183,25 @@ int main(int argc, char **argv) {
     }
     // The last line's hits in record order, in one pass over the result set (asking for the
     // n-th hit would walk its page again for each one).
+    // Formatted into one buffer and written in large blocks: a hundred thousand hits
+    // through printf cost more than the search.
     const uint16_t bit = uint16_t(1u << line);
-    driver.Results().ForEachEntry([bit](uint32_t rec, uint16_t &steps) {
-        if (steps & bit)
-            std::printf("%u\n", rec);
+    std::string out;
+    out.reserve(1 << 16);
+    driver.Results().ForEachHeld([&](uint32_t rec, uint16_t &steps) {
+        if (steps & bit) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, rec).ptr;
+            out.append(digits, end);
+            out += '\n';
+            if (out.size() >= (1 << 16) - 16) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
+        }
         return 0;
     });
+    std::fwrite(out.data(), 1, out.size(), stdout);
     if (driver.GetUnreadable() > 0)
         std::fprintf(stderr, "vl-search: %u records could not be read\n", driver.GetUnreadable());
     return 0;

@@ -17,6 +17,7 @@ public:
     uint32_t GetRecordCount() override { return uint32_t(fRecs.size()); }
     int GetFirstRecNum(TDBMRecNum &rec, int) override {
         fAt = 0;
+        ++walks;
         return GetNextRecNum(rec, 0);
     }
     int GetNextRecNum(TDBMRecNum &rec, int) override {
@@ -25,6 +26,8 @@ public:
         rec = fRecs[fAt++];
         return 0;
     }
+
+    int walks = 0; // walks over every record
 
 private:
     std::vector<uint32_t> fRecs;
@@ -61,6 +64,105 @@ TEST(ResultSet, PagesOf512AndThePageIndex) {
     ASSERT_EQ(rs.GetHit(512, rec), 0);
     EXPECT_EQ(rec, 513u);
     EXPECT_EQ(rs.GetHit(513, rec), rte::kHitPastEnd);
+}
+
+// A bound set lists the database's records only when something needs them all; the records
+// searches named keep their step sets when it does.
+TEST(ResultSet, RecordsAreListedWhenFirstNeeded) {
+    ListedDatabase db(Range(1, 2000));
+    TRTERetrievalResults rs;
+    ASSERT_EQ(rs.SetDatabase(&db), 0);
+    rs.IncludeRecords({700, 3, 1500});
+    rs.IncludeRecords({3, 4});
+    EXPECT_EQ(rs.GetHeldCount(), 4u);
+    EXPECT_EQ(rs.SetStepBit(700, 1), 0);
+    EXPECT_EQ(rs.SetStepBit(4, 2), 0);
+    rs.AddHit(5000); // a record the database does not list stays, as in a complete set
+    EXPECT_EQ(rs.SetStepBit(5000, 1), 0);
+    uint32_t count = 0, rec = 0;
+    rs.CountStepHits(1, count);
+    EXPECT_EQ(count, 2u);
+    rs.SetLineCount(2);
+    rs.SetCurrentStep(1);
+    ASSERT_EQ(rs.GetStepHit(1, rec), 0);
+    EXPECT_EQ(rec, 5000u);
+    uint16_t steps = 0;
+    EXPECT_EQ(rs.GetHeldStepSet(9, steps), rte::kRecordNotPresent);
+    rs.Reset(false, false);
+    EXPECT_EQ(rs.SetStepBit(700, 1), 0);
+    EXPECT_EQ(db.walks, 0);
+    EXPECT_FALSE(rs.IsComplete());
+
+    EXPECT_EQ(rs.GetHitCount(), 2001u);
+    EXPECT_EQ(db.walks, 1);
+    ASSERT_EQ(rs.GetStepSet(700, steps), 0);
+    EXPECT_EQ(steps, 2u);
+    ASSERT_EQ(rs.GetStepSet(9, steps), 0);
+    EXPECT_EQ(steps, 0u);
+    uint32_t prev = 0;
+    bool ascending = true;
+    rs.ForEachEntry([&](uint32_t n, uint16_t &) {
+        ascending = ascending && n > prev;
+        prev = n;
+        return 0;
+    });
+    EXPECT_TRUE(ascending);
+    EXPECT_EQ(prev, 5000u);
+    EXPECT_EQ(db.walks, 1);
+}
+
+// A walk over a step's hits goes on where it was when something completes the set under it.
+TEST(ResultSet, WalkGoesOnAcrossTheCompletion) {
+    ListedDatabase db(Range(1, 3000));
+    TRTERetrievalResults rs;
+    ASSERT_EQ(rs.SetDatabase(&db), 0);
+    for (uint32_t r : {2900u, 7u, 1500u})
+        rs.AddHit(r);
+    for (uint32_t r : {2900u, 7u, 1500u})
+        ASSERT_EQ(rs.SetStepBit(r, 1), 0);
+    ASSERT_FALSE(rs.IsComplete());
+    uint32_t rec = 0;
+    std::vector<uint32_t> seen;
+    for (int rc = rs.GetFirstInSet(rec, 1); rc == 0; rc = rs.GetNextInSet(rec, 1)) {
+        seen.push_back(rec);
+        EXPECT_EQ(rs.GetHitCount(), 3000u); // completes the set during the walk
+    }
+    EXPECT_EQ(seen, std::vector<uint32_t>({7, 1500, 2900}));
+}
+
+// Each way of reaching every record completes a set that is not complete yet.
+TEST(ResultSet, WhatNeedsEveryRecordCompletesTheSet) {
+    struct Case {
+        const char *name;
+        void (*use)(TRTERetrievalResults &);
+    };
+    const Case cases[] = {
+        {"locate a record not held", [](TRTERetrievalResults &rs) { rs.SetStepBit(9, 1); }},
+        {"fill with ones", [](TRTERetrievalResults &rs) { rs.Reset(true, false); }},
+        {"first entry",
+         [](TRTERetrievalResults &rs) {
+             uint32_t r = 0;
+             uint16_t s = 0;
+             rs.GetFirst(r, s);
+         }},
+        {"n-th entry",
+         [](TRTERetrievalResults &rs) {
+             uint32_t r = 0;
+             rs.GetHit(0, r);
+         }},
+        {"mark from a record", [](TRTERetrievalResults &rs) { rs.MarkHitsFrom(1, 5); }},
+        {"every entry",
+         [](TRTERetrievalResults &rs) { rs.ForEachEntry([](uint32_t, uint16_t &) { return 0; }); }},
+    };
+    for (const Case &c : cases) {
+        ListedDatabase db(Range(1, 20));
+        TRTERetrievalResults rs;
+        ASSERT_EQ(rs.SetDatabase(&db), 0);
+        rs.IncludeRecords({2});
+        c.use(rs);
+        EXPECT_TRUE(rs.IsComplete()) << c.name;
+        EXPECT_EQ(rs.GetHeldCount(), 20u) << c.name;
+    }
 }
 
 TEST(ResultSet, UnorderedPhysicalOrderIsSorted) {
