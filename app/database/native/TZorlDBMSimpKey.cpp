@@ -930,16 +930,39 @@ void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
     fRecordCache.erase(term);
 }
 
-const std::vector<TZorlDBMSimpKey::CachedTerm> *TZorlDBMSimpKey::FindCachedTerm(uint32_t number) {
-    if (const std::vector<CachedTerm> *young = fTermCache.find(number))
+const TZorlDBMSimpKey::CachedTerm *TZorlDBMSimpKey::CachedTerms::Find(int asked) const {
+    if (any && first.asked == asked)
+        return &first;
+    for (const CachedTerm &c : more)
+        if (c.asked == asked)
+            return &c;
+    return nullptr;
+}
+
+void TZorlDBMSimpKey::CachedTerms::Add(CachedTerm term) {
+    if (!any) {
+        first = std::move(term);
+        any = true;
+    } else {
+        more.push_back(std::move(term));
+    }
+}
+
+size_t TZorlDBMSimpKey::CachedTerms::Bytes() const {
+    size_t bytes = any ? first.text.GetString().size() : 0;
+    for (const CachedTerm &c : more)
+        bytes += sizeof(CachedTerm) + c.text.GetString().size();
+    return bytes;
+}
+
+const TZorlDBMSimpKey::CachedTerms *TZorlDBMSimpKey::FindCachedTerm(uint32_t number) {
+    if (const CachedTerms *young = fTermCache.find(number))
         return young;
-    std::vector<CachedTerm> *old = fOldTermCache.find(number);
+    CachedTerms *old = fOldTermCache.find(number);
     if (!old)
         return nullptr;
-    size_t bytes = 0;
-    for (const CachedTerm &c : *old)
-        bytes += sizeof(CachedTerm) + c.text.GetString().size();
-    std::vector<CachedTerm> &moved = fTermCache[number];
+    const size_t bytes = old->Bytes();
+    CachedTerms &moved = fTermCache[number];
     moved = std::move(*old);
     fOldTermCache.erase(number);
     fTermBytes += bytes;
@@ -956,12 +979,10 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
-    if (const std::vector<CachedTerm> *cached = number ? FindCachedTerm(number) : nullptr) {
-        for (const CachedTerm &c : *cached) {
-            if (c.asked != asked)
-                continue;
-            term.SetText(c.text);
-            term.SetTermAttribute(c.attribute);
+    if (const CachedTerms *cached = number ? FindCachedTerm(number) : nullptr) {
+        if (const CachedTerm *c = cached->Find(asked)) {
+            term.SetText(c->text);
+            term.SetTermAttribute(c->attribute);
             term.SetTermNumber(termNumber);
             term.SetEmpty(0);
             End(false, rc);
@@ -972,8 +993,10 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
     if (rc == 0 && number && keep) {
-        fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
-        fTermBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
+        CachedTerms &entry = fTermCache[number];
+        const size_t before = entry.Bytes();
+        entry.Add({asked, term.GetTermAttribute(), term.GetText()});
+        fTermBytes += entry.Bytes() - before;
     }
     End(false, rc);
     return rc;

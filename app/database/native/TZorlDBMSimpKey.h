@@ -174,13 +174,23 @@ protected:
         int attribute = 0;
         TDBMString text;
     };
-    TermNumberMap<std::vector<CachedTerm>> fTermCache;
+    // A term's cached texts: nearly every term is asked for with one attribute, held in
+    // place so that a hit reads no memory of its own.
+    struct CachedTerms {
+        CachedTerm first;
+        bool any = false;
+        std::vector<CachedTerm> more;
+        const CachedTerm *Find(int asked) const;
+        void Add(CachedTerm term);
+        size_t Bytes() const; // charged to the cache: the texts and the entries past the first
+    };
+    TermNumberMap<CachedTerms> fTermCache;
     // The terms of fTermCache when it last filled its room (see CacheCurrent), and the memory
     // of each generation's texts.
-    TermNumberMap<std::vector<CachedTerm>> fOldTermCache;
+    TermNumberMap<CachedTerms> fOldTermCache;
     size_t fTermBytes = 0, fOldTermBytes = 0;
     // A term's cached texts, moved back from the old generation when found there.
-    const std::vector<CachedTerm> *FindCachedTerm(uint32_t number);
+    const CachedTerms *FindCachedTerm(uint32_t number);
     // A term record as stored, and the key form an equal lookup matched in it last with the
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
