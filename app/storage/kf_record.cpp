@@ -261,10 +261,17 @@ int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &reco
         return Isam(rc, data->fileNo);
     }
     c.postponedCheck = -1;
-    // The whole record is at hand, so a key in the variable part is checked now too.
-    std::vector<uint8_t> built(idx->hdr.keyLength);
-    int n = KfBuildKey(idx->fileNo, record.data(), built.data(), pos, uint32_t(record.size()));
-    if (n <= 0 || std::memcmp(built.data(), c.isamKeyWork.data(), idx->hdr.keyLength) != 0) {
+    // The whole record is at hand, so a key in the variable part is checked now too (a
+    // record-number key is built on the stack: this runs for every reference read).
+    uint8_t shortKey[64];
+    std::vector<uint8_t> longKey;
+    uint8_t *built = shortKey;
+    if (idx->hdr.keyLength > sizeof shortKey) {
+        longKey.resize(idx->hdr.keyLength);
+        built = longKey.data();
+    }
+    int n = KfBuildKey(idx->fileNo, record.data(), built, pos, uint32_t(record.size()));
+    if (n <= 0 || std::memcmp(built, c.isamKeyWork.data(), idx->hdr.keyLength) != 0) {
         record.clear();
         if (fromTable)
             return retry();
