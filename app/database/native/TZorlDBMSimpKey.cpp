@@ -283,7 +283,7 @@ std::string_view FormStem(const std::string &form) {
 
 size_t TZorlDBMSimpKey::CacheBytes() const {
     // The values' own heap memory as charged when they were kept, and the room of the maps.
-    return fCacheBytes + fTermBytes + fOldTermBytes + fTermCache.MemoryBytes() + fOldTermCache.MemoryBytes() +
+    return fCacheBytes + fTermTexts.MemoryBytes() +
            fRecordCache.MemoryBytes() + fFormCache.size() * kCacheNode +
            fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
 }
@@ -300,7 +300,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
     // not the common ones); the terms and records the rest.
     fPrefixCache.SetLimit(share / 4 / kPrefixEntry);
     if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
-        if (fCacheBytes || fTermCache.size() || fOldTermCache.size() || fRecordCache.size() ||
+        if (fCacheBytes || fTermTexts.size() || fRecordCache.size() ||
             !fFormCache.empty())
             ForgetTermCaches();
         fPrefixCache.Clear();
@@ -312,19 +312,14 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         // terms read again from it come back), the old one and the records read are dropped;
         // what the index answered still holds. The texts of the terms a library's references
         // name most stay however many terms it has.
-        fOldTermCache = std::move(fTermCache);
-        fOldTermBytes = fTermBytes;
-        fTermCache = {};
-        fTermBytes = 0;
+        fTermTexts.Age();
         ForgetRecordCaches();
     }
     return !rebuilding && share != 0;
 }
 
 void TZorlDBMSimpKey::ForgetTermCaches() {
-    fTermCache.clear();
-    fOldTermCache.clear();
-    fTermBytes = fOldTermBytes = 0;
+    fTermTexts.Clear();
     ForgetRecordCaches();
 }
 
@@ -355,7 +350,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
         if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
-        if (keep) {
+        if (keep && fRememberRecords) {
             fRecordCache[term] = CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0};
             fCacheBytes += size_t(length);
         }
@@ -925,49 +920,8 @@ void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
     // been matched before ends the remembered matches.
     if (term <= fHighestMatched)
         ++fMatchStamp;
-    fTermCache.erase(term);
-    fOldTermCache.erase(term);
+    fTermTexts.Forget(term);
     fRecordCache.erase(term);
-}
-
-const TZorlDBMSimpKey::CachedTerm *TZorlDBMSimpKey::CachedTerms::Find(int asked) const {
-    if (any && first.asked == asked)
-        return &first;
-    for (const CachedTerm &c : more)
-        if (c.asked == asked)
-            return &c;
-    return nullptr;
-}
-
-void TZorlDBMSimpKey::CachedTerms::Add(CachedTerm term) {
-    if (!any) {
-        first = std::move(term);
-        any = true;
-    } else {
-        more.push_back(std::move(term));
-    }
-}
-
-size_t TZorlDBMSimpKey::CachedTerms::Bytes() const {
-    size_t bytes = any ? first.text.GetString().size() : 0;
-    for (const CachedTerm &c : more)
-        bytes += sizeof(CachedTerm) + c.text.GetString().size();
-    return bytes;
-}
-
-const TZorlDBMSimpKey::CachedTerms *TZorlDBMSimpKey::FindCachedTerm(uint32_t number) {
-    if (const CachedTerms *young = fTermCache.find(number))
-        return young;
-    CachedTerms *old = fOldTermCache.find(number);
-    if (!old)
-        return nullptr;
-    const size_t bytes = old->Bytes();
-    CachedTerms &moved = fTermCache[number];
-    moved = std::move(*old);
-    fOldTermCache.erase(number);
-    fTermBytes += bytes;
-    fOldTermBytes -= std::min(fOldTermBytes, bytes);
-    return &moved;
 }
 
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
@@ -979,25 +933,28 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
-    if (const CachedTerms *cached = number ? FindCachedTerm(number) : nullptr) {
-        if (const CachedTerm *c = cached->Find(asked)) {
-            term.SetText(c->text);
-            term.SetTermAttribute(c->attribute);
-            term.SetTermNumber(termNumber);
-            term.SetEmpty(0);
-            End(false, rc);
-            return rc;
-        }
+    std::string_view text;
+    int attribute = 0;
+    if (number && keep && fTermTexts.Find(number, asked, text, attribute)) {
+        term.GetText().assign(text);
+        term.SetTermAttribute(attribute);
+        term.SetTermNumber(termNumber);
+        term.SetEmpty(0);
+        End(false, rc);
+        return rc;
     }
-    rc = FillTermFromRecord(term, termNumber);
+    {
+        // The record read for a text kept here is not kept as well: it would take the room
+        // of other terms' texts.
+        const bool remember = fRememberRecords;
+        fRememberRecords = false;
+        rc = FillTermFromRecord(term, termNumber);
+        fRememberRecords = remember;
+    }
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
-    if (rc == 0 && number && keep) {
-        CachedTerms &entry = fTermCache[number];
-        const size_t before = entry.Bytes();
-        entry.Add({asked, term.GetTermAttribute(), term.GetText()});
-        fTermBytes += entry.Bytes() - before;
-    }
+    if (rc == 0 && number && keep)
+        fTermTexts.Add(number, asked, term.GetTermAttribute(), term.GetText().GetString());
     End(false, rc);
     return rc;
 }

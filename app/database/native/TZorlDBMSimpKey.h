@@ -29,6 +29,7 @@
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TermNumberMap.h"
+#include "database/native/TermTextCache.h"
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlTwoGenerationMemo.h"
 
@@ -162,35 +163,14 @@ protected:
     std::string fCursorKey;
     uint8_t fRefSetKey[8] = {};
 
-    // Terms read before, by term number: the term records as stored, the key forms equal
-    // lookups found, and for ReadTerm the
-    // attribute asked for, the attribute found and the text handed out. A reference names
-    // its terms by number and every stored term is looked up by its text, so reading or
-    // storing references would otherwise read (and convert) each term record again. Valid
-    // while the files stay open as they were (TZorlDBContext::FilesGeneration); a term
-    // written or deleted through this key is forgotten.
-    struct CachedTerm {
-        int asked = 0;
-        int attribute = 0;
-        TDBMString text;
-    };
-    // A term's cached texts: nearly every term is asked for with one attribute, held in
-    // place so that a hit reads no memory of its own.
-    struct CachedTerms {
-        CachedTerm first;
-        bool any = false;
-        std::vector<CachedTerm> more;
-        const CachedTerm *Find(int asked) const;
-        void Add(CachedTerm term);
-        size_t Bytes() const; // charged to the cache: the texts and the entries past the first
-    };
-    TermNumberMap<CachedTerms> fTermCache;
-    // The terms of fTermCache when it last filled its room (see CacheCurrent), and the memory
-    // of each generation's texts.
-    TermNumberMap<CachedTerms> fOldTermCache;
-    size_t fTermBytes = 0, fOldTermBytes = 0;
-    // A term's cached texts, moved back from the old generation when found there.
-    const CachedTerms *FindCachedTerm(uint32_t number);
+    // Terms read before: the texts ReadTerm handed out (by term number and the attribute
+    // asked for), and the term records as stored with the key forms equal lookups found. A
+    // reference names its terms by number and every stored term is looked up by its text, so
+    // reading or storing references would otherwise read (and convert) each term record
+    // again. Valid while the files stay open as they were (TZorlDBContext::FilesGeneration);
+    // a term written or deleted through this key is forgotten.
+    TermTextCache fTermTexts;
+    bool fRememberRecords = true; // ReadTermRecord keeps what it read (off while ReadTerm reads)
     // A term record as stored, and the key form an equal lookup matched in it last with the
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {
