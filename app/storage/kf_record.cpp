@@ -225,6 +225,20 @@ uint32_t *DirectSlot(KfFileControl *idx, const uint8_t *key) {
     return &idx->directPos[value];
 }
 
+// Every record number of the leaf the last search ended in, with its place: a search by
+// record number fills the table for its whole leaf, so reads at random or in order go
+// straight to their places after one search per leaf. A place is checked when it is used.
+void FillDirectFromLeaf(KfEngineContext &c, KfFileControl *idx) {
+    if (idx->hdr.keyLength != 4 || idx->hdr.duplicates || !c.searchEndNode)
+        return;
+    KfNodeBuffer *n = qzgetnod(3, c.searchEndNode, idx);
+    if (!n || n->Freed() || !n->leaf || n->index != idx || n->keys.size() < size_t(n->Count()) * 4)
+        return;
+    for (int i = 1; i <= n->Count(); ++i)
+        if (uint32_t *slot = DirectSlot(idx, KfKeyAt(n, i, 4)))
+            *slot = n->ptrs[size_t(i - 1)];
+}
+
 } // namespace
 
 int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &record) {
@@ -243,6 +257,11 @@ int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &reco
         pos = *direct;
     } else if (int rc = SearchKey(c, indexNo, key, false, idx, pos)) {
         return rc;
+    } else {
+        // Found by the search, not the table (whose room the fill may move).
+        direct = nullptr;
+        if (c.options & 1)
+            FillDirectFromLeaf(c, idx);
     }
     KfFileControl *data = KfBlock(c, idx->isamData);
     if (!data || (data->state != 'y' && data->state != 'v'))
