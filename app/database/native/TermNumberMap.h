@@ -2,7 +2,8 @@
 // in one vector; an open-addressed table of their numbers and slots, sized to the values
 // held (not to the highest term number), finds them, so a lookup reads one value at most.
 // A key's caches hold a bounded share of the terms of a database that may run to millions
-// of records, so the map must cost memory by what it holds: a table indexed by term number would cost by the largest number seen.
+// of records, so the map must cost memory by what it holds: a table indexed by term number
+// would cost by the largest number seen.
 //
 // Contract: like the std::unordered_map subset it replaces; pointers from find stay valid
 // until the next operator[], erase or clear. MemoryBytes is the map's own room (the values'

@@ -446,16 +446,30 @@ TEST_F(IsamTest, WholeReadByKeyMatchesFindThenRead) {
     EXPECT_TRUE(whole.empty());
 }
 
+// Whole reads with a data block cache larger than the file and with one far smaller (whose
+// reads go past it, straight to the file).
+class WholeReadTest : public KfTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start(120, 252, 16, GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(DataBlocks, WholeReadTest, ::testing::Values(200, 2));
+
 // Reads by record number go straight to the records' places once a search has passed their
 // leaf: at random over many leaves, and again after records moved (grown in place of a
-// shorter one) or went, every read gives its own record or none.
-TEST_F(IsamTest, WholeReadsByNumberFollowMovedAndDeletedRecords) {
+// shorter one) or went, every read gives its own record or none. Some records are longer
+// than one transfer.
+TEST_P(WholeReadTest, ReadsByNumberFollowMovedAndDeletedRecords) {
     IFIL set = RecordSet(Path("n"));
     ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
     int d = set.openFileNumber;
     std::map<uint32_t, std::vector<uint8_t>> stored; // by serial number
     for (int i = 0; i < 1500; ++i) {
-        std::vector<uint8_t> r = Record("r" + std::to_string(i), uint32_t(i), "n" + std::to_string(i), 8);
+        std::vector<uint8_t> r =
+            Record("r" + std::to_string(i), uint32_t(i), "n" + std::to_string(i), i % 50 == 3 ? 5000 : 8);
         ASSERT_EQ(KfAddVarRecord(d, r.data(), uint32_t(r.size())), 0);
         stored[KfGet32(r.data())] = r; // the add filled the serial in
     }
