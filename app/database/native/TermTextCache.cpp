@@ -37,9 +37,13 @@ void TermTextCache::Generation::Grow() {
 }
 
 void TermTextCache::Generation::Add(uint32_t number, int asked, int attribute, std::string_view text) {
-    if (number == 0 || texts.size() + text.size() > std::numeric_limits<uint32_t>::max())
+    if (number == 0 || texts.size() + text.size() > std::numeric_limits<uint32_t>::max() ||
+        text.size() > std::numeric_limits<uint16_t>::max() || int16_t(asked) != asked ||
+        int16_t(attribute) != attribute)
         return;
-    if ((count + 1) * 2 > table.size())
+    // Linear probing stays short to three quarters full, and the entries of one probe lie
+    // side by side.
+    if ((count + 1) * 4 > table.size() * 3)
         Grow();
     const size_t mask = table.size() - 1;
     size_t i = Home(number);
@@ -51,10 +55,10 @@ void TermTextCache::Generation::Add(uint32_t number, int asked, int attribute, s
     if (e.number == 0)
         ++count;
     e.number = number;
-    e.asked = asked;
-    e.attribute = attribute;
+    e.asked = int16_t(asked);
+    e.attribute = int16_t(attribute);
     e.offset = uint32_t(texts.size());
-    e.length = uint32_t(text.size());
+    e.length = uint16_t(text.size());
     texts.insert(texts.end(), text.begin(), text.end());
 }
 

@@ -29,16 +29,18 @@ public:
     size_t size() const { return fYoung.count + fOld.count; }
 
 private:
-    // Number 0 (never a term's) marks a free entry.
+    // Number 0 (never a term's) marks a free entry. Sixteen bytes: attributes and texts
+    // that do not fit are not kept.
     struct Entry {
         uint32_t number = 0;
-        int32_t asked = 0;
-        int32_t attribute = 0;
         uint32_t offset = 0; // into the generation's texts
-        uint32_t length = 0;
+        uint16_t length = 0;
+        int16_t asked = 0;
+        int16_t attribute = 0;
     };
+    static_assert(sizeof(Entry) == 16);
     struct Generation {
-        std::vector<Entry> table; // a power of two in size, at most half full
+        std::vector<Entry> table; // a power of two in size, at most three quarters full
         std::vector<char> texts;
         size_t count = 0;
         const Entry *Find(uint32_t number, int asked) const;

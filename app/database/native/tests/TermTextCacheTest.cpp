@@ -82,6 +82,12 @@ TEST(TermTextCache, TermsAskedForAgainOutliveTwoAgings) {
     EXPECT_FALSE(cache.Find(8, 0, text, attribute));
     EXPECT_FALSE(cache.Find(7, 1, text, attribute)); // each attribute asked for is its own entry
     EXPECT_FALSE(cache.Find(0, 0, text, attribute));
+    // What an entry cannot hold is not kept (and so read again), never kept cut short.
+    cache.Add(9, 70000, 0, "Wide");
+    cache.Add(10, 0, -70000, "Wide");
+    cache.Add(11, 0, 0, std::string(70000, 'x'));
+    for (uint32_t n : {9u, 10u, 11u})
+        EXPECT_FALSE(cache.Find(n, n == 9 ? 70000 : 0, text, attribute)) << n;
 }
 
 TEST(TermTextCache, RoomFollowsWhatItHolds) {
@@ -89,7 +95,7 @@ TEST(TermTextCache, RoomFollowsWhatItHolds) {
     for (uint32_t n = 1; n <= 10000; ++n)
         cache.Add(n * 97, 0, 0, "Surname, F. M.");
     // A table entry and the text, with the growth of both: far below a node and a string each.
-    EXPECT_LT(cache.MemoryBytes(), size_t(10000) * 100);
+    EXPECT_LT(cache.MemoryBytes(), size_t(10000) * 60);
     cache.Age();
     cache.Age();
     EXPECT_EQ(cache.size(), 0u);
