@@ -51,7 +51,8 @@ bool ReadWholePastCache(KfFileControl *data, uint32_t pos, std::vector<uint8_t> 
         return false;
     const uint32_t mark = KfGet16(span.data()), used = KfGet32(span.data() + 6);
     const uint64_t end = uint64_t(pos) + hs + used;
-    if (mark != KF_MARK_ACTIVE || used == 0 || end > uint64_t(KfPhysicalFile(KfCtx(), data)->hdr.logicalEnd) + 1 ||
+    if (mark != KF_MARK_ACTIVE || used == 0 ||
+        end > uint64_t(KfPhysicalFile(KfCtx(), data)->hdr.logicalEnd) + 1 ||
         (hs + used > kFirst && !KfReadPastCache(data, pos, hs + used)))
         return false;
     const uint32_t have = std::min(used, got - hs);
@@ -59,7 +60,8 @@ bool ReadWholePastCache(KfFileControl *data, uint32_t pos, std::vector<uint8_t> 
     if (have < used) {
         out.resize(used);
         uint32_t rest = 0;
-        if (KfReadDirect(data, pos + hs + have, out.data() + have, used - have, rest) != 0 || rest != used - have)
+        if (KfReadDirect(data, pos + hs + have, out.data() + have, used - have, rest) != 0 ||
+            rest != used - have)
             return false;
     }
     return true;

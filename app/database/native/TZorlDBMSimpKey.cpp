@@ -283,9 +283,8 @@ std::string_view FormStem(const std::string &form) {
 
 size_t TZorlDBMSimpKey::CacheBytes() const {
     // The values' own heap memory as charged when they were kept, and the room of the maps.
-    return fCacheBytes + fTermTexts.MemoryBytes() +
-           fRecordCache.MemoryBytes() + fFormCache.size() * kCacheNode +
-           fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
+    return fCacheBytes + fTermTexts.MemoryBytes() + fRecordCache.MemoryBytes() +
+           fFormCache.size() * kCacheNode + fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
 }
 
 size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
@@ -300,8 +299,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
     // not the common ones); the terms and records the rest.
     fPrefixCache.SetLimit(share / 4 / kPrefixEntry);
     if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
-        if (fCacheBytes || fTermTexts.size() || fRecordCache.size() ||
-            !fFormCache.empty())
+        if (fCacheBytes || fTermTexts.size() || fRecordCache.size() || !fFormCache.empty())
             ForgetTermCaches();
         fPrefixCache.Clear();
         fAbsentForm.clear();
