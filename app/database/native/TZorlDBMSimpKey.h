@@ -64,6 +64,8 @@ public:
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
                                 int anchored, int max) override;
     int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
+    // A hint that ReadTerm will soon be asked for `number`: its cache entry is fetched ahead.
+    void PrefetchTerm(uint32_t number) const { fTermTexts.Prefetch(number); }
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int flags) override;
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int flags) override;

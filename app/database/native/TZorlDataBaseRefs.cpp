@@ -334,11 +334,21 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 list = static_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
             }
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            // The list's terms are taken first and their texts asked for after, so that the
+            // key's cache fetches the entries of all of them at once.
+            thread_local std::vector<std::unique_ptr<TDBMBasicSimpKeyType>> terms;
+            terms.clear();
             for (int i = 0; i < n && !in.Overflowed(); ++i) {
                 auto term = std::make_unique<TDBMBasicSimpKeyType>();
                 readTerm(*term);
                 if (i >= want || in.Overflowed())
                     continue;
+                if (key)
+                    key->PrefetchTerm(term->GetTermNumber().Get());
+                terms.push_back(std::move(term));
+            }
+            for (size_t i = 0; i < terms.size(); ++i) {
+                std::unique_ptr<TDBMBasicSimpKeyType> term = std::move(terms[i]);
                 if (key && rc == 0) {
                     TDBMRecNum number = term->GetTermNumber();
                     int trc = key->ReadTerm(*term, number);
@@ -348,9 +358,10 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                         rc = trc;
                 }
                 term->SetEmpty(0);
-                list->SetTerm(i, std::move(term));
+                list->SetTerm(int(i), std::move(term));
                 list->SetEmpty(0);
             }
+            terms.clear();
             break;
         }
         case 4:

@@ -21,6 +21,11 @@ public:
     // The text and attribute `number` gave when `asked` was asked for, or false.
     bool Find(uint32_t number, int asked, std::string_view &text, int &attribute);
     void Add(uint32_t number, int asked, int attribute, std::string_view text);
+    // Starts fetching the young entries `number` would be found at, ahead of a Find.
+    void Prefetch(uint32_t number) const {
+        if (!fYoung.table.empty())
+            __builtin_prefetch(&fYoung.table[fYoung.Home(number)]);
+    }
     // Every text of `number`, in both generations.
     void Forget(uint32_t number);
     void Age();
