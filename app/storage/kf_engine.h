@@ -60,12 +60,6 @@ enum : int { KF_IO_READ = 0, KF_IO_WRITE = 1, KF_IO_BYPASS = 0x10, KF_IO_THROUGH
 int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uint32_t length,
              uint32_t *count = nullptr);
 int KfRecordIo(int mode, KfFileControl *file, uint32_t position, void *buffer, int32_t length);
-// For a data file far larger than the data block cache, with no block of [position, position
-// + length) in it (so the file holds those bytes as they are): such a file is read at random,
-// and a block loaded for one record would only push out another. KfReadDirect then reads
-// straight from the file, loading no block; `count` says how much a read past the end got.
-bool KfReadPastCache(KfFileControl *file, uint32_t position, uint32_t length);
-int KfReadDirect(KfFileControl *file, uint32_t position, void *buffer, uint32_t length, uint32_t &count);
 int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode);
 int KfOsCreate(KfFileControl *file, uint16_t mode);
 int KfOsClose(KfFileControl *file);

@@ -368,32 +368,6 @@ int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uin
     return DirectIo(c, phys, write, position, buffer, length, count);
 }
 
-bool KfReadPastCache(KfFileControl *file, uint32_t position, uint32_t length) {
-    KfEngineContext &c = KfCtx();
-    KfFileControl *phys = file ? KfPhysicalFile(c, file) : nullptr;
-    if (!phys || c.blockLimit == 0 || file->hdr.fileType == KF_INDEX)
-        return false;
-    // Only a file far larger than the cache: a smaller one is read again from its blocks.
-    if (uint64_t(phys->hdr.logicalEnd) / c.pageSize <= 2 * uint64_t(c.blockLimit))
-        return false;
-    if (c.blockMap.empty() || length == 0)
-        return true;
-    const uint32_t first = position & ~(c.pageSize - 1);
-    for (uint64_t p = first; p < uint64_t(position) + length; p += c.pageSize)
-        if (c.blockMap.count(BlockKey(phys->fileNo, uint32_t(p))))
-            return false;
-    return true;
-}
-
-int KfReadDirect(KfFileControl *file, uint32_t position, void *buffer, uint32_t length, uint32_t &count) {
-    KfEngineContext &c = KfCtx();
-    count = 0;
-    KfFileControl *phys = file ? KfPhysicalFile(c, file) : nullptr;
-    if (!phys)
-        return c.lastError = KF_NO_CONTROL_BLOCK;
-    return DirectIo(c, phys, false, position, buffer, length, &count);
-}
-
 int KfRecordIo(int mode, KfFileControl *file, uint32_t position, void *buffer, int32_t length) {
     KfEngineContext &c = KfCtx();
     if (length < 0)

@@ -32,45 +32,8 @@ KfFileControl *VarData(KfEngineContext &c, int dataNo, int &rc) {
 
 // Reads `want` bytes of the record at pos (after its chunk header, or the slot of a fixed
 // file); 114 when the position holds no active record.
-// A whole record of a data file far larger than the block cache, read past it: its header
-// and most records in one transfer, the rest of a long one in a second. False when the cache
-// must answer (a block of the record is held, or the header is not an active record's).
-bool ReadWholePastCache(KfFileControl *data, uint32_t pos, std::vector<uint8_t> &out) {
-    // Room for the header and a typical reference; a longer record takes a second transfer.
-    constexpr uint32_t kFirst = 1536;
-    const uint32_t hs = uint32_t(KfChunkHeaderSize(data));
-    if (!data->IsVariable() || data->IsSuperPart() || !KfReadPastCache(data, pos, kFirst))
-        return false;
-    thread_local std::vector<uint8_t> span;
-    span.resize(kFirst);
-    uint32_t got = 0;
-    // Short near the end of the file: what was read is enough when it holds the record.
-    KfReadDirect(data, pos, span.data(), kFirst, got);
-    KfCtx().lastError = 0;
-    if (got < hs)
-        return false;
-    const uint32_t mark = KfGet16(span.data()), used = KfGet32(span.data() + 6);
-    const uint64_t end = uint64_t(pos) + hs + used;
-    if (mark != KF_MARK_ACTIVE || used == 0 ||
-        end > uint64_t(KfPhysicalFile(KfCtx(), data)->hdr.logicalEnd) + 1 ||
-        (hs + used > kFirst && !KfReadPastCache(data, pos, hs + used)))
-        return false;
-    const uint32_t have = std::min(used, got - hs);
-    out.assign(span.begin() + hs, span.begin() + hs + have);
-    if (have < used) {
-        out.resize(used);
-        uint32_t rest = 0;
-        if (KfReadDirect(data, pos + hs + have, out.data() + have, used - have, rest) != 0 ||
-            rest != used - have)
-            return false;
-    }
-    return true;
-}
-
 int ReadAt(KfEngineContext &c, KfFileControl *data, uint32_t pos, std::vector<uint8_t> &out, uint32_t want,
            bool whole) {
-    if (whole && ReadWholePastCache(data, pos, out))
-        return 0;
     if (data->IsVariable() || data->IsSuperPart()) {
         KfChunkHeader h;
         if (int rc = KfReadChunkHeader(data, pos, h))

@@ -447,7 +447,7 @@ TEST_F(IsamTest, WholeReadByKeyMatchesFindThenRead) {
 }
 
 // Whole reads with a data block cache larger than the file and with one far smaller (whose
-// reads go past it, straight to the file).
+// blocks are given up and loaded again all the time).
 class WholeReadTest : public KfTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
