@@ -225,6 +225,20 @@ uint32_t *DirectSlot(KfFileControl *idx, const uint8_t *key) {
     return &idx->directPos[value];
 }
 
+// Every record number of the leaf the last search ended in, with its place: a search by
+// record number fills the table for its whole leaf, so reads at random or in order go
+// straight to their places after one search per leaf. A place is checked when it is used.
+void FillDirectFromLeaf(KfEngineContext &c, KfFileControl *idx) {
+    if (idx->hdr.keyLength != 4 || idx->hdr.duplicates || !c.searchEndNode)
+        return;
+    KfNodeBuffer *n = qzgetnod(3, c.searchEndNode, idx);
+    if (!n || n->Freed() || !n->leaf || n->index != idx || n->keys.size() < size_t(n->Count()) * 4)
+        return;
+    for (int i = 1; i <= n->Count(); ++i)
+        if (uint32_t *slot = DirectSlot(idx, KfKeyAt(n, i, 4)))
+            *slot = n->ptrs[size_t(i - 1)];
+}
+
 } // namespace
 
 int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &record) {
@@ -243,6 +257,11 @@ int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &reco
         pos = *direct;
     } else if (int rc = SearchKey(c, indexNo, key, false, idx, pos)) {
         return rc;
+    } else {
+        // Found by the search, not the table (whose room the fill may move).
+        direct = nullptr;
+        if (c.options & 1)
+            FillDirectFromLeaf(c, idx);
     }
     KfFileControl *data = KfBlock(c, idx->isamData);
     if (!data || (data->state != 'y' && data->state != 'v'))
@@ -261,10 +280,17 @@ int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &reco
         return Isam(rc, data->fileNo);
     }
     c.postponedCheck = -1;
-    // The whole record is at hand, so a key in the variable part is checked now too.
-    std::vector<uint8_t> built(idx->hdr.keyLength);
-    int n = KfBuildKey(idx->fileNo, record.data(), built.data(), pos, uint32_t(record.size()));
-    if (n <= 0 || std::memcmp(built.data(), c.isamKeyWork.data(), idx->hdr.keyLength) != 0) {
+    // The whole record is at hand, so a key in the variable part is checked now too (a
+    // record-number key is built on the stack: this runs for every reference read).
+    uint8_t shortKey[64];
+    std::vector<uint8_t> longKey;
+    uint8_t *built = shortKey;
+    if (idx->hdr.keyLength > sizeof shortKey) {
+        longKey.resize(idx->hdr.keyLength);
+        built = longKey.data();
+    }
+    int n = KfBuildKey(idx->fileNo, record.data(), built, pos, uint32_t(record.size()));
+    if (n <= 0 || std::memcmp(built, c.isamKeyWork.data(), idx->hdr.keyLength) != 0) {
         record.clear();
         if (fromTable)
             return retry();

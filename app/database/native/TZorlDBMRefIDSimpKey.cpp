@@ -31,9 +31,9 @@ TZorlDBMRefIDSimpKeyHelper::TZorlDBMRefIDSimpKeyHelper(TZorlDBContext *database)
 
 void TZorlDBMRefIDSimpKeyHelper::Upper(std::string &codes) {
     const uint8_t *table = fDatabase->Header().caseTable;
-    bool any = false;
-    for (int i = 1; i < 256 && !any; ++i)
-        any = table[i] != 0;
+    // A table of zeros (none stored) leaves the case to the C locale.
+    static constexpr uint8_t kNone[255] = {};
+    const bool any = std::memcmp(table + 1, kNone, sizeof kNone) != 0;
     for (char &c : codes) {
         uint8_t b = uint8_t(c);
         c = char(any && table[b] ? table[b] : uint8_t(std::toupper(b)));

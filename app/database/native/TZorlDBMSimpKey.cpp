@@ -283,9 +283,8 @@ std::string_view FormStem(const std::string &form) {
 
 size_t TZorlDBMSimpKey::CacheBytes() const {
     // The values' own heap memory as charged when they were kept, and the room of the maps.
-    return fCacheBytes + fTermBytes + fOldTermBytes + fTermCache.MemoryBytes() + fOldTermCache.MemoryBytes() +
-           fRecordCache.MemoryBytes() + fFormCache.size() * kCacheNode +
-           fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
+    return fCacheBytes + fTermTexts.MemoryBytes() + fRecordCache.MemoryBytes() +
+           fFormCache.size() * kCacheNode + fFormCache.bucket_count() * sizeof(void *) + PrefixCacheBytes();
 }
 
 size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
@@ -300,8 +299,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
     // not the common ones); the terms and records the rest.
     fPrefixCache.SetLimit(share / 4 / kPrefixEntry);
     if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
-        if (fCacheBytes || fTermCache.size() || fOldTermCache.size() || fRecordCache.size() ||
-            !fFormCache.empty())
+        if (fCacheBytes || fTermTexts.size() || fRecordCache.size() || !fFormCache.empty())
             ForgetTermCaches();
         fPrefixCache.Clear();
         fAbsentForm.clear();
@@ -312,19 +310,14 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         // terms read again from it come back), the old one and the records read are dropped;
         // what the index answered still holds. The texts of the terms a library's references
         // name most stay however many terms it has.
-        fOldTermCache = std::move(fTermCache);
-        fOldTermBytes = fTermBytes;
-        fTermCache = {};
-        fTermBytes = 0;
+        fTermTexts.Age();
         ForgetRecordCaches();
     }
     return !rebuilding && share != 0;
 }
 
 void TZorlDBMSimpKey::ForgetTermCaches() {
-    fTermCache.clear();
-    fOldTermCache.clear();
-    fTermBytes = fOldTermBytes = 0;
+    fTermTexts.Clear();
     ForgetRecordCaches();
 }
 
@@ -355,7 +348,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
         if (ReadDataRecord(fSeqIndex, fDataFile, term, fBuffer, fBufferSize, length) != 0)
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
-        if (keep) {
+        if (keep && fRememberRecords) {
             fRecordCache[term] = CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0};
             fCacheBytes += size_t(length);
         }
@@ -925,26 +918,8 @@ void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
     // been matched before ends the remembered matches.
     if (term <= fHighestMatched)
         ++fMatchStamp;
-    fTermCache.erase(term);
-    fOldTermCache.erase(term);
+    fTermTexts.Forget(term);
     fRecordCache.erase(term);
-}
-
-const std::vector<TZorlDBMSimpKey::CachedTerm> *TZorlDBMSimpKey::FindCachedTerm(uint32_t number) {
-    if (const std::vector<CachedTerm> *young = fTermCache.find(number))
-        return young;
-    std::vector<CachedTerm> *old = fOldTermCache.find(number);
-    if (!old)
-        return nullptr;
-    size_t bytes = 0;
-    for (const CachedTerm &c : *old)
-        bytes += sizeof(CachedTerm) + c.text.GetString().size();
-    std::vector<CachedTerm> &moved = fTermCache[number];
-    moved = std::move(*old);
-    fOldTermCache.erase(number);
-    fTermBytes += bytes;
-    fOldTermBytes -= std::min(fOldTermBytes, bytes);
-    return &moved;
 }
 
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
@@ -956,25 +931,28 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const bool keep = CacheCurrent();
     const uint32_t number = termNumber.Get();
     const int asked = term.GetTermAttribute();
-    if (const std::vector<CachedTerm> *cached = number ? FindCachedTerm(number) : nullptr) {
-        for (const CachedTerm &c : *cached) {
-            if (c.asked != asked)
-                continue;
-            term.SetText(c.text);
-            term.SetTermAttribute(c.attribute);
-            term.SetTermNumber(termNumber);
-            term.SetEmpty(0);
-            End(false, rc);
-            return rc;
-        }
+    std::string_view text;
+    int attribute = 0;
+    if (number && keep && fTermTexts.Find(number, asked, text, attribute)) {
+        term.GetText().assign(text);
+        term.SetTermAttribute(attribute);
+        term.SetTermNumber(termNumber);
+        term.SetEmpty(0);
+        End(false, rc);
+        return rc;
     }
-    rc = FillTermFromRecord(term, termNumber);
+    {
+        // The record read for a text kept here is not kept as well: it would take the room
+        // of other terms' texts.
+        const bool remember = fRememberRecords;
+        fRememberRecords = false;
+        rc = FillTermFromRecord(term, termNumber);
+        fRememberRecords = remember;
+    }
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
-    if (rc == 0 && number && keep) {
-        fTermCache[number].push_back({asked, term.GetTermAttribute(), term.GetText()});
-        fTermBytes += sizeof(CachedTerm) + term.GetText().GetString().size();
-    }
+    if (rc == 0 && number && keep)
+        fTermTexts.Add(number, asked, term.GetTermAttribute(), term.GetText().GetString());
     End(false, rc);
     return rc;
 }

@@ -29,6 +29,7 @@
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TermNumberMap.h"
+#include "database/native/TermTextCache.h"
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlTwoGenerationMemo.h"
 
@@ -63,6 +64,8 @@ public:
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
                                 int anchored, int max) override;
     int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
+    // A hint that ReadTerm will soon be asked for `number`: its cache entry is fetched ahead.
+    void PrefetchTerm(uint32_t number) const { fTermTexts.Prefetch(number); }
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int flags) override;
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int flags) override;
@@ -164,25 +167,14 @@ protected:
     std::string fCursorKey;
     uint8_t fRefSetKey[8] = {};
 
-    // Terms read before, by term number: the term records as stored, the key forms equal
-    // lookups found, and for ReadTerm the
-    // attribute asked for, the attribute found and the text handed out. A reference names
-    // its terms by number and every stored term is looked up by its text, so reading or
-    // storing references would otherwise read (and convert) each term record again. Valid
-    // while the files stay open as they were (TZorlDBContext::FilesGeneration); a term
-    // written or deleted through this key is forgotten.
-    struct CachedTerm {
-        int asked = 0;
-        int attribute = 0;
-        TDBMString text;
-    };
-    TermNumberMap<std::vector<CachedTerm>> fTermCache;
-    // The terms of fTermCache when it last filled its room (see CacheCurrent), and the memory
-    // of each generation's texts.
-    TermNumberMap<std::vector<CachedTerm>> fOldTermCache;
-    size_t fTermBytes = 0, fOldTermBytes = 0;
-    // A term's cached texts, moved back from the old generation when found there.
-    const std::vector<CachedTerm> *FindCachedTerm(uint32_t number);
+    // Terms read before: the texts ReadTerm handed out (by term number and the attribute
+    // asked for), and the term records as stored with the key forms equal lookups found. A
+    // reference names its terms by number and every stored term is looked up by its text, so
+    // reading or storing references would otherwise read (and convert) each term record
+    // again. Valid while the files stay open as they were (TZorlDBContext::FilesGeneration);
+    // a term written or deleted through this key is forgotten.
+    TermTextCache fTermTexts;
+    bool fRememberRecords = true; // ReadTermRecord keeps what it read (off while ReadTerm reads)
     // A term record as stored, and the key form an equal lookup matched in it last with the
     // text and attribute that match gave (no form: none yet).
     struct CachedRecord {

@@ -35,8 +35,9 @@ bool HasCodes(const std::string &codes) {
     return false;
 }
 
-std::string StripCodes(const std::string &codes) {
-    std::string out;
+// The codes without their style codes, into `out`.
+void StripCodes(const std::string &codes, std::string &out) {
+    out.clear();
     for (size_t i = 0; i < codes.size(); ++i) {
         uint8_t c = uint8_t(codes[i]);
         if (c == 5) {
@@ -47,7 +48,6 @@ std::string StripCodes(const std::string &codes) {
             continue;
         out.push_back(char(c));
     }
-    return out;
 }
 
 constexpr uint32_t kAllReferences = 0xFFFFFFFFu;
@@ -253,11 +253,16 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             in.GetLong(at, v);
         return v;
     };
-    auto getText = [&]() -> std::string {
-        std::string v;
+    // The texts are read into one buffer that every read reuses, and from there into their
+    // fields, so that a text costs at most the one allocation of its field.
+    thread_local std::string codes;
+    auto getText = [&]() -> const std::string & {
+        codes.clear();
         if (!in.Overflowed())
-            in.GetText(at, v);
-        return in.Overflowed() ? std::string() : v;
+            in.GetText(at, codes);
+        if (in.Overflowed())
+            codes.clear();
+        return codes;
     };
     getLong();
     uint8_t kind = getByte();
@@ -265,12 +270,11 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         return kZorlBadReference;
     int rc = 0;
     int entries = getByte();
-    auto toStyled = [this](const std::string &codes) -> TDBMString {
-        if (!HasCodes(codes))
-            return TDBMString(codes);
-        std::string out;
-        fStrHandler.CodesToRTF(codes, out);
-        return TDBMString(out);
+    auto toStyled = [this](const std::string &from, std::string &out) {
+        if (!HasCodes(from))
+            out.assign(from);
+        else
+            fStrHandler.CodesToRTF(from, out);
     };
     auto readTerm = [&](TDBMBasicSimpKeyType &t) {
         // A negative number says an attribute byte follows; the magnitude is taken unsigned,
@@ -308,14 +312,14 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
         case 2: {
-            std::string codes = getText();
+            getText();
             auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
             if (!label) {
                 ref.SetField(f, std::make_unique<TDBMRefLabelType>());
                 label = static_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
             }
             if (want && !codes.empty()) {
-                label->SetText(toStyled(codes));
+                toStyled(codes, label->GetText());
                 label->SetEmpty(0);
                 if (fRebuilder)
                     fRebuilder->CheckReferenceID(*label);
@@ -330,11 +334,21 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 list = static_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
             }
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            // The list's terms are taken first and their texts asked for after, so that the
+            // key's cache fetches the entries of all of them at once.
+            thread_local std::vector<std::unique_ptr<TDBMBasicSimpKeyType>> terms;
+            terms.clear();
             for (int i = 0; i < n && !in.Overflowed(); ++i) {
                 auto term = std::make_unique<TDBMBasicSimpKeyType>();
                 readTerm(*term);
                 if (i >= want || in.Overflowed())
                     continue;
+                if (key)
+                    key->PrefetchTerm(term->GetTermNumber().Get());
+                terms.push_back(std::move(term));
+            }
+            for (size_t i = 0; i < terms.size(); ++i) {
+                std::unique_ptr<TDBMBasicSimpKeyType> term = std::move(terms[i]);
                 if (key && rc == 0) {
                     TDBMRecNum number = term->GetTermNumber();
                     int trc = key->ReadTerm(*term, number);
@@ -344,14 +358,15 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                         rc = trc;
                 }
                 term->SetEmpty(0);
-                list->SetTerm(i, std::move(term));
+                list->SetTerm(int(i), std::move(term));
                 list->SetEmpty(0);
             }
+            terms.clear();
             break;
         }
         case 4:
         case 5: {
-            std::string codes = getText();
+            getText();
             auto *value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
             if (!value) {
                 ref.SetField(f, TDBMBaseRefFieldType::CreateOfKind(fd->GetValueKind()));
@@ -359,11 +374,11 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             }
             if (value && want && !codes.empty()) {
                 if (fReadConversion == 0)
-                    value->SetText(toStyled(codes));
+                    toStyled(codes, value->GetText());
                 else if (fReadConversion == 1)
-                    value->SetText(TDBMString(StripCodes(codes)));
+                    StripCodes(codes, value->GetText());
                 else
-                    value->SetText(TDBMString(codes));
+                    value->GetText().assign(codes);
                 value->SetEmpty(0);
             }
             break;
@@ -373,8 +388,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             d.SetDay(int16_t(getByte()));
             d.SetMonth(int16_t(getByte()));
             d.SetYearWithCentury(getShort(), 0);
-            std::string other = getText();
-            d.SetOtherInfo(other.c_str());
+            d.SetOtherInfo(getText().c_str());
             auto value = std::make_unique<TDBMPubDateType>();
             value->SetDate(d);
             ref.SetField(f, std::move(value));
@@ -382,19 +396,19 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 8: {
             getByte(); // one term
-            TDBMJournalType journal;
-            readTerm(journal);
+            auto journal = std::make_unique<TDBMJournalType>();
+            readTerm(*journal);
             if (want && !in.Overflowed()) {
                 if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind())) {
-                    TDBMRecNum number = journal.GetTermNumber();
-                    int trc = key->ReadTerm(journal, number);
+                    TDBMRecNum number = journal->GetTermNumber();
+                    int trc = key->ReadTerm(*journal, number);
                     if (trc && fRebuilder)
-                        fRebuilder->CountLostField(journal);
+                        fRebuilder->CountLostField(*journal);
                     else if (trc && rc == 0)
                         rc = trc;
                 }
-                journal.SetEmpty(0);
-                ref.SetField(f, std::make_unique<TDBMJournalType>(journal));
+                journal->SetEmpty(0);
+                ref.SetField(f, std::move(journal));
             }
             break;
         }
@@ -406,8 +420,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 d.SetDay(int16_t(getByte()));
                 d.SetMonth(int16_t(getByte()));
                 d.SetYearWithCentury(getShort(), 0);
-                std::string other = getText();
-                d.SetOtherInfo(other.c_str());
+                d.SetOtherInfo(getText().c_str());
                 value->SetRequestDate(d);
             }
             ref.SetField(f, std::move(value));

@@ -1,8 +1,9 @@
 // TermNumberMap: what a key keeps of its terms, by term number. The values sit side by side
-// in one vector; an open-addressed table of 32-bit slot numbers, sized to the values held
-// (not to the highest term number), finds them. A key's caches hold a bounded share of the
-// terms of a database that may run to millions of records, so the map must cost memory by
-// what it holds: a table indexed by term number would cost by the largest number seen.
+// in one vector; an open-addressed table of their numbers and slots, sized to the values
+// held (not to the highest term number), finds them, so a lookup reads one value at most.
+// A key's caches hold a bounded share of the terms of a database that may run to millions
+// of records, so the map must cost memory by what it holds: a table indexed by term number
+// would cost by the largest number seen.
 //
 // Contract: like the std::unordered_map subset it replaces; pointers from find stay valid
 // until the next operator[], erase or clear. MemoryBytes is the map's own room (the values'
@@ -20,12 +21,14 @@ public:
     T *find(uint32_t number) {
         if (fValues.empty())
             return nullptr;
+        // The table holds each number beside its slot: a probe past another term's entry
+        // touches no value.
         for (size_t i = Home(number);; i = (i + 1) & fMask) {
-            const uint32_t slot = fTable[i];
-            if (slot == kEmpty)
+            const Entry e = fTable[i];
+            if (e.slot == kEmpty)
                 return nullptr;
-            if (fValues[slot].first == number)
-                return &fValues[slot].second;
+            if (e.number == number)
+                return &fValues[e.slot].second;
         }
     }
     // The value of `number`, made empty first when there is none.
@@ -35,9 +38,9 @@ public:
         if ((fValues.size() + 1) * 2 > fTable.size())
             Grow();
         size_t i = Home(number);
-        while (fTable[i] != kEmpty)
+        while (fTable[i].slot != kEmpty)
             i = (i + 1) & fMask;
-        fTable[i] = uint32_t(fValues.size());
+        fTable[i] = {number, uint32_t(fValues.size())};
         fValues.emplace_back(number, T());
         return fValues.back().second;
     }
@@ -46,20 +49,20 @@ public:
             return;
         size_t i = Home(number);
         for (;; i = (i + 1) & fMask) {
-            if (fTable[i] == kEmpty)
+            if (fTable[i].slot == kEmpty)
                 return;
-            if (fValues[fTable[i]].first == number)
+            if (fTable[i].number == number)
                 break;
         }
-        const uint32_t slot = fTable[i];
+        const uint32_t slot = fTable[i].slot;
         RemoveFromTable(i);
         // The last value moves into the freed slot; its table entry follows it.
         const uint32_t last = uint32_t(fValues.size() - 1);
         if (slot != last) {
             size_t j = Home(fValues[last].first);
-            while (fTable[j] != last)
+            while (fTable[j].slot != last)
                 j = (j + 1) & fMask;
-            fTable[j] = slot;
+            fTable[j].slot = slot;
             fValues[slot] = std::move(fValues[last]);
         }
         fValues.pop_back();
@@ -73,11 +76,15 @@ public:
     }
     size_t size() const { return fValues.size(); }
     size_t MemoryBytes() const {
-        return fTable.capacity() * sizeof(uint32_t) + fValues.capacity() * sizeof(std::pair<uint32_t, T>);
+        return fTable.capacity() * sizeof(Entry) + fValues.capacity() * sizeof(std::pair<uint32_t, T>);
     }
 
 private:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Entry {
+        uint32_t number;
+        uint32_t slot; // into fValues, kEmpty where none
+    };
 
     size_t Home(uint32_t number) const {
         // Serial numbers are dense: a multiplicative hash spreads neighbours over the table.
@@ -85,32 +92,32 @@ private:
     }
     void Grow() {
         const size_t size = fTable.empty() ? 16 : fTable.size() * 2;
-        fTable.assign(size, kEmpty);
+        fTable.assign(size, Entry{0, kEmpty});
         fMask = size - 1;
         for (uint32_t slot = 0; slot < fValues.size(); ++slot) {
             size_t i = Home(fValues[slot].first);
-            while (fTable[i] != kEmpty)
+            while (fTable[i].slot != kEmpty)
                 i = (i + 1) & fMask;
-            fTable[i] = slot;
+            fTable[i] = {fValues[slot].first, slot};
         }
     }
     // Linear probing without tombstones: the entries after the hole that probed past it move
     // back, so every entry stays reachable from its home.
     void RemoveFromTable(size_t hole) {
-        fTable[hole] = kEmpty;
-        for (size_t i = (hole + 1) & fMask; fTable[i] != kEmpty; i = (i + 1) & fMask) {
-            const size_t home = Home(fValues[fTable[i]].first);
+        fTable[hole].slot = kEmpty;
+        for (size_t i = (hole + 1) & fMask; fTable[i].slot != kEmpty; i = (i + 1) & fMask) {
+            const size_t home = Home(fTable[i].number);
             // The entry at i may fill the hole when its home is not cyclically in (hole, i].
             const bool between = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
             if (!between) {
                 fTable[hole] = fTable[i];
-                fTable[i] = kEmpty;
+                fTable[i].slot = kEmpty;
                 hole = i;
             }
         }
     }
 
     std::vector<std::pair<uint32_t, T>> fValues;
-    std::vector<uint32_t> fTable; // slot numbers into fValues, kEmpty where none
+    std::vector<Entry> fTable;
     size_t fMask = 0;
 };

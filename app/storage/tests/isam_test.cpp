@@ -1,6 +1,7 @@
 // File sets, key building and record operations: keys transformed to sort by value, sets
 // created and opened together, and records added, rewritten and deleted with every index kept
 // in step, including when a step fails half-way.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -443,6 +444,79 @@ TEST_F(IsamTest, WholeReadByKeyMatchesFindThenRead) {
     ASSERT_EQ(KfDeleteVarRecord(d), 0);
     EXPECT_EQ(KfReadWholeRecordByKey(d + 1, id1.data(), whole), KF_NO_RECORD_FOUND);
     EXPECT_TRUE(whole.empty());
+}
+
+// Whole reads with a data block cache larger than the file and with one far smaller (whose
+// blocks are given up and loaded again all the time).
+class WholeReadTest : public KfTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start(120, 252, 16, GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(DataBlocks, WholeReadTest, ::testing::Values(200, 2));
+
+// Reads by record number go straight to the records' places once a search has passed their
+// leaf: at random over many leaves, and again after records moved (grown in place of a
+// shorter one) or went, every read gives its own record or none. Some records are longer
+// than one transfer.
+TEST_P(WholeReadTest, ReadsByNumberFollowMovedAndDeletedRecords) {
+    IFIL set = RecordSet(Path("n"));
+    ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+    int d = set.openFileNumber;
+    std::map<uint32_t, std::vector<uint8_t>> stored; // by serial number
+    for (int i = 0; i < 1500; ++i) {
+        std::vector<uint8_t> r =
+            Record("r" + std::to_string(i), uint32_t(i), "n" + std::to_string(i), i % 50 == 3 ? 5000 : 8);
+        ASSERT_EQ(KfAddVarRecord(d, r.data(), uint32_t(r.size())), 0);
+        stored[KfGet32(r.data())] = r; // the add filled the serial in
+    }
+    ASSERT_EQ(stored.size(), 1500u);
+    std::mt19937 random(5);
+    std::vector<uint32_t> serials;
+    for (const auto &[serial, r] : stored)
+        serials.push_back(serial);
+    auto readAll = [&](const char *when) {
+        std::shuffle(serials.begin(), serials.end(), random);
+        for (uint32_t serial : serials) {
+            uint8_t key[4];
+            KfPut32(key, serial);
+            ASSERT_NE(KfTransformKey(d + 4, key), nullptr);
+            std::vector<uint8_t> whole;
+            auto it = stored.find(serial);
+            const int rc = KfReadWholeRecordByKey(d + 4, key, whole);
+            if (it == stored.end()) {
+                EXPECT_EQ(rc, KF_NO_RECORD_FOUND) << serial << " " << when;
+                continue;
+            }
+            ASSERT_EQ(rc, 0) << serial << " " << when;
+            ASSERT_EQ(whole, it->second) << serial << " " << when;
+        }
+    };
+    readAll("first");
+    readAll("again");
+    // Grow every tenth record (it moves) and delete every seventh.
+    int changed = 0;
+    for (auto it = stored.begin(); it != stored.end(); ++changed) {
+        std::vector<uint8_t> id(it->second.begin() + 4, it->second.begin() + 12);
+        std::vector<uint8_t> whole;
+        ASSERT_EQ(KfReadWholeRecordByKey(d + 1, id.data(), whole), 0);
+        if (changed % 7 == 0) {
+            ASSERT_EQ(KfDeleteVarRecord(d), 0);
+            it = stored.erase(it);
+            continue;
+        }
+        if (changed % 10 == 0) {
+            std::vector<uint8_t> grown = it->second;
+            grown.insert(grown.end(), 300, uint8_t('z'));
+            ASSERT_EQ(KfRewriteVarRecord(d, grown.data(), uint32_t(grown.size())), 0);
+            it->second = grown;
+        }
+        ++it;
+    }
+    readAll("after the changes");
 }
 
 namespace {
