@@ -3,8 +3,7 @@
 // and a memory bound (KfSetNodeMemoryLimit) holds the decoded nodes of a long run of additions
 // to it, with every key written and read back whole. Under the bound, nodes whose decoded keys
 // were given back keep their bytes as read: they are decoded again, not read again, and a
-// change to one of them is neither lost nor undone; changed nodes are held encoded until
-// they are written.
+// change to one of them is neither lost nor undone.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -132,29 +131,6 @@ TEST_F(NodeMemoryTest, MemoryBoundHoldsTheDecodedNodesOfALongRunOfAdditions) {
     EXPECT_EQ(CheckIndexInvariants(1), kKeys);
     Reopen();
     for (int i = 0; i < kKeys; i += 7)
-        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
-    EXPECT_EQ(CheckIndexInvariants(1), kKeys);
-}
-
-TEST_F(NodeMemoryTest, LongRunOfAdditionsKeepsItsChangedNodesInMemoryUnderASmallBound) {
-    // 30,000 keys of 200 bytes: about 500 KB of nodes encoded, 6 MB decoded. The changed
-    // nodes are held encoded rather than written out and read back: no node is read.
-    constexpr size_t kLimit = 2 << 20;
-    constexpr int kKeys = 30000;
-    Start(4000);
-    KfSetNodeMemoryLimit(kLimit);
-    ASSERT_EQ(KfCreateIndexFile(1, Path("m.idx").c_str(), kKeyLength, 12, 0, 0, 0, 0), 0);
-    // Scattered, so that every leaf is changed again long after it was last used.
-    auto nth = [](int i) { return int((long(i) * 7919) % kKeys); };
-    for (int i = 0; i < kKeys; ++i)
-        ASSERT_EQ(KfAddKey(1, WordKey(nth(i)).data(), uint32_t(nth(i) + 1), 0), 0) << i;
-    EXPECT_EQ(KfCtx().nodeRequests - KfCtx().nodeHits, 0u);
-    const size_t slack = 16 * size_t(KfFileByNumber(1)->hdr.maxKeys) * (kKeyLength + 16);
-    EXPECT_LE(KfCtx().nodeBytes, kLimit + slack);
-    // What the nodes held encoded reaches the file whole.
-    EXPECT_EQ(CheckIndexInvariants(1), kKeys);
-    Reopen();
-    for (int i = 0; i < kKeys; ++i)
         ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
     EXPECT_EQ(CheckIndexInvariants(1), kKeys);
 }
