@@ -136,10 +136,9 @@ struct KfNodeBuffer {
     bool passed = false;
     size_t bytes = 0;        // heap memory it held when last counted (nodeBytes)
     size_t decodedBytes = 0; // of which its decoded entries (nodeDecodedBytes)
-    // The node's bytes as the file holds them (without a member's chunk header), or for a
-    // dirty node given back as it will be written, so that a node whose decoded entries were
-    // given back (compact) is decoded again from memory rather than read. Valid only while
-    // rawValid.
+    // The node's bytes as the file holds them (without a member's chunk header), kept while
+    // the node is clean, so that a node whose decoded entries were given back (compact) is
+    // decoded again from memory rather than read. Valid only while rawValid.
     std::vector<uint8_t> raw;
     bool rawValid = false;
     bool compact = false; // keys, pointers, heads and high key given back; raw holds them

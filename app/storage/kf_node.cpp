@@ -3,10 +3,8 @@
 // decoded into full keys when it is read and encoded again when it is written, so the tree
 // code works on plain arrays while the disk keeps the compressed entry formats. A clean
 // node also keeps its bytes as the file holds them; under a memory bound the decoded
-// entries of nodes not used lately are given back (a dirty node's encoded first, to be
-// written later) and decoded again from those bytes on their next use, so that a small
-// bound holds several times more nodes than decoded ones, and a long write bracket keeps
-// its changed nodes in memory rather than writing them out and reading them back.
+// entries of nodes not used lately are given back and decoded again from those bytes on
+// their next use, so that a small bound holds several times more nodes than decoded ones.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -299,14 +297,7 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
         std::memcpy(e + h.leafCapacity, b->high.data(), k);
 }
 
-// A node whose entries fit its node as encoded: one that waits for its split (pinned while it
-// does) does not, nor a freed one.
-bool Encodable(const KfNodeBuffer *b) {
-    return b->index && !b->Freed() && b->used <= KfNodeCapacity(b->index, b) &&
-           uint32_t(b->Count()) <= b->index->hdr.maxKeys;
-}
-
-// Decodes a compact node again from its bytes as read (or as encoded, a dirty one).
+// Decodes a compact node again from its bytes as read.
 int Expand(KfEngineContext &c, KfNodeBuffer *b) {
     b->compact = false;
     int rc = Decode(c, b->index, b, b->raw.data());
@@ -326,8 +317,8 @@ void SweepDecoded(KfEngineContext &c, const KfNodeBuffer *keep) {
         if (c.nodeSweep >= c.nodes.size())
             c.nodeSweep = 0;
         KfNodeBuffer *x = &c.nodes[c.nodeSweep++];
-        if (x == keep || !x->position || x->compact || (!x->dirty && !x->rawValid) || x->pins > 0 ||
-            c.nodeTick - x->usedAt < kAlwaysBuffers || !Encodable(x)) {
+        if (x == keep || !x->position || x->compact || x->dirty || !x->rawValid || x->pins > 0 ||
+            c.nodeTick - x->usedAt < kAlwaysBuffers) {
             // A whole round without a node to give back: rest for a quarter round of fetches.
             if (++c.nodeSweepFruitless >= c.nodes.size()) {
                 c.nodeSweepFruitless = 0;
@@ -340,13 +331,6 @@ void SweepDecoded(KfEngineContext &c, const KfNodeBuffer *keep) {
         if (x->recent) {
             x->recent = false;
             continue;
-        }
-        if (x->dirty) {
-            // Encoded as it stands now (a field changed in place since the last encoding is
-            // in it); it stays dirty and reaches the file when written.
-            x->raw.resize(x->index->hdr.nodeSize);
-            Encode(x->index, x, x->raw.data());
-            x->rawValid = true;
         }
         GiveBackDecoded(c, x);
     }
@@ -632,7 +616,7 @@ int KfWriteNode(KfNodeBuffer *b) {
         std::memcpy(raw.data(), b->chunk, 18);
     uint8_t *node = raw.data() + (chunked ? 18 : 0);
     if (b->compact)
-        std::memcpy(node, b->raw.data(), ns); // given back: its bytes stand
+        std::memcpy(node, b->raw.data(), ns); // clean and given back: its bytes stand
     else
         Encode(index, b, node);
     int rc = KfFileIo(KF_IO_WRITE, index, b->position - (chunked ? 18 : 0), raw.data(), len);
