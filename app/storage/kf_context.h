@@ -143,6 +143,7 @@ struct KfNodeBuffer {
     bool rawValid = false;
     bool compact = false; // keys, pointers, heads and high key given back; raw holds them
     bool recent = false;  // used since the compacting sweep last passed it
+    bool parked = false;  // holds nothing and no memory: out of the LRU list, in nodeParked
     uint64_t usedAt = 0;  // nodeTick when last fetched
     uint32_t successor = 0;
     uint32_t predecessor = 0;
@@ -257,6 +258,14 @@ struct KfEngineContext {
     // many nodes, each decoded again when it is next used.
     size_t nodeDecodedBytes = 0;
     size_t nodeSweep = 0;
+    // The sweep found nothing to give back over a whole round of the buffers (every node
+    // dirty, as in one long write bracket): it rests until this fetch, rather than walking
+    // them all again at every read.
+    uint64_t nodeSweepRestUntil = 0;
+    size_t nodeSweepFruitless = 0;
+    // Buffers that hold no node and no memory, out of the LRU list so that trimming never
+    // walks them; taken first for the next node.
+    std::vector<int> nodeParked;
     uint64_t nodeTick = 0; // node fetches so far (KfNodeBuffer::usedAt)
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used

@@ -700,6 +700,9 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
         if (r > 0 && std::memcmp(KfKeyAt(leaf, r, k), key, size_t(k)) == 0)
             continue; // present already: an addition that would report a duplicate
         const int at = r > 0 ? r : (c.curEntry < 1 ? 1 : c.curEntry);
+        // The leaf grows in place: the cache's bound is kept here, the leaf pinned.
+        if ((rc = KfTrimNodeCache()) != 0)
+            break;
         const int before = leaf->Count();
         rc = InsertEntry(c, index, leaf, at, key, position, path);
         if (rc == 0)
@@ -820,10 +823,12 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
     KfFileControl *f = KfFileWithQueue(fileNo);
     if (!f)
         return c.lastError;
-    if (int rc = KfTrimNodeCache())
-        return rc;
     const bool queue =
         f->deferAdds && mode == 0 && f->hdr.fileType == KF_INDEX && f->hdr.role != KF_ROLE_DIRECTORY;
+    // A queued addition touches no node: only one made now may have let the nodes grow.
+    if (!queue)
+        if (int rc = KfTrimNodeCache())
+            return rc;
     if (!queue && !f->pendingAdds.empty())
         if (int rc = KfApplyPendingAdds(f))
             return rc;

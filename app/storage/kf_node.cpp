@@ -310,7 +310,7 @@ int Expand(KfEngineContext &c, KfNodeBuffer *b) {
 // fetches nor of `keep`, which a tree operation may still be working on. A few steps a call
 // keep pace with what one fetch adds.
 void SweepDecoded(KfEngineContext &c, const KfNodeBuffer *keep) {
-    if (!c.nodeByteLimit || c.nodes.empty())
+    if (!c.nodeByteLimit || c.nodes.empty() || c.nodeTick < c.nodeSweepRestUntil)
         return;
     const size_t bound = c.nodeByteLimit / 2;
     for (int steps = 32; c.nodeDecodedBytes > bound && steps > 0; --steps) {
@@ -318,14 +318,31 @@ void SweepDecoded(KfEngineContext &c, const KfNodeBuffer *keep) {
             c.nodeSweep = 0;
         KfNodeBuffer *x = &c.nodes[c.nodeSweep++];
         if (x == keep || !x->position || x->compact || x->dirty || !x->rawValid || x->pins > 0 ||
-            c.nodeTick - x->usedAt < kAlwaysBuffers)
+            c.nodeTick - x->usedAt < kAlwaysBuffers) {
+            // A whole round without a node to give back: rest for a quarter round of fetches.
+            if (++c.nodeSweepFruitless >= c.nodes.size()) {
+                c.nodeSweepFruitless = 0;
+                c.nodeSweepRestUntil = c.nodeTick + c.nodes.size() / 4 + 1;
+                return;
+            }
             continue;
+        }
+        c.nodeSweepFruitless = 0;
         if (x->recent) {
             x->recent = false;
             continue;
         }
         GiveBackDecoded(c, x);
     }
+}
+
+// Takes a buffer that holds no node and no memory out of the LRU list, to be taken first.
+void Park(KfEngineContext &c, KfNodeBuffer *b) {
+    if (b->parked || b->position || b->bytes || b->pins > 0)
+        return;
+    KfLruUnlink(c.nodes, c.nodeLruHead, c.nodeLruTail, IndexOf(c, b));
+    b->parked = true;
+    c.nodeParked.push_back(IndexOf(c, b));
 }
 
 // Past the memory bound, the least recently used give their memory back, dirty ones
@@ -340,12 +357,17 @@ int TrimToBound(KfEngineContext &c, const KfNodeBuffer *keep) {
     for (int j = c.nodeLruTail; OverMemory(c) && j >= 0 && spare-- > 0 && steps > 0;) {
         KfNodeBuffer *x = &c.nodes[size_t(j)];
         j = x->lruPrev;
-        if (x == keep || x->pins > 0 || (!x->position && !x->bytes))
+        if (x == keep || x->pins > 0)
             continue;
+        if (!x->position && !x->bytes) {
+            Park(c, x); // never walked again
+            continue;
+        }
         --steps;
         if (x->dirty && KfWriteNode(x))
             return c.lastError;
         Forget(c, x);
+        Park(c, x);
     }
     return 0;
 }
@@ -426,6 +448,9 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodeHintShift = 64 - bits;
     c.nodeLruHead = c.nodeLruTail = -1;
     c.nodeBytes = 0;
+    c.nodeParked.clear();
+    c.nodeSweepRestUntil = 0;
+    c.nodeSweepFruitless = 0;
 }
 
 void KfSetNodeMemoryLimit(size_t bytes) {
@@ -434,6 +459,21 @@ void KfSetNodeMemoryLimit(size_t bytes) {
 
 KfNodeBuffer *KfTakeBuffer() {
     KfEngineContext &c = KfCtx();
+    while (!c.nodeParked.empty()) {
+        const int i = c.nodeParked.back();
+        c.nodeParked.pop_back();
+        KfNodeBuffer *b = &c.nodes[size_t(i)];
+        if (!b->parked)
+            continue;
+        b->parked = false;
+        ToBack(c, i);
+        if (b->position || b->pins > 0)
+            continue;
+        SweepDecoded(c, b);
+        if (TrimToBound(c, b))
+            return nullptr;
+        return b;
+    }
     // A free buffer at the back, or one a walk has passed, is taken before a new one is made;
     // a new one before a used one is given up.
     const KfNodeBuffer *tail = c.nodeLruTail >= 0 ? &c.nodes[c.nodeLruTail] : nullptr;
@@ -477,8 +517,11 @@ int KfTrimNodeCache() {
 
 void KfReleaseBuffer(KfNodeBuffer *b) {
     KfEngineContext &c = KfCtx();
+    if (b->parked)
+        return;
     Forget(c, b);
     ToBack(c, IndexOf(c, b));
+    Park(c, b);
 }
 
 void KfPlaceBuffer(KfNodeBuffer *b) {

@@ -114,6 +114,7 @@ int KfStopEngineInternal(KfEngineContext &c) {
     c.nodeBufferLimit = 0;
     c.nodeBytes = c.nodeByteLimit = c.nodeDecodedBytes = 0;
     c.nodeSweep = 0;
+    c.nodeParked.clear();
     c.nodeMap.clear();
     c.nodeHint.clear();
     c.blocks.clear();

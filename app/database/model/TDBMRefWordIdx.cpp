@@ -68,7 +68,16 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
     BeginWrite(rc);
     if (rc != 0)
         return rc;
-    fWordFields.clear();
+    // Every word with its field's bit, then in word order with the bits of one word merged:
+    // a reference's few hundred words sort faster than a hash map takes them.
+    fWordCount = 0;
+    auto addWord = [&](std::string &&w, uint64_t bit) {
+        if (fWordCount == fWordFields.size())
+            fWordFields.emplace_back();
+        fWordFields[fWordCount].first.swap(w);
+        fWordFields[fWordCount].second = bit;
+        ++fWordCount;
+    };
     const TDBMDatabaseDef *def = fDatabase ? fDatabase->GetDatabaseDef() : nullptr;
     const TDBMRefDefType *type = def ? def->GetRefType(ref.GetRefType()) : nullptr;
     if (type) {
@@ -84,16 +93,25 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
                 continue;
             BeginScan(s->GetText());
             for (std::string w = NextWord(); !w.empty(); w = NextWord())
-                fWordFields[w] |= uint64_t{1} << n;
+                addWord(std::move(w), uint64_t{1} << n);
         }
     }
-    fWordOrder.clear();
-    for (const auto &entry : fWordFields)
-        fWordOrder.push_back(&entry);
-    std::sort(fWordOrder.begin(), fWordOrder.end(),
-              [](const auto *a, const auto *b) { return a->first < b->first; });
-    for (const auto *entry : fWordOrder) {
-        const auto &[word, fields] = *entry;
+    const auto words = fWordFields.begin(), end = words + std::ptrdiff_t(fWordCount);
+    std::sort(words, end, [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto last = words;
+    for (auto it = words; it != end; ++it) {
+        if (it != words && it->first == last->first) {
+            last->second |= it->second;
+            continue;
+        }
+        if (it != words)
+            ++last;
+        if (last != it)
+            last->swap(*it);
+    }
+    const auto merged = fWordCount ? last + 1 : words;
+    for (auto it = words; it != merged; ++it) {
+        const auto &[word, fields] = *it;
         uint32_t number = 0;
         rc = GetWordNumber(word, number);
         if (rc == 0)

@@ -103,8 +103,8 @@ private:
     std::array<bool, 256> fWordChar{};
     std::vector<std::string> fSearchWords;
     std::vector<uint16_t> fSearchModes;
-    // The words of the reference being indexed and their fields; they are stored in the
-    // order of their comparison forms.
-    std::unordered_map<std::string, uint64_t> fWordFields;
-    std::vector<const std::pair<const std::string, uint64_t> *> fWordOrder;
+    // The words of the reference being indexed with their field bits, sorted and merged;
+    // kept so that their room is reused from one reference to the next.
+    std::vector<std::pair<std::string, uint64_t>> fWordFields;
+    size_t fWordCount = 0;
 };

@@ -64,23 +64,21 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     // a rebuild works on the files.
     const size_t share = ZorlCacheShare();
     const bool keep = !fDatabase->IsRebuilding() && share != 0;
-    if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordBytes > share) {
-        fWordNumbers = {};
-        fWordBytes = 0;
+    if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordNumbers.MemoryBytes() > share) {
+        fWordNumbers.Clear();
         fWordGeneration = fDatabase->FilesGeneration();
     }
-    auto known = fWordNumbers.find(word);
-    if (known != fWordNumbers.end()) {
-        number = known->second;
+    const uint32_t known = fWordNumbers.Find(word);
+    if (known) {
+        number = known;
     } else {
         WordKey(fKey, word);
         number = KfGetEqualKey(fRefWord, fKey);
     }
     EndRead(rc);
     if (number || rc) {
-        if (number && keep && rc == 0 && known == fWordNumbers.end())
-            if (fWordNumbers.emplace(word, number).second)
-                fWordBytes += word.size() + kWordEntryBytes;
+        if (number && keep && rc == 0 && !known)
+            fWordNumbers.Insert(word, number);
         return rc;
     }
     BeginWrite(rc);
@@ -93,8 +91,7 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     EndWrite(rc);
     // A new word comes again in the same import: its number is known without a lookup.
     if (rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration())
-        if (fWordNumbers.emplace(word, number).second)
-            fWordBytes += word.size() + kWordEntryBytes;
+        fWordNumbers.Insert(word, number);
     return rc;
 }
 
@@ -231,7 +228,7 @@ bool TZorlRefWordIdx::VocabularyCurrent() {
     const Vocabulary &v = fVocabulary;
     // The vocabulary and the word numbers share the word index's one share of the budget.
     const size_t share = ZorlCacheShare();
-    return v.current && !fDatabase->IsRebuilding() && share != 0 && VocabularyBytes() + fWordBytes <= share &&
+    return v.current && !fDatabase->IsRebuilding() && share != 0 && VocabularyBytes() + fWordNumbers.MemoryBytes() <= share &&
            v.generation == fDatabase->FilesGeneration() && v.stamp == KfGetNodeStamp(fRefWord);
 }
 
@@ -277,7 +274,7 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
                 v.text += w.word;
                 v.ends.push_back(uint32_t(v.text.size()));
                 v.numbers.push_back(number);
-                if ((w.fits = w.self->VocabularyBytes() + w.self->fWordBytes <= w.share) == false)
+                if ((w.fits = w.self->VocabularyBytes() + w.self->fWordNumbers.MemoryBytes() <= w.share) == false)
                     v = Vocabulary{};
             }
             return true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "database/model/TDBMRefWordIdx.h"
+#include "database/native/WordNumberMap.h"
 
 class TZorlDBContext;
 
@@ -58,10 +59,8 @@ private:
     int fRefWord;
     int fWordHit;
     uint8_t fKey[256] = {};
-    std::unordered_map<std::string, uint32_t> fWordNumbers; // words looked up before
-    uint64_t fWordGeneration = 0;                           // files generation they belong to
-    size_t fWordBytes = 0;                                  // their memory, held to a cache share
-    static constexpr size_t kWordEntryBytes = 80;           // a hash node, its bucket and string
+    WordNumberMap fWordNumbers;   // words looked up before, held to a cache share
+    uint64_t fWordGeneration = 0; // files generation they belong to
     // The index words in key order as one text cut at `ends`, with their numbers: every
     // word search compares each word, and walking RefWord's nodes for it costs several times
     // the comparisons. Current while the files are as they were opened (`generation`) and
