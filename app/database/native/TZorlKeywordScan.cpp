@@ -261,7 +261,7 @@ void cScanKey::KeepOrForgetPrefixes() {
     // words keep two thirds of the scanner's share of the cache budget and the heads a
     // third, each in two generations, so that a full memo drops its least used entries, not
     // all it knows.
-    constexpr size_t kWordBytes = 288, kHeadBytes = 96;
+    constexpr size_t kWordBytes = 384, kHeadBytes = 96;
     const size_t share = ZorlCacheShare(), words = share * 2 / 3 / kWordBytes / 2;
     fWords.SetLimit(words);
     fHeads.SetLimit(share / 3 / kHeadBytes / 2);
@@ -314,6 +314,7 @@ cScanKey::Word &cScanKey::WordOf(const std::string &word) {
 
 bool cScanKey::StartsKeyword(const std::string &word) {
     Word &w = WordOf(word);
+    fStartWord = &w;
     if (w.starts || w.startCount == fBeginsCount)
         return w.starts;
     for (const std::string &prefix : w.startPrefixes)
@@ -324,14 +325,21 @@ bool cScanKey::StartsKeyword(const std::string &word) {
 }
 
 bool cScanKey::HeadBegins(std::string_view head, char separator) {
+    if (fStartWord && !fCandidate.empty() && head == fCandidate[0])
+        return HeadBegins(fStartWord->heads[separator == '-'], head, separator);
     fHeadKey.assign(1, separator);
     fHeadKey += head;
     Head *h = fHeads.Find(fHeadKey);
-    if (!h) {
+    if (!h)
+        h = &fHeads.Emplace(fHeadKey, Head{});
+    return HeadBegins(*h, head, separator);
+}
+
+bool cScanKey::HeadBegins(Head &h, std::string_view head, char separator) {
+    if (!h.made) {
         // The head's key form prefix with the separator's: the start of the key form of any
         // text that begins with them, when a text made of them comes out of the normal form
         // as it went in.
-        Head made;
         std::string text(head);
         text += separator;
         text += 'X';
@@ -339,18 +347,18 @@ bool cScanKey::HeadBegins(std::string_view head, char separator) {
         fKey->ApplyNormalForm(normal);
         if (normal == text && text[0] != '=') {
             fKey->MakeKeyForm(normal);
-            made.prefix = normal.substr(0, head.size() + 1);
+            h.prefix = normal.substr(0, head.size() + 1);
         }
-        made.count = fBeginsCount - 1; // not asked yet
-        h = &fHeads.Emplace(fHeadKey, std::move(made));
+        h.made = true;
+        h.count = fBeginsCount - 1; // not asked yet
     }
-    if (h->prefix.empty())
+    if (h.prefix.empty())
         return true; // no answer for its phrases: each is asked itself
-    if (h->begins || h->count == fBeginsCount)
-        return h->begins;
-    h->begins = Begins(h->prefix, true);
-    h->count = fBeginsCount;
-    return h->begins;
+    if (h.begins || h.count == fBeginsCount)
+        return h.begins;
+    h.begins = Begins(h.prefix, true);
+    h.count = fBeginsCount;
+    return h.begins;
 }
 
 bool cScanKey::PhraseBegins(const std::string &phrase) {
@@ -372,16 +380,24 @@ bool cScanKey::PhraseBegins(const std::string &phrase) {
 }
 
 bool cScanKey::TryCandidate(const std::string &candidate) {
+    if (!Phrase(candidate)) {
+        // A single word is the first word of its candidates, whose entry StartsKeyword found.
+        Word *word = fStartWord ? fStartWord : &WordOf(candidate);
+        if (word->triedScan != fScanNumber) {
+            word->triedExtensible = TryVariants(candidate, word);
+            word->triedScan = fScanNumber;
+        }
+        return word->triedExtensible;
+    }
     if (auto known = fTried.find(candidate); known != fTried.end())
         return known->second;
-    bool extensible = TryVariants(candidate);
+    bool extensible = TryVariants(candidate, nullptr);
     fTried.emplace(candidate, extensible);
     return extensible;
 }
 
-const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
-    const bool phrase = Phrase(candidate);
-    Word *word = phrase ? nullptr : &WordOf(candidate);
+const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Word *word) {
+    const bool phrase = !word;
     if (word && word->hasVariants) {
         Variants &known = word->variants;
         if (known.all || known.count == fBeginsCount)
@@ -463,8 +479,8 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
     return word->variants;
 }
 
-bool cScanKey::TryVariants(const std::string &candidate) {
-    const Variants &variants = VariantsOf(candidate);
+bool cScanKey::TryVariants(const std::string &candidate, Word *word) {
+    const Variants &variants = VariantsOf(candidate, word);
     for (const std::string &v : variants.beginning) {
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
@@ -491,6 +507,8 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     KeepOrForgetPrefixes();
     key.ForgetProbes();
     fTried.clear();
+    ++fScanNumber;
+    fStartWord = nullptr;
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
             if (TDBMBasicSimpKeyType *t = target.GetTerm(i))

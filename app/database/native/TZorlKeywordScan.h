@@ -46,9 +46,10 @@ private:
     bool Begins(const std::string &prefix, bool remember);
     // Whether a phrase (or a spelling of one) begins a keyword; not remembered.
     bool PhraseBegins(const std::string &phrase);
+    struct Word;
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
-    bool TryVariants(const std::string &candidate);
+    bool TryVariants(const std::string &candidate, Word *word);
     // A candidate's spelling variants that begin a keyword, in the order they are tried, and
     // whether an unsuffixed one does (a longer candidate can still match).
     struct Variants {
@@ -62,21 +63,39 @@ private:
         // again.
         std::vector<std::string> others;
     };
+    // A phrase's head (see fHeads): whether its key-form prefix begins a keyword, kept
+    // like a word's answers (`prefix` asked again when a "no" is stale; empty when the head
+    // cannot answer for its phrases).
+    struct Head {
+        bool made = false;
+        bool begins = false;
+        uint64_t count = 0;
+        std::string prefix;
+    };
     // What is known of one word, kept from scan to scan under the word itself: one memo
-    // lookup answers whether the word starts a candidate and what its spellings find.
-    // Whether it starts one (its part before a hyphen, or that with the suffix table
-    // applied, begins a keyword) holds, when yes, while the epoch does and, when no, while
-    // the count is `startCount`; then the key is asked again for `startPrefixes` alone.
+    // lookup answers whether the word starts a candidate, what its spellings find and
+    // whether its phrases can begin a keyword. Whether it starts one (its part before a
+    // hyphen, or that with the suffix table applied, begins a keyword) holds, when yes,
+    // while the epoch does and, when no, while the count is `startCount`; then the key is
+    // asked again for `startPrefixes` alone.
     struct Word {
         bool starts = false;
         uint64_t startCount = 0;
         std::vector<std::string> startPrefixes;
         bool hasVariants = false;
         Variants variants;
+        Head heads[2]; // the word followed by a blank, by a hyphen
+        uint64_t triedScan = 0; // the scan that tried the word as a candidate, and its answer
+        bool triedExtensible = false;
     };
     Word &WordOf(const std::string &word);
     bool StartsKeyword(const std::string &word);
-    const Variants &VariantsOf(const std::string &candidate);
+    // The first word of the candidates being tried (its entry stays put while they are:
+    // nothing else asks the word memo meanwhile), and the number of this scan.
+    Word *fStartWord = nullptr;
+    uint64_t fScanNumber = 0;
+    // `word`: the candidate's entry when it is a single word, else null.
+    const Variants &VariantsOf(const std::string &candidate, Word *word);
     Variants fPhraseVariants; // a phrase's, which are not kept (see Phrase)
     void DropCandidate();
     // The length of the buffered words joined by blanks.
@@ -115,19 +134,14 @@ private:
     // With the per-character collation, every spelling of a phrase begins with the text of
     // its first word (or the part of it before a hyphen) and the blank or hyphen after it,
     // and its key form with that head's: a phrase can begin a keyword only when its head
-    // does. The heads' answers are kept like the words' (`prefix` asked again when a "no"
-    // is stale; empty when the head cannot answer for its phrases): most phrases are then
-    // answered without an index probe.
-    struct Head {
-        bool begins = false;
-        uint64_t count = 0;
-        std::string prefix;
-    };
+    // does, and most phrases are then answered without an index probe. The heads of the
+    // first word are kept in its entry, the others (parts before a hyphen) here.
     ZorlTwoGenerationMemo<Head> fHeads;
     std::string fHeadKey; // the key of the last fHeads lookup
     bool HeadBegins(std::string_view head, char separator);
-    // Within one scan: whether a candidate tried before can be extended (trying it again adds
-    // nothing: what it found is in the found list).
+    bool HeadBegins(Head &h, std::string_view head, char separator);
+    // Within one scan: whether a phrase tried before can be extended (trying it again adds
+    // nothing: what it found is in the found list); a word keeps its own (Word::triedScan).
     std::unordered_map<std::string, bool> fTried;
     struct PrefixSource {
         const TZorlDBMSimpKey *key = nullptr;
