@@ -379,6 +379,19 @@ bool cScanKey::PhraseBegins(const std::string &phrase) {
     return Begins(prefix, false);
 }
 
+std::string cScanKey::EqualPrefix(const std::string &spelling) {
+    // The key form FindTermEqual looks for: that of the text's normal form, the text made
+    // as TryVariants hands it over.
+    std::string form = fKey->ToCodes(fKey->FromCodes(spelling));
+    fKey->ApplyNormalForm(form);
+    if (form.empty())
+        return form;
+    const size_t length = form.size();
+    fKey->MakeKeyForm(form);
+    form.resize(std::min(form.size(), length + 1));
+    return form;
+}
+
 bool cScanKey::TryCandidate(const std::string &candidate) {
     if (!Phrase(candidate)) {
         // A single word is the first word of its candidates, whose entry StartsKeyword found.
@@ -470,6 +483,8 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
         }
         if (i % 2 == 0)
             found.extensible = true;
+        if (!phrase)
+            found.equalPrefixes.push_back(EqualPrefix(variants[i]));
         found.beginning.push_back(std::move(variants[i]));
     }
     if (phrase)
@@ -481,7 +496,11 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
 
 bool cScanKey::TryVariants(const std::string &candidate, Word *word) {
     const Variants &variants = VariantsOf(candidate, word);
-    for (const std::string &v : variants.beginning) {
+    for (size_t i = 0; i < variants.beginning.size(); ++i) {
+        const std::string &v = variants.beginning[i];
+        if (i < variants.equalPrefixes.size() && !variants.equalPrefixes[i].empty() &&
+            !Begins(variants.equalPrefixes[i], true))
+            continue; // no such term: one answer of the key's memo, not an index search
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;

@@ -46,6 +46,8 @@ private:
     bool Begins(const std::string &prefix, bool remember);
     // Whether a phrase (or a spelling of one) begins a keyword; not remembered.
     bool PhraseBegins(const std::string &phrase);
+    // The prefix of Variants::equalPrefixes for a spelling (empty: none).
+    std::string EqualPrefix(const std::string &spelling);
     struct Word;
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
@@ -57,6 +59,11 @@ private:
         bool all = false;   // every variant begins a keyword: holds while the epoch does
         uint64_t count = 0; // the key's PrefixAnswersCount when taken
         std::vector<std::string> beginning;
+        // A word's: for each spelling in `beginning`, the start of the key form an equal
+        // lookup of it would look for, one byte past the text (the whole form when longer):
+        // while no key form begins with it the term is absent and the lookup is not made.
+        // Empty when the lookup is always made.
+        std::vector<std::string> equalPrefixes;
         // The key-form prefixes of the variants that began no keyword then: asked again
         // when the count moved on, the answer holds as long as none of them begins one now
         // (the "yes" answers hold while the epoch does), so the variants need not be made
