@@ -361,14 +361,16 @@ bool cScanKey::HeadBegins(Head &h, std::string_view head, char separator) {
     return h.begins;
 }
 
-bool cScanKey::PhraseBegins(const std::string &phrase) {
+bool cScanKey::PhraseBegins(const std::string &phrase, bool &inPlace) {
     std::string normal = phrase;
     fKey->ApplyNormalForm(normal);
+    inPlace = false;
     if (normal.empty())
         return false;
     // The head answers for a phrase the normal form leaves as it is (no blanks collapsed, no
     // codes dropped), whose key form keys each character in place.
     if (fDb->Header().setting1 == 0 && normal == phrase && phrase[0] != '=') {
+        inPlace = true;
         const size_t at = phrase.find_first_of(" -");
         if (at != std::string::npos && at > 0 && !HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
             return false;
@@ -464,13 +466,26 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
     Variants found;
     found.count = fBeginsCount;
     found.all = true;
+    // A phrase's spelling and that spelling with an "S" added: the longer begins a keyword
+    // only when the shorter does, when the shorter keys in place and holds no codes (the
+    // normal form then leaves both as they are).
+    bool lastBegins = true, lastInPlace = false;
     for (size_t i = 0; i < variants.size(); ++i) {
-        if (variants[i].empty())
+        if (variants[i].empty()) {
+            lastBegins = true;
             continue;
+        }
         bool begins;
         std::string prefix;
         if (phrase) {
-            begins = PhraseBegins(variants[i]);
+            const std::string &shorter = variants[i - (i % 2)];
+            if (i % 2 == 1 && !lastBegins && lastInPlace && variants[i].size() == shorter.size() + 1 &&
+                variants[i].back() == 'S' && variants[i].compare(0, shorter.size(), shorter) == 0 &&
+                std::none_of(shorter.begin(), shorter.end(), [](char c) { return uint8_t(c) < 0x20; }))
+                begins = false;
+            else
+                begins = PhraseBegins(variants[i], lastInPlace);
+            lastBegins = begins;
         } else {
             prefix = KeyFormPrefix(variants[i]);
             begins = Begins(prefix, true);

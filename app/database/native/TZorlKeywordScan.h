@@ -44,8 +44,10 @@ private:
     std::string KeyFormPrefix(const std::string &text);
     // Whether a key form of the keyword key begins with a prefix, answered by the key.
     bool Begins(const std::string &prefix, bool remember);
-    // Whether a phrase (or a spelling of one) begins a keyword; not remembered.
-    bool PhraseBegins(const std::string &phrase);
+    // Whether a phrase (or a spelling of one) begins a keyword; not remembered. `inPlace`:
+    // whether its key form keys each character in place (it begins with the key form of any
+    // start of the phrase).
+    bool PhraseBegins(const std::string &phrase, bool &inPlace);
     // The prefix of Variants::equalPrefixes for a spelling (empty: none).
     std::string EqualPrefix(const std::string &spelling);
     struct Word;
