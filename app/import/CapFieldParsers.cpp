@@ -187,9 +187,29 @@ std::string CCapParse::PartText(const TTxParsing *tree, const std::string &text,
     return std::string();
 }
 
+namespace {
+
+// Whether a cleaning pattern can match in `text`. The token file's own patterns match only at
+// a line break ("[\r\n]+[\s\t]*") or at two blanks ("\s\s+"): a text with neither is left
+// as it is without a match tried at every position. A pattern of any other text may match.
+bool CleaningMayMatch(const TTxPattern &pattern, const std::string &text) {
+    const std::unique_ptr<char[]> source = pattern.GetText();
+    if (!source)
+        return true;
+    if (std::strcmp(source.get(), "[\\r\\n]+[\\s\\t]*") == 0)
+        return text.find_first_of("\r\n") != std::string::npos;
+    if (std::strcmp(source.get(), "\\s\\s+") == 0)
+        return text.find("  ") != std::string::npos;
+    return true;
+}
+
+} // namespace
+
 void CCapParse::CleanText(std::string &text) {
     for (const char *name : {"HangingIndent", "ExtraSpaces"}) {
         TTxPattern *pattern = SelectPattern(name);
+        if (pattern && !CleaningMayMatch(*pattern, text))
+            continue;
         int from = 0;
         while (pattern && from < static_cast<int>(text.size())) {
             int s, e;

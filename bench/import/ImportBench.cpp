@@ -7,11 +7,15 @@
 // same file into its XML. The median of the ratios (ris2xml time ÷ import time; above 1:
 // the import is faster) and the peak resident memory of both sides (this process's from the
 // start of the import, ris2xml's whole process) are printed. VL_BENCH_PEER_MAX_MB=N caps
-// ris2xml's memory.
+// ris2xml's memory. VL_BENCH_REPS=N sets the repetitions; VL_BENCH_KEEP=FOLDER keeps each
+// size's first database there (to compare what two builds stored, reference by reference);
+// with VL_BENCH_FILE=PATH[:medline] that file alone is imported into a database there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +150,13 @@ void BM_ImportVuz(benchmark::State &state) {
             return;
         }
         db->Close();
+        if (const char *keep = std::getenv("VL_BENCH_KEEP"); keep && *keep && round == 1) {
+            fs::create_directories(keep);
+            for (const auto &file : fs::directory_iterator(WorkFolder()))
+                if (file.path().filename().string().rfind(fs::path(base).filename().string() + ".", 0) == 0)
+                    fs::copy_file(file.path(), fs::path(keep) / file.path().filename(),
+                                  fs::copy_options::overwrite_existing);
+        }
         db->DeleteFiles();
         state.counters["import_refs_per_s"] = n / import;
         state.counters["peak_rss_MB"] = double(peak) / 1024.0;
@@ -184,7 +195,9 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark("BM_ImportVuz", BM_ImportVuz)
             ->Arg(n)
             ->Iterations(1)
-            ->Repetitions(n <= 10000 ? 3 : 1)
+            ->Repetitions(std::getenv("VL_BENCH_REPS") ? std::max(1, std::atoi(std::getenv("VL_BENCH_REPS")))
+                          : n <= 10000                ? 3
+                                                      : 1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     return true;
@@ -192,7 +205,40 @@ const bool kRegistered = [] {
 
 } // namespace
 
+// VL_BENCH_FILE: imports one file (VUZ, or MEDLINE after ":medline"; "generated:N" the
+// benchmark's N references) into VL_BENCH_KEEP.
+int ImportOneFile(std::string path, const char *keep) {
+    if (path.rfind("generated:", 0) == 0)
+        path = VuzFile(std::atoi(path.c_str() + 10));
+    CCapService filter;
+    const bool medline = path.size() > 8 && path.compare(path.size() - 8, 8, ":medline") == 0;
+    if (medline) {
+        path.resize(path.size() - 8);
+        BuildMedlineFilter(filter);
+    } else {
+        BuildVuzFilter(filter);
+    }
+    WorkFolder();
+    fs::create_directories(keep);
+    auto db = NewDatabase((fs::path(keep) / fs::path(path).stem()).string());
+    if (!db)
+        return 2;
+    CCapParse parse;
+    const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
+    const int rc = parse.ImportFile(path, &filter, db.get());
+    std::printf("%s: %d references imported (rc %d) in %.2f s, %.2f s of processor time\n", path.c_str(),
+                parse.Imported(), rc, Seconds(t0), double(std::clock() - c0) / CLOCKS_PER_SEC);
+    return db->Close() == 0 && rc == 0 ? 0 : 3;
+}
+
 int main(int argc, char **argv) {
+    if (const char *file = std::getenv("VL_BENCH_FILE"), *keep = std::getenv("VL_BENCH_KEEP"); file && keep) {
+        const int rc = ImportOneFile(file, keep);
+        SetSharingMode(1);
+        fs::remove_all(WorkFolder());
+        return rc;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

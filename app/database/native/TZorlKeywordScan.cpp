@@ -212,7 +212,7 @@ std::string cScanKey::NextCandidate() {
             std::string word = PopFront();
             if (!fCandidate.empty()) {
                 fCandidate.push_back(word);
-            } else if (KeywordBeginsWith(word, true, true)) {
+            } else if (StartsKeyword(word)) {
                 FillBuffer();
                 fCandidate.push_back(word);
             } else {
@@ -256,36 +256,33 @@ void cScanKey::KeepOrForgetPrefixes() {
                            h.setting1,
                            h.setting2,
                            tables};
-    // What the memos hold, at a typical entry's cost (a hash node, its bucket and two short
-    // strings): each memo keeps its third of the scanner's share of the cache budget, in two
-    // generations, so that a full memo drops its least used words, not all it knows.
-    constexpr size_t kEntryBytes = 96;
-    const size_t perGeneration = ZorlCacheShare() / kEntryBytes / 3 / 2;
-    fPrefixOf.SetLimit(perGeneration);
-    fBegins.SetLimit(perGeneration);
-    fVariants.SetLimit(perGeneration);
-    if (!(now == fPrefixSource) || perGeneration == 0) {
-        fPrefixOf.Clear();
-        fBegins.Clear();
-        fVariants.Clear();
+    // What the memos hold, at a typical entry's cost: a word with its prefixes and spellings
+    // (a hash node, its bucket and a handful of short strings), a head with its prefix. The
+    // words keep two thirds of the scanner's share of the cache budget and the heads a
+    // third, each in two generations, so that a full memo drops its least used entries, not
+    // all it knows.
+    constexpr size_t kWordBytes = 384, kHeadBytes = 96;
+    const size_t share = ZorlCacheShare(), words = share * 2 / 3 / kWordBytes / 2;
+    fWords.SetLimit(words);
+    fHeads.SetLimit(share / 3 / kHeadBytes / 2);
+    if (!(now == fPrefixSource) || words == 0) {
+        fWords.Clear();
+        fHeads.Clear();
         fPrefixSource = now;
     }
     // Whether a word begins a keyword depends on its key form and on the key forms of the
     // index: a term removed ends every answer; a new term only the "no" answers (by count).
     const uint64_t epoch = fKey->PrefixAnswersEpoch();
     if (epoch != fBeginsEpoch) {
-        fBegins.Clear();
-        fVariants.Clear();
+        fWords.Clear();
+        fHeads.Clear();
         fBeginsEpoch = epoch;
     }
     fBeginsCount = fKey->PrefixAnswersCount();
 }
 
-const std::string &cScanKey::KeyFormPrefix(const std::string &word, bool remember) {
-    const bool phrase = !remember || Phrase(word);
-    if (const std::string *known = phrase ? nullptr : fPrefixOf.Find(word))
-        return *known;
-    std::string normal = word;
+std::string cScanKey::KeyFormPrefix(const std::string &text) {
+    std::string normal = text;
     fKey->ApplyNormalForm(normal);
     std::string prefix;
     if (!normal.empty()) {
@@ -293,64 +290,142 @@ const std::string &cScanKey::KeyFormPrefix(const std::string &word, bool remembe
         fKey->MakeKeyForm(prefix);
         prefix.resize(std::min(normal.size(), prefix.size()));
     }
-    if (phrase)
-        return fPhrasePrefix = std::move(prefix);
-    return fPrefixOf.Emplace(word, std::move(prefix));
+    return prefix;
 }
 
-bool cScanKey::KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes, bool remember) {
-    // The memo's key is the word after a mark for the way it is tried, built in a buffer
-    // kept from call to call: most calls find their answer and allocate nothing.
-    if (!remember || Phrase(word))
-        return LookUpBeginning(word, cutHyphen, trySuffixes, false);
-    fMemoKey.assign(1, char('0' + (cutHyphen ? 2 : 0) + (trySuffixes ? 1 : 0)));
-    fMemoKey += word;
-    if (const Answer *known = fBegins.Find(fMemoKey);
-        known && (known->begins || known->count == fBeginsCount))
-        return known->begins;
-    const Answer answer{LookUpBeginning(word, cutHyphen, trySuffixes, true), fBeginsCount};
-    fBegins.Emplace(fMemoKey, answer);
-    return answer.begins;
+bool cScanKey::Begins(const std::string &prefix, bool remember) {
+    return !prefix.empty() && fKey->KeyFormBeginsWith(prefix, remember);
 }
 
-bool cScanKey::LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes, bool remember) {
-    if (cutHyphen) {
-        size_t hyphen = word.find('-');
-        if (hyphen != std::string::npos)
-            word.resize(hyphen);
+cScanKey::Word &cScanKey::WordOf(const std::string &word) {
+    if (Word *known = fWords.Find(word))
+        return *known;
+    // The word's part before a hyphen, and that with the suffix table applied.
+    Word w;
+    std::string start = word.substr(0, word.find('-'));
+    w.startPrefixes.push_back(KeyFormPrefix(start));
+    if (ApplySuffix(start))
+        w.startPrefixes.push_back(KeyFormPrefix(start));
+    w.startPrefixes.erase(std::remove(w.startPrefixes.begin(), w.startPrefixes.end(), std::string()),
+                          w.startPrefixes.end());
+    w.startCount = fBeginsCount - 1; // not asked yet
+    return fWords.Emplace(word, std::move(w));
+}
+
+bool cScanKey::StartsKeyword(const std::string &word) {
+    Word &w = WordOf(word);
+    fStartWord = &w;
+    if (w.starts || w.startCount == fBeginsCount)
+        return w.starts;
+    for (const std::string &prefix : w.startPrefixes)
+        if ((w.starts = Begins(prefix, true)))
+            break;
+    w.startCount = fBeginsCount;
+    return w.starts;
+}
+
+bool cScanKey::HeadBegins(std::string_view head, char separator) {
+    if (fStartWord && !fCandidate.empty() && head == fCandidate[0])
+        return HeadBegins(fStartWord->heads[separator == '-'], head, separator);
+    fHeadKey.assign(1, separator);
+    fHeadKey += head;
+    Head *h = fHeads.Find(fHeadKey);
+    if (!h)
+        h = &fHeads.Emplace(fHeadKey, Head{});
+    return HeadBegins(*h, head, separator);
+}
+
+bool cScanKey::HeadBegins(Head &h, std::string_view head, char separator) {
+    if (!h.made) {
+        // The head's key form prefix with the separator's: the start of the key form of any
+        // text that begins with them, when a text made of them comes out of the normal form
+        // as it went in.
+        std::string text(head);
+        text += separator;
+        text += 'X';
+        std::string normal = text;
+        fKey->ApplyNormalForm(normal);
+        if (normal == text && text[0] != '=') {
+            fKey->MakeKeyForm(normal);
+            h.prefix = normal.substr(0, head.size() + 1);
+        }
+        h.made = true;
+        h.count = fBeginsCount - 1; // not asked yet
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (const std::string &prefix = KeyFormPrefix(word, remember);
-            !prefix.empty() && fKey->KeyFormBeginsWith(prefix, remember && !Phrase(word)))
-            return true;
-        if (!trySuffixes || !ApplySuffix(word))
+    if (h.prefix.empty())
+        return true; // no answer for its phrases: each is asked itself
+    if (h.begins || h.count == fBeginsCount)
+        return h.begins;
+    h.begins = Begins(h.prefix, true);
+    h.count = fBeginsCount;
+    return h.begins;
+}
+
+bool cScanKey::PhraseBegins(const std::string &phrase, bool &inPlace) {
+    std::string normal = phrase;
+    fKey->ApplyNormalForm(normal);
+    inPlace = false;
+    if (normal.empty())
+        return false;
+    // The head answers for a phrase the normal form leaves as it is (no blanks collapsed, no
+    // codes dropped), whose key form keys each character in place.
+    if (fDb->Header().setting1 == 0 && normal == phrase && phrase[0] != '=') {
+        inPlace = true;
+        const size_t at = phrase.find_first_of(" -");
+        if (at != std::string::npos && at > 0 && !HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
             return false;
     }
-    return false;
+    std::string prefix = normal;
+    fKey->MakeKeyForm(prefix);
+    prefix.resize(std::min(normal.size(), prefix.size()));
+    return Begins(prefix, false);
+}
+
+std::string cScanKey::EqualPrefix(const std::string &spelling) {
+    // The key form FindTermEqual looks for: that of the text's normal form, the text made
+    // as TryVariants hands it over.
+    std::string form = fKey->ToCodes(fKey->FromCodes(spelling));
+    fKey->ApplyNormalForm(form);
+    if (form.empty())
+        return form;
+    const size_t length = form.size();
+    fKey->MakeKeyForm(form);
+    form.resize(std::min(form.size(), length + 1));
+    return form;
 }
 
 bool cScanKey::TryCandidate(const std::string &candidate) {
+    if (!Phrase(candidate)) {
+        // A single word is the first word of its candidates, whose entry StartsKeyword found.
+        Word *word = fStartWord ? fStartWord : &WordOf(candidate);
+        if (word->triedScan != fScanNumber) {
+            word->triedExtensible = TryVariants(candidate, word);
+            word->triedScan = fScanNumber;
+        }
+        return word->triedExtensible;
+    }
     if (auto known = fTried.find(candidate); known != fTried.end())
         return known->second;
-    bool extensible = TryVariants(candidate);
+    bool extensible = TryVariants(candidate, nullptr);
     fTried.emplace(candidate, extensible);
     return extensible;
 }
 
-const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
-    const bool phrase = Phrase(candidate);
-    if (Variants *known = phrase ? nullptr : fVariants.Find(candidate)) {
-        if (known->all || known->count == fBeginsCount)
-            return *known;
+const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Word *word) {
+    const bool phrase = !word;
+    if (word && word->hasVariants) {
+        Variants &known = word->variants;
+        if (known.all || known.count == fBeginsCount)
+            return known;
         bool same = true;
-        for (const std::string &v : known->others)
-            if (KeywordBeginsWith(v, false, false, true)) {
+        for (const std::string &prefix : known.others)
+            if (Begins(prefix, true)) {
                 same = false;
                 break;
             }
         if (same) {
-            known->count = fBeginsCount;
-            return *known;
+            known.count = fBeginsCount;
+            return known;
         }
     }
     std::vector<std::string> variants;
@@ -384,31 +459,63 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate) {
         variants.push_back(replaced(candidate, '-', ""));
         variants.push_back(withSuffix(variants.back()));
     }
-    // Odd entries are the suffixed forms, which a longer candidate never starts with.
+    // Odd entries are the suffixed forms, which a longer candidate never starts with. A
+    // phrase's spellings are asked afresh; a word's keep their prefixes (see
+    // Variants::others), and the key remembers their answers, so that a term added that
+    // one of them begins (also the blank spelling of a hyphenated word) moves the count on.
     Variants found;
     found.count = fBeginsCount;
     found.all = true;
+    // A phrase's spelling and that spelling with an "S" added: the longer begins a keyword
+    // only when the shorter does, when the shorter keys in place and holds no codes (the
+    // normal form then leaves both as they are).
+    bool lastBegins = true, lastInPlace = false;
     for (size_t i = 0; i < variants.size(); ++i) {
-        if (variants[i].empty())
+        if (variants[i].empty()) {
+            lastBegins = true;
             continue;
-        if (!KeywordBeginsWith(variants[i], false, false, !phrase)) {
+        }
+        bool begins;
+        std::string prefix;
+        if (phrase) {
+            const std::string &shorter = variants[i - (i % 2)];
+            if (i % 2 == 1 && !lastBegins && lastInPlace && variants[i].size() == shorter.size() + 1 &&
+                variants[i].back() == 'S' && variants[i].compare(0, shorter.size(), shorter) == 0 &&
+                std::none_of(shorter.begin(), shorter.end(), [](char c) { return uint8_t(c) < 0x20; }))
+                begins = false;
+            else
+                begins = PhraseBegins(variants[i], lastInPlace);
+            lastBegins = begins;
+        } else {
+            prefix = KeyFormPrefix(variants[i]);
+            begins = Begins(prefix, true);
+        }
+        if (!begins) {
             found.all = false;
-            if (!phrase)
-                found.others.push_back(std::move(variants[i]));
+            if (!phrase && !prefix.empty())
+                found.others.push_back(std::move(prefix));
             continue;
         }
         if (i % 2 == 0)
             found.extensible = true;
+        if (!phrase)
+            found.equalPrefixes.push_back(EqualPrefix(variants[i]));
         found.beginning.push_back(std::move(variants[i]));
     }
     if (phrase)
         return fPhraseVariants = std::move(found);
-    return fVariants.Emplace(candidate, std::move(found));
+    word->variants = std::move(found);
+    word->hasVariants = true;
+    return word->variants;
 }
 
-bool cScanKey::TryVariants(const std::string &candidate) {
-    const Variants &variants = VariantsOf(candidate);
-    for (const std::string &v : variants.beginning) {
+bool cScanKey::TryVariants(const std::string &candidate, Word *word) {
+    const Variants &variants = VariantsOf(candidate, word);
+    for (size_t i = 0; i < variants.beginning.size(); ++i) {
+        const std::string &v = variants.beginning[i];
+        if (i < variants.equalPrefixes.size() && !variants.equalPrefixes[i].empty() &&
+            !Begins(variants.equalPrefixes[i], true))
+            continue; // no such term: one answer of the key's memo, not an index search
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;
@@ -434,6 +541,8 @@ int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFie
     KeepOrForgetPrefixes();
     key.ForgetProbes();
     fTried.clear();
+    ++fScanNumber;
+    fStartWord = nullptr;
     if (found.empty())
         for (int i = 0, lastI = target.GetLastIndex(); i <= lastI; ++i)
             if (TDBMBasicSimpKeyType *t = target.GetTerm(i))

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,40 +39,80 @@ private:
     Token NextToken(std::string &word);
     void FillBuffer();
     std::string NextCandidate();
-    // `remember` false: the answer is not kept (a phrase, or a spelling of one with hyphens
-    // for blanks: such texts seldom come again, and keeping them would push the vocabulary's
-    // words out of the memos).
-    bool KeywordBeginsWith(const std::string &word, bool cutHyphen, bool trySuffixes, bool remember = true);
-    bool LookUpBeginning(std::string word, bool cutHyphen, bool trySuffixes, bool remember);
-    // The key form of a word's normal form, cut to the normal form's length (empty when
-    // nothing is left of the word), remembered for the rest of the scan.
-    const std::string &KeyFormPrefix(const std::string &word, bool remember);
+    // The key form of a text's normal form, cut to the normal form's length (empty when
+    // nothing is left of the text).
+    std::string KeyFormPrefix(const std::string &text);
+    // Whether a key form of the keyword key begins with a prefix, answered by the key.
+    bool Begins(const std::string &prefix, bool remember);
+    // Whether a phrase (or a spelling of one) begins a keyword; not remembered. `inPlace`:
+    // whether its key form keys each character in place (it begins with the key form of any
+    // start of the phrase).
+    bool PhraseBegins(const std::string &phrase, bool &inPlace);
+    // The prefix of Variants::equalPrefixes for a spelling (empty: none).
+    std::string EqualPrefix(const std::string &spelling);
+    struct Word;
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
-    bool TryVariants(const std::string &candidate);
+    bool TryVariants(const std::string &candidate, Word *word);
     // A candidate's spelling variants that begin a keyword, in the order they are tried, and
-    // whether an unsuffixed one does (a longer candidate can still match); kept like fBegins,
-    // whose answers they are made of.
+    // whether an unsuffixed one does (a longer candidate can still match).
     struct Variants {
         bool extensible = false;
         bool all = false;   // every variant begins a keyword: holds while the epoch does
         uint64_t count = 0; // the key's PrefixAnswersCount when taken
         std::vector<std::string> beginning;
-        // The variants that began no keyword then: asked again when the count moved on, the
-        // answer holds as long as none of them begins one now (the "yes" answers hold while
-        // the epoch does), so the variants need not be made again.
+        // A word's: for each spelling in `beginning`, the start of the key form an equal
+        // lookup of it would look for, one byte past the text (the whole form when longer):
+        // while no key form begins with it the term is absent and the lookup is not made.
+        // Empty when the lookup is always made.
+        std::vector<std::string> equalPrefixes;
+        // The key-form prefixes of the variants that began no keyword then: asked again
+        // when the count moved on, the answer holds as long as none of them begins one now
+        // (the "yes" answers hold while the epoch does), so the variants need not be made
+        // again.
         std::vector<std::string> others;
     };
-    const Variants &VariantsOf(const std::string &candidate);
-    Variants fPhraseVariants;  // a phrase's, which are not kept (see Phrase)
-    std::string fPhrasePrefix; // a phrase's key form prefix, likewise
+    // A phrase's head (see fHeads): whether its key-form prefix begins a keyword, kept
+    // like a word's answers (`prefix` asked again when a "no" is stale; empty when the head
+    // cannot answer for its phrases).
+    struct Head {
+        bool made = false;
+        bool begins = false;
+        uint64_t count = 0;
+        std::string prefix;
+    };
+    // What is known of one word, kept from scan to scan under the word itself: one memo
+    // lookup answers whether the word starts a candidate, what its spellings find and
+    // whether its phrases can begin a keyword. Whether it starts one (its part before a
+    // hyphen, or that with the suffix table applied, begins a keyword) holds, when yes,
+    // while the epoch does and, when no, while the count is `startCount`; then the key is
+    // asked again for `startPrefixes` alone.
+    struct Word {
+        bool starts = false;
+        uint64_t startCount = 0;
+        std::vector<std::string> startPrefixes;
+        bool hasVariants = false;
+        Variants variants;
+        Head heads[2]; // the word followed by a blank, by a hyphen
+        uint64_t triedScan = 0; // the scan that tried the word as a candidate, and its answer
+        bool triedExtensible = false;
+    };
+    Word &WordOf(const std::string &word);
+    bool StartsKeyword(const std::string &word);
+    // The first word of the candidates being tried (its entry stays put while they are:
+    // nothing else asks the word memo meanwhile), and the number of this scan.
+    Word *fStartWord = nullptr;
+    uint64_t fScanNumber = 0;
+    // `word`: the candidate's entry when it is a single word, else null.
+    const Variants &VariantsOf(const std::string &candidate, Word *word);
+    Variants fPhraseVariants; // a phrase's, which are not kept (see Phrase)
     void DropCandidate();
     // The length of the buffered words joined by blanks.
     size_t BufferTextSize() const { return fBuffer.empty() ? 0 : fBufferChars + fBuffer.size() - 1; }
     void PushBack(std::string word);
     void PushFront(std::string word);
     std::string PopFront();
-    // Keeps the key forms of words from scan to scan while nothing they depend on changed.
+    // Keeps the memos from scan to scan while nothing they depend on changed.
     void KeepOrForgetPrefixes();
 
     TZorlDataBase *fDb = nullptr;
@@ -87,28 +128,29 @@ private:
     std::string fPendingWord;
     std::deque<std::string> fBuffer;
     size_t fBufferChars = 0; // the characters of the buffered words
-    ZorlTwoGenerationMemo<std::string> fPrefixOf;
     // Phrases (candidates of more than one word) seldom come again, so what is learnt of them
-    // is not kept: the memos hold single words, as many as the vocabulary has, and the index
-    // probes of a phrase are mostly answered by the probe of its first word (ForgetProbes).
+    // is not kept: the memos hold single words, as many as the vocabulary has.
     static bool Phrase(const std::string &text) { return text.find(' ') != std::string::npos; }
-    // Whether a word (after a mark for the way it is tried) begins a keyword, kept from scan
-    // to scan: a "yes" while the key's PrefixAnswersEpoch stays fBeginsEpoch, a "no" while its
-    // PrefixAnswersCount is the one the answer was taken at (fBeginsCount is the count of
-    // this scan). A term added to the key so only sends the "no" answers back to the key's
-    // own prefix memo, which forgets just the prefixes the new term begins: the memos are
-    // never emptied for an addition, and a word costs the same however many terms exist.
-    struct Answer {
-        bool begins = false;
-        uint64_t count = 0;
-    };
-    ZorlTwoGenerationMemo<Answer> fBegins;
+    // The words, kept from scan to scan (see Word). A "yes" holds while the key's
+    // PrefixAnswersEpoch stays fBeginsEpoch, a "no" while its PrefixAnswersCount is the one
+    // the answer was taken at (fBeginsCount is the count of this scan). A term added to the
+    // key so only sends the "no" answers back to the key's own prefix memo, which forgets
+    // just the prefixes the new term begins: the memos are never emptied for an addition,
+    // and a word costs the same however many terms exist.
+    ZorlTwoGenerationMemo<Word> fWords;
     uint64_t fBeginsCount = 0;
     uint64_t fBeginsEpoch = 0;
-    std::string fMemoKey; // the key of the last fBegins lookup
-    ZorlTwoGenerationMemo<Variants> fVariants;
-    // Within one scan: whether a candidate tried before can be extended (trying it again adds
-    // nothing: what it found is in the found list).
+    // With the per-character collation, every spelling of a phrase begins with the text of
+    // its first word (or the part of it before a hyphen) and the blank or hyphen after it,
+    // and its key form with that head's: a phrase can begin a keyword only when its head
+    // does, and most phrases are then answered without an index probe. The heads of the
+    // first word are kept in its entry, the others (parts before a hyphen) here.
+    ZorlTwoGenerationMemo<Head> fHeads;
+    std::string fHeadKey; // the key of the last fHeads lookup
+    bool HeadBegins(std::string_view head, char separator);
+    bool HeadBegins(Head &h, std::string_view head, char separator);
+    // Within one scan: whether a phrase tried before can be extended (trying it again adds
+    // nothing: what it found is in the found list); a word keeps its own (Word::triedScan).
     std::unordered_map<std::string, bool> fTried;
     struct PrefixSource {
         const TZorlDBMSimpKey *key = nullptr;

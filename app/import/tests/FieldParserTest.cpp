@@ -110,6 +110,10 @@ TEST_F(FieldParsers, MethodsWithTheTokenFile) {
         {"keywords with space character", kParseMultiKey, 7, "a b;c", 7, "a b; c"},
         {"free text loses its final period", kParseNormal, 3, "Text.", 3, "Text"},
         {"a single period is kept", kParseNormal, 3, ".", 3, "."},
+        {"runs of blanks become one", kParseNormal, 3, "Two  blanks   here", 3, "Two blanks here"},
+        {"a continued line's indent becomes a blank", kParseNormal, 3, "First line\r\n      and more", 3,
+         "First line and more"},
+        {"one blank each is kept", kParseNormal, 3, "One blank each", 3, "One blank each"},
     };
     for (const MethodCase &c : cases) {
         std::string got = ImportOne(*this, c);

@@ -70,6 +70,22 @@ TEST_F(ZorlKeywordScanTest, AKeywordAddedBetweenScansIsFound) {
     EXPECT_EQ(Scan(text), (std::vector<std::string>{"ion channel", "neural", "neural network"}));
 }
 
+// A hyphenated word is also tried with a blank for its hyphen: a keyword so spelt, added
+// after the word was scanned and found to begin none, is found by the next scan, also
+// when no word asked about before begins it.
+TEST_F(ZorlKeywordScanTest, AKeywordAddedThatAHyphenatedWordIsSpeltAsIsFound) {
+    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    TDBMRecNum n;
+    ASSERT_EQ(key->AddTermText(TDBMString("gamma"), n, 0, 0), 0);
+    const std::string text = "A gamma-ray burst";
+    EXPECT_EQ(Scan(text), std::vector<std::string>{});
+    ASSERT_EQ(key->AddTermText(TDBMString("gamma ray"), n, 0, 0), 0);
+    EXPECT_EQ(Scan(text), (std::vector<std::string>{"gamma ray"}));
+    EXPECT_EQ(Scan("Gamma-rays"), (std::vector<std::string>{"gamma ray"}));
+    ASSERT_EQ(key->AddTermText(TDBMString("gamma rays"), n, 0, 0), 0);
+    EXPECT_EQ(Scan("Gamma-rays"), (std::vector<std::string>{"gamma ray", "gamma rays"}));
+}
+
 // A keyword deleted between two scans is no longer found, also when another keyword is
 // added after it and the number of keywords stays as it was.
 TEST_F(ZorlKeywordScanTest, AKeywordDeletedBetweenScansIsNotFound) {
