@@ -42,6 +42,24 @@ size_t HintSlot(const KfEngineContext &c, uint64_t key) {
     return size_t((key * 0x9E3779B97F4A7C15ull) >> c.nodeHintShift);
 }
 
+constexpr int kFirstHintBits = 9;
+constexpr int kLastHintBits = 24;
+
+// Keeps four hint slots a buffer: when the buffers made outgrow them, the table doubles and
+// is filled again from the node map (a hint only spares a map lookup, so none is lost).
+void GrowHints(KfEngineContext &c) {
+    if (c.nodeHint.empty() || c.nodes.size() * 4 <= c.nodeHint.size())
+        return;
+    int bits = 64 - c.nodeHintShift;
+    if (bits >= kLastHintBits)
+        return;
+    ++bits;
+    c.nodeHint.assign(size_t(1) << bits, -1);
+    c.nodeHintShift = 64 - bits;
+    for (const auto &[key, index] : c.nodeMap)
+        c.nodeHint[HintSlot(c, key)] = index;
+}
+
 bool ChunkedNodes(KfEngineContext &c, KfFileControl *index) {
     KfFileControl *owner = KfNodeOwner(c, index);
     return owner && owner->IsMember();
@@ -441,11 +459,10 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers) {
     c.nodes.reserve(size_t(buffers));
     c.nodeBufferLimit = size_t(buffers);
     c.nodeMap.clear();
-    int bits = 9;
-    while (bits < 24 && (size_t(1) << bits) < size_t(buffers) * 4)
-        ++bits;
-    c.nodeHint.assign(size_t(1) << bits, -1);
-    c.nodeHintShift = 64 - bits;
+    // The hint table starts small and grows with the buffers made (GrowHints): a start that
+    // reads a few nodes does not fill a table sized for the whole cache.
+    c.nodeHint.assign(size_t(1) << kFirstHintBits, -1);
+    c.nodeHintShift = 64 - kFirstHintBits;
     c.nodeLruHead = c.nodeLruTail = -1;
     c.nodeBytes = 0;
     c.nodeParked.clear();
@@ -484,6 +501,7 @@ KfNodeBuffer *KfTakeBuffer() {
         !c.nodeByteLimit || c.nodes.size() < kAlwaysBuffers || c.nodeBytes < c.nodeByteLimit;
     if (!freeAtBack && canMake && roomLeft) {
         c.nodes.emplace_back();
+        GrowHints(c);
         ToBack(c, int(c.nodes.size() - 1));
     }
     int i = c.nodeLruTail;
@@ -492,6 +510,7 @@ KfNodeBuffer *KfTakeBuffer() {
     if (i < 0 && canMake) {
         // Every buffer is pinned: one more, whatever the memory bound says.
         c.nodes.emplace_back();
+        GrowHints(c);
         i = int(c.nodes.size() - 1);
         ToBack(c, i);
     }
