@@ -118,14 +118,28 @@ bool SetWsdlAuthentication(bool on) {
     return vl::webpublish::WriteFileBytes(path, WsdlAuthLine(on));
 }
 
-bool RunConfiguration(ConfigurationState &state) {
+bool RunConfiguration(ConfigurationState &state, ActionFailures *failures) {
     const std::string &log = state.folders.logFileName;
+    ActionFailures met;
+    const auto fail = [&log, &met](const std::string &text) {
+        AppendLogLine(log, "ERROR: " + text);
+        met.AddLogged(text);
+    };
+    const auto done = [&met, failures] {
+        if (failures)
+            for (const auto &[cause, logged] : met.Causes())
+                logged ? failures->AddLogged(cause) : failures->Add(cause);
+        return met.Empty();
+    };
     if (state.remove) {
         AppendLogLine(log, "Action: Remove Vellicor components for current user.");
         RemoveOldAddins(state.folders);
         RemoveUserAddinRegistration();
-        vl::settings::product::DeleteValue(kSection, "VellicorConfig");
-        return true;
+        // A marker that stays would keep the program from asking for the set-up again.
+        if (!vl::settings::product::DeleteValue(kSection, "VellicorConfig") &&
+            vl::settings::product::GetInt(kSection, "VellicorConfig", 0) != 0)
+            fail("Cannot delete the setting VellicorConfig of the user's settings.");
+        return done();
     }
     AppendLogLine(log, "Action: Configure Vellicor components for current user.");
     AppendLogLine(log, std::string("Configuring Default Citation Manager for Microsoft Word 2007...") +
@@ -136,18 +150,19 @@ bool RunConfiguration(ConfigurationState &state) {
     SetUserAddinPreferences(state.folders);
     if (state.configureWebPublisher) {
         AppendLogLine(log, "Configuring Vellicor Web Publisher for current user...");
-        ConfigureUserWebPublisher(state.folders);
+        ConfigureUserWebPublisher(state.folders, &met);
         AppendLogLine(log, state.wsdlAuthentication ? "Enabling WSDL Authentication..."
                                                     : "Disabling WSDL Authentication...");
         if (!SetWsdlAuthentication(state.wsdlAuthentication))
-            AppendLogLine(log, "ERROR: Cannot write " + WsdlAuthPath() + ".");
+            fail("Cannot write " + WsdlAuthPath() + ".");
     }
-    vl::settings::product::WriteInt(kSection, "VellicorConfig", 1);
-    vl::settings::product::WriteString(kSection, "Version", "12");
-    return true;
+    if (!vl::settings::product::WriteInt(kSection, "VellicorConfig", 1) ||
+        !vl::settings::product::WriteString(kSection, "Version", "12"))
+        fail("Cannot write the settings VellicorConfig and Version of the user's settings.");
+    return done();
 }
 
-void RunSilently(ConfigurationState &state) {
+bool RunSilently(ConfigurationState &state, ActionFailures *failures) {
     state.remove = false;
     // The citation manager needs its word processor as well as the add-in; this system has none.
     state.defaultCitationManager = state.IsAddinConfigurable() && NoWordProcessor().CitationManagerHostInstalled();
@@ -155,7 +170,7 @@ void RunSilently(ConfigurationState &state) {
         state.configureWebPublisher = true;
         state.wsdlAuthentication = IsWsdlAuthenticationOn();
     }
-    RunConfiguration(state);
+    return RunConfiguration(state, failures);
 }
 
 bool StartMainProgram(const ConfigurationState &state) {

@@ -3,12 +3,14 @@
 // Publisher's WSDL authentication switch in that user's tree.
 //
 // Everything is logged to "Vellicor 12 Config.log" in the user's temporary folder (the
-// install log's format); nothing is shown. One thread.
+// install log's format); nothing is shown. A step that fails is logged as an "ERROR: " line
+// and recorded, so the utility can end with a failing status. One thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ActionFailures.h"
 #include "InstallerFrame.h"
 #include "WorkstationSetup.h"
 
@@ -48,9 +50,11 @@ bool IsWsdlAuthenticationOn();
 // Writes the file (a folder of its name goes first); false when it cannot be written.
 bool SetWsdlAuthentication(bool on);
 
-// Configures or removes as the state says and records it in the user's settings.
-bool RunConfiguration(ConfigurationState &state);
-// The silent run: configure everything that can be configured.
-void RunSilently(ConfigurationState &state);
+// Configures or removes as the state says and records it in the user's settings. Every step
+// is tried; false when one failed (the Web Publisher's tree, the WSDL switch, the settings),
+// each cause then in `failures` when given.
+bool RunConfiguration(ConfigurationState &state, ActionFailures *failures = nullptr);
+// The silent run: configure everything that can be configured. False as RunConfiguration.
+bool RunSilently(ConfigurationState &state, ActionFailures *failures = nullptr);
 // Starts the main program beside the utility when it is there; false when it is not.
 bool StartMainProgram(const ConfigurationState &state);

@@ -134,6 +134,7 @@ CConfigPageDlg::CConfigPageDlg(ConfigWizard &wizard, CWnd *parent)
     MapCommand(kCtlBack, [this] { Back(); });
     MapCommand(kCtlCancel, [this] { OnCancel(); });
     MapCommand(kCtlFinish, [this] {
+        m_answered = true;
         m_wizard.Next();
         EndDialog(IDOK);
     });
@@ -186,12 +187,14 @@ void CConfigPageDlg::StoreMarks() {
 }
 
 void CConfigPageDlg::Next() {
+    m_answered = true;
     StoreMarks();
     m_wizard.Next();
     EndDialog(IDOK);
 }
 
 void CConfigPageDlg::Back() {
+    m_answered = true;
     m_wizard.Back();
     EndDialog(IDCANCEL);
 }
@@ -205,8 +208,10 @@ void CConfigPageDlg::OnCancel() {
         else
             m_wizard.Resume();
     }
-    if (m_wizard.Page() == WizardPage::Closed)
+    if (m_wizard.Page() == WizardPage::Closed) {
+        m_answered = true;
         EndDialog(IDCANCEL);
+    }
 }
 
 CCancelConfirmDlg::CCancelConfirmDlg(CWnd *parent) : CDialog((RegisterTemplates(), kDlgCancel), parent) {
@@ -214,10 +219,12 @@ CCancelConfirmDlg::CCancelConfirmDlg(CWnd *parent) : CDialog((RegisterTemplates(
     MapCommand(kCtlExit, [this] { EndDialog(kCtlExit); });
 }
 
-void RunConfigWizard(ConfigWizard &wizard) {
+bool RunConfigWizard(ConfigWizard &wizard) {
     while (wizard.Page() != WizardPage::Closed) {
         CConfigPageDlg page(wizard);
-        if (page.DoModal() < 0)
-            break;
+        // A page the layer ended on its own would open again at once, for ever.
+        if (page.DoModal() < 0 || !page.Answered())
+            return false;
     }
+    return true;
 }

@@ -40,12 +40,17 @@ public:
     BOOL OnInitDialog() override;
     void OnCancel() override; // Cancel and Escape: the confirmation; on Finish, the end
 
+    // True once the page was ended by one of its own buttons (or Escape), false when the
+    // window layer dismissed it (no one can answer it).
+    bool Answered() const { return m_answered; }
+
 private:
     void Next();
     void Back();
     void StoreMarks();
 
     ConfigWizard &m_wizard;
+    bool m_answered = false;
 };
 
 // "Resume" ends it with kCtlResume, "Exit" with kCtlExit (Escape: Resume).
@@ -55,5 +60,6 @@ public:
     void OnCancel() override { EndDialog(kCtlResume); }
 };
 
-// Runs the pages modally until the wizard is closed.
-void RunConfigWizard(ConfigWizard &wizard);
+// Runs the pages modally until the wizard is closed. False when a page was dismissed without
+// an answer (the wizard then ends as on Exit, changing nothing further).
+bool RunConfigWizard(ConfigWizard &wizard);

@@ -14,7 +14,7 @@ void ConfigWizard::OpenSelect() {
 }
 
 void ConfigWizard::Configure() {
-    RunConfiguration(m_state);
+    RunConfiguration(m_state, &m_failures);
     m_configured = true;
     m_page = WizardPage::Finish;
 }

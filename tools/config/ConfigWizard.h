@@ -16,6 +16,8 @@ public:
     WizardPage Page() const { return m_page; }
     bool CancelShown() const { return m_cancelShown; }
     bool Configured() const { return m_configured; }
+    // What failed in the configuration run (empty when it did not run or nothing failed).
+    const ActionFailures &Failures() const { return m_failures; }
 
     void Next();
     void Back();
@@ -39,4 +41,5 @@ private:
     WizardPage m_page = WizardPage::Welcome;
     bool m_cancelShown = false;
     bool m_configured = false;
+    ActionFailures m_failures;
 };

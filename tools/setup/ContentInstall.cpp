@@ -21,8 +21,8 @@
 namespace fs = std::filesystem;
 
 const ContentSet kContentSets[5] = {
-    {"Farrowgate API Files", "FrwgAPI"},  {"Import Filter Files", "Import"}, {"Output Style Files", "Styles"},
-    {"Sample Files", "Samples"},          {"Sample Database", "Database"},
+    {"Farrowgate API Files", "FrwgAPI"}, {"Import Filter Files", "Import"}, {"Output Style Files", "Styles"},
+    {"Sample Files", "Samples"},         {"Sample Database", "Database"},
 };
 
 namespace {
@@ -194,7 +194,13 @@ bool ScanFolder(std::map<std::string, std::string> &newFiles, const std::string 
 }
 
 bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot, CrcList &list,
-                   const std::function<void()> &pump, const VerifiedCrcs *verified) {
+                   const std::function<void()> &pump, const VerifiedCrcs *verified, std::string *unplaced) {
+    bool whole = true;
+    const auto notPlaced = [&whole, unplaced](const std::string &target) {
+        if (whole && unplaced)
+            *unplaced = target;
+        whole = false;
+    };
     const auto sourceCrc = [verified](const std::string &source) -> int64_t {
         if (verified) {
             const auto found = verified->find(source);
@@ -230,15 +236,19 @@ bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot,
         const bool unchanged = current == recorded && current != -1;
         if (incoming == recorded) {
             // The shipped file is the one installed before.
-            if (!unchanged && !vl::os::PathExists(target) && vl::os::MakeFolders(ParentOf(target)) &&
-                !MoveOver(source, target, incoming))
+            if (!unchanged && !vl::os::PathExists(target) &&
+                (!vl::os::MakeFolders(ParentOf(target)) || !MoveOver(source, target, incoming))) {
                 RemoveOwnFile(target);
+                notPlaced(target);
+            }
             RemoveOwnFile(source);
             shipped->second.clear();
         } else if (unchanged) {
             // A new version over an untouched copy: replaced, and recorded once read back.
             if (MoveOver(source, target, incoming))
                 it->second = std::to_string(incoming);
+            else
+                notPlaced(target);
             RemoveOwnFile(source);
             shipped->second.clear();
         }
@@ -262,22 +272,35 @@ bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot,
             continue;
         }
         const std::string folder = ParentOf(target);
-        if (!vl::os::MakeFolders(folder) || !vl::os::IsFolder(folder))
+        if (!vl::os::MakeFolders(folder) || !vl::os::IsFolder(folder)) {
+            notPlaced(target);
             continue;
+        }
         if (MoveOver(source, target, crc))
             list[target] = std::to_string(crc);
+        else
+            notPlaced(target);
     }
-    return true;
+    return whole;
 }
 
-ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &set, IContentProgress *progress) {
+ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &set,
+                                 IContentProgress *progress, std::string *cause) {
+    const auto because = [cause](ContentOutcome outcome, const std::string &why) {
+        if (cause)
+            *cause = why;
+        return outcome;
+    };
     const std::string display = set.displayName;
     const std::string folder = set.folder;
     Current(progress, 0);
     Status(progress, "Extracting " + display + "...");
     const std::string installDir = WithSlash(places.installDir);
-    if (places.installDir.empty() || !vl::os::IsFolder(places.installDir))
-        return ContentOutcome::kNoInstallFolder;
+    if (places.installDir.empty())
+        return because(ContentOutcome::kNoInstallFolder, "no installation folder was handed over");
+    if (!vl::os::IsFolder(places.installDir))
+        return because(ContentOutcome::kNoInstallFolder,
+                       "the installation folder " + places.installDir + " is not a folder");
 
     const std::string support = installDir + "Product-Support/";
     const std::string archive = support + folder + ".dat";
@@ -289,25 +312,30 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
 
     CrcList list;
     if (vl::os::PathExists(crcPath) && !LoadCrcList(list, crcPath))
-        return ContentOutcome::kLeftAsItWas;
+        return because(ContentOutcome::kLeftAsItWas, "cannot read the list of installed files " + crcPath);
 
     RemoveTree(extraction);
     if (!vl::os::MakeFolders(extraction))
-        return ContentOutcome::kLeftAsItWas;
+        return because(ContentOutcome::kLeftAsItWas, "cannot create the folder " + extraction);
     VerifiedCrcs verified;
     if (vl::os::IsRegularFile(archive)) {
         try {
             CZipReader zip(progress ? std::function<void()>([progress] { progress->Pump(); })
                                     : std::function<void()>());
             if (!zip.Open(archive))
-                throw std::ios_base::failure("not opened");
+                throw std::ios_base::failure("This is not a valid compressed file.");
             zip.ExtractAll(extraction);
             verified = zip.VerifiedCrcs();
             zip.Close();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // Half an archive would remove every file it no longer holds: change nothing.
             RemoveTree(extraction);
-            return ContentOutcome::kLeftAsItWas;
+            std::string why = e.what();
+            for (char &c : why)
+                if (c == '\r' || c == '\n')
+                    c = ' ';
+            return because(ContentOutcome::kLeftAsItWas,
+                           "the archive " + archive + " cannot be read (" + why + ")");
         }
     }
     // A link left from an earlier run with moved content; a real folder there is content.
@@ -317,15 +345,18 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
 
     Current(progress, 1);
     Status(progress, "Updating " + display + "...");
-    UpdateContent(extraction + "/" + folder, target, list,
-                  progress ? [progress] { progress->Pump(); } : std::function<void()>(), &verified);
+    std::string unplaced;
+    const bool whole = UpdateContent(extraction + "/" + folder, target, list,
+                                     progress ? [progress] { progress->Pump(); } : std::function<void()>(),
+                                     &verified, &unplaced);
     Current(progress, 2);
     if (vl::os::IsFolder(target))
         SyncFileSystem(target);
-    const bool anyRecorded =
-        std::any_of(list.begin(), list.end(), [](const auto &kv) { return !kv.first.empty() && !kv.second.empty(); });
+    const bool anyRecorded = std::any_of(
+        list.begin(), list.end(), [](const auto &kv) { return !kv.first.empty() && !kv.second.empty(); });
+    bool listSaved = true;
     if (anyRecorded) {
-        SaveCrcList(list, crcPath);
+        listSaved = SaveCrcList(list, crcPath);
     } else {
         vl::os::RemoveFile(crcPath);
         ::rmdir((support + "CRC").c_str());
@@ -339,11 +370,15 @@ ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &
     if (places.moveContent && vl::os::IsFolder(target) && !vl::os::PathExists(link))
         ::symlink(target.c_str(), link.c_str());
     Current(progress, 3);
+    if (!whole)
+        return because(ContentOutcome::kIncomplete, "cannot put " + unplaced + " in place");
+    if (!listSaved)
+        return because(ContentOutcome::kIncomplete, "cannot write the list of installed files " + crcPath);
     return ContentOutcome::kInstalled;
 }
 
 int InstallContentFiles(const std::string &stagingFolder, const std::string &sharedDocuments,
-                        IContentProgress *progress) {
+                        IContentProgress *progress, ActionFailures *failures) {
     const std::string ini = WithSlash(stagingFolder) + "Installer.ini";
     ContentPlaces places;
     places.installDir = ReadInstallerValue(ini, "INSTALLDIR");
@@ -358,8 +393,16 @@ int InstallContentFiles(const std::string &stagingFolder, const std::string &sha
     if (uiLevel <= 2)
         progress = nullptr;
     int number = 0;
+    bool noFolderReported = false;
     for (const ContentSet &set : kContentSets) {
-        InstallContentSet(places, set, progress);
+        std::string cause;
+        const ContentOutcome outcome = InstallContentSet(places, set, progress, &cause);
+        if (outcome == ContentOutcome::kNoInstallFolder && !noFolderReported) {
+            AddFailure(failures, "no content was installed: " + cause); // the same for every set
+            noFolderReported = true;
+        } else if (outcome != ContentOutcome::kInstalled && outcome != ContentOutcome::kNoInstallFolder) {
+            AddFailure(failures, std::string(set.displayName) + ": " + cause);
+        }
         if (progress)
             progress->SetOverall(++number, 5);
     }

@@ -16,6 +16,8 @@
 #include <map>
 #include <string>
 
+#include "ActionFailures.h"
+
 struct ContentSet {
     const char *displayName;
     const char *folder; // names the archive, the CRC list, the target folder and the link
@@ -47,9 +49,12 @@ using VerifiedCrcs = std::map<std::string, uint32_t>;
 
 // Brings `targetRoot` up to date from the extracted tree `sourceRoot` and updates `list`.
 // `pump` (may be empty) runs between files. A source file named in `verified` takes its CRC
-// from there instead of being read again.
+// from there instead of being read again. False when a shipped file that belongs in place
+// could not be put there (its folder could not be made, or the copy failed); the first such
+// target is in `unplaced` when given.
 bool UpdateContent(const std::string &sourceRoot, const std::string &targetRoot, CrcList &list,
-                   const std::function<void()> &pump = {}, const VerifiedCrcs *verified = nullptr);
+                   const std::function<void()> &pump = {}, const VerifiedCrcs *verified = nullptr,
+                   std::string *unplaced = nullptr);
 
 // What a run of the content installation reports as it goes (a progress window, or nothing).
 class IContentProgress {
@@ -72,13 +77,16 @@ enum class ContentOutcome {
     kInstalled, // the set was brought up to date
     kNoInstallFolder,
     kLeftAsItWas, // unreadable archive, failed extraction or unreadable CRC list: nothing changed
+    kIncomplete,  // brought up to date except for shipped files that could not be put in place
 };
 
+// `cause` (when given) says in words what kept a set from kInstalled.
 ContentOutcome InstallContentSet(const ContentPlaces &places, const ContentSet &set,
-                                 IContentProgress *progress = nullptr);
+                                 IContentProgress *progress = nullptr, std::string *cause = nullptr);
 
 // The installer's action: every set in order, the places read from the staging folder's
 // Installer.ini ("INSTALLDIR", "MOVECONTENT", "UILevel"). `progress` only when "UILevel" is
-// above 2. Returns 0 always, as every installer action does.
+// above 2. Every set is tried; each one that was not installed whole is a failure, named
+// with its cause in `failures` (when given). Returns 0 always, as every installer action does.
 int InstallContentFiles(const std::string &stagingFolder, const std::string &sharedDocuments,
-                        IContentProgress *progress = nullptr);
+                        IContentProgress *progress = nullptr, ActionFailures *failures = nullptr);

@@ -26,5 +26,9 @@ inline constexpr std::string_view kCustomActionNames[] = {
     "KWRemoveVLWPService",
 };
 
+// The property in which an action hands back what failed in it ("" when nothing did): the
+// runner clears it before each action and reports it after, naming the action.
+inline constexpr const char kActionErrorProperty[] = "VLACTIONERROR";
+
 // Every action: the session in, 0 out on every path.
 using CustomActionFunction = unsigned (*)(struct VlInstallSession *);

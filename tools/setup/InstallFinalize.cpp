@@ -14,12 +14,15 @@
 
 namespace {
 
-void RecordContentLocation(const std::string &location) {
+// False when the location could not be written (a missing value to delete is no failure).
+bool RecordContentLocation(const std::string &location) {
     auto store = vl::settings::Store::ForMachineInstall();
     if (!location.empty() && FolderExists(location))
-        store->SetValue(vl::settings::kMachineProductKey, "CFDIR", vl::settings::Value::String(location));
-    else if (store->DeleteValue(vl::settings::kMachineProductKey, "CFDIR") != vl::settings::kOk)
+        return store->SetValue(vl::settings::kMachineProductKey, "CFDIR",
+                               vl::settings::Value::String(location)) == vl::settings::kOk;
+    if (store->DeleteValue(vl::settings::kMachineProductKey, "CFDIR") != vl::settings::kOk)
         store->DeleteKey(std::string(vl::settings::kMachineProductKey) + "\\CFDIR", false);
+    return true;
 }
 
 } // namespace
@@ -28,7 +31,7 @@ std::string SharedContentRoot() {
     return WithSlash(vl::os::SharedDocumentsFolder()) + "Vellicor 12";
 }
 
-void InstallFinalize(VlInstallSession *session) {
+void InstallFinalize(VlInstallSession *session, ActionFailures *failures) {
     RemoveDdeExec();
     const std::string productCode = GetInstallerProperty(session, "ProductCode");
     const std::string staging = StagingFolderFor(productCode);
@@ -51,14 +54,19 @@ void InstallFinalize(VlInstallSession *session) {
     if (handedOver) {
         const std::string location =
             ReadInstallerValue(ini, "MOVECONTENT") == "1" ? contentRoot + "/" : WithSlash(installDir);
-        RecordContentLocation(location);
+        if (!RecordContentLocation(location))
+            AddFailure(failures,
+                       "cannot record the content location " + location + " in the machine's settings");
     } else {
         AppendLogLine(kInstallLogName,
                       "INFO: no " + std::string(kInstallerIni) + "; the content location was kept");
     }
 
-    if (IsFolderOwnedSafely(StagingRoot()))
-        DeletePathTree(staging);
+    if (IsFolderOwnedSafely(StagingRoot())) {
+        if (vl::os::PathExists(staging) && !DeletePathTree(staging))
+            AddFailure(failures, "cannot remove the staging folder " + staging);
+        RemoveEmptyFolder(StagingRoot());
+    }
 }
 
 bool PrepareUserFinalize(VlInstallSession *session, InstallerFolders &folders) {
@@ -74,12 +82,12 @@ bool PrepareUserFinalize(VlInstallSession *session, InstallerFolders &folders) {
     return true;
 }
 
-void InstallFinalizeForUser(VlInstallSession *session, bool webPublisher) {
+void InstallFinalizeForUser(VlInstallSession *session, bool webPublisher, ActionFailures *failures) {
     InstallerFolders folders;
     if (!PrepareUserFinalize(session, folders))
         return;
     RemoveUserAddinRegistration();
     SetUserAddinPreferences(folders);
     if (webPublisher && CheckWebPublisherFiles(folders))
-        ConfigureUserWebPublisher(folders);
+        ConfigureUserWebPublisher(folders, failures);
 }

@@ -54,6 +54,7 @@ public:
     void Set(const std::string &name, const std::string &value) { m_properties[name] = value; }
     std::string Get(const std::string &name) const;
     bool Has(const std::string &name) const { return m_properties.count(name) != 0; }
+    void Erase(const std::string &name) { m_properties.erase(name); }
     void SetFeature(const std::string &feature, int installed, int action) {
         m_features[feature] = {installed, action};
     }

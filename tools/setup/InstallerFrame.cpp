@@ -4,7 +4,9 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "InstallLog.h"
 #include "InstallerProfile.h"
@@ -70,24 +72,33 @@ std::string StagingFolderFor(const std::string &productCode) {
     return root.empty() ? std::string() : root + "/" + productCode;
 }
 
-std::string PrepareStagingFolder(const std::string &productCode) {
+std::string PrepareStagingFolder(const std::string &productCode, std::string *cause) {
+    const auto fail = [cause](const std::string &why) {
+        if (cause)
+            *cause = why;
+        return std::string();
+    };
     const std::string folder = StagingFolderFor(productCode);
     if (folder.empty())
-        return {};
+        return fail(StagingRoot().empty()
+                        ? "the machine's data folder is not known"
+                        : "the product code \"" + productCode + "\" is not one folder name");
     const std::string root = StagingRoot();
     if (!vl::os::IsFolder(root) && !vl::os::MakeFolders(root, 0755))
-        return {};
+        return fail("cannot create the folder " + root + ": " + std::strerror(errno));
     if (!IsFolderOwnedSafely(root)) {
         AppendLogLine(kInstallLogName,
                       "ERROR: " + root + " is not the installing user's own folder; nothing was written");
-        return {};
+        return fail(root + " is not the installing user's own folder");
     }
     struct stat st;
     if (::lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         DeletePathTree(folder);
     if (::lstat(folder.c_str(), &st) != 0 && ::mkdir(folder.c_str(), 0700) != 0)
-        return {};
-    return IsFolderOwnedSafely(folder) ? folder : std::string();
+        return fail("cannot create the folder " + folder + ": " + std::strerror(errno));
+    if (!IsFolderOwnedSafely(folder))
+        return fail(folder + " is not the installing user's own folder");
+    return folder;
 }
 
 std::string TrustedStagingFolder(const std::string &productCode) {
@@ -115,11 +126,16 @@ void InitializeInstallerForUI(VlInstallSession *session, const IWordProcessorDet
     }
 }
 
-void GatherRequiredInformation(VlInstallSession *session) {
+void GatherRequiredInformation(VlInstallSession *session, ActionFailures *failures) {
     const std::string productCode = GetInstallerProperty(session, "ProductCode");
-    const std::string folder = PrepareStagingFolder(productCode);
-    if (folder.empty())
+    if (productCode.empty())
         return;
+    std::string cause;
+    const std::string folder = PrepareStagingFolder(productCode, &cause);
+    if (folder.empty()) {
+        AddFailure(failures, "no staging folder: " + cause);
+        return;
+    }
     const std::string ini = folder + "/" + kInstallerIni;
     CInstallerProfile profile;
     profile.Load(ini); // written afresh over what is there; a new file starts empty
@@ -156,5 +172,6 @@ void GatherRequiredInformation(VlInstallSession *session) {
     put("MaintenanceMode", maintenance);
     put("USERNAME", user);
     put("COMPANYNAME", company);
-    profile.Save(ini);
+    if (!profile.Save(ini))
+        AddFailure(failures, "cannot write " + ini);
 }

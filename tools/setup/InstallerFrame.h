@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "ActionFailures.h"
 #include "InstallSession.h"
 
 inline constexpr const char *kInstallersFolder = "Halvorn.Kestrelwood.Installers";
@@ -41,8 +42,9 @@ std::string StagingRoot();
 // a single folder name (a '/', "." or "..").
 std::string StagingFolderFor(const std::string &productCode);
 // The staging folder made available for writing: the root created or checked, a file or link
-// at the folder's path removed, the folder created. Empty (and logged) when it cannot be had.
-std::string PrepareStagingFolder(const std::string &productCode);
+// at the folder's path removed, the folder created. Empty when it cannot be had; then
+// `cause` (when given) says why.
+std::string PrepareStagingFolder(const std::string &productCode, std::string *cause = nullptr);
 // The product's staging folder when it and the root are the running user's own and writable
 // by no one else, so what lies there was handed over by this installer; else empty.
 std::string TrustedStagingFolder(const std::string &productCode);
@@ -50,4 +52,6 @@ std::string TrustedStagingFolder(const std::string &productCode);
 std::string InstallerIniFor(VlInstallSession *session);
 
 void InitializeInstallerForUI(VlInstallSession *session, const IWordProcessorDetector &detector);
-void GatherRequiredInformation(VlInstallSession *session);
+// A staging folder that cannot be had or a hand-over file that cannot be written is a
+// failure (recorded in `failures` when given); an empty product code is nothing to do.
+void GatherRequiredInformation(VlInstallSession *session, ActionFailures *failures = nullptr);

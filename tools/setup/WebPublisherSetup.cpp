@@ -27,7 +27,9 @@ std::string WithoutSlash(std::string path) {
     return path;
 }
 
-std::string Quote(const std::string &text) { return "\"" + text + "\""; }
+std::string Quote(const std::string &text) {
+    return "\"" + text + "\"";
+}
 
 std::string CommandText(const std::vector<std::string> &argv) {
     std::string text;
@@ -36,15 +38,21 @@ std::string CommandText(const std::vector<std::string> &argv) {
     return text;
 }
 
+// Logs "ERROR: " + text and records it for the caller; false.
+bool Error(const std::string &log, const std::string &text, ActionFailures *failures) {
+    AppendLogLine(log, "ERROR: " + text);
+    AddLoggedFailure(failures, text);
+    return false;
+}
+
 // A folder of the tree: a file of its name goes first; then the folder is made when missing.
-bool MakeTreeFolder(const std::string &log, const std::string &folder, bool logCreated) {
+bool MakeTreeFolder(const std::string &log, const std::string &folder, bool logCreated,
+                    ActionFailures *failures) {
     if (vl::os::IsRegularFile(folder) || (vl::os::PathExists(folder) && !FolderExists(folder)))
         DeletePathTree(folder);
     wp::CreateFolderPath(folder);
-    if (!FolderExists(folder)) {
-        AppendLogLine(log, "ERROR: Cannot create directory " + folder + ".");
-        return false;
-    }
+    if (!FolderExists(folder))
+        return Error(log, "Cannot create directory " + folder + ".", failures);
     if (logCreated)
         AppendLogLine(log, "INFO: created directory " + folder + ".");
     return true;
@@ -69,7 +77,8 @@ bool InstallConfFile(const std::string &source, const std::string &target, const
 // Runs one of the installation's Perl scripts with the installation folder; its result is
 // logged, not acted on (the scripts belong to the web server installation). A web server
 // installation that ships no script (the system's own server) needs none.
-void RunPerlScript(const std::string &log, const std::string &installDir, const std::string &script) {
+void RunPerlScript(const std::string &log, const std::string &installDir, const std::string &script,
+                   ActionFailures *failures) {
     const std::vector<std::string> argv = {installDir + "/" + kWpPerl,
                                            installDir + "/" + kWpBuildFolder + "/" + script, installDir};
     if (!vl::os::IsRegularFile(argv[1])) {
@@ -81,7 +90,7 @@ void RunPerlScript(const std::string &log, const std::string &installDir, const 
     if (status == 0)
         AppendLogLine(log, "INFO: Executed " + CommandText(argv));
     else
-        AppendLogLine(log, "ERROR: " + CommandText(argv) + " failed (exit status " + std::to_string(status) + ").");
+        Error(log, CommandText(argv) + " failed (exit status " + std::to_string(status) + ").", failures);
 }
 
 // Whether this process can speak to a user service manager of its own: never as root, whose
@@ -93,7 +102,7 @@ bool HasUserManager() {
 
 // Runs `systemctl --user ARGS` when a user manager runs; true when it succeeded or there is
 // no user manager to tell.
-bool TellUserManager(const std::string &log, std::vector<std::string> args) {
+bool TellUserManager(const std::string &log, std::vector<std::string> args, ActionFailures *failures) {
     if (!HasUserManager()) {
         AppendLogLine(log, "INFO: No user service manager is told to " + args.front() +
                                "; a user's manager reads the unit when it starts.");
@@ -101,10 +110,9 @@ bool TellUserManager(const std::string &log, std::vector<std::string> args) {
     }
     args.insert(args.begin(), {"systemctl", "--user"});
     const int status = RunAndWait(args, {});
-    if (status != 0) {
-        AppendLogLine(log, "ERROR: " + CommandText(args) + " failed (exit status " + std::to_string(status) + ").");
-        return false;
-    }
+    if (status != 0)
+        return Error(log, CommandText(args) + " failed (exit status " + std::to_string(status) + ").",
+                     failures);
     AppendLogLine(log, "INFO: Executed: " + CommandText(args));
     return true;
 }
@@ -186,7 +194,7 @@ void GetWebPublisherFeatureState(VlInstallSession *session) {
     SetInstallerProperty(session, "ShowServicePrompt", show ? "yes" : "no");
 }
 
-void ConfigureWebPublisher(VlInstallSession *session) {
+void ConfigureWebPublisher(VlInstallSession *session, ActionFailures *failures) {
     const std::string installDir = ProductInstallDir(session);
     if (installDir.empty())
         return;
@@ -195,16 +203,16 @@ void ConfigureWebPublisher(VlInstallSession *session) {
     const std::string dir = WithoutSlash(installDir);
     for (const char *program : {kWpUserServer, kWpServiceServer})
         LogFirewallLeftAlone(folders.logFileName, dir + "/" + program);
-    ConfigureSharedWebPublisher(folders);
+    ConfigureSharedWebPublisher(folders, failures);
 }
 
-void RemoveWebPublisherService(VlInstallSession *session) {
+void RemoveWebPublisherService(VlInstallSession *session, ActionFailures *failures) {
     const std::string installDir = ProductInstallDir(session);
     if (installDir.empty())
         return;
     InstallerFolders folders;
     folders.programFolder = WithSlash(installDir);
-    RemoveWebPublisherUnit(folders);
+    RemoveWebPublisherUnit(folders, failures);
 }
 
 bool CheckWebPublisherFiles(const InstallerFolders &folders) {
@@ -224,98 +232,94 @@ bool CheckWebPublisherFiles(const InstallerFolders &folders) {
     return all;
 }
 
-bool ConfigureUserWebPublisher(const InstallerFolders &folders) {
+bool ConfigureUserWebPublisher(const InstallerFolders &folders, ActionFailures *failures) {
     const std::string &log = folders.logFileName;
     const std::string dir = WithoutSlash(folders.programFolder);
     const std::string logs = wp::UserTreeSub(wp::kLogs), conf = wp::UserTreeSub(wp::kConf);
-    if (dir.empty() || logs.empty() || !MakeTreeFolder(log, logs, false) || !MakeTreeFolder(log, conf, false))
+    if (dir.empty())
+        return false;
+    if (logs.empty())
+        return Error(log, "The user's data folder is not known.", failures);
+    if (!MakeTreeFolder(log, logs, false, failures) || !MakeTreeFolder(log, conf, false, failures))
         return false;
     for (const char *name : kConfFiles) {
         const std::string target = conf + "/" + name;
-        if (!InstallConfFile(dir + "/" + kWpConfFolder + "/" + name, target, wp::UserTreeFolder(), dir)) {
-            AppendLogLine(log, "ERROR: Could not copy " + target + ".");
-            return false;
-        }
+        if (!InstallConfFile(dir + "/" + kWpConfFolder + "/" + name, target, wp::UserTreeFolder(), dir))
+            return Error(log, "Could not copy " + target + ".", failures);
     }
-    RunPerlScript(log, dir, kWpUserScript);
+    // The server reads both at its start: a tree never saved gets the local-only pair.
+    if (!wp::WriteUnsavedUserServerConfig(false))
+        return Error(log, "Cannot create file " + conf + "/" + wp::kListenConf + " or " + wp::kAuthConf + ".",
+                     failures);
+    RunPerlScript(log, dir, kWpUserScript, failures);
     if (!wp::WriteProfileString(wp::value::kApachePath, dir + "/" + kWpUserServer) ||
-        !wp::WriteProfileString(wp::value::kApplicationPath, dir + "/")) {
-        AppendLogLine(log, "ERROR: Cannot write the Web Publisher's settings.");
-        return false;
-    }
+        !wp::WriteProfileString(wp::value::kApplicationPath, dir + "/"))
+        return Error(log, "Cannot write the Web Publisher's settings.", failures);
     return true;
 }
 
-bool ConfigureSharedWebPublisher(const InstallerFolders &folders) {
+bool ConfigureSharedWebPublisher(const InstallerFolders &folders, ActionFailures *failures) {
     const std::string &log = folders.logFileName;
     const std::string dir = WithoutSlash(folders.programFolder);
     const std::string logs = wp::SharedTreeSub(wp::kLogs), conf = wp::SharedTreeSub(wp::kConf);
-    if (dir.empty() || logs.empty() || !MakeTreeFolder(log, logs, true) || !MakeTreeFolder(log, conf, true))
+    if (dir.empty())
+        return false;
+    if (logs.empty())
+        return Error(log, "The machine's data folder is not known.", failures);
+    if (!MakeTreeFolder(log, logs, true, failures) || !MakeTreeFolder(log, conf, true, failures))
         return false;
     for (const char *name : kConfFiles) {
         const std::string source = dir + "/" + kWpConfFolder + "/" + name, target = conf + "/" + name;
-        if (!InstallConfFile(source, target, wp::SharedTreeFolder(), dir)) {
-            AppendLogLine(log, "ERROR: Failed to copy file " + source + " to " + target + ".");
-            return false;
-        }
+        if (!InstallConfFile(source, target, wp::SharedTreeFolder(), dir))
+            return Error(log, "Failed to copy file " + source + " to " + target + ".", failures);
         AppendLogLine(log, "INFO: Copied file " + source + " to " + target + ".");
     }
-    const std::pair<const char *, const char *> generated[] = {
-        {"Auth.conf", "#require valid-user\nallow from all\n"}, {"Listen.conf", "Listen 80"}};
-    for (const auto &[name, text] : generated) {
-        const std::string path = conf + "/" + name;
-        DeletePathTree(path);
-        if (!wp::WriteFileBytes(path, text)) {
-            AppendLogLine(log, "ERROR: Cannot create file " + path + ".");
-            return false;
-        }
-        AppendLogLine(log, "INFO: Generated file " + path + ".");
-    }
-    RunPerlScript(log, dir, kWpServiceScript);
+    // The service's first access rules: local clients only, on the loopback address, until
+    // the Web Publisher sheet saves the service's own (an open site needs a person's choice).
+    for (const char *name : {wp::kAuthConf, wp::kListenConf})
+        DeletePathTree(conf + "/" + name);
+    if (!wp::WriteUnsavedSharedServerConfig(true))
+        return Error(log, "Cannot create file " + conf + "/" + wp::kListenConf + " or " + wp::kAuthConf + ".",
+                     failures);
+    for (const char *name : {wp::kAuthConf, wp::kListenConf})
+        AppendLogLine(log, "INFO: Generated file " + conf + "/" + name + ".");
+    RunPerlScript(log, dir, kWpServiceScript, failures);
 
     // The service: a user unit, written only when the service server is installed; an older
     // unit goes in any case, so a missing server leaves no service behind.
     const std::string server = dir + "/" + kWpServiceServer;
     const std::string unit = UnitPath(folders);
     if (vl::os::PathExists(unit)) {
-        TellUserManager(log, {"stop", kWpUnitFile});
-        if (!DeletePathTree(unit)) {
-            AppendLogLine(log, "ERROR: Cannot delete file " + unit + ".");
-            return false;
-        }
+        TellUserManager(log, {"stop", kWpUnitFile}, failures);
+        if (!DeletePathTree(unit))
+            return Error(log, "Cannot delete file " + unit + ".", failures);
     }
     if (vl::os::IsRegularFile(server)) {
         const std::string unitFolder = folders.commonFilesFolder + kWpUnitFolder;
         if (!wp::CreateFolderPath(unitFolder) ||
-            !wp::WriteFileBytes(unit, WebPublisherUnitText(server, conf + "/httpd.conf"))) {
-            AppendLogLine(log, "ERROR: Cannot create file " + unit + ".");
-            return false;
-        }
+            !wp::WriteFileBytes(unit, WebPublisherUnitText(server, conf + "/httpd.conf")))
+            return Error(log, "Cannot create file " + unit + ".", failures);
         AppendLogLine(log, "INFO: Generated service unit: " + unit);
     }
-    if (!TellUserManager(log, {"daemon-reload"}))
+    if (!TellUserManager(log, {"daemon-reload"}, failures))
         return false;
 
     if (!wp::WriteSharedString(wp::value::kApachePath, server) ||
-        !wp::WriteSharedString(wp::value::kApplicationPath, dir + "/")) {
-        AppendLogLine(log, "ERROR: Cannot write the Web Publisher's shared settings.");
-        return false;
-    }
+        !wp::WriteSharedString(wp::value::kApplicationPath, dir + "/"))
+        return Error(log, "Cannot write the Web Publisher's shared settings.", failures);
     return true;
 }
 
-bool RemoveWebPublisherUnit(const InstallerFolders &folders) {
+bool RemoveWebPublisherUnit(const InstallerFolders &folders, ActionFailures *failures) {
     const std::string &log = folders.logFileName;
     const std::string unit = UnitPath(folders);
     if (!vl::os::PathExists(unit))
         return true;
     // A service that does not run answers the stop with success too; a failure is logged
     // and the unit still goes, so no removed product leaves a service behind.
-    TellUserManager(log, {"stop", kWpUnitFile});
-    if (!DeletePathTree(unit)) {
-        AppendLogLine(log, "ERROR: Cannot delete file " + unit + ".");
-        return false;
-    }
+    TellUserManager(log, {"stop", kWpUnitFile}, failures);
+    if (!DeletePathTree(unit))
+        return Error(log, "Cannot delete file " + unit + ".", failures);
     AppendLogLine(log, "INFO: Removed service unit: " + unit);
-    return TellUserManager(log, {"daemon-reload"});
+    return TellUserManager(log, {"daemon-reload"}, failures);
 }

@@ -3,6 +3,7 @@
 #include "PasswordFile.h"
 #include "VlFolders.h"
 #include "WPFolders.h"
+#include "WPStores.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,7 +56,28 @@ bool WriteSiteFiles(const std::string &userFolder, const CWPSiteSettings &s) {
     return WriteFileBytes(userFolder + "/" + kDisplayConf, DisplayConfText(s)) && ok;
 }
 
+// The never-saved pair in `conf`; existing files stay unless `replace`.
+bool WriteUnsavedPair(const std::string &conf, const std::string &port, bool lineEnd, bool replace,
+                      unsigned mode) {
+    if (conf.empty())
+        return false;
+    bool ok = true;
+    if (replace || !FileExists(conf + "/" + kListenConf))
+        ok = WriteFileBytes(conf + "/" + kListenConf, UnsavedListenConfText(port, lineEnd), mode);
+    if (replace || !FileExists(conf + "/" + kAuthConf))
+        ok = WriteFileBytes(conf + "/" + kAuthConf, UnsavedAuthConfText(), mode) && ok;
+    return ok;
+}
+
 } // namespace
+
+bool WriteUnsavedUserServerConfig(bool replace) {
+    return WriteUnsavedPair(UserTreeSub(kConf), ProfileString(value::kPort), true, replace, 0644);
+}
+
+bool WriteUnsavedSharedServerConfig(bool replace) {
+    return WriteUnsavedPair(SharedTreeSub(kConf), ReadSharedSoapValue(value::kPort), false, replace, 0664);
+}
 
 bool WriteUserServerConfig(const CWPSiteSettings &s) {
     EnsureTempVlFolder();
@@ -122,11 +144,7 @@ bool InstallServerConfig(const std::string &templateFolder, const std::string &t
     bool ok = true;
     for (const char *name : {kHttpdConf, kPerlConf, kWsdlAuthConf})
         ok = CopyServerConfigFile(templateFolder + "/" + name, conf + "/" + name, tree, home) && ok;
-    if (!FileExists(conf + "/" + kListenConf))
-        ok = WriteFileBytes(conf + "/" + kListenConf, ListenConfText("80", false)) && ok;
-    if (!FileExists(conf + "/" + kAuthConf))
-        ok = WriteFileBytes(conf + "/" + kAuthConf, UnsavedAuthConfText()) && ok;
-    return ok;
+    return WriteUnsavedPair(conf, ProfileString(value::kPort), true, false, 0644) && ok;
 }
 
 } // namespace vl::webpublish

@@ -38,12 +38,20 @@ void RewriteForSharedFolder(const std::string &file);
 bool CopyServerConfigFile(const std::string &source, const std::string &target, const std::string &tree,
                           const std::string &home);
 
+// The first "Listen.conf" and "Auth.conf" of a tree that was never saved, in the forms the
+// Web Publisher sheet writes for that tree: the server listens on the loopback address at
+// the tree's store's "Port of Call" and serves local clients only, so a fresh tree starts a
+// server that is closed to the network. `replace` false keeps a file already there (a saved
+// configuration); true writes both afresh. False when a file could not be written.
+bool WriteUnsavedUserServerConfig(bool replace);
+bool WriteUnsavedSharedServerConfig(bool replace);
+
 // The server configuration shipped with the program (templateFolder holds "httpd.conf",
 // "perl.conf", "WSDLAuth.conf") set up in a tree: the three files copied into its "conf"
 // with "@WEBPUBLISHER_TREE@" replaced by the tree's folder and "@WEBPUBLISHER_HOME@" by
 // the installation's Web Publisher folder; "logs", "conf", "User" and "User/Images" made;
-// and, where missing, the first "Listen.conf" ("Listen 80") and an "Auth.conf" that
-// serves local clients only, so a tree never saved is closed to the network.
+// and, where missing, the first "Listen.conf" and "Auth.conf" of a user tree that was
+// never saved (WriteUnsavedUserServerConfig's forms), so it is closed to the network.
 // Existing copies of the three files are replaced.
 bool InstallServerConfig(const std::string &templateFolder, const std::string &tree, const std::string &home);
 

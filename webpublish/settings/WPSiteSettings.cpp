@@ -107,6 +107,10 @@ std::string UnsavedAuthConfText() {
     return "Require local\n";
 }
 
+std::string UnsavedListenConfText(const std::string &port, bool lineEnd) {
+    return ListenConfText("127.0.0.1:" + (port.empty() ? std::string("80") : port), lineEnd);
+}
+
 std::string DisplayConfText(const CWPSiteSettings &s) {
     auto line = [](const char *key, const std::string &v) { return std::string(key) + " : " + v + "\n"; };
     auto yn = [](bool f) { return std::string(CWPSiteSettings::YesNo(f)); };

@@ -65,6 +65,9 @@ std::string ListenConfText(const std::string &address, bool lineEnd);
 std::string AuthConfText(bool authentication, const std::string &addressAndPort);
 // The access rule of a tree that was never saved: local clients only.
 std::string UnsavedAuthConfText();
+// The listen line of a tree that was never saved: the loopback address at `port` ("80"
+// when empty), in the user tree's form (with a line end) or the shared tree's (without).
+std::string UnsavedListenConfText(const std::string &port, bool lineEnd);
 // The 13 lines of "Display.conf".
 std::string DisplayConfText(const CWPSiteSettings &s);
 // "PerlSetVar WSDL_AUTH \"1\"" or "\"0\"", one line without a line end.

@@ -48,6 +48,17 @@ protected:
         vl::settings::Store::ResetRoots();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Runs it without a screen, bounded (124 when it did not end), its output in `output`.
+    int RunHeadless(const std::string &args) {
+        const std::string out = root + "/run-output";
+        const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 '" +
+                                        program + "vellicorconfig' " + args + " >'" + out + "' 2>&1")
+                                           .c_str());
+        vl::settings::Store::ResetRoots();
+        output = ReadText(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string output;
     std::string ConfigLog() const { return setup_test::ReadUtf16(root + "/tmp/" + kConfigLogName); }
     bool Logged(const std::string &text) const { return ConfigLog().find(text) != std::string::npos; }
     bool MainStarted() const {
@@ -75,6 +86,9 @@ TEST_F(ConfigTest, SilentRunConfiguresTheUserAndStartsTheMainProgram) {
     EXPECT_EQ(ReadText(user + "conf/perl.conf"), "shipped perl.conf");
     EXPECT_EQ(ReadText(user + "conf/WSDLAuth.conf"), "PerlSetVar WSDL_AUTH \"1\"");
     EXPECT_EQ(fs::file_size(user + "conf/WSDLAuth.conf"), 24u);
+    // The server reads both at its start: a fresh tree is local-only until the sheet saves it.
+    EXPECT_EQ(ReadText(user + "conf/Listen.conf"), "Listen 127.0.0.1:80\n");
+    EXPECT_EQ(ReadText(user + "conf/Auth.conf"), "Require local\n");
     EXPECT_TRUE(MainStarted());
 }
 
@@ -87,6 +101,42 @@ TEST_F(ConfigTest, SilentRunWithoutWebPublisherNorRestart) {
     EXPECT_EQ(vl::settings::product::GetInt("General", "VellicorConfig", 0), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(root + "/main-started"));
+}
+
+// A home the utility cannot write to (a file stands where its folder belongs, which stops
+// root too): the failed step is named with its cause, the run ends with 1, and the main
+// program is still started as asked.
+TEST_F(ConfigTest, SilentRunInAHomeItCannotWriteFailsAndSaysWhy) {
+    struct Case {
+        const char *what;
+        const char *fileInTheWay; // below the root
+        const char *cause;
+    } cases[] = {
+        {"no settings folder", "home/.config", "Cannot write the settings VellicorConfig and Version"},
+        {"no data folder", "home/.local", "Cannot create directory "},
+    };
+    ShipWebPublisher();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root + "/home");
+        fs::remove(root + "/main-started");
+        fs::remove(root + "/tmp/" + kConfigLogName);
+        WriteText(root + "/" + c.fileInTheWay, "a file where a folder belongs");
+        EXPECT_EQ(RunHeadless("/S /execrm"), 1) << output;
+        EXPECT_NE(output.find(std::string("vellicorconfig: ") + c.cause), std::string::npos) << output;
+        EXPECT_TRUE(Logged(std::string("ERROR: ") + c.cause)) << ConfigLog();
+        EXPECT_TRUE(MainStarted());
+    }
+}
+
+// Without a screen no one can answer the wizard: it ends at once with a failure, and does
+// not offer its pages again and again.
+TEST_F(ConfigTest, WithoutAScreenTheWizardEndsAtOnceAndSaysSo) {
+    EXPECT_EQ(RunHeadless("/execrm"), 2) << output;
+    EXPECT_NE(output.find("no screen to show the wizard on"), std::string::npos) << output;
+    EXPECT_TRUE(Logged("ERROR: There is no screen to show the wizard on")) << ConfigLog();
+    EXPECT_FALSE(Logged("Action:")) << ConfigLog();
+    EXPECT_TRUE(MainStarted());
 }
 
 TEST_F(ConfigTest, OnlyAMainProgramOfVersion12CountsAsInstalled) {
@@ -256,6 +306,16 @@ TEST_F(ConfigPagesTest, WelcomeWithoutTheProgramOffersOnlyRemovalAndNextRemoves)
     EXPECT_EQ(wizard.Page(), WizardPage::Finish);
     EXPECT_TRUE(Logged("Action: Remove Vellicor components for current user."));
     page.DestroyWindow();
+}
+
+// A page the window layer ends on its own (no one can answer it) ends the wizard as Exit
+// does, instead of being opened again for ever.
+TEST_F(ConfigPagesTest, APageNoOneAnswersEndsTheWizardWithoutChanges) {
+    ConfigurationState state;
+    ConfigWizard wizard(state);
+    EXPECT_FALSE(RunConfigWizard(wizard));
+    EXPECT_FALSE(wizard.Configured());
+    EXPECT_FALSE(Logged("Action:")) << ConfigLog();
 }
 
 TEST_F(ConfigPagesTest, MarksGoToTheModelOnlyOnNext) {

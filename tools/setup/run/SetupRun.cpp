@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "CustomActionNames.h"
+#include "InstallLog.h"
 #include "InstallSession.h"
 #include "InstallerFrame.h"
 #include "SetupRegistry.h"
 #include "VlFiles.h"
+#include "VlFolders.h"
 #include "VlLibrary.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
@@ -25,6 +27,7 @@ constexpr const char kUsage[] =
     "                    [--feature NAME=INSTALLED,REQUESTED]... [--actions FILE] [--print-properties]\n"
     "                    [--record-product] [--forget-product] [--screen] [ACTION...]\n"
     "Runs the installer actions in the order given (the file's first, one a line, '#' begins a comment).\n"
+    "Every action runs; one that failed is named with its cause and the run ends with 1.\n"
     "Feature states: absent, local, source or unknown.\n"
     "--record-product writes the product's choices (INSTALLDIR, MOVECONTENT, CITATIONMGR, USERNAME,\n"
     "COMPANYNAME) to its installers key before the actions, as an installer package does;\n"
@@ -199,14 +202,25 @@ int main(int argc, char **argv) {
         for (const char *name : {"INSTALLDIR", "MOVECONTENT", "CITATIONMGR", "USERNAME", "COMPANYNAME"})
             if (table.Has(name))
                 setup::WriteText(vl::settings::Root::ClassesRoot, installersKey, name, table.Get(name));
+    // Every action runs, as in an installer; each failure an action hands back is reported
+    // with its name, and any of them makes the run end with 1.
     int status = 0;
     for (size_t i = 0; i < functions.size(); ++i) {
+        table.Set(kActionErrorProperty, "");
         const unsigned result = functions[i](table.Session());
+        const std::string failure = table.Get(kActionErrorProperty);
+        table.Erase(kActionErrorProperty);
         if (result != 0) {
             std::cerr << "vl-setup-run: " << actions[i] << " returned " << result << "\n";
             status = 1;
         }
+        if (!failure.empty()) {
+            std::cerr << "vl-setup-run: " << actions[i] << " failed: " << failure << "\n";
+            status = 1;
+        }
     }
+    if (status != 0)
+        std::cerr << "vl-setup-run: the install log is " << vl::os::TempFolder() << kInstallLogName << "\n";
     if (forgetProduct)
         vl::settings::Store::ForRoot(vl::settings::Root::ClassesRoot)->DeleteKey(installersKey, true);
     if (printProperties)

@@ -50,7 +50,7 @@ protected:
         WriteText(
             root + "/actions",
             "# an installation\nKWInitializeInstaller\nKWGatherRequiredInformation\n\nKWInstallContentFiles\n"
-            "KWConfigureWebPublisher\nKWInstallFinalize\r\nKWInstallFinalizeForCurrentUser\n");
+            "KWInstallFinalize\r\nKWInstallFinalizeForCurrentUser\n");
         WriteText(root + "/properties", "ProductCode=" + std::string(kProduct) +
                                             "\nINSTALLDIR=" + installDir + "\nUILevel=2\nVersionNT=601\n");
         std::vector<std::string> args = {
@@ -81,8 +81,8 @@ TEST_F(SetupRunTest, FirstInstallAndUpdateOfAContentSet) {
     EXPECT_TRUE(fs::exists(installDir + "Product-Support/CRC/Styles.crc"));
     EXPECT_EQ(MachineValue("CFDIR"), installDir);
     EXPECT_FALSE(fs::exists(Staging())) << "the staging folder ends with the run";
-    EXPECT_NE(LogText().find("ERROR: Failed to copy file " + installDir + "WebPublisher/"), std::string::npos)
-        << "the web publisher's set-up ran and found no files: " << LogText();
+    EXPECT_FALSE(fs::exists(StagingRootPath())) << "and so does its emptied root";
+    EXPECT_EQ(LogText().find("ERROR:"), std::string::npos) << LogText();
 
     // The update: the first choices come from the installers key the package keeps.
     SetInstallersValue(kProduct, "MOVECONTENT", "0");
@@ -96,6 +96,18 @@ TEST_F(SetupRunTest, FirstInstallAndUpdateOfAContentSet) {
     EXPECT_FALSE(fs::exists(root + "/usr/share/Vellicor/Vellicor 12/Styles"))
         << "the content stayed where it was";
     EXPECT_EQ(MachineValue("CFDIR"), installDir);
+
+    // The web publisher's set-up without its files fails, and the run says which action.
+    EXPECT_EQ(Run({"--root", root, "--properties", root + "/properties", "KWGatherRequiredInformation",
+                   "KWConfigureWebPublisher", "KWInstallFinalize"}),
+              1);
+    EXPECT_NE(output.find("vl-setup-run: KWConfigureWebPublisher failed: Failed to copy file " + installDir +
+                          "WebPublisher/"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("KWGatherRequiredInformation failed"), std::string::npos) << output;
+    EXPECT_NE(LogText().find("ERROR: Failed to copy file " + installDir + "WebPublisher/"), std::string::npos)
+        << LogText();
 }
 
 TEST_F(SetupRunTest, MovedContentLiesInTheSharedDocuments) {
@@ -116,9 +128,63 @@ TEST_F(SetupRunTest, ContentIgnoresAHandOverFileOthersCouldHaveWritten) {
     ASSERT_TRUE(WriteInstallerValue(staging + "/Installer.ini", "INSTALLDIR", installDir));
     ASSERT_EQ(
         Run({"--root", root, "--property", std::string("ProductCode=") + kProduct, "KWInstallContentFiles"}),
-        0)
+        1)
+        << output;
+    EXPECT_NE(
+        output.find("vl-setup-run: KWInstallContentFiles failed: no staging folder of this installer's own"),
+        std::string::npos)
         << output;
     EXPECT_FALSE(fs::exists(installDir + "Styles"));
+}
+
+// A machine the installer cannot write to, or content it cannot read: every action still
+// runs, the one that failed is named with its cause (on standard error and in the install
+// log) and the run ends with 1. A file stands where a folder belongs, which stops root too.
+TEST_F(SetupRunTest, AFailedActionIsNamedWithItsCauseAndTheRunFails) {
+    struct Case {
+        const char *what;
+        const char *fileInTheWay; // below the root; empty for none
+        bool damagedArchive;
+        const char *move;
+        const char *action; // the action named
+        const char *cause;  // the start of its cause
+    } cases[] = {
+        {"no machine data folder", "var/lib", false, "MOVECONTENT=0", "KWGatherRequiredInformation",
+         "no staging folder: cannot create the folder "},
+        {"no shared documents folder", "usr/share", false, "MOVECONTENT=1", "KWInstallContentFiles",
+         "Output Style Files: cannot put "},
+        {"no machine settings folder", "etc", false, "MOVECONTENT=0", "KWInstallFinalize",
+         "cannot record the content location "},
+        {"a damaged archive", "", true, "MOVECONTENT=0", "KWInstallContentFiles",
+         "Output Style Files: the archive "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root + "/var");
+        fs::remove_all(root + "/usr");
+        fs::remove_all(root + "/etc");
+        fs::remove_all(installDir + "Styles");
+        fs::remove_all(installDir + "Product-Support/CRC");
+        fs::remove(root + "/tmp/Vellicor 12 Install.log");
+        if (*c.fileInTheWay)
+            WriteText(root + "/" + c.fileInTheWay, "a file where a folder belongs");
+        if (c.damagedArchive)
+            WriteText(installDir + "Product-Support/Styles.dat", "PK\x03\x04 not an archive after all");
+        else
+            ShipStyles({{"Default.os", "default"}});
+
+        EXPECT_EQ(Install({c.move}), 1) << output;
+        const std::string named = std::string("vl-setup-run: ") + c.action + " failed: " + c.cause;
+        EXPECT_NE(output.find(named), std::string::npos) << output;
+        EXPECT_NE(LogText().find(std::string("ERROR: ") + c.action + ": " + c.cause), std::string::npos)
+            << LogText();
+        EXPECT_NE(output.find("the install log is " + root + "/tmp/Vellicor 12 Install.log"),
+                  std::string::npos)
+            << output;
+        if (c.damagedArchive) {
+            EXPECT_FALSE(fs::exists(installDir + "Styles")) << "nothing from half an archive";
+        }
+    }
 }
 
 TEST_F(SetupRunTest, PropertiesComeBackNormalised) {
@@ -180,10 +246,11 @@ protected:
         for (const char *script : {kWpUserScript, kWpServiceScript})
             WriteText(installDir + kWpBuildFolder + "/" + script, "");
         Script(installDir + kWpPerl, "echo \"$PWD|$*\" >>'" + root + "/perl-calls'");
-        Script(root + "/bin/systemctl",
-               "echo \"$*\" >>'" + root + "/systemctl-calls'; exit $(cat '" + root + "/systemctl-exit' 2>/dev/null || echo 0)");
+        Script(root + "/bin/systemctl", "echo \"$*\" >>'" + root + "/systemctl-calls'; exit $(cat '" + root +
+                                            "/systemctl-exit' 2>/dev/null || echo 0)");
         fs::create_directories(root + "/run");
-        envPrefix = "PATH=" + Quoted(root + "/bin") + ":\"$PATH\" XDG_RUNTIME_DIR=" + Quoted(root + "/run") + " ";
+        envPrefix =
+            "PATH=" + Quoted(root + "/bin") + ":\"$PATH\" XDG_RUNTIME_DIR=" + Quoted(root + "/run") + " ";
         shared = root + "/var/lib/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
         unit = root + "/usr/lib/" + kWpUnitFolder + "/" + kWpUnitFile;
     }
@@ -220,12 +287,15 @@ TEST_F(WebPublisherSetupTest, ConfigureMakesTheSharedTreeAndAUserUnit) {
     ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << output;
 
     EXPECT_TRUE(fs::is_directory(shared + "logs"));
-    EXPECT_EQ(ReadText(shared + "conf/httpd.conf"), "shipped httpd.conf") << "the folder of its name went first";
+    EXPECT_EQ(ReadText(shared + "conf/httpd.conf"), "shipped httpd.conf")
+        << "the folder of its name went first";
     EXPECT_EQ(ReadText(shared + "conf/WSDLAuth.conf"), "shipped WSDLAuth.conf");
-    EXPECT_EQ(ReadText(shared + "conf/Auth.conf"), "#require valid-user\nallow from all\n");
-    EXPECT_EQ(ReadText(shared + "conf/Listen.conf"), "Listen 80");
-    EXPECT_NE(ReadText(root + "/perl-calls").find(installDir.substr(0, installDir.size() - 1) + "|" +
-                                                    installDir + kWpBuildFolder + "/" + kWpServiceScript),
+    // Local clients only until the service's own settings are saved.
+    EXPECT_EQ(ReadText(shared + "conf/Auth.conf"), "Require local\n");
+    EXPECT_EQ(ReadText(shared + "conf/Listen.conf"), "Listen 127.0.0.1:80");
+    EXPECT_NE(ReadText(root + "/perl-calls")
+                  .find(installDir.substr(0, installDir.size() - 1) + "|" + installDir + kWpBuildFolder +
+                        "/" + kWpServiceScript),
               std::string::npos)
         << ReadText(root + "/perl-calls");
 
@@ -247,10 +317,17 @@ TEST_F(WebPublisherSetupTest, ConfigureMakesTheSharedTreeAndAUserUnit) {
 TEST_F(WebPublisherSetupTest, AFailingServiceManagerIsLoggedAsAnErrorNotAsDone) {
     WriteText(root + "/systemctl-exit", "1");
     RunAsUser();
-    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << "the installer still sees success";
-    EXPECT_TRUE(Logged("ERROR: \"systemctl\" \"--user\" \"daemon-reload\" failed (exit status 1).")) << LogText();
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 1) << output;
+    EXPECT_NE(output.find(
+                  "vl-setup-run: KWConfigureWebPublisher failed: \"systemctl\" \"--user\" \"daemon-reload\" "
+                  "failed (exit status 1)."),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(Logged("ERROR: \"systemctl\" \"--user\" \"daemon-reload\" failed (exit status 1)."))
+        << LogText();
     EXPECT_FALSE(Logged("INFO: Executed: \"systemctl\"")) << LogText();
-    EXPECT_EQ(SharedValue(vl::webpublish::value::kApachePath), "") << "the step after the failure did not run";
+    EXPECT_EQ(SharedValue(vl::webpublish::value::kApachePath), "")
+        << "the step after the failure did not run";
 }
 
 TEST_F(WebPublisherSetupTest, WithoutTheServiceServerAnOlderUnitIsRemovedAndNoneWritten) {
@@ -283,10 +360,12 @@ TEST_F(WebPublisherSetupTest, AsRootNoUsersServiceManagerIsTold) {
 TEST_F(WebPublisherSetupTest, AMissingTemplateKeepsTheSharedCopyAndStopsTheSetUp) {
     WriteText(shared + "conf/perl.conf", "the working copy");
     fs::remove(installDir + kWpConfFolder + "/perl.conf");
-    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 0) << output;
+    ASSERT_EQ(RunActions("KWConfigureWebPublisher\n"), 1) << output;
+    EXPECT_NE(output.find("KWConfigureWebPublisher failed: Failed to copy file"), std::string::npos)
+        << output;
     EXPECT_EQ(ReadText(shared + "conf/perl.conf"), "the working copy");
-    EXPECT_TRUE(Logged("ERROR: Failed to copy file " + installDir + kWpConfFolder + "/perl.conf to " + shared +
-                       "conf/perl.conf."))
+    EXPECT_TRUE(Logged("ERROR: Failed to copy file " + installDir + kWpConfFolder + "/perl.conf to " +
+                       shared + "conf/perl.conf."))
         << LogText();
     EXPECT_FALSE(fs::exists(unit)) << "no step after the failure ran";
 }
@@ -302,10 +381,18 @@ TEST_F(WebPublisherSetupTest, TheUserFinalisationMakesTheUsersTree) {
     const std::string user = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher/";
     EXPECT_TRUE(fs::is_directory(user + "logs"));
     EXPECT_EQ(ReadText(user + "conf/perl.conf"), "shipped perl.conf");
+    EXPECT_EQ(ReadText(user + "conf/Listen.conf"), "Listen 127.0.0.1:80\n") << "the server starts on it";
+    EXPECT_EQ(ReadText(user + "conf/Auth.conf"), "Require local\n");
     EXPECT_NE(ReadText(root + "/perl-calls").find(kWpUserScript), std::string::npos);
     vl::settings::Store::ResetRoots();
-    EXPECT_EQ(vl::webpublish::ReadUserSoapValue(vl::webpublish::value::kApachePath), installDir + kWpUserServer);
+    EXPECT_EQ(vl::webpublish::ReadUserSoapValue(vl::webpublish::value::kApachePath),
+              installDir + kWpUserServer);
     EXPECT_EQ(vl::webpublish::ReadUserSoapValue(vl::webpublish::value::kApplicationPath), installDir);
+
+    // Set up again over a saved site: the saved access rules stay.
+    WriteText(user + "conf/Auth.conf", "Require valid-user\n");
+    ASSERT_EQ(RunActions("KWInstallFinalizeForCurrentUser\n"), 0) << output;
+    EXPECT_EQ(ReadText(user + "conf/Auth.conf"), "Require valid-user\n");
 }
 
 TEST_F(WebPublisherSetupTest, MissingInstalledFilesAreEachLoggedAndNoUserTreeIsMade) {
@@ -322,12 +409,13 @@ TEST_F(WebPublisherSetupTest, MissingInstalledFilesAreEachLoggedAndNoUserTreeIsM
 TEST_F(WebPublisherSetupTest, WithoutScriptsTheTreeIsMadeWithItsMarkersFilledIn) {
     fs::remove(installDir + kWpPerl);
     fs::remove(installDir + kWpBuildFolder + "/" + kWpUserScript);
-    WriteText(installDir + kWpConfFolder + "/httpd.conf",
-              "ServerRoot \"@WEBPUBLISHER_TREE@\"\nScriptAlias /vlwp \"@WEBPUBLISHER_HOME@/bin/vlwpservice\"\n");
+    WriteText(
+        installDir + kWpConfFolder + "/httpd.conf",
+        "ServerRoot \"@WEBPUBLISHER_TREE@\"\nScriptAlias /vlwp \"@WEBPUBLISHER_HOME@/bin/vlwpservice\"\n");
     ASSERT_EQ(RunActions("KWInstallFinalizeForCurrentUser\n"), 0) << output;
     const std::string tree = root + "/home/.local/share/Vellicor/Orvid Kestrelwood/Vellicor12/Web Publisher";
-    EXPECT_EQ(ReadText(tree + "/conf/httpd.conf"), "ServerRoot \"" + tree + "\"\nScriptAlias /vlwp \"" + installDir +
-                                                       kWpHomeFolder + "/bin/vlwpservice\"\n");
+    EXPECT_EQ(ReadText(tree + "/conf/httpd.conf"), "ServerRoot \"" + tree + "\"\nScriptAlias /vlwp \"" +
+                                                       installDir + kWpHomeFolder + "/bin/vlwpservice\"\n");
     EXPECT_TRUE(Logged("the web server needs none")) << LogText();
     EXPECT_FALSE(fs::exists(root + "/perl-calls"));
 }

@@ -2,6 +2,7 @@
 // save without authentication serve the page, a save with authentication asks for the
 // password that vl_passwd holds.
 #include "TreeWriters.h"
+#include "WPStores.h"
 #include "WPTestEnv.h"
 
 #include <arpa/inet.h>
@@ -19,8 +20,9 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// The status code of "GET /" on 127.0.0.1:port, with basic credentials when given.
-int Get(int port, const std::string &credentials64 = {}) {
+// The status code of "METHOD /" on 127.0.0.1:port, with basic credentials when given; the
+// whole reply in `reply` when given.
+int Request(int port, const char *method, const std::string &credentials64 = {}, std::string *whole = nullptr) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -30,18 +32,26 @@ int Get(int port, const std::string &credentials64 = {}) {
         ::close(fd);
         return -1;
     }
-    std::string request = "GET / HTTP/1.0\r\nHost: localhost\r\n";
+    std::string request = std::string(method) + " / HTTP/1.0\r\nHost: localhost\r\nX-Probe: echoed-header\r\n";
     if (!credentials64.empty())
         request += "Authorization: Basic " + credentials64 + "\r\n";
     request += "\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char reply[64] = {};
-    ssize_t n = ::recv(fd, reply, sizeof reply - 1, MSG_WAITALL);
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) // HTTP/1.0: the server closes
+        reply.append(buffer, static_cast<size_t>(n));
     ::close(fd);
     int status = -1;
-    if (n > 12)
-        std::sscanf(reply, "HTTP/%*s %d", &status);
+    if (reply.size() > 12)
+        std::sscanf(reply.c_str(), "HTTP/%*s %d", &status);
+    if (whole)
+        *whole = reply;
     return status;
+}
+
+int Get(int port, const std::string &credentials64 = {}) {
+    return Request(port, "GET", credentials64);
 }
 
 // Apache in the foreground on one tree's httpd.conf; as root it runs as nobody, who then
@@ -75,7 +85,7 @@ public:
         ::waitpid(m_pid, nullptr, 0);
     }
     bool WaitUntilServing(int port) const {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 9000; ++i) { // 90 s: a loaded machine starts Apache slowly
             if (vltest::LoopbackPortOpen(port))
                 return true;
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
@@ -140,6 +150,42 @@ TEST_F(ApacheSiteTest, AccessFollowsTheSavedRules) {
         EXPECT_EQ(Get(port, good), c.withGood) << c.state;
         EXPECT_EQ(Get(port, bad), c.withBad) << c.state;
     }
+}
+
+// TRACE echoes a request's headers back (its credentials and cookies among them) and is
+// answered before any access rule: the site refuses it whatever its rules, even to a client
+// that gives the password.
+TEST_F(ApacheSiteTest, TraceIsRefusedWhateverTheRules) {
+    const std::string good = "ZWRpdG9yOnB3"; // editor:pw
+    for (int saved : {-1, 0, 1}) {
+        SCOPED_TRACE(saved);
+        if (saved >= 0) {
+            ASSERT_TRUE(WriteUserServerConfig(Record(saved == 1)));
+        }
+        int port = ListenLocally();
+        Apache server(UserTreeFolder(), UserConf("httpd.conf"));
+        ASSERT_TRUE(server.WaitUntilServing(port)) << vltest::ReadWholeFile(UserTreeFolder() + "/logs/error.log");
+        for (const std::string &credentials : {std::string(), good}) {
+            std::string reply;
+            EXPECT_EQ(Request(port, "TRACE", credentials, &reply), 405) << reply;
+            EXPECT_EQ(reply.find("echoed-header"), std::string::npos) << reply;
+        }
+    }
+}
+
+// The tree a fresh user gets at set-up, saved never: its server starts on the shipped
+// configuration at the loopback address and serves local clients only.
+TEST_F(ApacheSiteTest, AFreshTreeServesLocallyOnItsFirstPair) {
+    int port = vltest::FreeLoopbackPort();
+    ASSERT_TRUE(WriteProfileString(value::kPort, std::to_string(port)));
+    for (const char *name : {kListenConf, kAuthConf})
+        fs::remove(UserConf(name));
+    ASSERT_TRUE(WriteUnsavedUserServerConfig(false));
+    EXPECT_EQ(vltest::ReadWholeFile(UserConf(kListenConf)), "Listen 127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_EQ(vltest::ReadWholeFile(UserConf(kAuthConf)), "Require local\n");
+    Apache server(UserTreeFolder(), UserConf("httpd.conf"));
+    ASSERT_TRUE(server.WaitUntilServing(port)) << vltest::ReadWholeFile(UserTreeFolder() + "/logs/error.log");
+    EXPECT_EQ(Get(port), 200);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ bool ApacheAccepts(const std::string &file, std::string &output) {
 TEST_F(SharedTreeTest, InstalledTreeIsClosedToTheNetworkUntilSaved) {
     InstallUserTree();
     EXPECT_EQ(vltest::ReadWholeFile(UserConf("Auth.conf")), "Require local\n");
-    EXPECT_EQ(vltest::ReadWholeFile(UserConf("Listen.conf")), "Listen 80");
+    EXPECT_EQ(vltest::ReadWholeFile(UserConf("Listen.conf")), "Listen 127.0.0.1:80\n");
     EXPECT_EQ(vltest::ReadWholeFile(UserConf("WSDLAuth.conf")), "PerlSetVar WSDL_AUTH \"1\"");
     for (const char *sub : {"logs", "User/Images"})
         EXPECT_TRUE(fs::is_directory(UserTreeFolder() + "/" + sub)) << sub;
