@@ -78,8 +78,10 @@ void InstallFinalizeNetwork(VlInstallSession *session) {
         userInfo.Set(u"UserData", u"COMPANYNAME", vl::os::Utf8ToWide(company));
         userInfo.Save(path);
     }
-    if (IsFolderOwnedSafely(StagingRoot()))
+    if (IsFolderOwnedSafely(StagingRoot())) {
         DeletePathTree(staging);
+        RemoveEmptyFolder(StagingRoot()); // nothing of the installer's stays behind
+    }
 }
 
 bool RemoveDdeExec() {
