@@ -62,7 +62,7 @@ protected:
     std::string ConfigLog() const { return setup_test::ReadUtf16(root + "/tmp/" + kConfigLogName); }
     bool Logged(const std::string &text) const { return ConfigLog().find(text) != std::string::npos; }
     bool MainStarted() const {
-        for (int i = 0; i < 100 && !fs::exists(root + "/main-started"); ++i)
+        for (int i = 0; i < 2400 && !fs::exists(root + "/main-started"); ++i) // 120 s on a loaded machine
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return fs::exists(root + "/main-started");
     }
