@@ -19,12 +19,14 @@ struct DocxSourceDeleter {
 using DocxSourcePtr = std::unique_ptr<DocxSource, DocxSourceDeleter>;
 
 // What reading one document may cost. A package past them is refused (kErrBadDocument, the
-// message saying which bound it passed) before the memory is spent. A manuscript of 2,000
-// pages costs about a tenth of the model's bound; tables nested 60 deep stay under 200 levels.
+// message saying which bound it passed) before the memory is spent. Formatted text costs
+// about 60 bytes a character: 9.5 million characters (some 3,500 pages) are charged 560 MB,
+// so a manuscript of 2,000 pages stays near a third of the model's bound. Tables nested 60
+// deep stay under 200 levels of XML.
 struct DocxLimits {
     size_t maxDepth = 1000;                     // XML elements open inside one another
     uint64_t maxPartSize = uint64_t(1) << 30;   // one XML part, unpacked
-    uint64_t maxModelBytes = uint64_t(2) << 30; // the parts read, their trees and the model
+    uint64_t maxModelBytes = uint64_t(1) << 30; // the parts read, their trees and the model
 };
 
 // Fills an empty model from the package at `path`. Throws WordError (kErrFile when the file

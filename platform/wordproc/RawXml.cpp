@@ -73,7 +73,8 @@ void OnStart(void *data, const XML_Char *name, const XML_Char **atts) {
         Stop(st, XmlFault::TooDeep);
         return;
     }
-    uint64_t cost = sizeof(XmlNode) + sizeof(void *) + std::char_traits<char>::length(name);
+    // The node, and its place in its parent's list (which grows by doubling).
+    uint64_t cost = sizeof(XmlNode) + 3 * sizeof(void *) + std::char_traits<char>::length(name);
     for (int i = 0; atts[i]; i += 2)
         cost += sizeof(std::pair<std::string, std::string>) + std::char_traits<char>::length(atts[i]) +
                 std::char_traits<char>::length(atts[i + 1]);
@@ -133,8 +134,9 @@ bool XmlTree::Parse(std::string bytes, std::string &error, const XmlLimits &limi
     XML_SetElementHandler(st.parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(st.parser, OnText);
     XML_SetStartDoctypeDeclHandler(st.parser, OnDoctype);
-    // One call takes an int: larger inputs go in pieces (the offsets stay those of the whole).
-    constexpr size_t kPiece = size_t(1) << 30;
+    // The parser copies what it is given into a buffer of its own, so the bytes go in
+    // pieces: the copy stays small however large the part (the offsets stay the whole's).
+    constexpr size_t kPiece = size_t(1) << 20;
     bool ok = true;
     for (size_t at = 0; ok;) {
         const size_t n = std::min(kPiece, m_bytes.size() - at);
