@@ -67,8 +67,9 @@ struct Case {
     std::vector<std::string> mode;
     size_t maxReplyMB;
     int requestSeconds;
-    int code;           // 0: answered
-    const char *detail; // in the failure's description, or the answer's size for success
+    int code;             // 0: answered
+    const char *detail;   // in the failure's description
+    size_t atLeast = 100; // the answer's size when answered
 };
 
 TEST(ReplyBounds, AnswersPastTheBoundsFailWithTheBoundNamed) {
@@ -88,6 +89,8 @@ TEST(ReplyBounds, AnswersPastTheBoundsFailWithTheBoundNamed) {
          kSoapRequestTimedOut,
          "within 2 seconds, the limit set for one request"},
         {"entities", {"laughs"}, 64, 300, kSoapMalformedResult, "document type declaration"},
+        // The runtime reads no declaration of the envelope: its entity stays unexpanded.
+        {"entities in the envelope", {"envelope-laughs"}, 64, 300, 0, nullptr, 0},
         {"nested without end",
          {"deep", "1000000"},
          64,
@@ -109,7 +112,8 @@ TEST(ReplyBounds, AnswersPastTheBoundsFailWithTheBoundNamed) {
         try {
             const std::string answer = client.SearchLibrary("<q/>");
             EXPECT_EQ(c.code, 0) << "answered " << answer.size() << " bytes";
-            EXPECT_GT(answer.size(), 100u) << "the answer's document";
+            EXPECT_LT(answer.size(), size_t(8) << 20) << "entities expanded";
+            EXPECT_GE(answer.size(), c.atLeast) << "the answer's document";
         } catch (const CSoapException &e) {
             EXPECT_EQ(e.code, c.code) << e.detail;
             if (c.detail)

@@ -6,6 +6,7 @@ until it is ended.
     misbehaving_peer.py big MB      an answer of MB megabytes, without a declared length
     misbehaving_peer.py drip        the envelope's start, then one byte of its result every 0.2 s
     misbehaving_peer.py laughs      a result document with an entity-expanding DOCTYPE
+    misbehaving_peer.py envelope-laughs   the same declaration in the envelope itself
     misbehaving_peer.py deep N      a result document of N nested elements
 """
 import socketserver
@@ -56,6 +57,11 @@ class Handler(socketserver.StreamRequestHandler):
                     '<!ENTITY l%d "%s">' % (i, ('&l%d;' % (i - 1)) * 10) for i in range(1, 10))
                 doc = '<?xml version="1.0"?><!DOCTYPE records [' + entities + ']><records>&l9;</records>'
                 out.write((HEAD + escaped(doc) + TAIL).encode())
+            elif mode == 'envelope-laughs':
+                entities = '<!ENTITY l0 "lol">' + ''.join(
+                    '<!ENTITY l%d "%s">' % (i, ('&l%d;' % (i - 1)) * 10) for i in range(1, 10))
+                head = HEAD.replace('?>', '?><!DOCTYPE SOAP-ENV:Envelope [' + entities + ']>', 1)
+                out.write((head + '&l9;' + TAIL).encode())
             elif mode == 'deep':
                 out.write((HEAD + escaped('<records>' + '<a>' * arg + '</a>' * arg + '</records>') + TAIL).encode())
             out.flush()
