@@ -261,23 +261,6 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
 
 namespace {
 
-
-// The range starts inside a field (its code or its result).
-bool InsideField(const wordproc::Range &range) {
-    auto story = range.Duplicate();
-    story->WholeStory();
-    const std::u16string text = story->Text();
-    const size_t end = std::min(text.size(), static_cast<size_t>(range.Start() - story->Start()));
-    int depth = 0;
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == wordproc::kFieldBegin)
-            ++depth;
-        else if (text[i] == wordproc::kFieldEnd && depth > 0)
-            --depth;
-    }
-    return depth > 0;
-}
-
 class DocumentPassBinding : public IFormatPassDocument {
 public:
     explicit DocumentPassBinding(std::shared_ptr<WTDocumentImp> doc) : m_doc(std::move(doc)) {}
@@ -293,7 +276,9 @@ public:
         m_temps = m_doc->FindTempCitations();
         // A citation field shows its temporary text until it is formatted: text inside a field
         // is the field's, never a temporary citation to replace.
-        std::erase_if(m_temps, [](const std::shared_ptr<WTUnformatted> &t) { return InsideField(*t->GetRange()); });
+        std::erase_if(m_temps, [](const std::shared_ptr<WTUnformatted> &t) {
+            return t->GetRange()->StartsInsideField();
+        });
         return m_temps.size();
     }
     std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }

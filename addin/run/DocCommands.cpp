@@ -77,15 +77,17 @@ void ListStory(WTDocumentImp &obj, Range &story, int number, std::ostream &out) 
         << Show(story.Text()) << "\"\n";
     auto fields = story.GetFields();
     const int n = fields->Count();
+    // Fields come by begin position, so those a field lies in are the ones still open at it:
+    // the ends of the fields open, innermost last.
+    std::vector<int> openEnds;
     for (int i = 1; i <= n; ++i) {
         auto f = fields->Item(i);
         // Fields nested in another field's code are shown below it.
-        int depth = 0;
-        for (int j = 1; j < i; ++j) {
-            auto outer = fields->Item(j);
-            if (f->Code()->Start() > outer->Code()->Start() && f->Result()->End() < outer->Result()->End())
-                ++depth;
-        }
+        const int resultEnd = f->Result()->End();
+        while (!openEnds.empty() && openEnds.back() <= resultEnd)
+            openEnds.pop_back();
+        const int depth = static_cast<int>(openEnds.size());
+        openEnds.push_back(resultEnd);
         out << std::string(2 * depth + 2, ' ') << "field " << i << " type " << f->Type() << " code \""
             << Show(f->Code()->Text()) << "\" result \"" << Show(f->Result()->Text()) << "\"";
         if (!f->Data().empty())

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "AddinPrefs.h"
+#include "SoapClient.h"
 
 #include <string>
 
@@ -25,6 +26,10 @@ struct CWebServicePrefs {
     Common::CPrefBool UserCredentials{kWebServicesSection, "User Credentials", false};
     Common::CEncryptedPrefString UserPassword{kWebServicesSection, "User Password", u""};
     Common::CPrefString DefaultOutputStyle{kWebServicesSection, "Default Output Style", u""};
+    // The bounds of one answer (see SoapClient.h); a value that is not positive takes the
+    // default.
+    Common::CPrefInt MaxReplyMB{kWebServicesSection, "MaxReplyMB", kDefaultMaxReplyMB};
+    Common::CPrefInt RequestSeconds{kWebServicesSection, "RequestSeconds", kDefaultRequestSeconds};
 };
 
 // "Server Address" as UTF-8.

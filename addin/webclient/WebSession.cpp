@@ -43,6 +43,13 @@ public:
         m_jar = jar.get();
         m_cookies = std::make_unique<CSharedCookies>(std::move(jar));
         SoapThreadOptions thread = m_options.thread;
+        // The bounds of an answer from the settings, unless the caller gave its own.
+        const SoapClientOptions defaults;
+        CWebServicePrefs prefs;
+        if (thread.client.maxReplyBytes == defaults.maxReplyBytes && prefs.MaxReplyMB.GetValue() > 0)
+            thread.client.maxReplyBytes = size_t(prefs.MaxReplyMB.GetValue()) << 20;
+        if (thread.client.requestSeconds == defaults.requestSeconds && prefs.RequestSeconds.GetValue() > 0)
+            thread.client.requestSeconds = prefs.RequestSeconds.GetValue();
         auto before = thread.beforeJob, after = thread.afterJob;
         thread.beforeJob = [this, before](SoapClient &c) {
             m_cookies->ImportSharedSession();

@@ -6,6 +6,7 @@
 
 #include "TextModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,25 @@ struct DocxSourceDeleter {
 };
 using DocxSourcePtr = std::unique_ptr<DocxSource, DocxSourceDeleter>;
 
+// What reading one document may cost. A package past them is refused (kErrBadDocument, the
+// message saying which bound it passed) before the memory is spent. Formatted text costs
+// about 60 bytes a character: 9.5 million characters (some 3,500 pages) are charged 560 MB,
+// so a manuscript of 2,000 pages stays near a third of the model's bound. Tables nested 60
+// deep stay under 200 levels of XML.
+struct DocxLimits {
+    size_t maxDepth = 1000;                     // XML elements open inside one another
+    uint64_t maxPartSize = uint64_t(1) << 30;   // one XML part, unpacked
+    uint64_t maxModelBytes = uint64_t(1) << 30; // the parts read, their trees and the model
+};
+
 // Fills an empty model from the package at `path`. Throws WordError (kErrFile when the file
-// cannot be read, kErrBadDocument when it is not a word-processing package).
-DocxSourcePtr ReadDocx(const std::string &path, Model &model);
+// cannot be read, kErrBadDocument when it is not a word-processing package or passes the
+// limits).
+DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &limits = {});
+
+// The package name of a relationship's target, relative to the part `base` that holds the
+// relationship ("" for the package's own relationships).
+std::string PartPath(const std::string &base, const std::string &target);
 
 // Writes the model as a package to `path` (through a temporary file beside it, renamed into
 // place). `source` is the package the model was read from, or none for a new document.

@@ -6,8 +6,14 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -43,14 +49,28 @@ bool DocxPackage::Read(const std::string &path, std::string &error) {
     }
     int rc = unzGoToFirstFile(uf.get());
     while (rc == UNZ_OK) {
+        // The name's length comes first, then the name itself: minizip writes no terminator
+        // when the name fills the buffer, so the buffer is sized from the length asked for.
         unz_file_info64 info;
-        char name[1024];
-        if (unzGetCurrentFileInfo64(uf.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (unzGetCurrentFileInfo64(uf.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
             error = "damaged zip directory";
             return false;
         }
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(uf.get(), &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            name.find('\0') != std::string::npos) {
+            error = "damaged zip directory";
+            return false;
+        }
+        if (info.compressed_size > kMaxMemberSize || info.uncompressed_size > kMaxMemberSize) {
+            error = "its member " + name + " is too large to open (" +
+                    std::to_string(std::max(info.compressed_size, info.uncompressed_size) >> 20) +
+                    " MB; a member may hold " + std::to_string(kMaxMemberSize >> 20) + " MB)";
+            return false;
+        }
         PackageEntry e;
-        e.name = name;
+        e.name = std::move(name);
         e.crc = static_cast<uint32_t>(info.crc);
         e.size = info.uncompressed_size;
         e.dosDate = static_cast<uint32_t>(info.dosDate);
@@ -74,16 +94,22 @@ bool DocxPackage::Has(const std::string &name) const {
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto &e) { return e.name == name; });
 }
 
-std::optional<std::string> DocxPackage::Part(const std::string &name) const {
+std::optional<uint64_t> DocxPackage::PartSize(const std::string &name) const {
+    for (const auto &e : m_entries)
+        if (e.name == name)
+            return e.method == 0 ? e.compressed.size() : e.size;
+    return std::nullopt;
+}
+
+std::optional<std::string> DocxPackage::Part(const std::string &name, uint64_t maxSize) const {
     for (const auto &e : m_entries) {
         if (e.name != name)
             continue;
         if (e.method == 0)
-            return e.compressed;
-        // A part is unpacked in memory: a size no document part reaches is refused before
-        // anything is allocated for it.
-        constexpr uint64_t kMaxPartSize = uint64_t(1) << 30;
-        if (e.method != Z_DEFLATED || e.size > kMaxPartSize)
+            return e.compressed.size() <= maxSize ? std::optional<std::string>(e.compressed) : std::nullopt;
+        // A part is unpacked in memory: a size past the bound is refused before anything is
+        // allocated for it.
+        if (e.method != Z_DEFLATED || e.size > maxSize)
             return std::nullopt;
         std::string out(e.size, '\0');
         z_stream z{};
@@ -113,6 +139,64 @@ uint32_t DosNow() {
                                  (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
+// The temporary file a package is written to before it is renamed over the document: made
+// new in the same folder (never an existing file or link), with the document's mode and,
+// where it may, its owner; flushed to disk when minizip closes it.
+struct TempFile {
+    std::string path;
+    FILE *stream = nullptr;
+};
+
+voidpf OpenTemp(voidpf opaque, const void *, int) {
+    return static_cast<TempFile *>(opaque)->stream;
+}
+
+int CloseTemp(voidpf opaque, voidpf stream) {
+    auto *t = static_cast<TempFile *>(opaque);
+    FILE *f = static_cast<FILE *>(stream);
+    const bool ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+    t->stream = nullptr;
+    return std::fclose(f) == 0 && ok ? 0 : EOF;
+}
+
+void MakeTemp(const std::string &path, TempFile &t) {
+    std::string name = path + ".XXXXXX.vltmp";
+    const int fd = ::mkostemps(name.data(), 6, O_CLOEXEC); // O_EXCL, mode 0600
+    if (fd < 0)
+        throw WordError(kErrFile, "cannot create a file beside " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    mode_t mode;
+    if (::stat(path.c_str(), &st) == 0) {
+        // Owner first: a change of owner clears the set-id bits the mode then gives back.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // kept as the saver's own: only the owner or root may give a file away
+        }
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    FILE *f = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        throw WordError(kErrFile, "cannot write " + path + ": " + std::strerror(saved));
+    }
+    t.path = std::move(name);
+    t.stream = f;
+}
+
+void SyncFolder(const std::string &path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void AddEntry(zipFile zf, const std::string &name, const std::string &bytes, uint32_t dosDate,
               const std::string &tmp) {
     zip_fileinfo zi{};
@@ -131,10 +215,20 @@ void AddEntry(zipFile zf, const std::string &name, const std::string &bytes, uin
 
 void WritePackage(const std::string &path, const DocxPackage *original,
                   const std::vector<std::pair<std::string, std::optional<std::string>>> &parts) {
-    const std::string tmp = path + ".vltmp";
-    zipFile zf = zipOpen64(tmp.c_str(), APPEND_STATUS_CREATE);
-    if (!zf)
+    TempFile temp;
+    MakeTemp(path, temp);
+    const std::string &tmp = temp.path;
+    zlib_filefunc64_def io;
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = OpenTemp;
+    io.zclose_file = CloseTemp;
+    io.opaque = &temp;
+    zipFile zf = zipOpen2_64(tmp.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
+    if (!zf) {
+        std::fclose(temp.stream);
+        std::remove(tmp.c_str());
         throw WordError(kErrFile, "cannot create " + path);
+    }
     auto replacement =
         [&](const std::string &name) -> const std::pair<std::string, std::optional<std::string>> * {
         for (const auto &p : parts)
@@ -178,6 +272,7 @@ void WritePackage(const std::string &path, const DocxPackage *original,
         std::remove(tmp.c_str());
         throw WordError(kErrFile, "cannot replace " + path + ": " + ec.message());
     }
+    SyncFolder(path);
 }
 
 } // namespace wordproc

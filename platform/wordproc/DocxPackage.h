@@ -27,8 +27,14 @@ public:
     bool Read(const std::string &path, std::string &error);
     const std::vector<PackageEntry> &Entries() const { return m_entries; }
     bool Has(const std::string &name) const;
-    // The uncompressed bytes of an entry, none when absent or damaged.
-    std::optional<std::string> Part(const std::string &name) const;
+    // The uncompressed bytes of an entry, none when absent, damaged or larger than `maxSize`.
+    std::optional<std::string> Part(const std::string &name, uint64_t maxSize = uint64_t(1) << 30) const;
+    // The uncompressed size an entry gives for itself, none when absent.
+    std::optional<uint64_t> PartSize(const std::string &name) const;
+
+    // A member may hold at most this much, packed or unpacked: the package is held in memory,
+    // and each member is written back in one piece.
+    static constexpr uint64_t kMaxMemberSize = uint64_t(2) << 30;
 
 private:
     std::string m_path;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 namespace wordproc {
 
@@ -20,13 +22,37 @@ bool IsOn(const XmlNode &n) {
     return !v || !(*v == "0" || *v == "false" || *v == "off");
 }
 
-std::string Str(std::string_view v) {
-    return std::string(v);
+std::string Megabytes(uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
 }
+
+// What reading one document has left to spend: the parts unpacked, their trees and the
+// model made from them are charged as they are made, and the read is refused when it passes
+// the bound.
+class Budget {
+public:
+    Budget(const std::string &path, const DocxLimits &limits)
+        : path(path), limits(limits), left(limits.maxModelBytes) {}
+    void Charge(uint64_t bytes) {
+        if (bytes > left)
+            Refuse();
+        left -= bytes;
+    }
+    [[noreturn]] void Refuse() const {
+        throw WordError(kErrBadDocument, path + " is too large to open: reading it would take more than " +
+                                             Megabytes(limits.maxModelBytes) + " of memory");
+    }
+    XmlLimits Xml() { return {limits.maxDepth, &left}; }
+    const std::string &path;
+    const DocxLimits &limits;
+
+private:
+    uint64_t left;
+};
 
 class Builder {
 public:
-    Builder(Model &m, DocxSource &src) : m(m), src(src) {}
+    Builder(Model &m, DocxSource &src, Budget &budget) : m(m), src(src), budget(budget) {}
 
     // Paragraph containers: the body, tables, rows, cells, block content controls, notes.
     void Block(const XmlTree &t, const XmlNode &n, Story &s, const std::string &note) {
@@ -47,11 +73,27 @@ public:
 private:
     Model &m;
     DocxSource &src;
+    Budget &budget;
     std::vector<Anchor> pending; // XML waiting for the next character
-    std::vector<uint32_t> open;  // fields open in the story being read
-    const void *cell = nullptr;  // the table cell being read
+    // Fields open in the story being read, with where their marks stand.
+    struct OpenField {
+        uint32_t id;
+        std::vector<std::pair<size_t, const XmlNode *>> marks; // cell, the w:fldChar read
+        uint32_t format;
+    };
+    std::vector<OpenField> open;
+    std::vector<OpenField> unended; // fields whose end never came: their marks are no field
+    const XmlTree *tree = nullptr;
+    const void *cell = nullptr; // the table cell being read
+
+    // A copy of bytes of the part, charged to the read.
+    std::string Copy(std::string_view v) {
+        budget.Charge(v.size() + sizeof(Anchor));
+        return std::string(v);
+    }
 
     void Push(Story &s, char16_t ch, uint32_t format, uint32_t info) {
+        budget.Charge(2 * sizeof(Cell)); // the cells grow by doubling
         Cell c{ch, format, info, 0};
         if (!pending.empty()) {
             m.anchorLists.push_back(std::move(pending));
@@ -87,7 +129,7 @@ private:
         info.cell = cell;
         for (const auto &c : p.children) {
             if (c->Is("w:pPr"))
-                info.pPr = Str(t.Whole(*c));
+                info.pPr = Copy(t.Whole(*c));
             else
                 Inline(t, *c, s, note);
         }
@@ -99,7 +141,7 @@ private:
         if (!rPr)
             return 0;
         RunFormat f;
-        f.raw = Str(t.Whole(*rPr));
+        f.raw = Copy(t.Whole(*rPr));
         for (const auto &c : rPr->children) {
             const std::string *val = c->Attr("w:val");
             if (c->Is("w:b"))
@@ -124,7 +166,7 @@ private:
             else if (c->Is("w:sz") && val)
                 f.font.Size = std::atof(val->c_str()) / 2;
             else
-                f.other.emplace_back(c->name, Str(t.Whole(*c)));
+                f.other.emplace_back(c->name, Copy(t.Whole(*c)));
         }
         return m.InternFormat(f);
     }
@@ -149,37 +191,38 @@ private:
         } else if (n.Is("w:sdt")) {
             const XmlNode *content = n.Child("w:sdtContent");
             if (!content) {
-                pending.push_back({Anchor::Paragraph, Str(t.Whole(n)), u"", ""});
+                pending.push_back({Anchor::Paragraph, Copy(t.Whole(n)), u"", ""});
                 return;
             }
-            Push(s, kContentControlStart, 0, Object(t, nullptr, Str(t.Slice(n.startBeg, content->startEnd))));
+            Push(s, kContentControlStart, 0,
+                 Object(t, nullptr, Copy(t.Slice(n.startBeg, content->startEnd))));
             for (const auto &c : content->children)
                 Inline(t, *c, s, note);
-            Push(s, kContentControlEnd, 0, Object(t, nullptr, Str(t.Slice(content->endBeg, n.endEnd))));
+            Push(s, kContentControlEnd, 0, Object(t, nullptr, Copy(t.Slice(content->endBeg, n.endEnd))));
         } else if (n.Is("w:hyperlink") || n.Is("w:smartTag") || n.Is("w:customXml") || n.Is("w:ins") ||
                    n.Is("w:moveTo") || n.Is("w:dir") || n.Is("w:bdo")) {
             if (n.endBeg == n.endEnd) {
-                pending.push_back({Anchor::Paragraph, Str(t.Whole(n)), u"", ""});
+                pending.push_back({Anchor::Paragraph, Copy(t.Whole(n)), u"", ""});
                 return;
             }
-            pending.push_back({Anchor::Paragraph, Str(t.StartTag(n)), u"", ""});
+            pending.push_back({Anchor::Paragraph, Copy(t.StartTag(n)), u"", ""});
             for (const auto &c : n.children) {
                 if (c->Is("w:smartTagPr") || c->Is("w:customXmlPr"))
-                    pending.push_back({Anchor::Paragraph, Str(t.Whole(*c)), u"", ""});
+                    pending.push_back({Anchor::Paragraph, Copy(t.Whole(*c)), u"", ""});
                 else
                     Inline(t, *c, s, note);
             }
-            pending.push_back({Anchor::Paragraph, Str(t.EndTag(n)), u"", ""});
+            pending.push_back({Anchor::Paragraph, Copy(t.EndTag(n)), u"", ""});
         } else if (n.Is("w:bookmarkStart") && s.type == wdMainTextStory) {
             const std::string *name = n.Attr("w:name");
             const std::string *id = n.Attr("w:id");
-            pending.push_back({Anchor::BookmarkStart, Str(t.Whole(n)), name ? vl::os::Utf8ToWide(*name) : u"",
-                               id ? *id : ""});
+            pending.push_back({Anchor::BookmarkStart, Copy(t.Whole(n)),
+                               name ? vl::os::Utf8ToWide(*name) : u"", id ? *id : ""});
         } else if (n.Is("w:bookmarkEnd") && s.type == wdMainTextStory) {
             const std::string *id = n.Attr("w:id");
-            pending.push_back({Anchor::BookmarkEnd, Str(t.Whole(n)), u"", id ? *id : ""});
+            pending.push_back({Anchor::BookmarkEnd, Copy(t.Whole(n)), u"", id ? *id : ""});
         } else {
-            pending.push_back({Anchor::Paragraph, Str(t.Whole(n)), u"", ""});
+            pending.push_back({Anchor::Paragraph, Copy(t.Whole(n)), u"", ""});
         }
     }
 
@@ -194,7 +237,7 @@ private:
             } else if (c.Is("w:tab")) {
                 Push(s, u'\t', format, 0);
             } else if (c.Is("w:br") || c.Is("w:cr")) {
-                Push(s, kLineBreak, format, Object(t, &c, Str(t.Whole(c))));
+                Push(s, kLineBreak, format, Object(t, &c, Copy(t.Whole(c))));
             } else if (c.Is("w:fldChar")) {
                 const std::string *type = c.Attr("w:fldCharType");
                 if (type && *type == "begin") {
@@ -205,22 +248,24 @@ private:
                         if (d->Is("w:fldData"))
                             f.data = Base64Decode(d->text);
                         else
-                            f.beginExtra += Str(t.Whole(*d));
+                            f.beginExtra += Copy(t.Whole(*d));
                     }
                     const uint32_t id = m.NewField(f);
-                    open.push_back(id);
+                    open.push_back({id, {{s.cells.size(), &c}}, format});
+                    tree = &t;
                     Push(s, kFieldBegin, format, id);
                 } else if (type && *type == "separate" && !open.empty()) {
-                    Push(s, kFieldSeparator, format, open.back());
+                    open.back().marks.push_back({s.cells.size(), &c});
+                    Push(s, kFieldSeparator, format, open.back().id);
                 } else if (type && *type == "end" && !open.empty()) {
-                    Push(s, kFieldEnd, format, open.back());
+                    Push(s, kFieldEnd, format, open.back().id);
                     open.pop_back();
                 } else {
-                    pending.push_back({Anchor::InRun, Str(t.Whole(c)), u"", "", format});
+                    pending.push_back({Anchor::InRun, Copy(t.Whole(c)), u"", "", format});
                 }
             } else if (c.Is("w:footnoteReference") || c.Is("w:endnoteReference") ||
                        c.Is("w:commentReference")) {
-                const uint32_t o = Object(t, &c, Str(t.Whole(c)));
+                const uint32_t o = Object(t, &c, Copy(t.Whole(c)));
                 m.objects[o].noteStory = c.Is("w:footnoteReference")  ? wdFootnotesStory
                                          : c.Is("w:endnoteReference") ? wdEndnotesStory
                                                                       : wdCommentsStory;
@@ -228,20 +273,66 @@ private:
                     m.objects[o].noteId = *id;
                 Push(s, kNoteReference, format, o);
             } else if (c.Is("w:footnoteRef") || c.Is("w:endnoteRef") || c.Is("w:annotationRef")) {
-                Push(s, kNoteReference, format, Object(t, &c, Str(t.Whole(c))));
+                Push(s, kNoteReference, format, Object(t, &c, Copy(t.Whole(c))));
             } else if (c.Is("w:drawing") || c.Is("w:pict") || c.Is("w:object") ||
                        c.Is("mc:AlternateContent") || c.Is("w:sym") || c.Is("w:noBreakHyphen") ||
                        c.Is("w:softHyphen") || c.Is("w:ruby")) {
-                const uint32_t o = Object(t, &c, Str(t.Whole(c)));
+                // An object holding text boxes is written from the tree, its boxes from their
+                // stories: a copy of its bytes would hold every nested box's text once more.
+                std::vector<const XmlNode *> boxes;
+                TextBoxes(c, boxes);
+                const uint32_t o = Object(t, &c, boxes.empty() ? Copy(t.Whole(c)) : std::string());
                 m.objects[o].inlinePicture = c.Is("w:drawing") && c.Child("wp:inline");
                 Frames(t, c, o, note);
                 Push(s, kObjectChar, format, o);
             } else {
-                pending.push_back({Anchor::InRun, Str(t.Whole(c)), u"", "", format});
+                pending.push_back({Anchor::InRun, Copy(t.Whole(c)), u"", "", format});
             }
         }
     }
 
+public:
+    // Ends the reading of a story. A field begun and never ended in it is no field: its
+    // marks become the XML they were read from, kept where they stood, so that no field
+    // spans the rest of the story (and every field after it).
+    void EndStory(Story &s) {
+        if (open.empty())
+            return;
+        std::vector<std::tuple<size_t, const XmlNode *, uint32_t>> drop; // cell, node, format
+        for (const OpenField &f : open)
+            for (const auto &[cell, node] : f.marks)
+                drop.emplace_back(cell, node, f.format);
+        open.clear();
+        std::sort(drop.begin(), drop.end());
+        std::vector<Anchor> carry;
+        size_t w = std::get<0>(drop.front()), d = 0;
+        for (size_t i = w; i < s.cells.size(); ++i) {
+            Cell c = s.cells[i];
+            if (d < drop.size() && std::get<0>(drop[d]) == i) {
+                if (c.anchors)
+                    carry.insert(carry.end(), m.anchorLists[c.anchors].begin(),
+                                 m.anchorLists[c.anchors].end());
+                carry.push_back(
+                    {Anchor::InRun, Copy(tree->Whole(*std::get<1>(drop[d]))), u"", "", std::get<2>(drop[d])});
+                ++d;
+                continue;
+            }
+            if (!carry.empty()) {
+                if (c.anchors)
+                    carry.insert(carry.end(), m.anchorLists[c.anchors].begin(),
+                                 m.anchorLists[c.anchors].end());
+                m.anchorLists.push_back(std::move(carry));
+                carry.clear();
+                c.anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
+            }
+            s.cells[w++] = c;
+        }
+        if (!carry.empty()) // nothing followed (a story always ends with a mark)
+            pending.insert(pending.begin(), carry.begin(), carry.end());
+        s.cells.erase(w, s.cells.size());
+    }
+
+private:
     static void TextBoxes(const XmlNode &n, std::vector<const XmlNode *> &out) {
         for (const auto &c : n.children) {
             if (c->Is("w:txbxContent"))
@@ -266,31 +357,40 @@ private:
             TextBoxes(obj, primary);
         }
         for (size_t i = 0; i < primary.size(); ++i) {
+            budget.Charge(sizeof(Story));
             Story &frame = m.EnsureStory(wdTextFrameStory);
             frame.holes.push_back(primary[i]);
             if (i < fallback.size())
                 frame.holes.push_back(fallback[i]);
             m.objects[object].frames.push_back(&frame);
-            Builder inner(m, src);
+            Builder inner(m, src, budget);
             inner.Block(t, *primary[i], frame, "");
+            inner.EndStory(frame);
             if (frame.cells.empty())
                 frame.cells = m.MakeCells(u"\r", 0);
         }
     }
 };
 
+} // namespace
+
+// A "../" past the package's root stays at the root, as it does in a file system.
 std::string PartPath(const std::string &base, const std::string &target) {
     if (!target.empty() && target[0] == '/')
         return target.substr(1);
     std::string dir = base.substr(0, base.rfind('/') + 1);
-    std::string t = target;
-    while (t.rfind("../", 0) == 0) {
-        t = t.substr(3);
+    std::string_view t = target;
+    while (t.starts_with("../")) {
+        t.remove_prefix(3);
+        if (dir.empty())
+            continue;
         dir.pop_back();
-        dir = dir.substr(0, dir.rfind('/') + 1);
+        dir.erase(dir.rfind('/') + 1);
     }
-    return dir + t;
+    return dir + std::string(t);
 }
+
+namespace {
 
 std::string RelsName(const std::string &part) {
     const size_t slash = part.rfind('/');
@@ -322,23 +422,48 @@ std::string FileNameOf(const std::string &target) {
     return name;
 }
 
-bool ReadPart(const DocxPackage &pkg, const std::string &name, XmlPart &part) {
-    auto bytes = pkg.Part(name);
+// The unpacked bytes of a part, charged to the read; none when absent or damaged. A part
+// larger than a part may be is refused before it is unpacked.
+std::optional<std::string> PartBytes(const DocxPackage &pkg, const std::string &name, Budget &budget) {
+    const std::optional<uint64_t> size = pkg.PartSize(name);
+    if (!size)
+        return std::nullopt;
+    if (*size > budget.limits.maxPartSize)
+        throw WordError(kErrBadDocument, budget.path + ": its part " + name + " is too large to open (" +
+                                             Megabytes(*size) + "; a part may hold " +
+                                             Megabytes(budget.limits.maxPartSize) + ")");
+    budget.Charge(*size);
+    return pkg.Part(name, budget.limits.maxPartSize);
+}
+
+// Reads and parses a part; false when it is absent or cannot be unpacked. `required` parts
+// that are not well-formed are refused, the others left out.
+bool ReadPart(const DocxPackage &pkg, const std::string &name, XmlPart &part, Budget &budget,
+              bool required = true) {
+    auto bytes = PartBytes(pkg, name, budget);
     if (!bytes)
         return false;
     std::string error;
-    if (!part.tree.Parse(std::move(*bytes), error))
+    if (!part.tree.Parse(std::move(*bytes), error, budget.Xml())) {
+        if (part.tree.Fault() == XmlFault::TooLarge)
+            budget.Refuse();
+        if (part.tree.Fault() == XmlFault::TooDeep)
+            throw WordError(kErrBadDocument, budget.path + ": its part " + name + " holds " + error +
+                                                 ", more than a document is read with");
+        if (!required)
+            return false;
         throw WordError(kErrBadDocument, name + " is not well-formed: " + error);
+    }
     part.name = name;
     return true;
 }
 
-void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type) {
+void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type, Budget &budget) {
     Story &s = m.EnsureStory(type);
     const char *tag = type == wdCommentsStory    ? "w:comment"
                       : type == wdFootnotesStory ? "w:footnote"
                                                  : "w:endnote";
-    Builder b(m, src);
+    Builder b(m, src, budget);
     for (const auto &c : part.tree.Root()->children) {
         if (!c->Is(tag))
             continue;
@@ -362,13 +487,14 @@ void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type) {
             s.cells.push_back({kParagraphMark, 0, m.NewParagraph(p), 0});
         }
     }
+    b.EndStory(s);
 }
 
-std::u16string AttachedTemplateName(const DocxSource &src, const std::string &settingsName) {
+std::u16string AttachedTemplateName(const DocxSource &src, const std::string &settingsName, Budget &budget) {
     const XmlNode *at = src.settings.tree.Root()->Child("w:attachedTemplate");
     const std::string *id = at ? at->Attr("r:id") : nullptr;
     XmlPart rels;
-    if (id && ReadPart(src.package, RelsName(settingsName), rels))
+    if (id && ReadPart(src.package, RelsName(settingsName), rels, budget))
         for (const auto &c : rels.tree.Root()->children) {
             const std::string *rid = c->Attr("Id");
             const std::string *target = c->Attr("Target");
@@ -387,31 +513,33 @@ std::u16string AttachedTemplateName(const DocxSource &src, const std::string &se
 
 } // namespace
 
-DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
+DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &limits) {
     DocxSourcePtr src(new DocxSource);
     std::string error;
     if (!src->package.Read(path, error))
         throw WordError(kErrFile, path + ": " + error);
+    Budget budget(path, limits);
     // The main part is named by the package relationships.
     std::string mainName = "word/document.xml";
     XmlPart rels;
-    if (ReadPart(src->package, "_rels/.rels", rels))
+    if (ReadPart(src->package, "_rels/.rels", rels, budget))
         for (const auto &c : rels.tree.Root()->children) {
             const std::string *type = c->Attr("Type");
             const std::string *target = c->Attr("Target");
             if (type && target && type->ends_with("/officeDocument"))
                 mainName = PartPath("", *target);
         }
-    if (!ReadPart(src->package, mainName, src->document) || !src->document.tree.Root()->Is("w:document"))
+    if (!ReadPart(src->package, mainName, src->document, budget) ||
+        !src->document.tree.Root()->Is("w:document"))
         throw WordError(kErrBadDocument, path + " holds no word-processing document");
     src->documentRelsName = RelsName(mainName);
 
-    Builder b(model, *src);
+    Builder b(model, *src, budget);
     Story &main = model.Main();
     main.cells.clear();
-    main.cells.reserve(src->document.tree.Bytes().size() / 2);
     if (const XmlNode *body = src->document.tree.Root()->Child("w:body"))
         b.Block(src->document.tree, *body, main, "");
+    b.EndStory(main);
     if (main.cells.empty())
         main.cells = model.MakeCells(u"\r", 0);
 
@@ -420,7 +548,7 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
 
     XmlPart docRels;
     std::string stylesXml, themeXml;
-    if (ReadPart(src->package, src->documentRelsName, docRels)) {
+    if (ReadPart(src->package, src->documentRelsName, docRels, budget)) {
         for (const auto &c : docRels.tree.Root()->children) {
             const std::string *type = c->Attr("Type");
             const std::string *target = c->Attr("Target");
@@ -428,25 +556,26 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
             if (!type || !target || (mode && *mode == "External"))
                 continue;
             const std::string name = PartPath(mainName, *target);
-            if (type->ends_with("/footnotes") && ReadPart(src->package, name, src->footnotes))
-                ReadNotes(model, *src, src->footnotes, wdFootnotesStory);
-            else if (type->ends_with("/endnotes") && ReadPart(src->package, name, src->endnotes))
-                ReadNotes(model, *src, src->endnotes, wdEndnotesStory);
-            else if (type->ends_with("/comments") && ReadPart(src->package, name, src->comments))
-                ReadNotes(model, *src, src->comments, wdCommentsStory);
+            if (type->ends_with("/footnotes") && ReadPart(src->package, name, src->footnotes, budget))
+                ReadNotes(model, *src, src->footnotes, wdFootnotesStory, budget);
+            else if (type->ends_with("/endnotes") && ReadPart(src->package, name, src->endnotes, budget))
+                ReadNotes(model, *src, src->endnotes, wdEndnotesStory, budget);
+            else if (type->ends_with("/comments") && ReadPart(src->package, name, src->comments, budget))
+                ReadNotes(model, *src, src->comments, wdCommentsStory, budget);
             else if (type->ends_with("/settings"))
-                ReadPart(src->package, name, src->settings);
+                ReadPart(src->package, name, src->settings, budget);
             else if (type->ends_with("/styles"))
-                stylesXml = src->package.Part(name).value_or("");
+                stylesXml = PartBytes(src->package, name, budget).value_or("");
             else if (type->ends_with("/theme"))
-                themeXml = src->package.Part(name).value_or("");
+                themeXml = PartBytes(src->package, name, budget).value_or("");
         }
     }
     // A damaged styles or theme part leaves the defaults: they only give fonts and formats.
     model.styleSheet = StyleSheet();
-    model.styleSheet.Read(stylesXml, themeXml);
+    XmlLimits styleLimits = budget.Xml();
+    model.styleSheet.Read(stylesXml, themeXml, styleLimits);
     if (src->settings.Present())
-        model.attachedTemplate = AttachedTemplateName(*src, src->settings.name);
+        model.attachedTemplate = AttachedTemplateName(*src, src->settings.name, budget);
     if (src->settings.Present())
         if (const XmlNode *vars = src->settings.tree.Root()->Child("w:docVars"))
             for (const auto &v : vars->children) {
@@ -462,9 +591,7 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
             !e.name.ends_with(".xml"))
             continue;
         XmlPart part;
-        std::string err;
-        auto bytes = src->package.Part(e.name);
-        if (!bytes || !part.tree.Parse(std::move(*bytes), err))
+        if (!ReadPart(src->package, e.name, part, budget, false))
             continue;
         const XmlNode *root = part.tree.Root();
         if (!root->name.ends_with("Sources"))
@@ -477,6 +604,7 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model) {
                 if (d->name.ends_with(":Tag") || d->name == "Tag")
                     s.Tag = vl::os::Utf8ToWide(d->text);
             s.XML = std::string(part.tree.Whole(*c));
+            budget.Charge(s.XML.size());
             model.sources.push_back(std::move(s));
         }
         part.name = e.name;

@@ -425,10 +425,10 @@ std::string ParagraphStyleId(std::string_view pPr) {
 
 // ---- style sheet ----
 
-void StyleSheet::Read(const std::string &stylesXml, const std::string &themeXml) {
+void StyleSheet::Read(const std::string &stylesXml, const std::string &themeXml, const XmlLimits &limits) {
     std::string error;
     XmlTree theme;
-    if (!themeXml.empty() && theme.Parse(themeXml, error)) {
+    if (!themeXml.empty() && theme.Parse(themeXml, error, limits)) {
         // a:theme / a:themeElements / a:fontScheme / a:majorFont|a:minorFont / a:latin
         std::vector<const XmlNode *> stack{theme.Root()};
         while (!stack.empty()) {
@@ -444,7 +444,7 @@ void StyleSheet::Read(const std::string &stylesXml, const std::string &themeXml)
         }
     }
     XmlTree t;
-    if (stylesXml.empty() || !t.Parse(stylesXml, error))
+    if (stylesXml.empty() || !t.Parse(stylesXml, error, limits))
         return;
     for (const auto &c : t.Root()->children) {
         if (c->Is("w:docDefaults")) {
@@ -541,7 +541,8 @@ StyleSheet BuiltinStyleSheet() {
     s.defaultParagraphStyle = "Normal";
     s.styles.push_back({"Normal", "", "paragraph", u"Normal", "",
                         "<w:rPr><w:rFonts w:ascii=\"Times New Roman\"/><w:sz w:val=\"24\"/></w:rPr>"});
-    s.styles.push_back({"Caption", "Normal", "paragraph", u"caption", "<w:pPr><w:spacing w:after=\"200\"/></w:pPr>",
+    s.styles.push_back({"Caption", "Normal", "paragraph", u"caption",
+                        "<w:pPr><w:spacing w:after=\"200\"/></w:pPr>",
                         "<w:rPr><w:i/><w:sz w:val=\"18\"/></w:rPr>"});
     return s;
 }

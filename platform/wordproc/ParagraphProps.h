@@ -4,6 +4,7 @@
 // the fonts of the styles.
 #pragma once
 
+#include "RawXml.h"
 #include "WordModel.h"
 
 #include <string>
@@ -44,7 +45,7 @@ struct StyleSheet {
     std::u16string majorFont, minorFont;
 
     // Reads the styles part and the theme part (either may be empty).
-    void Read(const std::string &stylesXml, const std::string &themeXml);
+    void Read(const std::string &stylesXml, const std::string &themeXml, const XmlLimits &limits = {});
     const StyleDef *ById(std::string_view id) const;
     const StyleDef *ByName(std::u16string_view name) const;
     // A paragraph style by id (the default one when empty or unknown): its formatting and

@@ -36,6 +36,7 @@ public:
     void SetEnd(int end) override { SetRange(std::min(end, m_pos->start), end); }
     int StoryType() const override { return m_story->type; }
     std::u16string Text() const override { return M().Text(S(), Start(), End()); }
+    bool StartsInsideField() const override { return M().InsideField(S(), Start()); }
 
     uint32_t FormatAt(int pos) const {
         const auto &cells = S().cells;
@@ -558,7 +559,8 @@ void ModelRange::InsertCrossReference(int label, int kind, int item) {
             continue;
         size_t w = code.find_first_not_of(u' ');
         w = code.find(u' ', w);
-        if (w == std::u16string::npos || code.compare(code.find_first_not_of(u' ', w), name.size(), name) != 0)
+        if (w == std::u16string::npos ||
+            code.compare(code.find_first_not_of(u' ', w), name.size(), name) != 0)
             continue;
         if (++seen != item)
             continue;
@@ -796,7 +798,8 @@ public:
             int lastMark = -1;
             for (size_t i = 0; i < main.fieldOrder.size(); ++i) {
                 const FieldSpanSlot span = main.fieldSpans[i];
-                const std::u16string other = m.Text(main, span.begin + 1, span.separator < 0 ? span.end : span.separator);
+                const std::u16string other =
+                    m.Text(main, span.begin + 1, span.separator < 0 ? span.end : span.separator);
                 if (FieldTypeOfCode(other) != wdFieldSequence || SecondWord(other) != label)
                     continue;
                 int start = span.begin, mark = span.begin;
@@ -862,22 +865,30 @@ public:
     ModelFields(std::shared_ptr<FileDocument> doc, Story &story, int start, int end)
         : m_doc(std::move(doc)), m_story(&story), m_pos(m_doc->model.Track(story, start, end)) {}
 
-    // The fields that lie wholly inside the range, by begin position.
-    std::vector<uint32_t> Inside() const {
+    // The fields that lie wholly inside the range, by begin position: found again only when
+    // the story or the range moved, so that asking for each item in turn stays linear.
+    const std::vector<uint32_t> &Inside() const {
         m_doc->CheckOpen();
         Model &m = m_doc->model;
         m.IndexFields(*m_story);
-        std::vector<uint32_t> out;
-        for (size_t i = 0; i < m_story->fieldOrder.size(); ++i) {
-            const FieldSpanSlot &f = m_story->fieldSpans[i];
-            if (f.begin >= m_pos->start && f.end < m_pos->end)
-                out.push_back(m_story->fieldOrder[i]);
-        }
-        return out;
+        if (m_cacheVersion == m_story->version && m_cacheStart == m_pos->start && m_cacheEnd == m_pos->end)
+            return m_inside;
+        m_inside.clear();
+        const auto first =
+            std::lower_bound(m_story->fieldSpans.begin(), m_story->fieldSpans.end(), m_pos->start,
+                             [](const FieldSpanSlot &f, int p) { return f.begin < p; });
+        for (size_t i = static_cast<size_t>(first - m_story->fieldSpans.begin());
+             i < m_story->fieldOrder.size() && m_story->fieldSpans[i].begin < m_pos->end; ++i)
+            if (m_story->fieldSpans[i].end < m_pos->end)
+                m_inside.push_back(m_story->fieldOrder[i]);
+        m_cacheVersion = m_story->version;
+        m_cacheStart = m_pos->start;
+        m_cacheEnd = m_pos->end;
+        return m_inside;
     }
     int Count() const override { return static_cast<int>(Inside().size()); }
     std::shared_ptr<Field> Item(int index) const override {
-        const auto in = Inside();
+        const auto &in = Inside();
         if (index < 1 || index > static_cast<int>(in.size()))
             throw WordError(kErrNoMember, "the collection has no field " + std::to_string(index));
         return MakeField(m_doc, *m_story, in[index - 1]);
@@ -927,7 +938,8 @@ public:
         return field;
     }
     int Update() override {
-        for (uint32_t f : Inside())
+        const std::vector<uint32_t> fields = Inside(); // updates move the story
+        for (uint32_t f : fields)
             MakeField(m_doc, *m_story, f)->Update();
         return 0;
     }
@@ -936,6 +948,9 @@ private:
     std::shared_ptr<FileDocument> m_doc;
     Story *m_story;
     std::shared_ptr<LiveRange> m_pos;
+    mutable std::vector<uint32_t> m_inside;
+    mutable uint64_t m_cacheVersion = 0;
+    mutable int m_cacheStart = -1, m_cacheEnd = -1;
 };
 
 std::shared_ptr<Fields> MakeFields(const std::shared_ptr<FileDocument> &doc, Story &story, int start,

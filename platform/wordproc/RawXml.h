@@ -2,6 +2,7 @@
 // so that any element nothing changed is written back exactly as it was read.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,15 +20,32 @@ struct XmlNode {
     XmlNode *parent = nullptr;
     std::vector<std::unique_ptr<XmlNode>> children;
 
+    XmlNode() = default;
+    XmlNode(const XmlNode &) = delete;
+    XmlNode &operator=(const XmlNode &) = delete;
+    // Frees the subtree without recursion, however deeply it nests.
+    ~XmlNode();
+
     const std::string *Attr(std::string_view name) const;
     const XmlNode *Child(std::string_view name) const;
     bool Is(std::string_view n) const { return name == n; }
 };
 
+// What a parse may cost. Document type declarations are always refused: no document
+// format read here has one, and their entities would make the text differ from the bytes.
+struct XmlLimits {
+    size_t maxDepth = 1000;     // elements open inside one another
+    uint64_t *budget = nullptr; // bytes left for the tree (decremented), none: unbounded
+};
+
+enum class XmlFault { None, Malformed, TooDeep, TooLarge, Doctype };
+
 class XmlTree {
 public:
-    // Parses `bytes`; false (with `error`) when they are not well-formed XML.
-    bool Parse(std::string bytes, std::string &error);
+    // Parses `bytes`; false (with `error`, and `fault` saying why) when they are not
+    // well-formed XML or pass the limits.
+    bool Parse(std::string bytes, std::string &error, const XmlLimits &limits = {});
+    XmlFault Fault() const { return m_fault; }
     const XmlNode *Root() const { return m_root.get(); }
     const std::string &Bytes() const { return m_bytes; }
     std::string_view Slice(size_t from, size_t to) const {
@@ -48,6 +66,7 @@ public:
 private:
     std::string m_bytes;
     std::unique_ptr<XmlNode> m_root;
+    XmlFault m_fault = XmlFault::None;
 };
 
 // XML escapes of text and attribute values.

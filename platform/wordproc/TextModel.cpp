@@ -116,8 +116,12 @@ uint32_t Model::NewField(const FieldInfo &f) {
 
 std::shared_ptr<LiveRange> Model::Track(Story &s, int start, int end) {
     auto r = std::make_shared<LiveRange>(LiveRange{start, end});
-    if (s.ranges.size() > 64)
+    // Pruned when they have doubled since the last time, so that many live ranges (one for
+    // each temporary citation of a pass) cost a constant time each.
+    if (s.ranges.size() > s.rangesPruneAt) {
         std::erase_if(s.ranges, [](const auto &w) { return w.expired(); });
+        s.rangesPruneAt = std::max<size_t>(64, 2 * s.ranges.size());
+    }
     s.ranges.push_back(r);
     return r;
 }
@@ -473,6 +477,25 @@ void Model::IndexFields(Story &s) {
     s.fieldsVersion = s.version;
 }
 
+bool Model::InsideField(Story &s, int pos) {
+    IndexFields(s);
+    // Edits move the index in place, so the reach is found again for each version.
+    if (s.reachVersion != s.version) {
+        s.fieldReach.resize(s.fieldSpans.size());
+        int reach = -1;
+        for (size_t i = 0; i < s.fieldSpans.size(); ++i)
+            s.fieldReach[i] = reach = std::max(reach, s.fieldSpans[i].end);
+        s.reachVersion = s.version;
+    }
+    // The last field beginning before pos; some field up to it still open at pos.
+    auto it = std::lower_bound(s.fieldSpans.begin(), s.fieldSpans.end(), pos,
+                               [](const FieldSpanSlot &f, int p) { return f.begin < p; });
+    if (it == s.fieldSpans.begin())
+        return false;
+    const size_t last = static_cast<size_t>(it - s.fieldSpans.begin()) - 1;
+    return s.fieldReach[last] >= pos;
+}
+
 FieldSpan Model::Span(Story &s, uint32_t field) {
     IndexFields(s);
     FieldSpan sp;
@@ -487,10 +510,23 @@ FieldSpan Model::Span(Story &s, uint32_t field) {
 }
 
 std::u16string Model::Text(const Story &s, int from, int to) const {
-    std::u16string out;
-    out.reserve(std::max(0, to - from));
-    for (int i = from; i < to && i < static_cast<int>(s.cells.size()); ++i)
-        out.push_back(CharAt(s, i));
+    from = std::max(from, 0);
+    to = std::min(to, static_cast<int>(s.cells.size()));
+    if (to <= from)
+        return {};
+    std::u16string out(static_cast<size_t>(to - from), u'\0');
+    // Capitals are looked up once for each format met, not for each character.
+    uint32_t lastFormat = 0;
+    bool caps = false;
+    for (int i = from; i < to; ++i) {
+        const Cell &c = s.cells[static_cast<size_t>(i)];
+        if (c.format != lastFormat) {
+            lastFormat = c.format;
+            caps = c.format && formats[c.format].font.AllCaps;
+        }
+        out[static_cast<size_t>(i - from)] =
+            caps && c.ch < 0xD800 ? static_cast<char16_t>(std::towupper(c.ch)) : c.ch;
+    }
     return out;
 }
 

@@ -50,9 +50,9 @@ struct FieldInfo {
 
 // A picture inserted here: its file's bytes, written as an image part of the package.
 struct PictureInfo {
-    std::string path;      // the file it came from
-    std::string bytes;     // its content
-    std::string extension; // "png", "jpeg", "gif", "bmp"
+    std::string path;          // the file it came from
+    std::string bytes;         // its content
+    std::string extension;     // "png", "jpeg", "gif", "bmp"
     int width = 0, height = 0; // pixels
     bool linked = false;
 };
@@ -71,7 +71,7 @@ struct ParaInfo {
     std::string pPr;               // the w:pPr element, raw
     const XmlNode *node = nullptr; // the w:p read, none for a paragraph made here
     bool dirty = false;
-    std::string noteId; // notes and comments: which note it belongs to
+    std::string noteId;         // notes and comments: which note it belongs to
     const void *cell = nullptr; // the table cell (w:tc) the paragraph lies in, none outside tables
 };
 
@@ -143,6 +143,9 @@ struct Story {
     std::vector<uint32_t> fieldOrder;            // field ids by begin position
     std::vector<FieldSpanSlot> fieldSpans;       // their positions, in the same order
     std::unordered_map<uint32_t, int> fieldSlot; // field id -> index into the two above
+    std::vector<int> fieldReach;                 // the furthest end of the fields up to each one
+    uint64_t reachVersion = 0;                   // the version fieldReach was found at
+    size_t rangesPruneAt = 64;                   // ranges are pruned when they pass this many
 };
 
 // The positions of one field inside its story.
@@ -172,8 +175,8 @@ public:
     bool sourcesDirty = false;
     StyleSheet styleSheet = BuiltinStyleSheet(); // read, never written
     std::u16string attachedTemplate = u"Normal.dotm";
-    int pageTextWidth = 9026;       // twips: A4 less two margins of an inch, as new files are written
-    bool changed = false;           // anything since the last save
+    int pageTextWidth = 9026; // twips: A4 less two margins of an inch, as new files are written
+    bool changed = false;     // anything since the last save
     // The main text's bookmarks in order, found again after each change of the main text.
     const std::vector<BookmarkPlace> &MainBookmarks();
     std::function<void()> onChange; // told after every change
@@ -188,7 +191,6 @@ private:
     uint64_t m_bookmarksVersion = 0; // the main story's version they were found at
 
 public:
-
     uint32_t InternFormat(const RunFormat &f);
     uint32_t NewParagraph(const ParaInfo &p);
     std::shared_ptr<LiveRange> Track(Story &s, int start, int end);
@@ -210,6 +212,8 @@ public:
     // Fields.
     void IndexFields(Story &s);
     FieldSpan Span(Story &s, uint32_t field);
+    // A field begins before `pos` and has not ended before it.
+    bool InsideField(Story &s, int pos);
     uint32_t NewField(const FieldInfo &f);
 
     // Text of [from, to) as the story holds it, one character per position.

@@ -14,6 +14,7 @@
 // - Single thread: the caller's user-interface thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -262,6 +263,23 @@ public:
     // item-th caption of the label; the range then covers the field. Throws kErrNoMember
     // when there is no such caption.
     virtual void InsertCrossReference(int label, int kind, int item) = 0;
+    // The range starts inside a field (its code or its result): a field begins before the
+    // start and has not ended there. Hosts with a field index answer without reading the
+    // story; this one reads the story's text up to the start.
+    virtual bool StartsInsideField() const {
+        auto story = Duplicate();
+        story->WholeStory();
+        const std::u16string text = story->Text();
+        const size_t end = std::min(text.size(), static_cast<size_t>(std::max(0, Start() - story->Start())));
+        int depth = 0;
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == kFieldBegin)
+                ++depth;
+            else if (text[i] == kFieldEnd && depth > 0)
+                --depth;
+        }
+        return depth > 0;
+    }
 };
 
 // A picture in the text: one object character.

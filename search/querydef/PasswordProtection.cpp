@@ -26,6 +26,10 @@ bool protect_password(const std::string &password, std::string &stored) {
     return true;
 }
 
+bool is_plain_password(const std::string &stored) {
+    return !stored.empty() && stored.compare(0, kTagLength, kTag) != 0;
+}
+
 bool unprotect_password(const std::string &stored, std::string &password) {
     password.clear();
     if (stored.compare(0, kTagLength, kTag) != 0) {

@@ -20,4 +20,7 @@ bool protect_password(const std::string &password, std::string &stored);
 // cannot be opened (another user's key, a damaged value); password is then empty.
 bool unprotect_password(const std::string &stored, std::string &password);
 
+// The stored value is an older password kept in plain text (not the protected form).
+bool is_plain_password(const std::string &stored);
+
 } // namespace kelvane

@@ -110,6 +110,24 @@ bool QueryDocument::write_text(const char16_t *name, const std::string &value) c
     }
 }
 
+bool QueryDocument::write_text_or_fill(const char16_t *name, const std::string &value) const {
+    try {
+        DOMElement *element = first_element(name);
+        if (!element)
+            return false;
+        if (!element->getFirstChild()) {
+            if (value.empty())
+                return true;
+            std::u16string wide = from_ansi(value);
+            element->appendChild(element->getOwnerDocument()->createTextNode(wide.c_str()));
+            return true;
+        }
+        return write_text(name, value);
+    } catch (...) {
+        return false;
+    }
+}
+
 void QueryDocument::remove_list(const char16_t *ns) const {
     try {
         auto all = namespace_elements(ns);

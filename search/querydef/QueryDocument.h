@@ -36,6 +36,8 @@ public:
     // Sets the node value of the first child of the first element of that name; does
     // nothing when the element is missing or has no child. True when written.
     bool write_text(const char16_t *name, const std::string &value) const;
+    // As write_text, but an element left empty (a value cleared before) takes a text again.
+    bool write_text_or_fill(const char16_t *name, const std::string &value) const;
 
     // Removes the first element of the namespace with everything in it.
     void remove_list(const char16_t *ns) const;

@@ -64,12 +64,24 @@ bool CQuery::save_host_information(HostInformation *record) {
     doc.write_text(u"user_required", record->user_required ? "true" : "false");
     doc.write_text(u"username", record->username);
     doc.write_text(u"password_required", record->password_required ? "true" : "false");
-    // The password is never written in clear: without a key it is left as it was.
+    // The password is never written in clear. Without a key a sealed value is left as it
+    // was (it opens again once the key is back), and an older one kept in plain text is
+    // removed: after a save no password stands in the file unprotected.
+    std::string stored, opened;
+    const bool had = doc.read_text(u"password", stored) && !stored.empty();
+    const bool unreadable = had && !kelvane::unprotect_password(stored, opened);
+    const bool plain = had && !unreadable && kelvane::is_plain_password(stored);
     std::string sealed;
-    if (kelvane::protect_password(record->password, sealed))
-        doc.write_text(u"password", sealed);
-    else
+    if (record->password.empty() && unreadable) {
+        // sealed under a key that cannot open it now: kept
+    } else if (kelvane::protect_password(record->password, sealed)) {
+        // A password cleared before can be given again.
+        doc.write_text_or_fill(u"password", sealed);
+    } else {
+        if (plain)
+            doc.write_text(u"password", "");
         kelvane::report_message("The password could not be protected and was not saved.");
+    }
     doc.write_text(u"search_prefix", record->search_prefix);
     doc.write_text(u"retrieve_params", record->retrieve_params);
     doc.write_text(u"link_url", record->link_url);

@@ -407,6 +407,13 @@ bool SaveLogins(const CHostArray &hosts) {
     bool all = true;
     std::string unprotected;
     for (const CHost *h : hosts) {
+        // A saved login that could not be opened (the key is unusable now) read as empty:
+        // it stays as it was, to open again once the key is back.
+        if (h->m_userName.empty() && h->m_password.empty()) {
+            if (auto old = before.find(h->KeyText()); old != before.end() && !UnprotectSecret(old->second))
+                FrwgProfile::WriteString(kHostFileSection, old->first, old->second);
+            continue;
+        }
         LoginSave result = WriteLogin(*h);
         if (result == LoginSave::Saved)
             continue;

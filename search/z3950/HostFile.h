@@ -45,6 +45,8 @@ enum class LoginSave {
 };
 // Rewrites the whole logins section. A login that cannot be stored keeps the value
 // stored before; when the key is unusable the person is told (FrwgDialogs().message).
+// An empty login whose stored value cannot be opened (it was sealed under a key that is
+// unusable now) keeps that value too.
 // False when any login was not stored.
 bool SaveLogins(const CHostArray &hosts);
 // Writes the one value of a host; nothing is written unless the answer is Saved. The

@@ -75,6 +75,32 @@ assert b'<w:fldData>' + base64.b64encode(xml) + b'</w:fldData>' in z.read('word/
 assert b'w:name="tolvex.layout"' in z.read('word/settings.xml')
 PY
 
+# A long document: 5,000 citations, each with a field nested in its code, then 5,000 field
+# begins that never end. Each field is listed once at its depth; the begins are no fields.
+python3 - "$dir/long.docx" <<'PY'
+import sys, zipfile
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+fld = lambda t: '<w:r><w:fldChar w:fldCharType="' + t + '"/></w:r>'
+code = lambda t: '<w:r><w:instrText xml:space="preserve">' + t + '</w:instrText></w:r>'
+cite = (fld('begin') + code(' ADDIN TOLVEX.CITE ') + fld('begin') + code(' ADDIN QV.CITE.DATA ') + fld('end') +
+        fld('separate') + '<w:r><w:t>(Smith, 1999)</w:t></w:r>' + fld('end'))
+body = ''.join('<w:p>' + cite + '</w:p>' for _ in range(5000))
+body += '<w:p>' + (fld('begin') + code(' X ')) * 5000 + '</w:p>'
+doc = '<?xml version="1.0" encoding="UTF-8"?><w:document ' + W + '><w:body>' + body + '</w:body></w:document>'
+rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="' + R + '/officeDocument" Target="word/document.xml"/></Relationships>')
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('_rels/.rels', rels)
+    z.writestr('word/document.xml', doc)
+PY
+"$run" doc list "$dir/long.docx" >"$dir/long.txt" || fail "long document not listed"
+[ "$(grep -c '^  field [0-9]* type 81 code " ADDIN TOLVEX.CITE' "$dir/long.txt")" = 5000 ] || fail "citations: $(grep -c field "$dir/long.txt")"
+[ "$(grep -c '^    field [0-9]* type 81 code " ADDIN QV.CITE.DATA "' "$dir/long.txt")" = 5000 ] || fail "nested fields"
+grep -q '^  field 9999 type 81 code " ADDIN TOLVEX.CITE' "$dir/long.txt" || fail "numbering"
+grep -q '^    field 10000 ' "$dir/long.txt" || fail "last field"
+if grep -q '^ *field 10001 ' "$dir/long.txt"; then fail "an unended begin was listed as a field"; fi
+
 # Errors: a missing file, a file that is no package, a wrong argument count.
 if "$run" doc list "$dir/none.docx" 2>"$dir/err"; then fail "missing file listed"; fi
 grep -q "penroost-run:" "$dir/err" || fail "error text: $(cat "$dir/err")"

@@ -47,6 +47,9 @@ std::string GetSoapErrorMessage(const CSoapException &e) {
     case kSoapLoginCancelled:
         return "Penroost could not connect to the Quiverly Web server.\n\n"
                "Please verify that your e-mail address and password are correct and then try again.";
+    case kSoapReplyTooLarge:
+    case kSoapRequestTimedOut:
+        return "Penroost stopped waiting for Quiverly Web: " + e.detail + ".\n\nPlease try again later.";
     case -1:
         return "Quiverly Web is unavailable.\n\n"
                "Please verify that the Quiverly Web URL is correct and then try again.";

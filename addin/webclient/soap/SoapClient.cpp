@@ -4,6 +4,9 @@
 
 #include "soapH.h"
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,6 +25,35 @@ struct SoapClientAccess {
     static int (*originalCloseSocket)(soap *, SOAP_SOCKET);
     static int (*originalParseHeader)(soap *, const char *, const char *);
     static int (*originalElementBegin)(soap *, const char *);
+    static size_t (*originalRecv)(soap *, char *, size_t);
+
+    // Every read of an answer: it ends (as the end of the stream) once the answer passes its
+    // size or the exchange its time, and waits no longer than the time left.
+    static size_t Recv(soap *s, char *buffer, size_t length) {
+        SoapClient &c = Of(s);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            c.m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            c.m_timedOut = true;
+            return 0;
+        }
+        // The runtime counts a negative time-out in microseconds.
+        const long long io =
+            c.m_options.ioTimeoutSeconds > 0 ? c.m_options.ioTimeoutSeconds * 1000LL : left.count();
+        s->recv_timeout =
+            -static_cast<int>(std::min<long long>(std::min<long long>(io, left.count()), 2000000) * 1000);
+        const size_t n = originalRecv(s, buffer, length);
+        // The runtime's clock runs a little ahead of this one: a read that ended empty near the
+        // deadline ended at it.
+        if (n == 0 && std::chrono::steady_clock::now() + std::chrono::milliseconds(250) >= c.m_deadline)
+            c.m_timedOut = true;
+        c.m_received += n;
+        if (c.m_received > c.m_options.maxReplyBytes) {
+            c.m_tooLarge = true;
+            return 0;
+        }
+        return n;
+    }
 
     // Notes the name of the body's first element (level 2 under "Body"), so that an answer
     // made of another element than the operation's response is not taken for an empty
@@ -64,10 +96,12 @@ struct SoapClientAccess {
         if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0 || !found)
             return true;
         int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        bool waiting = fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0 && errno == EINPROGRESS;
+        bool waiting =
+            fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0 && errno == EINPROGRESS;
         ::freeaddrinfo(found);
         bool answer = true;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.m_options.connectTimeoutSeconds);
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(c.m_options.connectTimeoutSeconds);
         while (waiting) {
             if (c.m_cancel || std::chrono::steady_clock::now() >= deadline) {
                 answer = false;
@@ -101,6 +135,7 @@ SOAP_SOCKET (*SoapClientAccess::originalOpen)(soap *, const char *, const char *
 int (*SoapClientAccess::originalCloseSocket)(soap *, SOAP_SOCKET) = nullptr;
 int (*SoapClientAccess::originalParseHeader)(soap *, const char *, const char *) = nullptr;
 int (*SoapClientAccess::originalElementBegin)(soap *, const char *) = nullptr;
+size_t (*SoapClientAccess::originalRecv)(soap *, char *, size_t) = nullptr;
 
 namespace {
 
@@ -118,7 +153,8 @@ CSoapException MakeException(soap *s, int status) {
             text = f->faultcode;
         else if (f->SOAP_ENV__Code && f->SOAP_ENV__Code->SOAP_ENV__Value) {
             text = f->SOAP_ENV__Code->SOAP_ENV__Value;
-            for (const SOAP_ENV__Code *sub = f->SOAP_ENV__Code->SOAP_ENV__Subcode; sub; sub = sub->SOAP_ENV__Subcode)
+            for (const SOAP_ENV__Code *sub = f->SOAP_ENV__Code->SOAP_ENV__Subcode; sub;
+                 sub = sub->SOAP_ENV__Subcode)
                 if (sub->SOAP_ENV__Value)
                     text += std::string(" ") + sub->SOAP_ENV__Value;
         }
@@ -134,7 +170,8 @@ CSoapException MakeException(soap *s, int status) {
     // The runtime reports an HTTP answer without a SOAP message by its HTTP status; the
     // callers know the runtime's HTTP error and a malformed answer instead.
     if (status >= 300 && status < 600)
-        return CSoapException(SOAP_HTTP_ERROR, std::move(text), "HTTP " + std::to_string(status) + ": " + detail);
+        return CSoapException(SOAP_HTTP_ERROR, std::move(text),
+                              "HTTP " + std::to_string(status) + ": " + detail);
     if (status >= 200 && status < 300)
         return CSoapException(kSoapMalformedResult, std::move(text),
                               "HTTP " + std::to_string(status) + " without a SOAP message");
@@ -170,8 +207,9 @@ SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)
     m_soap->connect_timeout = m_options.connectTimeoutSeconds;
     m_soap->send_timeout = m_soap->recv_timeout = m_options.ioTimeoutSeconds;
     unsigned short tls = m_options.verifyPeer ? SOAP_SSL_DEFAULT : SOAP_SSL_NO_AUTHENTICATION;
-    soap_ssl_client_context(m_soap, tls, nullptr, nullptr, m_options.caFile.empty() ? nullptr : m_options.caFile.c_str(),
-                            "/etc/ssl/certs", nullptr);
+    soap_ssl_client_context(m_soap, tls, nullptr, nullptr,
+                            m_options.caFile.empty() ? nullptr : m_options.caFile.c_str(), "/etc/ssl/certs",
+                            nullptr);
     // The runtime's own hooks are the same for every context; they are kept once.
     static std::once_flag kept;
     std::call_once(kept, [this] {
@@ -179,7 +217,10 @@ SoapClient::SoapClient(SoapClientOptions options) : m_options(std::move(options)
         SoapClientAccess::originalCloseSocket = m_soap->fclosesocket;
         SoapClientAccess::originalParseHeader = m_soap->fparsehdr;
         SoapClientAccess::originalElementBegin = m_soap->feltbegin;
+        SoapClientAccess::originalRecv = m_soap->frecv;
     });
+    m_soap->frecv = SoapClientAccess::Recv;
+    m_soap->maxlevel = kMaxResultDepth;
     m_soap->fopen = SoapClientAccess::Open;
     m_soap->fclosesocket = SoapClientAccess::CloseSocket;
     m_soap->fparsehdr = SoapClientAccess::ParseHeader;
@@ -214,6 +255,10 @@ void SoapClient::BeginCall(const char *response) {
     m_inBody = false;
     m_bodyElement.clear();
     m_setCookies.clear();
+    m_received = 0;
+    m_tooLarge = m_timedOut = false;
+    m_deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, m_options.requestSeconds));
     m_extraHeader = m_cookieHeader.empty() ? std::string() : "Cookie: " + m_cookieHeader;
     m_soap->http_extra_header = m_extraHeader.empty() ? nullptr : m_extraHeader.c_str();
 }
@@ -221,16 +266,30 @@ void SoapClient::BeginCall(const char *response) {
 // Releases what the runtime allocated for the call and throws for a non-zero status. A
 // cancelled exchange leaves its connection closed, so that the next call starts clean.
 void SoapClient::Check(int status) {
+    // An answer cut at a bound may still parse (the runtime takes the end of the stream for
+    // the end of the message): the bound decides.
+    if (status == SOAP_OK && (m_tooLarge || m_timedOut))
+        status = SOAP_EOF;
     if (status == SOAP_OK) {
         soap_destroy(m_soap);
         soap_end(m_soap);
         if (!m_response.empty() && m_bodyElement != m_response)
-            throw CSoapException(kSoapMalformedResult, {},
-                                 "the answer holds " + (m_bodyElement.empty() ? std::string("no element") : "\"" + m_bodyElement + "\"") +
-                                     " in place of \"" + m_response + "\"");
+            throw CSoapException(
+                kSoapMalformedResult, {},
+                "the answer holds " +
+                    (m_bodyElement.empty() ? std::string("no element") : "\"" + m_bodyElement + "\"") +
+                    " in place of \"" + m_response + "\"");
         return;
     }
-    CSoapException e = MakeException(m_soap, status);
+    CSoapException e = m_tooLarge   ? CSoapException(kSoapReplyTooLarge, {},
+                                                     "the reply is larger than " +
+                                                         std::to_string(m_options.maxReplyBytes >> 20) +
+                                                         " MB, the limit set for one reply")
+                       : m_timedOut ? CSoapException(kSoapRequestTimedOut, {},
+                                                     "the server did not finish its reply within " +
+                                                         std::to_string(m_options.requestSeconds) +
+                                                         " seconds, the limit set for one request")
+                                    : MakeException(m_soap, status);
     m_cancel = false;
     soap_closesock(m_soap);
     soap_destroy(m_soap);
@@ -249,7 +308,8 @@ std::string SoapClient::ApplicationUrl() {
 int SoapClient::IsSessionUserActive(const std::string &username) {
     BeginCall("IsSessionUserActiveResponse");
     int active = 0;
-    int st = soap_call_ns1__IsSessionUserActive(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, username, active);
+    int st = soap_call_ns1__IsSessionUserActive(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, username,
+                                                active);
     Check(st);
     return active;
 }
@@ -284,23 +344,70 @@ std::string SoapClient::SearchLibrary(const std::string &xml) {
     std::string result;
     int st = soap_call_ns1__SearchLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
     Check(st);
+    CheckResultDocument(result);
     return result;
 }
 
 std::string SoapClient::FormatBibliography(const std::string &xml) {
     BeginCall("FormatBibliographyResponse");
     std::string result;
-    int st = soap_call_ns1__FormatBibliography(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
+    int st =
+        soap_call_ns1__FormatBibliography(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
     Check(st);
+    CheckResultDocument(result);
     return result;
 }
 
 int SoapClient::ExportTravelingLibrary(const std::string &xml) {
     BeginCall("ExportTravelingLibraryResponse");
     int result = 0;
-    int st = soap_call_ns1__ExportTravelingLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
+    int st =
+        soap_call_ns1__ExportTravelingLibrary(m_soap, m_endpoint.c_str(), nullptr, kSoapVersion, xml, result);
     Check(st);
     return result;
+}
+
+namespace {
+
+// A scan of a result document for what a bounded reader refuses; it keeps nothing of the
+// document. A document that is not well-formed passes: its reader says so.
+struct ResultScan {
+    XML_Parser parser;
+    int depth = 0;
+    std::string fault;
+
+    void Stop(std::string why) {
+        if (fault.empty())
+            fault = std::move(why);
+        XML_StopParser(parser, XML_FALSE);
+    }
+    static void Start(void *data, const XML_Char *, const XML_Char **) {
+        auto *scan = static_cast<ResultScan *>(data);
+        if (++scan->depth > kMaxResultDepth)
+            scan->Stop("its elements nest more than " + std::to_string(kMaxResultDepth) + " deep");
+    }
+    static void End(void *data, const XML_Char *) { --static_cast<ResultScan *>(data)->depth; }
+    static void Doctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
+        static_cast<ResultScan *>(data)->Stop("it holds a document type declaration");
+    }
+};
+
+} // namespace
+
+void SoapClient::CheckResultDocument(const std::string &xml) {
+    if (xml.empty())
+        return;
+    ResultScan scan;
+    scan.parser = XML_ParserCreate("UTF-8");
+    if (!scan.parser)
+        throw CSoapException(kSoapNoContext, {}, "no XML parser");
+    XML_SetUserData(scan.parser, &scan);
+    XML_SetElementHandler(scan.parser, &ResultScan::Start, &ResultScan::End);
+    XML_SetStartDoctypeDeclHandler(scan.parser, &ResultScan::Doctype);
+    XML_Parse(scan.parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
+    XML_ParserFree(scan.parser);
+    if (!scan.fault.empty())
+        throw CSoapException(kSoapMalformedResult, {}, "the service's answer is refused: " + scan.fault);
 }
 
 std::string SoapClient::HttpGet(const std::string &url) {
@@ -338,7 +445,8 @@ std::string SoapClient::HttpPostForm(const std::string &url, const std::string &
     std::string kind = scheme == std::string::npos ? std::string() : url.substr(0, scheme);
     for (char &c : kind)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    bool allowed = kind == "https" || (kind == "http" && m_plainLoopback && IsLoopbackHost(HostOf(url, scheme)));
+    bool allowed =
+        kind == "https" || (kind == "http" && m_plainLoopback && IsLoopbackHost(HostOf(url, scheme)));
     if (!allowed)
         throw CSoapException(kSoapInsecureAddress, {}, "credentials are only sent over https");
     BeginCall();

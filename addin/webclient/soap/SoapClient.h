@@ -11,6 +11,8 @@
 #include "CSoapException.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,12 +25,24 @@ namespace penroost {
 inline constexpr const char *kSoapNamespace = "urn:quiverlyweb/soapservices/ztserver";
 inline constexpr const char *kSoapVersion = "1.00";
 
+// A reply is bounded as the program's web library bounds one: by size (a larger one fails
+// as soon as it passes the limit, before it is held whole), by the time the whole exchange
+// takes (a server that drips its answer fails at the limit), and its result documents by
+// form (no document type declaration, which could expand entities, and no nesting deeper
+// than kMaxResultDepth). The add-in's settings "MaxReplyMB" and "RequestSeconds" (section
+// "Plugins\WebServices") give the first two, with the web library's defaults.
+inline constexpr int kDefaultMaxReplyMB = 64;
+inline constexpr int kDefaultRequestSeconds = 300;
+inline constexpr int kMaxResultDepth = 1000;
+
 struct SoapClientOptions {
     int connectTimeoutSeconds = 30;
-    int ioTimeoutSeconds = 120;   // send and receive; 0 waits without limit
-    std::string caFile;           // extra trusted certificates (PEM); empty: the system's
-    bool verifyPeer = true;       // HTTPS: check the certificate and the host name
-    bool keepAlive = true;        // reuse one connection between calls
+    int ioTimeoutSeconds = 120;                              // send and receive; 0 waits without limit
+    size_t maxReplyBytes = size_t(kDefaultMaxReplyMB) << 20; // one answer, headers included
+    int requestSeconds = kDefaultRequestSeconds;             // one exchange, sending included
+    std::string caFile;     // extra trusted certificates (PEM); empty: the system's
+    bool verifyPeer = true; // HTTPS: check the certificate and the host name
+    bool keepAlive = true;  // reuse one connection between calls
 };
 
 class SoapClient {
@@ -80,6 +94,8 @@ private:
     // response: the local name the body's element must have (null: plain HTTP).
     void BeginCall(const char *response = nullptr);
     void Check(int status);
+    // Refuses a result document that a bounded reader must not take (see above).
+    void CheckResultDocument(const std::string &xml);
 
     SoapClientOptions m_options;
     soap *m_soap = nullptr;
@@ -91,6 +107,11 @@ private:
     bool m_inBody = false;
     bool m_plainLoopback = false;
     std::atomic<bool> m_cancel{false};
+    // The bounds of the exchange under way: where it must end, what was received, and which
+    // bound ended it.
+    std::chrono::steady_clock::time_point m_deadline;
+    size_t m_received = 0;
+    bool m_tooLarge = false, m_timedOut = false;
     std::mutex m_socketLock; // guards m_fd between the call and a Cancel from another thread
     int m_fd = -1;           // the socket of the exchange under way, or -1
 };

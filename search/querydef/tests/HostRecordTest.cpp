@@ -2,7 +2,10 @@
 // document and the file, the database list rules, protected passwords, and the
 // confinement of the file name to the definitions folder.
 
+#include "CPProtect.h"
 #include "TestSupport.h"
+
+#include <cstdlib>
 
 class HostRecord : public TempLibraryFolder {
 protected:
@@ -63,6 +66,54 @@ TEST_F(HostRecord, SavedPasswordIsProtectedInTheFileAndReadsBack) {
     HostInformation back;
     load("login.xml")->retrieve_host_information(&back);
     EXPECT_EQ(back.password, "n\xE9w s\x80cret");
+}
+
+// With the per-user key unusable a save keeps a sealed password for when the key is back,
+// and leaves no older plain-text password in the file.
+TEST_F(HostRecord, AnUnusableKeyKeepsSealedPasswordsAndDropsPlainOnes) {
+    const std::string key = std::string(std::getenv("XDG_CONFIG_HOME")) + "/protection.key";
+    const std::string bad = (defs() / "bad.key").string();
+    write_text_file(bad, "short");
+    install("login.xml", "login.xml");
+    {
+        CQuery *q = load("login.xml");
+        HostInformation r;
+        q->retrieve_host_information(&r);
+        ASSERT_EQ(r.password, "old-plain-secret");
+        Kestrelwood::CP::SetProtectionKeyFile(bad);
+        r.description = "Edited";
+        captured_messages().clear();
+        EXPECT_TRUE(q->save_host_information(&r));
+        Kestrelwood::CP::SetProtectionKeyFile(key);
+        const std::string file = read_text_file(defs() / "login.xml");
+        EXPECT_EQ(file.find("old-plain-secret"), std::string::npos) << file;
+        EXPECT_NE(file.find("Edited"), std::string::npos);
+        ASSERT_EQ(captured_messages().size(), 1u);
+        EXPECT_NE(captured_messages()[0].find("could not be protected"), std::string::npos);
+    }
+    // Sealed now, then read with the key unusable (as empty) and saved: the sealed value stays.
+    array_.RemoveAll();
+    {
+        CQuery *q = load("login.xml");
+        HostInformation r;
+        q->retrieve_host_information(&r);
+        r.password = "sealed-secret";
+        ASSERT_TRUE(q->save_host_information(&r));
+    }
+    array_.RemoveAll();
+    Kestrelwood::CP::SetProtectionKeyFile(bad);
+    {
+        CQuery *q = load("login.xml");
+        HostInformation r;
+        q->retrieve_host_information(&r);
+        EXPECT_EQ(r.password, "");
+        EXPECT_TRUE(q->save_host_information(&r));
+    }
+    Kestrelwood::CP::SetProtectionKeyFile(key);
+    array_.RemoveAll();
+    HostInformation back;
+    load("login.xml")->retrieve_host_information(&back);
+    EXPECT_EQ(back.password, "sealed-secret");
 }
 
 TEST_F(HostRecord, AProtectedPasswordThatDoesNotOpenReadsEmpty) {

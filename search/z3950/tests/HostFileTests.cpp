@@ -323,6 +323,40 @@ TEST_F(HostFile, AnUnusableKeyKeepsTheSavedSecretsAndSaysSo) {
     EXPECT_EQ(ProxySettings::Load().password, "proxypw");
 }
 
+TEST_F(HostFile, ALoginTheKeyCannotOpenSurvivesASaveOfTheList) {
+    CHostArray hosts;
+    FillOne(hosts);
+    CHost &h = *hosts[0];
+    h.m_userName = "anna";
+    h.m_password = "pw";
+    ASSERT_EQ(SaveLogin(h), LoginSave::Saved);
+    const std::string stored = *FrwgProfile::GetString(kHostFileSection, h.KeyText());
+
+    // Started with an unusable key: the login reads as empty, and the list is saved.
+    std::ofstream(dir + "/bad.key", std::ios::binary) << "short";
+    Kestrelwood::CP::SetProtectionKeyFile(dir + "/bad.key");
+    LoadLogins(hosts);
+    EXPECT_EQ(h.m_userName, "");
+    EXPECT_TRUE(SaveLogins(hosts));
+    EXPECT_EQ(FrwgProfile::GetString(kHostFileSection, h.KeyText()).value_or(""), stored);
+
+    Kestrelwood::CP::SetProtectionKeyFile("");
+    LoadLogins(hosts);
+    EXPECT_EQ(h.m_userName, "anna");
+    EXPECT_EQ(h.m_password, "pw");
+    // An older login, in the inverted form, is sealed again by the next save.
+    std::string inverted;
+    for (char c : std::string("carl\nold"))
+        inverted += static_cast<char>(~static_cast<unsigned char>(c));
+    FrwgProfile::WriteString(kHostFileSection, h.KeyText(), inverted);
+    LoadLogins(hosts);
+    EXPECT_EQ(h.m_password, "old");
+    EXPECT_TRUE(SaveLogins(hosts));
+    const std::string resealed = *FrwgProfile::GetString(kHostFileSection, h.KeyText());
+    EXPECT_TRUE(Kestrelwood::CP::IsProtectedForm(resealed));
+    EXPECT_EQ(Kestrelwood::CP::UnprotectBytes(resealed).value_or(""), "carl\nold");
+}
+
 TEST_F(HostFile, MarkedListResolvesByAddressPortAndName) {
     CHostArray hosts;
     FillOne(hosts);

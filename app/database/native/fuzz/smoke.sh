@@ -3,7 +3,8 @@
 # clang build folder of their own with every library they call instrumented (the target
 # `fuzz_targets`; the build writes their list to fuzz-targets.txt). The native database's open
 # path starts from seeds made by the ordinary build (damaged copies of a database the engine
-# writes) and runs ten times as long; the others start from an empty corpus. A crash stops
+# writes) and runs ten times as long; a target with committed seeds (the third field of
+# fuzz-targets.txt) starts from them; the others start from an empty corpus. A crash stops
 # the run with the input kept in the fuzz build folder.
 #   app/database/native/fuzz/smoke.sh [seconds per target]     (3 by default)
 # VL_BUILD_DIR names the ordinary build (build), VL_FUZZ_BUILD_DIR the clang one (build-fuzz).
@@ -20,10 +21,13 @@ trap 'rm -rf "$work"' EXIT
 "$build/app/database/native/fuzz_database_replay" --make-seeds "$work/seeds"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-while read -r name program; do
+while read -r name program committed; do
     mkdir "$work/$name"
     time=$seconds
     seeds=()
+    if [ -n "${committed:-}" ]; then
+        seeds=("$committed")
+    fi
     if [ "$name" = fuzz_database_Open ]; then
         time=$((seconds * 10))
         seeds=("$work/seeds")
