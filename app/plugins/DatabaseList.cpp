@@ -200,7 +200,7 @@ IDatabaseListImp::~IDatabaseListImp() {
 
 int IDatabaseListImp::MemberIdOf(const std::string &displayName) {
     for (auto &[memberId, handle] : m_set->Members())
-        if (strcasecmp(DisplayName(*handle).c_str(), displayName.c_str()) == 0)
+        if (RecordIdNamesDatabase(displayName, DisplayName(*handle)))
             return memberId;
     return -1;
 }

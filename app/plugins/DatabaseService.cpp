@@ -6,6 +6,7 @@
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMBracket.h"
+#include "database/model/TDBMFieldValues.h"
 #include "plugins/DatabaseList.h"
 #include "plugins/RecordService.h"
 #include "plugins/ServiceXml.h"
@@ -159,7 +160,7 @@ uint32_t IDatabaseImp::RecordOfId(const char *id) const {
     bool mismatch = false;
     uint32_t recNum = 0;
     int rc = ParseRecordIdXml(id, recNum, [&](const std::string &name) {
-        mismatch = strcasecmp(name.c_str(), own.c_str()) != 0;
+        mismatch = !RecordIdNamesDatabase(name, own);
         return -1;
     });
     Require(rc == kServiceOk && !mismatch);
@@ -224,6 +225,28 @@ ServiceErrorCodes IDatabaseImp::NewRecord(IRecord **out) {
     });
 }
 
+namespace {
+
+// A record added without a Ref ID gets one as a reference typed in the program does (numeric
+// or from author and year, by the "Ref ID Mode" setting). A database whose kind makes no IDs
+// stores the record as it is.
+void GiveRefIdWhenMissing(CDBHDatabase &db, TDBMReference &ref) {
+    if (auto *given = dynamic_cast<TDBMRefLabelType *>(ref.GetField(2))) {
+        TDBMString plain;
+        given->GetText().GetPlainText(plain, 1, 0);
+        if (!plain.empty())
+            return;
+    }
+    TDBMBasicSimpKeyType made;
+    if (db.MakeReferenceID(ref, made) != 0)
+        return;
+    auto label = std::make_unique<TDBMRefLabelType>();
+    label->SetText(made.GetText());
+    ref.SetField(2, std::move(label));
+}
+
+} // namespace
+
 ServiceErrorCodes IDatabaseImp::AddRecord(IRecord *record, IString **id) {
     if (!record || !id)
         return kServiceGeneric;
@@ -235,6 +258,7 @@ ServiceErrorCodes IDatabaseImp::AddRecord(IRecord *record, IString **id) {
             CDBHDatabase &db = Handle();
             TDBMWriteBracket write(db);
             Require(write.IsOpen());
+            GiveRefIdWhenMissing(db, r->Reference());
             TDBMRecNum rec;
             ThrowServiceError(db.AddReference(rec, r->Reference()));
             ThrowServiceError(write.End());

@@ -198,6 +198,9 @@ ServiceErrorCodes IFormatServiceImp::FormatRecords(IDatabaseList *, IRecordList 
             if (!read.IsOpen() || !run.Load(*db, local, n))
                 break;
         }
+        // Records were asked for and none could be read: that is a failure, as it is for
+        // the record-by-record format, not an empty bibliography.
+        Require(numbers.empty() || run.Loaded() > 0);
         run.AssignLetters();
         run.Formatter().BeginOutput();
         WriteBibliographyTitle(run.Formatter());

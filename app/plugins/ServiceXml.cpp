@@ -3,12 +3,15 @@
 
 #include "plugins/ServiceErrors.h"
 
+#include "VlCodePage.h"
+
 #include <expat.h>
 #include <strings.h>
 
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace KWServices {
 
@@ -22,24 +25,67 @@ struct Node {
     bool textClosed = false;
 };
 
-// The document's root element, or null for a text that is not well-formed.
-std::unique_ptr<Node> LoadServiceXml(const std::string &text) {
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if ((unsigned char)c >= 0x80)
+            return false;
+    return true;
+}
+
+// The service texts are host text (the ANSI code page); expat reads UTF-8. Each text is
+// converted on the way in and every name, attribute and text on the way out, so that a
+// name like "Þórs" reaches the engine as the bytes its index holds.
+std::string HostToXml(std::string_view host) {
+    if (IsAscii(host))
+        return std::string(host);
+    std::u16string wide;
+    vl::os::NarrowToWide(vl::os::kCodePageAnsi, host, wide);
+    return vl::os::WideToUtf8(wide);
+}
+
+std::string XmlToHost(const char *utf8, size_t len) {
+    std::string_view text(utf8, len);
+    if (IsAscii(text))
+        return std::string(text);
+    std::string out;
+    vl::os::WideToNarrow(vl::os::kCodePageAnsi, vl::os::Utf8ToWide(text), out);
+    return out;
+}
+
+std::string XmlToHost(const char *utf8) {
+    return XmlToHost(utf8, std::char_traits<char>::length(utf8));
+}
+
+// The document's root element, or null for a text that is not well-formed. The texts come
+// from plug-ins and, through the web publisher, from web clients: a document type
+// declaration (and with it every entity definition) is refused.
+std::unique_ptr<Node> LoadServiceXml(const std::string &hostText) {
     struct State {
+        XML_Parser parser = nullptr;
         std::unique_ptr<Node> root;
         std::vector<Node *> open;
+        bool doctype = false;
     } state;
+    const std::string text = HostToXml(hostText);
     XML_Parser parser = XML_ParserCreate("UTF-8");
     if (!parser)
         throw CServiceError(kServiceGeneric);
+    state.parser = parser;
     XML_SetUserData(parser, &state);
+    XML_SetStartDoctypeDeclHandler(parser,
+                                   [](void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
+                                       auto &s = *static_cast<State *>(data);
+                                       s.doctype = true;
+                                       XML_StopParser(s.parser, XML_FALSE);
+                                   });
     XML_SetElementHandler(
         parser,
         [](void *data, const XML_Char *name, const XML_Char **atts) {
             auto &s = *static_cast<State *>(data);
             auto node = std::make_unique<Node>();
-            node->name = name;
+            node->name = XmlToHost(name);
             for (int i = 0; atts[i]; i += 2)
-                node->attributes[atts[i]] = atts[i + 1];
+                node->attributes[XmlToHost(atts[i])] = XmlToHost(atts[i + 1]);
             Node *raw = node.get();
             if (s.open.empty())
                 s.root = std::move(node);
@@ -53,11 +99,11 @@ std::unique_ptr<Node> LoadServiceXml(const std::string &text) {
     XML_SetCharacterDataHandler(parser, [](void *data, const XML_Char *chars, int len) {
         auto &s = *static_cast<State *>(data);
         if (!s.open.empty() && !s.open.back()->textClosed)
-            s.open.back()->firstText.append(chars, size_t(len));
+            s.open.back()->firstText += XmlToHost(chars, size_t(len));
     });
     bool ok = XML_Parse(parser, text.data(), int(text.size()), 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
-    if (!ok)
+    if (!ok || state.doctype)
         return nullptr;
     return std::move(state.root);
 }
@@ -148,6 +194,14 @@ void WalkQuery(const Node &parent, int first, int following, const FieldCheck &k
 }
 
 } // namespace
+
+bool RecordIdNamesDatabase(const std::string &idName, const std::string &displayName) {
+    if (strcasecmp(idName.c_str(), displayName.c_str()) == 0)
+        return true;
+    const size_t n = idName.size();
+    return n > 4 && strcasecmp(idName.c_str() + n - 4, ".vld") == 0 &&
+           strncasecmp(idName.c_str(), displayName.c_str(), n - 4) == 0 && displayName.size() == n - 4;
+}
 
 std::string MakeRecordIdXml(const std::string &displayName, uint32_t recNum) {
     std::string name;

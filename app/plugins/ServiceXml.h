@@ -15,6 +15,11 @@ namespace KWServices {
 // id's "database" attribute selects the member of an open-database list.
 using DatabaseIdLookup = std::function<int(const std::string &displayName)>;
 
+// Whether the database name of a record id names the database shown as `displayName`: the
+// same name in any letter case, or its file name ("Sample.vld" for "Sample"), which is the
+// name the web publisher lists.
+bool RecordIdNamesDatabase(const std::string &idName, const std::string &displayName);
+
 // "<RecordID database="name" recNum="n"/>" with the low 28 bits of the number. Characters
 // that would end the attribute ('"', '&', '<') are written as entities so that every name
 // reads back; other names give exactly that text.

@@ -311,9 +311,14 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
             if (!id)
                 return false;
             const XmlNode *hit = id->doc.root.get();
+            // A hit names its database as the published list named it to the client (the
+            // file name, "Sample.vld"); the record id's own name is the fallback.
+            std::optional<std::string> database = AttrOf(*item, "Database");
+            if (!database || database->empty())
+                database = hit ? AttrOf(*hit, "database") : std::nullopt;
             AppendEmptyElement(list, "Item",
                                {{"Index", AttrOf(*item, "Index")},
-                                {"Database", hit ? AttrOf(*hit, "database") : std::nullopt},
+                                {"Database", database},
                                 {"RecordID", hit ? AttrOf(*hit, "recNum") : std::nullopt}});
         }
         AppendElement(body, "Count", count->TextContent());

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
+#include <strings.h>
 
 namespace vl::wpendpoint {
 
@@ -45,7 +46,60 @@ std::string_view SkipHttpHeader(std::string_view input) {
     return end == std::string_view::npos ? input : input.substr(end + 2);
 }
 
+// The description as shipped (VLWPService.wsdl beside this file), made a string at build time.
+constexpr char kServiceDescriptionText[] =
+#include "VLWPServiceWsdl.inc"
+    ;
+constexpr char kAddressMarker[] = "@SERVICE_ADDRESS@";
+
+std::string AttributeText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            // Control characters have no place in an address.
+            if ((unsigned char)c >= 0x20)
+                out += c;
+        }
+    }
+    return out;
+}
+
+bool AsksForDescription(const CgiEnvironment &env) {
+    return (env.requestMethod == "GET" || env.requestMethod == "HEAD") &&
+           strcasecmp(env.queryString.c_str(), "wsdl") == 0;
+}
+
 } // namespace
+
+std::string ServiceDescription(const std::string &address) {
+    std::string text = kServiceDescriptionText;
+    const std::string value = AttributeText(address);
+    for (size_t at = text.find(kAddressMarker); at != std::string::npos;
+         at = text.find(kAddressMarker, at + value.size()))
+        text.replace(at, sizeof kAddressMarker - 1, value);
+    return text;
+}
+
+std::string ServiceAddress(const CgiEnvironment &env) {
+    std::string host = env.httpHost;
+    if (host.empty())
+        host = "localhost" + (env.serverPort.empty() ? std::string() : ":" + env.serverPort);
+    std::string path = env.scriptName.empty() ? std::string("/vlwp") : env.scriptName;
+    return std::string(env.https ? "https://" : "http://") + host + path;
+}
 
 CgiEnvironment CgiEnvironment::FromProcess() {
     CgiEnvironment e;
@@ -53,6 +107,11 @@ CgiEnvironment CgiEnvironment::FromProcess() {
     e.serverPort = Env("SERVER_PORT");
     e.remoteAddress = Env("REMOTE_ADDR");
     e.contentLength = Env("CONTENT_LENGTH");
+    e.requestMethod = Env("REQUEST_METHOD");
+    e.queryString = Env("QUERY_STRING");
+    e.httpHost = Env("HTTP_HOST");
+    e.scriptName = Env("SCRIPT_NAME");
+    e.https = strcasecmp(Env("HTTPS").c_str(), "on") == 0;
     return e;
 }
 
@@ -122,6 +181,11 @@ std::string ServeCgi(const CgiEnvironment &env, const BodyReader &read, const So
         std::string file = env.wsdlAuthFile.empty() ? WsdlAuthFile(port) : env.wsdlAuthFile;
         if (file.empty() || WsdlAuthenticationOn(file))
             return PlainReply("403 Forbidden", "This service answers local clients only.");
+    }
+    if (AsksForDescription(env)) {
+        std::string description = ServiceDescription(ServiceAddress(env));
+        std::string header = Header("200 OK", "text/xml; charset=utf-8", description.size());
+        return env.requestMethod == "HEAD" ? header : header + description;
     }
     size_t expected = 0;
     if (!env.contentLength.empty()) {

@@ -6,6 +6,7 @@
 // else SERVER_PORT, else "80"; never from the request. While the instance's
 // "WSDLAuth.conf" keeps WSDL authentication on (a missing file means on), only local
 // clients are served; others get 403. A body above the cap gets 413 and is not read.
+// "GET /vlwp?wsdl" answers the service description, its address the one it was asked at.
 #pragma once
 
 #include "EndpointOps.h"
@@ -25,6 +26,11 @@ struct CgiEnvironment {
     std::string serverPort;    // SERVER_PORT
     std::string remoteAddress; // REMOTE_ADDR; empty when not run by a web server
     std::string contentLength; // CONTENT_LENGTH
+    std::string requestMethod; // REQUEST_METHOD
+    std::string queryString;   // QUERY_STRING
+    std::string httpHost;      // HTTP_HOST (as the client sent it)
+    std::string scriptName;    // SCRIPT_NAME
+    bool https = false;        // HTTPS is "on"
     // The "WSDLAuth.conf" that applies; empty: the instance's own (see WsdlAuthFile).
     std::string wsdlAuthFile;
 
@@ -40,6 +46,11 @@ std::string WsdlAuthFile(const std::string &port);
 bool WsdlAuthenticationOn(const std::string &file);
 // 127.0.0.0/8, ::1 and their IPv4-mapped form; an empty address (no web server) is local.
 bool IsLocalAddress(const std::string &address);
+
+// The service description with its address set to `address` (XML-escaped here).
+std::string ServiceDescription(const std::string &address);
+// The address a client reached the service at: scheme, host and script path.
+std::string ServiceAddress(const CgiEnvironment &env);
 
 // Reads the body: false (and nothing read past the cap) when it is larger than the cap.
 using BodyReader = std::function<bool(size_t expected, size_t cap, std::string &body)>;

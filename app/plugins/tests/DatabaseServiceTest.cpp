@@ -249,6 +249,8 @@ TEST_F(DatabaseServiceTest, CreatedDatabaseTakesRecordsWrittenAsXml) {
     Held<IString> xml;
     ASSERT_EQ(read->GetXml(xml.Out()), kServiceOk);
     EXPECT_NE(std::string(xml->Get()).find("A new title"), std::string::npos);
+    // A record added without a Ref ID is given one, as a reference typed in the program is.
+    EXPECT_NE(std::string(xml->Get()).find("<rec-number>"), std::string::npos) << xml->Get();
     EXPECT_EQ(db->GetRecordCount(), 1);
 }
 
@@ -258,6 +260,7 @@ TEST_F(DatabaseServiceTest, RecordOperationsCheckTheDatabaseOfTheIdAndReportThei
     Held<IRecord> record;
     const uint32_t second = m_host.recordNumbers["Refs"][1];
     EXPECT_EQ(db->ReadRecord(MakeRecordIdXml("refs", second).c_str(), record.Out()), kServiceOk);
+    EXPECT_EQ(db->ReadRecord(MakeRecordIdXml("Refs.vld", second).c_str(), record.Out()), kServiceOk);
     EXPECT_EQ(db->ReadRecord(MakeRecordIdXml("Other", second).c_str(), record.Out()), kServiceGeneric);
     EXPECT_EQ(db->DeleteRecord(MakeRecordIdXml("Other", second).c_str()), kServiceGeneric);
     EXPECT_EQ(db->ReadRecord("<RecordID database=\"Refs\" recNum=\"99999\"/>", record.Out()),
@@ -452,6 +455,26 @@ TEST_F(DatabaseListTest, SearchRunsQueriesWithGroupsAndWildcards) {
     EXPECT_EQ(m_list->Search("<query><term field=\"Nowhere\">x</term></query>", hits.Out()), kServiceGeneric);
     EXPECT_EQ(m_list->Search("<query><term>x</term></query>", hits.Out()), kServiceGeneric);
     EXPECT_EQ(m_list->Search("<query><term field=\"Titles\"/></query>", hits.Out()), kServiceGeneric);
+}
+
+// A query names terms in the host's code page: a name outside ASCII is found as typed.
+TEST_F(DatabaseListTest, SearchFindsNamesOutsideAscii) {
+    std::vector<RefBuilder> refs(2);
+    refs[0].Id("1").Title("Sagas of the north").Authors({"\xDE\xF3rsson, E."}).Year(2004);
+    refs[1].Id("2").Title("Plant growth").Authors({"Smith, J."}).Year(2001);
+    Held<IDatabase> db;
+    ASSERT_EQ(m_service->OpenDatabase(m_host.MakeDatabase("Sagas", refs).c_str(), 1, db.Out()), kServiceOk);
+    Held<IDatabaseList> list;
+    ASSERT_EQ(m_service->NewDatabaseList(list.Out()), kServiceOk);
+    ASSERT_EQ(list->Add(db.Get()), kServiceOk);
+    for (const char *term : {"\xDE\xF3rs*", "\xDE\xF3rsson, E.", "\xFE\xD3RS*"}) {
+        Held<IRecordList> hits;
+        ASSERT_EQ(list->Search((std::string("<query><term field=\"Authors\">") + term + "</term></query>").c_str(),
+                               hits.Out()),
+                  kServiceOk)
+            << term;
+        EXPECT_EQ(hits->GetCount(), 1) << term;
+    }
 }
 
 TEST_F(DatabaseListTest, RecordListsSortAddAndNameTheirDatabases) {

@@ -120,6 +120,33 @@ TEST_F(FormatServiceTest, DestinationChoosesTheStreamAndTheTitleComesFirst) {
     EXPECT_EQ(std::string(text->Get()).find("Plant growth"), std::string::npos);
 }
 
+// A bibliography of records that none of can be read fails as the record-by-record format
+// does; a record id naming the database by its file name ("Refs.vld") reaches it.
+TEST_F(FormatServiceTest, ABibliographyOfRecordsNoneCanBeReadFails) {
+    struct Case {
+        const char *name;
+        std::string id;
+        ServiceErrorCodes expect;
+    } cases[] = {
+        {"display name", m_host.Id("Refs", 1), kServiceOk},
+        {"file name", MakeRecordIdXml("Refs.vld", m_host.recordNumbers["Refs"][1]), kServiceOk},
+        {"no such record", "<RecordID database=\"Refs\" recNum=\"99999\"/>", kServiceGeneric},
+        {"no such database", MakeRecordIdXml("Other.vld", m_host.recordNumbers["Refs"][1]), kServiceGeneric},
+    };
+    for (const Case &c : cases) {
+        Held<IRecordList> records;
+        ASSERT_EQ(m_list->NewRecordList(records.Out()), kServiceOk);
+        ASSERT_EQ(records->AddId(c.id.c_str()), kServiceOk) << c.name;
+        Held<IString> text;
+        EXPECT_EQ(m_format->FormatRecords(m_list.Get(), records.Get(),
+                                          Request("<destination>2</destination>").c_str(), text.Out()),
+                  c.expect)
+            << c.name;
+        if (c.expect == kServiceOk)
+            EXPECT_NE(std::string(text->Get()).find("Cellular structures"), std::string::npos) << c.name;
+    }
+}
+
 // Two works of one author in one year are told apart by year letters in the order of
 // their reference list, whichever way the plug-in asks for them.
 TEST_F(FormatServiceTest, SameAuthorAndYearGetYearLetters) {

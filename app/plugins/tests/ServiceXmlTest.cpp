@@ -128,6 +128,27 @@ TEST(QueryXmlTest, BadTermsFailAndMalformedTextAddsNothing) {
     EXPECT_TRUE(lines.empty());
 }
 
+// Service texts are host text: a name outside ASCII reaches the engine as the code page's
+// bytes, and a document type declaration (entities with it) is refused.
+TEST(QueryXmlTest, HostTextIsReadAndDocumentTypesAreRefused) {
+    auto known = [](const std::string &) { return true; };
+    std::vector<QueryLine> lines;
+    ASSERT_EQ(ParseQueryXml("<query><term field=\"Author\">\xDE\xF3rs*</term></query>", known, lines), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "\xDE\xF3rs*");
+    lines.clear();
+    ASSERT_EQ(ParseQueryXml("<query><term field=\"\xC9diteur\">x</term></query>",
+                            [](const std::string &f) { return f == "\xC9diteur"; }, lines),
+              0);
+    EXPECT_EQ(lines.size(), 1u);
+    lines.clear();
+    EXPECT_EQ(ParseQueryXml("<!DOCTYPE query [<!ENTITY a \"Smith\">]><query><term field=\"Author\">&a;</term>"
+                            "</query>",
+                            known, lines),
+              0);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(RequestXmlTest, FormatRequestValuesAndDefaults) {
     FormatRequest defaults;
     ParseFormatRequestXml("<format_reflist><numbering enabled=\"no\"/></format_reflist>", defaults);

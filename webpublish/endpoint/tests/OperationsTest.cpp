@@ -214,13 +214,21 @@ TEST(Operations, RepliesFillTheResponse) {
          v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort + "<MaxRecords>1</MaxRecords>",
          Reply("SearchAndReturnRecords", Items("<SOAPSDK4:Item>r1</SOAPSDK4:Item>", 40)),
          "<Count>40</Count><List><Item>r1</Item></List>"},
-        // A name with a quote and "<" stays one attribute value: the record id is parsed as a
-        // fragment of its own.
+        // A hit names its database as the published list does (the item's file name); only
+        // without one, the record id's name, which with a quote and "<" stays one attribute
+        // value: the record id is parsed as a fragment of its own.
         {"SearchAndReturnIDs",
          v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort + "<MaxRecords>1</MaxRecords>",
          Reply("SearchAndReturnIDs",
                "<SOAPSDK4:count>12</SOAPSDK4:count><SOAPSDK4:results_list><SOAPSDK4:Item Index=\"1\" "
-               "Database=\"x\">"
+               "Database=\"x.vld\">"
+               "&lt;RecordID database=\"x\" "
+               "recNum=\"4\"/></SOAPSDK4:Item></SOAPSDK4:results_list>"),
+         "<Count>12</Count><List><Item Index=\"1\" Database=\"x.vld\" RecordID=\"4\"/></List>"},
+        {"SearchAndReturnIDs",
+         v + "<SearchExpression>q</SearchExpression><DatabaseArray/>" + kSort + "<MaxRecords>1</MaxRecords>",
+         Reply("SearchAndReturnIDs",
+               "<SOAPSDK4:count>12</SOAPSDK4:count><SOAPSDK4:results_list><SOAPSDK4:Item Index=\"1\">"
                "&lt;RecordID database=\"A&amp;quot;&amp;lt;b\" "
                "recNum=\"4\"/></SOAPSDK4:Item></SOAPSDK4:results_list>"),
          "<Count>12</Count><List><Item Index=\"1\" Database=\"A&quot;&lt;b\" RecordID=\"4\"/></List>"},
