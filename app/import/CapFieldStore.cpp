@@ -744,10 +744,11 @@ int CCapParse::StoreReference() {
     }
     CompleteReference();
     bool import = true;
-    if (fCheckDuplicates && fDuplicateHandling != kImportDuplicates && fDuplicateTest &&
-        fDuplicateTest->CheckRecord(*fReference)) {
+    // The test runs whatever the handling, so that the log tells how many duplicates an
+    // import found also when they are imported (the default).
+    if (fCheckDuplicates && fDuplicateTest && fDuplicateTest->CheckRecord(*fReference)) {
         ++fDuplicates;
-        import = false;
+        import = fDuplicateHandling == kImportDuplicates;
         if (fDuplicateHandling == kDuplicatesDatabase && fDuplicatesDatabase) {
             TDBMReference copy(*fReference);
             AssignReferenceID(fDuplicatesDatabase, copy);
