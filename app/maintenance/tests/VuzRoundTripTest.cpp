@@ -211,6 +211,143 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceType) {
     ExpectRoundTrip(*source, "types");
 }
 
+// The forms of a reference's periodical as the key holds them: full, abbreviation, user
+// abbreviations 1 and 2.
+std::string PeriodicalForms(TZorlDataBase &db, const TDBMReference &ref) {
+    const auto *value = dynamic_cast<const TDBMJournalType *>(ref.GetField(11));
+    TDBMSimpKey *key = db.GetKey(TDBMDataBase::kKeyPeriodicals);
+    if (!value || value->IsEmpty() || !key)
+        return std::string();
+    TDBMRecNum term;
+    TDBMSimpSynonyms synonyms;
+    TDBMString name = value->GetText();
+    if (key->FindTermTextEqual(name, term) != 0 || key->GetSynonymsOfNumber(term, synonyms) != 0)
+        return "?";
+    std::string out;
+    for (int v = 0; v < 4; ++v) {
+        if (const auto &slot = synonyms.GetSlot(v))
+            out += std::string(slot->GetText());
+        out += "|";
+    }
+    return out;
+}
+
+// Values as people type them: page numbers, a volume and an issue number, places and
+// publishers, a corporate author among the persons, notes and abstracts whose lines end
+// with a period, a periodical with all four of its forms.
+void FillAsTyped(TDBMReference &ref, int type, int field, int kind) {
+    const std::string n = std::to_string(type);
+    switch (kind) {
+    case 2: {
+        auto label = std::make_unique<TDBMRefLabelType>();
+        label->SetText(TDBMString("R" + n));
+        ref.SetField(field, std::move(label));
+        break;
+    }
+    case 3: {
+        auto list = std::make_unique<TDBMRepeatingSimpKeyType>();
+        if (field == 7) {
+            list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Databases, Protein")));
+            list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Groundwater")));
+        } else {
+            list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Smith,John R.")));
+            list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Biblical Research Associates")));
+            list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Doe,J.")));
+        }
+        ref.SetField(field, std::move(list));
+        break;
+    }
+    case 6:
+        SetDate(ref, field, field == 5 ? 2000 + type : 2020, field == 5 ? 5 : 0, field == 5 ? 12 : 0);
+        break;
+    case 8: {
+        auto j = std::make_unique<TDBMJournalType>();
+        j->SetText(TDBMString("Journal of Arid Lands " + n));
+        ref.SetField(field, std::move(j));
+        break;
+    }
+    case 9:
+        SetReprint(ref, TDBMReprintType::kInFile);
+        break;
+    case 5: {
+        std::string text = field == 3    ? "Groundwater recharge in semi-arid basins " + n
+                           : field == 6  ? "The first line of the note.\r\nA second line, also a sentence."
+                           : field == 25 ? "Recharge was measured at 12 sites.\r\nIt varies with the season."
+                           : field == 32 ? "Department of Hydrology, Tucson, AZ 85721"
+                                         : "A title of field " + std::to_string(field) + " " + n;
+        ref.SetField(field, std::make_unique<TDBMFreeTextType>(TDBMString(text)));
+        break;
+    }
+    default: {
+        static const std::pair<int, const char *> typed[] = {
+            {9, "101"},
+            {10, "109"},
+            {12, "12"},
+            {15, "3"},
+            {16, "Tucson"},
+            {17, "University of Arizona"},
+            {18, "4"},
+            {26, "0-12-345678-9"},
+            {27, "Main Library"},
+            {33, "http://a.example/x"},
+        };
+        std::string text = "Value " + std::to_string(field) + " " + n;
+        for (const auto &[f, t] : typed)
+            if (f == field)
+                text = t;
+        ref.SetField(field, std::make_unique<TDBMStrFieldType>(TDBMString(text)));
+        break;
+    }
+    }
+}
+
+TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceTypeAsTyped) {
+    const TZorlDBMDbDef *definition = GetDefaultDatabaseDef();
+    ASSERT_NE(definition, nullptr);
+    auto source = Create("Typed");
+    {
+        TDBMWriteBracket write(*source);
+        for (int type = 1; type <= 35; ++type) {
+            const TDBMRefDefType *def = definition->GetRefType(type);
+            ASSERT_NE(def, nullptr) << type;
+            TDBMReference ref(type);
+            for (int field = 2; field <= TDBMRefDefType::kFields; ++field)
+                if (def->IsFieldInUse(field))
+                    if (const TDBMFieldDefType *fd = def->GetField(field))
+                        FillAsTyped(ref, type, field, fd->GetValueKind());
+            TDBMRecNum rec;
+            ASSERT_EQ(source->AddReference(rec, ref), 0) << type;
+            if (ref.GetField(11)) {
+                TDBMSimpKey *journals = source->GetKey(TDBMDataBase::kKeyPeriodicals);
+                TDBMRecNum term;
+                const std::string full = "Journal of Arid Lands " + std::to_string(type);
+                TDBMString name(full);
+                ASSERT_EQ(journals->FindTermTextEqual(name, term), 0);
+                TDBMSimpSynonyms synonyms;
+                const std::string forms[] = {full, "J. Arid Lands " + std::to_string(type),
+                                             "JAL" + std::to_string(type),
+                                             "J Arid L " + std::to_string(type)};
+                for (int v = 0; v < 4; ++v) {
+                    synonyms.GetSlot(v) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(forms[v]));
+                    if (v > 0)
+                        synonyms.GetSlot(v)->SetTermAttribute(-1);
+                }
+                ASSERT_EQ(journals->SetSynonymsOfNumber(term, synonyms), 0);
+            }
+        }
+    }
+    ExpectRoundTrip(*source, "typed");
+    auto copy = std::make_unique<TZorlDataBase>();
+    copy->SetPath(Path("typed-copy"));
+    ASSERT_EQ(copy->Open(TDBMDataBase::kReadWriteExclusive), 0);
+    auto before = ReadAll(*source);
+    auto after = ReadAll(*copy);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(PeriodicalForms(*copy, *after[i]), PeriodicalForms(*source, *before[i]))
+            << "reference " << i + 1;
+}
+
 // Repeated notes of a file become lines of the stored (styled) notes, not one run-on line;
 // a label's ": " continues the line.
 TEST_F(VuzRoundTrip, RepeatedNotesStayLinesInTheDatabase) {
