@@ -13,6 +13,7 @@
 #include "CapShippedFilters.h"
 #include "ExportFixtures.h"
 #include "ExportOutput.h"
+#include "XmlRecordImport.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/native/TZorlDBMDbDef.h"
@@ -65,6 +66,27 @@ std::string FieldText(const TDBMReference &ref, int field) {
     for (int i = 0; i < styled.GetRunCount(); ++i)
         if (const CStyleRun &run = styled.GetRuns().GetAt(i); run.flags != 0)
             out += " [" + std::to_string(run.flags) + " x" + std::to_string(run.length) + "]";
+    return out;
+}
+
+// The forms of a reference's periodical as the key holds them: full, abbreviation, user
+// abbreviations 1 and 2.
+std::string PeriodicalForms(TZorlDataBase &db, const TDBMReference &ref) {
+    const auto *value = dynamic_cast<const TDBMJournalType *>(ref.GetField(11));
+    TDBMSimpKey *key = db.GetKey(TDBMDataBase::kKeyPeriodicals);
+    if (!value || value->IsEmpty() || !key)
+        return std::string();
+    TDBMRecNum term;
+    TDBMSimpSynonyms synonyms;
+    TDBMString name = value->GetText();
+    if (key->FindTermTextEqual(name, term) != 0 || key->GetSynonymsOfNumber(term, synonyms) != 0)
+        return "?";
+    std::string out;
+    for (int v = 0; v < 4; ++v) {
+        if (const auto &slot = synonyms.GetSlot(v))
+            out += std::string(slot->GetText());
+        out += "|";
+    }
     return out;
 }
 
@@ -124,6 +146,32 @@ protected:
             EXPECT_EQ(after[i]->GetRefType(), before[i]->GetRefType());
             for (int field = 2; field <= 37; ++field)
                 EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
+        }
+    }
+
+    // The same through the XML records export and import.
+    void ExpectXmlRoundTrip(TZorlDataBase &source, const std::string &what) {
+        CExportMemFile memory;
+        CExportLo writer;
+        writer.Init(&source, &memory, CExportLo::kXml);
+        auto before = ReadAll(source);
+        for (auto &ref : before)
+            EXPECT_TRUE(writer.ExportReference(*ref, 0));
+        ASSERT_TRUE(writer.Finish());
+        auto copy = Create(what + "-xml");
+        CXmlImportOptions keepIds;
+        keepIds.retainReferenceIds = true;
+        const std::string xml = memory.GetBytes();
+        CXmlImportResult r = CXmlRecordImport().ImportBuffer(*copy, xml.data(), xml.size(), keepIds);
+        ASSERT_EQ(r.error, "") << what;
+        auto after = ReadAll(*copy);
+        ASSERT_EQ(after.size(), before.size()) << what;
+        for (size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(what + " as XML, reference " + std::to_string(i + 1));
+            EXPECT_EQ(after[i]->GetRefType(), before[i]->GetRefType());
+            for (int field = 2; field <= 37; ++field)
+                EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
+            EXPECT_EQ(PeriodicalForms(*copy, *after[i]), PeriodicalForms(source, *before[i]));
         }
     }
 
@@ -209,27 +257,7 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceType) {
         }
     }
     ExpectRoundTrip(*source, "types");
-}
-
-// The forms of a reference's periodical as the key holds them: full, abbreviation, user
-// abbreviations 1 and 2.
-std::string PeriodicalForms(TZorlDataBase &db, const TDBMReference &ref) {
-    const auto *value = dynamic_cast<const TDBMJournalType *>(ref.GetField(11));
-    TDBMSimpKey *key = db.GetKey(TDBMDataBase::kKeyPeriodicals);
-    if (!value || value->IsEmpty() || !key)
-        return std::string();
-    TDBMRecNum term;
-    TDBMSimpSynonyms synonyms;
-    TDBMString name = value->GetText();
-    if (key->FindTermTextEqual(name, term) != 0 || key->GetSynonymsOfNumber(term, synonyms) != 0)
-        return "?";
-    std::string out;
-    for (int v = 0; v < 4; ++v) {
-        if (const auto &slot = synonyms.GetSlot(v))
-            out += std::string(slot->GetText());
-        out += "|";
-    }
-    return out;
+    ExpectXmlRoundTrip(*source, "types");
 }
 
 // Values as people type them: page numbers, a volume and an issue number, places and
@@ -289,7 +317,7 @@ void FillAsTyped(TDBMReference &ref, int type, int field, int kind) {
             {18, "4"},
             {26, "0-12-345678-9"},
             {27, "Main Library"},
-            {33, "http://a.example/x"},
+            {33, "http://a.example/x;http://b.example/y"},
         };
         std::string text = "Value " + std::to_string(field) + " " + n;
         for (const auto &[f, t] : typed)
@@ -337,6 +365,7 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceTypeAsTyped) {
         }
     }
     ExpectRoundTrip(*source, "typed");
+    ExpectXmlRoundTrip(*source, "typed");
     auto copy = std::make_unique<TZorlDataBase>();
     copy->SetPath(Path("typed-copy"));
     ASSERT_EQ(copy->Open(TDBMDataBase::kReadWriteExclusive), 0);
