@@ -244,19 +244,19 @@ const ReferenceRules kAuthorDateRules = {1,       0,          0,  " and ", ", ",
 
 void BuildAuthorDate(COutputStyleDoc &doc) {
     SetReferences(
-        doc, kAuthorDateRules, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|. \xAB{16}|: {17}|\xBB|.|",
+        doc, kAuthorDateRules, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|.|", false, false},
             {kMagazine, "|{4}|. {5}|. \"{3}.\"| ~{11}~| {12}|, {P}|.|", false, false},
             {kNewspaper, "|{4}|. {5}|. \"{3}.\"| ~{11}~|, {30}|, {P}|.|", false, false},
-            {kBook, "|{4}|. {5}|. ~{3}~|. Edited by {14}|. {12} ed.|. {16}|: {17}|.|", false, false},
-            {kEditedBook, "|{4}|. {5}|. ~{3}~|. {12} ed.|. {16}|: {17}|.|", false, true},
-            {kChapter, "|{4}|. {5}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
-             false},
-            {kConference, "|{4}|. {5}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
-             false},
+            {kBook, "|{4}|. {5}|. ~{3}~|. Edited by {14}|. {12} ed.|\xAB. |{16}|: {17}\xBB|.|", false, false},
+            {kEditedBook, "|{4}|. {5}|. ~{3}~|. {12} ed.|\xAB. |{16}|: {17}\xBB|.|", false, true},
+            {kChapter, "|{4}|. {5}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|.|",
+             false, false},
+            {kConference, "|{4}|. {5}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|.|",
+             false, false},
             {kThesis, "|{4}|. {5}|. \"{3}.\"| {29} thesis,| {17}|.|", false, false},
-            {kReport, "|{4}|. {5}|. ~{3}~|. {29}| {12}|. {16}|: {17}|.|", false, false},
+            {kReport, "|{4}|. {5}|. ~{3}~|. {29}| {12}|\xAB. |{16}|: {17}\xBB|.|", false, false},
             {kOnline, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
         });
@@ -280,18 +280,19 @@ const ReferenceRules kNumberedRules = {
 
 void BuildNumbered(COutputStyleDoc &doc, int sortOrder) {
     SetReferences(
-        doc, kNumberedRules, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|. \xAB{16}|: {17}|\xBB|.|",
+        doc, kNumberedRules, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|.|", false, false},
             {kMagazine, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|.|", false, false},
             {kNewspaper, "|{4}|. {3}|. {11}|. {5}|; Sect. {30}|:{P}|.|", false, false},
-            {kBook, "|{4}|. {3}|. {14}|. {12} ed.|. {16}|: {17}|; {5}|.|", false, false},
-            {kEditedBook, "|{4}|. {3}|. {12} ed.|. {16}|: {17}|; {5}|.|", false, true},
-            {kChapter, "|{4}|. {3}|. In: {14}|. {13}|. {12} ed.|. {16}|: {17}|; {5}|. p. {P}|.|", false,
+            {kBook, "|{4}|. {3}|. {14}|. {12} ed.|\xAB. |{16}|: {17}\xBB|; {5}|.|", false, false},
+            {kEditedBook, "|{4}|. {3}|. {12} ed.|\xAB. |{16}|: {17}\xBB|; {5}|.|", false, true},
+            {kChapter, "|{4}|. {3}|. In: {14}|. {13}|. {12} ed.|\xAB. |{16}|: {17}\xBB|; {5}|. p. {P}|.|",
+             false, false},
+            {kConference, "|{4}|. {3}|. In: {14}|. {11}|\xAB. |{16}|: {17}\xBB|; {5}|. p. {P}|.|", false,
              false},
-            {kConference, "|{4}|. {3}|. In: {14}|. {11}|. {16}|: {17}|; {5}|. p. {P}|.|", false, false},
-            {kThesis, "|{4}|. {3}| [{29} thesis]|. {16}|: {17}|; {5}|.|", false, false},
-            {kReport, "|{4}|. {3}|. {16}|: {17}|; {5}|. {29}| {12}|.|", false, false},
+            {kThesis, "|{4}|. {3}| [{29} thesis]|\xAB. |{16}|: {17}\xBB|; {5}|.|", false, false},
+            {kReport, "|{4}|. {3}|\xAB. |{16}|: {17}\xBB|; {5}|. {29}| {12}|.|", false, false},
             {kOnline, "|{4}|. {3}| [Internet]|. {11}|; {5}| [cited {28}]|. Available from: {33}|", false,
              false},
             {kElectronic, "|{4}|. {3}| [Internet]|. {11}|; {5}| [cited {28}]|. Available from: {33}|", false,
@@ -322,19 +323,19 @@ const ReferenceRules kFootnoteRules = {1,       0,          0,  ", and ", ", ", 
 
 void BuildFootnote(COutputStyleDoc &doc) {
     SetReferences(
-        doc, kFootnoteRules, "|{4}|. {3}|. ~{11}~| {12}|, no. {15}| ({5})|: {P}|. \xAB{16}|: {17}|\xBB|.|",
+        doc, kFootnoteRules, "|{4}|. {3}|. ~{11}~| {12}|, no. {15}| ({5})|: {P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. \"{3}.\"| ~{11}~| {12}|, no. {15}| ({5})|: {P}|.|", false, false},
             {kMagazine, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", false, false},
             {kNewspaper, "|{4}|. \"{3}.\"| ~{11}~|, {5}|.|", true, false},
-            {kBook, "|{4}|. ~{3}~|. Edited by {14}|. {12} ed.|. {16}|: {17}|, {5}|.|", false, false},
-            {kEditedBook, "|{4}|. ~{3}~|. {12} ed.|. {16}|: {17}|, {5}|.|", false, true},
-            {kChapter, "|{4}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
-             false},
-            {kConference, "|{4}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
-             false},
+            {kBook, "|{4}|. ~{3}~|. Edited by {14}|. {12} ed.|\xAB. |{16}|: {17}\xBB|, {5}|.|", false, false},
+            {kEditedBook, "|{4}|. ~{3}~|. {12} ed.|\xAB. |{16}|: {17}\xBB|, {5}|.|", false, true},
+            {kChapter, "|{4}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|, {5}|.|",
+             false, false},
+            {kConference, "|{4}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|, {5}|.|",
+             false, false},
             {kThesis, "|{4}|. \"{3}.\"| {29} thesis,| {17},| {5}|.|", false, false},
-            {kReport, "|{4}|. ~{3}~|. {29}| {12}|. {16}|: {17}|, {5}|.|", false, false},
+            {kReport, "|{4}|. ~{3}~|. {29}| {12}|\xAB. |{16}|: {17}\xBB|, {5}|.|", false, false},
             {kOnline, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
         });
@@ -363,7 +364,7 @@ const ReferenceRules kModernLanguageRules = {1,          0,           0,  ", and
 void BuildModernLanguage(COutputStyleDoc &doc) {
     SetReferences(
         doc, kModernLanguageRules,
-        "|{4}|. {3}|. ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|. \xAB{16}|: {17}|\xBB|.|",
+        "|{4}|. {3}|. ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. \"{3}.\"| ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|.|", false, false},
             {kMagazine, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", true, false},
