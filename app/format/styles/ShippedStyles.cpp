@@ -10,6 +10,7 @@
 #include <string>
 
 #include "COutputStyleDoc.h"
+#include "StyleTemplates.h"
 
 namespace {
 
@@ -388,6 +389,41 @@ void BuildModernLanguage(COutputStyleDoc &doc) {
     list.m_lineSpacing = 2;
 }
 
+// Every field of the reference on a line of its own under its name: the reference view's
+// style ("Allflds.os"), which shows what a reference holds rather than how a list prints it.
+void BuildAllFields(COutputStyleDoc &doc) {
+    CFieldNameTable names;
+    BuildFieldNameTable(names, false);
+    std::string display;
+    for (int field = 1; field <= 37; ++field) {
+        const std::string &name = names[static_cast<size_t>(field)];
+        if (name.size() < 3)
+            continue;
+        // "<[03] Title, primary>" shown as "Title, primary: " before the field's text.
+        std::string caption = name.substr(1, name.size() - 2);
+        if (size_t close = caption.find("] "); caption[0] == '[' && close != std::string::npos)
+            caption.erase(0, close + 2);
+        display += "|" + caption + ": " + name + "\n";
+    }
+    display += "|";
+    CWorkformStyle style = MakeReference(kAuthorDateRules, {kGenericRefType, "", false, false});
+    style.m_template = CStyledString(display);
+    ConvertDisplayToStored(style.m_template, false);
+    for (STYLDLG_Author &a : style.m_authors) {
+        // Every name, in the order stored, one after the other.
+        a.m_list.m_abbreviated = 0;
+        a.m_separators.m_betweenTwo = a.m_separators.m_betweenMany = a.m_separators.m_beforeLast =
+            CStyledString("; ");
+    }
+    FullDate(style.m_dates[0], kYearMonthDay, 2);
+    doc.SetWorkformStyle(kGenericRefType, style);
+    SetAuthorCitation(doc, "|<Any Author>|, <Any Date>|", 3);
+    OSReferenceLayout &list = doc.m_referenceListStyle;
+    list.m_sortOrder = kSortAuthorDateTitle;
+    list.m_numbering = 0;
+    list.m_hangingIndent = 0;
+}
+
 } // namespace
 
 const std::vector<ShippedStyle> &ShippedStyles() {
@@ -397,6 +433,10 @@ const std::vector<ShippedStyle> &ShippedStyles() {
         {"Numbered Alphabetical.os", "Numbered, Alphabetical", BuildNumberedAlphabetical},
         {"Footnote.os", "Footnote", BuildFootnote},
         {"Modern Language Association.os", "Modern Language Association", BuildModernLanguage},
+        // The styles the program asks for by name: references copied to the clipboard are
+        // written in the author-date form, and the reference view shows every field.
+        {"ClipRef.OS", "Copied References", BuildAuthorDate},
+        {"Allflds.os", "All Fields", BuildAllFields},
     };
     return styles;
 }

@@ -363,6 +363,34 @@ TEST(ShippedStyles, PlaceOrPublisherMissing) {
     }
 }
 
+// The styles the program opens by name are shipped: copied references in the author-date
+// form, and the reference view's style with every field of the reference under its name.
+TEST(ShippedStyles, TheStylesTheProgramAsksForAreShipped) {
+    COutputStyleDoc clip;
+    ASSERT_TRUE(clip.OpenFile(std::string(VL_SHIPPED_STYLES) + "/ClipRef.OS", kOpenForFormatting));
+    std::vector<VLDBRecord> book{Make(1, References().at("book"))};
+    EXPECT_EQ(Entries(clip, book), std::vector<std::string>{EntryOf("Author-Date", "book")});
+
+    COutputStyleDoc all;
+    ASSERT_TRUE(all.OpenFile(std::string(VL_SHIPPED_STYLES) + "/Allflds.os", kOpenForFormatting));
+    for (const char *name : {"book", "journal", "thesis"}) {
+        SCOPED_TRACE(name);
+        const Fields &f = References().at(name);
+        std::vector<VLDBRecord> one{Make(1, f)};
+        std::string shown;
+        for (const std::string &line : Entries(all, one))
+            shown += line + "\n";
+        for (const auto &[field, text] : f.values) {
+            // Each value shows under its field's name (a list one name after the other).
+            std::string first = text;
+            first = first.substr(0, first.find('\n'));
+            if (field == 4 || field == 5 || field == 9 || field == 10)
+                continue;
+            EXPECT_NE(shown.find(": " + first + "\n"), std::string::npos) << field << "\n" << shown;
+        }
+    }
+}
+
 // Two works of one author in one year: the list and the citations tell them apart.
 TEST(ShippedStyles, SameAuthorAndYearGetYearLetters) {
     std::vector<VLDBRecord> records{
