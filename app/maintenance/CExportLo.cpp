@@ -333,13 +333,16 @@ std::string CExportLo::DateText(int field) const {
             text += TwoDigits(d.GetDay());
         return text + "/" + other;
     }
+    // The parts that are there, one blank between two: a date without a year does not
+    // begin with a blank.
     std::string text = year;
+    auto add = [&text](const std::string &part) { text += (text.empty() ? "" : " ") + part; };
     if (d.GetMonth() >= 1 && d.GetMonth() <= 12)
-        text += std::string(" ") + TVuzDate::GetMonthName(d.GetMonth(), 0).c_str();
+        add(TVuzDate::GetMonthName(d.GetMonth(), 0).c_str());
     if (d.GetDay() >= 1 && d.GetDay() <= 31)
-        text += " " + std::to_string(d.GetDay());
+        add(std::to_string(d.GetDay()));
     if (!other.empty())
-        text += " " + other;
+        add(other);
     return text;
 }
 

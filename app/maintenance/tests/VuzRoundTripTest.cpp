@@ -3,7 +3,9 @@
 // filled, and references imported from real VUZ and MEDLINE files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,10 +119,10 @@ protected:
         return refs;
     }
 
-    static std::string ExportVuz(TZorlDataBase &db) {
+    static std::string ExportVuz(TZorlDataBase &db, int format = CExportLo::kVUZ) {
         CExportMemFile memory;
         CExportLo writer;
-        writer.Init(&db, &memory, CExportLo::kVUZ);
+        writer.Init(&db, &memory, format);
         int sequence = 0;
         for (auto &ref : ReadAll(db))
             EXPECT_TRUE(writer.ExportReference(*ref, ++sequence));
@@ -173,6 +175,81 @@ protected:
                 EXPECT_EQ(FieldText(*after[i], field), FieldText(*before[i], field)) << "field " << field;
             EXPECT_EQ(PeriodicalForms(*copy, *after[i]), PeriodicalForms(source, *before[i]));
         }
+    }
+
+    // The comma and tab exports as Python's csv module reads them: each row has the 40
+    // columns, each text field's column holds the field's text (line breaks as blanks), and
+    // no value begins or ends with a blank.
+    void ExpectDelimitedReadBack(TZorlDataBase &source, const std::string &what) {
+        // Text columns by field: the columns of the tagged and delimited layout.
+        const std::pair<int, int> textColumns[] = {{2, 3},   {5, 6},   {8, 9},   {9, 10},  {14, 12},
+                                                   {15, 13}, {17, 15}, {18, 16}, {19, 17}, {25, 23},
+                                                   {27, 25}, {34, 32}, {35, 33}};
+        auto before = ReadAll(source);
+        for (int format : {CExportLo::kCommaDelimited, CExportLo::kTabDelimited}) {
+            const std::string file = Path(what + (format == CExportLo::kTabDelimited ? ".tab" : ".csv"));
+            importtest::WriteFile(file, ExportVuz(source, format));
+            const std::string dialect = format == CExportLo::kTabDelimited
+                                            ? "delimiter='\\t', quoting=csv.QUOTE_NONE"
+                                            : "delimiter=','";
+            const std::string command =
+                "python3 -c \"import csv,sys\nfor row in csv.reader(open(sys.argv[1], encoding='cp1252', "
+                "newline=''), " +
+                dialect + "):\n    print(len(row)); [print('|' + c) for c in row]\" '" + file + "'";
+            FILE *p = ::popen(command.c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            std::string out;
+            char buffer[4096];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
+                out.append(buffer, n);
+            ASSERT_EQ(::pclose(p), 0) << out;
+            std::vector<std::vector<std::string>> rows;
+            std::istringstream lines(out);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.empty() || line[0] != '|') {
+                    rows.emplace_back();
+                    EXPECT_EQ(line, "40") << what << ": columns of row " << rows.size();
+                } else if (!rows.empty()) {
+                    rows.back().push_back(line.substr(1));
+                }
+            }
+            ASSERT_EQ(rows.size(), before.size()) << what;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                SCOPED_TRACE(what + (format == CExportLo::kTabDelimited ? " as tab" : " as comma") +
+                             ", reference " + std::to_string(i + 1));
+                ASSERT_EQ(rows[i].size(), 40u);
+                for (const std::string &cell : rows[i])
+                    if (!cell.empty()) {
+                        EXPECT_NE(cell.front(), ' ') << "[" << cell << "]";
+                        EXPECT_NE(cell.back(), ' ') << "[" << cell << "]";
+                    }
+                for (const auto &[column, field] : textColumns) {
+                    std::string text = FieldText(*before[i], field);
+                    for (size_t at; (at = text.find('\n')) != std::string::npos;)
+                        text.replace(at, 1, " ");
+                    // Styled text: the visible text without the style notes the helper adds.
+                    if (size_t styles = text.find(" ["); styles != std::string::npos && field == 3)
+                        text.erase(styles);
+                    EXPECT_EQ(Utf8(rows[i][size_t(column)]), Utf8(text)) << "field " << field;
+                }
+            }
+        }
+    }
+
+    // Windows-1252 text as UTF-8, as the csv reader prints it.
+    static std::string Utf8(const std::string &text) {
+        std::string out;
+        for (unsigned char c : text) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c >= 0xA0) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
     }
 
     CCapService vuz;
@@ -286,7 +363,11 @@ void FillAsTyped(TDBMReference &ref, int type, int field, int kind) {
         break;
     }
     case 6:
-        SetDate(ref, field, field == 5 ? 2000 + type : 2020, field == 5 ? 5 : 0, field == 5 ? 12 : 0);
+        // The secondary date a season without a year.
+        if (field == 5)
+            SetDate(ref, field, 2000 + type, 5, 12);
+        else
+            SetDate(ref, field, TVuzDate::kNoYear, 0, 0, "Spring");
         break;
     case 8: {
         auto j = std::make_unique<TDBMJournalType>();
@@ -366,6 +447,7 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceTypeAsTyped) {
     }
     ExpectRoundTrip(*source, "typed");
     ExpectXmlRoundTrip(*source, "typed");
+    ExpectDelimitedReadBack(*source, "typed");
     auto copy = std::make_unique<TZorlDataBase>();
     copy->SetPath(Path("typed-copy"));
     ASSERT_EQ(copy->Open(TDBMDataBase::kReadWriteExclusive), 0);
