@@ -550,12 +550,13 @@ void CCapParse::StoreDateForm(TVuzDate &date, const std::string &form) {
 
 namespace {
 
-// Whether a text is several sentences: a sentence mark after a small letter
-// or digit, then a blank and a capital ("data. We"). Initials ("J. Smith")
-// do not count.
+// The free texts whose lines are sentences: they keep a closing period.
 constexpr int kNotesField = 6;
 constexpr int kAbstractField = 25;
 
+// Whether a text is several sentences: a sentence mark after a small letter
+// or digit, then a blank and a capital ("data. We"). Initials ("J. Smith")
+// do not count.
 bool IsSeveralSentences(const std::string &text) {
     for (size_t i = 1; i + 2 < text.size(); ++i) {
         unsigned char before = static_cast<unsigned char>(text[i - 1]);
