@@ -459,6 +459,59 @@ TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceTypeAsTyped) {
             << "reference " << i + 1;
 }
 
+// Values a reference holds in fields its type does not use (kept from another type, or
+// from another program) are not lost on the way: each comes back in its field or in the
+// notes behind the field's name.
+TEST_F(VuzRoundTrip, FieldsOutsideTheTypeComeBackInTheNotes) {
+    const TZorlDBMDbDef *definition = GetDefaultDatabaseDef();
+    const TDBMRefDefType *generic = definition->GetRefType(33);
+    auto source = Create("Outside");
+    {
+        TDBMWriteBracket write(*source);
+        for (int type = 1; type <= 35; ++type) {
+            TDBMReference ref(type);
+            for (int field = 2; field <= TDBMRefDefType::kFields; ++field)
+                if (const TDBMFieldDefType *fd = generic->GetField(field))
+                    Fill(ref, type, field, fd->GetValueKind());
+            TDBMRecNum rec;
+            ASSERT_EQ(source->AddReference(rec, ref), 0) << type;
+        }
+    }
+    importtest::WriteFile(Path("outside.txt"), ExportVuz(*source));
+    auto copy = Create("Outside-copy");
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    ASSERT_EQ(parse.ImportFile(Path("outside.txt"), &vuz, copy.get()), 0);
+    auto before = ReadAll(*source);
+    auto after = ReadAll(*copy);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const TDBMRefDefType *def = definition->GetRefType(before[i]->GetRefType());
+        const std::string notes = FieldText(*after[i], 6);
+        for (int field = 2; field <= 37; ++field) {
+            if (def->IsFieldInUse(field) || field == 6)
+                continue;
+            const std::string was = FieldText(*before[i], field);
+            if (was.empty())
+                continue;
+            // The value's first line; styled text without the style notes.
+            std::string mark = was.substr(0, was.find_first_of("\n["));
+            while (!mark.empty() && mark.back() == ' ')
+                mark.pop_back();
+            if (mark.find('/') != std::string::npos) // a date: its year or its season
+                mark = mark.find("Spring") != std::string::npos ? "Spring" : mark.substr(0, 4);
+            const TDBMFieldDefType *fd = generic->GetField(field);
+            EXPECT_TRUE(FieldText(*after[i], field) == was ||
+                        notes.find(fd->GetLabel() + ": ") != std::string::npos)
+                << "type " << before[i]->GetRefType() << ", field " << field << " (" << was << ") in notes:\n"
+                << notes;
+            EXPECT_TRUE(FieldText(*after[i], field) == was || notes.find(mark) != std::string::npos ||
+                        FieldText(*after[i], field).find(mark) != std::string::npos)
+                << "type " << before[i]->GetRefType() << ", field " << field << " (" << mark << ")";
+        }
+    }
+}
+
 // Repeated notes of a file become lines of the stored (styled) notes, not one run-on line;
 // a label's ": " continues the line.
 TEST_F(VuzRoundTrip, RepeatedNotesStayLinesInTheDatabase) {
