@@ -5,6 +5,7 @@ dialog shows says so ("3 duplicate reference(s) imported.")."""
 import os
 import shutil
 import sys
+import tempfile
 
 from screen import Screen, ScreenError
 
@@ -35,7 +36,7 @@ def shown_log(d):
     return "\n".join(r.get("text") or "" for r in d.inside(top)) if top else ""
 
 
-def import_once(s, text_file, first):
+def import_once(s, text_file, filter_file, first):
     s.activate("Vellicor")
     s.key("alt+f")
     entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
@@ -45,7 +46,7 @@ def import_once(s, text_file, first):
     top = d.window("Import Text File")
     if first:
         s.click_on(control(d, top, "CComboBox", FILTER))
-        s.type(os.path.join(SOURCE, "content", "Import", "VUZ.cap"))
+        s.type(filter_file)
         s.click_on(control(d, top, "CComboBox", TEXT_FILE))
         s.type(text_file)
     s.click_on(control(d, top, "CButton", 1))
@@ -59,8 +60,9 @@ def import_once(s, text_file, first):
         r["text"] for r in d.inside(message_box(d)) if r["qt"] == "QLabel") and d,
                    "the import's closing message", seconds=60)
     s.key("Return")
-    d = s.wait_for(lambda d: not message_box(d) and "reference(s) imported out of" in shown_log(d) and d,
-                   "the import log in the dialog", seconds=60)
+    # The log's last line, so that the whole summary is there.
+    d = s.wait_for(lambda d: not message_box(d) and "*** Import successfully completed. ***" in shown_log(d)
+                   and d, "the whole import log in the dialog", seconds=60)
     log = shown_log(d)
     close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
              if r["visible"]]
@@ -71,26 +73,35 @@ def import_once(s, text_file, first):
 
 def main():
     passed = 0
-    with Screen("import_twice") as s:
-        sample = os.path.join(SOURCE, "testdata", "database", "Sample")
-        for ext in (".vld", ".vlx"):
-            shutil.copy(sample + ext, os.path.join(s.dir, "Twice" + ext))
-        text_file = os.path.join(s.dir, "twice.txt")
-        with open(text_file, "w", newline="") as f:
-            f.write(RECORDS)
-        s.run([VELLICOR, os.path.join(s.dir, "Twice.vld")])
-        s.wait_for(lambda d: d.window("Vellicor") and d.window("Vellicor")["y"] >= 20 and d, "the main window")
+    # The dialog's log shows its first 400 characters in the widget dump: short paths keep
+    # the whole summary inside them.
+    short = tempfile.mkdtemp(prefix="vl-", dir="/tmp")
+    try:
+        with Screen("import_twice") as s:
+            sample = os.path.join(SOURCE, "testdata", "database", "Sample")
+            for ext in (".vld", ".vlx"):
+                shutil.copy(sample + ext, os.path.join(short, "T" + ext))
+            filter_file = os.path.join(short, "V.cap")
+            shutil.copy(os.path.join(SOURCE, "content", "Import", "VUZ.cap"), filter_file)
+            text_file = os.path.join(short, "t.txt")
+            with open(text_file, "w", newline="") as f:
+                f.write(RECORDS)
+            s.run([VELLICOR, os.path.join(short, "T.vld")])
+            s.wait_for(lambda d: d.window("Vellicor") and d.window("Vellicor")["y"] >= 20 and d, "the main window")
 
-        log, d = import_once(s, text_file, True)
-        if "3 reference(s) imported out of 3" not in log or "duplicate" in log:
-            fail(f"the first import logged:\n{log}", d)
-        passed += 1
+            log, d = import_once(s, text_file, filter_file, True)
+            if "3 reference(s) imported out of 3" not in log or "duplicate" in log:
+                fail(f"the first import logged:\n{log}", d)
+            passed += 1
 
-        log, d = import_once(s, text_file, False)
-        if "3 reference(s) imported out of 3" not in log or "3 duplicate reference(s) imported." not in log:
-            fail(f"the second import logged:\n{log}", d)
-        passed += 1
+            log, d = import_once(s, text_file, filter_file, False)
+            if "3 reference(s) imported out of 3" not in log or "3 duplicate reference(s) imported." not in log:
+                fail(f"the second import logged:\n{log}", d)
+            passed += 1
+    finally:
+        shutil.rmtree(short, ignore_errors=True)
     print(f"{passed} passed, 0 failed")
+    return 0
 
 
 if __name__ == "__main__":
