@@ -151,8 +151,8 @@ TEST_F(DriverFixture, CommandLineToolReadsLinesInTheTerminalsEncoding) {
     Add(RefBuilder().Id("5").Authors({"\xDE\xF3rsson, J\xF3n"}).Title("Sagas").Year(2005));
     ASSERT_EQ(fDb->Close(), 0);
     for (const char *locale : {"LC_ALL=C.UTF-8", "LC_ALL=C", "LANG= LC_ALL="}) {
-        const std::string command =
-            std::string("env ") + locale + " " + VL_SEARCH + " " + fBase + " '1:1:2:\xC3\x9E\xC3\xB3rs*' 2>&1";
+        const std::string command = std::string("env ") + locale + " " + VL_SEARCH + " " + fBase +
+                                    " '1:1:2:\xC3\x9E\xC3\xB3rs*' 2>&1";
         FILE *p = ::popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string out;
