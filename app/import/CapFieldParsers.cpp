@@ -296,6 +296,21 @@ void CCapParse::ConvertCase(std::string &text, int code) {
     }
 }
 
+namespace {
+
+// Whether a match that ends at `end` stops inside a word of the text: "Biblical Research
+// A" of "Biblical Research Associates" is no name with an initial but a corporate name,
+// which is stored as it stands.
+bool EndsInsideAWord(const std::string &text, int end) {
+    const size_t next = static_cast<size_t>(end) + 1;
+    if (end < 0 || next >= text.size())
+        return false;
+    const unsigned char c = static_cast<unsigned char>(text[next]);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
+}
+
+} // namespace
+
 std::string CCapParse::BuildAuthorName(const std::string &piece, const TTxParsing *tree) {
     std::string institute = PartText(tree, piece, "InstituteAuthor");
     if (!institute.empty())
@@ -501,7 +516,8 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
             int s, e;
             std::unique_ptr<TTxParsing> tree;
             if (author &&
-                author->Search(piece.data(), 0, static_cast<int>(piece.size()) - 1, &s, &e, &tree)) {
+                author->Search(piece.data(), 0, static_cast<int>(piece.size()) - 1, &s, &e, &tree) &&
+                !EndsInsideAWord(piece, e)) {
                 std::string name = BuildAuthorName(piece, tree.get());
                 ConvertCase(name, caseCode);
                 if (IsShortFormOfLastAuthor(info, name))

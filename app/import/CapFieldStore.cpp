@@ -447,8 +447,9 @@ int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFie
     TDBMSimpKey *key = fTarget ? fTarget->GetKey(def->GetKeyKind()) : nullptr;
     if (!key)
         return kCapLogNoMemory;
+    // A periodical entry keeps its four forms in the slots of their synonym types.
     synonymType = std::clamp(synonymType, 0, 3);
-    int slot = synonymType + 1;
+    const int slot = synonymType;
     TDBMString lookup(name);
     TDBMRecNum known;
     bool isKnown = key->FindTermTextEqual(lookup, known) == 0;
@@ -493,7 +494,7 @@ int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFie
         key->GetSynonymsOfNumber(TDBMRecNum(entry), mine);
         key->GetSynonymsOfNumber(known, theirs);
         key->DeleteTermNumber(TDBMRecNum(entry));
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 0; i < 4; ++i) {
             if (!mine.GetSlot(i))
                 continue;
             if (theirs.GetSlot(i) && !theirs.GetSlot(i)->GetText().empty())
@@ -549,6 +550,10 @@ void CCapParse::StoreDateForm(TVuzDate &date, const std::string &form) {
 
 namespace {
 
+// The free texts whose lines are sentences: they keep a closing period.
+constexpr int kNotesField = 6;
+constexpr int kAbstractField = 25;
+
 // Whether a text is several sentences: a sentence mark after a small letter
 // or digit, then a blank and a capital ("data. We"). Initials ("J. Smith")
 // do not count.
@@ -575,9 +580,10 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
     if (kind == TDBMBaseRefFieldType::kKindFreeText) {
         if (text.empty())
             return;
-        // A title's closing period goes; the period of an abstract's or a
-        // note's last sentence stays.
-        if (text.size() >= 2 && text.back() == '.' && !IsSeveralSentences(text))
+        // A title's closing period goes. A period that ends a sentence of the notes or
+        // the abstract is content: each line keeps it.
+        if (field != kNotesField && field != kAbstractField && text.size() >= 2 && text.back() == '.' &&
+            !IsSeveralSentences(text))
             text.pop_back();
     }
     if (text.empty())
@@ -744,10 +750,11 @@ int CCapParse::StoreReference() {
     }
     CompleteReference();
     bool import = true;
-    if (fCheckDuplicates && fDuplicateHandling != kImportDuplicates && fDuplicateTest &&
-        fDuplicateTest->CheckRecord(*fReference)) {
+    // The test runs whatever the handling, so that the log tells how many duplicates an
+    // import found also when they are imported (the default).
+    if (fCheckDuplicates && fDuplicateTest && fDuplicateTest->CheckRecord(*fReference)) {
         ++fDuplicates;
-        import = false;
+        import = fDuplicateHandling == kImportDuplicates;
         if (fDuplicateHandling == kDuplicatesDatabase && fDuplicatesDatabase) {
             TDBMReference copy(*fReference);
             AssignReferenceID(fDuplicatesDatabase, copy);

@@ -69,6 +69,9 @@ void SetCommonProperties(CCapService &s, const char *name, const char *descripti
     s.SetModified();
 }
 
+// The generic reference type, whose field names label the notes of tags a type has no field for.
+constexpr int kGenericVuzType = 33;
+
 // The generic fields of the native database that the tagged formats fill.
 enum Field {
     kRefID = 2,
@@ -351,6 +354,27 @@ void BuildVuzFilter(CCapService &s) {
             int field = VuzDestination(code, t.code, t.type, def);
             if (field != 0 && field != info.GetDestination())
                 info.SetDestination(field, false);
+        }
+        // A tag whose field this type does not use is kept in the notes behind the field's
+        // name ("Start Page: 12"), never dropped: a tag of the type's own, found before the
+        // common one.
+        const TDBMRefDefType *generic = definition ? definition->GetRefType(kGenericVuzType) : nullptr;
+        for (size_t i = 0; def && generic && i < rt.fCommonInfos.size(); ++i) {
+            CCapTagInfo &info = rt.fCommonInfos[i];
+            const int field = info.GetDestination();
+            const TDBMFieldDefType *named = generic->GetField(field);
+            if (!info.fDefinition || info.fInclude == 0 || field <= kRefID || field == kNotes ||
+                InUse(def, field) || !named || !rt.AddTag())
+                continue;
+            const std::string tag = info.fDefinition->fTag.ToText();
+            CCapTagDefinition &own = *rt.fTags.back();
+            own.fTag.Assign(tag);
+            own.fDestination = kNotes;
+            own.fParseMethod = kParseNormal;
+            own.CreateParseOptions(kParseNormal);
+            own.fRemoveTag = 0;
+            AddReplace(own, "", tag.c_str(), (named->GetLabel() + ":").c_str());
+            info.fInclude = 0;
         }
         // A type with a field for the section reads "SE" with a tag of its own, found
         // before the common one, so that the text goes there without the notes' label.

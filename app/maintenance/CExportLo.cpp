@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "CAuthor.h"
 #include "CSStrRTFConverter.h"
@@ -159,12 +160,63 @@ std::string CExportLo::VuzTagOf(const TaggedColumn &c) const {
     return c.tag;
 }
 
+bool CExportLo::IsOutsideTheType(int field) const {
+    if (field <= 2 || field == 6)
+        return false;
+    const TDBMBaseRefFieldType *value = fRef->GetField(field);
+    if (!value || value->IsEmpty())
+        return false;
+    const TDBMDatabaseDef *definition = fDb ? fDb->GetDatabaseDef() : nullptr;
+    const TDBMRefDefType *type = definition ? definition->GetRefType(fRef->GetRefType()) : nullptr;
+    return type && !type->IsFieldInUse(field);
+}
+
+void CExportLo::WriteOutsideNote(int field) {
+    const TDBMBaseRefFieldType *value = fRef->GetField(field);
+    const TDBMDatabaseDef *definition = fDb->GetDatabaseDef();
+    const TDBMRefDefType *generic = definition->GetRefType(33);
+    const TDBMFieldDefType *named = generic ? generic->GetField(field) : nullptr;
+    std::string text;
+    if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value)) {
+        for (int i = 0; i <= list->GetLastIndex(); ++i)
+            if (const TDBMBasicSimpKeyType *term = list->GetTerm(i);
+                term && term->GetText().GetTextLength() > 0)
+                text += (text.empty() ? "" : "; ") + VuzText(term->GetText());
+    } else if (value->GetKind() == TDBMBaseRefFieldType::kKindJournal) {
+        text = PeriodicalText(field, OwnPeriodicalForm());
+    } else if (value->GetKind() == TDBMBaseRefFieldType::kKindPubDate) {
+        text = DateText(field);
+    } else if (value->GetKind() == TDBMBaseRefFieldType::kKindReprint) {
+        text = ReprintText(field);
+    } else {
+        TDBMString plain;
+        plain.AssignFieldText(*value);
+        text = VuzText(plain);
+    }
+    for (char &ch : text)
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
+    if (text.empty())
+        return;
+    WriteLine("N1  - ", false);
+    WriteLine(((named ? named->GetLabel() : "Field " + std::to_string(field)) + ": " + text).c_str(), true);
+}
+
 void CExportLo::ExportTaggedOrDelimited() {
     if (fFormat == kVUZ)
         WriteLine(nullptr, true);
     const int count = static_cast<int>(std::size(kVuzColumns));
+    // Values in fields the type does not use go out last, as notes behind the field's name:
+    // under their own tags the filter would read them into the fields this type keeps those
+    // tags' meaning in.
+    std::vector<int> outside;
     for (int i = 0; i < count; ++i) {
         const TaggedColumn &c = kVuzColumns[i];
+        if (fFormat == kVUZ && IsOutsideTheType(c.field)) {
+            if (c.variant == 0)
+                outside.push_back(c.field);
+            continue;
+        }
         if (fFormat == kVUZ && c.field == 11) {
             // The periodical's names, the one the reference holds first: an import takes
             // the first name it reads as the reference's.
@@ -180,6 +232,8 @@ void CExportLo::ExportTaggedOrDelimited() {
         const std::string tag = fFormat == kVUZ ? VuzTagOf(c) : c.tag;
         WriteField(tag.c_str(), c.field, c.variant, true, i == count - 1);
     }
+    for (int field : outside)
+        WriteOutsideNote(field);
     if (fFormat == kVUZ)
         WriteLine("ER  - ", true);
     else
@@ -333,13 +387,16 @@ std::string CExportLo::DateText(int field) const {
             text += TwoDigits(d.GetDay());
         return text + "/" + other;
     }
+    // The parts that are there, one blank between two: a date without a year does not
+    // begin with a blank.
     std::string text = year;
+    auto add = [&text](const std::string &part) { text += (text.empty() ? "" : " ") + part; };
     if (d.GetMonth() >= 1 && d.GetMonth() <= 12)
-        text += std::string(" ") + TVuzDate::GetMonthName(d.GetMonth(), 0).c_str();
+        add(TVuzDate::GetMonthName(d.GetMonth(), 0).c_str());
     if (d.GetDay() >= 1 && d.GetDay() <= 31)
-        text += " " + std::to_string(d.GetDay());
+        add(std::to_string(d.GetDay()));
     if (!other.empty())
-        text += " " + other;
+        add(other);
     return text;
 }
 

@@ -60,6 +60,10 @@ private:
     std::string PeriodicalText(int field, int variant) const;
     // Which of the periodical's four names (0 to 3) the reference's field 11 holds.
     int OwnPeriodicalForm() const;
+    // Whether the reference holds a value in a field that its type does not use.
+    bool IsOutsideTheType(int field) const;
+    // Such a value as one line of the notes behind the field's name.
+    void WriteOutsideNote(int field);
     std::string ReprintText(int field) const;
     std::string PlainText(const TDBMString &text) const;
     std::string DelimitedText(const TDBMString &text) const;

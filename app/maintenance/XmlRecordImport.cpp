@@ -160,7 +160,18 @@ private:
         case kUrls:
             return ReadGroup(e, kUrlNames);
         case kPeriodical:
-            return; // the periodical's name forms belong to the periodical list, not the reference
+            for (const DOMNode *c = e->getFirstChild(); c; c = c->getNextSibling()) {
+                if (!IsElement(c))
+                    continue;
+                const std::string name = WRT_Document::NodeName(c);
+                const int variant = name == "full-title" ? 0
+                                    : name == "abbr-1"   ? 1
+                                    : name == "abbr-2"   ? 2
+                                    : name == "abbr-3"   ? 3
+                                                         : -1;
+                fBuilder.SetPeriodicalName(variant, fDoc.ReadStyledText(c));
+            }
+            return;
         case kPages:
             fBuilder.SetFieldText(9, CStyledString(WRT_Document::GetAttribute(e, "start")));
             fBuilder.SetFieldText(10, CStyledString(WRT_Document::GetAttribute(e, "end")));
@@ -229,6 +240,40 @@ void CXmlRecordBuilder::CreateReference(int refType) {
     if (refType < 1 || refType > 35)
         refType = kGenericType;
     fRef = std::make_unique<TDBMReference>(refType);
+    for (std::string &name : fPeriodicalNames)
+        name.clear();
+}
+
+void CXmlRecordBuilder::SetPeriodicalName(int variant, const CStyledString &text) {
+    if (variant >= 0 && variant < 4)
+        fPeriodicalNames[variant] = Trim(text.GetText());
+}
+
+// The periodical's entry takes the names of the record for the forms it has none of; a
+// form it holds stays, and a name that is another periodical's is not taken.
+void CXmlRecordBuilder::StorePeriodicalNames() {
+    const auto *journal = dynamic_cast<const TDBMJournalType *>(fRef->GetField(11));
+    TDBMSimpKey *key = fDb.GetKey(TDBMDataBase::kKeyPeriodicals);
+    if (!journal || journal->IsEmpty() || !key)
+        return;
+    TDBMString own = journal->GetText();
+    TDBMRecNum entry;
+    TDBMSimpSynonyms forms;
+    if (key->FindTermTextEqual(own, entry) != 0 || key->GetSynonymsOfNumber(entry, forms) != 0)
+        return;
+    bool changed = false;
+    for (int v = 0; v < 4; ++v) {
+        if (fPeriodicalNames[v].empty() || (forms.GetSlot(v) && !forms.GetSlot(v)->GetText().empty()))
+            continue;
+        TDBMString name(fPeriodicalNames[v]);
+        TDBMRecNum other;
+        if (key->FindTermTextEqual(name, other) == 0 && other.Get() != entry.Get())
+            continue;
+        forms.GetSlot(v) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(fPeriodicalNames[v]));
+        changed = true;
+    }
+    if (changed)
+        key->SetSynonymsOfNumber(entry, forms);
 }
 
 int CXmlRecordBuilder::FieldKind(int field) const {
@@ -352,8 +397,10 @@ int CXmlRecordBuilder::Store(bool keepGivenId, uint32_t &recOut) {
     }
     TDBMRecNum rec;
     int rc = fDb.AddReference(rec, *fRef);
-    if (rc == 0)
+    if (rc == 0) {
         recOut = rec.Get();
+        StorePeriodicalNames();
+    }
     return rc;
 }
 

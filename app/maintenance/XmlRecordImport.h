@@ -47,13 +47,18 @@ public:
     // Adds the text to the field as its kind reads it (lists get one entry per line).
     void SetFieldText(int field, const CStyledString &text);
     void SetReprint(int status, const std::string &date);
+    // A name of the reference's periodical: 0 full, 1 to 3 the abbreviations. Store gives
+    // the periodical's entry the names it has no form for yet.
+    void SetPeriodicalName(int variant, const CStyledString &text);
     // Reference ID (kept when `keepGivenId` and free, else a new number), then
     // added. 0 or the database's code; `recOut` the new record number.
     int Store(bool keepGivenId, uint32_t &recOut);
 
 private:
     int FieldKind(int field) const;
+    void StorePeriodicalNames();
     TDBMDataBase &fDb;
+    std::string fPeriodicalNames[4];
     std::unique_ptr<TDBMReference> fRef;
 };
 

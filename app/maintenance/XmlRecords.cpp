@@ -479,8 +479,9 @@ void QVWRT_Document::AddUrls(DOMElement *group, const char *groupName, const CSt
     if (text.IsEmpty())
         return;
     DOMElement *list = CreateElement(groupName);
-    // Links keep their blanks, so that the import joins them back unchanged.
-    for (const CStyledString &piece : SplitList(text, false)) {
+    // A link holds no blanks: those around the ";" of a list ("a; b") are the list's,
+    // and the import joins the links with ";" again.
+    for (const CStyledString &piece : SplitList(text, true)) {
         DOMElement *url = CreateTextElement("url", piece.GetText());
         SetAttribute(url, "ppv-ref", "no");
         AppendChild(list, url);

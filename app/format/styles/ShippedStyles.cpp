@@ -10,6 +10,7 @@
 #include <string>
 
 #include "COutputStyleDoc.h"
+#include "StyleTemplates.h"
 
 namespace {
 
@@ -244,19 +245,19 @@ const ReferenceRules kAuthorDateRules = {1,       0,          0,  " and ", ", ",
 
 void BuildAuthorDate(COutputStyleDoc &doc) {
     SetReferences(
-        doc, kAuthorDateRules, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|. \xAB{16}|: {17}|\xBB|.|",
+        doc, kAuthorDateRules, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. {5}|. {3}|. ~{11}~| {12}|({15})|: {P}|.|", false, false},
             {kMagazine, "|{4}|. {5}|. \"{3}.\"| ~{11}~| {12}|, {P}|.|", false, false},
             {kNewspaper, "|{4}|. {5}|. \"{3}.\"| ~{11}~|, {30}|, {P}|.|", false, false},
-            {kBook, "|{4}|. {5}|. ~{3}~|. Edited by {14}|. {12} ed.|. {16}|: {17}|.|", false, false},
-            {kEditedBook, "|{4}|. {5}|. ~{3}~|. {12} ed.|. {16}|: {17}|.|", false, true},
-            {kChapter, "|{4}|. {5}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
-             false},
-            {kConference, "|{4}|. {5}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|.|", false,
-             false},
+            {kBook, "|{4}|. {5}|. ~{3}~|. Edited by {14}|. {12} ed.|\xAB. |{16}|: {17}\xBB|.|", false, false},
+            {kEditedBook, "|{4}|. {5}|. ~{3}~|. {12} ed.|\xAB. |{16}|: {17}\xBB|.|", false, true},
+            {kChapter, "|{4}|. {5}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|.|",
+             false, false},
+            {kConference, "|{4}|. {5}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|.|",
+             false, false},
             {kThesis, "|{4}|. {5}|. \"{3}.\"| {29} thesis,| {17}|.|", false, false},
-            {kReport, "|{4}|. {5}|. ~{3}~|. {29}| {12}|. {16}|: {17}|.|", false, false},
+            {kReport, "|{4}|. {5}|. ~{3}~|. {29}| {12}|\xAB. |{16}|: {17}\xBB|.|", false, false},
             {kOnline, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. {5}|. \"{3}.\"| ~{11}~|. Accessed {28}|. {33}|.|", false, false},
         });
@@ -280,18 +281,19 @@ const ReferenceRules kNumberedRules = {
 
 void BuildNumbered(COutputStyleDoc &doc, int sortOrder) {
     SetReferences(
-        doc, kNumberedRules, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|. \xAB{16}|: {17}|\xBB|.|",
+        doc, kNumberedRules, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|.|", false, false},
             {kMagazine, "|{4}|. {3}|. {11}|. {5}|;{12}|({15})|:{P}|.|", false, false},
             {kNewspaper, "|{4}|. {3}|. {11}|. {5}|; Sect. {30}|:{P}|.|", false, false},
-            {kBook, "|{4}|. {3}|. {14}|. {12} ed.|. {16}|: {17}|; {5}|.|", false, false},
-            {kEditedBook, "|{4}|. {3}|. {12} ed.|. {16}|: {17}|; {5}|.|", false, true},
-            {kChapter, "|{4}|. {3}|. In: {14}|. {13}|. {12} ed.|. {16}|: {17}|; {5}|. p. {P}|.|", false,
+            {kBook, "|{4}|. {3}|. {14}|. {12} ed.|\xAB. |{16}|: {17}\xBB|; {5}|.|", false, false},
+            {kEditedBook, "|{4}|. {3}|. {12} ed.|\xAB. |{16}|: {17}\xBB|; {5}|.|", false, true},
+            {kChapter, "|{4}|. {3}|. In: {14}|. {13}|. {12} ed.|\xAB. |{16}|: {17}\xBB|; {5}|. p. {P}|.|",
+             false, false},
+            {kConference, "|{4}|. {3}|. In: {14}|. {11}|\xAB. |{16}|: {17}\xBB|; {5}|. p. {P}|.|", false,
              false},
-            {kConference, "|{4}|. {3}|. In: {14}|. {11}|. {16}|: {17}|; {5}|. p. {P}|.|", false, false},
-            {kThesis, "|{4}|. {3}| [{29} thesis]|. {16}|: {17}|; {5}|.|", false, false},
-            {kReport, "|{4}|. {3}|. {16}|: {17}|; {5}|. {29}| {12}|.|", false, false},
+            {kThesis, "|{4}|. {3}| [{29} thesis]|\xAB. |{16}|: {17}\xBB|; {5}|.|", false, false},
+            {kReport, "|{4}|. {3}|\xAB. |{16}|: {17}\xBB|; {5}|. {29}| {12}|.|", false, false},
             {kOnline, "|{4}|. {3}| [Internet]|. {11}|; {5}| [cited {28}]|. Available from: {33}|", false,
              false},
             {kElectronic, "|{4}|. {3}| [Internet]|. {11}|; {5}| [cited {28}]|. Available from: {33}|", false,
@@ -322,19 +324,19 @@ const ReferenceRules kFootnoteRules = {1,       0,          0,  ", and ", ", ", 
 
 void BuildFootnote(COutputStyleDoc &doc) {
     SetReferences(
-        doc, kFootnoteRules, "|{4}|. {3}|. ~{11}~| {12}|, no. {15}| ({5})|: {P}|. \xAB{16}|: {17}|\xBB|.|",
+        doc, kFootnoteRules, "|{4}|. {3}|. ~{11}~| {12}|, no. {15}| ({5})|: {P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. \"{3}.\"| ~{11}~| {12}|, no. {15}| ({5})|: {P}|.|", false, false},
             {kMagazine, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", false, false},
             {kNewspaper, "|{4}|. \"{3}.\"| ~{11}~|, {5}|.|", true, false},
-            {kBook, "|{4}|. ~{3}~|. Edited by {14}|. {12} ed.|. {16}|: {17}|, {5}|.|", false, false},
-            {kEditedBook, "|{4}|. ~{3}~|. {12} ed.|. {16}|: {17}|, {5}|.|", false, true},
-            {kChapter, "|{4}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
-             false},
-            {kConference, "|{4}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|. {16}|: {17}|, {5}|.|", false,
-             false},
+            {kBook, "|{4}|. ~{3}~|. Edited by {14}|. {12} ed.|\xAB. |{16}|: {17}\xBB|, {5}|.|", false, false},
+            {kEditedBook, "|{4}|. ~{3}~|. {12} ed.|\xAB. |{16}|: {17}\xBB|, {5}|.|", false, true},
+            {kChapter, "|{4}|. \"{3}.\"| In ~{13}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|, {5}|.|",
+             false, false},
+            {kConference, "|{4}|. \"{3}.\"| In ~{11}~|, edited by {14}|, {P}|\xAB. |{16}|: {17}\xBB|, {5}|.|",
+             false, false},
             {kThesis, "|{4}|. \"{3}.\"| {29} thesis,| {17},| {5}|.|", false, false},
-            {kReport, "|{4}|. ~{3}~|. {29}| {12}|. {16}|: {17}|, {5}|.|", false, false},
+            {kReport, "|{4}|. ~{3}~|. {29}| {12}|\xAB. |{16}|: {17}\xBB|, {5}|.|", false, false},
             {kOnline, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
             {kElectronic, "|{4}|. \"{3}.\"| ~{11}~|. {5}|. Accessed {28}|. {33}|.|", false, false},
         });
@@ -363,7 +365,7 @@ const ReferenceRules kModernLanguageRules = {1,          0,           0,  ", and
 void BuildModernLanguage(COutputStyleDoc &doc) {
     SetReferences(
         doc, kModernLanguageRules,
-        "|{4}|. {3}|. ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|. \xAB{16}|: {17}|\xBB|.|",
+        "|{4}|. {3}|. ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|\xAB. |{16}|: {17}\xBB|.|",
         {
             {kJournal, "|{4}|. \"{3}.\"| ~{11}~|, vol. {12}|, no. {15}|, {5}|, {P}|.|", false, false},
             {kMagazine, "|{4}|. \"{3}.\"| ~{11}~|, {5}|, {P}|.|", true, false},
@@ -387,6 +389,41 @@ void BuildModernLanguage(COutputStyleDoc &doc) {
     list.m_lineSpacing = 2;
 }
 
+// Every field of the reference on a line of its own under its name: the reference view's
+// style ("Allflds.os"), which shows what a reference holds rather than how a list prints it.
+void BuildAllFields(COutputStyleDoc &doc) {
+    CFieldNameTable names;
+    BuildFieldNameTable(names, false);
+    std::string display;
+    for (int field = 1; field <= 37; ++field) {
+        const std::string &name = names[static_cast<size_t>(field)];
+        if (name.size() < 3)
+            continue;
+        // "<[03] Title, primary>" shown as "Title, primary: " before the field's text.
+        std::string caption = name.substr(1, name.size() - 2);
+        if (size_t close = caption.find("] "); caption[0] == '[' && close != std::string::npos)
+            caption.erase(0, close + 2);
+        display += "|" + caption + ": " + name + "\n";
+    }
+    display += "|";
+    CWorkformStyle style = MakeReference(kAuthorDateRules, {kGenericRefType, "", false, false});
+    style.m_template = CStyledString(display);
+    ConvertDisplayToStored(style.m_template, false);
+    for (STYLDLG_Author &a : style.m_authors) {
+        // Every name, in the order stored, one after the other.
+        a.m_list.m_abbreviated = 0;
+        a.m_separators.m_betweenTwo = a.m_separators.m_betweenMany = a.m_separators.m_beforeLast =
+            CStyledString("; ");
+    }
+    FullDate(style.m_dates[0], kYearMonthDay, 2);
+    doc.SetWorkformStyle(kGenericRefType, style);
+    SetAuthorCitation(doc, "|<Any Author>|, <Any Date>|", 3);
+    OSReferenceLayout &list = doc.m_referenceListStyle;
+    list.m_sortOrder = kSortAuthorDateTitle;
+    list.m_numbering = 0;
+    list.m_hangingIndent = 0;
+}
+
 } // namespace
 
 const std::vector<ShippedStyle> &ShippedStyles() {
@@ -396,6 +433,10 @@ const std::vector<ShippedStyle> &ShippedStyles() {
         {"Numbered Alphabetical.os", "Numbered, Alphabetical", BuildNumberedAlphabetical},
         {"Footnote.os", "Footnote", BuildFootnote},
         {"Modern Language Association.os", "Modern Language Association", BuildModernLanguage},
+        // The styles the program asks for by name: references copied to the clipboard are
+        // written in the author-date form, and the reference view shows every field.
+        {"ClipRef.OS", "Copied References", BuildAuthorDate},
+        {"Allflds.os", "All Fields", BuildAllFields},
     };
     return styles;
 }

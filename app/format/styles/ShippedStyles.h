@@ -1,8 +1,10 @@
 // The output styles shipped in the "Styles" folder: an author-date style, numbered
-// styles in citation order and in alphabetical order, a footnote style and "Modern
-// Language Association" (the automation server's default style).
+// styles in citation order and in alphabetical order, a footnote style, "Modern
+// Language Association" (the automation server's default style), and the two styles the
+// program asks for by name: "ClipRef.OS" for copied references and "Allflds.os" for the
+// reference view.
 //
-// Contract: WriteShippedStyles saves all five into a folder (the same bytes on every
+// Contract: WriteShippedStyles saves all of them into a folder (the same bytes on every
 // run); it returns 0 or the first failure's status (StyleCodes.h). Not thread-safe.
 #pragma once
 

@@ -69,12 +69,12 @@ TEST_F(Engine, VuzFileFillsEveryField) {
     EXPECT_EQ(db.FieldText(0, 11), "Journal of Thermal Biology");
     EXPECT_EQ(db.FieldText(0, 12), "23");
     EXPECT_EQ(db.FieldText(0, 15), "4");
-    EXPECT_EQ(db.FieldText(0, 25), "Heat changes DNA. The second line of the abstract");
+    EXPECT_EQ(db.FieldText(0, 25), "Heat changes DNA. The second line of the abstract.");
     // Both forms of the periodical name belong to one entry.
     const auto &terms = db.Key(TDBMDataBase::kKeyPeriodicals)->Terms();
     ASSERT_EQ(terms.size(), 1u);
-    EXPECT_EQ(terms.front().forms.at(1), "Journal of Thermal Biology");
-    EXPECT_EQ(terms.front().forms.at(2), "J Therm Biol");
+    EXPECT_EQ(terms.front().forms.at(0), "Journal of Thermal Biology");
+    EXPECT_EQ(terms.front().forms.at(1), "J Therm Biol");
 
     EXPECT_EQ(db.References()[1]->GetRefType(), 2);
     EXPECT_EQ(db.FieldText(1, 5), std::to_string(TwoDigitYear(98)) + "///");

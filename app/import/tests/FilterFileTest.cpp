@@ -166,8 +166,9 @@ TEST_F(FilterFile, RoundTripKeepsTheWholeTree) {
     for (size_t i = 0; i < rt.fCommonInfos.size(); ++i)
         EXPECT_EQ(rt.fCommonInfos[i].fDefinition, t.fCommonTags[i].get());
     EXPECT_EQ(rt.fCommonInfos.back().GetDestination(), 12);
-    ASSERT_EQ(rt.TagCount(), 1);
-    EXPECT_EQ(rt.fTagInfos[0].GetTag().ToText(), "XX  -");
+    // The type's own tags (those it keeps in the notes) and the one added here, last.
+    ASSERT_EQ(rt.TagCount(), s.fDatabases[0]->fRefTypes[0]->TagCount());
+    EXPECT_EQ(rt.fTagInfos.back().GetTag().ToText(), "XX  -");
     EXPECT_EQ(db.GetDefaultRefType()->fRefType, 33);
 }
 

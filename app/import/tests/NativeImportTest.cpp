@@ -130,7 +130,7 @@ TEST_F(NativeImport, VuzFileStoredAndReadBackAfterReopening) {
     EXPECT_EQ(FieldText(first, 11), "Journal of Thermal Biology");
     EXPECT_EQ(FieldText(first, 12), "23");
     EXPECT_EQ(FieldText(first, 15), "4");
-    EXPECT_EQ(FieldText(first, 25), "Heat changes DNA. The second line of the abstract");
+    EXPECT_EQ(FieldText(first, 25), "Heat changes DNA. The second line of the abstract.");
 
     ASSERT_TRUE(refs.count("A whole book"));
     const TDBMReference &book = *refs["A whole book"];

@@ -155,7 +155,7 @@ TEST_F(ShippedFilters, VuzAsReferenceProgramsWriteIt) {
                      {0, 33, "https://example.org/jps/12/201"},
                      {0, 29, "Article"},
                      {0, 7, "sea ice; carbon"},
-                     {0, 25, "Sea ice stores carbon"},
+                     {0, 25, "Sea ice stores carbon."},
                      {0, 6, "Cited by 3"},
                      {0, 32, "Department of Earth Sciences, Example University"},
                      {0, 18, "Legal note"},
@@ -208,7 +208,7 @@ TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
                      {0, 17, "Example Publishing"},
                      {0, 33, "https://doi.org/10.1000/pf.2019.8.1100"},
                      {0, 31, "10.1000/pf.2019.8.1100"},
-                     {0, 25, "Films conduct heat"},
+                     {0, 25, "Films conduct heat."},
                  },
                  "publisher.vuz");
 }

@@ -201,8 +201,8 @@ TEST_F(Store, PeriodicalFormsShareOneEntry) {
     // Two entries: "Full Name" with "Abbr", and "Other"; the new name of the
     // last reference joined the entry in use and lost its form to it.
     ASSERT_EQ(terms.size(), 2u);
-    EXPECT_EQ(terms.front().forms.at(1), "Full Name");
-    EXPECT_EQ(terms.front().forms.at(2), "Abbr");
+    EXPECT_EQ(terms.front().forms.at(0), "Full Name");
+    EXPECT_EQ(terms.front().forms.at(1), "Abbr");
     EXPECT_EQ(db.FieldText(0, 11), "Full Name");
     EXPECT_EQ(db.FieldText(1, 11), "Abbr");
     std::string text = ReadFile(CCapLogFile::GetPath());

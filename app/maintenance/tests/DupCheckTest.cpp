@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "CapDisplay.h"
 #include "CapParse.h"
 #include "DupCheck.h"
 #include "ExportFixtures.h"
 #include "database/access/CDBHResultSet.h"
+#include "database/native/TZorlDataBase.h"
 
 namespace {
 
@@ -211,6 +213,59 @@ TEST_F(DupCheckTest, ImportingAFileTwiceWithDiscardStoresItOnce) {
     }
     SetCapDuplicateCheckFactory({});
     EXPECT_EQ(fDb->GetRecordCount(), 2u);
+}
+
+// Importing one file twice finds every reference of the second import as a duplicate,
+// whatever is done with them, and the log tells how many were found and what became of
+// them: imported (the default), not imported, or put in the duplicates database.
+TEST_F(DupCheckTest, ImportingAFileTwiceFindsEveryDuplicateAndTheLogSaysSo) {
+    ZorlScratch scratch;
+    const std::string file = scratch.Path("twice.vuz");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "TY  - JOUR\nAU  - Roe, Ann\nPY  - 2005\nTI  - A titled paper\nJO  - Journal of Ice\nER  - "
+               "\n\n"
+               "TY  - BOOK\nAU  - Poe, Bob\nPY  - 2011\nTI  - Another book\nPB  - Example Press\nER  - \n\n"
+               "TY  - THES\nAU  - Doe, Cat\nPY  - 2014\nTI  - Groundwater recharge\nER  - \n";
+    }
+    CCapService filter;
+    ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
+    SetCapDuplicateCheckFactory([info = Defaults()] { return MakeImportDuplicateCheck(info); });
+    struct Case {
+        int handling;
+        int storedAfterTwo;
+        const char *line;
+    } cases[] = {
+        {CCapParse::kImportDuplicates, 6, "\r\n3 duplicate reference(s) imported.\r\n"},
+        {CCapParse::kDiscardDuplicates, 3, "\r\n3 duplicate reference(s) not imported.\r\n"},
+        {CCapParse::kDuplicatesDatabase, 3, "\r\n  Duplicate reference(s) put in duplicates database, \r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("duplicate handling " + std::to_string(c.handling));
+        ZorlScratch target;
+        TZorlDataBase db;
+        db.SetPath(TDBMString(target.Path("twice")));
+        ASSERT_EQ(db.Create(TDBMDataBase::kReadWriteExclusive), 0);
+        for (int round = 0; round < 2; ++round) {
+            CCapLogFile log;
+            CCapParse parse;
+            parse.SetLog(&log);
+            parse.fDuplicateHandling = c.handling;
+            ASSERT_EQ(parse.ImportFile(file, &filter, &db), 0) << "round " << round;
+            EXPECT_EQ(parse.Duplicates(), round == 0 ? 0 : 3) << "round " << round;
+            std::ifstream in(CCapLogFile::GetPath(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (round == 0) {
+                EXPECT_EQ(text.find("duplicate reference(s)"), std::string::npos) << text;
+                continue;
+            }
+            EXPECT_EQ(parse.Imported(), c.handling == CCapParse::kImportDuplicates ? 3 : 0);
+            EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        }
+        EXPECT_EQ(db.GetRecordCount(), static_cast<uint32_t>(c.storedAfterTwo));
+        db.Close();
+    }
+    SetCapDuplicateCheckFactory({});
 }
 
 // One process over an import's checks keeps what it read, and still sees the database

@@ -145,6 +145,25 @@ TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
                        std::to_string(fRecs[1]) + "\n");
 }
 
+// A line typed in a UTF-8 terminal, or with no locale set at all, finds the names that the
+// database holds in the program's code page.
+TEST_F(DriverFixture, CommandLineToolReadsLinesInTheTerminalsEncoding) {
+    Add(RefBuilder().Id("5").Authors({"\xDE\xF3rsson, J\xF3n"}).Title("Sagas").Year(2005));
+    ASSERT_EQ(fDb->Close(), 0);
+    for (const char *locale : {"LC_ALL=C.UTF-8", "LC_ALL=C", "LANG= LC_ALL="}) {
+        const std::string command = std::string("env ") + locale + " " + VL_SEARCH + " " + fBase +
+                                    " '1:1:2:\xC3\x9E\xC3\xB3rs*' 2>&1";
+        FILE *p = ::popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buffer[256];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
+            out.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << locale << ": " << out;
+        EXPECT_EQ(out, "line 1: 1 hits\n" + std::to_string(fRecs[4]) + "\n") << locale;
+    }
+}
+
 // Runs vl-search; its exit status and what it wrote to its error output.
 std::pair<int, std::string> RunTool(const std::string &args) {
     const std::string command = std::string(VL_SEARCH) + " " + args + " 2>&1 >/dev/null";

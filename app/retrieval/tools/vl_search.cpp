@@ -9,6 +9,9 @@
 // of its text, and its ranges, dates, reference types, reprint statuses and reference-index
 // names. A term that no index holds is noted and finds nothing.
 //
+// A line's text is read in the terminal's encoding (the locale's codeset, UTF-8 when none
+// is set) and searched as the program's text.
+//
 // Exit status: 0 on success, 1 for bad arguments or a bad line (the line and the reason
 // are printed), 2 when the database cannot be opened, 3 when the search fails (the
 // engine code is printed).
@@ -22,6 +25,7 @@
 #include "TRTEFieldChoices.h"
 #include "TRTEFieldGroups.h"
 #include "TRTEResultType.h"
+#include "VlTerminalText.h"
 #include "database/access/TransferIdxSys.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
@@ -139,7 +143,7 @@ int main(int argc, char **argv) {
     for (int i = 2; i < argc; ++i) {
         Line line;
         std::string why;
-        if (!SplitLine(argv[i], line, why)) {
+        if (!SplitLine(vl::os::ArgumentText(argv[i]), line, why)) {
             std::fprintf(stderr, "vl-search: line %d (%s): %s\n", i - 1, argv[i], why.c_str());
             return Usage();
         }

@@ -70,6 +70,15 @@ const std::map<std::string, Fields> &References() {
            {10, "67"},
            {16, "Oxford"},
            {17, "Blackwell"}}}},
+        {"book without place",
+         {2, {{4, "Hollis, Dana"}, {5, "2017"}, {3, "Field methods in archaeology"}, {17, "Routledge"}}}},
+        {"thesis without place",
+         {29,
+          {{4, "Abara, Ngozi"},
+           {5, "2012"},
+           {3, "Groundwater recharge in semi-arid basins"},
+           {29, "PhD"},
+           {17, "University of Arizona"}}}},
         {"thesis",
          {29,
           {{4, "Okafor, Chidi"},
@@ -257,6 +266,15 @@ const Expected kTable[] = {
      "Okafor C. Groundwater recharge in semi-arid basins [PhD thesis]. Tucson: University of Arizona; 2014.",
      "Okafor, Chidi. \"Groundwater recharge in semi-arid basins.\" PhD thesis, University of Arizona, 2014.",
      "Okafor, Chidi. *Groundwater recharge in semi-arid basins*. 2014. University of Arizona, PhD thesis."},
+    {"book without place", "Hollis, Dana. 2017. *Field methods in archaeology*. Routledge.",
+     "Hollis D. Field methods in archaeology. Routledge; 2017.",
+     "Hollis, Dana. *Field methods in archaeology*. Routledge, 2017.",
+     "Hollis, Dana. *Field methods in archaeology*. Routledge, 2017."},
+    {"thesis without place",
+     "Abara, Ngozi. 2012. \"Groundwater recharge in semi-arid basins.\" PhD thesis, University of Arizona.",
+     "Abara N. Groundwater recharge in semi-arid basins [PhD thesis]. University of Arizona; 2012.",
+     "Abara, Ngozi. \"Groundwater recharge in semi-arid basins.\" PhD thesis, University of Arizona, 2012.",
+     "Abara, Ngozi. *Groundwater recharge in semi-arid basins*. 2012. University of Arizona, PhD thesis."},
     {"thesis without degree", "Eze, Ada. 2013. \"Wells of the Sahel.\" University of Arizona.",
      "Eze A. Wells of the Sahel. Tucson: University of Arizona; 2013.",
      "Eze, Ada. \"Wells of the Sahel.\" University of Arizona, 2013.",
@@ -312,6 +330,64 @@ TEST(ShippedStyles, EachReferenceTypeAsTheStyleWritesIt) {
         EXPECT_EQ(EntryOf("Numbered Alphabetical", e.reference), e.numbered);
         EXPECT_EQ(EntryOf("Footnote", e.reference), e.footnote);
         EXPECT_EQ(EntryOf("Modern Language Association", e.reference), e.modernLanguage);
+    }
+}
+
+// A work with a publisher and no place, and one with a place and no publisher, of every
+// type in every shipped style: the missing field's group goes with its punctuation, so
+// that no colon stands where no place is and none is left dangling after a place.
+TEST(ShippedStyles, PlaceOrPublisherMissing) {
+    const char *styles[] = {"Author-Date", "Numbered Citation Order", "Numbered Alphabetical", "Footnote",
+                            "Modern Language Association"};
+    for (const char *name : styles) {
+        COutputStyleDoc doc;
+        ASSERT_TRUE(OpenShipped(doc, name)) << name;
+        for (int type = 1; type <= 35; ++type) {
+            for (bool withPlace : {false, true}) {
+                SCOPED_TRACE(std::string(name) + ", type " + std::to_string(type) +
+                             (withPlace ? ", place without publisher" : ", publisher without place"));
+                Fields f{type,
+                         {{4, "Okafor, Chidi"},
+                          {5, "2014"},
+                          {3, "Groundwater recharge in semi-arid basins"},
+                          {withPlace ? 16 : 17, withPlace ? "Tucson" : "University of Arizona"}}};
+                std::vector<VLDBRecord> one{Make(1, f)};
+                std::vector<std::string> entries = Entries(doc, one);
+                ASSERT_EQ(entries.size(), 1u);
+                const std::string &e = entries[0];
+                for (const char *bad :
+                     {": University", "basins: ", "basins*: ", "Tucson: ", "Tucson:.", ": ;", ": ,", ":."})
+                    EXPECT_EQ(e.find(bad), std::string::npos) << e;
+            }
+        }
+    }
+}
+
+// The styles the program opens by name are shipped: copied references in the author-date
+// form, and the reference view's style with every field of the reference under its name.
+TEST(ShippedStyles, TheStylesTheProgramAsksForAreShipped) {
+    COutputStyleDoc clip;
+    ASSERT_TRUE(clip.OpenFile(std::string(VL_SHIPPED_STYLES) + "/ClipRef.OS", kOpenForFormatting));
+    std::vector<VLDBRecord> book{Make(1, References().at("book"))};
+    EXPECT_EQ(Entries(clip, book), std::vector<std::string>{EntryOf("Author-Date", "book")});
+
+    COutputStyleDoc all;
+    ASSERT_TRUE(all.OpenFile(std::string(VL_SHIPPED_STYLES) + "/Allflds.os", kOpenForFormatting));
+    for (const char *name : {"book", "journal", "thesis"}) {
+        SCOPED_TRACE(name);
+        const Fields &f = References().at(name);
+        std::vector<VLDBRecord> one{Make(1, f)};
+        std::string shown;
+        for (const std::string &line : Entries(all, one))
+            shown += line + "\n";
+        for (const auto &[field, text] : f.values) {
+            // Each value shows under its field's name (a list one name after the other).
+            std::string first = text;
+            first = first.substr(0, first.find('\n'));
+            if (field == 4 || field == 5 || field == 9 || field == 10)
+                continue;
+            EXPECT_NE(shown.find(": " + first + "\n"), std::string::npos) << field << "\n" << shown;
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "RecordWalk.h"
 #include "StyleCodes.h"
 #include "SubjectBibliography.h"
+#include "VlTerminalText.h"
 #include "database/model/VLDBRecord.h"
 #include "database/native/TZorlDataBase.h"
 
@@ -86,7 +87,7 @@ int main(int argc, char **argv) {
         if (opt == "--text" || opt == "--rtf" || opt == "--html")
             kind = opt.substr(2);
         else if (opt == "--cite" && i + 1 < argc)
-            cite = argv[++i];
+            cite = vl::os::ArgumentText(argv[++i]); // Ref IDs in the terminal's encoding
         else if (opt == "--subject" && i + 1 < argc) {
             std::vector<uint32_t> fields;
             if (!ParseList(argv[++i], fields))

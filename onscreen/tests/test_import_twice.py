@@ -1,0 +1,108 @@
+"""File > Import Text File twice with the same file and the default settings: the second
+import finds every reference of the file as a duplicate, and the import log that the
+dialog shows says so ("3 duplicate reference(s) imported.")."""
+
+import os
+import shutil
+import sys
+import tempfile
+
+from screen import Screen, ScreenError
+
+VELLICOR = os.environ["VL_VELLICOR"]
+SOURCE = os.environ["VL_SOURCE_DIR"]
+IMPORT = 40036
+FILTER, TEXT_FILE = 1005, 1039
+RECORDS = ("TY  - JOUR\r\nAU  - Roe, Ann\r\nPY  - 2005\r\nTI  - A titled paper\r\nJO  - Journal of Ice\r\n"
+           "ER  - \r\n\r\nTY  - BOOK\r\nAU  - Poe, Bob\r\nPY  - 2011\r\nTI  - Another book\r\n"
+           "PB  - Example Press\r\nER  - \r\n\r\nTY  - THES\r\nAU  - Doe, Cat\r\nPY  - 2014\r\n"
+           "TI  - Groundwater recharge\r\nPB  - University of Arizona\r\nER  - \r\n")
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def control(d, top, cls, id_):
+    return d.inside(top).one(**{"class": cls, "id": id_})
+
+
+def message_box(d):
+    return d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+
+
+def shown_log(d):
+    top = d.window("Import Text File")
+    return "\n".join(r.get("text") or "" for r in d.inside(top)) if top else ""
+
+
+def import_once(s, text_file, filter_file, first):
+    s.activate("Vellicor")
+    s.key("alt+f")
+    entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
+    s.click_on(entry)
+    d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", FILTER)
+                   and d, "the import dialog")
+    top = d.window("Import Text File")
+    if first:
+        s.click_on(control(d, top, "CComboBox", FILTER))
+        s.type(filter_file)
+        s.click_on(control(d, top, "CComboBox", TEXT_FILE))
+        s.type(text_file)
+    s.click_on(control(d, top, "CButton", 1))
+    if not first:
+        # The references of the first import are still on the Imported tab: clear them.
+        def clear_button(d):
+            return [r for r in d.find(**{"class": "CButton"}) if r["visible"] and "Clear" in (r.get("text") or "")]
+        d = s.wait_for(lambda d: clear_button(d) and d, "the previous-import question")
+        s.click_on(clear_button(d)[0])
+    d = s.wait_for(lambda d: message_box(d) and "successfully" in " ".join(
+        r["text"] for r in d.inside(message_box(d)) if r["qt"] == "QLabel") and d,
+                   "the import's closing message", seconds=60)
+    s.key("Return")
+    # The log's last line, so that the whole summary is there.
+    d = s.wait_for(lambda d: not message_box(d) and "*** Import successfully completed. ***" in shown_log(d)
+                   and d, "the whole import log in the dialog", seconds=60)
+    log = shown_log(d)
+    close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
+             if r["visible"]]
+    s.click_on(close[0])
+    s.wait_for(lambda d: not d.window("Import Text File"), "the import dialog closed")
+    return log, d
+
+
+def main():
+    passed = 0
+    # The dialog's log shows its first 400 characters in the widget dump: short paths keep
+    # the whole summary inside them.
+    short = tempfile.mkdtemp(prefix="vl-", dir="/tmp")
+    try:
+        with Screen("import_twice") as s:
+            sample = os.path.join(SOURCE, "testdata", "database", "Sample")
+            for ext in (".vld", ".vlx"):
+                shutil.copy(sample + ext, os.path.join(short, "T" + ext))
+            filter_file = os.path.join(short, "V.cap")
+            shutil.copy(os.path.join(SOURCE, "content", "Import", "VUZ.cap"), filter_file)
+            text_file = os.path.join(short, "t.txt")
+            with open(text_file, "w", newline="") as f:
+                f.write(RECORDS)
+            s.run([VELLICOR, os.path.join(short, "T.vld")])
+            s.wait_for(lambda d: d.window("Vellicor") and d.window("Vellicor")["y"] >= 20 and d, "the main window")
+
+            log, d = import_once(s, text_file, filter_file, True)
+            if "3 reference(s) imported out of 3" not in log or "duplicate" in log:
+                fail(f"the first import logged:\n{log}", d)
+            passed += 1
+
+            log, d = import_once(s, text_file, filter_file, False)
+            if "3 reference(s) imported out of 3" not in log or "3 duplicate reference(s) imported." not in log:
+                fail(f"the second import logged:\n{log}", d)
+            passed += 1
+    finally:
+        shutil.rmtree(short, ignore_errors=True)
+    print(f"{passed} passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
