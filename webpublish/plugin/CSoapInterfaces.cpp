@@ -446,7 +446,12 @@ std::vector<std::string> CSoapInterfaces::FormatRecordList(const std::vector<Rec
 std::string CSoapInterfaces::FormatBibliographyText(const std::vector<RecordIDEntry> &entries,
                                                     std::string document) {
     IDatabaseList *list = GetOpenDatabaseList();
-    document = ApplyStyle(std::move(document), m_settings.InstanceText(value::kOutputStyle));
+    // A site whose "Output Style" was never set formats with the shipped site style, as the
+    // record-by-record format does: an empty style name can format nothing.
+    std::string style = m_settings.InstanceText(value::kOutputStyle);
+    if (style.empty())
+        style = kFallbackStyle;
+    document = ApplyStyle(std::move(document), style);
     Ref<IRecordList> records;
     if (list->NewRecordList(records.Out()) != kServiceOk || !records)
         return {};

@@ -437,6 +437,8 @@ const std::vector<ShippedStyle> &ShippedStyles() {
         // written in the author-date form, and the reference view shows every field.
         {"ClipRef.OS", "Copied References", BuildAuthorDate},
         {"Allflds.os", "All Fields", BuildAllFields},
+        // The Web Publisher's site style until the person chooses another ("Output Style").
+        {"VL11WebPublisher.os", "Web Publisher", BuildAuthorDate},
     };
     return styles;
 }

@@ -370,6 +370,10 @@ TEST(ShippedStyles, TheStylesTheProgramAsksForAreShipped) {
     ASSERT_TRUE(clip.OpenFile(std::string(VL_SHIPPED_STYLES) + "/ClipRef.OS", kOpenForFormatting));
     std::vector<VLDBRecord> book{Make(1, References().at("book"))};
     EXPECT_EQ(Entries(clip, book), std::vector<std::string>{EntryOf("Author-Date", "book")});
+    // The Web Publisher's site style until another is chosen.
+    COutputStyleDoc site;
+    ASSERT_TRUE(site.OpenFile(std::string(VL_SHIPPED_STYLES) + "/VL11WebPublisher.os", kOpenForFormatting));
+    EXPECT_EQ(Entries(site, book), std::vector<std::string>{EntryOf("Author-Date", "book")});
 
     COutputStyleDoc all;
     ASSERT_TRUE(all.OpenFile(std::string(VL_SHIPPED_STYLES) + "/Allflds.os", kOpenForFormatting));

@@ -156,7 +156,7 @@ int main(int argc, char **argv) {
     numbering.Start = &start;
     ns2__FormatListType options;
     options.Destination = "0";
-    options.Style = "Author-Date";
+    options.Style = "*default*"; // the site's own style
     options.Numbering = &numbering;
     ns2__FormatType format;
     format.FormatOptions = &options;
