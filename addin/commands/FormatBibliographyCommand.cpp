@@ -74,6 +74,15 @@ void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     options.offerTempCitations = true;
     // The main program resolves temporary citations against the document's own records too.
     auto sink = CreateDocumentSink(document);
+    // Each temporary citation that names no single reference is offered in the citation
+    // search, where the person picks the reference or leaves it; cancelling there formats
+    // nothing. Without that dialog the pass names those it leaves.
+    if (HasCitationChooser()) {
+        bool changed = false;
+        if (!ScanAndUpdateUnformattedCitations(*document, 0, changed, sink.Get()))
+            return;
+        options.reportLeftCitations = false;
+    }
     FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), options);
 }
 

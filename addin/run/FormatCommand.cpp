@@ -195,7 +195,9 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         if (s.outcome != PassOutcome::kFormatted && s.outcome != PassOutcome::kNoCitations)
             return 1;
         doc->SaveAs(args.output);
-        return 0;
+        // The document is saved with what could be formatted; the temporary citations left
+        // were named on standard error, and the caller learns that some are.
+        return s.unmatched > 0 ? kExitCitationsLeft : 0;
     } catch (const vlcom::CComError &e) {
         err << "penroost-run: " << e.Text() << "\n";
     } catch (const wordproc::WordError &e) {

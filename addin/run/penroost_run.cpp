@@ -55,7 +55,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run register|unregister [LIBRARY]\n"
            "       penroost-run classes [MANIFEST]\n"
            "       penroost-run smarttags FILE.docx\n"
-           "       penroost-run connect FILE.docx [--product qv|web|vl] [--press ID]... [--style NAME]... [--quit] [-o OUT.docx]\n"
+           "       penroost-run connect FILE.docx [--product qv|web|vl] [--press ID]... [--style NAME]... [--dialog ID=RESULT]... [--quit] [-o OUT.docx]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }

@@ -79,9 +79,9 @@ public:
         ++f.writes;
     }
     bool HasBibliography() override { return !bibliography.empty(); }
-    void ClearBibliography() override {
+    void DeleteBibliography() override {
         bibliography.clear();
-        log.push_back("clear bibliography");
+        log.push_back("delete bibliography");
     }
     void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &) override {
         bibliography.clear();
@@ -272,7 +272,7 @@ TEST_F(FormatPassTest, WhatEndsAPassEarly) {
     doc.bibliography = u"Old list.";
     EXPECT_EQ(Run().outcome, PassOutcome::kNoCitations);
     EXPECT_TRUE(server->requests.empty());
-    EXPECT_EQ(doc.log, (std::vector<std::string>{"clear bibliography"}));
+    EXPECT_EQ(doc.log, (std::vector<std::string>{"delete bibliography"}));
 
     // A cancelled scan asks nothing.
     doc.fields = {{u"{Smith, 1999}", {Cite(u"Smith", u"1999")}}};

@@ -10,6 +10,7 @@ namespace penroost {
 namespace {
 
 using test::FieldLines;
+using test::kCitationsLeft;
 using test::kOffice;
 
 class RunFormatTest : public test::RunCommandTest {};
@@ -19,8 +20,14 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
         GTEST_SKIP() << "LibreOffice is not installed";
     const std::string output = root + "/Coastal formatted.docx";
     std::string out;
-    ASSERT_EQ(Run({"format", input, "-o", output, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", output, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
+        << out;
+    // The one left is named with where it stands and why.
+    EXPECT_NE(out.find("penroost-run: 1 temporary citation was left as typed:\n{Nobody, 1066} in the main "
+                       "text, paragraph 4: \u201CNobody, 1066\u201D matches no reference in the open libraries."),
+              std::string::npos)
         << out;
 
     const std::string text = AsText(output);
@@ -48,7 +55,7 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
 
     // Formatting the formatted document again rewrites no field.
     const std::string again = root + "/Coastal again.docx";
-    ASSERT_EQ(Run({"format", output, "-o", again}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", output, "-o", again}, out), kCitationsLeft) << out << program.Log();
     EXPECT_NE(
         out.find(
             "formatted: 0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
@@ -75,18 +82,19 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
         GTEST_SKIP() << "LibreOffice is not installed";
     std::string out;
     const std::string byFile = root + "/by file.docx";
-    ASSERT_EQ(Run({"format", input, "-o", byFile, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", byFile, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
 
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
     const std::string byWriter = root + "/by writer.docx";
     int code = -1;
-    for (int i = 0; i < 25 && code != 0; ++i) { // the port opens a moment before the office answers
+    for (int i = 0; i < 25 && code != kCitationsLeft; ++i) { // the port opens a moment before the office answers
         code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
-        if (code != 0 && out.find("cannot reach Writer") == std::string::npos)
+        if (code != kCitationsLeft && out.find("cannot reach Writer") == std::string::npos)
             break;
     }
-    ASSERT_EQ(code, 0) << out << program.Log();
+    ASSERT_EQ(code, kCitationsLeft) << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
         << out;
 
@@ -101,7 +109,7 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     for (const std::string &formatted : {byWriter, byFile}) {
         SCOPED_TRACE(formatted);
         const std::string again = root + "/again.docx";
-        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), 0) << out;
+        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), kCitationsLeft) << out;
         EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
                   std::string::npos)
             << out;
@@ -117,7 +125,7 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     auto open = writer->GetDocuments()->Open(input);
     open->GetRange(0, 0)->InsertBefore(u"Unsaved words. ");
     const std::string edited = root + "/edited.docx";
-    ASSERT_EQ(Run({"format", input, "-o", edited, "--writer", office.Address()}, out), 0) << out;
+    ASSERT_EQ(Run({"format", input, "-o", edited, "--writer", office.Address()}, out), kCitationsLeft) << out;
     EXPECT_TRUE(writer->IsObjectValid(*open));
     EXPECT_EQ(open->Content()->Text().rfind(u"Unsaved words. ", 0), 0u);
     std::string listing;
@@ -130,17 +138,33 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
 // document through the running program as the command does.
+// A temporary citation that names no reference is offered in the citation search first:
+// leaving it there ("Ignore") formats the rest, cancelling formats nothing.
 TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
-    const std::string output = root + "/Coastal pressed.docx";
-    std::string out;
-    ASSERT_EQ(Run({"connect", input, "--product", "vl", "--press", "VLFormatBibliography", "-o", output}, out), 0)
-        << out << program.Log();
-    EXPECT_NE(out.find("group shown: VL.FormatGroup"), std::string::npos) << out;
-    EXPECT_NE(out.find("pressed VLFormatBibliography\n"), std::string::npos) << out;
-    std::string listing;
-    ASSERT_EQ(Run({"doc", "list", output}, listing), 0) << listing;
-    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith"), std::string::npos) << listing;
-    EXPECT_NE(FieldLines(listing).find("bibliography"), std::string::npos) << out << listing;
+    const struct {
+        std::vector<std::string> answer;
+        const char *dialog;
+        bool formatted;
+    } cases[] = {
+        {{"--dialog", "5009=133"}, "dialog 5009 [Vellicor 12 Select Matching Reference] -> 133", true},
+        {{}, "dialog 5009 (CDialog) [Vellicor 12 Select Matching Reference] -> Cancel", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::string output = root + "/Coastal pressed.docx";
+        std::vector<std::string> args{"connect", input, "--product", "vl", "--press", "VLFormatBibliography", "-o", output};
+        args.insert(args.end(), c.answer.begin(), c.answer.end());
+        std::string out;
+        ASSERT_EQ(Run(args, out), 0) << out << program.Log();
+        EXPECT_NE(out.find("group shown: VL.FormatGroup"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.dialog), std::string::npos) << out;
+        EXPECT_NE(out.find("pressed VLFormatBibliography\n"), std::string::npos) << out;
+        std::string listing;
+        ASSERT_EQ(Run({"doc", "list", output}, listing), 0) << listing;
+        EXPECT_EQ(FieldLines(listing).find("citation 1 author \"Smith") != std::string::npos, c.formatted) << listing;
+        EXPECT_EQ(FieldLines(listing).find("bibliography") != std::string::npos, c.formatted) << out << listing;
+        EXPECT_NE(listing.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << listing;
+    }
 }
 
 // A traveling library exported into a new library leaves the program able to resolve the
@@ -148,7 +172,8 @@ TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
 TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
     const std::string formatted = root + "/Coastal formatted.docx";
     std::string out;
-    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
     ASSERT_EQ(Run({"press", "VLExportTravelingLibrary", formatted, "-o", root + "/exported.docx", "--library",
                    db + "Exported.vld"},
                   out),
@@ -157,7 +182,8 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
     ASSERT_NE(out.find("message: Export complete."), std::string::npos) << out;
 
     const std::string later = root + "/Coastal later.docx";
-    ASSERT_EQ(Run({"format", input, "-o", later, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", later, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
         << out << program.Log();
     std::string listing;
