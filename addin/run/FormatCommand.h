@@ -3,11 +3,20 @@
 // not running), and one bibliography is written; the result is saved under another name.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+namespace wordproc {
+class Application;
+}
+
 namespace penroost {
+
+// The host a document is opened on: the file backend, or (writer "HOST:PORT") a running Writer.
+// Throws wordproc::WordError for a bad address or a build without the Writer host.
+std::shared_ptr<wordproc::Application> OpenHostApplication(const std::string &writer);
 
 struct FormatCommandArgs {
     std::string input, output;

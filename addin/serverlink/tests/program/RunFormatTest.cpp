@@ -2,6 +2,7 @@
 // program (a library filled by the test, a shipped style), read back by LibreOffice as text.
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
+#include "WordModel.h"
 #ifdef VL_WRITER_HOST
 #include "WriterHost.h"
 #endif
@@ -190,6 +191,134 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
     ASSERT_EQ(Run({"doc", "list", later}, listing), 0) << listing;
     EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << listing;
 }
+
+#ifdef VL_WRITER_HOST
+// Citations in a table cell and a footnote, formatted, unformatted and formatted again, given a
+// citation typed before the others and restyled: at every step Writer gives what the file
+// backend gives, and formatting the unformatted document gives the first result again.
+class RoundTripTest : public test::RunCommandTest {
+protected:
+    // The document's listing, without the variables that say how it was edited rather than
+    // what it holds: the instant-formatting switch (Unformat turns it off, so that the
+    // citations stay unformatted) and the version of the program that saved it.
+    std::string Listing(const std::string &docx) {
+        std::string listing;
+        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
+        std::istringstream in(WithoutTrailingBlanks(listing));
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 && line.rfind("variable \"AppVersion\"", 0) != 0)
+                kept += line + "\n";
+        return kept;
+    }
+    // penroost-run with the arguments, on the file backend or (writer set) in Writer.
+    void Step(std::vector<std::string> args, const std::string &writer, const char *says = nullptr) {
+        if (!writer.empty())
+            args.insert(args.end(), {"--writer", writer});
+        std::string out;
+        ASSERT_EQ(Run(args, out), 0) << out << program.Log();
+        if (says != nullptr)
+            EXPECT_NE(out.find(says), std::string::npos) << out;
+    }
+    // The listing as both backends give the same document: Writer keeps a blank after each
+    // field code it writes, and the document variables are its own (what a backend carries
+    // over of them is not the document's text).
+    static std::string AsOnEitherBackend(const std::string &listing) {
+        std::istringstream in(listing);
+        std::string line, kept;
+        while (std::getline(in, line)) {
+            if (line.rfind("variable ", 0) == 0)
+                continue;
+            for (size_t at; (at = line.find(" \\x14")) != std::string::npos;)
+                line.erase(at, 1);
+            if (line.rfind("story ", 0) == 0) // "story 1 main 2550: ": the length goes with the blanks
+                line.erase(line.find(' ', line.find(' ', 6) + 1), line.find(':') - line.find(' ', line.find(' ', 6) + 1));
+            kept += line + "\n";
+        }
+        return kept;
+    }
+    // The shown text of every citation field, story by story in reading order.
+    static std::vector<std::string> Results(const std::string &listing) {
+        std::vector<std::string> shown;
+        std::istringstream in(listing);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("ADDIN TOLVEX.CITE") != std::string::npos && line.find("\" result \"") != std::string::npos) {
+                const size_t from = line.find("\" result \"") + 10;
+                shown.push_back(line.substr(from, line.size() - from - 1));
+            }
+        return shown;
+    }
+    // The document with a temporary citation typed at the start of its first body paragraph.
+    void TypeCitationFirst(const std::string &in, const std::string &out, wordproc::Application &app) {
+        auto doc = app.GetDocuments()->Open(in);
+        const std::u16string text = doc->Content()->Text();
+        const int at = static_cast<int>(text.find(u"Before the table"));
+        ASSERT_GE(at, 0);
+        doc->GetRange(at, at)->InsertBefore(u"{Smith, 2003 2 /id} ");
+        doc->SaveAs(out);
+        doc->Close();
+    }
+};
+
+TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string tables = root + "/Tables.docx";
+    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TableCitations.docx", tables);
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
+    auto writerApp = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto fileApp = wordproc::CreateFileApplication();
+
+    std::map<std::string, std::vector<std::string>> listings; // by backend, one per step
+    for (const std::string &writer : {std::string(), office.Address()}) {
+        SCOPED_TRACE(writer.empty() ? "file backend" : "Writer");
+        const std::string at = root + "/" + (writer.empty() ? "file" : "writer");
+        std::filesystem::create_directories(at);
+        std::vector<std::string> &steps = listings[writer.empty() ? "file" : "writer"];
+        Step({"format", tables, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
+             "formatted: 6 temporary citations converted, 0 left; 7 citations;");
+        steps.push_back(Listing(at + "/formatted.docx"));
+        Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos", "0"},
+             writer);
+        const std::string unformatted = Listing(at + "/unformatted.docx");
+        EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
+        EXPECT_NE(unformatted.find("The cell cites {Smith, 2003 2 /id@12}"), std::string::npos) << unformatted;
+        Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
+             "formatted: 6 temporary citations converted, 0 left; 7 citations;");
+        EXPECT_EQ(Listing(at + "/again.docx"), steps.front());
+
+        Step({"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", "Numbered Citation Order"},
+             writer);
+        steps.push_back(Listing(at + "/numbered.docx"));
+        TypeCitationFirst(at + "/numbered.docx", at + "/typed.docx", writer.empty() ? *fileApp : *writerApp);
+        Step({"format", at + "/typed.docx", "-o", at + "/renumbered.docx"}, writer,
+             "formatted: 1 temporary citations converted, 0 left; 8 citations;");
+        steps.push_back(Listing(at + "/renumbered.docx"));
+        Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"}, writer);
+        steps.push_back(Listing(at + "/restyled.docx"));
+    }
+    ASSERT_EQ(listings["writer"].size(), listings["file"].size());
+    for (size_t i = 0; i < listings["file"].size(); ++i)
+        EXPECT_EQ(AsOnEitherBackend(listings["writer"][i]), AsOnEitherBackend(listings["file"][i])) << "step " << i;
+
+    // The numbers follow reading order: the table's cell and the note count where they stand
+    // (main text, then the notes), and the citation typed first takes number 1.
+    using Shown = std::vector<std::string>;
+    EXPECT_EQ(Results(listings["file"][0]), (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
+                                                   "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)"}));
+    EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]"}));
+    EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]"}));
+    EXPECT_EQ(Results(listings["file"][3]),
+              (Shown{"(Smith, 2003)", "(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
+                     "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)"}));
+    // One bibliography, in the last style.
+    const std::string last = FieldLines(listings["file"][3]);
+    EXPECT_EQ(last.find("    bibliography"), last.rfind("    bibliography")) << last;
+    EXPECT_NE(last.find("Reference List\\x0D\\x0DJones, A. 2001. Salt marsh birds."), std::string::npos) << last;
+}
+#endif
 
 // Whatever stops the command saves nothing and says why.
 TEST_F(RunFormatTest, WhatStopsTheCommandSavesNothing) {
