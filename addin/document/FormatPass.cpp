@@ -197,7 +197,7 @@ std::u16string WhyUnresolved(WT::IServer &server, WT::IMDLSink *sink, const std:
     } catch (const vlcom::CComError &) {
         // The count only words the message.
     }
-    const std::u16string quoted = u"\u201C" + one + u"\u201D";
+    const std::u16string quoted = u"\"" + one + u"\"";
     if (count == 0)
         return quoted + u" matches no reference in the open libraries";
     if (count > 1)

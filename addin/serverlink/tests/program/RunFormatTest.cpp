@@ -27,7 +27,7 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
         << out;
     // The one left is named with where it stands and why.
     EXPECT_NE(out.find("penroost-run: 1 temporary citation was left as typed:\n{Nobody, 1066} in the main "
-                       "text, paragraph 4: \u201CNobody, 1066\u201D matches no reference in the open libraries."),
+                       "text, paragraph 4: \"Nobody, 1066\" matches no reference in the open libraries."),
               std::string::npos)
         << out;
 
@@ -140,7 +140,8 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
 // document through the running program as the command does.
 // A temporary citation that names no reference is offered in the citation search first:
-// leaving it there ("Ignore") formats the rest, cancelling formats nothing.
+// leaving it there ("Ignore") formats the rest, cancelling formats nothing. With no screen to
+// ask on, the rest is formatted and the one left is named.
 TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
     const struct {
         std::vector<std::string> answer;
@@ -148,7 +149,11 @@ TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
         bool formatted;
     } cases[] = {
         {{"--dialog", "5009=133"}, "dialog 5009 [Vellicor 12 Select Matching Reference] -> 133", true},
-        {{}, "dialog 5009 (CDialog) [Vellicor 12 Select Matching Reference] -> Cancel", false},
+        {{"--dialog", "5009=2"}, "dialog 5009 [Vellicor 12 Select Matching Reference] -> 2", false},
+        {{},
+         "1 temporary citation was left as typed:\n{Nobody, 1066} in the main text, paragraph 4: \"Nobody, "
+         "1066\" matches no reference in the open libraries.",
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
