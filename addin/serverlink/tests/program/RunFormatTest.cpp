@@ -254,6 +254,19 @@ protected:
             }
         return shown;
     }
+    // The document with every citation field deleted, in the main text and the footnotes.
+    void DeleteCitations(const std::string &in, const std::string &out, wordproc::Application &app) {
+        auto doc = app.GetDocuments()->Open(in);
+        auto stories = doc->GetStoryRanges();
+        for (int type : {wordproc::wdMainTextStory, wordproc::wdFootnotesStory}) {
+            auto fields = stories->Item(type)->GetFields();
+            for (int i = fields->Count(); i >= 1; --i)
+                if (fields->Item(i)->Code()->Text().find(u"TOLVEX.CITE") != std::u16string::npos)
+                    fields->Item(i)->Delete();
+        }
+        doc->SaveAs(out);
+        doc->Close();
+    }
     // The document with a temporary citation typed at the start of its first body paragraph.
     void TypeCitationFirst(const std::string &in, const std::string &out, wordproc::Application &app) {
         auto doc = app.GetDocuments()->Open(in);
@@ -303,6 +316,13 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         steps.push_back(Listing(at + "/renumbered.docx"));
         Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"}, writer);
         steps.push_back(Listing(at + "/restyled.docx"));
+
+        // Every citation deleted: formatting leaves no bibliography, not even an empty one.
+        DeleteCitations(at + "/restyled.docx", at + "/uncited.docx", writer.empty() ? *fileApp : *writerApp);
+        Step({"format", at + "/uncited.docx", "-o", at + "/none.docx"}, writer, "no citations: ");
+        const std::string none = AsOnEitherBackend(Listing(at + "/none.docx"));
+        EXPECT_EQ(none.find("ADDIN"), std::string::npos) << none;
+        EXPECT_EQ(none.find("Reference List"), std::string::npos) << none;
     }
     ASSERT_EQ(listings["writer"].size(), listings["file"].size());
     for (size_t i = 0; i < listings["file"].size(); ++i)
