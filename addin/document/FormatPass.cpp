@@ -209,8 +209,8 @@ std::u16string WhyUnresolved(WT::IServer &server, WT::IMDLSink *sink, const std:
 } // namespace
 
 std::u16string LeftCitationsMessage(const std::vector<std::u16string> &left) {
-    std::u16string text = left.size() == 1 ? u"1 temporary citation was"
-                                           : Number(left.size()) + u" temporary citations were";
+    std::u16string text =
+        left.size() == 1 ? u"1 temporary citation was" : Number(left.size()) + u" temporary citations were";
     text += u" left as typed:";
     for (const std::u16string &line : left)
         text += u"\n" + line;
@@ -337,7 +337,8 @@ std::u16string PlaceOf(const wordproc::Range &range) {
     auto story = range.Duplicate();
     story->WholeStory();
     const std::u16string text = story->Text();
-    const size_t end = std::min(text.size(), static_cast<size_t>(std::max(0, range.Start() - story->Start())));
+    const size_t end =
+        std::min(text.size(), static_cast<size_t>(std::max(0, range.Start() - story->Start())));
     size_t paragraph = 1;
     for (size_t i = 0; i < end; ++i)
         if (text[i] == wordproc::kParagraphMark)
@@ -385,7 +386,9 @@ public:
         return m_temps.size();
     }
     std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }
-    std::u16string TempCitationPlace(size_t index) override { return PlaceOf(*m_temps.at(index)->GetRange()); }
+    std::u16string TempCitationPlace(size_t index) override {
+        return PlaceOf(*m_temps.at(index)->GetRange());
+    }
     // The pass replaces from the last, so the ranges of those before stay where they were.
     void ReplaceTempCitation(size_t index, const std::u16string &text,
                              const std::vector<WT::Citation> &citations) override {

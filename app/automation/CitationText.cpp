@@ -178,7 +178,8 @@ void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool 
     Scanner(text, cited, collectWords).Run();
 }
 
-void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords, bool *byIdSwitch) {
+void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords,
+                       bool *byIdSwitch) {
     Scanner scanner(text, cited, collectWords);
     scanner.Run();
     if (byIdSwitch != nullptr)

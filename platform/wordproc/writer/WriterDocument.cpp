@@ -354,8 +354,10 @@ struct Reader {
                     Reference<text::XText> text(table->getCellByName(name), UNO_QUERY_THROW);
                     view.texts.push_back(text);
                     const int own = static_cast<int>(view.texts.size()) - 1;
-                    Paragraphs(own, Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration(),
-                               true);
+                    Paragraphs(
+                        own,
+                        Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration(),
+                        true);
                 }
                 continue;
             }

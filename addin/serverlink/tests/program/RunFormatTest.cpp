@@ -90,7 +90,8 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
     const std::string byWriter = root + "/by writer.docx";
     int code = -1;
-    for (int i = 0; i < 25 && code != kCitationsLeft; ++i) { // the port opens a moment before the office answers
+    for (int i = 0; i < 25 && code != kCitationsLeft;
+         ++i) { // the port opens a moment before the office answers
         code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
         if (code != kCitationsLeft && out.find("cannot reach Writer") == std::string::npos)
             break;
@@ -110,7 +111,8 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     for (const std::string &formatted : {byWriter, byFile}) {
         SCOPED_TRACE(formatted);
         const std::string again = root + "/again.docx";
-        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), kCitationsLeft) << out;
+        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), kCitationsLeft)
+            << out;
         EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
                   std::string::npos)
             << out;
@@ -158,7 +160,8 @@ TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
         const std::string output = root + "/Coastal pressed.docx";
-        std::vector<std::string> args{"connect", input, "--product", "vl", "--press", "VLFormatBibliography", "-o", output};
+        std::vector<std::string> args{"connect", input, "--product", "vl", "--press", "VLFormatBibliography",
+                                      "-o",      output};
         args.insert(args.end(), c.answer.begin(), c.answer.end());
         std::string out;
         ASSERT_EQ(Run(args, out), 0) << out << program.Log();
@@ -167,8 +170,10 @@ TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
         EXPECT_NE(out.find("pressed VLFormatBibliography\n"), std::string::npos) << out;
         std::string listing;
         ASSERT_EQ(Run({"doc", "list", output}, listing), 0) << listing;
-        EXPECT_EQ(FieldLines(listing).find("citation 1 author \"Smith") != std::string::npos, c.formatted) << listing;
-        EXPECT_EQ(FieldLines(listing).find("bibliography") != std::string::npos, c.formatted) << out << listing;
+        EXPECT_EQ(FieldLines(listing).find("citation 1 author \"Smith") != std::string::npos, c.formatted)
+            << listing;
+        EXPECT_EQ(FieldLines(listing).find("bibliography") != std::string::npos, c.formatted)
+            << out << listing;
         EXPECT_NE(listing.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << listing;
     }
 }
@@ -212,7 +217,8 @@ protected:
         std::istringstream in(WithoutTrailingBlanks(listing));
         std::string line, kept;
         while (std::getline(in, line))
-            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 && line.rfind("variable \"AppVersion\"", 0) != 0)
+            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 &&
+                line.rfind("variable \"AppVersion\"", 0) != 0)
                 kept += line + "\n";
         return kept;
     }
@@ -237,7 +243,8 @@ protected:
             for (size_t at; (at = line.find(" \\x14")) != std::string::npos;)
                 line.erase(at, 1);
             if (line.rfind("story ", 0) == 0) // "story 1 main 2550: ": the length goes with the blanks
-                line.erase(line.find(' ', line.find(' ', 6) + 1), line.find(':') - line.find(' ', line.find(' ', 6) + 1));
+                line.erase(line.find(' ', line.find(' ', 6) + 1),
+                           line.find(':') - line.find(' ', line.find(' ', 6) + 1));
             kept += line + "\n";
         }
         return kept;
@@ -248,7 +255,8 @@ protected:
         std::istringstream in(listing);
         std::string line;
         while (std::getline(in, line))
-            if (line.find("ADDIN TOLVEX.CITE") != std::string::npos && line.find("\" result \"") != std::string::npos) {
+            if (line.find("ADDIN TOLVEX.CITE") != std::string::npos &&
+                line.find("\" result \"") != std::string::npos) {
                 const size_t from = line.find("\" result \"") + 10;
                 shown.push_back(line.substr(from, line.size() - from - 1));
             }
@@ -298,23 +306,27 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         Step({"format", tables, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
              "formatted: 6 temporary citations converted, 0 left; 7 citations;");
         steps.push_back(Listing(at + "/formatted.docx"));
-        Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos", "0"},
+        Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos",
+              "0"},
              writer);
         const std::string unformatted = Listing(at + "/unformatted.docx");
         EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
-        EXPECT_NE(unformatted.find("The cell cites {Smith, 2003 2 /id@12}"), std::string::npos) << unformatted;
+        EXPECT_NE(unformatted.find("The cell cites {Smith, 2003 2 /id@12}"), std::string::npos)
+            << unformatted;
         Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
              "formatted: 6 temporary citations converted, 0 left; 7 citations;");
         EXPECT_EQ(Listing(at + "/again.docx"), steps.front());
 
-        Step({"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", "Numbered Citation Order"},
-             writer);
+        Step(
+            {"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", "Numbered Citation Order"},
+            writer);
         steps.push_back(Listing(at + "/numbered.docx"));
         TypeCitationFirst(at + "/numbered.docx", at + "/typed.docx", writer.empty() ? *fileApp : *writerApp);
         Step({"format", at + "/typed.docx", "-o", at + "/renumbered.docx"}, writer,
              "formatted: 1 temporary citations converted, 0 left; 8 citations;");
         steps.push_back(Listing(at + "/renumbered.docx"));
-        Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"}, writer);
+        Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"},
+             writer);
         steps.push_back(Listing(at + "/restyled.docx"));
 
         // Every citation deleted: formatting leaves no bibliography, not even an empty one.
@@ -326,13 +338,15 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
     }
     ASSERT_EQ(listings["writer"].size(), listings["file"].size());
     for (size_t i = 0; i < listings["file"].size(); ++i)
-        EXPECT_EQ(AsOnEitherBackend(listings["writer"][i]), AsOnEitherBackend(listings["file"][i])) << "step " << i;
+        EXPECT_EQ(AsOnEitherBackend(listings["writer"][i]), AsOnEitherBackend(listings["file"][i]))
+            << "step " << i;
 
     // The numbers follow reading order: the table's cell and the note count where they stand
     // (main text, then the notes), and the citation typed first takes number 1.
     using Shown = std::vector<std::string>;
-    EXPECT_EQ(Results(listings["file"][0]), (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
-                                                   "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)"}));
+    EXPECT_EQ(Results(listings["file"][0]),
+              (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)", "(Smith, 2003, 12)",
+                     "(Jones, 2001)", "(Smith, 1999)"}));
     EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]"}));
     EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]"}));
     EXPECT_EQ(Results(listings["file"][3]),
@@ -341,7 +355,8 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
     // One bibliography, in the last style.
     const std::string last = FieldLines(listings["file"][3]);
     EXPECT_EQ(last.find("    bibliography"), last.rfind("    bibliography")) << last;
-    EXPECT_NE(last.find("Reference List\\x0D\\x0DJones, A. 2001. Salt marsh birds."), std::string::npos) << last;
+    EXPECT_NE(last.find("Reference List\\x0D\\x0DJones, A. 2001. Salt marsh birds."), std::string::npos)
+        << last;
 }
 #endif
 

@@ -27,7 +27,8 @@ protected:
         test::RunCommandTest::SetUp();
         formatted = root + "/Coastal formatted.docx";
         std::string out;
-        ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), test::kCitationsLeft)
+        ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out),
+                  test::kCitationsLeft)
             << out << program.Log();
     }
     // Presses the command on the formatted document; what it printed.
