@@ -5,8 +5,8 @@
       the end-to-end fixture: a title, citations in the body (one group of two, one with
       pages) and one in a footnote, and a paragraph that is not a citation.
   cited_docx.py tables OUT.docx
-      citations before, in and after a table (one cell holds a citation with pages) and in a
-      footnote, for the round trips of formatting, unformatting and restyling on both backends.
+      citations before, in and after a table (one cell holds a citation with pages), in a
+      footnote and in an endnote, for the round trips of formatting, unformatting and restyling on both backends.
   cited_docx.py bench DIR CITATIONS REFERENCES PAGES
       DIR/bench.docx with temporary citations of REFERENCES references spread over PAGES pages
       of text, DIR/bench.md with the same text and citations for pandoc, DIR/refs.json (CSL JSON)
@@ -30,19 +30,25 @@ def run(text):
     return '<w:r><w:t xml:space="preserve">%s</w:t></w:r>' % escape(text)
 
 
+ENDNOTES = []
+
+
 def paragraph(text, notes):
-    """The body paragraph's XML; each ^[...] becomes a footnote appended to `notes`."""
+    """The body paragraph's XML; each ^[...] becomes a footnote appended to `notes`, each
+    ^e[...] an endnote appended to ENDNOTES."""
     out, i = [], 0
     while True:
-        j = text.find('^[', i)
+        j = text.find('^', i)
         if j < 0:
             out.append(run(text[i:]))
             break
+        endnote = text.startswith('^e[', j)
         k = text.index(']', j)  # notes hold no bracket of their own
         out.append(run(text[i:j]))
-        notes.append(text[j + 2:k])
-        out.append('<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r>'
-                   % (len(notes) + 1))
+        (ENDNOTES if endnote else notes).append(text[j + (3 if endnote else 2):k])
+        kind = 'endnote' if endnote else 'footnote'
+        out.append('<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sReference w:id="%d"/></w:r>'
+                   % (kind, len(ENDNOTES if endnote else notes) + 1))
         i = k + 1
     return '<w:p>%s</w:p>' % ''.join(out)
 
@@ -84,12 +90,23 @@ def write_docx(path, paragraphs, title=None):
     docrels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
                '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                '<Relationship Id="rId1" Type="%s/footnotes" Target="footnotes.xml"/></Relationships>' % R)
+    if ENDNOTES:
+        esep = sep.replace('w:footnote', 'w:endnote')
+        endnotes = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:endnotes %s>%s%s</w:endnotes>'
+                    % (W, esep, ''.join('<w:endnote w:id="%d"><w:p><w:r><w:endnoteRef/></w:r>%s</w:p></w:endnote>'
+                                        % (n + 2, run(' ' + t)) for n, t in enumerate(ENDNOTES))))
+        types = types.replace('</Types>', '<Override PartName="/word/endnotes.xml" ContentType="application/'
+                              'vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml"/></Types>')
+        docrels = docrels.replace('</Relationships>', '<Relationship Id="rId2" Type="%s/endnotes" '
+                                  'Target="endnotes.xml"/></Relationships>' % R)
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr('[Content_Types].xml', types)
         z.writestr('_rels/.rels', rels)
         z.writestr('word/_rels/document.xml.rels', docrels)
         z.writestr('word/document.xml', document)
         z.writestr('word/footnotes.xml', footnotes)
+        if ENDNOTES:
+            z.writestr('word/endnotes.xml', endnotes)
 
 
 FIXTURE = [
@@ -101,7 +118,7 @@ FIXTURE = [
 TABLES = [
     'Before the table {Jones, 2001} and {Smith, 1999; Smith, 2003} and again {Jones, 2001}.',
     ['The cell cites {Smith, 2003@12}', 'A cell without one'],
-    'After the table {Jones, 2001}.^[The note cites {Smith, 1999}.]',
+    'After the table {Jones, 2001}.^[The note cites {Smith, 1999}.]^e[The endnote cites {Smith, 2003}.]',
 ]
 
 WORDS = ('salt marsh estuary tide sediment heron channel flood plain survey sample season current '

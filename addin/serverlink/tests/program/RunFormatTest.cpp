@@ -203,7 +203,7 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
 }
 
 #ifdef VL_WRITER_HOST
-// Citations in a table cell and a footnote, formatted, unformatted and formatted again, given a
+// Citations in a table cell, a footnote and an endnote, formatted, unformatted and formatted again, given a
 // citation typed before the others and restyled: at every step Writer gives what the file
 // backend gives, and formatting the unformatted document gives the first result again.
 class RoundTripTest : public test::RunCommandTest {
@@ -262,11 +262,11 @@ protected:
             }
         return shown;
     }
-    // The document with every citation field deleted, in the main text and the footnotes.
+    // The document with every citation field deleted, in the main text and the notes.
     void DeleteCitations(const std::string &in, const std::string &out, wordproc::Application &app) {
         auto doc = app.GetDocuments()->Open(in);
         auto stories = doc->GetStoryRanges();
-        for (int type : {wordproc::wdMainTextStory, wordproc::wdFootnotesStory}) {
+        for (int type : {wordproc::wdMainTextStory, wordproc::wdFootnotesStory, wordproc::wdEndnotesStory}) {
             auto fields = stories->Item(type)->GetFields();
             for (int i = fields->Count(); i >= 1; --i)
                 if (fields->Item(i)->Code()->Text().find(u"TOLVEX.CITE") != std::u16string::npos)
@@ -304,7 +304,7 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         std::filesystem::create_directories(at);
         std::vector<std::string> &steps = listings[writer.empty() ? "file" : "writer"];
         Step({"format", tables, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
-             "formatted: 6 temporary citations converted, 0 left; 7 citations;");
+             "formatted: 7 temporary citations converted, 0 left; 8 citations;");
         steps.push_back(Listing(at + "/formatted.docx"));
         Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos",
               "0"},
@@ -314,7 +314,7 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         EXPECT_NE(unformatted.find("The cell cites {Smith, 2003 2 /id@12}"), std::string::npos)
             << unformatted;
         Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
-             "formatted: 6 temporary citations converted, 0 left; 7 citations;");
+             "formatted: 7 temporary citations converted, 0 left; 8 citations;");
         EXPECT_EQ(Listing(at + "/again.docx"), steps.front());
 
         Step(
@@ -323,7 +323,7 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         steps.push_back(Listing(at + "/numbered.docx"));
         TypeCitationFirst(at + "/numbered.docx", at + "/typed.docx", writer.empty() ? *fileApp : *writerApp);
         Step({"format", at + "/typed.docx", "-o", at + "/renumbered.docx"}, writer,
-             "formatted: 1 temporary citations converted, 0 left; 8 citations;");
+             "formatted: 1 temporary citations converted, 0 left; 9 citations;");
         steps.push_back(Listing(at + "/renumbered.docx"));
         Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"},
              writer);
@@ -341,17 +341,17 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         EXPECT_EQ(AsOnEitherBackend(listings["writer"][i]), AsOnEitherBackend(listings["file"][i]))
             << "step " << i;
 
-    // The numbers follow reading order: the table's cell and the note count where they stand
-    // (main text, then the notes), and the citation typed first takes number 1.
+    // The numbers follow reading order: the table's cell and the notes count where they stand
+    // (main text, then the footnotes and the endnotes), and the citation typed first takes 1.
     using Shown = std::vector<std::string>;
     EXPECT_EQ(Results(listings["file"][0]),
               (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)", "(Smith, 2003, 12)",
-                     "(Jones, 2001)", "(Smith, 1999)"}));
-    EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]"}));
-    EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]"}));
+                     "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
+    EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]", "[3]"}));
+    EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]", "[1]"}));
     EXPECT_EQ(Results(listings["file"][3]),
               (Shown{"(Smith, 2003)", "(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
-                     "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)"}));
+                     "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
     // One bibliography, in the last style.
     const std::string last = FieldLines(listings["file"][3]);
     EXPECT_EQ(last.find("    bibliography"), last.rfind("    bibliography")) << last;
