@@ -15,6 +15,10 @@
 #include "UnformattedCitations.h"
 #include "VLServerWrapper.h"
 #include "ui_app.h"
+#include "ui_context.h"
+#include "ui_prompt.h"
+
+#include <typeinfo>
 
 namespace penroost {
 
@@ -35,6 +39,13 @@ BackgroundControl &Background() {
 
 void Tell(const std::u16string &message) {
     UiMessageBox(link::ToAnsi(message), MB_OK);
+}
+
+// Whether a dialog can put a question to the person: on a screen, or where the session's
+// prompts answer dialogs (a script). Without either a dialog would only be cancelled.
+bool CanAskInDialog() {
+    UiContext &ui = UiContext::Get();
+    return ui.Backend().HasScreen() || typeid(ui.Prompts()) != typeid(UiDefaultPrompts);
 }
 
 } // namespace
@@ -74,6 +85,15 @@ void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     options.offerTempCitations = true;
     // The main program resolves temporary citations against the document's own records too.
     auto sink = CreateDocumentSink(document);
+    // Each temporary citation that names no single reference is offered in the citation
+    // search, where the person picks the reference or leaves it; cancelling there formats
+    // nothing. Without that dialog (or a screen to show it on) the pass names those it leaves.
+    if (HasCitationChooser() && CanAskInDialog()) {
+        bool changed = false;
+        if (!ScanAndUpdateUnformattedCitations(*document, 0, changed, sink.Get()))
+            return;
+        options.reportLeftCitations = false;
+    }
     FormatBibliographyWithStyle(document, *server.Get(), sink.Get(), options);
 }
 

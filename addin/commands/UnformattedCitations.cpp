@@ -87,6 +87,10 @@ void SetCitationChooser(CitationChooser chooser) {
     Chooser() = std::move(chooser);
 }
 
+bool HasCitationChooser() {
+    return static_cast<bool>(Chooser());
+}
+
 bool CheckGroupCitationLimit(int count) {
     if (count < kGroupCitationLimit)
         return true;

@@ -46,6 +46,7 @@ struct CitationSearchAnswer {
 using CitationChooser = std::function<CitationSearchAnswer(const CitationSearchRequest &)>;
 // The dialogs install the search dialog; without one, an undecided citation is ignored.
 void SetCitationChooser(CitationChooser chooser);
+bool HasCitationChooser();
 
 int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationParser &parser,
                                  const std::u16string &text, std::vector<WT::Citation> &citations,

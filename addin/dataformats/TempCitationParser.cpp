@@ -91,15 +91,19 @@ std::u16string TempCitationParser::FormatCitation(const WT::Citation &c) const {
 std::u16string TempCitationParser::FormatCitationVL(const WT::Citation &c) const {
     if (!c.Note.empty())
         return NotePrefix + c.Note;
+    // The reference's Ref ID identifies it; a citation without one (typed, or converted from
+    // the word processor's own) keeps its identifier text there. The main program reads the
+    // word before "/id" as the Ref ID, and the title form when no Ref ID matches.
+    const std::u16string &id = c.RecNum.empty() ? c.IDText : c.RecNum;
     std::u16string body;
-    if (CitationFormat == 1 && !c.IDText.empty()) {
-        body = c.IDText;
+    if (CitationFormat == 1 && !id.empty()) {
+        body = id;
     } else {
         body = c.Author;
         if (!c.Year.empty())
             body += (body.empty() ? u"" : u", ") + c.Year;
-        if (!c.IDText.empty())
-            body += (body.empty() ? u"" : u" ") + c.IDText + u" /id";
+        if (!id.empty())
+            body += (body.empty() ? u"" : u" ") + id + u" /id";
     }
     if (c.ExcludeAuth && c.ExcludeYear)
         body += u" /h";

@@ -1,11 +1,13 @@
 #include "FormatPass.h"
 
 #include "CitationWriter.h"
+#include "ComTypes.h"
 #include "DocumentObject.h"
 #include "DocumentXml.h"
 #include "FieldObjects.h"
 #include "TempCitationParser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -177,30 +179,79 @@ FormatPassSummary ApplyFormatResult(IFormatPassDocument &document,
     return summary;
 }
 
+namespace {
+
+// Why one citation of a temporary citation found no reference: how many the library's search
+// for its text lists (none, or more than one: after a second import of one file every
+// reference is there twice).
+std::u16string WhyUnresolved(WT::IServer &server, WT::IMDLSink *sink, const std::u16string &one) {
+    int count = -1;
+    try {
+        WT::SearchSpec spec;
+        spec.Text = one;
+        WT::IRecordSet *set = nullptr;
+        if (server.SearchLibrary(spec, &set, sink) && set != nullptr) {
+            count = set->GetCount();
+            set->Release();
+        }
+    } catch (const vlcom::CComError &) {
+        // The count only words the message.
+    }
+    const std::u16string quoted = u"\"" + one + u"\"";
+    if (count == 0)
+        return quoted + u" matches no reference in the open libraries";
+    if (count > 1)
+        return quoted + u" matches " + Number(static_cast<size_t>(count)) +
+               u" references in the open libraries; choose one with Find Citation";
+    return quoted + u" does not name exactly one reference in the open libraries";
+}
+
+} // namespace
+
+std::u16string LeftCitationsMessage(const std::vector<std::u16string> &left) {
+    std::u16string text =
+        left.size() == 1 ? u"1 temporary citation was" : Number(left.size()) + u" temporary citations were";
+    text += u" left as typed:";
+    for (const std::u16string &line : left)
+        text += u"\n" + line;
+    return text;
+}
+
 void ConvertTempCitations(IFormatPassDocument &document, WT::IServer &server, WT::IMDLSink *sink,
                           FormatPassSummary &summary) {
     TempCitationParserUse use;
     const TempCitationParser parser;
+    std::vector<std::u16string> left; // from the last
     // Replacing one changes no position of those before it: walk from the last.
     for (size_t i = document.FindTempCitations(); i-- > 0;) {
         const std::u16string text = document.TempCitationText(i);
         const std::u16string inner = parser.StripDelimiters(text);
         const int count = CountTempCitations(parser, inner);
         std::vector<WT::Citation> citations;
-        bool matched = count > 0 && count <= kMaxCitationsInGroup;
-        for (int k = 0; matched && k < count; ++k) {
+        std::u16string why;
+        if (count > kMaxCitationsInGroup)
+            why = u"it holds more than " + Number(kMaxCitationsInGroup) + u" citations";
+        else if (count <= 0)
+            why = u"it holds no citation";
+        for (int k = 0; why.empty() && k < count; ++k) {
             std::u16string one;
             WT::Citation c;
-            matched = parser.ExtractCitation(one, inner, k) && server.ResolveUnformatted(one, c, sink, 0);
+            if (!parser.ExtractCitation(one, inner, k))
+                why = u"it holds no citation";
+            else if (!server.ResolveUnformatted(one, c, sink, 0))
+                why = WhyUnresolved(server, sink, one);
             citations.push_back(std::move(c));
         }
-        if (!matched) {
+        if (!why.empty()) {
             ++summary.unmatched;
+            std::u16string place = document.TempCitationPlace(i);
+            left.push_back(text + (place.empty() ? u"" : u" " + place) + u": " + why + u".");
             continue;
         }
         document.ReplaceTempCitation(i, text, citations);
         ++summary.converted;
     }
+    summary.left.insert(summary.left.end(), left.rbegin(), left.rend());
 }
 
 FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &server, WT::IMDLSink *sink,
@@ -208,9 +259,12 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
     FormatPassSummary converted;
     if (options.convertTempCitations)
         ConvertTempCitations(document, server, sink, converted);
+    if (!converted.left.empty() && options.reportLeftCitations && options.report)
+        options.report(LeftCitationsMessage(converted.left));
     auto keep = [&](FormatPassSummary s) {
         s.converted = converted.converted;
         s.unmatched = converted.unmatched;
+        s.left = converted.left;
         return s;
     };
 
@@ -223,7 +277,7 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
     summary.citations = entries.size();
     if (entries.empty()) {
         if (document.HasBibliography())
-            document.ClearBibliography();
+            document.DeleteBibliography();
         summary.outcome = PassOutcome::kNoCitations;
         return keep(summary);
     }
@@ -261,6 +315,41 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
 
 namespace {
 
+// "in the main text, paragraph 4": the story and the paragraph of the story the range starts in.
+std::u16string PlaceOf(const wordproc::Range &range) {
+    auto story = range.Duplicate();
+    story->WholeStory();
+    const std::u16string text = story->Text();
+    const size_t end =
+        std::min(text.size(), static_cast<size_t>(std::max(0, range.Start() - story->Start())));
+    size_t paragraph = 1;
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == wordproc::kParagraphMark)
+            ++paragraph;
+    const char16_t *name = u"the document";
+    switch (range.StoryType()) {
+    case wordproc::wdMainTextStory:
+        name = u"the main text";
+        break;
+    case wordproc::wdFootnotesStory:
+        name = u"the footnotes";
+        break;
+    case wordproc::wdEndnotesStory:
+        name = u"the endnotes";
+        break;
+    case wordproc::wdCommentsStory:
+        name = u"the comments";
+        break;
+    case wordproc::wdTextFrameStory:
+        name = u"a text frame";
+        break;
+    default:
+        name = u"a header or footer";
+        break;
+    }
+    return u"in " + std::u16string(name) + u", paragraph " + Number(paragraph);
+}
+
 class DocumentPassBinding : public IFormatPassDocument {
 public:
     explicit DocumentPassBinding(std::shared_ptr<WTDocumentImp> doc) : m_doc(std::move(doc)) {}
@@ -282,6 +371,9 @@ public:
         return m_temps.size();
     }
     std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }
+    std::u16string TempCitationPlace(size_t index) override {
+        return PlaceOf(*m_temps.at(index)->GetRange());
+    }
     // The pass replaces from the last, so the ranges of those before stay where they were.
     void ReplaceTempCitation(size_t index, const std::u16string &text,
                              const std::vector<WT::Citation> &citations) override {
@@ -327,7 +419,8 @@ public:
     }
 
     bool HasBibliography() override { return m_doc->HasReferenceList(); }
-    void ClearBibliography() override { m_doc->GetReferenceList()->Clear(); }
+    // A document left without citations keeps no bibliography, not even an empty one.
+    void DeleteBibliography() override { m_doc->GetReferenceList()->Delete(); }
     void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &layout) override {
         m_doc->GetReferenceList()->Write(result, layout);
     }

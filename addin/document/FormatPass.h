@@ -42,6 +42,8 @@ public:
     virtual std::u16string TempCitationText(size_t index) = 0;
     virtual void ReplaceTempCitation(size_t index, const std::u16string &text,
                                      const std::vector<WT::Citation> &citations) = 0;
+    // Where a temporary citation stands, for the person: "in the main text, paragraph 4".
+    virtual std::u16string TempCitationPlace(size_t /*index*/) { return {}; }
 
     // The citations of every citation field in reading order with their note and group flags;
     // false when the user cancelled.
@@ -57,7 +59,7 @@ public:
                               const std::vector<WT::Citation> &citations) = 0;
 
     virtual bool HasBibliography() = 0;
-    virtual void ClearBibliography() = 0;
+    virtual void DeleteBibliography() = 0;
     // Finds or makes the bibliography field and writes the result's references into it.
     virtual void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &layout) = 0;
     // Holds the person's selection where it stands until the returned object goes, and puts
@@ -80,6 +82,9 @@ struct FormatPassOptions {
     bool webEdition = false;
     // Temporary citations are turned into citation fields first.
     bool convertTempCitations = true;
+    // The temporary citations left as typed are named in one report (the interactive
+    // commands asked about each one before the pass and turn this off).
+    bool reportLeftCitations = true;
     PassProgress progress;
     PassWait wait;
     PassReport report;
@@ -87,7 +92,7 @@ struct FormatPassOptions {
 
 enum class PassOutcome {
     kFormatted,   // the result was written
-    kNoCitations, // nothing to format; an existing bibliography was emptied
+    kNoCitations, // nothing to format; an existing bibliography was deleted
     kCancelled,   // the user cancelled the scan, the request or the update
     kAborted,     // the library program ended the request without a result
     kRefused,     // the result did not fit the scan; nothing was written
@@ -97,6 +102,8 @@ struct FormatPassSummary {
     PassOutcome outcome = PassOutcome::kFormatted;
     size_t converted = 0;     // temporary citations that became fields
     size_t unmatched = 0;     // temporary citations left as they were
+    // One line for each of them: its text, where it stands and why it was left.
+    std::vector<std::u16string> left;
     size_t citations = 0;     // entries of the scan
     size_t fieldsWritten = 0; // fields given new text or data
     size_t fieldsDeleted = 0; // fields merged into the group before them
@@ -120,9 +127,13 @@ FormatPassSummary ApplyFormatResult(IFormatPassDocument &document,
                                     const WT::FormatResult &result, const FormatPassOptions &options);
 
 // Turns each temporary citation whose every citation the server resolves into a citation field
-// (showing the temporary text until the pass formats it); the others stay as they are.
+// (showing the temporary text until the pass formats it); the others stay as they are and are
+// named in summary.left, in document order.
 void ConvertTempCitations(IFormatPassDocument &document, WT::IServer &server, WT::IMDLSink *sink,
                           FormatPassSummary &summary);
+
+// The person's message naming the temporary citations left as typed (summary.left).
+std::u16string LeftCitationsMessage(const std::vector<std::u16string> &left);
 
 // The whole pass: temporary citations, scan, one request (waiting for its answer through
 // options.wait), the result written group by group, the bibliography.

@@ -50,8 +50,9 @@ struct CommandScope {
     vlcom::HRESULT hr;
 };
 
-// The host the document is formatted on: the file backend, or a running Writer at "HOST:PORT".
-std::shared_ptr<wordproc::Application> OpenApplication(const std::string &writer) {
+} // namespace
+
+std::shared_ptr<wordproc::Application> OpenHostApplication(const std::string &writer) {
     if (writer.empty())
         return wordproc::CreateFileApplication();
 #ifdef VL_WRITER_HOST
@@ -64,6 +65,8 @@ std::shared_ptr<wordproc::Application> OpenApplication(const std::string &writer
     throw wordproc::WordError(wordproc::kErrInvalidArg, "this build has no Writer host (libreoffice-dev)");
 #endif
 }
+
+namespace {
 
 const char *OutcomeText(PassOutcome outcome) {
     switch (outcome) {
@@ -109,7 +112,7 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         return 1;
     }
     try {
-        auto app = OpenApplication(args.writer);
+        auto app = OpenHostApplication(args.writer);
         // In Writer the document may be open already: it is used as it stands and left open.
         std::shared_ptr<wordproc::Document> doc;
         if (!args.writer.empty()) {
@@ -195,7 +198,9 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         if (s.outcome != PassOutcome::kFormatted && s.outcome != PassOutcome::kNoCitations)
             return 1;
         doc->SaveAs(args.output);
-        return 0;
+        // The document is saved with what could be formatted; the temporary citations left
+        // were named on standard error, and the caller learns that some are.
+        return s.unmatched > 0 ? kExitCitationsLeft : 0;
     } catch (const vlcom::CComError &e) {
         err << "penroost-run: " << e.Text() << "\n";
     } catch (const wordproc::WordError &e) {

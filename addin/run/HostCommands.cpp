@@ -15,8 +15,13 @@
 #include "VlFolders.h"
 #include "VlLibrary.h"
 #include "WordModel.h"
+#include "ui_context.h"
+#include "ui_dialog.h"
+#include "ui_prompt.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <memory>
 
@@ -240,6 +245,26 @@ private:
     std::ostream &m_out;
 };
 
+// The prompts of a host without a screen, but the dialogs named on the command line end with
+// the given result (a dialog's button, as a person would press it).
+class AnsweringPrompts : public UiDefaultPrompts {
+public:
+    explicit AnsweringPrompts(std::map<UINT, int> answers) : m_answers(std::move(answers)) {}
+    void RunDialog(CDialog &dlg) override {
+        auto it = m_answers.find(dlg.GetTemplateId());
+        if (it == m_answers.end()) {
+            UiDefaultPrompts::RunDialog(dlg);
+            return;
+        }
+        UiContext::Get().Log("dialog " + std::to_string(dlg.GetTemplateId()) + " [" + dlg.GetWindowText() +
+                             "] -> " + std::to_string(it->second));
+        dlg.EndDialog(it->second);
+    }
+
+private:
+    std::map<UINT, int> m_answers;
+};
+
 int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     if (args.empty())
         return 2;
@@ -247,6 +272,7 @@ int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     std::vector<std::string> presses, styles;
     int product = -1;
     bool quit = false;
+    std::map<UINT, int> answers;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--press" && i + 1 < args.size())
             presses.push_back(args[++i]);
@@ -260,9 +286,15 @@ int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             addinFolder = args[++i];
         else if (args[i] == "--quit")
             quit = true;
-        else
+        else if (args[i] == "--dialog" && i + 1 < args.size() && args[i + 1].find('=') != std::string::npos) {
+            // ID=RESULT: the dialog of that template ends with that result.
+            const std::string &a = args[++i];
+            answers[static_cast<UINT>(std::atoi(a.c_str()))] = std::atoi(a.c_str() + a.find('=') + 1);
+        } else
             return 2;
     }
+    if (!answers.empty())
+        UiContext::Get().SetPrompts(std::make_unique<AnsweringPrompts>(answers));
     // The host finds the add-in through the manifest beside the library.
     std::ifstream manifestFile(vl::os::ExecutableFolder() + "/penroost-manifest.json");
     const std::string manifestText((std::istreambuf_iterator<char>(manifestFile)), std::istreambuf_iterator<char>());

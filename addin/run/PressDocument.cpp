@@ -1,5 +1,7 @@
 #include "PressDocument.h"
 
+#include "FormatCommand.h"
+
 #include "AddinPrefs.h"
 #include "CommandDialogs.h"
 #include "CommandTable.h"
@@ -31,6 +33,7 @@ struct PressArgs {
     std::deque<std::string> answers;
     std::string note, unsaved, library;
     std::string instant;
+    std::string writer; // "HOST:PORT" of a running Writer, else the file backend
     bool hasNote = false, editOk = false;
     std::set<size_t> drops;
 };
@@ -55,6 +58,8 @@ bool Parse(const std::vector<std::string> &args, PressArgs &p, std::ostream &err
                 err << "penroost-run: press: --pos needs a position from 0\n";
                 return false;
             }
+        } else if (a == "--writer" && hasValue) {
+            p.writer = args[++i];
         } else if (a == "--answer" && hasValue) {
             p.answers.push_back(args[++i]);
         } else if (a == "--note" && hasValue) {
@@ -265,14 +270,34 @@ int PressOnDocument(const std::string &name, const std::vector<std::string> &arg
     PressArgs p;
     if (!Parse(args, p, err))
         return 2;
-    auto app = wordproc::CreateFileApplication();
+    std::shared_ptr<wordproc::Application> app;
+    try {
+        app = OpenHostApplication(p.writer);
+    } catch (const wordproc::WordError &e) {
+        err << "penroost-run: " << e.what() << "\n";
+        return 1;
+    }
     PressScope scope(app, err);
     if (scope.hr != vlcom::S_OK) {
         err << "penroost-run: the session bus cannot be reached\n";
         return 1;
     }
+    std::shared_ptr<wordproc::Document> opened;
+    // A document opened in Writer here is closed there when the command ends.
+    struct CloseInWriter {
+        std::shared_ptr<wordproc::Document> &doc;
+        bool writer;
+        ~CloseInWriter() {
+            try {
+                if (writer && doc)
+                    doc->Close();
+            } catch (const wordproc::WordError &) {
+            }
+        }
+    } closer{opened, !p.writer.empty()};
     try {
         auto doc = app->GetDocuments()->Open(p.input);
+        opened = doc;
         if (!Place(*doc, p, err))
             return 2;
         // One document object per word-processor document, as the host's cache keeps them.

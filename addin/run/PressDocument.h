@@ -6,6 +6,9 @@
 // Options:
 //   --at TEXT        the caret after the first occurrence of TEXT in the main text
 //   --pos N          the caret at position N of the main text
+//   --writer H:P     the document opened in a running Writer (as format --writer) and
+//                    closed there after OUT is saved
+//   --writer H:P     the document opened in a running Writer (as format --writer), closed after
 //   --select TEXT    the first occurrence of TEXT selected
 //   --answer A       the next message box's answer: ok, cancel, yes, no (repeatable; without
 //                    one a box takes its first button)

@@ -46,7 +46,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run prefs dump\n"
            "       penroost-run exports [LIBRARY]\n"
            "       penroost-run press NAME [LIBRARY]\n"
-           "       penroost-run press NAME IN.docx -o OUT.docx [--at TEXT|--pos N|--select TEXT] [--answer A]...\n"
+           "       penroost-run press NAME IN.docx -o OUT.docx [--at TEXT|--pos N|--select TEXT] [--answer A]... [--writer HOST:PORT]\n"
            "       penroost-run --product web [--server URL] search [--doc FILE.docx] WORDS...\n"
            "       penroost-run insert-figure IN.docx FIG.xml -o OUT.docx [--after TEXT] [--table] [--in-list]\n"
            "       penroost-run layout-figures IN.docx -o OUT.docx [--keep-captions] [--in-list]\n"
@@ -55,7 +55,7 @@ int Usage(std::ostream &out, int code) {
            "       penroost-run register|unregister [LIBRARY]\n"
            "       penroost-run classes [MANIFEST]\n"
            "       penroost-run smarttags FILE.docx\n"
-           "       penroost-run connect FILE.docx [--product qv|web|vl] [--press ID]... [--style NAME]... [--quit] [-o OUT.docx]\n"
+           "       penroost-run connect FILE.docx [--product qv|web|vl] [--press ID]... [--style NAME]... [--dialog ID=RESULT]... [--quit] [-o OUT.docx]\n"
            "KIND is one of the names 'archive kinds' lists; VL.<name> reads this product's form.\n";
     return code;
 }

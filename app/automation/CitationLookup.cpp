@@ -222,24 +222,44 @@ int CVlOleDbHandler::FindRecords(const std::string &databasePath, const std::str
                                  CVlDbRecNumSet &set) {
     set.RemoveAll();
     CCitationSpecifier cited;
-    ParseCitationText(text, cited, true);
+    bool byIdSwitch = false;
+    ParseCitationText(text, cited, true, &byIdSwitch);
     if (cited.words.empty())
         return 1;
+    TDBMDataBase *named = nullptr;
     if (!databasePath.empty()) {
-        TDBMDataBase *db = FindDatabaseByPath(databasePath);
-        if (db == nullptr)
+        named = FindDatabaseByPath(databasePath);
+        if (named == nullptr)
             return 0;
-        CollectAllWords(*this, *db, cited, set, &CVlOleDbHandler::CollectWord);
-        return 1;
     }
-    // The all-databases view: each member's records, numbered with the member id on top.
-    ForEachMember([&](TDBMDataBase &db, uint16_t id) {
-        CVlDbRecNumSet local;
-        CollectAllWords(*this, db, cited, local, &CVlOleDbHandler::CollectWord);
-        for (uint32_t n : local.Numbers())
-            set.Add(TAllDBMembers::Compose(id, n));
-    });
+    auto collect = [&] {
+        if (named != nullptr) {
+            CollectAllWords(*this, *named, cited, set, &CVlOleDbHandler::CollectWord);
+            return;
+        }
+        // The all-databases view: each member's records, numbered with the member id on top.
+        ForEachMember([&](TDBMDataBase &db, uint16_t id) {
+            CVlDbRecNumSet local;
+            CollectAllWords(*this, db, cited, local, &CVlOleDbHandler::CollectWord);
+            for (uint32_t n : local.Numbers())
+                set.Add(TAllDBMembers::Compose(id, n));
+        });
+    };
+    collect();
+    // The title form, "Author, Year Title words /id": documents unformatted before citations
+    // named their Ref ID, and citations typed so. The word before "/id" is then no Ref ID of
+    // any open database, and every word is a search word.
+    if (set.GetSize() == 0 && byIdSwitch && cited.idWord >= 0 && !IsAnyRefId(cited.words[cited.idWord])) {
+        cited.idWord = -1;
+        collect();
+    }
     return 1;
+}
+
+bool CVlOleDbHandler::IsAnyRefId(const std::string &word) {
+    CVlDbRecNumSet set;
+    FindRecordsByRefIdInAll(word, set);
+    return set.GetSize() > 0;
 }
 
 void CVlOleDbHandler::FindRecordsByRefIdInAll(const std::string &refId, CVlDbRecNumSet &set) {

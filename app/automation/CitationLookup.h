@@ -51,6 +51,8 @@ public:
     // numbers), or in every open database (numbers of the all-databases view).
     void FindRecordsByRefId(TDBMDataBase &db, const std::string &refId, CVlDbRecNumSet &set);
     void FindRecordsByRefIdInAll(const std::string &refId, CVlDbRecNumSet &set);
+    // Whether some open database has a reference of that Ref ID.
+    bool IsAnyRefId(const std::string &word);
     void ForEachMember(const std::function<void(TDBMDataBase &, uint16_t)> &fn);
 
     void CollectWord(TDBMDataBase &db, const std::string &word, bool first, bool idOnly, CVlDbRecNumSet &set);

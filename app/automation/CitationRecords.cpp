@@ -205,7 +205,21 @@ bool CMDLDatabase::ContainsEqual(VLDBRecord &record) {
 
 void CMDLDatabase::FindMatching(const std::string &citationText, CVlDbRecNumSet &set) const {
     CCitationSpecifier parsed;
-    ParseCitationText(citationText, parsed, true);
+    bool byIdSwitch = false;
+    ParseCitationText(citationText, parsed, true, &byIdSwitch);
+    const int before = set.GetSize();
+    for (const auto &[number, record] : m_records)
+        if (RecordMatchesCitationText(*record, parsed))
+            set.Add(number);
+    // The title form, as the program's lookup reads it: the word before "/id" is no Ref ID of
+    // a carried record, so every word is a search word.
+    if (set.GetSize() > before || !byIdSwitch || parsed.idWord < 0)
+        return;
+    const std::string &id = parsed.words[static_cast<size_t>(parsed.idWord)];
+    for (const auto &[number, record] : m_records)
+        if (record->GetField(2).GetText() == id)
+            return;
+    parsed.idWord = -1;
     for (const auto &[number, record] : m_records)
         if (RecordMatchesCitationText(*record, parsed))
             set.Add(number);

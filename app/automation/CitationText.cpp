@@ -16,6 +16,8 @@ public:
     Scanner(const std::string &text, CCitationSpecifier &cited, bool collect)
         : m_s(text), m_n(text.size()), m_spec(cited), m_collect(collect) {}
 
+    bool byIdSwitch = false; // the ID word is the one before "/id", not one after " #"
+
     void Run() {
         if (m_n > 0 && (m_s[0] == '#' || m_s[0] == '%')) {
             (m_s[0] == '#' ? m_spec.excludeAuthor : m_spec.hidden) = 1;
@@ -80,6 +82,7 @@ private:
             return;
         m_spec.words.push_back(id);
         m_spec.idWord = static_cast<int>(m_spec.words.size()) - 1;
+        byIdSwitch = false;
     }
 
     void Switch() {
@@ -94,6 +97,7 @@ private:
         const char c = static_cast<char>(std::tolower(At(m_i)));
         if (c == 'i' && LowerIs(m_i + 1, 'd')) {
             m_spec.idWord = static_cast<int>(m_spec.words.size()) - 1;
+            byIdSwitch = m_spec.idWord >= 0;
             m_i += 2;
         } else if ((c == 'p' || c == 'f') && LowerIs(m_i + 1, 't')) {
             m_i += 2;
@@ -172,6 +176,14 @@ private:
 
 void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords) {
     Scanner(text, cited, collectWords).Run();
+}
+
+void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords,
+                       bool *byIdSwitch) {
+    Scanner scanner(text, cited, collectWords);
+    scanner.Run();
+    if (byIdSwitch != nullptr)
+        *byIdSwitch = scanner.byIdSwitch;
 }
 
 CStyledString BuildUnformattedCitation(const CStyledString &dateText, const std::string &refId,

@@ -13,6 +13,10 @@
 // Parses one citation without its enclosing delimiters. The words are collected only when
 // collectWords is set; a word written after " #" is always collected and becomes the ID word.
 void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords);
+// The same; *byIdSwitch tells whether the ID word was named by "/id" after it (which the
+// title form "Author, Year Title words /id" also ends with) rather than by " #" before it.
+void ParseCitationText(const std::string &text, CCitationSpecifier &cited, bool collectWords,
+                       bool *byIdSwitch);
 
 // The program's citation text of a reference: first author's surname (", et al." or " & "
 // and the second for two or more), else the title; the year; then " <Ref ID> /id".

@@ -1,6 +1,9 @@
 // FormatRequests.cpp: queueing, resolving and running the add-in's formatting requests.
 #include "FormatRequests.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -197,6 +200,24 @@ void ResolveCitationsForFormat(ResolvedCitations &resolved, const FormatRequest 
     }
 }
 
+// An in-text citation takes the font of the text it stands in: the face and size that the
+// formatter's stream starts with are no choice of the style, so its runs leave them out and
+// keep what the style's template asks for (bold, italic, superscript...).
+WT::StyledText InTextFont(const CStyledString &text) {
+    WT::StyledText wire = ToWire(text);
+    const CStreamFont start;
+    for (WT::StyleRun &run : wire.runs) {
+        std::string face = run.face, startFace = start.face;
+        for (std::string *f : {&face, &startFace})
+            std::transform(f->begin(), f->end(), f->begin(), [](unsigned char c) { return std::tolower(c); });
+        if (run.size == start.size && face == startFace) {
+            run.size = 0;
+            run.face.clear();
+        }
+    }
+    return wire;
+}
+
 // The formatted citations in the request's order: each group's text at its first citation,
 // its unmatched citations' temporary texts after the text of the others, in their order.
 void PlaceFormattedCitations(const FormatRequest &request, const ResolvedCitations &resolved,
@@ -222,7 +243,7 @@ void PlaceFormattedCitations(const FormatRequest &request, const ResolvedCitatio
                 formattedPlaced = true;
             }
         }
-        result.FormattedCitations[first] = ToWire(text);
+        result.FormattedCitations[first] = InTextFont(text);
         first = end;
     }
 }

@@ -5,7 +5,9 @@ the hits under their column heads; a click picks a hit, Ctrl+click adds one, Ins
 the picked references; opened again without a text, the last search is shown and a new one is
 typed over it in the Find box. Find Figure(s): no hint, Shift+click picks a run of hits and a double
 click inserts the one clicked. Edit Citation: picking a row and typing a prefix, OK hands the edited list back.
-Insert Note: OK waits for a character, then hands back the note."""
+Insert Note: OK waits for a character, then hands back the note. Select Matching Reference: a
+temporary citation that names no single reference, with the sentence it stands in; Ignore
+leaves it."""
 
 import os
 import sys
@@ -177,11 +179,27 @@ def insert_note(s):
     check("ok Seen at dawn" in out, f"the answer: {out!r}")
 
 
+def match_citation(s):
+    # A temporary citation that names no single reference, as formatting offers it: its text
+    # to search, the sentence it stands in, Ignore and Ignore All beside Cancel; Ignore leaves it.
+    prog = s.run([PREVIEW, "matchcitation", "Nobody, 1066"])
+    d = s.wait_for(lambda d: d.window("Select Matching Reference") and
+                   d.one(kind="widget", qt="QPushButton", text="Ignore All") and d,
+                   "the matching reference dialog", prog=prog)
+    top = d.window("Select Matching Reference")
+    for text in ("Ignore", "Ignore All", "Cancel"):
+        button = d.one(kind="widget", qt="QPushButton", text=text)
+        check(button and button["fits"] and button["enabled"] and contains(top, button), f"the {text} button", d)
+    check(layer_has(s, prog, "Braces around")(d), "the sentence the citation stands in", d)
+    out = click_to_close(s, prog, "Select Matching Reference", push("Ignore"), "the dialog to close after Ignore")
+    check(out.split() == ["133"], f"the answer: {out!r}")
+
+
 def main():
     if not os.path.exists(PREVIEW):
         print("dialogs_preview is not built")
         return 77
-    tests = (find_citation, find_again, find_figure, edit_citation, insert_note)
+    tests = (find_citation, find_again, find_figure, edit_citation, insert_note, match_citation)
     for test in tests:
         with Screen("addin_citation_dialogs") as s:
             test(s)

@@ -39,7 +39,7 @@ public:
         ++writes;
     }
     bool HasBibliography() override { return hasBibliography; }
-    void ClearBibliography() override { hasBibliography = false; }
+    void DeleteBibliography() override { hasBibliography = false; }
     void WriteBibliography(const WT::FormatResult &, const WT::LayoutSpec &) override { hasBibliography = true; }
 
     WT::InstantFormatSpec InstantFormat() override { return instant; }

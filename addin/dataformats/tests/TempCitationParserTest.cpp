@@ -95,6 +95,11 @@ TEST_F(TempCitationTest, ThisProductsDialect) {
         {"prefix, suffix, pages", 0, extras, u"Smith, 1999 12 /id /pt \"see\" /ft \"ff.\"@4-5"},
         {"no author", 0, Cite(u"", u"1999", u"", u"12"), u"1999 12 /id"},
         {"nothing escaped", 0, Cite(u"Smith; Jones", u"1999"), u"Smith; Jones, 1999"},
+        // A reference's citation names its Ref ID, never its title, so that the main program
+        // finds it again.
+        {"ref id before the title", 0, Cite(u"Marwick", u"2019", u"1", u"Keeping a library"),
+         u"Marwick, 2019 1 /id"},
+        {"ref id in the identifier form", 1, Cite(u"Marwick", u"2019", u"1", u"Keeping a library"), u"1"},
         {"note", 0, note, u"NOTE:text"},
     };
     for (const Case &c : cases)

@@ -1,6 +1,8 @@
 #include "PreviewLibrary.h"
 
 #include "CitationDialogRunners.h"
+#include "CitationSearchDialog.h"
+#include "UnformattedCitations.h"
 #include "IBaseKestrelwood.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
@@ -150,6 +152,19 @@ int RunCitationDialog(const char *what, const char *text) {
         for (const WT::Citation &c : chosen)
             authors += (authors.empty() ? "" : ";") + link::ToAnsi(c.Author);
         std::printf("ok %s\n", authors.c_str());
+        return 0;
+    }
+    if (std::strcmp(what, "matchcitation") == 0) {
+        // A temporary citation the library program could not resolve, as the format command
+        // offers it: the citation's text to search, where it stands, Ignore and Ignore All.
+        CitationSearchRequest request;
+        request.searchText = search;
+        request.contextRtf = u"{\\rtf1\\ansi Braces around {\\b \\{" + search + u"\\}} stay as typed.}";
+        const CitationSearchAnswer answer = RunCitationSearchForMatch(request);
+        std::string authors;
+        for (const WT::Citation &c : answer.chosen)
+            authors += (authors.empty() ? "" : ";") + link::ToAnsi(c.Author);
+        std::printf("%d %s\n", answer.result, authors.c_str());
         return 0;
     }
     if (std::strcmp(what, "findfigure") == 0) {

@@ -12,6 +12,9 @@
 //                               "ON SCAN CHANGES INTERVAL" when the sheet closes
 //   dialogs_preview findcitation [TEXT] the find-citation dialog over a small library of
 //                               birds; prints "ok AUTHOR;AUTHOR..." after Insert, else the result
+//   dialogs_preview matchcitation [TEXT] the citation search as formatting offers a
+//                               temporary citation that names no single reference; prints
+//                               the result (1 OK, 132 Ignore All, 133 Ignore) and the authors
 //   dialogs_preview findfigure [TEXT] the find-figure dialog; prints "ok FILE;FILE..."
 //   dialogs_preview editcitation the edit-citation dialog over two groups and a note;
 //                               prints "ok" and one line per item after OK, else "cancel"

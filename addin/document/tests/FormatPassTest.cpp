@@ -1,6 +1,7 @@
 // The formatting pass over a small document of citation fields and a server that answers
 // with a result the test writes.
 #include "FormatPass.h"
+#include "FakeRecordSet.h"
 #include "FakeServer.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,9 @@ public:
         ++f.writes;
     }
     bool HasBibliography() override { return !bibliography.empty(); }
-    void ClearBibliography() override {
+    void DeleteBibliography() override {
         bibliography.clear();
-        log.push_back("clear bibliography");
+        log.push_back("delete bibliography");
     }
     void WriteBibliography(const WT::FormatResult &result, const WT::LayoutSpec &) override {
         bibliography.clear();
@@ -125,6 +126,15 @@ public:
         c = it->second;
         return true;
     }
+    // The library's search lists `listed` references for a text (none when not given).
+    bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **set, WT::IMDLSink *) override {
+        auto it = listed.find(spec.Text);
+        auto *found = new fakes::FakeRecordSet(it == listed.end() ? 0 : it->second);
+        found->Retain();
+        *set = found;
+        return true;
+    }
+    std::map<std::u16string, int> listed;
     std::function<WT::FormatResult(const WT::FormatSpec &)> answer;
     std::map<std::u16string, WT::Citation> known;
     std::vector<WT::FormatSpec> requests;
@@ -272,7 +282,7 @@ TEST_F(FormatPassTest, WhatEndsAPassEarly) {
     doc.bibliography = u"Old list.";
     EXPECT_EQ(Run().outcome, PassOutcome::kNoCitations);
     EXPECT_TRUE(server->requests.empty());
-    EXPECT_EQ(doc.log, (std::vector<std::string>{"clear bibliography"}));
+    EXPECT_EQ(doc.log, (std::vector<std::string>{"delete bibliography"}));
 
     // A cancelled scan asks nothing.
     doc.fields = {{u"{Smith, 1999}", {Cite(u"Smith", u"1999")}}};
@@ -330,6 +340,43 @@ TEST_F(FormatPassTest, TemporaryCitationsBecomeFieldsWhenEveryCitationResolves) 
     EXPECT_EQ(doc.fields[0].text, u"(Smith 1999)");
     EXPECT_EQ(doc.fields[0].citations.size(), 2u);
     EXPECT_EQ(s.outcome, PassOutcome::kFormatted);
+}
+
+// Each temporary citation left as typed is named in one message, in document order, with why:
+// no reference, more than one (a second import of the same file), or too many citations.
+TEST_F(FormatPassTest, TemporaryCitationsLeftAreNamedWithWhy) {
+    server->known = {{u"Smith, 1999", Cite(u"Smith", u"1999")}};
+    server->listed = {{u"Smith, 2003", 2}};
+    std::u16string many = u"{";
+    for (int i = 0; i < 51; ++i)
+        many += i == 0 ? u"Smith, 1999" : u";Smith, 1999";
+    many += u"}";
+    doc.temps = {u"{Smith, 1999}", u"{Nobody, 1850}", u"{Smith, 1999; Smith, 2003}", u"{Smith,\t1999}", many};
+    const FormatPassSummary s = Run();
+    EXPECT_EQ(s.converted, 1u);
+    EXPECT_EQ(s.unmatched, 4u);
+    const std::vector<std::u16string> left = {
+        u"{Nobody, 1850}: \"Nobody, 1850\" matches no reference in the open libraries.",
+        u"{Smith, 1999; Smith, 2003}: \"Smith, 2003\" matches 2 references in the open libraries; choose one "
+        u"with Find Citation.",
+        // A tab is no separator of the citation grammar: the citation is named as it stands.
+        u"{Smith,\t1999}: \"Smith,\t1999\" matches no reference in the open libraries.",
+        many + u": it holds more than 50 citations.",
+    };
+    EXPECT_EQ(s.left, left);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), LeftCitationsMessage(left));
+    EXPECT_EQ(told.front().rfind(u"4 temporary citations were left as typed:\n{Nobody, 1850}", 0), 0u);
+
+    // Nothing is told when nothing is left, or when the command asked about each one before.
+    told.clear();
+    doc.temps = {u"{Nobody, 1850}"};
+    options.reportLeftCitations = false;
+    EXPECT_EQ(Run().left.size(), 1u);
+    doc.temps.clear();
+    options.reportLeftCitations = true;
+    EXPECT_TRUE(Run().left.empty());
+    EXPECT_TRUE(told.empty());
 }
 
 } // namespace

@@ -4,12 +4,16 @@
   cited_docx.py fixture OUT.docx
       the end-to-end fixture: a title, citations in the body (one group of two, one with
       pages) and one in a footnote, and a paragraph that is not a citation.
+  cited_docx.py tables OUT.docx
+      citations before, in and after a table (one cell holds a citation with pages), in a
+      footnote and in an endnote, for the round trips of formatting, unformatting and restyling on both backends.
   cited_docx.py bench DIR CITATIONS REFERENCES PAGES
       DIR/bench.docx with temporary citations of REFERENCES references spread over PAGES pages
       of text, DIR/bench.md with the same text and citations for pandoc, DIR/refs.json (CSL JSON)
       and DIR/records.tsv (author, year, title of each reference, for the library).
 
-A paragraph is written as text in which ^[...] marks a footnote.
+A paragraph is written as text in which ^[...] marks a footnote; a list of texts is a table of
+one row, one cell for each.
 """
 import json
 import os
@@ -26,21 +30,35 @@ def run(text):
     return '<w:r><w:t xml:space="preserve">%s</w:t></w:r>' % escape(text)
 
 
+ENDNOTES = []
+
+
 def paragraph(text, notes):
-    """The body paragraph's XML; each ^[...] becomes a footnote appended to `notes`."""
+    """The body paragraph's XML; each ^[...] becomes a footnote appended to `notes`, each
+    ^e[...] an endnote appended to ENDNOTES."""
     out, i = [], 0
     while True:
-        j = text.find('^[', i)
+        j = text.find('^', i)
         if j < 0:
             out.append(run(text[i:]))
             break
+        endnote = text.startswith('^e[', j)
         k = text.index(']', j)  # notes hold no bracket of their own
         out.append(run(text[i:j]))
-        notes.append(text[j + 2:k])
-        out.append('<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r>'
-                   % (len(notes) + 1))
+        (ENDNOTES if endnote else notes).append(text[j + (3 if endnote else 2):k])
+        kind = 'endnote' if endnote else 'footnote'
+        out.append('<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sReference w:id="%d"/></w:r>'
+                   % (kind, len(ENDNOTES if endnote else notes) + 1))
         i = k + 1
     return '<w:p>%s</w:p>' % ''.join(out)
+
+
+def table(cells, notes):
+    """A table of one row; each cell holds one paragraph."""
+    return ('<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>%s</w:tblGrid><w:tr>%s</w:tr></w:tbl>'
+            % (''.join('<w:gridCol w:w="4000"/>' for _ in cells),
+               ''.join('<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>%s</w:tc>' % paragraph(c, notes)
+                       for c in cells)))
 
 
 def write_docx(path, paragraphs, title=None):
@@ -49,7 +67,7 @@ def write_docx(path, paragraphs, title=None):
     if title:
         body.append('<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>%s</w:t></w:r></w:p>'
                     % escape(title))
-    body += [paragraph(p, notes) for p in paragraphs]
+    body += [table(p, notes) if isinstance(p, list) else paragraph(p, notes) for p in paragraphs]
     document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document %s><w:body>%s'
                 '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:body></w:document>' % (W, ''.join(body)))
     sep = ('<w:footnote w:type="separator" w:id="0"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>'
@@ -72,18 +90,35 @@ def write_docx(path, paragraphs, title=None):
     docrels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
                '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                '<Relationship Id="rId1" Type="%s/footnotes" Target="footnotes.xml"/></Relationships>' % R)
+    if ENDNOTES:
+        esep = sep.replace('w:footnote', 'w:endnote')
+        endnotes = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:endnotes %s>%s%s</w:endnotes>'
+                    % (W, esep, ''.join('<w:endnote w:id="%d"><w:p><w:r><w:endnoteRef/></w:r>%s</w:p></w:endnote>'
+                                        % (n + 2, run(' ' + t)) for n, t in enumerate(ENDNOTES))))
+        types = types.replace('</Types>', '<Override PartName="/word/endnotes.xml" ContentType="application/'
+                              'vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml"/></Types>')
+        docrels = docrels.replace('</Relationships>', '<Relationship Id="rId2" Type="%s/endnotes" '
+                                  'Target="endnotes.xml"/></Relationships>' % R)
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr('[Content_Types].xml', types)
         z.writestr('_rels/.rels', rels)
         z.writestr('word/_rels/document.xml.rels', docrels)
         z.writestr('word/document.xml', document)
         z.writestr('word/footnotes.xml', footnotes)
+        if ENDNOTES:
+            z.writestr('word/endnotes.xml', endnotes)
 
 
 FIXTURE = [
     'Tides shape the coast {Smith, 1999} and the birds follow them {Jones, 2001; Smith, 2003}.',
     'The estuary was mapped twice {Smith, 2003@45}.^[As the survey showed {Jones, 2001}.]',
     'Braces around {Nobody, 1066} stay as typed.',
+]
+
+TABLES = [
+    'Before the table {Jones, 2001} and {Smith, 1999; Smith, 2003} and again {Jones, 2001}.',
+    ['The cell cites {Smith, 2003@12}', 'A cell without one'],
+    'After the table {Jones, 2001}.^[The note cites {Smith, 1999}.]^e[The endnote cites {Smith, 2003}.]',
 ]
 
 WORDS = ('salt marsh estuary tide sediment heron channel flood plain survey sample season current '
@@ -127,6 +162,8 @@ def bench(folder, citations, references, pages):
 if __name__ == '__main__':
     if len(sys.argv) == 3 and sys.argv[1] == 'fixture':
         write_docx(sys.argv[2], FIXTURE, title='Coastal notes')
+    elif len(sys.argv) == 3 and sys.argv[1] == 'tables':
+        write_docx(sys.argv[2], TABLES, title='Tables and notes')
     elif len(sys.argv) == 6 and sys.argv[1] == 'bench':
         bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
     else:

@@ -243,7 +243,8 @@ TEST_P(CursorTest, AnUnformattedCitationShowsItsText) {
     Press([] { InsertCitationsCommand(true); });
     auto citation = object->GetFirstCitation(&WTDocumentImp::IsCitationField);
     ASSERT_TRUE(citation);
-    EXPECT_EQ(vlcom::Utf16ToUtf8(citation->GetField()->Result()->Text()), "{Marwick, 2001}");
+    // The text names the reference's Ref ID, so that it finds the reference again.
+    EXPECT_EQ(vlcom::Utf16ToUtf8(citation->GetField()->Result()->Text()), "{Marwick, 2001 3 /id}");
     Type("Again");
     EXPECT_EQ(vlcom::Utf16ToUtf8(AfterLastCitation()), "Again") << vlcom::Utf16ToUtf8(doc->Content()->Text());
 }

@@ -393,7 +393,9 @@ TEST_F(ExtensionTest, VariablesOfADocxAreThereAtTheFirstEvent) {
 TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
     const std::string formatted = root + "/formatted.docx";
     std::string out;
-    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    // Saved with the one temporary citation that names no reference left as typed (status 3).
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 3)
+        << out << program.Log();
     // Instant formatting on, as the document's own settings keep it once a command of the
     // word processor formatted it.
     ASSERT_EQ(Run({"doc", "setvar", formatted, "TOLVEX.InstantFormat", "<QVInstantFormat/>"}, out), 0) << out;

@@ -105,6 +105,14 @@ TEST_F(CitationRecords, CitationTextsFindRecordsByEveryWord) {
         {"Smith 1999 #12", {smith99}},
         {"#13", {smith04}},
         {"Smith water", {smith99}},
+        {"Smith, 1999 12 /id", {smith99}},
+        // The title form of citations unformatted before they named the Ref ID: the word
+        // before "/id" is no Ref ID, so it is a search word like the others (this library
+        // has no word index, so a keyword stands for a title's word).
+        {"Smith, 1999 water /id", {smith99}},
+        // A Ref ID that exists names that reference only; one after " #" is never a title.
+        {"Smith, 1999 13 /id", {}},
+        {"Smith, 1999 #water", {}},
         {"Nobody", {}},
         {"   ", {}},
     };
@@ -168,6 +176,21 @@ TEST_F(CitationRecords, CachesNumberDownwardsAndKeepOneCopyOfEachReference) {
     CVlDbRecNumSet set;
     cache.FindMatching("#268435454", set);
     EXPECT_EQ(set.Numbers(), std::vector<uint32_t>{0x0FFFFFFEu});
+
+    // The document's own records are found by the title form too, and by their Ref ID.
+    auto carried = std::make_unique<VLDBRecord>();
+    carried->SetField(CStyledString("77"), 2);
+    carried->SetField(CStyledString("Marwick, Ben"), 4);
+    carried->SetField(CStyledString("Keeping a reference library in order"), 3);
+    const uint32_t marwick = cache.AddRecord(std::move(carried));
+    for (const char *text : {"Marwick 77 /id", "Marwick Keeping a reference library in order /id"}) {
+        CVlDbRecNumSet found;
+        cache.FindMatching(text, found);
+        EXPECT_EQ(found.Numbers(), std::vector<uint32_t>{marwick}) << text;
+    }
+    CVlDbRecNumSet none;
+    cache.FindMatching("Marwick #order", none);
+    EXPECT_TRUE(none.Numbers().empty());
 }
 
 } // namespace

@@ -71,6 +71,12 @@ TEST_F(FormatRequestTest, FormatsCitationsAndTheReferenceListWithProgress) {
     ASSERT_EQ(r.FormattedCitations.size(), 3u);
     EXPECT_EQ(r.FormattedCitations[0].text, r.FormattedCitations[2].text);
     EXPECT_NE(r.FormattedCitations[0].text, r.FormattedCitations[1].text);
+    // A citation names no face or size of its own: it takes the font of the text around it.
+    for (const WT::StyledText &cited : r.FormattedCitations)
+        for (const WT::StyleRun &run : cited.runs) {
+            EXPECT_EQ(run.size, 0) << cited.text;
+            EXPECT_EQ(run.face, "") << cited.text;
+        }
     ASSERT_EQ(r.ReferenceList.size(), 2u);
     EXPECT_NE(r.ReferenceList[0].Text.text.find("Rivers of the north"), std::string::npos);
     EXPECT_NE(r.ReferenceList[1].Text.text.find("Mountain soils"), std::string::npos);

@@ -349,7 +349,8 @@ void PNCFldCiteAuth::Format(CFormatterCore &context) const {
     CSSFormat &w = *context.m_writer;
     context.WritePendingGroups();
     WritePrefix(w);
-    bool showAll = f.listAll || count <= f.thresholdN || f.shownM >= count;
+    // As in the reference list, a list of N or more names is shortened.
+    bool showAll = f.listAll || count < f.thresholdN || f.shownM >= count;
     CAmbiguityState *state = context.FindAmbiguity();
     CStyledString names;
     w.Append(count == 1 ? f.singleBefore : f.multipleBefore);

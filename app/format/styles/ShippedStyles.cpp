@@ -381,6 +381,8 @@ void BuildModernLanguage(COutputStyleDoc &doc) {
         });
     SetAuthorCitation(doc, "|<Any Author>| <Page Numbers>|", 3);
     doc.m_citationLayout.m_citationSeparator = "; ";
+    // A citation names the page cited, never the work's page range.
+    doc.m_citationLayout.m_citedPagesOnly = 1;
     OSReferenceLayout &list = doc.m_referenceListStyle;
     list.m_title = "Works Cited";
     list.m_sortOrder = kSortAuthorTitle;

@@ -347,10 +347,17 @@ struct Reader {
             if (table.is()) {
                 if (!tables)
                     return false;
-                // A table's cells in order, each of its paragraphs with its mark.
+                // A table's cells in order, each of its paragraphs with its mark. Each cell is
+                // a text of its own in Writer: its cells carry its number, so that cursors and
+                // positions in it are made in that text, not in the one around the table.
                 for (const auto &name : table->getCellNames()) {
-                    Reference<container::XEnumerationAccess> cell(table->getCellByName(name), UNO_QUERY_THROW);
-                    Paragraphs(t, cell->createEnumeration(), true);
+                    Reference<text::XText> text(table->getCellByName(name), UNO_QUERY_THROW);
+                    view.texts.push_back(text);
+                    const int own = static_cast<int>(view.texts.size()) - 1;
+                    Paragraphs(
+                        own,
+                        Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration(),
+                        true);
                 }
                 continue;
             }
@@ -616,7 +623,11 @@ void WriterDoc::Read(StoryView &view) {
     CallScope scope("Read");
     view.texts = TextsOf(m_model, view.type, view.index);
     Reader reader{view, view.cells, view.bookmarkEvents};
-    for (size_t t = 0; t < view.texts.size(); ++t) {
+    // The story's own texts (the notes of a notes story); the cells of tables read in them
+    // add theirs after these.
+    const size_t own = view.texts.size();
+    view.ownTexts = own;
+    for (size_t t = 0; t < own; ++t) {
         const int from = static_cast<int>(view.cells.size());
         if (view.type == wdFootnotesStory || view.type == wdEndnotesStory) {
             // A note's text begins with its reference mark, as in the note parts of a file.
@@ -633,7 +644,7 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
     CallScope scope("Reread");
     // Only the main text's plain paragraphs are read again on their own; the rest is read whole.
     const int n = static_cast<int>(view.cells.size());
-    if (view.type != wdMainTextStory || view.texts.size() != 1 || n == 0)
+    if (view.type != wdMainTextStory || view.texts.empty() || n == 0)
         return false;
     auto &cells = view.cells;
     const int first = std::clamp(start, 0, n - 1);
@@ -646,7 +657,7 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
     if (cells[to].role != CellRole::ParagraphMark)
         return false;
     for (int i = std::max(from - 1, 0); i <= std::min(to + 1, n - 1); ++i)
-        if (cells[i].inTable)
+        if (cells[i].inTable || cells[i].text != 0)
             return false;
     const Reference<text::XText> &xt = view.texts.front();
     // From the end of the paragraph before (which the edit did not touch) to the start of
@@ -709,12 +720,16 @@ int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
 
 bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u16string &text) const {
     auto it = m_views.find({type, index});
-    if (type != wdMainTextStory || it == m_views.end() || it->second.texts.size() != 1)
+    if (type != wdMainTextStory || it == m_views.end() || it->second.texts.empty())
         return false;
     const StoryView &view = it->second;
     const int n = static_cast<int>(view.cells.size());
     if (start < 0 || end < start || end >= n)
         return false;
+    // Only the main text around tables: a cell of a table is a text of its own.
+    for (int i = start; i <= end; ++i)
+        if (view.cells[i].text != 0 || view.cells[i].inTable)
+            return false;
     for (char16_t c : text)
         if (c == kParagraphMark || c == u'\n' || c == kLineBreak || c == kFieldBegin ||
             c == kFieldSeparator || c == kFieldEnd)
@@ -991,8 +1006,8 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
         if (v.texts.empty())
             throw WordError(kErrNoMember, "the story is empty");
         if (pos >= static_cast<int>(v.cells.size())) {
-            // After the last paragraph mark: the end of the last text.
-            return v.texts.back()->getEnd();
+            // After the last paragraph mark: the end of the story's last text.
+            return v.texts.at(v.LastOwnText())->getEnd();
         }
         const StoryCell &c = v.cells[std::max(pos, 0)];
         if (c.offset == 0)
@@ -1020,7 +1035,7 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
         const int n = static_cast<int>(v.cells.size());
         start = std::clamp(start, 0, n);
         end = std::clamp(end, start, n);
-        const int t = start < n ? v.cells[start].text : static_cast<int>(v.texts.size()) - 1;
+        const int t = start < n ? v.cells[start].text : static_cast<int>(v.LastOwnText());
         // A range ending on a paragraph mark takes the mark: it ends at the next paragraph's start.
         Reference<text::XTextCursor> cur;
         if (start < n && v.cells[start].offset > 0) {
@@ -1057,17 +1072,22 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
 int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange> &point) {
     return Guarded("WriterDoc::PositionOf", [&] {
         const StoryView &v = Story(type, index);
+        // The cells that begin a range of Writer (whose point is that range's start, one call
+        // to compare), by the text they lie in.
+        std::vector<std::vector<int>> anchorsOf(v.texts.size());
+        for (size_t i = 0; i < v.cells.size(); ++i)
+            if (v.cells[i].offset == 0 && v.cells[i].at >= 0 && v.cells[i].text >= 0 &&
+                v.cells[i].text < static_cast<int>(anchorsOf.size()))
+                anchorsOf[static_cast<size_t>(v.cells[i].text)].push_back(static_cast<int>(i));
         for (size_t t = 0; t < v.texts.size(); ++t) {
+            const std::vector<int> &anchors = anchorsOf[t];
+            if (anchors.empty())
+                continue;
             const Reference<text::XTextRangeCompare> &cmp = v.Compare(static_cast<int>(t));
             if (!cmp.is())
                 continue;
             try {
-                // Binary search on the cells that begin a range of Writer (whose point is that
-                // range's start, one call to compare): the last whose point is not after `point`.
-                std::vector<int> anchors;
-                for (size_t i = 0; i < v.cells.size(); ++i)
-                    if (v.cells[i].offset == 0 && v.cells[i].at >= 0 && v.cells[i].text == static_cast<int>(t))
-                        anchors.push_back(static_cast<int>(i));
+                // Binary search on those of the text: the last whose point is not after `point`.
                 int lo = 0, hi = static_cast<int>(anchors.size()) - 1, best = -1;
                 while (lo <= hi) {
                     const int mid = (lo + hi) / 2;

@@ -89,7 +89,12 @@ struct BookmarkPlace {
 struct StoryView {
     int type = wdMainTextStory;
     int index = 0; // text frames: which frame
+    // The story's own texts (one, or one per note), then the cell texts of its tables.
     std::vector<Reference<css::text::XText>> texts;
+    size_t ownTexts = 0;
+    size_t LastOwnText() const {
+        return ownTexts > 0 ? ownTexts - 1 : (texts.empty() ? 0 : texts.size() - 1);
+    }
     std::vector<StoryCell> cells;
     std::vector<FieldPlace> fields; // by begin position
     std::vector<BookmarkPlace> bookmarks;

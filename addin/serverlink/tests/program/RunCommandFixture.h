@@ -14,6 +14,9 @@
 namespace penroost::test {
 
 inline constexpr char kOffice[] = "/usr/bin/soffice";
+// penroost-run format's exit status when the document was saved with temporary citations left
+// as typed (the fixture's "{Nobody, 1066}" names no reference).
+inline constexpr int kCitationsLeft = 3;
 
 inline std::string ReadText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

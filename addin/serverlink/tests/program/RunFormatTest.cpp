@@ -2,6 +2,7 @@
 // program (a library filled by the test, a shipped style), read back by LibreOffice as text.
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
+#include "WordModel.h"
 #ifdef VL_WRITER_HOST
 #include "WriterHost.h"
 #endif
@@ -10,6 +11,7 @@ namespace penroost {
 namespace {
 
 using test::FieldLines;
+using test::kCitationsLeft;
 using test::kOffice;
 
 class RunFormatTest : public test::RunCommandTest {};
@@ -19,8 +21,14 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
         GTEST_SKIP() << "LibreOffice is not installed";
     const std::string output = root + "/Coastal formatted.docx";
     std::string out;
-    ASSERT_EQ(Run({"format", input, "-o", output, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", output, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
+        << out;
+    // The one left is named with where it stands and why.
+    EXPECT_NE(out.find("penroost-run: 1 temporary citation was left as typed:\n{Nobody, 1066} in the main "
+                       "text, paragraph 4: \"Nobody, 1066\" matches no reference in the open libraries."),
+              std::string::npos)
         << out;
 
     const std::string text = AsText(output);
@@ -48,7 +56,7 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
 
     // Formatting the formatted document again rewrites no field.
     const std::string again = root + "/Coastal again.docx";
-    ASSERT_EQ(Run({"format", output, "-o", again}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", output, "-o", again}, out), kCitationsLeft) << out << program.Log();
     EXPECT_NE(
         out.find(
             "formatted: 0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
@@ -75,18 +83,20 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
         GTEST_SKIP() << "LibreOffice is not installed";
     std::string out;
     const std::string byFile = root + "/by file.docx";
-    ASSERT_EQ(Run({"format", input, "-o", byFile, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", byFile, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
 
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
     const std::string byWriter = root + "/by writer.docx";
     int code = -1;
-    for (int i = 0; i < 25 && code != 0; ++i) { // the port opens a moment before the office answers
+    for (int i = 0; i < 25 && code != kCitationsLeft;
+         ++i) { // the port opens a moment before the office answers
         code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
-        if (code != 0 && out.find("cannot reach Writer") == std::string::npos)
+        if (code != kCitationsLeft && out.find("cannot reach Writer") == std::string::npos)
             break;
     }
-    ASSERT_EQ(code, 0) << out << program.Log();
+    ASSERT_EQ(code, kCitationsLeft) << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
         << out;
 
@@ -101,7 +111,8 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     for (const std::string &formatted : {byWriter, byFile}) {
         SCOPED_TRACE(formatted);
         const std::string again = root + "/again.docx";
-        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), 0) << out;
+        ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), kCitationsLeft)
+            << out;
         EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
                   std::string::npos)
             << out;
@@ -117,7 +128,7 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     auto open = writer->GetDocuments()->Open(input);
     open->GetRange(0, 0)->InsertBefore(u"Unsaved words. ");
     const std::string edited = root + "/edited.docx";
-    ASSERT_EQ(Run({"format", input, "-o", edited, "--writer", office.Address()}, out), 0) << out;
+    ASSERT_EQ(Run({"format", input, "-o", edited, "--writer", office.Address()}, out), kCitationsLeft) << out;
     EXPECT_TRUE(writer->IsObjectValid(*open));
     EXPECT_EQ(open->Content()->Text().rfind(u"Unsaved words. ", 0), 0u);
     std::string listing;
@@ -130,17 +141,41 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
 // document through the running program as the command does.
+// A temporary citation that names no reference is offered in the citation search first:
+// leaving it there ("Ignore") formats the rest, cancelling formats nothing. With no screen to
+// ask on, the rest is formatted and the one left is named.
 TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
-    const std::string output = root + "/Coastal pressed.docx";
-    std::string out;
-    ASSERT_EQ(Run({"connect", input, "--product", "vl", "--press", "VLFormatBibliography", "-o", output}, out), 0)
-        << out << program.Log();
-    EXPECT_NE(out.find("group shown: VL.FormatGroup"), std::string::npos) << out;
-    EXPECT_NE(out.find("pressed VLFormatBibliography\n"), std::string::npos) << out;
-    std::string listing;
-    ASSERT_EQ(Run({"doc", "list", output}, listing), 0) << listing;
-    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith"), std::string::npos) << listing;
-    EXPECT_NE(FieldLines(listing).find("bibliography"), std::string::npos) << out << listing;
+    const struct {
+        std::vector<std::string> answer;
+        const char *dialog;
+        bool formatted;
+    } cases[] = {
+        {{"--dialog", "5009=133"}, "dialog 5009 [Vellicor 12 Select Matching Reference] -> 133", true},
+        {{"--dialog", "5009=2"}, "dialog 5009 [Vellicor 12 Select Matching Reference] -> 2", false},
+        {{},
+         "1 temporary citation was left as typed:\n{Nobody, 1066} in the main text, paragraph 4: \"Nobody, "
+         "1066\" matches no reference in the open libraries.",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::string output = root + "/Coastal pressed.docx";
+        std::vector<std::string> args{"connect", input, "--product", "vl", "--press", "VLFormatBibliography",
+                                      "-o",      output};
+        args.insert(args.end(), c.answer.begin(), c.answer.end());
+        std::string out;
+        ASSERT_EQ(Run(args, out), 0) << out << program.Log();
+        EXPECT_NE(out.find("group shown: VL.FormatGroup"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.dialog), std::string::npos) << out;
+        EXPECT_NE(out.find("pressed VLFormatBibliography\n"), std::string::npos) << out;
+        std::string listing;
+        ASSERT_EQ(Run({"doc", "list", output}, listing), 0) << listing;
+        EXPECT_EQ(FieldLines(listing).find("citation 1 author \"Smith") != std::string::npos, c.formatted)
+            << listing;
+        EXPECT_EQ(FieldLines(listing).find("bibliography") != std::string::npos, c.formatted)
+            << out << listing;
+        EXPECT_NE(listing.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << listing;
+    }
 }
 
 // A traveling library exported into a new library leaves the program able to resolve the
@@ -148,7 +183,8 @@ TEST_F(RunFormatTest, RibbonButtonFormatsThroughTheRunningProgram) {
 TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
     const std::string formatted = root + "/Coastal formatted.docx";
     std::string out;
-    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
     ASSERT_EQ(Run({"press", "VLExportTravelingLibrary", formatted, "-o", root + "/exported.docx", "--library",
                    db + "Exported.vld"},
                   out),
@@ -157,13 +193,172 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
     ASSERT_NE(out.find("message: Export complete."), std::string::npos) << out;
 
     const std::string later = root + "/Coastal later.docx";
-    ASSERT_EQ(Run({"format", input, "-o", later, "--style", "Author-Date"}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", later, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
         << out << program.Log();
     std::string listing;
     ASSERT_EQ(Run({"doc", "list", later}, listing), 0) << listing;
     EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << listing;
 }
+
+#ifdef VL_WRITER_HOST
+// Citations in a table cell, a footnote and an endnote, formatted, unformatted and formatted again, given a
+// citation typed before the others and restyled: at every step Writer gives what the file
+// backend gives, and formatting the unformatted document gives the first result again.
+class RoundTripTest : public test::RunCommandTest {
+protected:
+    // The document's listing, without the variables that say how it was edited rather than
+    // what it holds: the instant-formatting switch (Unformat turns it off, so that the
+    // citations stay unformatted) and the version of the program that saved it.
+    std::string Listing(const std::string &docx) {
+        std::string listing;
+        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
+        std::istringstream in(WithoutTrailingBlanks(listing));
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 &&
+                line.rfind("variable \"AppVersion\"", 0) != 0)
+                kept += line + "\n";
+        return kept;
+    }
+    // penroost-run with the arguments, on the file backend or (writer set) in Writer.
+    void Step(std::vector<std::string> args, const std::string &writer, const char *says = nullptr) {
+        if (!writer.empty())
+            args.insert(args.end(), {"--writer", writer});
+        std::string out;
+        ASSERT_EQ(Run(args, out), 0) << out << program.Log();
+        if (says != nullptr)
+            EXPECT_NE(out.find(says), std::string::npos) << out;
+    }
+    // The listing as both backends give the same document: Writer keeps a blank after each
+    // field code it writes, and the document variables are its own (what a backend carries
+    // over of them is not the document's text).
+    static std::string AsOnEitherBackend(const std::string &listing) {
+        std::istringstream in(listing);
+        std::string line, kept;
+        while (std::getline(in, line)) {
+            if (line.rfind("variable ", 0) == 0)
+                continue;
+            for (size_t at; (at = line.find(" \\x14")) != std::string::npos;)
+                line.erase(at, 1);
+            if (line.rfind("story ", 0) == 0) // "story 1 main 2550: ": the length goes with the blanks
+                line.erase(line.find(' ', line.find(' ', 6) + 1),
+                           line.find(':') - line.find(' ', line.find(' ', 6) + 1));
+            kept += line + "\n";
+        }
+        return kept;
+    }
+    // The shown text of every citation field, story by story in reading order.
+    static std::vector<std::string> Results(const std::string &listing) {
+        std::vector<std::string> shown;
+        std::istringstream in(listing);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("ADDIN TOLVEX.CITE") != std::string::npos &&
+                line.find("\" result \"") != std::string::npos) {
+                const size_t from = line.find("\" result \"") + 10;
+                shown.push_back(line.substr(from, line.size() - from - 1));
+            }
+        return shown;
+    }
+    // The document with every citation field deleted, in the main text and the notes.
+    void DeleteCitations(const std::string &in, const std::string &out, wordproc::Application &app) {
+        auto doc = app.GetDocuments()->Open(in);
+        auto stories = doc->GetStoryRanges();
+        for (int type : {wordproc::wdMainTextStory, wordproc::wdFootnotesStory, wordproc::wdEndnotesStory}) {
+            auto fields = stories->Item(type)->GetFields();
+            for (int i = fields->Count(); i >= 1; --i)
+                if (fields->Item(i)->Code()->Text().find(u"TOLVEX.CITE") != std::u16string::npos)
+                    fields->Item(i)->Delete();
+        }
+        doc->SaveAs(out);
+        doc->Close();
+    }
+    // The document with a temporary citation typed at the start of its first body paragraph.
+    void TypeCitationFirst(const std::string &in, const std::string &out, wordproc::Application &app) {
+        auto doc = app.GetDocuments()->Open(in);
+        const std::u16string text = doc->Content()->Text();
+        const int at = static_cast<int>(text.find(u"Before the table"));
+        ASSERT_GE(at, 0);
+        doc->GetRange(at, at)->InsertBefore(u"{Smith, 2003 2 /id} ");
+        doc->SaveAs(out);
+        doc->Close();
+    }
+};
+
+TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string tables = root + "/Tables.docx";
+    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TableCitations.docx", tables);
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
+    auto writerApp = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto fileApp = wordproc::CreateFileApplication();
+
+    std::map<std::string, std::vector<std::string>> listings; // by backend, one per step
+    for (const std::string &writer : {std::string(), office.Address()}) {
+        SCOPED_TRACE(writer.empty() ? "file backend" : "Writer");
+        const std::string at = root + "/" + (writer.empty() ? "file" : "writer");
+        std::filesystem::create_directories(at);
+        std::vector<std::string> &steps = listings[writer.empty() ? "file" : "writer"];
+        Step({"format", tables, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
+             "formatted: 7 temporary citations converted, 0 left; 8 citations;");
+        steps.push_back(Listing(at + "/formatted.docx"));
+        Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos",
+              "0"},
+             writer);
+        const std::string unformatted = Listing(at + "/unformatted.docx");
+        EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
+        EXPECT_NE(unformatted.find("The cell cites {Smith, 2003 2 /id@12}"), std::string::npos)
+            << unformatted;
+        Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
+             "formatted: 7 temporary citations converted, 0 left; 8 citations;");
+        EXPECT_EQ(Listing(at + "/again.docx"), steps.front());
+
+        Step(
+            {"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", "Numbered Citation Order"},
+            writer);
+        steps.push_back(Listing(at + "/numbered.docx"));
+        TypeCitationFirst(at + "/numbered.docx", at + "/typed.docx", writer.empty() ? *fileApp : *writerApp);
+        Step({"format", at + "/typed.docx", "-o", at + "/renumbered.docx"}, writer,
+             "formatted: 1 temporary citations converted, 0 left; 9 citations;");
+        steps.push_back(Listing(at + "/renumbered.docx"));
+        Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"},
+             writer);
+        steps.push_back(Listing(at + "/restyled.docx"));
+
+        // Every citation deleted: formatting leaves no bibliography, not even an empty one.
+        DeleteCitations(at + "/restyled.docx", at + "/uncited.docx", writer.empty() ? *fileApp : *writerApp);
+        Step({"format", at + "/uncited.docx", "-o", at + "/none.docx"}, writer, "no citations: ");
+        const std::string none = AsOnEitherBackend(Listing(at + "/none.docx"));
+        EXPECT_EQ(none.find("ADDIN"), std::string::npos) << none;
+        EXPECT_EQ(none.find("Reference List"), std::string::npos) << none;
+    }
+    ASSERT_EQ(listings["writer"].size(), listings["file"].size());
+    for (size_t i = 0; i < listings["file"].size(); ++i)
+        EXPECT_EQ(AsOnEitherBackend(listings["writer"][i]), AsOnEitherBackend(listings["file"][i]))
+            << "step " << i;
+
+    // The numbers follow reading order: the table's cell and the notes count where they stand
+    // (main text, then the footnotes and the endnotes), and the citation typed first takes 1.
+    using Shown = std::vector<std::string>;
+    EXPECT_EQ(Results(listings["file"][0]),
+              (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)", "(Smith, 2003, 12)",
+                     "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
+    EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]", "[3]"}));
+    EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]", "[1]"}));
+    EXPECT_EQ(Results(listings["file"][3]),
+              (Shown{"(Smith, 2003)", "(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
+                     "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
+    // One bibliography, in the last style.
+    const std::string last = FieldLines(listings["file"][3]);
+    EXPECT_EQ(last.find("    bibliography"), last.rfind("    bibliography")) << last;
+    EXPECT_NE(last.find("Reference List\\x0D\\x0DJones, A. 2001. Salt marsh birds."), std::string::npos)
+        << last;
+}
+#endif
 
 // Whatever stops the command saves nothing and says why.
 TEST_F(RunFormatTest, WhatStopsTheCommandSavesNothing) {

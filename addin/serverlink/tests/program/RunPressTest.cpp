@@ -27,7 +27,9 @@ protected:
         test::RunCommandTest::SetUp();
         formatted = root + "/Coastal formatted.docx";
         std::string out;
-        ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 0) << out << program.Log();
+        ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out),
+                  test::kCitationsLeft)
+            << out << program.Log();
     }
     // Presses the command on the formatted document; what it printed.
     std::string Press(const std::string &name, const std::string &output, std::vector<std::string> options) {
@@ -194,8 +196,10 @@ TEST_F(RunPressTest, AStylePickedInTheRibbonFormatsTheDocument) {
     // The program lists the styles used lately; a name it does not list is not offered.
     const std::string picked = root + "/picked.docx";
     std::string out;
+    // The temporary citation that names no reference is left where the citation search
+    // offers it ("Ignore").
     ASSERT_EQ(Run({"connect", input, "--product", "vl", "--style", "No Such Style", "--style", "Author-Date",
-                   "-o", picked},
+                   "--dialog", "5009=133", "-o", picked},
                   out),
               0)
         << out;

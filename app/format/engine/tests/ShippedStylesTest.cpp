@@ -417,6 +417,29 @@ TEST(ShippedStyles, SameAuthorAndYearGetYearLetters) {
     EXPECT_TRUE(YearLettersForStyle(pointers, numbered).empty()) << "numbers tell numbered entries apart";
 }
 
+// Three authors or more: the citation and the works-cited entry both name the first and
+// "et al.", as the style's author lists say; a citation that cites no page prints none.
+TEST(ShippedStyles, ModernLanguageShortensThreeAuthorsInTextAndListAlike) {
+    std::vector<VLDBRecord> records{
+        Make(1, {1,
+                 {{4, "Casbon, James A.\nCrooks, Robert J.\nSaqi, Mansoor A. S."},
+                  {5, "2003"},
+                  {3, "A high level of LD"},
+                  {11, "Genome Biology"},
+                  {9, "101"},
+                  {10, "110"}}}),
+        Make(2, {1, {{4, "Lee, Ann\nPark, Jin"}, {5, "2001"}, {3, "Two of them"}, {11, "Genome Biology"}}}),
+    };
+    COutputStyleDoc doc;
+    ASSERT_TRUE(OpenShipped(doc, "Modern Language Association"));
+    EXPECT_EQ(FormatCitationGroup(doc, {{&records[0], 0}}), "(Casbon et al.)");
+    EXPECT_EQ(FormatCitationGroup(doc, {{&records[1], 0}}), "(Lee and Park)");
+    std::vector<VLDBRecord> first{records[0]};
+    const std::vector<std::string> entries = Entries(doc, first);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind("Casbon, James A., et al. ", 0), 0u) << entries[0];
+}
+
 // Every entry of every style ends in its closing punctuation, never in a blank.
 TEST(ShippedStyles, EntriesEndWithoutTrailingBlank) {
     for (const char *style :
