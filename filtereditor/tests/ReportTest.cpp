@@ -28,7 +28,8 @@ TEST_F(Report, ShippedFilter) {
     Compare(RenderFilterReport(BuildFilterReport(*doc, 0), 80), "vuz-report.txt");
     std::string withDatabase = RenderFilterReport(BuildFilterReport(*doc, 1), 80);
     EXPECT_NE(withDatabase.find("                                  VUZ Database"), std::string::npos);
-    EXPECT_NE(withDatabase.find("Journal Tags\n   <None specified>\n"), std::string::npos);
+    // A tag whose field the journal type does not use is kept in the notes, behind its name.
+    EXPECT_NE(withDatabase.find("Journal Tags\n   *   A3"), std::string::npos) << withDatabase;
 }
 
 TEST_F(Report, EveryKindOfParseSetting) {

@@ -2,6 +2,7 @@
 #include "StyleFiles.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "COutputStyleDoc.h"
 #include "ProductSettings.h"
@@ -170,6 +171,19 @@ std::string BuildStylePath(const std::string &displayName, const std::string &st
     SplitPath(displayName, folder, name, ext);
     if (!EqualsNoCase(ext, defaultExtension))
         path += defaultExtension;
+    if (vl::os::IsRegularFile(path))
+        return path;
+    // Style names are matched without regard to case, as the display name drops an extension
+    // of any case ("ClipRef.OS" shows as "ClipRef"): on a file system that tells cases apart,
+    // the file of that name in another case is the one meant.
+    std::string dir, file, fileExt;
+    SplitPath(path, dir, file, fileExt);
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string candidate = entry.path().filename().string();
+        if (EqualsNoCase(candidate, file + fileExt) && entry.is_regular_file(ec))
+            return WithSlash(dir) + candidate;
+    }
     return path;
 }
 

@@ -1,5 +1,7 @@
 // Tests of the template tokenizer, the layout and format records' defaults and
 // archive forms, the styles folder and style classification.
+#include "VlTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -281,6 +283,21 @@ TEST(StylesFolder, DisplayNames) {
     EXPECT_EQ(BuildStylePath("Old.bak", styles), "/opt/vl/Styles/Old.bak.os");
     EXPECT_EQ(BuildStylePath("/home/me/Mine", styles), "/home/me/Mine.os");
     EXPECT_EQ(BuildStylePath("", styles), "");
+}
+
+// A display name leads back to its file whatever the case of the file's extension: the
+// shipped "ClipRef.OS" shows as "ClipRef", and choosing that name opens that file.
+TEST(StylesFolder, DisplayNamesLeadBackToFilesOfAnyCase) {
+    vltest::TempDir root;
+    const std::string styles = root.path() + "/Styles/";
+    std::filesystem::create_directories(styles);
+    for (const char *file : {"ClipRef.OS", "Author-Date.os"})
+        vltest::WriteWholeFile(styles + file, "x");
+    for (const char *file : {"ClipRef.OS", "Author-Date.os"}) {
+        const std::string path = styles + file;
+        EXPECT_EQ(BuildStylePath(MakeStyleDisplayName(path, styles), styles), path) << file;
+    }
+    EXPECT_EQ(BuildStylePath("Missing", styles), styles + "Missing.os");
 }
 
 TEST(StyleClassification, ShippedKinds) {
