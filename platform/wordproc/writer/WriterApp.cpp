@@ -188,7 +188,7 @@ private:
         try {
             component = loader->loadComponentFromURL(url, "_blank", 0, args);
         } catch (const css::uno::Exception &e) {
-            throw WordError(kErrFile, "Writer cannot open " + Utf8(url) + ": " + Utf8(e.Message));
+            throw CallError(e, kErrFile, "Writer cannot open " + Utf8(url));
         }
         Reference<css::text::XTextDocument> model(component, UNO_QUERY);
         if (!model.is()) {

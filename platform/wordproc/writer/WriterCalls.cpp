@@ -2,6 +2,14 @@
 // or added to the file VL_WRITER_CALLS names when it is a path).
 #include "WriterCalls.h"
 
+#include "Uno.h"
+
+#include <com/sun/star/connection/ConnectionSetupException.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+#include <cppuhelper/exc_hlp.hxx>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -79,6 +87,31 @@ void CountCall(bool received) {
         key += std::string(" in ") + outer;
     auto &row = c.byOp[key];
     ++(received ? row.read : row.sent);
+}
+
+bool OfficeGone(const css::uno::Exception &e) {
+    // The bridge says so in its message; a document or object the office closed raises
+    // DisposedException with itself as the source, the bridge with none.
+    if (Utf8(e.Message).find("URP bridge") != std::string::npos)
+        return true;
+    // The exception's own type, from the one being handled (this is called in its handler).
+    css::uno::Any caught;
+    try {
+        caught = cppu::getCaughtException();
+    } catch (...) {
+        return false;
+    }
+    if (caught.isExtractableTo(cppu::UnoType<css::lang::DisposedException>::get()))
+        return !e.Context.is();
+    // A socket that broke under the bridge.
+    return caught.isExtractableTo(cppu::UnoType<css::io::IOException>::get()) ||
+           caught.isExtractableTo(cppu::UnoType<css::connection::ConnectionSetupException>::get());
+}
+
+WordError CallError(const css::uno::Exception &e, int32_t code, const std::string &text) {
+    if (OfficeGone(e))
+        return WordError(kErrDeleted, std::string(kWriterGone) + " (" + text + ": " + Utf8(e.Message) + ")");
+    return WordError(code, text + ": " + Utf8(e.Message));
 }
 
 void CallScope::Enter(const char *what) {

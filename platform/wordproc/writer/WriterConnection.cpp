@@ -52,17 +52,31 @@ private:
     Reference<css::connection::XConnection> m_inner;
 };
 
+// Tells the connection that its bridge was disposed: the office ended, or the socket broke.
+class BridgeWatch : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+public:
+    explicit BridgeWatch(std::shared_ptr<std::atomic<bool>> gone) : m_gone(std::move(gone)) {}
+    void SAL_CALL disposing(const css::lang::EventObject &) override { m_gone->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_gone;
+};
+
 // The office's component context over a bridge of this host's own (so that it can be ended
 // before the process is), on a socket that counts each message when counting is on.
 Reference<css::uno::XComponentContext> BridgedContext(const std::string &address,
-                                                      Reference<css::uno::XInterface> &bridge) {
+                                                      Reference<css::uno::XInterface> &bridge,
+                                                      const std::shared_ptr<std::atomic<bool>> &gone) {
     auto local = LocalContext();
-    Reference<css::connection::XConnection> socket = css::connection::Connector::create(local)->connect(ToOU(address));
+    Reference<css::connection::XConnection> socket =
+        css::connection::Connector::create(local)->connect(ToOU(address));
     if (CountingCalls())
         socket.set(new CountingConnection(socket));
     auto made =
         css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), "urp", socket, nullptr);
     bridge = made;
+    if (Reference<css::lang::XComponent> component{made, UNO_QUERY}; component.is())
+        component->addEventListener(new BridgeWatch(gone));
     return Reference<css::uno::XComponentContext>(made->getInstance("StarOffice.ComponentContext"),
                                                   UNO_QUERY_THROW);
 }
@@ -72,7 +86,7 @@ Reference<css::uno::XComponentContext> BridgedContext(const std::string &address
 WriterConnection::WriterConnection(const std::string &host, int port) {
     const std::string address = "socket,host=" + host + ",port=" + std::to_string(port);
     try {
-        m_remote = BridgedContext(address, m_bridge);
+        m_remote = BridgedContext(address, m_bridge, m_gone);
         m_desktop = css::frame::Desktop::create(m_remote);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "cannot reach Writer at " + host + ":" + std::to_string(port) + ": " +
@@ -82,7 +96,8 @@ WriterConnection::WriterConnection(const std::string &host, int port) {
     }
 }
 
-WriterConnection::WriterConnection(const Reference<css::uno::XComponentContext> &context) : m_remote(context) {
+WriterConnection::WriterConnection(const Reference<css::uno::XComponentContext> &context)
+    : m_remote(context) {
     try {
         if (!m_remote.is())
             throw WordError(kErrFile, "no component context of the office was given");
@@ -108,8 +123,15 @@ WriterConnection::~WriterConnection() {
 }
 
 Reference<css::uno::XInterface> WriterConnection::Create(const char *service) const {
-    return m_remote->getServiceManager()->createInstanceWithContext(rtl::OUString::createFromAscii(service),
-                                                                    m_remote);
+    return Guarded("WriterConnection::Create", [&] {
+        return m_remote->getServiceManager()->createInstanceWithContext(
+            rtl::OUString::createFromAscii(service), m_remote);
+    });
+}
+
+void WriterConnection::Check() const {
+    if (Gone())
+        throw WordError(kErrDeleted, kWriterGone);
 }
 
 } // namespace wordproc::writer
