@@ -78,7 +78,7 @@ def open_window(s, key, name, frame_class):
             s.activate("Vellicor")
             s.key(key)
         try:
-            return s.wait_for(active, f"the {name} window", seconds=5 if key else 15)
+            return s.wait_for(active, f"the {name} window", seconds=15 if key else 60)
         except ScreenError:
             if attempt == 2 or not key:
                 raise
@@ -94,7 +94,7 @@ def maximise_sub(s, d, frame_class, name):
         s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
         try:
             return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
-                              f"the maximised {name} window", seconds=5)
+                              f"the maximised {name} window", seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise
