@@ -294,6 +294,26 @@ class Screen:
                 raise ScreenError(f"timed out waiting for {what}; last dump:\n{d.summary()[:20000]}")
             time.sleep(0.1)
 
+    def wait_checked(self, checks, what, prog=None, seconds=60):
+        """Dumps until every check holds, and returns that dump: checks(d) gives pairs of
+        (holds, what it says). A test states its checks once and waits for exactly them,
+        never for a sign that comes first (a window's new size comes before its layout has
+        moved the controls). A row missing from the dump counts as not holding yet. On timeout
+        it fails with the checks that did not hold and the last dump."""
+        failing = []
+
+        def cond(d):
+            nonlocal failing
+            try:
+                failing = [text for ok, text in checks(d) if not ok]
+            except (KeyError, TypeError, IndexError, AttributeError, StopIteration) as e:
+                failing = [f"{what}: a control it names is not there ({e!r})"]
+            return None if failing else d
+        try:
+            return self.wait_for(cond, what, prog=prog, seconds=seconds)
+        except ScreenError as e:
+            raise ScreenError(f"{what}: still not so: " + "; ".join(failing) + "\n" + str(e)) from None
+
     def layer_dump(self, prog=None):
         """The layer's own window tree, written beside the last dump."""
         prog = prog or self.programs[-1]
