@@ -6,7 +6,6 @@
 
 #include <com/sun/star/connection/ConnectionSetupException.hpp>
 #include <com/sun/star/io/IOException.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/exc_hlp.hxx>
 
@@ -90,20 +89,19 @@ void CountCall(bool received) {
 }
 
 bool OfficeGone(const css::uno::Exception &e) {
-    // The bridge says so in its message; a document or object the office closed raises
-    // DisposedException with itself as the source, the bridge with none.
+    // The bridge says so in its message ("Binary URP bridge disposed during call", "... already
+    // disposed"); a document or object the office closed raises DisposedException too, with
+    // a message of its own.
     if (Utf8(e.Message).find("URP bridge") != std::string::npos)
         return true;
-    // The exception's own type, from the one being handled (this is called in its handler).
+    // A socket that broke under the bridge (the exception's own type, from the one being
+    // handled: this is called in its handler).
     css::uno::Any caught;
     try {
         caught = cppu::getCaughtException();
     } catch (...) {
         return false;
     }
-    if (caught.isExtractableTo(cppu::UnoType<css::lang::DisposedException>::get()))
-        return !e.Context.is();
-    // A socket that broke under the bridge.
     return caught.isExtractableTo(cppu::UnoType<css::io::IOException>::get()) ||
            caught.isExtractableTo(cppu::UnoType<css::connection::ConnectionSetupException>::get());
 }

@@ -52,21 +52,10 @@ private:
     Reference<css::connection::XConnection> m_inner;
 };
 
-// Tells the connection that its bridge was disposed: the office ended, or the socket broke.
-class BridgeWatch : public cppu::WeakImplHelper1<css::lang::XEventListener> {
-public:
-    explicit BridgeWatch(std::shared_ptr<std::atomic<bool>> gone) : m_gone(std::move(gone)) {}
-    void SAL_CALL disposing(const css::lang::EventObject &) override { m_gone->store(true); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_gone;
-};
-
 // The office's component context over a bridge of this host's own (so that it can be ended
 // before the process is), on a socket that counts each message when counting is on.
 Reference<css::uno::XComponentContext> BridgedContext(const std::string &address,
-                                                      Reference<css::uno::XInterface> &bridge,
-                                                      const std::shared_ptr<std::atomic<bool>> &gone) {
+                                                      Reference<css::uno::XInterface> &bridge) {
     auto local = LocalContext();
     Reference<css::connection::XConnection> socket =
         css::connection::Connector::create(local)->connect(ToOU(address));
@@ -75,8 +64,6 @@ Reference<css::uno::XComponentContext> BridgedContext(const std::string &address
     auto made =
         css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), "urp", socket, nullptr);
     bridge = made;
-    if (Reference<css::lang::XComponent> component{made, UNO_QUERY}; component.is())
-        component->addEventListener(new BridgeWatch(gone));
     return Reference<css::uno::XComponentContext>(made->getInstance("StarOffice.ComponentContext"),
                                                   UNO_QUERY_THROW);
 }
@@ -86,7 +73,7 @@ Reference<css::uno::XComponentContext> BridgedContext(const std::string &address
 WriterConnection::WriterConnection(const std::string &host, int port) {
     const std::string address = "socket,host=" + host + ",port=" + std::to_string(port);
     try {
-        m_remote = BridgedContext(address, m_bridge, m_gone);
+        m_remote = BridgedContext(address, m_bridge);
         m_desktop = css::frame::Desktop::create(m_remote);
     } catch (const css::uno::Exception &e) {
         throw WordError(kErrFile, "cannot reach Writer at " + host + ":" + std::to_string(port) + ": " +

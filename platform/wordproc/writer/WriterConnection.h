@@ -30,17 +30,16 @@ public:
     const css::uno::Reference<css::frame::XDesktop2> &Desktop() const { return m_desktop; }
     // An instance of a service of the office.
     css::uno::Reference<css::uno::XInterface> Create(const char *service) const;
-    // Whether the office has gone (the bridge to it was disposed: it crashed or was closed).
-    bool Gone() const { return m_gone->load(); }
+    // Whether the office has gone (it crashed or was closed), as a call into it found.
+    bool Gone() const { return m_gone.load(); }
     // Throws WordError(kErrDeleted, kWriterGone) once the office has gone: for the calls
     // answered from what the host read before, so that they fail as the office's calls do.
     void Check() const;
-    // A call found the office gone before the bridge's listener heard of it.
-    void Lost() const { m_gone->store(true); }
+    // A call found the office gone (OfficeGone of what it raised).
+    void Lost() const { m_gone.store(true); }
 
 private:
-    // Set by the bridge's listener, which may outlive this object.
-    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
+    mutable std::atomic<bool> m_gone{false};
     css::uno::Reference<css::uno::XInterface> m_bridge; // over a socket: ended when the connection goes
     css::uno::Reference<css::uno::XComponentContext> m_remote;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;

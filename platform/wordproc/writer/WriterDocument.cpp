@@ -985,6 +985,8 @@ const StoryView &WriterDoc::Story(int type, int index) {
     try {
         Read(view);
     } catch (const css::uno::Exception &e) {
+        if (OfficeGone(e))
+            m_conn->Lost();
         throw CallError(e, kErrDeleted, "cannot read the document from Writer");
     }
     return m_views.emplace(key, std::move(view)).first->second;
