@@ -10,6 +10,9 @@
 #   One test program from tests/*.cpp of the calling folder, registered with ctest
 #   under <label> so that `ctest -L <label>` runs one subsystem. Headers shared by all
 #   test programs live in testing/.
+# vl_discover_tests(<target> gtest_discover_tests arguments...)
+#   Registers a Google Test program's tests with ctest, each run with folders of its own
+#   (testing/VlTestIsolation.cpp): every test program is registered through it.
 # vl_fuzz_target(<target> SOURCES files... [DEPS libs...])
 #   A libFuzzer target (clang only; nothing with another compiler). Every target is listed
 #   in fuzz-targets.txt of the build folder and built by the target `fuzz_targets`, so that
@@ -54,9 +57,13 @@ function(vl_tests label)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
     target_compile_definitions(${exe} PRIVATE VL_TESTDATA="${CMAKE_SOURCE_DIR}/testdata"
                                               VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Tests read machine-wide settings from the build tree, never from /etc.
-    gtest_discover_tests(${exe} PROPERTIES LABELS ${label}
-        ENVIRONMENT "VELLICOR_MACHINE_CONFIG_DIR=${CMAKE_BINARY_DIR}/testing/machine" DISCOVERY_TIMEOUT 60)
+    vl_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+set(VL_TEST_ISOLATION ${CMAKE_CURRENT_LIST_DIR}/../testing/VlTestIsolation.cpp)
+function(vl_discover_tests exe)
+    target_sources(${exe} PRIVATE ${VL_TEST_ISOLATION})
+    gtest_discover_tests(${exe} ${ARGN})
 endfunction()
 
 # SEEDS names a folder of committed inputs the fuzz pass starts from.

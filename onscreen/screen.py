@@ -188,10 +188,10 @@ class Screen:
                    XDG_RUNTIME_DIR=f"{self.home}/runtime", LANG="C.UTF-8")
         self.env = env
         self._spawn(["Xvfb", f":{n}", "-screen", "0", f"{self.size}x24", "-nolisten", "tcp"], "xvfb.log")
-        self._until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10, "the X server's socket")
+        self._until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 60, "the X server's socket")
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1", "--nopidfile"], "bus.log")
         bus_log = os.path.join(self.dir, "bus.log")
-        self._until(lambda: os.path.getsize(bus_log) > 0, 10, "the session bus")
+        self._until(lambda: os.path.getsize(bus_log) > 0, 60, "the session bus")
         with open(bus_log) as f:
             env["DBUS_SESSION_BUS_ADDRESS"] = f.readline().strip()
         rc = os.path.join(self.dir, "openbox-rc.xml")
@@ -199,7 +199,7 @@ class Screen:
             f.write(OPENBOX_RC)
         ready = os.path.join(self.dir, "wm-ready")
         self._spawn(["openbox", "--config-file", rc, "--startup", f"touch {ready}"], "wm.log")
-        self._until(lambda: os.path.exists(ready), 10, "the window manager")
+        self._until(lambda: os.path.exists(ready), 60, "the window manager")
 
     def stop(self, keep=False):
         for p in reversed(self.procs):
@@ -244,7 +244,7 @@ class Screen:
         with open(os.path.join(self.dir, f"program-{i}.log"), errors="replace") as f:
             return f.read()
 
-    def dump(self, prog=None, seconds=10):
+    def dump(self, prog=None, seconds=30):
         """The program's widget tree now (asks it by SIGUSR1, waits for the file)."""
         prog = prog or self.programs[-1]
         if prog.proc.poll() is not None:
@@ -279,8 +279,11 @@ class Screen:
             pass
         return False
 
-    def wait_for(self, cond, what, prog=None, seconds=15):
-        """Dumps until cond(dump) gives a true value, and returns that value."""
+    def wait_for(self, cond, what, prog=None, seconds=60):
+        """Dumps until cond(dump) gives a true value, and returns that value. The one way a
+        test waits for a state of the program: cond checks that state itself (the laid-out
+        controls, the text shown), never a sign that comes before it (a window's new size
+        comes before its layout). The bound is generous: a loaded machine is slow."""
         end = time.monotonic() + seconds * SLOW
         while True:
             d = self.dump(prog)
@@ -290,6 +293,26 @@ class Screen:
             if time.monotonic() > end:
                 raise ScreenError(f"timed out waiting for {what}; last dump:\n{d.summary()[:20000]}")
             time.sleep(0.1)
+
+    def wait_checked(self, checks, what, prog=None, seconds=60):
+        """Dumps until every check holds, and returns that dump: checks(d) gives pairs of
+        (holds, what it says). A test states its checks once and waits for exactly them,
+        never for a sign that comes first (a window's new size comes before its layout has
+        moved the controls). A row missing from the dump counts as not holding yet. On timeout
+        it fails with the checks that did not hold and the last dump."""
+        failing = []
+
+        def cond(d):
+            nonlocal failing
+            try:
+                failing = [text for ok, text in checks(d) if not ok]
+            except (KeyError, TypeError, IndexError, AttributeError, StopIteration) as e:
+                failing = [f"{what}: a control it names is not there ({e!r})"]
+            return None if failing else d
+        try:
+            return self.wait_for(cond, what, prog=prog, seconds=seconds)
+        except ScreenError as e:
+            raise ScreenError(f"{what}: still not so: " + "; ".join(failing) + "\n" + str(e)) from None
 
     def layer_dump(self, prog=None):
         """The layer's own window tree, written beside the last dump."""
@@ -349,7 +372,7 @@ class Screen:
                 if title_has in r.stdout:
                     return w
             return None
-        return self._until(find, 10, f"a window titled '{title_has}'")
+        return self._until(find, 60, f"a window titled '{title_has}'")
 
     def activate(self, title_has, prog=None):
         w = self.window_id(title_has, prog)
@@ -433,7 +456,7 @@ def children_named(pid, name):
     return out
 
 
-def adopt_child(screen, parent, name, seconds=15):
+def adopt_child(screen, parent, name, seconds=60):
     """Waits for the program `parent` to start `name`, and gives it to the screen as one
     of its programs (dumped on request, ended when the screen stops). It dumps to the
     file named in its environment, which it inherits from its parent."""

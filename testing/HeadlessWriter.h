@@ -42,8 +42,8 @@ public:
             if (!std::freopen(log, "a", stdout) || !std::freopen(log, "a", stderr))
                 ::_exit(126);
             // The launcher, which starts the office again when a fresh profile asks for it.
-            ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-                     profile.c_str(), accept.c_str(), static_cast<char *>(nullptr));
+            ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo",
+                     "--nodefault", profile.c_str(), accept.c_str(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
         if (m_pid < 0)
@@ -59,6 +59,17 @@ public:
     }
     int Port() const { return m_port; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+    // Ends the office at once, as a crash would (every process of its group, by SIGKILL),
+    // and waits until the launcher has gone.
+    void Kill() {
+        if (m_pid <= 0)
+            return;
+        ::kill(-m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
 
     void Stop() {
         if (m_pid <= 0)

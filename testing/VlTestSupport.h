@@ -1,6 +1,9 @@
 // Helpers shared by the test programs: private temporary folders and scoped environment
 // variables, so no test touches the real home folder; whole-file reads and writes; a
-// free port on the loopback interface for local servers.
+// free port on the loopback interface for local servers. Every test program also gets
+// folders of its own for each process (home, XDG folders, temporary folder, machine
+// settings: VlTestIsolation.cpp, linked in by vl_discover_tests), so that tests running
+// side by side share no settings file and nothing one leaves is read by the next.
 #pragma once
 
 #include <arpa/inet.h>

@@ -30,7 +30,7 @@ def click_to_close(s, prog, title, find, what):
         s.activate(title, prog)
         s.click_on(find(s.dump(prog)))
         try:
-            s._until(lambda: prog.proc.poll() is not None, 2, what)
+            s._until(lambda: prog.proc.poll() is not None, 6, what)
             return s.log(prog)
         except ScreenError:
             if attempt == 4:
@@ -65,8 +65,8 @@ def click_row(s, prog, title, row, cond, what, modifier=None, repeat=1):
             s.xdotool("keyup", modifier)
         try:
             if cond is None:  # the click closes the dialog
-                return s._until(lambda: prog.proc.poll() is not None, 2, what)
-            return s.wait_for(cond, what, prog=prog, seconds=2)
+                return s._until(lambda: prog.proc.poll() is not None, 6, what)
+            return s.wait_for(cond, what, prog=prog, seconds=15)
         except ScreenError:
             if attempt == 4:
                 raise

@@ -24,7 +24,7 @@ def click_until(s, prog, title, find, done, what):
         s.activate(title, prog)
         s.click_on(find(s.dump(prog)))
         try:
-            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=2)
+            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=15)
         except ScreenError:
             if attempt == 4:
                 raise

@@ -83,9 +83,11 @@ def main():
         check(grown["h"] > pane["h"] + 40, f"the preview taller: {pane} -> {grown}", d)
 
         s.maximise(TITLE, prog)
-        d = s.wait_for(lambda d: (p := parts(d)) and p[0]["w"] > short["w"] + 200 and d, "the list widened", prog=prog)
+        d = s.wait_checked(lambda d: [(parts(d)[0]["w"] > short["w"] + 200, "the list widened"),
+                                      (contains(d.window(TITLE), d.one(kind="widget", qt="QPushButton", text="OK")),
+                                       "OK inside the maximised dialog")],
+                           "the maximised dialog laid out", prog=prog)
         ok = d.one(kind="widget", qt="QPushButton", text="OK")
-        check(contains(d.window(TITLE), ok), "OK inside the maximised dialog", d)
         s.click_on(ok)
         s._until(lambda: prog.proc.poll() is not None, 10, "the dialog to close after OK")
         out = s.log(prog).split()

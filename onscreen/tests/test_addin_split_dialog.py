@@ -34,14 +34,18 @@ def main():
         check(all(contains(top, p) for p in before) and contains(top, ok), "panes and buttons inside", d)
         check(before[0]["y"] + before[0]["h"] <= before[1]["y"], "the list above the preview", d)
         s.maximise("Splitter Preview", prog)
-        d = s.wait_for(lambda d: panes(d)[0]["w"] > before[0]["w"] + 200 and d, "the panes widened", prog=prog)
-        after = panes(d)
-        top = d.window("Splitter Preview")
+
+        def maximised(d):
+            after = panes(d)
+            top = d.window("Splitter Preview")
+            ok2 = d.one(kind="widget", qt="QPushButton", text="OK")
+            return [(after[0]["w"] > before[0]["w"] + 200, "the panes widened"),
+                    (ok2["x"] > ok["x"] + 200 and contains(top, ok2), f"OK follows the right edge: {ok2}"),
+                    (abs(after[0]["h"] - before[0]["h"]) <= 2, "the list keeps its height"),
+                    (after[1]["h"] > before[1]["h"] + 100, "the preview takes the new height"),
+                    (after[0]["x"] + after[0]["w"] < ok2["x"], "the panes stay left of the buttons")]
+        d = s.wait_checked(maximised, "the maximised dialog laid out", prog=prog)
         ok2 = d.one(kind="widget", qt="QPushButton", text="OK")
-        check(ok2["x"] > ok["x"] + 200 and contains(top, ok2), f"OK follows the right edge: {ok2}", d)
-        check(abs(after[0]["h"] - before[0]["h"]) <= 2, "the list keeps its height", d)
-        check(after[1]["h"] > before[1]["h"] + 100, "the preview takes the new height", d)
-        check(after[0]["x"] + after[0]["w"] < ok2["x"], "the panes stay left of the buttons", d)
         s.click_on(ok2)
         s._until(lambda: prog.proc.poll() is not None, 10, "the dialog to close after OK")
         check(s.log(prog).startswith("ok "), f"the answer: {s.log(prog)!r}")

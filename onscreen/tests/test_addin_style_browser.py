@@ -44,11 +44,12 @@ def main():
         # Maximised, the list fills the window and the choice stays.
         narrow = s.dump(prog).one(kind="widget", id=5090)
         s.maximise(TITLE, prog)
-        d = s.wait_for(lambda d: d.one(kind="widget", id=5090)["w"] > narrow["w"] + 200 and d, "the list widened",
-                       prog=prog)
+        d = s.wait_checked(lambda d: [
+            (d.one(kind="widget", id=5090)["w"] > narrow["w"] + 200, "the list widened"),
+            (contains(d.window(TITLE), d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")),
+             "OK inside the maximised browser")], "the maximised browser laid out", prog=prog)
         check(chosen() and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
         ok = d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")
-        check(contains(d.window(TITLE), ok), "OK inside the maximised browser", d)
         s.click_on(ok)
         s._until(lambda: prog.proc.poll() is not None, 30, "the browser to close")
         out = s.log(prog)

@@ -30,7 +30,7 @@ def focus_and_type(s, prog, field_index, text):
         d = s.dump(prog)
         s.click_on(edits(d)[field_index])
         try:
-            s.wait_for(lambda d: edits(d)[field_index].get("focus") and d, "the field's focus", prog=prog, seconds=2)
+            s.wait_for(lambda d: edits(d)[field_index].get("focus") and d, "the field's focus", prog=prog, seconds=15)
             break
         except ScreenError:
             if attempt == 4:

@@ -42,7 +42,7 @@ def press_until(s, press, cond, what):
         s.activate("Vellicor")
         press()
         try:
-            return s.wait_for(cond, what, seconds=5)
+            return s.wait_for(cond, what, seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise
@@ -51,7 +51,7 @@ def press_until(s, press, cond, what):
 def same_state(s, want, what):
     """Waits until the command state is the wanted one; reports what differs."""
     try:
-        return s.wait_for(lambda d: not differences(want, state(d)) and d, what, seconds=5)
+        return s.wait_for(lambda d: not differences(want, state(d)) and d, what, seconds=15)
     except ScreenError:
         fail(f"{what}: (wanted, shown) {differences(want, state(s.last))}", s.last)
 

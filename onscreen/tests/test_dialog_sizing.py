@@ -44,26 +44,26 @@ def main():
         before = lst[0]
         s.resize(title, top["w"] + 300, top["h"] + 200)
 
-        def grown(d):
+        # Each wait is for the laid-out state itself: the dialog takes its new size a moment
+        # before its layout has moved the controls.
+        def laid_out(d, min_list_w, min_list_h, min_top_w=0, ok_from_x=0):
             t = d.window(title)
-            rows = [r for r in d.inside(t).find(kind="widget", qt="QListWidget") if r["visible"]] if t else []
-            return rows and rows[0]["w"] >= before["w"] + 250 and rows[0]["h"] >= before["h"] + 60 and d
+            if not t or t["w"] < min_top_w:
+                return None
+            inner = d.inside(t)
+            rows = [r for r in inner.find(kind="widget", qt="QListWidget") if r["visible"]]
+            ok = inner.one(kind="widget", qt="QPushButton", text="OK")
+            return (rows and ok and rows[0]["w"] >= min_list_w and rows[0]["h"] >= min_list_h
+                    and contains(t, ok) and ok["x"] >= ok_from_x and d)
 
-        d = s.wait_for(grown, "the list grown with the dialog")
-        top = d.window(title)
-        ok = d.inside(top).one(kind="widget", qt="QPushButton", text="OK")
-        if not contains(top, ok) or ok["x"] < before["x"] + before["w"]:
-            fail("OK is not at the right inside the larger dialog", d)
+        s.wait_for(lambda d: laid_out(d, before["w"] + 250, before["h"] + 60, ok_from_x=before["x"] + before["w"]),
+                   "the list grown with the dialog, OK at the right inside it")
         passed += 1
 
         # As large as the screen, as maximised (the title bar's button) makes it.
         s.resize(title, 1580, 940)
-        d = s.wait_for(lambda d: d.window(title) and d.window(title)["w"] > 1200 and d, "the dialog screen-sized")
-        top = d.window(title)
-        ok = d.inside(top).one(kind="widget", qt="QPushButton", text="OK")
-        rows = [r for r in d.inside(top).find(kind="widget", qt="QListWidget") if r["visible"]]
-        if not contains(top, ok) or not rows or rows[0]["w"] < 900:
-            fail("the maximised dialog does not use its room", d)
+        s.wait_for(lambda d: laid_out(d, 900, 0, min_top_w=1200),
+                   "the maximised dialog using its room: its list wide, OK inside")
         s.key("Escape")
         s.wait_for(lambda d: not d.window(title) and d, "Database Properties closed")
         passed += 1

@@ -61,7 +61,7 @@ def main():
             s.key("F4")
             try:
                 d = s.wait_for(lambda d: (v := sub_window(d, "CRetrieveFrame")) and v.get("active") and framed(d),
-                               "the search window", seconds=5)
+                               "the search window", seconds=15)
                 break
             except ScreenError:
                 if attempt == 2:

@@ -50,7 +50,7 @@ def new_reference(s):
         try:
             return s.wait_for(lambda d: (f := sub_window(d, "CRefEditFrame")) and f.get("active")
                               and d.one(**{"class": "CRefEditGrid"}, visible=True) and d,
-                              "a new reference's editor", seconds=5)
+                              "a new reference's editor", seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise

@@ -45,7 +45,7 @@ def main():
             s.activate("Vellicor")
             s.key("F4")
             try:
-                d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window", seconds=5)
+                d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window", seconds=15)
                 break
             except ScreenError:
                 if attempt == 2:

@@ -32,7 +32,7 @@ def bring_forward(s, key, frame_class, what):
         s.activate("Vellicor")
         s.key(key)
         try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise

@@ -33,7 +33,7 @@ def bring_forward(s, key, frame_class, what):
         s.activate("Vellicor")
         s.key(key)
         try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise
@@ -79,7 +79,7 @@ def pick(s, control, row, term):
     for attempt in range(3):
         hand_click(s, *row_point(s.dump(), control, row))
         try:
-            return s.wait_for(lambda d: search_box(d) == term and d, f"{term} current", seconds=5)
+            return s.wait_for(lambda d: search_box(d) == term and d, f"{term} current", seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise

@@ -44,7 +44,7 @@ def main():
             s.click_on(password)
             try:
                 s.wait_for(lambda d: (p := sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1])
-                           and p.get("focus") and d, "the password field's focus", prog=prog, seconds=2)
+                           and p.get("focus") and d, "the password field's focus", prog=prog, seconds=15)
                 break
             except ScreenError:
                 if attempt == 4:

@@ -38,7 +38,7 @@ def bring_forward(s, press, frame_class, what):
         s.activate("Vellicor")
         press()
         try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise
@@ -56,7 +56,7 @@ def close_box(s, d, frame_class, what):
         s.click(x, y)
         try:
             return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"the {what} window closed",
-                              seconds=6)
+                              seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise

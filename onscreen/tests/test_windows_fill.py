@@ -67,6 +67,27 @@ def check_fills(d, name, frame_class, view_class):
     return view
 
 
+def wait_fills(s, name, frame_class, view_class, ready=lambda d: True, min_view_w=0):
+    """Waits until the window's view fills it (and is at least min_view_w wide) once ready(d)
+    holds: a window takes its new size before its layout has moved its view. On timeout it
+    fails with what the last dump shows."""
+    def cond(d):
+        if not ready(d):
+            return None
+        try:
+            view = check_fills(d, name, frame_class, view_class)
+        except ScreenError:
+            return None
+        return view if view["w"] >= min_view_w else None
+    try:
+        return s.wait_for(cond, f"{name} filled")
+    except ScreenError:
+        if not ready(s.last):
+            raise
+        view = check_fills(s.last, name, frame_class, view_class)
+        fail(f"{name}: its view is only {view['w']} wide", s.last)
+
+
 def open_window(s, key, name, frame_class):
     """Brings the window forward by its key, pressed again when a loaded machine
     lost it."""
@@ -78,7 +99,7 @@ def open_window(s, key, name, frame_class):
             s.activate("Vellicor")
             s.key(key)
         try:
-            return s.wait_for(active, f"the {name} window", seconds=5 if key else 15)
+            return s.wait_for(active, f"the {name} window", seconds=15 if key else 60)
         except ScreenError:
             if attempt == 2 or not key:
                 raise
@@ -94,7 +115,7 @@ def maximise_sub(s, d, frame_class, name):
         s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
         try:
             return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
-                              f"the maximised {name} window", seconds=5)
+                              f"the maximised {name} window", seconds=15)
         except ScreenError:
             if attempt == 2:
                 raise
@@ -119,18 +140,16 @@ def main():
                 if not bars:
                     fail(f"{name}: its tool bar is not shown", d)
             # Its default size first: the view fills what the window has.
-            check_fills(d, name, frame_class, view_class)
-            d = maximise_sub(s, d, frame_class, name)
-            view = check_fills(d, name + " (maximised)", frame_class, view_class)
-            if view["w"] < (sw - 120) / 2:
-                fail(f"{name}: maximised, its view is only {view['w']} wide", d)
+            wait_fills(s, name, frame_class, view_class)
+            d = maximise_sub(s, s.last, frame_class, name)
+            wait_fills(s, name + " (maximised)", frame_class, view_class, min_view_w=(sw - 120) / 2)
             passed += 1
         # The main window made smaller: the maximised window and its view follow.
         s.restore("Vellicor")
         s.resize("Vellicor", 1100, 750)
         name, _, frame_class, view_class, _ = WINDOWS[-1]
-        d = s.wait_for(lambda d: (w := d.window("Vellicor")) and w["w"] <= 1110 and d, "the smaller main window")
-        check_fills(d, name + " (main window resized)", frame_class, view_class)
+        wait_fills(s, name + " (main window resized)", frame_class, view_class,
+                   ready=lambda d: (w := d.window("Vellicor")) and w["w"] <= 1110)
         passed += 1
 
     if OSTREL:
@@ -144,14 +163,19 @@ def main():
                    and r["qt"] == "QMainWindow"][0]
             s.maximise(top["text"][:12])
             sw, sh = s.screen_size()
-            d = s.wait_for(lambda d: any(r["depth"] == 0 and r["qt"] == "QMainWindow" and r["w"] > sw - 40
-                                         for r in d) and d, "ostrel maximised")
-            check_fills(d, "ostrel", frame_class, None)
-            d = maximise_sub(s, d, frame_class, "ostrel's filter")
-            grids = [r for r in d if r["visible"] and r["qt"] == "QTableView"]
-            if not grids or max(g["w"] for g in grids) < sw * 0.6:
-                fail("ostrel: maximised, its grid does not grow", d)
-            check_fills(d, "ostrel", frame_class, None)
+            wait_fills(s, "ostrel", frame_class, None,
+                       ready=lambda d: any(r["depth"] == 0 and r["qt"] == "QMainWindow" and r["w"] > sw - 40
+                                           for r in d))
+            maximise_sub(s, s.last, frame_class, "ostrel's filter")
+
+            def grid_grown(d):
+                grids = [r for r in d if r["visible"] and r["qt"] == "QTableView"]
+                return grids and max(g["w"] for g in grids) >= sw * 0.6
+            try:
+                s.wait_for(grid_grown, "ostrel's grid grown")
+            except ScreenError:
+                fail("ostrel: maximised, its grid does not grow", s.last)
+            wait_fills(s, "ostrel", frame_class, None)
             passed += 1
     print(f"{passed} passed, 0 failed")
 

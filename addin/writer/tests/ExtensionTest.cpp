@@ -6,32 +6,38 @@
 #include "AddinPresence.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
+#include "OfficeExtensionFixture.h"
 #include "ProductSettings.h"
 #include "VLServer.h"
-#include "OfficeExtensionFixture.h"
 #include "WriterAttach.h"
 #include "WriterConnection.h"
 #include "WriterHost.h"
 #include "WriterMenu.h"
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/document/XDocumentEventListener.hpp>
+#include <com/sun/star/frame/ControlCommand.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/frame/ControlCommand.hpp>
-#include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/ui/theWindowStateConfiguration.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
 
 #include <algorithm>
@@ -39,10 +45,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <future>
-#include <thread>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace penroost {
@@ -112,7 +118,6 @@ std::string Expected(const std::vector<WriterMenuEntry> &entries) {
     return out;
 }
 
-
 // What a command's status listener has heard, as the office's toolbar would show it: enabled
 // or not, and for a drop-down list its items and the selected one.
 class StatusRecorder : public cppu::WeakImplHelper1<css::frame::XStatusListener> {
@@ -142,7 +147,8 @@ public:
                 } else if (command.Command == "SetText" && arg.Name == "Text" && (arg.Value >>= text)) {
                     // The combo box shows the text: the item of that text is the one selected.
                     const auto at = std::find(m_shown.items.begin(), m_shown.items.end(), Utf8(text));
-                    m_shown.selected = at == m_shown.items.end() ? -1 : static_cast<int>(at - m_shown.items.begin());
+                    m_shown.selected =
+                        at == m_shown.items.end() ? -1 : static_cast<int>(at - m_shown.items.begin());
                 }
             }
         m_changed.notify_all();
@@ -219,8 +225,8 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     const css::util::URL url = Url("VLFormatBibliography");
     ASSERT_TRUE(frame->queryDispatch(url, OU("_self"), 0).is()) << "no handler for " << Utf8(url.Complete);
     auto helper = css::frame::DispatchHelper::create(conn->Remote());
-    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
-                            none);
+    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"),
+                            OU("_self"), 0, none);
 
     // Saved through the host, as a person's save as `.docx` would carry it.
     auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
@@ -240,10 +246,11 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     EXPECT_NE(fields.find("bibliography"), std::string::npos) << listing;
 
     // A URL that names no command of the ribbon runs nothing and the document stays.
-    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "DllUnregisterServer"), OU("_self"), 0,
-                            none);
+    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "DllUnregisterServer"), OU("_self"),
+                            0, none);
     EXPECT_TRUE(writer->IsObjectValid(*doc));
-    EXPECT_NE(test::ReadText(officeLog).find("DllUnregisterServer is no command of the add-in"), std::string::npos)
+    EXPECT_NE(test::ReadText(officeLog).find("DllUnregisterServer is no command of the add-in"),
+              std::string::npos)
         << test::ReadText(officeLog);
 
     // Saved by Writer itself as a person would (not through the host): the add-in hears the
@@ -255,8 +262,8 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeAsURL(OU("file://" + ownSave), filter);
     // The event reaches the add-in on the office's main thread: a command sent after it runs
     // there after it.
-    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "DllUnregisterServer"), OU("_self"), 0,
-                            none);
+    helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "DllUnregisterServer"), OU("_self"),
+                            0, none);
     std::string ownListing;
     ASSERT_EQ(Run({"doc", "list", ownSave}, ownListing), 0) << ownListing;
     EXPECT_EQ(ownListing, listing);
@@ -276,9 +283,9 @@ TEST_F(ExtensionTest, ToolbarFollowsTheRibbonsCallbacks) {
     START_WRITER();
 
     css::uno::Sequence<css::beans::PropertyValue> props;
-    Reference<css::container::XNameAccess> states(
-        css::ui::theWindowStateConfiguration::get(conn->Remote())->getByName(OU("com.sun.star.text.TextDocument")),
-        UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> states(css::ui::theWindowStateConfiguration::get(conn->Remote())
+                                                      ->getByName(OU("com.sun.star.text.TextDocument")),
+                                                  UNO_QUERY_THROW);
     ASSERT_TRUE(states->getByName(OU(kWriterToolbarResource)) >>= props);
     std::string title;
     for (const css::beans::PropertyValue &p : props) {
@@ -313,7 +320,8 @@ TEST_F(ExtensionTest, ToolbarFollowsTheRibbonsCallbacks) {
     auto selected = [](const StatusRecorder::Shown &s) {
         return s.selected >= 0 && s.selected < static_cast<int>(s.items.size()) ? s.items[s.selected] : "";
     };
-    EXPECT_EQ(selected(styleList->WaitFor([&](const auto &s) { return selected(s) == "Author-Date"; })), "Author-Date")
+    EXPECT_EQ(selected(styleList->WaitFor([&](const auto &s) { return selected(s) == "Author-Date"; })),
+              "Author-Date")
         << Describe(styleList->WaitFor([](const auto &) { return true; }, 0)) << test::ReadText(officeLog)
         << program.Log();
     const std::string text = TextOf(model);
@@ -326,15 +334,17 @@ TEST_F(ExtensionTest, ToolbarFollowsTheRibbonsCallbacks) {
     vlcom::Guid id;
     ASSERT_TRUE(vlcom::Guid::Parse(AddinProductAt(kProductVellicor).objectId, id));
     CBasePtr<vlcom::IDispatch> addin;
-    ASSERT_TRUE(Eventually([&] { return vlcom::Succeeded(vlcom::ComGetActiveObject(id, addin.Out())) && addin; }))
-        << test::ReadText(officeLog);
+    ASSERT_TRUE(Eventually([&] {
+        return vlcom::Succeeded(vlcom::ComGetActiveObject(id, addin.Out())) && addin;
+    })) << test::ReadText(officeLog);
     vlcom::CDispatchDriver(addin.Get()).Call(9); // NotifyChangedStyles
     EXPECT_GT(styleList->WaitFor([&](const auto &s) { return s.lists > listsBefore; }).lists, listsBefore)
         << test::ReadText(officeLog);
 
     // Without a document the commands are greyed out.
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
-    EXPECT_FALSE(button->WaitFor([](const auto &s) { return !s.enabled; }).enabled) << test::ReadText(officeLog);
+    EXPECT_FALSE(button->WaitFor([](const auto &s) { return !s.enabled; }).enabled)
+        << test::ReadText(officeLog);
     formatCommand->removeStatusListener(button.get(), formatUrl);
     list->removeStatusListener(styleList.get(), listUrl);
 }
@@ -405,7 +415,8 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
 
     Reference<css::frame::XModel> model = OpenBounded(formatted);
     ASSERT_TRUE(model.is());
-    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
+                                                   UNO_QUERY_THROW);
     auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
     std::shared_ptr<wordproc::Document> doc;
     auto docs = writer->GetDocuments();
@@ -448,8 +459,8 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
         doc->GetRange(0, 0)->InsertBefore(u"Marshes fill {Jones, 2001} slowly. ");
         css::uno::Sequence<css::beans::PropertyValue> none;
         css::frame::DispatchHelper::create(conn->Remote())
-            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
-                              none);
+            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"),
+                              OU("_self"), 0, none);
         EXPECT_TRUE(Eventually([&] { return TextOf(model).find("{Jones, 2001}") == std::string::npos; }, 60))
             << TextOf(model) << test::ReadText(officeLog) << program.Log();
     } catch (const css::uno::Exception &e) {
@@ -473,13 +484,16 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count(fieldsAfter, "TOLVEX.CITE"), count(fieldsBefore, "TOLVEX.CITE")) << fieldsBefore << fieldsAfter;
+    EXPECT_EQ(count(fieldsAfter, "TOLVEX.CITE"), count(fieldsBefore, "TOLVEX.CITE"))
+        << fieldsBefore << fieldsAfter;
     EXPECT_EQ(count(fieldsAfter, "TOLVEX.REFLIST"), 1u) << fieldsAfter;
     const std::string text = TextOf(model);
     EXPECT_NE(text.find("Marshes fill (Jones, 2001) slowly."), std::string::npos) << text;
     EXPECT_NE(text.find("The estuary was mapped twice (Smith, 2003, 45)"), std::string::npos) << text;
     EXPECT_EQ(count(text, "Jones, A. 2001. Salt marsh birds."), 1u) << text;
-    EXPECT_EQ(text.find("Smith, A. 1999. Tides of the North Sea."), std::string::npos) << "bibliography not updated\n" << text;
+    EXPECT_EQ(text.find("Smith, A. 1999. Tides of the North Sea."), std::string::npos)
+        << "bibliography not updated\n"
+        << text;
     EXPECT_NE(text.find("Smith, A. 2003. Estuaries revisited."), std::string::npos) << text;
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
 
@@ -500,24 +514,64 @@ public:
     std::atomic<int> opens{0}, saves{0}, closes{0};
 };
 
+// Tells when the host has been given each of Writer's reports: registered after the host's
+// forwarder, it hears each report after the forwarder has queued its delivery on the office's
+// loop, and queues its own mark behind it; the office runs the two in order.
+class ReportsDelivered
+    : public cppu::WeakImplHelper2<css::document::XDocumentEventListener, css::awt::XCallback> {
+public:
+    explicit ReportsDelivered(Reference<css::uno::XComponentContext> context)
+        : m_context(std::move(context)) {}
+    void SAL_CALL documentEventOccured(const css::document::DocumentEvent &event) override {
+        css::awt::AsyncCallback::create(m_context)->addCallback(this, css::uno::Any(event.EventName));
+    }
+    void SAL_CALL notify(const css::uno::Any &name) override {
+        rtl::OUString text;
+        name >>= text;
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_delivered.push_back(test::Utf8(text));
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override {}
+    // Whether the host has been given Writer's report of that name.
+    bool Delivered(const std::string &name) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return std::find(m_delivered.begin(), m_delivered.end(), name) != m_delivered.end();
+    }
+
+private:
+    Reference<css::uno::XComponentContext> m_context;
+    std::mutex m_mutex;
+    std::vector<std::string> m_delivered;
+};
+
 TEST_F(ExtensionTest, HostsOwnOpenSaveAndCloseAreHeardOnce) {
     START_WRITER();
     auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
     auto counted = std::make_shared<CountingEvents>();
     writer->AddEvents(counted);
     std::shared_ptr<void> forwarding = wordproc::ForwardWriterEvents(writer);
-    // Writer's reports reach this client later than the host's own events: each step waits
-    // for them to settle before the next.
-    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    rtl::Reference<ReportsDelivered> reports(new ReportsDelivered(conn->Remote()));
+    Reference<css::document::XDocumentEventBroadcaster> broadcaster(
+        css::frame::theGlobalEventBroadcaster::get(conn->Remote()), UNO_QUERY_THROW);
+    broadcaster->addDocumentEventListener(reports.get());
+    // Each step waits until Writer's report of it has reached the host (a remote client hears
+    // it later than the host's own event), then counts what the listener heard.
+    auto delivered = [&](const char *name) {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!reports->Delivered(name) && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return reports->Delivered(name);
+    };
     std::shared_ptr<wordproc::Document> doc = writer->GetDocuments()->Open(input);
-    settle();
+    ASSERT_TRUE(delivered("OnViewCreated")); // the last report of a load
     EXPECT_EQ(counted->opens.load(), 1);
     doc->Save();
-    settle();
+    ASSERT_TRUE(delivered("OnSaveDone"));
     EXPECT_EQ(counted->saves.load(), 1);
     doc->Close();
-    settle();
+    ASSERT_TRUE(delivered("OnUnload"));
     EXPECT_EQ(counted->closes.load(), 1);
+    broadcaster->removeDocumentEventListener(reports.get());
     forwarding.reset();
     writer->RemoveEvents(counted.get());
 }

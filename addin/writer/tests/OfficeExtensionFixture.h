@@ -20,9 +20,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <future>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -34,7 +34,9 @@ namespace penroost::test {
 
 namespace css = com::sun::star;
 
-inline rtl::OUString OU(const std::string &s) { return rtl::OUString::createFromAscii(s.c_str()); }
+inline rtl::OUString OU(const std::string &s) {
+    return rtl::OUString::createFromAscii(s.c_str());
+}
 inline std::string Utf8(const rtl::OUString &s) {
     return rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8).getStr();
 }
@@ -53,8 +55,28 @@ inline std::vector<std::string> UnopkgAdd(const std::string &profile, const std:
     ::mkdir(profile.c_str(), 0755);
     if (::chown(profile.c_str(), kNobody, kNobody) != 0)
         ADD_FAILURE() << "cannot hand " << profile << " to nobody";
-    return {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
-            "unopkg", "add", env, oxt};
+    // Its home, caches and temporary files are its profile's and /tmp: the test's own folders
+    // are root's.
+    return {"/usr/bin/env",
+            "setpriv",
+            "--reuid=65534",
+            "--regid=65534",
+            "--clear-groups",
+            "env",
+            "-u",
+            "XDG_CONFIG_HOME",
+            "-u",
+            "XDG_DATA_HOME",
+            "-u",
+            "XDG_STATE_HOME",
+            "-u",
+            "XDG_CACHE_HOME",
+            "TMPDIR=/tmp",
+            "HOME=" + profile,
+            "unopkg",
+            "add",
+            env,
+            oxt};
 }
 
 class OfficeExtensionTest : public RunCommandTest {
@@ -96,13 +118,15 @@ protected:
         const std::string profile = folder + "/profile";
         {
             TestProcess unopkg;
-            if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") || unopkg.WaitExit(180000) != 0) {
+            if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") ||
+                unopkg.WaitExit(180000) != 0) {
                 ADD_FAILURE() << "unopkg failed: " << unopkg.Log();
                 return false;
             }
         }
         // No screen for the office: the add-in's dialogs stay off screen too.
-        vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
+        vltest::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+            qpa("QT_QPA_PLATFORM", nullptr);
         office = std::make_unique<vltest::HeadlessWriter>();
         officeLog = root + "/soffice.log";
         if (!office->Start(profile, 90, officeLog)) {
@@ -122,10 +146,12 @@ protected:
     }
 
     // The fixture's document open in Writer, and its frame.
-    css::uno::Reference<css::frame::XModel> OpenInput(css::uno::Reference<css::frame::XDispatchProvider> &frame) {
+    css::uno::Reference<css::frame::XModel>
+    OpenInput(css::uno::Reference<css::frame::XDispatchProvider> &frame) {
         css::uno::Sequence<css::beans::PropertyValue> none;
         css::uno::Reference<css::frame::XModel> model(
-            conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none), css::uno::UNO_QUERY_THROW);
+            conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none),
+            css::uno::UNO_QUERY_THROW);
         frame.set(model->getCurrentController()->getFrame(), css::uno::UNO_QUERY_THROW);
         return model;
     }
@@ -139,7 +165,8 @@ protected:
         std::thread([desktop, path, opening] {
             try {
                 css::uno::Sequence<css::beans::PropertyValue> none;
-                opening->set_value(desktop->loadComponentFromURL(OU("file://" + path), OU("_blank"), 0, none));
+                opening->set_value(
+                    desktop->loadComponentFromURL(OU("file://" + path), OU("_blank"), 0, none));
             } catch (...) {
                 opening->set_exception(std::current_exception());
             }
@@ -164,9 +191,9 @@ protected:
     std::unique_ptr<wordproc::writer::WriterConnection> conn;
 };
 
-#define START_WRITER()                                                                                        \
+#define START_WRITER()                                                                                       \
     if (const std::string why = CannotRun(); !why.empty())                                                   \
-        GTEST_SKIP() << why;                                                                                  \
+        GTEST_SKIP() << why;                                                                                 \
     ASSERT_TRUE(StartWriter())
 
 } // namespace penroost::test

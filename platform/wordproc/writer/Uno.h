@@ -37,7 +37,8 @@ inline std::string Utf8(const rtl::OUString &s) {
 }
 
 // A property of an object, or a default when the object has no such property.
-template <typename T> T Prop(const Reference<css::uno::XInterface> &object, const char *name, T fallback = T()) {
+template <typename T>
+T Prop(const Reference<css::uno::XInterface> &object, const char *name, T fallback = T()) {
     Reference<css::beans::XPropertySet> props(object, UNO_QUERY);
     if (!props.is())
         return fallback;
@@ -51,18 +52,19 @@ template <typename T> T Prop(const Reference<css::uno::XInterface> &object, cons
     return value;
 }
 
-// Runs a call into Writer; what Writer throws becomes the model's WordError: a document or
-// connection that went away is "deleted", a refused argument an invalid argument.
+// Runs a call into Writer; what Writer throws becomes the model's WordError: an office that
+// went away kWriterGone, a document or object it closed "deleted", a refused argument an
+// invalid argument.
 template <typename F> auto Guarded(const char *what, F &&call) -> decltype(call()) {
     CallScope scope(what);
     try {
         return call();
     } catch (const css::lang::DisposedException &e) {
-        throw WordError(kErrDeleted, std::string(what) + ": Writer closed the object: " + Utf8(e.Message));
+        throw CallError(e, kErrDeleted, std::string(what) + ": Writer closed the object");
     } catch (const css::lang::IllegalArgumentException &e) {
-        throw WordError(kErrInvalidArg, std::string(what) + ": " + Utf8(e.Message));
+        throw CallError(e, kErrInvalidArg, what);
     } catch (const css::uno::Exception &e) {
-        throw WordError(kErrNoMember, std::string(what) + ": " + Utf8(e.Message));
+        throw CallError(e, kErrNoMember, what);
     }
 }
 

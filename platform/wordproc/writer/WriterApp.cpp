@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace wordproc::writer {
 
@@ -34,50 +35,113 @@ std::vector<std::shared_ptr<WriterDoc>> WriterApp::Open() {
 
 std::shared_ptr<WriterDoc> WriterApp::Wrap(const Reference<css::text::XTextDocument> &model) {
     const Reference<css::uno::XInterface> key(model, UNO_QUERY);
-    for (auto &d : m_docs)
-        if (d->Key() == key)
+    auto find = [&]() -> std::shared_ptr<WriterDoc> {
+        for (auto &d : m_docs)
+            if (d->Key() == key)
+                return d;
+        return nullptr;
+    };
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_mutex);
+        if (auto d = find())
             return d;
-    m_docs.push_back(std::make_shared<WriterDoc>(m_conn, this, model));
+    }
+    // Made outside the lock (it calls into Writer); the other thread may have made one meanwhile.
+    auto made = std::make_shared<WriterDoc>(m_conn, this, model);
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_mutex);
+        if (auto d = find())
+            return d;
+        m_docs.push_back(made);
+    }
     if (!ScreenUpdating())
-        m_docs.back()->LockControllers(true);
-    return m_docs.back();
+        made->LockControllers(true);
+    return made;
 }
 
 void WriterApp::SetScreenUpdating(bool on) {
     Application::SetScreenUpdating(on);
-    for (auto &d : m_docs)
+    std::vector<std::shared_ptr<WriterDoc>> docs;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_mutex);
+        docs = m_docs;
+    }
+    for (auto &d : docs)
         d->LockControllers(!on);
 }
 
 void WriterApp::Forget(const WriterDoc *doc) {
+    std::shared_ptr<WriterDoc> gone; // released outside the lock
+    std::lock_guard<std::recursive_mutex> hold(m_mutex);
     m_once.Forget(doc);
-    std::erase_if(m_docs, [&](const std::shared_ptr<WriterDoc> &d) { return d.get() == doc; });
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
+        if (it->get() == doc) {
+            gone = std::move(*it);
+            m_docs.erase(it);
+            break;
+        }
+    }
 }
 
 void WriterApp::Fire(const std::function<void(DocumentEvents &)> &event) {
     OnceEvent kind;
     const Document *doc = nullptr;
-    if (EventsOnce::Classify(event, kind, doc) && !m_once.FromHost(doc, kind))
-        return;
+    if (EventsOnce::Classify(event, kind, doc)) {
+        std::lock_guard<std::recursive_mutex> hold(m_mutex);
+        if (!m_once.FromHost(doc, kind))
+            return;
+    }
     Deliver(event);
 }
 
 bool WriterApp::FireFromOffice(const std::function<void(DocumentEvents &)> &event) {
     OnceEvent kind;
     const Document *doc = nullptr;
-    if (EventsOnce::Classify(event, kind, doc) && !m_once.FromOffice(doc, kind))
-        return false;
+    if (EventsOnce::Classify(event, kind, doc)) {
+        std::lock_guard<std::recursive_mutex> hold(m_mutex);
+        if (!m_once.FromOffice(doc, kind))
+            return false;
+    }
     Deliver(event);
     return true;
 }
 
+void WriterApp::OfficeLoopTurned() {
+    std::lock_guard<std::recursive_mutex> hold(m_mutex);
+    if (m_operations > 0)
+        m_turnWaits = true;
+    else
+        m_once.LoopTurned();
+}
+
+WriterApp::Operation::Operation(WriterApp &app) : m_app(app) {
+    std::lock_guard<std::recursive_mutex> hold(m_app.m_mutex);
+    ++m_app.m_operations;
+}
+
+WriterApp::Operation::~Operation() {
+    std::lock_guard<std::recursive_mutex> hold(m_app.m_mutex);
+    if (--m_app.m_operations == 0 && std::exchange(m_app.m_turnWaits, false))
+        m_app.m_once.LoopTurned();
+}
+
 void WriterApp::Deliver(const std::function<void(DocumentEvents &)> &event) {
-    const auto listeners = m_listeners; // a listener may remove itself
+    std::vector<std::shared_ptr<DocumentEvents>> listeners; // a listener may remove itself
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_mutex);
+        listeners = m_listeners;
+    }
     for (auto &l : listeners)
         event(*l);
 }
 
+void WriterApp::AddEvents(std::shared_ptr<DocumentEvents> listener) {
+    std::lock_guard<std::recursive_mutex> hold(m_mutex);
+    m_listeners.push_back(std::move(listener));
+}
+
 void WriterApp::RemoveEvents(const DocumentEvents *listener) {
+    std::lock_guard<std::recursive_mutex> hold(m_mutex);
     std::erase_if(m_listeners, [&](const std::shared_ptr<DocumentEvents> &l) { return l.get() == listener; });
 }
 
@@ -127,6 +191,7 @@ public:
         throw WordError(kErrNoMember, "no such document");
     }
     std::shared_ptr<Document> Add() override {
+        WriterApp::Operation op(*m_app);
         auto doc = Load(rtl::OUString::createFromAscii("private:factory/swriter"));
         m_app->Fire([&](DocumentEvents &e) { e.NewDocument(*doc); });
         m_app->Fire([](DocumentEvents &e) { e.DocumentChange(); });
@@ -136,6 +201,7 @@ public:
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             throw WordError(kErrFile, "cannot open " + path);
+        WriterApp::Operation op(*m_app);
         rtl::OUString url;
         osl::FileBase::getFileURLFromSystemPath(ToOU(std::filesystem::absolute(path).string()), url);
         auto doc = Load(url);
@@ -151,11 +217,12 @@ public:
         auto *from = dynamic_cast<WriterDoc *>(const_cast<Document *>(&source));
         if (!from || !m_app->IsObjectValid(source))
             throw WordError(kErrInvalidArg, "not an open document of this host");
+        WriterApp::Operation op(*m_app);
         // The source as it stands, stored aside as a .docx and opened again as a new untitled
         // document (a template's copy), with what Writer alone would drop carried over.
         const std::filesystem::path temp =
-            std::filesystem::temp_directory_path() /
-            ("wordproc-writer-copy-" + std::to_string(::getpid()) + "-" + std::to_string(++m_copies) + ".docx");
+            std::filesystem::temp_directory_path() / ("wordproc-writer-copy-" + std::to_string(::getpid()) +
+                                                      "-" + std::to_string(++m_copies) + ".docx");
         struct Remove {
             std::filesystem::path path;
             ~Remove() {
@@ -188,7 +255,7 @@ private:
         try {
             component = loader->loadComponentFromURL(url, "_blank", 0, args);
         } catch (const css::uno::Exception &e) {
-            throw WordError(kErrFile, "Writer cannot open " + Utf8(url) + ": " + Utf8(e.Message));
+            throw CallError(e, kErrFile, "Writer cannot open " + Utf8(url));
         }
         Reference<css::text::XTextDocument> model(component, UNO_QUERY);
         if (!model.is()) {
@@ -204,14 +271,17 @@ private:
 
 } // namespace
 
-std::shared_ptr<Documents> WriterApp::GetDocuments() { return std::make_shared<WriterDocuments>(shared_from_this()); }
+std::shared_ptr<Documents> WriterApp::GetDocuments() {
+    return std::make_shared<WriterDocuments>(shared_from_this());
+}
 
 } // namespace wordproc::writer
 
 namespace wordproc {
 
 std::shared_ptr<Application> ConnectWriterApplication(const std::string &host, int port, bool hidden) {
-    return std::make_shared<writer::WriterApp>(std::make_shared<writer::WriterConnection>(host, port), hidden);
+    return std::make_shared<writer::WriterApp>(std::make_shared<writer::WriterConnection>(host, port),
+                                               hidden);
 }
 
 } // namespace wordproc

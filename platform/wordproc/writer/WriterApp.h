@@ -1,5 +1,10 @@
 // The Writer host's application: the connection, the documents handed out (one object per
 // Writer document) and the event listeners.
+//
+// Threads: the host's operations run on the caller's thread; a host connected over a socket
+// hears Writer's reports on a thread of the bridge. The documents handed out, the listeners
+// and the pairing of events (EventsOnce) are shared between the two under one lock, never
+// held over a call into Writer or a listener.
 #pragma once
 
 #include "WordModel.h"
@@ -10,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace wordproc::writer {
@@ -18,7 +24,8 @@ class WriterDoc;
 
 class WriterApp : public Application, public std::enable_shared_from_this<WriterApp> {
 public:
-    WriterApp(std::shared_ptr<WriterConnection> conn, bool hidden) : m_conn(std::move(conn)), m_hidden(hidden) {}
+    WriterApp(std::shared_ptr<WriterConnection> conn, bool hidden)
+        : m_conn(std::move(conn)), m_hidden(hidden) {}
 
     Options &GetOptions() override { return m_options; }
     std::u16string Version() const override { return m_version; }
@@ -31,7 +38,7 @@ public:
     std::shared_ptr<Documents> GetDocuments() override;
     std::shared_ptr<Document> ActiveDocument() override;
     bool IsObjectValid(const Document &document) const override;
-    void AddEvents(std::shared_ptr<DocumentEvents> listener) override { m_listeners.push_back(std::move(listener)); }
+    void AddEvents(std::shared_ptr<DocumentEvents> listener) override;
     void RemoveEvents(const DocumentEvents *listener) override;
 
     // The Writer documents open now, in the desktop's order, each with its one object.
@@ -42,7 +49,21 @@ public:
     void Fire(const std::function<void(DocumentEvents &)> &event);
     // Writer's report of an event; false (not delivered) when the host fired it already.
     bool FireFromOffice(const std::function<void(DocumentEvents &)> &event);
-    EventsOnce &Once() { return m_once; }
+    // The office's event loop turned: Writer's reports made before it no longer wait for the
+    // host's own, unless a host operation that fires them (opening or adding a document) is
+    // still under way; then they wait until it ends.
+    void OfficeLoopTurned();
+    // Held while such an operation runs.
+    class Operation {
+    public:
+        explicit Operation(WriterApp &app);
+        ~Operation();
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+    private:
+        WriterApp &m_app;
+    };
     bool Hidden() const { return m_hidden; }
     const std::shared_ptr<WriterConnection> &Conn() const { return m_conn; }
 
@@ -54,6 +75,9 @@ private:
     std::vector<std::shared_ptr<WriterDoc>> m_docs;
     std::vector<std::shared_ptr<DocumentEvents>> m_listeners;
     EventsOnce m_once;
+    int m_operations = 0;     // host operations under way
+    bool m_turnWaits = false; // the office's loop turned during one
+    mutable std::recursive_mutex m_mutex;
     void Deliver(const std::function<void(DocumentEvents &)> &event);
 };
 

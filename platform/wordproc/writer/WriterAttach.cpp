@@ -113,7 +113,7 @@ public:
         try {
             rtl::Reference<MainThreadWork> turned(new MainThreadWork([weak] {
                 if (auto a = weak.lock())
-                    a->Once().LoopTurned();
+                    a->OfficeLoopTurned();
             }));
             css::awt::AsyncCallback::create(m_context)->addCallback(turned.get(), css::uno::Any());
         } catch (const css::uno::Exception &) {

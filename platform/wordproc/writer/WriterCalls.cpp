@@ -2,6 +2,13 @@
 // or added to the file VL_WRITER_CALLS names when it is a path).
 #include "WriterCalls.h"
 
+#include "Uno.h"
+
+#include <com/sun/star/connection/ConnectionSetupException.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+#include <cppuhelper/exc_hlp.hxx>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -79,6 +86,30 @@ void CountCall(bool received) {
         key += std::string(" in ") + outer;
     auto &row = c.byOp[key];
     ++(received ? row.read : row.sent);
+}
+
+bool OfficeGone(const css::uno::Exception &e) {
+    // The bridge says so in its message ("Binary URP bridge disposed during call", "... already
+    // disposed"); a document or object the office closed raises DisposedException too, with
+    // a message of its own.
+    if (Utf8(e.Message).find("URP bridge") != std::string::npos)
+        return true;
+    // A socket that broke under the bridge (the exception's own type, from the one being
+    // handled: this is called in its handler).
+    css::uno::Any caught;
+    try {
+        caught = cppu::getCaughtException();
+    } catch (...) {
+        return false;
+    }
+    return caught.isExtractableTo(cppu::UnoType<css::io::IOException>::get()) ||
+           caught.isExtractableTo(cppu::UnoType<css::connection::ConnectionSetupException>::get());
+}
+
+WordError CallError(const css::uno::Exception &e, int32_t code, const std::string &text) {
+    if (OfficeGone(e))
+        return WordError(kErrDeleted, std::string(kWriterGone) + " (" + text + ": " + Utf8(e.Message) + ")");
+    return WordError(code, text + ": " + Utf8(e.Message));
 }
 
 void CallScope::Enter(const char *what) {

@@ -57,7 +57,8 @@ private:
 Reference<css::uno::XComponentContext> BridgedContext(const std::string &address,
                                                       Reference<css::uno::XInterface> &bridge) {
     auto local = LocalContext();
-    Reference<css::connection::XConnection> socket = css::connection::Connector::create(local)->connect(ToOU(address));
+    Reference<css::connection::XConnection> socket =
+        css::connection::Connector::create(local)->connect(ToOU(address));
     if (CountingCalls())
         socket.set(new CountingConnection(socket));
     auto made =
@@ -82,7 +83,8 @@ WriterConnection::WriterConnection(const std::string &host, int port) {
     }
 }
 
-WriterConnection::WriterConnection(const Reference<css::uno::XComponentContext> &context) : m_remote(context) {
+WriterConnection::WriterConnection(const Reference<css::uno::XComponentContext> &context)
+    : m_remote(context) {
     try {
         if (!m_remote.is())
             throw WordError(kErrFile, "no component context of the office was given");
@@ -108,8 +110,15 @@ WriterConnection::~WriterConnection() {
 }
 
 Reference<css::uno::XInterface> WriterConnection::Create(const char *service) const {
-    return m_remote->getServiceManager()->createInstanceWithContext(rtl::OUString::createFromAscii(service),
-                                                                    m_remote);
+    return Guarded("WriterConnection::Create", [&] {
+        return m_remote->getServiceManager()->createInstanceWithContext(
+            rtl::OUString::createFromAscii(service), m_remote);
+    });
+}
+
+void WriterConnection::Check() const {
+    if (Gone())
+        throw WordError(kErrDeleted, kWriterGone);
 }
 
 } // namespace wordproc::writer

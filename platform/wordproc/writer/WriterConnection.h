@@ -6,6 +6,8 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 namespace wordproc::writer {
@@ -28,8 +30,16 @@ public:
     const css::uno::Reference<css::frame::XDesktop2> &Desktop() const { return m_desktop; }
     // An instance of a service of the office.
     css::uno::Reference<css::uno::XInterface> Create(const char *service) const;
+    // Whether the office has gone (it crashed or was closed), as a call into it found.
+    bool Gone() const { return m_gone.load(); }
+    // Throws WordError(kErrDeleted, kWriterGone) once the office has gone: for the calls
+    // answered from what the host read before, so that they fail as the office's calls do.
+    void Check() const;
+    // A call found the office gone (OfficeGone of what it raised).
+    void Lost() const { m_gone.store(true); }
 
 private:
+    mutable std::atomic<bool> m_gone{false};
     css::uno::Reference<css::uno::XInterface> m_bridge; // over a socket: ended when the connection goes
     css::uno::Reference<css::uno::XComponentContext> m_remote;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;

@@ -257,8 +257,10 @@ void WriterDoc::LockControllers(bool lock) {
 }
 
 Reference<css::uno::XInterface> WriterDoc::CreateInDocument(const char *service) const {
-    Reference<css::lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
-    return factory->createInstance(rtl::OUString::createFromAscii(service));
+    return Guarded("WriterDoc::CreateInDocument", [&] {
+        Reference<css::lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
+        return factory->createInstance(rtl::OUString::createFromAscii(service));
+    });
 }
 
 bool WriterDoc::Alive() const {
@@ -267,7 +269,9 @@ bool WriterDoc::Alive() const {
     try {
         Reference<css::frame::XModel> model(m_model, UNO_QUERY);
         return model.is() && (model->getURL(), true);
-    } catch (const css::uno::Exception &) {
+    } catch (const css::uno::Exception &e) {
+        if (OfficeGone(e))
+            m_conn->Lost();
         return false;
     }
 }
@@ -985,6 +989,7 @@ bool WriterDoc::HasStory(int type, int index) {
 const StoryView &WriterDoc::Story(int type, int index) {
     if (m_closed)
         throw WordError(kErrDeleted, "the document has been closed");
+    m_conn->Check();
     auto key = std::make_pair(type, index);
     auto it = m_views.find(key);
     if (it != m_views.end())
@@ -995,7 +1000,9 @@ const StoryView &WriterDoc::Story(int type, int index) {
     try {
         Read(view);
     } catch (const css::uno::Exception &e) {
-        throw WordError(kErrDeleted, "cannot read the document from Writer: " + Utf8(e.Message));
+        if (OfficeGone(e))
+            m_conn->Lost();
+        throw CallError(e, kErrDeleted, "cannot read the document from Writer");
     }
     return m_views.emplace(key, std::move(view)).first->second;
 }
@@ -1318,7 +1325,7 @@ void WriterDoc::Save() {
         OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->store();
     } catch (const css::uno::Exception &e) {
-        throw WordError(kErrFile, "Writer could not save the document: " + Utf8(e.Message));
+        throw CallError(e, kErrFile, "Writer could not save the document");
     }
     const std::string path = Utf8(ToOU(FullName()));
     if (path.size() > 5 && path.compare(path.size() - 5, 5, ".docx") == 0)
@@ -1337,7 +1344,7 @@ void WriterDoc::SaveAs(const std::string &path) {
         OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeAsURL(url, args);
     } catch (const css::uno::Exception &e) {
-        throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
+        throw CallError(e, kErrFile, "Writer could not write " + path);
     }
     if (!odt)
         PutIntoDocx(path);
@@ -1353,7 +1360,7 @@ void WriterDoc::StoreCopyAsDocx(const std::string &path) {
         OwnEdit own(*this); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeToURL(url, args);
     } catch (const css::uno::Exception &e) {
-        throw WordError(kErrFile, "Writer could not write " + path + ": " + Utf8(e.Message));
+        throw CallError(e, kErrFile, "Writer could not write " + path);
     }
     PutIntoDocx(path);
 }
@@ -1488,8 +1495,10 @@ void WriterDoc::Close() {
 }
 
 bool WriterDoc::Saved() const {
-    Reference<css::util::XModifiable> mod(m_model, UNO_QUERY);
-    return !mod.is() || !mod->isModified();
+    return Guarded("WriterDoc::Saved", [&] {
+        Reference<css::util::XModifiable> mod(m_model, UNO_QUERY);
+        return !mod.is() || !mod->isModified();
+    });
 }
 
 void WriterDoc::Activate() {

@@ -632,7 +632,7 @@ public:
                 mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
             SetParam(mark, kCodeParam, Any(ToOU(u" " + code + u" ")));
         } catch (const css::uno::Exception &e) {
-            throw WordError(kErrInvalidArg, "Writer cannot add the field: " + Utf8(e.Message));
+            throw CallError(e, kErrInvalidArg, "Writer cannot add the field");
         }
         if (!m_doc->FieldAdded(m_type, m_index, start, content, mark, ShownCode(u" " + code + u" ")))
             m_doc->Changed(m_type, m_index, start, start);

@@ -657,3 +657,70 @@ TEST_F(WriterHost, DocumentsAndErrors) {
 }
 
 } // namespace
+
+// The office ends (it crashed, or the person quit it) while the host holds a document: every
+// call made afterwards fails with the model's error that says so, and the process lives on.
+TEST(WriterGone, EveryCallAfterTheOfficeEndsFailsWithTheModelsError) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/deps installs it)";
+    vltest::TempDir dir;
+    const std::string fixture = MakeFixture(dir.path());
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.Start(dir / "profile")) << "Writer did not listen";
+    std::shared_ptr<Application> writer;
+    for (int i = 0; i < 150 && !writer; ++i) { // the port opens a moment before the office answers
+        try {
+            writer = ConnectWriterApplication("127.0.0.1", office.Port(), true);
+        } catch (const WordError &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    ASSERT_TRUE(writer) << "Writer did not answer";
+    auto doc = writer->GetDocuments()->Open(fixture);
+    auto content = doc->Content();
+    auto fields = doc->GetFields();
+    ASSERT_EQ(fields->Count(), 2);
+    auto field = fields->Item(1);
+    office.Kill();
+    // The host learns of it at its next call into the office.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (writer->IsObjectValid(*doc) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(writer->IsObjectValid(*doc));
+
+    const std::pair<const char *, std::function<void()>> calls[] = {
+        {"read the text", [&] { (void)doc->Content()->Text(); }},
+        {"a held range's text", [&] { (void)content->Text(); }},
+        {"write into a held range", [&] { content->InsertBefore(u"late"); }},
+        {"count fields", [&] { (void)doc->GetFields()->Count(); }},
+        {"a held field's code", [&] { (void)field->Code()->Text(); }},
+        {"set a field's result", [&] { field->Result()->SetText(u"(late)"); }},
+        {"add a field", [&] { doc->GetFields()->Add(*doc->GetRange(0, 0), wdFieldAddin, u"TOLVEX.CITE"); }},
+        {"add a variable", [&] { doc->GetVariables()->Add(u"late", u"x"); }},
+        {"ask whether saved", [&] { (void)doc->Saved(); }},
+        {"save", [&] { doc->Save(); }},
+        {"list documents", [&] { (void)writer->GetDocuments()->Count(); }},
+        {"the active document", [&] { (void)writer->ActiveDocument(); }},
+        {"open a document", [&] { writer->GetDocuments()->Open(fixture); }},
+    };
+    for (const auto &[what, call] : calls) {
+        SCOPED_TRACE(what);
+        try {
+            call();
+            ADD_FAILURE() << "succeeded with the office gone";
+        } catch (const WordError &e) {
+            EXPECT_NE(std::string(e.what()).find("Writer has closed; the document was not changed"),
+                      std::string::npos)
+                << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "an error other than WordError";
+        }
+    }
+    // Closing what the office no longer holds, and letting go of the host, end quietly.
+    EXPECT_NO_THROW(doc->Close());
+    field.reset();
+    fields.reset();
+    content.reset();
+    doc.reset();
+    writer.reset();
+}
