@@ -3,9 +3,11 @@
 // in the running-object table. Each call of that object is written to standard output as a
 // line; InsertCitations then asks the program's add-in server for its marked references, as
 // the add-in does after the call has returned, and writes one line per reference ("cite
-// <Ref ID> <author>"), then "inserted <count>". GetMainWnd answers 4242. Ends on SIGTERM.
+// <Ref ID> <author>"), then "inserted <count>". GetMainWnd answers the window id in
+// ADDIN_STAND_IN_WINDOW (a real window on an X screen), else 4242. Ends on SIGTERM.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,8 @@ public:
         using vlcom::DispArgs;
         AddMethod("GetMainWnd", 0, [](DispArgs &a) {
             Say("GetMainWnd");
-            a.SetResult(vlcom::Variant::I4(4242));
+            const char *window = std::getenv("ADDIN_STAND_IN_WINDOW");
+            a.SetResult(vlcom::Variant::I4(window ? static_cast<int32_t>(std::strtol(window, nullptr, 0)) : 4242));
         });
         AddMethod("InsertCitations", -1, [](DispArgs &) {
             Say("InsertCitations");
