@@ -58,9 +58,16 @@ CJournalFormatConvertDlg::CJournalFormatConvertDlg(CWnd *parent) : CDialog(kTemp
 void CJournalFormatConvertDlg::DoDataExchange(CDataExchange *pDX) {
     DDX_Text(pDX, kJournalEdit, m_journalPath);
     DDX_Text(pDX, kStyleEdit, m_stylePath);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    // Without a style name there is nowhere to save: the dialog stays, at that edit.
+    if (m_stylePath.empty()) {
+        UiMessageBox(kNoStyleName, MB_OK | MB_ICONEXCLAMATION);
+        pDX->PrepareCtrl(kStyleEdit);
+        pDX->Fail();
+    }
     // A style named without an extension is saved as ".os".
-    if (pDX->m_bSaveAndValidate && !m_stylePath.empty() &&
-        !std::filesystem::path(m_stylePath).has_extension())
+    if (!std::filesystem::path(m_stylePath).has_extension())
         m_stylePath += ".os";
 }
 
@@ -109,8 +116,6 @@ void CJournalFormatConvertDlg::Run(CWnd *parent) {
         UiMessageBox(kReadError, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (dlg.m_stylePath.empty())
-        return;
     COutputStyleDoc doc;
     doc.m_bAutoDelete = FALSE;
     doc.OnNewDocument();

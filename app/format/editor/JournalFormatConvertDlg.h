@@ -17,6 +17,7 @@ public:
     static constexpr UINT kStyleEdit = 7283, kStyleBrowse = 7286;
     static constexpr const char *kReadError = "Error reading Journal Format file.";
     static constexpr const char *kConverted = "Journal Format successfully converted to Output Style.";
+    static constexpr const char *kNoStyleName = "Name the Output Style to create.";
 
     explicit CJournalFormatConvertDlg(CWnd *parent = nullptr);
     void DoDataExchange(CDataExchange *pDX) override;

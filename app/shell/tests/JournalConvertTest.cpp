@@ -106,6 +106,20 @@ TEST_F(JournalConvertTest, AFileThatCannotBeReadWritesNoStyle) {
     }
 }
 
+TEST_F(JournalConvertTest, WithoutAStyleNameTheDialogStaysOpen) {
+    const std::string jft = Write("unnamed.jft", SmallJournalFormat());
+    prompts->ExpectDialog(CJournalFormatConvertDlg::kTemplateId, [&](CDialog &d) {
+        d.SetDlgItemText(CJournalFormatConvertDlg::kJournalEdit, jft);
+        prompts->ExpectMessageBox(CJournalFormatConvertDlg::kNoStyleName, IDOK);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(d.IsWindow()) << "the dialog ended without a style name";
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_TRUE(app->GetMainFrame()->ExecuteCommand(40104));
+    prompts->VerifyDone();
+    EXPECT_FALSE(std::filesystem::exists(root + "/.os"));
+}
+
 TEST_F(JournalConvertTest, TheBrowseButtonsFillTheTwoNames) {
     const std::string jft = Write("chosen.jft", SmallJournalFormat());
     const std::string style = root + "/chosen.os";
