@@ -15,7 +15,9 @@
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
+#include "CRefListSettingsDlg.h"
 #include "CRetrieveServices.h"
+#include "CVLFindReplaceDialog.h"
 #include "ComRuntime.h"
 #include "ProcessSupport.h"
 #include "ProgramParts.h"
@@ -249,11 +251,11 @@ TEST_F(PenroostMenuTest, WithoutAnAddinTheCommandsDoNothing) {
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
 }
 
-// Every command of the main menu is built, except those of subsystems still to come. Text
-// import (40036) keeps the shell's stand-in only where the import window is not installed;
-// the program installs it.
+// Every command of the main menu reaches a built feature. The shell's stand-ins of text
+// import (40036), Find/Replace (40123) and Reference List Display (40078) are replaced by
+// the program's windows; only Move Field (40065) from the main menu is still to come.
 TEST_F(PenroostMenuTest, NoCommandOfTheMainMenuSaysItIsNotAvailable) {
-    const std::set<unsigned> later = {40036, 40065, 40078, 40123};
+    const std::set<unsigned> replaced = {40036, 40123, 40078}, later = {40065};
     std::vector<unsigned> ids;
     std::function<void(const CMenu &)> walk = [&](const CMenu &menu) {
         for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -266,7 +268,27 @@ TEST_F(PenroostMenuTest, NoCommandOfTheMainMenuSaysItIsNotAvailable) {
     walk(frame->GetMainMenu());
     ASSERT_GT(ids.size(), 40u);
     for (unsigned cmd : ids)
-        EXPECT_TRUE(!IsNotBuiltCommand(cmd) || later.count(cmd)) << "menu command " << cmd << " is not built";
+        EXPECT_TRUE(!IsNotBuiltCommand(cmd) || replaced.count(cmd) || later.count(cmd))
+            << "menu command " << cmd << " is not built";
+
+    // With the list window's grid in front (no editor takes the command), the two list
+    // dialogs open from the main menu.
+    OpenDatabase(2);
+    const struct {
+        UINT command, dialog;
+    } dialogs[] = {{40123, CVLFindReplaceDialog::kTemplateId}, {40078, CRefListSettingsDlg::kTemplateId}};
+    for (const auto &c : dialogs) {
+        bool shown = false;
+        prompts->ExpectDialog(c.dialog, [&](CDialog &d) {
+            shown = true;
+            d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(c.command)) << c.command;
+        prompts->VerifyDone();
+        EXPECT_TRUE(shown) << c.command;
+    }
+    for (const std::string &line : steps)
+        EXPECT_EQ(line.find("not available"), std::string::npos) << line;
 }
 
 } // namespace
