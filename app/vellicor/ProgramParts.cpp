@@ -2,6 +2,7 @@
 #include "ProgramParts.h"
 
 #include "AutomationHookup.h"
+#include "CFieldDialogs.h"
 #include "COptionsPropSheet.h"
 #include "CRefEditView.h"
 #include "CRefListGridFrame.h"
@@ -45,8 +46,15 @@ void InstallProgramParts(CZorlApp &app) {
     });
     // File > Import Text File... and the automation import objects.
     InstallImportUI(app);
-    // Find/Replace and Reference List Display from the main menu when no list or editor
-    // window takes them (those windows run the same dialogs for their own list).
+    // Move Field, Find/Replace and Reference List Display from the main menu when no list or
+    // editor window takes them (those windows run the same dialogs for their own list or
+    // reference). Move Field then works on a list's references, starting at its first field.
+    app.MapCommand(40065, [&app] {
+        if (CDBHDatabaseList *list = app.GetDatabaseList()) {
+            CFieldMoveDlg dlg(0, *list, app.m_pMainWnd);
+            dlg.DoModal();
+        }
+    });
     app.MapCommand(40123, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
             CVLFindReplaceDialog dlg(*list, app.m_pMainWnd);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "AutomationCodes.h"
+#include "CFieldDialogs.h"
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
@@ -251,11 +252,11 @@ TEST_F(PenroostMenuTest, WithoutAnAddinTheCommandsDoNothing) {
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
 }
 
-// Every command of the main menu reaches a built feature. The shell's stand-ins of text
-// import (40036), Find/Replace (40123) and Reference List Display (40078) are replaced by
-// the program's windows; only Move Field (40065) from the main menu is still to come.
+// Every command of the main menu reaches a built feature: the shell's stand-ins of text
+// import (40036), Move Field (40065), Find/Replace (40123) and Reference List Display
+// (40078) are replaced by the program's windows.
 TEST_F(PenroostMenuTest, NoCommandOfTheMainMenuSaysItIsNotAvailable) {
-    const std::set<unsigned> replaced = {40036, 40123, 40078}, later = {40065};
+    const std::set<unsigned> replaced = {40036, 40065, 40123, 40078};
     std::vector<unsigned> ids;
     std::function<void(const CMenu &)> walk = [&](const CMenu &menu) {
         for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -268,15 +269,17 @@ TEST_F(PenroostMenuTest, NoCommandOfTheMainMenuSaysItIsNotAvailable) {
     walk(frame->GetMainMenu());
     ASSERT_GT(ids.size(), 40u);
     for (unsigned cmd : ids)
-        EXPECT_TRUE(!IsNotBuiltCommand(cmd) || replaced.count(cmd) || later.count(cmd))
+        EXPECT_TRUE(!IsNotBuiltCommand(cmd) || replaced.count(cmd))
             << "menu command " << cmd << " is not built";
 
-    // With the list window's grid in front (no editor takes the command), the two list
-    // dialogs open from the main menu.
+    // With the list window's grid in front (no editor takes the command), the list dialogs
+    // open from the main menu.
     OpenDatabase(2);
     const struct {
         UINT command, dialog;
-    } dialogs[] = {{40123, CVLFindReplaceDialog::kTemplateId}, {40078, CRefListSettingsDlg::kTemplateId}};
+    } dialogs[] = {{40065, CFieldMoveDlg::kTemplateId},
+                   {40123, CVLFindReplaceDialog::kTemplateId},
+                   {40078, CRefListSettingsDlg::kTemplateId}};
     for (const auto &c : dialogs) {
         bool shown = false;
         prompts->ExpectDialog(c.dialog, [&](CDialog &d) {
