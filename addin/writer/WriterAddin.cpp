@@ -1,11 +1,11 @@
 #include "WriterAddin.h"
 
+#include "AddinObjects.h"
 #include "AddinPrefs.h"
 #include "ApplicationEvents.h"
 #include "ComRuntime.h"
 #include "Connect.h"
 #include "DocumentObject.h"
-#include "FormatBibliographyCommand.h"
 #include "FormatBibliographyCommand.h"
 #include "HostAccess.h"
 #include "OfficeComLoop.h"
@@ -14,6 +14,7 @@
 #include "StyleBrowserDlg.h"
 #include "WriterAttach.h"
 #include "WriterMenu.h"
+#include "WriterWindow.h"
 
 #include "ui_app.h"
 #ifdef VL_WRITER_QT
@@ -28,7 +29,8 @@ namespace {
 // status, which the office asks of the dispatch: an invalidated ribbon has it sent again.
 class RefreshingRibbon : public IRibbonUI {
 public:
-    explicit RefreshingRibbon(std::function<void(const std::string &)> refresh) : m_refresh(std::move(refresh)) {}
+    explicit RefreshingRibbon(std::function<void(const std::string &)> refresh)
+        : m_refresh(std::move(refresh)) {}
     void Invalidate() override { m_refresh(""); }
     void InvalidateControl(const std::u16string &id) override { m_refresh(vlcom::Utf16ToUtf8(id)); }
 
@@ -77,7 +79,9 @@ WriterAddin &WriterAddin::Get() {
     return *addin;
 }
 
-bool WriterAddin::Started() const { return m_state->connect != nullptr; }
+bool WriterAddin::Started() const {
+    return m_state->connect != nullptr;
+}
 
 bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
                         std::string &error) {
@@ -129,6 +133,8 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
             if (m_state->refresh)
                 m_state->refresh(id);
         }));
+        // The library program's Return to Word raises the window this names.
+        SetHostMainWindow([context] { return WriterFrameWindowId(context); });
         s.events = wordproc::ForwardWriterEvents(s.app);
         s.quit = std::make_shared<QuitListener>();
         s.app->AddEvents(s.quit);
@@ -177,7 +183,9 @@ CommandStatus WriterAddin::Status(const std::string &url) {
     return StatusOfCommand(*s.connect, s.ribbon, url);
 }
 
-void WriterAddin::SetRefresh(std::function<void(const std::string &)> refresh) { m_state->refresh = std::move(refresh); }
+void WriterAddin::SetRefresh(std::function<void(const std::string &)> refresh) {
+    m_state->refresh = std::move(refresh);
+}
 
 void WriterAddin::Stop() {
     State &s = *m_state;
@@ -186,6 +194,7 @@ void WriterAddin::Stop() {
     std::unique_ptr<CConnect> connect = std::move(s.connect);
     if (s.app && s.quit)
         s.app->RemoveEvents(s.quit.get());
+    SetHostMainWindow({});
     connect->OnBeginShutdown();
     connect->OnDisconnection();
     connect.reset();

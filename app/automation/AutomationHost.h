@@ -56,6 +56,9 @@ public:
     virtual void ShowRecordList(const std::vector<uint32_t> &recordNumbers) = 0;
     // Restores (when minimised) and raises a window of another program; true when raised.
     virtual bool BringWindowToFront(int32_t windowHandle) = 0;
+    // The id of the list the person works in (the reference list window's active tab);
+    // 0xFFFF when there is no such window, and the current database's list counts.
+    virtual uint16_t GetActiveListId() { return 0xFFFF; }
 };
 
 // The program's host; null until one is installed.

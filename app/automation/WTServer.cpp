@@ -112,7 +112,11 @@ void WTServerImp::GetSelectedRefs(std::vector<WT::Citation> &citations) {
     CDBHDatabaseList *list = Host().GetDatabaseList();
     if (list == nullptr || list->GetCount() == 0)
         return;
-    const WORD_ID id = list->GetCurrentId();
+    // The marks of the list the person is in: the list window's active tab, which the current
+    // list id need not follow (a search moves it to the results behind the person's back).
+    WORD_ID id = Host().GetActiveListId();
+    if (id == CDBHDatabaseList::kNoId)
+        id = list->GetCurrentId();
     CDBHDatabase *handle = nullptr;
     if (list->GetDatabase(id, handle) != 0 || handle == nullptr)
         return;

@@ -36,6 +36,17 @@ public:
     virtual void RevokeAddinServerSink() {}
     // Registers the automation class factories with the automation runtime.
     virtual void RegisterClassFactories();
+    // The word-processor add-in: whether it runs (it holds its presence on the session bus),
+    // and the Penroost menu's requests to it; a request does nothing when no add-in answers.
+    enum AddinRequest {
+        kAddinReturnToWordProcessor,
+        kAddinInsertMarkedReferences,
+        kAddinFormatBibliography,
+        kAddinImportTravelingLibrary,
+        kAddinPreferences
+    };
+    virtual bool IsAddinRunning() { return false; }
+    virtual void AskAddin(AddinRequest) {}
     virtual void RevokeClassFactories() {}
     // Periodical, casing and glossary word lists ("Glossary.dat" in the user data folder).
     virtual void CreateWordLists(const std::string &userDataFolder);

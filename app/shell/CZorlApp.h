@@ -60,6 +60,8 @@ struct CZorlStartOptions {
 // closed (e.g. deleting the temporary search databases).
 void AddShutdownHook(std::function<void()> hook);
 
+class IRefListFrame;
+
 class CZorlApp : public CWinApp {
     VL_DECLARE_DYNAMIC(CZorlApp)
 public:
@@ -183,6 +185,11 @@ public:
     // Whether the reference list's active grid has rows to mark (the reference list
     // installs it; none: the mark commands stay disabled).
     void SetMarkableListQuery(std::function<bool()> query) { m_markable = std::move(query); }
+    // The update rule of Insert Marked References: marked references in the list the person
+    // is in, a list window whose active tab has references, and the add-in running.
+    bool CanInsertMarkedReferences();
+    // The reference list window's frame, null when it is not open.
+    IRefListFrame *GetRefListFrame() const;
 
 protected:
     void LogStep(int n, const std::string &what);
@@ -197,6 +204,8 @@ protected:
     void RegisterServiceCommands();
     // Tools > Batch Operations: duplicate search, keyword scan, keyword list sort.
     void RegisterBatchCommands();
+    // The Penroost menu: the word-processor add-in's commands (ShellAddinCommands.cpp).
+    void RegisterAddinCommands();
     void LoadRecentLists();
     void SaveRecentLists();
     void ShowNotBuilt(const std::string &feature);

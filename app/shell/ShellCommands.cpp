@@ -10,11 +10,12 @@
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
-#include "ShellPrintSetup.h"
+#include "JournalFormatConvertDlg.h"
 #include "NewStyleWizard.h"
 #include "ProgramHelpers.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
+#include "ShellPrintSetup.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -58,12 +59,6 @@ const NotBuiltCommand kNotBuilt[] = {
     {40113, "The term manager"},
     {40078, "The reference list display"},
     {40123, "Find and replace"},
-    {40104, "Converting journal formats"},
-    {40200, "The word-processor link"},
-    {40205, "The word-processor link"},
-    {40206, "The word-processor link"},
-    {40207, "The word-processor link"},
-    {40210, "The word-processor link"},
 };
 // clang-format on
 
@@ -174,6 +169,7 @@ void CZorlApp::RegisterCommands() {
 
     // The output style commands of the Tools menu.
     MapCommand(40072, [] { NewOutputStyle(); });
+    MapCommand(40104, [this] { CJournalFormatConvertDlg::Run(m_pMainWnd); });
     MapCommand(40073, [] { OpenOutputStyleCommand(); });
 
     // New Database and Open Database.
@@ -285,6 +281,8 @@ void CZorlApp::RegisterCommands() {
         CDBProperties dlg(db);
         dlg.DoModal();
     });
+
+    RegisterAddinCommands();
 
     // Plug-in commands: ids from 40165 run the plug-in's callback.
     MapCommandRange(40164, 40196, [](UINT id) { RunPluginMenuCommand(id); });

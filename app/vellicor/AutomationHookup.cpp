@@ -5,6 +5,7 @@
 #include <climits>
 #include <unistd.h>
 
+#include "AddinMenu.h"
 #include "AutomationClasses.h"
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
@@ -23,6 +24,7 @@
 #include "database/access/CDBHDatabaseList.h"
 #include "plugins/DatabaseService.h"
 #include "termlists/window/BrowserDialogs.h"
+#include "ui_backend.h"
 
 namespace {
 
@@ -110,7 +112,14 @@ public:
     void ShowRecordList(const std::vector<uint32_t> &records) override {
         UiContext::Get().Log("add-in asked to edit " + std::to_string(records.size()) + " references");
     }
-    bool BringWindowToFront(int32_t) override { return false; }
+    bool BringWindowToFront(int32_t windowHandle) override {
+        return UiContext::Get().Backend().RaiseForeignWindow(windowHandle);
+    }
+    uint16_t GetActiveListId() override {
+        if (IRefListFrame *frame = m_app.GetRefListFrame())
+            return frame->GetActiveListId();
+        return CDBHDatabaseList::kNoId;
+    }
 
 private:
     std::string SectionPath(const std::string &section) const {
@@ -169,6 +178,27 @@ public:
     void RevokeClassFactories() override {
         RevokeAutomationClassFactories();
         StopPnrtDatabaseEventClient();
+    }
+
+    bool IsAddinRunning() override { return ::IsAddinRunning(); }
+    void AskAddin(AddinRequest request) override {
+        switch (request) {
+        case kAddinReturnToWordProcessor:
+            RunAddinMenuCommand(AddinMenuCommand::ReturnToWordProcessor);
+            break;
+        case kAddinInsertMarkedReferences:
+            InsertCitationsInAddin();
+            break;
+        case kAddinFormatBibliography:
+            RunAddinMenuCommand(AddinMenuCommand::FormatBibliography);
+            break;
+        case kAddinImportTravelingLibrary:
+            RunAddinMenuCommand(AddinMenuCommand::ImportTravelingLibrary);
+            break;
+        case kAddinPreferences:
+            RunAddinMenuCommand(AddinMenuCommand::Preferences);
+            break;
+        }
     }
 
     int LoadPlugins(const std::string &folder, int mode) override {

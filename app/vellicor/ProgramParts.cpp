@@ -2,9 +2,12 @@
 #include "ProgramParts.h"
 
 #include "AutomationHookup.h"
+#include "CFieldDialogs.h"
 #include "COptionsPropSheet.h"
 #include "CRefEditView.h"
 #include "CRefListGridFrame.h"
+#include "CRefListSettingsDlg.h"
+#include "CVLFindReplaceDialog.h"
 #include "CZorlApp.h"
 #include "ImportUIInstall.h"
 #include "OnlineServices.h"
@@ -13,7 +16,9 @@
 #include "RefViewFormatting.h"
 #include "RegisterRetrieveWindow.h"
 #include "RegisterTermBrowser.h"
+#include "ShellDocuments.h"
 #include "StringFormat.h"
+#include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 
 void InstallProgramParts(CZorlApp &app) {
@@ -41,4 +46,26 @@ void InstallProgramParts(CZorlApp &app) {
     });
     // File > Import Text File... and the automation import objects.
     InstallImportUI(app);
+    // Move Field, Find/Replace and Reference List Display from the main menu when no list or
+    // editor window takes them (those windows run the same dialogs for their own list or
+    // reference). Move Field then works on a list's references, starting at its first field.
+    app.MapCommand(40065, [&app] {
+        if (CDBHDatabaseList *list = app.GetDatabaseList()) {
+            CFieldMoveDlg dlg(0, *list, app.m_pMainWnd);
+            dlg.DoModal();
+        }
+    });
+    app.MapCommand(40123, [&app] {
+        if (CDBHDatabaseList *list = app.GetDatabaseList()) {
+            CVLFindReplaceDialog dlg(*list, app.m_pMainWnd);
+            dlg.DoModal();
+        }
+    });
+    app.MapCommand(40078, [&app] {
+        if (CDBHDatabaseList *list = app.GetDatabaseList()) {
+            IRefListFrame *frame = app.GetRefListFrame();
+            CRefListSettingsDlg dlg(frame ? frame->GetActiveListId() : list->GetCurrentId());
+            dlg.DoModal();
+        }
+    });
 }

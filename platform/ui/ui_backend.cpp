@@ -15,3 +15,14 @@ void UiHeadlessBackend::RunModalLoop(CWnd &modal) {
 bool UiBackend::WaitForWork() {
     return UiContext::Get().WaitForWork();
 }
+
+bool UiBackend::RaiseForeignWindow(int64_t) {
+    return false;
+}
+
+bool UiHeadlessBackend::RaiseForeignWindow(int64_t windowId) {
+    if (windowId == 0)
+        return false;
+    m_raised.push_back(windowId);
+    return true;
+}

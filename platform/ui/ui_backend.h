@@ -13,6 +13,7 @@
 
 #include "ui_types.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // Called from any thread after a message was posted, so that a waiting
     // dispatcher wakes up. The headless backend needs nothing (the queue signals).
     virtual void WakeUp() {}
+    // Restores (when minimised) and brings to the front a top-level window of another
+    // program, named by the window system's id of it; false when that cannot be done.
+    virtual bool RaiseForeignWindow(int64_t windowId);
 };
 
 class UiHeadlessBackend : public UiBackend {
@@ -60,7 +64,11 @@ public:
     // The beeps sounded so far (message-box icon types; 0xFFFFFFFF a plain beep).
     const std::vector<UINT> &Beeps() const { return m_beeps; }
     void ClearBeeps() { m_beeps.clear(); }
+    // Nothing is drawn: the ids asked for are kept, in order, for tests to read.
+    bool RaiseForeignWindow(int64_t windowId) override;
+    const std::vector<int64_t> &RaisedForeignWindows() const { return m_raised; }
 
 private:
     std::vector<UINT> m_beeps;
+    std::vector<int64_t> m_raised;
 };

@@ -59,12 +59,10 @@ TEST_F(MenusTest, PlugInCommandsTakeThePlaceholdersPlace) {
 }
 
 // Every entry of the main menu: a command of a built feature never answers that it is not
-// available. Only the subsystems built later keep that answer: text import, moving
-// fields, the term manager, find and replace, internet search, journal format conversion
-// and the word-processor link.
+// available. Only the subsystems built later keep that answer: text import (without its
+// window), moving fields, the term manager, find and replace and internet search.
 TEST_F(MenusTest, NoMenuEntryOfABuiltFeatureSaysItIsNotBuilt) {
-    const std::set<unsigned> later = {40036, 40065, 40066, 40067, 40068, 40113, 40078, 40123,
-                                      40145, 40104, 40200, 40205, 40206, 40207, 40210};
+    const std::set<unsigned> later = {40036, 40065, 40066, 40067, 40068, 40113, 40078, 40123, 40145};
     ASSERT_TRUE(StartApp(Options()));
     std::vector<unsigned> ids;
     std::function<void(const CMenu &)> walk = [&](const CMenu &menu) {

@@ -49,6 +49,9 @@ public:
     void Beep(UINT type) override;
     bool WaitForWork() override;
     void WakeUp() override;
+    // On an X screen: maps the window's top level (which de-iconifies it) and asks the
+    // window manager to activate it, as a pager would.
+    bool RaiseForeignWindow(int64_t windowId) override;
 
     // Whether scripted prompts drive modal dialogs (on by default, so that scripted
     // window tests run unchanged on screen); off lets input on the widgets drive them.

@@ -1,0 +1,149 @@
+"""The main program's Penroost menu against Writer on one screen: the program shows the
+sample database, Writer runs with the built extension on a document of one sentence. The
+Penroost items are enabled once the add-in is there; two references marked in the list and
+inserted with Alt+2 arrive at Writer's cursor as citations, formatted at once (instant
+formatting), with the bibliography after the text; Alt+3 opens the add-in's own Format
+Bibliography dialog. (The office installed here draws no window of its own: its document is
+read back through its UNO connection, and the add-in's dialogs are its own.) With
+VL_ONSCREEN_SHOTS set to a folder, the two screenshots are kept there."""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+from screen import Screen, ScreenError, adopt_child
+from test_addin_writer import install
+from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
+
+VELLICOR = os.environ["VL_VELLICOR"]
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+OXT = os.path.join(BUILD, "addin", "writer", "penroost.oxt")
+SEND = os.path.join(BUILD, "addin", "writer", "penroost-writer-send")
+INSERT_MARKED = 40210
+SENTENCE = "Shorelines retreat where the dunes are bare. "
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def write_docx(path, text):
+    """A word-processing document of one paragraph."""
+    main = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   f'<Override PartName="/word/document.xml" ContentType="{main}"/></Types>')
+        z.writestr("_rels/.rels",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                   'relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+        z.writestr("word/document.xml",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                   '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+                   f'<w:p><w:r><w:t xml:space="preserve">{text}</w:t></w:r></w:p></w:body></w:document>')
+
+
+def document_text(s, port):
+    r = subprocess.run([SEND, f"127.0.0.1:{port}", "--text"], env=s.env, capture_output=True, text=True, timeout=30)
+    return r.stdout if r.returncode == 0 else None
+
+
+def wait_text(s, port, cond, what, seconds=90):
+    end = time.monotonic() + seconds
+    text = None
+    while time.monotonic() < end:
+        text = document_text(s, port)
+        if text is not None and cond(text):
+            return text
+        time.sleep(0.5)
+    raise ScreenError(f"{what}; the document reads: {text!r}")
+
+
+def insert_enabled(d):
+    button = next((b for b in d.toolbar_buttons() if b["cmd"] == INSERT_MARKED), None)
+    return button is not None and button["enabled"] and d
+
+
+def main():
+    if os.environ.get("VL_SANITIZED"):
+        print("the extension's library is built with the sanitizer, which a plain office cannot load")
+        return 77
+    if not (shutil.which("soffice") and shutil.which("unopkg") and os.path.exists(OXT) and os.path.exists(SEND)):
+        print("LibreOffice or the extension is not here")
+        return 77
+    office_dir = tempfile.mkdtemp(prefix="penroost-menu-")
+    try:
+        return run(office_dir)
+    finally:
+        shutil.rmtree(office_dir, ignore_errors=True)
+
+
+def run(office_dir):
+    os.chmod(office_dir, 0o755)
+    with Screen("penroost_menu_writer") as s:
+        profile = os.path.join(office_dir, "profile")
+        install(profile, os.path.join(s.dir, "unopkg.log"))
+        doc = os.path.join(s.home, "Essay.docx")
+        write_docx(doc, SENTENCE)
+
+        app = s.run([VELLICOR])
+        d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
+                       and framed(d), "the reference list", prog=app)
+        port = free_port()
+        launcher = s.run(["soffice", "--norestore", "--nologo", f"-env:UserInstallation=file://{profile}",
+                          f"--accept=socket,host=127.0.0.1,port={port};urp;", doc])
+        wait_text(s, port, lambda t: SENTENCE.strip() in t, "Writer did not open the document", seconds=120)
+        office = adopt_child(s, launcher, "soffice.bin", seconds=60)
+
+        # The sample's list is in author order: Marwick, Ostrow, Penhale, Tolland. The first
+        # and the third row are marked with a click on their mark boxes.
+        grid = d.one(**{"class": "CRefListGridView"})
+        top = cells_top(d, grid)
+        for row in (1, 3):
+            s.activate("Vellicor", app)
+            y = top + (row - 1) * ROW_HEIGHT + ROW_HEIGHT // 2
+            s.click(grid["x"] + 10, y)
+        d = s.wait_for(insert_enabled, "Insert Marked References enabled with two marks and the add-in there",
+                       prog=app, seconds=60)
+        s.activate("Vellicor", app)
+        s.key("alt+2")
+        text = wait_text(s, port, lambda t: "(Marwick and Tolland; Penhale)" in t and "Works Cited" in t,
+                         "the marked references were not inserted and formatted")
+        lines = [line for line in text.splitlines() if line.strip()]
+        if not lines[0].startswith("(Marwick and Tolland; Penhale)" + SENTENCE.strip()):
+            fail(f"the citation is not at the cursor (the start of the text): {lines[0]!r}")
+        entries = [line for line in lines if line.startswith(("Marwick", "Penhale", "Ostrow", "Tolland"))]
+        if [e.split(",")[0] for e in entries] != ["Marwick", "Penhale"]:
+            fail(f"the bibliography lists {entries}")
+        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
+        s.shot(os.path.join(shots, "penroost-inserted.png"))
+
+        # Alt+3: the add-in's own Format Bibliography dialog, drawn from the office's process.
+        s.activate("Vellicor", app)
+        s.key("alt+3")
+        s.wait_for(lambda d: next((r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]
+                                   and "Format Bibliography" in str(r.get("text"))), None),
+                   "the add-in's Format Bibliography dialog", prog=office, seconds=30)
+        s.shot(os.path.join(shots, "penroost-format-bibliography.png"))
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
