@@ -262,6 +262,7 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
             return ok ? 1 : -1;
         });
         if (!native.ok || !sqlite.ok) {
+            vlbench::NoteDisagreement("store with all keys: a side did not store every reference");
             state.SkipWithError("a side failed to store");
             return;
         }
@@ -341,10 +342,12 @@ void Compare(benchmark::State &state, const char *name, const std::vector<Query>
             sqliteFound += sqlite(big, q);
         double sqliteTime = Seconds(t0);
         if (!(nativeFound == sqliteFound) || nativeFound.count == 0) {
-            state.SkipWithError(("the two sides found " + std::to_string(nativeFound.count) + " and " +
-                                 std::to_string(sqliteFound.count) + " references" +
-                                 (nativeFound.count == sqliteFound.count ? ", not the same ones" : ""))
-                                    .c_str());
+            const std::string what = std::string(name) + ": the native side found " +
+                                     std::to_string(nativeFound.count) + " references, SQLite " +
+                                     std::to_string(sqliteFound.count) +
+                                     (nativeFound.count == sqliteFound.count ? ", not the same ones" : "");
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
             return;
         }
         state.counters["references"] = double(nativeFound.count);
