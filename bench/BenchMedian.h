@@ -24,6 +24,21 @@ inline void RecordRatio(const std::string &name, double ratio) {
     Ratios()[name].push_back(ratio);
 }
 
+// Comparisons whose two sides found different results: each is printed at once, and the
+// program's exit status (ExitStatus) is then 1, so that a run that compared unlike results
+// fails even where its figures are not read.
+inline int &Disagreements() {
+    static int count = 0;
+    return count;
+}
+inline void NoteDisagreement(const std::string &what) {
+    ++Disagreements();
+    std::fprintf(stderr, "the two sides disagree: %s\n", what.c_str());
+}
+inline int ExitStatus() {
+    return Disagreements() ? 1 : 0;
+}
+
 // Peak resident memory (kB) of this engine's side and of the peer's, per repetition.
 inline std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> &Peaks() {
     static std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> peaks;

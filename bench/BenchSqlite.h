@@ -149,7 +149,8 @@ inline const char *SqliteReferenceSchema() {
            "ROWID;"
            "CREATE TABLE keywords(term TEXT COLLATE NOCASE, rec INTEGER, PRIMARY KEY(term, rec)) WITHOUT "
            "ROWID;"
-           "CREATE VIRTUAL TABLE titles USING fts5(title, content='refs', content_rowid='rec', tokenize='trigram');";
+           "CREATE VIRTUAL TABLE titles USING fts5(title, content='refs', content_rowid='rec', "
+           "tokenize='trigram');";
 }
 
 // A reference database in SQLite. `synchronous` is NORMAL or FULL; WAL mode always.
@@ -243,8 +244,10 @@ public:
         return Fetch(*fById, out);
     }
 
-private:
-    static bool Fetch(sqlite3_stmt *s, BenchReference &out) {
+protected:
+    // The next row of a statement that selects the columns Read selects, as a reference; false
+    // past the last row. The statement is not reset.
+    static bool FetchRow(sqlite3_stmt *s, BenchReference &out) {
         bool found = sqlite3_step(s) == SQLITE_ROW;
         if (found) {
             out.id = ColumnText(s, 0);
@@ -258,6 +261,12 @@ private:
             out.authors = SplitLines(ColumnText(s, 8));
             out.keywords = SplitLines(ColumnText(s, 9));
         }
+        return found;
+    }
+
+private:
+    static bool Fetch(sqlite3_stmt *s, BenchReference &out) {
+        const bool found = FetchRow(s, out);
         sqlite3_reset(s);
         return found;
     }

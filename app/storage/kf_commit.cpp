@@ -26,6 +26,13 @@
 //     which costs a rebuild after a power loss and loses nothing; a process that dies leaves
 //     the written header to the kernel, which writes it. The next bracket's flag overwrites it
 //     and is synced in any case, and a close syncs it (KfSyncPendingClean).
+// Three is the least this stored form allows, in two waits (the flag's sync, then the other
+// two together). Syncing the flag with the changes would save one only if an open could tell
+// a torn bracket from a whole one, and it cannot: nodes and records carry no checksum, the
+// headers' commit stamp says which commit the headers are from, not whether every block the
+// bracket wrote reached the disk, and after a power loss the disk may hold any mix of a
+// bracket's blocks. Fewer syncs need the changes in one file first (a journal) or a check
+// value in every block: both change the stored form that older builds read.
 #include <unistd.h>
 
 #include <algorithm>

@@ -145,6 +145,12 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode);
 KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffer *leaf, char mode);
 uint32_t KfStepFromIsamKey(int index, uint8_t *buffer, int direction);
 
+// Record-position table of a record-number index (kf_record.cpp). A change to the index's
+// nodes drops the table, except a change made by adding or removing known keys while it was
+// valid: then KfDirectKeysChanged forgets just those keys' places and the table stays.
+bool KfDirectValid(const KfFileControl *idx);
+void KfDirectKeysChanged(KfFileControl *idx, const uint8_t *keys, size_t stride, size_t count);
+
 // Key insertion helpers (kf_keyupdate.cpp).
 // Adds the index's queued additions in key order; a failure leaves the index marked damaged.
 int KfApplyPendingAdds(KfFileControl *index);

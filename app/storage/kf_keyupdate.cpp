@@ -506,7 +506,9 @@ int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t
     return KfWriteHeader(index);
 }
 
-int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+namespace {
+
+int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
     if ((mode & 0x80) && index->hdr.fileType != KF_INDEX)
@@ -560,7 +562,7 @@ int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
     return qzcatend(0, 57, index->fileNo, index->hdr.root);
 }
 
-int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+int DelKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
     if ((mode & 0x80) && index->hdr.fileType != KF_INDEX)
@@ -647,6 +649,26 @@ int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
         return c.lastError = int16_t(rc);
     }
     return qzcatend(0, 57, index->fileNo, index->hdr.root);
+}
+
+} // namespace
+
+// Both keep the record-position table of a record-number index that was valid before: only
+// the one key's place is forgotten, the splits and merges in between move no record.
+int addkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+    const bool direct = KfDirectValid(index);
+    const int rc = AddKeyNow(index, key, position, mode);
+    if (direct && rc == 0)
+        KfDirectKeysChanged(index, key, 0, 1);
+    return rc;
+}
+
+int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+    const bool direct = KfDirectValid(index);
+    const int rc = DelKeyNow(index, key, position, mode);
+    if (direct && rc == 0)
+        KfDirectKeysChanged(index, key, 0, 1);
+    return rc;
 }
 
 namespace {
@@ -764,7 +786,10 @@ int KfApplyPendingAdds(KfFileControl *index) {
     }
     entries = {};
     queued = {};
+    const bool direct = KfDirectValid(index);
     int rc = AddInOrder(c, index, sorted.data(), stride, sorted.size() / stride);
+    if (direct && rc == 0)
+        KfDirectKeysChanged(index, sorted.data(), stride, sorted.size() / stride);
     if (rc) {
         // Keys already reported added are missing: the file must not be written clean.
         KfDamaged(c, index, 9497);

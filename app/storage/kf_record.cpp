@@ -210,6 +210,9 @@ namespace {
 constexpr uint32_t kDirectLimit = 1u << 22;
 
 // The slot of a key in its index's position table, or null when the index has none for it.
+// The table grows by doubling and is zero-filled only where it grows; an unknown change to
+// the index's nodes (a load, a rebuild) drops it, while a change through addkey/delkey forgets just
+// its own keys (KfDirectKeysChanged), so a bracket adding records keeps the places it knows.
 uint32_t *DirectSlot(KfFileControl *idx, const uint8_t *key) {
     if (idx->hdr.keyLength != 4 || idx->hdr.duplicates)
         return nullptr;
@@ -240,6 +243,19 @@ void FillDirectFromLeaf(KfEngineContext &c, KfFileControl *idx) {
 }
 
 } // namespace
+
+bool KfDirectValid(const KfFileControl *idx) {
+    return idx->hdr.keyLength == 4 && !idx->hdr.duplicates && idx->directStamp == idx->nodeStamp;
+}
+
+void KfDirectKeysChanged(KfFileControl *idx, const uint8_t *keys, size_t stride, size_t count) {
+    idx->directStamp = idx->nodeStamp;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t value = KfGetBE32(keys + i * stride);
+        if (value < idx->directPos.size())
+            idx->directPos[value] = 0;
+    }
+}
 
 int KfReadWholeRecordByKey(int indexNo, uint8_t *key, std::vector<uint8_t> &record) {
     KfEngineContext &c = KfCtx();

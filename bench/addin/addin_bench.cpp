@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMedian.h"
+
 #include <stdexcept>
 
 namespace penroost {
@@ -91,4 +93,14 @@ BENCHMARK(CitationXml)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace penroost
 
-BENCHMARK_MAIN();
+// The comparisons' median ratios are printed after the run; a comparison whose sides
+// disagreed makes the exit status 1.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    vlbench::PrintMedianRatios("pandoc");
+    benchmark::Shutdown();
+    return vlbench::ExitStatus();
+}

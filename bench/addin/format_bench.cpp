@@ -3,9 +3,10 @@
 // program across processes, citations and bibliography written, saved), against pandoc's
 // citeproc making a .docx of the same text, citations and references (CSL JSON). Both run as
 // whole programs from start to exit; citations per second of each and the ratio pandoc ÷ ours
-// (above 1: ours is faster) are printed. A second case formats our already formatted output
-// again (every citation a field, nothing to resolve). Each run checks that both documents
-// hold the 200 references once each in their bibliographies.
+// (above 1: ours is faster) are printed, and the run fails unless both documents hold the
+// 200 references once each in their bibliographies. A second case formats our already
+// formatted output again (every citation a field, nothing to resolve): pandoc does no such
+// work, so that case prints our rate alone.
 //
 // A third case formats the same document inside a running Writer (penroost-run format
 // --writer, LibreOffice headless with a private profile) against the `.docx` backend; a
@@ -23,9 +24,10 @@
 // made here and removed after the run.
 #include <benchmark/benchmark.h>
 
+#include "BenchMedian.h"
 #include "BenchProcess.h"
-#include "HeadlessWriter.h"
 #include "ComRuntime.h"
+#include "HeadlessWriter.h"
 #include "LinkText.h"
 #include "VLServer.h"
 #include "VlCodePage.h"
@@ -142,15 +144,16 @@ Peer &GetPeer() {
     Peer &p = peer;
     p.folder =
         (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid()))).string();
-    for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "corpus-small", "office"})
+    for (const char *sub :
+         {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "corpus-small", "office"})
         std::filesystem::create_directories(p.Path(sub));
     const std::string make = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus") + "' " +
                              std::to_string(kCitations) + " " + std::to_string(kReferences) + " " +
                              std::to_string(kPages);
     // The small corpus's references are the first of the large one's, all in the library.
     const std::string makeSmall = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus-small") + "' " +
-                                  std::to_string(kSmallCitations) + " " + std::to_string(kSmallCitations) + " " +
-                                  std::to_string(kSmallPages);
+                                  std::to_string(kSmallCitations) + " " + std::to_string(kSmallCitations) +
+                                  " " + std::to_string(kSmallPages);
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return p;
     FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
@@ -218,6 +221,9 @@ void Report(benchmark::State &state, double oursSeconds, double pandocSeconds) {
     state.counters["ours_s"] = oursSeconds / n;
     state.counters["pandoc_s"] = pandocSeconds / n;
     state.counters["ratio"] = oursSeconds > 0 ? pandocSeconds / oursSeconds : 0;
+    if (oursSeconds > 0)
+        vlbench::RecordRatio("500 temporary citations formatted, against pandoc --citeproc",
+                             pandocSeconds / oursSeconds);
 }
 
 vlbench::SideResult Pandoc(const Peer &p) {
@@ -234,6 +240,8 @@ vlbench::SideResult Ours(const Peer &p, const std::string &in, const std::string
 bool CheckBoth(benchmark::State &state, const Peer &p, const std::string &ours) {
     const int a = TitlesOnce(ours), b = TitlesOnce(p.Path("pandoc.docx"));
     if (a != kReferences || b != kReferences) {
+        vlbench::NoteDisagreement("the bibliographies differ: ours holds " + std::to_string(a) +
+                                  ", pandoc's " + std::to_string(b) + " of the references once");
         state.SkipWithError(("the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
                              std::to_string(b) + " of the references once")
                                 .c_str());
@@ -264,28 +272,32 @@ void BM_FormatTemporaryCitations_VsPandoc(benchmark::State &state) {
 }
 BENCHMARK(BM_FormatTemporaryCitations_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Our formatted document again: every citation is already a field.
-void BM_Reformat_VsPandoc(benchmark::State &state) {
+// Our formatted document again: every citation is already a field, nothing to resolve.
+// pandoc has no counterpart (it makes a document from its source each time, which the first
+// case compares): our rate alone is printed, no ratio.
+void BM_Reformat(benchmark::State &state) {
     Peer &p = GetPeer();
     if (!p.ok || !std::filesystem::exists(p.Path("ours.docx"))) {
         state.SkipWithError("the first case made no formatted document");
         return;
     }
-    double ours = 0, pandoc = 0;
+    double ours = 0;
     for (auto _ : state) {
         const vlbench::SideResult a = Ours(p, p.Path("ours.docx"), p.Path("again.docx"));
-        const vlbench::SideResult b = Pandoc(p);
-        if (!a.ok || !b.ok) {
-            state.SkipWithError(!a.ok ? vlbench::ReadWholeFile(p.Path("ours.out")).c_str() : "pandoc failed");
+        if (!a.ok) {
+            state.SkipWithError(vlbench::ReadWholeFile(p.Path("ours.out")).c_str());
             return;
         }
         ours += a.seconds;
-        pandoc += b.seconds;
     }
-    if (CheckBoth(state, p, p.Path("again.docx")))
-        Report(state, ours, pandoc);
+    if (TitlesOnce(p.Path("again.docx")) != kReferences) {
+        state.SkipWithError("the bibliography formatted again does not hold every reference once");
+        return;
+    }
+    state.counters["ours_cites_per_s"] = kCitations * static_cast<double>(state.iterations()) / ours;
+    state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Reformat_VsPandoc)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Reformat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The shared peer, when it and an office are there; false (the case skipped) otherwise.
 bool WriterReady(benchmark::State &state, Peer &p) {
@@ -322,8 +334,9 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
         return;
     }
     const std::string input = p.Path(corpus + "/bench.docx");
-    const std::vector<std::string> inWriter{PENROOST_RUN_EXE, "format", input, "-o", p.Path("writer.docx"),
-                                            "--style", "Author-Date", "--writer", office.Address()};
+    const std::vector<std::string> inWriter{PENROOST_RUN_EXE,      "format",  input,         "-o",
+                                            p.Path("writer.docx"), "--style", "Author-Date", "--writer",
+                                            office.Address()};
     // The port opens a moment before the office answers on it: the first run is not timed,
     // and counts the messages.
     const std::string calls = p.Path("writer-calls-" + corpus + ".txt");
@@ -331,7 +344,8 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
     bool ready = false;
     for (int i = 0; i < 20 && !ready; ++i) {
         ready = vlbench::RunProgram(inWriter, p.Path("writer.out")).ok;
-        if (!ready && vlbench::ReadWholeFile(p.Path("writer.out")).find("cannot reach Writer") == std::string::npos)
+        if (!ready &&
+            vlbench::ReadWholeFile(p.Path("writer.out")).find("cannot reach Writer") == std::string::npos)
             break; // a failure of the run itself, not of the connection
     }
     ::unsetenv("VL_WRITER_CALLS");
@@ -389,7 +403,8 @@ std::string FieldLines(const std::string &docx) {
         std::string out;
         for (int i = 1; i <= fields->Count(); ++i) {
             auto f = fields->Item(i);
-            out += vl::os::WideToUtf8(f->Code()->Text()) + " => " + vl::os::WideToUtf8(f->Result()->Text()) + "\n";
+            out += vl::os::WideToUtf8(f->Code()->Text()) + " => " + vl::os::WideToUtf8(f->Result()->Text()) +
+                   "\n";
         }
         return out;
     } catch (const wordproc::WordError &e) {
@@ -430,7 +445,9 @@ bool WithLayoutOf(const std::string &formatted, const std::string &input, const 
 
 namespace css = com::sun::star;
 
-rtl::OUString OU(const std::string &s) { return rtl::OUString::createFromAscii(s.c_str()); }
+rtl::OUString OU(const std::string &s) {
+    return rtl::OUString::createFromAscii(s.c_str());
+}
 
 // unopkg installs for one user only when not run as root: as root it runs as the user
 // nobody, on a profile that user owns.
@@ -442,8 +459,9 @@ std::vector<std::string> UnopkgAdd(const std::string &profile) {
     ::mkdir(profile.c_str(), 0755);
     if (::chown(profile.c_str(), kNobody, kNobody) != 0)
         return {};
-    return {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + profile,
-            "unopkg", "add", env, PENROOST_OXT};
+    return {"/usr/bin/env", "setpriv",         "--reuid=65534", "--regid=65534", "--clear-groups",
+            "env",          "HOME=" + profile, "unopkg",        "add",           env,
+            PENROOST_OXT};
 }
 
 void FormatInOffice(benchmark::State &state, const std::string &corpus, int references) {
@@ -494,7 +512,8 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
         state.SkipWithError("Writer did not answer");
         return;
     }
-    const std::string input = p.Path(corpus + "/laid-out.docx"), output = p.Path("office-" + corpus + ".docx");
+    const std::string input = p.Path(corpus + "/laid-out.docx"),
+                      output = p.Path("office-" + corpus + ".docx");
     // A style given to penroost-run is stored in the document only when it is not the
     // program's current one already: another style first, then Author-Date.
     auto laidOut = [&](const char *style) {
@@ -505,8 +524,9 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
     };
     if (!laidOut("Modern Language Association") || !laidOut("Author-Date") ||
         !WithLayoutOf(p.Path("laid-" + corpus + ".docx"), p.Path(corpus + "/bench.docx"), input)) {
-        state.SkipWithError(("the document's layout could not be set: " + vlbench::ReadWholeFile(p.Path("ours.out")))
-                                .c_str());
+        state.SkipWithError(
+            ("the document's layout could not be set: " + vlbench::ReadWholeFile(p.Path("ours.out")))
+                .c_str());
         return;
     }
     const rtl::OUString command = OU("vnd.vellicor.penroost:VLFormatBibliography");
@@ -525,8 +545,8 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
             css::uno::Reference<css::frame::XModel> model(
                 conn->Desktop()->loadComponentFromURL(OU("file://" + input), OU("_blank"), 0, none),
                 css::uno::UNO_QUERY_THROW);
-            css::uno::Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
-                                                                     css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::frame::XDispatchProvider> frame(
+                model->getCurrentController()->getFrame(), css::uno::UNO_QUERY_THROW);
             // Writer lays the document out while idle after loading; the person formats later.
             std::this_thread::sleep_for(std::chrono::seconds(2));
             state.ResumeTiming();
@@ -546,9 +566,10 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
             doc->SaveAs(output);
             doc->Close();
             // The same file formatted by the `.docx` backend in its own layout.
-            const vlbench::SideResult b = vlbench::RunProgram(
-                {PENROOST_RUN_EXE, "format", input, "-o", p.Path("ours-office.docx"), "--style", "Author-Date"},
-                p.Path("ours.out"));
+            const vlbench::SideResult b =
+                vlbench::RunProgram({PENROOST_RUN_EXE, "format", input, "-o", p.Path("ours-office.docx"),
+                                     "--style", "Author-Date"},
+                                    p.Path("ours.out"));
             if (!b.ok) {
                 state.SkipWithError(vlbench::ReadWholeFile(p.Path("ours.out")).c_str());
                 return;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "BenchBus.h"
+#include "BenchMedian.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 
@@ -148,5 +149,5 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     Teardown();
     benchmark::Shutdown();
-    return 0;
+    return vlbench::ExitStatus();
 }

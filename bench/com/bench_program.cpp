@@ -2,8 +2,9 @@
 // import object's Initialize by its dispatch id) to `vellicor --headless`, beside the same
 // message answered by a bare sd-bus echo server in another process. Both sides are called
 // from this process with plain sd-bus over one private bus, so that the client costs the same;
-// each repetition times a run of calls to each and records program time ÷ bare time (the
-// program's factor; 1 would be free). The program and the bus are started here and stopped
+// each repetition times calls in pairs (one to each side, see below), checks that both
+// answered every call alike, and records bare time ÷ program time (the rate ratio; 1 would
+// make the program's own work free). The program and the bus are started here and stopped
 // after the run.
 #include <benchmark/benchmark.h>
 
@@ -102,7 +103,7 @@ bool HasOwner(sd_bus *bus, const char *name) {
     return has != 0;
 }
 
-// One Invoke(1, method, 0, []) call; true when answered.
+// One Invoke(1, method, 0, []) call; true when answered as Initialize answers: (true, []).
 bool CallInvoke(sd_bus *bus, const char *dest, const char *path) {
     sd_bus_message *call = nullptr, *reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -111,10 +112,14 @@ bool CallInvoke(sd_bus *bus, const char *dest, const char *path) {
         r = sd_bus_message_append(call, "iqtav", 1, uint16_t(1), uint64_t(0), 0);
     if (r >= 0)
         r = sd_bus_call(bus, call, 10 * 1000000ULL, &error, &reply);
+    int value = 0;
+    bool answered = r >= 0 && sd_bus_message_read(reply, "v", "b", &value) > 0 && value != 0 &&
+                    sd_bus_message_enter_container(reply, 'a', "v") > 0 &&
+                    sd_bus_message_at_end(reply, 0) > 0;
     sd_bus_error_free(&error);
     sd_bus_message_unref(call);
     sd_bus_message_unref(reply);
-    return r >= 0;
+    return answered;
 }
 
 ProgramPeer &Peer() {
@@ -186,6 +191,11 @@ ProgramPeer &Peer() {
     return peer;
 }
 
+// Calls taken in pairs, one to each side and each timed alone, the side that goes first
+// alternating, so that a burst of load on a shared machine falls on both sides alike. The
+// ratio is the rate ratio every comparison prints (bare time ÷ program time): this one once
+// printed the time ratio, the reciprocal, so that a program faster than the bare server read
+// as slower (0.75 where the rate convention gives 1.33).
 void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
     ProgramPeer &p = Peer();
     if (!p.ok) {
@@ -194,26 +204,36 @@ void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
     }
     constexpr int kCalls = 500;
     double programUs = 0, bareUs = 0;
-    auto timeCalls = [&](const char *dest, const char *path) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kCalls; ++i)
-            CallInvoke(p.bus, dest, path);
-        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kCalls;
+    auto timeCall = [&](const char *dest, const char *path, double &us) {
+        const auto t0 = Clock::now();
+        const bool ok = CallInvoke(p.bus, dest, path);
+        us += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        return ok;
     };
-    int round = 0;
     for (auto _ : state) {
-        // The two sides take turns going first, so that neither gets the warmer start.
-        double prog, bare;
-        if (round++ % 2 == 0) {
-            prog = timeCalls(p.objectOwner.c_str(), p.objectPath.c_str());
-            bare = timeCalls(kEchoName, kEchoPath);
-        } else {
-            bare = timeCalls(kEchoName, kEchoPath);
-            prog = timeCalls(p.objectOwner.c_str(), p.objectPath.c_str());
+        double prog = 0, bare = 0;
+        int progOk = 0, bareOk = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            if (i % 2 == 0) {
+                progOk += timeCall(p.objectOwner.c_str(), p.objectPath.c_str(), prog);
+                bareOk += timeCall(kEchoName, kEchoPath, bare);
+            } else {
+                bareOk += timeCall(kEchoName, kEchoPath, bare);
+                progOk += timeCall(p.objectOwner.c_str(), p.objectPath.c_str(), prog);
+            }
         }
-        programUs += prog;
-        bareUs += bare;
-        vlbench::RecordRatio("program/bare small call", prog / bare);
+        if (progOk != kCalls || bareOk != kCalls) {
+            const std::string what = "small call: the program answered " + std::to_string(progOk) +
+                                     " calls as Initialize does, the bare server " + std::to_string(bareOk) +
+                                     " of " + std::to_string(kCalls);
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
+            return;
+        }
+        programUs += prog / kCalls;
+        bareUs += bare / kCalls;
+        // Rates, as every comparison prints them: above 1 the program answers faster.
+        vlbench::RecordRatio("program/bare small call", bare / prog);
     }
     state.counters["program_us"] = programUs / state.iterations();
     state.counters["bare_us"] = bareUs / state.iterations();
@@ -226,13 +246,14 @@ BENCHMARK(BM_Program_SmallCall_vs_BareSdBus)
     ->Iterations(1)
     ->Repetitions(7);
 
-// Prints the median factor once the benchmarks have run (the program's cost: above 1 it is
-// slower than the bare server).
+// Prints the median ratio once the benchmarks have run (the program's rate over the bare
+// server's: below 1 it is slower), and leaves the exit status for main.
 struct PrintAtExit {
     PrintAtExit() { vlbench::Ratios(); } // made first, so that it outlives this printer
     ~PrintAtExit() {
         if (!vlbench::Ratios().empty()) {
-            std::printf("\nMedian time ratios (program time / bare sd-bus time):\n");
+            std::printf(
+                "\nMedian ratios (program rate / bare sd-bus rate; above 1: the program is faster):\n");
             for (const auto &[name, values] : vlbench::Ratios())
                 std::printf("  %-28s %8.2f  (%zu repetitions)\n", name.c_str(), vlbench::Median(values),
                             values.size());

@@ -156,5 +156,5 @@ int main(int argc, char **argv) {
     ReleaseReferencePairs();
     vlbench::PrintMedianRatios("SQLite");
     benchmark::Shutdown();
-    return 0;
+    return vlbench::ExitStatus();
 }

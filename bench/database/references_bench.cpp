@@ -4,16 +4,18 @@
 //
 // Like with like: the SQLite side keeps the same keys (ID, authors, keywords, journal, year,
 // sort key, an FTS5 title index) in WAL mode with synchronous=NORMAL and one transaction,
-// the native side stores in one write bracket whose end syncs. Every lookup returns the
-// whole references it found on both sides (native: ReadWholeReference; SQLite: its one row,
-// which holds its authors and keywords), and both sides must find the same number of them.
-// The references come from bench/BenchCorpus.h; storing runs each side in a child process
-// and prints its peak memory; the lookups read the cached library of the size
-// (bench/BenchNative.h), which later runs reuse. Each
-// benchmark runs as repetitions; the median of the native ÷ SQLite ratios (above 1: the
-// native database is faster) is printed at the end, with the peaks of storing. Sizes:
-// 10,000 and 100,000 references; VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N runs N
-// alone.
+// the native side stores in one write bracket whose end syncs. Both get the same memory:
+// SQLite's page cache is the native cache budget ("CacheSizeMB"). The lookups open both as
+// a program does: the native database shared, each query in one read bracket; SQLite with
+// one statement per query that returns the whole rows it finds (which hold their authors
+// and keywords), the native side reading each found reference whole (ReadWholeReference).
+// Both sides must find the same references (their count and a digest of their IDs), else
+// the benchmark fails. The references come from bench/BenchCorpus.h; storing runs each side
+// in a child process and prints its peak memory; the lookups read the cached library of the
+// size (bench/BenchNative.h), which later runs reuse. Each benchmark runs as repetitions; the
+// median of the native ÷ SQLite ratios (above 1: the native database is faster) is printed
+// at the end, with the peaks of storing. Sizes: 10,000 and 100,000 references;
+// VL_BENCH_MILLION=1 adds 1,000,000; VL_BENCH_REFS=N runs N alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -50,39 +52,63 @@ std::string BenchFolder() {
 
 // ---- the SQLite side's lookups ----
 
-// The shared SQLite reference tables with the lookups of these benchmarks: the rows a
-// lookup finds, each read whole with one statement.
+// What both sides found, compared after every query set: how many references and a digest
+// of their IDs (a sum of hashes, so the order found does not count). Two sides that found
+// different references, or the same number of different ones, disagree.
+struct Found {
+    long count = 0;
+    uint64_t digest = 0;
+    void Add(const std::string &id) {
+        ++count;
+        digest += vlbench::StampHash(id);
+    }
+    Found &operator+=(const Found &o) {
+        count += o.count;
+        digest += o.digest;
+        return *this;
+    }
+    bool operator==(const Found &) const = default;
+};
+
+// The shared SQLite reference tables with the lookups of these benchmarks, each one
+// statement that returns the whole rows it finds (as a program on SQLite would write it),
+// with a page cache of the native side's cache budget.
 class SqliteRefs : public vlbench::SqliteReferences {
 public:
     explicit SqliteRefs(const std::string &path, bool create = true)
         : SqliteReferences(path, create),
-          fByAuthor(Db(), "SELECT DISTINCT rec FROM authors WHERE name >= ?1 AND"
-                          " name < ?2 ORDER BY rec"),
-          fByYears(Db(), "SELECT rec FROM refs WHERE year BETWEEN ? AND ?"),
-          fLine(Db(), "SELECT year, refid, authors FROM refs WHERE rec=?") {}
+          fByAuthor(Db(),
+                    "SELECT refid, year, journal, volume, issue, pages, title, abstract, authors, keywords"
+                    " FROM refs WHERE rec IN (SELECT rec FROM authors WHERE name >= ?1 AND name < ?2)"
+                    " ORDER BY rec"),
+          fByYears(Db(),
+                   "SELECT refid, year, journal, volume, issue, pages, title, abstract, authors, keywords"
+                   " FROM refs WHERE year BETWEEN ? AND ? ORDER BY rec"),
+          fLine(Db(), "SELECT year, refid, authors FROM refs WHERE rec=?") {
+        const std::string cache = "PRAGMA cache_size=-" + std::to_string(ZorlCacheBudget() / 1024) + ";";
+        Exec(cache.c_str());
+    }
 
-    // The references found by a statement, each read whole; answers how many.
-    long ReadAll(sqlite3_stmt *s) {
-        std::vector<sqlite3_int64> recs;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            recs.push_back(sqlite3_column_int64(s, 0));
-        sqlite3_reset(s);
+    // The references a statement returns, each read whole as Read reads one.
+    Found ReadAll(sqlite3_stmt *s) {
+        Found found;
         vlbench::BenchReference ref;
-        for (sqlite3_int64 rec : recs) {
-            Read(rec, ref);
+        while (FetchRow(s, ref)) {
+            found.Add(ref.id);
             benchmark::DoNotOptimize(ref);
         }
-        return long(recs.size());
+        sqlite3_reset(s);
+        return found;
     }
     // Case-insensitive, as the author column's collation is.
-    long ByAuthorPrefix(const std::string &prefix) {
+    Found ByAuthorPrefix(const std::string &prefix) {
         std::string past = prefix;
         past.back() = char(past.back() + 1);
         sqlite3_bind_text(fByAuthor, 1, prefix.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(fByAuthor, 2, past.c_str(), -1, SQLITE_STATIC);
         return ReadAll(fByAuthor);
     }
-    long ByYears(int from, int to) {
+    Found ByYears(int from, int to) {
         sqlite3_bind_int(fByYears, 1, from);
         sqlite3_bind_int(fByYears, 2, to);
         return ReadAll(fByYears);
@@ -126,13 +152,41 @@ bool StartsWith(const std::string &text, const std::string &prefix) {
            });
 }
 
+// One query's read bracket, as the program's searches hold one (a shared database checks the
+// lock file once for the query, not at every call inside it); SQLite's statement is its
+// own read transaction likewise.
+class ReadHold {
+public:
+    explicit ReadHold(TZorlDataBase &db) : fDb(db), fOk(db.BeginRead() == 0) {}
+    ~ReadHold() {
+        if (fOk)
+            fDb.EndRead();
+    }
+    ReadHold(const ReadHold &) = delete;
+    ReadHold &operator=(const ReadHold &) = delete;
+
+private:
+    TZorlDataBase &fDb;
+    bool fOk;
+};
+
+// The ID of a native reference, as the SQLite side's refid column holds it.
+std::string NativeId(const TDBMReference &ref) {
+    std::string id;
+    if (const TDBMBaseRefFieldType *f = ref.GetField(2))
+        f->GetPlainText(id);
+    return id;
+}
+
 // The records of every term from `from` on while `inRange` holds for its text, each
 // reference read whole; answers how many references.
 template <class InRange>
-long NativeReadTerms(TZorlDataBase &db, TDBMSimpKey *key, const std::string &from, InRange inRange) {
+Found NativeReadTerms(TZorlDataBase &db, TDBMSimpKey *key, const std::string &from, InRange inRange) {
+    ReadHold hold(db);
+    Found found;
     int position = 0;
     if (key->FindTermText(TDBMString(from), position) != 0)
-        return 0;
+        return found;
     std::vector<uint32_t> recs;
     const int count = key->GetTermCount();
     for (; position < count; ++position) {
@@ -150,10 +204,11 @@ long NativeReadTerms(TZorlDataBase &db, TDBMSimpKey *key, const std::string &fro
     for (uint32_t r : recs) {
         TDBMRecNum rec(r);
         TDBMReference ref;
-        db.ReadWholeReference(rec, ref);
+        if (db.ReadWholeReference(rec, ref) == 0)
+            found.Add(NativeId(ref));
         benchmark::DoNotOptimize(ref);
     }
-    return long(recs.size());
+    return found;
 }
 
 double Seconds(Clock::time_point since) {
@@ -207,6 +262,7 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
             return ok ? 1 : -1;
         });
         if (!native.ok || !sqlite.ok) {
+            vlbench::NoteDisagreement("store with all keys: a side did not store every reference");
             state.SkipWithError("a side failed to store");
             return;
         }
@@ -222,8 +278,9 @@ void BM_RefsStoreWithAllKeys(benchmark::State &state) {
 
 // ---- the shared pair of stored references ----
 
-// The cached library of a size (bench/BenchNative.h), both sides opened for reading: the
-// native database single-user as the timed stores above leave theirs, sorted by author.
+// The cached library of a size (bench/BenchNative.h), both sides opened as a program opens
+// them: the native database shared (every lookup in a read bracket of the lock file), the
+// SQLite file in WAL mode, with the same cache budget; the native side sorted by author.
 struct BigPair {
     long count = 0;
     std::unique_ptr<TZorlDataBase> native;
@@ -250,14 +307,10 @@ BigPair &Big(long n) {
         const std::filesystem::path dir = vlbench::CachedLibrary(n);
         if (dir.empty())
             return p;
-        SetSharingMode(1);
         gSortMethod = 0;
-        p.native = std::make_unique<TZorlDataBase>();
-        p.native->SetPath((dir / "Refs").string());
-        if (p.native->Open(TDBMDataBase::kReadOnly) != 0) {
-            p.native.reset();
+        p.native = vlbench::OpenNativeShared((dir / "Refs").string());
+        if (!p.native)
             return p;
-        }
         p.sqlite = std::make_unique<SqliteRefs>((dir / "refs.sqlite").string(), false);
         for (long i = 0; i < p.count; i += 97)
             p.surnames.push_back(vlbench::BenchCorpus::Get().Make(i).authors[0]);
@@ -268,8 +321,8 @@ BigPair &Big(long n) {
     return *held;
 }
 
-// Runs both sides over the same queries; `native` and `sqlite` answer how many references
-// each query found, which must agree.
+// Runs both sides over the same queries; `native` and `sqlite` answer what each query found
+// (Found), which must agree: the benchmark fails when it does not.
 template <class Query, class Native, class Sqlite>
 void Compare(benchmark::State &state, const char *name, const std::vector<Query> &queries, Native native,
              Sqlite sqlite) {
@@ -279,7 +332,7 @@ void Compare(benchmark::State &state, const char *name, const std::vector<Query>
         return;
     }
     for (auto _ : state) {
-        long nativeFound = 0, sqliteFound = 0;
+        Found nativeFound, sqliteFound;
         auto t0 = Clock::now();
         for (const Query &q : queries)
             nativeFound += native(big, q);
@@ -288,13 +341,16 @@ void Compare(benchmark::State &state, const char *name, const std::vector<Query>
         for (const Query &q : queries)
             sqliteFound += sqlite(big, q);
         double sqliteTime = Seconds(t0);
-        if (nativeFound != sqliteFound) {
-            state.SkipWithError(("the two sides found " + std::to_string(nativeFound) + " and " +
-                                 std::to_string(sqliteFound) + " references")
-                                    .c_str());
+        if (!(nativeFound == sqliteFound) || nativeFound.count == 0) {
+            const std::string what = std::string(name) + ": the native side found " +
+                                     std::to_string(nativeFound.count) + " references, SQLite " +
+                                     std::to_string(sqliteFound.count) +
+                                     (nativeFound.count == sqliteFound.count ? ", not the same ones" : "");
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
             return;
         }
-        state.counters["references"] = double(nativeFound);
+        state.counters["references"] = double(nativeFound.count);
         Report(state, name, nativeTime, sqliteTime, double(queries.size()));
     }
 }
@@ -336,21 +392,25 @@ void BM_RefsReadById(benchmark::State &state) {
         ids.push_back(std::to_string(random() % std::max(1L, big.count) + 1));
     Compare(
         state, "20,000 reads by ID", ids,
-        [](BigPair &b, const std::string &id) -> long {
+        [](BigPair &b, const std::string &id) {
+            ReadHold hold(*b.native);
+            Found found;
             TDBMString text(id);
             TDBMRecNum rec;
             TDBMReference ref;
-            if (b.native->GetRefIDKey()->FindTermTextEqual(text, rec) != 0 ||
-                b.native->ReadWholeReference(rec, ref) != 0)
-                return 0;
+            if (b.native->GetRefIDKey()->FindTermTextEqual(text, rec) == 0 &&
+                b.native->ReadWholeReference(rec, ref) == 0)
+                found.Add(NativeId(ref));
             benchmark::DoNotOptimize(ref);
-            return 1;
+            return found;
         },
-        [](BigPair &b, const std::string &id) -> long {
+        [](BigPair &b, const std::string &id) {
+            Found found;
             vlbench::BenchReference ref;
-            bool found = b.sqlite->ReadById(id, ref);
+            if (b.sqlite->ReadById(id, ref))
+                found.Add(ref.id);
             benchmark::DoNotOptimize(ref);
-            return found ? 1 : 0;
+            return found;
         });
 }
 
@@ -397,11 +457,20 @@ void BM_RefsListLines(benchmark::State &state) {
     char line[TDBMDataBase::kListLineSize];
     Compare(
         state, "5,000 list lines", wanted,
-        [&](BigPair &b, const Wanted &w) -> long {
+        [&](BigPair &b, const Wanted &w) {
+            ReadHold hold(*b.native);
+            Found found;
             benchmark::DoNotOptimize(b.native->GetListLine(w.rec, line));
-            return line[0] ? 1 : 0;
+            if (line[0])
+                found.Add(std::to_string(w.row));
+            return found;
         },
-        [](BigPair &b, const Wanted &w) -> long { return b.sqlite->Line(w.row) > 0 ? 1 : 0; });
+        [](BigPair &b, const Wanted &w) {
+            Found found;
+            if (b.sqlite->Line(w.row) > 0)
+                found.Add(std::to_string(w.row));
+            return found;
+        });
 }
 
 // Every benchmark for every size, size after size (bench/BenchCorpus.h: VL_BENCH_REFS,

@@ -1,24 +1,25 @@
 // Import as the program runs it against bibutils doing the same conversion: generated VUZ
 // files of 10,000 and 100,000 references (about 14 and 140 MB; VL_BENCH_MILLION=1 adds
-// 1,000,000, VL_BENCH_REFS=N runs N alone) are imported through the
-// shipped VUZ filter, with the program's token file, into a new native database with all its
-// keys, opened shared as the program opens every database; the import stores every reference
-// and the count is checked. In the same repetition the bibutils converter ris2xml turns the
-// same file into its XML. The median of the ratios (ris2xml time ÷ import time; above 1:
-// the import is faster) and the peak resident memory of both sides (this process's from the
-// start of the import, ris2xml's whole process) are printed. VL_BENCH_PEER_MAX_MB=N caps
-// ris2xml's memory. VL_BENCH_REPS=N sets the repetitions; VL_BENCH_KEEP=FOLDER keeps each
-// size's first database there (to compare what two builds stored, reference by reference);
-// with VL_BENCH_FILE=PATH[:medline] that file alone is imported into a database there.
+// 1,000,000, VL_BENCH_REFS=N runs N alone) are imported through the shipped VUZ filter, with
+// the program's token file, into a new native database with all its keys, opened shared as
+// the program opens every database. Both sides run as whole processes and are timed from
+// start to exit: the import in a new process of this program (the filter built, the database
+// made, opened, filled and closed; it fails unless it stored every reference), ris2xml
+// turning the same file into its XML (it must write as many records). The median of the
+// ratios (ris2xml time ÷ import time; above 1: the import is faster) and the peak resident
+// memory of both processes are printed. VL_BENCH_PEER_MAX_MB=N caps ris2xml's memory.
+// VL_BENCH_REPS=N sets the repetitions; VL_BENCH_KEEP=FOLDER keeps each size's first
+// database there (to compare what two builds stored, reference by reference); with
+// VL_BENCH_FILE=PATH[:medline] that file alone is imported into a database there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,19 +90,6 @@ std::string VuzFile(int n) {
     return path.string();
 }
 
-// Resets the peak resident size and reads it back (kB).
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-long ReadStatus(const char *key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
-
 // A new native database opened as the program opens it: made, closed, opened shared.
 std::unique_ptr<TZorlDataBase> NewDatabase(const std::string &base) {
     SetSharingMode(1);
@@ -124,32 +112,45 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// How many records ris2xml wrote: one MODS element each.
+long CountMods(const std::string &xml) {
+    long n = 0;
+    for (size_t at = xml.find("<mods "); at != std::string::npos; at = xml.find("<mods ", at + 6))
+        ++n;
+    return n;
+}
+
+// Runs this program again to import `path` into a new database at `base` (ImportInto): the
+// whole process is timed, from its start (the filter built, the database made and opened)
+// to its exit (the database closed), as ris2xml is.
+vlbench::SideResult ImportInChildProcess(const std::string &path, const std::string &base, int expected) {
+    ::setenv("VL_BENCH_IMPORT_FROM", path.c_str(), 1);
+    ::setenv("VL_BENCH_IMPORT_INTO", base.c_str(), 1);
+    ::setenv("VL_BENCH_IMPORT_EXPECT", std::to_string(expected).c_str(), 1);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    vlbench::SideResult r = vlbench::RunProgram({self}, base + ".out");
+    ::unsetenv("VL_BENCH_IMPORT_FROM");
+    ::unsetenv("VL_BENCH_IMPORT_INTO");
+    ::unsetenv("VL_BENCH_IMPORT_EXPECT");
+    return r;
+}
+
 void BM_ImportVuz(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = VuzFile(n);
     const bool bibutils = std::system("command -v ris2xml > /dev/null 2>&1") == 0;
-    CCapService filter;
-    BuildVuzFilter(filter);
     int round = 0;
     for (auto _ : state) {
         const std::string base =
             (WorkFolder() / ("Import" + std::to_string(n) + "_" + std::to_string(round++))).string();
-        auto db = NewDatabase(base);
-        if (!db) {
-            state.SkipWithError("database not made");
+        const vlbench::SideResult import = ImportInChildProcess(path, base, n);
+        if (!import.ok) {
+            const std::string what = "the import of " + std::to_string(n) + " references failed or stored " +
+                                     "another number (exit status " + std::to_string(import.found) + ")";
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
             return;
         }
-        ResetPeak();
-        CCapParse parse;
-        auto t0 = Clock::now();
-        int rc = parse.ImportFile(path, &filter, db.get());
-        double import = Seconds(t0);
-        long peak = ReadStatus("VmHWM:");
-        if (rc != 0 || parse.Imported() != n || db->GetRecordCount() != uint32_t(n)) {
-            state.SkipWithError("import failed or stored fewer references");
-            return;
-        }
-        db->Close();
         if (const char *keep = std::getenv("VL_BENCH_KEEP"); keep && *keep && round == 1) {
             fs::create_directories(keep);
             for (const auto &file : fs::directory_iterator(WorkFolder()))
@@ -157,9 +158,14 @@ void BM_ImportVuz(benchmark::State &state) {
                     fs::copy_file(file.path(), fs::path(keep) / file.path().filename(),
                                   fs::copy_options::overwrite_existing);
         }
-        db->DeleteFiles();
-        state.counters["import_refs_per_s"] = n / import;
-        state.counters["peak_rss_MB"] = double(peak) / 1024.0;
+        {
+            SetSharingMode(1);
+            TZorlDataBase stored;
+            stored.SetPath(base);
+            stored.DeleteFiles();
+        }
+        state.counters["import_refs_per_s"] = n / import.seconds;
+        state.counters["peak_rss_MB"] = import.peakKb / 1024.0;
         if (!bibutils)
             continue;
         // ris2xml holds the whole file's records (about 14 kB a reference): on a shared machine
@@ -169,7 +175,8 @@ void BM_ImportVuz(benchmark::State &state) {
         const char *cap = std::getenv("VL_BENCH_PEER_MAX_MB");
         if (cap && std::atol(cap) > 0)
             argv.insert(argv.begin(), {"prlimit", "--as=" + std::to_string(std::atol(cap) * 1048576L)});
-        const vlbench::SideResult peer = vlbench::RunProgram(argv, (WorkFolder() / "out.xml").string());
+        const std::string xml = (WorkFolder() / "out.xml").string();
+        const vlbench::SideResult peer = vlbench::RunProgram(argv, xml);
         if (!peer.ok && cap) {
             std::fprintf(stderr, "ris2xml failed within %s MB on %d references: no ratio\n", cap, n);
             continue;
@@ -178,11 +185,19 @@ void BM_ImportVuz(benchmark::State &state) {
             state.SkipWithError("ris2xml failed");
             return;
         }
+        if (const long converted = CountMods(vlbench::ReadWholeFile(xml)); converted != n) {
+            const std::string what = "the import stored " + std::to_string(n) +
+                                     " references, ris2xml wrote " + std::to_string(converted);
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
+            return;
+        }
+        fs::remove(xml);
         const double ris2xml = peer.seconds;
         state.counters["ris2xml_refs_per_s"] = n / ris2xml;
-        state.counters["ratio"] = ris2xml / import;
-        vlbench::RecordRatio(vlbench::SizeName(n) + " references", ris2xml / import);
-        vlbench::RecordPeaks(vlbench::SizeName(n) + " references", double(peak), peer.peakKb);
+        state.counters["ratio"] = ris2xml / import.seconds;
+        vlbench::RecordRatio(vlbench::SizeName(n) + " references", ris2xml / import.seconds);
+        vlbench::RecordPeaks(vlbench::SizeName(n) + " references", import.peakKb, peer.peakKb);
     }
     if (!bibutils)
         std::fprintf(stderr, "ris2xml (Debian package bibutils) is not installed: no ratio\n");
@@ -196,8 +211,8 @@ const bool kRegistered = [] {
             ->Arg(n)
             ->Iterations(1)
             ->Repetitions(std::getenv("VL_BENCH_REPS") ? std::max(1, std::atoi(std::getenv("VL_BENCH_REPS")))
-                          : n <= 10000                ? 3
-                                                      : 1)
+                          : n <= 10000                 ? 3
+                                                       : 1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     return true;
@@ -232,7 +247,36 @@ int ImportOneFile(std::string path, const char *keep) {
     return db->Close() == 0 && rc == 0 ? 0 : 3;
 }
 
+// The timed side of BM_ImportVuz, run as a process of its own: imports the VUZ file at
+// `from` into a new database at `into` as the program does (made, opened shared, closed).
+// Exit status 0 when exactly `expected` references were imported and stored.
+int ImportInto(const char *from, const char *into, const char *expected) {
+    WorkFolder();
+    CCapService filter;
+    BuildVuzFilter(filter);
+    auto db = NewDatabase(into);
+    if (!db)
+        return 2;
+    CCapParse parse;
+    const int rc = parse.ImportFile(from, &filter, db.get());
+    const long want = std::atol(expected);
+    const bool all = parse.Imported() == want && db->GetRecordCount() == uint32_t(want);
+    if (!all)
+        std::fprintf(stderr, "%d references imported, %u stored, %ld expected\n", parse.Imported(),
+                     db->GetRecordCount(), want);
+    const int closed = db->Close();
+    return rc != 0 ? 3 : closed != 0 ? 4 : all ? 0 : 5;
+}
+
 int main(int argc, char **argv) {
+    if (const char *from = std::getenv("VL_BENCH_IMPORT_FROM"), *into = std::getenv("VL_BENCH_IMPORT_INTO"),
+        *expected = std::getenv("VL_BENCH_IMPORT_EXPECT");
+        from && into && expected) {
+        const int rc = ImportInto(from, into, expected);
+        SetSharingMode(1);
+        fs::remove_all(WorkFolder());
+        return rc;
+    }
     if (const char *file = std::getenv("VL_BENCH_FILE"), *keep = std::getenv("VL_BENCH_KEEP"); file && keep) {
         const int rc = ImportOneFile(file, keep);
         SetSharingMode(1);
@@ -247,5 +291,5 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     SetSharingMode(1);
     fs::remove_all(WorkFolder());
-    return 0;
+    return vlbench::ExitStatus();
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include "BatchOps.h"
 #include "BenchFolder.h"
+#include "BenchMedian.h"
 #include "CExportLo.h"
 #include "ExportOutput.h"
 #include "database/native/TZorlDataBase.h"
@@ -120,42 +122,64 @@ void BM_Export(benchmark::State &state) {
 }
 BENCHMARK(BM_Export)->ArgsProduct({{0, 1, 2, 3, 4}, {100000}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same references as rows of an SQLite table (WAL, synchronous=NORMAL) with as many
-// columns as the comma-delimited export writes, the empty ones included. Both sides
-// read every row from their database and write it as quoted CSV into memory in this
-// process; each repetition times both, and the median of "ratio" (native rate /
-// SQLite rate; above 1 means the native export is faster) is the figure to read.
+// The same references as rows of an SQLite table (WAL, synchronous=NORMAL) holding what the
+// native database holds, typed as a program on SQLite would keep them: the type's number,
+// the ID, the title, the authors one per line, year and month, the abstract. Both sides read
+// every row from their database and write it as quoted CSV into memory in this process,
+// the SQLite side formatting each value as the export does (the type's name, authors with
+// initials, the date's month name, quotes turned to apostrophes, line breaks to blanks) into
+// the same 40 columns; the two texts must be the same, else the benchmark fails. Each
+// repetition times both, and the median of "ratio" (native rate / SQLite rate; above 1
+// means the native export is faster) is the figure to read.
 class SqliteRows {
 public:
-    SqliteRows(Fixture &f, int columns) {
+    SqliteRows(Fixture &f) {
         const std::string path = f.folder.Path() + "/rows.sqlite";
         std::remove(path.c_str());
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK)
             return;
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        std::string create = "CREATE TABLE refs(c0", insert = "INSERT INTO refs VALUES(?";
-        for (int c = 1; c < columns; ++c) {
-            create += ",c" + std::to_string(c);
-            insert += ",?";
-        }
-        sqlite3_exec(m_db, (create + ");BEGIN").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db,
+                     "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE refs(rec INTEGER PRIMARY KEY, type INTEGER, refid TEXT, title TEXT,"
+                     " authors TEXT, year INTEGER, month INTEGER, abstract TEXT);BEGIN",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt *add = nullptr;
-        sqlite3_prepare_v2(m_db, (insert + ")").c_str(), -1, &add, nullptr);
+        sqlite3_prepare_v2(m_db,
+                           "INSERT INTO refs(type, refid, title, authors, year, month, abstract)"
+                           " VALUES(?,?,?,?,?,?,?)",
+                           -1, &add, nullptr);
         for (const TDBMReference &ref : f.refs) {
-            std::vector<std::string> cols(static_cast<size_t>(columns));
-            cols[0] = CExportLo::GetVUZTypeName(ref.GetRefType());
-            for (int i = 1; i < 6 && i < columns; ++i)
-                if (const TDBMBaseRefFieldType *v = ref.GetField(i == 5 ? 25 : i + 1))
-                    v->GetPlainText(cols[static_cast<size_t>(i)]);
-            for (int i = 0; i < columns; ++i)
-                sqlite3_bind_text(add, i + 1, cols[static_cast<size_t>(i)].c_str(), -1, SQLITE_TRANSIENT);
+            std::string id, title, abstract, authors;
+            if (const TDBMBaseRefFieldType *v = ref.GetField(2))
+                v->GetPlainText(id);
+            if (const TDBMBaseRefFieldType *v = ref.GetField(3))
+                v->GetPlainText(title);
+            if (const TDBMBaseRefFieldType *v = ref.GetField(25))
+                v->GetPlainText(abstract);
+            if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(4)))
+                for (int i = 0; i <= list->GetLastIndex(); ++i)
+                    if (const TDBMBasicSimpKeyType *term = list->GetTerm(i))
+                        authors += (authors.empty() ? "" : "\n") + std::string(term->GetText());
+            int year = 0, month = 0;
+            if (const auto *date = dynamic_cast<const TDBMPubDateType *>(ref.GetField(5))) {
+                year = date->GetDate().GetYear();
+                month = date->GetDate().GetMonth();
+            }
+            sqlite3_bind_int(add, 1, ref.GetRefType());
+            sqlite3_bind_text(add, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(add, 3, title.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(add, 4, authors.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(add, 5, year);
+            sqlite3_bind_int(add, 6, month);
+            sqlite3_bind_text(add, 7, abstract.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_step(add);
             sqlite3_reset(add);
         }
         sqlite3_finalize(add);
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(m_db, "SELECT * FROM refs", -1, &m_select, nullptr);
-        m_columns = columns;
+        sqlite3_prepare_v2(m_db,
+                           "SELECT type, refid, title, authors, year, month, abstract FROM refs ORDER BY rec",
+                           -1, &m_select, nullptr);
     }
     ~SqliteRows() {
         sqlite3_finalize(m_select);
@@ -165,33 +189,75 @@ public:
 
     std::string Csv() {
         std::string csv;
-        while (sqlite3_step(m_select) == SQLITE_ROW) {
-            for (int c = 0; c < m_columns; ++c) {
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_select, c));
-                csv += c ? ",\"" : "\"";
-                for (const char *p = text ? text : ""; *p; ++p)
-                    csv += *p == '"' ? '\'' : *p;
-                csv += '"';
+        std::string value;
+        auto text = [&](int column) {
+            const unsigned char *t = sqlite3_column_text(m_select, column);
+            return std::string_view(t ? reinterpret_cast<const char *>(t) : "",
+                                    size_t(sqlite3_column_bytes(m_select, column)));
+        };
+        // One quoted column: quotes become apostrophes, each line break one blank.
+        auto put = [&](std::string_view v, bool last) {
+            csv += '"';
+            for (size_t i = 0; i < v.size(); ++i) {
+                const char c = v[i];
+                if (c == '\r' || c == '\n') {
+                    if (c == '\r' && i + 1 < v.size() && v[i + 1] == '\n')
+                        ++i;
+                    csv += ' ';
+                } else {
+                    csv += c == '"' ? '\'' : c;
+                }
             }
+            csv += last ? "\"" : "\",";
+        };
+        while (sqlite3_step(m_select) == SQLITE_ROW) {
+            put(CExportLo::GetVUZTypeName(sqlite3_column_int(m_select, 0)), false);
+            put(text(1), false);
+            put(text(2), false);
+            value.clear();
+            for (std::string_view authors = text(3); !authors.empty();) {
+                const size_t end = std::min(authors.find('\n'), authors.size());
+                value += CExportLo::FormatAuthorInitials(TDBMString(std::string(authors.substr(0, end))));
+                value += ';';
+                authors.remove_prefix(std::min(authors.size(), end + 1));
+            }
+            put(value, false);
+            value.clear();
+            if (const int year = sqlite3_column_int(m_select, 4))
+                value = std::to_string(year);
+            if (const int month = sqlite3_column_int(m_select, 5); month >= 1 && month <= 12)
+                value += std::string(" ") + TVuzDate::GetMonthName(int16_t(month), 0).c_str();
+            put(value, false);
+            for (int c = 5; c < kColumns; ++c)
+                put(c == kAbstractColumn ? text(6) : std::string_view(), c == kColumns - 1);
             csv += "\r\n";
         }
         sqlite3_reset(m_select);
         return csv;
     }
 
+    // The comma-delimited export's columns, and where it writes the abstract.
+    static constexpr int kColumns = 40, kAbstractColumn = 27;
+
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_select = nullptr;
-    int m_columns = 0;
 };
+
+// Where two texts first differ, with a little of each, for the failure's message.
+std::string FirstDifference(const std::string &a, const std::string &b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const size_t from = at > 40 ? at - 40 : 0;
+    return "at byte " + std::to_string(at) + ": native \"" + a.substr(from, 100) + "\", SQLite \"" +
+           b.substr(from, 100) + "\"";
+}
 
 void BM_CommaDelimitedAgainstSqlite(benchmark::State &state) {
     const int count = static_cast<int>(state.range(0));
     Fixture &f = Shared(count);
-    const std::string sample = ExportAll(f, CExportLo::kCommaDelimited);
-    const std::string firstLine = sample.substr(0, sample.find('\n'));
-    const int columns = 1 + static_cast<int>(std::count(firstLine.begin(), firstLine.end(), ','));
-    SqliteRows rows(f, columns);
+    SqliteRows rows(f);
     if (!rows.Ready()) {
         state.SkipWithError("SQLite table not made");
         return;
@@ -200,21 +266,30 @@ void BM_CommaDelimitedAgainstSqlite(benchmark::State &state) {
     double nativeSeconds = 0, sqliteSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        benchmark::DoNotOptimize(ExportAll(f, CExportLo::kCommaDelimited).size());
+        const std::string native = ExportAll(f, CExportLo::kCommaDelimited);
         auto t1 = Clock::now();
-        benchmark::DoNotOptimize(rows.Csv().size());
+        const std::string sqlite = rows.Csv();
         auto t2 = Clock::now();
+        if (native != sqlite) {
+            const std::string what =
+                "comma-delimited export: the two texts differ " + FirstDifference(native, sqlite);
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
+            return;
+        }
         nativeSeconds += std::chrono::duration<double>(t1 - t0).count();
         sqliteSeconds += std::chrono::duration<double>(t2 - t1).count();
+        vlbench::RecordRatio("comma-delimited export of " + std::to_string(count) + " references",
+                             std::chrono::duration<double>(t2 - t1).count() /
+                                 std::chrono::duration<double>(t1 - t0).count());
     }
     const double n = double(count) * double(state.iterations());
     state.counters["native_refs/s"] = n / nativeSeconds;
     state.counters["sqlite_rows/s"] = n / sqliteSeconds;
     state.counters["ratio"] = sqliteSeconds / nativeSeconds;
-    state.counters["columns"] = columns;
 }
 BENCHMARK(BM_CommaDelimitedAgainstSqlite)
-    ->Arg(100000)
+    ->Arg(std::getenv("VL_BENCH_REFS") ? std::max(1, std::atoi(std::getenv("VL_BENCH_REFS"))) : 100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
@@ -238,6 +313,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     SharedSlot().reset();
+    vlbench::PrintMedianRatios("SQLite");
     benchmark::Shutdown();
-    return 0;
+    return vlbench::ExitStatus();
 }

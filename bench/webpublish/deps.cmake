@@ -1,5 +1,5 @@
 find_package(CURL REQUIRED)
-set(BENCH_DEPS vl_wpsettings vl_wpplugin vl_wpendpoint vl_com CURL::libcurl)
+set(BENCH_DEPS vl_wpsettings vl_wpplugin vl_wpendpoint vl_com CURL::libcurl systemd)
 # The service's round trips through Apache: the CGI program, the stand-in request object
 # and the CGI that answers at once, with the endpoint tests' world of real parts; and the
 # plug-in in its own host for the calls of its request object.

@@ -4,6 +4,8 @@
 
 #include "ServerProcesses.h"
 
+#include "BenchMedian.h"
+
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <cstdio>
@@ -135,4 +137,14 @@ BENCHMARK(BM_Pidof)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The comparisons' median ratios are printed after the run; a comparison whose sides
+// disagreed makes the exit status 1.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    vlbench::PrintMedianRatios("bare sd-bus");
+    benchmark::Shutdown();
+    return vlbench::ExitStatus();
+}

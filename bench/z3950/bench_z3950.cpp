@@ -2,9 +2,13 @@
 // association: the library's whole road (worker, APDU exchange, message window, record
 // parsing and display text) against one yaz-client kept running and driven through pipes
 // ("find 25", then "show" in batches of ten, waiting for its prompt after each), so that
-// both sides do the same work with no process start on either. Prints the median over the
-// repetitions of the ratio library time / yaz-client time.
+// both sides do the same work with no process start on either. Each repetition runs a batch
+// of searches on each side, the two batches one after the other (which goes first
+// alternates), so that both see the same load; both must receive every record of every
+// search, else the program fails. Prints the median over the repetitions of the ratio
+// yaz-client time / library time (above 1: the library is faster).
 #include "AssocManager.h"
+#include "BenchMedian.h"
 #include "BenchZtest.h"
 #include "ObjectModel.h"
 
@@ -29,7 +33,6 @@ namespace {
 constexpr int kRecords = 25;
 constexpr int kRepetitions = 9;
 bench::ZtestServer g_server;
-std::vector<double> g_libraryTimes, g_clientTimes; // seconds per search, per repetition
 
 struct CountingSink : IFarrowgate::IAssocSink {
     int32_t AddRef() override { return 1; }
@@ -49,43 +52,48 @@ struct CountingSink : IFarrowgate::IAssocSink {
     size_t bytes = 0;
 };
 
-void BM_LibraryRecords(benchmark::State &state) {
-    CHostArray hosts;
-    hosts.m_ownsHosts = 1;
-    auto *h = new CHost();
-    hosts.push_back(h);
-    h->m_name = "bench";
-    h->m_address = "127.0.0.1";
-    h->m_port = g_server.port;
-    auto *d = new CDatabaseDef(h);
-    d->m_name = "Default";
-    SrchAttrItem any;
-    any.SetName("Any");
-    any.use = 1016;
-    d->m_fields.push_back(any);
-
-    CountingSink sink;
-    CBaseObject<ZFarrowgate::ZAssocManager> manager;
-    manager.Start(&sink);
-    CBaseObject<ZFarrowgate::ZQuery> query;
-    query.AddItem(0, "Any", std::to_string(kRecords).c_str());
-    CBaseObject<ZFarrowgate::ZDatabases> dbs;
-    dbs.m_list.push_back(d);
-    int64_t total = 0;
-    for (auto _ : state) {
+// The library's side: one association manager with the local server as its host.
+class LibrarySide {
+public:
+    LibrarySide() {
+        hosts.m_ownsHosts = 1;
+        auto *h = new CHost();
+        hosts.push_back(h);
+        h->m_name = "bench";
+        h->m_address = "127.0.0.1";
+        h->m_port = g_server.port;
+        auto *d = new CDatabaseDef(h);
+        d->m_name = "Default";
+        SrchAttrItem any;
+        any.SetName("Any");
+        any.use = 1016;
+        d->m_fields.push_back(any);
+        manager.Start(&sink);
+        query.AddItem(0, "Any", std::to_string(kRecords).c_str());
+        dbs.m_list.push_back(d);
+    }
+    ~LibrarySide() {
+        manager.QuitAll();
+        while (manager.GetAssociationCount() > 0)
+            PumpWindowMessages(5);
+    }
+    // One search with the present of its records; answers the records received.
+    long Search() {
         sink.records = 0;
         sink.done = 0;
         manager.Search(&query, &dbs);
         while (!(sink.done > 0 && manager.GetJobCount() == 0))
             PumpWindowMessages(5);
-        total += sink.records;
+        return sink.records;
     }
-    manager.QuitAll();
-    while (manager.GetAssociationCount() > 0)
-        PumpWindowMessages(5);
-    state.SetItemsProcessed(total);
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-}
+
+private:
+    CHostArray hosts;
+    CountingSink sink;
+    CBaseObject<ZFarrowgate::ZAssocManager> manager;
+    CBaseObject<ZFarrowgate::ZQuery> query;
+    CBaseObject<ZFarrowgate::ZDatabases> dbs;
+};
 
 // yaz-client on pipes: commands in, output read until its prompt ends a command.
 class YazClient {
@@ -110,6 +118,7 @@ public:
         return m_pid > 0 && ReadPrompt() && Command("open tcp:127.0.0.1:" + std::to_string(g_server.port));
     }
     // Sends one command and reads until the prompt comes back. False when the client ended.
+    // The records it printed are counted (Records).
     bool Command(const std::string &line) {
         std::string text = line + "\n";
         if (write(m_in, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
@@ -117,6 +126,7 @@ public:
         return ReadPrompt();
     }
     bool ReadPrompt() {
+        static const std::string kRecordMark = "Record type: ";
         std::string seen;
         char buf[65536];
         for (;;) {
@@ -124,12 +134,18 @@ public:
             if (n <= 0)
                 return false;
             seen.append(buf, static_cast<size_t>(n));
+            for (size_t at = seen.find(kRecordMark); at != std::string::npos; at = seen.find(kRecordMark)) {
+                ++m_records;
+                seen.erase(0, at + kRecordMark.size());
+            }
             if (seen.size() >= 3 && seen.compare(seen.size() - 3, 3, "Z> ") == 0)
                 return true;
-            if (seen.size() > 4)
-                seen.erase(0, seen.size() - 4);
+            // Kept: enough for a record mark or the prompt cut between two reads.
+            if (seen.size() > kRecordMark.size())
+                seen.erase(0, seen.size() - kRecordMark.size());
         }
     }
+    long Records() const { return m_records; }
     ~YazClient() {
         if (m_in >= 0) {
             [[maybe_unused]] ssize_t n = write(m_in, "quit\n", 5);
@@ -144,65 +160,92 @@ public:
 private:
     pid_t m_pid = -1;
     int m_in = -1, m_out = -1;
+    long m_records = 0;
 };
 
-void BM_YazClientRecords(benchmark::State &state) {
+constexpr int kSearches = 20; // a side's batch in one repetition
+
+using Clock = std::chrono::steady_clock;
+
+void BM_LibraryAgainstYazClient(benchmark::State &state) {
     YazClient client;
     if (!client.Start()) {
         state.SkipWithError("yaz-client could not be started");
         return;
     }
+    LibrarySide library;
     std::vector<std::string> commands = {"find " + std::to_string(kRecords)};
     for (int i = 1; i <= kRecords; i += 10)
         commands.push_back("show " + std::to_string(i) + "+" +
                            std::to_string(std::min(10, kRecords - i + 1)));
-    int64_t total = 0;
-    for (auto _ : state) {
-        for (const auto &c : commands)
-            if (!client.Command(c)) {
-                state.SkipWithError("yaz-client ended");
-                return;
-            }
-        total += kRecords;
-    }
-    state.SetItemsProcessed(total);
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-}
-
-// Keeps each repetition's time per search of both benchmarks for the ratio.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const auto &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
-            if (r.benchmark_name().find("Library") != std::string::npos)
-                g_libraryTimes.push_back(seconds);
-            else
-                g_clientTimes.push_back(seconds);
+    // One search of each first, unmeasured: both sides' associations are open and warm.
+    long warm = library.Search();
+    for (const auto &c : commands)
+        if (!client.Command(c)) {
+            state.SkipWithError("yaz-client ended");
+            return;
         }
-        ConsoleReporter::ReportRuns(runs);
+    if (warm != kRecords || client.Records() != kRecords) {
+        vlbench::NoteDisagreement("z39.50 warm-up: library " + std::to_string(warm) + ", yaz-client " +
+                                  std::to_string(client.Records()) + " records");
+        state.SkipWithError("the two sides received different records");
+        return;
     }
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    int repetition = 0;
+    for (auto _ : state) {
+        long libraryRecords = 0;
+        const long clientBefore = client.Records();
+        double librarySeconds = 0, clientSeconds = 0;
+        bool ended = false;
+        auto runLibrary = [&] {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < kSearches; ++i)
+                libraryRecords += library.Search();
+            librarySeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        auto runClient = [&] {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < kSearches && !ended; ++i)
+                for (const auto &c : commands)
+                    if (!client.Command(c))
+                        ended = true;
+            clientSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        if (repetition++ % 2 == 0) {
+            runLibrary();
+            runClient();
+        } else {
+            runClient();
+            runLibrary();
+        }
+        if (ended) {
+            state.SkipWithError("yaz-client ended");
+            return;
+        }
+        const long clientRecords = client.Records() - clientBefore;
+        if (libraryRecords != long(kSearches) * kRecords || clientRecords != libraryRecords) {
+            const std::string what = "z39.50 search and present: library " + std::to_string(libraryRecords) +
+                                     ", yaz-client " + std::to_string(clientRecords) + " records";
+            vlbench::NoteDisagreement(what);
+            state.SkipWithError(what.c_str());
+            return;
+        }
+        state.SetIterationTime(librarySeconds);
+        state.counters["library_ms"] = librarySeconds * 1e3 / kSearches;
+        state.counters["yaz_client_ms"] = clientSeconds * 1e3 / kSearches;
+        state.counters["ratio"] = clientSeconds / librarySeconds;
+        vlbench::RecordRatio("search + present of " + std::to_string(kRecords) + " records",
+                             clientSeconds / librarySeconds);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_LibraryRecords)
+BENCHMARK(BM_LibraryAgainstYazClient)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_YazClientRecords)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
@@ -210,18 +253,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "yaz-ztest could not be started\n");
         return 1;
     }
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     g_server.Stop();
-    size_t n = std::min(g_libraryTimes.size(), g_clientTimes.size());
-    if (n > 0) {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < n; ++i)
-            ratios.push_back(g_libraryTimes[i] / g_clientTimes[i]);
-        std::printf("\nsearch + present of %d records: library %.3f ms, yaz-client %.3f ms (medians); "
-                    "median ratio library/yaz-client over %zu repetitions %.2f\n",
-                    kRecords, Median(g_libraryTimes) * 1e3, Median(g_clientTimes) * 1e3, n, Median(ratios));
-    }
+    vlbench::PrintMedianRatios("yaz-client");
     benchmark::Shutdown();
-    return 0;
+    return vlbench::ExitStatus();
 }

@@ -288,7 +288,8 @@ size_t TZorlDBMSimpKey::CacheBytes() const {
 }
 
 size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
-    return fPrefixCache.size() * kPrefixEntry + fPrefixCache.bucket_count() * sizeof(void *);
+    return fPrefixCache.size() * kPrefixEntry + fPrefixCache.bucket_count() * sizeof(void *) +
+           fStartCounts.capacity() * sizeof(uint32_t);
 }
 
 bool TZorlDBMSimpKey::CacheCurrent() {
@@ -607,7 +608,9 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
         const std::string_view prefix = std::string_view(form).substr(0, n);
         if (const bool *known = fPrefixCache.Peek(prefix); known && !*known) {
             fPrefixCache.Erase(prefix);
-            ++fPrefixAnswersCount;
+            if (fStartCounts.empty())
+                fStartCounts.assign(65536 + 256, 0);
+            ++fStartCounts[StartSlot(prefix)];
         }
     }
 }

@@ -121,11 +121,25 @@ public:
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     // `remember` false answers without keeping the answer (a phrase seldom asked twice).
     bool KeyFormBeginsWith(const std::string &prefix, bool remember = true);
-    // Moves on whenever an answer of KeyFormBeginsWith may have changed: a new key form that
-    // begins a prefix answered "no" before, a key form removed, the files opened again, and at
-    // every call while the key is rebuilt. An answer taken at one count still holds while the
-    // count is the same; new terms that no asked prefix begins leave it as it is.
+    // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
+    // added (see PrefixStartCount): "no" answers dropped for room, a key form removed, the
+    // files opened again, and at every call while the key is rebuilt. A "no" taken at one
+    // count (with its PrefixStartCount) still holds while the count is the same.
     uint64_t PrefixAnswersCount();
+    // What moves on, beside PrefixAnswersCount, when an answer for `prefix` may have changed
+    // by a term added: the count of the prefix's first two bytes (its first byte alone for a
+    // prefix of one), which a new key form moves on only when it begins a prefix of those
+    // bytes that was answered "no". A "no" for `prefix` holds while the sum of both stays:
+    // a term added so leaves the answers for prefixes of other beginnings as they were.
+    uint32_t PrefixStartCount(std::string_view prefix) const { return StartCountAt(StartSlot(prefix)); }
+    // The same by the slot of a prefix's start (StartSlot), for holders that keep the slot
+    // rather than the prefix.
+    uint32_t StartCountAt(size_t slot) const { return fStartCounts.empty() ? 0 : fStartCounts[slot]; }
+    static size_t StartSlot(std::string_view prefix) {
+        if (prefix.size() < 2)
+            return 65536 + (prefix.empty() ? 0 : uint8_t(prefix[0]));
+        return size_t(uint8_t(prefix[0])) << 8 | uint8_t(prefix[1]);
+    }
     // Moves on only when a "yes" may have turned to "no" or every answer was forgotten (a key
     // form removed, the files opened again, the caches dropped, a rebuild): a "yes" taken at
     // one epoch holds while the epoch is the same, whatever terms were added since.
@@ -205,6 +219,9 @@ protected:
     size_t fLongestPrefix = 0;                // of the prefixes ever cached
     uint64_t fPrefixAnswersCount = 0;         // see PrefixAnswersCount
     uint64_t fPrefixAnswersEpoch = 0;         // see PrefixAnswersEpoch
+    // See PrefixStartCount: by the first two bytes (65,536 slots) and, for prefixes of one
+    // byte, by that byte (256 more); empty until a term first moves one on.
+    std::vector<uint32_t> fStartCounts;
     // The last index probes of KeyFormBeginsWith: the prefix, whether a key form lay at or
     // after it and which, and the index's node stamp then. A longer prefix that begins with a
     // probed one and is not after the form found has that same first form: the keyword scan

@@ -261,12 +261,16 @@ void cScanKey::KeepOrForgetPrefixes() {
     // words keep two thirds of the scanner's share of the cache budget and the heads a
     // third, each in two generations, so that a full memo drops its least used entries, not
     // all it knows.
-    constexpr size_t kWordBytes = 384, kHeadBytes = 96;
-    const size_t share = ZorlCacheShare(), words = share * 2 / 3 / kWordBytes / 2;
+    // The words that start no keyword (a short string and a count) take a sixth, the words
+    // that do half.
+    constexpr size_t kWordBytes = 384, kHeadBytes = 96, kNoStartBytes = 96;
+    const size_t share = ZorlCacheShare(), words = share / 2 / kWordBytes / 2;
     fWords.SetLimit(words);
+    fNoStart.SetLimit(share / 6 / kNoStartBytes / 2);
     fHeads.SetLimit(share / 3 / kHeadBytes / 2);
     if (!(now == fPrefixSource) || words == 0) {
         fWords.Clear();
+        fNoStart.Clear();
         fHeads.Clear();
         fPrefixSource = now;
     }
@@ -275,6 +279,7 @@ void cScanKey::KeepOrForgetPrefixes() {
     const uint64_t epoch = fKey->PrefixAnswersEpoch();
     if (epoch != fBeginsEpoch) {
         fWords.Clear();
+        fNoStart.Clear();
         fHeads.Clear();
         fBeginsEpoch = epoch;
     }
@@ -293,6 +298,17 @@ std::string cScanKey::KeyFormPrefix(const std::string &text) {
     return prefix;
 }
 
+uint64_t cScanKey::CountOf(const std::string &prefix) const {
+    return fBeginsCount + fKey->PrefixStartCount(prefix);
+}
+
+uint64_t cScanKey::CountOf(const std::vector<std::string> &prefixes) const {
+    uint64_t count = fBeginsCount;
+    for (const std::string &prefix : prefixes)
+        count += fKey->PrefixStartCount(prefix);
+    return count;
+}
+
 bool cScanKey::Begins(const std::string &prefix, bool remember) {
     return !prefix.empty() && fKey->KeyFormBeginsWith(prefix, remember);
 }
@@ -308,20 +324,50 @@ cScanKey::Word &cScanKey::WordOf(const std::string &word) {
         w.startPrefixes.push_back(KeyFormPrefix(start));
     w.startPrefixes.erase(std::remove(w.startPrefixes.begin(), w.startPrefixes.end(), std::string()),
                           w.startPrefixes.end());
-    w.startCount = fBeginsCount - 1; // not asked yet
+    w.startCount = kNotAsked;
     return fWords.Emplace(word, std::move(w));
 }
 
+uint64_t cScanKey::CountOf(const NoStart &n) const {
+    uint64_t count = fBeginsCount;
+    for (uint8_t i = 0; i < n.slots; ++i)
+        count += fKey->StartCountAt(n.slot[i]);
+    return count;
+}
+
 bool cScanKey::StartsKeyword(const std::string &word) {
+    fStartWord = nullptr;
+    // Most words of a text start no keyword: their answer is kept small, apart from the
+    // words that do (whose entries hold their spellings and phrases), so that a library's
+    // whole vocabulary fits the memo.
+    if (const NoStart *known = fNoStart.Find(word); known && known->count == CountOf(*known))
+        return false;
     Word &w = WordOf(word);
     fStartWord = &w;
-    if (w.starts || w.startCount == fBeginsCount)
-        return w.starts;
+    if (w.starts)
+        return true;
+    const uint64_t count = CountOf(w.startPrefixes);
+    if (w.startCount != count) {
+        for (const std::string &prefix : w.startPrefixes)
+            if ((w.starts = Begins(prefix, true)))
+                break;
+        w.startCount = count;
+    }
+    if (w.starts)
+        return true;
+    NoStart n;
+    n.count = count;
     for (const std::string &prefix : w.startPrefixes)
-        if ((w.starts = Begins(prefix, true)))
-            break;
-    w.startCount = fBeginsCount;
-    return w.starts;
+        if (n.slots < 2)
+            n.slot[n.slots++] = uint32_t(TZorlDBMSimpKey::StartSlot(prefix));
+    if (w.startPrefixes.size() <= 2) {
+        // Kept here alone: the word's entry goes (it holds nothing else yet).
+        fStartWord = nullptr;
+        if (!w.hasVariants)
+            fWords.Erase(word);
+        fNoStart.Emplace(word, n);
+    }
+    return false;
 }
 
 bool cScanKey::HeadBegins(std::string_view head, char separator) {
@@ -350,14 +396,17 @@ bool cScanKey::HeadBegins(Head &h, std::string_view head, char separator) {
             h.prefix = normal.substr(0, head.size() + 1);
         }
         h.made = true;
-        h.count = fBeginsCount - 1; // not asked yet
+        h.count = kNotAsked;
     }
     if (h.prefix.empty())
         return true; // no answer for its phrases: each is asked itself
-    if (h.begins || h.count == fBeginsCount)
-        return h.begins;
+    if (h.begins)
+        return true;
+    const uint64_t count = CountOf(h.prefix);
+    if (h.count == count)
+        return false;
     h.begins = Begins(h.prefix, true);
-    h.count = fBeginsCount;
+    h.count = count;
     return h.begins;
 }
 
@@ -372,7 +421,8 @@ bool cScanKey::PhraseBegins(const std::string &phrase, bool &inPlace) {
     if (fDb->Header().setting1 == 0 && normal == phrase && phrase[0] != '=') {
         inPlace = true;
         const size_t at = phrase.find_first_of(" -");
-        if (at != std::string::npos && at > 0 && !HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
+        if (at != std::string::npos && at > 0 &&
+            !HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
             return false;
     }
     std::string prefix = normal;
@@ -415,7 +465,10 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
     const bool phrase = !word;
     if (word && word->hasVariants) {
         Variants &known = word->variants;
-        if (known.all || known.count == fBeginsCount)
+        if (known.all)
+            return known;
+        const uint64_t count = CountOf(known.others);
+        if (known.count == count)
             return known;
         bool same = true;
         for (const std::string &prefix : known.others)
@@ -424,7 +477,7 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
                 break;
             }
         if (same) {
-            known.count = fBeginsCount;
+            known.count = count;
             return known;
         }
     }
@@ -464,7 +517,6 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
     // Variants::others), and the key remembers their answers, so that a term added that
     // one of them begins (also the blank spelling of a hyphenated word) moves the count on.
     Variants found;
-    found.count = fBeginsCount;
     found.all = true;
     // A phrase's spelling and that spelling with an "S" added: the longer begins a keyword
     // only when the shorter does, when the shorter keys in place and holds no codes (the
@@ -504,6 +556,7 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
     }
     if (phrase)
         return fPhraseVariants = std::move(found);
+    found.count = CountOf(found.others); // nothing asked moved the start counts
     word->variants = std::move(found);
     word->hasVariants = true;
     return word->variants;

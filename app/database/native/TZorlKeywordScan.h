@@ -44,6 +44,13 @@ private:
     std::string KeyFormPrefix(const std::string &text);
     // Whether a key form of the keyword key begins with a prefix, answered by the key.
     bool Begins(const std::string &prefix, bool remember);
+    // The count a "no" answer for the prefixes is kept under: the key's PrefixAnswersCount
+    // at this scan's start and the PrefixStartCount of each. A term added moves it on only
+    // for the prefixes that begin like one of its forms' prefixes answered "no", so the
+    // words of other beginnings keep their answers from scan to scan.
+    uint64_t CountOf(const std::string &prefix) const;
+    uint64_t CountOf(const std::vector<std::string> &prefixes) const;
+    static constexpr uint64_t kNotAsked = ~uint64_t(0);
     // Whether a phrase (or a spelling of one) begins a keyword; not remembered. `inPlace`:
     // whether its key form keys each character in place (it begins with the key form of any
     // start of the phrase).
@@ -59,7 +66,7 @@ private:
     struct Variants {
         bool extensible = false;
         bool all = false;   // every variant begins a keyword: holds while the epoch does
-        uint64_t count = 0; // the key's PrefixAnswersCount when taken
+        uint64_t count = 0; // CountOf(others) when taken
         std::vector<std::string> beginning;
         // A word's: for each spelling in `beginning`, the start of the key form an equal
         // lookup of it would look for, one byte past the text (the whole form when longer):
@@ -93,11 +100,20 @@ private:
         std::vector<std::string> startPrefixes;
         bool hasVariants = false;
         Variants variants;
-        Head heads[2]; // the word followed by a blank, by a hyphen
+        Head heads[2];          // the word followed by a blank, by a hyphen
         uint64_t triedScan = 0; // the scan that tried the word as a candidate, and its answer
         bool triedExtensible = false;
     };
     Word &WordOf(const std::string &word);
+    // A word that starts no keyword, kept apart (fNoStart) at a fraction of a Word's room:
+    // the count its answer was taken at and the start slots of its prefixes (one or two).
+    struct NoStart {
+        uint64_t count = 0;
+        uint32_t slot[2] = {};
+        uint8_t slots = 0;
+    };
+    uint64_t CountOf(const NoStart &n) const;
+    ZorlTwoGenerationMemo<NoStart> fNoStart;
     bool StartsKeyword(const std::string &word);
     // The first word of the candidates being tried (its entry stays put while they are:
     // nothing else asks the word memo meanwhile), and the number of this scan.
@@ -132,11 +148,12 @@ private:
     // is not kept: the memos hold single words, as many as the vocabulary has.
     static bool Phrase(const std::string &text) { return text.find(' ') != std::string::npos; }
     // The words, kept from scan to scan (see Word). A "yes" holds while the key's
-    // PrefixAnswersEpoch stays fBeginsEpoch, a "no" while its PrefixAnswersCount is the one
-    // the answer was taken at (fBeginsCount is the count of this scan). A term added to the
-    // key so only sends the "no" answers back to the key's own prefix memo, which forgets
-    // just the prefixes the new term begins: the memos are never emptied for an addition,
-    // and a word costs the same however many terms exist.
+    // PrefixAnswersEpoch stays fBeginsEpoch, a "no" while its CountOf is the one the answer
+    // was taken at (fBeginsCount is the key's PrefixAnswersCount at this scan's start). A
+    // term added to the key so only sends the "no" answers of words beginning like it back
+    // to the key's own prefix memo, which forgets just the prefixes the new term begins: the
+    // memos are never emptied for an addition, and a word costs the same however many terms
+    // exist.
     ZorlTwoGenerationMemo<Word> fWords;
     uint64_t fBeginsCount = 0;
     uint64_t fBeginsEpoch = 0;

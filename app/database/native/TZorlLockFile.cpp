@@ -23,6 +23,8 @@ constexpr uint64_t kCountRange = 8;
 constexpr uint64_t kGateRange = 12;
 constexpr uint64_t kReaderRange = 16;
 constexpr uint64_t kSessionRange = 17;
+static_assert(kGateRange == kCountRange + 4,
+              "EnterRead lets go of the count's and the gate's ranges at once");
 
 int gWaitLimitMs = 30000;
 
@@ -116,16 +118,19 @@ int TZorlLockFile::EnterRead(int &stamp) {
         return rc;
     int rc = LockTimed(fFd, kCountRange, 4, LockKind::Exclusive);
     if (rc == 0) {
-        uint32_t count = 0;
-        if (ReadU32(fFd, 8, count) == 0)
-            WriteU32(fFd, 8, count + 1);
-        uint32_t s = 0;
-        if (ReadU32(fFd, 4, s) == 0)
-            stamp = int(s);
+        // The stamp and the count side by side, in one read: every read bracket pays these
+        // calls.
+        uint8_t both[8];
+        if (::pread(fFd, both, sizeof both, 4) == ssize_t(sizeof both)) {
+            stamp = int(KfGet32(both));
+            WriteU32(fFd, 8, KfGet32(both + 4) + 1);
+        }
         rc = LockTimed(fFd, kReaderRange, 1, LockKind::Shared);
-        vl::os::UnlockRange(fFd, kCountRange, 4);
+        // The count's range and the gate's follow each other: both go in one call.
+        vl::os::UnlockRange(fFd, kCountRange, 8);
+    } else {
+        vl::os::UnlockRange(fFd, kGateRange, 4);
     }
-    vl::os::UnlockRange(fFd, kGateRange, 4);
     return rc;
 }
 

@@ -519,6 +519,102 @@ TEST_P(WholeReadTest, ReadsByNumberFollowMovedAndDeletedRecords) {
     readAll("after the changes");
 }
 
+// The places read by number stay known while records are added, and each change forgets
+// just its own record's place: read at once after a delete, a move or an add (with the
+// serial index's additions made at once and queued), every read gives the record as it is
+// now or none, also for numbers read before the change.
+TEST_P(WholeReadTest, ReadsByNumberRightAfterEachChange) {
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued additions" : "additions made at once");
+        IFIL set = RecordSet(Path(queued ? "q" : "i"));
+        ASSERT_EQ(KfCreateFileSet(set, nullptr, nullptr), 0);
+        const int d = set.openFileNumber;
+        if (queued) {
+            ASSERT_EQ(KfSetDeferredAdds(d + 4, 1), 0);
+        }
+        std::map<uint32_t, std::vector<uint8_t>> stored; // by serial number, as stored now
+        std::set<uint32_t> gone;
+        auto read = [&](uint32_t serial) {
+            uint8_t key[4];
+            KfPut32(key, serial);
+            ASSERT_NE(KfTransformKey(d + 4, key), nullptr);
+            std::vector<uint8_t> whole;
+            const int rc = KfReadWholeRecordByKey(d + 4, key, whole);
+            if (auto it = stored.find(serial); it != stored.end()) {
+                ASSERT_EQ(rc, 0) << serial;
+                ASSERT_EQ(whole, it->second) << serial;
+            } else {
+                EXPECT_EQ(rc, KF_NO_RECORD_FOUND) << serial;
+            }
+        };
+        auto add = [&](int i, size_t note) {
+            std::vector<uint8_t> r = Record("r" + std::to_string(i), uint32_t(i), "n", note);
+            ASSERT_EQ(KfAddVarRecord(d, r.data(), uint32_t(r.size())), 0);
+            stored[KfGet32(r.data())] = r;
+        };
+        auto current = [&](uint32_t serial) {
+            // Makes the record current through its ID, as a change needs.
+            const std::vector<uint8_t> &r = stored.at(serial);
+            std::vector<uint8_t> whole;
+            ASSERT_EQ(KfReadWholeRecordByKey(d + 1, const_cast<uint8_t *>(r.data() + 4), whole), 0);
+        };
+        for (int i = 0; i < 600; ++i)
+            add(i, i % 40 == 1 ? 3000 : 12);
+        std::vector<uint32_t> serials;
+        for (const auto &[serial, r] : stored)
+            serials.push_back(serial);
+        for (uint32_t serial : serials)
+            read(serial); // every place known
+        std::mt19937 random(queued ? 17 : 19);
+        int next = 600;
+        for (int step = 0; step < 900; ++step) {
+            const uint32_t serial = serials[random() % serials.size()];
+            switch (step % 4) {
+            case 0: // a new record: read it and one known before
+                add(next++, 20);
+                read(stored.rbegin()->first);
+                break;
+            case 1: // moved: grown past its room
+                if (stored.count(serial)) {
+                    current(serial);
+                    std::vector<uint8_t> grown = stored[serial];
+                    grown.insert(grown.end(), 200 + random() % 400, uint8_t('g'));
+                    ASSERT_EQ(KfRewriteVarRecord(d, grown.data(), uint32_t(grown.size())), 0);
+                    stored[serial] = grown;
+                }
+                break;
+            case 2: // deleted: its number reads as none, its room may take the next record
+                if (stored.count(serial)) {
+                    current(serial);
+                    ASSERT_EQ(KfDeleteVarRecord(d), 0);
+                    stored.erase(serial);
+                    gone.insert(serial);
+                }
+                break;
+            case 3: // rewritten in its own room
+                if (stored.count(serial)) {
+                    current(serial);
+                    std::vector<uint8_t> same = stored[serial];
+                    same.back() = uint8_t('A' + step % 26);
+                    ASSERT_EQ(KfRewriteVarRecord(d, same.data(), uint32_t(same.size())), 0);
+                    stored[serial] = same;
+                }
+                break;
+            }
+            read(serial);
+            read(serials[random() % serials.size()]);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        ASSERT_FALSE(gone.empty());
+        for (uint32_t serial : gone)
+            read(serial);
+        for (const auto &[serial, r] : stored)
+            read(serial);
+        ASSERT_EQ(KfCloseFileSetByNumber(d), 0);
+    }
+}
+
 namespace {
 
 struct Model {
