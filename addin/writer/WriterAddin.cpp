@@ -13,6 +13,7 @@
 #include "RibbonDefinition.h"
 #include "StyleBrowserDlg.h"
 #include "WriterAttach.h"
+#include "WriterHostHooks.h"
 #include "WriterMenu.h"
 
 #include "ui_app.h"
@@ -59,6 +60,7 @@ public:
 struct WriterAddin::State {
     std::shared_ptr<wordproc::Application> app;
     std::shared_ptr<void> events;
+    std::shared_ptr<void> input; // the person's activity fed to the idle rules
     std::shared_ptr<QuitListener> quit;
     std::unique_ptr<CPenroostApp> penroostApp;
     std::unique_ptr<CConnect> connect;
@@ -113,6 +115,7 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         services.currentStyleName = GetCurrentStyleName;
         services.formatWithStyle = FormatWithStyleCommand;
         services.browseStyles = BrowseStyles;
+        InstallWriterHostHooks(context, services);
         auto connect = std::make_unique<CConnect>(std::move(services));
         if (connect->OnConnection(s.app) != vlcom::S_OK || connect->OnStartupComplete() != vlcom::S_OK) {
             connect->OnBeginShutdown();
@@ -130,6 +133,7 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
                 m_state->refresh(id);
         }));
         s.events = wordproc::ForwardWriterEvents(s.app);
+        s.input = StartWriterActivityFeed(s.app, *connect);
         s.quit = std::make_shared<QuitListener>();
         s.app->AddEvents(s.quit);
         s.connect = std::move(connect);
@@ -138,6 +142,7 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         return true;
     } catch (const std::exception &e) {
         error = e.what();
+        s.input.reset();
         s.events.reset();
         s.app.reset();
         return false;
@@ -183,6 +188,7 @@ void WriterAddin::Stop() {
     State &s = *m_state;
     if (!s.connect)
         return;
+    s.input.reset();
     std::unique_ptr<CConnect> connect = std::move(s.connect);
     if (s.app && s.quit)
         s.app->RemoveEvents(s.quit.get());
