@@ -29,6 +29,13 @@
 #include <com/sun/star/frame/ControlCommand.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/KeyModifier.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
+#include <com/sun/star/ui/XAcceleratorConfiguration.hpp>
+#include <com/sun/star/ui/XUIConfigurationManager.hpp>
+#include <com/sun/star/ui/theModuleUIConfigurationManagerSupplier.hpp>
 #include <com/sun/star/ui/theWindowStateConfiguration.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <cppuhelper/implbase1.hxx>
@@ -261,6 +268,39 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     ASSERT_EQ(Run({"doc", "list", ownSave}, ownListing), 0) << ownListing;
     EXPECT_EQ(ownListing, listing);
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+}
+
+// The extension's keyboard shortcuts are Writer's own: each default key of the add-in's
+// commands runs its menu command in Writer's text documents.
+TEST_F(ExtensionTest, TheShortcutsAreWritersOwn) {
+    START_WRITER();
+    RibbonDefinition ribbon;
+    std::string error;
+    ASSERT_TRUE(ParseRibbon(BuiltinRibbonXml(), ribbon, error)) << error;
+    Reference<css::ui::XAcceleratorConfiguration> shortcuts =
+        css::ui::theModuleUIConfigurationManagerSupplier::get(conn->Remote())
+            ->getUIConfigurationManager(OU("com.sun.star.text.TextDocument"))
+            ->getShortCutManager();
+    ASSERT_TRUE(shortcuts.is());
+    struct Case {
+        sal_Int16 key;
+        const char *command;
+    } cases[] = {
+        {css::awt::Key::NUM7, "VLFindCitations"},
+        {css::awt::Key::NUM4, "VLUnformatCitations"},
+        {css::awt::Key::NUM9, "VLPreferences"},
+    };
+    for (const Case &c : cases) {
+        css::awt::KeyEvent event;
+        event.KeyCode = c.key;
+        event.Modifiers = css::awt::KeyModifier::MOD2;
+        std::string bound;
+        try {
+            bound = Utf8(shortcuts->getCommandByKeyEvent(event));
+        } catch (const css::container::NoSuchElementException &) {
+        }
+        EXPECT_EQ(bound, std::string(kWriterCommandScheme) + c.command);
+    }
 }
 
 // The toolbar as the ribbon would be: titled with the product's name, its buttons enabled

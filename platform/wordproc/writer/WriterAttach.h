@@ -51,7 +51,8 @@ std::shared_ptr<void> ForwardWriterEvents(const std::shared_ptr<Application> &ap
 
 // The person's activity: every change of a Writer document fires ContentChange and every
 // move of a Writer window's selection WindowSelectionChange on `app`, on the office's main
-// thread (the host's own edits included: its listeners tell them apart). `dialogShown` hears
+// thread once its loop turns (never from inside the edit Writer reports; the host's own
+// edits are heard too, after the call that made them). `dialogShown` hears
 // true when the first of the office's dialogs or message boxes opens and false when the
 // last one closes, on the thread the office reports it. Documents open now are watched at
 // once, later ones from Writer's first event of them. The listeners stay until the returned

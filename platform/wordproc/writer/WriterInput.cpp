@@ -5,7 +5,9 @@
 #include "WriterApp.h"
 #include "WriterDocument.h"
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/awt/XDialog.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>
 #include <com/sun/star/awt/XMessageBox.hpp>
@@ -18,6 +20,7 @@
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase4.hxx>
 #include <rtl/ref.hxx>
 
@@ -34,6 +37,22 @@ using writer::Reference;
 using writer::UNO_QUERY;
 namespace css = com::sun::star;
 
+// Work for the office's event loop, run once the call under way has returned.
+class LaterWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
+public:
+    explicit LaterWork(std::function<void()> work) : m_work(std::move(work)) {}
+    void SAL_CALL notify(const css::uno::Any &) override {
+        try {
+            m_work();
+        } catch (const std::exception &) {
+        } catch (const css::uno::Exception &) {
+        }
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
 class InputForwarder
     : public cppu::WeakImplHelper4<css::util::XModifyListener, css::view::XSelectionChangeListener,
                                    css::document::XDocumentEventListener, css::awt::XTopWindowListener> {
@@ -43,7 +62,8 @@ public:
         : m_app(std::move(app)), m_context(std::move(context)), m_dialogShown(std::move(dialogShown)) {}
 
     // A model's change or its window's selection: the event goes to the host's listeners on
-    // the office's main thread.
+    // the office's main thread once the office's loop turns, never from inside the edit that
+    // Writer reports (the listeners may read the document, which Writer is still changing).
     void SAL_CALL modified(const css::lang::EventObject &event) override {
         Reference<css::text::XTextDocument> model(event.Source, UNO_QUERY);
         Tell(model, false);
@@ -135,7 +155,7 @@ private:
         if (!model.is())
             return;
         rtl::Reference<InputForwarder> self(this);
-        RunOnWriterMainThread(m_context, [self, model, selection] {
+        rtl::Reference<LaterWork> later(new LaterWork([self, model, selection] {
             if (self->m_stopped)
                 return;
             auto app = self->m_app.lock();
@@ -157,7 +177,12 @@ private:
             if (!range)
                 range = doc->GetRange(0, 0);
             app->Fire([&](DocumentEvents &e) { e.WindowSelectionChange(*range); });
-        });
+        }));
+        try {
+            css::awt::AsyncCallback::create(m_context)->addCallback(later.get(), css::uno::Any());
+        } catch (const css::uno::Exception &) {
+            // the office is ending
+        }
     }
     void Dialog(const css::lang::EventObject &event, bool opened) {
         Reference<css::awt::XDialog> dialog(event.Source, UNO_QUERY);
