@@ -1,6 +1,10 @@
 #include "BackgroundStep.h"
 
+#include "CommandRoutines.h"
 #include "DocumentObject.h"
+#include "ScopedLocks.h"
+#include "TempCitationParser.h"
+#include "UnformattedCitations.h"
 #include "VlCodePage.h"
 
 #include <vector>
@@ -44,11 +48,39 @@ public:
     size_t SmartTagCount() override { return 0; }
     std::u16string SmartTagName(size_t) override { return {}; }
     bool ResolveSmartTag(size_t) override { return false; }
+    // What the user typed last, between the delimiters, becomes a citation field; the
+    // format pass that follows formats it and the bibliography.
+    bool ResolveTempCitationsNearSelection() override {
+        TempCitationParserUse shared;
+        const TempCitationParser parser;
+        std::vector<CitationFieldEntry> found;
+        if (!MatchTemporaryCitations(*m_doc, found) || found.empty())
+            return false;
+        std::vector<MatchedTempCitation> matched;
+        for (CitationFieldEntry &entry : found)
+            matched.push_back({std::move(entry.range), std::move(entry.citations)});
+        CScreenUpdatingLock screen(*m_doc);
+        return InsertMatchedCitationFields(*m_doc, matched, parser, 0);
+    }
 
 private:
     std::shared_ptr<WTDocumentImp> m_doc;
     std::vector<std::shared_ptr<wordproc::Field>> m_fields;
 };
+
+// The selection lies in a story the scans walk: the main text, notes, comments or a text
+// frame. A document that cannot be read answers no.
+bool SelectionInScannableStory(WTDocumentImp &document) {
+    try {
+        const std::shared_ptr<wordproc::Range> selection = document.GetSelection();
+        if (!selection)
+            return false;
+        const int story = selection->StoryType();
+        return story >= wordproc::wdMainTextStory && story <= wordproc::wdTextFrameStory;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -69,7 +101,7 @@ ReformattingQueue &BackgroundStep::QueueOf(const std::shared_ptr<WTDocumentImp> 
 
 bool BackgroundStep::Run(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,
                          const FormatDocumentOptions &options) {
-    if (m_activity.IsModalUiShown() || !document)
+    if (m_activity.IsModalUiShown() || !document || !SelectionInScannableStory(*document))
         return false;
     try {
         if (!document->ShouldRunInstantFormatting() || m_activity.IsUserTyping())

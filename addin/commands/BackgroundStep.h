@@ -1,5 +1,6 @@
 // One background step for the active document, as the background formatter runs it on the
-// user-interface thread: nothing while a dialog of the host is shown or the user types; else
+// user-interface thread: nothing while a dialog of the host is shown, the user types or the
+// selection lies outside the stories the scans walk; else
 // the document's reformatting tasks run once (ReformattingTasks.h) and, when they report a
 // change, the format pass starts with the document's layout and the change scan takes a new
 // snapshot once the result is written.

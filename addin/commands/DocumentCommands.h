@@ -115,6 +115,13 @@ void FormatFiguresCommand();
 void ShowLibraryHelp();
 void ShowPromo();
 void EditLibraryReferencesCommand();
+// The library program started, when the preferences ask for it, once the word processor has
+// started (LibraryStart.cpp); a failure to start it is told.
+void AutoStartLibraryProgram();
+// Appends the records of the temporary citations at the selection, as the library program
+// resolves them without asking, until `records` holds `limit`. At an insertion point only a
+// temporary citation around it counts.
+void ResolveTempCitationsAtSelection(WTDocumentImp &document, std::vector<WT::Citation> &records, size_t limit);
 
 // Puts these commands into their slots of the command table.
 void InstallDocumentCommands();

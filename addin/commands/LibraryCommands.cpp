@@ -39,6 +39,10 @@ void EditLibraryReferencesCommand() {
     std::vector<WT::Citation> records;
     CollectCitationsAtInsertionPoint(*document, records);
     std::erase_if(records, [](const WT::Citation &c) { return !c.Note.empty(); });
+    if (records.size() < kMaxEditedReferences) {
+        ResolveTempCitationsAtSelection(*document, records, kMaxEditedReferences);
+        std::erase_if(records, [](const WT::Citation &c) { return !c.Note.empty(); });
+    }
     if (records.empty()) {
         TellUser(LoadResourceString(kIdsNothingEditable), MB_OK);
         return;

@@ -15,6 +15,7 @@ using vl::settings::Key;
 using vl::settings::Root;
 
 constexpr int kTwips = 1440;
+constexpr size_t kPlacementBytes = 40; // ten 32-bit fields
 
 int ToTwips(int pixels, int dpi) { return MulDiv(pixels, kTwips, dpi); }
 int ToPixels(int twips, int dpi) { return MulDiv(twips, dpi, kTwips); }
@@ -158,7 +159,9 @@ bool DialogStateKey::WriteBytes(const std::vector<uint8_t> &bytes) const {
 
 StoredPlacement DialogStateKey::LoadPlacement(bool withPanes) const {
     std::vector<uint8_t> bytes;
-    if (!ReadBytes(bytes))
+    // A value too short for the whole record (a damaged one) restores nothing: a record cut
+    // inside its rectangle would give a window of no or negative size.
+    if (!ReadBytes(bytes) || bytes.size() < kPlacementBytes)
         return StoredPlacement{};
     return DecodePlacement(bytes, ScreenDpi(), withPanes);
 }

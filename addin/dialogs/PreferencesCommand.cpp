@@ -86,6 +86,7 @@ void FillPreferencesSheet(CPreferencesDlg &sheet, bool version12OrLater) {
     KeyCommandPrefs &keys = GlobalKeyCommandPrefs();
     size_t count = 0;
     const int *order = PreferenceCommandKeys(version12OrLater, count);
+    sheet.m_keyboard.m_lookupWordCommand = Hooks().lookupWordCommand;
     sheet.m_keyboard.m_entries.clear();
     for (size_t i = 0; i < count; ++i) {
         KeyCommandEntry entry;

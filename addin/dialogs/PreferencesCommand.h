@@ -10,6 +10,9 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <functional>
 
 namespace penroost {
@@ -20,6 +23,10 @@ struct PreferencesHooks {
     std::function<void(int seconds)> setScanInterval; // the background formatter's interval
     std::function<void()> applyKeyBindings;           // the word processor binds the stored keys
     std::function<void()> setUpActiveProduct;         // ribbon, templates and server follow the family
+    // The command the word processor runs for a key code (Alt 1024, Control 512, Shift 256
+    // added to the key), for the keyboard page's "Currently assigned to"; none when the
+    // host cannot tell.
+    std::function<std::optional<std::u16string>(int wordKeyCode)> lookupWordCommand;
 };
 void SetPreferencesHooks(PreferencesHooks hooks);
 

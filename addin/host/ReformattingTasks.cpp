@@ -73,12 +73,22 @@ bool CSmartTagTask::Run(IReformattingDocument &document, bool &more) {
     return false;
 }
 
+bool CTempCitationTask::Run(IReformattingDocument &document, bool &more) {
+    // One look per step: what was not resolved now waits for the user's next pause.
+    more = false;
+    if (!document.IsScanUnformattedActive())
+        return false;
+    return document.ResolveTempCitationsNearSelection();
+}
+
 void ReformattingQueue::Fill(bool withSmartTags) {
     auto scan = std::make_unique<CScanChangesTask>();
     m_scanChanges = scan.get();
     m_tasks.push_back(std::move(scan));
     if (withSmartTags)
         m_tasks.push_back(std::make_unique<CSmartTagTask>());
+    else
+        m_tasks.push_back(std::make_unique<CTempCitationTask>());
 }
 
 ReformattingRun ReformattingQueue::RunOnce(IReformattingDocument &document) {

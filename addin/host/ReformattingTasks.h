@@ -5,6 +5,9 @@
 // CScanChangesTask keeps a snapshot of every citation field's shown text and compares one
 // field per call, so that an edited, added or deleted citation is noticed in slices.
 // CSmartTagTask visits one citation smart tag per call and has the document resolve it.
+// CTempCitationTask takes the place of the smart-tag task on hosts without smart tags: it has
+// the document match the temporary citations the user has just typed near the insertion
+// point and replace them by citation fields.
 //
 // The document is reached through IReformattingDocument (the document object binds it, tests
 // give a small fake). Host errors pass through to the step. User-interface thread only.
@@ -39,6 +42,10 @@ public:
     virtual std::u16string SmartTagName(size_t index) = 0;
     // Resolves the temporary citation of the tag; true when it became a citation field.
     virtual bool ResolveSmartTag(size_t index) = 0;
+    // Matches the temporary citations just before the insertion point and replaces the
+    // resolved ones by citation fields; true when one was replaced. Hosts without this
+    // look keep the default.
+    virtual bool ResolveTempCitationsNearSelection() { return false; }
 };
 
 class IReformattingTask {
@@ -71,6 +78,11 @@ private:
     size_t m_index = 0;
 };
 
+class CTempCitationTask : public IReformattingTask {
+public:
+    bool Run(IReformattingDocument &document, bool &more) override;
+};
+
 // A millisecond clock (the tick count in the add-in, a virtual one in tests).
 using TickClock = std::function<uint32_t()>;
 uint32_t SteadyTicks();
@@ -85,7 +97,8 @@ public:
     static constexpr uint32_t kSliceMs = 50;
 
     explicit ReformattingQueue(TickClock clock = SteadyTicks) : m_clock(std::move(clock)) {}
-    // The document's tasks: the change scan, and the smart-tag task when the host has tags.
+    // The document's tasks: the change scan, then the smart-tag task when the host has tags,
+    // else the look for temporary citations near the insertion point.
     void Fill(bool withSmartTags);
     void Add(std::unique_ptr<IReformattingTask> task) { m_tasks.push_back(std::move(task)); }
     ReformattingRun RunOnce(IReformattingDocument &document);

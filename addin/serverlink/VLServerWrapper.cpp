@@ -215,7 +215,10 @@ VL::IServer &CVLServerWrapper::Ensure() {
 }
 
 void CVLServerWrapper::Connect() {
-    Ensure();
+    // The link is made now, which starts the program when it does not run yet; a server
+    // made by a test's maker connects on its first call.
+    if (auto *program = dynamic_cast<CVLServer *>(&Ensure()))
+        program->Connect();
 }
 
 bool CVLServerWrapper::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result,

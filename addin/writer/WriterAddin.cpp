@@ -13,6 +13,7 @@
 #include "RibbonDefinition.h"
 #include "StyleBrowserDlg.h"
 #include "WriterAttach.h"
+#include "WriterHostHooks.h"
 #include "WriterMenu.h"
 #include "WriterWindow.h"
 
@@ -61,6 +62,7 @@ public:
 struct WriterAddin::State {
     std::shared_ptr<wordproc::Application> app;
     std::shared_ptr<void> events;
+    std::shared_ptr<void> input; // the person's activity fed to the idle rules
     std::shared_ptr<QuitListener> quit;
     std::unique_ptr<CPenroostApp> penroostApp;
     std::unique_ptr<CConnect> connect;
@@ -117,6 +119,7 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         services.currentStyleName = GetCurrentStyleName;
         services.formatWithStyle = FormatWithStyleCommand;
         services.browseStyles = BrowseStyles;
+        InstallWriterHostHooks(context, services);
         auto connect = std::make_unique<CConnect>(std::move(services));
         if (connect->OnConnection(s.app) != vlcom::S_OK || connect->OnStartupComplete() != vlcom::S_OK) {
             connect->OnBeginShutdown();
@@ -136,6 +139,7 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         // The library program's Return to Word raises the window this names.
         SetHostMainWindow([context] { return WriterFrameWindowId(context); });
         s.events = wordproc::ForwardWriterEvents(s.app);
+        s.input = StartWriterActivityFeed(s.app, *connect);
         s.quit = std::make_shared<QuitListener>();
         s.app->AddEvents(s.quit);
         s.connect = std::move(connect);
@@ -144,6 +148,7 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         return true;
     } catch (const std::exception &e) {
         error = e.what();
+        s.input.reset();
         s.events.reset();
         s.app.reset();
         return false;
@@ -191,6 +196,7 @@ void WriterAddin::Stop() {
     State &s = *m_state;
     if (!s.connect)
         return;
+    s.input.reset();
     std::unique_ptr<CConnect> connect = std::move(s.connect);
     if (s.app && s.quit)
         s.app->RemoveEvents(s.quit.get());

@@ -1,9 +1,11 @@
-// penroost-writer-menu OUT.xcu IMAGES-FOLDER [WINDOW-STATE.xcu]: writes Writer's Penroost
-// menu and toolbar (Addons.xcu) from the built-in ribbon definition, for this product, with
-// the images of IMAGES-FOLDER that the ribbon names (packed as "ribbon-images" beside it),
-// and the toolbar's title (WriterWindowState.xcu) when a third file is named.
+// penroost-writer-menu OUT.xcu IMAGES-FOLDER [WINDOW-STATE.xcu [ACCELERATORS.xcu]]: writes
+// Writer's Penroost menu and toolbar (Addons.xcu) from the built-in ribbon definition, for
+// this product, with the images of IMAGES-FOLDER that the ribbon names (packed as
+// "ribbon-images" beside it), the toolbar's title (WriterWindowState.xcu) when a third file
+// is named, and the default keyboard shortcuts (Accelerators.xcu) when a fourth is.
 #include "RibbonDefinition.h"
 #include "WriterMenu.h"
+#include "WriterShortcuts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +43,8 @@ int PngWidth(const std::filesystem::path &file) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: penroost-writer-menu OUT.xcu IMAGES-FOLDER [WINDOW-STATE.xcu]\n";
+    if (argc < 3 || argc > 5) {
+        std::cerr << "usage: penroost-writer-menu OUT.xcu IMAGES-FOLDER [WINDOW-STATE.xcu [ACCELERATORS.xcu]]\n";
         return 2;
     }
     penroost::RibbonDefinition ribbon;
@@ -59,7 +61,9 @@ int main(int argc, char **argv) {
     const std::string xcu = penroost::WriterAddonsXcu(ribbon, 2, "ribbon-images", images);
     if (!WriteFile(argv[1], xcu))
         return 1;
-    if (argc == 4 && !WriteFile(argv[3], penroost::WriterWindowStateXcu()))
+    if (argc >= 4 && !WriteFile(argv[3], penroost::WriterWindowStateXcu()))
+        return 1;
+    if (argc == 5 && !WriteFile(argv[4], penroost::WriterAcceleratorsXcu(penroost::WriterDefaultShortcuts(ribbon, 2))))
         return 1;
     return 0;
 }

@@ -23,8 +23,9 @@ CStyledString FromWire(const WT::StyledText &s) {
         CStyleRun run;
         run.Set(r.flags, r.size, r.face.c_str(), 0);
         const size_t start = static_cast<size_t>(out.GetLength());
+        // A run longer than this program's runs is split by AppendStyled.
         const size_t length =
-            std::min(static_cast<size_t>(std::max<int16_t>(r.length, 0)), s.text.size() - start);
+            std::min(static_cast<size_t>(std::max<int32_t>(r.length, 0)), s.text.size() - start);
         out.AppendStyled(s.text.data() + start, static_cast<int>(length), run);
     }
     if (out.GetLength() < static_cast<int>(s.text.size()))

@@ -9,6 +9,8 @@ namespace WT {
 namespace {
 constexpr size_t kRunBytes = 38;
 constexpr size_t kFaceBytes = 32;
+// Marks the first of the two shorts of a run length above 0x7FFF.
+constexpr uint16_t kLongRunMark = 0x8000;
 } // namespace
 
 StyledText StyledText::Plain(std::string text) {
@@ -80,7 +82,14 @@ void WireWriter::Styled(const StyledText &s) {
     U8(1);
     U16(static_cast<uint16_t>(s.runs.size()));
     for (const StyleRun &r : s.runs) {
-        U16(static_cast<uint16_t>(r.length));
+        const uint32_t length = static_cast<uint32_t>(std::max<int32_t>(r.length, 0));
+        // Up to 0x7FFF in one short, which every reader takes.
+        if (length < kLongRunMark) {
+            U16(static_cast<uint16_t>(length));
+        } else {
+            U16(static_cast<uint16_t>(kLongRunMark | (length >> 16)));
+            U16(static_cast<uint16_t>(length & 0xFFFF));
+        }
         U16(r.flags);
         U16(static_cast<uint16_t>(r.size));
         std::string face = r.face.substr(0, kFaceBytes - 1);
@@ -199,13 +208,18 @@ StyledText WireReader::Styled() {
     const uint8_t marker = U8();
     if (marker == 0) {
         const uint16_t length = U16();
-        s.runs.push_back(StyleRun{static_cast<int16_t>(length), 0, 0, {}});
+        s.runs.push_back(StyleRun{static_cast<int32_t>(length), 0, 0, {}});
     } else {
         const uint32_t count = U16();
         CheckCount(count, kRunBytes);
         for (uint32_t i = 0; i < count; ++i) {
             StyleRun r;
-            r.length = static_cast<int16_t>(U16());
+            const uint16_t first = U16();
+            // A long run's length takes two shorts, the first marked with the top bit.
+            if (first & kLongRunMark)
+                r.length = static_cast<int32_t>((uint32_t{first & 0x7FFFu} << 16) | U16());
+            else
+                r.length = first;
             r.flags = U16();
             r.size = static_cast<int16_t>(U16());
             Need(kFaceBytes);

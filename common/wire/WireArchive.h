@@ -28,7 +28,7 @@ private:
 
 // One style run of a styled text: 38 bytes on the wire (length, flags, size, 32-byte face).
 struct StyleRun {
-    int16_t length = 0;
+    int32_t length = 0;
     uint16_t flags = 0;
     int16_t size = 0;
     std::string face; // at most 31 characters are kept
@@ -69,7 +69,8 @@ public:
     // Class-library count: u16 below 0xFFFF, else 0xFFFF and a 32-bit count.
     void Count(uint32_t n);
     // Text, then 0 and the u16 length for one plain run covering it, else 1, a u16 run count
-    // and the 38-byte runs.
+    // and the runs: the length (one short below 0x7FFF, else the high half with bit 0x8000
+    // set and the low half), flags, size and the 32 face bytes.
     void Styled(const StyledText &s);
 
 private:
@@ -93,8 +94,8 @@ public:
     uint32_t Count(size_t minElementBytes);
     // A plain int32 element count (vectors): negative or beyond the bytes left throws.
     uint32_t VectorCount(size_t minElementBytes);
-    // Cuts the text at an embedded NUL; runs that do not cover the text exactly become one
-    // default run.
+    // Reads a run's length in either form; cuts the text at an embedded NUL; runs that do
+    // not cover the text exactly become one default run.
     StyledText Styled();
 
 private:

@@ -1,13 +1,16 @@
 // A background step on an in-memory document: an edited citation starts one pass, the pass
-// takes a fresh snapshot, and typing or a dialog holds the step back.
+// takes a fresh snapshot, and typing or a dialog holds the step back; a temporary citation
+// typed before the insertion point becomes a formatted citation, with its bibliography,
+// once the user pauses.
 #include "BackgroundStep.h"
 
 #include "AddinPrefs.h"
-#include "ComTypes.h"
 #include "CitationFieldCodes.h"
+#include "ComTypes.h"
 #include "CommandsFixture.h"
 #include "DocumentObject.h"
 #include "FakeServer.h"
+#include "HostAccess.h"
 #include "WordCommand.h"
 
 namespace penroost {
@@ -22,13 +25,28 @@ public:
         for (size_t i = 0; i < spec.Citations.size(); ++i) {
             r.Citations.push_back(CStyledString(u"(" + spec.Citations[i].Author + u")"));
             r.ReferenceData.push_back(u"<MDL/>");
+            WT::RefListItem item;
+            item.Text = CStyledString(spec.Citations[i].Author + u". A work.");
+            r.References.push_back(item);
         }
         if (fail)
             throw vlcom::CComError(vlcom::E_FAIL, "Lost the program.");
         auto result = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(r));
         spec.Sink->OnComplete(result.Get());
     }
+    void GetLibList(std::vector<std::u16string> &libraries) override { libraries = {u"/home/a/refs.vld"}; }
+    // Knows one author of the library.
+    bool ResolveUnformatted(const std::u16string &text, WT::Citation &c, WT::IMDLSink *, int) override {
+        ++resolves;
+        if (text.rfind(u"Marwick", 0) != 0)
+            return false;
+        c.Author = u"Marwick";
+        c.Year = u"2019";
+        c.RecNum = u"7";
+        return true;
+    }
     int requests = 0;
+    int resolves = 0;
     bool fail = false;
 
 protected:
@@ -43,7 +61,7 @@ protected:
         ResetFieldKeywords();
         CWordAPICall::SetEntry({});
         server->Retain();
-        auto doc = app->GetDocuments()->Add();
+        doc = app->GetDocuments()->Add();
         doc->Content()->InsertBefore(u"First  and second .");
         object = std::make_shared<WTDocumentImp>(app, doc);
         WT::InstantFormatSpec on{1, 0, 1};
@@ -57,8 +75,16 @@ protected:
             object->InsertCitationField(*r, CStyledString(u"(" + c.Author + u")"), {c});
         }
         options.report = [this](const std::u16string &m) { told.push_back(m); };
+        SetHostApplication(app);
+        current = server;
+        SetCurrentServerFactory([]() -> WT::IServer * {
+            current->Retain();
+            return current;
+        });
     }
     void TearDown() override {
+        SetCurrentServerFactory(nullptr);
+        SetHostApplication(nullptr);
         server->Release();
         CommandsTest::TearDown();
     }
@@ -74,7 +100,27 @@ protected:
         return object->FindNextField(*first, &WTDocumentImp::IsCitationField);
     }
 
+    // The user types `text` at the end of the main text; the caret stays behind it.
+    void Type(const std::u16string &text) {
+        auto end = doc->Content()->Duplicate();
+        end->Collapse(wordproc::wdCollapseEnd);
+        end->InsertAfter(text);
+        end->Collapse(wordproc::wdCollapseEnd);
+        end->Select();
+        activity.KeyPressed();
+    }
+    int CitationFields() {
+        int n = 0;
+        for (auto f = object->FindFirstField(&WTDocumentImp::IsCitationField); f;
+             f = object->FindNextField(*f, &WTDocumentImp::IsCitationField))
+            ++n;
+        return n;
+    }
+    std::u16string Text() { return doc->Content()->Text(); }
+
+    static inline CountingServer *current = nullptr;
     std::shared_ptr<wordproc::Application> app = wordproc::CreateFileApplication();
+    std::shared_ptr<wordproc::Document> doc;
     std::shared_ptr<WTDocumentImp> object;
     CountingServer *server = new Kestrelwood::CBaseObject<CountingServer>();
     uint32_t now = 100000;
@@ -121,6 +167,54 @@ TEST_F(BackgroundStepTest, AFailureIsToldOnceAndSuspendsTheDocument) {
     EXPECT_NE(told[0].find(u"Lost the program."), std::u16string::npos);
     EXPECT_TRUE(object->GetState().IsInstantFormattingSuspended());
     EXPECT_EQ(object->GetState().formatting, 0);
+}
+
+TEST_F(BackgroundStepTest, ATypedTemporaryCitationIsFormattedOnceTheUserPauses) {
+    object->SetInstantFormatSpec(WT::InstantFormatSpec{1, 1, 1});
+    BackgroundStep step(activity, {});
+    Type(u" See {Marwick, 2019}");
+    // While the user types, nothing is matched however often the formatter polls.
+    for (int i = 0; i < 3; ++i) {
+        now += 300;
+        activity.KeyPressed();
+        EXPECT_EQ(StepsUntilPass(step, 4), -1);
+    }
+    EXPECT_EQ(server->resolves, 0);
+    EXPECT_EQ(CitationFields(), 2);
+    now += HostActivity::kTypingMs;
+    EXPECT_GE(StepsUntilPass(step, 4), 0);
+    EXPECT_EQ(CitationFields(), 3);
+    EXPECT_EQ(server->requests, 1);
+    const std::u16string text = Text();
+    EXPECT_EQ(text.find(u"{Marwick"), std::u16string::npos) << vlcom::Utf16ToUtf8(text);
+    EXPECT_NE(text.find(u"(Marwick)"), std::u16string::npos);
+    EXPECT_NE(text.find(u"Marwick. A work."), std::u16string::npos); // the bibliography follows
+    // Nothing is left to match: later steps run no pass.
+    EXPECT_EQ(StepsUntilPass(step, 6), -1);
+}
+
+TEST_F(BackgroundStepTest, TemporaryCitationsWaitWhileTheScanIsOffOrUnmatched) {
+    struct Case {
+        WT::InstantFormatSpec spec;
+        std::u16string typed;
+        int resolves;
+    } cases[] = {
+        {{1, 0, 1}, u" {Marwick, 2019}", 0}, // scanning for unformatted citations is off
+        {{1, 1, 1}, u" {Nobody, 1900}", 1},  // the library has no match: it stays as typed
+        {{1, 1, 1}, u" {Marwick, 2019", 0},  // not closed yet
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(vlcom::Utf16ToUtf8(c.typed));
+        server->resolves = 0;
+        doc->Content()->SetText(u"Start.");
+        object->SetInstantFormatSpec(c.spec);
+        BackgroundStep step(activity, {});
+        Type(c.typed);
+        now += HostActivity::kTypingMs;
+        EXPECT_EQ(StepsUntilPass(step, 6), -1);
+        EXPECT_EQ(server->resolves, c.resolves);
+        EXPECT_NE(Text().find(c.typed), std::u16string::npos);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // library on an in-memory document.
 #include "DeferredRequests.h"
 #include "DocumentCommandsFixture.h"
+#include "PreferenceKeys.h"
 
 #include <filesystem>
 
@@ -335,6 +336,87 @@ TEST_F(TransferCommandsTest, LibraryProgramCommands) {
     Press(ShowLibraryHelp);
     Press(ShowPromo);
     EXPECT_EQ(LibraryServer::helpTopics, (std::vector<int>{6060, 6061}));
+}
+
+// A temporary citation the caret stands in, or one the selection covers, is resolved into
+// records and shown for editing; one elsewhere in the paragraph is not.
+TEST_F(TransferCommandsTest, EditLibraryReferencesResolvesTemporaryCitationsAtTheSelection) {
+    struct Case {
+        const char *what;
+        std::u16string caretAfter; // the caret goes behind this text; empty: select all
+        std::vector<std::u16string> authors;
+    } cases[] = {
+        {"caret inside the group", u"{Marwick", {u"Marwick", u"Ames"}},
+        {"caret outside", u"Text", {}},
+        {"selection over both", u"", {u"Marwick", u"Ames", u"Brook"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(u"Text {Marwick, 2019; Ames, 2001} and {Brook, 1999}.\r");
+        LibraryServer::edited.clear();
+        if (c.caretAfter.empty())
+            Select(0, Find(u"."));
+        else
+            Caret(Find(c.caretAfter) + static_cast<int>(c.caretAfter.size()));
+        if (c.authors.empty())
+            prompts->ExpectMessageBox("does not contain any editable library references", IDOK);
+        Press(EditLibraryReferencesCommand);
+        std::vector<std::u16string> authors;
+        for (const WT::Citation &r : LibraryServer::edited)
+            authors.push_back(r.Author);
+        EXPECT_EQ(authors, c.authors);
+    }
+}
+
+} // namespace
+} // namespace penroost
+
+namespace penroost {
+namespace {
+
+// The library program started with the word processor: only when the preferences ask, and a
+// program that cannot be started is told without failing the start.
+class StartingServer : public test::FakeServerBase {
+public:
+    void Connect() override {
+        ++connects;
+        if (fail)
+            throw vlcom::CComError(vlcom::E_FAIL, "The program cannot be started.");
+    }
+    static inline int connects = 0;
+    static inline bool fail = false;
+};
+
+WT::IServer *NewStartingServer() {
+    auto *s = new Kestrelwood::CBaseObject<StartingServer>();
+    s->Retain();
+    return s;
+}
+
+class AutoStartTest : public CommandsTest {};
+
+TEST_F(AutoStartTest, TheProgramStartsWithTheWordProcessorWhenAsked) {
+    struct Case {
+        bool autoStart, fail;
+        int connects;
+        const char *told;
+    } cases[] = {
+        {false, false, 0, nullptr},
+        {true, false, 1, nullptr},
+        {true, true, 1, "The program cannot be started."},
+    };
+    SetCurrentServerFactory(&NewStartingServer);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.autoStart * 2 + c.fail);
+        StartingServer::connects = 0;
+        StartingServer::fail = c.fail;
+        AddinPreferences().AutoStart.SetValue(c.autoStart);
+        if (c.told)
+            prompts->ExpectMessageBox(c.told, IDOK);
+        EXPECT_NO_THROW(AutoStartLibraryProgram());
+        EXPECT_EQ(StartingServer::connects, c.connects);
+    }
+    SetCurrentServerFactory(nullptr);
 }
 
 } // namespace

@@ -198,6 +198,18 @@ TEST_F(DialogStateStore, AnOffScreenOrDamagedValueFallsBackToTheDefault) {
     StoreBytes({1, 2, 3});
     RestoreOrDefault(window, key, 300, 200);
     EXPECT_EQ(Rect(), (CRect{362, 284, 662, 484}));
+    // A record cut inside its rectangle's last field: 36 to 39 bytes of a usable placement.
+    const auto whole = Le32({0, 1, 0, 0, 0, 0, 600, 450, 9600, 6450});
+    for (size_t size = 36; size < 40; ++size) {
+        SCOPED_TRACE(size);
+        StoreBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+        EXPECT_EQ(key.LoadPlacement(), StoredPlacement{});
+        RestoreOrDefault(window, key, 300, 200);
+        EXPECT_EQ(Rect(), (CRect{362, 284, 662, 484}));
+    }
+    StoreBytes(whole);
+    RestoreOrDefault(window, key, 300, 200);
+    EXPECT_EQ(Rect(), (CRect{40, 30, 640, 430}));
 }
 
 TEST_F(DialogStateStore, ColumnLayoutIsKeptUnderItsEntry) {

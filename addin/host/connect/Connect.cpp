@@ -79,12 +79,24 @@ class CConnect::DocumentChangeHandler : public wordproc::DocumentEvents {
 public:
     explicit DocumentChangeHandler(CConnect &owner) : m_owner(owner) {}
     void DocumentChange() override { m_owner.InvalidateRibbon(); }
+    // The host's reports of the user's typing and moving the caret are what the idle rules
+    // read; the edits of a background step are not the user's. (A command's edits count: at
+    // worst the next step waits its second.)
+    void ContentChange(wordproc::Document &) override { UserActed(); }
+    void WindowSelectionChange(wordproc::Range &) override { UserActed(); }
 
 private:
+    void UserActed() {
+        if (m_owner.m_ownWork > 0)
+            return;
+        m_owner.m_activity.KeyPressed();
+    }
     CConnect &m_owner;
 };
 
-CConnect::CConnect(ConnectServices services) : m_services(std::move(services)) {
+CConnect::CConnect(ConnectServices services)
+    : m_services(std::move(services)),
+      m_activity(m_services.activityClock ? m_services.activityClock : TickClock(SteadyTicks)) {
     if (m_services.addinFolder.empty())
         m_services.addinFolder = OwnFolder();
     if (m_services.imageFolder.empty())
@@ -201,7 +213,10 @@ vlcom::HRESULT CConnect::OnStartupComplete() {
         prefs.applyKeyBindings = [this, templateFolder, wordMajor] {
             if (m_templateStore)
                 ProductTemplates(*m_templateStore, m_services.addinFolder, templateFolder, wordMajor).ApplyKeyBindings();
+            if (m_services.applyHostKeyBindings)
+                m_services.applyHostKeyBindings();
         };
+        prefs.lookupWordCommand = m_services.lookupHostKey;
         prefs.setUpActiveProduct = [this, templateFolder, wordMajor, setup] {
             if (m_templateStore)
                 ProductTemplates(*m_templateStore, m_services.addinFolder, templateFolder, wordMajor)
@@ -404,6 +419,11 @@ vlcom::HRESULT CConnect::GetButtonEnabled(const RibbonControlRef &, bool *enable
 }
 
 void CConnect::RunBackgroundStep() {
+    ++m_ownWork;
+    struct Done {
+        int &depth;
+        ~Done() { --depth; }
+    } done{m_ownWork};
     if (m_services.backgroundStep) {
         m_services.backgroundStep();
         return;

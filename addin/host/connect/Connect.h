@@ -51,10 +51,16 @@ struct ConnectServices {
     std::function<bool(std::u16string &style)> browseStyles;
     // Starts the library program when the preferences ask for it.
     std::function<void()> autoStartLibraryProgram;
+    // The host's own shortcut configuration made to follow the stored keys (after the
+    // templates' bindings), and the command a word-processor key code runs there.
+    std::function<void()> applyHostKeyBindings;
+    std::function<std::optional<std::u16string>(int wordKeyCode)> lookupHostKey;
     // One background step (default: the active document's reformatting tasks).
     std::function<void()> backgroundStep;
     // The formatter's poll interval.
     uint32_t pollMs = 500;
+    // The clock of the idle rules (default: the tick count).
+    TickClock activityClock;
 };
 
 class CConnect {
@@ -114,6 +120,7 @@ private:
     std::weak_ptr<wordproc::Application> m_changeSource;
     std::vector<std::u16string> m_styles;
     std::shared_ptr<void> m_step; // the background step's state (per-document task queues)
+    int m_ownWork = 0;            // a background step runs: its edits are not the user's
 };
 
 // The image names the library ships (the ribbon's images and the two promotion images).

@@ -384,7 +384,8 @@ TEST_F(VLServerWrapperTest, LocalAnswersMakeNoLink) {
     EXPECT_FALSE(wrapper->GetFigureLayout(u"Author Date", layout));
     EXPECT_EQ(layout.Values[0], 7);
     EXPECT_FALSE(Wrapper().HasServer());
-    wrapper->Connect();
+    // Connect links to the program at once, which starts it; none is registered here.
+    EXPECT_ANY_THROW(wrapper->Connect());
     EXPECT_TRUE(Wrapper().HasServer());
 }
 

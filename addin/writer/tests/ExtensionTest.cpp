@@ -34,6 +34,13 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/KeyModifier.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
+#include <com/sun/star/ui/XAcceleratorConfiguration.hpp>
+#include <com/sun/star/ui/XUIConfigurationManager.hpp>
+#include <com/sun/star/ui/theModuleUIConfigurationManagerSupplier.hpp>
 #include <com/sun/star/ui/theWindowStateConfiguration.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <cppuhelper/implbase1.hxx>
@@ -270,6 +277,39 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
 }
 
+// The extension's keyboard shortcuts are Writer's own: each default key of the add-in's
+// commands runs its menu command in Writer's text documents.
+TEST_F(ExtensionTest, TheShortcutsAreWritersOwn) {
+    START_WRITER();
+    RibbonDefinition ribbon;
+    std::string error;
+    ASSERT_TRUE(ParseRibbon(BuiltinRibbonXml(), ribbon, error)) << error;
+    Reference<css::ui::XAcceleratorConfiguration> shortcuts =
+        css::ui::theModuleUIConfigurationManagerSupplier::get(conn->Remote())
+            ->getUIConfigurationManager(OU("com.sun.star.text.TextDocument"))
+            ->getShortCutManager();
+    ASSERT_TRUE(shortcuts.is());
+    struct Case {
+        sal_Int16 key;
+        const char *command;
+    } cases[] = {
+        {css::awt::Key::NUM7, "VLFindCitations"},
+        {css::awt::Key::NUM4, "VLUnformatCitations"},
+        {css::awt::Key::NUM9, "VLPreferences"},
+    };
+    for (const Case &c : cases) {
+        css::awt::KeyEvent event;
+        event.KeyCode = c.key;
+        event.Modifiers = css::awt::KeyModifier::MOD2;
+        std::string bound;
+        try {
+            bound = Utf8(shortcuts->getCommandByKeyEvent(event));
+        } catch (const css::container::NoSuchElementException &) {
+        }
+        EXPECT_EQ(bound, std::string(kWriterCommandScheme) + c.command);
+    }
+}
+
 // The toolbar as the ribbon would be: titled with the product's name, its buttons enabled
 // while a document is open, the style drop-down listing the recent styles with the current
 // one selected; choosing a style formats the document with it; the library program's notice
@@ -396,9 +436,9 @@ TEST_F(ExtensionTest, VariablesOfADocxAreThereAtTheFirstEvent) {
 }
 
 // A document `penroost-run format` made, opened in Writer with the extension as a person
-// opens it, edited and formatted again: a temporary citation typed while Writer is idle is
-// formatted by instant formatting; a citation's text typed over and another citation deleted
-// are put right by the menu's Format Bibliography; the document saved as `.docx` holds every
+// opens it, edited and formatted again: a citation's text typed over and a temporary citation
+// typed are put right by instant formatting once the person pauses (not while they type),
+// another citation deleted by the menu's Format Bibliography; the document saved as `.docx` holds every
 // field once, and its bibliography no longer lists the reference no longer cited.
 TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
     const std::string formatted = root + "/formatted.docx";
@@ -451,17 +491,39 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
         EXPECT_NE(TextOf(model).find("The estuary was mapped twice (Smith, 2003, 45)"), std::string::npos)
             << TextOf(model) << test::ReadText(officeLog) << program.Log();
 
-        // A temporary citation typed and the only citation of a reference deleted: the menu's
-        // command formats the document again.
+        // A temporary citation typed, the caret behind it: held back while the person goes on
+        // typing, formatted by instant formatting, with its bibliography entry, once they pause.
+        const std::u16string typed = u"Marshes fill {Jones, 2001}";
+        doc->GetRange(0, 0)->InsertBefore(typed);
+        const int caret = static_cast<int>(typed.size());
+        doc->GetRange(caret, caret)->Select();
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        int at = caret;
+        for (const std::u16string more : {u" s", u"l", u"o", u"w", u"l", u"y", u". "}) {
+            doc->GetRange(at, at)->InsertAfter(more);
+            at += static_cast<int>(more.size());
+            doc->GetRange(at, at)->Select();
+            const auto now = Clock::now();
+            // Only while the edits come fast (the person still typing) must the step wait.
+            if (now - last < std::chrono::milliseconds(400))
+                EXPECT_NE(TextOf(model).find("{Jones, 2001}"), std::string::npos) << "formatted while typing";
+            last = now;
+        }
+        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("{Jones, 2001}") == std::string::npos; }, 60))
+            << TextOf(model) << test::ReadText(officeLog) << program.Log();
+        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("Jones, A. 2001. Salt marsh birds.") != std::string::npos; }, 60))
+            << "the bibliography did not follow\n" << TextOf(model);
+
+        // The only citation of a reference deleted: the menu's command formats the document again.
         std::shared_ptr<wordproc::Field> deleted = fieldShowing("(Smith, 1999)");
         ASSERT_TRUE(deleted) << TextOf(model);
         deleted->Delete();
-        doc->GetRange(0, 0)->InsertBefore(u"Marshes fill {Jones, 2001} slowly. ");
         css::uno::Sequence<css::beans::PropertyValue> none;
         css::frame::DispatchHelper::create(conn->Remote())
-            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"),
-                              OU("_self"), 0, none);
-        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("{Jones, 2001}") == std::string::npos; }, 60))
+            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
+                              none);
+        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("Tides of the North Sea.") == std::string::npos; }, 60))
             << TextOf(model) << test::ReadText(officeLog) << program.Log();
     } catch (const css::uno::Exception &e) {
         FAIL() << Utf8(e.Message) << test::ReadText(officeLog);

@@ -190,6 +190,48 @@ TEST(WireText, StyledTextIsRepairedOnLoad) {
     EXPECT_EQ(s, StyledText::Plain("ab"));
 }
 
+// A run's length in one short, or above 0x7FFF in two (the first marked with 0x8000), and
+// what follows the runs is read at its place either way.
+TEST(WireText, RunLengthsInBothFormsAreRead) {
+    struct Case {
+        const char *name;
+        int32_t length;
+        std::vector<uint16_t> lengthShorts; // as written
+    } cases[] = {
+        {"one short", 3, {3}},
+        {"largest one short", 0x7FFF, {0x7FFF}},
+        {"two shorts", 40000, {0x8000, 0x9C40}},
+        {"two shorts with a high half", 0x12345, {0x8001, 0x2345}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string text(static_cast<size_t>(k.length), 'x');
+        WireWriter w;
+        w.String(text);
+        w.U8(1);
+        w.U16(1);
+        for (uint16_t v : k.lengthShorts)
+            w.U16(v);
+        w.U16(0x0001); // bold
+        w.U16(12);
+        w.String(std::string(31, '\0')); // 1 + 31 = 32 face bytes
+        w.I32(0x51525354);               // the next field
+        WireReader r(w.Bytes());
+        const StyledText s = r.Styled();
+        ASSERT_EQ(s.runs.size(), 1u);
+        EXPECT_EQ(s.runs[0].length, k.length);
+        EXPECT_EQ(s.runs[0].flags, 0x0001);
+        EXPECT_EQ(r.I32(), 0x51525354);
+        EXPECT_TRUE(r.AtEnd());
+
+        // The writer makes the same bytes.
+        WireWriter again;
+        again.Styled(s);
+        again.I32(0x51525354);
+        EXPECT_EQ(Hex(again.Bytes()), Hex(w.Bytes()));
+    }
+}
+
 TEST(WireDamage, ShortOrLyingArchivesAreRefused) {
     auto i32 = [](int32_t n) {
         WireWriter w;
@@ -221,7 +263,11 @@ TEST(WireDamage, ShortOrLyingArchivesAreRefused) {
         {"negative vector count", i32(-1), WireError::kBadCount, citations},
         {"vector count beyond the bytes", i32(0x40000000) + citation, WireError::kBadCount, citations},
         {"two citations announced, one sent", i32(2) + citation, WireError::kBadCount, citations},
-        {"string cut short", std::string("\x05" "ab", 3), WireError::kBadCount, text},
+        {"string cut short",
+         std::string("\x05"
+                     "ab",
+                     3),
+         WireError::kBadCount, text},
         {"no prefix at all", std::string(), WireError::kEndOfData, text},
         {"string longer than the archive", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),
          WireError::kBadCount, text},

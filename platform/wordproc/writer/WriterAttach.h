@@ -49,4 +49,15 @@ void RunOnWriterMainThread(const com::sun::star::uno::Reference<com::sun::star::
 // the Application weakly.
 std::shared_ptr<void> ForwardWriterEvents(const std::shared_ptr<Application> &app);
 
+// The person's activity: every change of a Writer document fires ContentChange and every
+// move of a Writer window's selection WindowSelectionChange on `app`, on the office's main
+// thread once its loop turns (never from inside the edit Writer reports; the host's own
+// edits are heard too, after the call that made them). `dialogShown` hears
+// true when the first of the office's dialogs or message boxes opens and false when the
+// last one closes, on the thread the office reports it. Documents open now are watched at
+// once, later ones from Writer's first event of them. The listeners stay until the returned
+// object is released.
+std::shared_ptr<void> WatchWriterInput(const std::shared_ptr<Application> &app,
+                                       std::function<void(bool shown)> dialogShown);
+
 } // namespace wordproc

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace penroost;
@@ -92,7 +94,11 @@ protected:
             style = u"Chosen";
             return browseAnswer;
         };
-        s.backgroundStep = [] {};
+        s.backgroundStep = [this] {
+            if (step)
+                step();
+        };
+        s.activityClock = [this] { return now.load(); };
         connect = std::make_unique<CConnect>(s);
     }
 
@@ -103,6 +109,8 @@ protected:
     std::u16string current = u"Style 1100";
     std::vector<std::u16string> formatted;
     bool browseAnswer = true;
+    std::function<void()> step;
+    std::atomic<uint32_t> now{50000};
 };
 
 } // namespace
@@ -259,4 +267,50 @@ TEST_F(ConnectTest, CustomRibbonThatFailsItsCheckIsNotHandedOut) {
     EXPECT_NE(xml.find("VLFormatBibliography"), std::string::npos); // the built-in one
     EXPECT_EQ(xml.find("DllUnregisterServer"), std::string::npos);
     EXPECT_EQ(connect->GetCustomUI(nullptr), vlcom::E_POINTER);
+}
+
+// The host's reports of typing and of the caret moving feed the idle rules; the add-in's own
+// edits inside a background step do not.
+TEST_F(ConnectTest, TheHostsEditsAndSelectionChangesAreTheUsersActivity) {
+    Make();
+    ASSERT_EQ(connect->OnConnection(app), vlcom::S_OK);
+    ASSERT_EQ(connect->OnStartupComplete(), vlcom::S_OK);
+    auto doc = app->GetDocuments()->Add();
+    const HostActivity &activity = connect->Activity();
+    now += HostActivity::kTypingMs;
+    ASSERT_FALSE(activity.IsUserTyping());
+
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+    } cases[] = {
+        {"typing", [&] { doc->Content()->InsertAfter(u"typed"); }},
+        {"moving the caret", [&] { doc->GetRange(1, 1)->Select(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_TRUE(activity.IsUserTyping());
+        now += HostActivity::kTypingMs - 1;
+        EXPECT_TRUE(activity.IsUserTyping());
+        now += 1;
+        EXPECT_FALSE(activity.IsUserTyping());
+    }
+
+    // A step's own edit: the formatter polls, the step writes, and the user stays idle.
+    connect->Formatter()->Resume(); // as for a document with instant formatting
+    std::atomic<bool> edited{false};
+    step = [&] {
+        if (edited)
+            return;
+        doc->Content()->InsertAfter(u" step");
+        doc->GetRange(2, 2)->Select();
+        edited = true;
+    };
+    for (int i = 0; i < 2400 && !edited; ++i)
+        vlcom::ComPump(50);
+    ASSERT_TRUE(edited);
+    EXPECT_FALSE(activity.IsUserTyping());
+    step = {};
+    ASSERT_EQ(connect->OnBeginShutdown(), vlcom::S_OK);
 }

@@ -1,0 +1,162 @@
+"""Penroost's keyboard shortcuts in Writer: the extension installed into an office of the
+test's own, its Preferences sent as the Penroost menu sends them, and on the sheet's Keyboard
+page the shortcuts pressed in the new shortcut field named by what Writer's own shortcut
+configuration runs for them: Alt+4, which the extension binds, the add-in's Unformat
+Citations; Ctrl+B Writer's own Bold. A shortcut moved on the page and the sheet confirmed
+moves in Writer's configuration: the old key runs nothing there any more, and the new
+one names the command. (The office installed here has no window of its own to
+draw; the add-in's dialogs are its own.)"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from screen import Screen, ScreenError, adopt_child, contains
+
+BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
+OXT = os.path.join(BUILD, "addin", "writer", "penroost.oxt")
+SEND = os.path.join(BUILD, "addin", "writer", "penroost-writer-send")
+DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def install(profile, log):
+    """unopkg installs for one user only when not run as root; as root it runs as nobody,
+    on a profile that user owns, off screen."""
+    os.makedirs(profile)
+    argv = ["unopkg", "add", f"-env:UserInstallation=file://{profile}", OXT]
+    if os.geteuid() == 0:
+        os.chown(profile, 65534, 65534)
+        argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", f"HOME={profile}"] + argv
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    with open(log, "ab") as out:
+        subprocess.run(argv, stdout=out, stderr=subprocess.STDOUT, env=env, check=True, timeout=180)
+
+
+def main():
+    if os.environ.get("VL_SANITIZED"):
+        print("the extension's library is built with the sanitizer, which a plain office cannot load")
+        return 77
+    if not (shutil.which("soffice") and shutil.which("unopkg") and os.path.exists(OXT) and os.path.exists(SEND)):
+        print("LibreOffice or the extension is not here")
+        return 77
+    # The office's profile lies where the user nobody reaches it (the screen's folder is private).
+    office_dir = tempfile.mkdtemp(prefix="penroost-oxt-")
+    try:
+        return run(office_dir)
+    finally:
+        shutil.rmtree(office_dir, ignore_errors=True)
+
+
+def run(office_dir):
+    os.chmod(office_dir, 0o755)
+    with Screen("addin_writer_shortcuts") as s:
+        profile = os.path.join(office_dir, "profile")
+        install(profile, os.path.join(s.dir, "unopkg.log"))
+        doc = os.path.join(s.home, "Coastal.docx")
+        shutil.copy(DOC, doc)
+        port = free_port()
+        launcher = s.run(["soffice", "--norestore", "--nologo", f"-env:UserInstallation=file://{profile}",
+                          f"--accept=socket,host=127.0.0.1,port={port};urp;", doc])
+        send = None
+
+        def open_keyboard_page():
+            """The Preferences command sent as the menu sends it; its sheet on the Keyboard page."""
+            nonlocal send
+            for _ in range(60):
+                send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLPreferences"],
+                                        env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                try:
+                    out = send.communicate(timeout=2)[0].decode(errors="replace")
+                    if "cannot reach Writer" not in out and "no window" not in out:
+                        raise ScreenError(f"the command ended before its dialog showed: {out}")
+                except subprocess.TimeoutExpired:
+                    break  # the dialog is up, or coming
+                time.sleep(0.5)
+            office = adopt_child(s, launcher, "soffice.bin", seconds=60)
+            s.wait_for(lambda d: d.one(kind="item", of="tab", text="Keyboard") and d,
+                       "the preference sheet", prog=office, seconds=60)
+            s.click_until(lambda d: d.one(kind="item", of="tab", text="Keyboard"),
+                          lambda: s.dump(office).one(kind="widget", id=5025),
+                          "the Keyboard page", prog=office)
+            d = s.dump(office)
+            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
+            edits = [w for w in d.find(kind="widget", qt="QLineEdit") if w["enabled"] and contains(top, w)]
+            check(edits, "the new shortcut field", d)
+            return office, top, edits[0]
+
+        def press(office, field, keys, shown):
+            s.click_on(field)
+            s.key(keys)
+            return s.wait_for(lambda d: d.one(kind="widget", qt="QLineEdit", text=shown, enabled=True) and d,
+                              f"{shown} in the field", prog=office)
+
+        def close(office, button):
+            d = s.dump(office)
+            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
+            row = d.inside(top).one(kind="widget", qt="QPushButton", text=button)
+            check(row is not None and row["visible"], f"the sheet's {button} button", d)
+            for attempt in range(3):
+                s.click_on(row)
+                try:
+                    send.wait(timeout=8)
+                    return
+                except subprocess.TimeoutExpired:
+                    if attempt == 2:
+                        raise ScreenError(f"the command did not end after the sheet's {button}")
+
+        try:
+            office, top, field = open_keyboard_page()
+            for keys, shown, assigned in [("alt+4", "Alt+4", "Unformat Citations"), ("ctrl+b", "Ctrl+B", "Bold")]:
+                press(office, field, keys, shown)
+                s.wait_for(lambda d: d.one(kind="widget", id=5084, text=assigned) and d,
+                           f"{shown} currently assigned to {assigned!r}", prog=office, seconds=30)
+                if os.environ.get("ONSCREEN_SHOTS"):  # kept for a person to look at
+                    s.shot(os.path.join(os.environ["ONSCREEN_SHOTS"], f"assigned-{shown}.png"))
+
+            # Unformat Citations moved from Alt+4 to Alt+K: after OK, Writer's configuration
+            # runs it for Alt+K, and Alt+4 runs nothing any more.
+            commands = s.dump(office).one(kind="widget", id=5025)
+            s.click(commands["x"] + 20, commands["y"] + 8 + 14 * 9)  # the tenth row
+            s.wait_for(lambda d: d.one(kind="widget", id=5075, text_has="Reverts each selected citation") and d,
+                       "Unformat Citations selected", prog=office)
+            press(office, field, "alt+k", "Alt+K")
+            d = s.dump(office)
+            s.click_on(d.one(kind="widget", qt="QPushButton", text="Assign"))
+            s.wait_for(lambda d: d.one(kind="widget", id=5074, text="Alt+K") and d, "Alt+K assigned", prog=office)
+            close(office, "OK")
+            check(send.returncode == 0, f"penroost-writer-send ended with {send.returncode}")
+
+            office, top, field = open_keyboard_page()
+            d = press(office, field, "alt+4", "Alt+4")
+            label = d.one(kind="widget", id=5084)
+            check(label is not None and not label.get("text"), f"Alt+4 still runs {label and label.get('text')!r}", d)
+            press(office, field, "alt+k", "Alt+K")
+            s.wait_for(lambda d: d.one(kind="widget", id=5084, text="Unformat Citations") and d,
+                       "Alt+K currently assigned to Unformat Citations", prog=office, seconds=30)
+            if os.environ.get("ONSCREEN_SHOTS"):
+                s.shot(os.path.join(os.environ["ONSCREEN_SHOTS"], "moved-Alt+K.png"))
+            close(office, "Cancel")
+        finally:
+            if send and send.poll() is None:
+                send.kill()
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
