@@ -50,6 +50,10 @@ CBrowserView::CBrowserView() {
     MapUpdate(browser::kCmdPrint, [=, this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0 && !editsWait()); });
     MapCommand(browser::kCmdCopy, [this] { CopyTerms(); });
     MapUpdate(browser::kCmdCopy, [this](CCmdUI *ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
+    // A term list's changes (renames, combined terms, purges) are not undone: Undo and Cut
+    // stay disabled while the list is the active view; Global Edit back is the way back.
+    MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(FALSE); });
+    MapUpdate(ID_EDIT_CUT, [](CCmdUI *ui) { ui->Enable(FALSE); });
     MapNotify(browser::kTermList, LVN_ITEMCHANGED, [this] { OnSelectionChanged(); });
     MapNotify(browser::kTermList, NM_DBLCLK, [this] { OnTermDoubleClick(); });
 }

@@ -10,6 +10,8 @@
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
+#include "ui_controls.h"
+#include "ui_input.h"
 #include "ui_menu.h"
 
 namespace {
@@ -136,6 +138,56 @@ TEST_F(ProgramWindowsTest, AHiddenWindowTakesNoCommands) {
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
     EXPECT_TRUE(frame->GetCommandState(1143).enabled);
     EXPECT_TRUE(frame->GetCommandState(1142).enabled);
+}
+
+// The first visible window of a kind below a window.
+template <class T> T *FindBelow(CWnd *w) {
+    for (CWnd *c : w->GetChildren()) {
+        if (auto *t = DynamicDowncast<T>(c); t && t->IsWindowVisible())
+            return t;
+        if (T *t = FindBelow<T>(c))
+            return t;
+    }
+    return nullptr;
+}
+
+// Edit > Undo (Ctrl+Z) takes back the typing of the edit that has the focus; in the term
+// manager it stays grey, as do Cut: its renames and combined terms are not undone.
+TEST_F(ProgramWindowsTest, UndoTakesBackTypingAndIsGreyInTheTermManager) {
+    const CMenu *main = UiMenuTemplates::Instance().Find(IDR_MAINFRAME);
+    ASSERT_NE(main, nullptr);
+    std::string undoText;
+    for (int i = 0; i < main->GetMenuItemCount(); ++i)
+        if (const CMenu *sub = main->GetSubMenu(i); sub && main->GetMenuString(i, MF_BYPOSITION) == "&Edit")
+            for (int j = 0; j < sub->GetMenuItemCount(); ++j)
+                if (sub->GetMenuItemID(j) == ID_EDIT_UNDO)
+                    undoText = sub->GetMenuString(j, MF_BYPOSITION);
+    EXPECT_EQ(undoText, "&Undo\tCtrl+Z");
+
+    // An edit of the list window (as a dialog's or a bar's edit would be).
+    ASSERT_TRUE(frame->ExecuteCommand(1141));
+    CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+    ASSERT_EQ(frame->MDIGetActive(), list);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect{4, 4, 200, 24}, list, 999));
+    edit.SetFocus();
+    EXPECT_FALSE(frame->GetCommandState(ID_EDIT_UNDO).enabled) << "nothing typed yet";
+    UiInput::TypeText("smith", &edit);
+    ASSERT_EQ(edit.GetWindowText(), "smith");
+    EXPECT_TRUE(frame->GetCommandState(ID_EDIT_UNDO).enabled);
+    UiInput::PressKey('Z', UI_MOD_CONTROL, &edit);
+    EXPECT_NE(edit.GetWindowText(), "smith");
+    edit.DestroyWindow();
+
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    CMDIChildWnd *browser = FrameOf(app->m_pBrowserTemplate);
+    ASSERT_EQ(frame->MDIGetActive(), browser);
+    auto *box = FindBelow<CEdit>(browser);
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    UiInput::TypeText("x", box);
+    EXPECT_FALSE(frame->GetCommandState(ID_EDIT_UNDO).enabled);
+    EXPECT_FALSE(frame->GetCommandState(ID_EDIT_CUT).enabled);
 }
 
 } // namespace
