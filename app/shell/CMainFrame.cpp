@@ -364,10 +364,13 @@ void CMainFrame::BroadcastChanges(bool send) {
             for (int category = 1; category <= 8; ++category)
                 if (buffer->IsCategoryChanged(category))
                     view->ResetKeyPosition(category);
+        // Term lists follow their database even when the changes are absorbed after a bulk
+        // run (an import, a batch edit), as the reference lists do through the record
+        // changes applied below: only term windows take this message.
+        for (int category = 1; category <= 8; ++category)
+            if (buffer->IsCategoryChanged(category))
+                SendMessageToDescendants(WM_VL_TERMS_CHANGED, dbId, category);
         if (send) {
-            for (int category = 1; category <= 8; ++category)
-                if (buffer->IsCategoryChanged(category))
-                    SendMessageToDescendants(WM_VL_TERMS_CHANGED, dbId, category);
             if (buffer->IsDatabaseChanged())
                 SendMessageToDescendants(WM_VL_DATABASE_CHANGED, dbId, 0);
         }

@@ -4,12 +4,18 @@
 #include <map>
 #include <set>
 
+#include "CBrowserDoc.h"
+#include "CBrowserFrame.h"
+#include "CBrowserView.h"
 #include "CMainFrame.h"
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/testsupport/ZorlTestReferences.h"
 #include "ui_controls.h"
 #include "ui_input.h"
 #include "ui_menu.h"
@@ -188,6 +194,49 @@ TEST_F(ProgramWindowsTest, UndoTakesBackTypingAndIsGreyInTheTermManager) {
     UiInput::TypeText("x", box);
     EXPECT_FALSE(frame->GetCommandState(ID_EDIT_UNDO).enabled);
     EXPECT_FALSE(frame->GetCommandState(ID_EDIT_CUT).enabled);
+}
+
+// A term list open on a database follows its changes, also those of a bulk run (an
+// import) whose changes are absorbed when list updates come back on.
+TEST_F(ProgramWindowsTest, TheTermManagerFollowsAnImportIntoItsDatabase) {
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    auto *browser = DynamicDowncast<CBrowserFrame>(FrameOf(app->m_pBrowserTemplate));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->GetKind(), TDBMDataBase::kKeyAllAuthors);
+    CBrowserView *terms = browser->GetListView();
+    ASSERT_NE(terms, nullptr);
+    const int before = terms->GetRowCount();
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    CDBHDatabase *sample = nullptr;
+    ASSERT_EQ(list->GetDatabase(list->GetCurrentId(), sample), 0);
+
+    struct Case {
+        const char *how;
+        bool updatesOff; // the bulk runs' way: list updates off, absorbed when back on
+        const char *author;
+    };
+    const Case cases[] = {{"an import", true, "Zwingli,Q."}, {"a single save", false, "Aaberg,K."}};
+    int expected = before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const int updates = c.updatesOff ? frame->EnableListUpdates(0) : 1;
+        RefBuilder ref;
+        ref.Title(std::string("Brought in by ") + c.how).Authors({c.author});
+        TDBMRecNum rec;
+        ASSERT_EQ(sample->BeginWrite(), 0);
+        ASSERT_EQ(sample->AddReference(rec, ref.ref), 0);
+        sample->EndWrite();
+        if (c.updatesOff)
+            frame->EnableListUpdates(updates);
+        else
+            frame->PollDatabaseChanges();
+        ++expected;
+        EXPECT_EQ(terms->GetRowCount(), expected);
+        bool listed = false;
+        for (int row = 0; row < terms->GetRowCount(); ++row)
+            listed = listed || terms->GetRowText(row) == c.author;
+        EXPECT_TRUE(listed) << c.author;
+    }
 }
 
 } // namespace
