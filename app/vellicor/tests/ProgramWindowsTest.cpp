@@ -8,6 +8,7 @@
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
 #include "CMainFrame.h"
+#include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
 #include "ShellAppSupport.h"
@@ -237,6 +238,39 @@ TEST_F(ProgramWindowsTest, TheTermManagerFollowsAnImportIntoItsDatabase) {
             listed = listed || terms->GetRowText(row) == c.author;
         EXPECT_TRUE(listed) << c.author;
     }
+}
+
+// The search window's database box follows the open databases: one opened later is
+// listed at once (and chosen, being current), and one closed leaves it.
+TEST_F(ProgramWindowsTest, TheSearchWindowListsTheDatabasesOpenedLater) {
+    ASSERT_TRUE(frame->ExecuteCommand(1143));
+    auto *search = DynamicDowncast<CRetrieveFrame>(FrameOf(app->m_pRetrieveTemplate));
+    ASSERT_NE(search, nullptr);
+    CComboBoxDB &box = search->DatabaseCombo();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.GetCount(); ++i)
+            out.push_back(box.GetLBText(i));
+        return out;
+    };
+    ASSERT_EQ(names(), std::vector<std::string>{"Sample"});
+
+    COpenDatabaseRequest second{CopySample("Second"), 3, 0, 2};
+    ASSERT_EQ(app->OpenDatabaseFile(second), 0);
+    auto listed = [&](const std::string &name) {
+        const std::vector<std::string> now = names();
+        return std::find(now.begin(), now.end(), name) != now.end();
+    };
+    EXPECT_TRUE(listed("Second")) << "listed while the list window is in front";
+    EXPECT_TRUE(listed("Sample"));
+    ASSERT_GE(box.GetCurSel(), 0);
+    EXPECT_EQ(box.GetLBText(box.GetCurSel()), "Second");
+    const size_t both = names().size(); // with the view of all databases
+    ASSERT_TRUE(frame->ExecuteCommand(1143));
+    EXPECT_EQ(names().size(), both);
+
+    app->CloseDatabaseById(app->GetDatabaseList()->GetCurrentId());
+    EXPECT_EQ(names(), std::vector<std::string>{"Sample"});
 }
 
 } // namespace
