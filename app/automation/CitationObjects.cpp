@@ -15,6 +15,7 @@
 #include "CSStrRTFConverter.h"
 #include "CitationText.h"
 #include "RecordFeeding.h"
+#include "SampleRecord.h"
 #include "StyleCodes.h"
 #include "VlFolders.h"
 #include "WTTransport.h"
@@ -319,9 +320,12 @@ CPNRTGenerateBibliography::CPNRTGenerateBibliography() : m_handler(ProgramList()
         });
     });
     AddMethod("GetPreviewData", 2, [](DispArgs &a) {
-        // The sample reference of the style, as RTF.
-        COutputStyleDoc style;
-        a.SetResult(Variant::Bool(style.OpenFile(AnsiArg(a, 0), kOpenForFormatting)));
+        // The style's sample reference, as the RTF bytes of a memory file.
+        std::string rtf;
+        const bool rendered = RenderStyleSample(AnsiArg(a, 0), rtf);
+        if (rendered)
+            a.Out(1) = BytesToVariant(rtf);
+        a.SetResult(Variant::Bool(rendered));
     });
 }
 

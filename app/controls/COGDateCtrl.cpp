@@ -359,11 +359,48 @@ void COGDateCtrl::Init(ROWCOL row, ROWCOL col) {
     m_cellMask = style.GetUserAttribute(GX_IDS_UA_INPUTMASK);
     m_caret = 0;
     m_replaceOnKey = true;
+    m_typed.clear();
+    m_typedUsable = false;
+}
+
+bool COGDateCtrl::IsSeparatorKey(char ch) const {
+    // A minus sign is a year's sign unless the order itself separates with it.
+    return m_mode != kYearOnly && (ch == '/' || ch == '.' || ch == m_separator[0]) &&
+           !(ch == '-' && m_separator[0] != '-');
 }
 
 BOOL COGDateCtrl::TypeChar(char ch) {
     const std::string mask = InputMask();
     const std::vector<int> places = MaskPlaces(mask);
+    if (IsSeparatorKey(ch)) {
+        // On to the first place of the next part. Right after a part filled to its last
+        // place the caret stands there already: the separator only confirms it.
+        int start = 0, next = -1;
+        for (int slot : m_order) {
+            const int width = SlotWidth(slot);
+            if (m_caret >= start && m_caret < start + width) {
+                const bool justFilled = m_caret == start && start > 0 && !m_replaceOnKey &&
+                                        !m_typed.empty() && !IsSeparatorKey(m_typed.back());
+                next = justFilled ? start : start + width;
+                break;
+            }
+            start += width;
+        }
+        if (next < 0 || next >= static_cast<int>(places.size()))
+            return FALSE;
+        if (m_replaceOnKey) {
+            m_text.clear();
+            m_replaceOnKey = false;
+            m_typed.clear();
+            m_typedUsable = true;
+        }
+        if (m_text.size() < static_cast<size_t>(next))
+            m_text.resize(static_cast<size_t>(next), ' ');
+        m_caret = next;
+        m_typed += ch;
+        m_modified = true;
+        return TRUE;
+    }
     if (m_caret < 0 || m_caret >= static_cast<int>(places.size()))
         return FALSE;
     if (!COGMaskData::IsValidChar(mask, places[static_cast<size_t>(m_caret)], ch, AllowsMinus()))
@@ -371,20 +408,93 @@ BOOL COGDateCtrl::TypeChar(char ch) {
     if (m_replaceOnKey) {
         m_text.clear();
         m_replaceOnKey = false;
+        m_typed.clear();
+        m_typedUsable = true;
     }
     const auto at = static_cast<size_t>(m_caret);
     if (m_text.size() <= at)
         m_text.resize(at + 1, ' ');
     m_text[at] = ch;
     ++m_caret;
+    m_typed += ch;
     m_modified = true;
     return TRUE;
+}
+
+std::string COGDateCtrl::TypedDateText() const {
+    if (!m_typedUsable || m_typed.empty() || m_mode == kYearOnly)
+        return {};
+    std::vector<std::string> parts{{}};
+    for (char c : m_typed) {
+        if (IsSeparatorKey(c))
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    std::vector<int> slots;
+    for (int slot : m_order)
+        if (slot != kNone)
+            slots.push_back(slot);
+    if (parts.size() == 1) {
+        // Digits alone go through the places, except a year typed by itself.
+        const std::string &digits = parts[0];
+        const bool year = m_mode != kShortYear && (digits.size() == 3 || digits.size() == 4) &&
+                          digits.find_first_not_of("0123456789") == std::string::npos;
+        if (!year)
+            return {};
+        parts = {digits};
+        slots = {kYear};
+    } else if (parts.size() == 2) {
+        // Two parts: the month and the year, in the order's places.
+        slots.erase(std::remove(slots.begin(), slots.end(), static_cast<int>(kDay)), slots.end());
+    } else if (parts.size() != 3) {
+        return {};
+    }
+    if (parts.size() != slots.size())
+        return {};
+    std::string month = "  ", day = "  ", year;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string &p = parts[i];
+        if (slots[i] == kYear) {
+            if (p.size() > static_cast<size_t>(SlotWidth(kYear)))
+                return {};
+            year = p;
+        } else {
+            if (p.size() > 2 || p.find_first_not_of("0123456789") != std::string::npos)
+                return {};
+            (slots[i] == kMonth ? month : day) = p.size() == 1 ? "0" + p : p.empty() ? "  " : p;
+        }
+    }
+    std::string text;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        if (m_order[i] == kMonth)
+            text += month;
+        else if (m_order[i] == kDay)
+            text += day;
+        else if (m_order[i] == kYear) {
+            std::string y = year;
+            const bool last = i + 1 == m_order.size() || m_order[i + 1] == kNone;
+            const size_t width = static_cast<size_t>(SlotWidth(kYear));
+            if ((!last || m_mode == kShortYear) && y.size() < width)
+                y.insert(0, width - y.size(), ' ');
+            text += y;
+        }
+    }
+    return text;
+}
+
+void COGDateCtrl::ApplyTypedDate() {
+    const std::string typed = TypedDateText();
+    if (!typed.empty())
+        m_text = typed;
+    m_typedUsable = false;
 }
 
 BOOL COGDateCtrl::TypeBackspace() {
     if (m_caret <= 0)
         return FALSE;
     m_replaceOnKey = false;
+    m_typedUsable = false;
     const auto at = static_cast<size_t>(--m_caret);
     if (at < m_text.size())
         m_text[at] = ' ';
@@ -395,6 +505,8 @@ BOOL COGDateCtrl::TypeBackspace() {
 void COGDateCtrl::SetValue(const std::string &text) {
     m_caret = 0;
     m_replaceOnKey = true;
+    m_typed.clear();
+    m_typedUsable = false;
     if (text.empty()) {
         CGXEditControl::SetValue(text);
         return;
@@ -404,6 +516,7 @@ void COGDateCtrl::SetValue(const std::string &text) {
 }
 
 BOOL COGDateCtrl::OnValidate() {
+    ApplyTypedDate();
     TVuzDate scratch;
     std::string text;
     GetValue(text);
@@ -411,6 +524,7 @@ BOOL COGDateCtrl::OnValidate() {
 }
 
 BOOL COGDateCtrl::Store() {
+    ApplyTypedDate();
     std::string value;
     GetValue(value);
     m_modified = false;
@@ -440,6 +554,7 @@ void COGDateCtrl::WriteMaskedCell(ROWCOL row, ROWCOL col) {
         .SetUserAttribute(GX_IDS_UA_INPUTPROMPT, " ")
         .SetValue(FormatCurrentDate());
     m_text = FormatCurrentDate();
+    m_typedUsable = false;
     if (row == m_nRow && col == m_nCol)
         m_cellMask = BuildDateMask();
     m_grid->StoreStyleRowCol(row, col, style, gxOverride);

@@ -96,8 +96,15 @@ public:
     // (COGMaskData) and moves the caret on; a refused key changes nothing (FALSE). The
     // first key taken after the cell was loaded replaces the whole text.
     BOOL TypeChar(char ch);
+    // A separator ("/", "." or the order's own) ends the part being typed: the caret goes
+    // to the first place of the next part.
     // Backspace: the place before the caret becomes the prompt again.
     BOOL TypeBackspace();
+    // The cell text of what was typed since the cell was loaded, read as a person means
+    // it: parts split by separators ("//2021" a year alone, "3/2021" a month and year,
+    // "3/14/2021" a whole date, in the date order), or three or four digits alone a year.
+    // Empty when the typing reads no other way than through the mask's places.
+    std::string TypedDateText() const;
     // A typed text: its characters go in as keys from the first place; the refused
     // ones are left out. An empty text empties the cell.
     void SetValue(const std::string &text) override;
@@ -127,4 +134,12 @@ private:
     std::string m_cellMask;
     int m_caret = 0;
     bool m_replaceOnKey = true;
+    // The keys taken since the whole text was last replaced, separators included; cleared
+    // by a backspace (the places then hold what the person sees).
+    std::string m_typed;
+    bool m_typedUsable = false;
+    // Replaces the places' text by TypedDateText when that reads as something.
+    void ApplyTypedDate();
+    bool IsSeparatorKey(char ch) const;
+    int SlotWidth(int slot) const { return slot == kYear ? (m_mode == kShortYear ? 2 : 5) : slot ? 2 : 0; }
 };

@@ -30,6 +30,17 @@ void CRefListGridView::RegisterEditorHandlers() {
             !editor->OnCmdMsg(reflist::kCmdDuplicate, CN_UPDATE_COMMAND_UI, ui, nullptr))
             ui->Enable(FALSE);
     });
+    // Save from the list (its menu, tool bar or Ctrl+S) is the docked editor's, which
+    // stores the cell being typed into first.
+    MapCommand(reflist::kCmdSave, [this] {
+        if (CView *editor = DockedEditor(GetListFrame()))
+            editor->OnCmdMsg(reflist::kCmdSave, CN_COMMAND, nullptr, nullptr);
+    });
+    MapUpdate(reflist::kCmdSave, [this](CCmdUI *ui) {
+        CView *editor = DockedEditor(GetListFrame());
+        if (!editor || !editor->OnCmdMsg(reflist::kCmdSave, CN_UPDATE_COMMAND_UI, ui, nullptr))
+            ui->Enable(FALSE);
+    });
     MapCommand(reflist::kCmdSpellCheck, [this] { OnSpellCheck(); });
     MapUpdate(reflist::kCmdSpellCheck, [this](CCmdUI *ui) {
         ui->Enable(m_rowCount > 0 && IsReferenceViewEditable() != 0 && DockedEditor(GetListFrame()));

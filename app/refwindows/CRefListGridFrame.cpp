@@ -317,6 +317,8 @@ int CRefListGridFrame::OnCreate() {
     if (!SettingInt(shellstr::kSecReferenceList, shellstr::kValViewStatusBar, 1))
         m_status.ShowWindow(SW_HIDE);
     SetContextMenu(0);
+    // Save (its menu item reads "&Save\tCtrl+S"): the docked editor's, from any pane.
+    SetAccelerators({{'S', UI_MOD_CONTROL, reflist::kCmdSave}});
     return 0;
 }
 

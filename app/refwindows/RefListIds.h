@@ -37,6 +37,7 @@ inline constexpr UINT kCmdMarkAll = 40048;
 inline constexpr UINT kCmdClearMarks = 40049;
 inline constexpr UINT kCmdCopyBetween = 40064;
 inline constexpr UINT kCmdDuplicate = 40079;
+inline constexpr UINT kCmdSave = 57603;
 inline constexpr UINT kCmdSpellCheck = 40126;
 inline constexpr UINT kCmdListSettings = 40078;
 inline constexpr UINT kCmdCloseList = 40107;

@@ -14,6 +14,8 @@
 #include "database/access/CDBHRefList.h"
 #include "database/access/TAllDBView.h"
 #include "database/model/TDBMChangeLog.h"
+#include "ui_controls.h"
+#include "ui_richedit.h"
 #include "ui_strings.h"
 #include "ui_system.h"
 
@@ -32,6 +34,26 @@ constexpr UINT kIndicatorScroll = 0xE703;
 CZorlSettings *Settings() {
     CZorlApp *app = CZorlApp::Get();
     return app ? &app->GetSettings() : nullptr;
+}
+
+// Undo of the program's menu: the last change of the edit control that has the keyboard
+// focus (cell editors of the grids included). Windows whose own changes cannot be undone,
+// such as the term lists, claim the command first and keep it disabled.
+bool CanUndoFocus() {
+    CWnd *focus = CWnd::GetFocus();
+    if (auto *edit = DynamicDowncast<CEdit>(focus))
+        return edit->CanUndo() && !edit->IsReadOnly();
+    if (auto *rich = DynamicDowncast<CRichEditCtrl>(focus))
+        return rich->CanUndo() && !rich->IsReadOnly();
+    return false;
+}
+
+void UndoFocus() {
+    CWnd *focus = CWnd::GetFocus();
+    if (auto *edit = DynamicDowncast<CEdit>(focus))
+        edit->Undo();
+    else if (auto *rich = DynamicDowncast<CRichEditCtrl>(focus))
+        rich->Undo();
 }
 
 } // namespace
@@ -55,6 +77,11 @@ CMainFrame::CMainFrame() {
     MapUpdate(1136, [this](CCmdUI *ui) {
         ui->SetCheck(m_wndGeneralBar.IsWindow() && m_wndGeneralBar.IsWindowVisible());
     });
+    MapCommand(ID_EDIT_UNDO, [] {
+        if (CanUndoFocus())
+            UndoFocus();
+    });
+    MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(CanUndoFocus()); });
     // Save, Save As, Print and Print Preview: enabled only when a child window handles them.
     for (UINT id : {57603u, 57604u, 57607u, 57609u})
         MapUpdate(id, [](CCmdUI *ui) { ui->Enable(FALSE); });
@@ -337,10 +364,13 @@ void CMainFrame::BroadcastChanges(bool send) {
             for (int category = 1; category <= 8; ++category)
                 if (buffer->IsCategoryChanged(category))
                     view->ResetKeyPosition(category);
+        // Term lists follow their database even when the changes are absorbed after a bulk
+        // run (an import, a batch edit), as the reference lists do through the record
+        // changes applied below: only term windows take this message.
+        for (int category = 1; category <= 8; ++category)
+            if (buffer->IsCategoryChanged(category))
+                SendMessageToDescendants(WM_VL_TERMS_CHANGED, dbId, category);
         if (send) {
-            for (int category = 1; category <= 8; ++category)
-                if (buffer->IsCategoryChanged(category))
-                    SendMessageToDescendants(WM_VL_TERMS_CHANGED, dbId, category);
             if (buffer->IsDatabaseChanged())
                 SendMessageToDescendants(WM_VL_DATABASE_CHANGED, dbId, 0);
         }

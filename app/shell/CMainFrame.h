@@ -27,6 +27,8 @@ inline constexpr UINT WM_VL_TERMS_CHANGED = WM_APP + 0x6B;
 inline constexpr UINT WM_VL_REFRESH = WM_APP + 0x6C;
 inline constexpr UINT WM_VL_DATABASE_CHANGED = WM_APP + 0x6D;
 inline constexpr UINT WM_VL_CLOSE_DB_EDITORS = WM_APP + 0x67;
+// The current database changed, or a database was opened.
+inline constexpr UINT WM_VL_CURRENT_DB_CHANGED = WM_APP + 0x65;
 // May a database close: lParam points to two 32-bit words, the id and the may-close flag,
 // which any window clears to refuse.
 inline constexpr UINT WM_VL_MAY_CLOSE_DB = WM_APP + 0x66;

@@ -174,6 +174,10 @@ int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &i
         m_pDatabases->SetCurrentDatabase(id);
         if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
             doc->OpenDatabaseTab(id);
+        // The windows that list the open databases (the search window's and the term
+        // manager's boxes) take the new one in and follow it as the current one.
+        if (m_pMainWnd)
+            m_pMainWnd->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
     }
     Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
     if (CDatabaseEventSource *events = GetDatabaseEventSource())

@@ -80,6 +80,18 @@ void BroadcastReferenceChanged(WPARAM wParam, LPARAM lParam) {
         SendToTree(active, WM_VL_REFRESH, wParam, lParam, nullptr);
 }
 
+void ActivateChildForCommand(CMDIChildWnd *child) {
+    if (!child || !child->IsWindow())
+        return;
+    if (child->IsIconic())
+        child->ShowWindow(SW_RESTORE);
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    CWnd *focus = CWnd::GetFocus();
+    if (!focus || (focus != child && !child->IsChild(focus)))
+        child->SetFocus();
+}
+
 std::string DwordToHex8(uint32_t value) {
     char buffer[9];
     std::snprintf(buffer, sizeof buffer, "%08X", unsigned(value));

@@ -14,6 +14,8 @@
 
 #include "ui_types.h"
 
+class CMDIChildWnd;
+
 class CComboBox;
 class CDocument;
 class CDocTemplate;
@@ -32,6 +34,10 @@ void BroadcastToAllWindows(UINT message, WPARAM wParam, LPARAM lParam);
 // The reference-changed message to every window below the main window, each once; the
 // windows of the active child frame get it last.
 void BroadcastReferenceChanged(WPARAM wParam, LPARAM lParam);
+// Brings a child window forward for a command the person gave: restored when minimised,
+// shown, made the active child and given the keyboard focus (its active view), so that a
+// window that later gives the focus back (a dialog, an import) returns it to this one.
+void ActivateChildForCommand(CMDIChildWnd *child);
 
 // Eight upper-case hexadecimal digits, most significant first.
 std::string DwordToHex8(uint32_t value);

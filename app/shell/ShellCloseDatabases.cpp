@@ -11,7 +11,6 @@
 
 namespace {
 constexpr UINT kMsgActivateView = WM_APP + 0x64;
-constexpr UINT kMsgCurrentChanged = WM_APP + 0x65;
 } // namespace
 
 void CZorlApp::SetActiveDatabase(uint16_t id, int force) {
@@ -21,7 +20,7 @@ void CZorlApp::SetActiveDatabase(uint16_t id, int force) {
         return;
     m_pDatabases->SetCurrentDatabase(id);
     if (m_pMainWnd)
-        m_pMainWnd->SendMessageToDescendants(kMsgCurrentChanged, 0, 0);
+        m_pMainWnd->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
 }
 
 bool CZorlApp::MayCloseDatabase(uint16_t id) {

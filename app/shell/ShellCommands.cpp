@@ -235,11 +235,13 @@ void CZorlApp::RegisterCommands() {
             return;
         // The view's frame, also when the view sits in a splitter pane (the reference list).
         if (CFrameWnd *frame = doc->GetViews().front()->GetParentFrame()) {
-            if (frame->IsIconic())
-                frame->ShowWindow(SW_RESTORE);
-            frame->ShowWindow(SW_SHOW);
-            if (auto *child = DynamicDowncast<CMDIChildWnd>(frame))
-                child->MDIActivate();
+            if (auto *child = DynamicDowncast<CMDIChildWnd>(frame)) {
+                ActivateChildForCommand(child);
+            } else {
+                if (frame->IsIconic())
+                    frame->ShowWindow(SW_RESTORE);
+                frame->ShowWindow(SW_SHOW);
+            }
         }
     };
     MapCommand(1141, [this, activate] { activate(m_pRefListTemplate); });
@@ -322,7 +324,7 @@ void CZorlApp::RegisterCommands() {
         frame->ShowWindow(frame->IsWindowVisible() ? SW_HIDE : SW_SHOW);
         if (frame->IsWindowVisible())
             if (auto *child = DynamicDowncast<CMDIChildWnd>(frame))
-                child->MDIActivate();
+                ActivateChildForCommand(child);
     };
     MapCommand(1133, [this, toggle] { toggle(m_pRefListTemplate); });
     MapCommand(1134, [this, toggle] { toggle(m_pBrowserTemplate); });
@@ -376,11 +378,8 @@ CView *FirstView(CDocument *doc) {
 void BringForward(CView *view) {
     if (!view)
         return;
-    if (auto *child = DynamicDowncast<CMDIChildWnd>(view->GetParent())) {
-        if (child->IsIconic())
-            child->ShowWindow(SW_RESTORE);
-        child->MDIActivate();
-    }
+    if (auto *child = DynamicDowncast<CMDIChildWnd>(view->GetParent()))
+        ActivateChildForCommand(child);
 }
 
 } // namespace

@@ -39,7 +39,9 @@ void RegisterShellMenus() {
                                      {57606, "Print Set&up..."},
                                      {0, ""},
                                      {57665, "E&xit"}}));
-    main.AppendPopup("&Edit", Popup({{57634, "&Copy\tCtrl+C"},
+    main.AppendPopup("&Edit", Popup({{57643, "&Undo\tCtrl+Z"},
+                                     {0, ""},
+                                     {57634, "&Copy\tCtrl+C"},
                                      {40079, "Du&plicate...\tCtrl+D"},
                                      {0, ""},
                                      {40047, "Toggle &Mark\tSpace"},

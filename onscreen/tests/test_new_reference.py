@@ -2,7 +2,7 @@
 is still in the cell being typed (the periodical, then the keywords): the database
 file holds every field, read back with the program's own export tool. The editor's
 Save is offered as soon as a change is typed, in the editor window and in the list's
-docked editor pane."""
+docked editor pane, where Ctrl+S in the open cell saves as well."""
 
 import os
 import subprocess
@@ -94,11 +94,14 @@ def main():
         if save_offered(d):
             fail("Save is offered before anything is typed", d)
 
-        # Typed into the docked editor's title: Save is offered at once.
+        # Typed into the docked editor's title: Save is offered at once, and Ctrl+S with the
+        # cursor still in the cell saves it.
         dock = [r for r in d.find(**{"class": "CRefEditGrid"}) if r["visible"]][0]
         type_into(s, dock, TITLE, " (revised)")
         d = s.wait_for(lambda d: save_offered(d) and d, "Save offered after typing in the docked editor")
-        s.key("Escape")
+        s.key("ctrl+s")
+        s.wait_for(lambda d: not save_offered(d) and d, "the docked editor's open cell saved by Ctrl+S")
+        s.shot(os.path.join(os.environ.get("VL_SHOT_DIR", s.dir), "docked-saved.png"))
         passed += 1
 
         # New references, each saved with the cursor still in its last cell.
@@ -132,6 +135,8 @@ def main():
             fail("the program did not end on File > Exit", s.dump())
         text = exported(s, db)
         lines = text.splitlines()
+        if not any(l.startswith("T1  - ") and l.endswith(" (revised)") for l in lines):
+            fail(f"Ctrl+S in the docked editor's cell did not store the title:\n{text[-3000:]}")
         for name, _, _, want in cases:
             missing = [t for t in want if t not in lines]
             if missing:

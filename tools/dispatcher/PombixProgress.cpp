@@ -1,6 +1,8 @@
 // The transfer's progress window.
 #include "PombixProgress.h"
 
+#include "ui_busycursor.h"
+
 #include <cmath>
 
 #include "PombixFactory.h"
@@ -45,6 +47,10 @@ bool CExportProgressDlg::ShowAtDeadline(int32_t lower, int32_t upper, int32_t la
 bool CExportProgressDlg::Open(int32_t lower, int32_t upper) {
     m_lower = lower, m_upper = upper, m_last = lower;
     m_stopped = false;
+    if (!m_busy) {
+        UiBeginBusyCursor(); // the wait cursor for as long as the window is open
+        m_busy = true;
+    }
     CWnd *owner = ForegroundWindow();
     m_owner = owner ? owner->GetSafeHwnd() : 0;
     if (owner && owner->IsWindowEnabled()) {
@@ -106,6 +112,10 @@ void CExportProgressDlg::Close() {
     m_owner = 0;
     if (IsWindow())
         DestroyWindow();
+    if (m_busy) {
+        UiEndBusyCursor();
+        m_busy = false;
+    }
 }
 
 } // namespace pombix

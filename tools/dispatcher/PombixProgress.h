@@ -50,6 +50,7 @@ private:
     bool m_stopped = false;
     HWND m_owner = 0;
     bool m_ownerDisabled = false;
+    bool m_busy = false; // this window holds one count of the wait cursor
 };
 
 } // namespace pombix

@@ -3,6 +3,8 @@
 // shows itself at its first change and repaints between files. User-interface thread only.
 #pragma once
 
+#include "ui_busycursor.h"
+
 #include <string>
 
 #include "ContentInstall.h"
@@ -33,4 +35,5 @@ private:
     std::string m_title;
     HWND m_owner = 0;
     bool m_ownerDisabled = false;
+    CWaitCursor m_busy; // the wait cursor while the window is up
 };

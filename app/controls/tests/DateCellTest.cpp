@@ -232,11 +232,13 @@ struct KeyCase {
 
 TEST_F(DateCellGrid, KeysAreCheckedOneByOneAgainstTheMask) {
     const KeyCase cases[] = {
-        {"LongYear", "", "12/25/2003", "12252003", 2},  // the mask's separators are not typed
+        {"LongYear", "", "12/25/2003", "12252003", 0},  // a separator after a full part confirms it
         {"LongYear", "", "1225200312", "122520031", 1}, // nine places: the tenth key is refused
         {"LongYear", "", "ab12", "12", 2},              // letters never go into "#" places
         {"LongYear", "", "  -50", "  -50", 0},          // blanks are the prompt; minus signs allowed
         {"ShortYear", "", "-1231-9", "12319", 2},       // two-digit years take no minus sign
+        {"LongYear", "", "1/", "1 ", 0},                // a separator moves on to the next part
+        {"LongYear", "", "12/25/2003/", "12252003", 1}, // none after the year
         {"YearOnly", "1999", "x", "1999", 1},           // a refused first key keeps the loaded text
         {"YearOnly", "1999", "2004", "2004", 0},        // the first key taken replaces it
         {"YearOnly", "1999", "200415", "20041", 1},
@@ -275,6 +277,60 @@ TEST_F(DateCellGrid, BackspaceAndTypedTextsGoThroughTheSameCheck) {
     date->SetValue("");
     date->GetValue(text);
     EXPECT_EQ(text, "");
+}
+
+struct TypedDateCase {
+    const char *sep, *pattern, *mode;
+    const char *keys;
+    const char *stored; // the cell's value once the cell is left
+    int year, month, day;
+};
+
+// A cell showing a whole date takes a year, a month and a year, or a whole date as a
+// person types it, with or without the separators; the cell keeps the places' text.
+TEST_F(DateCellGrid, TypedYearsMonthsAndDatesAreTakenAsMeant) {
+    const TypedDateCase cases[] = {
+        {"/", "MM/dd/yy", "LongYear", "2021", "    2021", 2021, 0, 0},
+        {"/", "MM/dd/yy", "LongYear", "//2021", "    2021", 2021, 0, 0},
+        {"/", "MM/dd/yy", "LongYear", "3/2021", "03  2021", 2021, 3, 0},
+        {"/", "MM/dd/yy", "LongYear", "03/2021", "03  2021", 2021, 3, 0},
+        {"/", "MM/dd/yy", "LongYear", "3/7/2021", "03072021", 2021, 3, 7},
+        {"/", "MM/dd/yy", "LongYear", "12/28/2021", "12282021", 2021, 12, 28},
+        {"/", "MM/dd/yy", "LongYear", "12282021", "12282021", 2021, 12, 28},
+        {"/", "MM/dd/yy", "SpellOut", "1999", "    1999", 1999, 0, 0},
+        {".", "dd.MM.yyyy", "LongYear", "2021", "    2021", 2021, 0, 0},
+        {".", "dd.MM.yyyy", "LongYear", "3.2021", "  032021", 2021, 3, 0},
+        {".", "dd.MM.yyyy", "LongYear", "7.3.2021", "07032021", 2021, 3, 7},
+        {"-", "yyyy-MM-dd", "LongYear", "2021", " 2021    ", 2021, 0, 0},
+        {"-", "yyyy-MM-dd", "LongYear", "2021-3", " 202103  ", 2021, 3, 0},
+    };
+    for (const TypedDateCase &c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + c.keys);
+        auto ctl = std::make_unique<COGDateCtrl>(&grid, kDateCell + 1, Fixed(c.sep, c.pattern));
+        COGDateCtrl *typed = ctl.get();
+        grid.RegisterControl(kDateCell + 1, std::move(ctl));
+        grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetControl(kDateCell + 1));
+        typed->SetMode(COGDateCtrl::ModeFromName(c.mode));
+        TVuzDate shown;
+        shown.SetDate(28, 12, 2026);
+        grid.SetStyleRange(CGXRange::Cell(1, 1),
+                           CGXStyle()
+                               .SetUserAttribute(GX_IDS_UA_DATEMODE, c.mode)
+                               .SetUserAttribute(GX_IDS_UA_INPUTMASK, typed->BuildDateMask())
+                               .SetValue(typed->FormatDate(shown)));
+        ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+        ASSERT_TRUE(grid.StartEditing());
+        for (const char *k = c.keys; *k; ++k)
+            EXPECT_TRUE(typed->TypeChar(*k)) << *k;
+        ASSERT_TRUE(grid.TransferCurrentCell(TRUE));
+        const std::string stored = grid.GetValueRowCol(1, 1);
+        EXPECT_EQ(stored, c.stored);
+        TVuzDate d;
+        ASSERT_TRUE(typed->ParseDateText(stored, d, false));
+        EXPECT_EQ(d.GetYear(), c.year);
+        EXPECT_EQ(d.GetMonth(), c.month);
+        EXPECT_EQ(d.GetDay(), c.day);
+    }
 }
 
 } // namespace

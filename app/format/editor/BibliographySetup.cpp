@@ -2,6 +2,7 @@
 #include "BibliographySetup.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "BibSettings.h"
 #include "COutputStyleDoc.h"
@@ -141,6 +142,14 @@ BOOL CBibSetupPageGeneral::OnInitDialog() {
                 styles->AddString(MakeStyleDisplayName(path, GetStylesFolder()));
     if (m_stylePath.empty() && !recent.empty())
         m_stylePath = recent.front();
+    // The first bibliography follows its style: a Bibliography page with no layout of its
+    // own yet takes the chosen style's numbering, indents and spacing.
+    CPropertySheet *sheet = GetSheet();
+    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
+        if (auto *ref = DynamicDowncast<CBibSetupPageReference>(sheet->GetPage(i)))
+            if (!ref->m_hasStoredLayout && !m_stylePath.empty() && std::filesystem::exists(m_stylePath) &&
+                LoadStyleLayout(ref->m_layout))
+                ref->m_hasStoredLayout = true;
     if (m_subject)
         osed::FillCombo(this, 7381, kSubjectRefs);
     if (!m_subject && !(hooks.hasMarkedReferences && hooks.hasMarkedReferences())) {
@@ -261,6 +270,10 @@ CBibSetupPageReference::CBibSetupPageReference(UINT templateId) : CPropertyPage(
 
 void CBibSetupPageReference::ReadSettings() {
     CBibSettings &s = CBibSettings::Get();
+    constexpr int kMissing = -0x7FFF;
+    m_hasStoredLayout = false;
+    for (unsigned id : {kRefIndentFirst, kRefIndentHanging, kRefSpaceLine, kRefSpaceAfter, kRefNumEnable})
+        m_hasStoredLayout = m_hasStoredLayout || s.GetInt(id, kMissing) != kMissing;
     m_layout.m_title = FromRtf(s.GetString(kRefTitle, {}), m_layout.m_title);
     m_layout.m_firstLineIndent = s.GetInt(kRefIndentFirst, m_layout.m_firstLineIndent);
     m_layout.m_hangingIndent = s.GetInt(kRefIndentHanging, m_layout.m_hangingIndent);

@@ -49,6 +49,9 @@ public:
 
     OSReferenceLayout m_layout;
     bool m_withSortOrder = false;
+    // Whether the layout came from the settings (a bibliography was set up before); a
+    // sheet without one starts from the chosen style's layout.
+    bool m_hasStoredLayout = false;
 
 private:
     CStyleEdit m_title, m_first, m_prefix, m_suffix;

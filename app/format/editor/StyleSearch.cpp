@@ -190,27 +190,6 @@ std::vector<StyleFileEntry> ListStyleFiles(const std::string &folder) {
     return files;
 }
 
-bool RenderStyleSample(const std::string &path, std::string &rtf) {
-    rtf.clear();
-    if (path.empty() || path.find_first_of("*?\"<>|") != std::string::npos || !vl::os::IsRegularFile(path))
-        return false;
-    COutputStyleDoc style;
-    int status = 0;
-    if (!style.OpenFile(path, kOpenForFormatting, &status))
-        return false;
-    CRTFStream stream;
-    stream.SetBuffer(&rtf);
-    DBSampleRecord record(true);
-    record.SetRefType(static_cast<int16_t>(ChooseSampleRefType(style) == kGenericRefType
-                                               ? CVLWorkformServer::kGenericType
-                                               : ChooseSampleRefType(style)));
-    if (!RenderReferenceSample(stream, record, style)) {
-        rtf.clear();
-        return false;
-    }
-    return true;
-}
-
 OSQueryStyleValues ComputeStyleFileValues(const std::string &path, const StyleFileEntry &entry) {
     OSQueryStyleValues values;
     COutputStyleDoc style;

@@ -14,6 +14,8 @@
 // cannot be opened gets citation kind 5 and fields 9999. User-interface thread.
 #pragma once
 
+#include "SampleRecord.h" // RenderStyleSample
+
 #include <map>
 #include <string>
 #include <vector>
@@ -38,10 +40,6 @@ struct StyleFileEntry {
 // The "*.os" files of a folder (extension compared without case).
 std::vector<StyleFileEntry> ListStyleFiles(const std::string &folder);
 
-// The sample reference formatted in the style file at path, as RTF; false (and rtf empty)
-// for a path with a forbidden character, one that is not a readable file, or a style that
-// does not open. The style search and the style file chooser preview it.
-bool RenderStyleSample(const std::string &path, std::string &rtf);
 // The values of a style file; kind 5 and fields 9999 when it cannot be opened.
 OSQueryStyleValues ComputeStyleFileValues(const std::string &path, const StyleFileEntry &entry);
 

@@ -4,6 +4,10 @@
 
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
+#include "CRTFStream.h"
+#include "StyleCodes.h"
+#include "StyleFiles.h"
+#include "VlFiles.h"
 
 DBSampleRecord::DBSampleRecord(bool fullJournalName) {
     static const char *const kFields[38] = {
@@ -110,4 +114,25 @@ bool RenderCitationSample(CFormatStream &stream, VLDBRecord &record, const COutp
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool RenderStyleSample(const std::string &path, std::string &rtf) {
+    rtf.clear();
+    if (path.empty() || path.find_first_of("*?\"<>|") != std::string::npos || !vl::os::IsRegularFile(path))
+        return false;
+    COutputStyleDoc style;
+    int status = 0;
+    if (!style.OpenFile(path, kOpenForFormatting, &status))
+        return false;
+    CRTFStream stream;
+    stream.SetBuffer(&rtf);
+    DBSampleRecord record(true);
+    record.SetRefType(static_cast<int16_t>(ChooseSampleRefType(style) == kGenericRefType
+                                               ? CVLWorkformServer::kGenericType
+                                               : ChooseSampleRefType(style)));
+    if (!RenderReferenceSample(stream, record, style)) {
+        rtf.clear();
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,8 @@
 // formatting failed. User-interface thread.
 #pragma once
 
+#include <string>
+
 #include "CFormatStream.h"
 #include "database/model/VLDBRecord.h"
 
@@ -19,3 +21,7 @@ public:
 
 bool RenderReferenceSample(CFormatStream &stream, VLDBRecord &record, const COutputStyleDoc &style);
 bool RenderCitationSample(CFormatStream &stream, VLDBRecord &record, const COutputStyleDoc &style);
+// The sample reference formatted in the style file at path, as RTF; false (and rtf empty)
+// for a path with a forbidden character, one that is not a readable file, or a style that
+// does not open. The style search, the style file chooser and the add-in's preview show it.
+bool RenderStyleSample(const std::string &path, std::string &rtf);

@@ -5,6 +5,7 @@
 
 #include "CHTMLStream.h"
 #include "CRTFStream.h"
+#include "VlFolders.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
 
@@ -73,6 +74,9 @@ bool CreateFormatStreamFromUser(std::unique_ptr<CFileBasedStream> &stream) {
     req.kind = UiFileRequest::Save;
     req.filter = kFormatStreamFilter;
     req.defaultExt = FormatStreamExtension(shown);
+    // A bibliography is a document of the person's: it goes among their documents, not
+    // into the folder of the last style or filter chosen.
+    req.initialDir = vl::os::DocumentsFolder();
     UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
     if (!answer.ok || answer.paths.empty())
         return false;

@@ -6,6 +6,7 @@
 #include "CRTFStream.h"
 #include "CSSFormat.h"
 #include "SaveFormatted.h"
+#include "VlFolders.h"
 #include "VlTestSupport.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -254,6 +255,8 @@ TEST(SaveFormattedTest, TheChosenTypeMakesItsStreamAndIsRemembered) {
     prompts.ExpectFile(UiFileAnswer{true, {dir / "out.htm"}});
     TwoReferences refs;
     EXPECT_TRUE(SaveFormattedRecords(refs, {}));
+    EXPECT_EQ(prompts.LastFileRequest().initialDir, vl::os::DocumentsFolder())
+        << "offered among the documents";
     EXPECT_EQ(stored, kFormatHTML - 1);
     FILE *f = std::fopen((dir / "out.htm").c_str(), "rb");
     ASSERT_NE(f, nullptr);

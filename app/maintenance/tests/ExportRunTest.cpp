@@ -123,6 +123,25 @@ TEST_F(ExportRunTest, ToolExportsAndRefusesToOverwrite) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+// Help asked for is printed on stdout with success; a wrong call still fails.
+TEST_F(ExportRunTest, ToolHelpIsNoError) {
+    const std::string outFile = fScratch.Path("help.txt");
+    const struct {
+        const char *args;
+        int rc;
+        bool usageOnStdout;
+    } cases[] = {{"--help", 0, true}, {"--format xml --help", 0, true}, {"only-one", 1, false}};
+    for (const auto &c : cases) {
+        const int status =
+            std::system((std::string(VL_EXPORT) + " " + c.args + " >'" + outFile + "' 2>/dev/null").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.rc) << c.args;
+        const std::vector<uint8_t> bytes = ReadAll(outFile);
+        const std::string out(bytes.begin(), bytes.end());
+        EXPECT_EQ(out.rfind("usage: vl-export", 0) == 0, c.usageOnStdout) << c.args;
+    }
+}
+
 // The tool says why it cannot read a database: none there, a file that is no
 // database, or a database that another program holds.
 TEST_F(ExportRunTest, ToolNamesTheCauseWhenItCannotOpen) {

@@ -16,9 +16,12 @@
 #include "database/native/TZorlDataBase.h"
 
 namespace {
-int Usage() {
-    std::fprintf(stderr, "usage: vl-export [--format vuz|medlars|comma|tab|xml] DATABASE OUTPUT\n");
-    return 1;
+// The usage line: on stderr with status 1 after a wrong call, on stdout with status 0 when
+// asked for with --help.
+int Usage(bool asked = false) {
+    std::fprintf(asked ? stdout : stderr,
+                 "usage: vl-export [--format vuz|medlars|comma|tab|xml] DATABASE OUTPUT\n");
+    return asked ? 0 : 1;
 }
 } // namespace
 
@@ -27,6 +30,8 @@ int main(int argc, char **argv) {
     int format = CExportLo::kVUZ;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return Usage(true);
         if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
             format = -1;
             for (int f = 0; f < CExportLo::kFormatCount; ++f)

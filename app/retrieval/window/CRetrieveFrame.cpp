@@ -292,8 +292,11 @@ void CRetrieveFrame::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deact
     CZorlMDIChildWnd::OnMDIActivate(activate, activateWnd, deactivateWnd);
     if (CRetrieveView *view = GetView())
         view->HideError();
-    if (activate)
+    if (activate) {
+        // Databases opened or closed while the window was in the background.
+        m_databases.Refresh();
         m_databases.ApplyMode(false);
+    }
 }
 
 void CRetrieveFrame::SetInternetSearch(bool online) {
@@ -356,8 +359,8 @@ void CRetrieveFrame::OnDatabaseChanged() {
     CRetrieveDoc *doc = GetDoc();
     if (!doc)
         return;
-    if (!doc->IsOnlineMode())
-        m_databases.SelectCurrent();
+    // A database opened meanwhile is listed; the current one is chosen.
+    m_databases.Refresh();
     doc->ReloadFieldList();
     if (CRetrieveView *view = GetView()) {
         view->FillFieldList();

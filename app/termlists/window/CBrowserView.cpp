@@ -50,6 +50,10 @@ CBrowserView::CBrowserView() {
     MapUpdate(browser::kCmdPrint, [=, this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0 && !editsWait()); });
     MapCommand(browser::kCmdCopy, [this] { CopyTerms(); });
     MapUpdate(browser::kCmdCopy, [this](CCmdUI *ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
+    // A term list's changes (renames, combined terms, purges) are not undone: Undo and Cut
+    // stay disabled while the list is the active view; Global Edit back is the way back.
+    MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(FALSE); });
+    MapUpdate(ID_EDIT_CUT, [](CCmdUI *ui) { ui->Enable(FALSE); });
     MapNotify(browser::kTermList, LVN_ITEMCHANGED, [this] { OnSelectionChanged(); });
     MapNotify(browser::kTermList, NM_DBLCLK, [this] { OnTermDoubleClick(); });
 }
@@ -86,6 +90,27 @@ int CBrowserView::OnCreate() {
 
 BOOL CBrowserView::PreTranslateMessage(const UiMsg &msg) {
     constexpr UINT kF2 = VK_F1 + 1;
+    const bool inList = msg.hwnd == m_list.GetSafeHwnd() || msg.hwnd == GetSafeHwnd();
+    const UINT mods = UiContext::Get().Modifiers();
+    CBrowserFrame *frame = GetFrame();
+    // Typing in the list starts a new search text: the character goes to the search box,
+    // whose whole text it replaces, and the keyboard stays there.
+    if (inList && frame && msg.message == WM_CHAR && msg.wParam >= 32 && msg.wParam != 127 &&
+        !(mods & (UI_MOD_CONTROL | UI_MOD_ALT))) {
+        CEdit &box = frame->SearchBox();
+        box.SetFocus();
+        box.SetSel(0, -1);
+        box.SendMessage(WM_CHAR, msg.wParam, msg.lParam);
+        return TRUE;
+    }
+    // Tab and Shift+Tab step through the rows (nothing at the ends).
+    if (inList && msg.message == WM_KEYDOWN && msg.wParam == VK_TAB &&
+        !(mods & (UI_MOD_CONTROL | UI_MOD_ALT))) {
+        const int next = GetCurrentRow() + ((mods & UI_MOD_SHIFT) ? -1 : 1);
+        if (next >= 0 && next < GetRowCount())
+            SetCurrentRow(next);
+        return TRUE;
+    }
     if (msg.message != WM_KEYDOWN || msg.wParam != kF2 || UiContext::Get().Modifiers() != UI_MOD_NONE ||
         (msg.hwnd != m_list.GetSafeHwnd() && msg.hwnd != GetSafeHwnd()))
         return FALSE; // the list's keys may come through the view that holds it

@@ -25,7 +25,8 @@ namespace {
 constexpr ROWCOL kCol = 1;
 constexpr const char *kHeading = "Synonyms";
 constexpr int kLabelWidth = 90;
-constexpr const char *kMsgJournalInList = "Periodical already in Term List.  You may not add it as a synonym.";
+constexpr const char *kMsgJournalInList =
+    "Periodical already in Term List.  You may not add it as a synonym.";
 constexpr const char *kMsgEmptyJournal =
     "Cannot save an empty synonym list.  Please input at least one synonym before saving.";
 constexpr const char *kMsgDuplicate =
@@ -84,7 +85,10 @@ void CSynonymGrid::DumpState(std::string &out) const {
 
 VL_IMPLEMENT_DYNCREATE(CSynonymView, CView)
 
-CSynonymView::CSynonymView() = default;
+CSynonymView::CSynonymView() {
+    // Unsaved synonym edits are taken back with Cancel Synonym Editing, not Undo.
+    MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(FALSE); });
+}
 CSynonymView::~CSynonymView() = default;
 
 int CSynonymView::OnCreate() {

@@ -4,12 +4,21 @@
 #include <map>
 #include <set>
 
+#include "CBrowserDoc.h"
+#include "CBrowserFrame.h"
+#include "CBrowserView.h"
 #include "CMainFrame.h"
+#include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
+#include "database/access/CDBHDatabase.h"
+#include "database/access/CDBHDatabaseList.h"
+#include "database/testsupport/ZorlTestReferences.h"
+#include "ui_controls.h"
+#include "ui_input.h"
 #include "ui_menu.h"
 
 namespace {
@@ -136,6 +145,132 @@ TEST_F(ProgramWindowsTest, AHiddenWindowTakesNoCommands) {
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
     EXPECT_TRUE(frame->GetCommandState(1143).enabled);
     EXPECT_TRUE(frame->GetCommandState(1142).enabled);
+}
+
+// The first visible window of a kind below a window.
+template <class T> T *FindBelow(CWnd *w) {
+    for (CWnd *c : w->GetChildren()) {
+        if (auto *t = DynamicDowncast<T>(c); t && t->IsWindowVisible())
+            return t;
+        if (T *t = FindBelow<T>(c))
+            return t;
+    }
+    return nullptr;
+}
+
+// Edit > Undo (Ctrl+Z) takes back the typing of the edit that has the focus; in the term
+// manager it stays grey, as do Cut: its renames and combined terms are not undone.
+TEST_F(ProgramWindowsTest, UndoTakesBackTypingAndIsGreyInTheTermManager) {
+    const CMenu *main = UiMenuTemplates::Instance().Find(IDR_MAINFRAME);
+    ASSERT_NE(main, nullptr);
+    std::string undoText;
+    for (int i = 0; i < main->GetMenuItemCount(); ++i)
+        if (const CMenu *sub = main->GetSubMenu(i); sub && main->GetMenuString(i, MF_BYPOSITION) == "&Edit")
+            for (int j = 0; j < sub->GetMenuItemCount(); ++j)
+                if (sub->GetMenuItemID(j) == ID_EDIT_UNDO)
+                    undoText = sub->GetMenuString(j, MF_BYPOSITION);
+    EXPECT_EQ(undoText, "&Undo\tCtrl+Z");
+
+    // An edit of the list window (as a dialog's or a bar's edit would be).
+    ASSERT_TRUE(frame->ExecuteCommand(1141));
+    CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+    ASSERT_EQ(frame->MDIGetActive(), list);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect{4, 4, 200, 24}, list, 999));
+    edit.SetFocus();
+    EXPECT_FALSE(frame->GetCommandState(ID_EDIT_UNDO).enabled) << "nothing typed yet";
+    UiInput::TypeText("smith", &edit);
+    ASSERT_EQ(edit.GetWindowText(), "smith");
+    EXPECT_TRUE(frame->GetCommandState(ID_EDIT_UNDO).enabled);
+    UiInput::PressKey('Z', UI_MOD_CONTROL, &edit);
+    EXPECT_NE(edit.GetWindowText(), "smith");
+    edit.DestroyWindow();
+
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    CMDIChildWnd *browser = FrameOf(app->m_pBrowserTemplate);
+    ASSERT_EQ(frame->MDIGetActive(), browser);
+    auto *box = FindBelow<CEdit>(browser);
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    UiInput::TypeText("x", box);
+    EXPECT_FALSE(frame->GetCommandState(ID_EDIT_UNDO).enabled);
+    EXPECT_FALSE(frame->GetCommandState(ID_EDIT_CUT).enabled);
+}
+
+// A term list open on a database follows its changes, also those of a bulk run (an
+// import) whose changes are absorbed when list updates come back on.
+TEST_F(ProgramWindowsTest, TheTermManagerFollowsAnImportIntoItsDatabase) {
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    auto *browser = DynamicDowncast<CBrowserFrame>(FrameOf(app->m_pBrowserTemplate));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->GetKind(), TDBMDataBase::kKeyAllAuthors);
+    CBrowserView *terms = browser->GetListView();
+    ASSERT_NE(terms, nullptr);
+    const int before = terms->GetRowCount();
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    CDBHDatabase *sample = nullptr;
+    ASSERT_EQ(list->GetDatabase(list->GetCurrentId(), sample), 0);
+
+    struct Case {
+        const char *how;
+        bool updatesOff; // the bulk runs' way: list updates off, absorbed when back on
+        const char *author;
+    };
+    const Case cases[] = {{"an import", true, "Zwingli,Q."}, {"a single save", false, "Aaberg,K."}};
+    int expected = before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const int updates = c.updatesOff ? frame->EnableListUpdates(0) : 1;
+        RefBuilder ref;
+        ref.Title(std::string("Brought in by ") + c.how).Authors({c.author});
+        TDBMRecNum rec;
+        ASSERT_EQ(sample->BeginWrite(), 0);
+        ASSERT_EQ(sample->AddReference(rec, ref.ref), 0);
+        sample->EndWrite();
+        if (c.updatesOff)
+            frame->EnableListUpdates(updates);
+        else
+            frame->PollDatabaseChanges();
+        ++expected;
+        EXPECT_EQ(terms->GetRowCount(), expected);
+        bool listed = false;
+        for (int row = 0; row < terms->GetRowCount(); ++row)
+            listed = listed || terms->GetRowText(row) == c.author;
+        EXPECT_TRUE(listed) << c.author;
+    }
+}
+
+// The search window's database box follows the open databases: one opened later is
+// listed at once (and chosen, being current), and one closed leaves it.
+TEST_F(ProgramWindowsTest, TheSearchWindowListsTheDatabasesOpenedLater) {
+    ASSERT_TRUE(frame->ExecuteCommand(1143));
+    auto *search = DynamicDowncast<CRetrieveFrame>(FrameOf(app->m_pRetrieveTemplate));
+    ASSERT_NE(search, nullptr);
+    CComboBoxDB &box = search->DatabaseCombo();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.GetCount(); ++i)
+            out.push_back(box.GetLBText(i));
+        return out;
+    };
+    ASSERT_EQ(names(), std::vector<std::string>{"Sample"});
+
+    COpenDatabaseRequest second{CopySample("Second"), 3, 0, 2};
+    ASSERT_EQ(app->OpenDatabaseFile(second), 0);
+    auto listed = [&](const std::string &name) {
+        const std::vector<std::string> now = names();
+        return std::find(now.begin(), now.end(), name) != now.end();
+    };
+    EXPECT_TRUE(listed("Second")) << "listed while the list window is in front";
+    EXPECT_TRUE(listed("Sample"));
+    ASSERT_GE(box.GetCurSel(), 0);
+    EXPECT_EQ(box.GetLBText(box.GetCurSel()), "Second");
+    const size_t both = names().size(); // with the view of all databases
+    ASSERT_TRUE(frame->ExecuteCommand(1143));
+    EXPECT_EQ(names().size(), both);
+
+    app->CloseDatabaseById(app->GetDatabaseList()->GetCurrentId());
+    EXPECT_EQ(names(), std::vector<std::string>{"Sample"});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // between screen and headless.
 #include "ui_qt_backend.h"
 
+#include "ui_busycursor.h"
+
 #include "ui_qt_clipboard.h"
 #include "ui_qt_drag.h"
 #include "ui_qt_dump.h"
@@ -45,6 +47,14 @@ UiQtBackend::UiQtBackend()
       m_inputWatch(std::make_unique<UiQtHook>()), m_sourceTimer(std::make_unique<QTimer>()) {
     m_sourceTimer->setSingleShot(true);
     QObject::connect(m_sourceTimer.get(), &QTimer::timeout, [this] { DispatchLoopSource(); });
+    // The layer counts the wait cursor's users; the screen shows one override cursor
+    // of its own while any is there.
+    UiSetBusyCursorHook([](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     // A person's input restarts idle processing (tool bar and menu states), as a
     // message from the person would.
     m_inputWatch->filter = [this](QEvent *e) {

@@ -16,9 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,10 +27,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <map>
@@ -385,6 +385,26 @@ public:
     }
 
 protected:
+    // A typed character is offered to the window's key handling first (a term list moves
+    // it into its search box); a character nobody takes is the list's own type-ahead.
+    bool OnEvent(QEvent *e) override {
+        if (e->type() == QEvent::KeyPress && !m_updating && Alive()) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            const QString text = k->text();
+            if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.size() == 1 &&
+                text[0].isPrint() && text[0] != QChar(' ')) {
+                const std::string ch = UiQtToCp1252(text);
+                BOOL taken = FALSE;
+                FromUser([&] {
+                    if (!ch.empty())
+                        taken = UiInput::Deliver(&m_list, WM_CHAR, static_cast<unsigned char>(ch[0]));
+                });
+                if (taken)
+                    return true;
+            }
+        }
+        return ControlPeer::OnEvent(e);
+    }
     void OnContent() override {
         int cols = std::max(1, m_list.GetColumnCount());
         QStringList heads;
@@ -668,8 +688,8 @@ protected:
 
 private:
     static bool DialogKey(int key) {
-        return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
-               key == Qt::Key_Escape;
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+               key == Qt::Key_Enter || key == Qt::Key_Escape;
     }
     static bool IsModifier(int key) {
         return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
@@ -681,12 +701,14 @@ private:
         if (UiQtTranslateKey(k, vk, mods) && k.key() != Qt::Key_Plus && k.key() != Qt::Key_Minus)
             return true;
         static const std::map<int, UINT> more = {
-            {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22}, {Qt::Key_Pause, 0x13},   {Qt::Key_Print, 0x2C},
-            {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Colon, 0xBA},    {Qt::Key_Equal, 0xBB},   {Qt::Key_Plus, 0xBB},
-            {Qt::Key_Comma, 0xBC},     {Qt::Key_Less, 0xBC},     {Qt::Key_Minus, 0xBD},   {Qt::Key_Underscore, 0xBD},
-            {Qt::Key_Period, 0xBE},    {Qt::Key_Greater, 0xBE},  {Qt::Key_Slash, 0xBF},   {Qt::Key_Question, 0xBF},
-            {Qt::Key_QuoteLeft, 0xC0}, {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_Backslash, 0xDC},
-            {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteDbl, 0xDE}};
+            {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22},     {Qt::Key_Pause, 0x13},
+            {Qt::Key_Print, 0x2C},     {Qt::Key_Semicolon, 0xBA},    {Qt::Key_Colon, 0xBA},
+            {Qt::Key_Equal, 0xBB},     {Qt::Key_Plus, 0xBB},         {Qt::Key_Comma, 0xBC},
+            {Qt::Key_Less, 0xBC},      {Qt::Key_Minus, 0xBD},        {Qt::Key_Underscore, 0xBD},
+            {Qt::Key_Period, 0xBE},    {Qt::Key_Greater, 0xBE},      {Qt::Key_Slash, 0xBF},
+            {Qt::Key_Question, 0xBF},  {Qt::Key_QuoteLeft, 0xC0},    {Qt::Key_BracketLeft, 0xDB},
+            {Qt::Key_Backslash, 0xDC}, {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE},
+            {Qt::Key_QuoteDbl, 0xDE}};
         mods = 0;
         if (k.modifiers() & Qt::ShiftModifier)
             mods |= UI_MOD_SHIFT;

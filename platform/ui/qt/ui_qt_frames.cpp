@@ -16,6 +16,7 @@
 #include "ui_strings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -31,7 +32,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-#include <QComboBox>
 #include <QToolBar>
 #include <functional>
 #include <map>
@@ -349,10 +349,19 @@ protected:
         if (!enable && m_win->isEnabled())
             m_lastFocus = m_win->focusWidget();
         UiQtPeer::OnEnabled();
-        if (enable && m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->window() == m_win)
-            m_lastFocus->setFocus(Qt::ActiveWindowFocusReason);
-        if (enable)
+        if (enable) {
+            // The widget that had the focus may have been hidden meanwhile (a list tab
+            // replaced by the one the dialog opened): the focus then goes to the window
+            // that has it now, else to the active child's view, never to a first child.
+            QWidget *back = m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->window() == m_win
+                                ? m_lastFocus.data()
+                                : nullptr;
+            if (!back)
+                back = FocusInActiveChild();
+            if (back)
+                back->setFocus(Qt::ActiveWindowFocusReason);
             m_lastFocus = nullptr;
+        }
     }
 
     bool OnEvent(QEvent *e) override {
@@ -372,6 +381,21 @@ protected:
     }
 
 private:
+    // The visible widget of the layer's focus window when it lies in this window, else
+    // that of the active child's active view (null when neither shows).
+    QWidget *FocusInActiveChild() const {
+        auto shownHere = [this](CWnd *w) -> QWidget * {
+            UiQtPeer *peer = w ? UiQtPeer::Of(w) : nullptr;
+            QWidget *widget = peer ? peer->Widget() : nullptr;
+            return widget && widget->isVisible() && widget->window() == m_win ? widget : nullptr;
+        };
+        if (QWidget *w = shownHere(CWnd::GetFocus()))
+            return w;
+        auto *mdi = DynamicDowncast<CMDIFrameWnd>(&m_frame);
+        CMDIChildWnd *active = mdi ? mdi->MDIGetActive() : nullptr;
+        return active ? shownHere(active->GetActiveView()) : nullptr;
+    }
+
     CFrameWnd &m_frame;
     QMainWindow *m_win;
     QMdiArea *m_mdi = nullptr;
@@ -932,9 +956,10 @@ protected:
             const CPoint pt{static_cast<int>(p.x() / scale.x()), static_cast<int>(p.y() / scale.y())};
             const Qt::KeyboardModifiers m = me->modifiers();
             const WPARAM flags = (me->buttons() & Qt::LeftButton ? MK_LBUTTON : 0) |
-                                 (m & Qt::ControlModifier ? MK_CONTROL : 0) | (m & Qt::ShiftModifier ? MK_SHIFT : 0);
-            const UINT message = e->type() == QEvent::MouseButtonPress     ? WM_LBUTTONDOWN
-                                 : e->type() == QEvent::MouseButtonRelease ? WM_LBUTTONUP
+                                 (m & Qt::ControlModifier ? MK_CONTROL : 0) |
+                                 (m & Qt::ShiftModifier ? MK_SHIFT : 0);
+            const UINT message = e->type() == QEvent::MouseButtonPress      ? WM_LBUTTONDOWN
+                                 : e->type() == QEvent::MouseButtonRelease  ? WM_LBUTTONUP
                                  : e->type() == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK
                                                                             : WM_MOUSEMOVE;
             FromUser([this, message, flags, pt] {
@@ -983,9 +1008,10 @@ private:
         CRect tracker;
         if (m_wnd.SendMessage(UI_WM_GETTRACKER, 0, reinterpret_cast<LPARAM>(&tracker))) {
             const QPointF s = Scale();
-            m_tracker->setGeometry(QRect(QPoint(static_cast<int>(tracker.left * s.x()), static_cast<int>(tracker.top * s.y())),
-                                         QPoint(static_cast<int>(tracker.right * s.x()) - 1,
-                                                static_cast<int>(tracker.bottom * s.y()) - 1)));
+            m_tracker->setGeometry(
+                QRect(QPoint(static_cast<int>(tracker.left * s.x()), static_cast<int>(tracker.top * s.y())),
+                      QPoint(static_cast<int>(tracker.right * s.x()) - 1,
+                             static_cast<int>(tracker.bottom * s.y()) - 1)));
             m_tracker->raise();
             m_tracker->show();
         } else {

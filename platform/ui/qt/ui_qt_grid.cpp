@@ -617,6 +617,13 @@ public:
             if (e->type() != QEvent::KeyPress || m_updating || !Alive())
                 return false;
             auto &key = *static_cast<QKeyEvent *>(e);
+            // A read-only grid (a reference list) has no cell to type a blank into: Space is
+            // the grid's own key there (it marks the current row).
+            if (key.key() == Qt::Key_Space && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                m_grid.IsReadOnly() && QApplication::focusWidget() == m_view) {
+                route(VK_SPACE, key.modifiers() & Qt::ShiftModifier ? UI_MOD_SHIFT : 0);
+                return true;
+            }
             // Keys an open editor passed on are its own business.
             if (!IsMoveOnKey(key) || QApplication::focusWidget() != m_view)
                 return false;

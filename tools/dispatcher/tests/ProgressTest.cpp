@@ -1,6 +1,7 @@
 // The progress window of a transfer: when it comes up, its bar, Stop and its owner.
 #include "DispatcherTestEnv.h"
 #include "PombixProgress.h"
+#include "ui_busycursor.h"
 #include "ui_input.h"
 
 using namespace pombix;
@@ -94,6 +95,29 @@ TEST_F(ProgressTest, StopAndEscapeStopOkDoesNothingAndTheOwnerComesBack) {
         EXPECT_TRUE(owner.IsWindowEnabled());
     }
     owner.DestroyWindow();
+}
+
+// The wait cursor is on while the window is open, counted with other users: an outer user
+// keeps it after the window closed, and a second Close changes nothing.
+TEST_F(ProgressTest, TheWaitCursorStaysOnWhileTheWindowIsOpen) {
+    ASSERT_EQ(UiBusyCursorDepth(), 0);
+    {
+        CWaitCursor outer;
+        CExportProgressDlg dlg;
+        ASSERT_TRUE(dlg.Open(0, 10));
+        EXPECT_EQ(UiBusyCursorDepth(), 2);
+        dlg.Close();
+        EXPECT_EQ(UiBusyCursorDepth(), 1) << "the outer user keeps it";
+        dlg.Close();
+        EXPECT_EQ(UiBusyCursorDepth(), 1);
+    }
+    EXPECT_EQ(UiBusyCursorDepth(), 0);
+    {
+        CExportProgressDlg dlg;
+        ASSERT_TRUE(dlg.Open(0, 10));
+        EXPECT_EQ(UiBusyCursorDepth(), 1);
+    } // closed by going away
+    EXPECT_EQ(UiBusyCursorDepth(), 0);
 }
 
 } // namespace

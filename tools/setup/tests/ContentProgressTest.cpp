@@ -2,6 +2,7 @@
 #include "ContentProgress.h"
 #include "InstallerProfile.h"
 #include "SetupTestSupport.h"
+#include "ui_busycursor.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
 
@@ -52,6 +53,16 @@ TEST_F(ContentProgressTest, ShowsEachSetsStepsAndTheSetsDone) {
     EXPECT_EQ(Bar(dlg, kCtlCurrentBar), std::make_pair(3, 3));
     EXPECT_EQ(dlg.GetDlgItemText(kCtlStatusText), "Cleaning up...");
     EXPECT_EQ(ReadText(install + "Styles/A.os"), "a");
+    EXPECT_EQ(UiBusyCursorDepth(), 1) << "the wait cursor is on while the window is up";
+}
+
+TEST_F(ContentProgressTest, TheWaitCursorGoesWithTheWindow) {
+    ASSERT_EQ(UiBusyCursorDepth(), 0);
+    {
+        CContentProgressDlg dlg("");
+        EXPECT_EQ(UiBusyCursorDepth(), 1);
+    }
+    EXPECT_EQ(UiBusyCursorDepth(), 0);
 }
 
 TEST_F(ContentProgressTest, ASilentRunLeavesTheWindowAlone) {

@@ -1,6 +1,8 @@
 // Lengths typed with units, the bibliography and subject bibliography set-ups written
 // to their settings ids and read back, and Cancel leaving the settings untouched.
 #include "BibliographySetup.h"
+#include "COutputStyleDoc.h"
+#include "EditorHooks.h"
 #include "EditorTestEnv.h"
 #include "SubjectBibSetup.h"
 #include "TwipsExchange.h"
@@ -135,6 +137,45 @@ TEST_F(Setup, SubjectSetupDefaultsAndStoredOptions) {
     CSubjectBibliographySetupDlg later;
     EXPECT_EQ(later.m_terms.m_order, 3);
     EXPECT_EQ(later.m_terms.m_showCounts, 1);
+    prompts->VerifyDone();
+}
+
+// The first bibliography follows its style: a sheet with no layout of its own in the
+// settings starts from the chosen style's reference layout; once a layout was stored, the
+// sheet starts from that.
+TEST_F(Setup, TheFirstSheetStartsFromTheChosenStylesLayout) {
+    const std::string style = std::string(VL_SHIPPED_STYLES) + "/Author-Date.os";
+    COutputStyleDoc doc;
+    int status = 0;
+    ASSERT_TRUE(doc.OpenFile(style, kOpenForFormatting, &status));
+    const OSReferenceLayout &wanted = doc.m_referenceListStyle;
+    ASSERT_EQ(wanted.m_numbering, 0) << "the fixture is a style without numbers";
+    ASSERT_NE(wanted.m_hangingIndent, 0) << "and with hanging indents";
+    StyleEditorHooks &hooks = GetStyleEditorHooks();
+    const StyleEditorHooks saved = hooks;
+    hooks.recentStyles = [style] { return std::vector<std::string>{style}; };
+    prompts->ExpectDialogClass("CBibliographySetupDlg",
+                               [&](CDialog &d) { static_cast<CPropertySheet &>(d).PressButton(PSBTN_OK); });
+    {
+        CBibliographySetupDlg dlg;
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_reference.m_layout.m_numbering, wanted.m_numbering);
+        EXPECT_EQ(dlg.m_reference.m_layout.m_hangingIndent, wanted.m_hangingIndent);
+        EXPECT_EQ(dlg.m_reference.m_layout.m_firstLineIndent, wanted.m_firstLineIndent);
+        EXPECT_EQ(dlg.m_reference.m_layout.m_spaceAfter, wanted.m_spaceAfter);
+    }
+    // A layout of the person's own, stored by an earlier sheet, is kept.
+    CBibSettings::Get().WriteInt(bibset::kRefIndentHanging, 360);
+    CBibSettings::Get().WriteInt(bibset::kRefNumEnable, 1);
+    prompts->ExpectDialogClass("CBibliographySetupDlg",
+                               [&](CDialog &d) { static_cast<CPropertySheet &>(d).PressButton(PSBTN_OK); });
+    {
+        CBibliographySetupDlg dlg;
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_reference.m_layout.m_hangingIndent, 360);
+        EXPECT_EQ(dlg.m_reference.m_layout.m_numbering, 1);
+    }
+    hooks = saved;
     prompts->VerifyDone();
 }
 

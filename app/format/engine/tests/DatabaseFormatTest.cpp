@@ -186,3 +186,18 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
 }
 
 } // namespace
+
+// Help asked for is printed on stdout with success; a wrong call still fails.
+TEST(FormatTool, HelpIsNoError) {
+    const struct {
+        const char *args;
+        int rc;
+        bool usageOnStdout;
+    } cases[] = {{"--help", 0, true}, {"--text --help", 0, true}, {"--nope", 1, false}, {"", 1, false}};
+    for (const auto &c : cases) {
+        int rc = -1;
+        const std::string out = RunTool(c.args, rc);
+        EXPECT_EQ(rc, c.rc) << c.args;
+        EXPECT_EQ(out.rfind("usage: vl-format", 0) == 0, c.usageOnStdout) << c.args;
+    }
+}

@@ -31,12 +31,14 @@
 
 namespace {
 
-int Usage() {
+// The usage line: on stderr with status 1 after a wrong call, on stdout with status 0 when
+// asked for with --help.
+int Usage(bool asked = false) {
     std::fprintf(
-        stderr,
+        asked ? stdout : stderr,
         "usage: vl-format [--text|--rtf|--html] [--cite ID,ID,...|--subject F,F,...] STYLE.os DATABASE.vld "
         "[RECNUM...]\n");
-    return 1;
+    return asked ? 0 : 1;
 }
 
 bool ParseList(const std::string &text, std::vector<uint32_t> &out) {
@@ -84,6 +86,8 @@ int main(int argc, char **argv) {
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
         std::string opt = argv[i];
+        if (opt == "--help")
+            return Usage(true);
         if (opt == "--text" || opt == "--rtf" || opt == "--html")
             kind = opt.substr(2);
         else if (opt == "--cite" && i + 1 < argc)

@@ -400,7 +400,7 @@ TEST_F(EditorDateCellTest, KeysTypedIntoADateCellAreCheckedOneByOne) {
     for (char c : std::string("1x2/25/2003"))
         grid->ProcessKeys(WM_CHAR, static_cast<UINT>(static_cast<unsigned char>(c)), 1, 0);
     if (UiHeadlessBackend *h = UiContext::Get().Headless()) {
-        EXPECT_EQ(h->Beeps().size(), 3u); // "x" and both "/" were refused
+        EXPECT_EQ(h->Beeps().size(), 1u); // "x" was refused; each "/" ended a part
     }
     grid->UserKey(VK_TAB);
     EXPECT_EQ(WorkingDate().GetYear(), 2003);
@@ -410,6 +410,48 @@ TEST_F(EditorDateCellTest, KeysTypedIntoADateCellAreCheckedOneByOne) {
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "soon"));
     grid->UserKey(VK_TAB, MK_SHIFT);
     EXPECT_EQ(WorkingDate().GetYear(), 2003);
+}
+
+// A year typed key by key over a whole date, with or without its separators, is the date's
+// year alone once the cell is left or the reference saved straight from the cell.
+TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
+    struct Case {
+        const char *keys;
+        bool saveFromTheCell;
+        int year, month, day;
+    };
+    const Case cases[] = {{"2021", false, 2021, 0, 0},
+                          {"//2021", true, 2021, 0, 0},
+                          {"3/2021", true, 2021, 3, 0},
+                          {"12/28/2021", false, 2021, 12, 28}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        RefBuilder b;
+        b.Id("Y" + std::to_string(++n)).Title("T");
+        auto value = std::make_unique<TDBMPubDateType>();
+        TVuzDate shown;
+        shown.SetDate(28, 12, 2026);
+        value->SetDate(shown);
+        b.ref.SetField(kFieldDate, std::move(value));
+        const uint32_t rec = Store(b);
+        Show(rec);
+        const ROWCOL date = RowOf(kFieldDate);
+        ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
+        for (const char *k = c.keys; *k; ++k)
+            grid->ProcessKeys(WM_CHAR, static_cast<UINT>(static_cast<unsigned char>(*k)), 1, 0);
+        if (!c.saveFromTheCell)
+            grid->UserKey(VK_TAB);
+        ASSERT_EQ(grid->OnSave(), kSaved);
+        TDBMReference ref;
+        TDBMRecNum r(rec);
+        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->GetDate().GetYear(), c.year);
+        EXPECT_EQ(stored->GetDate().GetMonth(), c.month);
+        EXPECT_EQ(stored->GetDate().GetDay(), c.day);
+    }
 }
 
 // Edit > Paste into a date cell: the digits of a year become the year of a date without

@@ -204,6 +204,48 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
     EXPECT_EQ(frame->GetActiveView(), list);
 }
 
+// Every way to save in the list window stores the docked editor's open cell: Ctrl+S typed
+// in the cell, and Save given while the list pane is the active one.
+TEST_F(EditorWindowTest, CtrlSAndTheListsSaveStoreTheDockedEditorsOpenCell) {
+    const uint16_t id = OpenDatabase("DockKeys");
+    const uint32_t rec = Add(id, "DK1", "Docked");
+    auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
+    ASSERT_NE(listDoc, nullptr);
+    auto *docked = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
+    auto *frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
+    ASSERT_TRUE(docked && frame);
+    auto *view = DynamicDowncast<CDockedRefEditView>(frame->GetRefEditView());
+    ASSERT_NE(view, nullptr);
+    CGXGridHint hint(reflist::kHintShowRecord);
+    hint.m_dwParam = rec;
+    hint.m_nRow1 = id;
+    view->OnUpdate(nullptr, 0, &hint);
+    CView *list = frame->GetActiveView();
+    ASSERT_NE(list, view);
+    const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
+    auto stored = [&] {
+        TDBMReference ref;
+        TDBMRecNum r(rec);
+        EXPECT_EQ(Handle(id)->ReadWholeReference(r, ref), 0);
+        return TextOf(ref, kFieldTitle);
+    };
+
+    UiInput::Click(view->Grid(), CPoint{40, 30});
+    ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Saved by the key"));
+    ASSERT_TRUE(view->Grid()->IsActiveCurrentCell());
+    CWnd *focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    UiInput::PressKey('S', UI_MOD_CONTROL, focus);
+    EXPECT_EQ(stored(), "Saved by the key");
+
+    ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Saved from the list"));
+    frame->SetActiveView(list);
+    ASSERT_EQ(frame->GetActiveView(), list);
+    EXPECT_TRUE(frame->QueryCommandState(kCmdSave).enabled);
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdSave));
+    EXPECT_EQ(stored(), "Saved from the list");
+}
+
 } // namespace
 
 namespace {

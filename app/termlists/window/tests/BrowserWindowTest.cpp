@@ -57,6 +57,33 @@ TEST_F(BrowserTest, TheSearchBoxMovesTheListToTheNearestTermOnceTypingPauses) {
     EXPECT_EQ(view->GetCurrentTermText(), "virus"); // past the end: the last term
 }
 
+// Typing in the list goes on in the search box, whose text it replaces; Tab and Shift+Tab
+// step through the rows.
+TEST_F(BrowserTest, TypingInTheListSearchesAndTabStepsThroughTheRows) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().SetFocus();
+    UiInput::TypeText("g", &view->List());
+    EXPECT_EQ(CWnd::GetFocus(), &frame->SearchBox()) << "the next keys go on in the search box";
+    UiInput::TypeText("ro", CWnd::GetFocus());
+    EXPECT_EQ(frame->SearchBox().GetWindowText(), "gro");
+    Wait(250);
+    EXPECT_EQ(view->GetCurrentTermText(), "growth");
+
+    view->List().SetFocus();
+    const int row = view->GetCurrentRow();
+    UiInput::PressKey(VK_TAB, 0, &view->List());
+    EXPECT_EQ(view->GetCurrentRow(), row + 1);
+    UiInput::PressKey(VK_TAB, UI_MOD_SHIFT, &view->List());
+    EXPECT_EQ(view->GetCurrentRow(), row);
+    view->SetCurrentRow(0);
+    UiInput::PressKey(VK_TAB, UI_MOD_SHIFT, &view->List());
+    EXPECT_EQ(view->GetCurrentRow(), 0) << "nothing before the first row";
+    UiInput::TypeText("v", &view->List());
+    EXPECT_EQ(frame->SearchBox().GetWindowText(), "v") << "a new search text, not added to the old";
+}
+
 TEST_F(BrowserTest, EachTabComesBackToItsRowAndTheSearchBoxFollowsTheList) {
     OpenLibrary();
     OpenBrowser();
@@ -649,15 +676,15 @@ protected:
 
 TEST_F(JournalPaneTest, TheFourNamesAreTypedOverAndSaved) {
     EXPECT_EQ(pane->GetHeading(), "Synonyms");
-    EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology", "Std. Abrev.=", "User One=",
-                                                  "User Two="}));
+    EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology",
+                                                  "Std. Abrev.=", "User One=", "User Two="}));
     Type(2, "J Oncol");
     Type(4, "JO");
     EXPECT_TRUE(pane->IsModified());
     Command(browser::kCmdSaveSynonyms);
     EXPECT_FALSE(pane->IsModified());
-    EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology", "Std. Abrev.=J Oncol", "User One=",
-                                                  "User Two=JO"}));
+    EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology", "Std. Abrev.=J Oncol",
+                                                  "User One=", "User Two=JO"}));
     // The full name typed over: the old name stays a periodical with its reference, and the
     // pane and the list follow the periodical under its new first name.
     Type(1, "Oncology Journal");
@@ -665,8 +692,8 @@ TEST_F(JournalPaneTest, TheFourNamesAreTypedOverAndSaved) {
     EXPECT_EQ(pane->GetTerm(), "Oncology Journal");
     EXPECT_EQ(view->GetCurrentTermText(), "Oncology Journal");
     // Every name is a row of the list; the new periodical's names have no references yet.
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"J Oncol:0", "JO:0", "Journal of Oncology:1", "Oncology Journal:0",
-                                                "Plant Review:1"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"J Oncol:0", "JO:0", "Journal of Oncology:1",
+                                                "Oncology Journal:0", "Plant Review:1"}));
 }
 
 TEST_F(JournalPaneTest, RefusedNamesWriteNothing) {

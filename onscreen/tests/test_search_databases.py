@@ -1,0 +1,72 @@
+"""The search window's database box as a person sees it: a database opened later in the
+session (given to the running program, as a file opened from the desktop is) is listed
+in the box, and chosen as the current one, without closing and reopening the window."""
+
+import os
+import shutil
+import sys
+
+from screen import Screen, ScreenError
+
+VELLICOR = os.environ["VL_VELLICOR"]
+DATABASE_BOX = 4043
+
+
+def fail(what, d=None):
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def active_frame(d):
+    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
+    return row.get("class") if row else None
+
+
+def bring_forward(s, key, frame_class, what, prog):
+    """A window by its key, given again when a loaded machine lost the first one."""
+    for attempt in range(3):
+        s.activate("Vellicor", prog)
+        s.key(key)
+        try:
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, prog=prog, seconds=5)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def box_text(d):
+    box = d.one(kind="widget", id=DATABASE_BOX, visible=True)
+    return box.get("text") if box else None
+
+
+def main():
+    passed = 0
+    with Screen("search_databases") as s:
+        first = s.run([VELLICOR])
+        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window", first)
+        if box_text(d) != "Sample":
+            fail(f"the search window does not start on the sample: {box_text(d)}", d)
+        passed += 1
+
+        # A second database, opened while the program runs.
+        data = os.path.join(s.home, "data", "Vellicor")
+        for ext in (".vld", ".vlx"):
+            shutil.copyfile(os.path.join(data, "Sample" + ext), os.path.join(data, "Second" + ext))
+        s.run([VELLICOR, os.path.join(data, "Second.vld")])
+        s.wait_for(lambda d: "database opened: id" in s.log(first) and d, "the second database opened", prog=first)
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window again", first)
+        d = s.wait_for(lambda d: box_text(d) == "Second" and d, "the new database chosen in the box",
+                       prog=first)
+        s.shot(os.path.join(os.environ.get("VL_SHOT_DIR", s.dir), "search-databases.png"))
+        box = d.one(kind="widget", id=DATABASE_BOX, visible=True)
+        s.click_on(box)
+        d = s.wait_for(lambda d: (d.one(kind="item", text="Sample") and d.one(kind="item", text="Second"))
+                       and d, "both databases in the open box", prog=first)
+        s.shot(os.path.join(os.environ.get("VL_SHOT_DIR", s.dir), "search-databases-open.png"))
+        s.key("Escape")
+        passed += 1
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
