@@ -4,6 +4,7 @@
 #include "TreeWriters.h"
 #include "WPFolders.h"
 #include "WPStores.h"
+#include "WireXml.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -52,29 +53,14 @@ constexpr char kServiceDescriptionText[] =
     ;
 constexpr char kAddressMarker[] = "@SERVICE_ADDRESS@";
 
+// An attribute value: the markup characters escaped, control characters (which have no place
+// in an address) left out.
 std::string AttributeText(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters have no place in an address.
-            if ((unsigned char)c >= 0x20)
-                out += c;
-        }
-    }
-    return out;
+    std::string kept;
+    for (char c : text)
+        if ((unsigned char)c >= 0x20)
+            kept += c;
+    return wpwire::EscapeXml(kept);
 }
 
 bool AsksForDescription(const CgiEnvironment &env) {
