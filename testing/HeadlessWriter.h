@@ -58,6 +58,44 @@ public:
         return false;
     }
     int Port() const { return m_port; }
+
+    // Start on a fresh profile made first: a fresh profile makes the office start itself
+    // again once the profile is made, dropping every bridge connected to the first start, so
+    // the profile is made by an office that ends after its start-up and the listening office
+    // starts only once. For tests that hold one connection for their whole run.
+    bool StartPrepared(const std::string &profileDir, int timeoutSeconds = 90, const std::string &logPath = {}) {
+        return Prepare(profileDir, timeoutSeconds, logPath) && Start(profileDir, timeoutSeconds, logPath);
+    }
+
+    // Runs the office once on the profile until its start-up is done; false when it did not
+    // end within the timeout (it is then killed).
+    static bool Prepare(const std::string &profileDir, int timeoutSeconds, const std::string &logPath) {
+        const std::string profile = "-env:UserInstallation=file://" + profileDir;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const char *log = logPath.empty() ? "/dev/null" : logPath.c_str();
+            if (!std::freopen(log, "a", stdout) || !std::freopen(log, "a", stderr))
+                ::_exit(126);
+            ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo",
+                     "--nodefault", "--terminate_after_init", profile.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0)
+            return false;
+        ::setpgid(pid, pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
+    }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
     // Ends the office at once, as a crash would (every process of its group, by SIGKILL),

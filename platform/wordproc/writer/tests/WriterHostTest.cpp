@@ -75,7 +75,7 @@ private:
             m_why = "LibreOffice is not installed (scripts/deps installs it)";
             return;
         }
-        if (!m_office.Start(vltest::MakeKeptTempDir("vl-writer-profile"))) {
+        if (!m_office.StartPrepared(vltest::MakeKeptTempDir("vl-writer-profile"))) {
             m_why = "Writer did not listen on port " + std::to_string(m_office.Port());
             return;
         }
