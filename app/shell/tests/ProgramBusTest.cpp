@@ -128,8 +128,10 @@ void ProgramBusTest::CallsAreAnsweredAsTheyArriveAndTheProgramSleepsBetween() {
 }
 
 // The import client's lines ("value N" per stored reference) until it has stored `count`.
+// Up to two minutes: under the sanitizers on a busy machine a bus import stores a few dozen
+// references a second.
 bool WaitForValues(TestProcess &client, int count) {
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (CountLines(client.Log(), "value ") >= count)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
