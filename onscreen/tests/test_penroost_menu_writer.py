@@ -16,9 +16,10 @@ import tempfile
 import time
 import zipfile
 
-from screen import Screen, ScreenError, adopt_child
+from screen import Screen, ScreenError, active_frame, adopt_child
 from test_addin_writer import install
 from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
+from test_list_space_mark import marked
 
 VELLICOR = os.environ["VL_VELLICOR"]
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
@@ -112,13 +113,20 @@ def run(office_dir):
         office = adopt_child(s, launcher, "soffice.bin", seconds=60)
 
         # The sample's list is in author order: Marwick, Ostrow, Penhale, Tolland. The first
-        # and the third row are marked with a click on their mark boxes.
+        # and the third row are marked with a click on their mark boxes, once the list is the
+        # window in front (the term list and the search window open behind it) and each click
+        # has been counted in the status bar before the next.
+        s.activate("Vellicor", app)
+        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and marked(d) == "0 Marked"
+                       and framed(d), "the reference list in front with nothing marked", prog=app)
         grid = d.one(**{"class": "CRefListGridView"})
         top = cells_top(d, grid)
-        for row in (1, 3):
+        for count, row in enumerate((1, 3), 1):
             s.activate("Vellicor", app)
             y = top + (row - 1) * ROW_HEIGHT + ROW_HEIGHT // 2
             s.click(grid["x"] + 10, y)
+            s.wait_for(lambda d: marked(d) == f"{count} Marked" and d, f"{count} Marked after a click on row {row}",
+                       prog=app)
         d = s.wait_for(insert_enabled, "Insert Marked References enabled with two marks and the add-in there",
                        prog=app, seconds=60)
         s.activate("Vellicor", app)

@@ -70,7 +70,7 @@ private:
             m_why = "LibreOffice is not installed (scripts/deps installs it)";
             return;
         }
-        if (!m_office.Start(vltest::MakeKeptTempDir("vl-cursor-profile"))) {
+        if (!m_office.StartPrepared(vltest::MakeKeptTempDir("vl-cursor-profile"))) {
             m_why = "Writer did not listen";
             return;
         }

@@ -12,6 +12,9 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <csignal>
+#include <mutex>
+
 #include "Uno.h"
 #include "WriterCalls.h"
 
@@ -52,10 +55,24 @@ private:
     Reference<css::connection::XConnection> m_inner;
 };
 
+// The bridge writes to the office's socket on threads of its own. When the office closes or
+// crashes, such a write would end this whole process with SIGPIPE; ignored, the write fails,
+// the bridge is disposed and the next call reports that Writer has gone. A handler the
+// program set itself is kept.
+void IgnoreBrokenPipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction now {};
+        if (::sigaction(SIGPIPE, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
+    });
+}
+
 // The office's component context over a bridge of this host's own (so that it can be ended
 // before the process is), on a socket that counts each message when counting is on.
 Reference<css::uno::XComponentContext> BridgedContext(const std::string &address,
                                                       Reference<css::uno::XInterface> &bridge) {
+    IgnoreBrokenPipes();
     auto local = LocalContext();
     Reference<css::connection::XConnection> socket =
         css::connection::Connector::create(local)->connect(ToOU(address));

@@ -66,7 +66,7 @@ TEST_F(WriterGoneTest, TheOfficeKilledInTheMiddleOfAFormatPassIsAnErrorNotACrash
     const std::string input = dir / "Coastal.docx";
     std::filesystem::copy_file(std::string(ADDIN_RUN_FIXTURES) + "/TempCitations.docx", input);
     vltest::HeadlessWriter office;
-    ASSERT_TRUE(office.Start(dir / "profile")) << "Writer did not listen";
+    ASSERT_TRUE(office.StartPrepared(dir / "profile")) << "Writer did not listen";
     std::shared_ptr<wordproc::Application> writer;
     for (int i = 0; i < 150 && !writer; ++i) { // the port opens a moment before the office answers
         try {

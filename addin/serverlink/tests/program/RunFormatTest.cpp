@@ -87,7 +87,7 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
         << out << program.Log();
 
     vltest::HeadlessWriter office;
-    ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
+    ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
     const std::string byWriter = root + "/by writer.docx";
     int code = -1;
     for (int i = 0; i < 25 && code != kCitationsLeft;
@@ -293,7 +293,7 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
     const std::string tables = root + "/Tables.docx";
     std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TableCitations.docx", tables);
     vltest::HeadlessWriter office;
-    ASSERT_TRUE(office.Start(root + "/writer")) << "Writer did not start";
+    ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
     auto writerApp = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
     auto fileApp = wordproc::CreateFileApplication();
 

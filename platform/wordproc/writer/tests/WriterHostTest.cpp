@@ -666,7 +666,7 @@ TEST(WriterGone, EveryCallAfterTheOfficeEndsFailsWithTheModelsError) {
     vltest::TempDir dir;
     const std::string fixture = MakeFixture(dir.path());
     vltest::HeadlessWriter office;
-    ASSERT_TRUE(office.Start(dir / "profile")) << "Writer did not listen";
+    ASSERT_TRUE(office.StartPrepared(dir / "profile")) << "Writer did not listen";
     std::shared_ptr<Application> writer;
     for (int i = 0; i < 150 && !writer; ++i) { // the port opens a moment before the office answers
         try {
