@@ -96,6 +96,26 @@ public:
         ::waitpid(pid, &status, 0);
         return false;
     }
+    // Calls `connect` until it gives a connection (a true value) or the bound passes: the port
+    // opens a while before the office answers on it, much longer on a loaded machine. `why`
+    // gets the last failure.
+    template <class Connect>
+    static auto ConnectWithin(Connect connect, std::string *why = nullptr, int seconds = 120) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            try {
+                if (auto made = connect())
+                    return made;
+            } catch (const std::exception &e) {
+                if (why)
+                    *why = e.what();
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return decltype(connect()){};
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
     // Ends the office at once, as a crash would (every process of its group, by SIGKILL),

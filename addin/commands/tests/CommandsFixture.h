@@ -19,7 +19,8 @@ protected:
         prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
     }
     void TearDown() override {
-        EXPECT_TRUE(prompts->VerifyDone());
+        if (prompts) // null when a derived SetUp skipped the test before this one's SetUp ran
+            EXPECT_TRUE(prompts->VerifyDone());
         penroost::ClearPendingCommands();
         penroost::SetCurrentServerFactory(nullptr);
         UiContext::Reset();

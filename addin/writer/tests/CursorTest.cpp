@@ -74,17 +74,13 @@ private:
             m_why = "Writer did not listen";
             return;
         }
-        // The port opens a moment before the office answers on it.
-        for (int i = 0; i < 50 && !m_app; ++i) {
-            try {
-                m_app = wordproc::ConnectWriterApplication("127.0.0.1", m_office.Port(), true);
+        m_app = vltest::HeadlessWriter::ConnectWithin(
+            [&] {
+                auto app = wordproc::ConnectWriterApplication("127.0.0.1", m_office.Port(), true);
                 m_conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", m_office.Port());
-            } catch (const std::exception &e) {
-                m_app.reset();
-                m_why = e.what();
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        }
+                return app;
+            },
+            &m_why);
     }
     vltest::HeadlessWriter m_office;
     std::string m_why;
@@ -103,14 +99,20 @@ protected:
             app = Office::Get().App();
         }
         test::DocumentCommandsTest::SetUp();
+        set = true;
     }
     void TearDown() override {
+        // A test skipped before the fixture was set up has nothing of it to take down.
+        if (!set)
+            return;
         if (doc && GetParam() == Backend::Writer)
             doc->Close();
         object.reset();
         doc.reset();
         test::DocumentCommandsTest::TearDown();
     }
+
+    bool set = false;
 
     // The document the file holds, opened on the test's backend.
     void Reopen(const std::string &path) {

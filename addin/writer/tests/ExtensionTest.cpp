@@ -236,7 +236,8 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
                             OU("_self"), 0, none);
 
     // Saved through the host, as a person's save as `.docx` would carry it.
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    auto writer = ConnectHost();
+    ASSERT_TRUE(writer);
     std::shared_ptr<wordproc::Document> doc;
     auto docs = writer->GetDocuments();
     for (int i = 1; i <= docs->Count() && !doc; ++i)
@@ -417,7 +418,8 @@ TEST_F(ExtensionTest, VariablesOfADocxAreThereAtTheFirstEvent) {
     std::string out;
     ASSERT_EQ(Run({"doc", "setvar", input, "TOLVEX.InstantFormat", "<QVInstantFormat/>"}, out), 0) << out;
     START_WRITER();
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    auto writer = ConnectHost();
+    ASSERT_TRUE(writer);
     auto heard = std::make_shared<VariablesAtEvents>(writer);
     writer->AddEvents(heard);
     std::shared_ptr<void> forwarding = wordproc::ForwardWriterEvents(writer);
@@ -457,7 +459,8 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
     ASSERT_TRUE(model.is());
     Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
                                                    UNO_QUERY_THROW);
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    auto writer = ConnectHost();
+    ASSERT_TRUE(writer);
     std::shared_ptr<wordproc::Document> doc;
     auto docs = writer->GetDocuments();
     for (int i = 1; i <= docs->Count() && !doc; ++i)
@@ -608,7 +611,8 @@ private:
 
 TEST_F(ExtensionTest, HostsOwnOpenSaveAndCloseAreHeardOnce) {
     START_WRITER();
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
+    auto writer = ConnectHost();
+    ASSERT_TRUE(writer);
     auto counted = std::make_shared<CountingEvents>();
     writer->AddEvents(counted);
     std::shared_ptr<void> forwarding = wordproc::ForwardWriterEvents(writer);

@@ -7,6 +7,7 @@
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
 #include "WriterConnection.h"
+#include "WriterHost.h"
 #include "WriterMenu.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -79,9 +81,23 @@ inline std::vector<std::string> UnopkgAdd(const std::string &profile, const std:
             oxt};
 }
 
+// Everything under `dir` handed to the user nobody, who runs unopkg when the tests run as root.
+inline void HandToNobody(const std::string &dir) {
+    constexpr uid_t kNobody = 65534;
+    if (::lchown(dir.c_str(), kNobody, kNobody) != 0)
+        ADD_FAILURE() << "cannot hand " << dir << " to nobody";
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (::lchown(it->path().c_str(), kNobody, kNobody) != 0)
+            ADD_FAILURE() << "cannot hand " << it->path() << " to nobody";
+}
+
 class OfficeExtensionTest : public RunCommandTest {
 protected:
     void TearDown() override {
+        if (HasFailure() && !officeLog.empty())
+            std::cerr << "the office's log:\n" << ReadText(officeLog) << "\n";
         conn.reset();
         office.reset();
         if (!folder.empty())
@@ -116,6 +132,15 @@ protected:
         folder = name;
         ::chmod(name, 0755);
         const std::string profile = folder + "/profile";
+        // The profile is made first by an office that ends after its start-up: a fresh
+        // profile makes the office start itself again once, which would drop the test's
+        // connection. The extension is added to the finished profile.
+        if (!vltest::HeadlessWriter::Prepare(profile, 180, root + "/prepare.log")) {
+            ADD_FAILURE() << "Writer did not make its profile: " << ReadText(root + "/prepare.log");
+            return false;
+        }
+        if (::geteuid() == 0)
+            HandToNobody(profile);
         {
             TestProcess unopkg;
             if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") ||
@@ -133,16 +158,24 @@ protected:
             ADD_FAILURE() << "Writer did not start";
             return false;
         }
-        for (int i = 0; i < 50 && !conn; ++i) { // the port opens a moment before the office answers
-            try {
-                conn = std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office->Port());
-            } catch (const std::exception &) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        }
+        std::string why;
+        conn = vltest::HeadlessWriter::ConnectWithin(
+            [&] { return std::make_unique<wordproc::writer::WriterConnection>("127.0.0.1", office->Port()); },
+            &why);
         if (!conn)
-            ADD_FAILURE() << "Writer did not answer";
+            ADD_FAILURE() << "Writer did not answer: " << why;
         return conn != nullptr;
+    }
+
+    // A host connection of the test's own, beside the fixture's. Under load the office has
+    // been seen to drop a connection it had just accepted, with the office still running: a
+    // dropped one is made again.
+    std::shared_ptr<wordproc::Application> ConnectHost() {
+        std::string why;
+        auto app = vltest::HeadlessWriter::ConnectWithin(
+            [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true); }, &why);
+        EXPECT_TRUE(app) << "Writer did not answer another connection: " << why;
+        return app;
     }
 
     // The fixture's document open in Writer, and its frame.

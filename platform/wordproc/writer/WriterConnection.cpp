@@ -12,8 +12,13 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <chrono>
 #include <csignal>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "Uno.h"
 #include "WriterCalls.h"
@@ -21,6 +26,9 @@
 namespace wordproc::writer {
 
 namespace {
+
+// How long closing the connection waits for the bridge's last calls to end.
+constexpr int kBridgeEndSeconds = 30;
 
 // The local runtime, once per process: the office's own type and service registries.
 Reference<css::uno::XComponentContext> LocalContext() {
@@ -85,6 +93,32 @@ Reference<css::uno::XComponentContext> BridgedContext(const std::string &address
                                                   UNO_QUERY_THROW);
 }
 
+// Disposing a bridge stops its reader and writer threads, then waits until no call over it
+// is in progress. When the office sent calls just before (status reports in flight), the
+// runtime can lose count of one, and that wait never ends although no thread is left to make
+// a call. The wait runs on a thread of its own: whoever closes the connection goes on after
+// the bound, so closing Writer's connection never hangs the program.
+void DisposeBounded(const Reference<css::uno::XInterface> &bridge) {
+    Reference<css::lang::XComponent> component{bridge, UNO_QUERY};
+    if (!component.is())
+        return;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    try {
+        std::thread([component, done] {
+            try {
+                component->dispose();
+            } catch (const css::uno::Exception &) {
+                // the office went away first
+            }
+            done->set_value();
+        }).detach();
+    } catch (const std::system_error &) {
+        return; // no thread to be had: the bridge ends with the process
+    }
+    ended.wait_for(std::chrono::seconds(kBridgeEndSeconds));
+}
+
 } // namespace
 
 WriterConnection::WriterConnection(const std::string &host, int port) {
@@ -93,9 +127,13 @@ WriterConnection::WriterConnection(const std::string &host, int port) {
         m_remote = BridgedContext(address, m_bridge);
         m_desktop = css::frame::Desktop::create(m_remote);
     } catch (const css::uno::Exception &e) {
+        // No destructor runs for a constructor that throws: the bridge made before the failure
+        // is ended here, or its threads would outlive the runtime they use.
+        EndBridge();
         throw WordError(kErrFile, "cannot reach Writer at " + host + ":" + std::to_string(port) + ": " +
                                       Utf8(e.Message));
     } catch (const cppu::BootstrapException &e) {
+        EndBridge();
         throw WordError(kErrFile, "the office's UNO runtime cannot start: " + Utf8(e.getMessage()));
     }
 }
@@ -115,14 +153,13 @@ WriterConnection::~WriterConnection() {
     // The proxies go first, then the bridge is ended: its threads stop before this returns,
     // so no call or release from the office reaches a process that is going away (where
     // objects the listeners use are already destroyed).
+    EndBridge();
+}
+
+void WriterConnection::EndBridge() noexcept {
     m_desktop.clear();
     m_remote.clear();
-    try {
-        if (Reference<css::lang::XComponent> bridge{m_bridge, UNO_QUERY}; bridge.is())
-            bridge->dispose();
-    } catch (const css::uno::Exception &) {
-        // the office went away first
-    }
+    DisposeBounded(m_bridge);
     m_bridge.clear();
 }
 

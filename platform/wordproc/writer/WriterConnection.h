@@ -39,6 +39,9 @@ public:
     void Lost() const { m_gone.store(true); }
 
 private:
+    // Drops the proxies and disposes the bridge, so that its threads end before this returns.
+    void EndBridge() noexcept;
+
     mutable std::atomic<bool> m_gone{false};
     css::uno::Reference<css::uno::XInterface> m_bridge; // over a socket: ended when the connection goes
     css::uno::Reference<css::uno::XComponentContext> m_remote;

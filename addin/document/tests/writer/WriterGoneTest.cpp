@@ -67,14 +67,8 @@ TEST_F(WriterGoneTest, TheOfficeKilledInTheMiddleOfAFormatPassIsAnErrorNotACrash
     std::filesystem::copy_file(std::string(ADDIN_RUN_FIXTURES) + "/TempCitations.docx", input);
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.StartPrepared(dir / "profile")) << "Writer did not listen";
-    std::shared_ptr<wordproc::Application> writer;
-    for (int i = 0; i < 150 && !writer; ++i) { // the port opens a moment before the office answers
-        try {
-            writer = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
-        } catch (const wordproc::WordError &) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
+    std::shared_ptr<wordproc::Application> writer = vltest::HeadlessWriter::ConnectWithin(
+        [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true); });
     ASSERT_TRUE(writer) << "Writer did not answer";
     auto doc = writer->GetDocuments()->Open(input);
     auto object = std::make_shared<WTDocumentImp>(writer, doc);

@@ -79,15 +79,8 @@ private:
             m_why = "Writer did not listen on port " + std::to_string(m_office.Port());
             return;
         }
-        // The port opens a moment before the office answers on it.
-        for (int i = 0; i < 50 && !m_app; ++i) {
-            try {
-                m_app = ConnectWriterApplication("127.0.0.1", m_office.Port(), true);
-            } catch (const WordError &e) {
-                m_why = e.what();
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        }
+        m_app = vltest::HeadlessWriter::ConnectWithin(
+            [&] { return ConnectWriterApplication("127.0.0.1", m_office.Port(), true); }, &m_why);
     }
     vltest::HeadlessWriter m_office;
     std::string m_why;
@@ -667,14 +660,8 @@ TEST(WriterGone, EveryCallAfterTheOfficeEndsFailsWithTheModelsError) {
     const std::string fixture = MakeFixture(dir.path());
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.StartPrepared(dir / "profile")) << "Writer did not listen";
-    std::shared_ptr<Application> writer;
-    for (int i = 0; i < 150 && !writer; ++i) { // the port opens a moment before the office answers
-        try {
-            writer = ConnectWriterApplication("127.0.0.1", office.Port(), true);
-        } catch (const WordError &) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
+    std::shared_ptr<Application> writer = vltest::HeadlessWriter::ConnectWithin(
+        [&] { return ConnectWriterApplication("127.0.0.1", office.Port(), true); });
     ASSERT_TRUE(writer) << "Writer did not answer";
     auto doc = writer->GetDocuments()->Open(fixture);
     auto content = doc->Content();
