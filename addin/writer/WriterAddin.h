@@ -17,10 +17,12 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "CommandStatus.h"
+#include "WriterMenu.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace penroost {
 
@@ -39,6 +41,10 @@ public:
     bool Run(const std::string &url, std::string &error, const std::string &choice = {});
     // What a command URL shows now (disabled while the add-in has not started).
     CommandStatus Status(const std::string &url);
+    // The add-in's entries of Writer's context menu of the text at the insertion point; the
+    // exclude entries' states are brought in step with the citation there first (the
+    // active family's Update Edit Citations command). None before the start.
+    std::vector<WriterMenuEntry> ContextMenu();
     // Told the ribbon control id to show again (empty: every control).
     void SetRefresh(std::function<void(const std::string &controlId)> refresh);
     // Disconnects the add-in (the office is ending).

@@ -3,7 +3,8 @@ sample database, Writer runs with the built extension on a document of one sente
 Penroost items are enabled once the add-in is there; two references marked in the list and
 inserted with Alt+2 arrive at Writer's cursor as citations, formatted at once (instant
 formatting), with the bibliography after the text; Alt+3 opens the add-in's own Format
-Bibliography dialog. (The office installed here draws no window of its own: its document is
+Bibliography dialog; Penroost > Instant Formatting... opens the document's switches, whose
+sub-options grey out when the switch is turned off. (The office installed here draws no window of its own: its document is
 read back through its UNO connection, and the add-in's dialogs are its own.) With
 VL_ONSCREEN_SHOTS set to a folder, the two screenshots are kept there."""
 
@@ -149,6 +150,49 @@ def run(office_dir):
                                    and "Format Bibliography" in str(r.get("text"))), None),
                    "the add-in's Format Bibliography dialog", prog=office, seconds=30)
         s.shot(os.path.join(shots, "penroost-format-bibliography.png"))
+        title = next(r for r in s.dump(office) if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]
+                     and "Format Bibliography" in str(r.get("text")))["text"]
+        s.activate(title, office)
+        s.key("Escape")
+        s.wait_for(lambda d: not d.window(title) and d, "the Format Bibliography dialog closed", prog=office)
+
+        # Penroost > Instant Formatting..., as Writer's menu sends it: the document's switches in
+        # the add-in's own dialog; switching instant formatting off greys its two sub-options.
+        send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLInstantFormattingDlg"],
+                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            instant = "Vellicor Instant Formatting"
+            d = s.wait_for(lambda d: d.window(instant) and d, "the Instant Formatting dialog", prog=office, seconds=60)
+            top = d.window(instant)
+            if d.one(kind="widget", qt="QLabel", text_has="is not available"):
+                fail("the command answered that it is not available", d)
+            enable = d.inside(top).one(kind="widget", qt="QCheckBox", text_has="Enable Instant Formatting")
+            scan = d.inside(top).one(kind="widget", qt="QCheckBox", text_has="Scan for temporary citations")
+            if not (enable and scan and scan["enabled"]):
+                fail("instant formatting on, with its sub-options, as the document keeps it", d)
+            s.shot(os.path.join(shots, "penroost-instant-formatting.png"))
+            for attempt in range(5):
+                s.activate(instant, office)
+                s.click_on(d.inside(d.window(instant)).one(kind="widget", qt="QCheckBox",
+                                                           text_has="Enable Instant Formatting"))
+                try:
+                    d = s.wait_for(lambda d: d.window(instant) and (lambda c: c and not c["enabled"] and d)(
+                        d.inside(d.window(instant)).one(kind="widget", qt="QCheckBox",
+                                                        text_has="Scan for temporary citations")),
+                        "the sub-options greyed", prog=office, seconds=15)
+                    break
+                except ScreenError:
+                    if attempt == 4:
+                        raise
+                    d = s.dump(office)
+            s.click_on(d.inside(d.window(instant)).one(kind="widget", qt="QPushButton", text="Cancel"))
+            s.wait_for(lambda d: not d.window(instant) and d, "the Instant Formatting dialog closed", prog=office)
+            send.wait(timeout=30)
+            if send.returncode != 0:
+                fail(f"penroost-writer-send ended with {send.returncode}: {send.stdout.read()!r}")
+        finally:
+            if send.poll() is None:
+                send.kill()
     print("1 passed, 0 failed")
     return 0
 
