@@ -46,6 +46,9 @@
 #include <com/sun/star/container/XIndexContainer.hpp>
 #include <com/sun/star/ui/ContextMenuExecuteEvent.hpp>
 #include <com/sun/star/ui/XContextMenuInterceptor.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
@@ -680,29 +683,26 @@ TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
     Reference<css::frame::XModel> model = OpenBounded(formatted);
     ASSERT_TRUE(model.is());
     Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true);
-    std::shared_ptr<wordproc::Document> doc;
-    auto docs = writer->GetDocuments();
-    for (int i = 1; i <= docs->Count() && !doc; ++i)
-        if (vlcom::Utf16ToUtf8(docs->Item(i)->FullName()) == formatted)
-            doc = docs->Item(i);
-    ASSERT_TRUE(doc) << "the document is not open in Writer";
+    // The first place the document shows the text, as Writer finds it.
+    auto findText = [&](const std::string &shown) {
+        Reference<css::util::XSearchable> searchable(model, UNO_QUERY_THROW);
+        Reference<css::util::XSearchDescriptor> what = searchable->createSearchDescriptor();
+        what->setSearchString(OU(shown));
+        return Reference<css::text::XTextRange>(searchable->findFirst(what), UNO_QUERY);
+    };
     Reference<css::ui::XContextMenuInterceptor> interceptor(conn->Create("vnd.vellicor.penroost.CitationMenu"), UNO_QUERY);
     ASSERT_TRUE(interceptor.is()) << test::ReadText(officeLog);
 
-    // The menu Writer would show with the insertion point `at` characters into the text shown
-    // by the field (or the plain text) `shown`.
+    // The menu Writer would show with the insertion point `at` characters into the first
+    // place that shows `shown`.
     auto menuAt = [&](const std::string &shown, int at) {
-        const std::u16string text = doc->Content()->Text();
-        const size_t found = text.find(vlcom::Utf8ToUtf16(shown));
-        if (found == std::u16string::npos)
-            return std::string("'" + shown + "' is not in the text");
-        int place = static_cast<int>(found) + at;
-        auto fields = doc->Content()->GetFields();
-        for (int i = 1; i <= fields->Count(); ++i)
-            if (vlcom::Utf16ToUtf8(fields->Item(i)->Result()->Text()) == shown)
-                place = fields->Item(i)->Result()->Start() + at;
-        doc->GetRange(place, place)->Select();
+        const Reference<css::text::XTextRange> found = findText(shown);
+        if (!found.is())
+            return std::string("'" + shown + "' is not in the text: " + TextOf(model));
+        Reference<css::text::XTextCursor> caret = found->getText()->createTextCursorByRange(found->getStart());
+        caret->goRight(static_cast<sal_Int16>(at), false);
+        Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY_THROW)
+            ->select(css::uno::Any(Reference<css::text::XTextRange>(caret, UNO_QUERY_THROW)));
         rtl::Reference<Menu> menu(new Menu());
         menu->insertByIndex(0, css::uno::Any(Reference<css::beans::XPropertySet>(new MenuItem("Writer's own"))));
         css::ui::ContextMenuExecuteEvent event;
@@ -743,14 +743,11 @@ TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
         EXPECT_EQ(menuAt("Tides shape", 2), "as is: ; ");
 
         // The verb chosen on a temporary citation the library resolves: it is formatted.
-        {
-            const std::u16string text = doc->Content()->Text();
-            const size_t nobody = text.find(u"{Nobody, 1066}");
-            ASSERT_NE(nobody, std::u16string::npos);
-            const int at = static_cast<int>(nobody);
-            doc->GetRange(at, at + 14)->SetText(u""); // one the library cannot resolve would ask
-        }
-        doc->GetRange(0, 0)->InsertBefore(u"Marshes fill {Jones, 2001} slowly. ");
+        const Reference<css::text::XTextRange> nobody = findText("{Nobody, 1066}");
+        ASSERT_TRUE(nobody.is());
+        nobody->setString(OU("")); // one the library cannot resolve would ask
+        Reference<css::text::XText> body = Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+        body->insertString(body->getStart(), OU("Marshes fill {Jones, 2001} slowly. "), false);
         EXPECT_EQ(menuAt("{Jones, 2001}", 4), "modified: Format Bibliography... vnd.vellicor.penroost:SmartTagFormat; -; ; ");
         css::frame::DispatchHelper::create(conn->Remote())
             ->executeDispatch(frame, Url(kWriterSmartTagFormat).Complete, OU("_self"), 0, none);
