@@ -77,6 +77,15 @@ def wait_text(s, port, cond, what, seconds=90):
     raise ScreenError(f"{what}; the document reads: {text!r}")
 
 
+def titled(s, prog, title):
+    """Whether a window of the program shows a title with that text now."""
+    for w in s.window_ids(prog):
+        name = subprocess.run(["xdotool", "getwindowname", w], env=s.env, capture_output=True, text=True).stdout
+        if title in name:
+            return True
+    return False
+
+
 def insert_enabled(d):
     button = next((b for b in d.toolbar_buttons() if b["cmd"] == INSERT_MARKED), None)
     return button is not None and button["enabled"] and d
@@ -154,7 +163,9 @@ def run(office_dir):
                      and "Format Bibliography" in str(r.get("text")))["text"]
         s.activate(title, office)
         s.key("Escape")
-        s.wait_for(lambda d: not d.window(title) and d, "the Format Bibliography dialog closed", prog=office)
+        # Once its dialogs are closed the office answers no widget dump (its own loop runs,
+        # not the window layer's): the screen's window list tells.
+        s._until(lambda: not titled(s, office, title), 60, "the Format Bibliography dialog closed")
 
         # Penroost > Instant Formatting..., as Writer's menu sends it: the document's switches in
         # the add-in's own dialog; switching instant formatting off greys its two sub-options.
@@ -162,6 +173,7 @@ def run(office_dir):
                                 env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
             instant = "Vellicor Instant Formatting"
+            s._until(lambda: titled(s, office, instant), 60, "the Instant Formatting window")
             d = s.wait_for(lambda d: d.window(instant) and d, "the Instant Formatting dialog", prog=office, seconds=60)
             top = d.window(instant)
             if d.one(kind="widget", qt="QLabel", text_has="is not available"):
@@ -186,7 +198,7 @@ def run(office_dir):
                         raise
                     d = s.dump(office)
             s.click_on(d.inside(d.window(instant)).one(kind="widget", qt="QPushButton", text="Cancel"))
-            s.wait_for(lambda d: not d.window(instant) and d, "the Instant Formatting dialog closed", prog=office)
+            s._until(lambda: not titled(s, office, instant), 60, "the Instant Formatting dialog closed")
             send.wait(timeout=30)
             if send.returncode != 0:
                 fail(f"penroost-writer-send ended with {send.returncode}: {send.stdout.read()!r}")
