@@ -3,7 +3,7 @@ sample database, Writer runs with the built extension on a document of one sente
 Penroost items are enabled once the add-in is there; two references marked in the list and
 inserted with Alt+2 arrive at Writer's cursor as citations, formatted at once (instant
 formatting), with the bibliography after the text; Alt+3 opens the add-in's own Format
-Bibliography dialog; Penroost > Instant Formatting... opens the document's switches, whose
+Bibliography dialog, whose style chooser previews the style typed in it; Penroost > Instant Formatting... opens the document's switches, whose
 sub-options grey out when the switch is turned off. (The office installed here draws no window of its own: its document is
 read back through its UNO connection, and the add-in's dialogs are its own.) With
 VL_ONSCREEN_SHOTS set to a folder, the two screenshots are kept there."""
@@ -17,7 +17,7 @@ import tempfile
 import time
 import zipfile
 
-from screen import Screen, ScreenError, active_frame, adopt_child
+from screen import Screen, ScreenError, active_frame, adopt_child, contains
 from test_addin_writer import install
 from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
 from test_list_space_mark import marked
@@ -161,6 +161,32 @@ def run(office_dir):
         s.shot(os.path.join(shots, "penroost-format-bibliography.png"))
         title = next(r for r in s.dump(office) if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]
                      and "Format Bibliography" in str(r.get("text")))["text"]
+        # Its "..." opens the add-in's Open Output Style chooser, which previews the style a
+        # person picks as the main program formats its sample.
+        d = s.dump(office)
+        dots = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="...", visible=True)
+        if not dots:
+            fail("no browse button for the output style", d)
+        chooser = "Open Output Style"
+        for attempt in range(5):
+            s.activate(title, office)
+            s.click_on(dots)
+            try:
+                s._until(lambda: titled(s, office, chooser), 15, "the style chooser")
+                break
+            except ScreenError:
+                if attempt == 4:
+                    raise
+        s.activate(chooser, office)
+        s.type("Author-Date.os")
+        d = s.wait_for(lambda d: (lambda p: p and p["text"].strip() and d)(
+            d.inside(d.window(chooser)).one(kind="widget", qt="QTextEdit", visible=True)),
+            "the sample of the chosen style in the preview", prog=office)
+        s.shot(os.path.join(shots, "penroost-style-preview.png"))
+        s.click_until(lambda d: d.window(chooser) and d.inside(d.window(chooser)).one(
+                          kind="widget", qt="QPushButton", text="Cancel", visible=True),
+                      lambda: not titled(s, office, chooser), "the chooser closed", prog=office)
+
         s.activate(title, office)
         s.key("Escape")
         # Once its dialogs are closed the office answers no widget dump (its own loop runs,
@@ -183,6 +209,15 @@ def run(office_dir):
             if not (enable and scan and scan["enabled"]):
                 fail("instant formatting on, with its sub-options, as the document keeps it", d)
             s.shot(os.path.join(shots, "penroost-instant-formatting.png"))
+            # Asked to maximise (a dialog of fixed size keeps its size), its controls stay whole inside it.
+            s.maximise(instant, office)
+            d = s.wait_for(lambda d: d.window(instant) and all(
+                (lambda w: w and w["fits"] and contains(d.window(instant), w))(
+                    d.inside(d.window(instant)).one(kind="widget", text_has=t))
+                for t in ("Enable Instant Formatting", "Scan for temporary citations", "Check for citation changes",
+                          "OK", "Cancel")) and d, "the maximised dialog with its controls inside", prog=office)
+            s.shot(os.path.join(shots, "penroost-instant-formatting-maximised.png"))
+            s.restore(instant, office)
             for attempt in range(5):
                 s.activate(instant, office)
                 s.click_on(d.inside(d.window(instant)).one(kind="widget", qt="QCheckBox",
