@@ -225,8 +225,13 @@ bool WriterAddin::Run(const std::string &url, std::string &error, const std::str
     std::string exportName;
     const WriterExtraCommand extra = control ? WriterExtraCommand::None
                                              : WriterExtraCommandOfUrl(url, ActiveProduct(), &exportName);
-    if (extra == WriterExtraCommand::SmartTagFormat)
-        return CCiteAction().InvokeVerb(1) == vlcom::S_OK || (error = "the format verb failed", false);
+    if (extra == WriterExtraCommand::SmartTagFormat) {
+        if (CCiteAction().InvokeVerb(1) != vlcom::S_OK) {
+            error = "the smart tag's format verb failed";
+            return false;
+        }
+        return true;
+    }
     if (extra != WriterExtraCommand::None) {
         const CommandExport *command = FindCommandExport(exportName);
         if (!command) {

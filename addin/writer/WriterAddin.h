@@ -5,7 +5,10 @@
 // add-in's connection object as the word processor would (OnConnection, OnStartupComplete,
 // the ribbon loaded) and delivers Writer's document events to it. Commands arrive as
 // "vnd.vellicor.penroost:<control id>" and run through the ribbon's OnButtonPressed with the
-// control's id and tag; the style drop-down's choice runs OnSelectStyle. What the menu and
+// control's id and tag; the style drop-down's choice runs OnSelectStyle. The commands Writer
+// offers beyond the ribbon (its context menu's, Instant Formatting) run their export of the
+// active family; Exclude Author and Exclude Year show enabled and pressed as the last Update
+// Edit Citations left them. What the menu and
 // toolbar show of a command (enabled, the drop-down's items) is asked of the ribbon's
 // call-backs; whenever the add-in invalidates its ribbon, the refresh hook is told which
 // control (empty: all). The office's termination shuts the add-in down.
